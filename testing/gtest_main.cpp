@@ -1,0 +1,18 @@
+// GoogleTest main with a Qt application object, so that tests can run event loops,
+// timers, sockets and (for GUI packages) widgets on the offscreen platform.
+#include <gtest/gtest.h>
+
+#ifdef TOVIK_TEST_GUI
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    TestApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
