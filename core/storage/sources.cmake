@@ -1,0 +1,8 @@
+target_sources(tovik_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/object_database.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/object_box_string_store.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/secure_string_store.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../network/cache/api_cache_manager.cpp)
+list(APPEND TOVIK_CORE_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/string_store_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/api_cache_test.cpp)
