@@ -6,3 +6,8 @@ target_sources(tovik_core PRIVATE
 list(APPEND TOVIK_CORE_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../tests/string_store_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/api_cache_test.cpp)
+target_sources(tovik_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/store_codec.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/store_keys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/app_store.cpp)
+list(APPEND TOVIK_CORE_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../tests/app_store_test.cpp)
