@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include "kiv_latex/tex/token.h"
+
+namespace tovik::latex {
+
+// Turns TeX source into tokens on demand. No category codes: the special characters, the letters
+// of control words and the handling of blanks, comments and \verb are fixed.
+class Lexer {
+  public:
+    explicit Lexer(QString text, bool paragraphMode = false, bool doubledMode = false);
+
+    Token next();
+    TokenList tokenize();
+
+    int position() const { return pos_; }
+    const QString& text() const { return text_; }
+
+    static bool isLetter(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '@'; }
+    static bool isWhite(char16_t c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+    static bool isSpecial(char16_t c);
+    // End offset of the grapheme that starts at p.
+    static int graphemeEnd(const QString& text, int p);
+    // Length of the extended grapheme cluster (UAX #29) at p, looking at most 64 code units ahead.
+    static int clusterLength(const QString& text, int p);
+
+  private:
+    void skipComments();
+    Token readVerb(int start);
+
+    QString text_;
+    const char16_t* u_;
+    int n_;
+    int pos_ = 0;
+    bool paragraphMode_;
+    bool doubledMode_;
+};
+
+// Lexes a text with a fresh default lexer; spans are relative to that text.
+TokenList lexText(const QString& text);
+// As lexText, with every token given the span.
+TokenList lexTextAt(const QString& text, SourceSpan span);
+
+}  // namespace tovik::latex

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Every bound the TeX engine puts on outside input, in one place. Formula text comes from agent
+// answers and is read on the UI thread: each limit below ends hostile input with a defined outcome.
+namespace tovik::latex::limits {
+
+// Macro expansions per parse; the next one throws LimitExceeded "maxExpand".
+inline constexpr int kMaxExpand = 1000;
+// Tokens produced by expansions per parse; passing it throws LimitExceeded "maxTokens".
+inline constexpr int kMaxTokens = 500000;
+// Deepest nesting of parser constructs, and of scanner expressions and internal quantities.
+inline constexpr int kMaxNesting = 128;
+// Atoms per formula (the parser's bound).
+inline constexpr int kMaxNodes = 100000;
+// Code units the grapheme search looks at from one offset.
+inline constexpr int kGraphemeWindow = 64;
+// Merged layer maps kept process-wide before the cache is emptied.
+inline constexpr int kMergedLayerEntries = 16;
+// Token comparisons spent matching delimited parameter texts per parse; a user macro with a long
+// delimiter over megabyte input would otherwise cost length x input. Passing it counts as "maxTokens".
+inline constexpr qint64 kMaxDelimiterSteps = 20'000'000;
+// The largest TeX integer; scanned digits and integer arithmetic saturate here.
+inline constexpr qint64 kMaxTexInt = 2147483647;
+// A length whose size reaches this many points overflows (TeX's \maxdimen is just below).
+inline constexpr double kDimenOverflowPoints = 16384.0;
+// Largest number a dimension's decimal number may have before its unit (TeX clamps the same way).
+inline constexpr double kMaxDimenNumber = 16383.99999;
+// \romannumeral writes at most this many letters; larger numbers are refused before allocating.
+inline constexpr int kMaxRomanLetters = 100;
+// Column-type expansions per array specification (the parser's bound).
+inline constexpr int kMaxColumnTypeExpansions = 100;
+
+}  // namespace tovik::latex::limits

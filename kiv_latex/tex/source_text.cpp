@@ -1,0 +1,32 @@
+#include "kiv_latex/tex/source_text.h"
+
+namespace tovik::latex {
+
+SourceText::SourceText(const QString& input) {
+    auto data = std::make_shared<Data>();
+    data->input = input;
+    QString lines = input;
+    if (input.contains(u'\r')) {
+        lines.clear();
+        lines.reserve(input.size());
+        const qsizetype n = input.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const QChar c = input[i];
+            if (c != u'\r') {
+                lines.append(c);
+            } else if (i + 1 < n && input[i + 1] == u'\n') {
+                lines.append(u'\n');
+                ++i;
+                data->newlineMap.emplace_back(int(lines.size()), int(i + 1));
+            } else {
+                lines.append(u'\n');
+            }
+        }
+    }
+    NfcResult nfc = toNfc(lines);
+    data->text = std::move(nfc.text);
+    data->nfcMap = std::move(nfc.map);
+    d = std::move(data);
+}
+
+}  // namespace tovik::latex
