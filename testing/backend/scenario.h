@@ -1,0 +1,35 @@
+#pragma once
+// Scripted scenarios as JSON, for the executable's --scenario and for tests that prefer data:
+//
+// {
+//   "timeScale": 1.0,
+//   "routes": [
+//     {"method": "GET", "path": "/items/:id", "response": {"status": 200, "json": {"id": 1}}},
+//     {"method": "GET", "path": "/search",
+//      "responses": [                       // one per call, in order; then "response" if given
+//        {"stream": {"framing": "chunked",  // "chunked" | "close" | "length" (+ "contentLength")
+//                    "steps": [{"event": "status", "data": {"step": 1}, "id": "1"},
+//                              {"delayMs": 200}, {"data": "no name"}, {"comment": "ping"},
+//                              {"raw": "data: cut"}, {"trickle": "abc", "intervalMs": 10},
+//                              {"fill": 1000000, "pattern": "xy"}, {"gate": "g"}, {"cutOff": true}]}},
+//        {"status": 500, "json": {"message": "busy"}, "headers": {"Retry-After": "1"}}]}
+//   ]
+// }
+//
+// A response has "status" (200), "headers", "delayMs", "close", and one body: "json" (any value),
+// "text", "body" with "contentType", or "stream" (content type "text/event-stream" unless given).
+#include "testing/backend/backend.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tovik::backend {
+
+// Registers the scenario's routes on `backend`; on a malformed scenario nothing is registered
+// and `error` says what is wrong.
+bool loadScenario(Backend& backend, const nlohmann::ordered_json& scenario, QString* error);
+bool loadScenarioFile(Backend& backend, const QString& path, QString* error);
+
+// One response object of the format above.
+BackendResponse responseFromJson(const nlohmann::ordered_json& spec);  // throws std::runtime_error
+
+}  // namespace tovik::backend

@@ -1,0 +1,9 @@
+#include "testing/backend/services/default_routes.h"
+
+namespace tovik::backend {
+
+void registerDefaultRoutes(Backend& backend) {
+    registerHealthRoutes(backend);
+}
+
+}  // namespace tovik::backend

@@ -1,0 +1,13 @@
+#pragma once
+// The routes the stand-in serves by default, one registration function per service area; each
+// area lives in its own file under services/ and is called from registerDefaultRoutes.
+namespace tovik::backend {
+
+class Backend;
+
+void registerDefaultRoutes(Backend& backend);
+
+// GET "/health" and the demo event stream GET "/demo/events".
+void registerHealthRoutes(Backend& backend);
+
+}  // namespace tovik::backend

@@ -1,0 +1,88 @@
+#pragma once
+// A body written over time: the steps a response stream goes through, in order. The script is
+// plain data (copyable, reusable by queued responses); the server plays it on its own event loop.
+//
+//   StreamScript()
+//       .event("status", R"({"step":1})").delay(200)
+//       .gate("second")            // waits until Backend::openGate("second")
+//       .event("", "partial").raw("data: cut her").cutOff();
+//
+// Framing: `Chunked` (the default) keeps the connection alive and makes a cut-off visible to the
+// client as a broken body; `Close` sends no length and ends the body by closing the connection
+// (a cut-off then looks like a normal end); `Length` declares the total up front (Content-Length)
+// and a script that ends short of it is cut off.
+#include <QByteArray>
+#include <QString>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace tovik::backend {
+
+enum class StreamFraming { Chunked, Close, Length };
+
+class StreamScript {
+  public:
+    struct Write {
+        QByteArray bytes;
+    };
+    struct Delay {
+        int ms;
+    };
+    struct Gate {
+        QString name;
+    };
+    struct Trickle {  // one byte per write, `intervalMs` apart
+        QByteArray bytes;
+        int intervalMs;
+    };
+    struct Generate {  // `size` bytes produced piecewise, written as the socket drains
+        qint64 size;
+        std::function<QByteArray(qint64 offset, qint64 maxBytes)> produce;
+    };
+    struct CutOff {};
+    using Step = std::variant<Write, Delay, Gate, Trickle, Generate, CutOff>;
+
+    StreamScript& raw(QByteArray bytes);
+    // One server-sent event: "event:" when named, "id:" when given, one "data:" line per line
+    // of `data`, then the blank line that dispatches it.
+    StreamScript& event(const QString& name, const QString& data, const std::optional<QString>& id = {});
+    StreamScript& event(const QString& name, const nlohmann::ordered_json& data,
+                        const std::optional<QString>& id = {});
+    StreamScript& data(const QString& data) { return event(QString(), data); }
+    StreamScript& comment(const QString& text);
+    StreamScript& delay(int ms);
+    StreamScript& gate(const QString& name);
+    StreamScript& trickle(QByteArray bytes, int intervalMs = 0);
+    // `size` bytes of `pattern` repeated, never all in memory at once.
+    StreamScript& fill(qint64 size, QByteArray pattern = "0123456789abcdef");
+    StreamScript& generate(qint64 size, std::function<QByteArray(qint64 offset, qint64 maxBytes)> produce);
+    // Closes the connection abruptly at this point; no further step runs.
+    StreamScript& cutOff();
+
+    StreamScript& framing(StreamFraming f) {
+        m_framing = f;
+        return *this;
+    }
+    StreamScript& contentLength(qint64 total) {
+        m_framing = StreamFraming::Length;
+        m_length = total;
+        return *this;
+    }
+
+    const std::vector<Step>& steps() const { return m_steps; }
+    StreamFraming framingMode() const { return m_framing; }
+    qint64 declaredLength() const { return m_length; }
+
+    static QByteArray formatEvent(const QString& name, const QString& data, const std::optional<QString>& id);
+
+  private:
+    std::vector<Step> m_steps;
+    StreamFraming m_framing = StreamFraming::Chunked;
+    qint64 m_length = -1;
+};
+
+}  // namespace tovik::backend
