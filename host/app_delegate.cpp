@@ -1,0 +1,40 @@
+#include "host/app_delegate.h"
+
+#include "host/deep_link_plugin.h"
+
+namespace tovik::host {
+
+namespace {
+
+// RFC 3986 scheme: a letter, then letters, digits, "+", "-" or ".". One-letter schemes are left out
+// so that nothing resembling a drive letter is taken for a URL.
+bool hasScheme(const QString& text) {
+    const qsizetype colon = text.indexOf(u':');
+    if (colon < 2) return false;
+    for (qsizetype i = 0; i < colon; ++i) {
+        const char16_t c = text[i].unicode();
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        const bool other = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+        if (!(letter || (i > 0 && other))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate(DeepLinkPlugin* deepLinks, std::function<void()> bringToFront)
+    : deepLinks_(deepLinks), bringToFront_(std::move(bringToFront)) {}
+
+void AppDelegate::openUrls(const QStringList& urls) {
+    if (bringToFront_) bringToFront_();
+    for (const QString& url : urls) deepLinks_->handleLink(url);
+}
+
+QStringList AppDelegate::urlArguments(const QStringList& arguments) {
+    QStringList urls;
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (hasScheme(arguments[i])) urls.append(arguments[i]);
+    return urls;
+}
+
+}  // namespace tovik::host

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStringList>
+#include <functional>
+
+namespace tovik::host {
+
+class DeepLinkPlugin;
+
+// Receives the URLs opened with the application: those given on its command line and those that
+// later starts hand over. It raises the main window and passes each URL, unchanged and in order, to
+// the deep-link plug-in; it does not inspect, filter or deduplicate them.
+class AppDelegate {
+  public:
+    explicit AppDelegate(DeepLinkPlugin* deepLinks, std::function<void()> bringToFront);
+
+    // Raises the window even for an empty list (a later start without URLs only asks for that).
+    void openUrls(const QStringList& urls);
+
+    // The arguments that name URLs (a scheme, then ":"), in order; the program name and options are not.
+    static QStringList urlArguments(const QStringList& arguments);
+
+  private:
+    DeepLinkPlugin* deepLinks_;
+    std::function<void()> bringToFront_;
+};
+
+}  // namespace tovik::host

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "features/app_entry.h"
+
+#include <QLibrary>
+#include <QString>
+
+namespace tovik::host {
+
+// The application library, loaded once and kept loaded for the life of the process (its code runs
+// inside the window until the very end).
+class AppLibrary {
+  public:
+    // TOVIK_APP_LIBRARY when set; else next to the executable, then in the build tree's features/
+    // folder beside the executable's own folder. Empty when none exists.
+    static QString locate();
+
+    // Loads `path` and finds the entry point; on failure, error() says why.
+    bool load(const QString& path);
+    app::AppMainFunction entry() const { return entry_; }
+    QString path() const { return path_; }
+    QString error() const { return error_; }
+
+  private:
+    QLibrary library_;
+    QString path_;
+    QString error_;
+    app::AppMainFunction entry_ = nullptr;
+};
+
+}  // namespace tovik::host

@@ -1,0 +1,85 @@
+// The `tovik` executable: one instance per user, one main window, the application library inside it.
+#include "features/app_entry.h"
+#include "host/app_delegate.h"
+#include "host/app_library.h"
+#include "host/main_window.h"
+#include "host/single_instance.h"
+#include "platform/channels/in_process_messenger.h"
+
+#include <QApplication>
+#include <QTextStream>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+// Machine-readable lines for the host's own end-to-end test, printed only when asked for.
+void report(const QString& line) {
+    QTextStream out(stdout);
+    out << line << Qt::endl;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace tovik;
+    using namespace tovik::host;
+
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(true);
+    const QStringList arguments = QApplication::arguments();
+    const QStringList urls = AppDelegate::urlArguments(arguments);
+
+    // A later start hands its URLs to the running instance (or just raises its window) and ends.
+    const QString socket = SingleInstance::socketPath();
+    switch (SingleInstance::handOver(socket, urls)) {
+        case SingleInstance::HandOver::Delivered:
+            return 0;
+        case SingleInstance::HandOver::Failed:
+            return 1;
+        case SingleInstance::HandOver::NoInstance:
+            break;
+    }
+    SingleInstance instance(socket);
+    instance.listen();  // without it this start still runs, only later starts can't reach it
+
+    // Declared before the window so that the library's code outlives every widget it made.
+    AppLibrary library;
+    InProcessMessenger messenger;
+    MainWindow window(messenger.hostSide());
+    AppDelegate delegate(window.deepLinks(), &bringMainWindowToFront);
+
+    if (!library.load(AppLibrary::locate())) {
+        std::fprintf(stderr, "tovik: cannot load the application library: %s\n", qPrintable(library.error()));
+        return 1;
+    }
+
+    if (qEnvironmentVariableIntValue("TOVIK_REPORT_DEEP_LINKS") == 1) {
+        QObject::connect(window.deepLinks(), &DeepLinkPlugin::linkDelivered,
+                         [](const QString& link) { report(QStringLiteral("tovik-deep-link %1").arg(link)); });
+    }
+
+    app::AppContext context;
+    context.window = &window;
+    context.messenger = messenger.appSide();
+    context.arguments = arguments;
+    context.setDeepLinkHandler = [&window](app::DeepLinkHandler handler) {
+        window.deepLinks()->setHandler(std::move(handler));
+    };
+    if (const int status = library.entry()(&context); status != 0) {
+        std::fprintf(stderr, "tovik: the application library did not start (status %d)\n", status);
+        return status;
+    }
+
+    QObject::connect(&instance, &SingleInstance::urlsReceived, &window,
+                     [&delegate](const QStringList& received) { delegate.openUrls(received); });
+    if (!urls.isEmpty()) delegate.openUrls(urls);
+
+    if (qEnvironmentVariableIntValue("TOVIK_REPORT_READY") == 1) {
+        QTimer::singleShot(0, &window, [&] {
+            report(
+                QStringLiteral("tovik-ready library=%1 title=%2").arg(library.path(), window.windowTitle()));
+        });
+    }
+    return application.exec();
+}

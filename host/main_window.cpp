@@ -1,0 +1,98 @@
+#include "host/main_window.h"
+
+#include "host/oauth_browser_tab_channel.h"
+#include "host/scoped_folder_access_channel.h"
+#include "platform/channels/method_channel.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QStyle>
+#include <QThread>
+
+namespace tovik::host {
+
+namespace {
+
+QColor standardWindowColor() {
+    return QApplication::style()->standardPalette().color(QPalette::Window);
+}
+
+// Each handler holds its channel object weakly: a call after the window is gone is answered with null.
+void installFolderAccessChannel(BinaryMessenger* messenger, ScopedFolderAccessChannel* channel) {
+    MethodChannel(QString::fromLatin1(ScopedFolderAccessChannel::kChannelName), messenger)
+        .setMethodCallHandler(
+            MethodChannel::RawCallHandler([weak = QPointer<ScopedFolderAccessChannel>(channel)](
+                                              MethodCall call, MethodChannel::Reply reply) {
+                if (!weak) return reply(MethodResult::success());
+                reply(weak->handle(call));
+            }));
+}
+
+void installBrowserTabChannel(BinaryMessenger* messenger, OAuthBrowserTabChannel* channel) {
+    MethodChannel(QString::fromLatin1(OAuthBrowserTabChannel::kChannelName), messenger)
+        .setMethodCallHandler(MethodChannel::RawCallHandler(
+            [weak = QPointer<OAuthBrowserTabChannel>(channel)](MethodCall call, MethodChannel::Reply reply) {
+                if (!weak) return reply(MethodResult::success());
+                weak->handle(call, std::move(reply));
+            }));
+}
+
+}  // namespace
+
+MainWindow::MainWindow(BinaryMessenger* messenger, QWidget* parent)
+    : QMainWindow(parent),
+      scopedFolderAccess_(new ScopedFolderAccessChannel(this)),
+      oauthBrowserTab_(new OAuthBrowserTabChannel(&bringMainWindowToFront, this)) {
+    setAttribute(Qt::WA_TranslucentBackground, false);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, standardWindowColor());
+    setPalette(p);
+
+    registerPlugins(plugins_, &deepLinks_);
+    if (messenger) {
+        installFolderAccessChannel(messenger, scopedFolderAccess_);
+        installBrowserTabChannel(messenger, oauthBrowserTab_);
+    }
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::keepOpaque() {
+    // Whoever made the window see-through since the last showing, it is opaque again now.
+    setAttribute(Qt::WA_TranslucentBackground, false);
+    setAutoFillBackground(true);
+    if (palette().color(QPalette::Window).alpha() == 0) {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, standardWindowColor());
+        setPalette(p);
+    }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    keepOpaque();
+    QMainWindow::showEvent(event);
+    // The window-manager plug-in's launch hook would run here; it has nothing behind it on Linux.
+}
+
+void MainWindow::bringToFront() {
+    if (isMinimized()) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    if (!isVisible()) show();
+    raise();
+    activateWindow();
+}
+
+void bringMainWindowToFront() {
+    auto run = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* main = qobject_cast<MainWindow*>(w)) main->bringToFront();
+    };
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    if (QThread::currentThread() == app->thread())
+        run();
+    else
+        QMetaObject::invokeMethod(app, run, Qt::QueuedConnection);
+}
+
+}  // namespace tovik::host

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/channels/method_channel.h"
+
+#include <QObject>
+#include <QString>
+#include <QThread>
+#include <functional>
+
+namespace tovik::host {
+
+// The host side of "com.tovik.auth/oauth_browser_tab". Calls are served one at a time, in arrival
+// order, on a serial worker thread; answers go back to the main thread. No Linux browser lets another
+// program find and close one of its tabs, so a valid "remember" answers "unsupported" (the caller
+// stops polling) and "close" only raises the main window, as when no supported browser is found.
+class OAuthBrowserTabChannel : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr auto kChannelName = "com.tovik.auth/oauth_browser_tab";
+    static constexpr auto kQueueName = "com.tovik.auth.oauth-browser-tab";
+
+    // `bringToFront` is called on the worker thread and must queue its work (bringMainWindowToFront does).
+    explicit OAuthBrowserTabChannel(std::function<void()> bringToFront, QObject* parent = nullptr);
+    ~OAuthBrowserTabChannel() override;
+
+    // Main thread: reads the match and queues the call; `reply` runs later on the main thread.
+    void handle(const MethodCall& call, MethodChannel::Reply reply);
+
+    // 8 to 200 characters, each an ASCII letter or digit, ".", "_" or "-".
+    static bool isValidMatch(const QString& match);
+
+  private:
+    MethodResult serve(const QString& method, const QString& match);  // on the worker thread
+
+    std::function<void()> bringToFront_;
+    QThread queue_;
+    QObject* worker_;  // lives on queue_, receives the queued calls
+};
+
+}  // namespace tovik::host

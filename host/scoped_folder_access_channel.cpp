@@ -1,0 +1,114 @@
+#include "host/scoped_folder_access_channel.h"
+
+#include "host/folder_bookmark.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace tovik::host {
+
+namespace {
+
+bool isText(const QVariant& v) {
+    return v.metaType().id() == QMetaType::QString;
+}
+
+QString cleanAbsolute(const QString& path) {
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+}
+
+// Linux has no security-scoped access to start: the folder counts as started when the process may
+// list and enter it.
+bool startAccess(const QString& path) {
+    return ::access(QFile::encodeName(path).constData(), R_OK | X_OK) == 0;
+}
+
+}  // namespace
+
+ScopedFolderAccessChannel::ScopedFolderAccessChannel(QObject* parent) : QObject(parent) {}
+
+MethodResult ScopedFolderAccessChannel::handle(const MethodCall& call) {
+    const QVariantMap arguments =
+        call.arguments.metaType().id() == QMetaType::QVariantMap ? call.arguments.toMap() : QVariantMap{};
+    if (call.method == u"covers") return MethodResult::success(coversCall(arguments));
+    if (call.method == u"restore") return MethodResult::success(restoreCall(arguments));
+    if (call.method == u"bookmark") return MethodResult::success(bookmarkCall(arguments));
+    if (call.method == u"release") {
+        releaseCall(arguments);
+        return MethodResult::success();
+    }
+    return MethodResult::notImplemented();
+}
+
+std::optional<QString> ScopedFolderAccessChannel::standardizedFolderPath(const QVariantMap& arguments) {
+    const QVariant value = arguments.value(QStringLiteral("path"));
+    const QString text = isText(value) ? value.toString().trimmed() : QString();
+    if (text.isEmpty()) return std::nullopt;
+    return cleanAbsolute(text);
+}
+
+bool ScopedFolderAccessChannel::covers(const QString& folder, const QString& path) {
+    if (path == folder) return true;
+    // The root folder is the one key that already ends in a slash; it covers every absolute path.
+    if (folder.endsWith(u'/')) return path.startsWith(folder);
+    return path.size() > folder.size() && path.startsWith(folder) && path[folder.size()] == u'/';
+}
+
+QVariant ScopedFolderAccessChannel::coversCall(const QVariantMap& arguments) const {
+    const auto path = standardizedFolderPath(arguments);
+    if (!path) return false;
+    for (auto it = open_.cbegin(); it != open_.cend(); ++it)
+        if (covers(it.key(), *path)) return true;
+    return false;
+}
+
+QVariant ScopedFolderAccessChannel::bookmarkCall(const QVariantMap& arguments) {
+    const auto path = standardizedFolderPath(arguments);
+    if (!path) return {};
+    QString chosen;
+    for (auto it = bookmarks_.cbegin(); it != bookmarks_.cend(); ++it)
+        if (covers(it.key(), *path) && it.key().size() > chosen.size()) chosen = it.key();
+    if (!chosen.isEmpty())
+        return QVariantMap{{QStringLiteral("path"), chosen},
+                           {QStringLiteral("bookmark"), bookmarks_.value(chosen)}};
+    // No held folder covers the path. Linux has no picker-granted bookmark to report, so a folder the
+    // user just granted gets its first bookmark here, and is held from now on as a restored one is.
+    const auto folder = identifyFolder(*path);
+    if (!folder) return {};
+    return holdFolder(folder->path);
+}
+
+QVariant ScopedFolderAccessChannel::restoreCall(const QVariantMap& arguments) {
+    const QVariant value = arguments.value(QStringLiteral("bookmark"));
+    if (!isText(value)) return {};
+    const auto folder = resolveFolderBookmark(value.toString());
+    if (!folder) return {};
+    return holdFolder(folder->path);
+}
+
+QVariantMap ScopedFolderAccessChannel::holdFolder(const QString& path) {
+    const QString key = cleanAbsolute(path);
+    if (!open_.contains(key)) {
+        open_.insert(key, path);
+        if (startAccess(path)) started_.insert(key);
+    }
+    if (const auto folder = identifyFolder(path)) {
+        const QString bookmark = makeFolderBookmark(*folder);
+        if (!bookmark.isEmpty()) bookmarks_.insert(key, bookmark);
+    }
+    QVariantMap answer{{QStringLiteral("path"), key}};
+    if (bookmarks_.contains(key)) answer.insert(QStringLiteral("bookmark"), bookmarks_.value(key));
+    return answer;
+}
+
+void ScopedFolderAccessChannel::releaseCall(const QVariantMap& arguments) {
+    const auto path = standardizedFolderPath(arguments);
+    if (!path || !open_.remove(*path)) return;
+    bookmarks_.remove(*path);
+    // Nothing to stop on Linux: access was never more than the process's own rights.
+    started_.remove(*path);
+}
+
+}  // namespace tovik::host

@@ -1,0 +1,100 @@
+// Starts the real `tovik` executable, as a user would, on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+namespace {
+
+class HostBinaryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(QDir(home.path()).mkpath("run"));
+        QFile::setPermissions(home.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env = QProcessEnvironment::systemEnvironment();
+        env.remove("TOVIK_INSTANCE_SOCKET");
+        env.remove("TOVIK_APP_LIBRARY");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("HOME", home.path());
+        env.insert("XDG_RUNTIME_DIR", home.filePath("run"));
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        env.insert("XDG_DATA_HOME", home.filePath("data"));
+        env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+        env.insert("TOVIK_REPORT_READY", "1");
+        env.insert("TOVIK_REPORT_DEEP_LINKS", "1");
+    }
+    void TearDown() override {
+        for (QProcess* p : {&first}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(10000);
+            }
+        }
+    }
+
+    void start(QProcess& p, const QStringList& args) {
+        p.setProcessEnvironment(env);
+        p.setProgram(QStringLiteral(TOVIK_HOST_BINARY));
+        p.setArguments(args);
+        p.start();
+        ASSERT_TRUE(p.waitForStarted(10000));
+    }
+
+    // Collects the first instance's output lines until one starts with `prefix`; that line, or empty.
+    QString waitForLine(const QString& prefix, const QString& exact = {}) {
+        QDeadlineTimer deadline(30000);
+        for (;;) {
+            while (first.canReadLine()) lines.append(QString::fromUtf8(first.readLine()).trimmed());
+            for (const QString& line : lines)
+                if (exact.isEmpty() ? line.startsWith(prefix) : line == exact) return line;
+            if (deadline.hasExpired() || first.state() == QProcess::NotRunning) return {};
+            first.waitForReadyRead(200);
+        }
+    }
+
+    int runToEnd(const QStringList& args, QString* stdErr = nullptr) {
+        QProcess p;
+        start(p, args);
+        if (!p.waitForFinished(30000)) {
+            p.kill();
+            p.waitForFinished();
+            return -1;
+        }
+        if (stdErr) *stdErr = QString::fromUtf8(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    QTemporaryDir home;
+    QProcessEnvironment env;
+    QProcess first;
+    QStringList lines;
+};
+
+TEST_F(HostBinaryTest, FirstStartShowsTheWindowAndLaterStartsHandTheirLinksToIt) {
+    start(first, {"myapp://first"});
+    const QString ready = waitForLine("tovik-ready ");
+    ASSERT_FALSE(ready.isEmpty()) << QString::fromUtf8(first.readAllStandardError()).toStdString();
+    EXPECT_TRUE(ready.contains("libtovik_app.so ")) << ready.toStdString();
+    EXPECT_TRUE(ready.endsWith(" title=Tovik")) << ready.toStdString();
+    // A link given to the first start waited until the library took over the links.
+    EXPECT_FALSE(waitForLine({}, "tovik-deep-link myapp://first").isEmpty());
+
+    EXPECT_EQ(runToEnd({"myapp://auth?code=x"}), 0);
+    EXPECT_FALSE(waitForLine({}, "tovik-deep-link myapp://auth?code=x").isEmpty())
+        << lines.join('\n').toStdString();
+    EXPECT_EQ(runToEnd({}), 0);  // only raises the running window
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(HostBinaryTest, AMissingApplicationLibraryIsAClearFailure) {
+    env.insert("TOVIK_APP_LIBRARY", home.filePath("nowhere/libtovik_app.so"));
+    QString err;
+    EXPECT_EQ(runToEnd({}, &err), 1);
+    EXPECT_TRUE(err.contains("tovik: cannot load the application library")) << err.toStdString();
+}
+
+}  // namespace

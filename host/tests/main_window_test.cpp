@@ -1,0 +1,94 @@
+#include "host/main_window.h"
+#include "host/app_delegate.h"
+#include "host/deep_link_plugin.h"
+#include "host/tests/channel_call.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+#include <thread>
+
+namespace tovik::host {
+namespace {
+
+using testing::waitUntil;
+
+TEST(MainWindow, RegistersThePlugInsInTheirOrder) {
+    MainWindow window(nullptr);
+    const QStringList names = window.plugins().names();
+    ASSERT_EQ(names.size(), 33);
+    EXPECT_EQ(names.first(), "deep_link");
+    EXPECT_EQ(names[19], "objectbox");
+    EXPECT_EQ(names[21], "pdfium");
+    EXPECT_EQ(names[30], "kiv_webview");
+    EXPECT_EQ(names[31], "window_manager");
+    EXPECT_EQ(names.last(), "window_to_front");
+    EXPECT_EQ(QStringList(names).removeDuplicates(), 0);
+    EXPECT_EQ(window.plugins().plugin("deep_link"), window.deepLinks());
+    EXPECT_EQ(window.plugins().plugin("share"), nullptr);
+}
+
+TEST(MainWindow, ATransparentBackgroundIsReplacedAtTheNextShowing) {
+    MainWindow window(nullptr);
+    window.show();
+    ASSERT_GT(window.palette().color(QPalette::Window).alpha(), 0);
+    QPalette p = window.palette();
+    p.setColor(QPalette::Window, Qt::transparent);
+    window.setPalette(p);
+    window.setAttribute(Qt::WA_TranslucentBackground, true);
+    window.hide();
+    window.show();
+    EXPECT_GT(window.palette().color(QPalette::Window).alpha(), 0);
+    EXPECT_FALSE(window.testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_TRUE(window.autoFillBackground());
+}
+
+TEST(MainWindow, BringToFrontFromAnotherThreadDeminimisesWithoutWaiting) {
+    MainWindow window(nullptr);
+    window.showMinimized();
+    ASSERT_TRUE(waitUntil([&] { return window.isMinimized(); }));
+    std::thread([] { bringMainWindowToFront(); }).join();  // returns before the window changes
+    EXPECT_TRUE(window.isMinimized());
+    EXPECT_TRUE(waitUntil([&] { return !window.isMinimized() && window.isVisible(); }));
+}
+
+TEST(AppDelegate, RaisesOnceAndHandsEveryUrlOnInOrder) {
+    DeepLinkPlugin links;
+    int raised = 0;
+    AppDelegate delegate(&links, [&] { ++raised; });
+    QStringList received;
+
+    delegate.openUrls({"myapp://early"});  // before the application listens: kept
+    EXPECT_EQ(links.pendingLinks(), QStringList{"myapp://early"});
+    links.setHandler([&](const QString& l) { received.append(l); });
+    EXPECT_EQ(received, QStringList{"myapp://early"});
+    EXPECT_TRUE(links.pendingLinks().isEmpty());
+
+    raised = 0;
+    delegate.openUrls({"myapp://auth?code=x", "myapp://auth?code=x", "https://example.com/a b"});
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(received, (QStringList{"myapp://early", "myapp://auth?code=x", "myapp://auth?code=x",
+                                     "https://example.com/a b"}));
+
+    delegate.openUrls({});
+    EXPECT_EQ(raised, 2);
+    EXPECT_EQ(received.size(), 4);
+}
+
+TEST(AppDelegate, TakesOnlyUrlArgumentsFromTheCommandLine) {
+    const QStringList args{"/usr/bin/tovik",
+                           "myapp://auth?code=x",
+                           "--verbose",
+                           "web_view_title_bar",
+                           "/home/ann/file.txt",
+                           "C:\\x",
+                           "com.googleusercontent.apps.1-a:/oauth",
+                           "1abc:x",
+                           "myapp:"};
+    EXPECT_EQ(AppDelegate::urlArguments(args),
+              (QStringList{"myapp://auth?code=x", "com.googleusercontent.apps.1-a:/oauth", "myapp:"}));
+    EXPECT_TRUE(AppDelegate::urlArguments({"myapp://only-the-program-name"}).isEmpty());
+}
+
+}  // namespace
+}  // namespace tovik::host

@@ -1,0 +1,119 @@
+#include "host/single_instance.h"
+#include "host/tests/channel_call.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <future>
+
+namespace tovik::host {
+namespace {
+
+using testing::waitUntil;
+
+// handOver blocks, so it runs on another thread while this one serves.
+SingleInstance::HandOver handOverAsync(const QString& path, const QStringList& urls) {
+    auto result = std::async(std::launch::async, [=] { return SingleInstance::handOver(path, urls); });
+    waitUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000);
+    return result.get();
+}
+
+void restore(const char* name, const QByteArray& value) {
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
+class SingleInstanceTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(tmp.isValid()); }
+    QTemporaryDir tmp;
+    QString path = tmp.filePath("instance.sock");
+};
+
+TEST_F(SingleInstanceTest, ALaterStartHandsItsUrlsToTheRunningOne) {
+    EXPECT_EQ(SingleInstance::handOver(path, {"myapp://x"}), SingleInstance::HandOver::NoInstance);
+
+    SingleInstance first(path);
+    ASSERT_TRUE(first.listen());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u) << "socket open to other users";
+
+    QSignalSpy received(&first, &SingleInstance::urlsReceived);
+    EXPECT_EQ(handOverAsync(path, {"myapp://auth?code=x", "myapp://b"}), SingleInstance::HandOver::Delivered);
+    EXPECT_EQ(handOverAsync(path, {}), SingleInstance::HandOver::Delivered);
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 2; }));
+    EXPECT_EQ(received[0][0].toStringList(), (QStringList{"myapp://auth?code=x", "myapp://b"}));
+    EXPECT_TRUE(received[1][0].toStringList().isEmpty());
+}
+
+TEST_F(SingleInstanceTest, MalformedMessagesAreDroppedAndTheServerGoesOn) {
+    SingleInstance first(path);
+    ASSERT_TRUE(first.listen());
+    QSignalSpy received(&first, &SingleInstance::urlsReceived);
+
+    auto header = [](quint32 length) {
+        QByteArray h("TVK1");
+        for (int shift = 24; shift >= 0; shift -= 8) h.append(char((length >> shift) & 0xff));
+        return h;
+    };
+    const QByteArray bad[] = {
+        QByteArray("GARBAGE!GARBAGE!"),  header(SingleInstance::kMaxMessageBytes + 1) + QByteArray(16, 'x'),
+        header(7) + "{\"a\":1}",         header(3) + "[1]",
+        header(5) + "[\"a\"" + "]extra", header(3) + "[\"a",
+        header(2) + "[]" + "more",
+    };
+    for (const QByteArray& message : bad) {
+        QLocalSocket socket;
+        socket.connectToServer(path);
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write(message);
+        socket.flush();
+        EXPECT_TRUE(waitUntil([&] { return socket.state() == QLocalSocket::UnconnectedState; }))
+            << message.toStdString();
+        EXPECT_FALSE(socket.readAll().startsWith("OK"));
+    }
+    EXPECT_EQ(received.size(), 0);
+    EXPECT_EQ(handOverAsync(path, {"myapp://ok"}), SingleInstance::HandOver::Delivered);
+    EXPECT_TRUE(waitUntil([&] { return received.size() == 1; }));
+}
+
+TEST_F(SingleInstanceTest, ALeftoverSocketFileIsReplaced) {
+    QFile leftover(path);
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+    ASSERT_EQ(SingleInstance::handOver(path, {}), SingleInstance::HandOver::NoInstance);
+    SingleInstance first(path);
+    EXPECT_TRUE(first.listen());
+    EXPECT_EQ(handOverAsync(path, {}), SingleInstance::HandOver::Delivered);
+}
+
+TEST_F(SingleInstanceTest, TheDefaultSocketLivesInAPrivateFolderNamedForTheUser) {
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedOverride = qgetenv("TOVIK_INSTANCE_SOCKET");
+    qunsetenv("TOVIK_INSTANCE_SOCKET");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path()));
+    ASSERT_EQ(::mkdir(QFile::encodeName(tmp.filePath("tovik")).constData(), 0755), 0);
+
+    const QString socket = SingleInstance::socketPath();
+    EXPECT_EQ(socket, tmp.filePath(QStringLiteral("tovik/tovik-%1.sock").arg(::getuid())));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(tmp.filePath("tovik")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    qputenv("TOVIK_INSTANCE_SOCKET", "/x/y.sock");
+    EXPECT_EQ(SingleInstance::socketPath(), "/x/y.sock");
+
+    restore("XDG_RUNTIME_DIR", savedRuntime);
+    restore("TOVIK_INSTANCE_SOCKET", savedOverride);
+}
+
+}  // namespace
+}  // namespace tovik::host
