@@ -1,0 +1,456 @@
+#include "kiv_markdown/plusparse/block_parser.h"
+
+#include "kiv_markdown/plusparse/inline_parser.h"
+#include "kiv_markdown/plusparse/limits.h"
+#include "kiv_markdown/plusparse/scanner.h"
+
+#include <deque>
+
+namespace tovik::markdown {
+
+std::optional<MarkdownAlertType> alertFromMarker(QStringView line) {
+    qsizetype a = 0, b = line.size();
+    while (a < b && isPatternSpace(line[a].unicode())) ++a;
+    while (b > a && isPatternSpace(line[b - 1].unicode())) --b;
+    const QStringView t = line.mid(a, b - a);
+    if (t.size() < 4 || !t.startsWith(u"[!") || !t.endsWith(u']')) return std::nullopt;
+    const QStringView name = t.mid(2, t.size() - 3);
+    static constexpr std::pair<const char16_t*, MarkdownAlertType> kNames[] = {
+        {u"note", MarkdownAlertType::note},           {u"tip", MarkdownAlertType::tip},
+        {u"important", MarkdownAlertType::important}, {u"warning", MarkdownAlertType::warning},
+        {u"caution", MarkdownAlertType::caution},
+    };
+    for (const auto& [n, type] : kNames) {
+        if (name.compare(QStringView(n), Qt::CaseInsensitive) == 0) return type;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+bool startsBlock(QStringView t) {
+    return fenceOpen(t) || t.startsWith(u"\\[") || isHeading(t) || isHr(t) || t.startsWith(u'>') ||
+           checkboxMarker(t) || radioMarker(t) || unorderedMarker(t) || orderedMarker(t);
+}
+
+std::vector<QStringView> splitPipes(QStringView line) {
+    QStringView t = trimmed(line);
+    if (t.startsWith(u'|')) t = t.mid(1);
+    if (t.endsWith(u'|')) t.chop(1);
+    std::vector<QStringView> cells;
+    if (!t.contains(u'\\') && !t.contains(u'`')) {
+        qsizetype start = 0;
+        for (qsizetype k = t.indexOf(u'|'); k >= 0; k = t.indexOf(u'|', start)) {
+            cells.push_back(t.mid(start, k - start));
+            start = k + 1;
+        }
+        cells.push_back(t.mid(start));
+        return cells;
+    }
+    const int n = int(t.size());
+    int start = 0;
+    int i = 0;
+    while (i < n) {
+        const QChar c = t[i];
+        if (c == u'`') {
+            if (auto span = codeSpanAt(t, i)) {
+                i = span->close + span->run;
+            } else {
+                while (i < n && t[i] == u'`') ++i;
+            }
+        } else if (c == u'\\') {
+            if (i + 1 < n && t[i + 1] == u'(') {
+                const qsizetype e = t.indexOf(u"\\)", i + 2);
+                i = e >= 0 ? int(e) + 2 : i + 2;
+            } else {
+                i += 2;
+            }
+        } else if (c == u'|') {
+            cells.push_back(t.mid(start, i - start));
+            start = ++i;
+        } else {
+            ++i;
+        }
+    }
+    cells.push_back(t.mid(std::min(start, n)));
+    return cells;
+}
+
+bool isTableSeparator(QStringView line) {
+    const QStringView t = trimmed(line);
+    if (!t.contains(u'-') || !t.contains(u'|')) return false;
+    const auto cells = splitPipes(t);
+    if (cells.empty()) return false;
+    for (QStringView c : cells) {
+        const QStringView x = trimmed(c);
+        if (x.isEmpty() || !x.contains(u'-')) return false;
+        for (QChar ch : x) {
+            if (ch != u'-' && ch != u':') return false;
+        }
+    }
+    return true;
+}
+
+class BlockParser {
+  public:
+    BlockParser(const MarkdownDefinitions& defs, MdDocument& doc) : defs_(defs), doc_(doc) {}
+    void parse(const std::vector<QStringView>& lines, NodeId parent, int depth);
+
+  private:
+    QStringView join(const std::vector<QStringView>& lines, std::size_t from = 0);
+    // Inline nesting starts afresh in every block: its depth is bounded on its own.
+    void inlineInto(NodeId parent, QStringView text, int /*blockDepth*/) {
+        parseInline(text, defs_, doc_, parent);
+    }
+    bool tryTable(const std::vector<QStringView>& lines, int& i, NodeId parent);
+    void list(const std::vector<QStringView>& lines, int& i, NodeId parent, bool ordered, int depth);
+    bool footnotes(const std::vector<QStringView>& lines, int& i, NodeId parent, int depth);
+
+    const MarkdownDefinitions& defs_;
+    MdDocument& doc_;
+    std::deque<QString> scratch_;  // joined texts that are not one stretch of the source
+};
+
+// Lines joined with "\n": a view of the source when the lines are one stretch of it.
+QStringView BlockParser::join(const std::vector<QStringView>& lines, std::size_t from) {
+    if (from >= lines.size()) return {};
+    bool contiguous = true;
+    for (std::size_t k = from + 1; k < lines.size(); ++k) {
+        const QStringView& a = lines[k - 1];
+        if (a.data() + a.size() + 1 != lines[k].data()) {
+            contiguous = false;
+            break;
+        }
+    }
+    if (contiguous) {
+        const QChar* begin = lines[from].data();
+        const QChar* end = lines.back().data() + lines.back().size();
+        if (begin == nullptr) return {};
+        return QStringView(begin, end - begin);
+    }
+    QString s;
+    qsizetype total = 0;
+    for (std::size_t k = from; k < lines.size(); ++k) total += lines[k].size() + 1;
+    s.reserve(total);
+    for (std::size_t k = from; k < lines.size(); ++k) {
+        if (k > from) s += u'\n';
+        s += lines[k];
+    }
+    scratch_.push_back(std::move(s));
+    return scratch_.back();
+}
+
+bool BlockParser::tryTable(const std::vector<QStringView>& lines, int& i, NodeId parent) {
+    const int n = int(lines.size());
+    if (!trimmed(lines[i]).contains(u'|') || i + 1 >= n) return false;
+    if (!isTableSeparator(lines[i + 1])) return false;
+    MdTable table;
+    for (QStringView c : splitPipes(lines[i + 1])) {
+        const QStringView x = trimmed(c);
+        const bool l = x.startsWith(u':'), r = x.endsWith(u':');
+        table.aligns.append(l && r ? MdAlign::center
+                            : r    ? MdAlign::right
+                            : l    ? MdAlign::left
+                                   : MdAlign::none);
+    }
+    const NodeId t = doc_.append(parent, std::move(table));
+    auto row = [&](QStringView line) {
+        const NodeId r = doc_.append(t, MdTableRow{});
+        for (QStringView c : splitPipes(line)) inlineInto(doc_.append(r, MdTableCell{}), trimmed(c), 0);
+    };
+    row(lines[i]);
+    int k = i + 2;
+    while (k < n) {
+        const QStringView x = trimmed(lines[k]);
+        if (x.isEmpty() || !x.contains(u'|')) break;
+        row(lines[k]);
+        ++k;
+    }
+    i = k;
+    return true;
+}
+
+struct ItemLatex {
+    QString tex;
+    int next = 0;
+};
+
+std::optional<ItemLatex> listItemBlockLatex(const std::vector<QStringView>& lines, int i, QStringView rest) {
+    QStringView r = trimmedLeft(rest);
+    if (!r.startsWith(u"\\[")) return std::nullopt;
+    while (r.startsWith(u"\\[")) r = r.mid(2);
+    if (r.contains(u"\\]")) return std::nullopt;
+    QStringList parts;
+    if (!isBlank(r)) parts.append(r.toString());
+    const int n = int(lines.size());
+    int k = i;
+    for (; k < n; ++k) {
+        const qsizetype e = lines[k].indexOf(u"\\]");
+        if (e >= 0) {
+            const QStringView before = lines[k].first(e);
+            if (!isBlank(before)) parts.append(before.toString());
+            ++k;
+            break;
+        }
+        parts.append(lines[k].toString());
+    }
+    return ItemLatex{trimmed(parts.join(u'\n')).toString(), k};
+}
+
+void BlockParser::list(const std::vector<QStringView>& lines, int& i, NodeId parent, bool ordered,
+                       int depth) {
+    const int n = int(lines.size());
+    const int width = indentWidth(lines[i]);
+    NodeId listNode = kNoNode;
+    int k = i;
+    while (k < n) {
+        const QStringView line = lines[k];
+        if (indentWidth(line) != width) break;
+        const QStringView t = trimmedLeft(line);
+        QStringView rest;
+        std::int64_t number = 0;
+        if (ordered) {
+            auto m = orderedMarker(t);
+            if (!m) break;
+            rest = m->rest;
+            number = m->number;
+        } else {
+            auto m = unorderedMarker(t);
+            if (!m) break;
+            rest = *m;
+        }
+        if (listNode == kNoNode) {
+            listNode =
+                ordered ? doc_.append(parent, MdOrderedList{number}) : doc_.append(parent, MdUnorderedList{});
+        }
+        ++k;
+        auto latex = listItemBlockLatex(lines, k, rest);
+        if (latex) k = latex->next;
+        const int markerWidth = int(t.size() - rest.size());
+        std::vector<QStringView> cont;
+        while (k < n) {
+            const QStringView l = lines[k];
+            if (isBlank(l)) {
+                cont.push_back(QStringView());
+            } else if (indentWidth(l) > width) {
+                cont.push_back(stripIndent(l, width + markerWidth));
+            } else {
+                break;
+            }
+            ++k;
+        }
+        while (!cont.empty() && cont.back().isEmpty()) cont.pop_back();
+        const NodeId item =
+            doc_.append(listNode, MdListItem{ordered ? std::optional<std::int64_t>(number) : std::nullopt});
+        if (latex) {
+            doc_.append(item, MdBlockLatex{latex->tex});
+        } else if (auto box = checkboxMarker(rest)) {
+            inlineInto(doc_.append(item, MdCheckbox{box->state}), box->rest, depth);
+        } else if (auto radio = radioMarker(rest)) {
+            inlineInto(doc_.append(item, MdRadio{radio->state}), radio->rest, depth);
+        } else {
+            inlineInto(item, rest, depth);
+        }
+        if (!cont.empty()) parse(cont, item, depth + 1);
+    }
+    i = k;
+}
+
+bool BlockParser::footnotes(const std::vector<QStringView>& lines, int& i, NodeId parent, int depth) {
+    const int n = int(lines.size());
+    NodeId group = kNoNode;
+    int k = i;
+    int next = i;
+    while (k < n) {
+        auto f = footnoteDefinitionAt(lines, k);
+        if (!f) break;
+        const auto number = defs_.footnote(f->label);
+        if (!number) break;
+        if (group == kNoNode) group = doc_.append(parent, MdFootnoteDefinitions{});
+        const NodeId note = doc_.append(group, MdFootnote{*number});
+        if (!f->body.empty()) parse(f->body, note, depth + 1);
+        next = std::max(f->next, k + 1);
+        k = next;
+        while (k < n && isBlank(lines[k])) ++k;
+    }
+    if (group == kNoNode) return false;
+    i = next;
+    return true;
+}
+
+void BlockParser::parse(const std::vector<QStringView>& lines, NodeId parent, int depth) {
+    const int n = int(lines.size());
+    if (depth >= limits::kMaxBlockDepth) {
+        // Too deep to trust: the remaining lines as they are, one literal paragraph.
+        std::vector<QStringView> kept;
+        for (QStringView l : lines) {
+            if (!isBlank(l)) kept.push_back(trimmedLeft(l));
+        }
+        if (!kept.empty()) {
+            const NodeId p = doc_.append(parent, MdParagraph{});
+            doc_.append(p, MdText{join(kept).toString()});
+        }
+        return;
+    }
+    int commentLine = -1;   // a comment opened here ...
+    CommentEnd commentEnd;  // ... ends here
+    int i = 0;
+    while (i < n) {
+        const QStringView line = lines[i];
+        const QStringView text = trimmedLeft(line);
+        if (text.isEmpty()) {
+            ++i;
+            continue;
+        }
+        if (auto fence = fenceOpen(text)) {
+            int k = i + 1;
+            while (k < n && !closesFence(trimmed(lines[k]), *fence)) ++k;
+            const bool closed = k < n;
+            std::vector<QStringView> body(lines.begin() + i + 1, lines.begin() + k);
+            doc_.append(parent, MdCodeBlock{fence->info.toString(), join(body).toString(), closed});
+            i = closed ? k + 1 : k;
+            continue;
+        }
+        if (text.startsWith(u"<!--")) {
+            CommentEnd end;
+            const qsizetype open = line.indexOf(u"<!--");
+            const bool closedHere = line.indexOf(u"-->", open + 4) >= 0;
+            if (commentLine >= 0 && i > commentLine && i < commentEnd.next - 1 && !closedHere) {
+                end = commentEnd;
+            } else {
+                end = htmlCommentEnd(lines, i);
+                commentLine = i;
+                commentEnd = end;
+            }
+            if (isBlank(end.rest)) {
+                i = end.next;
+                continue;
+            }
+        }
+        if (auto def = linkDefinitionAt(line)) {
+            if (defs_.link(def->label)) {
+                ++i;
+                continue;
+            }
+        }
+        if (text.startsWith(u'[') && footnotes(lines, i, parent, depth)) continue;
+        if (text.startsWith(u"\\[")) {
+            QStringView rest = text;
+            while (rest.startsWith(u"\\[")) rest = rest.mid(2);
+            const qsizetype e = rest.indexOf(u"\\]");
+            if (e >= 0) {
+                doc_.append(parent, MdBlockLatex{trimmed(rest.first(e)).toString()});
+                ++i;
+                continue;
+            }
+            QStringList parts;
+            if (!isBlank(rest)) parts.append(rest.toString());
+            int k = i + 1;
+            for (; k < n; ++k) {
+                const qsizetype c = lines[k].indexOf(u"\\]");
+                if (c >= 0) {
+                    const QStringView before = lines[k].first(c);
+                    if (!isBlank(before)) parts.append(before.toString());
+                    ++k;
+                    break;
+                }
+                parts.append(lines[k].toString());
+            }
+            doc_.append(parent, MdBlockLatex{trimmed(parts.join(u'\n')).toString()});
+            i = k;
+            continue;
+        }
+        if (auto h = isHeading(text)) {
+            inlineInto(doc_.append(parent, MdHeading{h->level}), h->text, depth);
+            ++i;
+            continue;
+        }
+        if (isHr(text)) {
+            doc_.append(parent, MdHorizontalRule{});
+            ++i;
+            continue;
+        }
+        if (text.startsWith(u'>')) {
+            std::vector<QStringView> taken;
+            int k = i;
+            for (; k < n && !isBlank(lines[k]); ++k) {
+                const QStringView t = trimmedLeft(lines[k]);
+                if (t.startsWith(u'>')) {
+                    QStringView r = t.mid(1);
+                    if (r.startsWith(u' ')) r = r.mid(1);
+                    taken.push_back(r);
+                } else {
+                    if (isHr(t) || setextUnderlineLevel(lines[k])) break;
+                    taken.push_back(t);
+                }
+            }
+            const auto alert = alertFromMarker(taken.front());
+            const NodeId quote = doc_.append(parent, MdBlockQuote{alert});
+            parse(taken, quote, depth + 1);
+            if (alert) {
+                const std::vector<QStringView> after(taken.begin() + 1, taken.end());
+                parse(after, doc_.append(quote, MdAlert{*alert}), depth + 1);
+            }
+            i = k;
+            continue;
+        }
+        if (tryTable(lines, i, parent)) continue;
+        if (auto box = checkboxMarker(text)) {
+            inlineInto(doc_.append(parent, MdCheckbox{box->state}), box->rest, depth);
+            ++i;
+            continue;
+        }
+        if (auto radio = radioMarker(text)) {
+            inlineInto(doc_.append(parent, MdRadio{radio->state}), radio->rest, depth);
+            ++i;
+            continue;
+        }
+        if (unorderedMarker(text)) {
+            list(lines, i, parent, false, depth);
+            continue;
+        }
+        if (orderedMarker(text)) {
+            list(lines, i, parent, true, depth);
+            continue;
+        }
+        std::vector<QStringView> taken{text};
+        int level = 0;
+        int k = i + 1;
+        for (; k < n && !isBlank(lines[k]); ++k) {
+            if (const int l = setextUnderlineLevel(lines[k])) {
+                level = l;
+                ++k;
+                break;
+            }
+            const QStringView t = trimmedLeft(lines[k]);
+            if (startsBlock(t)) break;
+            taken.push_back(t);
+        }
+        const QStringView joined = join(taken);
+        inlineInto(level ? doc_.append(parent, MdHeading{level}) : doc_.append(parent, MdParagraph{}), joined,
+                   depth);
+        i = k;
+    }
+}
+
+}  // namespace
+
+void parseBlocks(const std::vector<QStringView>& lines, const MarkdownDefinitions& definitions,
+                 MdDocument& document, NodeId parent, int depth) {
+    BlockParser(definitions, document).parse(lines, parent, depth);
+}
+
+MdDocument parseDocument(QStringView text, const MarkdownDefinitions& definitions) {
+    MdDocument doc;
+    if (text.contains(u'\r')) {
+        QString s = text.toString();
+        s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        s.replace(u'\r', u'\n');
+        parseBlocks(splitLines(s), definitions, doc, doc.root());
+    } else {
+        parseBlocks(splitLines(text), definitions, doc, doc.root());
+    }
+    return doc;
+}
+
+}  // namespace tovik::markdown

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
+
+// The parsed form of an answer: a plain tree of value nodes in one vector, linked by NodeId.
+// Node kinds are the payload types below; the parser is the only writer, and a document is
+// never changed once parsing returns. Walks use MdIterator (enter/exit events), never
+// recursion, so depth in the input never reaches the stack.
+namespace tovik::markdown {
+
+using NodeId = std::int32_t;
+inline constexpr NodeId kNoNode = -1;
+
+enum class MdAlign { none, left, center, right };
+enum class MarkdownAlertType { note, tip, important, warning, caution };
+
+// "MdAlign.center", "MarkdownAlertType.warning".
+QString toString(MdAlign align);
+QString toString(MarkdownAlertType type);
+
+// Block nodes.
+struct MdRoot {};  // the document itself; its children are MdDocument::blocks
+struct MdParagraph {};
+struct MdHeading {
+    int level = 1;
+};
+struct MdHorizontalRule {};
+struct MdCodeBlock {
+    QString language;
+    QString code;
+    bool closed = false;
+};
+struct MdBlockLatex {
+    QString tex;
+};
+// Children: the blocks of every quoted line; when `alert` is set, one MdAlert node follows them
+// as the last child (the blocks of the quoted lines after the marker line).
+struct MdBlockQuote {
+    std::optional<MarkdownAlertType> alert;
+};
+struct MdAlert {
+    MarkdownAlertType type = MarkdownAlertType::note;
+};
+struct MdOrderedList {
+    std::int64_t start = 1;
+};
+struct MdUnorderedList {};
+struct MdListItem {
+    std::optional<std::int64_t> number;
+};
+struct MdCheckbox {
+    bool isChecked = false;
+};
+struct MdRadio {
+    bool isSelected = false;
+};
+// Children: the header MdTableRow, then the body rows.
+struct MdTable {
+    QList<MdAlign> aligns;
+};
+struct MdTableRow {};
+struct MdTableCell {};
+struct MdFootnoteDefinitions {};
+struct MdFootnote {
+    int number = 0;
+};
+
+// Inline nodes.
+struct MdText {
+    QString text;
+};
+struct MdBold {};
+struct MdItalic {};
+struct MdStrike {};
+struct MdUnderline {};
+struct MdInlineCode {
+    QString code;
+};
+struct MdInlineLatex {
+    QString tex;
+};
+struct MdLink {
+    QString url;
+};
+struct MdImage {
+    QString url;
+    QString alt;
+    std::optional<double> width;
+    std::optional<double> height;
+};
+struct MdSourceTag {
+    QString label;
+    std::optional<QString> url;
+};
+struct MdFootnoteReference {
+    int number = 0;
+};
+
+using MdPayload = std::variant<MdRoot, MdParagraph, MdHeading, MdHorizontalRule, MdCodeBlock, MdBlockLatex,
+                               MdBlockQuote, MdAlert, MdOrderedList, MdUnorderedList, MdListItem, MdCheckbox,
+                               MdRadio, MdTable, MdTableRow, MdTableCell, MdFootnoteDefinitions, MdFootnote,
+                               MdText, MdBold, MdItalic, MdStrike, MdUnderline, MdInlineCode, MdInlineLatex,
+                               MdLink, MdImage, MdSourceTag, MdFootnoteReference>;
+
+struct MdNode {
+    MdPayload data;
+    NodeId parent = kNoNode;
+    NodeId firstChild = kNoNode;
+    NodeId lastChild = kNoNode;
+    NodeId next = kNoNode;
+
+    template <typename T>
+    bool is() const {
+        return std::holds_alternative<T>(data);
+    }
+    template <typename T>
+    const T& as() const {
+        return std::get<T>(data);
+    }
+    bool isBlock() const;
+    bool isInline() const;
+};
+
+class MdDocument {
+  public:
+    MdDocument();
+
+    NodeId root() const { return 0; }
+    const MdNode& node(NodeId id) const { return nodes_[static_cast<std::size_t>(id)]; }
+    std::size_t nodeCount() const { return nodes_.size(); }
+
+    // The children of a node in order (for the root: the document's blocks).
+    std::vector<NodeId> children(NodeId id) const;
+    std::vector<NodeId> blocks() const { return children(root()); }
+
+    // Adds a node as the last child of parent. Refuses (kNoNode) what the parent cannot hold,
+    // so the invariants of the tree are kept by construction.
+    NodeId append(NodeId parent, MdPayload payload);
+
+    // A stable S-expression of the whole tree, one line: "(document (paragraph (text "a")))".
+    QString dump() const;
+    QString dump(NodeId from) const;
+
+  private:
+    std::vector<MdNode> nodes_;
+};
+
+// Whether a node of this kind may be a child of parent.
+bool canContain(const MdPayload& parent, const MdPayload& child);
+
+// Enter/exit walk over a subtree along the links; a leaf gives an enter and an exit.
+class MdIterator {
+  public:
+    enum class Event { enter, exit, done };
+    MdIterator(const MdDocument& document, NodeId from);
+    Event next();
+    NodeId node() const { return current_; }
+
+  private:
+    const MdDocument& document_;
+    NodeId from_;
+    NodeId current_ = kNoNode;
+    Event event_ = Event::done;
+    bool started_ = false;
+};
+
+}  // namespace tovik::markdown

@@ -1,0 +1,387 @@
+#include "kiv_markdown/plusparse/scanner.h"
+
+#include <QtCore/QChar>
+
+namespace tovik::markdown {
+
+bool isSpaceSet(char16_t c) {
+    switch (c) {
+        case 0x09:
+        case 0x0A:
+        case 0x0C:
+        case 0x0D:
+        case 0x20:
+        case 0xA0:
+        case 0x1680:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000:
+            return true;
+        default:
+            return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+bool isTrimSpace(char16_t c) {
+    return isSpaceSet(c) || c == 0x0B || c == 0x85 || c == 0x2028 || c == 0x2029 || c == 0xFEFF;
+}
+
+bool isPatternSpace(char16_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000 || c == 0xFEFF;
+}
+
+QStringView trimmedLeft(QStringView s) {
+    qsizetype i = 0;
+    while (i < s.size() && isTrimSpace(s[i].unicode())) ++i;
+    return s.mid(i);
+}
+
+QStringView trimmedRight(QStringView s) {
+    qsizetype n = s.size();
+    while (n > 0 && isTrimSpace(s[n - 1].unicode())) --n;
+    return s.first(n);
+}
+
+QStringView trimmed(QStringView s) {
+    return trimmedRight(trimmedLeft(s));
+}
+
+bool isBlank(QStringView s) {
+    for (QChar c : s) {
+        if (!isTrimSpace(c.unicode())) return false;
+    }
+    return true;
+}
+
+int indentWidth(QStringView line) {
+    int w = 0;
+    for (QChar c : line) {
+        if (c == u' ') {
+            w += 1;
+        } else if (c == u'\t') {
+            w += 4;
+        } else {
+            break;
+        }
+    }
+    return w;
+}
+
+QStringView stripIndent(QStringView line, int n) {
+    int removed = 0;
+    qsizetype i = 0;
+    while (i < line.size() && removed < n) {
+        const QChar c = line[i];
+        if (c == u' ') {
+            removed += 1;
+        } else if (c == u'\t') {
+            removed += 4;
+        } else {
+            break;
+        }
+        ++i;
+    }
+    return line.mid(i);
+}
+
+bool startsAfterIndent(QStringView line) {
+    qsizetype i = 0;
+    while (i < line.size() && i < 3 && (line[i] == u' ' || line[i] == u'\t')) ++i;
+    return i < line.size() && line[i] == u'[';
+}
+
+std::optional<QStringView> unorderedMarker(QStringView text) {
+    if (text.size() < 2) return std::nullopt;
+    const QChar c = text[0];
+    if ((c == u'-' || c == u'*' || c == u'+') && text[1] == u' ') return text.mid(2);
+    return std::nullopt;
+}
+
+std::optional<ListMarker> orderedMarker(QStringView text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') ++i;
+    if (i == 0 || i + 1 >= text.size()) return std::nullopt;
+    if (text[i] != u'.' && text[i] != u')') return std::nullopt;
+    if (text[i + 1] != u' ') return std::nullopt;
+    std::int64_t number = 0;
+    bool overflow = false;
+    for (qsizetype k = 0; k < i; ++k) {
+        const int d = text[k].unicode() - u'0';
+        if (number > (INT64_MAX - d) / 10) {
+            overflow = true;
+            break;
+        }
+        number = number * 10 + d;
+    }
+    return ListMarker{text.mid(i + 2), overflow ? 1 : number};
+}
+
+namespace {
+
+std::optional<BoxMarker> boxMarker(QStringView text, char16_t open, char16_t close) {
+    if (text.size() < 4 || text[0] != open || text[2] != close || text[3] != u' ') return std::nullopt;
+    const QChar m = text[1];
+    if (m == u'x' || m == u'X') return BoxMarker{true, text.mid(4)};
+    if (m == u' ') return BoxMarker{false, text.mid(4)};
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<BoxMarker> checkboxMarker(QStringView text) {
+    return boxMarker(text, u'[', u']');
+}
+std::optional<BoxMarker> radioMarker(QStringView text) {
+    return boxMarker(text, u'(', u')');
+}
+
+bool isHr(QStringView line) {
+    const QStringView t = trimmed(line);
+    if (t.size() == 1 && t[0].unicode() == 0x2E3B) return true;
+    if (t.isEmpty()) return false;
+    const QChar c = t[0];
+    if (c != u'-' && c != u'*' && c != u'_') return false;
+    int count = 0;
+    for (QChar x : t) {
+        if (x == c) {
+            ++count;
+        } else if (x != u' ') {
+            return false;
+        }
+    }
+    return count >= 3;
+}
+
+QStringView stripClosingHashes(QStringView s) {
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == u'#') --n;
+    if (n == s.size()) return s;
+    if (n == 0) return s.first(0);
+    if (s[n - 1] == u' ' || s[n - 1] == u'\t') return trimmedRight(s.first(n));
+    return s;
+}
+
+std::optional<HeadingResult> isHeading(QStringView text) {
+    int level = 0;
+    while (level < text.size() && text[level] == u'#') ++level;
+    if (level < 1 || level > 6 || level >= text.size() || text[level] != u' ') return std::nullopt;
+    return HeadingResult{stripClosingHashes(trimmed(text.mid(level + 1))), level};
+}
+
+std::optional<FenceResult> fenceOpen(QStringView text) {
+    if (text.size() < 3) return std::nullopt;
+    const char16_t c = text[0].unicode();
+    if (c != u'`' && c != u'~') return std::nullopt;
+    int run = 0;
+    while (run < text.size() && text[run] == c) ++run;
+    if (run < 3) return std::nullopt;
+    const QStringView info = trimmed(text.mid(run));
+    if (c == u'`' && info.contains(u'`')) return std::nullopt;
+    return FenceResult{c, info, run};
+}
+
+bool closesFence(QStringView t, const FenceResult& fence) {
+    if (t.size() < fence.run) return false;
+    for (QChar x : t) {
+        if (x.unicode() != fence.ch) return false;
+    }
+    return true;
+}
+
+int setextUnderlineLevel(QStringView line) {
+    qsizetype i = 0;
+    while (i < line.size() && (line[i] == u' ' || line[i] == u'\t')) ++i;
+    if (i > 3 || i >= line.size()) return 0;
+    const QChar c = line[i];
+    if (c != u'=' && c != u'-') return 0;
+    const QStringView t = trimmed(line);
+    for (QChar x : t) {
+        if (x != c) return 0;
+    }
+    return c == u'=' ? 1 : 2;
+}
+
+std::optional<CodeSpanResult> codeSpanAt(QStringView text, int start, int end) {
+    const int n = end < 0 ? int(text.size()) : std::min<int>(end, int(text.size()));
+    int i = start;
+    while (i < n && text[i] == u'`') ++i;
+    const int run = i - start;
+    if (run < 1) return std::nullopt;
+    while (i < n) {
+        if (text[i] != u'`') {
+            ++i;
+            continue;
+        }
+        const int s = i;
+        while (i < n && text[i] == u'`') ++i;
+        if (i - s == run) return CodeSpanResult{s, run};
+    }
+    return std::nullopt;
+}
+
+std::optional<CodeSpanResult> CodeSpanFinder::at(int start) {
+    int i = start;
+    const int n = int(text_.size());
+    while (i < n && text_[i] == u'`') ++i;
+    const int run = i - start;
+    if (run < 1) return std::nullopt;
+    const auto failed = failedFrom_.constFind(run);
+    if (failed != failedFrom_.cend() && i >= failed.value()) return std::nullopt;
+    auto r = codeSpanAt(text_, start);
+    if (!r) failedFrom_.insert(run, failed == failedFrom_.cend() ? i : std::min(i, failed.value()));
+    return r;
+}
+
+QString codeSpanContent(QStringView raw) {
+    QString s = raw.toString();
+    s.replace(u'\n', u' ');
+    if (s.size() >= 2 && s.front() == u' ' && s.back() == u' ' && !isBlank(s)) {
+        return s.mid(1, s.size() - 2);
+    }
+    return s;
+}
+
+int codePointAt(QStringView text, int i) {
+    if (i < 0 || i >= text.size()) return -1;
+    const char16_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+        return int(QChar::surrogateToUcs4(c, text[i + 1].unicode()));
+    }
+    return c;
+}
+
+int codePointBefore(QStringView text, int i) {
+    if (i < 1 || i > text.size()) return -1;
+    const char16_t c = text[i - 1].unicode();
+    if (QChar::isLowSurrogate(c) && i >= 2 && QChar::isHighSurrogate(text[i - 2].unicode())) {
+        return int(QChar::surrogateToUcs4(text[i - 2].unicode(), c));
+    }
+    return c;
+}
+
+bool isAsciiPunctuation(char16_t c) {
+    return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || (c >= 123 && c <= 126);
+}
+
+bool isUnicodePunctuation(int cp) {
+    if (cp < 0) return false;
+    if (cp < 128) return isAsciiPunctuation(char16_t(cp));
+    switch (QChar::category(char32_t(cp))) {
+        case QChar::Punctuation_Connector:
+        case QChar::Punctuation_Dash:
+        case QChar::Punctuation_Open:
+        case QChar::Punctuation_Close:
+        case QChar::Punctuation_InitialQuote:
+        case QChar::Punctuation_FinalQuote:
+        case QChar::Punctuation_Other:
+        case QChar::Symbol_Math:
+        case QChar::Symbol_Currency:
+        case QChar::Symbol_Modifier:
+        case QChar::Symbol_Other:
+            return true;
+        default:
+            return false;
+    }
+}
+
+namespace {
+
+// Quote depth of a line and the line without its leading run of spaces, tabs and ">".
+int quoteDepth(QStringView line, QStringView* rest) {
+    int depth = 0;
+    qsizetype i = 0;
+    while (i < line.size() && (line[i] == u' ' || line[i] == u'\t' || line[i] == u'>')) {
+        if (line[i] == u'>') ++depth;
+        ++i;
+    }
+    *rest = line.mid(i);
+    return depth;
+}
+
+}  // namespace
+
+std::optional<FenceResult> openFenceAfter(const std::vector<QStringView>& lines) {
+    std::optional<FenceResult> open;
+    int openDepth = 0;
+    for (QStringView line : lines) {
+        QStringView rest;
+        const int depth = quoteDepth(line, &rest);
+        if (!open || depth < openDepth) {
+            open = fenceOpen(rest);
+            openDepth = depth;
+        } else if (closesFence(trimmed(rest), *open)) {
+            open.reset();
+        }
+    }
+    return open;
+}
+
+bool continuesAfterBlank(const std::vector<QStringView>& lines, QStringView line) {
+    const int w = indentWidth(line);
+    if (w == 0) return false;
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        if (isBlank(*it) || indentWidth(*it) >= w) continue;
+        const QStringView t = trimmedLeft(*it);
+        if (unorderedMarker(t) || orderedMarker(t)) return true;
+        if (w < 4) return false;
+        return t.startsWith(u"[^");
+    }
+    return false;
+}
+
+int DollarMathCloser::find(int i) {
+    const int n = int(text_.size());
+    if (i + 1 >= n) return -1;
+    const char16_t after = text_[i + 1].unicode();
+    if (isSpaceSet(after)) return -1;
+    if (missStart_ >= 0 && missStart_ <= i && i < missEnd_) return -1;
+    int limit = n;
+    if (singleLine_) {
+        const qsizetype nl = text_.indexOf(u'\n', i);
+        if (nl >= 0) limit = int(nl);
+    }
+    const bool digit = after >= u'0' && after <= u'9';
+    if (digit) {
+        for (int k = i + 1; k < limit; ++k) {
+            if (isSpaceSet(text_[k].unicode())) {
+                limit = k;
+                break;
+            }
+        }
+    }
+    for (int j = i + 1; j < limit; ++j) {
+        if (text_[j] != u'$') continue;
+        if (j <= i + 1) continue;
+        const char16_t b = text_[j - 1].unicode();
+        if (b == u'\\' || b == u'$' || isSpaceSet(b)) continue;
+        if (j + 1 < n) {
+            const char16_t a = text_[j + 1].unicode();
+            if (a == u'$' || (a >= u'0' && a <= u'9')) continue;
+        }
+        return j;
+    }
+    if (!digit) {
+        missStart_ = i;
+        missEnd_ = limit;
+    }
+    return -1;
+}
+
+std::vector<QStringView> splitLines(QStringView text) {
+    std::vector<QStringView> lines;
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype nl = text.indexOf(u'\n', start);
+        if (nl < 0) {
+            lines.push_back(text.mid(start));
+            break;
+        }
+        lines.push_back(text.mid(start, nl - start));
+        start = nl + 1;
+    }
+    return lines;
+}
+
+}  // namespace tovik::markdown

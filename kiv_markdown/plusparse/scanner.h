@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QtCore/QHash>
+#include <QtCore/QString>
+#include <QtCore/QStringView>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// Line and position tests shared by the block parser, the definition collector, the inline
+// parser and the stream splitter, so that one line is classified the same way everywhere.
+// Single passes over UTF-16 code units; nothing here allocates except codeSpanContent.
+namespace tovik::markdown {
+
+// U+0009, 000A, 000C, 000D, 0020, 00A0, 1680, 2000-200A, 202F, 205F, 3000.
+bool isSpaceSet(char16_t c);
+// The wider set of trimming: the space set plus U+000B, 0085, 2028, 2029 and FEFF.
+bool isTrimSpace(char16_t c);
+// What \s of a pattern matches: U+0009-000D, 0020, 00A0, 1680, 2000-200A, 2028, 2029, 202F,
+// 205F, 3000, FEFF.
+bool isPatternSpace(char16_t c);
+QStringView trimmed(QStringView s);
+QStringView trimmedLeft(QStringView s);
+QStringView trimmedRight(QStringView s);
+bool isBlank(QStringView s);
+
+int indentWidth(QStringView line);
+QStringView stripIndent(QStringView line, int n);
+bool startsAfterIndent(QStringView line);
+
+struct ListMarker {
+    QStringView rest;
+    std::int64_t number = 0;
+};
+struct BoxMarker {
+    bool state = false;
+    QStringView rest;
+};
+struct HeadingResult {
+    QStringView text;
+    int level = 0;
+};
+struct FenceResult {
+    char16_t ch = 0;
+    QStringView info;
+    int run = 0;
+};
+struct CodeSpanResult {
+    int close = -1;  // index where the closing run begins
+    int run = 0;     // length of the opening run
+};
+
+std::optional<QStringView> unorderedMarker(QStringView text);
+std::optional<ListMarker> orderedMarker(QStringView text);
+std::optional<BoxMarker> checkboxMarker(QStringView text);
+std::optional<BoxMarker> radioMarker(QStringView text);
+
+bool isHr(QStringView line);
+std::optional<HeadingResult> isHeading(QStringView text);
+QStringView stripClosingHashes(QStringView s);
+std::optional<FenceResult> fenceOpen(QStringView text);
+// Whether a trimmed line closes a fence opened with this run.
+bool closesFence(QStringView trimmedLine, const FenceResult& fence);
+// 1, 2, or 0 when the line is no underline.
+int setextUnderlineLevel(QStringView line);
+
+std::optional<CodeSpanResult> codeSpanAt(QStringView text, int start, int end = -1);
+QString codeSpanContent(QStringView raw);
+
+// codeSpanAt over one text with a memory of failed run lengths: a run of length n that found
+// no closer from position p finds none from any later position, so a text full of unmatched
+// backtick runs is scanned once per distinct run length, not once per run.
+class CodeSpanFinder {
+  public:
+    explicit CodeSpanFinder(QStringView text) : text_(text) {}
+    std::optional<CodeSpanResult> at(int start);
+
+  private:
+    QStringView text_;
+    QHash<int, int> failedFrom_;
+};
+
+int codePointAt(QStringView text, int i);
+int codePointBefore(QStringView text, int i);
+bool isUnicodePunctuation(int cp);
+bool isAsciiPunctuation(char16_t c);
+
+std::optional<FenceResult> openFenceAfter(const std::vector<QStringView>& lines);
+bool continuesAfterBlank(const std::vector<QStringView>& lines, QStringView line);
+
+// Finds the closing "$" of inline dollar math; remembers the last stretch in which a scan
+// failed so that many unmatched dollars cost linear time.
+class DollarMathCloser {
+  public:
+    DollarMathCloser(QStringView text, bool singleLine) : text_(text), singleLine_(singleLine) {}
+    int find(int i);
+
+  private:
+    QStringView text_;
+    bool singleLine_;
+    int missStart_ = -1;
+    int missEnd_ = -1;
+};
+
+// Splits on "\n" into views of the text.
+std::vector<QStringView> splitLines(QStringView text);
+
+}  // namespace tovik::markdown

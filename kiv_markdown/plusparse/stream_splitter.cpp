@@ -1,0 +1,128 @@
+#include "kiv_markdown/plusparse/stream_splitter.h"
+
+#include "kiv_markdown/plusparse/scanner.h"
+
+#include <vector>
+
+namespace tovik::markdown {
+
+namespace {
+
+// The lines of the current segment with what continuesAfterBlank asks of them kept at hand:
+// the non-blank lines whose indentation no later line undercuts, as a stack of increasing
+// indentation, so the backward walk becomes a search instead of a rescan of the segment.
+class Segment {
+  public:
+    void add(QStringView line) {
+        lines_.push_back(line);
+        if (isBlank(line)) return;
+        const int w = indentWidth(line);
+        while (!stack_.empty() && stack_.back().first >= w) stack_.pop_back();
+        stack_.emplace_back(w, line);
+    }
+    bool empty() const { return lines_.empty(); }
+    QString join() const {
+        QString s;
+        for (std::size_t k = 0; k < lines_.size(); ++k) {
+            if (k) s += u'\n';
+            s += lines_[k];
+        }
+        return s;
+    }
+    void clear() {
+        lines_.clear();
+        stack_.clear();
+    }
+    bool continuesAfterBlank(QStringView line) const {
+        const int w = indentWidth(line);
+        if (w == 0) return false;
+        // The last line indented less than w is the topmost stack entry below w.
+        auto it = std::lower_bound(stack_.begin(), stack_.end(), w,
+                                   [](const std::pair<int, QStringView>& e, int v) { return e.first < v; });
+        if (it == stack_.begin()) return false;
+        const QStringView t = trimmedLeft(std::prev(it)->second);
+        if (unorderedMarker(t) || orderedMarker(t)) return true;
+        if (w < 4) return false;
+        return t.startsWith(u"[^");
+    }
+
+  private:
+    std::vector<QStringView> lines_;
+    std::vector<std::pair<int, QStringView>> stack_;
+};
+
+}  // namespace
+
+QStringList splitStreamSegments(const QString& input) {
+    QString normalized;
+    QStringView text = input;
+    if (input.contains(u'\r')) {
+        normalized = input;
+        normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        normalized.replace(u'\r', u'\n');
+        text = normalized;
+    }
+    const std::vector<QStringView> lines = splitLines(text);
+    const int n = int(lines.size());
+    // Index of the next non-blank line at or after each line, filled backwards once.
+    std::vector<int> nextNonBlank(std::size_t(n) + 1, -1);
+    for (int k = n - 1; k >= 0; --k) nextNonBlank[k] = isBlank(lines[k]) ? nextNonBlank[k + 1] : k;
+
+    QStringList out;
+    Segment current;
+    std::optional<FenceResult> fence;
+    bool comment = false, math = false;
+    for (int k = 0; k < n; ++k) {
+        const QStringView line = lines[k];
+        if (fence) {
+            current.add(line);
+            if (closesFence(trimmed(line), *fence)) fence.reset();
+        } else if (math) {
+            current.add(line);
+            if (line.contains(u"\\]")) math = false;
+        } else if (comment) {
+            current.add(line);
+            if (line.contains(u"-->")) comment = false;
+        } else if (!isBlank(line)) {
+            current.add(line);
+            const QStringView stripped = trimmedLeft(line);
+            if ((fence = fenceOpen(stripped))) {
+            } else if (stripped.startsWith(u"<!--") && !stripped.mid(4).contains(u"-->")) {
+                comment = true;
+            } else if (stripped.startsWith(u"\\[")) {
+                QStringView rest = stripped;
+                while (rest.startsWith(u"\\[")) rest = rest.mid(2);
+                if (!rest.contains(u"\\]")) math = true;
+            }
+        } else {
+            const int next = nextNonBlank[k + 1];
+            if (!current.empty() && next >= 0 && current.continuesAfterBlank(lines[next])) {
+                current.add(line);
+            } else if (!current.empty()) {
+                out.append(current.join());
+                current.clear();
+            }
+        }
+    }
+    if (!current.empty()) out.append(current.join());
+    return out;
+}
+
+const QStringList& MarkdownSegmentCache::update(const QString& text) {
+    if (text == text_) return segments_;
+    QStringList kept;
+    qsizetype tail = 0;
+    if (!segments_.isEmpty() && !text.contains(u'\r') && text.startsWith(text_)) {
+        const qsizetype p = text_.lastIndexOf(segments_.back());
+        if (p >= 0) {
+            kept = segments_.mid(0, segments_.size() - 1);
+            tail = p;
+        }
+    }
+    kept.append(splitStreamSegments(text.mid(tail)));
+    segments_ = std::move(kept);
+    text_ = text;
+    return segments_;
+}
+
+}  // namespace tovik::markdown

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+// Cutting a growing answer into segments that later text cannot change: runs of lines between
+// blank lines that end a block. A fence, comment or display formula spanning blank lines stays
+// in one segment, as does a list item or footnote continued after a blank line.
+namespace tovik::markdown {
+
+QStringList splitStreamSegments(const QString& text);
+
+// The last cut, reused when the text only grew: all segments but the last are kept.
+class MarkdownSegmentCache {
+  public:
+    const QStringList& update(const QString& text);
+    const QString& text() const { return text_; }
+    const QStringList& segments() const { return segments_; }
+
+  private:
+    QString text_;
+    QStringList segments_;
+};
+
+}  // namespace tovik::markdown
