@@ -1,0 +1,37 @@
+// Translation of an ECMAScript pattern into PCRE2 syntax with the JavaScript meanings spelled out.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+namespace tovik::regex_detail {
+
+struct RegexFlags {
+    bool global = false;
+    bool ignoreCase = false;
+    bool multiline = false;
+    bool dotAll = false;
+    bool unicode = false;
+    bool sticky = false;
+    bool hasIndices = false;
+};
+
+// Parses "dgimsuy" in any order; false on an unknown or repeated flag.
+bool parseFlags(QStringView text, RegexFlags* out);
+QString flagsText(const RegexFlags& flags);
+
+struct Translation {
+    bool ok = false;
+    QString pcre;  // the pattern for pcre2_compile; every literal is written as \x{..}
+    QString error;
+    qsizetype errorOffset = -1;  // in the JS pattern, -1 when unknown
+    int captureCount = 0;
+    std::vector<QString> groupNames;  // per capture group (index 0 is group 1); empty when unnamed
+};
+
+// Linear, non-recursive: the nesting depth of the pattern never grows the stack.
+Translation translate(QStringView pattern, const RegexFlags& flags);
+
+}  // namespace tovik::regex_detail
