@@ -1,0 +1,27 @@
+#include "kiv_latex/tex/builtins.h"
+
+#include "kiv_latex/tex/primitives_p.h"
+
+namespace tovik::latex {
+
+MacroMapPtr texMacros() {
+    static const MacroMapPtr map = [] {
+        auto m = std::make_shared<MacroMap>();
+        addDefinitionPrimitives(*m);
+        addRegisterPrimitives(*m);
+        addExpansionPrimitives(*m);
+        return fixedMacros(std::move(m));
+    }();
+    return map;
+}
+
+MacroMapPtr builtinMacros() {
+    static const MacroMapPtr map = [] {
+        auto m = std::make_shared<MacroMap>(*texMacros());
+        addLatexMacros(*m);
+        return fixedMacros(std::move(m));
+    }();
+    return map;
+}
+
+}  // namespace tovik::latex

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "kiv_latex/tex/macro.h"
+
+namespace tovik::latex {
+
+// The built-in macro map every macro table starts from: the TeX primitives this engine has, the
+// math-character commands and the LaTeX macros. Built once, shared read-only, registered fixed.
+MacroMapPtr builtinMacros();
+
+// The primitives alone (\def and its kin, the register commands, \the, \number, \romannumeral).
+MacroMapPtr texMacros();
+
+}  // namespace tovik::latex

@@ -1,0 +1,372 @@
+#include "kiv_latex/tex/expander.h"
+
+namespace tovik::latex {
+namespace {
+
+bool isOpen(const Token& t) {
+    return !t.noexpand && t.isChar(u'{');
+}
+bool isClose(const Token& t) {
+    return !t.noexpand && t.isChar(u'}');
+}
+
+int paramNumber(const Token& t) {
+    if (t.text.size() != 1) return 0;
+    const char16_t c = t.text[0].unicode();
+    return c >= '1' && c <= '9' ? c - '0' : 0;
+}
+
+}  // namespace
+
+MacroExpander::MacroExpander(Lexer lexer, MacroTable& table, IsDefinedFn isDefined, ReportFn report)
+    : lexer_(std::move(lexer)), table_(table), isDefined_(std::move(isDefined)), report_(std::move(report)) {}
+
+Token MacroExpander::peekRaw() {
+    if (floor_) {
+        if (pending_.size() > *floor_) return pending_.back();
+        return Token::eofAt(lexer_.position());
+    }
+    if (!pending_.empty()) return pending_.back();
+    Token t = lexer_.next();
+    if (!t.isEof()) pending_.push_back(t);
+    return t;
+}
+
+Token MacroExpander::popRaw() {
+    Token t = peekRaw();
+    if (t.isEof())
+        endReached = true;
+    else
+        pending_.pop_back();
+    return t;
+}
+
+bool MacroExpander::isExpandable(const Token& t) {
+    if (t.noexpand) return false;
+    if (!t.isControl() && !t.isChar(u'~')) return false;
+    return table_[t.text].isValid();
+}
+
+Token MacroExpander::peek() {
+    for (;;) {
+        Token t = peekRaw();
+        if (!isExpandable(t)) return t;
+        expandOnce();
+    }
+}
+
+Token MacroExpander::pop() {
+    Token t = peek();
+    if (t.isEof())
+        endReached = true;
+    else
+        pending_.pop_back();
+    return t;
+}
+
+void MacroExpander::pushAll(const TokenList& tokens) {
+    pending_.reserve(pending_.size() + tokens.size());
+    for (auto it = tokens.rbegin(); it != tokens.rend(); ++it) pending_.push_back(*it);
+}
+
+void MacroExpander::skipRawSpaces() {
+    while (peekRaw().isSpace()) popRaw();
+}
+
+void MacroExpander::skipSpaces() {
+    while (peek().isSpace()) pop();
+}
+
+void MacroExpander::produce(qint64 n, const Token& by) {
+    produced += n;
+    if (produced > maxTokens)
+        throw LimitExceeded(
+            QStringLiteral("maxTokens"),
+            QStringLiteral("Macro expansion produced more than %1 tokens; the input may contain a "
+                           "runaway definition")
+                .arg(maxTokens),
+            by.span);
+}
+
+void MacroExpander::chargeDelimiterSteps(qint64 n, const Token& by) {
+    delimiterSteps_ += n;
+    if (delimiterSteps_ > limits::kMaxDelimiterSteps)
+        throw LimitExceeded(
+            QStringLiteral("maxTokens"),
+            QStringLiteral("Macro expansion produced more than %1 tokens; the input may contain a "
+                           "runaway definition")
+                .arg(maxTokens),
+            by.span);
+}
+
+bool MacroExpander::expandOnce() {
+    const Token head = peekRaw();
+    if (!isExpandable(head)) return false;
+    const Token t = popRaw();
+    const Macro m = table_[t.text];
+    if (++expansions > maxExpand)
+        throw LimitExceeded(
+            QStringLiteral("maxExpand"),
+            QStringLiteral("Too many macro expansions (limit %1); the input may contain an infinite loop")
+                .arg(maxExpand),
+            t.span);
+    switch (m.kind()) {
+        case MacroKind::let:
+            produce(1, t);
+            push(m.token().withSpan(t.span).asNoexpand());
+            break;
+        case MacroKind::function: {
+            produce(0, t);
+            TokenList out = m.handler()(*this, t);
+            produce(qint64(out.size()), t);
+            pushAll(out);
+            break;
+        }
+        case MacroKind::token:
+            expandMacro(t, m);
+            break;
+    }
+    return true;
+}
+
+void MacroExpander::expandMacro(const Token& t, const Macro& m) {
+    int end = t.span.end;
+    std::optional<int> cutOff;
+    std::vector<TokenList> args;
+    const int numArgs = std::clamp(m.numArgs(), 0, 9);
+    args.reserve(size_t(numArgs));
+    auto take = [&](MacroArgument a) {
+        end = std::max(end, a.end);
+        if (a.missing && !cutOff) cutOff = int(args.size());
+        args.push_back(std::move(a.tokens));
+    };
+    const Token* saved = invoker_;
+    invoker_ = &t;
+    if (!m.delimiters()) {
+        int remaining = numArgs;
+        if (m.optionalDefault() && remaining > 0) {
+            if (auto o = readOptionalArgument())
+                take(std::move(*o));
+            else
+                args.push_back(*m.optionalDefault());
+            --remaining;
+        }
+        for (int i = 0; i < remaining; ++i) take(readArgument());
+    } else {
+        const auto& delims = *m.delimiters();
+        if (!delims.empty() && !matchDelimiter(delims[0])) {
+            invoker_ = saved;
+            report(QStringLiteral("macroDelimiterMismatch"),
+                   QStringLiteral("Use of %1 doesn't match its definition").arg(t.text), t.span);
+            return;
+        }
+        for (int i = 1; i <= numArgs; ++i) {
+            const bool has = size_t(i) < delims.size() && !delims[size_t(i)].empty();
+            take(has ? readDelimitedArgument(delims[size_t(i)]) : readArgument());
+        }
+    }
+    invoker_ = saved;
+    const TokenList& body = m.body();
+    produce(substitutedLength(body, args), t);
+    pushAll(substitute(body, args, {t.span.start, end}, cutOff));
+}
+
+TokenList MacroExpander::expandTokens(const TokenList& tokens) {
+    struct Restore {
+        MacroExpander& e;
+        std::optional<size_t> floor;
+        bool endReached;
+        ~Restore() {
+            e.floor_ = floor;
+            e.endReached = endReached;
+        }
+    } restore{*this, floor_, endReached};
+    floor_ = pending_.size();
+    pushAll(tokens);
+    TokenList out;
+    while (pending_.size() > *floor_) {
+        if (isExpandable(pending_.back())) {
+            expandOnce();
+        } else {
+            out.push_back(std::move(pending_.back()));
+            pending_.pop_back();
+        }
+    }
+    return out;
+}
+
+MacroArgument MacroExpander::readBalanced() {
+    MacroArgument a;
+    int depth = 1;
+    for (;;) {
+        Token t = popRaw();
+        if (t.isEof()) {
+            a.end = t.span.end;
+            a.missing = true;
+            return a;
+        }
+        if (isOpen(t)) {
+            ++depth;
+        } else if (isClose(t)) {
+            if (depth == 1) {
+                a.end = t.span.end;
+                return a;
+            }
+            --depth;
+        }
+        a.tokens.push_back(std::move(t));
+    }
+}
+
+MacroArgument MacroExpander::readArgument() {
+    skipRawSpaces();
+    Token t = popRaw();
+    if (t.isEof()) return {{}, t.span.end, true};
+    if (isOpen(t)) return readBalanced();
+    if (isClose(t)) {
+        const int start = t.span.start;
+        push(std::move(t));
+        return {{}, start, false};
+    }
+    const int end = t.span.end;
+    return {{std::move(t)}, end, false};
+}
+
+std::optional<MacroArgument> MacroExpander::readOptionalArgument() {
+    skipRawSpaces();
+    if (!peekRaw().isChar(u'[')) return std::nullopt;
+    popRaw();
+    MacroArgument a;
+    int count = 0;
+    for (;;) {
+        Token t = popRaw();
+        if (t.isEof()) {
+            a.end = t.span.end;
+            a.missing = true;
+            return a;
+        }
+        if (isOpen(t)) {
+            ++count;
+        } else if (isClose(t)) {
+            --count;
+        } else if (count == 0 && t.isChar(u']')) {
+            a.end = t.span.end;
+            return a;
+        }
+        a.tokens.push_back(std::move(t));
+    }
+}
+
+std::optional<Token> MacroExpander::readMacroName() {
+    skipRawSpaces();
+    const Token t = peekRaw();
+    if (t.isControl() || t.isChar(u'~')) return popRaw();
+    if (!isOpen(t)) return std::nullopt;
+    popRaw();
+    skipRawSpaces();
+    Token inner = popRaw();
+    skipRawSpaces();
+    if (isClose(peekRaw())) popRaw();
+    if (inner.isControl()) return inner;
+    return std::nullopt;
+}
+
+bool MacroExpander::matchDelimiter(const TokenList& list) {
+    if (list.empty()) return true;
+    TokenList consumed;
+    for (const Token& want : list) {
+        if (invoker_) chargeDelimiterSteps(1, *invoker_);
+        const Token t = peekRaw();
+        if (t.isEof() || t.kind != want.kind || t.text != want.text) {
+            pushAll(consumed);
+            return false;
+        }
+        consumed.push_back(popRaw());
+    }
+    return true;
+}
+
+MacroArgument MacroExpander::readDelimitedArgument(const TokenList& delimiter) {
+    MacroArgument a;
+    int count = 0;
+    for (;;) {
+        if (count == 0 && matchDelimiter(delimiter)) break;
+        Token t = popRaw();
+        if (t.isEof()) {
+            a.end = t.span.end;
+            a.missing = true;
+            return a;
+        }
+        if (isOpen(t)) ++count;
+        if (isClose(t)) --count;
+        a.tokens.push_back(std::move(t));
+    }
+    TokenList& k = a.tokens;
+    if (k.size() >= 2 && isOpen(k.front()) && isClose(k.back())) {
+        // The outer braces go only when they enclose the whole argument.
+        int depth = 0;
+        bool encloses = true;
+        for (size_t i = 0; i < k.size(); ++i) {
+            if (isOpen(k[i])) ++depth;
+            if (isClose(k[i])) --depth;
+            if (depth == 0 && i + 1 < k.size()) {
+                encloses = false;
+                break;
+            }
+        }
+        if (encloses) {
+            k.pop_back();
+            k.erase(k.begin());
+        }
+    }
+    a.end = k.empty() ? lexer_.position() : k.back().span.end;
+    return a;
+}
+
+TokenList MacroExpander::substitute(const TokenList& body, const std::vector<TokenList>& args,
+                                    SourceSpan span, std::optional<int> cutOffArg) {
+    TokenList out;
+    out.reserve(body.size());
+    for (size_t i = 0; i < body.size(); ++i) {
+        const Token& t = body[i];
+        if (t.isChar(u'#') && i + 1 < body.size()) {
+            const Token& next = body[i + 1];
+            if (next.isChar(u'#')) {
+                out.push_back(t.withSpan(span));
+                ++i;
+                continue;
+            }
+            if (const int n = next.kind == TokenKind::character ? paramNumber(next) : 0) {
+                ++i;
+                if (cutOffArg && n == *cutOffArg + 1) {
+                    if (size_t(n) <= args.size())
+                        out.insert(out.end(), args[size_t(n - 1)].begin(), args[size_t(n - 1)].end());
+                    return out;
+                }
+                if (size_t(n) <= args.size())
+                    out.insert(out.end(), args[size_t(n - 1)].begin(), args[size_t(n - 1)].end());
+                continue;
+            }
+        }
+        out.push_back(t.withSpan(span));
+    }
+    return out;
+}
+
+qint64 substitutedLength(const TokenList& body, const std::vector<TokenList>& args) {
+    qint64 n = 0;
+    for (size_t i = 0; i < body.size(); ++i) {
+        if (body[i].isChar(u'#') && i + 1 < body.size()) {
+            const int p = paramNumber(body[i + 1]);
+            if (p >= 1 && size_t(p) <= args.size()) {
+                n += qint64(args[size_t(p - 1)].size());
+                ++i;
+                continue;
+            }
+        }
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace tovik::latex

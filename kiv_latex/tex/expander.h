@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <functional>
+#include <optional>
+
+#include "kiv_latex/tex/diagnostic.h"
+#include "kiv_latex/tex/lexer.h"
+#include "kiv_latex/tex/limits.h"
+#include "kiv_latex/tex/macro_table.h"
+
+namespace tovik::latex {
+
+// Thrown when a parse passes one of the expansion limits; only the parser catches it.
+struct LimitExceeded : std::exception {
+    QString code;
+    QString message;
+    SourceSpan span;
+    LimitExceeded(QString c, QString m, SourceSpan s) : code(std::move(c)), message(std::move(m)), span(s) {}
+    const char* what() const noexcept override { return "TeX expansion limit exceeded"; }
+};
+
+struct MacroArgument {
+    TokenList tokens;
+    int end = 0;
+    bool missing = false;
+};
+
+// The token source of the parser: tokens raw or expanded, pushed back, macro arguments read in
+// TeX's ways, and the expansion limits of the whole parse.
+class MacroExpander {
+  public:
+    using IsDefinedFn = std::function<bool(const QString&)>;
+
+    MacroExpander(Lexer lexer, MacroTable& table, IsDefinedFn isDefined = {}, ReportFn report = {});
+
+    // Reading tokens.
+    Token peekRaw();
+    Token popRaw();
+    Token peek();
+    Token pop();
+    void push(Token t) { pending_.push_back(std::move(t)); }
+    void pushAll(const TokenList& tokens);
+    void skipRawSpaces();
+    void skipSpaces();
+    bool expandOnce();
+    TokenList expandTokens(const TokenList& tokens);
+    bool isExpandable(const Token& t);
+
+    // Reading arguments.
+    MacroArgument readArgument();
+    std::optional<MacroArgument> readOptionalArgument();
+    std::optional<Token> readMacroName();
+    // Compares the list with the next raw tokens; consumes them when all match.
+    bool matchDelimiter(const TokenList& list);
+
+    // Substitutes #1..#9 of the body; stops at parameter cutOffArg + 1 when given.
+    static TokenList substitute(const TokenList& body, const std::vector<TokenList>& args, SourceSpan span,
+                                std::optional<int> cutOffArg = std::nullopt);
+
+    // Diagnostics and definedness, through the parser's routines.
+    void report(const Diagnostic& d) const {
+        if (report_) report_(d);
+    }
+    void report(const QString& code, const QString& message, SourceSpan span,
+                Severity s = Severity::error) const {
+        report(Diagnostic{code, message, span, s});
+    }
+    bool isDefined(const QString& name) const { return isDefined_ ? isDefined_(name) : false; }
+
+    MacroTable& table() { return table_; }
+    Lexer& lexer() { return lexer_; }
+    // The end of the formula's text (spans reaching it belong to a word still being typed).
+    int sourceEnd() const { return int(lexer_.text().size()); }
+
+    // Counts produced tokens; throws "maxTokens" when the parse passes its limit.
+    void produce(qint64 n, const Token& by);
+
+    Mode mode = Mode::math;
+    bool endReached = false;
+    int expansions = 0;
+    qint64 produced = 0;
+    int maxExpand = limits::kMaxExpand;
+    int maxTokens = limits::kMaxTokens;
+
+    // Per-expander state of the primitives: never process-wide, never keyed by address.
+    TokenList afterAssignment;  // set aside by \afterassignment, pushed after the next assignment
+    bool inEdef = false;        // an \edef or \xdef body is being expanded
+    int openConditionals = 0;   // conditionals opened and not yet closed by \fi
+
+  private:
+    void expandMacro(const Token& t, const Macro& m);
+    MacroArgument readDelimitedArgument(const TokenList& delimiter);
+    MacroArgument readBalanced();
+    void chargeDelimiterSteps(qint64 n, const Token& by);
+
+    Lexer lexer_;
+    MacroTable& table_;
+    IsDefinedFn isDefined_;
+    ReportFn report_;
+    std::vector<Token> pending_;  // top is back()
+    std::optional<size_t> floor_;
+    qint64 delimiterSteps_ = 0;
+    const Token* invoker_ = nullptr;
+};
+
+// Counts the tokens a substitution of the body would produce.
+qint64 substitutedLength(const TokenList& body, const std::vector<TokenList>& args);
+
+}  // namespace tovik::latex

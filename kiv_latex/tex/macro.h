@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "kiv_latex/tex/token.h"
+
+namespace tovik::latex {
+
+class MacroExpander;
+
+enum class MacroKind : quint8 { token, function, let };
+
+using MacroHandler = std::function<TokenList(MacroExpander&, const Token&)>;
+
+// One definition: a macro written in TeX (TokenMacro), one implemented by a routine
+// (FunctionMacro), or a \let copy of a token that is no macro (LetMacro). A cheap shared handle;
+// the default handle is invalid and stands for "no definition".
+class Macro {
+  public:
+    Macro() = default;
+
+    // TeX text, lexed on first use; numArgs defaults to the highest #n in the text.
+    static Macro parse(const QString& source, std::optional<int> numArgs = std::nullopt,
+                       std::optional<TokenList> optionalDefault = std::nullopt,
+                       std::optional<std::vector<TokenList>> delimiters = std::nullopt);
+    static Macro fromTokens(TokenList body, int numArgs,
+                            std::optional<TokenList> optionalDefault = std::nullopt,
+                            std::optional<std::vector<TokenList>> delimiters = std::nullopt);
+    static Macro function(MacroHandler handler);
+    static Macro let(Token token);
+    // A parameterless macro whose body is one character token; \ifx takes it for that character.
+    static Macro letCharacter(const Token& character);
+
+    // The largest d of any "#d" (d 1..9) in the text; "##" and "#0" count for nothing.
+    static int highestParameter(QStringView text);
+
+    bool isValid() const { return bool(d); }
+    MacroKind kind() const { return d->kind; }
+    bool isToken() const { return d && d->kind == MacroKind::token; }
+    bool isFunction() const { return d && d->kind == MacroKind::function; }
+    bool isLet() const { return d && d->kind == MacroKind::let; }
+
+    const std::optional<QString>& source() const { return d->source; }
+    const TokenList& body() const;
+    int numArgs() const { return d->numArgs; }
+    const std::optional<TokenList>& optionalDefault() const { return d->optionalDefault; }
+    const std::optional<std::vector<TokenList>>& delimiters() const { return d->delimiters; }
+    const MacroHandler& handler() const { return d->handler; }
+    const Token& token() const { return d->token; }
+    // The character a letCharacter macro stands for.
+    const std::optional<Token>& letChar() const { return d->letChar; }
+
+    // Identity of the definition (same shared data).
+    bool sameAs(const Macro& o) const { return d == o.d; }
+
+  private:
+    struct Data {
+        MacroKind kind = MacroKind::token;
+        std::optional<QString> source;
+        mutable TokenList body;
+        mutable std::once_flag lexed;
+        int numArgs = 0;
+        std::optional<TokenList> optionalDefault;
+        std::optional<std::vector<TokenList>> delimiters;
+        MacroHandler handler;
+        Token token;
+        std::optional<Token> letChar;
+    };
+    explicit Macro(std::shared_ptr<Data> data) : d(std::move(data)) {}
+    std::shared_ptr<const Data> d;
+};
+
+// An insertion-ordered map from control-sequence name to definition. Each map has a serial id,
+// which the process-wide caches key on instead of its address.
+class MacroMap {
+  public:
+    MacroMap();
+    MacroMap(const MacroMap& o);
+    MacroMap& operator=(const MacroMap& o);
+
+    void set(const QString& name, Macro m);
+    Macro value(const QString& name) const { return map_.value(name); }
+    bool contains(const QString& name) const { return map_.contains(name); }
+    const QStringList& names() const { return order_; }
+    qsizetype size() const { return order_.size(); }
+    bool isEmpty() const { return order_.isEmpty(); }
+    quint64 serial() const { return serial_; }
+
+  private:
+    QHash<QString, Macro> map_;
+    QStringList order_;
+    quint64 serial_;
+};
+
+using MacroMapPtr = std::shared_ptr<const MacroMap>;
+
+// Registers a map as fixed (never changed again) and returns it; fixed maps may be merged and cached.
+MacroMapPtr fixedMacros(MacroMapPtr map);
+bool isFixedMacroMap(const MacroMapPtr& map);
+
+}  // namespace tovik::latex

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <variant>
+#include <vector>
+
+#include "kiv_latex/tex/macro.h"
+#include "kiv_latex/tex/register_ref.h"
+
+namespace tovik::latex {
+
+// A value of the table's scoped state store. monostate never sits in the store: it is the
+// "absent" marker of a save map.
+using StateValue = std::variant<std::monostate, bool, qint64, QString, TexLength, TexGlue, TokenList,
+                                RegisterRef, Macro, QStringList>;
+
+// The scoped dictionary of one parse: user definitions over the extension, built-in and fallback
+// layers, TeX grouping for definitions and named state values.
+class MacroTable {
+  public:
+    explicit MacroTable(MacroMapPtr base);
+
+    // Layers; each setter forgets the merged view.
+    void setExtensions(MacroMapPtr map);
+    void setFallbacks(MacroMapPtr map);
+    const MacroMapPtr& base() const { return base_; }
+    const MacroMapPtr& extensions() const { return extensions_; }
+    const MacroMapPtr& fallbacks() const { return fallbacks_; }
+
+    // The definition the name has now (invalid when none).
+    Macro operator[](const QString& name);
+    Macro inherited(const QString& name);
+    void set(const QString& name, Macro definition, bool global = false);
+
+    void beginGroup();
+    void endGroup();
+    int depth() const { return int(saveStack_.size()); }
+
+    bool hasAnyState() const { return !state_.isEmpty(); }
+    bool hasState(const QString& name) const { return state_.contains(name); }
+    StateValue state(const QString& name) const { return state_.value(name); }
+    void setState(const QString& name, StateValue value, bool global = false);
+
+    bool hasOwn(const QString& name);
+    bool hasUserDefinition(const QString& name) const;
+    QStringList definedNames() const;
+
+    void forget();
+
+    // Entries of the process-wide merged cache (for tests).
+    static int mergedCacheSize();
+
+  private:
+    struct SaveMap {
+        std::vector<std::pair<QString, StateValue>>
+            entries;  // a saved definition is a StateValue holding a Macro
+        QHash<QString, int> index;
+    };
+    void save(const QString& key, const StateValue& before);
+    void overwriteSaved(const QString& key, const StateValue& value);
+    const MacroMap* merged();
+
+    MacroMapPtr base_, extensions_, fallbacks_;
+    QHash<QString, Macro> user_;
+    QStringList userOrder_;
+    std::vector<SaveMap> saveStack_;
+    QHash<QString, StateValue> state_;
+    std::shared_ptr<const MacroMap> merged_;
+    bool mergedKnown_ = false;
+    QString lastName_;
+    Macro lastDefinition_;
+    bool lastValid_ = false;
+};
+
+}  // namespace tovik::latex

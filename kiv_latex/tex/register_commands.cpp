@@ -1,0 +1,244 @@
+// The register commands: declarations, bindings, arithmetic with its overflow rule, the
+// category-code commands (accepted and ignored), and \the, \number, \romannumeral, \afterassignment.
+#include "kiv_latex/tex/expander.h"
+#include "kiv_latex/tex/primitives_p.h"
+#include "kiv_latex/tex/registers.h"
+#include "kiv_latex/tex/scanner.h"
+
+namespace tovik::latex {
+namespace {
+
+bool isNumberedPrimitive(const QString& n) {
+    return n == u"\\count" || n == u"\\dimen" || n == u"\\skip" || n == u"\\muskip" || n == u"\\toks";
+}
+
+// An operand still being typed at the very end of the formula.
+bool cutOff(MacroExpander& e) {
+    const Token t = e.peekRaw();
+    if (t.isEof()) return true;
+    if (t.kind != TokenKind::controlWord || t.span.end < e.sourceEnd()) return false;
+    if (registerOf(e.table(), t.text) || isNumberedPrimitive(t.text)) return false;
+    return !(t.text == u"\\numexpr" || t.text == u"\\dimexpr" || t.text == u"\\glueexpr" ||
+             t.text == u"\\muexpr");
+}
+
+bool overflows(const RegisterValue& v) {
+    if (auto* i = std::get_if<qint64>(&v)) return *i > limits::kMaxTexInt || *i < -limits::kMaxTexInt;
+    if (auto* l = std::get_if<TexLength>(&v))
+        return !(std::fabs(l->sizeInPoints()) < limits::kDimenOverflowPoints);
+    if (auto* g = std::get_if<TexGlue>(&v))
+        return !(std::fabs(g->length.sizeInPoints()) < limits::kDimenOverflowPoints);
+    return false;
+}
+
+std::optional<RegisterRef> resolveRegister(MacroExpander& e, const Token& command) {
+    e.skipSpaces();
+    const Token t = e.peek();
+    TexScanner scanner(e);
+    auto ref = scanner.registerFor(t);
+    if (!ref)
+        e.report(QStringLiteral("invalidRegister"),
+                 QStringLiteral("You can't use %1 after %2").arg(t.text, command.text), t.span);
+    return ref;
+}
+
+enum class Op { advance, multiply, divide };
+
+void arithmetic(MacroExpander& e, const Token& command, Op op, bool global) {
+    e.skipRawSpaces();
+    if (cutOff(e)) return;
+    const auto ref = resolveRegister(e, command);
+    if (!ref) return;
+    TexScanner scanner(e);
+    scanner.keyword(u"by");
+    const RegisterValue current = registerValue(e.table(), *ref);
+    std::optional<RegisterValue> result;
+    const auto overflow = [&] {
+        e.report(QStringLiteral("arithmeticOverflow"), QStringLiteral("Arithmetic overflow"), command.span);
+    };
+    if (op == Op::advance) {
+        switch (ref->kind) {
+            case RegisterKind::dimen:
+                if (auto d = scanner.scanDimen()) result = std::get<TexLength>(current) + *d;
+                break;
+            case RegisterKind::skip:
+            case RegisterKind::muskip:
+                if (auto g = scanner.scanGlue(ref->kind == RegisterKind::muskip))
+                    result = std::get<TexGlue>(current) + *g;
+                break;
+            default:
+                if (auto n = scanner.scanInt()) {
+                    if (auto* i = std::get_if<qint64>(&current)) result = *i + *n;
+                }
+                break;
+        }
+    } else if (auto n = scanner.scanInt()) {
+        if (op == Op::divide && *n == 0) {
+            overflow();
+        } else if (auto* i = std::get_if<qint64>(&current)) {
+            result = op == Op::multiply ? *i * *n : *i / *n;  // both within +-2^31: no overflow in 64 bits
+        } else {
+            const double f = op == Op::multiply ? double(*n) : 1.0 / double(*n);
+            if (auto* l = std::get_if<TexLength>(&current)) result = l->scaled(f);
+            if (auto* g = std::get_if<TexGlue>(&current)) result = g->scaled(f);
+        }
+    }
+    if (result && overflows(*result)) {
+        overflow();
+        result.reset();
+    }
+    if (result) setRegister(e.table(), *ref, std::move(*result), global);
+    afterAssignment(e);
+}
+
+void declare(MacroExpander& e, RegisterKind kind, bool isNewLength) {
+    const auto name = e.readMacroName();
+    if (!name) return;
+    if (isNewLength && registerOf(e.table(), name->text))
+        e.report(QStringLiteral("redefinition"), QStringLiteral("%1 is already defined").arg(name->text),
+                 name->span, Severity::warning);
+    bindRegister(e.table(), name->text, RegisterRef{kind, name->text, std::nullopt});
+}
+
+void defineNumbered(MacroExpander& e, const QString& primitive, RegisterKind kind) {
+    const Token name = e.popRaw();
+    if (!name.isControl()) return;
+    e.skipSpaces();
+    if (e.peek().isChar(u'=')) e.pop();
+    TexScanner scanner(e);
+    const qint64 n = scanner.scanInt().value_or(0);
+    RegisterRef ref = (kind == RegisterKind::chardef || kind == RegisterKind::mathchardef)
+                          ? RegisterRef{kind, QStringLiteral("const") + name.text, RegisterValue(n)}
+                          : numberedRegister(primitive, n);
+    bindRegister(e.table(), name.text, ref);
+    afterAssignment(e);
+}
+
+TokenList charTokens(const QString& text, SourceSpan span) {
+    TokenList out;
+    for (QChar c : text)
+        out.push_back(c == u' ' ? Token(TokenKind::space, QStringLiteral(" "), span)
+                                : Token(TokenKind::character, QString(c), span));
+    return out;
+}
+
+QString roman(qint64 n) {
+    static const std::pair<int, const char*> kParts[] = {
+        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+        {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+    QString s;
+    for (const auto& [v, letters] : kParts)
+        while (n >= v) s += QLatin1String(letters), n -= v;
+    return s;
+}
+
+}  // namespace
+
+void globalRegisterCommand(MacroExpander& e, const Token& token) {
+    if (token.text == u"\\advance") return arithmetic(e, token, Op::advance, true);
+    if (token.text == u"\\multiply") return arithmetic(e, token, Op::multiply, true);
+    if (token.text == u"\\divide") return arithmetic(e, token, Op::divide, true);
+    e.push(token);
+    e.skipSpaces();
+    TexScanner scanner(e);
+    const auto ref = scanner.registerFor(e.peek());
+    if (!ref) {
+        e.popRaw();
+        return;
+    }
+    assignRegister(e, *ref, true);
+}
+
+void addRegisterPrimitives(MacroMap& m) {
+    const std::pair<const char*, RegisterKind> news[] = {{"\\newcount", RegisterKind::count},
+                                                         {"\\newdimen", RegisterKind::dimen},
+                                                         {"\\newskip", RegisterKind::skip},
+                                                         {"\\newmuskip", RegisterKind::muskip},
+                                                         {"\\newtoks", RegisterKind::toks}};
+    for (const auto& [cs, kind] : news)
+        m.set(cs, Macro::function([kind = kind](MacroExpander& e, const Token&) {
+                  declare(e, kind, false);
+                  return TokenList{};
+              }));
+    m.set("\\newlength", Macro::function([](MacroExpander& e, const Token&) {
+              declare(e, RegisterKind::skip, true);
+              return TokenList{};
+          }));
+    const std::tuple<const char*, const char*, RegisterKind> defs[] = {
+        {"\\countdef", "\\count", RegisterKind::count},  {"\\dimendef", "\\dimen", RegisterKind::dimen},
+        {"\\skipdef", "\\skip", RegisterKind::skip},     {"\\muskipdef", "\\muskip", RegisterKind::muskip},
+        {"\\toksdef", "\\toks", RegisterKind::toks},     {"\\chardef", "", RegisterKind::chardef},
+        {"\\mathchardef", "", RegisterKind::mathchardef}};
+    for (const auto& [cs, primitive, kind] : defs)
+        m.set(cs, Macro::function(
+                      [p = QString::fromLatin1(primitive), kind = kind](MacroExpander& e, const Token&) {
+                          defineNumbered(e, p, kind);
+                          return TokenList{};
+                      }));
+    m.set("\\advance", Macro::function([](MacroExpander& e, const Token& t) {
+              arithmetic(e, t, Op::advance, false);
+              return TokenList{};
+          }));
+    m.set("\\multiply", Macro::function([](MacroExpander& e, const Token& t) {
+              arithmetic(e, t, Op::multiply, false);
+              return TokenList{};
+          }));
+    m.set("\\divide", Macro::function([](MacroExpander& e, const Token& t) {
+              arithmetic(e, t, Op::divide, false);
+              return TokenList{};
+          }));
+    const Macro codes = Macro::function([](MacroExpander& e, const Token&) {
+        TexScanner s(e);
+        s.scanInt();
+        e.skipSpaces();
+        if (e.peek().isChar(u'=')) e.pop();
+        e.skipSpaces();
+        s.scanInt();
+        return TokenList{};
+    });
+    for (const char* cs : {"\\catcode", "\\mathcode", "\\lccode", "\\uccode", "\\sfcode", "\\delcode"})
+        m.set(cs, codes);
+}
+
+void addExpansionPrimitives(MacroMap& m) {
+    m.set("\\the", Macro::function([](MacroExpander& e, const Token& t) {
+              e.skipSpaces();
+              const Token next = e.peek();
+              TexScanner s(e);
+              if (next.isControl()) {
+                  if (auto ref = s.registerFor(next)) {
+                      const RegisterValue v = registerValue(e.table(), *ref);
+                      if (auto* toks = std::get_if<TokenList>(&v)) return *toks;
+                      return charTokens(registerText(v, ref->kind), t.span);
+                  }
+              }
+              const ScanValue v = s.internal();
+              if (auto* i = std::get_if<qint64>(&v)) return charTokens(QString::number(*i), t.span);
+              if (auto* l = std::get_if<TexLength>(&v)) return charTokens(l->toTex(), t.span);
+              if (auto* g = std::get_if<TexGlue>(&v)) return charTokens(g->toTex(), t.span);
+              if (auto* k = std::get_if<TokenList>(&v)) return *k;
+              return TokenList{};
+          }));
+    m.set("\\number", Macro::function([](MacroExpander& e, const Token& t) {
+              TexScanner s(e);
+              return charTokens(QString::number(s.scanInt().value_or(0)), t.span);
+          }));
+    m.set("\\romannumeral", Macro::function([](MacroExpander& e, const Token& t) {
+              TexScanner s(e);
+              const qint64 n = s.scanInt().value_or(0);
+              // Refused before any text is made: 2147483647 would be two million letters.
+              if (n / 1000 > limits::kMaxRomanLetters) {
+                  e.report(QStringLiteral("arithmeticOverflow"), QStringLiteral("Arithmetic overflow"),
+                           t.span);
+                  return TokenList{};
+              }
+              return n > 0 ? charTokens(roman(n), t.span) : TokenList{};
+          }));
+    m.set("\\afterassignment", Macro::function([](MacroExpander& e, const Token&) {
+              const Token next = e.popRaw();
+              if (!next.isEof()) e.afterAssignment = {next};
+              return TokenList{};
+          }));
+}
+
+}  // namespace tovik::latex

@@ -1,0 +1,451 @@
+#include "kiv_latex/tex/scanner.h"
+
+#include "kiv_latex/tex/registers.h"
+
+namespace tovik::latex {
+namespace {
+
+const QString kMissingNumber = QStringLiteral("Missing number, treated as zero");
+
+bool isDigitToken(const Token& t, int radix, int* value) {
+    if (t.kind != TokenKind::character || t.noexpand || t.text.size() != 1) return false;
+    const char16_t c = t.text[0].unicode();
+    int v = -1;
+    if (c >= '0' && c <= '9') v = c - '0';
+    if (radix == 16 && c >= 'A' && c <= 'F') v = c - 'A' + 10;
+    if (v < 0 || v >= radix) return false;
+    *value = v;
+    return true;
+}
+
+struct DepthGuard {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+    bool tooDeep() const { return depth > limits::kMaxNesting; }
+};
+
+}  // namespace
+
+qint64 asInt(const ScanValue& v) {
+    if (auto* i = std::get_if<qint64>(&v)) return *i;
+    if (auto* l = std::get_if<TexLength>(&v)) return clampTexInt(roundToInt64(l->sizeInPoints() * 65536));
+    if (auto* g = std::get_if<TexGlue>(&v))
+        return clampTexInt(roundToInt64(g->length.sizeInPoints() * 65536));
+    return 0;
+}
+
+TexLength asLength(const ScanValue& v) {
+    if (auto* i = std::get_if<qint64>(&v)) return TexLength::points(double(*i) / 65536);
+    if (auto* l = std::get_if<TexLength>(&v)) return *l;
+    if (auto* g = std::get_if<TexGlue>(&v)) return g->length;
+    return {};
+}
+
+TexGlue asGlue(const ScanValue& v) {
+    if (auto* g = std::get_if<TexGlue>(&v)) return *g;
+    TexGlue g;
+    if (std::holds_alternative<qint64>(v) || std::holds_alternative<TexLength>(v)) g.length = asLength(v);
+    return g;
+}
+
+TexScanner::TexScanner(MacroExpander& expander, ReportFn3 report, bool boxDimensions)
+    : e_(expander), report_(std::move(report)), box_(boxDimensions) {}
+
+void TexScanner::report(const QString& code, const QString& message, SourceSpan span) {
+    const Token raw = e_.peekRaw();
+    const bool atEnd = raw.isEof() || (raw.isControl() && raw.span.end >= e_.sourceEnd());
+    if (keywordAtEnd || atEnd) {
+        incomplete = true;
+        return;
+    }
+    if (report_)
+        report_(code, message, span);
+    else
+        e_.report(code, message, span);
+}
+
+int TexScanner::sign() {
+    int s = 1;
+    for (;;) {
+        e_.skipSpaces();
+        const Token t = e_.peek();
+        if (t.noexpand || !(t.isChar(u'+') || t.isChar(u'-'))) return s;
+        if (t.isChar(u'-')) s = -s;
+        e_.pop();
+    }
+}
+
+ScanValue TexScanner::internal() {
+    const Token t = e_.peek();
+    if (!t.isControl()) return {};
+    DepthGuard guard(depth_);
+    if (guard.tooDeep()) return {};
+    const QString& n = t.text;
+    if (n == u"\\count" || n == u"\\dimen" || n == u"\\skip" || n == u"\\muskip" || n == u"\\toks") {
+        e_.pop();
+        const qint64 num = scanInt().value_or(0);
+        const RegisterValue v = registerValue(e_.table(), numberedRegister(n, num));
+        return std::visit([](const auto& x) { return ScanValue(x); }, v);
+    }
+    if (n == u"\\numexpr" || n == u"\\dimexpr" || n == u"\\glueexpr" || n == u"\\muexpr") {
+        e_.pop();
+        const ExprKind k = n == u"\\numexpr"    ? ExprKind::number
+                           : n == u"\\dimexpr"  ? ExprKind::dimen
+                           : n == u"\\glueexpr" ? ExprKind::glue
+                                                : ExprKind::mu;
+        return expression(k);
+    }
+    if (box_ && (n == u"\\height" || n == u"\\depth" || n == u"\\width" || n == u"\\totalheight")) {
+        e_.pop();
+        TexLength l;
+        if (n == u"\\height" || n == u"\\totalheight") l.height = 1;
+        if (n == u"\\depth" || n == u"\\totalheight") l.depth = 1;
+        if (n == u"\\width") l.width = 1;
+        return l;
+    }
+    if (auto ref = registerOf(e_.table(), n)) {
+        e_.pop();
+        const RegisterValue v = registerValue(e_.table(), *ref);
+        return std::visit([](const auto& x) { return ScanValue(x); }, v);
+    }
+    return {};
+}
+
+std::optional<qint64> TexScanner::scanInt() {
+    const int s = sign();
+    const Token t = e_.peek();
+    if (t.kind != TokenKind::character || t.noexpand) {
+        const ScanValue v = internal();
+        if (!std::holds_alternative<std::monostate>(v)) return s * asInt(v);
+        report(QStringLiteral("missingNumber"), kMissingNumber, t.span);
+        return std::nullopt;
+    }
+    int radix = 10;
+    if (t.isChar(u'\'')) {
+        radix = 8;
+        e_.pop();
+    } else if (t.isChar(u'"')) {
+        radix = 16;
+        e_.pop();
+    } else if (t.isChar(u'`')) {
+        e_.pop();
+        const Token c = e_.popRaw();
+        if (c.isEof()) return std::nullopt;
+        const QString text = c.isControl() ? c.text.mid(1) : c.text;
+        qint64 code = 92;
+        if (!text.isEmpty()) code = text.toUcs4().value(0, 92);
+        if (e_.peek().isSpace()) e_.pop();
+        return s * code;
+    }
+    qint64 value = 0;
+    bool any = false;
+    for (;;) {
+        int d = 0;
+        if (!isDigitToken(e_.peek(), radix, &d)) break;
+        e_.pop();
+        any = true;
+        value = std::min(value * radix + d, limits::kMaxTexInt);
+    }
+    if (!any) {
+        report(QStringLiteral("missingNumber"), kMissingNumber, t.span);
+        return std::nullopt;
+    }
+    if (e_.peek().isSpace()) e_.pop();
+    return s * value;
+}
+
+std::optional<double> TexScanner::decimal() {
+    QString text;
+    bool separator = false;
+    for (;;) {
+        const Token t = e_.peek();
+        if (t.kind != TokenKind::character || t.noexpand || t.text.size() != 1) break;
+        const QChar c = t.text[0];
+        if (c >= u'0' && c <= u'9') {
+            // Digits past the precision of a double change nothing but cost memory.
+            if (text.size() < 400) text += c;
+        } else if ((c == u'.' || c == u',') && !separator) {
+            separator = true;
+            text += u'.';
+        } else {
+            break;
+        }
+        e_.pop();
+    }
+    if (text.isEmpty()) return std::nullopt;
+    if (text == u".") return 0.0;
+    if (text.endsWith(u'.')) text += u'0';
+    if (text.startsWith(u'.')) text.prepend(u'0');
+    return std::min(text.toDouble(), limits::kMaxDimenNumber);
+}
+
+bool TexScanner::keyword(QStringView word) {
+    e_.skipSpaces();
+    TokenList consumed;
+    for (QChar c : word) {
+        const Token t = e_.peek();
+        if (t.isEof() && !consumed.empty()) keywordAtEnd = true;
+        if (t.kind != TokenKind::character || t.noexpand || t.text.toLower() != QString(c)) {
+            e_.pushAll(consumed);
+            return false;
+        }
+        consumed.push_back(e_.pop());
+    }
+    return true;
+}
+
+std::optional<TexLength> TexScanner::unitFor(double x, bool mu, SourceSpan first) {
+    e_.skipSpaces();
+    const ScanValue q = internal();
+    if (!std::holds_alternative<std::monostate>(q)) return asLength(q).scaled(x);
+    if (!mu) {
+        keyword(u"true");
+        static const std::pair<const char16_t*, LengthUnit> kUnits[] = {
+            {u"pt", LengthUnit::pt}, {u"pc", LengthUnit::pc}, {u"in", LengthUnit::inch},
+            {u"bp", LengthUnit::bp}, {u"cm", LengthUnit::cm}, {u"mm", LengthUnit::mm},
+            {u"dd", LengthUnit::dd}, {u"cc", LengthUnit::cc}, {u"nd", LengthUnit::nd},
+            {u"nc", LengthUnit::nc}, {u"sp", LengthUnit::sp}, {u"em", LengthUnit::em},
+            {u"ex", LengthUnit::ex}, {u"px", LengthUnit::px},
+        };
+        for (const auto& [name, unit] : kUnits)
+            if (keyword(name)) {
+                if (e_.peek().isSpace()) e_.pop();
+                return TexLength::of(unit, x);
+            }
+    }
+    if (keyword(u"mu")) {
+        if (e_.peek().isSpace()) e_.pop();
+        return TexLength::of(LengthUnit::mu, x);
+    }
+    const Token next = e_.peek();
+    report(QStringLiteral("invalidSize"),
+           QStringLiteral("Illegal unit of measure (%1 inserted)").arg(mu ? u"mu" : u"pt"),
+           next.isEof() ? first : next.span);
+    return TexLength::of(mu ? LengthUnit::mu : LengthUnit::pt, x);
+}
+
+std::optional<TexLength> TexScanner::scanDimen() {
+    const int s = sign();
+    const Token first = e_.peek();
+    const ScanValue q = internal();
+    double x = 0;
+    if (std::holds_alternative<TexLength>(q) || std::holds_alternative<TexGlue>(q))
+        return asLength(q).scaled(s);
+    if (auto* i = std::get_if<qint64>(&q)) {
+        x = double(*i) * s;
+    } else {
+        if (first.isChar(u'\'') || first.isChar(u'"') || first.isChar(u'`')) {
+            auto n = scanInt();
+            if (!n) return std::nullopt;
+            x = double(*n) * s;
+        } else {
+            auto d = decimal();
+            if (!d) {
+                report(QStringLiteral("missingNumber"), kMissingNumber, first.span);
+                return std::nullopt;
+            }
+            x = *d * s;
+        }
+    }
+    return unitFor(x, false, first.span);
+}
+
+bool TexScanner::stretchComponent(bool mu, double& amount, int& order) {
+    const int s = sign();
+    const ScanValue q = internal();
+    order = 0;
+    if (std::holds_alternative<TexLength>(q) || std::holds_alternative<TexGlue>(q)) {
+        const TexLength l = asLength(q).scaled(s);
+        amount = mu ? l.mu : l.sizeInPoints();
+        return true;
+    }
+    double x = 1;
+    if (auto* i = std::get_if<qint64>(&q))
+        x = double(*i);
+    else if (auto d = decimal())
+        x = *d;
+    if (keyword(u"fil")) {
+        order = 1;
+        while (order < 3 && keyword(u"l")) ++order;
+        if (e_.peek().isSpace()) e_.pop();
+        amount = x * s;
+        return true;
+    }
+    const TexLength l = unitFor(x * s, mu, e_.peek().span).value_or(TexLength());
+    amount = mu ? l.mu : l.sizeInPoints();
+    return true;
+}
+
+std::optional<TexGlue> TexScanner::scanGlue(bool mu) {
+    const int s = sign();
+    const Token first = e_.peek();
+    const ScanValue q = internal();
+    TexGlue g;
+    if (auto* glue = std::get_if<TexGlue>(&q)) return glue->scaled(s);
+    if (auto* l = std::get_if<TexLength>(&q)) {
+        g.length = l->scaled(s);
+    } else {
+        double x = 0;
+        if (auto* i = std::get_if<qint64>(&q)) {
+            x = double(*i) * s;
+        } else if (first.isChar(u'\'') || first.isChar(u'"') || first.isChar(u'`')) {
+            auto n = scanInt();
+            if (!n) return std::nullopt;
+            x = double(*n) * s;
+        } else {
+            auto d = decimal();
+            if (!d) {
+                report(QStringLiteral("missingNumber"), kMissingNumber, first.span);
+                return std::nullopt;
+            }
+            x = *d * s;
+        }
+        g.length = unitFor(x, mu, first.span).value_or(TexLength());
+    }
+    if (keyword(u"plus")) stretchComponent(mu, g.stretch, g.stretchOrder);
+    if (keyword(u"minus")) stretchComponent(mu, g.shrink, g.shrinkOrder);
+    return g;
+}
+
+bool TexScanner::overflows(const ScanValue& v) const {
+    if (auto* i = std::get_if<qint64>(&v)) return *i > limits::kMaxTexInt || *i < -limits::kMaxTexInt;
+    const double p = std::holds_alternative<TexGlue>(v)     ? std::get<TexGlue>(v).length.sizeInPoints()
+                     : std::holds_alternative<TexLength>(v) ? std::get<TexLength>(v).sizeInPoints()
+                                                            : 0;
+    return !(std::fabs(p) < limits::kDimenOverflowPoints);
+}
+
+ScanValue TexScanner::expression(ExprKind kind) {
+    ScanValue v = sum(kind);
+    e_.skipSpaces();
+    const Token t = e_.peek();
+    if (t.kind == TokenKind::controlWord && t.text == u"\\relax") e_.pop();
+    return v;
+}
+
+ScanValue TexScanner::sum(ExprKind kind) {
+    DepthGuard guard(depth_);
+    if (guard.tooDeep()) return qint64(0);
+    ScanValue v = term(kind);
+    for (;;) {
+        e_.skipSpaces();
+        const Token op = e_.peek();
+        if (op.noexpand || !(op.isChar(u'+') || op.isChar(u'-'))) return v;
+        e_.pop();
+        const ScanValue b = term(kind);
+        const double s = op.isChar(u'-') ? -1 : 1;
+        ScanValue r;
+        if (std::holds_alternative<qint64>(v) && std::holds_alternative<qint64>(b))
+            r = std::get<qint64>(v) + qint64(s) * std::get<qint64>(b);
+        else if (std::holds_alternative<TexGlue>(v) || std::holds_alternative<TexGlue>(b))
+            r = asGlue(v) + asGlue(b).scaled(s);
+        else
+            r = asLength(v) + asLength(b).scaled(s);
+        if (overflows(r))
+            report(QStringLiteral("arithmeticOverflow"), QStringLiteral("Arithmetic overflow"), op.span);
+        else
+            v = std::move(r);
+    }
+}
+
+ScanValue TexScanner::term(ExprKind kind) {
+    ScanValue v = factor(kind);
+    for (;;) {
+        e_.skipSpaces();
+        const Token op = e_.peek();
+        if (op.noexpand || !(op.isChar(u'*') || op.isChar(u'/'))) return v;
+        e_.pop();
+        const qint64 n = asInt(factor(ExprKind::number));
+        ScanValue r;
+        if (op.isChar(u'/') && n == 0) {
+            report(QStringLiteral("arithmeticOverflow"), QStringLiteral("Arithmetic overflow"), op.span);
+            continue;
+        }
+        const double f = op.isChar(u'*') ? double(n) : 1.0 / double(n);
+        if (auto* i = std::get_if<qint64>(&v))
+            r = op.isChar(u'*') ? roundToInt64(double(*i) * double(n)) : roundToInt64(double(*i) / double(n));
+        else if (auto* g = std::get_if<TexGlue>(&v))
+            r = g->scaled(f);
+        else
+            r = asLength(v).scaled(f);
+        if (overflows(r))
+            report(QStringLiteral("arithmeticOverflow"), QStringLiteral("Arithmetic overflow"), op.span);
+        else
+            v = std::move(r);
+    }
+}
+
+ScanValue TexScanner::factor(ExprKind kind) {
+    DepthGuard guard(depth_);
+    if (guard.tooDeep()) return qint64(0);
+    e_.skipSpaces();
+    const Token t = e_.peek();
+    if (!t.noexpand && t.isChar(u'(')) {
+        e_.pop();
+        ScanValue v = sum(kind);
+        e_.skipSpaces();
+        const Token close = e_.peek();
+        if (!close.noexpand && close.isChar(u')')) e_.pop();
+        return v;
+    }
+    if (!t.noexpand && t.isChar(u'-')) {
+        e_.pop();
+        ScanValue v = factor(kind);
+        if (auto* i = std::get_if<qint64>(&v)) return -*i;
+        if (auto* g = std::get_if<TexGlue>(&v)) return g->scaled(-1);
+        return asLength(v).scaled(-1);
+    }
+    switch (kind) {
+        case ExprKind::number:
+            return scanInt().value_or(0);
+        case ExprKind::dimen:
+            return scanDimen().value_or(TexLength());
+        case ExprKind::glue:
+            return scanGlue(false).value_or(TexGlue());
+        case ExprKind::mu:
+            return scanGlue(true).value_or(TexGlue());
+    }
+    return {};
+}
+
+std::optional<RegisterRef> TexScanner::registerFor(const Token& token) {
+    if (!token.isControl()) return std::nullopt;
+    const QString& n = token.text;
+    if (n == u"\\count" || n == u"\\dimen" || n == u"\\skip" || n == u"\\muskip" || n == u"\\toks") {
+        e_.pop();
+        return numberedRegister(n, scanInt().value_or(0));
+    }
+    auto ref = registerOf(e_.table(), n);
+    if (ref) e_.pop();
+    return ref;
+}
+
+std::optional<RegisterValue> TexScanner::value(const RegisterRef& ref) {
+    e_.skipSpaces();
+    if (e_.peek().isChar(u'=')) e_.pop();
+    e_.skipSpaces();
+    switch (ref.kind) {
+        case RegisterKind::count:
+        case RegisterKind::chardef:
+        case RegisterKind::mathchardef:
+            if (auto v = scanInt()) return RegisterValue(*v);
+            return std::nullopt;
+        case RegisterKind::dimen:
+            if (auto v = scanDimen()) return RegisterValue(*v);
+            return std::nullopt;
+        case RegisterKind::skip:
+        case RegisterKind::muskip:
+            if (auto v = scanGlue(ref.kind == RegisterKind::muskip)) return RegisterValue(*v);
+            return std::nullopt;
+        case RegisterKind::toks: {
+            const Token t = e_.peek();
+            if (t.isControl())
+                if (auto other = registerFor(t)) return registerValue(e_.table(), *other);
+            return RegisterValue(e_.readArgument().tokens);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace tovik::latex

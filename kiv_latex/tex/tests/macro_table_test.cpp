@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "kiv_latex/tex/builtins.h"
+#include "kiv_latex/tex/macro_table.h"
+
+using namespace tovik::latex;
+
+namespace {
+Macro text(const char* s) {
+    return Macro::parse(QString::fromUtf8(s));
+}
+QString source(const Macro& m) {
+    return m.isValid() && m.source() ? *m.source() : QString("<none>");
+}
+}  // namespace
+
+TEST(MacroTable, LayersAndUndefining) {
+    auto ext = std::make_shared<MacroMap>();
+    ext->set("\\a", text("ext"));
+    auto fall = std::make_shared<MacroMap>();
+    fall->set("\\a", text("fall"));
+    fall->set("\\b", text("fall"));
+    auto base = std::make_shared<MacroMap>();
+    base->set("\\a", text("base"));
+    base->set("\\b", text("base"));
+    base->set("\\c", text("base"));
+    MacroTable t(base);
+    t.setExtensions(ext);
+    t.setFallbacks(fall);
+    EXPECT_EQ(source(t["\\a"]), "ext");
+    EXPECT_EQ(source(t["\\b"]), "base");
+    t.set("\\c", Macro());
+    EXPECT_FALSE(t["\\c"].isValid());
+    EXPECT_FALSE(t.hasOwn("\\c"));
+
+    MacroTable fresh(builtinMacros());
+    EXPECT_TRUE(fresh["\\def"].isValid());
+    fresh.set("\\def", Macro());
+    EXPECT_FALSE(fresh["\\def"].isValid());
+}
+
+TEST(MacroTable, GroupingOfDefinitions) {
+    MacroTable t(builtinMacros());
+    t.set("\\x", text("outer"));
+    t.beginGroup();
+    t.set("\\x", text("inner"));
+    t.set("\\x", text("inner2"));
+    EXPECT_EQ(source(t["\\x"]), "inner2");
+    t.endGroup();
+    EXPECT_EQ(source(t["\\x"]), "outer");
+
+    t.beginGroup();
+    t.beginGroup();
+    t.set("\\g", text("global"), true);
+    t.set("\\new", text("local"));
+    t.endGroup();
+    EXPECT_FALSE(t["\\new"].isValid());
+    EXPECT_FALSE(t.definedNames().contains("\\new"));
+    t.set("\\g", text("local after global"));
+    t.endGroup();
+    EXPECT_EQ(source(t["\\g"]), "global");
+    // Closing more groups than were opened changes nothing.
+    t.endGroup();
+    t.endGroup();
+    EXPECT_EQ(source(t["\\x"]), "outer");
+
+    // A built-in redefined locally comes back as an explicit user entry.
+    t.beginGroup();
+    t.set("\\def", text("mine"));
+    t.endGroup();
+    EXPECT_TRUE(t.hasUserDefinition("\\def"));
+    EXPECT_TRUE(t["\\def"].isFunction());
+}
+
+TEST(MacroTable, GroupingOfState) {
+    MacroTable t(builtinMacros());
+    t.beginGroup();
+    t.setState("n", qint64(1));
+    t.setState("g", qint64(2), true);
+    t.endGroup();
+    EXPECT_FALSE(t.hasState("n"));
+    EXPECT_EQ(std::get<qint64>(t.state("g")), 2);
+}
+
+TEST(MacroTable, HighestParameter) {
+    EXPECT_EQ(Macro::highestParameter(u"#1 and #3"), 3);
+    EXPECT_EQ(Macro::highestParameter(u"none"), 0);
+    EXPECT_EQ(Macro::highestParameter(u"#0 ##"), 0);
+    EXPECT_EQ(Macro::highestParameter(u"##1"), 1);
+}
+
+TEST(MacroTable, MergedCacheHoldsSixteenAndEmpties) {
+    // Unregistered extension maps are looked up layer by layer and add nothing.
+    const int before = MacroTable::mergedCacheSize();
+    auto loose = std::make_shared<MacroMap>();
+    loose->set("\\z", text("loose"));
+    MacroTable t(builtinMacros());
+    t.setExtensions(loose);
+    EXPECT_EQ(source(t["\\z"]), "loose");
+    EXPECT_EQ(MacroTable::mergedCacheSize(), before);
+
+    std::vector<MacroMapPtr> maps;
+    for (int i = 0; i < 17; ++i) {
+        auto m = std::make_shared<MacroMap>();
+        m->set("\\z", text("fixed"));
+        maps.push_back(fixedMacros(m));
+        MacroTable table(builtinMacros());
+        table.setExtensions(maps.back());
+        EXPECT_EQ(source(table["\\z"]), "fixed");
+        EXPECT_TRUE(table["\\def"].isValid());
+    }
+    EXPECT_LE(MacroTable::mergedCacheSize(), 16);
+    EXPECT_GE(MacroTable::mergedCacheSize(), 1);
+}
