@@ -1,0 +1,130 @@
+#include "kiv_latex/otf/math_font.h"
+
+#include "kiv_latex/otf/gsub_table.h"
+
+namespace tovik::otf {
+
+MathFont::MathFont(std::shared_ptr<OpenTypeFont> font, std::shared_ptr<MathTable> math,
+                   std::shared_ptr<MathFont> base)
+    : font_(std::move(font)), math_(std::move(math)), em_(font_->unitsPerEm()), base_(std::move(base)) {}
+
+std::shared_ptr<MathFont> MathFont::create(std::shared_ptr<OpenTypeFont> font) {
+    auto math = font->math();
+    if (!math)
+        throw FontFormatException(u'\'' + font->familyName().value_or(QStringLiteral("null")) +
+                                  QStringLiteral("' has no MATH table; it cannot be used as a math font"));
+    return std::shared_ptr<MathFont>(new MathFont(std::move(font), std::move(math), nullptr));
+}
+
+std::shared_ptr<MathFont> MathFont::fromBytes(QByteArray bytes, const AxisValues& variations) {
+    auto font = create(OpenTypeFont::parse(std::move(bytes)));
+    return variations.isEmpty() ? font : font->instance(variations);
+}
+
+std::shared_ptr<MathFont> MathFont::latinModern() {
+    static std::shared_ptr<MathFont> slot;
+    if (!slot) slot = fromBytes(latinModernMathBytes());
+    return slot;
+}
+
+std::shared_ptr<MathFont> MathFont::stixTwo() {
+    static std::shared_ptr<MathFont> slot;
+    if (!slot) slot = fromBytes(stixTwoMathBytes());
+    return slot;
+}
+
+std::shared_ptr<MathFont> MathFont::instance(const AxisValues& variations) {
+    std::shared_ptr<MathFont> base = base_ ? base_ : shared_from_this();
+    std::shared_ptr<OpenTypeFont> container = base->font_->instance(variations);
+    if (container == base->font_) return base;
+    if (auto it = base->instances_.find(container.get()); it != base->instances_.end())
+        if (auto existing = it->second.lock()) return existing;
+    auto math = container->math();
+    std::shared_ptr<MathFont> made(new MathFont(container, math ? math : base->math_, base));
+    base->instances_[container.get()] = made;
+    return made;
+}
+
+const GlyphMetrics& MathFont::metrics(int glyph) {
+    if (auto it = metrics_.find(glyph); it != metrics_.end()) return it->second;
+    return metrics_.emplace(glyph, measure(glyph)).first->second;
+}
+
+GlyphMetrics MathFont::measure(int glyph) {
+    const GlyphBounds b = font_->outline(glyph).bounds();
+    GlyphMetrics m;
+    m.advance = em(font_->advance(glyph));
+    m.height = em(b.yMax);
+    m.depth = em(-b.yMin);
+    m.inkLeft = em(b.xMin);
+    m.inkRight = em(b.xMax);
+    m.italicCorrection = em(math_->italicsCorrection(glyph).value_or(0));
+    if (const auto accent = math_->topAccentAttachment(glyph))
+        m.topAccent = em(*accent);
+    else
+        m.topAccent = b.xMax > b.xMin ? (b.xMin + b.xMax) / em_ / 2 : m.advance / 2;
+    return m;
+}
+
+double MathFont::constant(MathConstant c) const {
+    const int value = math_->constants()[c];
+    if (c == MathConstant::scriptPercentScaleDown || c == MathConstant::scriptScriptPercentScaleDown ||
+        c == MathConstant::radicalDegreeBottomRaisePercent)
+        return value / 100.0;
+    return em(value);
+}
+
+double MathFont::constant(QStringView name) const {
+    const auto c = MathConstants::fromName(name);
+    if (!c) throw ArgumentError(QStringLiteral("name"), QStringLiteral("no such constant"), name.toString());
+    return constant(*c);
+}
+
+double MathFont::xHeight() {
+    if (!xHeight_) xHeight_ = em(font_->xHeight());
+    return *xHeight_;
+}
+
+double MathFont::minConnectorOverlap() {
+    if (!minConnectorOverlap_) minConnectorOverlap_ = em(math_->minConnectorOverlap());
+    return *minConnectorOverlap_;
+}
+
+std::optional<StretchInfo> MathFont::stretch(const GlyphConstruction* c) const {
+    if (!c) return std::nullopt;
+    StretchInfo info;
+    for (const GlyphVariant& v : c->variants) info.variants.emplace_back(v.glyph, em(v.advance));
+    for (const GlyphPart& p : c->parts)
+        info.parts.push_back(
+            {p.glyph, em(p.startConnector), em(p.endConnector), em(p.fullAdvance), p.extender});
+    info.italicCorrection = em(c->italicsCorrection);
+    return info;
+}
+
+std::optional<StretchInfo> MathFont::verticalStretch(int glyph) {
+    return stretch(math_->verticalConstruction(glyph));
+}
+
+std::optional<StretchInfo> MathFont::horizontalStretch(int glyph) {
+    return stretch(math_->horizontalConstruction(glyph));
+}
+
+double MathFont::kernAt(int glyph, MathKernCorner corner, double height) {
+    const MathKernInfo* info = math_->kernInfo(glyph);
+    if (!info) return 0;
+    const MathKern* kern = info->corner(corner);
+    if (!kern) return 0;
+    return em(kern->at(height * em_));
+}
+
+int MathFont::scriptVariant(int glyph, int level) {
+    const auto gsub = font_->gsub();
+    if (!gsub) return glyph;
+    const SubstitutionMap& map = gsub->feature(QStringLiteral("ssty"));
+    auto it = map.find(glyph);
+    if (it == map.end() || it->second.empty() || level <= 0) return glyph;
+    const auto& list = it->second;
+    return list[size_t(std::min<qint64>(level - 1, qint64(list.size()) - 1))];
+}
+
+}  // namespace tovik::otf
