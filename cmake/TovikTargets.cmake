@@ -1,7 +1,9 @@
 # Helpers that give every package the same shape: a static library (PIC, linked into
 # libtovik_app.so and into its test binary), precompiled Qt headers, one test binary.
 
-set(TOVIK_WARNINGS -Wall -Wextra)
+# GCC 12's -Wmaybe-uninitialized misfires on std::variant moves at -O2 (std::variant inside
+# our stream events); it is left off rather than silenced case by case.
+set(TOVIK_WARNINGS -Wall -Wextra -Wno-maybe-uninitialized)
 
 # Precompiled headers by kind of package; engines see QtCore only.
 set(TOVIK_PCH_CORE <QtCore/QString> <QtCore/QList> <QtCore/QHash> <QtCore/QVariant> <QtCore/QObject>
