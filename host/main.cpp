@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
 
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(true);
+    // Ties the window to the tovik.desktop entry that registers the "myapp" scheme.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tovik"));
     const QStringList arguments = QApplication::arguments();
     const QStringList urls = AppDelegate::urlArguments(arguments);
 
