@@ -1,0 +1,52 @@
+// md_parse FILE [--dump] [--repeat N]: parses a markdown file the way the answer view does
+// (definitions collected from the whole text, then the block parse) and prints the time per
+// parse in microseconds, or the document dump.
+#include "kiv_markdown/plusparse/block_parser.h"
+#include "kiv_markdown/plusparse/definitions.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+using namespace tovik::markdown;
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: md_parse FILE [--dump] [--repeat N]\n");
+        return 2;
+    }
+    QFile f(QString::fromLocal8Bit(argv[1]));
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "md_parse: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    const QByteArray bytes = f.readAll();
+    bool dump = false;
+    int repeat = 5;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--dump") == 0) dump = true;
+        if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) repeat = std::max(1, std::atoi(argv[++i]));
+    }
+    if (dump) {
+        const QString text = QString::fromUtf8(bytes);
+        std::puts(parseDocument(text, MarkdownDefinitions::collect(text)).dump().toUtf8().constData());
+        return 0;
+    }
+    // Best of the runs; decoding UTF-8 is part of the work, as it is for a byte-oriented peer.
+    qint64 best = INT64_MAX;
+    std::size_t nodes = 0;
+    for (int r = 0; r < repeat; ++r) {
+        QElapsedTimer t;
+        t.start();
+        const QString text = QString::fromUtf8(bytes);
+        const MdDocument doc = parseDocument(text, MarkdownDefinitions::collect(text));
+        best = std::min(best, t.nsecsElapsed());
+        nodes = doc.nodeCount();
+    }
+    std::printf("%lld us  %zu bytes  %zu nodes\n", static_cast<long long>(best / 1000),
+                static_cast<std::size_t>(bytes.size()), nodes);
+    return 0;
+}
