@@ -89,10 +89,11 @@ std::shared_ptr<const RegexData> compile(const QString& pattern, const QString& 
         return d;
     }
     // Non-u patterns run on code units (no UTF mode), u patterns on code points. UCP makes case folding
-    // Unicode-wide in both; the translation never emits \d \w \s \b, so UCP changes nothing else.
+    // Unicode-wide; the translation never emits \d \w \s \b, so UCP changes nothing else.
     uint32_t options = PCRE2_UCP | PCRE2_MATCH_UNSET_BACKREF;
     if (d->flags.unicode) options |= PCRE2_UTF | PCRE2_NO_UTF_CHECK;
-    if (d->flags.ignoreCase) options |= PCRE2_CASELESS;
+    // Without u, i is spelled out by the translation (JS case classes differ from Unicode folding).
+    if (d->flags.ignoreCase && d->flags.unicode) options |= PCRE2_CASELESS;
     int errorCode = 0;
     PCRE2_SIZE errorAt = 0;
     d->code = pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(t.pcre.utf16()), PCRE2_SIZE(t.pcre.size()),
@@ -228,7 +229,8 @@ QStringList RegexMatch::groupNames() const {
 // ---- Regex ----
 
 // The subject as PCRE2 reads it. In u mode PCRE2 needs valid UTF-16, so lone surrogates are handed to it
-// as U+FFFD; both are one code unit, so every offset stays that of the caller's string.
+// as the noncharacter U+FFFF (the translation writes surrogates in the pattern the same way); both are
+// one code unit, so every offset stays that of the caller's string.
 struct Regex::Subject {
     const QString& text;
     QString fixed;
@@ -247,7 +249,7 @@ struct Regex::Subject {
                 continue;
             }
             if (fixed.isNull()) fixed = s;
-            fixed[i] = QChar(0xFFFD);
+            fixed[i] = QChar(0xFFFF);
         }
         if (!fixed.isNull()) data = reinterpret_cast<const char16_t*>(fixed.utf16());
     }

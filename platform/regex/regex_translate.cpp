@@ -78,11 +78,14 @@ constexpr std::array<Range, 10> kSpace{{{0x09, 0x0D},
 constexpr std::array<Range, 1> kDigit{{{'0', '9'}}};
 constexpr std::array<Range, 4> kWord{{{'0', '9'}, {'A', 'Z'}, {'_', '_'}, {'a', 'z'}}};
 
-constexpr int kMaxQuantifier = 65535;  // PCRE2's bound for {n,m}
+constexpr int kMaxQuantifier = 65535;           // PCRE2's bound for {n,m}
+constexpr char32_t kSurrogateStandIn = 0xFFFF;  // PCRE2's bound for {n,m}
 
 // The line terminators of JS, for '.', '^' and '$'.
 const char16_t* const kNotLineTerminator = u"[^\\x{a}\\x{d}\\x{2028}\\x{2029}]";
-const char16_t* const kWordClass = u"[0-9A-Z_a-z]";
+// Under u+i, JS word characters also take the two letters that fold to ASCII ones.
+constexpr std::array<Range, 6> kWordUnicodeIgnoreCase{
+    {{'0', '9'}, {'A', 'Z'}, {'_', '_'}, {'a', 'z'}, {0x017F, 0x017F}, {0x212A, 0x212A}}};
 
 bool isSurrogate(char32_t c) {
     return c >= 0xD800 && c <= 0xDFFF;
@@ -207,12 +210,169 @@ constexpr const char16_t* kShortCategories[] = {
     u"Nl", u"No", u"P",  u"Pc", u"Pd", u"Ps", u"Pe", u"Pi", u"Pf", u"Po", u"S",  u"Sm", u"Sc",
     u"Sk", u"So", u"Z",  u"Zs", u"Zl", u"Zp", u"C",  u"Cc", u"Cf", u"Cs", u"Co", u"Cn"};
 
+// The binary properties JS knows (with their aliases); PCRE2 reads them by the same names.
+constexpr const char16_t* kBinaryProperties[] = {u"ASCII",
+                                                 u"ASCII_Hex_Digit",
+                                                 u"AHex",
+                                                 u"Alphabetic",
+                                                 u"Alpha",
+                                                 u"Any",
+                                                 u"Bidi_Control",
+                                                 u"Bidi_C",
+                                                 u"Bidi_Mirrored",
+                                                 u"Bidi_M",
+                                                 u"Case_Ignorable",
+                                                 u"CI",
+                                                 u"Cased",
+                                                 u"Changes_When_Casefolded",
+                                                 u"CWCF",
+                                                 u"Changes_When_Casemapped",
+                                                 u"CWCM",
+                                                 u"Changes_When_Lowercased",
+                                                 u"CWL",
+                                                 u"Changes_When_NFKC_Casefolded",
+                                                 u"CWKCF",
+                                                 u"Changes_When_Titlecased",
+                                                 u"CWT",
+                                                 u"Changes_When_Uppercased",
+                                                 u"CWU",
+                                                 u"Dash",
+                                                 u"Default_Ignorable_Code_Point",
+                                                 u"DI",
+                                                 u"Deprecated",
+                                                 u"Dep",
+                                                 u"Diacritic",
+                                                 u"Dia",
+                                                 u"Emoji",
+                                                 u"Emoji_Component",
+                                                 u"EComp",
+                                                 u"Emoji_Modifier",
+                                                 u"EMod",
+                                                 u"Emoji_Modifier_Base",
+                                                 u"EBase",
+                                                 u"Emoji_Presentation",
+                                                 u"EPres",
+                                                 u"Extended_Pictographic",
+                                                 u"ExtPict",
+                                                 u"Extender",
+                                                 u"Ext",
+                                                 u"Grapheme_Base",
+                                                 u"Gr_Base",
+                                                 u"Grapheme_Extend",
+                                                 u"Gr_Ext",
+                                                 u"Hex_Digit",
+                                                 u"Hex",
+                                                 u"IDS_Binary_Operator",
+                                                 u"IDSB",
+                                                 u"IDS_Trinary_Operator",
+                                                 u"IDST",
+                                                 u"ID_Continue",
+                                                 u"IDC",
+                                                 u"ID_Start",
+                                                 u"IDS",
+                                                 u"Ideographic",
+                                                 u"Ideo",
+                                                 u"Join_Control",
+                                                 u"Join_C",
+                                                 u"Logical_Order_Exception",
+                                                 u"LOE",
+                                                 u"Lowercase",
+                                                 u"Lower",
+                                                 u"Math",
+                                                 u"Noncharacter_Code_Point",
+                                                 u"NChar",
+                                                 u"Pattern_Syntax",
+                                                 u"Pat_Syn",
+                                                 u"Pattern_White_Space",
+                                                 u"Pat_WS",
+                                                 u"Quotation_Mark",
+                                                 u"QMark",
+                                                 u"Radical",
+                                                 u"Regional_Indicator",
+                                                 u"RI",
+                                                 u"Sentence_Terminal",
+                                                 u"STerm",
+                                                 u"Soft_Dotted",
+                                                 u"SD",
+                                                 u"Terminal_Punctuation",
+                                                 u"Term",
+                                                 u"Unified_Ideograph",
+                                                 u"UIdeo",
+                                                 u"Uppercase",
+                                                 u"Upper",
+                                                 u"Variation_Selector",
+                                                 u"VS",
+                                                 u"White_Space",
+                                                 u"space",
+                                                 u"XID_Continue",
+                                                 u"XIDC",
+                                                 u"XID_Start",
+                                                 u"XIDS"};
+
+bool isBinaryProperty(QStringView name) {
+    for (const auto* p : kBinaryProperties)
+        if (name == QStringView(p)) return true;
+    return false;
+}
+
 QString categoryShortName(QStringView name) {
     for (const auto& c : kCategories)
         if (name == QStringView(c.longName)) return QString::fromUtf16(c.shortName);
     for (const auto* s : kShortCategories)
         if (name == QStringView(s)) return QString::fromUtf16(s);
     return {};
+}
+
+// JS Canonicalize without u: the full upper case when it is one code unit, except that nothing outside
+// ASCII maps into it. Two characters match under i when their canonical forms are equal.
+struct CaseTable {
+    std::vector<char16_t> canonical = std::vector<char16_t>(0x10000);
+    std::vector<std::pair<char16_t, char16_t>> byCanonical;  // (canonical, character), sorted
+
+    CaseTable() {
+        byCanonical.reserve(0x10000);
+        for (char32_t c = 0; c <= 0xFFFF; ++c) {
+            char16_t canon = char16_t(c);
+            if (!isSurrogate(c)) {
+                const QString upper = QString(QChar(char16_t(c))).toUpper();
+                if (upper.size() == 1 && !(c >= 128 && upper[0].unicode() < 128)) canon = upper[0].unicode();
+            }
+            canonical[c] = canon;
+            byCanonical.emplace_back(canon, char16_t(c));
+        }
+        std::sort(byCanonical.begin(), byCanonical.end());
+    }
+    static const CaseTable& instance() {
+        static const CaseTable table;
+        return table;
+    }
+};
+
+std::vector<char16_t> caseEquivalents(char16_t c) {
+    const CaseTable& t = CaseTable::instance();
+    const char16_t canon = t.canonical[c];
+    auto lo =
+        std::lower_bound(t.byCanonical.begin(), t.byCanonical.end(), std::make_pair(canon, char16_t(0)));
+    std::vector<char16_t> out;
+    for (; lo != t.byCanonical.end() && lo->first == canon; ++lo) out.push_back(lo->second);
+    return out;
+}
+
+// Every code unit whose canonical form is that of a member: the set a class matches under i.
+std::vector<Range> caseClosure(const std::vector<Range>& ranges) {
+    const CaseTable& t = CaseTable::instance();
+    std::vector<bool> canonIn(0x10000);
+    for (const Range& r : ranges)
+        for (char32_t c = r.lo; c <= std::min<char32_t>(r.hi, 0xFFFF); ++c) canonIn[t.canonical[c]] = true;
+    std::vector<Range> out;
+    for (char32_t c = 0; c <= 0xFFFF; ++c) {
+        if (!canonIn[t.canonical[c]]) continue;
+        if (!out.empty() && out.back().hi + 1 == c)
+            out.back().hi = c;
+        else
+            out.push_back({c, c});
+    }
+    return out;
 }
 
 class Translator {
@@ -234,7 +394,6 @@ class Translator {
         enum Kind { Char, Set, Property } kind = Char;
         char32_t cp = 0;
         std::vector<Range> set;
-        bool exact = false;  // a \w or \W that case folding must not widen
         QString property;
     };
 
@@ -394,9 +553,9 @@ class Translator {
     // ---- emission ----
 
     // A single character as a PCRE2 atom or class member. In UTF mode PCRE2 refuses surrogate code
-    // points; the matcher hands it lone surrogates as U+FFFD, so they are written that way here too.
+    // points; the matcher hands it lone surrogates as U+FFFF, so they are written that way here too.
     void emitChar(QString& out, char32_t c) const {
-        if (m_f.unicode && isSurrogate(c)) c = 0xFFFD;
+        if (m_f.unicode && isSurrogate(c)) c = kSurrogateStandIn;
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
             out += QChar(char16_t(c));
         else
@@ -406,7 +565,7 @@ class Translator {
     void emitRange(QString& out, char32_t lo, char32_t hi) const {
         if (m_f.unicode && hi >= 0xD800 && lo <= 0xDFFF) {
             if (lo < 0xD800) emitRange(out, lo, 0xD7FF);
-            emitChar(out, 0xFFFD);
+            emitChar(out, kSurrogateStandIn);
             if (hi > 0xDFFF) emitRange(out, 0xE000, hi);
             return;
         }
@@ -422,6 +581,44 @@ class Translator {
     }
 
     QString anyChar() const { return QStringLiteral("(?s:.)"); }
+
+    bool folding() const { return m_f.ignoreCase && !m_f.unicode; }
+
+    std::vector<Range> wordRanges() const {
+        return m_f.ignoreCase && m_f.unicode ? toVector(kWordUnicodeIgnoreCase) : toVector(kWord);
+    }
+
+    // A literal outside a class; without u, i is done here, by the JS canonical case classes.
+    void emitAtomChar(char32_t c) {
+        if (!folding() || c > 0xFFFF) {
+            emitChar(m_out, c);
+            return;
+        }
+        const std::vector<char16_t> same = caseEquivalents(char16_t(c));
+        if (same.size() == 1) {
+            emitChar(m_out, c);
+            return;
+        }
+        m_out += u'[';
+        for (char16_t e : same) emitChar(m_out, e);
+        m_out += u']';
+    }
+
+    void emitBackreference(int group) {
+        // Without u the pattern is compiled case-sensitive; PCRE2's caseless compare stands in here.
+        m_out += (folding() ? QStringLiteral("(?i:\\g{%1})") : QStringLiteral("\\g{%1}")).arg(group);
+    }
+
+    void emitClass(std::vector<Range> ranges, bool negated, const QString& properties) {
+        if (folding()) ranges = caseClosure(ranges);
+        QString body;
+        emitRanges(body, ranges);
+        body += properties;
+        if (body.isEmpty())
+            m_out += negated ? anyChar() : QStringLiteral("(?!)");
+        else
+            m_out += (negated ? QStringLiteral("[^") : QStringLiteral("[")) + body + u']';
+    }
 
     // ---- main pass ----
 
@@ -558,7 +755,7 @@ class Translator {
                             break;
                         }
                         ++m_i;
-                        emitChar(m_out, u'{');
+                        emitAtomChar(u'{');
                         atom = Atom::Quantifiable;
                     }
                     break;
@@ -570,7 +767,7 @@ class Translator {
                         break;
                     }
                     ++m_i;
-                    emitChar(m_out, c.unicode());
+                    emitAtomChar(c.unicode());
                     atom = Atom::Quantifiable;
                     break;
                 case '[':
@@ -581,7 +778,7 @@ class Translator {
                     atom = parseAtomEscape();
                     break;
                 default:
-                    emitChar(m_out, readChar());
+                    emitAtomChar(readChar());
                     atom = Atom::Quantifiable;
                     break;
             }
@@ -742,7 +939,7 @@ class Translator {
     }
 
     // \d \D \s \S \w \W as ranges; false for other letters.
-    bool classEscapeSet(QChar c, std::vector<Range>* out, bool* exact) const {
+    bool classEscapeSet(QChar c, std::vector<Range>* out) const {
         switch (c.unicode()) {
             case 'd':
                 *out = toVector(kDigit);
@@ -757,15 +954,14 @@ class Translator {
                 *out = complement(toVector(kSpace), maxChar());
                 break;
             case 'w':
-                *out = toVector(kWord);
+                *out = wordRanges();
                 break;
             case 'W':
-                *out = complement(toVector(kWord), maxChar());
+                *out = complement(wordRanges(), maxChar());
                 break;
             default:
                 return false;
         }
-        *exact = c == u'w' || c == u'W';
         return true;
     }
 
@@ -804,7 +1000,9 @@ class Translator {
             }
         } else {
             name = categoryShortName(body);
-            if (name.isEmpty()) name = body.toString();  // a binary property; PCRE2 checks the name
+            if (name.isEmpty() && body == u"Assigned")
+                return negated ? QStringLiteral("\\p{Cn}") : QStringLiteral("\\P{Cn}");
+            if (name.isEmpty() && isBinaryProperty(body)) name = body.toString();
         }
         if (name.isEmpty()) {
             fail(QStringLiteral("Invalid property name"), at);
@@ -822,19 +1020,18 @@ class Translator {
         }
         const QChar c = peek();
         std::vector<Range> set;
-        bool exact = false;
         if (c == u'b' || c == u'B') {
             ++m_i;
-            const QString w = QString::fromUtf16(kWordClass);
-            m_out += c == u'b' ? QStringLiteral("(?-i:(?<=%1)(?!%1)|(?<!%1)(?=%1))").arg(w)
-                               : QStringLiteral("(?-i:(?<=%1)(?=%1)|(?<!%1)(?!%1))").arg(w);
+            QString w = QStringLiteral("[");
+            emitRanges(w, wordRanges());
+            w += u']';
+            m_out += c == u'b' ? QStringLiteral("(?:(?<=%1)(?!%1)|(?<!%1)(?=%1))").arg(w)
+                               : QStringLiteral("(?:(?<=%1)(?=%1)|(?<!%1)(?!%1))").arg(w);
             return Atom::Assertion;
         }
-        if (classEscapeSet(c, &set, &exact)) {
+        if (classEscapeSet(c, &set)) {
             ++m_i;
-            QString body;
-            emitRanges(body, set);
-            m_out += exact ? QStringLiteral("(?-i:[") + body + QStringLiteral("])") : u'[' + body + u']';
+            emitClass(std::move(set), false, QString());
             return Atom::Quantifiable;
         }
         if (c.unicode() >= '1' && c.unicode() <= '9') {
@@ -846,7 +1043,7 @@ class Translator {
             }
             if (n <= quint64(m_captures)) {
                 m_i = j;
-                m_out += QStringLiteral("\\g{") + QString::number(n) + u'}';
+                emitBackreference(int(n));
                 return Atom::Quantifiable;
             }
             if (m_f.unicode) {
@@ -855,29 +1052,29 @@ class Translator {
             }
             if (c == u'8' || c == u'9') {
                 ++m_i;
-                emitChar(m_out, c.unicode());
+                emitAtomChar(c.unicode());
             } else {
-                emitChar(m_out, readLegacyOctal());
+                emitAtomChar(readLegacyOctal());
             }
             return Atom::Quantifiable;
         }
         if (c == u'0') {
             if (!has(1) || !isDigit(peek(1))) {
                 ++m_i;
-                emitChar(m_out, 0);
+                emitAtomChar(0);
                 return Atom::Quantifiable;
             }
             if (m_f.unicode) {
                 fail(QStringLiteral("Invalid decimal escape"), at);
                 return Atom::None;
             }
-            emitChar(m_out, readLegacyOctal());
+            emitAtomChar(readLegacyOctal());
             return Atom::Quantifiable;
         }
         if (c == u'k') {
             if (!m_f.unicode && !m_hasNamed) {
                 ++m_i;
-                emitChar(m_out, u'k');
+                emitAtomChar(u'k');
                 return Atom::Quantifiable;
             }
             if (peek(1) != u'<') {
@@ -893,7 +1090,7 @@ class Translator {
                 return Atom::None;
             }
             m_i = j;
-            m_out += QStringLiteral("\\g{") + QString::number(it - m_names.begin() + 1) + u'}';
+            emitBackreference(int(it - m_names.begin() + 1));
             return Atom::Quantifiable;
         }
         if (m_f.unicode && (c == u'p' || c == u'P')) {
@@ -904,7 +1101,7 @@ class Translator {
         }
         if (c == u'c') {
             if (has(1) && isAsciiLetter(peek(1))) {
-                emitChar(m_out, peek(1).unicode() % 32);
+                emitAtomChar(peek(1).unicode() % 32);
                 m_i += 2;
                 return Atom::Quantifiable;
             }
@@ -912,7 +1109,7 @@ class Translator {
                 fail(QStringLiteral("Invalid unicode escape"), at);
                 return Atom::None;
             }
-            emitChar(m_out, u'\\');  // Annex B: the backslash stands for itself, "c" follows as text
+            emitAtomChar(u'\\');  // Annex B: the backslash stands for itself, "c" follows as text
             return Atom::Quantifiable;
         }
         if (m_f.unicode && c == u'-') {
@@ -921,7 +1118,7 @@ class Translator {
         }
         char32_t ch = 0;
         if (!readCharacterEscape(&ch)) return Atom::None;
-        emitChar(m_out, ch);
+        emitAtomChar(ch);
         return Atom::Quantifiable;
     }
 
@@ -939,7 +1136,7 @@ class Translator {
             return false;
         }
         const QChar c = peek();
-        if (classEscapeSet(c, &item->set, &item->exact)) {
+        if (classEscapeSet(c, &item->set)) {
             ++m_i;
             item->kind = ClassItem::Set;
             return true;
@@ -1019,19 +1216,16 @@ class Translator {
             negated = true;
             ++m_i;
         }
-        std::vector<Range> ranges;  // folded by the i flag
-        std::vector<Range> exact;   // \w and \W under i
+        std::vector<Range> ranges;
         QString properties;
         auto addItem = [&](const ClassItem& item) {
             switch (item.kind) {
                 case ClassItem::Char:
                     ranges.push_back({item.cp, item.cp});
                     break;
-                case ClassItem::Set: {
-                    auto& target = item.exact && m_f.ignoreCase ? exact : ranges;
-                    target.insert(target.end(), item.set.begin(), item.set.end());
+                case ClassItem::Set:
+                    ranges.insert(ranges.end(), item.set.begin(), item.set.end());
                     break;
-                }
                 case ClassItem::Property:
                     properties += item.property;
                     break;
@@ -1073,26 +1267,7 @@ class Translator {
             addItem(first);
         }
 
-        QString body;
-        emitRanges(body, ranges);
-        body += properties;
-        if (exact.empty()) {
-            if (body.isEmpty())
-                m_out += negated ? anyChar() : QStringLiteral("(?!)");
-            else
-                m_out += (negated ? QStringLiteral("[^") : QStringLiteral("[")) + body + u']';
-            return;
-        }
-        QString exactBody;
-        emitRanges(exactBody, exact);
-        const QString exactClass = QStringLiteral("(?-i:[") + exactBody + QStringLiteral("])");
-        if (body.isEmpty())
-            m_out += negated ? QStringLiteral("(?-i:[^") + exactBody + QStringLiteral("])") : exactClass;
-        else if (negated)
-            m_out +=
-                QStringLiteral("(?:(?!") + exactClass + QStringLiteral(")[^") + body + QStringLiteral("])");
-        else
-            m_out += QStringLiteral("(?:[") + body + QStringLiteral("]|") + exactClass + u')';
+        emitClass(std::move(ranges), negated, properties);
     }
 };
 

@@ -94,7 +94,10 @@ TEST(RegexTable, MatchesNode) {
             EXPECT_FALSE(re.isValid()) << "node: " << c["error"].get<std::string>();
             continue;
         }
-        ASSERT_TRUE(re.isValid()) << re.errorString().toStdString();
+        if (!re.isValid()) {
+            ADD_FAILURE() << "refused: " << re.errorString().toStdString();
+            continue;
+        }
         if (op == "match") {
             Json ours = Json::array();
             for (const RegexMatch& m : re.matchAll(subject)) ours.push_back(toJson(m));
