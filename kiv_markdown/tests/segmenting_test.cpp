@@ -3,6 +3,7 @@
 #include "kiv_markdown/plusparse/block_parser.h"
 #include "kiv_markdown/plusparse/stream_splitter.h"
 #include "kiv_markdown/streaming/hold_back.h"
+#include "kiv_markdown/tests/data_path.h"
 
 #include <gtest/gtest.h>
 #include <QtCore/QFile>
@@ -34,8 +35,8 @@ TEST(Segments, CacheKeepsEarlierSegmentsWhenTextGrows) {
 }
 
 QString answerLikeDocument() {
-    QFile f(qEnvironmentVariable("TOVIK_SOURCE_DIR") + u"/kiv_markdown/tests/data/answer.md"_qs);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    QFile f(test::dataPath(u"answer.md"_qs));
+    if (!f.open(QIODevice::ReadOnly)) return {};
     const QString one = QString::fromUtf8(f.readAll());
     QString text;
     while (text.size() < 50 * 1024) text += one + u"\n\n"_qs;
@@ -46,6 +47,7 @@ QString answerLikeDocument() {
 // parses to on its own, and the final cut equals the one-shot split.
 TEST(Segments, GrowingAnswerMatchesFreshParseAtEveryStep) {
     const QString text = answerLikeDocument();
+    ASSERT_GT(text.size(), 1000);
     MarkdownSegmentCache cache;
     const auto defs = MarkdownDefinitions::collect(text);
     for (qsizetype n = 20;; n += 20) {
