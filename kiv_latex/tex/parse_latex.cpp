@@ -1,0 +1,120 @@
+#include "kiv_latex/tex/parse_latex.h"
+
+#include "kiv_latex/tex/builtins.h"
+#include "kiv_latex/tex/expander.h"
+#include "kiv_latex/tex/symbols.h"
+
+namespace tovik::latex {
+
+bool operator==(const ParseOptions& a, const ParseOptions& b) {
+    auto sorted = [](std::vector<LatexExtension> v) {
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+        return v;
+    };
+    return a.strict == b.strict && a.macros == b.macros && a.maxExpand == b.maxExpand &&
+           a.maxTokens == b.maxTokens && a.maxNesting == b.maxNesting && a.maxNodes == b.maxNodes &&
+           a.maxSize == b.maxSize && a.allowPartial == b.allowPartial &&
+           sorted(a.extensions) == sorted(b.extensions);
+}
+
+size_t qHash(const ParseOptions& o, size_t seed) {
+    size_t macros = 0;
+    for (auto it = o.macros.cbegin(); it != o.macros.cend(); ++it)
+        macros += qHashMulti(0, it.key(), it.value());
+    size_t ext = 0;
+    for (LatexExtension e : o.extensions) ext |= size_t(1) << int(e);
+    return qHashMulti(seed, int(o.strict), macros, o.maxExpand, o.maxTokens, o.maxNesting, o.maxNodes,
+                      o.maxSize, o.allowPartial, ext);
+}
+
+ParseResult::ParseResult(SourceText source, NodeTree tree, NodeId root, std::vector<Diagnostic> diagnostics,
+                         TokenList tokens)
+    : source_(std::move(source)),
+      tree_(std::move(tree)),
+      root_(root),
+      diagnostics_(std::move(diagnostics)),
+      tokens_(std::move(tokens)) {}
+
+bool ParseResult::hasErrors() const {
+    return std::any_of(diagnostics_.begin(), diagnostics_.end(),
+                       [](const Diagnostic& d) { return d.severity == Severity::error; });
+}
+
+QString ParseResult::idOf(NodeId node) const {
+    if (!ids_) {
+        auto map = std::make_shared<QHash<NodeId, QString>>();
+        for (const auto& [id, text] : tree_.assignIds(root_)) map->insert(id, text);
+        ids_ = std::move(map);
+    }
+    return ids_->value(node);
+}
+
+namespace {
+
+// Input written with every backslash doubled: all runs of backslashes even, and at least one
+// doubled backslash before a known command name of two or more letters.
+bool looksDoubled(const QString& text, MacroTable& table) {
+    bool known = false;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        if (text[i] != u'\\') {
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < n && text[j] == u'\\') ++j;
+        if ((j - i) % 2) return false;
+        qsizetype k = j;
+        while (k < n && Lexer::isLetter(text[k].unicode())) ++k;
+        if (j - i == 2 && k - j >= 2) {
+            const QString name = QStringLiteral("\\") + text.mid(j, k - j);
+            if (table[name].isValid() || mathSymbol(name) || textSymbol(name)) known = true;
+        }
+        i = k > j ? k : j;
+    }
+    return known;
+}
+
+}  // namespace
+
+ParseResult parseLatex(const QString& text, const ParseOptions& options) {
+    SourceText source(text);
+    std::vector<Diagnostic> diagnostics;
+    MacroTable table(builtinMacros());
+    for (auto it = options.macros.cbegin(); it != options.macros.cend(); ++it)
+        table.set(it.key(), Macro::parse(it.value()));
+    const bool doubled = looksDoubled(source.text(), table);
+    MacroExpander expander(
+        Lexer(source.text(), true, doubled), table,
+        [&table](const QString& name) {
+            return table[name].isValid() || mathSymbol(name) || textSymbol(name);
+        },
+        [&diagnostics](const Diagnostic& d) { diagnostics.push_back(d); });
+    expander.maxExpand = options.maxExpand;
+    expander.maxTokens = options.maxTokens;
+    TokenList tokens;
+    NodeTree tree;
+    std::vector<std::pair<QString, NodeId>> children;
+    table.beginGroup();
+    try {
+        for (Token t = expander.pop(); !t.isEof(); t = expander.pop()) tokens.push_back(std::move(t));
+    } catch (const LimitExceeded& e) {
+        diagnostics.push_back({e.code, e.message, e.span, Severity::error});
+        Node err{NodeKind::error, e.span, {{"code", e.code}, {"raw", QString()}}, {}};
+        children.emplace_back(QString(), tree.add(std::move(err)));
+    }
+    table.endGroup();
+    if (doubled)
+        diagnostics.push_back({QStringLiteral("doubledBackslashes"),
+                               QStringLiteral("Every backslash was doubled; read as single backslashes"),
+                               {0, int(source.text().size())},
+                               Severity::warning});
+    const NodeId root = tree.add(Node{NodeKind::row,
+                                      {0, int(source.text().size())},
+                                      {{"braced", false}, {"incomplete", false}},
+                                      std::move(children)});
+    return ParseResult(std::move(source), std::move(tree), root, std::move(diagnostics), std::move(tokens));
+}
+
+}  // namespace tovik::latex

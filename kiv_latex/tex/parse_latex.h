@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "kiv_latex/tex/diagnostic.h"
+#include "kiv_latex/tex/limits.h"
+#include "kiv_latex/tex/node_tree.h"
+#include "kiv_latex/tex/source_text.h"
+#include "kiv_latex/tex/token.h"
+
+namespace tovik::latex {
+
+enum class Strict : quint8 { ignore, warn, error };
+enum class LatexExtension : quint8 { mhchem, siunitx, physics };
+
+// How one formula is read.
+struct ParseOptions {
+    Strict strict = Strict::warn;
+    QHash<QString, QString> macros;  // control-sequence name -> TeX text
+    int maxExpand = limits::kMaxExpand;
+    int maxTokens = limits::kMaxTokens;
+    int maxNesting = limits::kMaxNesting;
+    int maxNodes = limits::kMaxNodes;
+    double maxSize = std::numeric_limits<double>::infinity();
+    bool allowPartial = true;
+    std::vector<LatexExtension> extensions{LatexExtension::mhchem, LatexExtension::siunitx};
+
+    friend bool operator==(const ParseOptions& a, const ParseOptions& b);
+};
+size_t qHash(const ParseOptions& o, size_t seed = 0);
+
+// What a parse returns. Until the math parser reads the expanded tokens into nodes, the root
+// row stays empty and `tokens` holds the expansion.
+class ParseResult {
+  public:
+    ParseResult(SourceText source, NodeTree tree, NodeId root, std::vector<Diagnostic> diagnostics,
+                TokenList tokens);
+
+    const SourceText& source() const { return source_; }
+    const NodeTree& tree() const { return tree_; }
+    NodeId root() const { return root_; }
+    const std::vector<Diagnostic>& diagnostics() const { return diagnostics_; }
+    const TokenList& tokens() const { return tokens_; }
+    bool hasErrors() const;
+    SourceSpan originalSpan(SourceSpan s) const { return source_.originalSpan(s); }
+    // The node's identifier; empty for a node not in this tree.
+    QString idOf(NodeId node) const;
+
+  private:
+    SourceText source_;
+    NodeTree tree_;
+    NodeId root_;
+    std::vector<Diagnostic> diagnostics_;
+    TokenList tokens_;
+    mutable std::shared_ptr<QHash<NodeId, QString>> ids_;
+};
+
+// The engine's one public entry. Never throws: every problem is a diagnostic of the result.
+ParseResult parseLatex(const QString& text, const ParseOptions& options = ParseOptions());
+
+}  // namespace tovik::latex
