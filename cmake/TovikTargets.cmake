@@ -3,7 +3,9 @@
 
 # GCC 12's -Wmaybe-uninitialized misfires on std::variant moves at -O2 (std::variant inside
 # our stream events); it is left off rather than silenced case by case.
-set(TOVIK_WARNINGS -Wall -Wextra -Wno-maybe-uninitialized)
+# GCC 12 also flags designated initializers that leave defaulted members out, the intended
+# way to pass option structs.
+set(TOVIK_WARNINGS -Wall -Wextra -Wno-maybe-uninitialized -Wno-missing-field-initializers)
 
 # Precompiled headers by kind of package; engines see QtCore only.
 set(TOVIK_PCH_CORE <QtCore/QString> <QtCore/QList> <QtCore/QHash> <QtCore/QVariant> <QtCore/QObject>
