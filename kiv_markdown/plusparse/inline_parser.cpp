@@ -126,6 +126,9 @@ class Parser {
         return a;
     }();
 
+    int runStart_ = -1, runEnd_ = -1;
+    char16_t runChar_ = 0;
+
     int urlScanned_ = 0;
     int wordStart_ = 0;
     bool wordHasScheme_ = false;
@@ -320,8 +323,14 @@ int Parser::trySourceTag(int i) {
 
 int Parser::emphasis(int i) {
     const char16_t c = t_[i].unicode();
-    int end = i;
-    while (end < n_ && t_[end] == c) ++end;
+    // A run that failed to open is retried one character later; its end is known already.
+    if (!(c == runChar_ && i > runStart_ && i < runEnd_)) {
+        runStart_ = i;
+        runChar_ = c;
+        runEnd_ = i;
+        while (runEnd_ < n_ && t_[runEnd_] == c) ++runEnd_;
+    }
+    const int end = runEnd_;
     const int n = end - i;
     const int after = codePointAt(t_, end);
     bool canOpen = after >= 0 && !(after < 0x10000 && isSpaceSet(char16_t(after)));
