@@ -1,5 +1,8 @@
 #include "kiv_latex/otf/gsub_table.h"
 
+#include <cstring>
+#include <unordered_set>
+
 #include "kiv_latex/otf/ops_budget_p.h"
 
 namespace tovik::otf {
@@ -77,10 +80,12 @@ SubstitutionMap GsubTable::read(const QString& tag) const {
         const qint64 lookupList = offset_ + r.u16(offset_ + 8);
         const qint64 featureCount = r.u16(featureList);
         std::vector<int> lookups;
-        std::vector<char> seen(65536, 0);
+        std::unordered_set<quint32> seen;
+        const QByteArray wanted = tag.toLatin1();
         for (qint64 i = 0; i < featureCount; ++i) {
             const qint64 record = featureList + 2 + 6 * i;
-            if (r.tag(record) != tag) continue;
+            r.check(record, 6);
+            if (wanted.size() != 4 || memcmp(r.data() + record, wanted.constData(), 4) != 0) continue;
             auto sub = substitutions_.find(int(i));
             const qint64 feature =
                 sub != substitutions_.end() ? sub->second : featureList + r.u16(record + 4);
@@ -88,10 +93,7 @@ SubstitutionMap GsubTable::read(const QString& tag) const {
             budget.spend(count);
             for (qint64 k = 0; k < count; ++k) {
                 const quint32 index = r.u16(feature + 4 + 2 * k);
-                if (!seen[index]) {
-                    seen[index] = 1;
-                    lookups.push_back(int(index));
-                }
+                if (seen.insert(index).second) lookups.push_back(int(index));
             }
         }
         for (int index : lookups) {

@@ -19,6 +19,9 @@ inline constexpr int kConditionDepth = 16;
 // Code points walked while building a character map (all segments or groups together). Unicode has
 // 0x110000 code points; twice that leaves room for overlapping ranges of real fonts.
 inline constexpr qint64 kCmapCodes = 0x220000;
+// ...and no more than this many per byte of the file (at least kMinOps), so that a few bytes of ranges
+// cannot fill millions of entries.
+inline constexpr qint64 kCmapCodesPerFontByte = 16;
 // Largest code point a character map may store.
 inline constexpr qint64 kMaxCodePoint = 0x10FFFF;
 

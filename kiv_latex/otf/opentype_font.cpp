@@ -213,7 +213,8 @@ static std::shared_ptr<CharMap> parseCmap(OpenTypeFont& font) {
         }
     }
     auto map = std::make_shared<CharMap>();
-    qint64 budget = limits::kCmapCodes;
+    qint64 budget =
+        std::min(limits::kCmapCodes, std::max(limits::kMinOps, r.length() * limits::kCmapCodesPerFontByte));
     if (best >= 0) {
         if (bestFormat == 12)
             readCmap12(r, best, *map, budget);
