@@ -21,23 +21,29 @@ int paramNumber(const Token& t) {
 MacroExpander::MacroExpander(Lexer lexer, MacroTable& table, IsDefinedFn isDefined, ReportFn report)
     : lexer_(std::move(lexer)), table_(table), isDefined_(std::move(isDefined)), report_(std::move(report)) {}
 
-Token MacroExpander::peekRaw() {
+const Token& MacroExpander::peekRaw() {
     if (floor_) {
         if (pending_.size() > *floor_) return pending_.back();
-        return Token::eofAt(lexer_.position());
+        eof_ = Token::eofAt(lexer_.position());
+        return eof_;
     }
     if (!pending_.empty()) return pending_.back();
     Token t = lexer_.next();
-    if (!t.isEof()) pending_.push_back(t);
-    return t;
+    if (t.isEof()) {
+        eof_ = std::move(t);
+        return eof_;
+    }
+    pending_.push_back(std::move(t));
+    return pending_.back();
 }
 
 Token MacroExpander::popRaw() {
-    Token t = peekRaw();
-    if (t.isEof())
+    if (peekRaw().isEof()) {
         endReached = true;
-    else
-        pending_.pop_back();
+        return eof_;
+    }
+    Token t = std::move(pending_.back());
+    pending_.pop_back();
     return t;
 }
 
@@ -47,26 +53,32 @@ bool MacroExpander::isExpandable(const Token& t) {
     return table_[t.text].isValid();
 }
 
-Token MacroExpander::peek() {
+const Token& MacroExpander::peek() {
     for (;;) {
-        Token t = peekRaw();
+        const Token& t = peekRaw();
         if (!isExpandable(t)) return t;
         expandOnce();
     }
 }
 
 Token MacroExpander::pop() {
-    Token t = peek();
-    if (t.isEof())
+    if (peek().isEof()) {
         endReached = true;
-    else
-        pending_.pop_back();
+        return eof_;
+    }
+    Token t = std::move(pending_.back());
+    pending_.pop_back();
     return t;
 }
 
 void MacroExpander::pushAll(const TokenList& tokens) {
     pending_.reserve(pending_.size() + tokens.size());
     for (auto it = tokens.rbegin(); it != tokens.rend(); ++it) pending_.push_back(*it);
+}
+
+void MacroExpander::pushAll(TokenList&& tokens) {
+    pending_.reserve(pending_.size() + tokens.size());
+    for (auto it = tokens.rbegin(); it != tokens.rend(); ++it) pending_.push_back(std::move(*it));
 }
 
 void MacroExpander::skipRawSpaces() {
@@ -100,8 +112,7 @@ void MacroExpander::chargeDelimiterSteps(qint64 n, const Token& by) {
 }
 
 bool MacroExpander::expandOnce() {
-    const Token head = peekRaw();
-    if (!isExpandable(head)) return false;
+    if (!isExpandable(peekRaw())) return false;
     const Token t = popRaw();
     const Macro m = table_[t.text];
     if (++expansions > maxExpand)
@@ -119,7 +130,7 @@ bool MacroExpander::expandOnce() {
             produce(0, t);
             TokenList out = m.handler()(*this, t);
             produce(qint64(out.size()), t);
-            pushAll(out);
+            pushAll(std::move(out));
             break;
         }
         case MacroKind::token:
@@ -168,7 +179,7 @@ void MacroExpander::expandMacro(const Token& t, const Macro& m) {
     invoker_ = saved;
     const TokenList& body = m.body();
     produce(substitutedLength(body, args), t);
-    pushAll(substitute(body, args, {t.span.start, end}, cutOff));
+    pushAll(substitute(body, args, {t.span.start, end}, cutOff));  // a temporary: moved in
 }
 
 TokenList MacroExpander::expandTokens(const TokenList& tokens) {
@@ -195,6 +206,13 @@ TokenList MacroExpander::expandTokens(const TokenList& tokens) {
     return out;
 }
 
+// An argument longer than the token limit can never be substituted (it would pass the limit), so
+// its tokens past the limit are read and dropped: the argument still counts as longer than the
+// limit, and memory stays bounded.
+void MacroExpander::keep(MacroArgument& a, Token&& t) const {
+    if (qint64(a.tokens.size()) <= qint64(maxTokens)) a.tokens.push_back(std::move(t));
+}
+
 MacroArgument MacroExpander::readBalanced() {
     MacroArgument a;
     int depth = 1;
@@ -214,7 +232,7 @@ MacroArgument MacroExpander::readBalanced() {
             }
             --depth;
         }
-        a.tokens.push_back(std::move(t));
+        keep(a, std::move(t));
     }
 }
 
@@ -253,13 +271,13 @@ std::optional<MacroArgument> MacroExpander::readOptionalArgument() {
             a.end = t.span.end;
             return a;
         }
-        a.tokens.push_back(std::move(t));
+        keep(a, std::move(t));
     }
 }
 
 std::optional<Token> MacroExpander::readMacroName() {
     skipRawSpaces();
-    const Token t = peekRaw();
+    const Token& t = peekRaw();
     if (t.isControl() || t.isChar(u'~')) return popRaw();
     if (!isOpen(t)) return std::nullopt;
     popRaw();
@@ -276,7 +294,7 @@ bool MacroExpander::matchDelimiter(const TokenList& list) {
     TokenList consumed;
     for (const Token& want : list) {
         if (invoker_) chargeDelimiterSteps(1, *invoker_);
-        const Token t = peekRaw();
+        const Token& t = peekRaw();
         if (t.isEof() || t.kind != want.kind || t.text != want.text) {
             pushAll(consumed);
             return false;
@@ -299,7 +317,7 @@ MacroArgument MacroExpander::readDelimitedArgument(const TokenList& delimiter) {
         }
         if (isOpen(t)) ++count;
         if (isClose(t)) --count;
-        a.tokens.push_back(std::move(t));
+        keep(a, std::move(t));
     }
     TokenList& k = a.tokens;
     if (k.size() >= 2 && isOpen(k.front()) && isClose(k.back())) {

@@ -36,12 +36,14 @@ class MacroExpander {
     MacroExpander(Lexer lexer, MacroTable& table, IsDefinedFn isDefined = {}, ReportFn report = {});
 
     // Reading tokens.
-    Token peekRaw();
+    // The references stay valid until the next read or push.
+    const Token& peekRaw();
     Token popRaw();
-    Token peek();
+    const Token& peek();
     Token pop();
     void push(Token t) { pending_.push_back(std::move(t)); }
     void pushAll(const TokenList& tokens);
+    void pushAll(TokenList&& tokens);
     void skipRawSpaces();
     void skipSpaces();
     bool expandOnce();
@@ -93,6 +95,7 @@ class MacroExpander {
     void expandMacro(const Token& t, const Macro& m);
     MacroArgument readDelimitedArgument(const TokenList& delimiter);
     MacroArgument readBalanced();
+    void keep(MacroArgument& a, Token&& t) const;
     void chargeDelimiterSteps(qint64 n, const Token& by);
 
     Lexer lexer_;
@@ -100,6 +103,7 @@ class MacroExpander {
     IsDefinedFn isDefined_;
     ReportFn report_;
     std::vector<Token> pending_;  // top is back()
+    Token eof_;
     std::optional<size_t> floor_;
     qint64 delimiterSteps_ = 0;
     const Token* invoker_ = nullptr;

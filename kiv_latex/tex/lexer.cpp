@@ -1,6 +1,7 @@
 #include "kiv_latex/tex/lexer.h"
 
 #include <QTextBoundaryFinder>
+#include <array>
 
 #include "kiv_latex/tex/limits.h"
 
@@ -64,6 +65,17 @@ int extendCluster(const QString& s, int len) {
 }
 
 }  // namespace
+
+// One shared string per Latin-1 character: most tokens are single ASCII characters, and sharing
+// their text spares an allocation per token.
+const QString& Lexer::latin1String(char16_t c) {
+    static const std::array<QString, 256> table = [] {
+        std::array<QString, 256> t;
+        for (int i = 0; i < 256; ++i) t[size_t(i)] = QString(QChar(char16_t(i)));
+        return t;
+    }();
+    return table[c & 0xFF];
+}
 
 int Lexer::graphemeEnd(const QString& text, int p) {
     const int n = int(text.size());
@@ -178,6 +190,7 @@ Token Lexer::next() {
 
     const int e = graphemeEnd(text_, pos_);
     pos_ = e;
+    if (e == start + 1 && c < 256) return Token(TokenKind::character, latin1String(c), {start, e});
     return Token(TokenKind::character, text_.mid(start, e - start), {start, e});
 }
 

@@ -25,6 +25,7 @@ class Lexer {
     static int graphemeEnd(const QString& text, int p);
     // Length of the extended grapheme cluster (UAX #29) at p, looking at most 64 code units ahead.
     static int clusterLength(const QString& text, int p);
+    static const QString& latin1String(char16_t c);
 
   private:
     void skipComments();

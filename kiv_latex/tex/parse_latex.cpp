@@ -98,7 +98,11 @@ ParseResult parseLatex(const QString& text, const ParseOptions& options) {
     std::vector<std::pair<QString, NodeId>> children;
     table.beginGroup();
     try {
-        for (Token t = expander.pop(); !t.isEof(); t = expander.pop()) tokens.push_back(std::move(t));
+        // Until the math parser consumes them, the expanded tokens are kept, as many as the
+        // parser would take atoms; the rest is still expanded (so limits and reports hold).
+        const size_t keep = size_t(std::max(0, options.maxNodes));
+        for (Token t = expander.pop(); !t.isEof(); t = expander.pop())
+            if (tokens.size() < keep) tokens.push_back(std::move(t));
     } catch (const LimitExceeded& e) {
         diagnostics.push_back({e.code, e.message, e.span, Severity::error});
         Node err{NodeKind::error, e.span, {{"code", e.code}, {"raw", QString()}}, {}};

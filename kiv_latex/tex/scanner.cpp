@@ -142,7 +142,7 @@ std::optional<qint64> TexScanner::scanInt() {
     bool any = false;
     for (;;) {
         int d = 0;
-        if (!isDigitToken(e_.peek(), radix, &d)) break;
+        if (!isDigitToken(e_.peek(), radix, &d)) break;  // the reference is read before the pop
         e_.pop();
         any = true;
         value = std::min(value * radix + d, limits::kMaxTexInt);
@@ -159,7 +159,7 @@ std::optional<double> TexScanner::decimal() {
     QString text;
     bool separator = false;
     for (;;) {
-        const Token t = e_.peek();
+        const Token& t = e_.peek();
         if (t.kind != TokenKind::character || t.noexpand || t.text.size() != 1) break;
         const QChar c = t.text[0];
         if (c >= u'0' && c <= u'9') {
