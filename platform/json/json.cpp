@@ -1,0 +1,74 @@
+#include "platform/json/json.h"
+
+namespace tovik::json {
+
+namespace {
+
+// Nesting depth of [ and { outside strings; stops counting once past the limit.
+bool withinDepth(std::string_view text, size_t* offset) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) {
+                *offset = i;
+                return false;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<Json> parse(std::string_view text, QString* error) {
+    size_t offset = 0;
+    if (!withinDepth(text, &offset)) {
+        if (error) *error = QStringLiteral("nesting deeper than %1 at byte %2").arg(kMaxDepth).arg(offset);
+        return std::nullopt;
+    }
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const std::exception& e) {
+        if (error) *error = QString::fromUtf8(e.what());
+        return std::nullopt;
+    }
+}
+
+std::optional<Json> parse(const QByteArray& text, QString* error) {
+    return parse(std::string_view(text.constData(), size_t(text.size())), error);
+}
+
+std::optional<Json> parse(const QString& text, QString* error) {
+    return parse(text.toUtf8(), error);
+}
+
+std::string dump(const Json& value, int indent) {
+    return value.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
+QByteArray dumpUtf8(const Json& value, int indent) {
+    const std::string s = dump(value, indent);
+    return QByteArray(s.data(), qsizetype(s.size()));
+}
+
+std::string toStdString(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return std::string(utf8.constData(), size_t(utf8.size()));
+}
+
+QString toQString(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+}  // namespace tovik::json
