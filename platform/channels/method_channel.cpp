@@ -199,7 +199,9 @@ QCoro::Task<QVariant> MethodChannel::invokeMethod(const QString& method, const Q
     };
     if (!messenger) throw missing();
     MethodCall call{name, toChannelValue(arguments)};
-    const MethodResult result = co_await AnswerAwaiter(messenger, channel, std::move(call));
+    // A named awaiter: g++ 12 mishandles the lifetime of temporary awaiters holding members.
+    AnswerAwaiter awaiter(messenger, channel, std::move(call));
+    const MethodResult result = co_await awaiter;
     switch (result.kind()) {
         case MethodResult::Kind::Success:
             co_return result.value();

@@ -232,7 +232,10 @@ QCoro::Task<std::any> Router::push(const QString& location, std::any extra) {
         stack.push_back(std::move(page));
         setStack(std::move(stack));
     }
-    co_return co_await PopAwaiter{completion};
+    // A named awaiter: g++ 12 destroys a temporary awaiter in "co_return co_await" twice.
+    PopAwaiter awaiter{std::move(completion)};
+    std::any result = co_await awaiter;
+    co_return result;
 }
 
 void Router::replace(const QString& location, std::any extra) {

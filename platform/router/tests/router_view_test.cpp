@@ -121,4 +121,5 @@ TEST(RouterView, ShellsAreKeptWhileTheirChildPagesSwap) {
 
     view.reset();
     EXPECT_FALSE(rootKey->isMounted());
+    QCoreApplication::processEvents();  // lets the callers of the dropped pushes finish
 }
