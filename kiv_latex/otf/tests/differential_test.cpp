@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <cmath>
 
+#include "kiv_latex/otf/gsub_table.h"
 #include "kiv_latex/otf/math_font.h"
 
 namespace tovik::otf {
@@ -315,6 +316,29 @@ TEST_P(Differential, EveryGlyphsBoundsMatchFontTools) {
         ++checked;
     }
     EXPECT_GT(checked, ours_->glyphCount() / 2);
+}
+
+TEST_P(Differential, ScriptStyleAlternatesMatchFontTools) {
+    const QString file =
+        QByteArray(GetParam().name) == "LatinModernMath" ? installedLatinModernMath() : installedStixMath();
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(KIV_LATEX_OTF_TEST_DIR "/fonttools_ssty.py"), file});
+    ASSERT_TRUE(python.waitForFinished(300000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    SubstitutionMap expected;
+    for (const QByteArray& line : python.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.size() < 1 || f[0].isEmpty()) continue;
+        std::vector<int>& list = expected[f[0].toInt()];
+        for (qsizetype i = 1; i < f.size(); ++i) list.push_back(f[i].toInt());
+    }
+    auto gsub = ours_->gsub();
+    ASSERT_TRUE(gsub);
+    EXPECT_EQ(gsub->feature(QStringLiteral("ssty")), expected);
+    if (QByteArray(GetParam().name) == "LatinModernMath") {
+        EXPECT_FALSE(expected.empty());  // STIXMath has no "ssty"
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EmbeddedFonts, Differential, ::testing::ValuesIn(kFonts),

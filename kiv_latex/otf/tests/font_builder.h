@@ -194,3 +194,18 @@ inline QByteArray cffTable(const CffSpec& spec) {
 }
 
 }  // namespace tovik::otf::testing
+
+namespace tovik::otf::testing {
+
+// An ItemVariationStore over one axis with one region (start, peak, end in F2DOT14 units) and one
+// ItemVariationData of 8-bit deltas, one row per item.
+inline QByteArray itemVariationStore(std::array<int, 3> region, const std::vector<int>& deltas) {
+    Bytes b;
+    b.u16(1).u32(12).u16(1).u32(12 + 10);  // format, region list at 12, one data at 22
+    b.u16(1).u16(1).i16(region[0]).i16(region[1]).i16(region[2]);
+    b.u16(quint32(deltas.size())).u16(0).u16(1).u16(0);
+    for (int d : deltas) b.u8(quint32(d) & 0xFF);
+    return b;
+}
+
+}  // namespace tovik::otf::testing
