@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include <sys/socket.h>
+
 namespace tovik::backend {
 namespace {
 
@@ -12,6 +14,10 @@ namespace {
 // generated body never sits in memory whole.
 constexpr qint64 kHighWater = 1024 * 1024;
 constexpr qint64 kPiece = 64 * 1024;
+// QNetworkAccessManager ignores bytes that arrive before it has noticed its request went out, and
+// a close in that moment makes it send the request again. Every close the server starts after an
+// answer therefore waits this long once the bytes have left (real time, not scaled).
+constexpr int kCloseSettleMs = 50;
 
 bool isFramingHeader(const QByteArray& name) {
     return name.compare("Content-Length", Qt::CaseInsensitive) == 0 ||
@@ -155,6 +161,10 @@ void HttpConnection::abort() {
 }
 
 void HttpConnection::onReadyRead() {
+    if (m_closing) {
+        m_socket->readAll();  // discarded: the connection is ending
+        return;
+    }
     m_parser.append(m_socket->readAll());
     process();
 }
@@ -330,7 +340,7 @@ void HttpConnection::responseDone(int index, bool complete, bool keepAlive) {
     if (!complete) return;  // the stream already ended the connection
     if (!keepAlive) {
         m_closing = true;
-        m_socket->disconnectFromHost();
+        QTimer::singleShot(kCloseSettleMs, this, [this] { m_socket->disconnectFromHost(); });
         return;
     }
     m_busy = false;
@@ -342,8 +352,23 @@ void HttpConnection::failRequest(int status, const QByteArray& message) {
     BackendResponse r = BackendResponse::json({{"message", message.toStdString()}}, status);
     m_socket->write(headBytes(r, false, "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n"));
     m_socket->write(r.body);
+    closeAfterReading();
+}
+
+void HttpConnection::closeAfterReading() {
+    // Closing with unread request bytes makes the kernel reset the connection, which can destroy
+    // the answer on its way. So: send the answer, shut our side, and read the rest until the
+    // client closes (or a grace period ends).
     m_closing = true;
-    m_socket->disconnectFromHost();
+    const auto shutWhenFlushed = [this] {
+        if (m_socket->bytesToWrite() > 0 || m_shutDown) return;
+        m_shutDown = true;
+        ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
+        QTimer::singleShot(2000, this, [this] { m_socket->abort(); });
+    };
+    connect(m_socket, &QTcpSocket::bytesWritten, this, shutWhenFlushed);
+    m_socket->flush();
+    shutWhenFlushed();
 }
 
 // ---- stream writer ---------------------------------------------------------------------------
@@ -396,15 +421,28 @@ void StreamWriter::waitTimer(int ms) {
     m_timer.start(m_state->scaled(ms));
 }
 
-bool StreamWriter::cutOffNow() {
+bool StreamWriter::settledForClose() {
     m_socket->flush();
     if (m_socket->bytesToWrite() > 0) {
         m_wait = Wait::Drain;
         return false;
     }
+    if (!m_settled) {
+        m_settled = true;
+        m_wait = Wait::Timer;
+        m_timer.start(kCloseSettleMs);
+        return false;
+    }
+    return true;
+}
+
+void StreamWriter::cutOffNow() {
+    if (!settledForClose()) return;
+    // A reset rather than an orderly close: the client cannot take it for the end of a body.
+    struct linger reset = {1, 0};
+    ::setsockopt(int(m_socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     m_socket->abort();
     finish(false);
-    return true;
 }
 
 void StreamWriter::finish(bool complete) {
@@ -440,7 +478,8 @@ void StreamWriter::step() {
                     finish(true);
                     return;
                 case StreamFraming::Close:
-                    m_socket->disconnectFromHost();  // sends what is pending, then closes
+                    if (!settledForClose()) return;
+                    m_socket->disconnectFromHost();
                     finish(true);
                     return;
             }

@@ -46,7 +46,10 @@ class StreamWriter : public QObject {
     void writeBody(QByteArrayView bytes);
     void waitTimer(int ms);
     void finish(bool complete);
-    bool cutOffNow();  // false while earlier bytes are still leaving
+    // True once every byte has left and the settle time has passed; until then it arranges to be
+    // called again.
+    bool settledForClose();
+    void cutOffNow();
 
     QTcpSocket* m_socket;
     StreamScript m_script;
@@ -58,6 +61,7 @@ class StreamWriter : public QObject {
     qint64 m_offset = 0;  // within the current Trickle or Generate step
     qint64 m_written = 0;
     bool m_done = false;
+    bool m_settled = false;
 };
 
 class HttpConnection : public QObject {
@@ -86,6 +90,7 @@ class HttpConnection : public QObject {
     void writeResponse(const BackendResponse& response, int index, bool keepAlive);
     void responseDone(int index, bool complete, bool keepAlive);
     void failRequest(int status, const QByteArray& message);
+    void closeAfterReading();
     QByteArray headBytes(const BackendResponse& r, bool keepAlive, const QByteArray& framing) const;
 
     QTcpSocket* m_socket;
@@ -98,6 +103,7 @@ class HttpConnection : public QObject {
     bool m_busy = false;
     bool m_processQueued = false;
     bool m_closing = false;
+    bool m_shutDown = false;
     StreamWriter* m_writer = nullptr;
 };
 

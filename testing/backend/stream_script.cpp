@@ -26,8 +26,8 @@ StreamScript& StreamScript::event(const QString& name, const QString& data,
     return raw(formatEvent(name, data, id));
 }
 
-StreamScript& StreamScript::event(const QString& name, const nlohmann::ordered_json& data,
-                                  const std::optional<QString>& id) {
+StreamScript& StreamScript::jsonEvent(const QString& name, const nlohmann::ordered_json& data,
+                                      const std::optional<QString>& id) {
     const std::string text = data.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     return event(name, QString::fromStdString(text), id);
 }

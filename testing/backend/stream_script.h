@@ -50,8 +50,9 @@ class StreamScript {
     // One server-sent event: "event:" when named, "id:" when given, one "data:" line per line
     // of `data`, then the blank line that dispatches it.
     StreamScript& event(const QString& name, const QString& data, const std::optional<QString>& id = {});
-    StreamScript& event(const QString& name, const nlohmann::ordered_json& data,
-                        const std::optional<QString>& id = {});
+    // The same with a JSON value as data, written compactly on one line.
+    StreamScript& jsonEvent(const QString& name, const nlohmann::ordered_json& data,
+                            const std::optional<QString>& id = {});
     StreamScript& data(const QString& data) { return event(QString(), data); }
     StreamScript& comment(const QString& text);
     StreamScript& delay(int ms);

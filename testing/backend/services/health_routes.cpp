@@ -16,8 +16,9 @@ void registerHealthRoutes(Backend& backend) {
         StreamScript script;
         for (int i = 1; i <= count; ++i) {
             if (i > 1) script.delay(interval);
-            script.event("message", nlohmann::ordered_json{{"n", i}, {"text", "event " + std::to_string(i)}},
-                         QString::number(i));
+            script.jsonEvent("message",
+                             nlohmann::ordered_json{{"n", i}, {"text", "event " + std::to_string(i)}},
+                             QString::number(i));
         }
         script.event("done", QString());
         return BackendResponse::events(std::move(script));
