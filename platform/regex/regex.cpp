@@ -47,12 +47,19 @@ QString slice(const QString& s, qsizetype start, qsizetype length) {
 // pattern serves any number of threads.
 struct MatchScratch {
     pcre2_match_context_16* context = pcre2_match_context_create_16(nullptr);
+    // The JIT's backtracking stack grows up to this; a pattern needing more reruns in the interpreter,
+    // which the depth and heap limits bound.
+    pcre2_jit_stack_16* jitStack = pcre2_jit_stack_create_16(32 * 1024, 8 * 1024 * 1024, nullptr);
     pcre2_match_data_16* data = nullptr;
     uint32_t pairs = 0;
 
+    MatchScratch() {
+        if (context && jitStack) pcre2_jit_stack_assign_16(context, nullptr, jitStack);
+    }
     ~MatchScratch() {
         if (data) pcre2_match_data_free_16(data);
         if (context) pcre2_match_context_free_16(context);
+        if (jitStack) pcre2_jit_stack_free_16(jitStack);
     }
     pcre2_match_data_16* dataFor(uint32_t needed) {
         if (needed > pairs) {
@@ -91,6 +98,9 @@ std::shared_ptr<const RegexData> compile(const QString& pattern, const QString& 
     // Non-u patterns run on code units (no UTF mode), u patterns on code points. UCP makes case folding
     // Unicode-wide; the translation never emits \d \w \s \b, so UCP changes nothing else.
     uint32_t options = PCRE2_UCP | PCRE2_MATCH_UNSET_BACKREF;
+    // Sticky patterns only ever match at the start offset; anchoring them here keeps them on the JIT,
+    // which does not take PCRE2_ANCHORED at match time.
+    if (d->flags.sticky) options |= PCRE2_ANCHORED;
     if (d->flags.unicode) options |= PCRE2_UTF | PCRE2_NO_UTF_CHECK;
     // Without u, i is spelled out by the translation (JS case classes differ from Unicode folding).
     if (d->flags.ignoreCase && d->flags.unicode) options |= PCRE2_CASELESS;
@@ -114,6 +124,7 @@ std::shared_ptr<const RegexData> compile(const QString& pattern, const QString& 
         }
         return d;
     }
+    pcre2_jit_compile_16(d->code, PCRE2_JIT_COMPLETE);  // without it, matching uses the interpreter
     d->captureCount = t.captureCount;
     d->names = t.groupNames;
     for (const QString& n : d->names) d->hasNamed = d->hasNamed || !n.isEmpty();
@@ -327,10 +338,13 @@ int Regex::matchAt(const Subject& s, qsizetype start, bool anchored, std::vector
     pcre2_set_match_limit_16(sc.context, m_limits.matchLimit);
     pcre2_set_depth_limit_16(sc.context, m_limits.depthLimit);
     pcre2_set_heap_limit_16(sc.context, m_limits.heapLimitKiB);
-    uint32_t options = anchored ? PCRE2_ANCHORED : 0;
+    uint32_t options = anchored && !d.flags.sticky ? PCRE2_ANCHORED : 0;
     if (d.flags.unicode) options |= PCRE2_NO_UTF_CHECK;  // Subject made it valid
-    const int rc = pcre2_match_16(d.code, reinterpret_cast<PCRE2_SPTR16>(s.data), PCRE2_SIZE(s.size),
-                                  PCRE2_SIZE(start), options, md, sc.context);
+    int rc = pcre2_match_16(d.code, reinterpret_cast<PCRE2_SPTR16>(s.data), PCRE2_SIZE(s.size),
+                            PCRE2_SIZE(start), options, md, sc.context);
+    if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
+        rc = pcre2_match_16(d.code, reinterpret_cast<PCRE2_SPTR16>(s.data), PCRE2_SIZE(s.size),
+                            PCRE2_SIZE(start), options | PCRE2_NO_JIT, md, sc.context);
     if (rc < 0) return isLimitError(rc) ? -1 : 0;
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer_16(md);
     offsets->assign(size_t(pairs) * 2, -1);

@@ -18,8 +18,10 @@ struct RegexData;
 }
 
 // Bounds on one match attempt, so that a hostile pattern or input ends as "no match".
-// matchLimit and depthLimit count PCRE2 backtracking steps per start position; heapLimitKiB caps
-// the backtracking memory.
+// matchLimit counts PCRE2 backtracking steps per start position. Matching runs on PCRE2's JIT with a
+// backtracking stack of at most 8 MiB per thread; a match that needs more reruns in the interpreter,
+// where depthLimit (nested backtracking) and heapLimitKiB (its memory) bound it too. A repeated group
+// over a few hundred thousand characters can reach these and then reads as no match.
 struct RegexLimits {
     quint32 matchLimit = 10'000'000;
     quint32 depthLimit = 1'000'000;

@@ -211,12 +211,14 @@ TEST(Regex, CatastrophicPatternEndsAsNoMatch) {
     EXPECT_TRUE(re.exec(QStringLiteral("aaa"), 0));
     EXPECT_FALSE(re.lastExecHitLimit());
 
-    // A tighter limit stops a pattern that would succeed with the default.
-    Regex tight(QStringLiteral("(?:a|b)*c"));
-    const QString long_ = QString(5000, u'a') + u'c';
-    EXPECT_TRUE(tight.exec(long_, 0));
-    tight.setLimits({100, 100, 1024});
-    EXPECT_FALSE(tight.exec(long_, 0));
+    // A tighter limit stops a pattern that succeeds with the default after much backtracking.
+    Regex tight(QStringLiteral("(x+x+)+y"));
+    const QString s = QString(18, u'x') + QStringLiteral("!xxy");
+    const auto found = tight.exec(s, 0);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->index(), 19);
+    tight.setLimits({1000, 1000, 1024});
+    EXPECT_FALSE(tight.exec(s, 0));
     EXPECT_TRUE(tight.lastExecHitLimit());
     EXPECT_EQ(Regex::defaultLimits(), tovik::RegexLimits());
 }
