@@ -13,7 +13,7 @@ from fontTools.designspaceLib import AxisDescriptor, DesignSpaceDocument, RuleDe
 from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.boundsPen import BoundsPen
-from fontTools.pens.recordingPen import RecordingPen
+from fontTools.pens.recordingPen import DecomposingRecordingPen
 from fontTools.pens.t2CharStringPen import T2CharStringPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont
@@ -80,6 +80,11 @@ def master(weight, cff):
                 draw(pen, g, k)
             glyphs[g] = pen.glyph()
         fb.setupGlyf(glyphs)
+        # Left side bearings equal to each glyph's xMin, as a font compiler writes them.
+        glyf = fb.font["glyf"]
+        for g in GLYPHS:
+            glyf[g].recalcBounds(glyf)
+            metrics[g] = (metrics[g][0], getattr(glyf[g], "xMin", 0))
     fb.setupHorizontalMetrics(metrics)
     fb.setupHorizontalHeader(ascent=800, descent=-200)
     fb.setupNameTable({"familyName": "Fixture Var", "styleName": "Regular"})
@@ -140,7 +145,7 @@ def ssty_map(font):
 def outlines(glyphset, order):
     result = []
     for name in order:
-        rec = RecordingPen()
+        rec = DecomposingRecordingPen(glyphset)
         glyphset[name].draw(rec)
         bounds = BoundsPen(glyphset)
         glyphset[name].draw(bounds)
