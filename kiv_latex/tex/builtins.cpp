@@ -1,5 +1,6 @@
 #include "kiv_latex/tex/builtins.h"
 
+#include "kiv_latex/tex/handlers_p.h"
 #include "kiv_latex/tex/primitives_p.h"
 
 namespace tovik::latex {
@@ -7,7 +8,6 @@ namespace tovik::latex {
 MacroMapPtr texMacros() {
     static const MacroMapPtr map = [] {
         auto m = std::make_shared<MacroMap>();
-        addDefinitionPrimitives(*m);
         addRegisterPrimitives(*m);
         addExpansionPrimitives(*m);
         return fixedMacros(std::move(m));
@@ -18,6 +18,7 @@ MacroMapPtr texMacros() {
 MacroMapPtr builtinMacros() {
     static const MacroMapPtr map = [] {
         auto m = std::make_shared<MacroMap>(*texMacros());
+        addHandlers(*m, HandlerGroup::mathchars);
         addLatexMacros(*m);
         return fixedMacros(std::move(m));
     }();

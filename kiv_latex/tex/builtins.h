@@ -8,7 +8,7 @@ namespace tovik::latex {
 // math-character commands and the LaTeX macros. Built once, shared read-only, registered fixed.
 MacroMapPtr builtinMacros();
 
-// The primitives alone (\def and its kin, the register commands, \the, \number, \romannumeral).
+// The primitives alone (the register commands, \the, \number, \romannumeral, \afterassignment).
 MacroMapPtr texMacros();
 
 }  // namespace tovik::latex

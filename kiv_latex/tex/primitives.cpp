@@ -155,8 +155,6 @@ void addDefinitionPrimitives(MacroMap& m) {
           Macro::function([](MacroExpander& e, const Token&) { return let(e, false), TokenList{}; }));
     m.set("\\futurelet",
           Macro::function([](MacroExpander& e, const Token&) { return futurelet(e, false), TokenList{}; }));
-    // Prefixes that change nothing here.
-    for (const char* p : {"\\long", "\\outer", "\\protected"}) m.set(p, Macro::fromTokens({}, 0));
 }
 
 }  // namespace tovik::latex

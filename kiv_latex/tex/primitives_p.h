@@ -16,5 +16,6 @@ void addDefinitionPrimitives(MacroMap& m);
 void addRegisterPrimitives(MacroMap& m);
 void addExpansionPrimitives(MacroMap& m);
 void addLatexMacros(MacroMap& m);
+int latexColourCommandCount();
 
 }  // namespace tovik::latex

@@ -201,6 +201,8 @@ void addRegisterPrimitives(MacroMap& m) {
 }
 
 void addExpansionPrimitives(MacroMap& m) {
+    // Prefixes that change nothing here.
+    for (const char* p : {"\\long", "\\outer", "\\protected"}) m.set(p, Macro::fromTokens({}, 0));
     m.set("\\the", Macro::function([](MacroExpander& e, const Token& t) {
               e.skipSpaces();
               const Token next = e.peek();
