@@ -213,6 +213,7 @@ void HttpConnection::process() {
                 return;
             case HttpRequestParser::Event::Complete: {
                 const bool keepAlive = m_parser.head().keepAlive;
+                m_headRequest = m_parser.head().method == "HEAD";
                 BackendRequest request = finishRequest();
                 m_busy = true;
                 int index = -1;
@@ -303,7 +304,15 @@ void HttpConnection::writeResponse(const BackendResponse& r, int index, bool kee
         if (!bodyForbidden(r.status))
             framing = "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
         m_socket->write(headBytes(r, keepAlive, framing));
-        if (!bodyForbidden(r.status)) m_socket->write(r.body);
+        if (!bodyForbidden(r.status) && !m_headRequest) m_socket->write(r.body);
+        responseDone(index, true, keepAlive);
+        return;
+    }
+    if (m_headRequest) {
+        // An answer to HEAD has no body, so a stream is not played; the length stays unknown.
+        BackendResponse head = r;
+        head.stream.reset();
+        m_socket->write(headBytes(head, keepAlive, {}));
         responseDone(index, true, keepAlive);
         return;
     }

@@ -101,6 +101,7 @@ class HttpConnection : public QObject {
     Body m_body;
     bool m_sentContinue = false;
     bool m_busy = false;
+    bool m_headRequest = false;
     bool m_processQueued = false;
     bool m_closing = false;
     bool m_shutDown = false;

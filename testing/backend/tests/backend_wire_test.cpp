@@ -135,6 +135,20 @@ TEST_F(BackendWire, ChunkedBodiesAndBackToBackRequestsOnOneConnection) {
     EXPECT_EQ(backend.request(0).bodySize, 16);
 }
 
+TEST_F(BackendWire, HeadAnswersCarryNoBody) {
+    backend.route("HEAD", "/echo", [](const BackendRequest&) { return BackendResponse::text("12345"); });
+    RawClient c(port);
+    c.send("HEAD /echo HTTP/1.1\r\nHost: x\r\n\r\nGET /echo HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_EQ(c.line(), "HTTP/1.1 200 OK");
+    bool sawLength = false;
+    for (QByteArray l = c.line(); !l.isEmpty(); l = c.line()) sawLength |= l == "Content-Length: 5";
+    EXPECT_TRUE(sawLength);
+    // The next bytes are the second answer, not a body.
+    const auto next = c.read();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->body, "GET /echo ");
+}
+
 TEST_F(BackendWire, AnswersExpectContinueBeforeTheBody) {
     RawClient c(port);
     c.send("POST /echo HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 4\r\n\r\n");
