@@ -32,7 +32,8 @@ struct RegexLimits {
 
 // One successful match. Offsets count UTF-16 code units of the subject. A group that did not take part
 // is "undefined": hasCaptured() is false, captured() is a null QString and its start and length are -1;
-// a group that matched the empty string gives an empty, non-null QString.
+// a group that matched the empty string gives an empty, non-null QString. A default-constructed
+// RegexMatch has index -1, length 0 and no groups.
 class RegexMatch {
   public:
     qsizetype index() const { return m_offsets[0]; }
@@ -61,7 +62,7 @@ class RegexMatch {
     friend class Regex;
     std::shared_ptr<const regex_detail::RegexData> m_data;
     QString m_subject;
-    std::vector<qsizetype> m_offsets;  // start, end per group; -1 when undefined
+    std::vector<qsizetype> m_offsets{-1, -1};  // start, end per group; -1 when undefined
 };
 
 // Built from the pattern text and flags of a JS regular-expression literal: Regex(u"a(b)"_s, u"gi"_s)

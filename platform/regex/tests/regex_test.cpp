@@ -156,6 +156,10 @@ TEST(Regex, CapturesUndefinedVersusEmpty) {
     EXPECT_FALSE(m->captured(3).isNull());
     EXPECT_TRUE(m->captured(3).isEmpty());
     EXPECT_FALSE(m->hasCaptured(9));
+    const RegexMatch none;
+    EXPECT_EQ(none.index(), -1);
+    EXPECT_EQ(none.groupCount(), 0);
+    EXPECT_TRUE(none.text().isNull());
 }
 
 TEST(Regex, NamedGroups) {
