@@ -88,7 +88,9 @@ BackendResponse BackendState::dispatch(BackendRequest request, int* index) {
 
 // ---- server ----------------------------------------------------------------------------------
 
-BackendServer::BackendServer(std::shared_ptr<BackendState> state) : m_state(std::move(state)) {
+// The listener is a child, so that moving the server to its thread moves the listener too.
+BackendServer::BackendServer(std::shared_ptr<BackendState> state)
+    : m_state(std::move(state)), m_server(this) {
     connect(&m_server, &QTcpServer::newConnection, this, &BackendServer::onNewConnection);
 }
 
@@ -384,7 +386,11 @@ void HttpConnection::closeAfterReading() {
 
 StreamWriter::StreamWriter(QTcpSocket* socket, StreamScript script, std::shared_ptr<BackendState> state,
                            BackendServer* server, QObject* parent)
-    : QObject(parent), m_socket(socket), m_script(std::move(script)), m_state(std::move(state)) {
+    : QObject(parent),
+      m_socket(socket),
+      m_script(std::move(script)),
+      m_state(std::move(state)),
+      m_timer(this) {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         m_timerFired = true;
