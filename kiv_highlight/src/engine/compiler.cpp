@@ -1,0 +1,372 @@
+#include "kiv_highlight/src/engine/compiler.h"
+
+#include "kiv_highlight/src/engine/first_chars.h"
+#include "kiv_highlight/src/engine/limits.h"
+
+#include <stdexcept>
+
+namespace tovik::highlight {
+
+namespace {
+
+QString flagsFor(bool caseInsensitive, bool sticky) {
+    QString f = caseInsensitive ? u"im"_qs : u"m"_qs;
+    if (sticky) f += u'y';
+    return f;
+}
+
+// Expansions of block rules, one per rule object; the rule is held so its address stays unique.
+std::unordered_map<const Rule*, std::pair<RulePtr, RuleList>>& expansions() {
+    static std::unordered_map<const Rule*, std::pair<RulePtr, RuleList>> cache;
+    return cache;
+}
+
+const RuleList& expansionOf(const RulePtr& rule) {
+    auto& cache = expansions();
+    auto it = cache.find(rule.get());
+    if (it == cache.end()) {
+        RuleList list = static_cast<const BlockRule&>(*rule).expand();
+        it = cache.emplace(rule.get(), std::make_pair(rule, std::move(list))).first;
+    }
+    return it->second.second;
+}
+
+std::uint32_t fnv(QStringView s, bool fold) {
+    std::uint32_t h = 2166136261u;
+    for (QChar ch : s) {
+        std::uint32_t u = ch.unicode();
+        if (fold && u >= 65 && u <= 90) u += 32;
+        h ^= u;
+        h *= 16777619u;
+    }
+    return h;
+}
+
+}  // namespace
+
+const Regex& Alternative::alone() {
+    if (!alone_) alone_ = grammar->regExp(pattern);
+    return *alone_;
+}
+
+const Regex& Alternative::sticky() {
+    if (!sticky_) sticky_ = grammar->regExp(pattern, true);
+    return *sticky_;
+}
+
+FastPattern* Alternative::fast() {
+    if (!fastDone_) {
+        fastDone_ = true;
+        fast_ = compileFastPattern(pattern, grammar->caseInsensitive(), needsCaptures);
+    }
+    return fast_.get();
+}
+
+std::unique_ptr<Dispatch> Dispatch::build(std::deque<Alternative>& alts, const CompiledGrammar& grammar) {
+    if (alts.empty()) return nullptr;
+    std::vector<FirstChars> sets;
+    sets.reserve(alts.size());
+    for (Alternative& a : alts) sets.push_back(firstCharsOf(a.pattern, grammar.caseInsensitive()));
+    for (std::size_t k = 0; k < alts.size(); ++k) {
+        if (!sets[k].lineStartOnly && sets[k].asciiCount() >= 96 && !alts[k].fast()) return nullptr;
+    }
+    auto d = std::make_unique<Dispatch>();
+    for (std::size_t k = 0; k < alts.size(); ++k) {
+        const FirstChars& s = sets[k];
+        Alternative* a = &alts[k];
+        for (int c = 0; c < 128; ++c) {
+            if (!s.has(c)) continue;
+            d->lineStartTable[std::size_t(c)].push_back(a);
+            if (!s.lineStartOnly) d->table[std::size_t(c)].push_back(a);
+        }
+        if (s.nonAscii) {
+            d->lineStartNonAscii.push_back(a);
+            if (!s.lineStartOnly) d->nonAscii.push_back(a);
+        }
+        if (s.atEnd) d->atEnd.push_back(a);
+    }
+    return d;
+}
+
+Alternative& CompiledState::matched(const RegexMatch& match, QStringView text) {
+    const qsizetype at = match.index();
+    int c = 128;
+    if (at < text.size() && text[at].unicode() < 128) c = text[at].unicode();
+    Alternative& hit = alternatives[std::size_t(lastHit[std::size_t(c)])];
+    if (match.hasCaptured(hit.groupIndex)) return hit;
+    for (std::size_t k = 0; k < alternatives.size(); ++k) {
+        if (match.hasCaptured(alternatives[k].groupIndex)) {
+            lastHit[std::size_t(c)] = std::int16_t(k);
+            return alternatives[k];
+        }
+    }
+    throw std::logic_error("match did not come from any alternative");
+}
+
+QString CompiledKeywords::scopeOf(QStringView text, int start, int end) const {
+    const QStringView slice = text.mid(start, end - start);
+    const auto it = buckets.constFind(fnv(slice, caseInsensitive));
+    if (it == buckets.cend()) return QString();
+    for (const auto& [word, scope] : it.value()) {
+        if (word.size() != slice.size()) continue;
+        bool same = true;
+        for (qsizetype k = 0; k < slice.size() && same; ++k) {
+            char16_t u = slice[k].unicode();
+            if (caseInsensitive && u >= 65 && u <= 90) u += 32;
+            same = u == word[k].unicode();
+        }
+        if (same) return scope;
+    }
+    return QString();
+}
+
+CompiledGrammar& CompiledGrammar::of(const GrammarPtr& grammar) {
+    static std::unordered_map<const Grammar*, std::unique_ptr<CompiledGrammar>> cache;
+    auto it = cache.find(grammar.get());
+    if (it == cache.end())
+        it = cache.emplace(grammar.get(), std::unique_ptr<CompiledGrammar>(new CompiledGrammar(grammar)))
+                 .first;
+    return *it->second;
+}
+
+Regex CompiledGrammar::regExp(const QString& pattern, bool sticky) const {
+    Regex r(pattern, flagsFor(caseInsensitive(), sticky));
+    r.setLimits(limits::regexLimits());
+    return r;
+}
+
+int countGroups(const QString& pattern, bool caseSensitive) {
+    const Regex r(u"(?:"_qs + pattern + u")|"_qs, caseSensitive ? u"m"_qs : u"im"_qs);
+    if (!r.isValid()) throw std::invalid_argument(r.errorString().toStdString());
+    return r.captureCount();
+}
+
+int CompiledGrammar::countGroupsOf(const QString& pattern) const {
+    try {
+        return countGroups(pattern, !caseInsensitive());
+    } catch (const std::invalid_argument& e) {
+        throw GrammarException(
+            grammar_->name, u"invalid pattern /"_qs + pattern + u"/: "_qs + QString::fromStdString(e.what()));
+    }
+}
+
+QString shiftBackrefs(const QString& pattern, int offset) {
+    if (offset == 0 || !pattern.contains(u'\\')) return pattern;
+    QString out;
+    out.reserve(pattern.size() + 8);
+    bool inClass = false;
+    const qsizetype n = pattern.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = pattern[i];
+        if (c == u'\\') {
+            if (i + 1 >= n) {
+                out += c;
+                continue;
+            }
+            const QChar d = pattern[i + 1];
+            if (inClass || d < u'1' || d > u'9') {
+                out += c;
+                out += d;
+                ++i;
+                continue;
+            }
+            qsizetype j = i + 1;
+            long long k = 0;
+            while (j < n && pattern[j] >= u'0' && pattern[j] <= u'9')
+                k = k * 10 + (pattern[j++].unicode() - u'0');
+            out += u'\\' + QString::number(k + offset);
+            i = j - 1;
+            continue;
+        }
+        if (c == u'[') inClass = true;
+        if (c == u']') inClass = false;
+        out += c;
+    }
+    return out;
+}
+
+QString substituteBeginRefs(const QString& pattern, const std::function<QString(int)>& group) {
+    if (!pattern.contains(u'\\')) return pattern;
+    QString out;
+    const qsizetype n = pattern.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = pattern[i];
+        if (c == u'\\' && i + 1 < n) {
+            const QChar d = pattern[i + 1];
+            if (d >= u'1' && d <= u'9') {
+                const QString t = group(d.unicode() - u'0');
+                if (!t.isNull()) out += escapeLiteral(t);
+            } else {
+                out += c;
+                out += d;
+            }
+            ++i;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+void CompiledGrammar::flatten(const RuleList& rules, std::vector<QString>& including,
+                              std::vector<const Rule*>& out) {
+    for (const RulePtr& r : rules) {
+        switch (r->kind()) {
+            case RuleKind::block:
+                flatten(expansionOf(r), including, out);
+                break;
+            case RuleKind::include: {
+                const QString& name = static_cast<const IncludeRule&>(*r).name;
+                const RuleList* entry = nullptr;
+                if (name == u"$self") {
+                    entry = &grammar_->patterns;
+                } else {
+                    const auto it = grammar_->repository.find(name);
+                    if (it == grammar_->repository.end()) {
+                        throw GrammarException(grammar_->name, u"unknown include \""_qs + name + u'"');
+                    }
+                    entry = &it->second;
+                }
+                if (std::find(including.begin(), including.end(), name) != including.end()) {
+                    throw GrammarException(grammar_->name, u"include cycle through \""_qs + name + u'"');
+                }
+                including.push_back(name);
+                flatten(*entry, including, out);
+                including.pop_back();
+                break;
+            }
+            default:
+                out.push_back(r.get());
+        }
+    }
+}
+
+CompiledKeywords* CompiledGrammar::keywordTable(const KeywordRule* rule) {
+    auto it = keywordTables_.find(rule);
+    if (it != keywordTables_.end()) return it->second.get();
+    auto t = std::make_unique<CompiledKeywords>();
+    t->caseInsensitive = caseInsensitive();
+    QStringList order;
+    for (const auto& [scope, words] : rule->words) {
+        for (const QString& w : words) {
+            const QString key = caseInsensitive() ? w.toLower() : w;
+            if (!t->words.contains(key)) order.append(key);
+            t->words.insert(key, scope);
+        }
+    }
+    for (const auto& f : rule->fallback) {
+        countGroupsOf(f->pattern);
+        t->fallback.push_back({f.get(), regExp(f->pattern, true),
+                               compileFastPattern(f->pattern, caseInsensitive(), !f->captures.empty())});
+    }
+    for (const QString& w : order) t->buckets[fnv(w, false)].emplace_back(w, t->words.value(w));
+    return keywordTables_.emplace(rule, std::move(t)).first->second.get();
+}
+
+std::unique_ptr<CompiledState> CompiledGrammar::compileState(const RuleList& rules, const RegionRule* region,
+                                                             const std::optional<QString>& end,
+                                                             bool embedded) {
+    auto state = std::make_unique<CompiledState>();
+    state->embedded = embedded;
+    state->grammar = this;
+    QStringList wrapped;
+    int g = 1;
+    auto add = [&](AlternativeKind kind, const QString& pattern, const Rule* rule) {
+        const int n = countGroupsOf(pattern);
+        wrapped.append(u'(' + shiftBackrefs(pattern, g) + u')');
+        Alternative a;
+        a.grammar = this;
+        a.kind = kind;
+        a.groupIndex = g;
+        a.pattern = pattern;
+        const CaptureMap* captures = nullptr;
+        switch (kind) {
+            case AlternativeKind::end:
+                a.region = static_cast<const RegionRule*>(rule);
+                captures = &a.region->endCaptures;
+                break;
+            case AlternativeKind::region:
+                a.region = static_cast<const RegionRule*>(rule);
+                captures = &a.region->beginCaptures;
+                a.needsCaptures = a.region->languageGroup.has_value() || a.region->endRefersToBegin;
+                break;
+            case AlternativeKind::token:
+                a.token = static_cast<const TokenRule*>(rule);
+                captures = &a.token->captures;
+                break;
+            case AlternativeKind::keyword:
+                a.keywords = keywordTable(static_cast<const KeywordRule*>(rule));
+                break;
+        }
+        if (captures) {
+            for (const auto& [k, _] : *captures) a.captureOrder.push_back(k);
+            if (!captures->empty()) a.needsCaptures = true;
+        }
+        state->alternatives.push_back(std::move(a));
+        g += n + 1;
+    };
+    if (region) add(AlternativeKind::end, end ? *end : region->end, region);
+    std::vector<QString> including;
+    std::vector<const Rule*> flat;
+    flatten(rules, including, flat);
+    for (const Rule* r : flat) {
+        switch (r->kind()) {
+            case RuleKind::keyword:
+                add(AlternativeKind::keyword, static_cast<const KeywordRule*>(r)->pattern, r);
+                break;
+            case RuleKind::region:
+                add(AlternativeKind::region, static_cast<const RegionRule*>(r)->begin, r);
+                break;
+            case RuleKind::token:
+                add(AlternativeKind::token, static_cast<const TokenRule*>(r)->pattern, r);
+                break;
+            default:
+                throw std::logic_error("includes and blocks are flattened first");
+        }
+    }
+    if (!wrapped.isEmpty()) {
+        state->combined = regExp(wrapped.join(u'|'));
+        if (!state->combined->isValid()) {
+            throw GrammarException(grammar_->name, u"invalid pattern /"_qs + state->combined->source() +
+                                                       u"/: "_qs + state->combined->errorString());
+        }
+    }
+    state->dispatch = Dispatch::build(state->alternatives, *this);
+    return state;
+}
+
+CompiledState& CompiledGrammar::root() {
+    if (!root_) root_ = compileState(grammar_->patterns, nullptr, std::nullopt, false);
+    return *root_;
+}
+
+CompiledState& CompiledGrammar::stateFor(const RegionRule* region, const GrammarPtr& grammar,
+                                         const std::optional<QString>& end) {
+    const Key key{region, end.has_value(), end.value_or(QString())};
+    if (!grammar) {
+        auto it = innerStates_.find(key);
+        if (it == innerStates_.end()) {
+            auto s = compileState(*region->patterns, region, end, false);
+            it = innerStates_.emplace(key, std::move(s)).first;
+        }
+        return *it->second;
+    }
+    CompiledGrammar& g = of(grammar);
+    auto it = g.embeddedStates_.find(key);
+    if (it == g.embeddedStates_.end()) {
+        auto s = g.compileState(grammar->patterns, region, end, true);
+        it = g.embeddedStates_.emplace(key, std::move(s)).first;
+    }
+    return *it->second;
+}
+
+CompiledState& CompiledGrammar::inner(Alternative& a) {
+    if (a.region->endRefersToBegin) {
+        const QString end = substituteBeginRefs(a.region->end, [](int) { return QString(); });
+        return stateFor(a.region, a.region->embeddedGrammar, end);
+    }
+    if (!a.innerState) a.innerState = &stateFor(a.region, a.region->embeddedGrammar, std::nullopt);
+    return *a.innerState;
+}
+
+}  // namespace tovik::highlight

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringView>
+
+#include <memory>
+#include <vector>
+
+// A matcher of our own for the subset of pattern syntax that grammar rules mostly use, run as
+// an anchored match at one position without the regular-expression engine. A pattern outside
+// the subset gives no matcher, and the caller uses the platform expression instead.
+namespace tovik::highlight {
+
+namespace fast_detail {
+struct Node;
+}
+
+class FastPattern {
+  public:
+    ~FastPattern();
+    // The end of a match that starts at pos, or -1. Resets the capture slots first. Not
+    // re-entrant: a match's groups hold until the next attempt with this pattern.
+    int match(QStringView input, int pos);
+    int groupCount() const { return count_; }
+    // Start and end of group 1..groupCount() of the last match, -1 when it did not take part.
+    int groupStart(int group) const { return slots_[std::size_t(2 * (group - 1))]; }
+    int groupEnd(int group) const { return slots_[std::size_t(2 * (group - 1) + 1)]; }
+
+  private:
+    friend std::unique_ptr<FastPattern> compileFastPattern(const QString&, bool, bool);
+    FastPattern() = default;
+    fast_detail::Node* node_ = nullptr;
+    std::vector<std::unique_ptr<fast_detail::Node>> nodes_;
+    int count_ = 0;
+    std::vector<int> slots_;
+};
+
+// Null when the pattern is outside the supported subset, fails to parse, or is empty.
+std::unique_ptr<FastPattern> compileFastPattern(const QString& pattern, bool caseInsensitive,
+                                                bool needCaptures);
+
+}  // namespace tovik::highlight

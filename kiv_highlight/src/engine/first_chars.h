@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QtCore/QString>
+
+#include <array>
+#include <cstdint>
+
+// A conservative set of the code units a match of a pattern can begin with, so that the
+// scanner tries at a position only the alternatives that can start there.
+namespace tovik::highlight {
+
+struct FirstChars {
+    std::array<std::uint32_t, 4> ascii{};
+    bool nonAscii = false;
+    bool atEnd = false;
+    bool lineStartOnly = false;
+
+    static FirstChars none() { return {}; }
+    static FirstChars any();
+
+    bool has(int c) const { return (ascii[std::size_t(c) >> 5] >> (c & 31)) & 1u; }
+    bool isEmpty() const { return ascii == std::array<std::uint32_t, 4>{} && !nonAscii && !atEnd; }
+    int asciiCount() const;
+
+    void add(int c);
+    void addRange(int low, int high);
+    void addAll(const FirstChars& other);
+    FirstChars intersect(const FirstChars& other) const;
+    FirstChars complementAscii() const;
+    bool operator==(const FirstChars&) const = default;
+};
+
+// The set of a pattern; any() when the pattern cannot be analysed.
+FirstChars firstCharsOf(const QString& pattern, bool caseInsensitive);
+
+}  // namespace tovik::highlight

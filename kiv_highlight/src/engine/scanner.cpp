@@ -1,0 +1,387 @@
+#include "kiv_highlight/src/engine/scanner.h"
+
+#include "kiv_highlight/src/engine/compiler.h"
+#include "kiv_highlight/src/engine/limits.h"
+#include "kiv_highlight/src/registry.h"
+
+#include <deque>
+#include <unordered_map>
+
+namespace tovik::highlight {
+
+int ScopeTable::nameId(const QString& name) {
+    const auto it = nameIndex_.constFind(name);
+    if (it != nameIndex_.cend()) return it.value();
+    const int id = int(names_.size());
+    names_.append(name);
+    nameIndex_.insert(name, id);
+    return id;
+}
+
+int ScopeTable::push(int parent, const QString& name) {
+    const std::int64_t key = std::int64_t(parent) * 65536 + nameId(name);
+    const auto it = children_.constFind(key);
+    if (it != children_.cend()) return it.value();
+    const int id = int(parents_.size());
+    parents_.push_back(parent);
+    scopeNames_.push_back(nameId(name));
+    children_.insert(key, id);
+    return id;
+}
+
+QString ScopeTable::path(int scope) const {
+    QStringList parts;
+    for (int s = scope; s > 0; s = parents_[std::size_t(s)])
+        parts.prepend(names_[scopeNames_[std::size_t(s)]]);
+    return parts.join(u'>');
+}
+
+void TokenBuffer::add(int position, int scope) {
+    if (position <= last_) return;
+    if (!ends_.empty() && scopes_.back() == scope) {
+        ends_.back() = position;
+    } else {
+        ends_.push_back(position);
+        scopes_.push_back(scope);
+    }
+    last_ = position;
+}
+
+std::vector<std::int32_t> computeLineStarts(QStringView text) {
+    std::vector<std::int32_t> starts{0};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n') starts.push_back(std::int32_t(i + 1));
+    }
+    return starts;
+}
+
+const std::vector<std::int32_t>& HighlightResult::lineStarts() const {
+    if (!lineStarts_) lineStarts_ = computeLineStarts(text_);
+    return *lineStarts_;
+}
+
+int HighlightResult::lineEnd(int line) const {
+    const auto& starts = lineStarts();
+    const int start = starts[std::size_t(line)];
+    int end = std::size_t(line) + 1 < starts.size() ? starts[std::size_t(line) + 1] - 1 : int(text_.size());
+    if (end > start && text_[end - 1] == u'\r') --end;
+    return end;
+}
+
+QString HighlightResult::dump() const {
+    QString out;
+    int start = 0;
+    for (std::size_t k = 0; k < ends_.size(); ++k) {
+        QString piece = text_.mid(start, ends_[k] - start);
+        piece.replace(u'\\', u"\\\\"_qs)
+            .replace(u'\n', u"\\n"_qs)
+            .replace(u'\t', u"\\t"_qs)
+            .replace(u'\r', u"\\r"_qs);
+        out += table_->path(scopes_[k]) + u':' + piece + u'\n';
+        start = ends_[k];
+    }
+    return out;
+}
+
+namespace {
+
+// A match from either engine: the platform's, or the fast matcher's (groups from its slots).
+struct Found {
+    int start = -1;
+    int end = -1;
+    std::optional<RegexMatch> re;
+    FastPattern* fast = nullptr;
+
+    explicit operator bool() const { return start >= 0; }
+    bool empty() const { return start == end; }
+    int groupStart(int g) const {
+        if (g == 0) return start;
+        if (re) return g <= re->groupCount() ? int(re->capturedStart(g)) : -1;
+        if (fast && g <= fast->groupCount()) return fast->groupStart(g);
+        return -1;
+    }
+    int groupEnd(int g) const {
+        if (g == 0) return end;
+        if (re) return g <= re->groupCount() ? int(re->capturedEnd(g)) : -1;
+        if (fast && g <= fast->groupCount()) return fast->groupEnd(g);
+        return -1;
+    }
+    QString group(QStringView text, int g) const {
+        const int s = groupStart(g), e = groupEnd(g);
+        if (s < 0 || e < 0) return QString();
+        return text.mid(s, e - s).toString();
+    }
+};
+
+Found fromRegex(std::optional<RegexMatch> m) {
+    Found f;
+    if (!m) return f;
+    f.start = int(m->index());
+    f.end = int(m->end());
+    f.re = std::move(m);
+    return f;
+}
+
+Found attempt(Alternative& a, const QString& text, int at) {
+    if (FastPattern* fp = a.fast()) {
+        const int e = fp->match(text, at);
+        if (e < 0) return {};
+        Found f;
+        f.start = at;
+        f.end = e;
+        f.fast = fp;
+        return f;
+    }
+    return fromRegex(a.sticky().exec(text, at));
+}
+
+bool isLineTerminator(char16_t c) {
+    return c == 10 || c == 13 || c == 0x2028 || c == 0x2029;
+}
+
+struct Frame {
+    CompiledState* state;
+    int scope;
+    Frame* parent;
+    int depth;
+    mutable bool ownerKnown = false;
+    mutable Frame* owner = nullptr;
+    Frame* embedOwner() {
+        if (!ownerKnown) {
+            ownerKnown = true;
+            owner = state->embedded ? this : (parent ? parent->embedOwner() : nullptr);
+        }
+        return owner;
+    }
+};
+
+class Scanner {
+  public:
+    Scanner(const QString& text, ScopeTable& table, TokenBuffer& tokens, const LanguageRegistry& registry)
+        : text_(text), table_(table), tokens_(tokens), registry_(registry) {}
+    void scan(CompiledState& root);
+
+  private:
+    struct Hit {
+        Found match;
+        Alternative* alternative = nullptr;
+        int groupBase = 0;
+    };
+    Hit find(CompiledState& state, int p);
+    Found embedEnd(Frame* owner, int p);
+    CompiledState& enter(CompiledState& state, Alternative& a, const Found& m, int groupBase);
+    void emitCaptured(const Found& m, int groupBase, int scope, const CaptureMap& map,
+                      const std::vector<int>& order);
+    void keyword(CompiledKeywords& keywords, const Found& m, int scope);
+
+    const QString& text_;
+    ScopeTable& table_;
+    TokenBuffer& tokens_;
+    const LanguageRegistry& registry_;
+    std::deque<Frame> frames_;
+    std::unordered_map<Frame*, std::pair<int, Found>> embedEndCache_;
+};
+
+Scanner::Hit Scanner::find(CompiledState& state, int p) {
+    const int n = int(text_.size());
+    if (!state.dispatch) {
+        if (!state.combined) return {};
+        Found f = fromRegex(state.combined->exec(text_, p));
+        if (!f) return {};
+        Alternative& a = state.matched(*f.re, text_);
+        return {std::move(f), &a, a.groupIndex};
+    }
+    const Dispatch& d = *state.dispatch;
+    char16_t prev = p > 0 ? text_[p - 1].unicode() : u'\n';
+    for (int a = p; a < n; ++a) {
+        const char16_t c = text_[a].unicode();
+        const bool lineStart = isLineTerminator(prev);
+        const std::vector<Alternative*>& list = c > 127 ? (lineStart ? d.lineStartNonAscii : d.nonAscii)
+                                                        : (lineStart ? d.lineStartTable[c] : d.table[c]);
+        for (Alternative* alt : list) {
+            Found f = attempt(*alt, text_, a);
+            if (f) return {std::move(f), alt, 0};
+        }
+        prev = c;
+    }
+    for (Alternative* alt : d.atEnd) {
+        Found f = fromRegex(alt->sticky().exec(text_, n));
+        if (f) return {std::move(f), alt, 0};
+    }
+    return {};
+}
+
+Found Scanner::embedEnd(Frame* o, int p) {
+    auto it = embedEndCache_.find(o);
+    if (it != embedEndCache_.end()) {
+        const auto& [q, m] = it->second;
+        if (p >= q && (!m || m.start >= p)) return m;
+    }
+    Found m = fromRegex(o->state->alternatives.front().alone().exec(text_, p));
+    embedEndCache_[o] = {p, m};
+    return m;
+}
+
+CompiledState& Scanner::enter(CompiledState& state, Alternative& a, const Found& m, int groupBase) {
+    const RegionRule& region = *a.region;
+    std::optional<QString> end;
+    if (region.endRefersToBegin) {
+        end = substituteBeginRefs(region.end, [&](int k) { return m.group(text_, k + groupBase); });
+    }
+    GrammarPtr g = region.embeddedGrammar;
+    if (region.languageGroup) {
+        const QString name = m.group(text_, *region.languageGroup + groupBase).trimmed();
+        if (!name.isEmpty()) {
+            if (GrammarPtr found = registry_.resolve(name)) g = found;
+        }
+    }
+    if (!end && g == region.embeddedGrammar) return state.grammar->inner(a);
+    return state.grammar->stateFor(&region, g, end);
+}
+
+void Scanner::emitCaptured(const Found& m, int groupBase, int scope, const CaptureMap& map,
+                           const std::vector<int>& order) {
+    if (map.empty()) {
+        tokens_.add(m.end, scope);
+        return;
+    }
+    int cursor = m.start;
+    for (int k : order) {
+        const QString g = m.group(text_, groupBase + k);
+        if (g.isEmpty()) continue;
+        const qsizetype h = text_.indexOf(g, cursor);
+        if (h < 0 || h + g.size() > m.end) continue;
+        tokens_.add(int(h), scope);
+        tokens_.add(int(h + g.size()), table_.push(scope, map.at(k)));
+        cursor = int(h + g.size());
+    }
+    tokens_.add(m.end, scope);
+}
+
+void Scanner::keyword(CompiledKeywords& keywords, const Found& m, int scope) {
+    const QString name = keywords.scopeOf(text_, m.start, m.end);
+    if (!name.isNull()) {
+        tokens_.add(m.end, table_.push(scope, name));
+        return;
+    }
+    for (auto& f : keywords.fallback) {
+        Found hit;
+        if (f.fast) {
+            const int e = f.fast->match(text_, m.start);
+            if (e >= 0) hit = Found{m.start, e, std::nullopt, f.fast.get()};
+        } else {
+            hit = fromRegex(f.sticky.exec(text_, m.start));
+        }
+        if (!hit || hit.empty()) continue;
+        std::vector<int> order;
+        for (const auto& [k, _] : f.rule->captures) order.push_back(k);
+        const int s = f.rule->scope.isNull() ? scope : table_.push(scope, f.rule->scope);
+        emitCaptured(hit, 0, s, f.rule->captures, order);
+        return;
+    }
+    tokens_.add(m.end, scope);
+}
+
+void Scanner::scan(CompiledState& root) {
+    const int n = int(text_.size());
+    embedEndCache_.clear();
+    frames_.push_back(Frame{&root, 0, nullptr, 0});
+    Frame* frame = &frames_.back();
+    int emptyCount = 0, emptyAt = -1;
+    int p = 0;
+    while (p < n) {
+        Hit hit = find(*frame->state, p);
+        Frame* endOwner = nullptr;
+        if (Frame* o = frame->embedOwner()) {
+            Found e = embedEnd(o, p);
+            if (e) {
+                const int c = e.start;
+                const Found& f = hit.match;
+                const bool takeOver = !f || (frame != o && f.start >= c) || (f.start < c && f.end > c) ||
+                                      (f.start == c && !f.empty());
+                if (takeOver) {
+                    if (f && f.start < c) {
+                        tokens_.add(f.start, frame->scope);
+                        const bool scoped = hit.alternative->kind == AlternativeKind::token &&
+                                            !hit.alternative->token->scope.isNull();
+                        tokens_.add(c, scoped ? table_.push(frame->scope, hit.alternative->token->scope)
+                                              : frame->scope);
+                    }
+                    hit = Hit{std::move(e), &o->state->alternatives.front(), 0};
+                    endOwner = o;
+                }
+            }
+        }
+        if (!hit.match) break;
+        const int s = hit.match.start, e = hit.match.end;
+        p = e;
+        Alternative& alt = *hit.alternative;
+        bool passOver = false;
+        if (s == e) {
+            if (s == emptyAt) {
+                ++emptyCount;
+            } else {
+                emptyAt = s;
+                emptyCount = 1;
+            }
+            passOver = emptyCount > limits::kMaxEmptyMatches || alt.kind == AlternativeKind::token ||
+                       alt.kind == AlternativeKind::keyword;
+        }
+        tokens_.add(s, frame->scope);
+        if (passOver) {
+            p = std::min(s + 1, n);
+            tokens_.add(p, frame->scope);
+            emptyCount = 0;
+            continue;
+        }
+        switch (alt.kind) {
+            case AlternativeKind::keyword:
+                keyword(*alt.keywords, hit.match, frame->scope);
+                break;
+            case AlternativeKind::region: {
+                if (frame->depth >= limits::kMaxRegionDepth) {
+                    tokens_.add(e, frame->scope);
+                    break;
+                }
+                const RegionRule& r = *alt.region;
+                const int rs = r.scope.isNull() ? frame->scope : table_.push(frame->scope, r.scope);
+                const int bs = r.beginScope.isNull() ? rs : table_.push(rs, r.beginScope);
+                emitCaptured(hit.match, hit.groupBase, bs, r.beginCaptures, alt.captureOrder);
+                CompiledState& next = enter(*frame->state, alt, hit.match, hit.groupBase);
+                frames_.push_back(Frame{&next, rs, frame, frame->depth + 1});
+                frame = &frames_.back();
+                break;
+            }
+            case AlternativeKind::token: {
+                const int ts =
+                    alt.token->scope.isNull() ? frame->scope : table_.push(frame->scope, alt.token->scope);
+                emitCaptured(hit.match, hit.groupBase, ts, alt.token->captures, alt.captureOrder);
+                break;
+            }
+            case AlternativeKind::end: {
+                Frame* f = endOwner ? endOwner : frame;
+                const RegionRule& r = *alt.region;
+                const int es = r.endScope.isNull() ? f->scope : table_.push(f->scope, r.endScope);
+                emitCaptured(hit.match, hit.groupBase, es, r.endCaptures, alt.captureOrder);
+                if (!f->parent) throw std::logic_error("end of a region without a parent frame");
+                frame = f->parent;
+                break;
+            }
+        }
+        p = std::max(p, tokens_.last());
+    }
+    tokens_.add(n, frame->scope);
+}
+
+}  // namespace
+
+HighlightResult Highlighter::highlight(const QString& code, const GrammarPtr& grammar) const {
+    CompiledGrammar& compiled = CompiledGrammar::of(grammar);
+    auto table = std::make_shared<ScopeTable>();
+    TokenBuffer tokens(std::max<int>(16, int(code.size() / 6)));
+    Scanner scanner(code, *table, tokens, registry_);
+    scanner.scan(compiled.root());
+    return HighlightResult(code, std::move(table), std::move(tokens.ends_), std::move(tokens.scopes_));
+}
+
+}  // namespace tovik::highlight
