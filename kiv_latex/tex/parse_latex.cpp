@@ -2,6 +2,8 @@
 
 #include "kiv_latex/tex/builtins.h"
 #include "kiv_latex/tex/expander.h"
+#include "kiv_latex/tex/registers.h"
+#include "kiv_latex/tex/scanner.h"
 #include "kiv_latex/tex/symbols.h"
 
 namespace tovik::latex {
@@ -101,8 +103,25 @@ ParseResult parseLatex(const QString& text, const ParseOptions& options) {
         // Until the math parser consumes them, the expanded tokens are kept, as many as the
         // parser would take atoms; the rest is still expanded (so limits and reports hold).
         const size_t keep = size_t(std::max(0, options.maxNodes));
-        for (Token t = expander.pop(); !t.isEof(); t = expander.pop())
+        for (Token t = expander.pop(); !t.isEof(); t = expander.pop()) {
+            // A register met as a command is assigned, as the parser's register handler does;
+            // \chardef and \mathchardef constants stay for the parser to render.
+            if (t.isControl() && !t.noexpand) {
+                if (auto ref = registerOf(table, t.text);
+                    ref && ref->kind != RegisterKind::chardef && ref->kind != RegisterKind::mathchardef) {
+                    assignRegister(expander, *ref);
+                    continue;
+                }
+                if (t.text == u"\\count" || t.text == u"\\dimen" || t.text == u"\\skip" ||
+                    t.text == u"\\muskip" || t.text == u"\\toks") {
+                    expander.push(t);
+                    TexScanner scanner(expander);
+                    if (auto ref = scanner.registerFor(expander.peek())) assignRegister(expander, *ref);
+                    continue;
+                }
+            }
             if (tokens.size() < keep) tokens.push_back(std::move(t));
+        }
     } catch (const LimitExceeded& e) {
         diagnostics.push_back({e.code, e.message, e.span, Severity::error});
         Node err{NodeKind::error, e.span, {{"code", e.code}, {"raw", QString()}}, {}};

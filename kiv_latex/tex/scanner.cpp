@@ -409,7 +409,7 @@ ScanValue TexScanner::factor(ExprKind kind) {
     return {};
 }
 
-std::optional<RegisterRef> TexScanner::registerFor(const Token& token) {
+std::optional<RegisterRef> TexScanner::registerFor(Token token) {
     if (!token.isControl()) return std::nullopt;
     const QString& n = token.text;
     if (n == u"\\count" || n == u"\\dimen" || n == u"\\skip" || n == u"\\muskip" || n == u"\\toks") {

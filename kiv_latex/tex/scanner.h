@@ -34,7 +34,7 @@ class TexScanner {
     bool keyword(QStringView word);
 
     // The register a control sequence designates, consuming what it reads.
-    std::optional<RegisterRef> registerFor(const Token& token);
+    std::optional<RegisterRef> registerFor(Token token);  // by value: it pops what it reads
     // Optional "=", then a value of the register's kind.
     std::optional<RegisterValue> value(const RegisterRef& ref);
     // An internal quantity at the next token, or nothing (nothing consumed).

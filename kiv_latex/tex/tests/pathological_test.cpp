@@ -1,0 +1,98 @@
+// Hostile formulas: each limit just below and just above, megabyte inputs, unclosed groups.
+// Verdicts come from the output's shape; the CTest time-out only catches a hang (the time each
+// case takes is measured by the tex_expand benchmark, not here).
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "kiv_latex/tex/parse_latex.h"
+
+using namespace tovik::latex;
+
+namespace {
+
+QString repeat(const QString& s, int n) {
+    return s.repeated(n);
+}
+
+bool hasCode(const ParseResult& r, const char* code) {
+    for (const Diagnostic& d : r.diagnostics())
+        if (d.code == QLatin1String(code)) return true;
+    return false;
+}
+
+using Verdict = std::function<bool(const ParseResult&)>;
+Verdict hits(const char* code) {
+    return [code](const ParseResult& r) { return hasCode(r, code); };
+}
+Verdict anyLimit() {
+    return [](const ParseResult& r) { return hasCode(r, "maxExpand") || hasCode(r, "maxTokens"); };
+}
+Verdict noLimit() {
+    return [](const ParseResult& r) { return !hasCode(r, "maxExpand") && !hasCode(r, "maxTokens"); };
+}
+Verdict tokensAtMost(size_t n) {
+    return [n](const ParseResult& r) { return r.tokens().size() <= n; };
+}
+Verdict all(std::vector<Verdict> vs) {
+    return [vs](const ParseResult& r) {
+        for (const auto& v : vs)
+            if (!v(r)) return false;
+        return true;
+    };
+}
+
+struct Case {
+    const char* name;
+    std::function<QString()> input;
+    Verdict verdict;
+};
+
+constexpr int MB = 1 << 20;
+
+const Case kCases[] = {
+    {"expansions just below", [] { return "\\def\\a{}" + repeat("\\a", 999); }, noLimit()},
+    {"expansions just above", [] { return "\\def\\a{}" + repeat("\\a", 1000); }, hits("maxExpand")},
+    {"self reference", [] { return QString("\\def\\x{\\x}\\x"); }, hits("maxExpand")},
+    {"tokens just below", [] { return "\\def\\a{" + repeat("x", 500) + "}" + repeat("\\a ", 999); },
+     noLimit()},
+    {"tokens just above", [] { return "\\def\\a{" + repeat("x", 501) + "}" + repeat("\\a ", 999); },
+     hits("maxTokens")},
+    {"doubling argument", [] { return "\\def\\a#1{#1#1}" + repeat("\\a{", 40) + "x" + repeat("}", 40); },
+     anyLimit()},
+    {"growing edef", [] { return "\\def\\a{aa}" + repeat("\\edef\\a{\\a\\a}", 40); }, hits("maxTokens")},
+    {"megabyte of letters", [] { return repeat("x", MB); }, tokensAtMost(100000)},
+    {"megabyte of combining marks", [] { return "e" + repeat(QString(u'\u0301'), MB / 2); }, noLimit()},
+    {"unclosed braces", [] { return repeat("{", MB); }, noLimit()},
+    {"closing braces", [] { return repeat("}", MB); }, noLimit()},
+    {"unclosed argument", [] { return "\\def\\a#1{#1}\\a{" + repeat("x", MB); }, hits("maxTokens")},
+    {"unclosed argument, unused", [] { return "\\def\\a#1{y}\\a{" + repeat("x", MB); }, noLimit()},
+    {"unclosed optional", [] { return "\\newcommand\\a[2][x]{#1#2}\\a[" + repeat("x", MB); },
+     hits("maxTokens")},
+    {"unclosed verb", [] { return "\\verb|" + repeat("x", MB); }, tokensAtMost(1)},
+    {"scanner nesting just below",
+     [] { return "\\count1=\\numexpr" + repeat("(", 60) + "7" + repeat(")", 60) + "\\relax\\the\\count1"; },
+     [](const ParseResult& r) { return tokensText(r.tokens()) == "7"; }},
+    {"scanner nesting far past", [] { return "\\count1=\\numexpr" + repeat("(", MB); }, noLimit()},
+    {"negations", [] { return "\\count1=\\numexpr" + repeat("-", MB) + "1"; }, noLimit()},
+    {"nested counts", [] { return repeat("\\count", MB / 6) + "1"; }, noLimit()},
+    {"long delimiter", [] { return "\\def\\a#1" + repeat("x", 1000) + "y{#1}\\a" + repeat("x", MB / 4); },
+     all({noLimit(), tokensAtMost(100000)})},
+    {"roman numeral of the largest integer", [] { return QString("\\romannumeral 2147483647"); },
+     hits("arithmeticOverflow")},
+    {"integer overflow", [] { return QString("\\newcount\\c\\c=2147483647 \\advance\\c 1 x"); },
+     hits("arithmeticOverflow")},
+    {"dimension overflow", [] { return QString("\\skip1=\\dimexpr 16383pt*2147483647*2147483647\\relax x"); },
+     hits("arithmeticOverflow")},
+    {"surrogate character code", [] { return QString("\\char\"D800 x"); }, hits("invalidChar")},
+    {"megabyte of digits", [] { return "\\count1=" + repeat("9", MB) + " x"; }, noLimit()},
+};
+
+}  // namespace
+
+TEST(Pathological, EveryCaseEndsWithItsShape) {
+    for (const Case& c : kCases) {
+        const ParseResult r = parseLatex(c.input());
+        EXPECT_TRUE(c.verdict(r)) << c.name;
+    }
+}
