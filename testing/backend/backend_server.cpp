@@ -418,6 +418,10 @@ void StreamWriter::stopQuietly() {
 }
 
 void StreamWriter::writeBody(QByteArrayView bytes) {
+    if (m_script.framingMode() == StreamFraming::Length) {
+        // Bytes past the declared length would be read as the next answer: they are dropped.
+        bytes = bytes.first(std::clamp<qint64>(m_script.declaredLength() - m_written, 0, bytes.size()));
+    }
     if (bytes.isEmpty()) return;  // an empty chunk would end a chunked body
     if (m_script.framingMode() == StreamFraming::Chunked) {
         m_socket->write(QByteArray::number(bytes.size(), 16) + "\r\n");

@@ -10,7 +10,7 @@
 // Framing: `Chunked` (the default) keeps the connection alive and makes a cut-off visible to the
 // client as a broken body; `Close` sends no length and ends the body by closing the connection
 // (a cut-off then looks like a normal end); `Length` declares the total up front (Content-Length)
-// and a script that ends short of it is cut off.
+// and a script that ends short of it is cut off (bytes past it are dropped).
 #include <QByteArray>
 #include <QString>
 #include <nlohmann/json.hpp>

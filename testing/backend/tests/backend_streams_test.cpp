@@ -123,6 +123,11 @@ TEST_F(BackendStreams, LengthFramingEndingShortIsACutOff) {
     const Fetched exact = runTask(fetch(nam, requestFor(backend.url("/exact"))));
     EXPECT_EQ(exact.error, QNetworkReply::NoError);
     EXPECT_EQ(exact.body, "1234567890");
+    // Bytes past the declared length never reach the wire, so the connection stays usable.
+    serve("/long",
+          BackendResponse::streamed(StreamScript().raw("123").raw("456").contentLength(4), "text/plain"));
+    EXPECT_EQ(runTask(fetch(nam, requestFor(backend.url("/long")))).body, "1234");
+    EXPECT_EQ(runTask(fetch(nam, requestFor(backend.url("/exact")))).body, "1234567890");
 }
 
 TEST_F(BackendStreams, CloseFramingEndsTheBodyByClosing) {
