@@ -4,6 +4,7 @@
 #include "kiv_latex/otf/cff_p.h"
 #include "kiv_latex/otf/opentype_font.h"
 #include "kiv_latex/otf/tests/font_builder.h"
+#include "kiv_latex/otf/variations.h"
 
 namespace tovik::otf {
 namespace {
@@ -286,6 +287,48 @@ TEST(CffFont, MissingCharStrings) {
     } catch (const FontFormatException& e) {
         EXPECT_EQ(e.message(), "CFF has no CharStrings");
     }
+}
+
+}  // namespace
+}  // namespace tovik::otf
+
+namespace tovik::otf {
+namespace {
+
+using namespace testing;
+
+// Runs a CFF2-mode charstring against a store with one region at the given coordinate (peak 1.0).
+QString cff2Outline(const QByteArray& charString, std::optional<double> coordinate) {
+    const QByteArray store = itemVariationStore({0, 16384, 16384}, {0});
+    const QByteArray all = store + charString;
+    const FontReader reader(all);
+    std::optional<ItemVariationStore> ivs;
+    if (coordinate) ivs.emplace(reader, 0, std::vector<double>{*coordinate});
+    const CffIndex none;
+    Type2Interpreter t(reader, none, nullptr, true, ivs ? &*ivs : nullptr, 0);
+    t.run(store.size(), all.size(), 0);
+    t.finish();
+    QStringList parts;
+    for (const PathCommand& c : t.takeCommands()) parts << c.toString();
+    return parts.join(u' ');
+}
+
+TEST(Type2Cff2, Blend) {
+    // 100 + 0.5 * 10 and 0 + 0.5 * -4.
+    const QByteArray blended = CharString().n(100).n(0).n(10).n(-4).n(2).op(16).op(21);
+    EXPECT_EQ(cff2Outline(blended, 0.5), "M105.0,-2.0 Z");
+    EXPECT_EQ(cff2Outline(blended, 0.0), "M100.0,0.0 Z");
+    // Without a store there are no deltas: blend only consumes its count.
+    EXPECT_EQ(cff2Outline(CharString().n(100).n(7).n(1).op(16).op(21), std::nullopt), "M100.0,7.0 Z");
+    // A count larger than the stack allows empties it, so the move has no operands.
+    EXPECT_EQ(cff2Outline(CharString().n(1).n(2).n(5).op(16).op(21).n(3).n(4).op(5), 0.5), "L3.0,4.0");
+    // No widths in CFF2: an odd count before rmoveto is not a width.
+    EXPECT_EQ(cff2Outline(CharString().n(9).n(1).n(2).op(21), std::nullopt), "M9.0,1.0 Z");
+    // vsindex outside the store gives no regions; with an empty stack it changes nothing.
+    EXPECT_EQ(cff2Outline(CharString().n(5).op(15).n(100).n(0).n(10).n(-4).n(2).op(16).op(21), 0.5),
+              "M100.0,0.0 Z");
+    EXPECT_EQ(cff2Outline(CharString().op(15).n(100).n(0).n(10).n(-4).n(2).op(16).op(21), 0.5),
+              "M105.0,-2.0 Z");
 }
 
 }  // namespace
