@@ -13,7 +13,10 @@ struct Regression {
 };
 
 std::vector<Regression> readRegressions() {
-    QFile f(qEnvironmentVariable("TOVIK_SOURCE_DIR") + "/kiv_latex/tex/tests/data/regressions.md");
+    // CTest runs the tests in the package folder; TOVIK_SOURCE_DIR serves a run from elsewhere.
+    const QString root = qEnvironmentVariable("TOVIK_SOURCE_DIR");
+    QFile f(root.isEmpty() ? QStringLiteral("tests/data/regressions.md")
+                           : root + QStringLiteral("/kiv_latex/tex/tests/data/regressions.md"));
     if (!f.open(QIODevice::ReadOnly)) return {};
     const QString text = QString::fromUtf8(f.readAll());
     std::vector<Regression> out;
