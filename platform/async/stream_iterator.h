@@ -56,9 +56,12 @@ class StreamIterator {
     StreamIterator(const StreamIterator&) = delete;
     StreamIterator& operator=(const StreamIterator&) = delete;
 
+    // Holds a plain pointer on purpose: trivially destructible, so it is safe whatever the compiler
+    // does with the temporary (g++ 12 can destroy temporary awaiters twice). The iterator outlives
+    // every await on it.
     class NextAwaiter {
       public:
-        explicit NextAwaiter(std::shared_ptr<State> state) : _state(std::move(state)) {}
+        explicit NextAwaiter(State* state) : _state(state) {}
         bool await_ready() const noexcept { return _state->ended || !_state->buffer.empty(); }
         void await_suspend(std::coroutine_handle<> h) noexcept { _state->waiter = h; }
         bool await_resume() {
@@ -81,16 +84,17 @@ class StreamIterator {
         }
 
       private:
-        std::shared_ptr<State> _state;
+        State* _state;
     };
 
     // Awaitable answering true with a new current(), or false at the end. Only one may wait at a time
     // (std::logic_error otherwise).
     NextAwaiter moveNext() {
+        static_assert(std::is_trivially_destructible_v<NextAwaiter>);
         State& s = *_state;
         if (s.waiter) throw std::logic_error("Already waiting for next.");
         if (!s.listened) listen();
-        return NextAwaiter(_state);
+        return NextAwaiter(_state.get());
     }
 
     // The value of the last moveNext() that answered true.
@@ -104,8 +108,9 @@ class StreamIterator {
         auto state = _state;  // this iterator may move while we wait
         if (state->waiter) throw std::logic_error("Already waiting for next.");
         if (!state->listened) listen();
-        if (co_await NextAwaiter(state)) co_return state->current;
-        co_return std::nullopt;
+        NextAwaiter awaiter(state.get());
+        const bool more = co_await awaiter;
+        co_return more ? state->current : std::nullopt;
     }
 
     void cancel() {
