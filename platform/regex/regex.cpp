@@ -21,6 +21,11 @@ struct RegexData {
     int captureCount = 0;
     std::vector<QString> names;  // per group, index 0 = group 1
     bool hasNamed = false;
+    uint32_t pcrePairs = 1;            // PCRE2's groups (ours and the hidden ones) plus the whole match
+    std::vector<uint32_t> pcreGroup;   // our group n -> PCRE2 group number; [0] = 0
+    std::vector<uint32_t> pcreHidden;  // hidden group k -> PCRE2 group number
+    std::vector<int> captureParent;    // see Translation
+    std::vector<int> hiddenParent;
 
     RegexData() = default;
     RegexData(const RegexData&) = delete;
@@ -82,6 +87,38 @@ QString pcreMessage(int code) {
     return n > 0 ? QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer), n) : QString();
 }
 
+// Reads PCRE2's name table: "g<n>" is our group n, "h<k>" hidden group k.
+bool mapGroups(RegexData* d) {
+    uint32_t captures = 0, count = 0, entrySize = 0;
+    PCRE2_SPTR16 table = nullptr;
+    pcre2_pattern_info_16(d->code, PCRE2_INFO_CAPTURECOUNT, &captures);
+    pcre2_pattern_info_16(d->code, PCRE2_INFO_NAMECOUNT, &count);
+    pcre2_pattern_info_16(d->code, PCRE2_INFO_NAMEENTRYSIZE, &entrySize);
+    pcre2_pattern_info_16(d->code, PCRE2_INFO_NAMETABLE, &table);
+    d->pcrePairs = captures + 1;
+    d->pcreGroup.assign(size_t(d->captureCount) + 1, 0);
+    d->pcreHidden.assign(d->hiddenParent.size(), 0);
+    for (uint32_t i = 0; i < count; ++i) {
+        const PCRE2_SPTR16 entry = table + size_t(i) * entrySize;
+        const uint32_t number = entry[0];
+        const QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(entry + 1));
+        bool ok = false;
+        const int index = name.mid(1).toInt(&ok);
+        if (!ok || index < 0) return false;
+        if (name.startsWith(u'g') && index >= 1 && index <= d->captureCount)
+            d->pcreGroup[size_t(index)] = number;
+        else if (name.startsWith(u'h') && size_t(index) < d->pcreHidden.size())
+            d->pcreHidden[size_t(index)] = number;
+        else
+            return false;
+    }
+    for (size_t n = 1; n < d->pcreGroup.size(); ++n)
+        if (d->pcreGroup[n] == 0) return false;
+    for (uint32_t h : d->pcreHidden)
+        if (h == 0) return false;
+    return true;
+}
+
 std::shared_ptr<const RegexData> compile(const QString& pattern, const QString& flagText) {
     auto d = std::make_shared<RegexData>();
     d->source = pattern;
@@ -127,6 +164,12 @@ std::shared_ptr<const RegexData> compile(const QString& pattern, const QString& 
     pcre2_jit_compile_16(d->code, PCRE2_JIT_COMPLETE);  // without it, matching uses the interpreter
     d->captureCount = t.captureCount;
     d->names = t.groupNames;
+    d->captureParent = t.captureParent;
+    d->hiddenParent = t.hiddenParent;
+    if (!mapGroups(d.get())) {
+        d->error = QStringLiteral("Pattern not supported: group table");
+        return d;
+    }
     for (const QString& n : d->names) d->hasNamed = d->hasNamed || !n.isEmpty();
     d->valid = true;
     return d;
@@ -332,8 +375,7 @@ QStringList Regex::groupNames() const {
 int Regex::matchAt(const Subject& s, qsizetype start, bool anchored, std::vector<qsizetype>* offsets) const {
     const RegexData& d = *m_data;
     MatchScratch& sc = scratch();
-    const uint32_t pairs = uint32_t(d.captureCount) + 1;
-    pcre2_match_data_16* md = sc.dataFor(pairs);
+    pcre2_match_data_16* md = sc.dataFor(d.pcrePairs);
     if (!md || !sc.context) return -1;
     pcre2_set_match_limit_16(sc.context, m_limits.matchLimit);
     pcre2_set_depth_limit_16(sc.context, m_limits.depthLimit);
@@ -347,12 +389,37 @@ int Regex::matchAt(const Subject& s, qsizetype start, bool anchored, std::vector
                             PCRE2_SIZE(start), options | PCRE2_NO_JIT, md, sc.context);
     if (rc < 0) return isLimitError(rc) ? -1 : 0;
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer_16(md);
-    offsets->assign(size_t(pairs) * 2, -1);
-    const uint32_t set = rc == 0 ? pairs : std::min<uint32_t>(uint32_t(rc), pairs);
-    for (uint32_t i = 0; i < set; ++i) {
-        if (ov[2 * i] == PCRE2_UNSET) continue;
-        (*offsets)[2 * i] = qsizetype(ov[2 * i]);
-        (*offsets)[2 * i + 1] = qsizetype(ov[2 * i + 1]);
+    const uint32_t set = rc == 0 ? d.pcrePairs : std::min<uint32_t>(uint32_t(rc), d.pcrePairs);
+    auto span = [&](uint32_t group, qsizetype* start, qsizetype* end) {
+        if (group >= set || ov[2 * group] == PCRE2_UNSET) return false;
+        *start = qsizetype(ov[2 * group]);
+        *end = qsizetype(ov[2 * group + 1]);
+        return true;
+    };
+    // Hidden groups hold the last iteration of each repeated group; a capture (or an inner hidden
+    // group) outside that iteration is left over from an earlier one and reads as undefined.
+    // Outer hidden groups have higher numbers, so one pass from the top settles every parent first.
+    struct Iteration {
+        bool ok = false;
+        qsizetype start = -1, end = -1;
+    };
+    std::vector<Iteration> last(d.pcreHidden.size());
+    auto inside = [&](int parent, qsizetype start, qsizetype end) {
+        if (parent < 0) return true;
+        const Iteration& p = last[size_t(parent)];
+        return p.ok && start >= p.start && end <= p.end;
+    };
+    for (size_t k = last.size(); k-- > 0;) {
+        Iteration& it = last[k];
+        it.ok = span(d.pcreHidden[k], &it.start, &it.end) && inside(d.hiddenParent[k], it.start, it.end);
+    }
+    offsets->assign(size_t(d.captureCount + 1) * 2, -1);
+    for (int n = 0; n <= d.captureCount; ++n) {
+        qsizetype start = 0, end = 0;
+        if (!span(d.pcreGroup[size_t(n)], &start, &end)) continue;
+        if (n > 0 && !inside(d.captureParent[size_t(n - 1)], start, end)) continue;
+        (*offsets)[2 * size_t(n)] = start;
+        (*offsets)[2 * size_t(n) + 1] = end;
     }
     return 1;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
 
 namespace tovik::regex_detail {
 
@@ -404,6 +405,10 @@ class Translator {
     int m_captures = 0;
     std::vector<QString> m_names;
     bool m_hasNamed = false;
+    int m_seenCaptures = 0;  // capture groups opened so far by the main pass
+    int m_hidden = 0;
+    std::vector<int> m_captureParent;  // per capture: innermost hidden group, or -1
+    std::vector<int> m_hiddenParent;
     bool m_failed = false;
     QString m_error;
     qsizetype m_errorAt = -1;
@@ -433,6 +438,8 @@ class Translator {
         t.pcre = m_out;
         t.captureCount = m_captures;
         t.groupNames = m_names;
+        t.captureParent = m_captureParent;
+        t.hiddenParent = m_hiddenParent;
         return t;
     }
 
@@ -605,8 +612,29 @@ class Translator {
     }
 
     void emitBackreference(int group) {
-        // Without u the pattern is compiled case-sensitive; PCRE2's caseless compare stands in here.
-        m_out += (folding() ? QStringLiteral("(?i:\\g{%1})") : QStringLiteral("\\g{%1}")).arg(group);
+        // By name, since the hidden groups below change PCRE2's numbers. Without u the pattern is
+        // compiled case-sensitive; PCRE2's caseless compare stands in here.
+        m_out += (folding() ? QStringLiteral("(?i:\\k<g%1>)") : QStringLiteral("\\k<g%1>")).arg(group);
+    }
+
+    void openCapture() {
+        m_out += QStringLiteral("(?<g%1>").arg(++m_seenCaptures);
+        m_captureParent.push_back(-1);
+    }
+
+    // JS clears the captures inside a repeated group at each iteration; PCRE2 keeps the last value
+    // each one took. A hidden group around the repeated one records its last iteration, and the
+    // matcher drops inner captures that lie outside it.
+    void wrapRepeatedGroup(const auto& group) {
+        if (group.capturesBefore == m_seenCaptures) return;
+        const int h = m_hidden++;
+        m_hiddenParent.push_back(-1);
+        for (int c = group.capturesBefore; c < m_seenCaptures; ++c)
+            if (m_captureParent[size_t(c)] < 0) m_captureParent[size_t(c)] = h;
+        for (int k = group.hiddenBefore; k < h; ++k)
+            if (m_hiddenParent[size_t(k)] < 0) m_hiddenParent[size_t(k)] = h;
+        m_out.insert(group.outAt, QStringLiteral("(?<h%1>").arg(h));
+        m_out += u')';
     }
 
     void emitClass(std::vector<Range> ranges, bool negated, const QString& properties) {
@@ -626,13 +654,25 @@ class Translator {
         struct Open {
             Group kind;
             qsizetype at;
+            qsizetype outAt;
+            int capturesBefore;
+            int hiddenBefore;
         };
         std::vector<Open> groups;
         Atom atom = Atom::None;
 
+        Open lastClosed{};
+        bool afterGroup = false;
         while (!atEnd() && !m_failed) {
             const qsizetype at = m_i;
             const QChar c = m_p[m_i];
+            const bool quantifiesGroup = std::exchange(afterGroup, false);
+            if (quantifiesGroup && (c == u'*' || c == u'+' || c == u'?' || c == u'{')) {
+                qsizetype end = 0;
+                quint64 min = 0, max = 0;
+                bool bounded = false;
+                if (c != u'{' || readBraces(m_i, &end, &min, &max, &bounded)) wrapRepeatedGroup(lastClosed);
+            }
             switch (c.unicode()) {
                 case '|':
                     ++m_i;
@@ -641,6 +681,8 @@ class Translator {
                     break;
                 case '(': {
                     ++m_i;
+                    const qsizetype outAt = m_out.size();
+                    const int capturesBefore = m_seenCaptures;
                     Group kind = Group::Capture;
                     if (peek() == u'?') {
                         if (peek(1) == u':') {
@@ -662,15 +704,15 @@ class Translator {
                             qsizetype nameAt = m_i + 2;
                             readGroupName(nameAt);  // validated by the pre-pass
                             m_i = nameAt;
-                            m_out += u'(';
+                            openCapture();
                         } else {
                             fail(QStringLiteral("Invalid group"), at);
                             break;
                         }
                     } else {
-                        m_out += u'(';
+                        openCapture();
                     }
-                    groups.push_back({kind, at});
+                    groups.push_back({kind, at, outAt, capturesBefore, m_hidden});
                     atom = Atom::None;
                     break;
                 }
@@ -681,6 +723,8 @@ class Translator {
                         break;
                     }
                     const Group kind = groups.back().kind;
+                    lastClosed = groups.back();
+                    afterGroup = true;
                     groups.pop_back();
                     if (kind == Group::Lookahead) {
                         m_out += m_f.unicode ? u")" : u"))";

@@ -29,6 +29,11 @@ struct Translation {
     qsizetype errorOffset = -1;  // in the JS pattern, -1 when unknown
     int captureCount = 0;
     std::vector<QString> groupNames;  // per capture group (index 0 is group 1); empty when unnamed
+    // Capture group n is named "g<n>" in the PCRE2 pattern. Hidden groups "h<k>" each wrap a repeated
+    // group holding captures and record its last iteration; captureParent (per capture group) and
+    // hiddenParent (per hidden group) name the innermost hidden group around it, or -1.
+    std::vector<int> captureParent;
+    std::vector<int> hiddenParent;
 };
 
 // Linear, non-recursive: the nesting depth of the pattern never grows the stack.

@@ -269,6 +269,16 @@ const cases = [
   {p: "i", f: "giu", s: "i\u0130I\u0131"},
   {p: "\u1f80", f: "gi", s: "\u1f80\u1f88"},
   {p: "(?<x>a)\k<x>", f: "i", s: "aA"},
+  // captures inside a repeated group are cleared at each iteration
+  {p: "(?:(a)|b)+", f: "", s: "ab"},
+  {p: "(z)((a+)?(b+)?(c))*", f: "", s: "zaacbbbcac"},
+  {p: "(?:(?<x>\\d)|(?<y>[a-z]))+", f: "g", s: "1a b2 3"},
+  {p: "((a)|(b))+", f: "", s: "abba"},
+  {p: "(?:(a)(?:(b)|c)*)+", f: "", s: "abcab"},
+  {p: "(?:(a)|b){2}", f: "", s: "ab"},
+  {p: "(?:x(a)?)+?y", f: "", s: "xaxy"},
+  {p: "(?:(a)|b)+", f: "", s: "xabab", op: "split"},
+  {p: "(?:(a)|b)+", f: "g", s: "ab", op: "replace", a: "[$1]"},
   // invalid in JS
   {p: "(", f: "", s: ""},
   {p: ")", f: "", s: ""},
