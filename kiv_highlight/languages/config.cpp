@@ -187,10 +187,11 @@ GrammarPtr nginxGrammar() {
                     o.patterns = {include(u"variables"_qs)};
                     return o;
                 }()),
-         quoted(u"'"_qs), include(u"variables"_qs), t(R"((?<=\blocation\s+)(?:[=~^]*\*?\s*)\S+)"),
-         t(R"((?<=^|[{;]\s*)\s*(?:server|location|http|events|upstream|map|geo|if|include|types|stream|mail|limit_except)\b)",
+         quoted(u"'"_qs), include(u"variables"_qs),
+         t(R"(\b(location)\s+[=~^]*\*?\s*\S+)", nullptr, {{1, u"keyword"_qs}}),
+         t(R"((?<=^|[{;])\s*(?:server|location|http|events|upstream|map|geo|if|include|types|stream|mail|limit_except)\b)",
            "keyword"),
-         t(R"(https?://\S+?(?=[;\s]))"), t(R"((?<=^|[{;]\s*)\s*[a-z_][\w]*)", "property"),
+         t(R"(https?://\S+?(?=[;\s]))"), t(R"((?<=^|[{;])\s*[a-z_][\w]*)", "property"),
          t(R"(~\*?|[=!]=?|\^~)", "operator"), t(R"(\b(?:on|off)\b)", "literal"),
          t(R"(\b\d+(?:\.\d+)*[kKmMgGsdhy]?\b)", "number"), t(R"([{};])", "punctuation")},
         {{u"variables"_qs, {t(R"(\$\{?[A-Za-z_]\w*\}?)", "variable")}}}, false,

@@ -145,8 +145,9 @@ GrammarPtr batchGrammar() {
     static const GrammarPtr g = grammar(
         {u"batch"_qs, {u"bat"_qs, u"cmd"_qs, u"dos"_qs}, {u"bat"_qs, u"cmd"_qs}},
         {t(R"(^\s*@?rem\b.*$)", "comment"), t(R"(^\s*::.*$)", "comment"),
-         t(R"((?<=&\s*)rem\b.*$)", "comment"), t(R"(^\s*:[A-Za-z_][\w.-]*)", "function"),
-         t(R"(^\s*@)", "operator"), t(R"((?<=\bgoto\s+):?[\w.-]+)", "function"),
+         t(R"((?<=&)[ \t]*rem\b.*$)", "comment"), t(R"(^\s*:[A-Za-z_][\w.-]*)", "function"),
+         t(R"(^\s*@)", "operator"),
+         t(R"(\b(goto)\s+(:?[\w.-]+))", nullptr, {{1, u"keyword"_qs}, {2, u"function"_qs}}),
          quoted(u"\""_qs, sl({include(u"variables"_qs)}, nullptr)), include(u"variables"_qs),
          t(R"(\^.)", "string.escape"), t(R"((?<=\s)/[A-Za-z?]+)", "attribute"), t(R"(\b\d+\b)", "number"),
          keywords(
@@ -190,7 +191,8 @@ GrammarPtr powershellGrammar() {
          t(R"(-(?:eq|ne|gt|ge|lt|le|like|notlike|match|notmatch|contains|notcontains|in|notin|replace|split|join|and|or|not|xor|is|isnot|as|band|bor)\b)",
            "operator"),
          t(R"((?<=\s)-[A-Za-z][\w]*)", "attribute"), numbers(true, false, false, nullptr, "(?:[kmgtp]b)?"),
-         t(R"(\b[A-Za-z]+-[A-Za-z]+\b)", "function"), t(R"((?<=\bfunction\s+)[\w-]+)", "function"),
+         t(R"(\b[A-Za-z]+-[A-Za-z]+\b)", "function"),
+         t(R"(\b(function)\s+([\w-]+))", nullptr, {{1, u"keyword"_qs}, {2, u"function"_qs}}),
          t(R"((?<=\.)[A-Za-z_]\w*(?=\())", "function"), t(R"((?<=\.)[A-Za-z_]\w*)"),
          keywords(
              kWord,
@@ -237,7 +239,8 @@ GrammarPtr perlGrammar() {
              quoted(u"`"_qs, ml({include(u"interpolated"_qs)})),
              t(R"((?<=^|[=(,~!;{]|\bif|\bunless|\bsplit)\s*\/(?![\s/])(?:\\.|[^/\\\n])+\/[msixpodualngcer]*)",
                "regexp"),
-             numbers(true, true, false, "_"), t(R"((?<=\bsub\s+)[A-Za-z_]\w*)", "function"),
+             numbers(true, true, false, "_"),
+             t(R"(\b(sub)\s+([A-Za-z_]\w*))", nullptr, {{1, u"keyword"_qs}, {2, u"function"_qs}}),
              keywords(
                  kWord,
                  {{"keyword",
@@ -303,7 +306,8 @@ GrammarPtr rubyGrammar() {
              region(s(R"(^__END__$)"), s(R"(\z(?!))"), s("comment")),
              include(u"heredocs"_qs),
              lineComment("#"),
-             t(R"((?<=\bdef\s+)(?:self\.)?[A-Za-z_]\w*[?!=]?)", "function"),
+             t(R"(\b(def)\s+((?:self\.)?[A-Za-z_]\w*[?!=]?))", nullptr,
+               {{1, u"keyword"_qs}, {2, u"function"_qs}}),
              t(R"(\?[A-Za-z](?![\w]))", "string"),
              include(u"strings"_qs),
              t(R"(:[A-Za-z_]\w*[?!=]?)", "literal.symbol"),

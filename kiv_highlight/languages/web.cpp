@@ -224,9 +224,10 @@ GrammarPtr styleSheet(const Names& names, bool scss, bool less) {
     if (less) values.insert(values.begin(), t(R"(@[\w-]+)", "variable"));
     repo[u"values"_qs] = values;
     repo[u"block"_qs] = {region(s(R"(\{)"), s(R"(\})"), QString(),
-                                {include(u"comments"_qs), include(u"$self"_qs),
+                                {include(u"comments"_qs),
                                  region(s(R"([A-Za-z-][\w-]*\s*:(?![\w-]*[^;{}]*\{))"), s(R"(;|(?=\}))"),
-                                        QString(), {include(u"values"_qs)})})};
+                                        QString(), {include(u"values"_qs)}),
+                                 include(u"$self"_qs)})};
     repo[u"atRule"_qs] = {t(R"(@[A-Za-z-]+)", "keyword")};
     if (scss) {
         repo[u"variableDeclaration"_qs] = {t(R"(\$[\w-]+(?=\s*:))", "variable")};

@@ -151,7 +151,7 @@ RuleList QuoteLike::expand() const {
     for (const auto& [o, c] : kBrackets) {
         out.push_back(paired(lead, escapeLiteral(o), escapeLiteral(c), inner, suffix, scope, u"\\s?"_qs));
     }
-    for (const QString d : {u"/"_qs, u"|"_qs, u"!"_qs, u"#"_qs, u","_qs}) {
+    for (const QString& d : {u"/"_qs, u"|"_qs, u"!"_qs, u"#"_qs, u","_qs}) {
         out.push_back(region(lead + escapeLiteral(d), escapeLiteral(d) + suffix, scope, inner));
     }
     return out;
@@ -169,7 +169,7 @@ RuleList PercentLiteral::expand() const {
     for (const auto& [o, c] : kBrackets) {
         out.push_back(paired(lead, escapeLiteral(o), escapeLiteral(c), inner, suffix, scope, QString()));
     }
-    for (const QString d : {u"|"_qs, u"!"_qs, u"/"_qs}) {
+    for (const QString& d : {u"|"_qs, u"!"_qs, u"/"_qs}) {
         out.push_back(region(lead + escapeLiteral(d), escapeLiteral(d) + suffix, scope, inner));
     }
     return out;
@@ -192,7 +192,7 @@ RuleList Sigils::expand() const {
     for (const Row& row : rows) {
         RuleList inner{backslashEscape()};
         if (row.interpolated) inner.push_back(hashInterpolation());
-        for (const QString d : {u"\"\"\""_qs, u"'''"_qs}) {
+        for (const QString& d : {u"\"\"\""_qs, u"'''"_qs}) {
             out.push_back(region(u'~' + row.letters + d, d + u"[a-zA-Z]*"_qs, row.scope, inner));
         }
         for (const auto& [o, c] : pairs) {

@@ -1,0 +1,5 @@
+@echo off
+REM comment
+set NAME=%USERNAME%
+if exist "%NAME%" goto :end
+:end

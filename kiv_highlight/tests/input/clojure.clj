@@ -1,0 +1,3 @@
+(ns demo.core)
+; comment
+(defn greet [name] (str "hi " name :kw 42))

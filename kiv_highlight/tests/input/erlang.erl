@@ -1,0 +1,3 @@
+-module(demo).
+% comment
+hello(Name) -> io:format("hi ~p~n", [Name]), ok.

@@ -1,0 +1,4 @@
+// comment
+let add x y = x + y
+(* block *)
+let s = $"v {x}" |> printfn "%s"

@@ -1,0 +1,5 @@
+module Main where
+-- comment
+main :: IO ()
+main = putStrLn "hi" >> return ()
+{- block -}

@@ -1,0 +1,4 @@
+import React from "react";
+const App = () => (
+  <div className="a">{value}</div>
+);

@@ -1,0 +1,4 @@
+-- comment
+local function f(x)
+  return string.format("%d", x) .. [[long]]
+end

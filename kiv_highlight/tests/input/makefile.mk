@@ -1,0 +1,5 @@
+CC := gcc
+# comment
+all: main.o
+	$(CC) -o $@ $^
+.PHONY: all

@@ -1,0 +1,6 @@
+<html><?php
+// comment
+$name = "hi {$x}";
+echo strlen($name);
+?>
+<p>after</p>

@@ -1,0 +1,4 @@
+# comment
+f <- function(x) {
+  paste0("v", x, TRUE) %>% print
+}

@@ -1,0 +1,6 @@
+# comment
+def hi(name)
+  puts "hi #{name}" if name =~ /a+/
+  :sym
+end
+x = %w[a b]

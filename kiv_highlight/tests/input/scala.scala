@@ -1,0 +1,5 @@
+object Main extends App {
+  // c
+  val s = s"hi $name"
+  println(s.length)
+}

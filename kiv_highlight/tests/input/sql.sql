@@ -1,0 +1,2 @@
+-- comment
+SELECT name, COUNT(*) FROM users WHERE id = 42 AND note = 'it''s';

@@ -1,0 +1,1 @@
+const A: React.FC = () => <div title="x">{n}</div>;

@@ -1,0 +1,2 @@
+interface A { name: string; }
+const f = (x: number): string => `v ${x}`;
