@@ -225,30 +225,28 @@ std::optional<TexLength> TexScanner::unitFor(double x, bool mu, SourceSpan first
     return TexLength::of(mu ? LengthUnit::mu : LengthUnit::pt, x);
 }
 
+// The number of a dimension or glue when no length was found: an integer quantity, an integer in
+// TeX's notations, or a decimal number. Nothing (after the report) when there is none.
+std::optional<double> TexScanner::numberBeforeUnit(const ScanValue& q, const Token& first) {
+    if (auto* i = std::get_if<qint64>(&q)) return double(*i);
+    if (first.isChar(u'\'') || first.isChar(u'"') || first.isChar(u'`')) {
+        if (auto n = scanInt()) return double(*n);
+        return std::nullopt;  // scanInt has reported
+    }
+    if (auto d = decimal()) return *d;
+    report(QStringLiteral("missingNumber"), kMissingNumber, first.span);
+    return std::nullopt;
+}
+
 std::optional<TexLength> TexScanner::scanDimen() {
     const int s = sign();
     const Token first = e_.peek();
     const ScanValue q = internal();
-    double x = 0;
     if (std::holds_alternative<TexLength>(q) || std::holds_alternative<TexGlue>(q))
         return asLength(q).scaled(s);
-    if (auto* i = std::get_if<qint64>(&q)) {
-        x = double(*i) * s;
-    } else {
-        if (first.isChar(u'\'') || first.isChar(u'"') || first.isChar(u'`')) {
-            auto n = scanInt();
-            if (!n) return std::nullopt;
-            x = double(*n) * s;
-        } else {
-            auto d = decimal();
-            if (!d) {
-                report(QStringLiteral("missingNumber"), kMissingNumber, first.span);
-                return std::nullopt;
-            }
-            x = *d * s;
-        }
-    }
-    return unitFor(x, false, first.span);
+    const auto x = numberBeforeUnit(q, first);
+    if (!x) return std::nullopt;
+    return unitFor(*x * s, false, first.span);
 }
 
 bool TexScanner::stretchComponent(bool mu, double& amount, int& order) {
@@ -286,22 +284,9 @@ std::optional<TexGlue> TexScanner::scanGlue(bool mu) {
     if (auto* l = std::get_if<TexLength>(&q)) {
         g.length = l->scaled(s);
     } else {
-        double x = 0;
-        if (auto* i = std::get_if<qint64>(&q)) {
-            x = double(*i) * s;
-        } else if (first.isChar(u'\'') || first.isChar(u'"') || first.isChar(u'`')) {
-            auto n = scanInt();
-            if (!n) return std::nullopt;
-            x = double(*n) * s;
-        } else {
-            auto d = decimal();
-            if (!d) {
-                report(QStringLiteral("missingNumber"), kMissingNumber, first.span);
-                return std::nullopt;
-            }
-            x = *d * s;
-        }
-        g.length = unitFor(x, mu, first.span).value_or(TexLength());
+        const auto x = numberBeforeUnit(q, first);
+        if (!x) return std::nullopt;
+        g.length = unitFor(*x * s, mu, first.span).value_or(TexLength());
     }
     if (keyword(u"plus")) stretchComponent(mu, g.stretch, g.stretchOrder);
     if (keyword(u"minus")) stretchComponent(mu, g.shrink, g.shrinkOrder);

@@ -49,6 +49,7 @@ class TexScanner {
   private:
     int sign();
     std::optional<double> decimal();
+    std::optional<double> numberBeforeUnit(const ScanValue& q, const Token& first);
     std::optional<TexLength> unitFor(double x, bool mu, SourceSpan first);
     bool stretchComponent(bool mu, double& amount, int& order);
     ScanValue sum(ExprKind kind);
