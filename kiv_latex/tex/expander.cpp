@@ -72,12 +72,10 @@ Token MacroExpander::pop() {
 }
 
 void MacroExpander::pushAll(const TokenList& tokens) {
-    pending_.reserve(pending_.size() + tokens.size());
     for (auto it = tokens.rbegin(); it != tokens.rend(); ++it) pending_.push_back(*it);
 }
 
 void MacroExpander::pushAll(TokenList&& tokens) {
-    pending_.reserve(pending_.size() + tokens.size());
     for (auto it = tokens.rbegin(); it != tokens.rend(); ++it) pending_.push_back(std::move(*it));
 }
 
