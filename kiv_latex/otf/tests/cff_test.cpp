@@ -18,21 +18,21 @@ QString text(const GlyphPath& path) {
     return parts.join(u' ');
 }
 
-std::shared_ptr<OpenTypeFont> cffFont(const CffSpec& spec, int unitsPerEm = 1000) {
-    auto tables = basicTables(int(spec.charStrings.size()), unitsPerEm);
-    tables.emplace_back("CFF ", cffTable(spec));
+std::shared_ptr<OpenTypeFont> cffFont(const CffContent& content, int unitsPerEm = 1000) {
+    auto tables = basicTables(int(content.charStrings.size()), unitsPerEm);
+    tables.emplace_back("CFF ", cffTable(content));
     return OpenTypeFont::parse(sfnt(tables, 0x4F54544F));
 }
 
 // The outline of glyph 0 of a font with one charstring and the given subroutines, or the error.
 QString outlineOf(const QByteArray& charString, std::vector<QByteArray> locals = {},
                   std::vector<QByteArray> globals = {}) {
-    CffSpec spec;
-    spec.charStrings = {charString};
-    spec.localSubrs = std::move(locals);
-    spec.globalSubrs = std::move(globals);
+    CffContent content;
+    content.charStrings = {charString};
+    content.localSubrs = std::move(locals);
+    content.globalSubrs = std::move(globals);
     try {
-        return text(cffFont(spec)->outline(0));
+        return text(cffFont(content)->outline(0));
     } catch (const FontFormatException& e) {
         return u'!' + e.message();
     }
@@ -207,18 +207,18 @@ TEST(Type2, DepthAndTokenLimits) {
 }
 
 TEST(Type2, GlyphsOutsideTheFontAreEmptyAndCached) {
-    CffSpec spec;
-    spec.charStrings = {CS().n(0).n(0).op(21).op(14)};
-    auto font = cffFont(spec);
+    CffContent content;
+    content.charStrings = {CS().n(0).n(0).op(21).op(14)};
+    auto font = cffFont(content);
     EXPECT_TRUE(font->outline(-1).isEmpty());
     EXPECT_TRUE(font->outline(1).isEmpty());
     EXPECT_TRUE(font->outline(1).isSameAs(font->outline(1)));
 }
 
 TEST(CffFontMatrix, AppliesToFontUnits) {
-    CffSpec spec;
-    spec.charStrings = {CS().n(100).n(200).op(21).op(14)};
-    EXPECT_EQ(text(cffFont(spec, 2048)->outline(0)), "M100.0,200.0 Z");  // no matrix: unscaled
+    CffContent content;
+    content.charStrings = {CS().n(100).n(200).op(21).op(14)};
+    EXPECT_EQ(text(cffFont(content, 2048)->outline(0)), "M100.0,200.0 Z");  // no matrix: unscaled
     const GlyphPath path({PathCommand::moveTo(100, 200), PathCommand::closePath()});
     EXPECT_TRUE(applyFontMatrix(path, FontMatrix{0.001, 0, 0, 0.001, 0, 0}, 1000).isSameAs(path));
     EXPECT_EQ(text(applyFontMatrix(path, FontMatrix{0.001, 0, 0, 0.001, 0, 0}, 2048)), "M204.8,409.6 Z");

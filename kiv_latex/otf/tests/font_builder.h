@@ -165,7 +165,7 @@ class CharString {
     Bytes b_;
 };
 
-struct CffSpec {
+struct CffContent {
     std::vector<QByteArray> charStrings;
     std::vector<QByteArray> globalSubrs;
     std::vector<QByteArray> localSubrs;
@@ -173,23 +173,24 @@ struct CffSpec {
 };
 
 // A "CFF " table with one Top DICT and one Private DICT (with Subrs when there are local subroutines).
-inline QByteArray cffTable(const CffSpec& spec) {
+inline QByteArray cffTable(const CffContent& content) {
     const QByteArray header("\x01\x00\x04\x04", 4);
     const QByteArray names = cffIndex({QByteArray("F")});
     const QByteArray strings = cffIndex({});
-    const QByteArray globals = cffIndex(spec.globalSubrs);
-    const QByteArray charStrings = cffIndex(spec.charStrings);
-    const QByteArray locals = cffIndex(spec.localSubrs);
+    const QByteArray globals = cffIndex(content.globalSubrs);
+    const QByteArray charStrings = cffIndex(content.charStrings);
+    const QByteArray locals = cffIndex(content.localSubrs);
     QByteArray priv;
-    if (!spec.localSubrs.empty()) priv = dictInt(6) + QByteArray(1, char(19));  // Subrs right after the DICT
+    if (!content.localSubrs.empty())
+        priv = dictInt(6) + QByteArray(1, char(19));  // Subrs right after the DICT
     // Top DICT: CharStrings (17) and Private (18), fixed-size operands.
-    const int topSize = 5 + 1 + 5 + 5 + 1 + spec.extraTopDict.size();
+    const int topSize = 5 + 1 + 5 + 5 + 1 + content.extraTopDict.size();
     const QByteArray topIndexProbe = cffIndex({QByteArray(topSize, '\0')});
     const int charStringsAt =
         header.size() + names.size() + topIndexProbe.size() + strings.size() + globals.size();
     const int privateAt = charStringsAt + charStrings.size();
     QByteArray top = dictInt(charStringsAt) + QByteArray(1, char(17)) + dictInt(priv.size()) +
-                     dictInt(privateAt) + QByteArray(1, char(18)) + spec.extraTopDict;
+                     dictInt(privateAt) + QByteArray(1, char(18)) + content.extraTopDict;
     return header + names + cffIndex({top}) + strings + globals + charStrings + priv + locals;
 }
 

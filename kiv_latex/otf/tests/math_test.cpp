@@ -287,9 +287,9 @@ TEST(MathFont, AnswersInEm) {
 TEST(MathFont, MetricsFromInk) {
     // Glyph 1's ink spans x 100..300 and y 100..400, wholly above the baseline.
     auto tables = mathFontTables(Level::HeaderOnly);
-    CffSpec spec;
-    spec.charStrings = {CharString().op(14), CharString().n(100).n(100).op(21).n(200).n(300).op(5).op(14)};
-    tables.emplace_back("CFF ", cffTable(spec));
+    CffContent content;
+    content.charStrings = {CharString().op(14), CharString().n(100).n(100).op(21).n(200).n(300).op(5).op(14)};
+    tables.emplace_back("CFF ", cffTable(content));
     tables[2].second = maxp(2);
     auto font = MathFont::fromBytes(sfnt(tables));
     const GlyphMetrics& m = font->metrics(1);

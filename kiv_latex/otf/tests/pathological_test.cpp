@@ -27,9 +27,9 @@ bool failsCleanly(const QByteArray& bytes) {
     }
 }
 
-QByteArray withCff(const CffSpec& spec) {
-    auto tables = basicTables(int(spec.charStrings.size()));
-    tables.emplace_back("CFF ", cffTable(spec));
+QByteArray withCff(const CffContent& content) {
+    auto tables = basicTables(int(content.charStrings.size()));
+    tables.emplace_back("CFF ", cffTable(content));
     return sfnt(tables, 0x4F54544F);
 }
 
@@ -51,7 +51,7 @@ TEST(Pathological, Table) {
          true},
         {"a subroutine that calls itself",
          [] {
-             CffSpec s;
+             CffContent s;
              s.charStrings = {CS().n(-107).op(10).op(14)};
              s.localSubrs = {CS().n(-107).op(10).op(11)};
              return withCff(s);
@@ -59,7 +59,7 @@ TEST(Pathological, Table) {
          true},
         {"two subroutines calling each other",
          [] {
-             CffSpec s;
+             CffContent s;
              s.charStrings = {CS().n(-107).op(29).op(14)};
              s.globalSubrs = {CS().n(-106).op(29).op(11), CS().n(-107).op(29).op(11)};
              return withCff(s);
@@ -71,7 +71,7 @@ TEST(Pathological, Table) {
              c.n(32000);
              for (int i = 0; i < 80; ++i) c.esc(27).esc(24);  // dup mul
              c.esc(27).op(10).esc(27).esc(29).esc(27).esc(21).n(0).esc(14).esc(27).esc(12).n(0).op(21).op(14);
-             CffSpec s;
+             CffContent s;
              s.charStrings = {c};
              s.localSubrs = {CS().op(11)};
              return withCff(s);
@@ -79,7 +79,7 @@ TEST(Pathological, Table) {
          false},
         {"a charstring running off the end of the font",
          [] {
-             CffSpec s;
+             CffContent s;
              s.charStrings = {CS().n(1).n(2).op(21)};
              QByteArray f = withCff(s);
              return f.left(f.size() - 4);
@@ -87,7 +87,7 @@ TEST(Pathological, Table) {
          true},
         {"hostile CFF DICT offset (real 1e30)",
          [] {
-             CffSpec s;
+             CffContent s;
              s.charStrings = {CS().op(14)};
              s.extraTopDict = QByteArray("\x1e\x1b\x30\xff\x11", 5);  // CharStrings 1E30, the later entry
              return withCff(s);
@@ -95,7 +95,7 @@ TEST(Pathological, Table) {
          true},
         {"charstring INDEX offsets pointing backwards",
          [] {
-             CffSpec s;
+             CffContent s;
              s.charStrings = {CS().n(1).n(1).op(21).op(14), CS().op(14)};
              QByteArray table = cffTable(s);
              // The first offset of the CharStrings INDEX is set far past its end.

@@ -202,11 +202,11 @@ TEST(OpenTypeFont, XHeightFromOs2OrTheInkOfX) {
         os2.u16(quint32(version)).zeros(84).i16(sxHeight).zeros(10);
         tables.emplace_back("OS/2", os2);
         // One glyph whose outline tops at 455.5 (rounded away from zero: 456).
-        CffSpec spec;
+        CffContent content;
         CharString x;
         x.n(0).n(0).op(21).n(100).fixed(455.5).op(5).op(14);
-        spec.charStrings = {CharString().op(14), x, CharString().op(14)};
-        tables.emplace_back("CFF ", cffTable(spec));
+        content.charStrings = {CharString().op(14), x, CharString().op(14)};
+        tables.emplace_back("CFF ", cffTable(content));
         return OpenTypeFont::parse(sfnt(tables, 0x4F54544F));
     };
     EXPECT_EQ(with(2, 480, true)->xHeight(), 480);
