@@ -17,6 +17,95 @@ QString kindText(NodeKind k) {
     return QString::fromLatin1(kNames[int(k)]);
 }
 
+namespace {
+
+struct Schema {
+    NodeKind kind;
+    const char* props;
+    const char* slotNames;
+};
+
+// The printable properties and child slots of each node class, in their order. The array,
+// diagram and proof-tree nodes print bodies of their own and are not checked here.
+const Schema kSchemas[] = {
+    // kind, prop keys, slot names ("_" an unnamed slot, "*" any number of unnamed ones)
+    {NodeKind::row, "braced incomplete", "*"},
+    {NodeKind::sym, "text atom cmd variant", ""},
+    {NodeKind::text, "text", ""},
+    {NodeKind::space, "width kind cmd", ""},
+    {NodeKind::rule, "width height shift", ""},
+    {NodeKind::verb, "text starred", ""},
+    {NodeKind::graphics, "src width height totalheight alt", ""},
+    {NodeKind::frac, "nobar bar left right style continued align", "num den"},
+    {NodeKind::scripts, "", "presub presup base sub sup"},
+    {NodeKind::sqrt, "", "index body"},
+    {NodeKind::op, "symbol defaultLimits limits cmd", "_"},
+    {NodeKind::leftright, "left right incomplete", "_"},
+    {NodeKind::middle, "delim", ""},
+    {NodeKind::delimsize, "delim size atom", ""},
+    {NodeKind::accent, "accent stretchy under cmd skew", "_"},
+    {NodeKind::overline, "", "_"},
+    {NodeKind::underline, "", "_"},
+    {NodeKind::brace, "brace over", "_"},
+    {NodeKind::overunder, "atom", "over base under"},
+    {NodeKind::xarrow, "cmd", "above below"},
+    {NodeKind::enclose, "notation bg border cmd pad rule", "_ to"},
+    {NodeKind::phantom, "width height", "_"},
+    {NodeKind::smash, "height depth", "_"},
+    {NodeKind::lap, "side", "_"},
+    {NodeKind::reflect, "command", "_"},
+    {NodeKind::raise, "shift height depth width", "_"},
+    {NodeKind::vcenter, "", "_"},
+    {NodeKind::style, "style cramped", "_"},
+    {NodeKind::size, "size", "_"},
+    {NodeKind::font, "font", "_"},
+    {NodeKind::color, "color", "_"},
+    {NodeKind::textgroup, "cmd", "_"},
+    {NodeKind::atomClass, "atom", "_"},
+    {NodeKind::mathchoice, "", "d t s ss"},
+    {NodeKind::cdarrow, "dir", "a b"},
+    {NodeKind::tag, "starred left", "_"},
+    {NodeKind::ref, "name eq", ""},
+    {NodeKind::link, "url", "_"},
+    {NodeKind::html, "attr value", "_"},
+    {NodeKind::newline, "gap", ""},
+    {NodeKind::lineBreak, "penalty cmd", ""},
+    {NodeKind::error, "code raw", ""},
+    {NodeKind::incomplete, "partial", ""},
+};
+
+QStringList words(const char* s) {
+    return QString::fromLatin1(s).split(u' ', Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+bool NodeTree::canAdd(const Node& n) const {
+    for (const auto& [name, child] : n.childSlots)
+        if (child != kNoNode && !contains(child)) return false;
+    for (const Schema& s : kSchemas) {
+        if (s.kind != n.kind) continue;
+        const QStringList keys = words(s.props);
+        if (qsizetype(n.props.size()) != keys.size()) return false;
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            if (n.props[size_t(i)].first != keys[i]) return false;
+        const QString anySlots = QString::fromLatin1(s.slotNames);
+        if (anySlots == u"*") {
+            return std::all_of(n.childSlots.begin(), n.childSlots.end(), [](const auto& slot) {
+                return slot.first.isEmpty() && slot.second != kNoNode;
+            });
+        }
+        const QStringList names = words(s.slotNames);
+        if (qsizetype(n.childSlots.size()) != names.size()) return false;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString want = names[i] == u"_" ? QString() : names[i];
+            if (n.childSlots[size_t(i)].first != want) return false;
+        }
+        return true;
+    }
+    return true;
+}
+
 QString realText(double v) {
     if (v != 0 && (std::fabs(v) < 1e-6 || std::fabs(v) >= 1e21)) {
         QString s = QString::number(v, 'g', QLocale::FloatingPointShortest);
@@ -42,6 +131,8 @@ QString NodeTree::quote(const QString& text) {
 }
 
 NodeId NodeTree::add(Node n) {
+    // Children are added before their parents, so a tree can hold no cycle.
+    if (!canAdd(n)) return kNoNode;
     nodes_.push_back(std::move(n));
     return NodeId(nodes_.size() - 1);
 }

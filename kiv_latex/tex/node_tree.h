@@ -82,7 +82,10 @@ struct Node {
 // is added before its parent. Walks use the enter/exit iterator, never recursion on depth.
 class NodeTree {
   public:
+    // Adds a node whose props and slots are those of its class and whose children exist;
+    // anything else is refused with kNoNode.
     NodeId add(Node n);
+    bool canAdd(const Node& n) const;
     const Node& node(NodeId id) const { return nodes_[size_t(id)]; }
     qsizetype size() const { return qsizetype(nodes_.size()); }
     bool contains(NodeId id) const { return id >= 0 && size_t(id) < nodes_.size(); }

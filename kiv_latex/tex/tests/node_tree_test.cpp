@@ -34,16 +34,26 @@ TEST(NodeTree, DumpAndQuoting) {
     EXPECT_EQ(s.dump(sc), "(scripts base:(sym text=\"x\" atom=\"ord\") sup:(sym text=\"2\" atom=\"ord\"))");
     EXPECT_EQ(s.children(sc), (std::vector<NodeId>{base, sup}));
     NodeTree v;
-    const NodeId sp = v.add({NodeKind::space,
-                             {0, 1},
-                             {{"width", Dimension{1.5, LengthUnit::pt}},
-                              {"kind", {}},
-                              {"cmd", QString("\\,")},
-                              {"skew", 0.25},
-                              {"n", qint64(3)},
-                              {"c", LatexColor{0x80FF0000}}},
-                             {}});
-    EXPECT_EQ(v.dump(sp), "(space width=1.5pt cmd=\"\\\\,\" skew=0.25 n=3 c=#ff000080)");
+    const NodeId sp =
+        v.add({NodeKind::space,
+               {0, 1},
+               {{"width", Dimension{1.5, LengthUnit::pt}}, {"kind", {}}, {"cmd", QString("\\,")}},
+               {}});
+    EXPECT_EQ(v.dump(sp), "(space width=1.5pt cmd=\"\\\\,\")");
+    const NodeId acc =
+        v.add({NodeKind::accent,
+               {0, 1},
+               {{"accent", QString("^")}, {"stretchy", true}, {"under", false}, {"cmd", {}}, {"skew", 0.25}},
+               {{"", sp}}});
+    EXPECT_EQ(v.dump(acc), "(accent accent=\"^\" stretchy skew=0.25 (space width=1.5pt cmd=\"\\\\,\"))");
+    const NodeId col = v.add({NodeKind::color, {0, 1}, {{"color", LatexColor{0x80FF0000}}}, {{"", sp}}});
+    EXPECT_TRUE(v.dump(col).startsWith("(color color=#ff000080 (space"));
+    const NodeId sz = v.add({NodeKind::size, {0, 1}, {{"size", qint64(3)}}, {{"", sp}}});
+    EXPECT_TRUE(v.dump(sz).startsWith("(size size=3 "));
+    // Props or slots that are not the class's are refused.
+    EXPECT_EQ(v.add({NodeKind::space, {0, 1}, {{"width", {}}}, {}}), kNoNode);
+    EXPECT_EQ(v.add({NodeKind::sqrt, {0, 1}, {}, {{"body", sp}, {"index", kNoNode}}}), kNoNode);
+    EXPECT_EQ(v.add({NodeKind::sqrt, {0, 1}, {}, {{"index", kNoNode}, {"body", 999}}}), kNoNode);
     EXPECT_EQ(realText(1), "1.0");
     EXPECT_EQ(realText(1e-7), "1e-7");
     EXPECT_EQ(realText(1e21), "1e+21");
