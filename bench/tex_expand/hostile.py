@@ -23,8 +23,8 @@ def cases():
     yield "megabyte control words", "\\alpha" * (MB // 6)
     yield "megabyte combining marks", "e" + "\u0301" * (MB // 2)
     yield "megabyte comment", "%" + "x" * MB
-    yield "megabyte digits", "\\numexpr" + "9" * MB
-    yield "megabyte dimension digits", "\\dimexpr 1." + "5" * MB + "pt"
+    yield "megabyte digits", "\\the\\numexpr" + "9" * MB
+    yield "megabyte dimension digits", "\\the\\dimexpr 1." + "5" * MB + "pt"
     # Unclosed groups and arguments.
     yield "unclosed braces", "{" * MB
     yield "unclosed argument", "\\def\\a#1{#1}\\a{" + "x" * MB
@@ -32,18 +32,19 @@ def cases():
     yield "unclosed verb", "\\verb|" + "x" * MB
     yield "closing braces", "}" * MB
     # Nesting in the scanner: just below and above 128, and far past it.
-    yield "parentheses 127", "\\numexpr" + "(" * 127 + "1" + ")" * 127
-    yield "parentheses 129", "\\numexpr" + "(" * 129 + "1" + ")" * 129
-    yield "parentheses megabyte", "\\numexpr" + "(" * MB
-    yield "negations megabyte", "\\numexpr" + "-" * MB + "1"
-    yield "nested count", "\\count" * (MB // 6) + "1"
+    yield "parentheses 127", "\\the\\numexpr" + "(" * 127 + "1" + ")" * 127
+    yield "parentheses 129", "\\the\\numexpr" + "(" * 129 + "1" + ")" * 129
+    yield "parentheses megabyte", "\\the\\numexpr" + "(" * MB
+    yield "negations megabyte", "\\the\\numexpr" + "-" * MB + "1"
+    yield "nested count", "\\count1=" + "\\count" * (MB // 6) + "1"
     # Delimited parameters over long input.
     yield "long delimiter", "\\def\\a#1" + "x" * 1000 + "y{#1}\\a" + "x" * (MB // 4)
     # Arithmetic at the edges.
     yield "int overflow", "\\newcount\\c\\c=2147483647 \\advance\\c 1 \\multiply\\c 2147483647"
-    yield "dimen overflow", "\\dimexpr 16383pt*2147483647*2147483647\\relax"
+    yield "dimen overflow", "\\the\\dimexpr 16383pt*2147483647*2147483647\\relax"
     yield "roman numeral huge", "\\romannumeral 2147483647"
     yield "roman numeral edge", "\\romannumeral 100999"
+    yield "glue megabyte", "\\skip1=1pt plus 1fi" + "l" * MB
     yield "char surrogate", "\\char\"D800 \\char\"110000"
     yield "many registers", "".join(f"\\count{i}={i} " for i in range(20000))
     yield "many groups of definitions", "\\def\\a{x}" * 50000
