@@ -3,6 +3,7 @@
 // parse in microseconds, or the document dump.
 #include "kiv_markdown/plusparse/block_parser.h"
 #include "kiv_markdown/plusparse/definitions.h"
+#include "kiv_markdown/tests/pathological.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -13,9 +14,35 @@
 
 using namespace tovik::markdown;
 
+namespace {
+
+// Time per byte of each pathological input at three sizes; flat rows mean linear parsing.
+int pathological() {
+    std::printf("%-26s %12s %12s %12s   (ns per code unit)\n", "input", "10 KB", "100 KB", "1 MB");
+    for (const auto& input : tovik::markdown::test::pathologicalInputs()) {
+        std::printf("%-26s", input.name);
+        for (int size : {10 * 1024, 100 * 1024, 1024 * 1024}) {
+            const QString text = input.make(size);
+            qint64 best = INT64_MAX;
+            for (int r = 0; r < 3; ++r) {
+                QElapsedTimer t;
+                t.start();
+                (void)parseDocument(text, MarkdownDefinitions::collect(text));
+                best = std::min(best, t.nsecsElapsed());
+            }
+            std::printf(" %12.2f", double(best) / double(text.size()));
+        }
+        std::printf("\n");
+    }
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--pathological") == 0) return pathological();
     if (argc < 2) {
-        std::fprintf(stderr, "usage: md_parse FILE [--dump] [--repeat N]\n");
+        std::fprintf(stderr, "usage: md_parse FILE [--dump] [--repeat N] | md_parse --pathological\n");
         return 2;
     }
     QFile f(QString::fromLocal8Bit(argv[1]));

@@ -102,6 +102,16 @@ bool canContain(const MdPayload& parent, const MdPayload& child) {
     return false;
 }
 
+MdNodeStore::~MdNodeStore() {
+    for (std::size_t i = 0; i < size_; ++i) slot(i).~MdNode();
+}
+
+void MdNodeStore::push_back(MdNode&& n) {
+    if (size_ / kChunk == chunks_.size()) chunks_.push_back(std::make_unique_for_overwrite<Chunk>());
+    new (chunks_[size_ / kChunk]->bytes + (size_ % kChunk) * sizeof(MdNode)) MdNode(std::move(n));
+    ++size_;
+}
+
 MdDocument::MdDocument() {
     nodes_.push_back(MdNode{MdRoot{}});
 }

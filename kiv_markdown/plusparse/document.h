@@ -4,6 +4,8 @@
 #include <QtCore/QString>
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -127,6 +129,32 @@ struct MdNode {
     bool isInline() const;
 };
 
+// Nodes in fixed chunks: growing never moves a node, so a large document is built without
+// copying the tree and without touching memory it does not use.
+class MdNodeStore {
+  public:
+    MdNodeStore() = default;
+    MdNodeStore(MdNodeStore&&) noexcept = default;
+    MdNodeStore& operator=(MdNodeStore&&) noexcept = default;
+    ~MdNodeStore();
+    std::size_t size() const { return size_; }
+    MdNode& operator[](std::size_t i) { return slot(i); }
+    const MdNode& operator[](std::size_t i) const { return const_cast<MdNodeStore*>(this)->slot(i); }
+    void push_back(MdNode&& n);
+
+  private:
+    static constexpr std::size_t kChunk = 4096;
+    struct Chunk {
+        alignas(MdNode) unsigned char bytes[kChunk * sizeof(MdNode)];
+    };
+    MdNode& slot(std::size_t i) {
+        return *std::launder(
+            reinterpret_cast<MdNode*>(chunks_[i / kChunk]->bytes + (i % kChunk) * sizeof(MdNode)));
+    }
+    std::vector<std::unique_ptr<Chunk>> chunks_;
+    std::size_t size_ = 0;
+};
+
 class MdDocument {
   public:
     MdDocument();
@@ -148,7 +176,7 @@ class MdDocument {
     QString dump(NodeId from) const;
 
   private:
-    std::vector<MdNode> nodes_;
+    MdNodeStore nodes_;
 };
 
 // Whether a node of this kind may be a child of parent.

@@ -89,12 +89,13 @@ class Parser {
     void ensurePairs();
     int bracketPair(int i) {
         ensurePairs();
-        return brackets_[i];
+        return pairOf(brackets_, i);
     }
     int parenPair(int i) {
         ensurePairs();
-        return parens_[i];
+        return pairOf(parens_, i);
     }
+    static int pairOf(const std::vector<std::pair<int, int>>& pairs, int i);
     bool insideBareUrl(int p);
     int findCloser(int from, char16_t c, int count, bool exact);
 
@@ -116,8 +117,8 @@ class Parser {
     QString buffer_;
 
     bool pairsReady_ = false;
-    std::vector<int> brackets_;
-    std::vector<int> parens_;
+    std::vector<std::pair<int, int>> brackets_;  // opener, closer
+    std::vector<std::pair<int, int>> parens_;
 
     // Closer memo: smallest start from which a scan failed, per (character, count, exact).
     std::array<int, 16> failedFrom_ = [] {
@@ -140,8 +141,7 @@ class Parser {
 void Parser::ensurePairs() {
     if (pairsReady_) return;
     pairsReady_ = true;
-    brackets_.assign(std::size_t(n_), -1);
-    parens_.assign(std::size_t(n_), -1);
+    // Only matched pairs are kept, sorted by opener: a run of unmatched openers costs nothing.
     std::vector<int> sb, sp;
     for (int i = 0; i < n_; ++i) {
         const QChar c = t_[i];
@@ -153,16 +153,23 @@ void Parser::ensurePairs() {
             sp.push_back(i);
         } else if (c == u']') {
             if (!sb.empty()) {
-                brackets_[sb.back()] = i;
+                brackets_.emplace_back(sb.back(), i);
                 sb.pop_back();
             }
         } else if (c == u')') {
             if (!sp.empty()) {
-                parens_[sp.back()] = i;
+                parens_.emplace_back(sp.back(), i);
                 sp.pop_back();
             }
         }
     }
+    std::sort(brackets_.begin(), brackets_.end());
+    std::sort(parens_.begin(), parens_.end());
+}
+
+int Parser::pairOf(const std::vector<std::pair<int, int>>& pairs, int i) {
+    const auto it = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(i, -1));
+    return it != pairs.end() && it->first == i ? it->second : -1;
 }
 
 bool Parser::insideBareUrl(int p) {
