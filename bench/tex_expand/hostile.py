@@ -38,7 +38,7 @@ def cases():
     yield "negations megabyte", "\\the\\numexpr" + "-" * MB + "1"
     yield "nested count", "\\count1=" + "\\count" * (MB // 6) + "1"
     # Delimited parameters over long input.
-    yield "long delimiter", "\\def\\a#1" + "x" * 1000 + "y{#1}\\a" + "x" * (MB // 4)
+    yield "long delimiter", "\\def\\a#1" + "x" * 1000 + "y{#1}\\a " + "x" * (MB // 4)
     # Arithmetic at the edges.
     yield "int overflow", "\\newcount\\c\\c=2147483647 \\advance\\c 1 \\multiply\\c 2147483647"
     yield "dimen overflow", "\\the\\dimexpr 16383pt*2147483647*2147483647\\relax"

@@ -20,7 +20,7 @@ inline constexpr int kGraphemeWindow = 64;
 inline constexpr int kMergedLayerEntries = 16;
 // Token comparisons spent matching delimited parameter texts per parse; a user macro with a long
 // delimiter over megabyte input would otherwise cost length x input. Passing it counts as "maxTokens".
-inline constexpr qint64 kMaxDelimiterSteps = 20'000'000;
+inline constexpr qint64 kMaxDelimiterSteps = 2'000'000;
 // The largest TeX integer; scanned digits and integer arithmetic saturate here.
 inline constexpr qint64 kMaxTexInt = 2147483647;
 // A length whose size reaches this many points overflows (TeX's \maxdimen is just below).
