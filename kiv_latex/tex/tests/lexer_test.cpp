@@ -124,3 +124,13 @@ TEST(Lexer, GraphemeBreakTestFile) {
     EXPECT_GT(checked, 600);
     EXPECT_EQ(failed, 0) << failed << " of " << checked;
 }
+
+// A cluster is looked for within 64 code units: a longer run of marks continues as new tokens.
+TEST(Lexer, GraphemeWindowLimit) {
+    const QString src = "e" + QString(100, QChar(0x301));
+    const TokenList t = Lexer(src).tokenize();
+    ASSERT_GE(t.size(), 2u);
+    EXPECT_EQ(t[0].text.size(), 64);
+    EXPECT_EQ(t[0].span, SourceSpan(0, 64));
+    EXPECT_EQ(t[1].span.start, 64);
+}
