@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 
 #include <set>
 
@@ -79,6 +82,75 @@ TEST(References, EachGrammarSampleMatchesItsReference) {
         ASSERT_TRUE(ref.open(QIODevice::ReadOnly)) << ref.fileName().toStdString();
         EXPECT_EQ(dump.toStdString(), QString::fromUtf8(ref.readAll()).toStdString()) << file.toStdString();
     }
+}
+
+}  // namespace
+}  // namespace tovik::highlight
+
+namespace tovik::highlight {
+namespace {
+
+// Every pattern the built-in grammars hand to a matcher, with the grammar's case flag.
+std::vector<std::pair<QString, bool>> allPatterns() {
+    std::set<std::pair<QString, bool>> out;
+    std::set<const CompiledState*> seen;
+    const LanguageRegistry registry;
+    for (const GrammarPtr& g : registry.grammars()) {
+        std::vector<CompiledState*> work{&CompiledGrammar::of(g).root()};
+        while (!work.empty()) {
+            CompiledState* s = work.back();
+            work.pop_back();
+            if (!seen.insert(s).second) continue;
+            for (Alternative& a : s->alternatives) {
+                out.emplace(a.pattern, s->grammar->caseInsensitive());
+                if (a.kind == AlternativeKind::region) work.push_back(&s->grammar->inner(a));
+                if (a.kind == AlternativeKind::keyword) {
+                    for (const auto& f : a.keywords->fallback) out.emplace(f.rule->pattern, s->grammar->caseInsensitive());
+                }
+            }
+        }
+    }
+    return {out.begin(), out.end()};
+}
+
+// The fast matcher against node's RegExp: for each pattern it accepts, the anchored match end
+// at every position of the generated inputs equals the one recorded from node.
+TEST(FastMatcher, AgreesWithTheEcmaScriptEngineOnEveryGrammarPattern) {
+    if (qEnvironmentVariableIsSet("TOVIK_DUMP_PATTERNS")) {
+        QJsonArray list;
+        for (const auto& [p, ci] : allPatterns()) list.append(QJsonObject{{u"pattern"_qs, p}, {u"ci"_qs, ci}});
+        QFile out(qEnvironmentVariable("TOVIK_DUMP_PATTERNS"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QJsonDocument(list).toJson(QJsonDocument::Compact));
+        return;
+    }
+    QFile in(sourceDir() + u"/data/fast_matcher_expected.json"_qs);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << in.fileName().toStdString();
+    const QJsonArray cases = QJsonDocument::fromJson(in.readAll()).array();
+    ASSERT_GT(cases.size(), 200);
+    int compiled = 0, checked = 0;
+    for (const QJsonValue& v : cases) {
+        const QJsonObject c = v.toObject();
+        const QString pattern = c[u"pattern"_qs].toString();
+        const bool ci = c[u"ci"_qs].toBool();
+        for (bool captures : {false, true}) {
+            auto fp = compileFastPattern(pattern, ci, captures);
+            if (!fp) continue;
+            ++compiled;
+            for (const QJsonValue& iv : c[u"inputs"_qs].toArray()) {
+                const QString text = iv[u"text"_qs].toString();
+                const QJsonArray ends = iv[u"ends"_qs].toArray();
+                for (int pos = 0; pos < ends.size(); ++pos) {
+                    ++checked;
+                    EXPECT_EQ(fp->match(text, pos), ends[pos].toInt())
+                        << "/" << pattern.toStdString() << "/" << (ci ? "i" : "") << " at " << pos << " of \""
+                        << text.toStdString() << "\"";
+                }
+            }
+        }
+    }
+    EXPECT_GT(compiled, 200);
+    EXPECT_GT(checked, 10000);
 }
 
 }  // namespace
