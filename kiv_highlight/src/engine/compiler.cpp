@@ -16,9 +16,11 @@ QString flagsFor(bool caseInsensitive, bool sticky) {
 }
 
 // Expansions of block rules, one per rule object; the rule is held so its address stays unique.
+// Never destroyed: nesting regions make cyclic rule graphs that are meant to live as long as
+// the process, and they stay reachable through this cache until the very end.
 std::unordered_map<const Rule*, std::pair<RulePtr, RuleList>>& expansions() {
-    static std::unordered_map<const Rule*, std::pair<RulePtr, RuleList>> cache;
-    return cache;
+    static auto* cache = new std::unordered_map<const Rule*, std::pair<RulePtr, RuleList>>();
+    return *cache;
 }
 
 const RuleList& expansionOf(const RulePtr& rule) {
@@ -121,7 +123,7 @@ QString CompiledKeywords::scopeOf(QStringView text, int start, int end) const {
 }
 
 CompiledGrammar& CompiledGrammar::of(const GrammarPtr& grammar) {
-    static std::unordered_map<const Grammar*, std::unique_ptr<CompiledGrammar>> cache;
+    static auto& cache = *new std::unordered_map<const Grammar*, std::unique_ptr<CompiledGrammar>>();
     auto it = cache.find(grammar.get());
     if (it == cache.end())
         it = cache.emplace(grammar.get(), std::unique_ptr<CompiledGrammar>(new CompiledGrammar(grammar)))
