@@ -1,0 +1,58 @@
+#include "ui_kit/adaptive/app_adaptive_layout.h"
+
+#include <QResizeEvent>
+
+namespace tovik::ui {
+
+QString toString(AppWindowSize size) {
+    switch (size) {
+        case AppWindowSize::compact:
+            return QStringLiteral("AppWindowSize.compact");
+        case AppWindowSize::medium:
+            return QStringLiteral("AppWindowSize.medium");
+        case AppWindowSize::expanded:
+            return QStringLiteral("AppWindowSize.expanded");
+    }
+    return {};
+}
+
+AppAdaptiveLayout::AppAdaptiveLayout(Builder compact, Builder medium, Builder expanded, QWidget* parent)
+    : QWidget(parent),
+      _compact(std::move(compact)),
+      _medium(std::move(medium)),
+      _expanded(std::move(expanded)) {}
+
+void AppAdaptiveLayout::showEvent(QShowEvent*) {
+    choose();
+    if (_child) _child->setGeometry(rect());
+}
+
+QSize AppAdaptiveLayout::sizeHint() const {
+    return _child ? _child->sizeHint() : QSize();
+}
+
+void AppAdaptiveLayout::resizeEvent(QResizeEvent*) {
+    choose();
+    if (_child) _child->setGeometry(rect());
+}
+
+void AppAdaptiveLayout::choose() {
+    _size = classifyWindowWidth(width());
+    const Builder* wanted = &_expanded;
+    if (_size == AppWindowSize::compact)
+        wanted = &_compact;
+    else if (_size == AppWindowSize::medium && _medium)
+        wanted = &_medium;
+    if (_builtOnce && wanted == _built) return;
+    _builtOnce = true;
+    _built = wanted;
+    delete _child;
+    _child = *wanted ? (*wanted)() : nullptr;
+    if (_child) {
+        _child->setParent(this);
+        _child->setGeometry(rect());
+        _child->show();
+    }
+}
+
+}  // namespace tovik::ui

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ui_kit/adaptive/app_window_size.h"
+
+#include <QWidget>
+#include <functional>
+
+namespace tovik::ui {
+
+// Shows one of up to three layouts by the width its parent gives it (not the window's):
+// compact below 600, medium (or expanded when there is no medium) below 840, else expanded.
+// Only the chosen layout exists (built once the widget has its size); crossing a bound builds the
+// new one and drops the old.
+class AppAdaptiveLayout : public QWidget {
+    Q_OBJECT
+  public:
+    using Builder = std::function<QWidget*()>;
+    AppAdaptiveLayout(Builder compact, Builder medium, Builder expanded, QWidget* parent = nullptr);
+
+    AppWindowSize currentSize() const { return _size; }
+    QWidget* currentChild() const { return _child; }
+    QSize sizeHint() const override;
+
+  protected:
+    void resizeEvent(QResizeEvent*) override;
+    void showEvent(QShowEvent*) override;
+
+  private:
+    void choose();
+    Builder _compact, _medium, _expanded;
+    AppWindowSize _size = AppWindowSize::compact;
+    bool _builtOnce = false;
+    const Builder* _built = nullptr;
+    QWidget* _child = nullptr;
+};
+
+}  // namespace tovik::ui

@@ -1,0 +1,88 @@
+#include "ui_kit/src/theme/app_theme.h"
+
+#include "core/theme/platform_appearance.h"
+#include "core/theme/theme_scope.h"
+#include "ui_kit/src/platform/app_fonts.h"
+
+#include <QEvent>
+#include <stdexcept>
+
+namespace tovik::ui {
+
+AppTheme::AppTheme(QWidget* child, QWidget* parent) : QWidget(parent) {
+    AppFonts::ensureRegistered();
+    _size = classifyWindowWidth(window()->width());
+    _styles = AppTextStyles::resolve(_size, core::PlatformAppearance::instance().boldText());
+    connect(&core::PlatformAppearance::instance(), &core::PlatformAppearance::boldTextChanged, this,
+            [this] { refresh(); });
+    if (child) setChild(child);
+}
+
+void AppTheme::setChild(QWidget* child) {
+    if (_child == child) return;
+    delete _child;
+    _child = child;
+    if (_child) {
+        _child->setParent(this);
+        _child->setGeometry(rect());
+        _child->lower();  // overlays stay above
+        _child->show();
+    }
+}
+
+const AppTextStyles& AppTheme::textStylesOf(const QWidget* widget) {
+    if (const AppTheme* theme = of(widget)) return *theme->_styles;
+    throw std::logic_error("No AppTheme found in context. Wrap the tree with AppTheme.");
+}
+
+AppTheme* AppTheme::of(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* t = qobject_cast<const AppTheme*>(w)) return const_cast<AppTheme*>(t);
+    }
+    return nullptr;
+}
+
+QWidget* AppTheme::overlayHostOf(QWidget* context) {
+    if (!context) return nullptr;
+    if (AppTheme* theme = of(context)) return theme;
+    return context->window();
+}
+
+QSize AppTheme::sizeHint() const {
+    return _child ? _child->sizeHint() : QSize();
+}
+
+void AppTheme::watchWindow() {
+    QWidget* w = window();
+    if (w == _window) return;
+    if (_window && _window != this) _window->removeEventFilter(this);
+    _window = w;
+    if (_window != this) _window->installEventFilter(this);
+}
+
+bool AppTheme::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _window && event->type() == QEvent::Resize) refresh();
+    return QWidget::eventFilter(watched, event);
+}
+
+void AppTheme::resizeEvent(QResizeEvent*) {
+    if (_child) _child->setGeometry(rect());
+    watchWindow();
+    refresh();
+}
+
+void AppTheme::showEvent(QShowEvent*) {
+    watchWindow();
+    refresh();
+}
+
+void AppTheme::refresh() {
+    _size = classifyWindowWidth(window()->width());
+    auto next = AppTextStyles::resolve(_size, core::PlatformAppearance::instance().boldText());
+    if (next == _styles) return;  // a resize inside one class publishes the same set: nothing to do
+    _styles = std::move(next);
+    core::ThemeScope::notifySubtree(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->updateGeometry();
+}
+
+}  // namespace tovik::ui

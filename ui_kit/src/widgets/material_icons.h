@@ -1,0 +1,25 @@
+#pragma once
+
+// Code points of the Material Icons font. The Debian font has one style; the rounded and
+// outlined names map to their nearest glyph in it.
+namespace tovik::ui::MaterialIcons {
+
+inline constexpr char32_t add = 0xe145;
+inline constexpr char32_t arrowBack = 0xe5c4;
+inline constexpr char32_t arrowForwardRounded = 0xe5c8;
+inline constexpr char32_t autoAwesomeRounded = 0xe65f;
+inline constexpr char32_t brokenImageOutlined = 0xe3ad;
+inline constexpr char32_t checkCircleRounded = 0xe86c;
+inline constexpr char32_t chevronRight = 0xe5cc;
+inline constexpr char32_t close = 0xe5cd;
+inline constexpr char32_t closeRounded = 0xe5cd;
+inline constexpr char32_t deleteOutlineRounded = 0xe92e;
+inline constexpr char32_t errorOutlineRounded = 0xe001;
+inline constexpr char32_t infoOutlineRounded = 0xe88f;
+inline constexpr char32_t link = 0xe157;
+inline constexpr char32_t micNoneOutlined = 0xe02a;
+inline constexpr char32_t search = 0xe8b6;
+inline constexpr char32_t stopRounded = 0xe047;
+inline constexpr char32_t image = 0xe3f4;
+
+}  // namespace tovik::ui::MaterialIcons

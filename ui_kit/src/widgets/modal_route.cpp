@@ -1,0 +1,189 @@
+#include "ui_kit/src/widgets/modal_route.h"
+
+#include "core/routes/app_router.h"
+#include "ui_kit/src/theme/app_theme.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QVariantAnimation>
+
+namespace tovik::ui {
+
+std::shared_ptr<RouteCompletion> RouteCompletion::create() {
+    auto c = std::make_shared<RouteCompletion>();
+    c->_self = c;
+    return c;
+}
+
+void RouteCompletion::complete(std::optional<std::any> value) {
+    if (_done) return;
+    _done = true;
+    _value = std::move(value);
+    // Waiters resume from the event loop, after the closing handler has returned.
+    auto waiters = std::move(_waiters);
+    _waiters.clear();
+    auto self = _self.lock();
+    QTimer::singleShot(0, qApp, [waiters, self] {
+        for (auto h : waiters) h.resume();
+    });
+}
+
+ModalRoute* ModalRoute::push(QWidget* context, QWidget* content, Options options) {
+    QWidget* host = AppTheme::overlayHostOf(context);
+    if (!host) {
+        delete content;
+        return nullptr;
+    }
+    auto* route = new ModalRoute(host, content, options);
+    route->show();
+    route->raise();
+    return route;
+}
+
+ModalRoute::ModalRoute(QWidget* host, QWidget* content, Options options)
+    : QWidget(host),
+      _host(host),
+      _content(content),
+      _options(options),
+      _completion(RouteCompletion::create()) {
+    setAttribute(Qt::WA_NoMousePropagation);
+    setFocusPolicy(Qt::StrongFocus);
+    _previousFocus = QApplication::focusWidget();
+    host->installEventFilter(this);
+    setGeometry(host->rect());
+    if (_content) {
+        _content->setParent(this);
+        _content->show();
+    }
+    relayout();
+    if (_options.enterMs > 0) {
+        _enter = new QVariantAnimation(this);
+        _enter->setStartValue(0.0);
+        _enter->setEndValue(1.0);
+        _enter->setDuration(_options.enterMs);
+        _enter->setEasingCurve(QEasingCurve::OutCubic);
+        connect(_enter, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            _progress = v.toDouble();
+            relayout();
+            update();
+        });
+        _progress = 0;
+        _enter->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    // Focus moves into the content (its first focusable widget), else onto the route.
+    QTimer::singleShot(0, this, [this] {
+        QWidget* target = _content ? _content->nextInFocusChain() : nullptr;
+        if (_content && _content->focusPolicy() != Qt::NoFocus) target = _content;
+        if (target && (target == _content || _content->isAncestorOf(target)) &&
+            target->focusPolicy() != Qt::NoFocus)
+            target->setFocus(Qt::PopupFocusReason);
+        else
+            setFocus(Qt::PopupFocusReason);
+    });
+}
+
+ModalRoute::~ModalRoute() {
+    if (_host) _host->removeEventFilter(this);
+    _completion->complete(std::nullopt);
+}
+
+ModalRoute* ModalRoute::of(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* r = qobject_cast<const ModalRoute*>(w)) return const_cast<ModalRoute*>(r);
+    }
+    return nullptr;
+}
+
+QList<ModalRoute*> ModalRoute::routesOf(QWidget* host) {
+    QList<ModalRoute*> routes;
+    if (!host) return routes;
+    for (QObject* child : host->children()) {
+        if (auto* r = qobject_cast<ModalRoute*>(child); r && !r->_closing) routes.append(r);
+    }
+    return routes;
+}
+
+void ModalRoute::close(std::optional<std::any> value) {
+    if (_closing) return;
+    _closing = true;
+    hide();
+    if (_previousFocus) _previousFocus->setFocus(Qt::PopupFocusReason);
+    _completion->complete(std::move(value));
+    deleteLater();
+}
+
+void ModalRoute::relayout() {
+    if (!_host) return;
+    setGeometry(_host->rect());
+    if (!_content) return;
+    const QSize area = size();
+    if (_options.placement == Placement::center) {
+        int maxW = area.width() - 2 * _options.sideInset;
+        if (_options.maxWidth > 0) maxW = qMin(maxW, _options.maxWidth);
+        maxW = qMin(maxW, _content->maximumWidth());
+        const int hint = _content->sizeHint().width();
+        int w = qMax(qMin(maxW, qMax(hint, _content->minimumSizeHint().width())), 0);
+        if (_content->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag) w = maxW;
+        const int maxH = area.height() - 2 * _options.verticalInset;
+        int h = _content->hasHeightForWidth() ? _content->heightForWidth(w) : _content->sizeHint().height();
+        h = qMax(0, qMin(h, maxH));
+        QRect r((area.width() - w) / 2, (area.height() - h) / 2, w, h);
+        _content->setGeometry(r);
+    } else {
+        const int w = qMin(area.width(), _options.maxWidth > 0 ? _options.maxWidth : 640);
+        int h = _content->hasHeightForWidth() ? _content->heightForWidth(w) : _content->sizeHint().height();
+        h = qMin(h, area.height());
+        const int slide = qRound((1.0 - _progress) * h);
+        _content->setGeometry((area.width() - w) / 2, area.height() - h + slide, w, h);
+    }
+}
+
+bool ModalRoute::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _host && event->type() == QEvent::Resize) relayout();
+    if (watched == _host && event->type() == QEvent::LayoutRequest) relayout();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ModalRoute::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QColor c = _options.barrierColor;
+    c.setAlphaF(c.alphaF() * _progress);
+    p.fillRect(rect(), c);
+}
+
+void ModalRoute::mousePressEvent(QMouseEvent* e) {
+    _pressOnBarrier = !_content || !_content->geometry().contains(e->position().toPoint());
+    e->accept();
+}
+
+void ModalRoute::mouseReleaseEvent(QMouseEvent* e) {
+    const bool onBarrier = !_content || !_content->geometry().contains(e->position().toPoint());
+    if (_pressOnBarrier && onBarrier && _options.barrierDismissible) close();
+    _pressOnBarrier = false;
+    e->accept();
+}
+
+void ModalRoute::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Back) {
+        if (!_options.blocksBack) close();
+        e->accept();
+        return;
+    }
+    e->accept();  // keys never reach the page below
+}
+
+bool popRoute(QWidget* context, std::optional<std::any> value) {
+    if (ModalRoute* route = ModalRoute::of(context)) {
+        route->close(std::move(value));
+        return true;
+    }
+    if (auto* router = core::AppRouter::router(); router && router->canPop()) {
+        router->pop(value ? *value : std::any());
+        return true;
+    }
+    return false;
+}
+
+}  // namespace tovik::ui
