@@ -14,7 +14,8 @@ class SystemKeychain final : public IKeychain {
         auto job = std::make_unique<QKeychain::ReadPasswordJob>(_service);
         job->setAutoDelete(false);
         job->setKey(key);
-        co_return co_await finish(job.get(), [&] { return job->textData(); });
+        auto result = co_await finish(job.get(), [&] { return job->textData(); });
+        co_return result;
     }
 
     QCoro::Task<KeychainResult> write(QString key, QString value) override {
@@ -22,7 +23,8 @@ class SystemKeychain final : public IKeychain {
         job->setAutoDelete(false);
         job->setKey(key);
         job->setTextData(value);
-        co_return co_await finish(job.get(), [] { return QString(); });
+        auto result = co_await finish(job.get(), [] { return QString(); });
+        co_return result;
     }
 
     QCoro::Task<KeychainResult> remove(QString key) override {

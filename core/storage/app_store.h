@@ -25,7 +25,8 @@ class AppStore {
         const QString text = key.encode(value);
         _values.insert(key.key(), std::any(std::move(value)));
         _known.insert(key.key());
-        co_return co_await storeOf(key).tryWrite(key.key(), text);
+        auto result = co_await storeOf(key).tryWrite(key.key(), text);
+        co_return result;
     }
 
     template <typename Codec>

@@ -20,7 +20,8 @@ QCoro::Task<std::optional<QString>> SecureStringStore::read(QString key) {
     if (r.ok && r.found) co_return r.value;
     if (!r.ok) logFailure("SecureStringStore read error for key", key, r.error);
     try {
-        co_return co_await _fallback->read(key);
+        auto result = co_await _fallback->read(key);
+        co_return result;
     } catch (const std::exception& e) {
         logFailure("SecureStringStore fallback read error for key", key, QString::fromUtf8(e.what()));
         co_return std::nullopt;

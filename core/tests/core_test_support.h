@@ -1,18 +1,61 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace tovik::core::testsupport {
 
-// Runs a task to completion on the test's event loop.
+// Runs a task to completion on the test's event loop and returns its value or rethrows its
+// exception. (QCoro::waitFor does not come back from a task that throws.)
 template <typename T>
 T run(QCoro::Task<T>&& task) {
-    return QCoro::waitFor(std::move(task));
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool done = false;
+    auto wrapper = [](QCoro::Task<T> t, std::optional<T>& v, std::exception_ptr& e,
+                      bool& d) -> QCoro::Task<void> {
+        try {
+            v.emplace(co_await std::move(t));
+        } catch (...) {
+            e = std::current_exception();
+        }
+        d = true;
+    };
+    auto w = wrapper(std::move(task), value, error, done);
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    if (error) std::rethrow_exception(error);
+    return std::move(*value);
 }
+
 inline void run(QCoro::Task<void>&& task) {
-    QCoro::waitFor(std::move(task));
+    std::exception_ptr error;
+    bool done = false;
+    auto wrapper = [](QCoro::Task<void> t, std::exception_ptr& e, bool& d) -> QCoro::Task<void> {
+        try {
+            co_await std::move(t);
+        } catch (...) {
+            e = std::current_exception();
+        }
+        d = true;
+    };
+    auto w = wrapper(std::move(task), error, done);
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    if (error) std::rethrow_exception(error);
 }
 
 }  // namespace tovik::core::testsupport
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+// Spins the event loop until `cond` holds or the deadline passes (no fixed sleeps).
+#define QTRY_VERIFY_WITH_TIMEOUT_LOCAL(cond)                                                            \
+    do {                                                                                                \
+        QDeadlineTimer deadline_(10000);                                                                \
+        while (!(cond) && !deadline_.hasExpired())                                                      \
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50); \
+        ASSERT_TRUE(cond);                                                                              \
+    } while (0)

@@ -110,7 +110,7 @@ QCoro::Task<std::optional<Json>> ApiCacheManager::get(QString key) {
             co_await forget(key);
             co_return std::nullopt;
         }
-        co_return it->data;
+        co_return Json(it->data);  // a copy: the memory layer keeps its entry
     }
     const std::optional<QString> text = co_await _store->read(key);
     if (!text) co_return std::nullopt;

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace tovik::core {
+
+using Json = nlohmann::ordered_json;
+
+// The five exceptions that data sources throw. `toString` is the text form that logs show.
+class ApiException : public std::exception {
+  public:
+    explicit ApiException(QString message) : _message(std::move(message)), _what(_message.toStdString()) {}
+    const QString& message() const { return _message; }
+    const char* what() const noexcept override { return _what.c_str(); }
+    virtual QString toString() const = 0;
+
+  private:
+    QString _message;
+    std::string _what;
+};
+
+class ServerException : public ApiException {
+  public:
+    ServerException(QString message, std::optional<int> statusCode = std::nullopt, Json data = nullptr)
+        : ApiException(std::move(message)), _status(statusCode), _data(std::move(data)) {}
+    std::optional<int> statusCode() const { return _status; }
+    const Json& data() const { return _data; }
+    QString toString() const override {
+        return QStringLiteral("ServerException(statusCode: %1, message: %2)")
+            .arg(_status ? QString::number(*_status) : QStringLiteral("null"), message());
+    }
+
+  private:
+    std::optional<int> _status;
+    Json _data;
+};
+
+class NetworkException : public ApiException {
+  public:
+    using ApiException::ApiException;
+    QString toString() const override {
+        return QStringLiteral("NetworkException(message: %1)").arg(message());
+    }
+};
+
+class CacheException : public ApiException {
+  public:
+    using ApiException::ApiException;
+    QString toString() const override { return QStringLiteral("CacheException(message: %1)").arg(message()); }
+};
+
+class UnauthorizedException : public ApiException {
+  public:
+    UnauthorizedException(QString message, Json data = nullptr)
+        : ApiException(std::move(message)), _data(std::move(data)) {}
+    const Json& data() const { return _data; }
+    QString toString() const override {
+        return QStringLiteral("UnauthorizedException(message: %1)").arg(message());
+    }
+
+  private:
+    Json _data;
+};
+
+class RequestCancelledException : public ApiException {
+  public:
+    using ApiException::ApiException;
+    QString toString() const override {
+        return QStringLiteral("RequestCancelledException(message: %1)").arg(message());
+    }
+};
+
+// What repositories throw to state holders: the user-facing message.
+class Failure : public std::exception {
+  public:
+    explicit Failure(QString message) : _message(std::move(message)), _what(_message.toStdString()) {}
+    const QString& message() const { return _message; }
+    const char* what() const noexcept override { return _what.c_str(); }
+
+  private:
+    QString _message;
+    std::string _what;
+};
+
+class ServerFailure : public Failure {
+  public:
+    explicit ServerFailure(QString message, std::optional<int> statusCode = std::nullopt)
+        : Failure(std::move(message)), _status(statusCode) {}
+    std::optional<int> statusCode() const { return _status; }
+
+  private:
+    std::optional<int> _status;
+};
+
+class NetworkFailure : public Failure {
+  public:
+    using Failure::Failure;
+};
+class CacheFailure : public Failure {
+  public:
+    using Failure::Failure;
+};
+class UnauthorizedFailure : public Failure {
+  public:
+    using Failure::Failure;
+};
+class RequestCancelledFailure : public Failure {
+  public:
+    using Failure::Failure;
+};
+
+// The rule every repository applies: rethrows the current exception as the matching
+// failure. A Failure passes unchanged; anything else is rethrown as it is (repositories
+// decide what to do with it).
+[[noreturn]] void rethrowAsFailure(std::exception_ptr error);
+
+}  // namespace tovik::core

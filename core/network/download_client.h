@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/network/api_client.h"
+
+namespace tovik::core {
+
+struct ApiDownload {
+    int statusCode = 0;
+    QString contentType;  // empty when the answer had none
+    QByteArray bytes;
+};
+
+// Raw bytes (files, audio, images, documents) through the shared engine; a status never
+// fails a download, the caller checks it.
+class IDownloadClient {
+  public:
+    virtual ~IDownloadClient() = default;
+    virtual QCoro::Task<ApiDownload> getRaw(QString path, bool authenticated = true) = 0;
+    virtual QCoro::Task<ApiDownload> postRaw(QString path, RequestBody body, ApiBodyType bodyType) = 0;
+};
+
+class DownloadClient final : public IDownloadClient {
+  public:
+    explicit DownloadClient(std::shared_ptr<HttpEngine> engine) : _engine(std::move(engine)) {}
+    QCoro::Task<ApiDownload> getRaw(QString path, bool authenticated = true) override;
+    QCoro::Task<ApiDownload> postRaw(QString path, RequestBody body, ApiBodyType bodyType) override;
+
+  private:
+    QCoro::Task<ApiDownload> download(PipelineRequest request);
+    std::shared_ptr<HttpEngine> _engine;
+};
+
+}  // namespace tovik::core

@@ -1,0 +1,516 @@
+#include "core/network/http_engine.h"
+
+#include "core/network/deferred.h"
+#include "platform/async/stream_controller.h"
+
+#include <QCoroFuture>
+#include <QCoroNetworkReply>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
+
+namespace tovik::core {
+
+// --- small pieces -------------------------------------------------------------------------
+
+void CancelToken::cancel(const QString& reason) {
+    if (_cancelled) return;
+    _cancelled = true;
+    _reason = reason;
+    auto callbacks = std::move(_callbacks);
+    for (auto& [id, cb] : callbacks) cb(_reason);
+}
+
+int CancelToken::onCancel(Callback cb) {
+    if (_cancelled) {
+        cb(_reason);
+        return -1;
+    }
+    const int id = _next++;
+    _callbacks.emplace(id, std::move(cb));
+    return id;
+}
+
+Headers::Headers(std::initializer_list<std::pair<QByteArray, QByteArray>> init) {
+    for (const auto& [n, v] : init) set(n, v);
+}
+
+void Headers::set(const QByteArray& name, const QByteArray& value) {
+    for (auto& e : _entries) {
+        if (e.first.compare(name, Qt::CaseInsensitive) == 0) {
+            e.second = value;
+            return;
+        }
+    }
+    _entries.append({name, value});
+}
+
+std::optional<QByteArray> Headers::value(const QByteArray& name) const {
+    for (const auto& e : _entries)
+        if (e.first.compare(name, Qt::CaseInsensitive) == 0) return e.second;
+    return std::nullopt;
+}
+
+void Headers::remove(const QByteArray& name) {
+    _entries.removeIf([&](const auto& e) { return e.first.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+HttpFailure::HttpFailure(HttpFailureKind kind, QString message, HttpRequest request,
+                         std::optional<HttpResponse> response, bool socketError)
+    : _kind(kind),
+      _message(std::move(message)),
+      _request(std::move(request)),
+      _response(std::move(response)),
+      _socketError(socketError),
+      _what(_message.toStdString()) {}
+
+QCoro::Task<void> HttpInterceptor::onRequest(HttpRequest&) {
+    co_return;
+}
+QCoro::Task<HttpResponse> HttpInterceptor::onResponse(HttpResponse response) {
+    co_return response;
+}
+QCoro::Task<void> HttpInterceptor::onError(const HttpFailure&) {
+    co_return;
+}
+
+namespace {
+
+std::atomic<int> g_backgroundDecodes{0};
+
+Json parseJsonText(const QString& text) {
+    return Json::parse(text.toStdString());
+}
+
+QString queryText(const QVariant& v) {
+    if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return v.toString();
+}
+
+// Values percent-encoded with "+" included, so a "+" never reads as a space on the server.
+QByteArray encodeComponent(const QString& s) {
+    return QUrl::toPercentEncoding(s);
+}
+
+QByteArray encodeQuery(const QVariantMap& params) {
+    QByteArray out;
+    const auto add = [&](const QString& name, const QVariant& value) {
+        if (!out.isEmpty()) out += '&';
+        out += encodeComponent(name) + '=' + encodeComponent(queryText(value));
+    };
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
+        if (it.value().typeId() == QMetaType::QVariantList || it.value().typeId() == QMetaType::QStringList) {
+            for (const QVariant& v : it.value().toList()) add(it.key(), v);
+        } else {
+            add(it.key(), it.value());
+        }
+    }
+    return out;
+}
+
+QString jsonScalarText(const Json& v) {
+    if (v.is_null()) return QString();
+    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
+    return QString::fromStdString(v.dump());
+}
+
+QByteArray formUrlEncode(const Json& body) {
+    QByteArray out;
+    for (auto it = body.begin(); it != body.end(); ++it) {
+        if (!out.isEmpty()) out += '&';
+        out += encodeComponent(QString::fromStdString(it.key())) + '=' +
+               encodeComponent(jsonScalarText(it.value()));
+    }
+    return out;
+}
+
+void addTextPart(QHttpMultiPart* multi, const QString& name, const QString& value) {
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QStringLiteral("form-data; name=\"%1\"").arg(QString(name).replace('"', "%22")));
+    part.setBody(value.toUtf8());
+    multi->append(part);
+}
+
+void addFilePart(QHttpMultiPart* multi, const QString& name, const LocalFile& file) {
+    auto* device = new QFile(file.path, multi);
+    if (!device->open(QIODevice::ReadOnly)) return;
+    QHttpPart part;
+    part.setHeader(
+        QNetworkRequest::ContentDispositionHeader,
+        QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
+            .arg(QString(name).replace('"', "%22"), QFileInfo(file.path).fileName().replace('"', "%22")));
+    part.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
+    part.setBodyDevice(device);
+    multi->append(part);
+}
+
+void addJsonField(QHttpMultiPart* multi, const QString& name, const Json& value) {
+    if (value.is_array()) {
+        // List elements go as parts under the same key; nested containers get their index.
+        int i = 0;
+        for (const Json& e : value) {
+            if (e.is_array() || e.is_object())
+                addTextPart(multi, name + QStringLiteral("[%1]").arg(i), jsonScalarText(e));
+            else
+                addTextPart(multi, name, jsonScalarText(e));
+            ++i;
+        }
+        return;
+    }
+    addTextPart(multi, name, jsonScalarText(value));
+}
+
+QHttpMultiPart* buildMultipart(const FormFields& fields) {
+    auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const auto& [name, value] : fields) {
+        if (const auto* j = std::get_if<Json>(&value))
+            addJsonField(multi, name, *j);
+        else if (const auto* f = std::get_if<LocalFile>(&value))
+            addFilePart(multi, name, *f);
+        else
+            for (const LocalFile& file : std::get<QList<LocalFile>>(value)) addFilePart(multi, name, file);
+    }
+    return multi;
+}
+
+FormFields fieldsOfJsonObject(const Json& body) {
+    FormFields out;
+    for (auto it = body.begin(); it != body.end(); ++it)
+        out.emplace_back(QString::fromStdString(it.key()), *it);
+    return out;
+}
+
+Headers headersOf(const QNetworkReply* reply) {
+    Headers h;
+    for (const auto& [name, value] : reply->rawHeaderPairs()) h.set(name, value);
+    return h;
+}
+
+bool isSocketError(QNetworkReply::NetworkError e) {
+    switch (e) {
+        case QNetworkReply::RemoteHostClosedError:
+        case QNetworkReply::TemporaryNetworkFailureError:
+        case QNetworkReply::NetworkSessionFailedError:
+        case QNetworkReply::UnknownNetworkError:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isConnectionError(QNetworkReply::NetworkError e) {
+    switch (e) {
+        case QNetworkReply::ConnectionRefusedError:
+        case QNetworkReply::HostNotFoundError:
+        case QNetworkReply::ProxyConnectionRefusedError:
+        case QNetworkReply::ProxyConnectionClosedError:
+        case QNetworkReply::ProxyNotFoundError:
+        case QNetworkReply::ProxyTimeoutError:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Watches one reply: time-outs by phase and cancellation, both ending in abort().
+class ReplyGuard : public QObject {
+  public:
+    ReplyGuard(QNetworkReply* reply, const HttpEngineOptions& options, const HttpRequest& request)
+        : QObject(reply),
+          _reply(reply),
+          _options(options),
+          _receive(request.receiveTimeout.value_or(options.receiveTimeout)) {
+        _timer.setSingleShot(true);
+        connect(&_timer, &QTimer::timeout, this, [this] { expire(); });
+        connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
+            if (_phase != Phase::receiving && sent > 0) arm(Phase::sending);
+        });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { arm(Phase::receiving); });
+        connect(reply, &QNetworkReply::readyRead, this, [this] { arm(Phase::receiving); });
+        connect(reply, &QNetworkReply::finished, this, [this] { _timer.stop(); });
+        arm(Phase::connecting);
+        if (request.cancelToken) {
+            _token = request.cancelToken;
+            _callbackId = _token->onCancel([self = QPointer<ReplyGuard>(this)](const QString& reason) {
+                if (!self) return;
+                self->_aborted = HttpFailureKind::cancel;
+                self->_cancelReason = reason;
+                if (self->_reply->isRunning()) self->_reply->abort();
+            });
+        }
+    }
+    ~ReplyGuard() override {
+        if (_token && _callbackId >= 0) _token->removeCallback(_callbackId);
+    }
+
+    std::optional<HttpFailureKind> aborted() const { return _aborted; }
+    const QString& cancelReason() const { return _cancelReason; }
+
+  private:
+    enum class Phase { connecting, sending, receiving };
+
+    void arm(Phase phase) {
+        _phase = phase;
+        const auto ms = phase == Phase::connecting ? _options.connectTimeout
+                        : phase == Phase::sending  ? _options.sendTimeout
+                                                   : _receive;
+        _timer.start(std::chrono::duration_cast<std::chrono::milliseconds>(ms));
+    }
+
+    void expire() {
+        _aborted = _phase == Phase::connecting ? HttpFailureKind::connectionTimeout
+                   : _phase == Phase::sending  ? HttpFailureKind::sendTimeout
+                                               : HttpFailureKind::receiveTimeout;
+        if (_reply->isRunning()) _reply->abort();
+    }
+
+    QNetworkReply* _reply;
+    HttpEngineOptions _options;
+    std::chrono::milliseconds _receive;
+    QTimer _timer;
+    Phase _phase = Phase::connecting;
+    std::optional<HttpFailureKind> _aborted;
+    QString _cancelReason;
+    std::shared_ptr<CancelToken> _token;
+    int _callbackId = -1;
+};
+
+// The failure of a reply that ended without a usable answer (no status).
+HttpFailure transportFailure(QNetworkReply* reply, ReplyGuard* guard, const HttpRequest& request,
+                             bool afterHeaders) {
+    if (const auto kind = guard->aborted()) {
+        if (*kind == HttpFailureKind::cancel) return HttpFailure(*kind, guard->cancelReason(), request);
+        return HttpFailure(*kind, reply->errorString(), request);
+    }
+    const auto e = reply->error();
+    if (e == QNetworkReply::SslHandshakeFailedError)
+        return HttpFailure(HttpFailureKind::badCertificate, reply->errorString(), request);
+    if (e == QNetworkReply::TimeoutError)
+        return HttpFailure(HttpFailureKind::connectionTimeout, reply->errorString(), request);
+    if (isConnectionError(e) || (!afterHeaders && isSocketError(e)))
+        return HttpFailure(HttpFailureKind::connectionError, reply->errorString(), request);
+    return HttpFailure(HttpFailureKind::unknown, reply->errorString(), request, std::nullopt,
+                       isSocketError(e));
+}
+
+}  // namespace
+
+int HttpEngine::backgroundDecodeCount() {
+    return g_backgroundDecodes.load();
+}
+
+QCoro::Task<Json> decodeJsonPayload(QByteArray body) {
+    QString text = QString::fromUtf8(body);
+    body.clear();
+    if (text.trimmed().isEmpty()) co_return Json();
+    if (text.size() <= HttpEngine::kBackgroundDecodeThreshold) co_return parseJsonText(text);
+    ++g_backgroundDecodes;
+    QFuture<Json> future = QtConcurrent::run([t = std::move(text)] { return parseJsonText(t); });
+    auto result = co_await future;  // a parse error is rethrown here, on the event loop
+    co_return result;
+}
+
+HttpEngine::HttpEngine(HttpEngineOptions options, std::shared_ptr<QNetworkAccessManager> network)
+    : _options(std::move(options)),
+      _network(network ? std::move(network) : std::make_shared<QNetworkAccessManager>()) {}
+
+HttpEngine::~HttpEngine() = default;
+
+void HttpEngine::addInterceptor(std::shared_ptr<HttpInterceptor> interceptor) {
+    _interceptors.push_back(std::move(interceptor));
+}
+
+std::shared_ptr<HttpEngine> HttpEngine::without(const HttpInterceptor* left) const {
+    auto engine = std::make_shared<HttpEngine>(_options, _network);
+    for (const auto& i : _interceptors)
+        if (i.get() != left) engine->addInterceptor(i);
+    return engine;
+}
+
+QUrl HttpEngine::resolve(const HttpRequest& request) const {
+    QString path = request.path;
+    QUrl url;
+    if (path.startsWith(QLatin1String("http://")) || path.startsWith(QLatin1String("https://"))) {
+        url = QUrl(path);
+    } else {
+        QString base = _options.baseUrl.toString();
+        if (!base.isEmpty() && !base.endsWith('/') && !path.startsWith('/')) base += '/';
+        if (base.endsWith('/') && path.startsWith('/')) path.remove(0, 1);
+        url = QUrl(base + path);
+    }
+    if (!request.queryParameters.isEmpty()) {
+        QByteArray query = url.query(QUrl::FullyEncoded).toLatin1();
+        const QByteArray extra = encodeQuery(request.queryParameters);
+        query = query.isEmpty() ? extra : query + '&' + extra;
+        url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+    }
+    return url;
+}
+
+QCoro::Task<HttpResponse> HttpEngine::fetch(HttpRequest request) {
+    for (const auto& i : _interceptors) co_await i->onRequest(request);
+    std::optional<HttpFailure> failure;
+    std::optional<HttpResponse> response;
+    try {
+        response = co_await send(request);
+    } catch (const HttpFailure& f) {
+        failure = f;
+    }
+    if (failure) {
+        for (const auto& i : _interceptors) co_await i->onError(*failure);
+        throw *failure;
+    }
+    for (const auto& i : _interceptors) response = co_await i->onResponse(std::move(*response));
+    co_return std::move(*response);
+}
+
+QCoro::Task<HttpResponse> HttpEngine::send(HttpRequest request) {
+    if (request.cancelToken && request.cancelToken->isCancelled())
+        throw HttpFailure(HttpFailureKind::cancel, request.cancelToken->reason(), request);
+
+    const QUrl url = resolve(request);
+    QNetworkRequest qreq(url);
+    qreq.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    Headers headers = _options.defaultHeaders;
+    for (const auto& [n, v] : request.headers.entries()) headers.set(n, v);
+
+    QByteArray payload;
+    QHttpMultiPart* multipart = nullptr;
+    if (request.multipart) {
+        if (const auto* fields = std::get_if<FormFields>(&request.body))
+            multipart = buildMultipart(*fields);
+        else if (const auto* j = std::get_if<Json>(&request.body); j && j->is_object())
+            multipart = buildMultipart(fieldsOfJsonObject(*j));
+    }
+    if (multipart) {
+        headers.remove("Content-Type");  // the multipart writer sets it with its boundary
+        qreq.setHeader(QNetworkRequest::ContentTypeHeader,
+                       QByteArray("multipart/form-data; boundary=") + multipart->boundary());
+    } else if (const auto* j = std::get_if<Json>(&request.body)) {
+        const bool form = request.contentType &&
+                          request.contentType->startsWith("application/x-www-form-urlencoded") &&
+                          j->is_object();
+        payload = form ? formUrlEncode(*j) : QByteArray::fromStdString(j->dump());
+    } else if (const auto* b = std::get_if<QByteArray>(&request.body)) {
+        payload = *b;
+    }
+    if (request.contentType && !multipart) headers.set("Content-Type", *request.contentType);
+    for (const auto& [n, v] : headers.entries()) qreq.setRawHeader(n, v);
+
+    const bool hasBody = multipart || !std::holds_alternative<std::monostate>(request.body);
+    QNetworkReply* reply = nullptr;
+    if (multipart) {
+        reply = _network->sendCustomRequest(qreq, request.method, multipart);
+        multipart->setParent(reply);
+    } else if (hasBody) {
+        reply = _network->sendCustomRequest(qreq, request.method, payload);
+    } else {
+        reply = _network->sendCustomRequest(qreq, request.method);
+    }
+    auto* guard = new ReplyGuard(reply, _options, request);
+    if (request.onSendProgress)
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+                         [cb = request.onSendProgress](qint64 sent, qint64 total) { cb(sent, total); });
+
+    const auto statusOf = [](QNetworkReply* r) {
+        return r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    };
+    const auto baseResponse = [&](QNetworkReply* r) {
+        HttpResponse resp;
+        resp.statusCode = statusOf(r).toInt();
+        resp.statusMessage = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        resp.headers = headersOf(r);
+        resp.url = url;
+        resp.request = request;
+        return resp;
+    };
+    const auto isAnswer = [&](int status) {
+        return request.acceptAnyStatus || (status >= 200 && status <= 299);
+    };
+
+    if (request.responseType == ResponseType::stream) {
+        // Hand the stream over as soon as the headers are in; chunks follow as they arrive.
+        Deferred<bool> headersIn;
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [headersIn, reply, statusOf] {
+            if (statusOf(reply).isValid()) headersIn.resolve(true);
+        });
+        QObject::connect(reply, &QNetworkReply::finished, reply, [headersIn] { headersIn.resolve(false); });
+        co_await headersIn;
+        if (!statusOf(reply).isValid()) {
+            HttpFailure f = transportFailure(reply, guard, request, false);
+            reply->deleteLater();
+            throw f;
+        }
+        HttpResponse resp = baseResponse(reply);
+        if (!isAnswer(resp.statusCode)) {
+            co_await reply;
+            resp.data = Json(reply->readAll().toStdString());
+            reply->deleteLater();
+            throw HttpFailure(HttpFailureKind::badResponse, QString(), request, resp);
+        }
+        StreamController<QByteArray> controller;
+        QPointer<QNetworkReply> weak(reply);
+        controller.setOnCancel([weak] {
+            if (weak) {
+                weak->disconnect();
+                weak->abort();
+                weak->deleteLater();
+            }
+        });
+        const auto pump = [controller, reply] {
+            const QByteArray chunk = reply->readAll();
+            if (!chunk.isEmpty() && !controller.isClosed()) controller.add(chunk);
+        };
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, pump);
+        QObject::connect(reply, &QNetworkReply::finished, reply, [controller, reply, guard, request, pump] {
+            pump();
+            if (controller.isClosed()) return;
+            const bool failed = reply->error() != QNetworkReply::NoError || guard->aborted();
+            if (failed) {
+                const HttpFailure f = transportFailure(reply, guard, request, true);
+                controller.addError(request.mapStreamError ? request.mapStreamError(f)
+                                                           : std::make_exception_ptr(f));
+            }
+            controller.close();
+            reply->deleteLater();
+        });
+        pump();
+        resp.stream = controller.stream();
+        co_return resp;
+    }
+
+    co_await reply;
+    reply->deleteLater();
+    if (!statusOf(reply).isValid()) throw transportFailure(reply, guard, request, false);
+    if (guard->aborted()) throw transportFailure(reply, guard, request, true);
+    HttpResponse resp = baseResponse(reply);
+    QByteArray body = reply->readAll();
+    if (request.responseType == ResponseType::bytes) {
+        resp.bytes = std::move(body);
+    } else if (!isAnswer(resp.statusCode)) {
+        // An error body that is not JSON is kept as its text.
+        try {
+            resp.data = co_await decodeJsonPayload(body);
+        } catch (const nlohmann::json::exception&) {
+            resp.data = Json(body.toStdString());
+        }
+    } else {
+        try {
+            resp.data = co_await decodeJsonPayload(std::move(body));
+        } catch (const nlohmann::json::exception& e) {
+            throw HttpFailure(HttpFailureKind::unknown, QString::fromUtf8(e.what()), request, resp);
+        }
+    }
+    if (!isAnswer(resp.statusCode)) throw HttpFailure(HttpFailureKind::badResponse, QString(), request, resp);
+    co_return resp;
+}
+
+}  // namespace tovik::core

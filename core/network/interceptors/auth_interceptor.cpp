@@ -1,0 +1,111 @@
+#include "core/network/interceptors/auth_interceptor.h"
+
+#include "core/network/deferred.h"
+
+namespace tovik::core {
+namespace {
+
+QString lowerMessage(const Json& body) {
+    const auto it = body.find("message");
+    if (it == body.end() || it->is_null()) return QString();
+    const QString text =
+        it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
+    return text.toLower();
+}
+
+QString textOf(const Json& v) {
+    if (v.is_null()) return QString();
+    return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString::fromStdString(v.dump());
+}
+
+}  // namespace
+
+AuthInterceptor::AuthInterceptor(std::weak_ptr<HttpEngine> engine, Functions functions)
+    : _engine(std::move(engine)), _fn(std::move(functions)) {}
+
+bool AuthInterceptor::isAccessTokenRefreshBody(const Json& body) {
+    if (!body.is_object()) return false;
+    const auto token = body.find("access_token");
+    if (token == body.end() || textOf(*token).isEmpty()) return false;
+    const QString m = lowerMessage(body);
+    return m.contains(QLatin1String("access token refreshed")) ||
+           m.contains(QLatin1String("token refreshed"));
+}
+
+bool AuthInterceptor::isTokenExpiredResponse(const Json& body) {
+    if (!body.is_object()) return false;
+    const QString m = lowerMessage(body);
+    return m.contains(QLatin1String("expired token")) || m.contains(QLatin1String("token not found")) ||
+           m.contains(QLatin1String("invalid token"));
+}
+
+bool AuthInterceptor::requiresAuth(const HttpRequest& request) {
+    const QVariant v = request.extra.value(QStringLiteral("requiresAuth"));
+    return !v.isValid() || v.toBool();
+}
+
+bool AuthInterceptor::isOwnOrigin(const QUrl& url) const {
+    const auto engine = _engine.lock();
+    if (!engine) return false;
+    const QUrl base = engine->options().baseUrl;
+    return url.scheme() == base.scheme() && url.host() == base.host() && url.port(-1) == base.port(-1);
+}
+
+QCoro::Task<void> AuthInterceptor::onRequest(HttpRequest& request) {
+    co_await _requests.enter();
+    AsyncQueue::Held held{&_requests};
+    if (!requiresAuth(request)) co_return;
+    const auto engine = _engine.lock();
+    if (!engine || !isOwnOrigin(engine->resolve(request))) co_return;  // never hand tokens to another host
+    const std::optional<QString> access = co_await _fn.readAccessToken();
+    if (access && !access->isEmpty()) request.headers.set("Authorization", "Bearer " + access->toUtf8());
+    const std::optional<QString> refresh = co_await _fn.readRefreshToken();
+    if (refresh && !refresh->isEmpty()) request.headers.set("X-Refresh-Token", refresh->toUtf8());
+}
+
+QCoro::Task<HttpResponse> AuthInterceptor::onResponse(HttpResponse response) {
+    // Streams and bytes carry no decoded body that could be a token answer; they are never
+    // held behind another request's answer step.
+    if (response.request.responseType != ResponseType::json) co_return response;
+    if (response.request.extra.value(QStringLiteral("authTokenRetried")).toBool()) co_return response;
+    if (!isAccessTokenRefreshBody(response.data) || !isOwnOrigin(response.url)) co_return response;
+
+    co_await _responses.enter();
+    AsyncQueue::Held held{&_responses};
+    const QString token = textOf(response.data["access_token"]);
+    co_await _fn.saveToken(token);
+    HttpRequest again = response.request;
+    again.headers.set("Authorization", "Bearer " + token.toUtf8());
+    again.extra.insert(QStringLiteral("authTokenRetried"), true);
+    const auto engine = _engine.lock();
+    if (!engine) co_return response;
+    // The repetition goes through an engine without this interceptor, so it never waits in
+    // this interceptor's queues; its failure reaches the caller as it is.
+    auto result = co_await engine->without(this)->fetch(std::move(again));
+    co_return result;
+}
+
+QCoro::Task<void> AuthInterceptor::onError(const HttpFailure& failure) {
+    const auto& resp = failure.response();
+    if (!resp) co_return;
+    if (resp->statusCode != 401 && !isTokenExpiredResponse(resp->data)) co_return;
+    if (!requiresAuth(failure.request())) co_return;
+    // Requests that fail while a sign-out is running share that one run.
+    if (_unauthorizedRun) {
+        const Deferred<bool> running = *_unauthorizedRun;
+        co_await running;
+        co_return;
+    }
+    const Deferred<bool> run;
+    _unauthorizedRun = run;
+    try {
+        auto task = _fn.onUnauthorized();
+        co_await std::move(task);
+    } catch (...) {
+        // The handler never fails towards the request.
+    }
+    _unauthorizedRun.reset();
+    run.resolve(true);
+}
+
+}  // namespace tovik::core

@@ -1,0 +1,123 @@
+#include "core/user/user_entity.h"
+
+#include <QStringList>
+
+namespace tovik::core {
+namespace {
+
+// Runs of white space (JavaScript's \s: Unicode spaces and U+FEFF).
+QStringList words(const QString& text) {
+    QStringList out;
+    QString current;
+    for (QChar c : text) {
+        if (c.isSpace() || c == QChar(0xFEFF)) {
+            if (!current.isEmpty()) out << std::exchange(current, QString());
+        } else {
+            current += c;
+        }
+    }
+    if (!current.isEmpty()) out << current;
+    return out;
+}
+
+bool blank(const std::optional<QString>& s) {
+    return !s || s->trimmed().isEmpty();
+}
+
+std::optional<QString> textOf(const Json& map, const char* key) {
+    const auto it = map.find(key);
+    if (it == map.end() || it->is_null()) return std::nullopt;
+    if (it->is_string()) return QString::fromStdString(it->get<std::string>());
+    return QString::fromStdString(it->dump());
+}
+
+}  // namespace
+
+std::pair<std::optional<QString>, std::optional<QString>> splitName(const QString& name) {
+    const QString t = name.trimmed();
+    if (t.isEmpty() || t == QLatin1String("Guest")) return {std::nullopt, std::nullopt};
+    const QStringList w = words(t);
+    if (w.isEmpty()) return {std::nullopt, std::nullopt};
+    if (w.size() == 1) return {w[0], std::nullopt};
+    return {w[0], w.mid(1).join(' ')};
+}
+
+UserEntity::UserEntity(QString uid, QString userId, std::optional<QString> name,
+                       std::optional<QString> firstName, std::optional<QString> lastName, QString email,
+                       Json phoneNumber, bool loggedIn, bool isNewUser)
+    : _uid(std::move(uid)),
+      _userId(std::move(userId)),
+      _name(std::move(name)),
+      _firstName(std::move(firstName)),
+      _lastName(std::move(lastName)),
+      _email(std::move(email)),
+      _phone(std::move(phoneNumber)),
+      _loggedIn(loggedIn),
+      _isNewUser(isNewUser) {}
+
+std::optional<QString> UserEntity::firstName() const {
+    if (!blank(_firstName)) return _firstName;
+    return splitName(_name.value_or(QString())).first;
+}
+
+std::optional<QString> UserEntity::lastName() const {
+    if (!blank(_lastName)) return _lastName;
+    return splitName(_name.value_or(QString())).second;
+}
+
+UserEntity UserEntity::fromJson(const Json& map) {
+    std::optional<QString> name;
+    for (const char* key : {"name", "full_name", "display_name", "user_name"})
+        if ((name = textOf(map, key))) break;
+    std::optional<QString> first = textOf(map, "first_name");
+    if (!first) first = textOf(map, "firstName");
+    std::optional<QString> last = textOf(map, "last_name");
+    if (!last) last = textOf(map, "lastName");
+    if (blank(first) && !blank(name)) {
+        const QStringList w = words(name->trimmed());
+        if (!w.isEmpty()) {
+            first = w[0];
+            if (w.size() >= 2) last = w.mid(1).join(' ');
+        }
+    }
+    const auto flag = [&](const char* key) {
+        const auto it = map.find(key);
+        return it != map.end() && it->is_boolean() && it->get<bool>();
+    };
+    const auto phone = map.find("phone_number");
+    return UserEntity(textOf(map, "uid").value_or(QString()), textOf(map, "user_id").value_or(QString()),
+                      name, first, last, textOf(map, "email").value_or(QString()),
+                      phone == map.end() ? Json() : *phone, flag("logged_in"), flag("is_new_user"));
+}
+
+Json UserEntity::toJson() const {
+    const auto opt = [](const std::optional<QString>& s) { return s ? Json(s->toStdString()) : Json(); };
+    Json j = Json::object();
+    j["user_id"] = _userId.toStdString();
+    j["uid"] = _uid.toStdString();
+    j["name"] = opt(_name);
+    if (const auto f = firstName()) j["first_name"] = f->toStdString();
+    if (const auto l = lastName()) j["last_name"] = l->toStdString();
+    j["email"] = _email.toStdString();
+    j["phone_number"] = _phone;
+    j["logged_in"] = _loggedIn;
+    j["is_new_user"] = _isNewUser;
+    return j;
+}
+
+QString UserEntity::asString() const {
+    return QString::fromStdString(toJson().dump());
+}
+
+UserEntity UserEntity::copyWith(std::optional<QString> userId) const {
+    return UserEntity(_uid, userId.value_or(_userId), _name, firstName(), lastName(), _email, _phone,
+                      _loggedIn, _isNewUser);
+}
+
+bool UserEntity::operator==(const UserEntity& o) const {
+    return _uid == o._uid && _userId == o._userId && _name == o._name && firstName() == o.firstName() &&
+           lastName() == o.lastName() && _email == o._email && _phone == o._phone &&
+           _loggedIn == o._loggedIn && _isNewUser == o._isNewUser;
+}
+
+}  // namespace tovik::core
