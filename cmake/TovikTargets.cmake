@@ -44,6 +44,12 @@ function(tovik_add_tests target)
   endif()
   add_executable(${target} ${A_SOURCES})
   target_compile_options(${target} PRIVATE ${TOVIK_WARNINGS})
+  # gtest_discover_tests cannot carry a list of variables in ENVIRONMENT; the test main sets
+  # QT_QPA_PLATFORM, TOVIK_SOURCE_DIR and TOVIK_BUILD_DIR itself (see testing/gtest_main.cpp).
+  set(test_env QT_QPA_PLATFORM=offscreen)
+  if(A_ENVIRONMENT)
+    set(test_env ${A_ENVIRONMENT})
+  endif()
   if(A_GUI)
     target_link_libraries(${target} PRIVATE tovik_test_main_gui)
     target_precompile_headers(${target} PRIVATE ${TOVIK_PCH_WIDGETS} <gtest/gtest.h>)
@@ -56,7 +62,7 @@ function(tovik_add_tests target)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     PROPERTIES TIMEOUT ${A_TIMEOUT}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TOVIK_SOURCE_DIR=${PROJECT_SOURCE_DIR};TOVIK_BUILD_DIR=${PROJECT_BINARY_DIR};${A_ENVIRONMENT}")
+               ENVIRONMENT "${test_env}")
 endfunction()
 
 # tovik_add_benchmark(<target> SOURCES ... [DEPS ...]); built only with TOVIK_BENCH.

@@ -13,6 +13,9 @@ using TestApplication = QCoreApplication;
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Where tests find their data and the built binaries.
+    if (qEnvironmentVariableIsEmpty("TOVIK_SOURCE_DIR")) qputenv("TOVIK_SOURCE_DIR", TOVIK_SOURCE_DIR);
+    if (qEnvironmentVariableIsEmpty("TOVIK_BUILD_DIR")) qputenv("TOVIK_BUILD_DIR", TOVIK_BUILD_DIR);
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
