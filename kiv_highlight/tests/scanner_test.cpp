@@ -57,6 +57,17 @@ TEST(Scanner, RegionDepthIsCapped) {
     EXPECT_EQ(res.tokenEnds().back(), 600);
 }
 
+// A pattern that backtracks without end gives up at the expression limits: no match, and the
+// text stays in the surrounding scope.
+TEST(Scanner, PatternsThatExceedTheMatchLimitsDoNotMatch) {
+    const GrammarPtr g = makeGrammar({token(u"^(a+)+$"_qs, u"x"_qs)});
+    const QString text = QString(40, u'a') + u'!';
+    EXPECT_EQ(dump(g, text), ":" + text.toStdString() + "\n");
+    CompiledState& root = CompiledGrammar::of(g).root();
+    const Regex& used = root.dispatch ? root.alternatives.front().sticky() : *root.combined;
+    EXPECT_TRUE(used.lastExecHitLimit());
+}
+
 TEST(Scanner, EndRefersToBeginAndCaptures) {
     auto heredoc = region(u"<<(\\w+)"_qs, u"^\\1$"_qs, u"string"_qs);
     heredoc->endRefersToBegin = true;
