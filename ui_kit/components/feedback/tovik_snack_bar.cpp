@@ -1,0 +1,411 @@
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+
+#include "core/routes/app_router.h"
+#include "core/theme/theme_scope.h"
+#include "platform/locator/service_locator.h"
+#include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/box_decoration.h"
+#include "ui_kit/src/widgets/material_icons.h"
+#include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/tovik_text.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace tovik::ui {
+
+namespace {
+
+constexpr int kIconSize = 20;
+constexpr int kGap = 10;
+constexpr int kHorizontalPadding = 16;
+constexpr int kVerticalPadding = 14;
+constexpr int kWideWidth = 420;
+constexpr int kMotionMs = 250;
+// The floating bar's default insets in narrow windows.
+const QMargins kFloatingMargins(15, 5, 15, 10);
+
+AppTextStyle messageStyle(const QWidget* w) {
+    const AppTheme* theme = AppTheme::of(w);
+    const auto fallback = AppTextStyles::resolve(AppWindowSize::compact, false);
+    return asPublicSans(theme ? theme->textStyles()->text14 : fallback->text14,
+                        {.color = QColor(Qt::white), .fontWeight = 500, .letterSpacing = -0.1});
+}
+
+const char* kCurrentProperty = "_tovik_snack_bar";
+
+}  // namespace
+
+QColor TovikSnackBar::backgroundOf(TovikSnackBarType type) {
+    switch (type) {
+        case TovikSnackBarType::success:
+            return QColor::fromRgba(0xFF16A34A);
+        case TovikSnackBarType::info:
+            return QColor::fromRgba(0xFF18181B);
+        case TovikSnackBarType::error:
+            return QColor::fromRgba(0xFFDC2626);
+    }
+    return QColor::fromRgba(0xFF18181B);
+}
+
+TovikIcon TovikSnackBar::defaultIconOf(TovikSnackBarType type) {
+    switch (type) {
+        case TovikSnackBarType::success:
+            return TovikIcon::material(MaterialIcons::checkCircleRounded);
+        case TovikSnackBarType::info:
+            return TovikIcon::material(MaterialIcons::infoOutlineRounded);
+        case TovikSnackBarType::error:
+            return TovikIcon::material(MaterialIcons::errorOutlineRounded);
+    }
+    return {};
+}
+
+TovikSnackBar* TovikSnackBar::create(QWidget* context, Duration duration, std::optional<TovikIcon> icon,
+                                     const QString& message, TovikSnackBarType type) {
+    QWidget* host = AppTheme::overlayHostOf(context);
+    if (!host) return nullptr;
+    return new TovikSnackBar(host, duration, icon.value_or(defaultIconOf(type)), message, type);
+}
+
+TovikSnackBar::TovikSnackBar(QWidget* host, Duration duration, TovikIcon icon, QString message,
+                             TovikSnackBarType type)
+    : QWidget(host),
+      _host(host),
+      _duration(duration),
+      _icon(std::move(icon)),
+      _message(std::move(message)),
+      _type(type) {
+    hide();
+    setAccessibleName(_message);
+    setAccessibleDescription(QStringLiteral("alert"));
+    _timer.setSingleShot(true);
+    connect(&_timer, &QTimer::timeout, this, &TovikSnackBar::dismiss);
+    host->installEventFilter(this);
+}
+
+TovikSnackBar* TovikSnackBar::current(QWidget* context) {
+    QWidget* host = AppTheme::overlayHostOf(context);
+    if (!host) return nullptr;
+    auto* bar = qobject_cast<TovikSnackBar*>(host->property(kCurrentProperty).value<QObject*>());
+    return bar && !bar->_leaving ? bar : nullptr;
+}
+
+TovikSnackBar* TovikSnackBar::show(QWidget* context, const QString& message, ShowOptions options) {
+    if (TovikSnackBar* visible = current(context)) visible->dismiss();
+    TovikSnackBar* bar = create(context, options.duration, options.icon, message, options.type);
+    if (!bar) return nullptr;
+    bar->_host->setProperty(kCurrentProperty, QVariant::fromValue<QObject*>(bar));
+    bar->place();
+    bar->QWidget::show();
+    bar->raise();
+    bar->_motion = new QVariantAnimation(bar);
+    bar->_motion->setStartValue(0.0);
+    bar->_motion->setEndValue(1.0);
+    bar->_motion->setDuration(kMotionMs);
+    bar->_motion->setEasingCurve(QEasingCurve::OutCubic);
+    connect(bar->_motion, &QVariantAnimation::valueChanged, bar, [bar](const QVariant& v) {
+        bar->_progress = v.toDouble();
+        bar->place();
+        bar->update();
+    });
+    bar->_motion->start();
+    bar->_timer.start(bar->_duration);
+    return bar;
+}
+
+TovikSnackBar* TovikSnackBar::showError(QWidget* context, const QString& message,
+                                        std::optional<TovikIcon> icon) {
+    return show(context, message, {kDefaultDuration, std::move(icon), TovikSnackBarType::error});
+}
+TovikSnackBar* TovikSnackBar::showInfo(QWidget* context, const QString& message, Duration duration) {
+    return show(context, message, {duration, std::nullopt, TovikSnackBarType::info});
+}
+TovikSnackBar* TovikSnackBar::showSuccess(QWidget* context, const QString& message, Duration duration) {
+    return show(context, message, {duration, std::nullopt, TovikSnackBarType::success});
+}
+TovikSnackBar* TovikSnackBar::showDelete(QWidget* context, const QString& message) {
+    return show(context, message,
+                {kDefaultDuration, TovikIcon::material(MaterialIcons::deleteOutlineRounded),
+                 TovikSnackBarType::error});
+}
+
+void TovikSnackBar::dismiss() {
+    if (_leaving) return;
+    _leaving = true;
+    _timer.stop();
+    if (_host && _host->property(kCurrentProperty).value<QObject*>() == this)
+        _host->setProperty(kCurrentProperty, QVariant());
+    if (!_motion || !isVisible()) {
+        deleteLater();
+        return;
+    }
+    _motion->stop();
+    _motion->setStartValue(_progress);
+    _motion->setEndValue(0.0);
+    _motion->setDuration(qMax(1, qRound(_progress * kMotionMs)));
+    connect(_motion, &QAbstractAnimation::finished, this, &QObject::deleteLater);
+    _motion->start();
+}
+
+int TovikSnackBar::heightForWidth(int width) const {
+    const AppTextStyle style = messageStyle(this);
+    TovikText probe(_message, style);
+    const int textW = width - 2 * kHorizontalPadding - kIconSize - kGap;
+    return qMax(kIconSize, probe.heightForWidth(textW)) + 2 * kVerticalPadding;
+}
+
+QSize TovikSnackBar::sizeHint() const {
+    return QSize(kWideWidth, heightForWidth(kWideWidth));
+}
+
+QRect TovikSnackBar::targetRect() const {
+    if (!_host) return {};
+    const QRect area = _host->rect();
+    int w;
+    int x;
+    if (area.width() >= 600) {
+        w = kWideWidth;
+        x = (area.width() - w) / 2;
+    } else {
+        w = area.width() - kFloatingMargins.left() - kFloatingMargins.right();
+        x = kFloatingMargins.left();
+    }
+    const int h = heightForWidth(w);
+    return QRect(x, area.height() - kFloatingMargins.bottom() - h, w, h);
+}
+
+void TovikSnackBar::place() {
+    QRect r = targetRect();
+    r.translate(0, qRound((1.0 - _progress) * (r.height() / 2.0)));
+    setGeometry(r);
+}
+
+bool TovikSnackBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _host && event->type() == QEvent::Resize) place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TovikSnackBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(qBound(0.0, _progress, 1.0));
+    const QRectF r = QRectF(rect()).adjusted(0, 0, 0, -1);
+    // Elevation 4: a soft shadow under the bar.
+    QColor shadow(0, 0, 0, 50);
+    p.fillPath(roundedPath(r.translated(0, 1.5), CornerRadii::all(12)), shadow);
+    p.fillPath(roundedPath(r, CornerRadii::all(12)), backgroundOf(_type));
+    const QRectF iconBox(kHorizontalPadding, kVerticalPadding, kIconSize, kIconSize);
+    _icon.paint(p, iconBox, kIconSize, Qt::white);
+    const AppTextStyle style = messageStyle(this);
+    TovikText text(_message, style);
+    const int textX = kHorizontalPadding + kIconSize + kGap;
+    const int textW = width() - textX - kHorizontalPadding;
+    text.resize(textW, text.heightForWidth(textW));
+    text.render(&p, QPoint(textX, (height() - text.height()) / 2), QRegion(), QWidget::DrawChildren);
+}
+
+// ---- bottom sheet
+
+namespace {
+
+constexpr int kHandleArea = 48;
+
+class SheetSurface : public QWidget {
+  public:
+    explicit SheetSurface(TovikBottomSheet* sheet) : _sheet(sheet) {
+        sheet->setParent(this);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        setAccessibleName(QStringLiteral("Bottom sheet"));
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return kHandleArea + _sheet->heightForWidth(w); }
+    QSize sizeHint() const override { return QSize(640, heightForWidth(640)); }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override {
+        _sheet->setGeometry(0, kHandleArea, width(), height() - kHandleArea);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto& s = core::ThemeScope::of(this).scheme;
+        p.translate(0, _drag);
+        p.fillPath(roundedPath(QRectF(rect()), CornerRadii{28, 28, 0, 0}), s.surface);
+        QColor handle = s.onSurfaceVariant;
+        handle.setAlphaF(0.4);
+        p.fillPath(roundedPath(QRectF((width() - 32) / 2.0, 22, 32, 4), CornerRadii::all(2)), handle);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        _dragging = e->position().y() < kHandleArea;
+        _from = e->globalPosition().y();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!_dragging) return;
+        _drag = qMax(0.0, e->globalPosition().y() - _from);
+        _sheet->move(0, kHandleArea + qRound(_drag));
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent*) override {
+        if (!_dragging) return;
+        _dragging = false;
+        if (_drag > height() / 3.0) {
+            if (auto* route = ModalRoute::of(this)) route->close();
+            return;
+        }
+        _drag = 0;
+        _sheet->move(0, kHandleArea);
+        update();
+    }
+
+  private:
+    TovikBottomSheet* _sheet;
+    bool _dragging = false;
+    double _from = 0;
+    double _drag = 0;
+};
+
+}  // namespace
+
+TovikBottomSheet::TovikBottomSheet(QWidget* child, std::optional<QString> title, QWidget* parent)
+    : QWidget(parent) {
+    setContent(child, std::move(title));
+}
+
+void TovikBottomSheet::setContent(QWidget* child, std::optional<QString> title) {
+    delete _child;
+    delete _title;
+    _child = child;
+    _title = nullptr;
+    if (_child) {
+        _child->setParent(this);
+        _child->show();
+    }
+    if (title) {
+        const AppTheme* theme = AppTheme::of(this);
+        const auto fallback = AppTextStyles::resolve(AppWindowSize::compact, false);
+        AppTextStyle style =
+            asPublicSans(theme ? theme->textStyles()->text16 : fallback->text16, {.fontWeight = 600});
+        style.color = core::ThemeScope::of(this).scheme.onSurface;
+        _title = new TovikText(*title, style, this);
+        _title->show();
+    }
+    updateGeometry();
+}
+
+int TovikBottomSheet::heightForWidth(int width) const {
+    int h = 0;
+    if (_title) h += _title->heightForWidth(width - 40) + 8;
+    if (_child)
+        h += _child->hasHeightForWidth() ? _child->heightForWidth(width) : _child->sizeHint().height();
+    return h;
+}
+
+QSize TovikBottomSheet::sizeHint() const {
+    return QSize(640, heightForWidth(640));
+}
+
+void TovikBottomSheet::resizeEvent(QResizeEvent*) {
+    int y = 0;
+    if (_title) {
+        const int h = _title->heightForWidth(width() - 40);
+        _title->setGeometry(20, 0, width() - 40, h);
+        y = h + 8;
+    }
+    if (_child) _child->setGeometry(0, y, width(), height() - y);
+}
+
+QCoro::Task<std::optional<std::any>> TovikBottomSheet::show(QWidget* context,
+                                                            std::function<QWidget*(QWidget*)> builder,
+                                                            std::optional<QString> title) {
+    if (!AppTheme::overlayHostOf(context)) co_return std::nullopt;
+    auto* sheet = new TovikBottomSheet(nullptr, std::nullopt);
+    ModalRoute* route =
+        ModalRoute::push(context, new SheetSurface(sheet),
+                         ModalRoute::Options{.placement = ModalRoute::Placement::bottom, .enterMs = 250});
+    if (!route) co_return std::nullopt;
+    // The body is built for the sheet's own context, so that pops from it close the sheet.
+    sheet->setContent(builder ? builder(sheet) : nullptr, std::move(title));
+    route->relayout();
+    auto completion = route->completion();
+    co_return co_await *completion;
+}
+
+// ---- busy overlay
+
+namespace {
+
+class ProgressSpinner : public QWidget {
+  public:
+    ProgressSpinner() {
+        setFixedSize(48, 48);
+        setAccessibleName(QStringLiteral("Loading"));
+        _spin.setStartValue(0.0);
+        _spin.setEndValue(360.0);
+        _spin.setDuration(1400);
+        _spin.setLoopCount(-1);
+        QObject::connect(&_spin, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    }
+
+  protected:
+    void showEvent(QShowEvent*) override { _spin.start(); }
+    void hideEvent(QHideEvent*) override { _spin.stop(); }  // nothing ticks while unseen
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(core::ThemeScope::of(this).progressIndicator, 4, Qt::SolidLine, Qt::RoundCap));
+        const double angle = _spin.currentValue().toDouble();
+        p.drawArc(QRectF(6, 6, 36, 36), qRound(-angle * 16), 270 * 16);
+    }
+
+  private:
+    QVariantAnimation _spin;
+};
+
+bool g_busyShown = false;
+QPointer<ModalRoute> g_busyRoute;
+
+}  // namespace
+
+void TovikBusyOverlay::show() {
+    if (g_busyShown) return;
+    QWidget* navigator = core::AppRouter::rootNavigatorKey()->currentWidget();
+    if (!navigator) return;
+    g_busyShown = true;
+    g_busyRoute = ModalRoute::push(
+        navigator, new ProgressSpinner,
+        ModalRoute::Options{
+            .barrierColor = QColor::fromRgba(0x8A000000), .barrierDismissible = false, .blocksBack = true});
+    if (!g_busyRoute) g_busyShown = false;
+}
+
+void TovikBusyOverlay::dismiss() {
+    if (!g_busyShown) return;
+    g_busyShown = false;
+    // Its own route, not whatever happens to be on top.
+    if (g_busyRoute) g_busyRoute->close();
+    g_busyRoute = nullptr;
+}
+
+bool TovikBusyOverlay::isShown() {
+    return g_busyShown;
+}
+
+// ---- share action
+
+std::optional<QRect> TovikShareAction::originFromContext(const QWidget* context) {
+    if (!context || !context->isVisible() || context->size().isEmpty()) return std::nullopt;
+    return QRect(context->mapToGlobal(QPoint(0, 0)), context->size());
+}
+
+QCoro::Task<QString> TovikShareAction::share(QWidget* context, QString subject, QString text) {
+    const std::optional<QRect> origin = originFromContext(context);
+    if (!locator().isRegistered<IShareSheet>()) co_return QStringLiteral("unavailable");
+    const auto sheet = locator().get<IShareSheet>();
+    co_return co_await sheet->share(std::move(text), std::move(subject), origin);
+}
+
+}  // namespace tovik::ui

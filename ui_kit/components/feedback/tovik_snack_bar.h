@@ -1,0 +1,141 @@
+#pragma once
+
+#include "ui_kit/src/widgets/tovik_icon.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+#include <QWidget>
+#include <any>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include <QCoroTask>
+
+class QVariantAnimation;
+
+namespace tovik::ui {
+
+enum class TovikSnackBarType { success, info, error };
+
+// The one snack bar: a floating, rounded bar in its kind's fixed colour with a white icon and
+// message. A new bar replaces the visible one (which leaves with its exit animation).
+class TovikSnackBar : public QWidget {
+    Q_OBJECT
+  public:
+    using Duration = std::chrono::milliseconds;
+    static constexpr Duration kDefaultDuration{3000};
+
+    static QColor backgroundOf(TovikSnackBarType type);
+    static TovikIcon defaultIconOf(TovikSnackBarType type);
+
+    // The bar, not shown.
+    static TovikSnackBar* create(QWidget* context, Duration duration, std::optional<TovikIcon> icon,
+                                 const QString& message, TovikSnackBarType type);
+    struct ShowOptions {
+        Duration duration = kDefaultDuration;
+        std::optional<TovikIcon> icon;
+        TovikSnackBarType type = TovikSnackBarType::info;
+    };
+    static TovikSnackBar* show(QWidget* context, const QString& message, ShowOptions options);
+    static TovikSnackBar* show(QWidget* context, const QString& message) {
+        return show(context, message, ShowOptions{});
+    }
+    static TovikSnackBar* showError(QWidget* context, const QString& message,
+                                    std::optional<TovikIcon> icon = {});
+    static TovikSnackBar* showInfo(QWidget* context, const QString& message,
+                                   Duration duration = kDefaultDuration);
+    static TovikSnackBar* showSuccess(QWidget* context, const QString& message,
+                                      Duration duration = kDefaultDuration);
+    static TovikSnackBar* showDelete(QWidget* context, const QString& message);
+    // The bar the host of `context` shows now, or null.
+    static TovikSnackBar* current(QWidget* context);
+
+    const QString& message() const { return _message; }
+    TovikSnackBarType type() const { return _type; }
+    const TovikIcon& icon() const { return _icon; }
+    bool isLeaving() const { return _leaving; }
+    void dismiss();  // leaves with the exit animation
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    TovikSnackBar(QWidget* host, Duration duration, TovikIcon icon, QString message, TovikSnackBarType type);
+    void place();
+    bool eventFilter(QObject*, QEvent*) override;
+    QRect targetRect() const;
+
+    QPointer<QWidget> _host;
+    Duration _duration;
+    TovikIcon _icon;
+    QString _message;
+    TovikSnackBarType _type;
+    QTimer _timer;
+    QVariantAnimation* _motion = nullptr;
+    double _progress = 0;
+    bool _leaving = false;
+};
+
+// The context's shortcut for an error bar.
+inline TovikSnackBar* showErrorSnackBar(QWidget* context, const QString& message) {
+    return TovikSnackBar::showError(context, message);
+}
+
+// A modal sheet from the bottom edge (surface colour, top corners 28, a drag handle); dragging it
+// down or tapping the barrier dismisses it.
+class TovikBottomSheet : public QWidget {
+    Q_OBJECT
+  public:
+    TovikBottomSheet(QWidget* child, std::optional<QString> title, QWidget* parent = nullptr);
+    QWidget* child() const { return _child; }
+    void setContent(QWidget* child, std::optional<QString> title);
+
+    // The builder gets the sheet's own context (a widget inside the sheet) and returns the body.
+    static QCoro::Task<std::optional<std::any>> show(QWidget* context,
+                                                     std::function<QWidget*(QWidget*)> builder,
+                                                     std::optional<QString> title = {});
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+  protected:
+    void resizeEvent(QResizeEvent*) override;
+
+  private:
+    QWidget* _child = nullptr;
+    QWidget* _title = nullptr;
+};
+
+// One application-wide blocking progress overlay on the root navigator.
+class TovikBusyOverlay {
+  public:
+    static void show();
+    // Closes the overlay this class pushed, whatever is on top of it.
+    static void dismiss();
+    static bool isShown();
+};
+
+// Hands a text to the desktop's share facility, anchored at the control that asked.
+class IShareSheet {
+  public:
+    virtual ~IShareSheet() = default;
+    // Answers the platform's status of the share ("success", "dismissed", "unavailable").
+    virtual QCoro::Task<QString> share(QString text, QString subject, std::optional<QRect> origin) = 0;
+};
+
+class TovikShareAction {
+  public:
+    // Through the IShareSheet of the service locator; "unavailable" without one.
+    static QCoro::Task<QString> share(QWidget* context, QString subject, QString text);
+    // The control's rectangle in global coordinates, or none when it has not been laid out.
+    static std::optional<QRect> originFromContext(const QWidget* context);
+};
+
+}  // namespace tovik::ui
