@@ -1,5 +1,7 @@
 #include "kiv_markdown/plusparse/document.h"
 
+#include <bit>
+
 namespace tovik::markdown {
 
 QString toString(MdAlign align) {
@@ -102,13 +104,33 @@ bool canContain(const MdPayload& parent, const MdPayload& child) {
     return false;
 }
 
+static_assert(alignof(MdNode) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "chunks come from operator new[]");
+
+MdNodeStore::Place MdNodeStore::place(std::size_t i) {
+    if (i < kGrowingNodes) {
+        const std::size_t chunk = std::size_t(std::bit_width(i / kFirst + 1)) - 1;
+        return {chunk, i - kFirst * ((std::size_t(1) << chunk) - 1), kFirst << chunk};
+    }
+    const std::size_t j = i - kGrowingNodes;
+    return {kGrowing + j / kLast, j % kLast, kLast};
+}
+
+MdNode* MdNodeStore::slot(std::size_t i) {
+    const Place p = place(i);
+    return std::launder(reinterpret_cast<MdNode*>(chunks_[p.chunk].get() + p.offset * sizeof(MdNode)));
+}
+
 MdNodeStore::~MdNodeStore() {
-    for (std::size_t i = 0; i < size_; ++i) slot(i).~MdNode();
+    for (std::size_t i = 0; i < size_; ++i) slot(i)->~MdNode();
 }
 
 void MdNodeStore::push_back(MdNode&& n) {
-    if (size_ / kChunk == chunks_.size()) chunks_.push_back(std::make_unique_for_overwrite<Chunk>());
-    new (chunks_[size_ / kChunk]->bytes + (size_ % kChunk) * sizeof(MdNode)) MdNode(std::move(n));
+    const Place p = place(size_);
+    if (p.chunk == chunks_.size()) {
+        // operator new[] of unsigned char is suitably aligned for any fundamental type.
+        chunks_.push_back(std::make_unique_for_overwrite<unsigned char[]>(p.capacity * sizeof(MdNode)));
+    }
+    new (chunks_[p.chunk].get() + p.offset * sizeof(MdNode)) MdNode(std::move(n));
     ++size_;
 }
 

@@ -138,20 +138,22 @@ class MdNodeStore {
     MdNodeStore& operator=(MdNodeStore&&) noexcept = default;
     ~MdNodeStore();
     std::size_t size() const { return size_; }
-    MdNode& operator[](std::size_t i) { return slot(i); }
-    const MdNode& operator[](std::size_t i) const { return const_cast<MdNodeStore*>(this)->slot(i); }
+    MdNode& operator[](std::size_t i) { return *slot(i); }
+    const MdNode& operator[](std::size_t i) const { return *const_cast<MdNodeStore*>(this)->slot(i); }
     void push_back(MdNode&& n);
 
   private:
-    static constexpr std::size_t kChunk = 4096;
-    struct Chunk {
-        alignas(MdNode) unsigned char bytes[kChunk * sizeof(MdNode)];
+    // Chunks of 64, 128, ... 4096 nodes, then 4096 each: a small segment stays small.
+    static constexpr std::size_t kFirst = 64;
+    static constexpr std::size_t kLast = 4096;
+    static constexpr std::size_t kGrowing = 7;          // chunks of 64 .. 4096
+    static constexpr std::size_t kGrowingNodes = 8128;  // 64 * (2^7 - 1)
+    struct Place {
+        std::size_t chunk, offset, capacity;
     };
-    MdNode& slot(std::size_t i) {
-        return *std::launder(
-            reinterpret_cast<MdNode*>(chunks_[i / kChunk]->bytes + (i % kChunk) * sizeof(MdNode)));
-    }
-    std::vector<std::unique_ptr<Chunk>> chunks_;
+    static Place place(std::size_t i);
+    MdNode* slot(std::size_t i);
+    std::vector<std::unique_ptr<unsigned char[]>> chunks_;
     std::size_t size_ = 0;
 };
 
