@@ -1,0 +1,261 @@
+#include "core/routes/app_router.h"
+#include "core/theme/theme_scope.h"
+#include "testing/helpers/event_loop.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/components/dialogs/tovik_app_dialog.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/modal_route.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QTest>
+
+using namespace tovik;
+using namespace tovik::ui;
+
+namespace {
+
+// A themed window to put components in.
+struct Window {
+    QWidget* page = new QWidget;
+    AppTheme root{page};
+    explicit Window(int width = 800) {
+        root.resize(width, 600);
+        root.show();
+    }
+};
+
+}  // namespace
+
+TEST(ButtonTest, PressScalesAndDisabledFilledButtonsFadeAndStayStill) {
+    Window w;
+    int presses = 0;
+    auto* button = TovikAppButton::elevated("Go", [&] { ++presses; });
+    button->setParent(w.page);
+    button->setGeometry(10, 10, 200, 40);
+    button->show();
+    EXPECT_EQ(button->resolvedHeight(), 40);
+    EXPECT_EQ(button->resolvedCorners(), CornerRadii::all(12));
+    EXPECT_EQ(button->resolvedPadding(), QMargins());
+    EXPECT_EQ(*button->resolvedLabelStyle().fontSize, 14);
+    EXPECT_EQ(*button->resolvedLabelStyle().fontWeight, 500);
+    EXPECT_EQ(button->outlineColorResolved(), QColor(Qt::transparent));  // no size: a transparent side
+
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(button->isPressedVisually());
+    ASSERT_TRUE(test::spinUntil([&] { return button->pressScale() <= 0.9701; }));
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(20, 20));
+    ASSERT_TRUE(test::spinUntil([&] { return button->pressScale() == 1.0; }));
+    EXPECT_EQ(presses, 1);
+
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(20, 20));
+    button->hide();  // an abandoned press
+    EXPECT_FALSE(button->isPressedVisually());
+
+    auto* disabled = TovikAppButton::elevated("Off", nullptr, {.size = TovikAppButtonSize::small});
+    disabled->setParent(w.page);
+    disabled->show();
+    EXPECT_FALSE(disabled->isEnabled());
+    EXPECT_FALSE(disabled->outlineColorResolved().has_value());  // with a size: no side
+    QTest::mousePress(disabled, Qt::LeftButton);
+    EXPECT_FALSE(disabled->isPressedVisually());
+    EXPECT_EQ(disabled->pressScale(), 1.0);
+    QImage img(disabled->size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    disabled->render(&img);
+    // Black fill at half opacity over white: mid grey, not black.
+    const QColor centre = img.pixelColor(3, disabled->height() / 2);
+    EXPECT_NEAR(centre.red(), 127, 20);
+}
+
+TEST(ButtonTest, IconKindsAndTheBackButtonSizeThemselves) {
+    Window w;
+    auto* plain = TovikAppButton::icon(TovikIcon::material(0xe145), [] {});
+    EXPECT_EQ(plain->size(), QSize(40, 40));
+    EXPECT_EQ(plain->iconSize(), 18);
+    auto* tall = TovikAppButton::icon(TovikIcon::material(0xe145), [] {}, {.height = 28});
+    EXPECT_EQ(tall->size(), QSize(28, 28));
+    EXPECT_EQ(tall->iconSize(), 28);
+    TovikBackButton back({}, 40.0);
+    EXPECT_EQ(back.size(), QSize(40, 40));
+    EXPECT_DOUBLE_EQ(back.arrowSize(), 22);
+    EXPECT_EQ(back.toolTip(), "Back");
+    back.click();  // nothing to pop: nothing happens
+    TovikRoundIconButton quiet(
+        TovikIcon::material(0xe145), [] {}, "");
+    EXPECT_TRUE(quiet.toolTip().isEmpty());
+    delete plain;
+    delete tall;
+}
+
+TEST(CardTest, AQuickTapSinksFullyThenSpringsBack) {
+    Window w;
+    int taps = 0;
+    auto* card = new TovikCard(new QWidget, {.onTap = [&] { ++taps; }});
+    card->setParent(w.page);
+    card->setGeometry(0, 0, 200, 100);
+    card->show();
+    QTest::mousePress(card, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(taps, 1);
+    ASSERT_TRUE(test::spinUntil([&] { return card->pressValue() == 1.0; }));  // sinks fully
+    ASSERT_TRUE(test::spinUntil([&] { return card->pressValue() == 0.0; }));
+    EXPECT_EQ(card->graphicsEffect(), nullptr);  // nothing extra at rest
+
+    // Removing the tap action releases a pressed card.
+    QTest::mousePress(card, Qt::LeftButton, {}, QPoint(50, 50));
+    ASSERT_TRUE(test::spinUntil([&] { return card->pressValue() > 0.5; }));
+    card->setOnTap(nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return card->pressValue() == 0.0; }));
+    EXPECT_EQ(card->focusPolicy(), Qt::NoFocus);
+}
+
+TEST(CardTest, ChipColoursAndCaption) {
+    Window w;
+    TovikFilterChip counted("Images", {.onTap = [] {}, .count = 0});
+    EXPECT_EQ(counted.caption(), "Images (0)");
+    TovikFilterChip plain("Images", {});
+    EXPECT_EQ(plain.caption(), "Images");
+    EXPECT_EQ(plain.focusPolicy(), Qt::NoFocus);  // no action: not focusable
+    TovikFilterChip selected("On", {.selected = true, .onTap = [] {}});
+    selected.setParent(w.page);
+    selected.show();
+    const auto& s = core::ThemeScope::of(&selected).scheme;
+    EXPECT_EQ(selected.targetLook().fill, s.primary);
+    EXPECT_EQ(selected.targetLook().caption, s.onPrimary);
+    EXPECT_EQ(selected.targetLook().borderWidth, 1.0);
+}
+
+TEST(SnackBarTest, ASecondBarReplacesTheFirstAndWidthsFollowTheWindow) {
+    Window wide(600);
+    TovikSnackBar* first = TovikSnackBar::showError(wide.page, "first");
+    TovikSnackBar* second = TovikSnackBar::showError(wide.page, "second");
+    EXPECT_TRUE(first->isLeaving());
+    EXPECT_EQ(TovikSnackBar::current(wide.page), second);
+    EXPECT_EQ(second->type(), TovikSnackBarType::error);
+    QPointer<TovikSnackBar> gone = first;
+    ASSERT_TRUE(test::spinUntil([&] { return gone.isNull(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return second->y() + second->height() == 600 - 10; }));
+    EXPECT_EQ(second->width(), 420);
+
+    Window narrow(599);
+    TovikSnackBar* bar = TovikSnackBar::showDelete(narrow.page, "deleted");
+    EXPECT_EQ(bar->width(), 599 - 30);
+    EXPECT_EQ(bar->icon(), TovikIcon::material(MaterialIcons::deleteOutlineRounded));
+    EXPECT_EQ(TovikSnackBar::backgroundOf(bar->type()), QColor::fromRgba(0xFFDC2626));
+    TovikSnackBar* own = TovikSnackBar::show(
+        narrow.page, "x",
+        {.icon = TovikIcon::material(MaterialIcons::link), .type = TovikSnackBarType::success});
+    EXPECT_EQ(own->icon(), TovikIcon::material(MaterialIcons::link));
+}
+
+TEST(DialogTest, ConfirmationResults) {
+    Window w;
+    auto findButton = [&](const QString& label) -> TovikAppButton* {
+        for (auto* b : w.root.findChildren<TovikAppButton*>())
+            if (b->QAbstractButton::text() == label && b->isVisible()) return b;
+        return nullptr;
+    };
+    // Confirm: true, and onConfirm runs after the route closed.
+    bool routeGoneWhenConfirmed = false;
+    auto confirmed = std::make_shared<std::optional<std::optional<bool>>>();
+    [](QWidget* ctx, auto out, bool* gone, AppTheme* root) -> QCoro::Task<void> {
+        *out = co_await TovikAppDialog::showConfirmation(ctx, "Delete?", "It goes for good.", "Delete",
+                                                         {.isDestructive = true, .onConfirm = [gone, root] {
+                                                              *gone = ModalRoute::routesOf(root).isEmpty();
+                                                          }});
+    }(w.page, confirmed, &routeGoneWhenConfirmed, &w.root);
+    ASSERT_TRUE(test::spinUntil([&] { return findButton("Delete") != nullptr; }));
+    findButton("Delete")->click();
+    ASSERT_TRUE(test::spinUntil([&] { return confirmed->has_value(); }));
+    EXPECT_EQ(**confirmed, std::optional<bool>(true));
+    EXPECT_TRUE(routeGoneWhenConfirmed);
+
+    // Cancel: false. Barrier: no value. A barrier that may not dismiss keeps it open.
+    auto cancelled = std::make_shared<std::optional<std::optional<bool>>>();
+    [](QWidget* ctx, auto out) -> QCoro::Task<void> {
+        *out = co_await TovikAppDialog::showConfirmation(ctx, "Leave?", "", "Leave");
+    }(w.page, cancelled);
+    ASSERT_TRUE(test::spinUntil([&] { return findButton("Cancel") != nullptr; }));
+    findButton("Cancel")->click();
+    ASSERT_TRUE(test::spinUntil([&] { return cancelled->has_value(); }));
+    EXPECT_EQ(**cancelled, std::optional<bool>(false));
+
+    auto dismissed = std::make_shared<std::optional<std::optional<bool>>>();
+    [](QWidget* ctx, auto out) -> QCoro::Task<void> {
+        *out = co_await TovikAppDialog::showConfirmation(ctx, "Leave?", "", "Leave");
+    }(w.page, dismissed);
+    ASSERT_EQ(ModalRoute::routesOf(&w.root).size(), 1);
+    ModalRoute* route = ModalRoute::routesOf(&w.root).first();
+    QTest::mouseClick(route, Qt::LeftButton, {}, QPoint(3, 3));
+    ASSERT_TRUE(test::spinUntil([&] { return dismissed->has_value(); }));
+    EXPECT_EQ(**dismissed, std::nullopt);
+
+    auto sticky = std::make_shared<std::optional<std::optional<bool>>>();
+    [](QWidget* ctx, auto out) -> QCoro::Task<void> {
+        *out =
+            co_await TovikAppDialog::showConfirmation(ctx, "Stay", "", "OK", {.barrierDismissible = false});
+    }(w.page, sticky);
+    route = ModalRoute::routesOf(&w.root).first();
+    QTest::mouseClick(route, Qt::LeftButton, {}, QPoint(3, 3));
+    test::settle();
+    EXPECT_FALSE(sticky->has_value());
+    QTest::keyClick(route, Qt::Key_Escape);  // the back key still closes it
+    ASSERT_TRUE(test::spinUntil([&] { return sticky->has_value(); }));
+}
+
+TEST(DialogTest, ShellWithoutHeaderHasNoGap) {
+    Window w;
+    auto* content = new QWidget;
+    content->setFixedHeight(50);
+    TovikAppDialog bare({.content = content}, w.page);
+    EXPECT_FALSE(bare.hasHeader());
+    const auto idx = TovikFeatureIntroDialog::artworkIndexes(4);
+    EXPECT_EQ(idx, (std::array<int, 3>{2, 0, 3}));
+    EXPECT_EQ(TovikFeatureIntroDialog::artworkIndexes(2), (std::array<int, 3>{1, 0, -1}));
+    EXPECT_EQ(TovikFeatureIntroDialog::artworkIndexes(1), (std::array<int, 3>{0, -1, -1}));
+    EXPECT_TRUE(TovikFeatureIntroDialog::IntroLayout::of(QSize(300, 699)).compact);
+    EXPECT_EQ(TovikFeatureIntroDialog::IntroLayout::of(QSize(10, 10)).scale, 0.72);
+}
+
+TEST(OverlayTest, BusyOverlayClosesItsOwnRouteWhateverIsOnTop) {
+    Window w;
+    TovikBusyOverlay::show();  // no root navigator yet: nothing
+    EXPECT_FALSE(TovikBusyOverlay::isShown());
+    core::AppRouter::rootNavigatorKey()->mount(w.page);
+    TovikBusyOverlay::show();
+    TovikBusyOverlay::show();
+    ASSERT_EQ(ModalRoute::routesOf(&w.root).size(), 1);
+    ModalRoute* busy = ModalRoute::routesOf(&w.root).first();
+    QTest::keyClick(busy, Qt::Key_Escape);  // back is blocked
+    EXPECT_FALSE(busy->isClosing());
+    ModalRoute* onTop = ModalRoute::push(w.page, new QWidget, {});
+    TovikBusyOverlay::dismiss();
+    EXPECT_TRUE(busy->isClosing());
+    EXPECT_FALSE(onTop->isClosing());
+    TovikBusyOverlay::dismiss();
+    core::AppRouter::rootNavigatorKey()->unmount(w.page);
+    EXPECT_EQ(TovikShareAction::originFromContext(new QWidget), std::nullopt);  // never laid out
+}
+
+TEST(ImageTest, DecodeWidthFollowsTheBox) {
+    using O = TovikNetworkImage::Options;
+    EXPECT_EQ(TovikNetworkImage::decodeWidthFor(O{.height = 40, .width = 40}, 2), 120);
+    EXPECT_EQ(TovikNetworkImage::decodeWidthFor(O{.height = 200, .width = kInfiniteWidth}, 2), 600);
+    EXPECT_EQ(TovikNetworkImage::decodeWidthFor(O{}, 2), 0);
+    EXPECT_EQ(TovikNetworkImage::decodeWidthFor(O{.height = 40, .width = 40, .autoCacheWidth = false}, 2), 0);
+    EXPECT_EQ(TovikNetworkImage::decodeWidthFor(O{.height = 40, .cacheWidth = 77}, 2), 77);
+
+    Window w;
+    int errors = 0;
+    auto* empty = new TovikNetworkImage({.height = 40, .width = 40, .onError = [&] { ++errors; }}, w.page);
+    empty->show();
+    EXPECT_EQ(empty->phase(), TovikNetworkImage::Phase::failed);
+    EXPECT_EQ(errors, 0);  // after the frame, not while building
+    ASSERT_TRUE(test::spinUntil([&] { return errors == 1; }));
+}

@@ -1,0 +1,154 @@
+// Renders every component in the three themes at 1x and 2x into <build>/screenshots/ for people
+// to look at: <component>-<theme>-<scale>.png.
+#include "app_shimmer_kit/shimmer_widgets.h"
+#include "core/theme/theme_scope.h"
+#include "testing/helpers/event_loop.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/components/dialogs/tovik_app_dialog.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/tovik_text.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+using namespace tovik;
+using namespace tovik::ui;
+
+namespace {
+
+struct NullModel : ShareLinkDialogModel {
+    StreamController<ShareLinkDialogState> controller = StreamController<ShareLinkDialogState>::broadcast();
+    Stream<ShareLinkDialogState> states() override { return controller.stream(); }
+    void copy() override {}
+    void share(ShareLinkDialogTarget) override {}
+    void close() override {}
+};
+
+bool animationsSettled(QWidget* root) {
+    for (auto* a : root->findChildren<QVariantAnimation*>())
+        if (a->state() == QAbstractAnimation::Running && a->loopCount() != -1) return false;
+    return true;
+}
+
+void shoot(const QString& name, QSize size,
+           const std::function<void(QWidget* page, QVBoxLayout* column)>& build) {
+    const QString dir =
+        qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    const std::pair<const char*, core::ThemeRef> themes[] = {{"light", core::AppThemes::lightTheme()},
+                                                             {"dark", core::AppThemes::darkTheme()},
+                                                             {"blue-haze", core::AppThemes::blueHazeTheme()}};
+    for (const auto& [themeName, theme] : themes) {
+        auto* page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->setSpacing(12);
+        auto* shimmer = new shimmer::ShimmerProvider(page);
+        core::ThemeScope scope(theme, new AppTheme(shimmer));
+        scope.resize(size);
+        scope.show();
+        build(page, column);
+        column->addStretch(1);
+        ASSERT_TRUE(test::spinUntil([&] { return animationsSettled(&scope); }));
+        test::settle();
+        for (int scale : {1, 2}) {
+            QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(theme->pageBackground);
+            scope.render(&image);
+            const QString file = QStringLiteral("%1/%2-%3-%4x.png").arg(dir, name, themeName).arg(scale);
+            ASSERT_TRUE(image.save(file)) << file.toStdString();
+        }
+    }
+}
+
+QWidget* row(std::initializer_list<QWidget*> widgets) {
+    auto* w = new QWidget;
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(12);
+    for (QWidget* c : widgets) l->addWidget(c);
+    l->addStretch(1);
+    return w;
+}
+
+}  // namespace
+
+TEST(Screenshots, EveryComponentInEveryTheme) {
+    using B = TovikAppButton;
+    shoot("buttons", QSize(420, 330), [](QWidget*, QVBoxLayout* c) {
+        c->addWidget(B::elevated("Continue", [] {},
+                                 {.suffix = TovikIcon::material(MaterialIcons::arrowForwardRounded)}));
+        c->addWidget(B::outlined("Outlined", [] {}, {.prefix = TovikIcon::material(MaterialIcons::add)}));
+        c->addWidget(
+            row({B::elevated("Small", [] {}, {.expand = false, .size = TovikAppButtonSize::small}),
+                 B::elevated("Disabled", nullptr, {.expand = false, .size = TovikAppButtonSize::medium}),
+                 B::text("Text", [] {}, {.size = TovikAppButtonSize::medium})}));
+        c->addWidget(B::elevated("A caption far too long for the width that this button has", [] {},
+                                 {.size = TovikAppButtonSize::large, .width = 220}));
+        c->addWidget(
+            row({B::icon(TovikIcon::material(MaterialIcons::search), [] {},
+                         {.outlineColor = QColor(128, 128, 128), .size = TovikAppButtonSize::medium}),
+                 new TovikRoundIconButton(
+                     TovikIcon::material(MaterialIcons::add), [] {}, "Add"),
+                 new TovikBackButton({}, 40.0)}));
+    });
+    shoot("card-and-chips", QSize(420, 220), [](QWidget* page, QVBoxLayout* c) {
+        const AppTextStyles& s = AppTheme::textStylesOf(page);
+        c->addWidget(
+            new TovikCard(new TovikText("A card with its default decoration and a tap action.", s.text14),
+                          {.onTap = [] {}}));
+        c->addWidget(row({new TovikFilterChip("All", {.selected = true, .onTap = [] {}}),
+                          new TovikFilterChip("Images", {.onTap = [] {}, .count = 12}),
+                          new TovikFilterChip("Off", {})}));
+    });
+    shoot("text-styles", QSize(420, 260), [](QWidget* page, QVBoxLayout* c) {
+        const AppTextStyles& s = AppTheme::textStylesOf(page);
+        for (const AppTextStyle* st : {&s.text12, &s.text14, &s.text16, &s.text20, &s.text28, &s.text40})
+            c->addWidget(new TovikText(QStringLiteral("Public Sans %1").arg(*st->fontSize), *st));
+    });
+    shoot("shimmer-and-images", QSize(420, 200), [](QWidget* page, QVBoxLayout* c) {
+        c->addWidget(new shimmer::AppShimmer({.width = 388, .height = 40, .radius = 8}));
+        c->addWidget(row({new TovikNetworkImage({.height = 80, .width = 120, .radius = 12}),
+                          new TovikNetworkImage({.height = 80, .width = 80, .radius = 12})}));
+        Q_UNUSED(page);
+    });
+    shoot("snack-bars", QSize(620, 220),
+          [](QWidget* page, QVBoxLayout*) { TovikSnackBar::showSuccess(page, "Saved to your library"); });
+    shoot("snack-bar-error-narrow", QSize(360, 200), [](QWidget* page, QVBoxLayout*) {
+        TovikSnackBar::showError(page, "Could not reach the server. Check your connection and try again.");
+    });
+    shoot("confirmation-dialog", QSize(520, 420), [](QWidget* page, QVBoxLayout*) {
+        TovikAppDialog::showConfirmation(
+            page, "Delete conversation?", "This removes it from every device.", "Delete",
+            {.icon = TovikIcon::material(MaterialIcons::deleteOutlineRounded), .isDestructive = true});
+    });
+    shoot("dialog-shell", QSize(560, 420), [](QWidget* page, QVBoxLayout*) {
+        const AppTextStyles& s = AppTheme::textStylesOf(page);
+        TovikAppDialog::show(page, [&s] {
+            return new TovikAppDialog(
+                {.title = QString("Rename"),
+                 .message = QString("Give the chat a new name"),
+                 .showClose = true,
+                 .showDivider = true,
+                 .content = new TovikText("The body of the dialog goes here.", s.text14),
+                 .actions = {TovikAppButton::elevated("Save", [] {}, {.expand = false})}});
+        });
+    });
+    shoot("share-link-dialog", QSize(560, 360), [](QWidget* page, QVBoxLayout*) {
+        TovikShareLinkDialog::show(page, "Chat", "https://tovik.example/share/5f3c2a9b81e04d7fa2c1",
+                                   std::make_shared<NullModel>());
+    });
+    shoot("bottom-sheet", QSize(480, 360), [](QWidget* page, QVBoxLayout*) {
+        const AppTextStyles& s = AppTheme::textStylesOf(page);
+        TovikBottomSheet::show(
+            page, [&s](QWidget*) { return new TovikText("Sheet content", s.text14); }, QString("Filters"));
+    });
+}
