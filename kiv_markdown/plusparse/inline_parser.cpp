@@ -141,34 +141,36 @@ class Parser {
 void Parser::ensurePairs() {
     if (pairsReady_) return;
     pairsReady_ = true;
-    // Only matched pairs are kept, sorted by opener: a run of unmatched openers costs nothing.
-    std::vector<int> sb, sp;
+    // One entry per opener, in text order (so lookups bisect without sorting); the closer is
+    // filled in when it comes, and stays -1 for an unmatched opener.
+    std::vector<std::size_t> sb, sp;
     for (int i = 0; i < n_; ++i) {
         const QChar c = t_[i];
         if (c == u'\\') {
             ++i;
         } else if (c == u'[') {
-            sb.push_back(i);
+            sb.push_back(brackets_.size());
+            brackets_.emplace_back(i, -1);
         } else if (c == u'(') {
-            sp.push_back(i);
+            sp.push_back(parens_.size());
+            parens_.emplace_back(i, -1);
         } else if (c == u']') {
             if (!sb.empty()) {
-                brackets_.emplace_back(sb.back(), i);
+                brackets_[sb.back()].second = i;
                 sb.pop_back();
             }
         } else if (c == u')') {
             if (!sp.empty()) {
-                parens_.emplace_back(sp.back(), i);
+                parens_[sp.back()].second = i;
                 sp.pop_back();
             }
         }
     }
-    std::sort(brackets_.begin(), brackets_.end());
-    std::sort(parens_.begin(), parens_.end());
 }
 
 int Parser::pairOf(const std::vector<std::pair<int, int>>& pairs, int i) {
-    const auto it = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(i, -1));
+    const auto it = std::lower_bound(pairs.begin(), pairs.end(), i,
+                                     [](const std::pair<int, int>& p, int v) { return p.first < v; });
     return it != pairs.end() && it->first == i ? it->second : -1;
 }
 
