@@ -9,4 +9,5 @@ target_sources(tovik_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../config/security_settings.cpp)
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/../config/security_settings.cpp PROPERTIES COMPILE_DEFINITIONS
   "TOVIK_RECORD_KEY_HEX=\"${TOVIK_RECORD_KEY_HEX}\";TOVIK_RECORD_IV_HEX=\"${TOVIK_RECORD_IV_HEX}\";TOVIK_QUERY_KEY=\"${TOVIK_QUERY_KEY}\"")
-list(APPEND TOVIK_CORE_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../tests/app_encryption_test.cpp)
+list(APPEND TOVIK_CORE_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../tests/app_encryption_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/secret_service_test.cpp)
