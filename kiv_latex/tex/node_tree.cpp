@@ -72,10 +72,41 @@ const Schema kSchemas[] = {
     {NodeKind::lineBreak, "penalty cmd", ""},
     {NodeKind::error, "code raw", ""},
     {NodeKind::incomplete, "partial", ""},
+    {NodeKind::array, "env kind cols left right style stretch incomplete container pos colsep jot", "#"},
+    {NodeKind::multicolumn, "count cols", "_"},
+    {NodeKind::multirow, "count pos width move", "_"},
+    {NodeKind::cellcolor, "color row", ""},
 };
 
 QStringList words(const char* s) {
     return QString::fromLatin1(s).split(u' ', Qt::SkipEmptyParts);
+}
+
+struct SplitSchema {
+    bool known = false;
+    QStringList props;
+    QStringList slotNames;
+    bool anySlots = false;  // a row: any number of unnamed slots
+    bool derived = false;   // an array: slots come from its body
+};
+
+// The schemas split into words once; add() runs for every node of every parse.
+const std::vector<SplitSchema>& splitSchemas() {
+    static const std::vector<SplitSchema> table = [] {
+        std::vector<SplitSchema> t(size_t(NodeKind::prooftree) + 1);
+        for (const Schema& s : kSchemas) {
+            SplitSchema& o = t[size_t(s.kind)];
+            o.known = true;
+            o.props = words(s.props);
+            const QString slotText = QString::fromLatin1(s.slotNames);
+            o.anySlots = slotText == u"*";
+            o.derived = slotText == u"#";
+            if (!o.anySlots && !o.derived)
+                for (const QString& w : words(s.slotNames)) o.slotNames << (w == u"_" ? QString() : w);
+        }
+        return t;
+    }();
+    return table;
 }
 
 }  // namespace
@@ -83,27 +114,82 @@ QStringList words(const char* s) {
 bool NodeTree::canAdd(const Node& n) const {
     for (const auto& [name, child] : n.childSlots)
         if (child != kNoNode && !contains(child)) return false;
-    for (const Schema& s : kSchemas) {
-        if (s.kind != n.kind) continue;
-        const QStringList keys = words(s.props);
-        if (qsizetype(n.props.size()) != keys.size()) return false;
-        for (qsizetype i = 0; i < keys.size(); ++i)
-            if (n.props[size_t(i)].first != keys[i]) return false;
-        const QString anySlots = QString::fromLatin1(s.slotNames);
-        if (anySlots == u"*") {
-            return std::all_of(n.childSlots.begin(), n.childSlots.end(), [](const auto& slot) {
-                return slot.first.isEmpty() && slot.second != kNoNode;
-            });
-        }
-        const QStringList names = words(s.slotNames);
-        if (qsizetype(n.childSlots.size()) != names.size()) return false;
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            const QString want = names[i] == u"_" ? QString() : names[i];
-            if (n.childSlots[size_t(i)].first != want) return false;
-        }
-        return true;
-    }
+    const SplitSchema& s = splitSchemas()[size_t(n.kind)];
+    if (!s.known) return true;
+    if (qsizetype(n.props.size()) != s.props.size()) return false;
+    for (qsizetype i = 0; i < s.props.size(); ++i)
+        if (n.props[size_t(i)].first != s.props[i]) return false;
+    if (s.derived) return n.array != nullptr;
+    if (s.anySlots)
+        return std::all_of(n.childSlots.begin(), n.childSlots.end(),
+                           [](const auto& slot) { return slot.first.isEmpty() && slot.second != kNoNode; });
+    if (qsizetype(n.childSlots.size()) != s.slotNames.size()) return false;
+    for (qsizetype i = 0; i < s.slotNames.size(); ++i)
+        if (n.childSlots[size_t(i)].first != s.slotNames[i]) return false;
     return true;
+}
+
+NodeId NodeTree::addArray(SourceSpan span, std::vector<std::pair<QString, PropValue>> props, ArrayBody body) {
+    Node n{NodeKind::array, span, std::move(props), {}, nullptr};
+    for (size_t i = 0; i < body.rows.size(); ++i) {
+        const ArrayRow& r = body.rows[i];
+        for (size_t j = 0; j < r.cells.size(); ++j)
+            n.childSlots.emplace_back(QStringLiteral("r%1c%2").arg(i).arg(j), r.cells[j]);
+        if (r.tag != kNoNode) n.childSlots.emplace_back(QStringLiteral("r%1tag").arg(i), r.tag);
+    }
+    n.array = std::make_shared<const ArrayBody>(std::move(body));
+    return add(std::move(n));
+}
+
+QString HLine::toString() const {
+    auto range = [this] { return QStringLiteral("%1-%2").arg(from.value_or(0)).arg(to.value_or(0)); };
+    if (!command) {
+        if (!from) return style == LineStyle::solid ? QStringLiteral("hline") : QStringLiteral("hdashline");
+        return QStringLiteral("cline") + range();
+    }
+    QString s = command->mid(1);
+    if (from) s += range();
+    return s;
+}
+
+ColumnSpec ColumnSpec::withCode(std::optional<QString> b, std::optional<QString> a) const {
+    ColumnSpec c = *this;
+    if (b) c.before = b;
+    if (a) c.after = a;
+    return c;
+}
+
+bool ColumnSpec::isMathColumn() const {
+    return before && after && before->trimmed() == u"$" && after->trimmed() == u"$";
+}
+
+QString ColumnSpec::lineAlign() const {
+    const QString b = before.value_or(QString());
+    if (b.contains(u"\\centering")) return QStringLiteral("c");
+    if (b.contains(u"\\raggedleft")) return QStringLiteral("r");
+    if (b.contains(u"\\raggedright")) return QStringLiteral("l");
+    return QStringLiteral("j");
+}
+
+QString NodeTree::columnsText(const std::vector<ColumnSpec>& cols) const {
+    QString s;
+    for (const ColumnSpec& c : cols) {
+        switch (c.type) {
+            case ColumnSpec::Type::separator:
+                s += c.style == LineStyle::solid ? u'|' : u':';
+                break;
+            case ColumnSpec::Type::spacer:
+                s += QStringLiteral("@{") + (contains(c.content) ? dump(c.content) : QString()) + u'}';
+                break;
+            case ColumnSpec::Type::align:
+                if (c.before) s += QStringLiteral(">{") + *c.before + u'}';
+                s += c.align;
+                if (c.width) s += u'{' + c.width->toString() + u'}';
+                if (c.after) s += QStringLiteral("<{") + *c.after + u'}';
+                break;
+        }
+    }
+    return s;
 }
 
 QString realText(double v) {
@@ -171,52 +257,344 @@ bool NodeTree::Walker::next(Event& out) {
     return false;
 }
 
+namespace {
+
+void dumpProps(QString& s, const Node& n) {
+    for (const auto& [key, value] : n.props) {
+        if (std::holds_alternative<std::monostate>(value)) continue;
+        if (auto* b = std::get_if<bool>(&value)) {
+            if (*b) s += u' ' + key;
+            continue;
+        }
+        s += u' ' + key + u'=';
+        if (auto* t = std::get_if<QString>(&value)) s += NodeTree::quote(*t);
+        if (auto* i = std::get_if<qint64>(&value)) s += QString::number(*i);
+        if (auto* r = std::get_if<double>(&value)) s += realText(*r);
+        if (auto* d = std::get_if<Dimension>(&value)) s += d->toString();
+        if (auto* c = std::get_if<LatexColor>(&value)) s += c->toString();
+    }
+}
+
+void openArrayRow(QString& s, const ArrayRow& r) {
+    s += QStringLiteral(" (tr");
+    for (const HLine& h : r.hlines) s += u' ' + h.toString();
+    if (r.gap) s += QStringLiteral(" gap=") + r.gap->toString();
+    if (r.numbered) s += QStringLiteral(" numbered");
+    if (r.label) s += QStringLiteral(" label=\"") + *r.label + u'"';
+}
+
+// Which row of an array a slot name ("r3c1", "r3tag") belongs to.
+int slotRow(const QString& slot) {
+    int i = 1, row = 0;
+    while (i < slot.size() && slot[i].isDigit()) row = row * 10 + slot[i++].digitValue();
+    return row;
+}
+
+}  // namespace
+
 QString NodeTree::dump(NodeId id) const {
     QString s;
+    // Open arrays on the walk: the array node and the rows already opened.
+    struct Open {
+        NodeId node;
+        int depth;
+        int rowsOpened;
+    };
+    std::vector<Open> arrays;
+    auto openRowsTo = [&](Open& a, int row) {
+        const ArrayBody& b = *node(a.node).array;
+        while (a.rowsOpened <= row && a.rowsOpened < int(b.rows.size())) {
+            if (a.rowsOpened > 0) s += u')';
+            openArrayRow(s, b.rows[size_t(a.rowsOpened)]);
+            ++a.rowsOpened;
+        }
+    };
     Walker w(*this, id);
     Event ev;
     while (w.next(ev)) {
         const Node& n = node(ev.node);
         if (!ev.enter) {
+            if (!arrays.empty() && arrays.back().node == ev.node && arrays.back().depth == ev.depth) {
+                Open& a = arrays.back();
+                openRowsTo(a, int(n.array->rows.size()) - 1);
+                if (a.rowsOpened > 0) s += u')';
+                for (const HLine& h : n.array->bottomHlines) s += u' ' + h.toString();
+                arrays.pop_back();
+            }
             s += u')';
             continue;
         }
         if (ev.depth > 0) {
-            s += u' ';
-            if (!ev.slot.isEmpty()) s += ev.slot + u':';
+            if (!arrays.empty() && arrays.back().depth == ev.depth - 1) {
+                Open& a = arrays.back();
+                const int row = slotRow(ev.slot);
+                if (row >= a.rowsOpened) openRowsTo(a, row);
+                s += ev.slot.endsWith(u"tag") ? QStringLiteral(" tag:") : QStringLiteral(" ");
+            } else {
+                s += u' ';
+                if (!ev.slot.isEmpty()) s += ev.slot + u':';
+            }
         }
         s += u'(' + kindText(n.kind);
-        for (const auto& [key, value] : n.props) {
-            if (std::holds_alternative<std::monostate>(value)) continue;
-            if (auto* b = std::get_if<bool>(&value)) {
-                if (*b) s += u' ' + key;
-                continue;
-            }
-            s += u' ' + key + u'=';
-            if (auto* t = std::get_if<QString>(&value)) s += quote(*t);
-            if (auto* i = std::get_if<qint64>(&value)) s += QString::number(*i);
-            if (auto* r = std::get_if<double>(&value)) s += realText(*r);
-            if (auto* d = std::get_if<Dimension>(&value)) s += d->toString();
-            if (auto* c = std::get_if<LatexColor>(&value)) s += c->toString();
-        }
+        dumpProps(s, n);
+        if (n.kind == NodeKind::array && n.array) arrays.push_back({ev.node, ev.depth, 0});
     }
     return s;
 }
 
-std::vector<std::pair<NodeId, QString>> NodeTree::assignIds(NodeId root) const {
+std::vector<std::pair<NodeId, QString>> NodeTree::assignIds(NodeId root, NodeId extra) const {
     std::vector<std::pair<NodeId, QString>> out;
-    QHash<QString, int> counts;
-    Walker w(*this, root);
-    Event ev;
-    while (w.next(ev)) {
-        if (!ev.enter) continue;
-        const Node& n = node(ev.node);
-        const QString base = QStringLiteral("%1@%2:%3").arg(kindText(n.kind)).arg(n.span.start).arg(ev.depth);
-        const int c = counts.value(base, 0);
-        counts.insert(base, c + 1);
-        out.emplace_back(ev.node, c == 0 ? base : base + u'#' + QString::number(c + 1));
+    QHash<QString, qint64> counts;
+    // Weight of the nodes under row tags: a row tag counts twice (once as the array's child and once
+    // more after the array), so the nodes below k nested tags count 2^k times; saturated.
+    std::vector<qint64> weights;
+    for (NodeId start : {root, extra}) {
+        if (!contains(start)) continue;
+        weights.clear();
+        Walker w(*this, start);
+        Event ev;
+        while (w.next(ev)) {
+            if (!ev.enter) {
+                weights.pop_back();
+                continue;
+            }
+            qint64 weight = weights.empty() ? 1 : weights.back();
+            if (ev.slot.endsWith(u"tag") && ev.slot.startsWith(u'r') && ev.depth > 0)
+                weight = std::min<qint64>(weight * 2, qint64(1) << 40);
+            weights.push_back(weight);
+            const Node& n = node(ev.node);
+            const QString base =
+                QStringLiteral("%1@%2:%3").arg(kindText(n.kind)).arg(n.span.start).arg(ev.depth);
+            qint64& c = counts[base];
+            c += weight;
+            out.emplace_back(ev.node, c == 1 ? base : base + u'#' + QString::number(c));
+        }
     }
     return out;
 }
+
+namespace nodes {
+
+namespace {
+PropValue textOrNone(const QString& t) {
+    return t.isEmpty() ? PropValue() : PropValue(t);
+}
+template <typename T>
+PropValue optional(const std::optional<T>& v) {
+    return v ? PropValue(*v) : PropValue();
+}
+Node make(NodeKind k, SourceSpan span, std::vector<std::pair<QString, PropValue>> props,
+          std::vector<std::pair<QString, NodeId>> slotList = {}) {
+    return Node{k, span, std::move(props), std::move(slotList), nullptr};
+}
+std::vector<std::pair<QString, NodeId>> body(NodeId b) {
+    return {{QString(), b}};
+}
+}  // namespace
+
+Node row(std::vector<NodeId> children, SourceSpan span, bool braced, bool incomplete) {
+    Node n = make(NodeKind::row, span,
+                  {{QStringLiteral("braced"), braced}, {QStringLiteral("incomplete"), incomplete}});
+    n.childSlots.reserve(children.size());
+    for (NodeId c : children) n.childSlots.emplace_back(QString(), c);
+    return n;
+}
+Node sym(const QString& text, AtomType atom, SourceSpan span, const QString& cmd, bool variant) {
+    return make(NodeKind::sym, span,
+                {{QStringLiteral("text"), text},
+                 {QStringLiteral("atom"), atomName(atom)},
+                 {QStringLiteral("cmd"), textOrNone(cmd)},
+                 {QStringLiteral("variant"), variant}});
+}
+Node text(const QString& text, SourceSpan span) {
+    return make(NodeKind::text, span, {{QStringLiteral("text"), text}});
+}
+Node space(std::optional<Dimension> width, const QString& kind, const QString& cmd, SourceSpan span) {
+    return make(NodeKind::space, span,
+                {{QStringLiteral("width"), optional(width)},
+                 {QStringLiteral("kind"), textOrNone(kind)},
+                 {QStringLiteral("cmd"), textOrNone(cmd)}});
+}
+Node rule(Dimension width, Dimension height, std::optional<Dimension> shift, SourceSpan span) {
+    return make(NodeKind::rule, span,
+                {{QStringLiteral("width"), width},
+                 {QStringLiteral("height"), height},
+                 {QStringLiteral("shift"), optional(shift)}});
+}
+Node verb(const QString& text, bool starred, SourceSpan span) {
+    return make(NodeKind::verb, span, {{QStringLiteral("text"), text}, {QStringLiteral("starred"), starred}});
+}
+Node frac(NodeId num, NodeId den, SourceSpan span, bool hasBar, std::optional<Dimension> bar,
+          const QString& left, const QString& right, const QString& style, bool continued,
+          const QString& align) {
+    return make(NodeKind::frac, span,
+                {{QStringLiteral("nobar"), !hasBar},
+                 {QStringLiteral("bar"), optional(bar)},
+                 {QStringLiteral("left"), textOrNone(left)},
+                 {QStringLiteral("right"), textOrNone(right)},
+                 {QStringLiteral("style"), textOrNone(style)},
+                 {QStringLiteral("continued"), continued},
+                 {QStringLiteral("align"), textOrNone(align)}},
+                {{QStringLiteral("num"), num}, {QStringLiteral("den"), den}});
+}
+Node scripts(NodeId base, NodeId sub, NodeId sup, SourceSpan span, NodeId presub, NodeId presup) {
+    return make(NodeKind::scripts, span, {},
+                {{QStringLiteral("presub"), presub},
+                 {QStringLiteral("presup"), presup},
+                 {QStringLiteral("base"), base},
+                 {QStringLiteral("sub"), sub},
+                 {QStringLiteral("sup"), sup}});
+}
+Node sqrt(NodeId b, NodeId index, SourceSpan span) {
+    return make(NodeKind::sqrt, span, {}, {{QStringLiteral("index"), index}, {QStringLiteral("body"), b}});
+}
+Node op(NodeId b, bool symbol, bool defaultLimits, const QString& cmd, SourceSpan span,
+        const QString& limits) {
+    return make(NodeKind::op, span,
+                {{QStringLiteral("symbol"), symbol},
+                 {QStringLiteral("defaultLimits"), defaultLimits},
+                 {QStringLiteral("limits"), textOrNone(limits)},
+                 {QStringLiteral("cmd"), textOrNone(cmd)}},
+                body(b));
+}
+Node withLimits(const Node& o, const QString& limits, SourceSpan span) {
+    Node n = o;
+    n.span = span;
+    for (auto& [k, v] : n.props)
+        if (k == u"limits") v = textOrNone(limits);
+    return n;
+}
+Node leftright(const QString& left, const QString& right, NodeId b, bool incomplete, SourceSpan span) {
+    return make(NodeKind::leftright, span,
+                {{QStringLiteral("left"), left},
+                 {QStringLiteral("right"), right},
+                 {QStringLiteral("incomplete"), incomplete}},
+                body(b));
+}
+Node middle(const QString& delim, SourceSpan span) {
+    return make(NodeKind::middle, span, {{QStringLiteral("delim"), delim}});
+}
+Node delimsize(const QString& delim, int size, AtomType atom, SourceSpan span) {
+    return make(NodeKind::delimsize, span,
+                {{QStringLiteral("delim"), delim},
+                 {QStringLiteral("size"), qint64(size)},
+                 {QStringLiteral("atom"), atomName(atom)}});
+}
+Node accent(NodeId b, const QString& accent, bool stretchy, bool under, const QString& cmd, SourceSpan span,
+            double skew) {
+    return make(NodeKind::accent, span,
+                {{QStringLiteral("accent"), accent},
+                 {QStringLiteral("stretchy"), stretchy},
+                 {QStringLiteral("under"), under},
+                 {QStringLiteral("cmd"), textOrNone(cmd)},
+                 {QStringLiteral("skew"), skew == 0 ? PropValue() : PropValue(skew)}},
+                body(b));
+}
+Node line(NodeId b, bool over, SourceSpan span) {
+    return make(over ? NodeKind::overline : NodeKind::underline, span, {}, body(b));
+}
+Node brace(NodeId b, const QString& brace, bool over, SourceSpan span) {
+    return make(NodeKind::brace, span, {{QStringLiteral("brace"), brace}, {QStringLiteral("over"), over}},
+                body(b));
+}
+Node overunder(NodeId base, NodeId over, NodeId under, const QString& atom, SourceSpan span) {
+    return make(
+        NodeKind::overunder, span, {{QStringLiteral("atom"), textOrNone(atom)}},
+        {{QStringLiteral("over"), over}, {QStringLiteral("base"), base}, {QStringLiteral("under"), under}});
+}
+Node xarrow(const QString& cmd, NodeId above, NodeId below, SourceSpan span) {
+    return make(NodeKind::xarrow, span, {{QStringLiteral("cmd"), cmd}},
+                {{QStringLiteral("above"), above}, {QStringLiteral("below"), below}});
+}
+Node enclose(NodeId b, const QString& notation, std::optional<LatexColor> bg,
+             std::optional<LatexColor> border, const QString& cmd, SourceSpan span, NodeId to,
+             std::optional<Dimension> pad, std::optional<Dimension> rule) {
+    return make(NodeKind::enclose, span,
+                {{QStringLiteral("notation"), notation},
+                 {QStringLiteral("bg"), optional(bg)},
+                 {QStringLiteral("border"), optional(border)},
+                 {QStringLiteral("cmd"), textOrNone(cmd)},
+                 {QStringLiteral("pad"), optional(pad)},
+                 {QStringLiteral("rule"), optional(rule)}},
+                {{QString(), b}, {QStringLiteral("to"), to}});
+}
+Node phantom(NodeId b, bool width, bool height, SourceSpan span) {
+    return make(NodeKind::phantom, span,
+                {{QStringLiteral("width"), width}, {QStringLiteral("height"), height}}, body(b));
+}
+Node smash(NodeId b, bool height, bool depth, SourceSpan span) {
+    return make(NodeKind::smash, span, {{QStringLiteral("height"), height}, {QStringLiteral("depth"), depth}},
+                body(b));
+}
+Node lap(NodeId b, const QString& side, SourceSpan span) {
+    return make(NodeKind::lap, span, {{QStringLiteral("side"), side}}, body(b));
+}
+Node raise(NodeId b, Dimension shift, SourceSpan span) {
+    return make(NodeKind::raise, span,
+                {{QStringLiteral("shift"), shift},
+                 {QStringLiteral("height"), {}},
+                 {QStringLiteral("depth"), {}},
+                 {QStringLiteral("width"), {}}},
+                body(b));
+}
+Node vcenter(NodeId b, SourceSpan span) {
+    return make(NodeKind::vcenter, span, {}, body(b));
+}
+Node style(NodeId b, const QString& style, SourceSpan span, bool cramped) {
+    return make(NodeKind::style, span,
+                {{QStringLiteral("style"), textOrNone(style)}, {QStringLiteral("cramped"), cramped}},
+                body(b));
+}
+Node size(NodeId b, int size, SourceSpan span) {
+    return make(NodeKind::size, span, {{QStringLiteral("size"), qint64(size)}}, body(b));
+}
+Node font(NodeId b, const QString& font, SourceSpan span) {
+    return make(NodeKind::font, span, {{QStringLiteral("font"), font}}, body(b));
+}
+Node color(NodeId b, LatexColor color, SourceSpan span) {
+    return make(NodeKind::color, span, {{QStringLiteral("color"), color}}, body(b));
+}
+Node textgroup(NodeId b, const QString& cmd, SourceSpan span) {
+    return make(NodeKind::textgroup, span, {{QStringLiteral("cmd"), textOrNone(cmd)}}, body(b));
+}
+Node atomClass(NodeId b, AtomType atom, SourceSpan span) {
+    return make(NodeKind::atomClass, span, {{QStringLiteral("atom"), atomName(atom)}}, body(b));
+}
+Node mathchoice(NodeId d, NodeId t, NodeId s, NodeId ss, SourceSpan span) {
+    return make(NodeKind::mathchoice, span, {},
+                {{QStringLiteral("d"), d},
+                 {QStringLiteral("t"), t},
+                 {QStringLiteral("s"), s},
+                 {QStringLiteral("ss"), ss}});
+}
+Node tag(NodeId b, bool starred, bool left, SourceSpan span) {
+    return make(NodeKind::tag, span, {{QStringLiteral("starred"), starred}, {QStringLiteral("left"), left}},
+                body(b));
+}
+Node ref(const QString& name, bool eq, SourceSpan span) {
+    return make(NodeKind::ref, span, {{QStringLiteral("name"), name}, {QStringLiteral("eq"), eq}});
+}
+Node newline(std::optional<Dimension> gap, SourceSpan span) {
+    return make(NodeKind::newline, span, {{QStringLiteral("gap"), optional(gap)}});
+}
+Node lineBreak(qint64 penalty, const QString& cmd, SourceSpan span) {
+    return make(NodeKind::lineBreak, span,
+                {{QStringLiteral("penalty"), penalty}, {QStringLiteral("cmd"), cmd}});
+}
+Node error(const QString& code, const QString& raw, SourceSpan span) {
+    return make(NodeKind::error, span, {{QStringLiteral("code"), code}, {QStringLiteral("raw"), raw}});
+}
+Node incomplete(const QString& partial, SourceSpan span) {
+    return make(NodeKind::incomplete, span, {{QStringLiteral("partial"), textOrNone(partial)}});
+}
+Node multicolumn(int count, const QString& cols, NodeId b, SourceSpan span) {
+    return make(NodeKind::multicolumn, span,
+                {{QStringLiteral("count"), qint64(count)}, {QStringLiteral("cols"), cols}}, body(b));
+}
+Node cellcolor(LatexColor color, bool row, SourceSpan span) {
+    return make(NodeKind::cellcolor, span, {{QStringLiteral("color"), color}, {QStringLiteral("row"), row}});
+}
+
+}  // namespace nodes
 
 }  // namespace tovik::latex

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
 #include "kiv_latex/tex/color.h"
+#include "kiv_latex/tex/diagnostic.h"
 #include "kiv_latex/tex/source_span.h"
 #include "kiv_latex/tex/values.h"
 
@@ -70,12 +73,61 @@ inline constexpr NodeId kNoNode = -1;
 // A printable property value; monostate is "none".
 using PropValue = std::variant<std::monostate, QString, bool, qint64, double, Dimension, LatexColor>;
 
+enum class LineStyle : quint8 { solid, dashed };
+
+// A rule or vertical skip between array rows.
+struct HLine {
+    LineStyle style = LineStyle::solid;
+    double weight = 1;  // multiples of the default rule; 0 is a skip
+    double above = 0, below = 0;
+    std::optional<QString> command;  // with backslash; none for the plain rules
+    std::optional<int> from, to;
+    QString toString() const;
+};
+
+// One preamble column: an aligned column, a separator bar or an "@{...}" spacer.
+struct ColumnSpec {
+    enum class Type : quint8 { align, separator, spacer };
+    Type type = Type::align;
+    QString align = QStringLiteral("c");
+    std::optional<Dimension> width;
+    std::optional<QString> before, after;
+    LineStyle style = LineStyle::solid;  // of a separator
+    NodeId content = -1;                 // the row of a spacer
+
+    static ColumnSpec letter(const QString& a) {
+        ColumnSpec c;
+        c.align = a;
+        return c;
+    }
+    ColumnSpec withCode(std::optional<QString> b, std::optional<QString> a) const;
+    bool isParagraph() const { return type == Type::align && width.has_value(); }
+    bool isMathColumn() const;
+    QString lineAlign() const;
+};
+
+struct ArrayRow {
+    std::vector<qint32> cells;
+    std::optional<Dimension> gap;
+    std::vector<HLine> hlines;
+    qint32 tag = -1;
+    std::optional<QString> label;
+    bool numbered = false;
+};
+
+// The rows of an array node; its slots are derived from them ("r0c0", ..., "r0tag").
+struct ArrayBody {
+    std::vector<ArrayRow> rows;
+    std::vector<HLine> bottomHlines;
+};
+
 struct Node {
     NodeKind kind = NodeKind::row;
     SourceSpan span;
     std::vector<std::pair<QString, PropValue>> props;  // in the class's order, none included
     // Slot name ("" unnamed) and child or kNoNode. (Not "slots": Qt reserves that word.)
     std::vector<std::pair<QString, NodeId>> childSlots;
+    std::shared_ptr<const ArrayBody> array;  // array nodes only
 };
 
 // One formula's nodes in one vector, linked by NodeId. Nodes are immutable once added; a child
@@ -117,14 +169,75 @@ class NodeTree {
         NodeId root_;
     };
 
-    // "kind@start:depth", with "#n" for the n-th node of the same text, for every node under root.
-    std::vector<std::pair<NodeId, QString>> assignIds(NodeId root) const;
+    // Adds an array node: props of the array class, slots from the body's rows.
+    NodeId addArray(SourceSpan span, std::vector<std::pair<QString, PropValue>> props, ArrayBody body);
+    // The text of a column list ("c|p{3cm}"); spacers print the dump of their row.
+    QString columnsText(const std::vector<ColumnSpec>& cols) const;
+
+    // "kind@start:depth", with "#n" for the n-th use of the same text, for every node under root
+    // and then under the extra root (the result's top-level tag). Each node is visited once; the
+    // nodes under an array row's tag count as visited twice (their identifier is the second one).
+    std::vector<std::pair<NodeId, QString>> assignIds(NodeId root, NodeId extra = -1) const;
 
     static QString quote(const QString& text);
 
   private:
     std::vector<Node> nodes_;
 };
+
+// Builders of the node classes, with their props and slots in the class's order.
+namespace nodes {
+Node row(std::vector<NodeId> children, SourceSpan span, bool braced = false, bool incomplete = false);
+Node sym(const QString& text, AtomType atom, SourceSpan span, const QString& cmd = QString(),
+         bool variant = false);
+Node text(const QString& text, SourceSpan span);
+// kind: "" (fixed), "interword" or "nonBreaking".
+Node space(std::optional<Dimension> width, const QString& kind, const QString& cmd, SourceSpan span);
+Node rule(Dimension width, Dimension height, std::optional<Dimension> shift, SourceSpan span);
+Node verb(const QString& text, bool starred, SourceSpan span);
+Node frac(NodeId num, NodeId den, SourceSpan span, bool hasBar = true, std::optional<Dimension> bar = {},
+          const QString& left = QString(), const QString& right = QString(), const QString& style = QString(),
+          bool continued = false, const QString& align = QString());
+Node scripts(NodeId base, NodeId sub, NodeId sup, SourceSpan span, NodeId presub = kNoNode,
+             NodeId presup = kNoNode);
+Node sqrt(NodeId body, NodeId index, SourceSpan span);
+// limits: "" (auto), "limits", "noLimits" or "displayLimits".
+Node op(NodeId body, bool symbol, bool defaultLimits, const QString& cmd, SourceSpan span,
+        const QString& limits = QString());
+Node withLimits(const Node& op, const QString& limits, SourceSpan span);
+Node leftright(const QString& left, const QString& right, NodeId body, bool incomplete, SourceSpan span);
+Node middle(const QString& delim, SourceSpan span);
+Node delimsize(const QString& delim, int size, AtomType atom, SourceSpan span);
+Node accent(NodeId body, const QString& accent, bool stretchy, bool under, const QString& cmd,
+            SourceSpan span, double skew = 0);
+Node line(NodeId body, bool over, SourceSpan span);
+Node brace(NodeId body, const QString& brace, bool over, SourceSpan span);
+Node overunder(NodeId base, NodeId over, NodeId under, const QString& atom, SourceSpan span);
+Node xarrow(const QString& cmd, NodeId above, NodeId below, SourceSpan span);
+Node enclose(NodeId body, const QString& notation, std::optional<LatexColor> bg,
+             std::optional<LatexColor> border, const QString& cmd, SourceSpan span, NodeId to = kNoNode,
+             std::optional<Dimension> pad = {}, std::optional<Dimension> rule = {});
+Node phantom(NodeId body, bool width, bool height, SourceSpan span);
+Node smash(NodeId body, bool height, bool depth, SourceSpan span);
+Node lap(NodeId body, const QString& side, SourceSpan span);
+Node raise(NodeId body, Dimension shift, SourceSpan span);
+Node vcenter(NodeId body, SourceSpan span);
+Node style(NodeId body, const QString& style, SourceSpan span, bool cramped = false);
+Node size(NodeId body, int size, SourceSpan span);
+Node font(NodeId body, const QString& font, SourceSpan span);
+Node color(NodeId body, LatexColor color, SourceSpan span);
+Node textgroup(NodeId body, const QString& cmd, SourceSpan span);
+Node atomClass(NodeId body, AtomType atom, SourceSpan span);
+Node mathchoice(NodeId d, NodeId t, NodeId s, NodeId ss, SourceSpan span);
+Node tag(NodeId body, bool starred, bool left, SourceSpan span);
+Node ref(const QString& name, bool eq, SourceSpan span);
+Node newline(std::optional<Dimension> gap, SourceSpan span);
+Node lineBreak(qint64 penalty, const QString& cmd, SourceSpan span);
+Node error(const QString& code, const QString& raw, SourceSpan span);
+Node incomplete(const QString& partial, SourceSpan span);
+Node multicolumn(int count, const QString& cols, NodeId body, SourceSpan span);
+Node cellcolor(LatexColor color, bool row, SourceSpan span);
+}  // namespace nodes
 
 // The text form of a real property: shortest round trip, always with a point.
 QString realText(double v);

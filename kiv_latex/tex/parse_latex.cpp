@@ -1,5 +1,7 @@
 #include "kiv_latex/tex/parse_latex.h"
 
+#include <algorithm>
+
 #include "kiv_latex/tex/builtins.h"
 #include "kiv_latex/tex/expander.h"
 #include "kiv_latex/tex/registers.h"
@@ -46,7 +48,7 @@ bool ParseResult::hasErrors() const {
 QString ParseResult::idOf(NodeId node) const {
     if (!ids_) {
         auto map = std::make_shared<QHash<NodeId, QString>>();
-        for (const auto& [id, text] : tree_.assignIds(root_)) map->insert(id, text);
+        for (const auto& [id, text] : tree_.assignIds(root_, tag_)) map->insert(id, text);
         ids_ = std::move(map);
     }
     return ids_->value(node);
@@ -80,7 +82,7 @@ bool looksDoubled(const QString& text, MacroTable& table) {
 
 }  // namespace
 
-ParseResult parseLatex(const QString& text, const ParseOptions& options) {
+ParseResult expandLatex(const QString& text, const ParseOptions& options) {
     SourceText source(text);
     std::vector<Diagnostic> diagnostics;
     MacroTable table(builtinMacros());

@@ -33,8 +33,8 @@ struct ParseOptions {
 };
 size_t qHash(const ParseOptions& o, size_t seed = 0);
 
-// What a parse returns. Until the math parser reads the expanded tokens into nodes, the root
-// row stays empty and `tokens` holds the expansion.
+// What a parse returns: the normalised source, the node tree with its root row, the diagnostics
+// and the pending top-level tag. `tokens` is empty (kept for callers that expand without parsing).
 class ParseResult {
   public:
     ParseResult(SourceText source, NodeTree tree, NodeId root, std::vector<Diagnostic> diagnostics,
@@ -46,6 +46,9 @@ class ParseResult {
     const std::vector<Diagnostic>& diagnostics() const { return diagnostics_; }
     const TokenList& tokens() const { return tokens_; }
     bool hasErrors() const;
+    // The equation tag still pending at the end of the formula, or kNoNode.
+    NodeId tag() const { return tag_; }
+    void setTag(NodeId t) { tag_ = t; }
     SourceSpan originalSpan(SourceSpan s) const { return source_.originalSpan(s); }
     // The node's identifier; empty for a node not in this tree.
     QString idOf(NodeId node) const;
@@ -56,10 +59,14 @@ class ParseResult {
     NodeId root_;
     std::vector<Diagnostic> diagnostics_;
     TokenList tokens_;
+    NodeId tag_ = kNoNode;
     mutable std::shared_ptr<QHash<NodeId, QString>> ids_;
 };
 
 // The engine's one public entry. Never throws: every problem is a diagnostic of the result.
 ParseResult parseLatex(const QString& text, const ParseOptions& options = ParseOptions());
+// The expansion alone, without the math parser: the result's tokens hold the expanded stream
+// (registers assigned on the way) and its root row only a limit's error node. For the engine's tests.
+ParseResult expandLatex(const QString& text, const ParseOptions& options = ParseOptions());
 
 }  // namespace tovik::latex

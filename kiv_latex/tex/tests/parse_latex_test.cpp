@@ -13,7 +13,7 @@ TEST(ParseLatex, SelfCallingMacroEndsWithMaxExpand) {
 }
 
 TEST(ParseLatex, TokensSpansAndOptions) {
-    const ParseResult r = parseLatex(QString("\\newcount\\c\r\n\\c=3 y\u0301"));
+    const ParseResult r = expandLatex(QString("\\newcount\\c\r\n\\c=3 y\u0301"));
     EXPECT_FALSE(r.hasErrors());
     ASSERT_FALSE(r.tokens().empty());
     const Token& last = r.tokens().back();
@@ -23,7 +23,7 @@ TEST(ParseLatex, TokensSpansAndOptions) {
 
     ParseOptions o;
     o.macros.insert("\\R", "\\mathbb{R}");
-    EXPECT_EQ(tokensText(parseLatex("\\R", o).tokens()), "\\mathbb {R}");
+    EXPECT_EQ(tokensText(expandLatex("\\R", o).tokens()), "\\mathbb {R}");
     ParseOptions a, b;
     a.macros.insert("\\a", "1");
     a.macros.insert("\\b", "2");
@@ -38,7 +38,7 @@ TEST(ParseLatex, TokensSpansAndOptions) {
 }
 
 TEST(ParseLatex, DoubledBackslashes) {
-    const ParseResult r = parseLatex("\\\\def\\\\x{y}\\\\x");
+    const ParseResult r = expandLatex("\\\\def\\\\x{y}\\\\x");
     EXPECT_EQ(tokensText(r.tokens()), "y");
     EXPECT_EQ(r.diagnostics().back().code, "doubledBackslashes");
 }

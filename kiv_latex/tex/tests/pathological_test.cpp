@@ -95,7 +95,7 @@ const Case kCases[] = {
 
 TEST(Pathological, EveryCaseEndsWithItsShape) {
     for (const Case& c : kCases) {
-        const ParseResult r = parseLatex(c.input());
+        const ParseResult r = expandLatex(c.input());
         EXPECT_TRUE(c.verdict(r)) << c.name;
     }
 }

@@ -36,7 +36,7 @@ TEST(Regressions, EachEntryExpandsAsRecorded) {
     const auto entries = readRegressions();
     ASSERT_GE(entries.size(), 5u);
     for (const Regression& r : entries) {
-        const ParseResult result = parseLatex(r.input);
+        const ParseResult result = expandLatex(r.input);
         EXPECT_EQ(tokensText(result.tokens()).trimmed(), r.output) << r.heading.toStdString();
     }
 }

@@ -1,0 +1,64 @@
+// Parses formulas, one per line: with --dump prints each tree and its diagnostics, otherwise the mean
+// microseconds per formula. With --hostile each line is one case whose time is printed alone.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTextStream>
+#include <cstdio>
+
+#include "kiv_latex/tex/parse_latex.h"
+
+using tovik::latex::parseLatex;
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: tex_parse FILE [--dump] [--hostile] [--repeat N]\n");
+        return 2;
+    }
+    QFile f(args[1]);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(args[1]));
+        return 2;
+    }
+    QStringList lines;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (!l.isEmpty()) lines << QString::fromUtf8(l);
+    const bool dump = args.contains("--dump"), hostile = args.contains("--hostile");
+    int repeat = 10;
+    if (const qsizetype i = args.indexOf("--repeat"); i > 0 && i + 1 < args.size())
+        repeat = args[i + 1].toInt();
+    // Hostile lines may use \n escapes and "X*N" repetition: "{*129" is 129 braces.
+    QTextStream out(stdout);
+    if (dump) {
+        for (const QString& l : lines) {
+            const auto r = parseLatex(l);
+            out << l << "\n  " << r.tree().dump(r.root()) << "\n";
+            for (const auto& d : r.diagnostics()) out << "  " << d.toString() << "\n";
+        }
+        return 0;
+    }
+    (void)parseLatex(QStringLiteral("x"));  // builds the shared tables once, outside the timing
+    if (hostile) {
+        for (const QString& l : lines) {
+            const QString text = l.startsWith(u'@') ? QString() : l;
+            QElapsedTimer t;
+            t.start();
+            const auto r = parseLatex(text);
+            out << QString::number(double(t.nsecsElapsed()) / 1e6, 'f', 2) << " ms " << r.diagnostics().size()
+                << " diagnostics\n";
+        }
+        return 0;
+    }
+    for (const QString& l : lines) (void)parseLatex(l);
+    QElapsedTimer t;
+    t.start();
+    qint64 diagnostics = 0;
+    for (int r = 0; r < repeat; ++r)
+        for (const QString& l : lines) diagnostics += qint64(parseLatex(l).diagnostics().size());
+    const double us = double(t.nsecsElapsed()) / 1e3 / repeat / double(lines.size());
+    out << "tex_parse: " << lines.size() << " formulas, mean " << QString::number(us, 'f', 2)
+        << " us/formula (" << diagnostics << " diagnostics)\n";
+    return 0;
+}

@@ -1,0 +1,998 @@
+// The math parser's frame, rows, atoms and scripts: the expanded token stream into a node tree.
+#include <QSet>
+
+#include "kiv_latex/tex/builtins.h"
+#include "kiv_latex/tex/nfc.h"
+#include "kiv_latex/tex/parser_commands_p.h"
+#include "kiv_latex/tex/parser_p.h"
+#include "kiv_latex/tex/registers.h"
+
+namespace tovik::latex {
+
+namespace {
+
+const QString& superscripts() {
+    static const QString s = QString::fromUtf16(
+        u"\u2070\u00B9\u00B2\u00B3\u2074\u2075\u2076\u2077\u2078\u2079\u207A\u207B\u207C\u207D\u207E\u207F"
+        u"\u2071"
+        u"\u1D2C\u1D2E\u1D30\u1D31\u1D33\u1D34\u1D35\u1D36\u1D37\u1D38\u1D39\u1D3A\u1D3C\u1D3E\u1D3F\u1D40"
+        u"\u1D41"
+        u"\u2C7D\u1D42\u1D43\u1D47\u1D9C\u1D48\u1D49\u1DA0\u1D4D\u02B0\u02B2\u1D4F\u02E1\u1D50\u1D52\u1D56"
+        u"\u02B3"
+        u"\u02E2\u1D57\u1D58\u1D5B\u02B7\u02E3\u02B8\u1DBB\u1D45\u1D5D\u1D5E\u1D5F\u1D4B\u1DBF\u1DA5\u1D60"
+        u"\u1D61");
+    return s;
+}
+const QString& superscriptTargets() {
+    static const QString s = QString::fromUtf16(
+        u"0123456789+\u2212=()ni"
+        u"ABDEGHIJKLMNOPRTU"
+        u"VWabcdefghjklmopr"
+        u"stuvwxyz\u03B1\u03B2\u03B3\u03B4\u03B5\u03B8\u03B9\u03C6\u03C7");
+    return s;
+}
+const QString& subscripts() {
+    static const QString s = QString::fromUtf16(
+        u"\u2080\u2081\u2082\u2083\u2084\u2085\u2086\u2087\u2088\u2089\u208A\u208B\u208C\u208D\u208E\u2090"
+        u"\u2091"
+        u"\u2092\u2093\u2095\u2096\u2097\u2098\u2099\u209A\u209B\u209C\u1D62\u2C7C\u1D63\u1D64\u1D65\u2094"
+        u"\u1D66"
+        u"\u1D67\u1D68\u1D69\u1D6A");
+    return s;
+}
+const QString& subscriptTargets() {
+    static const QString s =
+        QString::fromUtf16(u"0123456789+\u2212=()aeoxhklmnpstijruv\u0259\u03B2\u03B3\u03C1\u03C6\u03C7");
+    return s;
+}
+
+// The accent character of a combining mark, or nothing.
+QString combiningAccentChar(char32_t c) {
+    switch (c) {
+        case 0x300:
+            return QStringLiteral("`");
+        case 0x301:
+            return QString(QChar(0xB4));
+        case 0x302:
+            return QStringLiteral("^");
+        case 0x303:
+            return QStringLiteral("~");
+        case 0x304:
+            return QString(QChar(0x2C9));
+        case 0x306:
+            return QString(QChar(0x2D8));
+        case 0x307:
+            return QString(QChar(0x2D9));
+        case 0x308:
+            return QString(QChar(0xA8));
+        case 0x30A:
+            return QString(QChar(0x2DA));
+        case 0x30B:
+            return QString(QChar(0x2DD));
+        case 0x30C:
+            return QString(QChar(0x2C7));
+        case 0x20D7:
+            return QString(QChar(0x20D7));
+        default:
+            return QString();
+    }
+}
+
+const QSet<QString>& limitsByName() {
+    static const QSet<QString> s = {"\\sum",      "\\prod",     "\\coprod",   "\\bigcup",    "\\bigcap",
+                                    "\\bigvee",   "\\bigwedge", "\\bigoplus", "\\bigotimes", "\\bigodot",
+                                    "\\biguplus", "\\bigsqcup", "\\bigsqcap", "\\intop"};
+    return s;
+}
+
+const QSet<QString>& limitsByChar() {
+    static const QSet<QString> s = [] {
+        QSet<QString> out;
+        for (const QString& n : limitsByName())
+            if (n != u"\\intop")
+                if (auto info = mathSymbol(n)) out.insert(info->text);
+        return out;
+    }();
+    return s;
+}
+
+const QSet<QString>& rowCommands() {
+    static const QSet<QString> s = [] {
+        QSet<QString> out = {"\\item",    "\\end",   "\\\\",     "\\cr",       "\\tabularnewline",
+                             "\\newline", "\\right", "\\middle", "\\endgroup", "\\)",
+                             "\\]",       "\\par",   "\\color"};
+        for (const QString& n : infixNames()) out.insert(n);
+        for (const QString& n : switchNames()) out.insert(n);
+        return out;
+    }();
+    return s;
+}
+
+struct GroupGuard {
+    MacroTable& t;
+    explicit GroupGuard(MacroTable& table) : t(table) { t.beginGroup(); }
+    ~GroupGuard() { t.endGroup(); }
+};
+
+}  // namespace
+
+QString arrayKindName(ArrayKind k) {
+    static const char* const names[] = {"array",    "matrix", "aligned", "gathered", "equation",
+                                        "multline", "cases",  "cd",      "substack"};
+    return QString::fromLatin1(names[int(k)]);
+}
+
+// ---- frame
+
+LatexParser::LatexParser(const QString& text, const ParseOptions& options)
+    : opts_(options), source_(text), table_(builtinMacros()) {
+    table_.setFallbacks(parserFallbacks());
+    for (auto it = opts_.macros.cbegin(); it != opts_.macros.cend(); ++it)
+        table_.set(it.key(), Macro::parse(it.value()));
+    length_ = int(source_.text().size());
+    // Every backslash doubled: all runs even, and a doubled pair before a known name of 2+ letters.
+    const QString& s = source_.text();
+    if (s.contains(QStringLiteral("\\\\"))) {
+        std::optional<SourceSpan> found;
+        bool odd = false;
+        for (qsizetype i = 0; i < s.size();) {
+            if (s[i] != u'\\') {
+                ++i;
+                continue;
+            }
+            qsizetype j = i;
+            while (j < s.size() && s[j] == u'\\') ++j;
+            if ((j - i) % 2) {
+                odd = true;
+                break;
+            }
+            if (!found && j - i == 2) {
+                qsizetype k = j;
+                while (k < s.size() && s[k].unicode() < 128 && s[k].isLetter()) ++k;
+                if (k - j >= 2 && isDefinedName(u'\\' + s.mid(j, k - j))) found = SourceSpan(int(i), int(k));
+            }
+            i = j;
+        }
+        if (!odd) doubledSpan_ = found;
+    }
+    x_ = std::make_unique<MacroExpander>(
+        Lexer(source_.text(), true, doubledSpan_.has_value()), table_,
+        [this](const QString& name) { return isDefinedName(name); },
+        [this](const Diagnostic& d) { diagnostics_.push_back(d); });
+    x_->maxExpand = opts_.maxExpand;
+    x_->maxTokens = opts_.maxTokens;
+}
+
+ParseResult LatexParser::parse() {
+    NodeId root = kNoNode;
+    {
+        GroupGuard g(table_);
+        if (doubledSpan_)
+            diagnostics_.push_back(
+                {QStringLiteral("doubledBackslashes"),
+                 QStringLiteral("Every backslash is doubled (\\\\frac); read as single backslashes"),
+                 *doubledSpan_, Severity::warning});
+        if (rootIsAligned_) {
+            root = alignedRoot();
+        } else {
+            root = parseRow(Stops()).first;
+        }
+        if (limitError_) {
+            std::vector<NodeId> kids = rowChildren(root);
+            kids.push_back(add(nodes::error(limitError_->code, QString(), limitError_->span)));
+            root = add(nodes::row(std::move(kids), spanOf(root)));
+        }
+    }
+    if (needsAlignedRoot_) {
+        LatexParser second(source_.input(), opts_);
+        second.rootIsAligned_ = true;
+        return second.parse();
+    }
+    ParseResult r(source_, std::move(tree_), root, std::move(diagnostics_), TokenList());
+    r.setTag(tag);
+    return r;
+}
+
+NodeId LatexParser::alignedRoot() {
+    diagnostics_.push_back(
+        {QStringLiteral("implicitAlignment"),
+         QStringLiteral(
+             "& outside an environment: the formula is laid out as \\begin{aligned}…\\end{aligned}"),
+         {0, length_},
+         Severity::warning});
+    const Token begin(TokenKind::controlWord, QStringLiteral("\\begin"), {0, 0});
+    const NodeId a = nestedOrNull(begin, [&] {
+        return arrayNode(begin, QStringLiteral("aligned"), ArrayKind::aligned, environmentSpec("aligned"),
+                         QString(), false, true);
+    });
+    return add(nodes::row({a}, {0, length_}));
+}
+
+Token LatexParser::peek() {
+    if (aborted_) return eofToken();
+    try {
+        return x_->peek();
+    } catch (const LimitExceeded& e) {
+        abort(e);
+        return eofToken();
+    }
+}
+
+Token LatexParser::pop() {
+    if (aborted_) return eofToken();
+    try {
+        return x_->pop();
+    } catch (const LimitExceeded& e) {
+        abort(e);
+        return eofToken();
+    }
+}
+
+Token LatexParser::peekRaw() {
+    if (aborted_) return eofToken();
+    return x_->peekRaw();
+}
+
+Token LatexParser::popRaw() {
+    if (aborted_) return eofToken();
+    return x_->popRaw();
+}
+
+void LatexParser::skipSpaces() {
+    while (peek().isSpace()) pop();
+}
+
+void LatexParser::skipRawSpaces() {
+    while (peekRaw().isSpace()) popRaw();
+}
+
+void LatexParser::enter(const Token& t) {
+    if (++depth_ > opts_.maxNesting) {
+        --depth_;
+        throw LimitExceeded(QStringLiteral("maxNesting"),
+                            QStringLiteral("Nesting deeper than %1 levels").arg(opts_.maxNesting), t.span);
+    }
+}
+
+NodeId LatexParser::nestedOrNull(const Token& t, const std::function<NodeId()>& body) {
+    auto limitNode = [&](const LimitExceeded& e) {
+        if (!aborted_) abort(e);
+        limitError_.reset();
+        return add(nodes::error(e.code, QString(), e.span));
+    };
+    try {
+        enter(t);
+    } catch (const LimitExceeded& e) {
+        return limitNode(e);
+    }
+    NodeId r = kNoNode;
+    try {
+        r = body();
+    } catch (const LimitExceeded& e) {
+        leave();
+        return limitNode(e);
+    }
+    leave();
+    return r;
+}
+
+void LatexParser::countAtom(const Token& t) {
+    if (++nodeCount_ > opts_.maxNodes)
+        throw LimitExceeded(QStringLiteral("maxNodes"),
+                            QStringLiteral("Formula has more than %1 nodes").arg(opts_.maxNodes), t.span);
+}
+
+void LatexParser::abort(const LimitExceeded& e) {
+    aborted_ = true;
+    limitError_ = e;
+    error(e.code, e.message, e.span);
+}
+
+void LatexParser::error(const QString& code, const QString& message, SourceSpan span) {
+    diagnostics_.push_back({code, message, span, Severity::error});
+}
+
+void LatexParser::nonstrict(const QString& code, const QString& message, SourceSpan span) {
+    if (opts_.strict == Strict::ignore) return;
+    diagnostics_.push_back(
+        {code, message, span, opts_.strict == Strict::warn ? Severity::warning : Severity::error});
+}
+
+NodeId LatexParser::errorNode(const QString& code, const QString& message, const Token& t) {
+    error(code, message, t.span);
+    return add(nodes::error(code, t.text, t.span));
+}
+
+void LatexParser::incomplete(const QString& expected, SourceSpan span) {
+    if (!opts_.allowPartial)
+        error(QStringLiteral("unexpectedEnd"),
+              QStringLiteral("Unexpected end of input: expected ") + expected, span);
+}
+
+bool LatexParser::typedAtEnd(const Token& t) const {
+    return opts_.allowPartial && t.kind == TokenKind::controlWord && t.span.end == length_ &&
+           QStringView(source_.text()).mid(t.span.start, t.span.length()) == t.text;
+}
+
+bool LatexParser::isPartialAtEnd(const Token& t) {
+    if (!typedAtEnd(t)) return false;
+    auto longer = [&](const QString& n) { return n.size() > t.text.size() && n.startsWith(t.text); };
+    for (const QString& n : allCommandNames())
+        if (longer(n)) return true;
+    for (const QString& n : table_.definedNames())
+        if (longer(n)) return true;
+    return false;
+}
+
+NodeId LatexParser::makeRow(std::vector<NodeId> kids, SourceSpan span, bool braced, bool incomplete) {
+    return add(nodes::row(std::move(kids), span, braced, incomplete));
+}
+
+std::vector<NodeId> LatexParser::rowChildren(NodeId n) const {
+    if (!tree_.contains(n)) return {};
+    if (node(n).kind != NodeKind::row) return {n};
+    return tree_.children(n);
+}
+
+NodeId LatexParser::asRow(NodeId n) {
+    if (tree_.contains(n) && node(n).kind == NodeKind::row) return n;
+    return add(nodes::row({n}, spanOf(n)));
+}
+
+SourceSpan LatexParser::through(const Token& t, NodeId last) const {
+    return {t.span.start, std::max(t.span.end, tree_.contains(last) ? spanOf(last).end : t.span.end)};
+}
+
+// ---- rows
+
+bool LatexParser::stopsRow(const Token& t, const Stops& s) const {
+    if (t.isEof()) return true;
+    if (t.kind == TokenKind::character) {
+        if (t.noexpand) return false;
+        if (s.untilBrace && t.isChar(u'}')) return true;
+        if (s.cells && t.isChar(u'&')) return true;
+        if (s.bracket && t.isChar(u']')) return true;
+        if (s.closer == u"$" && t.isChar(u'$')) return true;
+        return !s.stopChar.isEmpty() && t.text == s.stopChar;
+    }
+    if (!t.isControl()) return false;
+    const QString& n = t.text;
+    if (n == u"\\item") return s.items;
+    if (n == u"\\end") return s.cells || s.items;
+    if (n == u"\\\\" || n == u"\\cr" || n == u"\\tabularnewline") return s.cells;
+    if (n == u"\\right" || n == u"\\middle") return s.right;
+    if (n == u"\\endgroup") return s.endgroup;
+    if (n == u"\\)") return s.closer == u"\\)";
+    if (n == u"\\]") return s.closer == u"\\]";
+    return false;
+}
+
+std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced) {
+    const Stops saved = stops_;
+    stops_ = stops;
+    struct Restore {
+        Stops& target;
+        Stops value;
+        ~Restore() { target = value; }
+    } restore{stops_, saved};
+
+    const int start = peek().span.start;
+    std::vector<NodeId> kids;
+    QString text;
+    SourceSpan textSpan;
+    auto flush = [&] {
+        if (text.isEmpty()) return;
+        kids.push_back(add(nodes::text(text, textSpan)));
+        text.clear();
+    };
+    struct Infix {
+        Token cmd;
+        size_t index;
+        std::optional<Dimension> bar;
+        QString left, right;
+    };
+    std::optional<Infix> infix;
+    Token stop;
+    for (;;) {
+        const Token t = peek();
+        const bool isControl = t.isControl();
+        const bool plain = isControl && !rowCommands().contains(t.text);
+        if (!plain && stopsRow(t, stops)) {
+            stop = t;
+            break;
+        }
+        if (mode() == Mode::text && !isControl) {
+            // Text mode: characters and blanks gather into one text run.
+            if (t.isSpace()) {
+                pop();
+                if (!text.endsWith(u' ')) {
+                    if (text.isEmpty()) textSpan = t.span;
+                    text += u' ';
+                    textSpan.end = t.span.end;
+                }
+                continue;
+            }
+            if (t.kind == TokenKind::character && !t.isChar(u'{') && !t.isChar(u'}') && !t.isChar(u'$') &&
+                !t.isChar(u'&') && !t.isChar(u'#')) {
+                pop();
+                if (t.isChar(u'^') || t.isChar(u'_'))
+                    nonstrict(QStringLiteral("scriptInText"),
+                              t.text + QStringLiteral(" is only meaningful in math mode"), t.span);
+                try {
+                    countAtom(t);
+                } catch (const LimitExceeded& e) {
+                    abort(e);
+                    continue;
+                }
+                if (text.isEmpty()) textSpan = t.span;
+                text += t.text;
+                textSpan.end = t.span.end;
+                continue;
+            }
+        }
+        if (plain) {
+            flush();
+            const NodeId a = mode() == Mode::math ? parseAtom() : parseBase();
+            if (a != kNoNode) kids.push_back(a);
+            continue;
+        }
+        bool took = false;
+        const NodeId m = misplaced(t, stops, took);
+        if (m != kNoNode) {
+            flush();
+            kids.push_back(m);
+            continue;
+        }
+        if (took) continue;
+        if (t.isSpace()) {
+            pop();
+            continue;
+        }
+        if (isControl && isInfix(t.text)) {
+            flush();
+            pop();
+            Infix in{t, kids.size(), std::nullopt, QString(), QString()};
+            if (t.text.endsWith(u"withdelims")) {
+                for (QString* d : {&in.left, &in.right}) {
+                    skipRawSpaces();
+                    const Token dt = peekRaw();
+                    if (dt.isEof()) break;
+                    popRaw();
+                    const QString mapped = delimiterText(dt.text);
+                    if (mapped != u"." && !mapped.isEmpty()) *d = mapped;
+                }
+            }
+            if (t.text.startsWith(u"\\above")) in.bar = lengthArg(t);
+            if (!infix) {
+                infix = in;
+            } else {
+                error(QStringLiteral("multipleInfix"),
+                      QStringLiteral("Only one infix operator (%1) per group").arg(infix->cmd.text), t.span);
+            }
+            continue;
+        }
+        if (isControl && (isSwitch(t.text) || t.text == u"\\color")) {
+            flush();
+            pop();
+            // A switch wraps the rest of the row: one more nesting level each, so a long run of
+            // switches ends at the nesting limit instead of exhausting the stack.
+            Token innerStop = eofToken();
+            const NodeId w = nestedOrNull(t, [&] {
+                std::optional<LatexColor> c;
+                if (t.text == u"\\color") c = colorArg(t);
+                auto [row, st] = parseRow(stops);
+                innerStop = st;
+                if (t.text == u"\\color")
+                    return c ? add(nodes::color(row, *c, spanOf(row).cover(t.span))) : row;
+                return beginSwitch(t, row);
+            });
+            if (w != kNoNode) kids.push_back(w);
+            stop = aborted_ ? eofToken() : innerStop;
+            break;
+        }
+        flush();
+        const NodeId a = mode() == Mode::math ? parseAtom() : parseBase();
+        if (a != kNoNode) kids.push_back(a);
+    }
+    flush();
+    // Adjacent text runs merge.
+    std::vector<NodeId> merged;
+    for (NodeId k : kids) {
+        if (!merged.empty() && node(k).kind == NodeKind::text && node(merged.back()).kind == NodeKind::text) {
+            const Node& a = node(merged.back());
+            const Node& b = node(k);
+            merged.back() =
+                add(nodes::text(std::get<QString>(a.props[0].second) + std::get<QString>(b.props[0].second),
+                                a.span.cover(b.span)));
+            continue;
+        }
+        merged.push_back(k);
+    }
+    const int end = stop.isEof() ? length_ : stop.span.start;
+    const SourceSpan span = SourceSpan::between(start, end);
+    if (!infix) return {makeRow(std::move(merged), span, braced, false), stop};
+    std::vector<NodeId> num(merged.begin(),
+                            merged.begin() + qsizetype(std::min(infix->index, merged.size())));
+    std::vector<NodeId> den(merged.begin() + qsizetype(std::min(infix->index, merged.size())), merged.end());
+    auto cover = [&](const std::vector<NodeId>& v, int offset) {
+        if (v.empty()) return SourceSpan(offset, offset);
+        SourceSpan s = spanOf(v.front());
+        for (NodeId n : v) s = s.cover(spanOf(n));
+        return s;
+    };
+    const SourceSpan ns = cover(num, span.start), ds = cover(den, infix->cmd.span.end);
+    const NodeId n = makeRow(std::move(num), ns, false, false);
+    const NodeId d = makeRow(std::move(den), ds, false, false);
+    const QString& c = infix->cmd.text;
+    bool hasBar = c == u"\\over" || c == u"\\overwithdelims";
+    QString left = infix->left, right = infix->right;
+    if (c == u"\\choose") left = "(", right = ")";
+    if (c == u"\\brace") left = "{", right = "}";
+    if (c == u"\\brack") left = "[", right = "]";
+    if (c.startsWith(u"\\above")) hasBar = !(infix->bar && infix->bar->value == 0);
+    const NodeId f = add(
+        nodes::frac(n, d, span, hasBar, c.startsWith(u"\\above") ? infix->bar : std::nullopt, left, right));
+    return {makeRow({f}, span, braced, false), stop};
+}
+
+NodeId LatexParser::misplaced(const Token& t, const Stops& stops, bool& took) {
+    took = false;
+    if (t.kind == TokenKind::character) {
+        if (t.noexpand) return kNoNode;
+        if (t.isChar(u'}')) {
+            pop();
+            return errorNode(QStringLiteral("extraBrace"), QStringLiteral("Unmatched }"), t);
+        }
+        if (t.isChar(u'&')) {
+            if (mode() == Mode::math && depth_ == 0 && !rootIsAligned_ && stops.isEmpty()) {
+                needsAlignedRoot_ = true;
+                aborted_ = true;
+                took = true;
+                return kNoNode;
+            }
+            pop();
+            return errorNode(QStringLiteral("misplacedAlignment"),
+                             QStringLiteral("& is only allowed inside an array or aligned environment"), t);
+        }
+        if (t.isChar(u'$') && mode() == Mode::math) return dollarInMath(t);
+        return kNoNode;
+    }
+    if (!t.isControl()) return kNoNode;
+    const QString& n = t.text;
+    static const QSet<QString> partialable = {"\\cr",     "\\tabularnewline", "\\end", "\\right",
+                                              "\\middle", "\\endgroup",       "\\)"};
+    if (partialable.contains(n) && isPartialAtEnd(t)) {
+        pop();
+        return add(nodes::incomplete(n, t.span));
+    }
+    if (n == u"\\par") {
+        pop();
+        took = true;
+        if (mode() == Mode::math) {
+            nonstrict(QStringLiteral("paragraphInMath"),
+                      QStringLiteral("An empty line (\\par) ends a paragraph, not allowed in math"), t.span);
+            if (depth_ == 0 && stops.isEmpty()) return add(nodes::newline(std::nullopt, t.span));
+            return kNoNode;
+        }
+        return vboxDepth > 0 ? add(nodes::newline(std::nullopt, t.span)) : kNoNode;
+    }
+    if (n == u"\\]") {
+        pop();
+        return errorNode(QStringLiteral("unmatchedBracket"), QStringLiteral("\\] without \\["), t);
+    }
+    if (n == u"\\\\" || n == u"\\newline") {
+        pop();
+        std::optional<Dimension> gap;
+        if (n == u"\\\\") gap = optionalGap();
+        if (mode() == Mode::text) skipRawSpaces();
+        return add(nodes::newline(gap, t.span));
+    }
+    if (n == u"\\cr" || n == u"\\tabularnewline") {
+        pop();
+        return errorNode(QStringLiteral("misplacedCr"),
+                         n + QStringLiteral(" is only allowed inside an environment"), t);
+    }
+    if (n == u"\\end") {
+        pop();
+        const QString name = rawStringArg().value_or(QString()).trimmed();
+        return errorNode(QStringLiteral("unexpectedEnd"),
+                         QStringLiteral("\\end{%1} without a matching \\begin").arg(name), t);
+    }
+    if (n == u"\\right" || n == u"\\middle") {
+        pop();
+        bool ok = false;
+        delimiter(t, ok);
+        return n == u"\\right"
+                   ? errorNode(QStringLiteral("unmatchedRight"), QStringLiteral("\\right without \\left"), t)
+                   : errorNode(QStringLiteral("unmatchedMiddle"), QStringLiteral("\\middle without \\left"),
+                               t);
+    }
+    if (n == u"\\endgroup") {
+        pop();
+        return errorNode(QStringLiteral("unmatchedEndgroup"),
+                         QStringLiteral("\\endgroup without \\begingroup"), t);
+    }
+    if (n == u"\\)") {
+        pop();
+        return errorNode(QStringLiteral("unmatchedParen"), QStringLiteral("\\) without \\("), t);
+    }
+    return kNoNode;
+}
+
+NodeId LatexParser::dollarInMath(const Token& t) {
+    pop();
+    bool isDouble = false;
+    if (peekRaw().isChar(u'$')) {
+        popRaw();
+        isDouble = true;
+    }
+    int end = t.span.end;
+    bool closed = false;
+    const NodeId body = nestedOrNull(t, [&] {
+        Stops s;
+        s.closer = QStringLiteral("$");
+        auto [row, stop] = parseRow(s);
+        if (stop.isChar(u'$')) {
+            pop();
+            end = stop.span.end;
+            if (isDouble && peekRaw().isChar(u'$')) end = popRaw().span.end;
+            closed = true;
+        } else {
+            end = spanOf(row).end;
+        }
+        return row;
+    });
+    const SourceSpan span(t.span.start, std::max(end, t.span.end));
+    if (!closed) {
+        error(QStringLiteral("misplacedDollar"),
+              QStringLiteral("$ cannot appear inside math; use \\$ for a dollar sign"), t.span);
+        return add(nodes::row(rowChildren(body), span));
+    }
+    nonstrict(QStringLiteral("mathShiftInMath"),
+              (isDouble ? QStringLiteral("$$") : QStringLiteral("$")) +
+                  QStringLiteral(" inside math does nothing here"),
+              t.span);
+    const NodeId row = add(nodes::row(rowChildren(body), span));
+    return isDouble ? add(nodes::style(row, QStringLiteral("display"), span)) : row;
+}
+
+NodeId LatexParser::mathIsland(const Token& t, const QString& closer) {
+    return nestedOrNull(t, [&] {
+        const Mode saved = mode();
+        setMode(Mode::math);
+        Stops s;
+        s.closer = closer;
+        auto [row, stop] = parseRow(s);
+        setMode(saved);
+        int end = length_;
+        if (stop.isEof()) {
+            incomplete(closer, stop.span);
+        } else {
+            pop();
+            end = stop.span.end;
+        }
+        return add(nodes::row(rowChildren(row), {t.span.start, end}));
+    });
+}
+
+// ---- atoms
+
+NodeId LatexParser::parseAtom() {
+    NodeId base = parseBase();
+    const Token first = peek();
+    int start = base != kNoNode ? spanOf(base).start : first.span.start;
+    int end = base != kNoNode ? spanOf(base).end : start;
+    NodeId sub = kNoNode, sup = kNoNode;
+    auto fold = [&] {
+        const NodeId sc = add(nodes::scripts(base, sub, sup, {start, end}));
+        base = add(nodes::row({sc}, {start, end}, true));
+        sub = sup = kNoNode;
+    };
+    for (;;) {
+        const Token t = peek();
+        if (t.isSpace()) {
+            pop();
+            continue;
+        }
+        if (t.isControl() && !t.noexpand &&
+            (t.text == u"\\limits" || t.text == u"\\nolimits" || t.text == u"\\displaylimits")) {
+            pop();
+            const QString m = t.text == u"\\limits"     ? "limits"
+                              : t.text == u"\\nolimits" ? "noLimits"
+                                                        : "displayLimits";
+            if (base != kNoNode && node(base).kind == NodeKind::op) {
+                base = add(nodes::withLimits(node(base), m, spanOf(base).cover(t.span)));
+            } else {
+                error(QStringLiteral("limitsWithoutOperator"),
+                      t.text + QStringLiteral(" must follow a large operator"), t.span);
+            }
+            end = t.span.end;
+            continue;
+        }
+        if (t.kind != TokenKind::character || t.noexpand) break;
+        if (t.isChar(u'^') || t.isChar(u'_')) {
+            pop();
+            const bool up = t.isChar(u'^');
+            const NodeId s = scriptArg(t);
+            if ((up ? sup : sub) != kNoNode) {
+                error(up ? QStringLiteral("doubleSuperscript") : QStringLiteral("doubleSubscript"),
+                      up ? QStringLiteral("Double superscript") : QStringLiteral("Double subscript"), t.span);
+                fold();
+            }
+            (up ? sup : sub) = s;
+            end = std::max(t.span.end, spanOf(s).end);
+            continue;
+        }
+        if (t.isChar(u'\'')) {
+            std::vector<NodeId> primes;
+            SourceSpan ps = t.span;
+            while (peek().isChar(u'\'') && !peek().noexpand) {
+                const Token p = pop();
+                primes.push_back(add(nodes::sym(QString(QChar(0x2032)), AtomType::ord, p.span, "'")));
+                ps = ps.cover(p.span);
+            }
+            if (peek().isChar(u'^')) {
+                const Token c = pop();
+                const NodeId s = scriptArg(c);
+                primes.push_back(s);
+                ps = ps.cover(c.span).cover(spanOf(s));
+            }
+            const NodeId row = add(nodes::row(std::move(primes), ps));
+            if (sup != kNoNode) {
+                nonstrict(QStringLiteral("primeAfterSuperscript"),
+                          QStringLiteral("A prime after a superscript: read as {…}'"), t.span);
+                const NodeId sc = add(nodes::scripts(base, sub, sup, {start, end}));
+                base = add(nodes::row({sc}, {start, end}, true));
+                sub = kNoNode;
+            }
+            sup = row;
+            end = ps.end;
+            continue;
+        }
+        const qsizetype supIdx = t.text.size() == 1 ? superscripts().indexOf(t.text[0]) : -1;
+        const qsizetype subIdx = t.text.size() == 1 ? subscripts().indexOf(t.text[0]) : -1;
+        if (supIdx >= 0 || subIdx >= 0) {
+            const bool up = supIdx >= 0;
+            const QString& from = up ? superscripts() : subscripts();
+            const QString& to = up ? superscriptTargets() : subscriptTargets();
+            std::vector<NodeId> run;
+            SourceSpan rs = t.span;
+            for (;;) {
+                const Token c = peek();
+                if (c.kind != TokenKind::character || c.noexpand || c.text.size() != 1) break;
+                const qsizetype i = from.indexOf(c.text[0]);
+                if (i < 0) break;
+                pop();
+                const QString mapped(to[i]);
+                run.push_back(add(nodes::sym(mapped, atomForCharacter(mapped), c.span)));
+                rs = rs.cover(c.span);
+            }
+            const NodeId r = add(nodes::row(std::move(run), rs));
+            NodeId& slot = up ? sup : sub;
+            if (slot == kNoNode) {
+                slot = r;
+            } else {
+                std::vector<NodeId> kids = rowChildren(slot);
+                if (node(slot).kind == NodeKind::row && std::get<bool>(node(slot).props[0].second))
+                    kids = {slot};
+                for (NodeId k : rowChildren(r)) kids.push_back(k);
+                slot = add(nodes::row(std::move(kids), spanOf(slot).cover(rs)));
+            }
+            end = rs.end;
+            continue;
+        }
+        break;
+    }
+    if (sub == kNoNode && sup == kNoNode) return base;
+    return add(nodes::scripts(base, sub, sup, {start, end}));
+}
+
+NodeId LatexParser::parseBase() {
+    const Token t = peek();
+    try {
+        countAtom(t);
+    } catch (const LimitExceeded& e) {
+        abort(e);
+        return kNoNode;
+    }
+    if (t.kind == TokenKind::character && t.noexpand) return character(t);
+    if (t.kind == TokenKind::verb) {
+        pop();
+        QString body = t.text.mid(t.text.startsWith(u"\\verb*") ? 6 : 5);
+        if (!t.unterminated && body.size() >= 2)
+            body = body.mid(1, body.size() - 2);
+        else if (!body.isEmpty())
+            body = body.mid(1);
+        if (t.unterminated) incomplete(QStringLiteral("the closing delimiter of \\verb"), t.span);
+        return add(nodes::verb(body, t.text.startsWith(u"\\verb*"), t.span));
+    }
+    if (t.isControl()) return command(t);
+    if (t.kind != TokenKind::character) {
+        pop();
+        return kNoNode;
+    }
+    if (t.isChar(u'{')) return group();
+    if (t.isChar(u'$') && mode() == Mode::text) {
+        pop();
+        return mathIsland(t, QStringLiteral("$"));
+    }
+    return character(t);
+}
+
+NodeId LatexParser::character(const Token& t) {
+    pop();
+    if (t.noexpand) return add(nodes::sym(t.text, atomForCharacter(t.text), t.span));
+    if (t.isChar(u'#'))
+        return errorNode(QStringLiteral("parameterOutsideMacro"),
+                         QStringLiteral("# is only allowed inside a macro definition; use \\# for the sign"),
+                         t);
+    if (t.isChar(u'^') || t.isChar(u'_')) {
+        x_->push(t);
+        return kNoNode;
+    }
+    if (t.text.size() >= 2)
+        if (NodeId a = combiningAccent(t); a != kNoNode) return a;
+    if (t.text.size() == 1 && t.text[0].unicode() >= 0x1E00 && t.text[0].unicode() <= 0x1EFF) {
+        const QString d = t.text.normalized(QString::NormalizationForm_D);
+        if (d.size() >= 2) {
+            Token dt = t;
+            dt.text = d;
+            if (NodeId a = combiningAccent(dt); a != kNoNode) return a;
+        }
+    }
+    if (t.text.size() == 1 && (superscripts().contains(t.text[0]) || subscripts().contains(t.text[0]))) {
+        x_->push(t);
+        return kNoNode;
+    }
+    QString shown = t.text;
+    if (t.isChar(u'-')) shown = QString(QChar(0x2212));
+    if (t.isChar(u'*')) shown = QString(QChar(0x2217));
+    const AtomType atom = atomForCharacter(t.text);
+    if (atom == AtomType::op) {
+        const NodeId body = add(nodes::sym(shown, AtomType::op, t.span));
+        return add(nodes::op(body, true, limitsByChar().contains(shown), QString(), t.span));
+    }
+    return add(nodes::sym(shown, atom, t.span));
+}
+
+NodeId LatexParser::combiningAccent(const Token& t) {
+    const QList<uint> cps = t.text.toUcs4();
+    int n = int(cps.size());
+    int k = n;
+    while (k > 1 && !combiningAccentChar(char32_t(cps[k - 1])).isEmpty()) --k;
+    if (k == n) return kNoNode;
+    QString baseText;
+    for (int i = 0; i < k; ++i) baseText += QString::fromUcs4(reinterpret_cast<const char32_t*>(&cps[i]), 1);
+    NodeId cur = add(nodes::sym(baseText, atomForCharacter(baseText), t.span));
+    for (int i = k; i < n; ++i)
+        cur = add(nodes::accent(cur, combiningAccentChar(char32_t(cps[i])), false, false, QString(), t.span));
+    return cur;
+}
+
+bool LatexParser::stopsArgument(const Token& t) const {
+    if (t.kind == TokenKind::character) {
+        if (t.noexpand) return false;
+        return t.isChar(u'}') || t.isChar(u'&') || t.isChar(u'^') || t.isChar(u'_');
+    }
+    if (!t.isControl()) return false;
+    static const QSet<QString> s = {"\\\\", "\\cr", "\\end", "\\right", "\\middle", "\\endgroup"};
+    return s.contains(t.text);
+}
+
+NodeId LatexParser::mathArgument(const Token& command) {
+    skipSpaces();
+    const Token t = peek();
+    if (t.isEof()) {
+        incomplete(QStringLiteral("an argument for ") + command.text, t.span);
+        return add(nodes::incomplete(QString(), {t.span.start, t.span.start}));
+    }
+    if (stopsArgument(t)) {
+        error(QStringLiteral("missingArgument"), QStringLiteral("Expected an argument for ") + command.text,
+              t.span);
+        return add(nodes::error(QStringLiteral("missingArgument"), QString(), {t.span.start, t.span.start}));
+    }
+    if (t.isChar(u'{') && !t.noexpand) return group();
+    if (mode() == Mode::text && t.kind == TokenKind::character) {
+        pop();
+        return add(nodes::text(t.text, t.span));
+    }
+    if (mode() == Mode::text && t.isSpace()) {
+        pop();
+        return add(nodes::text(QStringLiteral(" "), t.span));
+    }
+    const NodeId b = parseBase();
+    return b != kNoNode ? b : emptyRow(t.span.start);
+}
+
+NodeId LatexParser::textArgument(const Token& command) {
+    const Mode saved = mode();
+    setMode(Mode::text);
+    const NodeId a = mathArgument(command);
+    setMode(saved);
+    return a;
+}
+
+NodeId LatexParser::scriptArg(const Token& script) {
+    skipSpaces();
+    const Token t = peek();
+    const bool up = script.isChar(u'^');
+    if (t.isEof()) {
+        incomplete(up ? QStringLiteral("a superscript") : QStringLiteral("a subscript"), t.span);
+        return add(nodes::incomplete(QString(), {script.span.end, script.span.end}));
+    }
+    if (stopsArgument(t))
+        return errorNode(
+            QStringLiteral("missingScript"),
+            QStringLiteral("Expected a %1 after %2").arg(up ? "superscript" : "subscript", script.text),
+            script);
+    return mathArgument(script);
+}
+
+NodeId LatexParser::group() {
+    const Token o = pop();
+    return nestedOrNull(o, [&] {
+        Token stop;
+        NodeId row;
+        {
+            GroupGuard g(table_);
+            Stops s;
+            s.untilBrace = true;
+            std::tie(row, stop) = parseRow(s, true);
+        }
+        if (stop.isEof()) {
+            incomplete(QStringLiteral("}"), stop.span);
+            return add(nodes::row(rowChildren(row), {o.span.start, length_}, true, true));
+        }
+        pop();
+        return add(nodes::row(rowChildren(row), {o.span.start, stop.span.end}, true, false));
+    });
+}
+
+NodeId LatexParser::symbolNode(const Token& t, const SymbolInfo& info) {
+    const NodeId s = add(nodes::sym(info.text, info.atom, t.span, t.text, info.variant));
+    if (info.atom != AtomType::op) return s;
+    return add(nodes::op(s, true, limitsByName().contains(t.text), t.text, t.span));
+}
+
+NodeId LatexParser::namedOperator(const Token& t, const QString& name, bool defaultLimits) {
+    std::vector<NodeId> kids;
+    for (QChar c : name) kids.push_back(add(nodes::sym(QString(c), AtomType::ord, t.span)));
+    const NodeId body = add(nodes::row(std::move(kids), t.span));
+    return add(nodes::op(body, false, defaultLimits, t.text, t.span));
+}
+
+// ---- switches
+
+bool LatexParser::isSwitch(const QString& name) const {
+    return fontSwitch(name) || styleSwitch(name) || sizeSwitch(name) > 0;
+}
+
+NodeId LatexParser::beginSwitch(const Token& t, NodeId row) {
+    const SourceSpan span = spanOf(row).cover(t.span);
+    if (t.text == u"\\color") return row;  // replaced below by the colour read first
+    if (auto s = styleSwitch(t.text)) return add(nodes::style(row, *s, span));
+    if (int z = sizeSwitch(t.text); z > 0) return add(nodes::size(row, z, span));
+    if (auto f = fontSwitch(t.text)) {
+        if (mode() == Mode::text) {
+            if (auto tf = textFontSwitch(t.text)) {
+                if (*tf == u"textrm") return add(nodes::font(row, QStringLiteral("textnormal"), span));
+                const NodeId inner = add(nodes::font(row, *tf, span));
+                return add(nodes::font(inner, QStringLiteral("textnormal"), span));
+            }
+        }
+        if (t.text == u"\\boldmath" && mode() == Mode::math)
+            nonstrict(QStringLiteral("boldmathInMath"),
+                      QStringLiteral("\\boldmath is for text (it changes the math that follows)"), t.span);
+        return add(nodes::font(row, *f, span));
+    }
+    return row;
+}
+
+// ---- public entry
+
+ParseResult parseLatex(const QString& text, const ParseOptions& options) {
+    LatexParser p(text, options);
+    return p.parse();
+}
+
+}  // namespace tovik::latex

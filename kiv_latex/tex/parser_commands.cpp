@@ -1,0 +1,1283 @@
+// The parser's command table and dispatch, argument readers and the command handlers.
+#include <QSet>
+
+#include "kiv_latex/tex/builtins.h"
+#include "kiv_latex/tex/color.h"
+#include "kiv_latex/tex/parser_commands_p.h"
+#include "kiv_latex/tex/parser_p.h"
+#include "kiv_latex/tex/registers.h"
+#include "kiv_latex/tex/scanner.h"
+
+namespace tovik::latex {
+
+using Handler = NodeId (*)(LatexParser&, const Token&);
+struct CommandSpec {
+    Handler handler = nullptr;
+    bool allowedInText = false;
+};
+
+namespace {
+
+// ---- constant tables
+
+const std::vector<std::pair<QString, bool>>& namedOperators() {
+    static const std::vector<std::pair<QString, bool>> ops = [] {
+        std::vector<std::pair<QString, bool>> v;
+        for (const char* n :
+             {"arcsin", "arccos", "arctan", "arctg", "arcctg", "arg", "ch",  "cos",  "cosec", "cosh", "cot",
+              "cotg",   "coth",   "csc",    "ctg",   "cth",    "deg", "dim", "exp",  "hom",   "ker",  "lg",
+              "ln",     "log",    "sec",    "sin",   "sinh",   "sh",  "tan", "tanh", "tg",    "th"})
+            v.emplace_back(QStringLiteral("\\") + QLatin1String(n), false);
+        for (const char* n : {"det", "gcd", "inf", "lim", "liminf", "limsup", "max", "min", "Pr", "sup"})
+            v.emplace_back(QStringLiteral("\\") + QLatin1String(n), true);
+        return v;
+    }();
+    return ops;
+}
+
+const QHash<QString, bool>& namedOperatorMap() {
+    static const QHash<QString, bool> m = [] {
+        QHash<QString, bool> h;
+        for (const auto& [n, l] : namedOperators()) h.insert(n, l);
+        return h;
+    }();
+    return m;
+}
+
+struct BraceInfo {
+    QString ch;
+    bool over;
+};
+const QHash<QString, BraceInfo>& braces() {
+    static const QHash<QString, BraceInfo> m = {{"\\overbrace", {QString(QChar(0x23DE)), true}},
+                                                {"\\underbrace", {QString(QChar(0x23DF)), false}},
+                                                {"\\overbracket", {QString(QChar(0x23B4)), true}},
+                                                {"\\underbracket", {QString(QChar(0x23B5)), false}},
+                                                {"\\overparen", {QString(QChar(0x23DC)), true}},
+                                                {"\\underparen", {QString(QChar(0x23DD)), false}}};
+    return m;
+}
+
+const QStringList& extensibleArrows() {
+    static const QStringList l = {"\\xrightarrow",       "\\xleftarrow",         "\\xRightarrow",
+                                  "\\xLeftarrow",        "\\xleftrightarrow",    "\\xLeftrightarrow",
+                                  "\\xhookleftarrow",    "\\xhookrightarrow",    "\\xmapsto",
+                                  "\\xrightharpoondown", "\\xrightharpoonup",    "\\xleftharpoondown",
+                                  "\\xleftharpoonup",    "\\xrightleftharpoons", "\\xleftrightharpoons",
+                                  "\\xlongequal",        "\\xtwoheadrightarrow", "\\xtwoheadleftarrow",
+                                  "\\xtofrom",           "\\xrightleftarrows",   "\\xrightequilibrium",
+                                  "\\xleftequilibrium"};
+    return l;
+}
+
+const QHash<QString, QString>& fontSwitches() {
+    static const QHash<QString, QString> m = {{"\\rm", "mathrm"},
+                                              {"\\sf", "mathsf"},
+                                              {"\\tt", "mathtt"},
+                                              {"\\bf", "mathbf"},
+                                              {"\\it", "mathit"},
+                                              {"\\cal", "mathcal"},
+                                              {"\\scr", "mathscr"},
+                                              {"\\bbFont", "mathbb"},
+                                              {"\\sl", "textsl"},
+                                              {"\\sc", "textsc"},
+                                              {"\\mit", "mathit"},
+                                              {"\\boldmath", "boldsymbol"},
+                                              {"\\unboldmath", "mathnormal"},
+                                              {"\\rmfamily", "textrm"},
+                                              {"\\sffamily", "textsf"},
+                                              {"\\ttfamily", "texttt"},
+                                              {"\\bfseries", "textbf"},
+                                              {"\\mdseries", "textmd"},
+                                              {"\\itshape", "textit"},
+                                              {"\\slshape", "textsl"},
+                                              {"\\upshape", "textup"},
+                                              {"\\scshape", "textsc"},
+                                              {"\\normalfont", "textnormal"},
+                                              {"\\em", "emph"}};
+    return m;
+}
+
+const QHash<QString, QString>& textFontSwitches() {
+    static const QHash<QString, QString> m = {{"\\rm", "textrm"}, {"\\sf", "textsf"}, {"\\tt", "texttt"},
+                                              {"\\bf", "textbf"}, {"\\it", "textit"}, {"\\sl", "textsl"},
+                                              {"\\sc", "textsc"}};
+    return m;
+}
+
+const QHash<QString, QString>& styleSwitches() {
+    static const QHash<QString, QString> m = {{"\\displaystyle", "display"},
+                                              {"\\textstyle", "text"},
+                                              {"\\scriptstyle", "script"},
+                                              {"\\scriptscriptstyle", "scriptScript"}};
+    return m;
+}
+
+const QHash<QString, int>& sizeSwitches() {
+    static const QHash<QString, int> m = {{"\\tiny", 1},         {"\\sixptsize", 2}, {"\\scriptsize", 3},
+                                          {"\\footnotesize", 4}, {"\\small", 5},     {"\\normalsize", 6},
+                                          {"\\large", 7},        {"\\Large", 8},     {"\\LARGE", 9},
+                                          {"\\huge", 10},        {"\\Huge", 11}};
+    return m;
+}
+
+const QStringList& mathFontCommands() {
+    static const QStringList l = {
+        "\\mathrm",     "\\mathit",    "\\mathbf",     "\\mathsf",      "\\mathtt",     "\\mathcal",
+        "\\mathscr",    "\\mathfrak",  "\\mathbb",     "\\mathnormal",  "\\boldsymbol", "\\pmb",
+        "\\mathbfit",   "\\mathbfcal", "\\mathbffrak", "\\mathbfscr",   "\\mathsfit",   "\\mathbfsf",
+        "\\mathbfsfit", "\\mathup",    "\\mathbfup",   "\\mathsfup",    "\\mathbfsfup", "\\symrm",
+        "\\symit",      "\\symbf",     "\\symsf",      "\\symtt",       "\\symcal",     "\\symscr",
+        "\\symfrak",    "\\symbb",     "\\symnormal",  "\\symup",       "\\symbfit",    "\\symbfup",
+        "\\symsfup",    "\\symsfit",   "\\symbfsf",    "\\symbfcal",    "\\symbfscr",   "\\symbffrak",
+        "\\mathbbit",   "\\symbbit",   "\\mathtextrm", "\\mathliteral", "\\symliteral", "\\Bbb",
+        "\\bold",       "\\frak",      "\\bm"};
+    return l;
+}
+
+QString fontFor(const QString& cmd) {
+    if (cmd == u"\\Bbb") return QStringLiteral("mathbb");
+    if (cmd == u"\\bold") return QStringLiteral("mathbf");
+    if (cmd == u"\\frak") return QStringLiteral("mathfrak");
+    if (cmd == u"\\bm") return QStringLiteral("boldsymbol");
+    return cmd.mid(1);
+}
+
+const QHash<QString, QString>& delimiterMap() {
+    static const QHash<QString, QString> m = [] {
+        QHash<QString, QString> h;
+        for (const char* c : {"(", ")", "[", "]", "|", "/", ".", "\u2223", "\u2225", "\u27E8", "\u27E9"})
+            h.insert(QString::fromUtf8(c), QString::fromUtf8(c));
+        h.insert("<", QString(QChar(0x27E8)));
+        h.insert(">", QString(QChar(0x27E9)));
+        h.insert("\\{", "{");
+        h.insert("\\}", "}");
+        h.insert("\\lbrace", "{");
+        h.insert("\\rbrace", "}");
+        h.insert("\\|", QString(QChar(0x2225)));
+        h.insert("\\vert", "|");
+        h.insert("\\Vert", QString(QChar(0x2225)));
+        h.insert("\\lvert", "|");
+        h.insert("\\rvert", "|");
+        h.insert("\\lVert", QString(QChar(0x2225)));
+        h.insert("\\rVert", QString(QChar(0x2225)));
+        h.insert("\\backslash", "\\");
+        for (const char* n :
+             {"\\langle",  "\\rangle",    "\\lfloor",      "\\rfloor",     "\\lceil",     "\\rceil",
+              "\\uparrow", "\\downarrow", "\\updownarrow", "\\Uparrow",    "\\Downarrow", "\\Updownarrow",
+              "\\lgroup",  "\\rgroup",    "\\lmoustache",  "\\rmoustache", "\\llbracket", "\\rrbracket",
+              "\\lbrack",  "\\rbrack",    "\\ulcorner",    "\\urcorner",   "\\llcorner",  "\\lrcorner"})
+            if (auto s = mathSymbol(QString::fromLatin1(n))) h.insert(QString::fromLatin1(n), s->text);
+        return h;
+    }();
+    return m;
+}
+
+// ---- handlers
+
+QString styleFor(const QString& cmd) {
+    if (cmd.startsWith(u"\\d")) return QStringLiteral("display");
+    if (cmd.startsWith(u"\\t")) return QStringLiteral("text");
+    return QString();
+}
+
+NodeId hFrac(LatexParser& p, const Token& t) {
+    const NodeId num = p.mathArgument(t);
+    const NodeId den = p.mathArgument(t);
+    return p.add(
+        nodes::frac(num, den, p.through(t, den), true, std::nullopt, QString(), QString(), styleFor(t.text)));
+}
+
+NodeId hCfrac(LatexParser& p, const Token& t) {
+    QString align;
+    if (auto o = p.rawStringArg(true)) {
+        const QString a = o->trimmed();
+        if (a == u"l" || a == u"r")
+            align = a;
+        else if (a != u"c" && !a.isEmpty())
+            p.error(QStringLiteral("invalidAlign"), QStringLiteral("\\cfrac alignment must be l, c or r"),
+                    t.span);
+    }
+    const NodeId num = p.mathArgument(t);
+    const NodeId den = p.mathArgument(t);
+    return p.add(nodes::frac(num, den, p.through(t, den), true, std::nullopt, QString(), QString(),
+                             QStringLiteral("display"), true, align));
+}
+
+NodeId hBinom(LatexParser& p, const Token& t) {
+    const NodeId num = p.mathArgument(t);
+    const NodeId den = p.mathArgument(t);
+    return p.add(nodes::frac(num, den, p.through(t, den), false, std::nullopt, "(", ")", styleFor(t.text)));
+}
+
+NodeId hGenfrac(LatexParser& p, const Token& t) {
+    auto delim = [&] {
+        const QString d = delimiterText(p.rawStringArg().value_or(QString()).trimmed());
+        return d == u"." ? QString() : d;
+    };
+    const QString left = delim(), right = delim();
+    const QString bar = p.rawStringArg().value_or(QString()).trimmed();
+    std::optional<Dimension> thickness;
+    if (!bar.isEmpty()) {
+        thickness = parseDimension(bar);
+        if (!thickness && !p.rawArgumentCut)
+            p.error(QStringLiteral("invalidSize"), QStringLiteral("Invalid bar thickness '%1'").arg(bar),
+                    t.span);
+    }
+    const QString st = p.rawStringArg().value_or(QString()).trimmed();
+    static const char* const styles[] = {"display", "text", "script", "scriptScript"};
+    QString style;
+    if (st.size() == 1 && st[0] >= u'0' && st[0] <= u'3')
+        style = QString::fromLatin1(styles[st[0].unicode() - '0']);
+    const NodeId num = p.mathArgument(t);
+    const NodeId den = p.mathArgument(t);
+    const bool hasBar = !(thickness && thickness->value == 0);
+    return p.add(nodes::frac(num, den, p.through(t, den), hasBar, thickness, left, right, style));
+}
+
+NodeId hSqrt(LatexParser& p, const Token& t) {
+    const auto index = p.optionalArgument();
+    const NodeId body = p.mathArgument(t);
+    return p.add(nodes::sqrt(body, index.value_or(kNoNode), p.through(t, body)));
+}
+
+NodeId hRoot(LatexParser& p, const Token& t) {
+    std::vector<NodeId> kids;
+    for (;;) {
+        const Token n = p.peek();
+        if (n.isEof()) {
+            p.incomplete(QStringLiteral("\\of"), n.span);
+            break;
+        }
+        if (n.isControl() && n.text == u"\\of") {
+            p.pop();
+            break;
+        }
+        const NodeId a = p.parseAtom();
+        if (a != kNoNode) kids.push_back(a);
+    }
+    const NodeId index = p.add(nodes::row(std::move(kids), t.span));
+    const NodeId body = p.mathArgument(t);
+    return p.add(nodes::sqrt(body, index, p.through(t, body)));
+}
+
+NodeId hOperatorname(LatexParser& p, const Token& t) {
+    bool star = t.text == u"\\operatornamewithlimits";
+    if (p.peekRaw().isChar(u'*')) {
+        p.popRaw();
+        star = true;
+    }
+    const NodeId body = p.mathArgument(t);
+    return p.add(nodes::op(p.asRow(body), false, star, t.text, p.through(t, body)));
+}
+
+NodeId hMathop(LatexParser& p, const Token& t) {
+    const NodeId body = p.mathArgument(t);
+    return p.add(nodes::op(body, false, true, t.text, p.through(t, body)));
+}
+
+NodeId hMathClass(LatexParser& p, const Token& t) {
+    static const QHash<QString, AtomType> m = {
+        {"\\mathord", AtomType::ord},    {"\\mathbin", AtomType::bin},     {"\\mathrel", AtomType::rel},
+        {"\\mathopen", AtomType::open},  {"\\mathclose", AtomType::close}, {"\\mathpunct", AtomType::punct},
+        {"\\mathinner", AtomType::inner}};
+    const NodeId body = p.mathArgument(t);
+    return p.add(nodes::atomClass(body, m.value(t.text), p.through(t, body)));
+}
+
+NodeId hMisplacedLimits(LatexParser& p, const Token& t) {
+    return p.errorNode(QStringLiteral("limitsWithoutOperator"),
+                       t.text + QStringLiteral(" must follow a large operator"), t);
+}
+
+NodeId hNot(LatexParser& p, const Token& t) {
+    p.skipSpaces();
+    const Token n = p.peek();
+    if (n.isEof()) {
+        p.incomplete(QStringLiteral("a relation after \\not"), n.span);
+        return p.add(nodes::sym(QString(QChar(0x338)), AtomType::rel, t.span, t.text));
+    }
+    const NodeId b = p.parseBase();
+    const NodeId body = b != kNoNode ? b : p.emptyRow(n.span.start);
+    return p.add(nodes::enclose(body, QStringLiteral("updiagonalstrike"), std::nullopt, std::nullopt, t.text,
+                                p.through(t, body)));
+}
+
+NodeId hLeft(LatexParser& p, const Token& t) {
+    bool ok = false;
+    const QString left = p.delimiter(t, ok);
+    std::vector<NodeId> kids;
+    Stops s;
+    s.right = true;
+    for (;;) {
+        auto [row, stop] = p.parseRow(s);
+        for (NodeId k : p.rowChildren(row)) kids.push_back(k);
+        if (stop.isEof()) {
+            p.incomplete(QStringLiteral("\\right"), stop.span);
+            const NodeId body = p.add(nodes::row(std::move(kids), {t.span.end, p.length()}));
+            return p.add(nodes::leftright(left, QStringLiteral("."), body, true, {t.span.start, p.length()}));
+        }
+        if (stop.isControl() && stop.text == u"\\middle") {
+            p.pop();
+            const QString m = p.delimiter(stop, ok);
+            kids.push_back(p.add(nodes::middle(m, stop.span)));
+            continue;
+        }
+        if (stop.isControl() && stop.text == u"\\right") {
+            p.pop();
+            const QString right = p.delimiter(stop, ok);
+            const NodeId body = p.add(nodes::row(std::move(kids), {t.span.end, stop.span.start}));
+            return p.add(nodes::leftright(left, right, body, false,
+                                          {t.span.start, std::max(stop.span.end, p.lastDelimEnd)}));
+        }
+        p.error(QStringLiteral("missingRight"), QStringLiteral("Missing \\right"), t.span);
+        const NodeId body = p.add(nodes::row(std::move(kids), {t.span.end, stop.span.start}));
+        return p.add(
+            nodes::leftright(left, QStringLiteral("."), body, false, {t.span.start, stop.span.start}));
+    }
+}
+
+NodeId hBig(LatexParser& p, const Token& t) {
+    const QString n = t.text;
+    int size = n.startsWith(u"\\Bigg") ? 4 : n.startsWith(u"\\bigg") ? 3 : n.startsWith(u"\\Big") ? 2 : 1;
+    AtomType atom = AtomType::ord;
+    if (n.endsWith(u'l')) atom = AtomType::open;
+    if (n.endsWith(u'r')) atom = AtomType::close;
+    if (n.endsWith(u'm')) atom = AtomType::rel;
+    bool ok = false;
+    const QString d = p.delimiter(t, ok);
+    return p.add(nodes::delimsize(d, size, atom, {t.span.start, std::max(t.span.end, p.lastDelimEnd)}));
+}
+
+NodeId hLine(LatexParser& p, const Token& t) {
+    const NodeId body = p.mathArgument(t);
+    return p.add(nodes::line(body, t.text == u"\\overline", p.through(t, body)));
+}
+
+NodeId hOverset(LatexParser& p, const Token& t) {
+    const NodeId a = p.mathArgument(t);
+    const NodeId base = p.mathArgument(t);
+    const bool over = t.text != u"\\underset";
+    return p.add(nodes::overunder(base, over ? a : kNoNode, over ? kNoNode : a,
+                                  t.text == u"\\stackrel" ? QStringLiteral("rel") : QString(),
+                                  p.through(t, base)));
+}
+
+NodeId hSubstack(LatexParser& p, const Token& t) {
+    p.skipSpaces();
+    const Token n = p.peek();
+    if (n.isEof()) {
+        p.incomplete(QStringLiteral("the argument of \\substack"), n.span);
+        return p.add(nodes::incomplete(QString(), {n.span.start, n.span.start}));
+    }
+    if (!n.isChar(u'{'))
+        return p.errorNode(QStringLiteral("missingArgument"), QStringLiteral("\\substack needs {…}"), t);
+    p.pop();
+    return p.arrayNode(t, t.text, ArrayKind::substack, nullptr, QStringLiteral("script"), true, false);
+}
+
+NodeId hEnclose(LatexParser& p, const Token& t) {
+    const QString& n = t.text;
+    if (n == u"\\boxed") {
+        const NodeId b = p.mathArgument(t);
+        return p.add(nodes::enclose(b, "box", std::nullopt, std::nullopt, n, p.through(t, b)));
+    }
+    if (n == u"\\fbox") {
+        const NodeId b = p.textArgument(t);
+        const NodeId g =
+            p.mode() == Mode::math ? p.add(nodes::textgroup(p.asRow(b), QString(), p.spanOf(b))) : b;
+        return p.add(nodes::enclose(g, "box", std::nullopt, std::nullopt, n, p.through(t, b)));
+    }
+    if (n == u"\\colorbox" || n == u"\\fcolorbox") {
+        std::optional<LatexColor> border;
+        if (n == u"\\fcolorbox") border = p.colorArg(t);
+        const auto bg = p.colorArg(t);
+        const NodeId b = p.textArgument(t);
+        const NodeId g =
+            p.mode() == Mode::math ? p.add(nodes::textgroup(p.asRow(b), QString(), p.spanOf(b))) : b;
+        return p.add(nodes::enclose(g, n == u"\\fcolorbox" ? "box" : "", bg, border, n, p.through(t, b)));
+    }
+    if (n == u"\\cancelto") {
+        const NodeId to = p.mathArgument(t);
+        const NodeId b = p.mathArgument(t);
+        return p.add(
+            nodes::enclose(b, "updiagonalarrow", std::nullopt, std::nullopt, n, p.through(t, b), to));
+    }
+    static const QHash<QString, QString> notations = {{"\\cancel", "updiagonalstrike"},
+                                                      {"\\bcancel", "downdiagonalstrike"},
+                                                      {"\\xcancel", "downdiagonalstrike,updiagonalstrike"},
+                                                      {"\\sout", "horizontalstrike"}};
+    const NodeId b = n == u"\\sout" ? p.textArgument(t) : p.mathArgument(t);
+    return p.add(nodes::enclose(b, notations.value(n), std::nullopt, std::nullopt, n, p.through(t, b)));
+}
+
+NodeId hPhantom(LatexParser& p, const Token& t) {
+    const NodeId b = p.mathArgument(t);
+    const bool w = t.text != u"\\vphantom", h = t.text != u"\\hphantom";
+    return p.add(nodes::phantom(b, w, h, p.through(t, b)));
+}
+
+NodeId hSmash(LatexParser& p, const Token& t) {
+    bool height = true, depth = true;
+    if (auto o = p.rawStringArg(true)) {
+        const QString v = o->trimmed();
+        if (v == u"t") depth = false;
+        if (v == u"b") height = false;
+    }
+    const NodeId b = p.mathArgument(t);
+    return p.add(nodes::smash(b, height, depth, p.through(t, b)));
+}
+
+NodeId hLap(LatexParser& p, const Token& t) {
+    const QString n = t.text;
+    const QString side = n.endsWith(u"llap") ? "left" : n.endsWith(u"rlap") ? "right" : "center";
+    const NodeId b = n.startsWith(u"\\math") ? p.mathArgument(t) : p.textArgument(t);
+    return p.add(nodes::lap(b, side, p.through(t, b)));
+}
+
+NodeId hRaisebox(LatexParser& p, const Token& t) {
+    const auto shift = p.lengthArg(t);
+    p.rawStringArg(true);
+    p.rawStringArg(true);
+    const NodeId b = p.textArgument(t);
+    return p.add(nodes::raise(b, shift.value_or(Dimension{}), p.through(t, b)));
+}
+
+NodeId hRaise(LatexParser& p, const Token& t) {
+    auto d = p.scanLength(t, false).value_or(Dimension{});
+    if (t.text == u"\\lower") d = -d;
+    const NodeId b = p.mathArgument(t);
+    return p.add(nodes::raise(b, d, p.through(t, b)));
+}
+
+NodeId hVcenter(LatexParser& p, const Token& t) {
+    const NodeId b = p.mathArgument(t);
+    return p.add(nodes::vcenter(b, p.through(t, b)));
+}
+
+NodeId hRule(LatexParser& p, const Token& t) {
+    const auto shift = p.lengthArg(t, true);
+    const auto w = p.lengthArg(t);
+    const auto h = p.lengthArg(t);
+    return p.add(
+        nodes::rule(w.value_or(Dimension{}), h.value_or(Dimension{}), shift, {t.span.start, p.lastArgEnd}));
+}
+
+const QHash<QString, QString>& textFonts() {
+    static const QHash<QString, QString> m = {
+        {"\\textrm", "textrm"},         {"\\textsf", "textsf"}, {"\\texttt", "texttt"},
+        {"\\textnormal", "textnormal"}, {"\\textbf", "textbf"}, {"\\textmd", "textmd"},
+        {"\\textit", "textit"},         {"\\textsl", "textsl"}, {"\\textup", "textup"},
+        {"\\textsc", "textsc"},         {"\\emph", "emph"}};
+    return m;
+}
+
+NodeId textBody(LatexParser& p, const Token& t) {
+    const NodeId arg = p.textArgument(t);
+    if (p.mode() == Mode::text) return arg;
+    return p.add(nodes::textgroup(p.asRow(arg), t.text, p.spanOf(arg)));
+}
+
+NodeId hText(LatexParser& p, const Token& t) {
+    const NodeId body = textBody(p, t);
+    const QString font = textFonts().value(t.text);
+    if (!font.isEmpty()) return p.add(nodes::font(body, font, p.through(t, body)));
+    return body;
+}
+
+NodeId hMathIsland(LatexParser& p, const Token& t) {
+    return p.mathIslandFor(t, QStringLiteral("\\)"));
+}
+
+NodeId hDisplayIsland(LatexParser& p, const Token& t) {
+    if (p.mode() == Mode::math)
+        p.nonstrict(QStringLiteral("displayMathInMath"),
+                    QStringLiteral("\\[…\\] inside a formula: read as display-style math"), t.span);
+    const NodeId row = p.mathIslandFor(t, QStringLiteral("\\]"));
+    return p.add(nodes::style(row, QStringLiteral("display"), p.spanOf(row)));
+}
+
+NodeId hMathFont(LatexParser& p, const Token& t) {
+    const NodeId b = p.mathArgument(t);
+    return p.add(nodes::font(b, fontFor(t.text), p.through(t, b)));
+}
+
+NodeId hTextcolor(LatexParser& p, const Token& t) {
+    const auto c = p.colorArg(t);
+    const NodeId b = p.mathArgument(t);
+    if (!c) return b;
+    return p.add(nodes::color(p.asRow(b), *c, p.through(t, b)));
+}
+
+NodeId hMathchoice(LatexParser& p, const Token& t) {
+    const NodeId d = p.mathArgument(t), tt = p.mathArgument(t), s = p.mathArgument(t), ss = p.mathArgument(t);
+    return p.add(nodes::mathchoice(d, tt, s, ss, p.through(t, ss)));
+}
+
+NodeId hFixedSpace(LatexParser& p, const Token& t) {
+    static const QHash<QString, Dimension> m = {{"\\,", {3, LengthUnit::mu}},
+                                                {"\\:", {4, LengthUnit::mu}},
+                                                {"\\>", {4, LengthUnit::mu}},
+                                                {"\\;", {5, LengthUnit::mu}},
+                                                {"\\!", {-3, LengthUnit::mu}},
+                                                {"\\negmedspace", {-4, LengthUnit::mu}},
+                                                {"\\negthickspace", {-5, LengthUnit::mu}},
+                                                {"\\quad", {1, LengthUnit::em}},
+                                                {"\\qquad", {2, LengthUnit::em}},
+                                                {"\\enspace", {0.5, LengthUnit::em}},
+                                                {"\\enskip", {0.5, LengthUnit::em}}};
+    return p.add(nodes::space(m.value(t.text), QString(), t.text, t.span));
+}
+
+NodeId hInterword(LatexParser& p, const Token& t) {
+    const bool nb = t.text == u"\\nobreakspace";
+    return p.add(nodes::space(std::nullopt, nb ? "nonBreaking" : "interword", t.text, t.span));
+}
+
+NodeId hHspace(LatexParser& p, const Token& t) {
+    if (p.peekRaw().isChar(u'*')) p.popRaw();
+    const auto d = p.lengthArg(t);
+    return p.add(nodes::space(d.value_or(Dimension{}), QString(), t.text, {t.span.start, p.lastArgEnd}));
+}
+
+NodeId hVspace(LatexParser& p, const Token& t) {
+    if (p.peekRaw().isChar(u'*')) p.popRaw();
+    p.lengthArg(t);
+    return kNoNode;
+}
+
+NodeId hFill(LatexParser& p, const Token& t) {
+    return p.add(nodes::space(std::nullopt, QString(), t.text, t.span));
+}
+
+NodeId hKern(LatexParser& p, const Token& t) {
+    const bool mu = t.text == u"\\mkern" || t.text == u"\\mskip";
+    const auto d = p.scanLength(t, mu);
+    if (d && (d->unit == LengthUnit::mu) != mu)
+        p.nonstrict(QStringLiteral("muUnit"),
+                    mu ? t.text + QStringLiteral(" expects mu units")
+                       : t.text + QStringLiteral(" does not accept mu units; use \\mkern"),
+                    t.span);
+    return p.add(nodes::space(d.value_or(Dimension{}), QString(), t.text, {t.span.start, p.lastArgEnd}));
+}
+
+NodeId hBreakHint(LatexParser& p, const Token& t) {
+    const qint64 pen = t.text == u"\\*" ? 700 : t.text == u"\\nobreak" ? 10000 : 0;
+    return p.add(nodes::lineBreak(pen, t.text, t.span));
+}
+
+NodeId hPenalty(LatexParser& p, const Token& t) {
+    p.skipSpaces();
+    if (p.peek().isEof()) {
+        p.incomplete(QStringLiteral("a number after \\penalty"), t.span);
+        return kNoNode;
+    }
+    TexScanner sc(p.expander());
+    std::optional<qint64> v;
+    try {
+        v = sc.scanInt();
+    } catch (const LimitExceeded& e) {
+        p.abort(e);
+        return kNoNode;
+    }
+    if (!v)
+        return p.errorNode(QStringLiteral("invalidPenalty"), QStringLiteral("\\penalty needs a number"), t);
+    return p.add(nodes::lineBreak(*v, t.text, t.span));
+}
+
+NodeId hLinebreak(LatexParser& p, const Token& t) {
+    qint64 pen = t.text == u"\\linebreak" ? -10000 : 10000;
+    if (auto o = p.rawStringArg(true)) {
+        bool ok = false;
+        const int n = o->trimmed().toInt(&ok);
+        if (ok && n >= 0 && n <= 4) pen = (t.text == u"\\linebreak" ? -1 : 1) * qint64(n) * 2500;
+    }
+    return p.add(nodes::lineBreak(pen, t.text, t.span));
+}
+
+NodeId hNothing(LatexParser&, const Token&) {
+    return kNoNode;
+}
+
+NodeId hNbsp(LatexParser& p, const Token& t) {
+    return p.add(nodes::space(std::nullopt, "interword", QStringLiteral("\\ "), t.span));
+}
+
+NodeId hBegingroup(LatexParser& p, const Token& t) {
+    p.table().beginGroup();
+    Stops s;
+    s.endgroup = true;
+    auto [row, stop] = p.parseRow(s);
+    p.table().endGroup();
+    if (stop.isEof()) {
+        p.incomplete(QStringLiteral("\\endgroup"), stop.span);
+        return p.add(nodes::row(p.rowChildren(row), {t.span.start, p.length()}));
+    }
+    p.pop();
+    return p.add(nodes::row(p.rowChildren(row), {t.span.start, stop.span.end}));
+}
+
+NodeId hTag(LatexParser& p, const Token& t) {
+    bool starred = false;
+    if (p.peekRaw().isChar(u'*')) {
+        p.popRaw();
+        starred = true;
+    }
+    const NodeId arg = p.textArgument(t);
+    const SourceSpan span = p.through(t, arg);
+    const NodeId body = p.add(nodes::row(p.rowChildren(arg), p.spanOf(arg)));
+    const NodeId tg = p.add(nodes::tag(body, starred, false, span));
+    if (p.tag != kNoNode) {
+        p.error(QStringLiteral("multipleTag"), QStringLiteral("Multiple \\tag"), t.span);
+        return kNoNode;
+    }
+    p.tag = tg;
+    return kNoNode;
+}
+
+NodeId hEqno(LatexParser& p, const Token& t) {
+    // The rest of the row is the tag's text, in math mode.
+    Stops s = p.currentStops();
+    auto [row, stop] = p.parseRow(s);
+    const NodeId tg = p.add(nodes::tag(row, true, t.text == u"\\leqno", p.through(t, row)));
+    if (p.tag != kNoNode) {
+        p.error(QStringLiteral("multipleTag"), QStringLiteral("Multiple \\tag"), t.span);
+        return kNoNode;
+    }
+    p.tag = tg;
+    return kNoNode;
+}
+
+NodeId hLabel(LatexParser& p, const Token& t) {
+    const auto name = p.rawStringArg();
+    if (!name) return kNoNode;
+    if (p.label) {
+        p.error(QStringLiteral("multipleLabel"), QStringLiteral("Multiple \\label"), t.span);
+        return kNoNode;
+    }
+    p.label = name->trimmed();
+    return kNoNode;
+}
+
+NodeId hRef(LatexParser& p, const Token& t) {
+    const auto name = p.rawStringArg();
+    return p.add(
+        nodes::ref(name.value_or(QString()).trimmed(), t.text == u"\\eqref", {t.span.start, p.lastArgEnd}));
+}
+
+NodeId hNotag(LatexParser& p, const Token&) {
+    p.notag = true;
+    return kNoNode;
+}
+
+NodeId hBegin(LatexParser& p, const Token& t) {
+    return p.begin(t);
+}
+
+NodeId hMisplacedNoalign(LatexParser& p, const Token& t) {
+    p.rawStringArg();
+    return p.errorNode(QStringLiteral("misplacedNoalign"),
+                       QStringLiteral("\\noalign is only allowed at the start of an array row"), t);
+}
+
+NodeId hMisplacedRule(LatexParser& p, const Token& t) {
+    if (t.text == u"\\cline") p.rawStringArg();
+    return p.errorNode(QStringLiteral("misplacedRule"),
+                       t.text + QStringLiteral(" is only allowed at the start of an array row"), t);
+}
+
+NodeId hMulticolumn(LatexParser& p, const Token& t) {
+    const QString countText = p.rawStringArg().value_or(QString()).trimmed();
+    bool ok = false;
+    int count = countText.toInt(&ok);
+    if (!ok || count < 1) count = 1;
+    count = std::min(count, 1000);
+    const std::vector<ColumnSpec> cols = p.columnSpec(t);
+    const NodeId body = p.mode() == Mode::text ? p.textArgument(t) : p.mathArgument(t);
+    return p.add(nodes::multicolumn(count, p.tree().columnsText(cols), p.asRow(body), p.through(t, body)));
+}
+
+NodeId hCellcolor(LatexParser& p, const Token& t) {
+    const auto c = p.colorArg(t);
+    return p.add(
+        nodes::cellcolor(c.value_or(LatexColor{}), t.text == u"\\rowcolor", {t.span.start, p.lastArgEnd}));
+}
+
+NodeId hNumberedRegister(LatexParser& p, const Token& t) {
+    try {
+        TexScanner sc(p.expander());
+        const qint64 n = sc.scanInt().value_or(0);
+        assignRegister(p.expander(), numberedRegister(t.text, n));
+    } catch (const LimitExceeded& e) {
+        p.abort(e);
+    }
+    return kNoNode;
+}
+
+NodeId hPlainArray(LatexParser& p, const Token& t) {
+    p.skipSpaces();
+    const Token n = p.peek();
+    if (n.isEof()) {
+        p.incomplete(QStringLiteral("the argument of ") + t.text, n.span);
+        return p.add(nodes::incomplete(QString(), {n.span.start, n.span.start}));
+    }
+    if (!n.isChar(u'{'))
+        return p.errorNode(QStringLiteral("missingArgument"), t.text + QStringLiteral(" needs {…}"), t);
+    p.pop();
+    static const QHash<QString, QString> specs = {
+        {"\\pmatrix", "pmatrix"}, {"\\cases", "cases*"},       {"\\displaylines", "gather*"},
+        {"\\eqalignno", "split"}, {"\\leqalignno", "split"},   {"\\oalign", "minipage"},
+        {"\\matrix", "matrix"},   {"\\bordermatrix", "matrix"}};
+    const EnvSpec* spec = environmentSpec(specs.value(t.text));
+    if (!spec) spec = environmentSpec(QStringLiteral("matrix"));
+    return p.arrayNode(t, t.text, spec->kind, spec, spec->style, true, false);
+}
+
+const QHash<QString, CommandSpec>& commandTable() {
+    static const QHash<QString, CommandSpec> table = [] {
+        QHash<QString, CommandSpec> m;
+        auto math = [&](std::initializer_list<const char*> names, Handler h) {
+            for (const char* n : names) m.insert(QString::fromUtf8(n), {h, false});
+        };
+        auto text = [&](std::initializer_list<const char*> names, Handler h) {
+            for (const char* n : names) m.insert(QString::fromUtf8(n), {h, true});
+        };
+        math({"\\frac", "\\dfrac", "\\tfrac"}, hFrac);
+        math({"\\cfrac"}, hCfrac);
+        math({"\\binom", "\\dbinom", "\\tbinom"}, hBinom);
+        math({"\\genfrac"}, hGenfrac);
+        math({"\\sqrt"}, hSqrt);
+        math({"\\root"}, hRoot);
+        math({"\\operatorname", "\\operatornamewithlimits"}, hOperatorname);
+        math({"\\mathop"}, hMathop);
+        math({"\\mathord", "\\mathbin", "\\mathrel", "\\mathopen", "\\mathclose", "\\mathpunct",
+              "\\mathinner"},
+             hMathClass);
+        math({"\\limits", "\\nolimits", "\\displaylimits"}, hMisplacedLimits);
+        math({"\\not"}, hNot);
+        math({"\\left"}, hLeft);
+        math({"\\big", "\\bigl", "\\bigr", "\\bigm", "\\Big", "\\Bigl", "\\Bigr", "\\Bigm", "\\bigg",
+              "\\biggl", "\\biggr", "\\biggm", "\\Bigg", "\\Biggl", "\\Biggr", "\\Biggm"},
+             hBig);
+        math({"\\overline"}, hLine);
+        text({"\\underline"}, hLine);
+        math({"\\overset", "\\underset", "\\stackrel"}, hOverset);
+        math({"\\substack"}, hSubstack);
+        math({"\\boxed"}, hEnclose);
+        text({"\\fbox", "\\colorbox", "\\fcolorbox", "\\sout"}, hEnclose);
+        math({"\\cancel", "\\bcancel", "\\xcancel", "\\cancelto"}, hEnclose);
+        text({"\\phantom", "\\hphantom", "\\vphantom"}, hPhantom);
+        text({"\\smash"}, hSmash);
+        text({"\\llap", "\\rlap", "\\clap"}, hLap);
+        math({"\\mathllap", "\\mathrlap", "\\mathclap"}, hLap);
+        text({"\\raisebox"}, hRaisebox);
+        text({"\\raise", "\\lower"}, hRaise);
+        math({"\\vcenter"}, hVcenter);
+        text({"\\rule"}, hRule);
+        text({"\\text", "\\textrm", "\\textsf", "\\texttt", "\\textnormal", "\\textbf", "\\textmd",
+              "\\textit", "\\textsl", "\\textup", "\\textsc", "\\emph", "\\mbox", "\\intertext",
+              "\\shortintertext", "\\hbox"},
+             hText);
+        text({"\\("}, hMathIsland);
+        text({"\\["}, hDisplayIsland);
+        for (const QString& f : mathFontCommands()) m.insert(f, {hMathFont, false});
+        text({"\\textcolor"}, hTextcolor);
+        math({"\\mathchoice"}, hMathchoice);
+        text({"\\,", "\\:", "\\>", "\\;", "\\!", "\\negmedspace", "\\negthickspace", "\\quad", "\\qquad",
+              "\\enspace", "\\enskip"},
+             hFixedSpace);
+        text({"\\ ", "\\space", "\\nobreakspace"}, hInterword);
+        text({"\\hspace"}, hHspace);
+        text({"\\vspace"}, hVspace);
+        text({"\\hfill", "\\hfil", "\\dotfill", "\\hrulefill", "\\downbracefill", "\\upbracefill", "\\hfilll",
+              "\\rightarrowfill", "\\leftarrowfill", "\\hss", "\\hfilneg"},
+             hFill);
+        text({"\\hskip", "\\kern"}, hKern);
+        math({"\\mkern", "\\mskip"}, hKern);
+        math({"\\*"}, hBreakHint);
+        text({"\\allowbreak", "\\nobreak"}, hBreakHint);
+        text({"\\-", "\\par", "\\relax", "\\nonscript", "\\/", "\\@"}, hNothing);
+        text({"\\\u00A0"}, hNbsp);
+        text({"\\penalty"}, hPenalty);
+        text({"\\linebreak", "\\nolinebreak"}, hLinebreak);
+        text({"\\begingroup"}, hBegingroup);
+        math({"\\tag"}, hTag);
+        math({"\\eqno", "\\leqno"}, hEqno);
+        text({"\\label"}, hLabel);
+        text({"\\ref", "\\eqref"}, hRef);
+        math({"\\notag", "\\nonumber"}, hNotag);
+        text({"\\begin"}, hBegin);
+        text({"\\noalign"}, hMisplacedNoalign);
+        text({"\\count", "\\dimen", "\\skip", "\\muskip", "\\toks"}, hNumberedRegister);
+        math({"\\matrix", "\\pmatrix", "\\bordermatrix", "\\cases", "\\displaylines", "\\eqalignno",
+              "\\leqalignno"},
+             hPlainArray);
+        text({"\\oalign"}, hPlainArray);
+        text({"\\hline", "\\hdashline", "\\cline"}, hMisplacedRule);
+        text({"\\multicolumn"}, hMulticolumn);
+        text({"\\cellcolor", "\\rowcolor"}, hCellcolor);
+        return m;
+    }();
+    return table;
+}
+
+// The static names bucketed by length, each bucket in list order, for the suggestion search.
+const std::vector<QStringList>& namesByLength() {
+    static const std::vector<QStringList> buckets = [] {
+        std::vector<QStringList> b;
+        for (const QString& n : LatexParser::allCommandNames()) {
+            const size_t len = size_t(n.size());
+            if (b.size() <= len) b.resize(len + 1);
+            b[len] << n;
+        }
+        return b;
+    }();
+    return buckets;
+}
+
+}  // namespace
+
+// ---- name tables
+
+const QStringList& infixNames() {
+    static const QStringList l = {"\\over",  "\\atop",           "\\choose",         "\\brace",
+                                  "\\brack", "\\overwithdelims", "\\atopwithdelims", "\\abovewithdelims",
+                                  "\\above"};
+    return l;
+}
+bool isInfix(const QString& name) {
+    return infixNames().contains(name);
+}
+const QStringList& switchNames() {
+    static const QStringList l = [] {
+        QStringList out = fontSwitches().keys();
+        out += styleSwitches().keys();
+        out += sizeSwitches().keys();
+        out.sort();
+        return out;
+    }();
+    return l;
+}
+std::optional<QString> fontSwitch(const QString& name) {
+    auto it = fontSwitches().constFind(name);
+    return it == fontSwitches().cend() ? std::nullopt : std::optional<QString>(*it);
+}
+std::optional<QString> textFontSwitch(const QString& name) {
+    auto it = textFontSwitches().constFind(name);
+    return it == textFontSwitches().cend() ? std::nullopt : std::optional<QString>(*it);
+}
+std::optional<QString> styleSwitch(const QString& name) {
+    auto it = styleSwitches().constFind(name);
+    return it == styleSwitches().cend() ? std::nullopt : std::optional<QString>(*it);
+}
+int sizeSwitch(const QString& name) {
+    return sizeSwitches().value(name, 0);
+}
+QString delimiterText(const QString& text) {
+    return delimiterMap().value(text);
+}
+
+MacroMapPtr parserFallbacks() {
+    // The extension packages come later; until then no loose substitutes are installed.
+    static const MacroMapPtr map = fixedMacros(std::make_shared<MacroMap>());
+    return map;
+}
+
+const QStringList& LatexParser::allCommandNames() {
+    static const QStringList names = [] {
+        QStringList l = commandTable().keys();
+        l.sort();
+        l += mathSymbolNames();
+        l += textSymbolNames();
+        for (const auto& [n, lim] : namedOperators()) l << n;
+        l += accentNames();
+        l += braces().keys();
+        l += extensibleArrows();
+        l += builtinMacros()->names();
+        l += parserFallbacks()->names();
+        l += fontSwitches().keys();
+        l += styleSwitches().keys();
+        l += sizeSwitches().keys();
+        l += infixNames();
+        l += QStringList{
+            "\\limits",   "\\nolimits", "\\displaylimits", "\\middle",         "\\right", "\\end",
+            "\\endgroup", "\\cr",       "\\newline",       "\\tabularnewline", "\\item",  "\\verb",
+            "\\color",    "\\numexpr",  "\\dimexpr",       "\\glueexpr",       "\\muexpr"};
+        l += builtinRegisters().keys();
+        return l;
+    }();
+    return names;
+}
+
+bool LatexParser::isDefinedName(const QString& name) {
+    if (name.startsWith(u'{') && name.size() >= 2)
+        return environmentSpec(name.mid(1, name.size() - 2)) != nullptr;
+    if (table_.hasOwn(name)) return true;
+    if (commandTable().contains(name) || mathSymbol(name) || textSymbol(name) ||
+        namedOperatorMap().contains(name) || accentInfo(name) || braces().contains(name) ||
+        extensibleArrows().contains(name) || isSwitch(name) || isInfix(name))
+        return true;
+    return registerOf(table_, name).has_value();
+}
+
+// ---- dispatch
+
+NodeId LatexParser::command(const Token& t) {
+    const QString& name = t.text;
+    if (table_.hasAnyState()) {
+        const StateValue b = table_.state(QStringLiteral("b") + name);
+        if (auto* ref = std::get_if<RegisterRef>(&b)) {
+            pop();
+            return registerCommand(t, *ref);
+        }
+    }
+    auto it = commandTable().constFind(name);
+    if (it != commandTable().cend()) {
+        if (mode() == Mode::text && !it->allowedInText)
+            nonstrict(QStringLiteral("mathCommandInText"),
+                      name + QStringLiteral(" is a math command used in text mode"), t.span);
+        pop();
+        const Handler h = it->handler;
+        return nestedOrNull(t, [&] { return h(*this, t); });
+    }
+    if (mode() == Mode::math) {
+        if (auto s = mathSymbol(name)) {
+            pop();
+            return symbolNode(t, *s);
+        }
+        if (auto op = namedOperatorMap().constFind(name); op != namedOperatorMap().cend()) {
+            pop();
+            return namedOperator(t, name.mid(1), *op);
+        }
+        if (auto s = textSymbol(name)) {
+            pop();
+            nonstrict(QStringLiteral("textSymbolInMath"),
+                      name + QStringLiteral(" is a text symbol used in math mode"), t.span);
+            return add(nodes::sym(*s, AtomType::ord, t.span, name));
+        }
+    } else {
+        if (auto s = textSymbol(name)) {
+            pop();
+            return add(nodes::text(*s, t.span));
+        }
+        if (auto s = mathSymbol(name)) {
+            pop();
+            nonstrict(QStringLiteral("mathSymbolInText"),
+                      name + QStringLiteral(" is a math symbol used in text mode"), t.span);
+            return add(nodes::text(s->text, t.span));
+        }
+    }
+    if (auto a = accentInfo(name)) {
+        pop();
+        const AccentInfo info = *a;
+        return nestedOrNull(t, [&] {
+            if (mode() == Mode::text && info.text) {
+                const NodeId arg = textArgument(t);
+                return add(nodes::accent(arg, info.accent, false, info.under, name, through(t, arg)));
+            }
+            if (mode() == Mode::text && !info.text)
+                nonstrict(QStringLiteral("mathAccentInText"),
+                          name + QStringLiteral(" is a math accent used in text mode"), t.span);
+            if (mode() == Mode::math && !info.math)
+                nonstrict(QStringLiteral("textAccentInMath"),
+                          name + QStringLiteral(" is a text accent used in math mode"), t.span);
+            const NodeId arg = mathArgument(t);
+            return add(nodes::accent(arg, info.accent, info.stretchy, info.under, name, through(t, arg)));
+        });
+    }
+    if (auto b = braces().constFind(name); b != braces().cend()) {
+        pop();
+        const BraceInfo info = *b;
+        return nestedOrNull(t, [&] {
+            if (name == u"\\overbracket" || name == u"\\underbracket") {
+                rawStringArg(true);
+                rawStringArg(true);
+            }
+            const NodeId body = mathArgument(t);
+            return add(nodes::brace(body, info.ch, info.over, t.span.cover(spanOf(body))));
+        });
+    }
+    if (extensibleArrows().contains(name)) {
+        pop();
+        return nestedOrNull(t, [&] {
+            const auto below = optionalArgument();
+            const NodeId above = mathArgument(t);
+            auto emptyRow = [&](NodeId n) {
+                return n == kNoNode || (node(n).kind == NodeKind::row && node(n).childSlots.empty());
+            };
+            return add(nodes::xarrow(name, emptyRow(above) ? kNoNode : above,
+                                     below && !emptyRow(*below) ? *below : kNoNode, through(t, above)));
+        });
+    }
+    if (auto ref = registerOf(table_, name)) {
+        pop();
+        return registerCommand(t, *ref);
+    }
+    pop();
+    if (isPartialAtEnd(t)) return add(nodes::incomplete(name, t.span));
+    // The static names are searched in place; only the formula's own names are gathered.
+    std::optional<QString> s = suggestCommand(name, table_.definedNames());
+    QString msg = QStringLiteral("Undefined control sequence: ") + name;
+    if (s) msg += QStringLiteral(" (did you mean %1?)").arg(*s);
+    return errorNode(QStringLiteral("undefinedControlSequence"), msg, t);
+}
+
+NodeId LatexParser::registerCommand(const Token& t, const RegisterRef& ref) {
+    if (ref.kind == RegisterKind::chardef) {
+        const auto v = registerValue(table_, ref);
+        const qint64 c = std::holds_alternative<qint64>(v) ? std::get<qint64>(v) : 0;
+        if (c < 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kNoNode;
+        const char32_t cp = char32_t(c);
+        const QString ch = QString::fromUcs4(&cp, 1);
+        if (mode() == Mode::text) return add(nodes::text(ch, t.span));
+        return add(nodes::sym(ch, atomForCharacter(ch), t.span));
+    }
+    if (ref.kind == RegisterKind::mathchardef) {
+        const auto v = registerValue(table_, ref);
+        x_->pushAll(mathCharTokens(std::holds_alternative<qint64>(v) ? std::get<qint64>(v) : 0, t.span));
+        return kNoNode;
+    }
+    try {
+        assignRegister(*x_, ref);
+    } catch (const LimitExceeded& e) {
+        abort(e);
+    }
+    return kNoNode;
+}
+
+// ---- suggestions
+
+int editDistance(QStringView a, QStringView b, int bound) {
+    const qsizetype n = a.size(), m = b.size();
+    std::vector<int> d(size_t((n + 1) * (m + 1)));
+    auto at = [&](qsizetype i, qsizetype j) -> int& { return d[size_t(i * (m + 1) + j)]; };
+    for (qsizetype i = 0; i <= n; ++i) at(i, 0) = int(i);
+    for (qsizetype j = 0; j <= m; ++j) at(0, j) = int(j);
+    for (qsizetype i = 1; i <= n; ++i) {
+        int rowMin = 1 << 30;
+        for (qsizetype j = 1; j <= m; ++j) {
+            const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            int v = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                v = std::min(v, at(i - 2, j - 2) + 1);
+            at(i, j) = v;
+            rowMin = std::min(rowMin, v);
+        }
+        if (m > 0 && rowMin > bound) return bound + 1;
+    }
+    return at(n, m);
+}
+
+std::optional<QString> suggestCommand(const QString& name, const QStringList& extra) {
+    const int bound = name.size() > 4 ? 2 : 1;
+    int best = bound + 1;
+    const QString* choice = nullptr;
+    auto consider = [&](const QString& c) {
+        if (std::abs(int(c.size()) - int(name.size())) > bound) return;
+        const int d = editDistance(name, c, bound);
+        if (d < best || (d == best && choice && c.size() < choice->size())) {
+            best = d;
+            choice = &c;
+        }
+    };
+    const auto& buckets = namesByLength();
+    for (qsizetype len = std::max<qsizetype>(0, name.size() - bound);
+         len <= name.size() + bound && size_t(len) < buckets.size(); ++len)
+        for (const QString& c : buckets[size_t(len)]) consider(c);
+    for (const QString& c : extra) consider(c);
+    if (best > bound || !choice) return std::nullopt;
+    return *choice;
+}
+
+// ---- argument readers
+
+std::optional<QString> LatexParser::rawStringArg(bool optional) {
+    rawArgumentCut = false;
+    skipRawSpaces();
+    const Token first = peekRaw();
+    if (optional) {
+        if (!first.isChar(u'[')) return std::nullopt;
+        popRaw();
+        QString s;
+        int depth = 0;
+        for (;;) {
+            const Token t = popRaw();
+            if (t.isEof()) {
+                rawArgumentCut = true;
+                incomplete(QStringLiteral("]"), t.span);
+                break;
+            }
+            if (t.isChar(u'{')) ++depth;
+            if (t.isChar(u'}')) --depth;
+            if (t.isChar(u']') && depth <= 0) {
+                lastArgEnd = t.span.end;
+                break;
+            }
+            s += t.text;
+        }
+        return s;
+    }
+    if (first.isEof()) {
+        rawArgumentCut = true;
+        incomplete(QStringLiteral("an argument"), first.span);
+        return QString();
+    }
+    if (!first.isChar(u'{')) {
+        if (stopsArgument(first)) {
+            error(QStringLiteral("missingArgument"), QStringLiteral("Expected an argument"), first.span);
+            return QString();
+        }
+        popRaw();
+        lastArgEnd = first.span.end;
+        return first.text;
+    }
+    popRaw();
+    QString s;
+    int depth = 1;
+    for (;;) {
+        const Token t = popRaw();
+        if (t.isEof()) {
+            rawArgumentCut = true;
+            incomplete(QStringLiteral("}"), t.span);
+            lastArgEnd = length_;
+            return s;
+        }
+        if (t.isChar(u'{')) ++depth;
+        if (t.isChar(u'}') && --depth == 0) {
+            lastArgEnd = t.span.end;
+            return s;
+        }
+        s += t.text;
+        if (t.kind == TokenKind::controlWord &&
+            Lexer::isLetter(peekRaw().text.isEmpty() ? u' ' : peekRaw().text[0].unicode()))
+            s += u' ';
+    }
+}
+
+std::optional<NodeId> LatexParser::optionalArgument() {
+    if (!peekRaw().isChar(u'[')) return std::nullopt;
+    const Token o = popRaw();
+    return nestedOrNull(o, [&] {
+        Stops s;
+        s.bracket = true;
+        auto [row, stop] = parseRow(s);
+        if (stop.isEof()) {
+            incomplete(QStringLiteral("]"), stop.span);
+            return row;
+        }
+        pop();
+        return row;
+    });
+}
+
+std::optional<LatexColor> LatexParser::colorArg(const Token& cmd) {
+    std::optional<QString> model = rawStringArg(true);
+    const QString spec = rawStringArg().value_or(QString()).trimmed();
+    if (rawArgumentCut && spec.isEmpty()) return std::nullopt;
+    auto defined = [this](const QString& name) -> std::optional<LatexColor> {
+        const Macro m = table_[QStringLiteral("\\color@") + name];
+        if (!m.isToken()) return std::nullopt;
+        return parseColor(argumentText(m.body()));
+    };
+    const auto c = model ? parseModelColor(model->trimmed(), spec, defined) : parseColor(spec, defined);
+    if (!c) {
+        error(QStringLiteral("invalidColor"), QStringLiteral("Invalid colour '%1'").arg(spec), cmd.span);
+        return std::nullopt;
+    }
+    return c;
+}
+
+std::optional<Dimension> LatexParser::lengthArg(const Token& cmd, bool optional) {
+    const std::optional<QString> text = rawStringArg(optional);
+    if (!text) return std::nullopt;
+    const QString s = text->trimmed();
+    if (s.isEmpty() && rawArgumentCut) return std::nullopt;
+    if (auto d = parseDimension(s)) {
+        if (std::abs(d->value) > limits::kMaxDimenNumber) {
+            error(QStringLiteral("dimensionTooLarge"),
+                  QStringLiteral("Dimension too large for %1 (the largest is \\maxdimen, 16383.99999pt)")
+                      .arg(cmd.text),
+                  cmd.span);
+            d->value = d->value < 0 ? -limits::kMaxDimenNumber : limits::kMaxDimenNumber;
+        }
+        return d;
+    }
+    // A TeX length (a register, \numexpr, ...): scanned from the argument's tokens.
+    TokenList tokens = lexTextAt(s, cmd.span);
+    if (!tokens.empty() && tokens.back().isEof()) tokens.pop_back();
+    std::optional<TexLength> l;
+    try {
+        x_->push(scanEnd(cmd.span));
+        for (auto it = tokens.rbegin(); it != tokens.rend(); ++it) x_->push(*it);
+        TexScanner sc(*x_);
+        l = sc.scanDimen();
+        // Whatever the scan left, up to the end marker, is dropped.
+        for (Token t = x_->popRaw();
+             !t.isEof() && !(t.kind == TokenKind::controlWord && t.text == scanEnd(cmd.span).text);
+             t = x_->popRaw()) {
+        }
+    } catch (const LimitExceeded& e) {
+        abort(e);
+        return std::nullopt;
+    }
+    if (!l) {
+        error(QStringLiteral("invalidSize"), QStringLiteral("Invalid size '%1' for %2").arg(s, cmd.text),
+              cmd.span);
+        return std::nullopt;
+    }
+    return l->toDimension();
+}
+
+std::optional<Dimension> LatexParser::scanLength(const Token& cmd, bool mu) {
+    try {
+        TexScanner sc(*x_);
+        if (mu) {
+            if (auto g = sc.scanGlue(true)) return g->length.toDimension();
+            return std::nullopt;
+        }
+        if (auto l = sc.scanDimen()) {
+            lastArgEnd = std::max(lastArgEnd, cmd.span.end);
+            return l->toDimension();
+        }
+    } catch (const LimitExceeded& e) {
+        abort(e);
+    }
+    return std::nullopt;
+}
+
+std::optional<Dimension> LatexParser::optionalGap() {
+    if (peekRaw().isChar(u'*')) popRaw();
+    if (!peekRaw().isChar(u'[')) return std::nullopt;
+    const Token t(TokenKind::controlSymbol, QStringLiteral("\\\\"), peekRaw().span);
+    return lengthArg(t, true);
+}
+
+QString LatexParser::delimiter(const Token& cmd, bool& ok) {
+    ok = false;
+    skipSpaces();
+    const Token t = peek();
+    if (t.isEof()) {
+        incomplete(QStringLiteral("a delimiter after ") + cmd.text, t.span);
+        return QStringLiteral(".");
+    }
+    QString text = t.text;
+    if (t.isControl() && (text == u"\\[" || text == u"\\]")) {
+        nonstrict(QStringLiteral("escapedBracket"),
+                  text + QStringLiteral(" is not a delimiter; read as ") + text.mid(1), t.span);
+        text = text.mid(1);
+    }
+    const QString d = delimiterText(text);
+    if (d.isEmpty()) {
+        error(QStringLiteral("invalidDelimiter"),
+              QStringLiteral("Invalid delimiter '%1' after %2").arg(t.text, cmd.text), t.span);
+        if (!stopsArgument(t) && !t.isChar(u'{')) pop();
+        lastDelimEnd = t.span.end;
+        return QStringLiteral(".");
+    }
+    pop();
+    ok = true;
+    lastDelimEnd = t.span.end;
+    return d;
+}
+
+}  // namespace tovik::latex

@@ -1,0 +1,189 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "kiv_latex/tex/expander.h"
+#include "kiv_latex/tex/node_tree.h"
+#include "kiv_latex/tex/parse_latex.h"
+#include "kiv_latex/tex/symbols.h"
+
+namespace tovik::latex {
+
+// The tokens that end a row.
+struct Stops {
+    bool untilBrace = false;
+    bool cells = false;
+    bool right = false;
+    bool bracket = false;
+    bool endgroup = false;
+    bool items = false;
+    QString closer;    // "$", "\\)" or "\\]"
+    QString stopChar;  // a character that ends the row
+
+    Stops withRight() const {
+        Stops s = *this;
+        s.right = true;
+        return s;
+    }
+    bool isEmpty() const {
+        return !untilBrace && !cells && !right && !bracket && !endgroup && !items && closer.isEmpty() &&
+               stopChar.isEmpty();
+    }
+};
+
+enum class ArrayKind : quint8 { array, matrix, aligned, gathered, equation, multline, cases, cd, substack };
+QString arrayKindName(ArrayKind k);
+
+// One entry of the environment table.
+struct EnvSpec {
+    ArrayKind kind = ArrayKind::array;
+    std::vector<QString> columns;  // default column letters
+    QString left, right, style;
+    bool numbered = false, numberLastRow = false;
+    enum class Argument : quint8 { none, columnSpec, count } argument = Argument::none;
+    bool readsAlign = false, textCells = false, readsWidth = false, skipsOption = false;
+    bool readsPosition = false, dropBlankRows = false;
+    QString alias;
+    std::vector<int> textColumns;
+};
+const EnvSpec* environmentSpec(const QString& name);
+
+// Reads one formula into a node tree. Serves one parse.
+class LatexParser {
+  public:
+    LatexParser(const QString& text, const ParseOptions& options);
+    ParseResult parse();
+
+    // Names every table of the parser knows, in the order suggestions prefer them.
+    static const QStringList& allCommandNames();
+    bool isDefinedName(const QString& name);
+
+    // Token access; after an abort every read is the end of the input.
+    Token peek();
+    Token pop();
+    Token peekRaw();
+    Token popRaw();
+    void skipSpaces();
+    void skipRawSpaces();
+    Token eofToken() const { return Token::eofAt(length_); }
+
+    // Nesting, limits and reports.
+    void enter(const Token& t);
+    void leave() { --depth_; }
+    NodeId nestedOrNull(const Token& t, const std::function<NodeId()>& body);
+    void countAtom(const Token& t);
+    void abort(const LimitExceeded& e);
+    void error(const QString& code, const QString& message, SourceSpan span);
+    void nonstrict(const QString& code, const QString& message, SourceSpan span);
+    NodeId errorNode(const QString& code, const QString& message, const Token& t);
+    void incomplete(const QString& expected, SourceSpan span);
+    bool typedAtEnd(const Token& t) const;
+    bool isPartialAtEnd(const Token& t);
+    NodeId add(Node n) { return tree_.add(std::move(n)); }
+    const Node& node(NodeId id) const { return tree_.node(id); }
+    SourceSpan spanOf(NodeId id) const { return tree_.contains(id) ? tree_.node(id).span : SourceSpan(); }
+
+    // Rows and atoms.
+    std::pair<NodeId, Token> parseRow(const Stops& stops, bool braced = false);
+    bool stopsRow(const Token& t, const Stops& s) const;
+    NodeId parseAtom();
+    NodeId parseBase();
+    NodeId character(const Token& t);
+    NodeId group();
+    NodeId mathArgument(const Token& command);
+    NodeId scriptArg(const Token& script);
+    NodeId textArgument(const Token& command);
+    bool stopsArgument(const Token& t) const;
+    NodeId command(const Token& t);
+    NodeId symbolNode(const Token& t, const SymbolInfo& info);
+    NodeId namedOperator(const Token& t, const QString& name, bool defaultLimits);
+    NodeId emptyRow(int at) { return add(nodes::row({}, {at, at})); }
+    NodeId asRow(NodeId n);
+    std::vector<NodeId> rowChildren(NodeId n) const;
+
+    // Arguments.
+    std::optional<QString> rawStringArg(bool optional = false);
+    std::optional<NodeId> optionalArgument();
+    std::optional<LatexColor> colorArg(const Token& cmd);
+    std::optional<Dimension> lengthArg(const Token& cmd, bool optional = false);
+    std::optional<Dimension> scanLength(const Token& cmd, bool mu);
+    std::optional<Dimension> optionalGap();
+    QString delimiter(const Token& cmd, bool& ok);
+    SourceSpan through(const Token& t, NodeId last) const;
+
+    // Numbering.
+    struct Numbering {
+        NodeId tag = kNoNode;
+        std::optional<QString> label;
+        bool notag = false;
+    };
+    Numbering takeNumbering();
+    void putNumbering(Numbering n);
+    bool countsEquations();
+    NodeId nextEquationTag(int offset);
+
+    // Environments.
+    NodeId begin(const Token& t);
+    NodeId arrayNode(const Token& t, const QString& name, ArrayKind kind, const EnvSpec* spec,
+                     const QString& style, bool untilBrace, bool untilEnd,
+                     std::optional<std::vector<ColumnSpec>> given = std::nullopt);
+    std::vector<ColumnSpec> columnSpec(const Token& t);
+    std::vector<HLine> hlines();
+    void setMode(Mode m) { x_->mode = m; }
+    Mode mode() const { return x_->mode; }
+
+    const ParseOptions& options() const { return opts_; }
+    MacroTable& table() { return table_; }
+    MacroExpander& expander() { return *x_; }
+    NodeTree& tree() { return tree_; }
+    int length() const { return length_; }
+
+    NodeId registerCommand(const Token& t, const RegisterRef& ref);
+    NodeId mathIslandFor(const Token& t, const QString& closer) { return mathIsland(t, closer); }
+    const Stops& currentStops() const { return stops_; }
+    bool isSwitch(const QString& name) const;
+
+    NodeId tag = kNoNode;
+    std::optional<QString> label;
+    int lastDelimEnd = 0;  // end of the last delimiter read
+    int lastArgEnd = 0;    // end of the last raw argument read
+    bool notag = false;
+    bool rawArgumentCut = false;
+    int vboxDepth = 0;
+
+  private:
+    NodeId alignedRoot();
+    NodeId beginSwitch(const Token& t, NodeId row);
+    NodeId misplaced(const Token& t, const Stops& stops, bool& took);
+    NodeId dollarInMath(const Token& t);
+    NodeId mathIsland(const Token& t, const QString& closer);
+    NodeId combiningAccent(const Token& t);
+    NodeId makeRow(std::vector<NodeId> kids, SourceSpan span, bool braced, bool incomplete);
+
+    ParseOptions opts_;
+    SourceText source_;
+    MacroTable table_;
+    std::unique_ptr<MacroExpander> x_;
+    NodeTree tree_;
+    std::vector<Diagnostic> diagnostics_;
+    std::optional<SourceSpan> doubledSpan_;
+    bool needsAlignedRoot_ = false;
+    bool rootIsAligned_ = false;
+    int depth_ = 0;
+    int nodeCount_ = 0;
+    bool aborted_ = false;
+    std::optional<LimitExceeded> limitError_;
+    Stops stops_;
+    int length_ = 0;
+};
+
+// "Did you mean": the nearest candidate within a small edit distance, or nothing. The static list is
+// searched by length without copying it.
+std::optional<QString> suggestCommand(const QString& name, const QStringList& candidates);
+int editDistance(QStringView a, QStringView b, int bound);
+
+}  // namespace tovik::latex
