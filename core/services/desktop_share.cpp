@@ -1,0 +1,135 @@
+#include "core/services/desktop_share.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPointer>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <QCoroSignal>
+
+namespace tovik::core {
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+namespace {
+
+// Resolves once with the action the user chose, or null when the menu closed without one.
+class MenuChoice : public QObject {
+    Q_OBJECT
+  public:
+    explicit MenuChoice(QMenu* menu) {
+        connect(menu, &QMenu::triggered, this, [this](QAction* a) { resolve(a); });
+        // triggered follows the hiding; give it one turn of the loop before deciding.
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { resolve(nullptr); }, Qt::QueuedConnection);
+        });
+    }
+    void resolve(QAction* action) {
+        if (_done) return;
+        _done = true;
+        Q_EMIT chosen(action);
+    }
+  Q_SIGNALS:
+    void chosen(QAction* action);
+
+  private:
+    bool _done = false;
+};
+
+}  // namespace
+
+QCoro::Task<QString> DesktopShareSheet::share(ShareContent content, std::optional<QRect> origin) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) co_return QStringLiteral("unavailable");
+    auto* menu = new QMenu;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* copy = menu->addAction(QObject::tr("Copy"));
+    QAction* mail = nullptr;
+    if (!QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty())
+        mail = menu->addAction(QObject::tr("E-mail"));
+    QAction* save = content.files.isEmpty() ? nullptr : menu->addAction(QObject::tr("Save"));
+    QPointer<QMenu> guard(menu);
+    auto choice = new MenuChoice(menu);
+    choice->setParent(menu);
+    const QPoint at = origin ? origin->bottomLeft() : QCursor::pos();
+    menu->popup(at);
+    QAction* picked = co_await qCoro(choice, &MenuChoice::chosen);
+    if (guard) guard->close();
+    if (!picked) co_return QStringLiteral("dismissed");
+
+    if (picked == copy) {
+        QString text = content.text;
+        for (const QString& f : content.files)
+            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + f;
+        QGuiApplication::clipboard()->setText(text);
+        co_return QStringLiteral("success");
+    }
+    if (picked == mail) {
+        QStringList args;
+        if (!content.subject.isEmpty()) args << QStringLiteral("--subject") << content.subject;
+        if (!content.text.isEmpty()) args << QStringLiteral("--body") << content.text;
+        for (const QString& f : content.files) args << QStringLiteral("--attach") << f;
+        co_return QProcess::startDetached(QStringLiteral("xdg-email"), args) ? QStringLiteral("success")
+                                                                             : QStringLiteral("unavailable");
+    }
+    if (picked == save) {
+        bool all = true;
+        for (const QString& f : content.files) {
+            QFile in(f);
+            if (!in.open(QIODevice::ReadOnly)) {
+                all = false;
+                continue;
+            }
+            const QString suffix = QFileInfo(f).suffix();
+            DesktopSaveFileDialog dialog;
+            auto saving = dialog.save(QObject::tr("Save File"),
+                                      QFileInfo(f).completeBaseName() + QLatin1Char('.') + suffix, suffix,
+                                      in.readAll());
+            const std::optional<QString> path = co_await saving;
+            if (!path) co_return QStringLiteral("dismissed");
+        }
+        co_return all ? QStringLiteral("success") : QStringLiteral("unavailable");
+    }
+    co_return QStringLiteral("dismissed");
+}
+
+bool DesktopUrlLauncher::openExternal(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
+
+QCoro::Task<std::optional<QString>> DesktopSaveFileDialog::save(QString title, QString suggestedName,
+                                                                QString suffix, QByteArray bytes) {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    const QString filter = suffix.isEmpty() ? QString() : QStringLiteral("*.%1").arg(suffix);
+    auto* dialog = new QFileDialog(nullptr, title, folder + QLatin1Char('/') + suggestedName, filter);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (!suffix.isEmpty()) dialog->setDefaultSuffix(suffix);
+    QPointer<QFileDialog> guard(dialog);
+    dialog->open();
+    const int result = co_await qCoro(dialog, &QFileDialog::finished);
+    if (!guard || result != QDialog::Accepted || guard->selectedFiles().isEmpty()) co_return std::nullopt;
+    const QString path = guard->selectedFiles().constFirst();
+    if (!writeFileAtomically(path, bytes)) co_return std::nullopt;
+    co_return std::optional<QString>(path);
+}
+
+}  // namespace tovik::core
+
+#include "desktop_share.moc"

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <optional>
+
+#include <QCoroTask>
+
+namespace tovik::core {
+
+struct ShareContent {
+    QString text;
+    QString subject;
+    QStringList files;  // local paths
+};
+
+// The desktop's share facility. Answers "success", "dismissed" or "unavailable".
+class ShareSheet {
+  public:
+    virtual ~ShareSheet() = default;
+    // `origin` is the rectangle (global coordinates) the menu points from.
+    virtual QCoro::Task<QString> share(ShareContent content, std::optional<QRect> origin) = 0;
+};
+
+class UrlLauncher {
+  public:
+    virtual ~UrlLauncher() = default;
+    // Opens the URL in the application that owns its scheme; false when none could.
+    virtual bool openExternal(const QUrl& url) = 0;
+};
+
+// The system save dialog that also writes the bytes to the chosen path.
+class SaveFileDialog {
+  public:
+    virtual ~SaveFileDialog() = default;
+    // The chosen path with the bytes written there, or none when cancelled.
+    virtual QCoro::Task<std::optional<QString>> save(QString title, QString suggestedName, QString suffix,
+                                                     QByteArray bytes) = 0;
+};
+
+// Writes through a temporary file and a rename; false when it could not.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+}  // namespace tovik::core

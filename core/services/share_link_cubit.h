@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/services/share_link_service.h"
+#include "platform/bloc/cubit.h"
+
+#include <variant>
+
+namespace tovik::core {
+
+struct ShareLinkIdle {
+    bool operator==(const ShareLinkIdle&) const = default;
+};
+struct ShareLinkCopied {
+    bool operator==(const ShareLinkCopied&) const = default;
+};
+struct ShareLinkFailure {
+    QString message;
+    bool operator==(const ShareLinkFailure&) const = default;
+};
+using ShareLinkState = std::variant<ShareLinkIdle, ShareLinkCopied, ShareLinkFailure>;
+
+// Drives the share-link dialog; reports failures through its state.
+class ShareLinkCubit : public Cubit<ShareLinkState> {
+  public:
+    ShareLinkCubit(std::shared_ptr<ShareLinkService> service, QString title, QString link);
+    ~ShareLinkCubit() override;
+    QCoro::Task<void> share(ShareLinkTarget target);
+    void copy();
+
+  private:
+    std::shared_ptr<ShareLinkService> _service;
+    QString _title, _link;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+}  // namespace tovik::core

@@ -1,0 +1,200 @@
+#include "core/errors/exceptions.h"
+#include "core/services/file_download_service.h"
+#include "core/services/share_link_cubit.h"
+#include "core/services/share_link_service.h"
+#include "testing/helpers/event_loop.h"
+
+#include <gtest/gtest.h>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <QCoroTimer>
+
+using namespace tovik;
+using namespace tovik::core;
+
+namespace {
+
+struct FakeDownloads : IDownloadClient {
+    ApiDownload answer{200, "image/png", "bytes"};
+    bool hang = false;
+    QStringList asked;
+    QCoro::Task<ApiDownload> getRaw(QString path, bool) override {
+        asked << path;
+        if (hang) {
+            QTimer t;
+            t.start(std::chrono::seconds(30));
+            co_await t;
+        }
+        co_return ApiDownload(answer);
+    }
+    QCoro::Task<ApiDownload> postRaw(QString, RequestBody, ApiBodyType) override { co_return ApiDownload{}; }
+};
+
+struct FakeSheet : ShareSheet {
+    std::vector<ShareContent> shared;
+    QCoro::Task<QString> share(ShareContent content, std::optional<QRect>) override {
+        shared.push_back(content);
+        co_return QStringLiteral("success");
+    }
+};
+
+struct FakeLauncher : UrlLauncher {
+    bool answer = true;
+    QList<QUrl> opened;
+    bool openExternal(const QUrl& url) override {
+        opened << url;
+        return answer;
+    }
+};
+
+struct FakeSaveDialog : SaveFileDialog {
+    int opened = 0;
+    QString suggested, suffix;
+    std::optional<QString> answer = QStringLiteral("/chosen");
+    QCoro::Task<std::optional<QString>> save(QString, QString name, QString ext, QByteArray) override {
+        ++opened;
+        suggested = name;
+        suffix = ext;
+        co_return std::optional<QString>(answer);
+    }
+};
+
+TEST(FileDownloadService, NamesAndSuffixes) {
+    const std::pair<QString, QString> ext[] = {{".PDF", "pdf"}, {"Word", "docx"}, {"", "bin"},
+                                               {"  ", "bin"},   {"xlsx", "xlsx"}, {"text", "txt"},
+                                               {"doc", "doc"}};
+    for (const auto& [in, out] : ext)
+        EXPECT_EQ(FileDownloadService::normalizeExtension(in), out) << in.toStdString();
+    EXPECT_EQ(FileDownloadService::sanitizeBaseName("a/b:c.docx", "docx"), "a_b_c");
+    EXPECT_EQ(FileDownloadService::sanitizeBaseName("Report.PDF", "pdf"), "Report");
+    EXPECT_EQ(FileDownloadService::sanitizeBaseName("???", "pdf"), "___");
+    EXPECT_TRUE(FileDownloadService::sanitizeBaseName("   ", "pdf").startsWith("document_"));
+    const std::pair<QString, QString> pdf[] = {{"Monthly report 42", "Monthly_report_42.pdf"},
+                                               {"Report.PDF", "Report.pdf"},
+                                               {"a & b", "a___b.pdf"},
+                                               {"Café menu", "Caf__menu.pdf"},
+                                               {" x ", "_x_.pdf"}};
+    for (const auto& [in, out] : pdf)
+        EXPECT_EQ(FileDownloadService::sanitizeFileName(in), out) << in.toStdString();
+}
+
+TEST(FileDownloadService, SavesThroughTheDialogAndFailsOnBadDownloads) {
+    auto client = std::make_shared<FakeDownloads>();
+    auto dialog = std::make_shared<FakeSaveDialog>();
+    FileDownloadService service(client, dialog);
+    EXPECT_EQ(test::runSync(service.saveBytes({}, "pdf", "x")), std::nullopt);
+    EXPECT_EQ(dialog->opened, 0);
+    EXPECT_EQ(test::runSync(service.downloadAndSave("Word", "Notes.docx", "https://x/a")), "/chosen");
+    EXPECT_EQ(dialog->suggested, "Notes.docx");
+    EXPECT_EQ(dialog->suffix, "docx");
+
+    for (const auto& answer : {ApiDownload{404, {}, "nope"}, ApiDownload{200, {}, {}}}) {
+        client->answer = answer;
+        try {
+            test::runSync(service.downloadAndSave("pdf", "a", "u"));
+            ADD_FAILURE() << "no exception";
+        } catch (const ServerException& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Download failed with status %1").arg(answer.statusCode));
+            EXPECT_EQ(e.statusCode(), answer.statusCode);
+        }
+        EXPECT_THROW(test::runSync(service.savePdf("a", "u")), ServerException);
+    }
+}
+
+TEST(FileDownloadService, SavePdfNeverOverwritesAFileOfTheSameName) {
+    QTemporaryDir downloads;
+    auto client = std::make_shared<FakeDownloads>();
+    FileDownloadService service(client, std::make_shared<FakeSaveDialog>(), [&] { return downloads.path(); });
+    QFile existing(downloads.filePath("Invoice_1.pdf"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("mine");
+    existing.close();
+    const QString first = test::runSync(service.savePdf("Invoice 1", "u"));
+    const QString second = test::runSync(service.savePdf("Invoice 1.pdf", "u"));
+    EXPECT_EQ(QFileInfo(first).fileName(), "Invoice_1 (1).pdf");
+    EXPECT_EQ(QFileInfo(second).fileName(), "Invoice_1 (2).pdf");
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), "mine");
+}
+
+struct ShareFixture : ::testing::Test {
+    std::shared_ptr<FakeDownloads> client = std::make_shared<FakeDownloads>();
+    std::shared_ptr<FakeSheet> sheet = std::make_shared<FakeSheet>();
+    std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
+    std::shared_ptr<ShareLinkService> service = std::make_shared<ShareLinkService>(client, sheet, launcher);
+};
+
+TEST_F(ShareFixture, ExtensionsOfUrls) {
+    EXPECT_EQ(ShareLinkService::extractExtension("https://x/a/b.PNG?size=2.5"), "png");
+    EXPECT_EQ(ShareLinkService::extractExtension("https://x/a.heic"), "jpg");
+    EXPECT_EQ(ShareLinkService::extractExtension("nodot"), "jpg");
+}
+
+TEST_F(ShareFixture, SharedImageNamesStayInsideAPrivateFolder) {
+    for (const QString name : {"../../etc/passwd", "a/b\\c.png", "..", "", "photo.png"}) {
+        sheet->shared.clear();
+        test::runSync(service->shareImageBytes("img", name, std::nullopt, "look"));
+        ASSERT_EQ(sheet->shared.size(), 1u);
+        const QFileInfo file(sheet->shared[0].files.value(0));
+        EXPECT_TRUE(file.exists()) << name.toStdString();
+        const QFileInfo folder(file.absolutePath());
+        EXPECT_NE(folder.absoluteFilePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+        EXPECT_TRUE(folder.fileName().startsWith("tovik-share-")) << file.absoluteFilePath().toStdString();
+        EXPECT_EQ(folder.permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+        EXPECT_EQ(sheet->shared[0].text, "look");
+    }
+}
+
+TEST_F(ShareFixture, ImageFromUrlFallsBackToTheUrlAfterTheCallback) {
+    client->answer = ApiDownload{500, {}, {}};
+    bool before = false;
+    auto beforeShare = [&]() -> QCoro::Task<void> {
+        before = true;
+        co_return;
+    };
+    test::runSync(service->shareImageFromUrl("a.png", beforeShare, std::nullopt, "t", "https://x/a.png"));
+    EXPECT_TRUE(before);
+    ASSERT_EQ(sheet->shared.size(), 1u);
+    EXPECT_EQ(sheet->shared[0].text, "https://x/a.png");
+    EXPECT_TRUE(sheet->shared[0].files.isEmpty());
+
+    // A download that never ends is cut off by the time-out.
+    client->hang = true;
+    service->imageTimeout = std::chrono::milliseconds(50);
+    test::runSync(service->shareImageFromUrl("a.png", {}, std::nullopt, "t", "https://x/slow.png"));
+    EXPECT_EQ(sheet->shared.back().text, "https://x/slow.png");
+}
+
+TEST_F(ShareFixture, NetworkSharesEncodeAndFallBack) {
+    EXPECT_EQ(ShareLinkService::twitterUri("hi there", "https://a.b/?x=1&y=2").toString(QUrl::FullyEncoded),
+              "https://twitter.com/intent/tweet?text=hi%20there&url=https%3A%2F%2Fa.b%2F%3Fx%3D1%26y%3D2");
+    EXPECT_EQ(ShareLinkService::whatsAppUri("a b").toString(QUrl::FullyEncoded),
+              "whatsapp://send?text=a%20b");
+    launcher->answer = false;
+    test::runSync(service->shareToFacebook("https://l"));
+    ASSERT_EQ(sheet->shared.size(), 1u);
+    EXPECT_EQ(sheet->shared[0].text, "https://l");
+    EXPECT_EQ(launcher->opened.value(0).path(), "/sharer/sharer.php");
+}
+
+TEST_F(ShareFixture, CubitCopiesOnceAndSharesBackToIdle) {
+    ShareLinkCubit cubit(service, "Title", "https://link");
+    std::vector<ShareLinkState> states;
+    auto sub = cubit.stream().listen([&](const ShareLinkState& s) { states.push_back(s); });
+    cubit.copy();
+    cubit.copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://link");
+    test::runSync(cubit.share(ShareLinkTarget::twitter));
+    test::settle();
+    EXPECT_EQ(states, (std::vector<ShareLinkState>{ShareLinkCopied{}, ShareLinkIdle{}}));
+    EXPECT_EQ(launcher->opened.value(0).host(), "twitter.com");
+    EXPECT_EQ(toString(ShareLinkTarget::linkedIn), "ShareLinkTarget.linkedIn");
+    sub.cancel();
+}
+
+}  // namespace
