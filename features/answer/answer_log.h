@@ -1,0 +1,13 @@
+#pragma once
+// The answer engine's error log: the developer log under the name "E".
+#include <QLoggingCategory>
+#include <QString>
+
+namespace tovik::answer {
+
+Q_DECLARE_LOGGING_CATEGORY(answerErrorLog)
+Q_DECLARE_LOGGING_CATEGORY(answerDebugLog)
+
+void homeLog(const QString& text);
+
+}  // namespace tovik::answer

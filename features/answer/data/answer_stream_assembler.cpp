@@ -1,0 +1,121 @@
+#include "features/answer/data/answer_stream_assembler.h"
+
+#include "features/answer/answer_log.h"
+#include "features/answer/data/answer_keyword_linker.h"
+#include "platform/json/json.h"
+#include "platform/text/trim.h"
+
+namespace tovik::answer {
+
+QString AnswerStreamAssembler::refusalFallback() const {
+    return QStringLiteral(
+               "Please verify you are 18 years of age or older by creating a FREE account to continue "
+               "using ") +
+           m_siteDomain + QStringLiteral(" Sign Up");
+}
+
+QString AnswerStreamAssembler::messageChunk(const QString& data) {
+    const std::optional<Json> v = json::parse(text::trim(data));
+    if (v && v->is_string()) return json::toQString(v->get_ref<const std::string&>());
+    return HtmlCleaner::decodeStreamChunk(data);
+}
+
+QCoro::Task<QList<AnswerStreamEvent>> AnswerStreamAssembler::add(core::SseEvent event) {
+    const QString name = text::trim(event.event);
+    const QString& data = event.data;
+    qCDebug(answerDebugLog).noquote()
+        << "answer event: " + (name.isEmpty() ? QStringLiteral("(unnamed)") : name);
+    QList<AnswerStreamEvent> out;
+    if (m_stopped) co_return out;
+
+    QString limit = name.isEmpty() ? data : name;
+    limit.remove(u'"');
+    if (text::trim(limit) == QLatin1String("IPLimitExceeded")) {
+        m_stopped = true;
+        out.append(AnswerLimitReached{true});
+        co_return out;
+    }
+    if (name == QLatin1String("dataDone")) {
+        out.append(AnswerPayloadFinished{});
+        co_return out;
+    }
+    if (name.isEmpty() || data.isEmpty()) co_return out;
+
+    if (name == QLatin1String("not_safe")) {
+        m_stopped = true;
+        QString refusal = AnswerPayloadParser::refusal(data);
+        if (refusal.isEmpty()) refusal = refusalFallback();
+        out.append(AnswerBlocked{refusal});
+    } else if (name == QLatin1String("message")) {
+        const QString chunk = messageChunk(data);
+        m_buffer += chunk;
+        m_streamed.feed(chunk);
+        out.append(AnswerTextUpdated{m_streamed.current()});
+    } else if (name == QLatin1String("message_complete")) {
+        QList<AnswerStreamEvent> done = co_await complete();
+        out.append(done);
+    } else if (name == QLatin1String("keywords")) {
+        m_keywords = AnswerPayloadParser::keywords(data);
+        if (m_completedHtml && !m_keywords.isEmpty()) {
+            // The task is named first: g++ 12 may destroy a co_await expression's temporaries twice.
+            QCoro::Task<QString> linking = AnswerKeywordLinker::link(*m_completedHtml, m_keywords);
+            QString linked = co_await linking;
+            m_completedHtml = linked;
+            out.append(AnswerTextCompleted{linked});
+        }
+    } else if (name == QLatin1String("sourceLinks") || name == QLatin1String("sourceLinksAll")) {
+        const bool all = name == QLatin1String("sourceLinksAll");
+        QList<AnswerSource> sources =
+            AnswerPayloadParser::sources(HtmlCleaner::cleanHtmlContent(HtmlCleaner::clean(data)));
+        if (!sources.isEmpty() || all) out.append(AnswerSourcesReceived{std::move(sources), all});
+    } else if (name == QLatin1String("images")) {
+        QList<AnswerImage> images = AnswerPayloadParser::images(HtmlCleaner::clean(data));
+        if (!images.isEmpty()) out.append(AnswerImagesReceived{std::move(images)});
+    } else if (name == QLatin1String("shoppingBannerHtml")) {
+        const QString html = HtmlCleaner::clean(data);
+        if (!text::trim(html).isEmpty())
+            out.append(AnswerProductsReceived{AnswerPayloadParser::products(html), html});
+    } else if (name == QLatin1String("followUpQuestions")) {
+        QList<QString> questions = AnswerPayloadParser::followUps(data);
+        if (!questions.isEmpty()) out.append(AnswerFollowUpsReceived{std::move(questions)});
+    } else if (name == QLatin1String("ChatHistoryId") || name == QLatin1String("deepResearchTitle") ||
+               name == QLatin1String("deepResearchDescription")) {
+        QString value = HtmlCleaner::clean(data);
+        value.remove(u'"');
+        value = text::trim(value);
+        if (name == QLatin1String("ChatHistoryId")) {
+            if (!value.isEmpty() && value != QLatin1String("null")) out.append(AnswerChatIdReceived{value});
+        } else if (!value.isEmpty()) {
+            if (name == QLatin1String("deepResearchTitle"))
+                out.append(AnswerDeepResearchTitleReceived{value});
+            else
+                out.append(AnswerDeepResearchDescriptionReceived{value});
+        }
+    } else if (name == QLatin1String("mapData")) {
+        const std::optional<Json> v = json::parse(data);
+        if (v && v->is_array()) out.append(AnswerMapDataReceived{QList<Json>(v->begin(), v->end())});
+    } else if (name == QLatin1String("end")) {
+        QList<AnswerStreamEvent> done = co_await complete();
+        out.append(done);
+        out.append(AnswerCompleted{});
+    }
+    co_return out;
+}
+
+QCoro::Task<QList<AnswerStreamEvent>> AnswerStreamAssembler::finish() {
+    QList<AnswerStreamEvent> done = co_await complete();
+    co_return done;
+}
+
+QCoro::Task<QList<AnswerStreamEvent>> AnswerStreamAssembler::complete() {
+    QList<AnswerStreamEvent> out;
+    if (m_stopped || m_completedHtml || m_buffer.isEmpty()) co_return out;
+    m_completedHtml = HtmlCleaner::cleanHtmlContent(m_buffer);
+    QCoro::Task<QString> linking = AnswerKeywordLinker::link(*m_completedHtml, m_keywords);
+    QString linked = co_await linking;
+    m_completedHtml = linked;
+    out.append(AnswerTextCompleted{linked});
+    co_return out;
+}
+
+}  // namespace tovik::answer
