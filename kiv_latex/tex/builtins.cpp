@@ -10,6 +10,7 @@ MacroMapPtr texMacros() {
         auto m = std::make_shared<MacroMap>();
         addRegisterPrimitives(*m);
         addExpansionPrimitives(*m);
+        addProgrammingPrimitives(*m);
         return fixedMacros(std::move(m));
     }();
     return map;

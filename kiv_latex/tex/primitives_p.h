@@ -16,6 +16,7 @@ void addDefinitionPrimitives(MacroMap& m);
 void addRegisterPrimitives(MacroMap& m);
 void addExpansionPrimitives(MacroMap& m);
 void addLatexMacros(MacroMap& m);
+void addProgrammingPrimitives(MacroMap& m);
 int latexColourCommandCount();
 
 }  // namespace tovik::latex

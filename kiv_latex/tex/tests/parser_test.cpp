@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "kiv_latex/tex/parse_latex.h"
+#include "kiv_latex/tex/parser_p.h"
+
+using namespace tovik::latex;
+
+namespace {
+
+QString dumpOf(const QString& text, const ParseOptions& o = ParseOptions()) {
+    const ParseResult r = parseLatex(text, o);
+    return r.tree().dump(r.root());
+}
+
+int count(const ParseResult& r, const QString& code) {
+    return int(std::count_if(r.diagnostics().begin(), r.diagnostics().end(),
+                             [&](const Diagnostic& d) { return d.code == code; }));
+}
+
+const QString X = "(sym text=\"x\" atom=\"ord\")";
+
+}  // namespace
+
+TEST(Parser, DumpTable) {
+    struct Case {
+        const char* input;
+        QString dump;
+    };
+    const Case cases[] = {
+        {"", "(row)"},
+        {"x^2^3", "(row (scripts base:(row braced (scripts base:" + X +
+                      " sup:(sym text=\"2\" atom=\"ord\"))) sup:(sym text=\"3\" atom=\"ord\")))"},
+        {"x_3^2", "(row (scripts base:" + X +
+                      " sub:(sym text=\"3\" atom=\"ord\") sup:(sym text=\"2\" atom=\"ord\")))"},
+        {"\\def\\a#1#2{#2#1}\\a xy", "(row (sym text=\"y\" atom=\"ord\") " + X + ")"},
+        {"\\frac{a",
+         "(row (frac num:(row braced incomplete (sym text=\"a\" atom=\"ord\")) den:(incomplete)))"},
+        {"a \\over b",
+         "(row (frac num:(row (sym text=\"a\" atom=\"ord\")) den:(row (sym text=\"b\" atom=\"ord\"))))"},
+        {"\\count0=0 \\loop \\advance\\count0 by 1 x\\ifnum\\count0<3 \\repeat",
+         "(row " + X + " " + X + " " + X + ")"},
+        {"\\setcounter{equation}{4}\\begin{align}a\\\\b\\end{align}",
+         "(row (array env=\"align\" kind=\"aligned\" (tr (row (sym text=\"a\" atom=\"ord\")) tag:(tag (row "
+         "(text "
+         "text=\"5\")))) (tr (row (sym text=\"b\" atom=\"ord\")) tag:(tag (row (text text=\"6\"))))))"},
+        {"\\begin{pmatrix}a&b\\\\c&d\\end{pmatrix}",
+         "(row (array env=\"pmatrix\" kind=\"matrix\" left=\"(\" right=\")\" (tr (row (sym text=\"a\" "
+         "atom=\"ord\")) "
+         "(row (sym text=\"b\" atom=\"ord\"))) (tr (row (sym text=\"c\" atom=\"ord\")) (row (sym text=\"d\" "
+         "atom=\"ord\")))))"},
+        {"\\begin{cases}1&x>0\\\\0&\\text{else}\\end{cases}",
+         "(row (array env=\"cases\" kind=\"cases\" cols=\"ll\" left=\"{\" (tr (row (sym text=\"1\" "
+         "atom=\"ord\")) (row " +
+             X +
+             " (sym text=\">\" atom=\"rel\") (sym text=\"0\" atom=\"ord\"))) (tr (row (sym text=\"0\" "
+             "atom=\"ord\")) "
+             "(row (textgroup cmd=\"\\\\text\" (row braced (text text=\"else\")))))))"},
+        {"\\begin{align}a\\\\b\\end{align}",
+         "(row (array env=\"align\" kind=\"aligned\" (tr numbered (row (sym text=\"a\" atom=\"ord\"))) (tr "
+         "numbered "
+         "(row (sym text=\"b\" atom=\"ord\")))))"},
+        {"\\begin{gather}a\\nonumber\\\\b\\tag{*}\\end{gather}",
+         "(row (array env=\"gather\" kind=\"gathered\" cols=\"c\" (tr (row (sym text=\"a\" atom=\"ord\"))) "
+         "(tr (row "
+         "(sym text=\"b\" atom=\"ord\")) tag:(tag (row (text text=\"*\"))))))"},
+        {"\\begin{multline}a\\\\b\\\\c\\end{multline}",
+         "(row (array env=\"multline\" kind=\"multline\" (tr (row (sym text=\"a\" atom=\"ord\"))) (tr (row "
+         "(sym "
+         "text=\"b\" atom=\"ord\"))) (tr numbered (row (sym text=\"c\" atom=\"ord\")))))"},
+        {"\\begin{array}{c|p{3cm}}a&b\\\\\\hline\\end{array}",
+         "(row (array env=\"array\" kind=\"array\" cols=\"c|p{3cm}\" (tr (row (sym text=\"a\" atom=\"ord\")) "
+         "(row "
+         "(textgroup (row (text text=\"b\"))))) hline))"},
+        {"{\\bf x} y",
+         "(row (row braced (font font=\"mathbf\" (row " + X + "))) (sym text=\"y\" atom=\"ord\"))"},
+        {"\\newcount\\foo \\foo=5 \\chardef\\x=65 \\x", "(row (sym text=\"A\" atom=\"ord\"))"},
+        {"\\ifx\\foo\\baz y\\else n\\fi", "(row (sym text=\"y\" atom=\"ord\"))"},
+        {"\\uppercase{ab}\\csname alpha\\endcsname",
+         "(row (sym text=\"A\" atom=\"ord\") (sym text=\"B\" atom=\"ord\") (sym text=\"α\" atom=\"ord\" "
+         "cmd=\"\\\\alpha\"))"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dumpOf(QString::fromUtf8(c.input)), c.dump) << c.input;
+}
+
+TEST(Parser, Diagnostics) {
+    EXPECT_EQ(count(parseLatex("x^2^3"), "doubleSuperscript"), 1);
+    const ParseResult u = parseLatex("\\fracc{a}");
+    ASSERT_FALSE(u.diagnostics().empty());
+    EXPECT_EQ(u.diagnostics()[0].message, "Undefined control sequence: \\fracc (did you mean \\frac?)");
+    EXPECT_EQ(suggestCommand("\\farc", {}), std::optional<QString>("\\frac"));
+
+    const ParseResult braces = parseLatex(QString(129, u'{') + "x");
+    EXPECT_EQ(count(braces, "maxNesting"), 1);
+    EXPECT_EQ(count(parseLatex(QString(128, u'{') + "x"), "maxNesting"), 0);
+
+    EXPECT_TRUE(parseLatex("\\frac{a").diagnostics().empty());
+    ParseOptions strict;
+    strict.allowPartial = false;
+    const ParseResult cut = parseLatex("\\frac{a", strict);
+    EXPECT_EQ(count(cut, "unexpectedEnd"), 2);
+
+    const ParseResult amp = parseLatex("a & b");
+    ASSERT_EQ(amp.diagnostics().size(), 1u);
+    EXPECT_EQ(amp.diagnostics()[0].code, "implicitAlignment");
+    EXPECT_EQ(count(parseLatex("\\begin{pmatrix}a\\end{bmatrix}"), "mismatchedEnvironment"), 1);
+    EXPECT_EQ(count(parseLatex("\\begin{foo}a&b\\end{foo}"), "unknownEnvironment"), 1);
+    EXPECT_EQ(dumpOf("\\begin{matr"), "(row (incomplete partial=\"\\\\begin{matr\"))");
+    EXPECT_EQ(dumpOf("\\fra"), "(row (incomplete partial=\"\\\\fra\"))");
+}
+
+TEST(Parser, HostileInputEndsAtItsLimit) {
+    // Switches that read the rest of the row nest: the run ends at the nesting limit.
+    QString bf;
+    for (int i = 0; i < 50000; ++i) bf += "\\bf ";
+    EXPECT_EQ(count(parseLatex(bf + "x"), "maxNesting"), 1);
+    // Nested column repetition counts its tokens against the token budget.
+    const ParseResult cols = parseLatex("\\begin{array}{*{100}{*{100}{*{100}{*{100}{c}}}}}x\\end{array}");
+    EXPECT_TRUE(cols.hasErrors());
+    // Cyclic \numberwithin resets stop after each counter once.
+    const ParseResult cyc = parseLatex(
+        "\\newcounter{a}\\newcounter{b}\\numberwithin{a}{b}\\numberwithin{b}{a}\\stepcounter{a}\\arabic{a}"
+        "\\arabic{b}");
+    EXPECT_EQ(cyc.tree().dump(cyc.root()),
+              "(row (sym text=\"1\" atom=\"ord\") (sym text=\"0\" atom=\"ord\"))");
+    EXPECT_EQ(count(parseLatex(QString(100001, u'x')), "maxNodes"), 1);
+    EXPECT_EQ(count(parseLatex(QString(100000, u'x')), "maxNodes"), 0);
+}
+
+TEST(Parser, RowTagIdsCountTwice) {
+    const ParseResult r = parseLatex("\\begin{align*}a\\tag{1}\\end{align*}");
+    const Node& root = r.tree().node(r.root());
+    const NodeId array = root.childSlots[0].second;
+    const NodeId tagNode = r.tree().node(array).childSlots.back().second;
+    EXPECT_TRUE(r.idOf(tagNode).endsWith("#2")) << r.idOf(tagNode).toStdString();
+    EXPECT_EQ(r.idOf(r.root()), "row@0:0");
+}
