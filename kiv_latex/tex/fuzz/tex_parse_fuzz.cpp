@@ -1,0 +1,21 @@
+// Fuzz target for the math parser: any bytes, read as a formula, must parse to a result whose dump
+// and node ids can be built, without a crash, a hang or unbounded memory.
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+
+#include "kiv_latex/tex/parse_latex.h"
+
+using namespace tovik::latex;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 1 << 16) return 0;
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    ParseOptions o;
+    o.allowPartial = size > 0 && (data[0] & 1);
+    o.strict = size > 1 && (data[1] & 1) ? Strict::error : Strict::warn;
+    const ParseResult r = parseLatex(text, o);
+    (void)r.tree().dump(r.root());
+    (void)r.idOf(r.root());
+    return 0;
+}
