@@ -1015,8 +1015,16 @@ NodeId LatexParser::command(const Token& t) {
     }
     pop();
     if (isPartialAtEnd(t)) return add(nodes::incomplete(name, t.span));
-    // The static names are searched in place; only the formula's own names are gathered.
-    std::optional<QString> s = suggestCommand(name, table_.definedNames());
+    // The static names are searched in place; only the formula's own names are gathered. A parse
+    // computes at most kMaxSuggestions suggestions (each costs a search of every known name), and
+    // repeats of one name reuse the first answer.
+    std::optional<QString> s;
+    if (auto it = suggestions_.constFind(name); it != suggestions_.cend()) {
+        s = *it;
+    } else if (suggestions_.size() < kMaxSuggestions) {
+        s = suggestCommand(name, table_.definedNames());
+        suggestions_.insert(name, s);
+    }
     QString msg = QStringLiteral("Undefined control sequence: ") + name;
     if (s) msg += QStringLiteral(" (did you mean %1?)").arg(*s);
     return errorNode(QStringLiteral("undefinedControlSequence"), msg, t);
@@ -1049,23 +1057,35 @@ NodeId LatexParser::registerCommand(const Token& t, const RegisterRef& ref) {
 
 int editDistance(QStringView a, QStringView b, int bound) {
     const qsizetype n = a.size(), m = b.size();
-    std::vector<int> d(size_t((n + 1) * (m + 1)));
-    auto at = [&](qsizetype i, qsizetype j) -> int& { return d[size_t(i * (m + 1) + j)]; };
-    for (qsizetype i = 0; i <= n; ++i) at(i, 0) = int(i);
-    for (qsizetype j = 0; j <= m; ++j) at(0, j) = int(j);
+    // Three rows suffice (the transposition looks two rows back); no allocation for short names.
+    constexpr qsizetype kStack = 64;
+    int stack[3][kStack + 1];
+    std::vector<int> heap;
+    int* rows[3];
+    if (m <= kStack) {
+        for (int r = 0; r < 3; ++r) rows[r] = stack[r];
+    } else {
+        heap.resize(size_t(3 * (m + 1)));
+        for (int r = 0; r < 3; ++r) rows[r] = heap.data() + r * (m + 1);
+    }
+    for (qsizetype j = 0; j <= m; ++j) rows[0][j] = int(j);
     for (qsizetype i = 1; i <= n; ++i) {
-        int rowMin = 1 << 30;
+        int* cur = rows[i % 3];
+        const int* prev = rows[(i - 1) % 3];
+        const int* prev2 = rows[(i + 1) % 3];
+        cur[0] = int(i);
+        int rowMin = cur[0];
         for (qsizetype j = 1; j <= m; ++j) {
             const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            int v = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + cost});
+            int v = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + cost});
             if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                v = std::min(v, at(i - 2, j - 2) + 1);
-            at(i, j) = v;
+                v = std::min(v, prev2[j - 2] + 1);
+            cur[j] = v;
             rowMin = std::min(rowMin, v);
         }
-        if (m > 0 && rowMin > bound) return bound + 1;
+        if (rowMin > bound) return bound + 1;
     }
-    return at(n, m);
+    return rows[n % 3][m];
 }
 
 std::optional<QString> suggestCommand(const QString& name, const QStringList& extra) {

@@ -179,6 +179,8 @@ class LatexParser {
     std::optional<LimitExceeded> limitError_;
     Stops stops_;
     int length_ = 0;
+    static constexpr int kMaxSuggestions = 64;
+    QHash<QString, std::optional<QString>> suggestions_;
 };
 
 // "Did you mean": the nearest candidate within a small edit distance, or nothing. The static list is
