@@ -1,22 +1,24 @@
 #!/usr/bin/python3
-# make_stream.py OUT BYTES [SEED]: an answer-like event stream of about BYTES bytes: named and
-# unnamed events, one-line and multi-line data, ids, comments, retry lines, some events with
-# "\r\n" or lone "\r" line ends, text with multi-byte UTF-8. Every event ends with an empty line.
+# make_stream.py OUT BYTES [NON_ASCII_SHARE]: an answer-like event stream of about BYTES bytes:
+# named and unnamed events, one-line and multi-line data, ids, comments, retry lines, some events
+# with "\r\n" or lone "\r" line ends, text whose words are multi-byte UTF-8 at the given share
+# (0.05 by default: about one data line in five has some). Every event ends with an empty line.
 import json
 import random
 import sys
 
 out, size = sys.argv[1], int(sys.argv[2])
-rng = random.Random(int(sys.argv[3]) if len(sys.argv) > 3 else 7)
-words = ("the of and to in is that for it as with was on be by this are or from at which an "
-         "answer source model result search query token stream café naïve façade Größe straße "
-         "résumé Привет мир данные 数据 回答 模型 検索 結果 日本語 한국어 مرحبا שלום "
-         "🙂 🚀 ✨ 👍🏽 ∑ ∞ → ≤ €").split()
+share = float(sys.argv[3]) if len(sys.argv) > 3 else 0.05
+rng = random.Random(7)
+ascii_words = ("the of and to in is that for it as with was on be by this are or from at which an "
+               "answer source model result search query token stream").split()
+other_words = ("café naïve façade Größe straße résumé Привет мир данные 数据 回答 模型 検索 結果 日本語 "
+               "한국어 مرحبا שלום 🙂 🚀 ✨ 👍🏽 ∑ ∞ → ≤ €").split()
 names = ["text", "text", "text", "reasoning", "sources", "status", "tool_call", "related", "usage"]
 
 
 def sentence(n):
-    return " ".join(rng.choice(words) for _ in range(n))
+    return " ".join(rng.choice(other_words if rng.random() < share else ascii_words) for _ in range(n))
 
 
 def event(serial):

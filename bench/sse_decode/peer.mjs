@@ -5,7 +5,7 @@
 // id only; the dump carries the last id seen, as the event-stream rules define it.
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { join } from 'node:path';
+import { resolve } from 'node:path';
 
 const [moduleDir, file, ...rest] = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -15,7 +15,7 @@ const option = (name, fallback) => {
 const dump = rest.includes('--dump');
 const chunk = option('--chunk', 16 * 1024);
 const repeat = option('--repeat', 1);
-const { createParser } = createRequire(join(moduleDir, 'peer.cjs'))('eventsource-parser');
+const { createParser } = createRequire(resolve(moduleDir, 'peer.cjs'))('eventsource-parser');
 const bytes = readFileSync(file);
 
 function decode(onEvent) {
