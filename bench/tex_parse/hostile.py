@@ -23,6 +23,8 @@ cases = [
     "&" * 50000,                          # implicit alignment with many cells
     "\\begin{matrix}" + "a&" * 50000 + "\\end{matrix}",
     "\\\\" * 50000,
+    # a fuzzer finding: an endless \loop whose body is full of unknown names
+    "\\C=0 to0 \\loop= \\advanae\\cou2t0 by 1 \\xfuniy\\count0<3 \\repeat",
 ]
 for c in cases:
     sys.stdout.write(c + "\n")
