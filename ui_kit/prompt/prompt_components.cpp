@@ -1,0 +1,340 @@
+#include "ui_kit/prompt/prompt_components.h"
+
+#include "core/theme/theme_scope.h"
+#include "ui_kit/prompt/prompt_options.h"
+#include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/box_decoration.h"
+#include "ui_kit/src/widgets/material_icons.h"
+#include "ui_kit/src/widgets/tovik_text.h"
+
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tovik::ui {
+
+const HintVariants& defaultPromptHintVariants() {
+    static const HintVariants list = std::make_shared<const QStringList>(
+        QStringList{"Ask anything...", "Ask me anything...", "Search or ask a question...",
+                    "What would you like to know?...", "Ask about any topic..."});
+    return list;
+}
+
+namespace {
+const core::ColorScheme& schemeOf(const QWidget* w) {
+    return core::ThemeScope::of(w).scheme;
+}
+QColor withAlpha(QColor c, double opacity) {
+    c.setAlphaF(c.alphaF() * opacity);
+    return c;
+}
+AppTextStyle styleOf(const QWidget* w, int weight) {
+    const AppTextStyles* styles = AppTheme::of(w) ? &AppTheme::textStylesOf(w) : nullptr;
+    AppTextStyle s = styles ? styles->text14 : AppTypography::textStyle(weight, 14, 1.2, 0);
+    return asPublicSans(s, {.fontWeight = weight});
+}
+}  // namespace
+
+// ---- PromptRoundAction ----
+
+PromptRoundAction::PromptRoundAction(QString tooltip, std::function<void()> onTap, double size, QColor fill,
+                                     QColor glyphColor, TovikIcon glyph, std::optional<QColor> highlight,
+                                     QWidget* parent)
+    : QWidget(parent),
+      _onTap(std::move(onTap)),
+      _size(size),
+      _fill(fill),
+      _glyphColor(glyphColor),
+      _glyph(std::move(glyph)),
+      _highlight(highlight) {
+    setToolTip(tooltip);
+    setAccessibleName(tooltip);
+    setFixedSize(int(size), int(size));
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void PromptRoundAction::setLook(QColor fill, QColor glyphColor, TovikIcon glyph, QString tooltip) {
+    _fill = fill;
+    _glyphColor = glyphColor;
+    _glyph = std::move(glyph);
+    setToolTip(tooltip);
+    setAccessibleName(tooltip);
+    update();
+}
+
+QSize PromptRoundAction::sizeHint() const {
+    return {int(_size), int(_size)};
+}
+
+void PromptRoundAction::click() {
+    if (_onTap) _onTap();
+}
+
+void PromptRoundAction::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(0, 0, _size, _size);
+    QPainterPath circle;
+    circle.addEllipse(r);
+    p.fillPath(circle, _fill);
+    if (_pressed || hasFocus())
+        p.fillPath(circle, withAlpha(_highlight.value_or(schemeOf(this).onSurface), 0.12));
+    _glyph.paint(p, r, 0.46 * _size, _glyphColor);
+}
+
+void PromptRoundAction::mousePressEvent(QMouseEvent* e) {
+    _pressed = e->button() == Qt::LeftButton;
+    update();
+}
+
+void PromptRoundAction::mouseReleaseEvent(QMouseEvent* e) {
+    const bool was = _pressed;
+    _pressed = false;
+    update();
+    if (was && rect().contains(e->position().toPoint())) click();
+}
+
+void PromptRoundAction::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        click();
+    else
+        QWidget::keyPressEvent(e);
+}
+
+// ---- PromptCloseCircle ----
+
+PromptCloseCircle::PromptCloseCircle(std::function<void()> onTap, QString tooltip, QWidget* parent)
+    : QWidget(parent), _onTap(std::move(onTap)) {
+    setToolTip(tooltip);
+    setAccessibleName(tooltip);
+    setFixedSize(22, 22);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void PromptCloseCircle::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor scrim = schemeOf(this).scrim.isValid() ? schemeOf(this).scrim : QColor(Qt::black);
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(scrim, 0.55));
+    p.drawEllipse(QRectF(0, 0, 22, 22));
+    TovikIcon::material(MaterialIcons::close).paint(p, QRectF(0, 0, 22, 22), 13, Qt::white);
+}
+
+void PromptCloseCircle::mouseReleaseEvent(QMouseEvent* e) {
+    if (rect().contains(e->position().toPoint()) && _onTap) _onTap();
+}
+
+// ---- PromptSendButton ----
+
+PromptSendButton::PromptSendButton(QWidget* parent) : QWidget(parent) {
+    setFixedSize(40, 40);
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    _swap.setDuration(200);
+    _swap.setStartValue(0.0);
+    _swap.setEndValue(1.0);
+    connect(&_swap, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    setState(false, false);
+}
+
+TovikIcon PromptSendButton::glyphOf(Form form) {
+    switch (form) {
+        case Form::stop:
+            return TovikIcon::material(MaterialIcons::stopRounded).withSize(20);
+        case Form::send:
+            return TovikIcon::material(PromptGlyphs::arrowUpward).withSize(22);
+        case Form::voice:
+            break;
+    }
+    return TovikIcon::material(PromptGlyphs::graphicEq).withSize(22);
+}
+
+void PromptSendButton::setState(bool hasText, bool responding) {
+    const Form next = responding ? Form::stop : hasText ? Form::send : Form::voice;
+    const QString tip = next == Form::stop ? "Stop" : next == Form::send ? "Send" : "Voice mode";
+    setToolTip(tip);
+    setAccessibleName(tip);
+    if (next == _form) return;
+    _previous = _form;
+    _form = next;
+    if (isVisible()) {
+        _swap.stop();
+        _swap.start();
+    }
+    update();
+}
+
+void PromptSendButton::click() {
+    if (_onTap) _onTap();
+}
+
+void PromptSendButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const auto& s = schemeOf(this);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(0, 0, 40, 40), 14, 14);
+    p.fillPath(box, s.onSurface);
+    if (hasFocus()) p.fillPath(box, withAlpha(s.surface, 0.12));
+    const double t = _swap.state() == QAbstractAnimation::Running ? _swap.currentValue().toDouble() : 1.0;
+    auto draw = [&](Form f, double scale) {
+        if (scale <= 0) return;
+        p.save();
+        p.translate(20, 20);
+        p.scale(scale, scale);
+        glyphOf(f).paint(p, QRectF(-20, -20, 40, 40), 22, s.surface);
+        p.restore();
+    };
+    if (t < 1) draw(_previous, 1 - t);
+    draw(_form, t);
+}
+
+void PromptSendButton::mouseReleaseEvent(QMouseEvent* e) {
+    if (rect().contains(e->position().toPoint())) click();
+}
+
+void PromptSendButton::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        click();
+    else
+        QWidget::keyPressEvent(e);
+}
+
+// ---- PromptChip ----
+
+PromptChip::PromptChip(QString label, std::function<void()> onRemove, std::optional<TovikIcon> glyph,
+                       std::optional<QString> iconAsset, QString removeTooltip, QWidget* parent)
+    : QWidget(parent), _label(std::move(label)), _glyph(std::move(glyph)), _asset(std::move(iconAsset)) {
+    setAccessibleName(_label);
+    if (onRemove) {
+        const auto& s = schemeOf(this);
+        _remove = new PromptRoundAction(removeTooltip, std::move(onRemove), 22, withAlpha(s.onSurface, 0.12),
+                                        s.onSurface, TovikIcon::material(MaterialIcons::close).withSize(14),
+                                        std::nullopt, this);
+    }
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize PromptChip::sizeHint() const {
+    double w = 10 + 4;
+    if (_asset || _glyph) w += 16 + 6;
+    w += std::ceil(textWidth(_label, styleOf(this, 500)));
+    if (_remove) w += 2 + 22;
+    return {int(std::ceil(w)), 4 + 22 + 4};
+}
+
+void PromptChip::resizeEvent(QResizeEvent*) {
+    if (_remove) _remove->move(width() - 4 - 22, (height() - 22) / 2);
+}
+
+void PromptChip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const auto& s = schemeOf(this);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(s.outlineVariant, 1));
+    p.setBrush(s.surfaceContainerLow);
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    double x = 10;
+    if (_asset) {
+        TovikIcon::svg(*_asset).paint(p, QRectF(x, (height() - 16) / 2.0, 16, 16), 16, s.onSurface);
+        x += 22;
+    } else if (_glyph) {
+        _glyph->paint(p, QRectF(x, (height() - 16) / 2.0, 16, 16), 16, s.onSurface);
+        x += 22;
+    }
+    const double right = _remove ? width() - 4 - 22 - 2 : width() - 4;
+    paintSingleLine(p, QRectF(x, 0, right - x, height()), _label, styleOf(this, 500), s.onSurface,
+                    Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+// ---- PromptAttachmentFileChip ----
+
+PromptAttachmentFileChip::PromptAttachmentFileChip(QString name, std::function<void()> onRemove,
+                                                   QWidget* parent)
+    : QWidget(parent), _name(std::move(name)) {
+    setAccessibleName(_name);
+    if (onRemove) _remove = new PromptCloseCircle(std::move(onRemove), "Remove file", this);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+bool PromptAttachmentFileChip::isNameElided() const {
+    return textWidth(_name, styleOf(this, 500)) > 140;
+}
+
+QSize PromptAttachmentFileChip::sizeHint() const {
+    const double name = std::min(140.0, std::ceil(textWidth(_name, styleOf(this, 500))));
+    double w = 10 + 18 + 6 + name + 6;
+    if (_remove) w += 4 + 22;
+    return {int(std::ceil(w)), 8 + 22 + 8};
+}
+
+void PromptAttachmentFileChip::resizeEvent(QResizeEvent*) {
+    if (_remove) _remove->move(width() - 6 - 22, (height() - 22) / 2);
+}
+
+void PromptAttachmentFileChip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const auto& s = schemeOf(this);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(s.outlineVariant, 1));
+    p.setBrush(s.surfaceContainerLow);
+    p.drawRoundedRect(r, 14, 14);
+    TovikIcon::material(PromptGlyphs::description)
+        .paint(p, QRectF(10, (height() - 18) / 2.0, 18, 18), 18, s.onSurfaceVariant);
+    const double x = 34;
+    const double right = _remove ? width() - 6 - 22 - 4 : width() - 6;
+    paintSingleLine(p, QRectF(x, 0, std::min(140.0, right - x), height()), _name, styleOf(this, 500),
+                    s.onSurface, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+// ---- PromptAttachmentThumbnail ----
+
+PromptAttachmentThumbnail::PromptAttachmentThumbnail(QString path, std::function<void()> onRemove,
+                                                     QWidget* parent)
+    : QWidget(parent), _path(std::move(path)) {
+    setFixedSize(80, 80);
+    setAccessibleName(QStringLiteral("Attached photo"));
+    if (onRemove) {
+        _remove = new PromptCloseCircle(std::move(onRemove), "Remove photo", this);
+        _remove->move(80 - 4 - 22, 4);
+    }
+}
+
+void PromptAttachmentThumbnail::decode() {
+    const qreal dpr = devicePixelRatioF();
+    _decodedAt = dpr;
+    QImageReader reader(_path);
+    reader.setAutoTransform(true);
+    const QSize full = reader.size();
+    const int limit = int(std::lround(dpr * 160));
+    if (full.isValid() && (full.width() > limit || full.height() > limit))
+        reader.setScaledSize(full.scaled(limit, limit, Qt::KeepAspectRatio));
+    _image = reader.read();
+}
+
+void PromptAttachmentThumbnail::paintEvent(QPaintEvent*) {
+    if (_decodedAt != devicePixelRatioF()) decode();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const auto& s = schemeOf(this);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(0, 0, 80, 80), 14, 14);
+    p.fillPath(box, s.surfaceContainerLow);
+    TovikIcon::material(MaterialIcons::image).paint(p, QRectF(0, 0, 80, 80), 28, s.onSurfaceVariant);
+    if (_image.isNull()) return;
+    // Cover: the image's centre part with the square's aspect.
+    const QSizeF src = _image.size();
+    const double side = std::min(src.width(), src.height());
+    const QRectF from((src.width() - side) / 2, (src.height() - side) / 2, side, side);
+    p.setClipPath(box);
+    p.drawImage(QRectF(0, 0, 80, 80), _image, from);
+}
+
+}  // namespace tovik::ui

@@ -1,0 +1,342 @@
+#include "prompt_test_support.h"
+#include "testing/helpers/event_loop.h"
+#include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/prompt/prompt_components.h"
+#include "ui_kit/prompt/prompt_painters.h"
+#include "ui_kit/prompt/tovik_prompt_bar.h"
+#include "ui_kit/prompt/tovik_reveal_sheet.h"
+#include "ui_kit/src/widgets/modal_route.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractAnimation>
+#include <QTest>
+#include <QTimer>
+
+using namespace tovik;
+using namespace tovik::ui;
+using namespace tovik::ui::test_support;
+
+namespace {
+
+const TovikPromptShortcut kPhoto{"photo", "Photo", "Describe the photo...", ""};
+const TovikPromptFilter kSearch{
+    "search", "Web search", QString("Search the web"), "Search the web for...", "", {}};
+const TovikPromptFilter kPlain{"plain", "Plain", std::nullopt, "", "", {}};
+
+struct FieldFixture : ::testing::Test {
+    QTextDocument doc;
+    QStringList submitted;
+    TovikPromptField::Options options() {
+        TovikPromptField::Options o;
+        o.onSubmitted = [this](const QString& t) { submitted << t; };
+        o.onShortcutSelected = [](const TovikPromptShortcut&) {};
+        o.onShortcutCleared = [](const QString&) {};
+        return o;
+    }
+    void TearDown() override { locator().reset(); }
+};
+
+TEST_F(FieldFixture, SubmitsTrimmedTextOnlyWhenNotResponding) {
+    auto* field = new TovikPromptField(&doc, options());
+    Host host(field);
+    EXPECT_FALSE(field->sendButton()->isVisible());  // no text, alwaysShowSend off
+    EXPECT_TRUE(field->micButton()->isVisible());
+    field->editor()->setFocus();
+    QTest::keyClicks(field->editor(), "  hi ");
+    EXPECT_TRUE(field->sendButton()->isVisible());
+    EXPECT_FALSE(field->micButton()->isVisible());
+    EXPECT_FALSE(field->isHintVisible());
+    EXPECT_EQ(field->sendButton()->form(), PromptSendButton::Form::send);
+    field->sendButton()->click();
+    QTest::keyClick(field->editor(), Qt::Key_Return);
+    EXPECT_EQ(submitted, (QStringList{"hi", "hi"}));
+    EXPECT_EQ(doc.toPlainText(), "  hi ");  // the field does not clear the controller
+
+    doc.setPlainText("   ");
+    field->sendButton()->click();
+    EXPECT_EQ(submitted.size(), 2);
+
+    auto o = options();
+    o.isResponding = true;
+    int stops = 0;
+    field->setOptions(o);
+    doc.setPlainText("more");
+    QTest::keyClick(field->editor(), Qt::Key_Return);
+    EXPECT_EQ(field->sendButton()->form(), PromptSendButton::Form::stop);
+    EXPECT_EQ(field->sendButton()->toolTip(), "Stop");
+    field->sendButton()->click();  // no onStop: nothing
+    o.onStop = [&] { ++stops; };
+    field->setOptions(o);
+    field->sendButton()->click();
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(submitted.size(), 2);
+}
+
+TEST_F(FieldFixture, HintsFollowSelectionsAttachmentsAndRotation) {
+    auto o = options();
+    o.hintInterval = std::chrono::milliseconds(20);
+    auto* field = new TovikPromptField(&doc, o);
+    Host host(field);
+    EXPECT_EQ(field->effectiveHintText(), "Ask anything...");
+    ASSERT_TRUE(test::spinUntil([&] { return !field->isHintTimerActive(); }));
+    EXPECT_EQ(field->effectiveHintText(), "Ask me anything...");  // one step, then it stays
+
+    o.hintText = "Fixed";
+    field->setOptions(o);
+    EXPECT_EQ(field->effectiveHintText(), "Fixed");
+    EXPECT_FALSE(field->isHintTimerActive());
+
+    // A list equal to the default in content is the caller's own, and the index carries over.
+    o.hintText.reset();
+    o.hintVariants = std::make_shared<const QStringList>(*defaultPromptHintVariants());
+    o.animateHints = false;
+    field->setOptions(o);
+    EXPECT_EQ(field->effectiveHintText(), "Ask me anything...");
+    o.hintVariants = std::make_shared<const QStringList>(QStringList{"only"});
+    field->setOptions(o);
+    EXPECT_EQ(field->effectiveHintText(), "only");  // index past the end: the first entry
+
+    o.documentName = "notes.pdf";
+    field->setOptions(o);
+    EXPECT_EQ(field->effectiveHintText(), "Ask about this document...");
+    o.imagePath = "/nonexistent.png";
+    field->setOptions(o);
+    EXPECT_EQ(field->effectiveHintText(), "Ask about this photo...");
+    o.shortcuts = {kPhoto};
+    o.selectedShortcutId = "photo";
+    field->setOptions(o);
+    EXPECT_EQ(field->effectiveHintText(), "Describe the photo...");
+    o.filters = {kPlain, kSearch};
+    o.selectedFilterId = "plain";  // empty hint: falls back to the shortcut's
+    field->setOptions(o);
+    EXPECT_EQ(field->effectiveHintText(), "Describe the photo...");
+    o.selectedFilterId = "search";
+    field->setOptions(o);
+    EXPECT_EQ(field->effectiveHintText(), "Search the web for...");
+}
+
+TEST_F(FieldFixture, AttachmentsAndSelectionsShowChipsThatDetach) {
+    int removedImage = 0, removedDoc = 0, removedContext = 0, clearedFilter = 0;
+    QStringList clearedShortcuts;
+    auto o = options();
+    o.shortcuts = {kPhoto};
+    o.filters = {kSearch};
+    o.selectedShortcutId = "photo";
+    o.selectedFilterId = "search";
+    o.documentName = "report.pdf";
+    o.contextLabel = "  a context  ";
+    o.imagePath = "/nonexistent.png";
+    o.onShortcutCleared = [&](const QString& id) { clearedShortcuts << id; };
+    o.onFilterCleared = [&] { ++clearedFilter; };
+    o.onRemoveDocument = [&] { ++removedDoc; };
+    o.onRemoveContext = [&] { ++removedContext; };
+    o.onRemoveImage = [&] { ++removedImage; };
+    auto* field = new TovikPromptField(&doc, o);
+    Host host(field);
+    const QList<QWidget*> chips = field->chips();
+    ASSERT_EQ(chips.size(), 4);
+    EXPECT_EQ(static_cast<PromptChip*>(chips[0])->label(), "Photo");
+    EXPECT_EQ(static_cast<PromptChip*>(chips[0])->removeButton()->toolTip(), "Remove Photo");
+    EXPECT_EQ(static_cast<PromptChip*>(chips[1])->removeButton()->toolTip(), "Remove filter");
+    EXPECT_EQ(static_cast<PromptChip*>(chips[3])->label(), "a context");
+    static_cast<PromptRoundAction*>(static_cast<PromptChip*>(chips[0])->removeButton())->click();
+    static_cast<PromptRoundAction*>(static_cast<PromptChip*>(chips[1])->removeButton())->click();
+    QTest::mouseClick(static_cast<PromptAttachmentFileChip*>(chips[2])->removeButton(), Qt::LeftButton);
+    static_cast<PromptRoundAction*>(static_cast<PromptChip*>(chips[3])->removeButton())->click();
+    ASSERT_NE(field->thumbnail(), nullptr);
+    auto* thumb = static_cast<PromptAttachmentThumbnail*>(field->thumbnail());
+    EXPECT_FALSE(thumb->hasImage());  // unreadable: the glyph stays
+    QTest::mouseClick(thumb->removeButton(), Qt::LeftButton);
+    EXPECT_EQ(clearedShortcuts, QStringList{"photo"});
+    EXPECT_EQ(clearedFilter, 1);
+    EXPECT_EQ(removedDoc, 1);
+    EXPECT_EQ(removedContext, 1);
+    EXPECT_EQ(removedImage, 1);
+
+    // Without remove actions, no close controls; a blank context shows no chip; an unknown
+    // filter id no chip.
+    auto bare = options();
+    bare.documentName = "x.pdf";
+    bare.contextLabel = "   ";
+    bare.filters = {kSearch};
+    bare.selectedFilterId = "missing";
+    field->setOptions(bare);
+    test::settle();
+    ASSERT_EQ(field->chips().size(), 1);
+    EXPECT_FALSE(static_cast<PromptAttachmentFileChip*>(field->chips()[0])->hasRemove());
+    EXPECT_EQ(field->thumbnail(), nullptr);
+}
+
+TEST_F(FieldFixture, DictationMergesWithTypedTextAndReportsFailures) {
+    auto speech = std::make_shared<FakeSpeech>();
+    locator().registerFactory<core::PromptSpeechCubit>(
+        [speech] { return std::make_shared<core::PromptSpeechCubit>(speech); });
+    locator().registerSingleton<core::AppPermissionService>(
+        std::make_shared<core::PermissionHandlerService>());
+    auto* field = new TovikPromptField(&doc, options());
+    Host host(field);
+    doc.setPlainText("Hello");
+    field->micButton()->show();  // dictation works with text present through the button's action
+    test::runSync(field->dictate());
+    ASSERT_TRUE(test::spinUntil([&] { return field->waveform() != nullptr; }));
+    EXPECT_EQ(field->shownHint(), "Listening...");
+    EXPECT_TRUE(field->micButton()->isListening());
+    EXPECT_TRUE(field->micButton()->isWaveRunning());
+    speech->onResult("world", false);
+    ASSERT_TRUE(test::spinUntil([&] { return doc.toPlainText() == "Hello world"; }));
+    EXPECT_EQ(field->editor()->textCursor().position(), doc.characterCount() - 1);
+    speech->onResult("world again", true);
+    ASSERT_TRUE(test::spinUntil([&] { return doc.toPlainText() == "Hello world again"; }));
+    speech->onError("The microphone could not start.");
+    ASSERT_TRUE(test::spinUntil([&] { return field->waveform() == nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return TovikSnackBar::current(field) != nullptr; }));
+    EXPECT_EQ(TovikSnackBar::current(field)->message(), "The microphone could not start.");
+    EXPECT_EQ(doc.toPlainText(), "Hello world again");
+    EXPECT_FALSE(field->micButton()->isWaveRunning());
+
+    // The voice-mode button stops a running dictation before it hands over.
+    doc.clear();
+    int voiceMode = 0;
+    auto o = options();
+    o.onVoiceMode = [&] { ++voiceMode; };
+    o.alwaysShowSend = true;
+    field->setOptions(o);
+    test::runSync(field->dictate());
+    ASSERT_TRUE(test::spinUntil([&] { return field->isListening(); }));
+    field->sendButton()->click();
+    ASSERT_TRUE(test::spinUntil([&] { return voiceMode == 1; }));
+    EXPECT_EQ(speech->stops, 1);
+    EXPECT_FALSE(field->isListening());
+}
+
+TEST_F(FieldFixture, WithoutADictationServiceTheMicReportsUnavailable) {
+    auto* field = new TovikPromptField(&doc, options());
+    Host host(field);
+    test::runSync(field->dictate());
+    ASSERT_NE(TovikSnackBar::current(field), nullptr);
+    EXPECT_EQ(TovikSnackBar::current(field)->message(), "Speech recognition is unavailable on this device.");
+}
+
+TEST_F(FieldFixture, PlusOpensOneSheetAndReportsTheChoice) {
+    auto o = options();
+    EXPECT_EQ(o.filters.size(), 0);
+    auto* plain = new TovikPromptField(&doc, o);
+    Host none(plain);
+    EXPECT_FALSE(plain->plusButton()->isVisible());
+
+    QList<TovikPromptShortcut> picked;
+    o.shortcuts = {kPhoto};
+    o.filters = {kSearch};
+    o.onShortcutSelected = [&](const TovikPromptShortcut& s) { picked << s; };
+    QTextDocument doc2;
+    auto* field = new TovikPromptField(&doc2, o);
+    Host host(field);
+    EXPECT_TRUE(field->plusButton()->isVisible());
+    field->plusButton()->click();
+    field->plusButton()->click();
+    ASSERT_TRUE(
+        test::spinUntil([&] { return !ModalRoute::routesOf(AppTheme::overlayHostOf(field)).isEmpty(); }));
+    EXPECT_EQ(ModalRoute::routesOf(AppTheme::overlayHostOf(field)).size(), 1);
+    auto* sheet = host.scope.findChild<TovikRevealSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    auto* card = sheet->findChild<TovikCard*>();
+    ASSERT_NE(card, nullptr);
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+    ASSERT_TRUE(test::spinUntil([&] { return !picked.isEmpty() && !field->isSheetOpen(); }));
+    EXPECT_EQ(picked.value(0), kPhoto);
+}
+
+TEST_F(FieldFixture, FocusSweepsOnceAndAnIdleFieldRunsNoTimers) {
+    auto o = options();
+    o.animateHints = false;
+    auto* field = new TovikPromptField(&doc, o);
+    Host host(field);
+    host.scope.activateWindow();
+    field->editor()->setFocus();
+    ASSERT_TRUE(test::spinUntil([&] { return field->outlineFocus() > 0.99; }));
+    ASSERT_TRUE(test::spinUntil([&] { return field->outlineFocus() == 0; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(field->editor()->hasFocus());
+    test::settle();
+    for (auto* a : host.scope.findChildren<QAbstractAnimation*>())
+        EXPECT_NE(a->state(), QAbstractAnimation::Running) << a->metaObject()->className();
+    for (auto* t : host.scope.findChildren<QTimer*>())
+        EXPECT_FALSE(t->isActive()) << t->metaObject()->className();
+}
+
+TEST(VoiceWaveform, SamplesOnAFixedGridAndFormatsTime) {
+    core::SoundLevel level;
+    TovikVoiceWaveform meter(&level, Qt::black, Qt::red, Qt::gray);
+    meter.stopTicker();
+    level.setValue(1);
+    meter.onTick(90000);
+    EXPECT_EQ(meter.samples().back(), 1);
+    level.setValue(0);
+    for (int i = 2; i <= 11; ++i) meter.onTick(90000 * i);
+    EXPECT_NEAR(meter.samples().back(), std::pow(0.55, 10), 1e-9);
+    // A frame a second late takes every missed sample at once.
+    level.setValue(0.5);
+    meter.onTick(90000 * 11 + 1000000);
+    int halves = 0;
+    for (double s : meter.samples()) halves += s == 0.5;
+    EXPECT_EQ(halves, 11);
+    EXPECT_EQ(TovikVoiceWaveform::format(59), "0:59");
+    EXPECT_EQ(TovikVoiceWaveform::format(60), "1:00");
+    EXPECT_EQ(TovikVoiceWaveform::format(600), "10:00");
+    meter.setAnimationsDisabled(true);
+    meter.onTick(90000 * 30 + 45000);
+    EXPECT_EQ(meter.scrollPhase(), 0);
+}
+
+TEST(PromptComponents, RoundActionGlyphSizeAndSendForms) {
+    PromptRoundAction own("t", {}, 34, Qt::transparent, Qt::black, TovikIcon::material(0xe145).withSize(22));
+    EXPECT_EQ(own.glyphSize(), 22);
+    PromptRoundAction scaled("t", {}, 34, Qt::transparent, Qt::black, TovikIcon::material(0xe145));
+    EXPECT_DOUBLE_EQ(scaled.glyphSize(), 0.46 * 34);
+    scaled.click();  // no action: nothing
+    PromptSendButton send;
+    send.setState(true, true);
+    EXPECT_EQ(send.form(), PromptSendButton::Form::stop);
+    send.setState(false, false);
+    EXPECT_EQ(send.toolTip(), "Voice mode");
+    PromptAttachmentFileChip longName(QString(60, 'w'), {});
+    EXPECT_TRUE(longName.isNameElided());
+    EXPECT_LE(longName.sizeHint().width(), 10 + 18 + 6 + 140 + 6);
+}
+
+TEST(PromptBar, ReportsEverySelectionAndKeepsItsOwn) {
+    QTextDocument doc;
+    QStringList events;
+    TovikPromptField::Options o;
+    o.onSubmitted = [](const QString&) {};
+    o.shortcuts = {kPhoto};
+    o.filters = {kSearch, kPlain};
+    o.onShortcutSelected = [&](const TovikPromptShortcut& s) { events << "shortcut " + s.id; };
+    o.onShortcutCleared = [&](const QString& id) { events << "cleared " + id; };
+    o.onFilterSelected = [&](const TovikPromptFilter& f) { events << "filter " + f.id; };
+    o.onFilterCleared = [&] { events << "filter cleared"; };
+    o.selectedFilterId = "plain";
+    auto* bar = new TovikPromptBar(&doc, o);
+    Host host(bar);
+    EXPECT_EQ(bar->field()->options().selectedFilterId, "plain");
+    bar->field()->options().onFilterSelected(kSearch);
+    EXPECT_EQ(bar->selectedFilterId(), "search");
+    EXPECT_EQ(bar->field()->effectiveHintText(), "Search the web for...");
+    bar->setOptions(o);  // unchanged caller id: the sheet's choice stays
+    EXPECT_EQ(bar->selectedFilterId(), "search");
+    o.selectedFilterId.reset();
+    bar->setOptions(o);  // a changed id replaces it
+    EXPECT_EQ(bar->selectedFilterId(), std::nullopt);
+    bar->field()->options().onShortcutSelected(kPhoto);
+    EXPECT_EQ(bar->field()->chips().size(), 1);
+    bar->field()->options().onShortcutCleared("photo");
+    bar->field()->options().onFilterCleared();
+    EXPECT_EQ(events, (QStringList{"filter search", "shortcut photo", "cleared photo", "filter cleared"}));
+
+    o.filters.clear();
+    bar->setOptions(o);
+    EXPECT_FALSE(bar->field()->options().onFilterSelected);
+    EXPECT_FALSE(bar->field()->options().onFilterCleared);
+}
+
+}  // namespace
