@@ -209,6 +209,7 @@ void PromptSendButton::keyPressEvent(QKeyEvent* e) {
 PromptChip::PromptChip(QString label, std::function<void()> onRemove, std::optional<TovikIcon> glyph,
                        std::optional<QString> iconAsset, QString removeTooltip, QWidget* parent)
     : QWidget(parent), _label(std::move(label)), _glyph(std::move(glyph)), _asset(std::move(iconAsset)) {
+    if (_asset && _asset->isEmpty()) _asset.reset();  // no asset: the glyph, else no icon
     setAccessibleName(_label);
     if (onRemove) {
         const auto& s = schemeOf(this);

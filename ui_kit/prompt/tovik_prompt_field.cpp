@@ -573,9 +573,12 @@ QCoro::Task<void> TovikPromptField::openFilters() {
     try {
         auto showing = TovikBottomSheet::show(this, [filters, shortcuts](QWidget* context) -> QWidget* {
             QPointer<QWidget> ctx(context);
-            return new TovikRevealSheet(filters, shortcuts, [ctx](const TovikRevealSelection& selection) {
-                if (ctx) popRoute(ctx, std::any(selection));
-            });
+            return new TovikRevealSheet(
+                filters, shortcuts,
+                [ctx](const TovikRevealSelection& selection) {
+                    if (ctx) popRoute(ctx, std::any(selection));
+                },
+                context);
         });
         result = co_await showing;
     } catch (...) {

@@ -131,10 +131,11 @@ TovikRevealSheet::TovikRevealSheet(QList<TovikPromptFilter> filters, QList<Tovik
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
         for (const auto& s : shortcuts) {
+            const auto& scheme = core::ThemeScope::of(parent ? parent : this).scheme;
             BoxDecoration deco;
-            deco.color = core::ThemeScope::of(this).scheme.surfaceContainerLow;
+            deco.color = scheme.surfaceContainerLow;
             deco.radii = CornerRadii::all(18);
-            deco.borderColor = core::ThemeScope::of(this).scheme.outlineVariant;
+            deco.borderColor = scheme.outlineVariant;
             auto* card = new TovikCard(new ShortcutFace(s),
                                        {.onTap = [this, s] { _onSelected(TovikRevealShortcutSelection{s}); },
                                         .margin = QMargins(),
@@ -154,6 +155,7 @@ TovikRevealSheet::TovikRevealSheet(QList<TovikPromptFilter> filters, QList<Tovik
     }
     column->addStretch(1);
     setWidget(body);
+    body->setAutoFillBackground(false);  // setWidget turns it on; the sheet's surface shows through
 }
 
 QSize TovikRevealSheet::sizeHint() const {

@@ -134,7 +134,7 @@ TEST(PromptScreenshots, EveryComponentInEveryTheme) {
             {"search", "Web search", QString("Fresh answers from the web"), "", "", QColor(0x2E, 0x7D, 0x32)},
             {"image", "Create image", std::nullopt, "", "", {}},
         };
-        c->addWidget(new TovikRevealSheet(filters, {kShortcuts[0], kShortcuts[1]},
-                                          [](const TovikRevealSelection&) {}));
+        c->addWidget(new TovikRevealSheet(
+            filters, {kShortcuts[0], kShortcuts[1]}, [](const TovikRevealSelection&) {}, c->parentWidget()));
     });
 }
