@@ -4,6 +4,7 @@ namespace tovik::backend {
 
 void registerDefaultRoutes(Backend& backend) {
     registerHealthRoutes(backend);
+    registerAnswerRoutes(backend);
 }
 
 }  // namespace tovik::backend

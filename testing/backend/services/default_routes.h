@@ -10,4 +10,8 @@ void registerDefaultRoutes(Backend& backend);
 // GET "/health" and the demo event stream GET "/demo/events".
 void registerHealthRoutes(Backend& backend);
 
+// The answer endpoints: GET "/search" (event stream), POST "/app/search" (multipart), the saved chat,
+// feedback, documents, advertiser tracking and the guest chat hand-over.
+void registerAnswerRoutes(Backend& backend);
+
 }  // namespace tovik::backend

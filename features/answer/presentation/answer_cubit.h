@@ -1,0 +1,101 @@
+#pragma once
+// The state holder of one answer page: turns each submitted prompt into an answer turn, folds the
+// answer stream into it, paces its load phases (each shown at least a second), reconnects a stream
+// that broke off early (at most three times, five seconds apart), ends the turn, reopens saved chats
+// and signals when the conversation history changed. A generation number guards every callback.
+#include "core/network/api_client.h"
+#include "features/answer/domain/answer_use_cases.h"
+#include "features/answer/domain/delete_chat_history.h"
+#include "features/answer/presentation/answer_clock.h"
+#include "features/answer/presentation/answer_state.h"
+#include "platform/bloc/cubit.h"
+
+#include <QSet>
+
+namespace tovik::answer {
+
+struct AnswerCubitDeps {
+    std::shared_ptr<StreamAnswer> streamAnswer;
+    std::shared_ptr<TrackAnswerAdvertisers> trackAdvertisers;
+    std::shared_ptr<GuestAnswerSession> guestSession;
+    std::shared_ptr<FetchAnswerChat> fetchChat;
+    std::shared_ptr<DeleteChatHistory> deleteChat;  // optional
+    std::function<bool()> signedIn;
+    std::shared_ptr<AnswerClock> clock;  // the system clock when none
+};
+
+inline const QString kConnectionDropped = QStringLiteral("Connection dropped. Please try again.");
+inline const QString kGuestLimitMessage =
+    QStringLiteral("You've reached the guest message limit.\nCreate a FREE account to continue searching!");
+inline const QString kRestrictedDefault =
+    QStringLiteral("This request can't be answered. Please try another question.");
+inline const QString kRequestLimitMessage =
+    QStringLiteral("You've reached the request limit. Please try again later.");
+
+class AnswerCubit final : public Cubit<AnswerState> {
+  public:
+    explicit AnswerCubit(AnswerCubitDeps deps);
+    ~AnswerCubit() override;
+
+    void submit(const AnswerPrompt& prompt);
+    void stop();
+    void retry(int turnId);
+    void loadThread(const QString& chatId, const QString& query,
+                    const std::optional<QString>& spaceId = std::nullopt);
+    void setActiveIndex(int index);
+    void setTurnLikeStatus(int turnId, int status);
+    QCoro::Task<void> close() override;
+
+  private:
+    void emitWith(AnswerState next) { emitState(std::move(next)); }
+    AnswerState copy() const;  // the state without its one-shot signal
+    const AnswerEntry* find(int turnId) const;
+    void update(int turnId, const std::function<void(AnswerEntry&)>& change);
+
+    void listen(int turnId);
+    void open(int turnId);
+    QString sessionId();
+    void onEvent(int turnId, const AnswerStreamEvent& event);
+    void onError(int turnId, std::exception_ptr error);
+    void onDone(int turnId);
+    bool canReconnect(const std::exception_ptr& error) const;
+    void armReconnect(int turnId);
+    void finish(int turnId);
+    void fail(int turnId, const std::exception_ptr& error);
+    void markDone(int turnId);
+    void detach();
+    void release();
+    void block(int turnId, const QString& message, AnswerEntryStatus status = AnswerEntryStatus::blocked);
+    void reachPromptLimit(int turnId, bool isGuest);
+    void dropUnsavedChat(const AnswerEntry& turn);
+    QCoro::Task<void> deleteDroppedChats();
+    void publishSavedAnswer(int turnId);
+    void signal(AnswerSignal s);
+    void restartTurn(int turnId);
+
+    void advancePhase(int turnId);
+    std::optional<AnswerLoadPhase> nextPhaseFor(const AnswerEntry& turn) const;
+    void resetPhaseTracker();
+    void armPhaseTimer(int turnId, qint64 micros);
+
+    AnswerCubitDeps m_deps;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    int m_nextTurnId = 0;
+    int m_generation = 0;
+    std::optional<int> m_liveTurnId;
+    QString m_turnStartChatId;
+    int m_reconnectAttempts = 0;
+    bool m_reconnecting = false;
+    bool m_stopped = false;
+    int m_sourceEvents = 0;
+    int m_imageEvents = 0;
+    bool m_textSeen = false;
+    std::optional<qint64> m_phaseStartedAt;
+    std::unique_ptr<AnswerTimer> m_phaseTimer;
+    std::unique_ptr<AnswerTimer> m_reconnectTimer;
+    StreamSubscription m_subscription;
+    std::optional<core::RequestCancel> m_cancel;
+    QList<QString> m_droppedChatIds;  // in insertion order, without duplicates
+};
+
+}  // namespace tovik::answer
