@@ -2,6 +2,12 @@
 
 #include "core/network/api_client.h"
 
+#include <QStringDecoder>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tovik::core {
 namespace {
 
@@ -11,6 +17,14 @@ bool isUtf8(QByteArrayView b) {
     const qsizetype n = b.size();
     qsizetype i = 0;
     while (i < n) {
+        if (i + 8 <= n) {  // eight ASCII bytes at a time
+            quint64 w;
+            std::memcpy(&w, p + i, 8);
+            if ((w & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         const unsigned char c = p[i];
         if (c < 0x80) {
             ++i;
@@ -45,21 +59,86 @@ bool isAscii(QByteArrayView b) {
     return true;
 }
 
+// Text of bytes already known to be UTF-8. QString::fromUtf8 would drop a leading U+FEFF,
+// which belongs to the value here.
+QString fromCheckedUtf8(QByteArrayView bytes, bool ascii) {
+    if (ascii) return QString::fromLatin1(bytes);
+    QString s(bytes.size(), Qt::Uninitialized);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QChar* end = decoder.appendToBuffer(s.data(), bytes);
+    s.truncate(end - s.constData());
+    return s;
+}
+
+// The next "\n" or "\r" at or after `i` (`n` when none); `high` tells whether a byte of 0x80 or
+// more came before it. One pass finds the line and whether it needs UTF-8 decoding.
+inline qsizetype nextLineEnd(const char* p, qsizetype i, qsizetype n, bool& high) {
+    unsigned h = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const unsigned ends =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+        const unsigned top = unsigned(_mm_movemask_epi8(v));
+        if (ends) {
+            const unsigned k = unsigned(__builtin_ctz(ends));
+            high = (h | (top & ((1u << k) - 1))) != 0;
+            return i + k;
+        }
+        h |= top;
+    }
+#endif
+    for (; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c == '\n' || c == '\r') break;
+        h |= c & 0x80;
+    }
+    high = h != 0;
+    return i;
+}
+
+std::exception_ptr formatError() {
+    return std::make_exception_ptr(SseFormatException("Invalid UTF-8 in the event stream"));
+}
+
 }  // namespace
 
-std::exception_ptr SseDecoder::takeLine(QByteArrayView bytes, std::vector<SseEvent>& out) {
-    if (isAscii(bytes)) {
-        addLine(QString::fromLatin1(bytes), out);
-        return nullptr;
+// One line (without its line end). False when it is not UTF-8: it is then skipped whole.
+bool SseDecoder::takeLine(QByteArrayView line, bool ascii, std::vector<SseEvent>& out) {
+    const qsizetype n = line.size();
+    if (n == 0) {
+        dispatch(out);
+        return true;
     }
-    if (!isUtf8(bytes))
-        return std::make_exception_ptr(SseFormatException("Invalid UTF-8 in the event stream"));
-    addLine(QString::fromUtf8(bytes), out);
-    return nullptr;
+    if (!ascii && !isUtf8(line)) return false;
+    const char* d = line.data();
+    if (d[0] == ':') return true;  // comment
+    const void* c = std::memchr(d, ':', n);
+    const qsizetype colon = c ? static_cast<const char*>(c) - d : n;
+    qsizetype v = c ? colon + 1 : n;
+    if (v < n && d[v] == ' ') ++v;
+    const QByteArrayView value = line.sliced(v);
+    if (colon == 4 && std::memcmp(d, "data", 4) == 0) {
+        if (_hasData) _data.append('\n');
+        _data.append(value);
+        _dataAscii = _dataAscii && ascii;
+        _hasData = true;
+    } else if (colon == 5 && std::memcmp(d, "event", 5) == 0) {
+        if (value != _lastNameBytes || _lastName.isNull()) {
+            _lastName = fromCheckedUtf8(value, ascii).trimmed();
+            _lastNameBytes = value.toByteArray();
+        }
+        _event = _lastName;
+    } else if (colon == 2 && d[0] == 'i' && d[1] == 'd') {
+        _id = fromCheckedUtf8(value, ascii);
+    }
+    return true;
 }
 
 std::exception_ptr SseDecoder::feed(QByteArrayView chunk, std::vector<SseEvent>& out) {
-    std::exception_ptr error;
     if (!_bomChecked) {
         // Wait for three bytes before deciding about a byte-order mark split over chunks.
         _partial.append(chunk);
@@ -71,82 +150,67 @@ std::exception_ptr SseDecoder::feed(QByteArrayView chunk, std::vector<SseEvent>&
         if (held.startsWith("\xEF\xBB\xBF")) held.remove(0, 3);
         return feed(held, out);
     }
-    if (chunk.isEmpty()) return error;  // keeps a pending "\r" pending
-    qsizetype start = 0;
+    if (chunk.isEmpty()) return nullptr;  // keeps a pending "\r" pending
+    bool ok = true;
     const qsizetype n = chunk.size();
     const char* d = chunk.data();
-    if (_afterCr && n > 0 && d[0] == '\n') start = 1;  // the second half of a split "\r\n"
+    qsizetype start = 0;
+    if (_afterCr && d[0] == '\n') start = 1;  // the second half of a split "\r\n"
     _afterCr = false;
-    for (qsizetype i = start; i < n; ++i) {
-        const char c = d[i];
-        if (c != '\n' && c != '\r') continue;
-        std::exception_ptr e;
+    while (true) {
+        bool high = false;
+        const qsizetype i = nextLineEnd(d, start, n, high);
+        if (i == n) break;
         if (_partial.isEmpty()) {
-            e = takeLine(chunk.sliced(start, i - start), out);
+            ok = takeLine(chunk.sliced(start, i - start), !high, out) && ok;
         } else {
             _partial.append(chunk.sliced(start, i - start));
-            e = takeLine(_partial, out);
+            ok = takeLine(_partial, isAscii(_partial), out) && ok;
             _partial.clear();
         }
-        if (e && !error) error = e;
-        if (c == '\r') {
+        start = i + 1;
+        if (d[i] == '\r') {
             if (i + 1 < n) {
-                if (d[i + 1] == '\n') ++i;
+                if (d[i + 1] == '\n') ++start;
             } else {
                 _afterCr = true;
             }
         }
-        start = i + 1;
     }
     if (start < n) _partial.append(chunk.sliced(start));
-    return error;
+    return ok ? nullptr : formatError();
 }
 
 std::exception_ptr SseDecoder::finish(std::vector<SseEvent>& out) {
-    std::exception_ptr error;
+    bool ok = true;
     if (!_bomChecked) {
         _bomChecked = true;
-        QByteArray held = std::move(_partial);
-        _partial.clear();
-        if (held.startsWith("\xEF\xBB\xBF")) held.remove(0, 3);
-        _partial = held;
+        if (_partial.startsWith("\xEF\xBB\xBF")) _partial.remove(0, 3);
     }
     if (!_partial.isEmpty()) {
-        error = takeLine(_partial, out);
+        ok = takeLine(_partial, isAscii(_partial), out);
         _partial.clear();
     }
     dispatch(out);
-    return error;
+    return ok ? nullptr : formatError();
 }
 
 void SseDecoder::addLine(QStringView line, std::vector<SseEvent>& out) {
-    if (line.isEmpty()) {
-        dispatch(out);
-        return;
-    }
-    if (line.front() == u':') return;  // comment
-    const qsizetype colon = line.indexOf(u':');
-    const QStringView field = colon < 0 ? line : line.first(colon);
-    QStringView value = colon < 0 ? QStringView() : line.sliced(colon + 1);
-    if (value.startsWith(u' ')) value = value.sliced(1);
-    if (field == u"event") {
-        _event = value.trimmed().toString();
-    } else if (field == u"data") {
-        if (_hasData) _data.append(u'\n');
-        _data.append(value);
-        _hasData = true;
-    } else if (field == u"id") {
-        _id = value.toString();
-    }
+    const QByteArray bytes = line.toUtf8();
+    takeLine(bytes, isAscii(bytes), out);
 }
 
 void SseDecoder::dispatch(std::vector<SseEvent>& out) {
-    if (_hasData || !_event.isEmpty()) out.push_back(SseEvent{_event, _data, _id});
+    if (_hasData || !_event.isEmpty())
+        out.push_back(SseEvent{_event, fromCheckedUtf8(_data, _dataAscii), _id});
     _event.clear();
-    _data.clear();
+    if (_data.capacity() > 65536)
+        _data = QByteArray();  // a large event gives its memory back
+    else
+        _data.resize(0);
+    _dataAscii = true;
     _hasData = false;
 }
-
 Stream<SseEvent> sseEvents(Stream<QByteArray> bytes) {
     auto attach = [bytes](const std::shared_ptr<detail::SubscriptionState<SseEvent>>& down) {
         using detail::Delivery;

@@ -40,7 +40,7 @@ class SseDecoder {
     void addLine(QStringView line, std::vector<SseEvent>& out);
 
   private:
-    std::exception_ptr takeLine(QByteArrayView bytes, std::vector<SseEvent>& out);
+    bool takeLine(QByteArrayView line, bool ascii, std::vector<SseEvent>& out);
     void dispatch(std::vector<SseEvent>& out);
 
     QByteArray _partial;
@@ -48,8 +48,14 @@ class SseDecoder {
     bool _bomChecked = false;
     QString _event;
     std::optional<QString> _id;
-    QString _data;
+    // The data lines of the pending event as bytes, joined by line feeds; they become text once,
+    // when the event is dispatched.
+    QByteArray _data;
+    bool _dataAscii = true;
     bool _hasData = false;
+    // The last event name seen, so that a repeated name costs no new text.
+    QByteArray _lastNameBytes;
+    QString _lastName;
 };
 
 // The events of a byte stream; listening starts the decoding (one decoder per listener) and
