@@ -1,0 +1,11 @@
+#pragma once
+// Puts the answer engine into the service locator: its data source, repository, guest session, use
+// cases, read-aloud service and the factory of the page-scoped answer state machine. Safe to run
+// more than once: a second run registers nothing (it only adds FetchAnswerChat when missing).
+// Needs a registered core::IApiClient; takes core::FileDownloadService and the history's
+// DeleteChatHistory when they are registered.
+namespace tovik::answer {
+
+void registerHomeDependencies();
+
+}  // namespace tovik::answer

@@ -1,0 +1,70 @@
+#pragma once
+// Read-aloud: one engine, one current utterance for the whole application. A new speak supersedes
+// the previous one, stop cancels whatever runs, and the engine's start and end reports move the
+// `speaking` flag. The owner key tells each turn's actions bar whether the speech is its own.
+#include "features/answer/data/value_notifier.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace tovik::answer {
+
+using SpeechOwner = quint64;
+
+// The platform speech synthesiser as the service drives it.
+class SpeechEngine {
+  public:
+    struct Handlers {
+        std::function<void()> started, completed, cancelled;
+        std::function<void(QString)> failed;
+    };
+    virtual ~SpeechEngine() = default;
+    // Language, pitch and rate; throws when the engine cannot be set up.
+    virtual void configure(const QString& language, double pitch, double rate) = 0;
+    virtual void setHandlers(Handlers handlers) = 0;
+    // Completes when the speech has finished (or was stopped); throws when it could not start.
+    virtual QCoro::Task<void> speak(QString text) = 0;
+    virtual void stop() = 0;
+    virtual bool isSpeaking() const = 0;
+};
+
+// Qt TextToSpeech with its default engine.
+std::shared_ptr<SpeechEngine> makeQtSpeechEngine();
+
+class TextToSpeechService {
+  public:
+    virtual ~TextToSpeechService() = default;
+    virtual QCoro::Task<void> speak(QString text, SpeechOwner owner) = 0;
+    virtual QCoro::Task<void> stop() = 0;
+    virtual ValueNotifier<bool>& speaking() = 0;
+    virtual ValueNotifier<std::optional<SpeechOwner>>& speakingOwner() = 0;
+};
+
+class TextToSpeechServiceImpl final : public TextToSpeechService {
+  public:
+    explicit TextToSpeechServiceImpl(std::shared_ptr<SpeechEngine> engine);
+    QCoro::Task<void> speak(QString text, SpeechOwner owner) override;
+    QCoro::Task<void> stop() override;
+    ValueNotifier<bool>& speaking() override { return m_speaking; }
+    ValueNotifier<std::optional<SpeechOwner>>& speakingOwner() override { return m_owner; }
+
+  private:
+    enum class Playback { idle, requested, started, ended };
+    void init();
+    void stopEngine(bool countEnd);
+    void onPlaybackEnded();
+
+    std::shared_ptr<SpeechEngine> m_engine;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    ValueNotifier<bool> m_speaking{false};
+    ValueNotifier<std::optional<SpeechOwner>> m_owner;
+    bool m_initialized = false;
+    int m_generation = 0;
+    Playback m_playback = Playback::idle;
+    int m_ignoredEnds = 0;
+};
+
+}  // namespace tovik::answer
