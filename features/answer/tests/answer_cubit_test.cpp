@@ -471,3 +471,42 @@ TEST_F(AnswerFixture, IdentityFieldsOnTheWire) {
     EXPECT_EQ(r.query("sessionChatId"), QString());
     EXPECT_FALSE(r.query("uid") || r.query("sub") || r.query("currentChatId") || r.query("is_canvas"));
 }
+
+// Which road a prompt takes, and what the upload carries.
+TEST_F(AnswerFixture, RoadsOfTheRequest) {
+    QTemporaryDir dir;
+    const QString image = dir.filePath(QStringLiteral("cat.png"));
+    {
+        QFile f(image);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("png");
+    }
+    auto field = [](const BackendRequest& r, const char* name) {
+        const auto* part = r.part(QString::fromLatin1(name));
+        return part ? std::optional<QString>(QString::fromUtf8(part->data)) : std::nullopt;
+    };
+    // Image to video without an attachment streams; with one it is uploaded as a video job.
+    cubit->submit(prompt(QStringLiteral("animate"), AnswerPromptTool::imageToVideo));
+    ASSERT_TRUE(waitForTurn([](const AnswerEntry& e) { return e.status == S::done; }));
+    EXPECT_EQ(backend.requestsTo("/search").size(), 1);
+    AnswerPrompt video = prompt(QStringLiteral("animate"), AnswerPromptTool::imageToVideo);
+    video.attachment = AnswerAttachment{image, AnswerAttachmentKind::image};
+    cubit->submit(video);
+    ASSERT_TRUE(waitForTurn([](const AnswerEntry& e) { return e.status == S::done; }));
+    BackendRequest sent = backend.requestsTo("/app/search").last();
+    EXPECT_EQ(field(sent, "is_video"), QStringLiteral("1"));
+    EXPECT_NE(sent.part("file"), nullptr);
+    // An image edit whose file is gone still goes, without a file part; image jobs carry no context.
+    AnswerPrompt edit = prompt(QStringLiteral("make it blue"), AnswerPromptTool::editImage);
+    edit.attachment = AnswerAttachment{dir.filePath(QStringLiteral("gone.png")), AnswerAttachmentKind::image};
+    edit.selectedContext = QStringLiteral("ctx");
+    cubit->submit(edit);
+    ASSERT_TRUE(waitForTurn([](const AnswerEntry& e) { return e.status == S::done; }));
+    sent = backend.requestsTo("/app/search").last();
+    EXPECT_EQ(sent.part("file"), nullptr);
+    EXPECT_EQ(field(sent, "is_image"), QStringLiteral("1"));
+    EXPECT_FALSE(field(sent, "selected_context"));
+    // A media turn starts without a phase and takes its first step at once.
+    EXPECT_EQ(historyOf(phaseOf, turn().id), (QList<P>{P::none, P::writing}));
+    EXPECT_EQ(backend.requestsTo("/search").size(), 1);
+}
