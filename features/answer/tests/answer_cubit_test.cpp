@@ -424,6 +424,18 @@ TEST_F(AnswerFixture, ReopensSavedChatWithToolInference) {
     cubit->retry(turn().id);
     ASSERT_TRUE(waitForTurn([](const AnswerEntry& e) { return e.status == S::done; }));
     EXPECT_EQ(turn().prompt.query, QStringLiteral("A saved question"));
+
+    // A guest's last question stays visible when the server's copy of the chat lacks it.
+    guest->beginPrompt();
+    guest->rememberPrompt(QStringLiteral("Unanswered?"));
+    guest->rememberChat(QStringLiteral("saved-3"));
+    makeCubit();
+    cubit->loadThread(QStringLiteral("saved-3"), QStringLiteral("title"));
+    ASSERT_TRUE(test::spinUntil([&] { return cubit->state().turns.size() == 2; }));
+    EXPECT_EQ(turn().prompt.query, QStringLiteral("Unanswered?"));
+    EXPECT_EQ(turn().status, S::done);
+    EXPECT_TRUE(turn().html.isEmpty());
+    EXPECT_EQ(guest->lastPrompt(), QString());
 }
 
 // The identity fields on the wire, for a member, an incognito member and a guest.
