@@ -470,7 +470,7 @@ QCoro::Task<HttpResponse> HttpEngine::send(HttpRequest request) {
             if (!chunk.isEmpty() && !controller.isClosed()) controller.add(chunk);
         };
         QObject::connect(reply, &QNetworkReply::readyRead, reply, pump);
-        QObject::connect(reply, &QNetworkReply::finished, reply, [controller, reply, guard, request, pump] {
+        const auto finish = [controller, reply, guard, request, pump] {
             pump();
             if (controller.isClosed()) return;
             const bool failed = reply->error() != QNetworkReply::NoError || guard->aborted();
@@ -481,8 +481,12 @@ QCoro::Task<HttpResponse> HttpEngine::send(HttpRequest request) {
             }
             controller.close();
             reply->deleteLater();
-        });
+        };
+        QObject::connect(reply, &QNetworkReply::finished, reply, finish);
         pump();
+        // A short reply may have finished while the headers were awaited: its finished signal
+        // is gone, so the stream is ended here.
+        if (reply->isFinished()) finish();
         resp.stream = controller.stream();
         co_return resp;
     }
