@@ -76,6 +76,8 @@ const Schema kSchemas[] = {
     {NodeKind::multicolumn, "count cols", "_"},
     {NodeKind::multirow, "count pos width move", "_"},
     {NodeKind::cellcolor, "color row", ""},
+    {NodeKind::tikzcd, "options incomplete", "#"},
+    {NodeKind::prooftree, "rootAtTop incomplete", "#"},
 };
 
 QStringList words(const char* s) {
@@ -119,7 +121,18 @@ bool NodeTree::canAdd(const Node& n) const {
     if (qsizetype(n.props.size()) != s.props.size()) return false;
     for (qsizetype i = 0; i < s.props.size(); ++i)
         if (n.props[size_t(i)].first != s.props[i]) return false;
-    if (s.derived) return n.array != nullptr;
+    if (s.derived) {
+        switch (n.kind) {
+            case NodeKind::array:
+                return n.array != nullptr;
+            case NodeKind::tikzcd:
+                return n.diagram != nullptr;
+            case NodeKind::prooftree:
+                return n.proof != nullptr;
+            default:
+                return false;
+        }
+    }
     if (s.anySlots)
         return std::all_of(n.childSlots.begin(), n.childSlots.end(),
                            [](const auto& slot) { return slot.first.isEmpty() && slot.second != kNoNode; });
@@ -139,6 +152,119 @@ NodeId NodeTree::addArray(SourceSpan span, std::vector<std::pair<QString, PropVa
     }
     n.array = std::make_shared<const ArrayBody>(std::move(body));
     return add(std::move(n));
+}
+
+NodeId NodeTree::addDiagram(SourceSpan span, DiagramBody body, bool incomplete) {
+    Node n{NodeKind::tikzcd,
+           span,
+           {{QStringLiteral("options"),
+             body.options.isEmpty() ? PropValue() : PropValue(body.options.join(QStringLiteral(", ")))},
+            {QStringLiteral("incomplete"), incomplete}},
+           {},
+           nullptr};
+    for (size_t i = 0; i < body.rows.size(); ++i)
+        for (size_t j = 0; j < body.rows[i].size(); ++j)
+            n.childSlots.emplace_back(QStringLiteral("r%1c%2").arg(i).arg(j), body.rows[i][j]);
+    for (size_t j = 0; j < body.arrows.size(); ++j)
+        for (size_t k = 0; k < body.arrows[j].labels.size(); ++k) {
+            const NodeId content = body.arrows[j].labels[k].content;
+            if (content == kNoNode) return kNoNode;
+            n.childSlots.emplace_back(QStringLiteral("a%1l%2").arg(j).arg(k), content);
+        }
+    n.diagram = std::make_shared<const DiagramBody>(std::move(body));
+    return add(std::move(n));
+}
+
+NodeId NodeTree::addProofTree(SourceSpan span, ProofBody body, bool rootAtTop, bool incomplete) {
+    const std::vector<int> order = body.postOrder();
+    if (order.size() != body.steps.size()) return kNoNode;  // not a forest, or steps out of reach
+    Node n{NodeKind::prooftree,
+           span,
+           {{QStringLiteral("rootAtTop"), rootAtTop}, {QStringLiteral("incomplete"), incomplete}},
+           {},
+           nullptr};
+    auto hasKind = [this](NodeId id, NodeKind k) {
+        return id == kNoNode || (contains(id) && node(id).kind == k);
+    };
+    for (size_t i = 0; i < order.size(); ++i) {
+        const ProofStep& st = body.steps[size_t(order[i])];
+        if (st.conclusion == kNoNode || !hasKind(st.before, NodeKind::row) ||
+            !hasKind(st.left, NodeKind::textgroup) || !hasKind(st.right, NodeKind::textgroup))
+            return kNoNode;
+        const QString s = QStringLiteral("s") + QString::number(i);
+        n.childSlots.emplace_back(s + QStringLiteral("left"), st.left);
+        n.childSlots.emplace_back(s + QStringLiteral("before"), st.before);
+        n.childSlots.emplace_back(s, st.conclusion);
+        n.childSlots.emplace_back(s + QStringLiteral("right"), st.right);
+    }
+    n.proof = std::make_shared<const ProofBody>(std::move(body));
+    return add(std::move(n));
+}
+
+int DiagramBody::columnCount() const {
+    size_t n = 0;
+    for (const auto& r : rows) n = std::max(n, r.size());
+    return int(n);
+}
+
+std::vector<int> ProofBody::postOrder() const {
+    std::vector<int> out;
+    std::vector<char> seen(steps.size(), 0);
+    struct Frame {
+        int step;
+        size_t next;
+    };
+    std::vector<Frame> stack;
+    auto enter = [&](int s) {
+        if (s < 0 || size_t(s) >= steps.size() || seen[size_t(s)]) return false;
+        seen[size_t(s)] = 1;
+        stack.push_back({s, 0});
+        return true;
+    };
+    for (int root : roots) {
+        if (!enter(root)) return {};
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            const std::vector<int>& premises = steps[size_t(f.step)].premises;
+            if (f.next < premises.size()) {
+                if (!enter(premises[f.next++])) return {};
+                continue;
+            }
+            out.push_back(f.step);
+            stack.pop_back();
+        }
+    }
+    return out;
+}
+
+QString diagramTipName(DiagramTip t) {
+    static const char* const kNames[] = {
+        "none", "arrow", "tail", "twoHeads", "hook", "hookOpposite", "harpoon", "harpoonOpposite", "bar"};
+    return QString::fromLatin1(kNames[int(t)]);
+}
+
+QString diagramLineName(DiagramLine l) {
+    static const char* const kNames[] = {"solid", "dashed", "dotted"};
+    return QString::fromLatin1(kNames[int(l)]);
+}
+
+namespace {
+const char* const kPlacementNames[] = {"auto", "description", "center", "above", "below", "left", "right"};
+}
+
+QString labelPlacementName(DiagramLabelPlacement p) {
+    return QString::fromLatin1(kPlacementNames[int(p)]);
+}
+
+std::optional<DiagramLabelPlacement> parseLabelPlacement(QStringView name) {
+    for (size_t i = 0; i < std::size(kPlacementNames); ++i)
+        if (name == QLatin1String(kPlacementNames[i])) return DiagramLabelPlacement(i);
+    return std::nullopt;
+}
+
+QString proofRuleName(ProofRule r) {
+    static const char* const kNames[] = {"none", "single", "double"};
+    return QString::fromLatin1(kNames[int(r)]);
 }
 
 QString HLine::toString() const {
@@ -283,30 +409,96 @@ void openArrayRow(QString& s, const ArrayRow& r) {
     if (r.label) s += QStringLiteral(" label=\"") + *r.label + u'"';
 }
 
-// Which row of an array a slot name ("r3c1", "r3tag") belongs to.
-int slotRow(const QString& slot) {
-    int i = 1, row = 0;
-    while (i < slot.size() && slot[i].isDigit()) row = row * 10 + slot[i++].digitValue();
-    return row;
+void openArrow(QString& s, const DiagramArrow& a) {
+    s += QStringLiteral(" (arrow from=%1,%2 to=%3,%4")
+             .arg(a.fromRow)
+             .arg(a.fromColumn)
+             .arg(a.toRow)
+             .arg(a.toColumn);
+    if (!a.options.isEmpty())
+        s += QStringLiteral(" opts=") + NodeTree::quote(a.options.join(QStringLiteral(", ")));
 }
+
+void openStep(QString& s, const ProofStep& st) {
+    s += QStringLiteral(" (infer cmd=") + NodeTree::quote(st.cmd);
+    if (st.rule != ProofRule::single) s += QStringLiteral(" rule=") + proofRuleName(st.rule);
+    if (st.line != DiagramLine::solid) s += QStringLiteral(" style=") + diagramLineName(st.line);
+}
+
+// The number after the slot's first letter ("r3c1" and "r3tag" give 3, "a2l0" 2, "s4right" 4),
+// and where the rest of the name begins.
+int slotNumber(const QString& slot, qsizetype& rest) {
+    qsizetype i = 1;
+    int n = 0;
+    while (i < slot.size() && slot[i].isDigit() && n < 100000000) n = n * 10 + slot[i++].digitValue();
+    rest = i;
+    return n;
+}
+
+// A node on the walk that prints a body of its own (array, diagram, proof tree), and how far its
+// body has been written.
+struct Open {
+    NodeId node;
+    int depth;
+    NodeKind kind;
+    int rows = 0;  // rows opened (arrays, diagrams)
+    bool rowsDone = false;
+    int arrows = 0;  // diagram arrows opened
+    // Proof trees: the steps in post-order, the position of each one's conclusion step, which are
+    // open, and the next position to close.
+    std::vector<int> order;
+    std::vector<int> parent;
+    std::vector<char> opened;
+    int step = 0;
+};
 
 }  // namespace
 
 QString NodeTree::dump(NodeId id) const {
     QString s;
-    // Open arrays on the walk: the array node and the rows already opened.
-    struct Open {
-        NodeId node;
-        int depth;
-        int rowsOpened;
+    std::vector<Open> open;
+    auto rowCount = [&](const Open& o) {
+        return int(o.kind == NodeKind::array ? node(o.node).array->rows.size()
+                                             : node(o.node).diagram->rows.size());
     };
-    std::vector<Open> arrays;
-    auto openRowsTo = [&](Open& a, int row) {
-        const ArrayBody& b = *node(a.node).array;
-        while (a.rowsOpened <= row && a.rowsOpened < int(b.rows.size())) {
-            if (a.rowsOpened > 0) s += u')';
-            openArrayRow(s, b.rows[size_t(a.rowsOpened)]);
-            ++a.rowsOpened;
+    auto openRowsTo = [&](Open& o, int row) {
+        while (o.rows <= row && o.rows < rowCount(o)) {
+            if (o.rows > 0) s += u')';
+            if (o.kind == NodeKind::array)
+                openArrayRow(s, node(o.node).array->rows[size_t(o.rows)]);
+            else
+                s += QStringLiteral(" (tr");
+            ++o.rows;
+        }
+    };
+    auto finishRows = [&](Open& o) {
+        if (o.rowsDone) return;
+        openRowsTo(o, rowCount(o) - 1);
+        if (o.rows > 0) s += u')';
+        o.rowsDone = true;
+    };
+    auto openArrowsTo = [&](Open& o, int arrow) {
+        const auto& arrows = node(o.node).diagram->arrows;
+        while (o.arrows <= arrow && o.arrows < int(arrows.size())) {
+            if (o.arrows > 0) s += u')';
+            openArrow(s, arrows[size_t(o.arrows)]);
+            ++o.arrows;
+        }
+    };
+    // Opens a step and, outermost first, the steps it is a premise of that are not open yet.
+    auto openSteps = [&](Open& o, int p) {
+        const ProofBody& b = *node(o.node).proof;
+        std::vector<int> chain;
+        for (int q = p; q >= 0 && !o.opened[size_t(q)]; q = o.parent[size_t(q)]) chain.push_back(q);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            o.opened[size_t(*it)] = 1;
+            openStep(s, b.steps[size_t(o.order[size_t(*it)])]);
+        }
+    };
+    auto closeStepsBefore = [&](Open& o, int p) {
+        for (; o.step < p && o.step < int(o.order.size()); ++o.step) {
+            openSteps(o, o.step);
+            s += u')';
         }
     };
     Walker w(*this, id);
@@ -314,22 +506,47 @@ QString NodeTree::dump(NodeId id) const {
     while (w.next(ev)) {
         const Node& n = node(ev.node);
         if (!ev.enter) {
-            if (!arrays.empty() && arrays.back().node == ev.node && arrays.back().depth == ev.depth) {
-                Open& a = arrays.back();
-                openRowsTo(a, int(n.array->rows.size()) - 1);
-                if (a.rowsOpened > 0) s += u')';
-                for (const HLine& h : n.array->bottomHlines) s += u' ' + h.toString();
-                arrays.pop_back();
+            if (!open.empty() && open.back().node == ev.node && open.back().depth == ev.depth) {
+                Open& o = open.back();
+                if (o.kind != NodeKind::prooftree) finishRows(o);
+                if (o.kind == NodeKind::array)
+                    for (const HLine& h : n.array->bottomHlines) s += u' ' + h.toString();
+                if (o.kind == NodeKind::tikzcd) {
+                    openArrowsTo(o, int(n.diagram->arrows.size()) - 1);
+                    if (o.arrows > 0) s += u')';
+                }
+                if (o.kind == NodeKind::prooftree) closeStepsBefore(o, int(o.order.size()));
+                open.pop_back();
             }
             s += u')';
             continue;
         }
         if (ev.depth > 0) {
-            if (!arrays.empty() && arrays.back().depth == ev.depth - 1) {
-                Open& a = arrays.back();
-                const int row = slotRow(ev.slot);
-                if (row >= a.rowsOpened) openRowsTo(a, row);
-                s += ev.slot.endsWith(u"tag") ? QStringLiteral(" tag:") : QStringLiteral(" ");
+            if (!open.empty() && open.back().depth == ev.depth - 1) {
+                Open& o = open.back();
+                qsizetype rest = 0;
+                const int number = slotNumber(ev.slot, rest);
+                if (o.kind == NodeKind::array) {
+                    if (number >= o.rows) openRowsTo(o, number);
+                    s += ev.slot.endsWith(u"tag") ? QStringLiteral(" tag:") : QStringLiteral(" ");
+                } else if (o.kind == NodeKind::tikzcd && ev.slot.startsWith(u'r')) {
+                    if (number >= o.rows) openRowsTo(o, number);
+                    s += u' ';
+                } else if (o.kind == NodeKind::tikzcd) {
+                    finishRows(o);
+                    if (number >= o.arrows) openArrowsTo(o, number);
+                    const int k = QStringView(ev.slot).mid(rest + 1).toInt();  // after the "l"
+                    const DiagramLabel& label =
+                        node(o.node).diagram->arrows[size_t(number)].labels[size_t(k)];
+                    s += QStringLiteral(" label");
+                    if (!label.options.isEmpty()) s += u'[' + label.options.join(QStringLiteral(", ")) + u']';
+                    s += u':';
+                } else {
+                    closeStepsBefore(o, number);
+                    openSteps(o, number);
+                    const QStringView part = QStringView(ev.slot).mid(rest);
+                    s += part.isEmpty() ? QStringLiteral(" ") : u' ' + part.toString() + u':';
+                }
             } else {
                 s += u' ';
                 if (!ev.slot.isEmpty()) s += ev.slot + u':';
@@ -337,7 +554,20 @@ QString NodeTree::dump(NodeId id) const {
         }
         s += u'(' + kindText(n.kind);
         dumpProps(s, n);
-        if (n.kind == NodeKind::array && n.array) arrays.push_back({ev.node, ev.depth, 0});
+        if ((n.kind == NodeKind::array && n.array) || (n.kind == NodeKind::tikzcd && n.diagram))
+            open.push_back({ev.node, ev.depth, n.kind});
+        if (n.kind == NodeKind::prooftree && n.proof) {
+            Open o{ev.node, ev.depth, n.kind};
+            o.order = n.proof->postOrder();
+            o.parent.assign(o.order.size(), -1);
+            o.opened.assign(o.order.size(), 0);
+            std::vector<int> position(n.proof->steps.size(), -1);
+            for (size_t q = 0; q < o.order.size(); ++q) position[size_t(o.order[q])] = int(q);
+            for (size_t q = 0; q < o.order.size(); ++q)
+                for (int premise : n.proof->steps[size_t(o.order[q])].premises)
+                    o.parent[size_t(position[size_t(premise)])] = int(q);
+            open.push_back(std::move(o));
+        }
     }
     return s;
 }

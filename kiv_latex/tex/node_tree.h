@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -121,13 +122,100 @@ struct ArrayBody {
     std::vector<HLine> bottomHlines;
 };
 
+// Tips, strokes and label placements of commutative-diagram arrows, in the order the layout
+// engine indexes them. Each prints as its bare name ("twoHeads", "auto").
+enum class DiagramTip : quint8 {
+    none,
+    arrow,
+    tail,
+    twoHeads,
+    hook,
+    hookOpposite,
+    harpoon,
+    harpoonOpposite,
+    bar
+};
+enum class DiagramLine : quint8 { solid, dashed, dotted };
+enum class DiagramLabelPlacement : quint8 { automatic, description, center, above, below, left, right };
+// The inference line of a proof step; "doubled" prints as "double".
+enum class ProofRule : quint8 { none, single, doubled };
+
+QString diagramTipName(DiagramTip t);
+QString diagramLineName(DiagramLine l);
+QString labelPlacementName(DiagramLabelPlacement p);
+// The placement whose name is exactly the text, looked up in the enumeration's order.
+std::optional<DiagramLabelPlacement> parseLabelPlacement(QStringView name);
+QString proofRuleName(ProofRule r);
+
+struct DiagramLabel {
+    NodeId content = kNoNode;
+    QStringList options;    // the label's own options, as written
+    bool swap = false;      // on the other side of the arrow
+    double position = 0.5;  // along the arrow, 0 at its source
+    DiagramLabelPlacement placement = DiagramLabelPlacement::automatic;
+    std::optional<LatexColor> color;
+};
+
+struct DiagramArrow {
+    SourceSpan span;                                           // the arrow command
+    int fromRow = 0, fromColumn = 0, toRow = 0, toColumn = 0;  // cells, 0-based
+    std::vector<DiagramLabel> labels;
+    QStringList options;  // the arrow's own option pieces, as written
+    DiagramTip head = DiagramTip::arrow;
+    DiagramTip tail = DiagramTip::none;
+    bool doubled = false;
+    DiagramLine line = DiagramLine::solid;
+    bool drawn = true;               // false for a phantom arrow
+    double bend = 0;                 // degrees, positive to the left
+    std::optional<Dimension> shift;  // parallel shift, positive to the left
+    bool crossingOver = false;
+    std::optional<LatexColor> color;
+};
+
+// The cells and arrows of a diagram node; its slots are the cells ("r0c0") and then the label
+// contents ("a0l0").
+struct DiagramBody {
+    std::vector<std::vector<NodeId>> rows;  // row lengths may differ
+    std::vector<DiagramArrow> arrows;
+    QStringList options;  // the environment's options
+    std::optional<Dimension> rowSep, columnSep;
+    bool rowSepBetweenOrigins = false, columnSepBetweenOrigins = false;
+
+    // The length of the longest row.
+    int columnCount() const;
+};
+
+// One axiom or inference of a proof tree. Premises index the body's steps.
+struct ProofStep {
+    QString cmd;  // as written
+    NodeId conclusion = kNoNode;
+    NodeId before = kNoNode;  // a row: formula text before the centring mark
+    std::vector<int> premises;
+    NodeId left = kNoNode, right = kNoNode;  // text groups beside the inference line
+    ProofRule rule = ProofRule::single;
+    DiagramLine line = DiagramLine::solid;
+};
+
+// The steps of a proof-tree node: a forest over `steps` whose roots are listed bottom of the
+// stack first. Its slots are four per step in post-order ("s0left", "s0before", "s0", "s0right").
+struct ProofBody {
+    std::vector<ProofStep> steps;
+    std::vector<int> roots;
+
+    // Every reachable step, premises before the step that uses them, root by root; built without
+    // recursion. Empty when a step is out of range or used twice (not a forest).
+    std::vector<int> postOrder() const;
+};
+
 struct Node {
     NodeKind kind = NodeKind::row;
     SourceSpan span;
     std::vector<std::pair<QString, PropValue>> props;  // in the class's order, none included
     // Slot name ("" unnamed) and child or kNoNode. (Not "slots": Qt reserves that word.)
     std::vector<std::pair<QString, NodeId>> childSlots;
-    std::shared_ptr<const ArrayBody> array;  // array nodes only
+    std::shared_ptr<const ArrayBody> array;      // array nodes only
+    std::shared_ptr<const DiagramBody> diagram;  // diagram nodes only
+    std::shared_ptr<const ProofBody> proof;      // proof-tree nodes only
 };
 
 // One formula's nodes in one vector, linked by NodeId. Nodes are immutable once added; a child
@@ -171,6 +259,12 @@ class NodeTree {
 
     // Adds an array node: props of the array class, slots from the body's rows.
     NodeId addArray(SourceSpan span, std::vector<std::pair<QString, PropValue>> props, ArrayBody body);
+    // Adds a diagram node: its props (options, incomplete) and slots come from the body. Refused
+    // when a label has no content.
+    NodeId addDiagram(SourceSpan span, DiagramBody body, bool incomplete = false);
+    // Adds a proof-tree node (props rootAtTop, incomplete). Refused unless the steps form a forest
+    // whose conclusions exist, whose befores are rows and whose labels are text groups.
+    NodeId addProofTree(SourceSpan span, ProofBody body, bool rootAtTop = false, bool incomplete = false);
     // The text of a column list ("c|p{3cm}"); spacers print the dump of their row.
     QString columnsText(const std::vector<ColumnSpec>& cols) const;
 

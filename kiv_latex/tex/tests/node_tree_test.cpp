@@ -75,3 +75,160 @@ TEST(NodeTree, IdsAndDeepTreesWithoutRecursion) {
     const QString d = deep.dump(cur);
     EXPECT_TRUE(d.endsWith(QString(200000, u')') + ")"));
 }
+
+namespace {
+NodeId textgroup(NodeTree& t, NodeId body, int start) {
+    return t.add({NodeKind::textgroup, {start, start + 1}, {{"cmd", {}}}, {{"", body}}});
+}
+}  // namespace
+
+TEST(NodeTree, DiagramSlotsDumpAndColumns) {
+    NodeTree t;
+    const NodeId a = sym(t, "A", 0), b = sym(t, "B", 2), c = sym(t, "C", 4), f = sym(t, "f", 6);
+    DiagramBody body;
+    body.rows = {{a, b}, {}, {c}};
+    body.options = {"row sep=large", "ampersand replacement=\\&"};
+    DiagramArrow plain;  // no labels: printed between the labelled ones
+    plain.fromRow = 0, plain.fromColumn = 0, plain.toRow = 2, plain.toColumn = 0;
+    DiagramArrow labelled;
+    labelled.fromRow = 0, labelled.fromColumn = 0, labelled.toRow = 0, labelled.toColumn = 1;
+    labelled.options = {"hook", "\"x\"' near"};
+    DiagramLabel l1;
+    l1.content = f;
+    DiagramLabel l2;
+    l2.content = f;  // children may be shared
+    l2.options = {"swap", "near start"};
+    labelled.labels = {l1, l2};
+    body.arrows = {plain, labelled, plain};
+    EXPECT_EQ(body.columnCount(), 2);
+    const NodeId d = t.addDiagram({0, 9}, body, true);
+    ASSERT_NE(d, kNoNode);
+    QStringList names;
+    for (const auto& [name, child] : t.node(d).childSlots) names << name;
+    EXPECT_EQ(names, QStringList({"r0c0", "r0c1", "r2c0", "a1l0", "a1l1"}));
+    EXPECT_EQ(t.children(d), (std::vector<NodeId>{a, b, c, f, f}));
+    EXPECT_EQ(t.dump(d),
+              "(tikzcd options=\"row sep=large, ampersand replacement=\\\\&\" incomplete"
+              " (tr (sym text=\"A\" atom=\"ord\") (sym text=\"B\" atom=\"ord\")) (tr) (tr (sym text=\"C\" "
+              "atom=\"ord\"))"
+              " (arrow from=0,0 to=2,0)"
+              " (arrow from=0,0 to=0,1 opts=\"hook, \\\"x\\\"' near\" label:(sym text=\"f\" atom=\"ord\")"
+              " label[swap, near start]:(sym text=\"f\" atom=\"ord\"))"
+              " (arrow from=0,0 to=2,0))");
+
+    // An empty diagram, and a label without content (refused).
+    EXPECT_EQ(DiagramBody().columnCount(), 0);
+    const NodeId empty = t.addDiagram({0, 1}, DiagramBody());
+    EXPECT_EQ(t.dump(empty), "(tikzcd)");
+    DiagramBody bad;
+    bad.arrows = {labelled};
+    bad.arrows[0].labels[0].content = kNoNode;
+    EXPECT_EQ(t.addDiagram({0, 1}, bad), kNoNode);
+    EXPECT_EQ(labelPlacementName(DiagramLabelPlacement::automatic), "auto");
+    EXPECT_EQ(parseLabelPlacement(u"description"), DiagramLabelPlacement::description);
+    EXPECT_EQ(parseLabelPlacement(u"Above"), std::nullopt);
+    EXPECT_EQ(diagramTipName(DiagramTip::harpoonOpposite), "harpoonOpposite");
+}
+
+TEST(NodeTree, ProofTreeStepsSlotsAndDump) {
+    NodeTree t;
+    const NodeId a = sym(t, "A", 0), b = sym(t, "B", 2), c = sym(t, "C", 4);
+    const NodeId before = row(t, {sym(t, "x", 6)}, {6, 7});
+    const NodeId label = textgroup(t, row(t, {}, {8, 8}), 8);
+    ProofBody body;
+    // Stored out of order: the slots follow the post-order, not the storage.
+    body.steps.resize(3);
+    body.steps[0] = {"\\BinaryInfC",     c, before, {2, 1}, label, kNoNode, ProofRule::doubled,
+                     DiagramLine::dashed};
+    body.steps[1] = {"\\AxiomC", b, kNoNode, {}, kNoNode, kNoNode, ProofRule::single, DiagramLine::solid};
+    body.steps[2] = {"\\AxiomC", a, kNoNode, {}, kNoNode, kNoNode, ProofRule::none, DiagramLine::solid};
+    body.roots = {0};
+    EXPECT_EQ(body.postOrder(), (std::vector<int>{2, 1, 0}));
+    const NodeId p = t.addProofTree({0, 9}, body, true);
+    ASSERT_NE(p, kNoNode);
+    const auto& ps = t.node(p).childSlots;
+    ASSERT_EQ(ps.size(), 12u);
+    EXPECT_EQ(ps[8].first, "s2left");
+    EXPECT_EQ(ps[10].first, "s2");
+    EXPECT_EQ(ps[10].second, c);
+    EXPECT_EQ(t.children(p), (std::vector<NodeId>{a, b, label, before, c}));
+    EXPECT_EQ(
+        t.dump(p),
+        "(prooftree rootAtTop (infer cmd=\"\\\\BinaryInfC\" rule=double style=dashed"
+        " (infer cmd=\"\\\\AxiomC\" rule=none (sym text=\"A\" atom=\"ord\"))"
+        " (infer cmd=\"\\\\AxiomC\" (sym text=\"B\" atom=\"ord\"))"
+        " left:(textgroup (row)) before:(row (sym text=\"x\" atom=\"ord\")) (sym text=\"C\" atom=\"ord\")))");
+
+    // Not a forest, a missing conclusion, or a label that is not a text group: refused.
+    ProofBody twice = body;
+    twice.roots = {0, 1};
+    EXPECT_TRUE(twice.postOrder().empty());
+    EXPECT_EQ(t.addProofTree({0, 9}, twice), kNoNode);
+    ProofBody cycle;
+    cycle.steps = {{"\\UnaryInfC", a, kNoNode, {0}, kNoNode, kNoNode, ProofRule::single, DiagramLine::solid}};
+    cycle.roots = {0};
+    EXPECT_EQ(t.addProofTree({0, 9}, cycle), kNoNode);
+    ProofBody unreachable = body;
+    unreachable.roots = {1};
+    EXPECT_EQ(t.addProofTree({0, 9}, unreachable), kNoNode);
+    ProofBody badLabel = body;
+    badLabel.steps[1].right = a;
+    EXPECT_EQ(t.addProofTree({0, 9}, badLabel), kNoNode);
+    ProofBody noConclusion = body;
+    noConclusion.steps[2].conclusion = kNoNode;
+    EXPECT_EQ(t.addProofTree({0, 9}, noConclusion), kNoNode);
+}
+
+TEST(NodeTree, NestedBodiesKeepTheirFormsAndIds) {
+    // A proof tree inside a diagram cell inside an array cell; a long chain of inferences.
+    NodeTree t;
+    const NodeId x = sym(t, "x", 0);
+    ProofBody chain;
+    const int kSteps = 50000;
+    chain.steps.push_back(
+        {"\\AxiomC", x, kNoNode, {}, kNoNode, kNoNode, ProofRule::single, DiagramLine::solid});
+    for (int i = 1; i < kSteps; ++i)
+        chain.steps.push_back(
+            {"\\UnaryInfC", x, kNoNode, {i - 1}, kNoNode, kNoNode, ProofRule::single, DiagramLine::solid});
+    chain.roots = {kSteps - 1};
+    const NodeId proof = t.addProofTree({0, 1}, chain);
+    ASSERT_NE(proof, kNoNode);
+    const QString d = t.dump(proof);
+    EXPECT_EQ(d.count(QStringLiteral("(infer")), kSteps);
+    EXPECT_TRUE(d.startsWith(QStringLiteral("(prooftree (infer cmd=\"\\\\UnaryInfC\" (infer")));
+    EXPECT_TRUE(d.endsWith(QStringLiteral("(sym text=\"x\" atom=\"ord\")))")));
+
+    NodeTree n;
+    const NodeId y = sym(n, "y", 0);
+    ProofBody one;
+    one.steps = {{"\\AxiomC", y, kNoNode, {}, kNoNode, kNoNode, ProofRule::single, DiagramLine::solid}};
+    one.roots = {0};
+    const NodeId pt = n.addProofTree({0, 1}, one);
+    DiagramBody db;
+    db.rows = {{pt}};
+    const NodeId dg = n.addDiagram({0, 1}, db);
+    ArrayBody ab;
+    ab.rows.push_back({});
+    ab.rows[0].cells = {dg};
+    const NodeId arr = n.addArray({0, 1},
+                                  {{"env", QString("matrix")},
+                                   {"kind", QString("matrix")},
+                                   {"cols", {}},
+                                   {"left", {}},
+                                   {"right", {}},
+                                   {"style", {}},
+                                   {"stretch", {}},
+                                   {"incomplete", false},
+                                   {"container", {}},
+                                   {"pos", {}},
+                                   {"colsep", {}},
+                                   {"jot", {}}},
+                                  ab);
+    ASSERT_NE(arr, kNoNode);
+    EXPECT_EQ(n.dump(arr),
+              "(array env=\"matrix\" kind=\"matrix\" (tr (tikzcd (tr (prooftree (infer cmd=\"\\\\AxiomC\" "
+              "(sym text=\"y\" atom=\"ord\")))))))");
+    const auto ids = n.assignIds(arr);
+    ASSERT_EQ(ids.size(), 4u);
+    EXPECT_EQ(ids[3].second, "sym@0:3");
+}
