@@ -615,7 +615,12 @@ PropValue optional(const std::optional<T>& v) {
 }
 Node make(NodeKind k, SourceSpan span, std::vector<std::pair<QString, PropValue>> props,
           std::vector<std::pair<QString, NodeId>> slotList = {}) {
-    return Node{k, span, std::move(props), std::move(slotList), nullptr};
+    Node n;
+    n.kind = k;
+    n.span = span;
+    n.props = std::move(props);
+    n.childSlots = std::move(slotList);
+    return n;
 }
 std::vector<std::pair<QString, NodeId>> body(NodeId b) {
     return {{QString(), b}};
@@ -759,13 +764,17 @@ Node smash(NodeId b, bool height, bool depth, SourceSpan span) {
 Node lap(NodeId b, const QString& side, SourceSpan span) {
     return make(NodeKind::lap, span, {{QStringLiteral("side"), side}}, body(b));
 }
-Node raise(NodeId b, Dimension shift, SourceSpan span) {
+Node raise(NodeId b, Dimension shift, SourceSpan span, double height, double depth, double width) {
+    auto real = [](double v) { return v == 0 ? PropValue() : PropValue(v); };
     return make(NodeKind::raise, span,
                 {{QStringLiteral("shift"), shift},
-                 {QStringLiteral("height"), {}},
-                 {QStringLiteral("depth"), {}},
-                 {QStringLiteral("width"), {}}},
+                 {QStringLiteral("height"), real(height)},
+                 {QStringLiteral("depth"), real(depth)},
+                 {QStringLiteral("width"), real(width)}},
                 body(b));
+}
+Node reflect(NodeId b, const QString& command, SourceSpan span) {
+    return make(NodeKind::reflect, span, {{QStringLiteral("command"), command}}, body(b));
 }
 Node vcenter(NodeId b, SourceSpan span) {
     return make(NodeKind::vcenter, span, {}, body(b));

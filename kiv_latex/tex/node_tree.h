@@ -216,6 +216,8 @@ struct Node {
     std::shared_ptr<const ArrayBody> array;      // array nodes only
     std::shared_ptr<const DiagramBody> diagram;  // diagram nodes only
     std::shared_ptr<const ProofBody> proof;      // proof-tree nodes only
+    // The side whose limits \smashoperator hides ("l", "r", "lr"); operators only, never printed.
+    QString smash;
 };
 
 // One formula's nodes in one vector, linked by NodeId. Nodes are immutable once added; a child
@@ -314,7 +316,10 @@ Node enclose(NodeId body, const QString& notation, std::optional<LatexColor> bg,
 Node phantom(NodeId body, bool width, bool height, SourceSpan span);
 Node smash(NodeId body, bool height, bool depth, SourceSpan span);
 Node lap(NodeId body, const QString& side, SourceSpan span);
-Node raise(NodeId body, Dimension shift, SourceSpan span);
+// height, depth, width: multiples of the body's own extents added to the shift.
+Node raise(NodeId body, Dimension shift, SourceSpan span, double height = 0, double depth = 0,
+           double width = 0);
+Node reflect(NodeId body, const QString& command, SourceSpan span);
 Node vcenter(NodeId body, SourceSpan span);
 Node style(NodeId body, const QString& style, SourceSpan span, bool cramped = false);
 Node size(NodeId body, int size, SourceSpan span);

@@ -10,12 +10,6 @@
 
 namespace tovik::latex {
 
-using Handler = NodeId (*)(LatexParser&, const Token&);
-struct CommandSpec {
-    Handler handler = nullptr;
-    bool allowedInText = false;
-};
-
 namespace {
 
 // ---- constant tables
@@ -376,93 +370,6 @@ NodeId hSubstack(LatexParser& p, const Token& t) {
     return p.arrayNode(t, t.text, ArrayKind::substack, nullptr, QStringLiteral("script"), true, false);
 }
 
-NodeId hEnclose(LatexParser& p, const Token& t) {
-    const QString& n = t.text;
-    if (n == u"\\boxed") {
-        const NodeId b = p.mathArgument(t);
-        return p.add(nodes::enclose(b, "box", std::nullopt, std::nullopt, n, p.through(t, b)));
-    }
-    if (n == u"\\fbox") {
-        const NodeId b = p.textArgument(t);
-        const NodeId g =
-            p.mode() == Mode::math ? p.add(nodes::textgroup(p.asRow(b), QString(), p.spanOf(b))) : b;
-        return p.add(nodes::enclose(g, "box", std::nullopt, std::nullopt, n, p.through(t, b)));
-    }
-    if (n == u"\\colorbox" || n == u"\\fcolorbox") {
-        std::optional<LatexColor> border;
-        if (n == u"\\fcolorbox") border = p.colorArg(t);
-        const auto bg = p.colorArg(t);
-        const NodeId b = p.textArgument(t);
-        const NodeId g =
-            p.mode() == Mode::math ? p.add(nodes::textgroup(p.asRow(b), QString(), p.spanOf(b))) : b;
-        return p.add(nodes::enclose(g, n == u"\\fcolorbox" ? "box" : "", bg, border, n, p.through(t, b)));
-    }
-    if (n == u"\\cancelto") {
-        const NodeId to = p.mathArgument(t);
-        const NodeId b = p.mathArgument(t);
-        return p.add(
-            nodes::enclose(b, "updiagonalarrow", std::nullopt, std::nullopt, n, p.through(t, b), to));
-    }
-    static const QHash<QString, QString> notations = {{"\\cancel", "updiagonalstrike"},
-                                                      {"\\bcancel", "downdiagonalstrike"},
-                                                      {"\\xcancel", "downdiagonalstrike,updiagonalstrike"},
-                                                      {"\\sout", "horizontalstrike"}};
-    const NodeId b = n == u"\\sout" ? p.textArgument(t) : p.mathArgument(t);
-    return p.add(nodes::enclose(b, notations.value(n), std::nullopt, std::nullopt, n, p.through(t, b)));
-}
-
-NodeId hPhantom(LatexParser& p, const Token& t) {
-    const NodeId b = p.mathArgument(t);
-    const bool w = t.text != u"\\vphantom", h = t.text != u"\\hphantom";
-    return p.add(nodes::phantom(b, w, h, p.through(t, b)));
-}
-
-NodeId hSmash(LatexParser& p, const Token& t) {
-    bool height = true, depth = true;
-    if (auto o = p.rawStringArg(true)) {
-        const QString v = o->trimmed();
-        if (v == u"t") depth = false;
-        if (v == u"b") height = false;
-    }
-    const NodeId b = p.mathArgument(t);
-    return p.add(nodes::smash(b, height, depth, p.through(t, b)));
-}
-
-NodeId hLap(LatexParser& p, const Token& t) {
-    const QString n = t.text;
-    const QString side = n.endsWith(u"llap") ? "left" : n.endsWith(u"rlap") ? "right" : "center";
-    const NodeId b = n.startsWith(u"\\math") ? p.mathArgument(t) : p.textArgument(t);
-    return p.add(nodes::lap(b, side, p.through(t, b)));
-}
-
-NodeId hRaisebox(LatexParser& p, const Token& t) {
-    const auto shift = p.lengthArg(t);
-    p.rawStringArg(true);
-    p.rawStringArg(true);
-    const NodeId b = p.textArgument(t);
-    return p.add(nodes::raise(b, shift.value_or(Dimension{}), p.through(t, b)));
-}
-
-NodeId hRaise(LatexParser& p, const Token& t) {
-    auto d = p.scanLength(t, false).value_or(Dimension{});
-    if (t.text == u"\\lower") d = -d;
-    const NodeId b = p.mathArgument(t);
-    return p.add(nodes::raise(b, d, p.through(t, b)));
-}
-
-NodeId hVcenter(LatexParser& p, const Token& t) {
-    const NodeId b = p.mathArgument(t);
-    return p.add(nodes::vcenter(b, p.through(t, b)));
-}
-
-NodeId hRule(LatexParser& p, const Token& t) {
-    const auto shift = p.lengthArg(t, true);
-    const auto w = p.lengthArg(t);
-    const auto h = p.lengthArg(t);
-    return p.add(
-        nodes::rule(w.value_or(Dimension{}), h.value_or(Dimension{}), shift, {t.span.start, p.lastArgEnd}));
-}
-
 const QHash<QString, QString>& textFonts() {
     static const QHash<QString, QString> m = {
         {"\\textrm", "textrm"},         {"\\textsf", "textsf"}, {"\\texttt", "texttt"},
@@ -514,84 +421,13 @@ NodeId hMathchoice(LatexParser& p, const Token& t) {
     return p.add(nodes::mathchoice(d, tt, s, ss, p.through(t, ss)));
 }
 
-NodeId hFixedSpace(LatexParser& p, const Token& t) {
-    static const QHash<QString, Dimension> m = {{"\\,", {3, LengthUnit::mu}},
-                                                {"\\:", {4, LengthUnit::mu}},
-                                                {"\\>", {4, LengthUnit::mu}},
-                                                {"\\;", {5, LengthUnit::mu}},
-                                                {"\\!", {-3, LengthUnit::mu}},
-                                                {"\\negmedspace", {-4, LengthUnit::mu}},
-                                                {"\\negthickspace", {-5, LengthUnit::mu}},
-                                                {"\\quad", {1, LengthUnit::em}},
-                                                {"\\qquad", {2, LengthUnit::em}},
-                                                {"\\enspace", {0.5, LengthUnit::em}},
-                                                {"\\enskip", {0.5, LengthUnit::em}}};
-    return p.add(nodes::space(m.value(t.text), QString(), t.text, t.span));
-}
-
 NodeId hInterword(LatexParser& p, const Token& t) {
     const bool nb = t.text == u"\\nobreakspace";
     return p.add(nodes::space(std::nullopt, nb ? "nonBreaking" : "interword", t.text, t.span));
 }
 
-NodeId hHspace(LatexParser& p, const Token& t) {
-    if (p.peekRaw().isChar(u'*')) p.popRaw();
-    const auto d = p.lengthArg(t);
-    return p.add(nodes::space(d.value_or(Dimension{}), QString(), t.text, {t.span.start, p.lastArgEnd}));
-}
-
-NodeId hVspace(LatexParser& p, const Token& t) {
-    if (p.peekRaw().isChar(u'*')) p.popRaw();
-    p.lengthArg(t);
-    return kNoNode;
-}
-
-NodeId hFill(LatexParser& p, const Token& t) {
-    return p.add(nodes::space(std::nullopt, QString(), t.text, t.span));
-}
-
-NodeId hKern(LatexParser& p, const Token& t) {
-    const bool mu = t.text == u"\\mkern" || t.text == u"\\mskip";
-    const auto d = p.scanLength(t, mu);
-    if (d && (d->unit == LengthUnit::mu) != mu)
-        p.nonstrict(QStringLiteral("muUnit"),
-                    mu ? t.text + QStringLiteral(" expects mu units")
-                       : t.text + QStringLiteral(" does not accept mu units; use \\mkern"),
-                    t.span);
-    return p.add(nodes::space(d.value_or(Dimension{}), QString(), t.text, {t.span.start, p.lastArgEnd}));
-}
-
 NodeId hBreakHint(LatexParser& p, const Token& t) {
     const qint64 pen = t.text == u"\\*" ? 700 : t.text == u"\\nobreak" ? 10000 : 0;
-    return p.add(nodes::lineBreak(pen, t.text, t.span));
-}
-
-NodeId hPenalty(LatexParser& p, const Token& t) {
-    p.skipSpaces();
-    if (p.peek().isEof()) {
-        p.incomplete(QStringLiteral("a number after \\penalty"), t.span);
-        return kNoNode;
-    }
-    TexScanner sc(p.expander());
-    std::optional<qint64> v;
-    try {
-        v = sc.scanInt();
-    } catch (const LimitExceeded& e) {
-        p.abort(e);
-        return kNoNode;
-    }
-    if (!v)
-        return p.errorNode(QStringLiteral("invalidPenalty"), QStringLiteral("\\penalty needs a number"), t);
-    return p.add(nodes::lineBreak(*v, t.text, t.span));
-}
-
-NodeId hLinebreak(LatexParser& p, const Token& t) {
-    qint64 pen = t.text == u"\\linebreak" ? -10000 : 10000;
-    if (auto o = p.rawStringArg(true)) {
-        bool ok = false;
-        const int n = o->trimmed().toInt(&ok);
-        if (ok && n >= 0 && n <= 4) pen = (t.text == u"\\linebreak" ? -1 : 1) * qint64(n) * 2500;
-    }
     return p.add(nodes::lineBreak(pen, t.text, t.span));
 }
 
@@ -763,17 +599,6 @@ const QHash<QString, CommandSpec>& commandTable() {
         text({"\\underline"}, hLine);
         math({"\\overset", "\\underset", "\\stackrel"}, hOverset);
         math({"\\substack"}, hSubstack);
-        math({"\\boxed"}, hEnclose);
-        text({"\\fbox", "\\colorbox", "\\fcolorbox", "\\sout"}, hEnclose);
-        math({"\\cancel", "\\bcancel", "\\xcancel", "\\cancelto"}, hEnclose);
-        text({"\\phantom", "\\hphantom", "\\vphantom"}, hPhantom);
-        text({"\\smash"}, hSmash);
-        text({"\\llap", "\\rlap", "\\clap"}, hLap);
-        math({"\\mathllap", "\\mathrlap", "\\mathclap"}, hLap);
-        text({"\\raisebox"}, hRaisebox);
-        text({"\\raise", "\\lower"}, hRaise);
-        math({"\\vcenter"}, hVcenter);
-        text({"\\rule"}, hRule);
         text({"\\text", "\\textrm", "\\textsf", "\\texttt", "\\textnormal", "\\textbf", "\\textmd",
               "\\textit", "\\textsl", "\\textup", "\\textsc", "\\emph", "\\mbox", "\\intertext",
               "\\shortintertext", "\\hbox"},
@@ -783,23 +608,11 @@ const QHash<QString, CommandSpec>& commandTable() {
         for (const QString& f : mathFontCommands()) m.insert(f, {hMathFont, false});
         text({"\\textcolor"}, hTextcolor);
         math({"\\mathchoice"}, hMathchoice);
-        text({"\\,", "\\:", "\\>", "\\;", "\\!", "\\negmedspace", "\\negthickspace", "\\quad", "\\qquad",
-              "\\enspace", "\\enskip"},
-             hFixedSpace);
         text({"\\ ", "\\space", "\\nobreakspace"}, hInterword);
-        text({"\\hspace"}, hHspace);
-        text({"\\vspace"}, hVspace);
-        text({"\\hfill", "\\hfil", "\\dotfill", "\\hrulefill", "\\downbracefill", "\\upbracefill", "\\hfilll",
-              "\\rightarrowfill", "\\leftarrowfill", "\\hss", "\\hfilneg"},
-             hFill);
-        text({"\\hskip", "\\kern"}, hKern);
-        math({"\\mkern", "\\mskip"}, hKern);
         math({"\\*"}, hBreakHint);
         text({"\\allowbreak", "\\nobreak"}, hBreakHint);
         text({"\\-", "\\par", "\\relax", "\\nonscript", "\\/", "\\@"}, hNothing);
         text({"\\\u00A0"}, hNbsp);
-        text({"\\penalty"}, hPenalty);
-        text({"\\linebreak", "\\nolinebreak"}, hLinebreak);
         text({"\\begingroup"}, hBegingroup);
         math({"\\tag"}, hTag);
         math({"\\eqno", "\\leqno"}, hEqno);
@@ -816,6 +629,7 @@ const QHash<QString, CommandSpec>& commandTable() {
         text({"\\hline", "\\hdashline", "\\cline"}, hMisplacedRule);
         text({"\\multicolumn"}, hMulticolumn);
         text({"\\cellcolor", "\\rowcolor"}, hCellcolor);
+        addBoxCommands(m);
         return m;
     }();
     return table;
@@ -836,6 +650,11 @@ const std::vector<QStringList>& namesByLength() {
 }
 
 }  // namespace
+
+const CommandSpec* commandSpec(const QString& name) {
+    auto it = commandTable().constFind(name);
+    return it == commandTable().cend() ? nullptr : &*it;
+}
 
 // ---- name tables
 

@@ -1,12 +1,27 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 #include "kiv_latex/tex/macro.h"
+#include "kiv_latex/tex/node_tree.h"
 
 namespace tovik::latex {
+
+class LatexParser;
+
+// One entry of the command table: the handler runs with the command token already taken.
+using Handler = NodeId (*)(LatexParser&, const Token&);
+struct CommandSpec {
+    Handler handler = nullptr;
+    bool allowedInText = false;
+};
+// The table's entry for a name, or null.
+const CommandSpec* commandSpec(const QString& name);
+// The boxes, enclosures, side scripts, positioning and rule commands (parser_commands_boxes.cpp).
+void addBoxCommands(QHash<QString, CommandSpec>& table);
 
 // The infix fraction commands (\over, \atop, ...).
 const QStringList& infixNames();

@@ -113,6 +113,14 @@ class LatexParser {
     std::optional<Dimension> scanLength(const Token& cmd, bool mu);
     std::optional<Dimension> optionalGap();
     QString delimiter(const Token& cmd, bool& ok);
+    // Lengths and numbers of the box, rule and space commands (parser_commands_boxes.cpp).
+    std::optional<TexGlue> glueArg(const Token& cmd, bool box = false, bool glue = false, bool optional = false);
+    std::optional<TexGlue> scanGlueTokens(const Token& cmd, const TokenList& tokens, bool box);
+    std::optional<Dimension> sizeArg(const Token& cmd, bool optional = false);
+    Dimension clampSize(Dimension d, const Token* cmd);
+    std::optional<Dimension> dimensionOf(const QString& text, const Token* cmd);
+    std::optional<double> factor(const QString& text, const Token& cmd);
+    TokenList rawGroupTokens(bool optional = false);
     SourceSpan through(const Token& t, NodeId last) const;
 
     // Numbering.

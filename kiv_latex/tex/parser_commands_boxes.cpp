@@ -1,0 +1,1017 @@
+// The command handlers that draw around, move, stack beside or space their material: boxes and
+// enclosures, side scripts, positioning and vertical boxes, style modifiers, spaces and rules; and
+// the readers of lengths, sizes and plain numbers they share.
+#include <QRegularExpression>
+#include <cmath>
+
+#include "kiv_latex/tex/color.h"
+#include "kiv_latex/tex/lexer.h"
+#include "kiv_latex/tex/limits.h"
+#include "kiv_latex/tex/parser_commands_p.h"
+#include "kiv_latex/tex/parser_p.h"
+#include "kiv_latex/tex/registers.h"
+#include "kiv_latex/tex/scanner.h"
+
+namespace tovik::latex {
+
+namespace {
+
+// TeX's largest dimension in em at 10pt to the em.
+constexpr double kMaxEm = 1638.399999;
+
+double emFactor(LengthUnit u) {
+    switch (u) {
+        case LengthUnit::em:
+            return 1;
+        case LengthUnit::ex:
+            return 1 / 0.431;
+        case LengthUnit::mu:
+            return 18;
+        default:
+            return 10 / unitPoints(u);
+    }
+}
+
+bool isEmptyRow(const LatexParser& p, NodeId n) {
+    return n != kNoNode && p.node(n).kind == NodeKind::row && p.node(n).childSlots.empty();
+}
+
+// The only child of a row with one child, else the node itself.
+NodeId soleChild(const LatexParser& p, NodeId n) {
+    if (n == kNoNode) return n;
+    const Node& x = p.node(n);
+    if (x.kind == NodeKind::row && x.childSlots.size() == 1) return x.childSlots[0].second;
+    return n;
+}
+
+NodeId slot(const Node& n, const char16_t* name) {
+    for (const auto& [k, v] : n.childSlots)
+        if (k == QStringView(name)) return v;
+    return kNoNode;
+}
+
+QString textProp(const Node& n, const char16_t* key) {
+    for (const auto& [k, v] : n.props)
+        if (k == QStringView(key))
+            if (auto* s = std::get_if<QString>(&v)) return *s;
+    return QString();
+}
+
+// The notation set as the dump shows it: sorted, joined with ",".
+QString notationText(QStringList names) {
+    names.removeDuplicates();
+    std::sort(names.begin(), names.end());
+    return names.join(u',');
+}
+
+// A length register the formula has set, clamped silently; otherwise nothing.
+std::optional<Dimension> lengthSet(LatexParser& p, const QString& name) {
+    if (!p.table().hasAnyState()) return std::nullopt;
+    const auto ref = registerOf(p.table(), name);
+    if (!ref || !registerChanged(p.table(), *ref)) return std::nullopt;
+    const RegisterValue v = registerValue(p.table(), *ref);
+    TexLength l;
+    if (auto* g = std::get_if<TexGlue>(&v))
+        l = g->length;
+    else if (auto* d = std::get_if<TexLength>(&v))
+        l = *d;
+    else
+        return std::nullopt;
+    return p.clampSize(l.toDimension(), nullptr);
+}
+
+// The text argument of a box: in math mode wrapped in a group without a command.
+NodeId textBody(LatexParser& p, const Token& t) {
+    const NodeId arg = p.textArgument(t);
+    if (p.mode() == Mode::text) return arg;
+    return p.add(nodes::textgroup(p.asRow(arg), QString(), p.spanOf(arg)));
+}
+
+NodeId argumentInMath(LatexParser& p, const Token& t) {
+    const Mode saved = p.mode();
+    p.setMode(Mode::math);
+    struct Restore {
+        LatexParser& p;
+        Mode m;
+        ~Restore() { p.setMode(m); }
+    } restore{p, saved};
+    return p.mathArgument(t);
+}
+
+// A colour with an optional model of its own in brackets, else the given model.
+std::optional<LatexColor> colorWithModel(LatexParser& p, const Token& cmd, const QString& model) {
+    const QString own = p.rawStringArg(true).value_or(QString());
+    const QString m = own.trimmed().isEmpty() ? model.trimmed() : own.trimmed();
+    const QString spec = p.rawStringArg().value_or(QString()).trimmed();
+    auto defined = [&p](const QString& name) -> std::optional<LatexColor> {
+        const Macro mac = p.table()[QStringLiteral("\\color@") + name];
+        if (!mac.isToken()) return std::nullopt;
+        return parseColor(argumentText(mac.body()));
+    };
+    const auto c = m.isEmpty() ? parseColor(spec, defined) : parseModelColor(m, spec, defined);
+    if (c) return c;
+    if (p.rawArgumentCut) return std::nullopt;
+    p.error(QStringLiteral("invalidColor"), QStringLiteral("Invalid colour '%1'").arg(spec), cmd.span);
+    return std::nullopt;
+}
+
+// ---- boxes, enclosures and overprints
+
+NodeId hBoxed(LatexParser& p, const Token& t) {
+    const NodeId b = p.mathArgument(t);
+    const NodeId styled = p.add(nodes::style(p.asRow(b), QStringLiteral("display"), p.spanOf(b)));
+    return p.add(nodes::enclose(styled, QStringLiteral("box"), std::nullopt, std::nullopt, t.text,
+                                p.through(t, b), kNoNode, lengthSet(p, QStringLiteral("\\fboxsep")),
+                                lengthSet(p, QStringLiteral("\\fboxrule"))));
+}
+
+NodeId hFbox(LatexParser& p, const Token& t) {
+    const NodeId b = textBody(p, t);
+    return p.add(nodes::enclose(b, QStringLiteral("box"), std::nullopt, std::nullopt, t.text, p.through(t, b),
+                                kNoNode, lengthSet(p, QStringLiteral("\\fboxsep")),
+                                lengthSet(p, QStringLiteral("\\fboxrule"))));
+}
+
+NodeId hColorbox(LatexParser& p, const Token& t) {
+    const auto bg = colorWithModel(p, t, QString());
+    const NodeId b = textBody(p, t);
+    return p.add(nodes::enclose(b, QString(), bg, std::nullopt, t.text, p.through(t, b), kNoNode,
+                                lengthSet(p, QStringLiteral("\\fboxsep"))));
+}
+
+NodeId hFcolorbox(LatexParser& p, const Token& t) {
+    const QString model = p.rawStringArg(true).value_or(QString());
+    const auto border = colorWithModel(p, t, model);
+    const auto bg = colorWithModel(p, t, model);
+    const NodeId b = textBody(p, t);
+    return p.add(nodes::enclose(b, QStringLiteral("box"), bg, border, t.text, p.through(t, b), kNoNode,
+                                lengthSet(p, QStringLiteral("\\fboxsep")),
+                                lengthSet(p, QStringLiteral("\\fboxrule"))));
+}
+
+NodeId hCancel(LatexParser& p, const Token& t) {
+    static const QHash<QString, QString> notations = {{"\\cancel", "updiagonalstrike"},
+                                                      {"\\bcancel", "downdiagonalstrike"},
+                                                      {"\\xcancel", "downdiagonalstrike,updiagonalstrike"},
+                                                      {"\\sout", "horizontalstrike"},
+                                                      {"\\slashed", "slash"},
+                                                      {"\\centernot", "slash"},
+                                                      {"\\notaccent", "slash"},
+                                                      {"\\angl", "actuarial"},
+                                                      {"\\phase", "phasorangle"},
+                                                      {"\\longdiv", "longdiv"}};
+    const NodeId b = p.mathArgument(t);
+    return p.add(nodes::enclose(b, notations.value(t.text), std::nullopt, std::nullopt, t.text, p.through(t, b)));
+}
+
+NodeId hCancelto(LatexParser& p, const Token& t) {
+    const NodeId to = p.mathArgument(t);
+    const NodeId b = p.mathArgument(t);
+    return p.add(nodes::enclose(b, QStringLiteral("updiagonalarrow"), std::nullopt, std::nullopt, t.text,
+                                p.through(t, b), to));
+}
+
+NodeId hTextcircled(LatexParser& p, const Token& t) {
+    const NodeId b = textBody(p, t);
+    return p.add(
+        nodes::enclose(b, QStringLiteral("circle"), std::nullopt, std::nullopt, t.text, p.through(t, b)));
+}
+
+NodeId hEncloseNotation(LatexParser& p, const Token& t) {
+    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+    const QString names = p.rawStringArg().value_or(QString());
+    p.rawStringArg(true);  // attributes have no effect
+    const NodeId b = p.mathArgument(t);
+    return p.add(nodes::enclose(b, notationText(names.split(separators, Qt::SkipEmptyParts)), std::nullopt,
+                                std::nullopt, t.text, p.through(t, b)));
+}
+
+// A word of a \bbox option as a colour: an expression when it mixes, else a plain colour.
+std::optional<LatexColor> bboxColor(const QString& word, const DefinedColorFn& defined) {
+    return parseColor(word, defined);
+}
+
+NodeId hBbox(LatexParser& p, const Token& t) {
+    static const QRegularExpression borderPattern(QStringLiteral("border(?:-color)?\\s*:\\s*([^;]*)"));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QString options = p.rawStringArg(true).value_or(QString());
+    auto defined = [&p](const QString& name) -> std::optional<LatexColor> {
+        const Macro mac = p.table()[QStringLiteral("\\color@") + name];
+        if (!mac.isToken()) return std::nullopt;
+        return parseColor(argumentText(mac.body()));
+    };
+    std::optional<LatexColor> bg, border;
+    bool frame = false;
+    for (const QString& raw : options.split(u',')) {
+        const QString piece = raw.trimmed();
+        if (piece.isEmpty() || parseDimension(piece)) continue;
+        const QRegularExpressionMatch m = borderPattern.match(piece);
+        if (m.hasMatch()) {
+            frame = true;
+            for (const QString& w : m.captured(1).split(blanks, Qt::SkipEmptyParts))
+                if (auto c = bboxColor(w, {})) border = c;
+            continue;
+        }
+        if (piece.contains(u':')) continue;
+        if (auto c = bboxColor(piece, defined)) bg = c;
+    }
+    const NodeId b = p.mathArgument(t);
+    return p.add(nodes::enclose(b, frame ? QStringLiteral("box") : QString(), bg, border, t.text,
+                                p.through(t, b)));
+}
+
+NodeId hCenterOver(LatexParser& p, const Token& t) {
+    const NodeId base = p.mathArgument(t);
+    const NodeId over = p.mathArgument(t);
+    const SourceSpan span = p.through(t, over);
+    const NodeId e = p.add(nodes::enclose(base, QStringLiteral("overprint"), std::nullopt, std::nullopt,
+                                          t.text, span, over));
+    const NodeId looked = soleChild(p, base);
+    if (looked != kNoNode && p.node(looked).kind == NodeKind::sym) {
+        const QString atom = textProp(p.node(looked), u"atom");
+        if (atom != u"ord")
+            for (int i = 0; i < 8; ++i)
+                if (atomName(AtomType(i)) == atom) return p.add(nodes::atomClass(e, AtomType(i), span));
+    }
+    return e;
+}
+
+NodeId hOverprint(LatexParser& p, const Token& t) {
+    const NodeId b = p.mathArgument(t);
+    NodeId mark;
+    if (t.text == u"\\APLnot")
+        mark = p.add(nodes::sym(QString(QChar(0x223C)), AtomType::rel, t.span));
+    else if (t.text == u"\\APLcirc")
+        mark = p.add(nodes::sym(QString(QChar(0x2218)), AtomType::bin, t.span));
+    else
+        mark = p.add(nodes::sym(QStringLiteral("|"), AtomType::ord, t.span));
+    return p.add(nodes::enclose(b, QStringLiteral("overprint"), std::nullopt, std::nullopt, t.text,
+                                p.through(t, b), mark));
+}
+
+NodeId hOoalign(LatexParser& p, const Token& t) {
+    const CommandSpec* oalign = commandSpec(QStringLiteral("\\oalign"));
+    if (!oalign) return kNoNode;
+    Token as = t;
+    as.text = QStringLiteral("\\oalign");
+    const NodeId a = oalign->handler(p, as);
+    if (a == kNoNode || p.node(a).kind != NodeKind::array || !p.node(a).array) return a;
+    const Node& arr = p.node(a);
+    std::vector<NodeId> cells;
+    for (const ArrayRow& r : arr.array->rows)
+        if (!r.cells.empty()) cells.push_back(r.cells.front());
+    if (cells.empty()) return a;
+    const SourceSpan span = arr.span;
+    NodeId cur = cells.front();
+    for (size_t i = 1; i < cells.size(); ++i)
+        cur = p.add(nodes::enclose(cur, QStringLiteral("overprint"), std::nullopt, std::nullopt, t.text, span,
+                                   cells[i]));
+    return cur;
+}
+
+// ---- stacking and side scripts
+
+std::pair<NodeId, NodeId> scriptsOf(const LatexParser& p, NodeId arg) {
+    const NodeId n = soleChild(p, arg);
+    if (n == kNoNode || p.node(n).kind != NodeKind::scripts || slot(p.node(n), u"base") != kNoNode)
+        return {kNoNode, kNoNode};
+    return {slot(p.node(n), u"sub"), slot(p.node(n), u"sup")};
+}
+
+NodeId hSideset(LatexParser& p, const Token& t) {
+    const NodeId left = p.mathArgument(t);
+    const NodeId right = p.mathArgument(t);
+    NodeId base = p.mathArgument(t);
+    const auto [presub, presup] = scriptsOf(p, left);
+    const auto [sub, sup] = scriptsOf(p, right);
+    const SourceSpan span = p.through(t, base);
+    if (p.node(base).kind == NodeKind::op)
+        base = p.add(nodes::withLimits(p.node(base), QStringLiteral("limits"), p.spanOf(base)));
+    return p.add(nodes::scripts(base, sub, sup, span, presub, presup));
+}
+
+NodeId hPrescript(LatexParser& p, const Token& t) {
+    NodeId presup = p.mathArgument(t);
+    NodeId presub = p.mathArgument(t);
+    const NodeId base = p.mathArgument(t);
+    if (isEmptyRow(p, presup)) presup = kNoNode;
+    if (isEmptyRow(p, presub)) presub = kNoNode;
+    return p.add(nodes::scripts(base, kNoNode, kNoNode, p.through(t, base), presub, presup));
+}
+
+// ---- operators and radicals
+
+// The rows of an argument are at most as deep as the nesting limit allows.
+NodeId smashed(LatexParser& p, NodeId n, const QString& side) {
+    if (n == kNoNode) return n;
+    const Node& x = p.node(n);
+    if (x.kind == NodeKind::op) {
+        Node copy = x;
+        copy.smash = side;
+        return p.add(std::move(copy));
+    }
+    if (x.kind == NodeKind::scripts) {
+        const NodeId base = slot(x, u"base");
+        if (base == kNoNode || p.node(base).kind != NodeKind::op) return n;
+        const Node s = x;
+        const NodeId b = smashed(p, base, side);
+        return p.add(nodes::scripts(b, slot(s, u"sub"), slot(s, u"sup"), s.span, slot(s, u"presub"),
+                                    slot(s, u"presup")));
+    }
+    if (x.kind == NodeKind::row) {
+        const bool braced = std::get<bool>(x.props[0].second);
+        const SourceSpan span = x.span;
+        std::vector<NodeId> kids = p.rowChildren(n);
+        for (NodeId& k : kids) k = smashed(p, k, side);
+        return p.add(nodes::row(std::move(kids), span, braced, false));
+    }
+    return n;
+}
+
+NodeId hSmashoperator(LatexParser& p, const Token& t) {
+    QString side = p.rawStringArg(true).value_or(QString()).trimmed();
+    if (side.isEmpty()) side = QStringLiteral("lr");
+    const NodeId b = p.mathArgument(t);
+    const NodeId s = smashed(p, b, side);
+    if (p.node(s).kind != NodeKind::row) return s;
+    const SourceSpan span = p.spanOf(s);
+    return p.add(nodes::row(p.rowChildren(s), span, false, false));
+}
+
+NodeId hRootNudge(LatexParser& p, const Token& t) {
+    const QString text = p.rawStringArg().value_or(QString()).trimmed();
+    const double v = p.factor(text, t).value_or(0);
+    return p.add(nodes::space(Dimension{v, LengthUnit::mu}, QString(), t.text, t.span));
+}
+
+// ---- positioning, vertical boxes and style modifiers
+
+NodeId hRaise(LatexParser& p, const Token& t) {
+    Dimension d = p.sizeArg(t).value_or(Dimension{});
+    if (t.text == u"\\lower") d = -d;
+    const NodeId b = p.mathArgument(t);
+    return p.add(nodes::raise(b, d, p.through(t, b)));
+}
+
+NodeId hRaisebox(LatexParser& p, const Token& t) {
+    const TexLength l = p.glueArg(t, true).value_or(TexGlue{}).length;
+    TexLength plain = l;
+    if (l.height != 0 || l.depth != 0 || l.width != 0) plain.dimension.reset();
+    plain.height = plain.depth = plain.width = 0;
+    const Dimension shift = p.clampSize(plain.toDimension(), &t);
+    const auto height = p.sizeArg(t, true);
+    std::optional<Dimension> depth;
+    if (height) depth = p.sizeArg(t, true);
+    const NodeId b = textBody(p, t);
+    const SourceSpan span = p.through(t, b);
+    const NodeId raised = p.add(nodes::raise(b, shift, span, l.height, l.depth, l.width));
+    if (!height) return raised;
+    std::vector<NodeId> kids;
+    kids.push_back(p.add(nodes::smash(raised, true, depth.has_value(), span)));
+    kids.push_back(p.add(nodes::rule(Dimension{}, *height, std::nullopt, t.span)));
+    if (depth) kids.push_back(p.add(nodes::rule(Dimension{}, *depth, -*depth, t.span)));
+    return p.add(nodes::row(std::move(kids), span));
+}
+
+NodeId hMove(LatexParser& p, const Token& t) {
+    Dimension d = p.sizeArg(t).value_or(Dimension{});
+    if (t.text == u"\\moveleft") d = -d;
+    const NodeId b = p.mathArgument(t);
+    const NodeId before = p.add(nodes::space(d, QString(), QStringLiteral("\\hspace"), t.span));
+    const NodeId after = p.add(nodes::space(-d, QString(), QStringLiteral("\\hspace"), t.span));
+    return p.add(nodes::row({before, b, after}, p.through(t, b)));
+}
+
+NodeId hLap(LatexParser& p, const Token& t) {
+    const bool math = t.text.startsWith(u"\\math");
+    const QChar letter = t.text.size() > (math ? 5 : 1) ? t.text[math ? 5 : 1] : QChar();
+    const QString side = letter == u'l' ? "left" : letter == u'r' ? "right" : "center";
+    const NodeId b = math ? argumentInMath(p, t) : textBody(p, t);
+    return p.add(nodes::lap(b, side, p.through(t, b)));
+}
+
+NodeId hSmash(LatexParser& p, const Token& t) {
+    const QString choice = p.rawStringArg(true).value_or(QString()).trimmed();
+    const bool height = choice.isEmpty() || choice.contains(u't');
+    const bool depth = choice.isEmpty() || choice.contains(u'b');
+    const NodeId b = p.mathArgument(t);
+    return p.add(nodes::smash(b, height, depth, p.through(t, b)));
+}
+
+NodeId hPhantom(LatexParser& p, const Token& t) {
+    const NodeId b = p.mathArgument(t);
+    return p.add(nodes::phantom(b, t.text != u"\\vphantom", t.text != u"\\hphantom", p.through(t, b)));
+}
+
+NodeId hReflect(LatexParser& p, const Token& t) {
+    const NodeId b = t.text == u"\\mathreflectbox" ? argumentInMath(p, t) : textBody(p, t);
+    return p.add(nodes::reflect(b, t.text, p.through(t, b)));
+}
+
+NodeId hVcenter(LatexParser& p, const Token& t) {
+    const NodeId b = p.mathArgument(t);
+    return p.add(nodes::vcenter(b, p.through(t, b)));
+}
+
+// The optional "to <size>" or "spread <size>" of a TeX box: the size and whether it spreads.
+std::optional<std::pair<Dimension, bool>> boxSize(LatexParser& p, const Token& t) {
+    p.skipRawSpaces();
+    const Token n = p.peekRaw();
+    if (!n.isChar(u't') && !n.isChar(u's')) return std::nullopt;
+    try {
+        TexScanner sc(p.expander());
+        bool spread = false;
+        if (sc.keyword(u"spread"))
+            spread = true;
+        else if (!sc.keyword(u"to"))
+            return std::nullopt;
+        return std::pair{p.sizeArg(t).value_or(Dimension{}), spread};
+    } catch (const LimitExceeded& e) {
+        p.abort(e);
+        return std::nullopt;
+    }
+}
+
+// Blanks at both ends of a line's text go.
+std::vector<NodeId> trimmedLine(LatexParser& p, std::vector<NodeId> line) {
+    auto trimEnd = [&](NodeId& n, bool front) {
+        const Node& x = p.node(n);
+        if (x.kind != NodeKind::text) return;
+        QString s = textProp(x, u"text");
+        qsizetype i = 0;
+        if (front) {
+            while (i < s.size() && s[i].isSpace()) ++i;
+            s = s.mid(i);
+        } else {
+            qsizetype e = s.size();
+            while (e > 0 && s[e - 1].isSpace()) --e;
+            s.truncate(e);
+        }
+        if (s.size() != textProp(x, u"text").size()) n = s.isEmpty() ? kNoNode : p.add(nodes::text(s, x.span));
+    };
+    if (!line.empty()) trimEnd(line.front(), true);
+    if (!line.empty() && line.back() != kNoNode) trimEnd(line.back(), false);
+    line.erase(std::remove(line.begin(), line.end(), kNoNode), line.end());
+    return line;
+}
+
+NodeId hVbox(LatexParser& p, const Token& t) {
+    boxSize(p, t);  // the size has no effect on the box
+    p.skipSpaces();
+    const Token open = p.peek();
+    if (open.isEof()) {
+        p.incomplete(QStringLiteral("{"), open.span);
+        return p.add(nodes::incomplete(QString(), {open.span.start, open.span.start}));
+    }
+    if (!open.isChar(u'{') || open.noexpand)
+        return p.errorNode(QStringLiteral("missingArgument"), t.text + QStringLiteral(" needs {…}"), t);
+    p.pop();
+    NodeId row = kNoNode;
+    Token stop;
+    {
+        const Mode saved = p.mode();
+        p.setMode(Mode::text);
+        ++p.vboxDepth;
+        p.table().beginGroup();
+        struct Restore {
+            LatexParser& p;
+            Mode m;
+            ~Restore() {
+                p.table().endGroup();
+                --p.vboxDepth;
+                p.setMode(m);
+            }
+        } restore{p, saved};
+        Stops s;
+        s.untilBrace = true;
+        std::tie(row, stop) = p.parseRow(s, true);
+    }
+    int end = p.length();
+    const bool cut = stop.isEof();
+    if (cut) {
+        p.incomplete(QStringLiteral("}"), stop.span);
+    } else {
+        p.pop();
+        end = stop.span.end;
+    }
+    // Lines: a line break starts a new one; a nested box stands on a line of its own.
+    std::vector<std::vector<NodeId>> lines(1);
+    for (NodeId k : p.rowChildren(row)) {
+        const Node& x = p.node(k);
+        if (x.kind == NodeKind::newline) {
+            lines.emplace_back();
+            continue;
+        }
+        const QString env = x.kind == NodeKind::array ? textProp(x, u"env") : QString();
+        const bool box = (x.kind == NodeKind::textgroup && textProp(x, u"cmd") == u"\\hbox") ||
+                         env == u"\\vbox" || env == u"\\vtop";
+        if (box) {
+            if (!lines.back().empty()) lines.emplace_back();
+            lines.back().push_back(k);
+            lines.emplace_back();
+            continue;
+        }
+        lines.back().push_back(k);
+    }
+    ArrayBody body;
+    for (std::vector<NodeId>& line : lines) {
+        const bool blank = std::all_of(line.begin(), line.end(), [&](NodeId n) {
+            const Node& x = p.node(n);
+            return x.kind == NodeKind::space || (x.kind == NodeKind::text && textProp(x, u"text").trimmed().isEmpty());
+        });
+        if (blank) continue;
+        SourceSpan span = p.spanOf(line.front()).cover(p.spanOf(line.back()));
+        NodeId content;
+        if (line.size() == 1 && p.node(line.front()).kind == NodeKind::textgroup) {
+            content = line.front();
+        } else {
+            const NodeId inner = p.add(nodes::row(trimmedLine(p, line), span));
+            content = p.add(nodes::textgroup(inner, QString(), span));
+        }
+        ArrayRow r;
+        r.cells.push_back(p.add(nodes::row({content}, span)));
+        body.rows.push_back(std::move(r));
+    }
+    ColumnSpec spacer;
+    spacer.type = ColumnSpec::Type::spacer;
+    spacer.content = p.add(nodes::row({}, {t.span.end, t.span.end}));
+    const std::vector<ColumnSpec> cols = {spacer, ColumnSpec::letter(QStringLiteral("l")), spacer};
+    std::vector<std::pair<QString, PropValue>> props = {
+        {QStringLiteral("env"), t.text},
+        {QStringLiteral("kind"), arrayKindName(ArrayKind::array)},
+        {QStringLiteral("cols"), p.tree().columnsText(cols)},
+        {QStringLiteral("left"), PropValue()},
+        {QStringLiteral("right"), PropValue()},
+        {QStringLiteral("style"), PropValue()},
+        {QStringLiteral("stretch"), PropValue()},
+        {QStringLiteral("incomplete"), cut},
+        {QStringLiteral("container"), PropValue()},
+        {QStringLiteral("pos"), t.text == u"\\vtop" ? QStringLiteral("t") : QStringLiteral("b")},
+        {QStringLiteral("colsep"), PropValue()},
+        {QStringLiteral("jot"), PropValue()}};
+    return p.tree().addArray({t.span.start, std::max(end, t.span.end)}, std::move(props), std::move(body));
+}
+
+NodeId hHbox(LatexParser& p, const Token& t) {
+    if (auto size = boxSize(p, t)) {
+        const NodeId arg = p.textArgument(t);
+        const NodeId b = p.mode() == Mode::text
+                             ? arg
+                             : p.add(nodes::textgroup(p.asRow(arg), QStringLiteral("\\hbox"), p.spanOf(arg)));
+        if (size->second) return b;
+        const NodeId cell = p.node(b).kind == NodeKind::textgroup
+                                ? b
+                                : p.add(nodes::textgroup(p.asRow(b), QString(), p.spanOf(b)));
+        ColumnSpec col = ColumnSpec::letter(QStringLiteral("l"));
+        col.width = size->first;
+        ArrayBody body;
+        ArrayRow r;
+        r.cells.push_back(p.add(nodes::row({cell}, p.spanOf(cell))));
+        body.rows.push_back(std::move(r));
+        std::vector<std::pair<QString, PropValue>> props = {
+            {QStringLiteral("env"), QStringLiteral("\\hbox")},
+            {QStringLiteral("kind"), arrayKindName(ArrayKind::multline)},
+            {QStringLiteral("cols"), p.tree().columnsText({col})},
+            {QStringLiteral("left"), PropValue()},
+            {QStringLiteral("right"), PropValue()},
+            {QStringLiteral("style"), PropValue()},
+            {QStringLiteral("stretch"), PropValue()},
+            {QStringLiteral("incomplete"), false},
+            {QStringLiteral("container"), PropValue()},
+            {QStringLiteral("pos"), QStringLiteral("t")},
+            {QStringLiteral("colsep"), PropValue()},
+            {QStringLiteral("jot"), PropValue()}};
+        return p.tree().addArray(p.through(t, b), std::move(props), std::move(body));
+    }
+    const CommandSpec* text = commandSpec(QStringLiteral("\\text"));
+    const NodeId b = text ? text->handler(p, t) : kNoNode;
+    if (b != kNoNode && p.vboxDepth > 0 && p.node(b).kind == NodeKind::row)
+        return p.add(nodes::textgroup(b, QStringLiteral("\\hbox"), p.spanOf(b)));
+    return b;
+}
+
+NodeId hCramped(LatexParser& p, const Token& t) {
+    static const QHash<QString, QString> styles = {{"\\displaystyle", "display"},
+                                                   {"\\textstyle", "text"},
+                                                   {"\\scriptstyle", "script"},
+                                                   {"\\scriptscriptstyle", "scriptScript"}};
+    const QString style = styles.value(p.rawStringArg(true).value_or(QString()).trimmed());
+    const NodeId b = p.mathArgument(t);
+    return p.add(nodes::style(p.asRow(b), style, p.through(t, b), true));
+}
+
+NodeId hSkew(LatexParser& p, const Token& t) {
+    const double amount = p.factor(p.rawStringArg().value_or(QString()).trimmed(), t).value_or(0);
+    const QString accent = p.rawStringArg().value_or(QString()).trimmed();
+    const NodeId b = p.mathArgument(t);
+    const auto info = accentInfo(accent);
+    if (!info) return b;
+    return p.add(nodes::accent(b, info->accent, info->stretchy, info->under, accent, p.through(t, b), amount));
+}
+
+// ---- spaces, rules and breaks
+
+NodeId hFixedSpace(LatexParser& p, const Token& t) {
+    static const QHash<QString, Dimension> widths = {{"\\,", {3, LengthUnit::mu}},
+                                                     {"\\:", {4, LengthUnit::mu}},
+                                                     {"\\>", {4, LengthUnit::mu}},
+                                                     {"\\;", {5, LengthUnit::mu}},
+                                                     {"\\!", {-3, LengthUnit::mu}},
+                                                     {"\\negmedspace", {-4, LengthUnit::mu}},
+                                                     {"\\negthickspace", {-5, LengthUnit::mu}},
+                                                     {"\\quad", {1, LengthUnit::em}},
+                                                     {"\\qquad", {2, LengthUnit::em}},
+                                                     {"\\enspace", {0.5, LengthUnit::em}},
+                                                     {"\\enskip", {0.5, LengthUnit::em}}};
+    static const QHash<QString, QString> skips = {{"\\,", "\\thinmuskip"}, {"\\!", "\\thinmuskip"},
+                                                  {"\\:", "\\medmuskip"},  {"\\>", "\\medmuskip"},
+                                                  {"\\;", "\\thickmuskip"}};
+    if (auto it = skips.constFind(t.text); it != skips.cend())
+        if (auto d = lengthSet(p, *it))
+            return p.add(nodes::space(t.text == u"\\!" ? -*d : *d, QString(), QStringLiteral("\\mskip"), t.span));
+    return p.add(nodes::space(widths.value(t.text), QString(), t.text, t.span));
+}
+
+// A glue of pure infinite stretch stands for that many fill spaces (1 to 10).
+NodeId fills(LatexParser& p, const std::optional<TexGlue>& g, const Token& t) {
+    if (!g || g->stretchOrder < 1 || g->stretch <= 0 || !g->length.isZero()) return kNoNode;
+    const int n = int(std::clamp<qint64>(roundToInt64(g->stretch), 1, 10));
+    const NodeId one = p.add(nodes::space(Dimension{1, LengthUnit::em}, QString(),
+                                          g->stretchOrder == 1 ? QStringLiteral("\\hfil") : QStringLiteral("\\hfill"),
+                                          t.span));
+    if (n == 1) return one;
+    return p.add(nodes::row(std::vector<NodeId>(size_t(n), one), t.span));
+}
+
+NodeId hHspace(LatexParser& p, const Token& t) {
+    if (p.peekRaw().isChar(u'*')) p.popRaw();
+    const auto g = p.glueArg(t);
+    if (NodeId f = fills(p, g, t); f != kNoNode) return f;
+    const Dimension w = g ? p.clampSize(g->length.toDimension(), &t) : Dimension{};
+    return p.add(nodes::space(w, QString(), t.text, t.span));
+}
+
+NodeId hVspace(LatexParser& p, const Token& t) {
+    if (p.peekRaw().isChar(u'*')) p.popRaw();
+    const Dimension w = p.sizeArg(t).value_or(Dimension{});
+    return p.add(nodes::space(w, QString(), QStringLiteral("\\vspace"), t.span));
+}
+
+NodeId hFill(LatexParser& p, const Token& t) {
+    return p.add(nodes::space(Dimension{1, LengthUnit::em}, QString(), t.text, t.span));
+}
+
+NodeId hZeroFill(LatexParser& p, const Token& t) {
+    return p.add(nodes::space(Dimension{0, LengthUnit::em}, QString(), t.text, t.span));
+}
+
+NodeId hKern(LatexParser& p, const Token& t) {
+    const bool mu = t.text == u"\\mkern" || t.text == u"\\mskip";
+    const bool glue = t.text == u"\\hskip" || t.text == u"\\mskip";
+    const auto g = p.glueArg(t, false, glue);
+    if (NodeId f = fills(p, g, t); f != kNoNode) return f;
+    Dimension w;
+    if (g) {
+        w = p.clampSize(g->length.toDimension(), &t);
+        if ((w.unit == LengthUnit::mu) != mu)
+            p.nonstrict(QStringLiteral("muUnit"),
+                        mu ? t.text + QStringLiteral(" expects mu units")
+                           : t.text + QStringLiteral(" does not accept mu units; use \\mkern"),
+                        t.span);
+    }
+    return p.add(nodes::space(w, QString(), t.text, t.span));
+}
+
+NodeId hVskip(LatexParser& p, const Token& t) {
+    const auto g = p.glueArg(t, false, true);
+    const Dimension w = g ? p.clampSize(g->length.toDimension(), &t) : Dimension{};
+    return p.add(nodes::space(w, QString(), QStringLiteral("\\vspace"), t.span));
+}
+
+NodeId hRule(LatexParser& p, const Token& t) {
+    const auto shift = p.sizeArg(t, true);
+    const Dimension w = p.sizeArg(t).value_or(Dimension{});
+    const Dimension h = p.sizeArg(t).value_or(Dimension{});
+    return p.add(nodes::rule(w, h, shift, t.span));
+}
+
+NodeId hTexRule(LatexParser& p, const Token& t) {
+    const bool v = t.text == u"\\vrule";
+    const TexLength dw = v ? TexLength::points(0.4) : TexLength::of(LengthUnit::em, 1);
+    const TexLength dh = v ? TexLength::of(LengthUnit::em, 0.75) : TexLength::points(0.4);
+    const TexLength dd = v ? TexLength::of(LengthUnit::em, 0.25) : TexLength::points(0);
+    TexLength w = dw, h = dh, d = dd;
+    try {
+        for (int guard = 0; guard < 1000; ++guard) {
+            TexScanner sc(p.expander());
+            TexLength* target = nullptr;
+            const TexLength* fallback = nullptr;
+            if (sc.keyword(u"width"))
+                target = &w, fallback = &dw;
+            else if (sc.keyword(u"height"))
+                target = &h, fallback = &dh;
+            else if (sc.keyword(u"depth"))
+                target = &d, fallback = &dd;
+            else
+                break;
+            const auto g = p.glueArg(t);
+            *target = g ? TexLength::fromDimension(p.clampSize(g->length.toDimension(), &t)) : *fallback;
+        }
+    } catch (const LimitExceeded& e) {
+        p.abort(e);
+    }
+    return p.add(nodes::rule(w.toDimension(), (h + d).toDimension(), -d.toDimension(), t.span));
+}
+
+NodeId hVline(LatexParser& p, const Token& t) {
+    return p.add(nodes::rule(Dimension{0.4, LengthUnit::pt}, Dimension{1.2, LengthUnit::em},
+                             Dimension{-0.36, LengthUnit::em}, t.span));
+}
+
+NodeId hPenalty(LatexParser& p, const Token& t) {
+    p.skipSpaces();
+    QString digits;
+    for (;;) {
+        const Token n = p.peek();
+        if (n.kind != TokenKind::character || n.text.size() != 1) break;
+        const QChar c = n.text[0];
+        if (c != u'-' && c != u'+' && !(c >= u'0' && c <= u'9')) break;
+        p.pop();
+        digits += c;
+        if (digits.size() > 64) break;  // longer than any integer: no need to read further
+    }
+    digits.remove(u'+');
+    bool ok = false;
+    const qint64 v = digits.toLongLong(&ok);
+    if (!ok) {
+        if (p.peek().isEof()) {
+            p.incomplete(QStringLiteral("a number after \\penalty"), t.span);
+            return p.add(nodes::incomplete(QString(), t.span));
+        }
+        return p.errorNode(QStringLiteral("invalidPenalty"), QStringLiteral("\\penalty needs a number"), t);
+    }
+    return p.add(nodes::lineBreak(v, t.text, t.span));
+}
+
+NodeId hLinebreak(LatexParser& p, const Token& t) {
+    static const qint64 levels[] = {0, 51, 151, 301, 10000};
+    int level = 4;
+    if (auto o = p.rawStringArg(true)) {
+        bool ok = false;
+        const int n = o->trimmed().toInt(&ok);
+        if (ok) level = std::clamp(n, 0, 4);
+    }
+    const qint64 pen = levels[level];
+    return p.add(nodes::lineBreak(t.text == u"\\linebreak" ? -pen : pen, t.text, t.span));
+}
+
+// ---- spanning cells
+
+NodeId hHdotsfor(LatexParser& p, const Token& t) {
+    double f = 1;
+    if (auto o = p.rawStringArg(true)) f = p.factor(o->trimmed(), t).value_or(1);
+    const QString countText = p.rawStringArg().value_or(QString()).trimmed();
+    const bool cut = p.rawArgumentCut;
+    bool ok = false;
+    int count = countText.toInt(&ok);
+    if (!cut && (!ok || count < 1))
+        p.error(QStringLiteral("invalidMulticolumn"), QStringLiteral("\\hdotsfor needs a column count"), t.span);
+    if (!ok || count < 1) count = 1;
+    const SourceSpan span(t.span.start, std::max(t.span.end, p.peekRaw().span.start));
+    const NodeId dots = p.add(nodes::space(Dimension{f, LengthUnit::em}, QString(), t.text, span));
+    return p.add(nodes::multicolumn(count, QStringLiteral("c"), dots, span));
+}
+
+}  // namespace
+
+// ---- readers
+
+TokenList LatexParser::rawGroupTokens(bool optional) {
+    rawArgumentCut = false;
+    skipRawSpaces();
+    const Token first = peekRaw();
+    if (!first.isChar(u'{') && !(optional && first.isChar(u'['))) {
+        if (first.isEof()) {
+            rawArgumentCut = true;
+            return {};
+        }
+        if (optional) return {};
+        popRaw();
+        lastArgEnd = first.span.end;
+        return {first};
+    }
+    const bool bracket = first.isChar(u'[');
+    popRaw();
+    TokenList out;
+    int depth = 0;
+    for (;;) {
+        const Token t = popRaw();
+        if (t.isEof()) {
+            rawArgumentCut = true;
+            lastArgEnd = length_;
+            return out;
+        }
+        if (t.kind == TokenKind::character && !t.noexpand) {
+            if (t.isChar(u'{')) ++depth;
+            if (t.isChar(u'}')) {
+                if (depth == 0 && !bracket) {
+                    lastArgEnd = t.span.end;
+                    return out;
+                }
+                --depth;
+            }
+            if (t.isChar(u']') && depth == 0 && bracket) {
+                lastArgEnd = t.span.end;
+                return out;
+            }
+        }
+        out.push_back(t);
+    }
+}
+
+std::optional<TexGlue> LatexParser::glueArg(const Token& cmd, bool box, bool glue, bool optional) {
+    skipRawSpaces();
+    const Token next = peekRaw();
+    if (optional && !next.isChar(u'[')) return std::nullopt;
+    if (!optional && !next.isChar(u'{')) {
+        // A TeX-style length read from the live input (\kern3pt, \hskip 1em plus 1fil).
+        QString kept;
+        TexScanner sc(
+            *x_, [&kept](const QString&, const QString& message, SourceSpan) {
+                if (kept.isEmpty()) kept = message;
+            },
+            box);
+        std::optional<TexGlue> g;
+        try {
+            if (glue) {
+                g = sc.scanGlue();
+            } else if (auto l = sc.scanDimen()) {
+                TexGlue v;
+                v.length = *l;
+                g = v;
+            }
+        } catch (const LimitExceeded& e) {
+            abort(e);
+            return std::nullopt;
+        }
+        if (sc.incomplete || sc.keywordAtEnd) return g;
+        if (!kept.isEmpty())
+            error(QStringLiteral("invalidSize"), kept + QStringLiteral(" for ") + cmd.text, cmd.span);
+        return g;
+    }
+    const TokenList tokens = rawGroupTokens(optional);
+    const bool cut = rawArgumentCut;
+    const bool control = std::any_of(tokens.begin(), tokens.end(), [](const Token& t) { return t.isControl(); });
+    const QString text = tokensText(tokens).trimmed();
+    if (!control) {
+        if (auto d = parseDimension(text)) {
+            TexGlue g;
+            g.length = TexLength::fromDimension(*d);
+            return g;
+        }
+        const QString lower = text.toLower();
+        if (!lower.contains(u"plus") && !lower.contains(u"minus") && !lower.contains(u"fil") &&
+            !lower.contains(u"true")) {
+            if (!cut)
+                error(QStringLiteral("invalidSize"), QStringLiteral("Invalid size '%1' for %2").arg(text, cmd.text),
+                      cmd.span);
+            return std::nullopt;
+        }
+    }
+    if (cut) return std::nullopt;
+    return scanGlueTokens(cmd, tokens, box);
+}
+
+std::optional<TexGlue> LatexParser::scanGlueTokens(const Token& cmd, const TokenList& tokens, bool box) {
+    const Token marker = scanEnd({cmd.span.end, cmd.span.end});
+    TokenList pushed = tokens;
+    pushed.push_back(marker);
+    x_->pushAll(std::move(pushed));
+    QString kept;
+    std::optional<TexGlue> g;
+    bool leftover = false;
+    try {
+        TexScanner sc(
+            *x_, [&kept](const QString&, const QString& message, SourceSpan) {
+                if (kept.isEmpty()) kept = message;
+            },
+            box);
+        g = sc.scanGlue();
+        for (Token t = x_->popRaw(); !t.isEof(); t = x_->popRaw()) {
+            if (t.kind == TokenKind::controlWord && t.text == marker.text) break;
+            if (!t.isSpace()) leftover = true;
+        }
+    } catch (const LimitExceeded& e) {
+        abort(e);
+        return std::nullopt;
+    }
+    if (!g || !kept.isEmpty() || leftover)
+        error(QStringLiteral("invalidSize"),
+              QStringLiteral("Invalid size '%1' for %2").arg(tokensText(tokens).trimmed(), cmd.text), cmd.span);
+    return g;
+}
+
+std::optional<Dimension> LatexParser::sizeArg(const Token& cmd, bool optional) {
+    const auto g = glueArg(cmd, false, false, optional);
+    if (!g) return std::nullopt;
+    return clampSize(g->length.toDimension(), &cmd);
+}
+
+Dimension LatexParser::clampSize(Dimension d, const Token* cmd) {
+    const double e = d.value / emFactor(d.unit);
+    const double limit = std::min(opts_.maxSize, kMaxEm);
+    if (!(std::abs(e) > limit)) return d;
+    if (cmd) {
+        if (std::abs(e) > kMaxEm)
+            error(QStringLiteral("dimensionTooLarge"),
+                  QStringLiteral("Dimension too large for %1 (the largest is \\maxdimen, 16383.99999pt)")
+                      .arg(cmd->text),
+                  cmd->span);
+        else
+            diagnostics_.push_back(Diagnostic{
+                QStringLiteral("dimensionTooLarge"),
+                QStringLiteral("Size for %1 larger than maxSize (%2em); clamped").arg(cmd->text, realText(opts_.maxSize)),
+                cmd->span, Severity::warning});
+    }
+    return Dimension{(e < 0 ? -1 : 1) * limit * emFactor(d.unit), d.unit};
+}
+
+std::optional<Dimension> LatexParser::dimensionOf(const QString& text, const Token* cmd) {
+    const auto d = parseDimension(text);
+    if (!d) return std::nullopt;
+    return clampSize(*d, cmd);
+}
+
+std::optional<double> LatexParser::factor(const QString& text, const Token& cmd) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    if (v == 0 || std::abs(v) <= limits::kMaxDimenNumber) return v;
+    error(QStringLiteral("dimensionTooLarge"),
+          QStringLiteral("Number too large for %1 (the largest is 16383.99999)").arg(cmd.text), cmd.span);
+    return v < 0 ? -limits::kMaxDimenNumber : limits::kMaxDimenNumber;
+}
+
+// ---- registration
+
+void addBoxCommands(QHash<QString, CommandSpec>& m) {
+    auto math = [&](std::initializer_list<const char*> names, Handler h) {
+        for (const char* n : names) m.insert(QString::fromUtf8(n), {h, false});
+    };
+    auto text = [&](std::initializer_list<const char*> names, Handler h) {
+        for (const char* n : names) m.insert(QString::fromUtf8(n), {h, true});
+    };
+    math({"\\sideset"}, hSideset);
+    math({"\\prescript"}, hPrescript);
+    math({"\\boxed"}, hBoxed);
+    text({"\\fbox"}, hFbox);
+    text({"\\colorbox"}, hColorbox);
+    text({"\\fcolorbox"}, hFcolorbox);
+    math({"\\cancel", "\\bcancel", "\\xcancel"}, hCancel);
+    text({"\\sout"}, hCancel);
+    math({"\\cancelto"}, hCancelto);
+    math({"\\skew"}, hSkew);
+    math({"\\cramped"}, hCramped);
+    math({"\\smashoperator"}, hSmashoperator);
+    math({"\\leftroot", "\\uproot"}, hRootNudge);
+    math({"\\slashed", "\\centernot", "\\notaccent"}, hCancel);
+    math({"\\angl", "\\phase", "\\longdiv"}, hCancel);
+    text({"\\textcircled"}, hTextcircled);
+    math({"\\enclose"}, hEncloseNotation);
+    math({"\\bbox"}, hBbox);
+    math({"\\centerOver"}, hCenterOver);
+    text({"\\phantom", "\\hphantom", "\\vphantom"}, hPhantom);
+    text({"\\smash"}, hSmash);
+    text({"\\llap", "\\rlap", "\\clap"}, hLap);
+    math({"\\mathllap", "\\mathrlap", "\\mathclap"}, hLap);
+    text({"\\reflectbox"}, hReflect);
+    math({"\\mathreflectbox"}, hReflect);
+    text({"\\raisebox"}, hRaisebox);
+    text({"\\raise", "\\lower"}, hRaise);
+    math({"\\vcenter"}, hVcenter);
+    text({"\\rule"}, hRule);
+    text({"\\hbox"}, hHbox);
+    text({"\\vbox", "\\vtop"}, hVbox);
+    text({"\\moveleft", "\\moveright"}, hMove);
+    text({"\\,", "\\:", "\\>", "\\;", "\\!", "\\negmedspace", "\\negthickspace", "\\quad", "\\qquad", "\\enspace",
+          "\\enskip"},
+         hFixedSpace);
+    text({"\\hspace"}, hHspace);
+    text({"\\vspace"}, hVspace);
+    text({"\\hfill", "\\hfil", "\\dotfill", "\\hrulefill", "\\downbracefill", "\\upbracefill", "\\hfilll",
+          "\\rightarrowfill", "\\leftarrowfill"},
+         hFill);
+    text({"\\hss", "\\hfilneg"}, hZeroFill);
+    text({"\\hskip", "\\kern"}, hKern);
+    math({"\\mkern", "\\mskip"}, hKern);
+    text({"\\vskip"}, hVskip);
+    text({"\\vrule", "\\hrule"}, hTexRule);
+    text({"\\vline"}, hVline);
+    text({"\\penalty"}, hPenalty);
+    text({"\\linebreak", "\\nolinebreak"}, hLinebreak);
+    text({"\\ooalign"}, hOoalign);
+    math({"\\APLnot", "\\APLcirc", "\\APLvert"}, hOverprint);
+    math({"\\hdotsfor"}, hHdotsfor);
+}
+
+}  // namespace tovik::latex
