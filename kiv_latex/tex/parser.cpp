@@ -401,6 +401,17 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced) 
             stop = t;
             break;
         }
+        if (mode() == Mode::text && isControl) {
+            QString piece;
+            if (textModeControl(t, piece)) {
+                if (!piece.isEmpty()) {
+                    if (text.isEmpty()) textSpan = t.span;
+                    text += piece;
+                    textSpan.end = t.span.end;
+                }
+                continue;
+            }
+        }
         if (mode() == Mode::text && !isControl) {
             // Text mode: characters and blanks gather into one text run.
             if (t.isSpace()) {
@@ -508,6 +519,8 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced) 
         }
         merged.push_back(k);
     }
+    for (NodeId& k : merged)
+        if (node(k).kind == NodeKind::text) k = finishText(k);
     const int end = stop.isEof() ? length_ : stop.span.start;
     const SourceSpan span = SourceSpan::between(start, end);
     if (!infix) return {makeRow(std::move(merged), span, braced, false), stop};

@@ -267,7 +267,14 @@ NodeId hOperatorname(LatexParser& p, const Token& t) {
 
 NodeId hMathop(LatexParser& p, const Token& t) {
     const NodeId body = p.mathArgument(t);
-    return p.add(nodes::op(body, false, true, t.text, p.through(t, body)));
+    const Node& b = p.node(body);
+    const NodeId looked = b.kind == NodeKind::row && b.childSlots.size() == 1 ? b.childSlots[0].second : body;
+    const Node& l = p.node(looked);
+    // An operator inside keeps its own glyph.
+    if (l.kind == NodeKind::op)
+        return p.add(nodes::op(l.childSlots[0].second, std::get<bool>(l.props[0].second), true, t.text,
+                               p.through(t, body)));
+    return p.add(nodes::op(body, l.kind == NodeKind::sym, true, t.text, p.through(t, body)));
 }
 
 NodeId hMathClass(LatexParser& p, const Token& t) {
@@ -386,6 +393,13 @@ NodeId textBody(LatexParser& p, const Token& t) {
 }
 
 NodeId hText(LatexParser& p, const Token& t) {
+    // Typewriter text keeps its dashes and quotes as typed.
+    struct Ligatures {
+        LatexParser& p;
+        bool saved;
+        ~Ligatures() { p.ligatures = saved; }
+    } keep{p, p.ligatures};
+    if (t.text == u"\\texttt") p.ligatures = false;
     const NodeId body = textBody(p, t);
     const QString font = textFonts().value(t.text);
     if (!font.isEmpty()) return p.add(nodes::font(body, font, p.through(t, body)));
@@ -397,23 +411,36 @@ NodeId hMathIsland(LatexParser& p, const Token& t) {
 }
 
 NodeId hDisplayIsland(LatexParser& p, const Token& t) {
-    if (p.mode() == Mode::math)
-        p.nonstrict(QStringLiteral("displayMathInMath"),
-                    QStringLiteral("\\[…\\] inside a formula: read as display-style math"), t.span);
+    p.nonstrict(QStringLiteral("displayMathInMath"),
+                QStringLiteral("\\[…\\] inside a formula: read as display-style math"), t.span);
+    const bool inText = p.mode() == Mode::text;
     const NodeId row = p.mathIslandFor(t, QStringLiteral("\\]"));
-    return p.add(nodes::style(row, QStringLiteral("display"), p.spanOf(row)));
+    const NodeId display = p.add(nodes::style(row, QStringLiteral("display"), p.spanOf(row)));
+    // Inside text the display stands as a math island of its own.
+    return inText ? p.add(nodes::row({display}, p.spanOf(row))) : display;
 }
 
 NodeId hMathFont(LatexParser& p, const Token& t) {
-    const NodeId b = p.mathArgument(t);
-    return p.add(nodes::font(b, fontFor(t.text), p.through(t, b)));
+    const QString font = fontFor(t.text);
+    NodeId b = p.mathArgument(t);
+    const Node& n = p.node(b);
+    const bool bold = font == u"boldsymbol";
+    if (n.kind == NodeKind::row) {
+        // A bold symbol in braces is held as the symbol itself.
+        if (bold && n.childSlots.size() == 1 && std::get<bool>(n.props[0].second) &&
+            p.node(n.childSlots[0].second).kind == NodeKind::sym)
+            b = n.childSlots[0].second;
+    } else if (!(bold && n.kind == NodeKind::sym)) {
+        b = p.add(nodes::row({b}, n.span, true));
+    }
+    return p.add(nodes::font(b, font, p.through(t, b)));
 }
 
 NodeId hTextcolor(LatexParser& p, const Token& t) {
     const auto c = p.colorArg(t);
     const NodeId b = p.mathArgument(t);
     if (!c) return b;
-    return p.add(nodes::color(p.asRow(b), *c, p.through(t, b)));
+    return p.add(nodes::color(b, *c, p.through(t, b)));
 }
 
 NodeId hMathchoice(LatexParser& p, const Token& t) {
@@ -792,6 +819,7 @@ NodeId LatexParser::command(const Token& t) {
         return nestedOrNull(t, [&] {
             if (mode() == Mode::text && info.text) {
                 const NodeId arg = textArgument(t);
+                if (const NodeId c = composeTextAccent(t, arg); c != kNoNode) return c;
                 return add(nodes::accent(arg, info.accent, false, info.under, name, through(t, arg)));
             }
             if (mode() == Mode::text && !info.text)

@@ -121,6 +121,12 @@ class LatexParser {
     std::optional<Dimension> dimensionOf(const QString& text, const Token* cmd);
     std::optional<double> factor(const QString& text, const Token& cmd);
     TokenList rawGroupTokens(bool optional = false);
+
+    // Text mode (parser_text.cpp): a control word text mode takes itself, with the text it
+    // appends; the ligature and quote pass over a finished text run; a composed text accent.
+    bool textModeControl(const Token& t, QString& out);
+    NodeId finishText(NodeId text);
+    NodeId composeTextAccent(const Token& t, NodeId body);
     SourceSpan through(const Token& t, NodeId last) const;
 
     // Numbering.
@@ -162,6 +168,7 @@ class LatexParser {
     bool notag = false;
     bool rawArgumentCut = false;
     int vboxDepth = 0;
+    bool ligatures = true;  // off while the body of \texttt is read
 
   private:
     NodeId alignedRoot();
@@ -190,6 +197,9 @@ class LatexParser {
     static constexpr int kMaxSuggestions = 64;
     QHash<QString, std::optional<QString>> suggestions_;
 };
+
+QString protectQuotes(const QString& text);
+QString applyLigatures(const QString& text);
 
 // "Did you mean": the nearest candidate within a small edit distance, or nothing. The static list is
 // searched by length without copying it.
