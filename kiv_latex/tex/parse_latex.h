@@ -4,6 +4,7 @@
 #include <QString>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "kiv_latex/tex/diagnostic.h"
@@ -33,6 +34,14 @@ struct ParseOptions {
 };
 size_t qHash(const ParseOptions& o, size_t seed = 0);
 
+// A tag format the formula defined with \newtagform: material before and after the number and the
+// font command of the number ("\textbf"), if any.
+struct TagForm {
+    NodeId left = kNoNode;
+    NodeId right = kNoNode;
+    std::optional<QString> format;
+};
+
 // What a parse returns: the normalised source, the node tree with its root row, the diagnostics
 // and the pending top-level tag. `tokens` is empty (kept for callers that expand without parsing).
 class ParseResult {
@@ -49,6 +58,9 @@ class ParseResult {
     // The equation tag still pending at the end of the formula, or kNoNode.
     NodeId tag() const { return tag_; }
     void setTag(NodeId t) { tag_ = t; }
+    // The tag form the formula selected with \usetagform, if any.
+    const std::optional<TagForm>& tagForm() const { return tagForm_; }
+    void setTagForm(std::optional<TagForm> f) { tagForm_ = std::move(f); }
     SourceSpan originalSpan(SourceSpan s) const { return source_.originalSpan(s); }
     // The node's identifier; empty for a node not in this tree.
     QString idOf(NodeId node) const;
@@ -60,6 +72,7 @@ class ParseResult {
     std::vector<Diagnostic> diagnostics_;
     TokenList tokens_;
     NodeId tag_ = kNoNode;
+    std::optional<TagForm> tagForm_;
     mutable std::shared_ptr<QHash<NodeId, QString>> ids_;
 };
 

@@ -190,6 +190,7 @@ ParseResult LatexParser::parse() {
     }
     ParseResult r(source_, std::move(tree_), root, std::move(diagnostics_), TokenList());
     r.setTag(tag);
+    r.setTagForm(tagForm);
     return r;
 }
 

@@ -657,6 +657,7 @@ const QHash<QString, CommandSpec>& commandTable() {
         text({"\\multicolumn"}, hMulticolumn);
         text({"\\cellcolor", "\\rowcolor"}, hCellcolor);
         addBoxCommands(m);
+        addLinkCommands(m);
         return m;
     }();
     return table;

@@ -22,6 +22,8 @@ struct CommandSpec {
 const CommandSpec* commandSpec(const QString& name);
 // The boxes, enclosures, side scripts, positioning and rule commands (parser_commands_boxes.cpp).
 void addBoxCommands(QHash<QString, CommandSpec>& table);
+// Tag forms, links, graphics and HTML attributes (parser_commands_links.cpp).
+void addLinkCommands(QHash<QString, CommandSpec>& table);
 
 // The infix fraction commands (\over, \atop, ...).
 const QStringList& infixNames();

@@ -169,6 +169,10 @@ class LatexParser {
     bool rawArgumentCut = false;
     int vboxDepth = 0;
     bool ligatures = true;  // off while the body of \texttt is read
+    QHash<QString, TagForm> tagForms;  // defined by \newtagform
+    std::optional<TagForm> tagForm;     // chosen by \usetagform
+    void addDiagnostic(Diagnostic d) { diagnostics_.push_back(std::move(d)); }
+    const QString& normalizedText() const { return source_.text(); }
 
   private:
     NodeId alignedRoot();
