@@ -4,6 +4,7 @@
 #include "kiv_latex/tex/builtins.h"
 #include "kiv_latex/tex/color.h"
 #include "kiv_latex/tex/parser_commands_p.h"
+#include "kiv_latex/tex/parser_env_p.h"
 #include "kiv_latex/tex/parser_p.h"
 #include "kiv_latex/tex/registers.h"
 #include "kiv_latex/tex/scanner.h"
@@ -537,35 +538,6 @@ NodeId hBegin(LatexParser& p, const Token& t) {
     return p.begin(t);
 }
 
-NodeId hMisplacedNoalign(LatexParser& p, const Token& t) {
-    p.rawStringArg();
-    return p.errorNode(QStringLiteral("misplacedNoalign"),
-                       QStringLiteral("\\noalign is only allowed at the start of an array row"), t);
-}
-
-NodeId hMisplacedRule(LatexParser& p, const Token& t) {
-    if (t.text == u"\\cline") p.rawStringArg();
-    return p.errorNode(QStringLiteral("misplacedRule"),
-                       t.text + QStringLiteral(" is only allowed at the start of an array row"), t);
-}
-
-NodeId hMulticolumn(LatexParser& p, const Token& t) {
-    const QString countText = p.rawStringArg().value_or(QString()).trimmed();
-    bool ok = false;
-    int count = countText.toInt(&ok);
-    if (!ok || count < 1) count = 1;
-    count = std::min(count, 1000);
-    const std::vector<ColumnSpec> cols = p.columnSpec(t);
-    const NodeId body = p.mode() == Mode::text ? p.textArgument(t) : p.mathArgument(t);
-    return p.add(nodes::multicolumn(count, p.tree().columnsText(cols), p.asRow(body), p.through(t, body)));
-}
-
-NodeId hCellcolor(LatexParser& p, const Token& t) {
-    const auto c = p.colorArg(t);
-    return p.add(
-        nodes::cellcolor(c.value_or(LatexColor{}), t.text == u"\\rowcolor", {t.span.start, p.lastArgEnd}));
-}
-
 NodeId hNumberedRegister(LatexParser& p, const Token& t) {
     try {
         TexScanner sc(p.expander());
@@ -575,25 +547,6 @@ NodeId hNumberedRegister(LatexParser& p, const Token& t) {
         p.abort(e);
     }
     return kNoNode;
-}
-
-NodeId hPlainArray(LatexParser& p, const Token& t) {
-    p.skipSpaces();
-    const Token n = p.peek();
-    if (n.isEof()) {
-        p.incomplete(QStringLiteral("the argument of ") + t.text, n.span);
-        return p.add(nodes::incomplete(QString(), {n.span.start, n.span.start}));
-    }
-    if (!n.isChar(u'{'))
-        return p.errorNode(QStringLiteral("missingArgument"), t.text + QStringLiteral(" needs {…}"), t);
-    p.pop();
-    static const QHash<QString, QString> specs = {
-        {"\\pmatrix", "pmatrix"}, {"\\cases", "cases*"},       {"\\displaylines", "gather*"},
-        {"\\eqalignno", "split"}, {"\\leqalignno", "split"},   {"\\oalign", "minipage"},
-        {"\\matrix", "matrix"},   {"\\bordermatrix", "matrix"}};
-    const EnvSpec* spec = environmentSpec(specs.value(t.text));
-    if (!spec) spec = environmentSpec(QStringLiteral("matrix"));
-    return p.arrayNode(t, t.text, spec->kind, spec, spec->style, true, false);
 }
 
 const QHash<QString, CommandSpec>& commandTable() {
@@ -647,15 +600,16 @@ const QHash<QString, CommandSpec>& commandTable() {
         text({"\\ref", "\\eqref"}, hRef);
         math({"\\notag", "\\nonumber"}, hNotag);
         text({"\\begin"}, hBegin);
-        text({"\\noalign"}, hMisplacedNoalign);
+        text({"\\noalign"}, misplacedNoalignCommand);
         text({"\\count", "\\dimen", "\\skip", "\\muskip", "\\toks"}, hNumberedRegister);
         math({"\\matrix", "\\pmatrix", "\\bordermatrix", "\\cases", "\\displaylines", "\\eqalignno",
               "\\leqalignno"},
-             hPlainArray);
-        text({"\\oalign"}, hPlainArray);
-        text({"\\hline", "\\hdashline", "\\cline"}, hMisplacedRule);
-        text({"\\multicolumn"}, hMulticolumn);
-        text({"\\cellcolor", "\\rowcolor"}, hCellcolor);
+             plainArrayCommand);
+        text({"\\oalign"}, plainArrayCommand);
+        text({"\\hline", "\\hdashline", "\\cline"}, misplacedRuleCommand);
+        text({"\\multicolumn"}, multicolumnCommand);
+        text({"\\multirow"}, multirowCommand);
+        text({"\\cellcolor", "\\rowcolor"}, cellcolorCommand);
         addBoxCommands(m);
         addLinkCommands(m);
         return m;

@@ -1,15 +1,12 @@
 // Environments: the environment table, \begin, array preambles, rows, cells, rules and numbering.
-#include "kiv_latex/tex/parser_p.h"
+#include <cmath>
+
+#include "kiv_latex/tex/parser_env_p.h"
 #include "kiv_latex/tex/registers.h"
 
 namespace tovik::latex {
 
 namespace {
-
-// Columns of one preamble at most; a repetition that asks for more is cut with a diagnostic.
-constexpr int kMaxPreambleColumns = 1000;
-// Repetition counts of "*{n}{...}" are clamped to this.
-constexpr int kMaxRepeat = 100;
 
 const QHash<QString, EnvSpec>& environments() {
     static const QHash<QString, EnvSpec> table = [] {
@@ -30,6 +27,7 @@ const QHash<QString, EnvSpec>& environments() {
         sa.argument = EnvSpec::Argument::columnSpec;
         sa.style = "script";
         m.insert("subarray", sa);
+        m.insert("crampedsubarray", sa);
         const std::pair<const char*, std::pair<const char*, const char*>> delims[] = {
             {"", {"", ""}},    {"p", {"(", ")"}},           {"b", {"[", "]"}},
             {"B", {"{", "}"}}, {"v", {"\u2223", "\u2223"}}, {"V", {"\u2225", "\u2225"}}};
@@ -61,6 +59,13 @@ const QHash<QString, EnvSpec>& environments() {
             s.textColumns = {1};
             m.insert(name + u'*', s);
         }
+        EnvSpec nc = spec(ArrayKind::cases);
+        nc.columns = {"l", "l"};
+        nc.left = "{";
+        nc.numbered = true;
+        nc.textColumns = {1};
+        m.insert("numcases", nc);
+        m.insert("subnumcases", nc);
         EnvSpec al = spec(ArrayKind::aligned);
         al.readsPosition = true;
         m.insert("aligned", al);
@@ -96,26 +101,92 @@ const QHash<QString, EnvSpec>& environments() {
         g.numbered = true;
         m.insert("gather", g);
         g.numbered = false;
+        EnvSpec lg = g;
+        lg.skipsOption = true;
+        lg.columns = {"l"};
+        m.insert("lgathered", lg);
+        lg.columns = {"r"};
+        m.insert("rgathered", lg);
+        EnvSpec sl = g;
+        sl.readsWidth = sl.dropBlankRows = true;
+        sl.alias = "gathered";
+        m.insert("spreadlines", sl);
+        EnvSpec wrap = g;
+        wrap.skipsOption = wrap.dropBlankRows = true;
+        for (const char* n : {"medsize", "fleqn", "ceqn", "table", "table*"}) m.insert(n, wrap);
+        EnvSpec sub = g;
+        sub.dropBlankRows = true;
+        m.insert("subequations", sub);
+        for (const auto& [n, c] : {std::pair{"center", "c"}, {"flushleft", "l"}, {"flushright", "r"}}) {
+            EnvSpec tc = spec(ArrayKind::gathered);
+            tc.columns = {c};
+            tc.textCells = true;
+            m.insert(n, tc);
+        }
         EnvSpec e = spec(ArrayKind::equation);
         e.columns = {"c"};
         m.insert("equation*", e);
         m.insert("displaymath", e);
         e.numbered = true;
         m.insert("equation", e);
+        m.insert("math", spec(ArrayKind::equation));
         EnvSpec ml = spec(ArrayKind::multline);
         m.insert("multline*", ml);
         ml.numberLastRow = true;
         m.insert("multline", ml);
+        EnvSpec mld = spec(ArrayKind::multline);
+        mld.skipsOption = true;
+        m.insert("multlined", mld);
         EnvSpec tab = spec(ArrayKind::array);
         tab.readsPosition = tab.skipsOption = tab.textCells = true;
         tab.argument = EnvSpec::Argument::columnSpec;
         m.insert("tabular", tab);
+        EnvSpec lt = tab;
+        lt.alias = "tabular";
+        m.insert("longtable", lt);
+        lt.readsWidth = true;
+        m.insert("tabular*", lt);
+        m.insert("tabularx", lt);
         EnvSpec mp = spec(ArrayKind::array);
         mp.textCells = true;
         m.insert("minipage", mp);
         return m;
     }();
     return table;
+}
+
+// The wrapper environments hand on the one array they hold, marked with their name.
+NodeId wrapperEnvironment(LatexParser& p, const Token& t, const QString& name, const EnvSpec& spec) {
+    const NodeId outer = p.arrayNode(t, name, spec.kind, &spec, spec.style, false, false);
+    const Node& o = p.node(outer);
+    if (!o.array) return outer;
+    std::vector<NodeId> cells;
+    for (const ArrayRow& r : o.array->rows) cells.insert(cells.end(), r.cells.begin(), r.cells.end());
+    if (cells.size() != 1 || p.node(cells[0]).kind != NodeKind::row) return outer;
+    NodeId inner = kNoNode;
+    for (const auto& [slot, c] : p.node(cells[0]).childSlots) {
+        if (p.node(c).kind == NodeKind::space) continue;
+        if (inner != kNoNode || p.node(c).kind != NodeKind::array) return outer;
+        inner = c;
+    }
+    if (inner == kNoNode) return outer;
+    const Node& in = p.node(inner);
+    auto prop = [](const Node& n, const QString& key) {
+        for (const auto& [k, v] : n.props)
+            if (k == key) return v;
+        return PropValue();
+    };
+    auto isTrue = [&](const Node& n) {
+        const PropValue v = prop(n, QStringLiteral("incomplete"));
+        return std::holds_alternative<bool>(v) && std::get<bool>(v);
+    };
+    std::vector<std::pair<QString, PropValue>> props;
+    for (const char* key : {"env", "kind", "cols", "left", "right", "style", "stretch"})
+        props.emplace_back(QString::fromLatin1(key), prop(in, QString::fromLatin1(key)));
+    props.emplace_back(QStringLiteral("incomplete"), isTrue(in) || isTrue(o));
+    props.emplace_back(QStringLiteral("container"), name);
+    for (const char* key : {"pos", "colsep", "jot"}) props.emplace_back(QString::fromLatin1(key), PropValue());
+    return p.tree().addArray(o.span, std::move(props), ArrayBody(*in.array));
 }
 
 std::optional<int> decimal(const QString& s) {
@@ -192,210 +263,242 @@ NodeId LatexParser::begin(const Token& t) {
               {t.span.start, std::max(t.span.end, peekRaw().span.start)});
         return arrayNode(t, name, ArrayKind::gathered, nullptr, QString(), false, false);
     }
+    if (name == u"math") return mathEnvironment(*this, t);
+    if (name == u"subequations" || name == u"medsize" || name == u"fleqn" || name == u"ceqn")
+        return wrapperEnvironment(*this, t, name, *spec);
+    if (name == u"numcases" || name == u"subnumcases") {
+        const NodeId lhs = mathArgument(t);
+        const NodeId a = arrayNode(t, name, spec->kind, spec, QString(), false, false);
+        std::vector<NodeId> kids = rowChildren(lhs);
+        kids.push_back(a);
+        return add(nodes::row(std::move(kids), {t.span.start, std::max(t.span.end, spanOf(a).end)}));
+    }
     return arrayNode(t, name, spec->kind, spec, spec->style, false, false);
 }
 
-// ---- preamble
-
-std::vector<ColumnSpec> LatexParser::columnSpec(const Token& t) {
-    std::vector<ColumnSpec> cols;
-    skipRawSpaces();
-    const Token first = peekRaw();
-    if (first.isEof()) {
-        incomplete(QStringLiteral("a column specification"), first.span);
-        return cols;
-    }
-    if (!first.isChar(u'{')) {
-        popRaw();
-        if (first.text == u"l" || first.text == u"c" || first.text == u"r")
-            return {ColumnSpec::letter(first.text)};
-        error(QStringLiteral("invalidColumnSpec"),
-              QStringLiteral("Invalid column specification '%1'").arg(first.text), first.span);
-        return cols;
-    }
-    popRaw();
-    // Reads one raw braced group's text (after the opening brace has been seen or not).
-    auto group = [&]() -> QString {
-        skipRawSpaces();
-        if (!peekRaw().isChar(u'{')) return popRaw().text;
-        popRaw();
-        QString s;
-        int depth = 1;
-        for (;;) {
-            const Token g = popRaw();
-            if (g.isEof()) return s;
-            if (g.isChar(u'{')) ++depth;
-            if (g.isChar(u'}') && --depth == 0) return s;
-            s += g.text;
-            if (g.kind == TokenKind::controlWord) s += u' ';
-        }
-    };
-    auto groupTokens = [&]() -> TokenList {
-        TokenList out;
-        skipRawSpaces();
-        if (!peekRaw().isChar(u'{')) {
-            out.push_back(popRaw());
-            return out;
-        }
-        popRaw();
-        int depth = 1;
-        for (;;) {
-            Token g = popRaw();
-            if (g.isEof()) return out;
-            if (g.isChar(u'{')) ++depth;
-            if (g.isChar(u'}') && --depth == 0) return out;
-            out.push_back(std::move(g));
-        }
-    };
-    std::optional<QString> before;
-    bool capped = false;
-    for (;;) {
-        const Token c = popRaw();
-        if (c.isEof()) {
-            incomplete(QStringLiteral("}"), c.span);
-            break;
-        }
-        if (c.isChar(u'}')) break;
-        if (c.isSpace()) continue;
-        if (int(cols.size()) >= kMaxPreambleColumns) {
-            if (!capped)
-                error(QStringLiteral("invalidColumnSpec"),
-                      QStringLiteral("More than %1 columns in one column specification")
-                          .arg(kMaxPreambleColumns),
-                      c.span);
-            capped = true;
-            continue;
-        }
-        const QString& x = c.text;
-        if (x == u"l" || x == u"c" || x == u"r" || x == u"X") {
-            ColumnSpec s = ColumnSpec::letter(x);
-            s.before = before;
-            before.reset();
-            cols.push_back(s);
-        } else if (x == u"p" || x == u"m" || x == u"b") {
-            const QString w = group();
-            ColumnSpec s = ColumnSpec::letter(x);
-            s.width = parseDimension(w.trimmed());
-            if (!s.width)
-                error(QStringLiteral("invalidColumnSpec"),
-                      QStringLiteral("Invalid width '%1' for a %2 column").arg(w, x), c.span);
-            s.before = before;
-            before.reset();
-            cols.push_back(s);
-        } else if (x == u"|" || x == u":") {
-            ColumnSpec s;
-            s.type = ColumnSpec::Type::separator;
-            s.style = x == u"|" ? LineStyle::solid : LineStyle::dashed;
-            cols.push_back(s);
-        } else if (x == u">") {
-            before = group();
-        } else if (x == u"<") {
-            const QString a = group();
-            for (auto it = cols.rbegin(); it != cols.rend(); ++it)
-                if (it->type == ColumnSpec::Type::align) {
-                    it->after = a;
-                    break;
-                }
-        } else if (x == u"@" || x == u"!") {
-            const TokenList content = groupTokens();
-            // The spacer's content is read as a row of its own.
-            x_->push(Token(TokenKind::character, QStringLiteral("}"), c.span));
-            for (auto it = content.rbegin(); it != content.rend(); ++it) x_->push(*it);
-            Stops s;
-            s.untilBrace = true;
-            auto [row, stop] = parseRow(s);
-            if (stop.isChar(u'}')) pop();
-            ColumnSpec sp;
-            sp.type = ColumnSpec::Type::spacer;
-            sp.content = row;
-            cols.push_back(sp);
-        } else if (x == u"*") {
-            const std::optional<int> n = decimal(group());
-            const TokenList body = groupTokens();
-            if (!n || *n <= 0) continue;
-            const int times = std::min(*n, kMaxRepeat);
-            // Repeated tokens count against the parse's token budget, so nesting cannot blow up.
-            try {
-                x_->produce(qint64(times) * qint64(body.size()), c);
-            } catch (const LimitExceeded& e) {
-                abort(e);
-                break;
-            }
-            for (int i = 0; i < times; ++i)
-                for (auto it = body.rbegin(); it != body.rend(); ++it) x_->push(*it);
-        } else {
-            error(QStringLiteral("invalidColumnSpec"), QStringLiteral("Unknown column type '%1'").arg(x),
-                  c.span);
-        }
-    }
-    Q_UNUSED(t);
-    return cols;
-}
-
-// ---- rules
-
-std::vector<HLine> LatexParser::hlines() {
-    std::vector<HLine> out;
-    for (;;) {
-        skipSpaces();
-        const Token t = peek();
-        if (!t.isControl()) break;
-        if (t.text == u"\\hline" || t.text == u"\\hdashline") {
-            pop();
-            HLine h;
-            if (t.text == u"\\hdashline") h.style = LineStyle::dashed;
-            out.push_back(h);
-        } else if (t.text == u"\\cline") {
-            pop();
-            const QString r = rawStringArg().value_or(QString());
-            HLine h;
-            const QStringList parts = r.split(u'-');
-            if (parts.size() == 2) {
-                h.from = decimal(parts[0]).value_or(1);
-                h.to = decimal(parts[1]).value_or(1);
-            } else {
-                h.from = h.to = decimal(r).value_or(1);
-            }
-            out.push_back(h);
-        } else {
-            break;
-        }
-        if (out.size() > 1000) break;
-    }
-    return out;
-}
 
 // ---- arrays
 
+namespace {
+
+bool isFillCommand(const QString& cmd) {
+    static const QSet<QString> fills = {"\\hfill",         "\\hfil",          "\\hfilll",   "\\hss",
+                                        "\\rightarrowfill", "\\leftarrowfill", "\\dotfill",  "\\hrulefill",
+                                        "\\downbracefill",  "\\upbracefill"};
+    return fills.contains(cmd);
+}
+
+PropValue propOf(const Node& n, QStringView key) {
+    for (const auto& [k, v] : n.props)
+        if (k == key) return v;
+    return PropValue();
+}
+
+QString textOf(const Node& n, QStringView key) {
+    const PropValue v = propOf(n, key);
+    return std::holds_alternative<QString>(v) ? std::get<QString>(v) : QString();
+}
+
+bool isFill(const Node& n) {
+    return n.kind == NodeKind::space && isFillCommand(textOf(n, u"cmd"));
+}
+
+NodeId bodyOf(const Node& n) {
+    return n.childSlots.empty() ? kNoNode : n.childSlots[0].second;
+}
+
+// A row of blanks only (spaces and empty rows), dropped where the environment drops blank rows.
+bool isBlankCell(const LatexParser& p, NodeId cell) {
+    const Node& n = p.node(cell);
+    if (n.kind != NodeKind::row) return false;
+    for (const auto& [slot, c] : n.childSlots) {
+        const Node& k = p.node(c);
+        if (k.kind == NodeKind::space) continue;
+        if (k.kind == NodeKind::row && k.childSlots.empty()) continue;
+        return false;
+    }
+    return true;
+}
+
+// The value the formula gave a length register, or none.
+PropValue lengthSet(LatexParser& p, const QString& name) {
+    MacroTable& table = p.table();
+    if (!table.hasAnyState()) return PropValue();
+    const auto ref = registerOf(table, name);
+    if (!ref || !registerChanged(table, *ref)) return PropValue();
+    const RegisterValue v = registerValue(table, *ref);
+    std::optional<Dimension> d;
+    if (auto* l = std::get_if<TexLength>(&v)) d = l->toDimension();
+    if (auto* g = std::get_if<TexGlue>(&v)) d = g->length.toDimension();
+    if (!d) return PropValue();
+    return p.clampSize(*d, nullptr);
+}
+
+PropValue arrayStretch(LatexParser& p, const Token& t) {
+    const Macro m = p.table()[QStringLiteral("\\arraystretch")];
+    if (!m.isToken()) return PropValue();
+    QString s;
+    for (const Token& k : m.body()) s += k.text;
+    bool ok = false;
+    const double v = s.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return PropValue();
+    constexpr double kLargest = 1365.3333325;  // 16383.99999 / 12
+    if (std::abs(v) <= kLargest) return v;
+    p.error(QStringLiteral("dimensionTooLarge"),
+            QStringLiteral("\\arraystretch too large (the rows would pass \\maxdimen)"), t.span);
+    return v < 0 ? -kLargest : kLargest;
+}
+
+}  // namespace
+
+bool isEmptyCell(const LatexParser& p, NodeId cell) {
+    const Node& n = p.node(cell);
+    if (n.kind != NodeKind::row) return false;
+    if (n.childSlots.empty()) return true;
+    if (n.childSlots.size() != 1) return false;
+    const Node& g = p.node(n.childSlots[0].second);
+    if (g.kind != NodeKind::textgroup) return false;
+    const NodeId b = bodyOf(g);
+    if (b == kNoNode) return true;
+    for (const auto& [slot, c] : p.node(b).childSlots) {
+        const Node& k = p.node(c);
+        if (k.kind == NodeKind::space && !isFill(k)) continue;
+        if (k.kind == NodeKind::text && textOf(k, u"text").trimmed().isEmpty()) continue;
+        return false;
+    }
+    return true;
+}
+
+NodeId trimText(LatexParser& p, NodeId rowId) {
+    const Node& row = p.node(rowId);
+    const SourceSpan span = row.span;
+    const bool braced = std::get<bool>(propOf(row, u"braced"));
+    std::vector<NodeId> kids = p.rowChildren(rowId);
+    auto isPlainSpace = [&](NodeId id) {
+        const Node& n = p.node(id);
+        return n.kind == NodeKind::space && !isFill(n);
+    };
+    size_t from = 0, to = kids.size();
+    while (from < to && isPlainSpace(kids[from])) ++from;
+    while (to > from && isPlainSpace(kids[to - 1])) --to;
+    kids = std::vector<NodeId>(kids.begin() + qsizetype(from), kids.begin() + qsizetype(to));
+    auto retext = [&](NodeId id, bool front) {
+        const Node& n = p.node(id);
+        const QString text = textOf(n, u"text");
+        qsizetype cut = 0;
+        if (front)
+            while (cut < text.size() && text[cut].isSpace()) ++cut;
+        else
+            while (cut < text.size() && text[text.size() - 1 - cut].isSpace()) ++cut;
+        if (cut == 0) return id;
+        const QString rest = front ? text.mid(cut) : text.left(text.size() - cut);
+        const SourceSpan sp = front ? SourceSpan(std::min(n.span.end, n.span.start + int(cut)), n.span.end)
+                                    : SourceSpan(n.span.start, std::max(n.span.start, n.span.end - int(cut)));
+        return p.add(nodes::text(rest, sp));
+    };
+    if (!kids.empty() && p.node(kids.front()).kind == NodeKind::text) kids.front() = retext(kids.front(), true);
+    if (!kids.empty() && p.node(kids.back()).kind == NodeKind::text) kids.back() = retext(kids.back(), false);
+    std::erase_if(kids, [&](NodeId id) {
+        const Node& n = p.node(id);
+        return n.kind == NodeKind::text && textOf(n, u"text").isEmpty();
+    });
+    if (kids.size() == 1) {
+        const Node& only = p.node(kids[0]);
+        const NodeId b = bodyOf(only);
+        if ((only.kind == NodeKind::font || only.kind == NodeKind::color) && b != kNoNode &&
+            p.node(b).kind == NodeKind::row) {
+            Node copy = only;
+            copy.childSlots[0].second = trimText(p, b);
+            kids[0] = p.add(std::move(copy));
+        }
+    }
+    return p.add(nodes::row(std::move(kids), span, braced, false));
+}
+
+void insertBeforeCellEnd(LatexParser& p, const QString& code) {
+    MacroExpander& x = p.expander();
+    TokenList taken;
+    int braces = 0, envs = 0;
+    Token end;
+    for (;;) {
+        Token t = p.popRaw();
+        if (t.isEof()) {
+            for (auto it = taken.rbegin(); it != taken.rend(); ++it) x.push(*it);
+            return;
+        }
+        bool ends = false;
+        if (t.kind == TokenKind::character && !t.noexpand) {
+            if (t.isChar(u'{')) ++braces;
+            if (t.isChar(u'}')) {
+                if (braces == 0)
+                    ends = true;
+                else
+                    --braces;
+            }
+            if (t.isChar(u'&') && braces == 0 && envs == 0) ends = true;
+        } else if (t.isControl() && braces == 0) {
+            if (t.text == u"\\begin") ++envs;
+            if (t.text == u"\\end") {
+                if (envs == 0)
+                    ends = true;
+                else
+                    --envs;
+            }
+            if (envs == 0 && (t.text == u"\\\\" || t.text == u"\\cr" || t.text == u"\\tabularnewline"))
+                ends = true;
+        }
+        if (ends) {
+            end = std::move(t);
+            break;
+        }
+        taken.push_back(std::move(t));
+    }
+    while (!taken.empty() && taken.back().isSpace()) taken.pop_back();
+    x.push(end);
+    if (taken.empty() && end.isControl() && end.text == u"\\end") return;
+    TokenList lexed = lexText(code);
+    const int at = end.span.start;
+    try {
+        // Inserted code counts against the parse's token budget, like any produced tokens.
+        x.produce(qint64(lexed.size()), end);
+    } catch (const LimitExceeded& e) {
+        p.abort(e);
+        return;
+    }
+    for (auto it = lexed.rbegin(); it != lexed.rend(); ++it)
+        if (!it->isEof()) x.push(it->withSpan({at, at}));
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) x.push(*it);
+}
+
 NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kind, const EnvSpec* spec,
                               const QString& style, bool untilBrace, bool untilEnd,
-                              std::optional<std::vector<ColumnSpec>> given) {
+                              std::optional<std::vector<ColumnSpec>> given, const QString& position) {
     std::vector<ColumnSpec> cols;
     if (given)
         cols = *given;
     else if (spec)
         for (const QString& c : spec->columns) cols.push_back(ColumnSpec::letter(c));
-    QString pos;
+    QString pos = position;
     if (spec) {
-        if (spec->readsPosition && peekRaw().isChar(u'[')) {
-            // Only [t], [b] or [c] is a position; anything else stays for the first cell.
-            const Token o = popRaw();
-            const Token v = peekRaw();
-            if ((v.text == u"t" || v.text == u"b" || v.text == u"c")) {
-                popRaw();
-                if (peekRaw().isChar(u']')) {
-                    popRaw();
-                    if (v.text != u"c") pos = v.text;
-                } else {
-                    x_->push(v);
-                    x_->push(o);
-                }
-            } else {
-                x_->push(o);
-            }
-        }
+        if (spec->readsPosition) pos = positionOption(*this).value_or(QString());
         if (spec->skipsOption) rawStringArg(true);
-        if (spec->argument == EnvSpec::Argument::columnSpec) cols = columnSpec(t);
+        if (name == u"multlined")
+            if (auto w = rawStringArg(true))
+                if (auto d = dimensionOf(w->trimmed(), &t)) {
+                    ColumnSpec c = ColumnSpec::letter(QStringLiteral("c"));
+                    c.width = d;
+                    cols = {c};
+                }
+        std::optional<Dimension> width;
+        if (spec->readsWidth) {
+            const QString w = rawStringArg().value_or(QString()).trimmed();
+            width = dimensionOf(w, &t);
+            if (!width && !rawArgumentCut)
+                error(QStringLiteral("invalidArgument"), QStringLiteral("Invalid table width '%1'").arg(w),
+                      t.span);
+        }
+        if (spec->argument == EnvSpec::Argument::columnSpec)
+            cols = resolveFlexibleColumns(columnSpec(t), width);
         if (spec->argument == EnvSpec::Argument::count) {
             const QString n = rawStringArg().value_or(QString()).trimmed();
             if (!rawArgumentCut && !decimal(n))
@@ -414,17 +517,17 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
         }
     }
     const Numbering outer = takeNumbering();
+    const bool textCells = spec && spec->textCells;
     // Text columns, over the aligned columns only.
     std::vector<bool> textColumn;
-    bool anyAlign = false;
+    std::vector<const ColumnSpec*> alignCols;
     for (const ColumnSpec& c : cols) {
         if (c.type != ColumnSpec::Type::align) continue;
-        anyAlign = true;
         const int i = int(textColumn.size());
         bool text = false;
         if (c.isMathColumn())
             text = false;
-        else if (spec && spec->textCells)
+        else if (textCells)
             text = true;
         else if (c.isParagraph() && kind == ArrayKind::array)
             text = true;
@@ -432,10 +535,10 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
                  std::find(spec->textColumns.begin(), spec->textColumns.end(), i) != spec->textColumns.end())
             text = true;
         textColumn.push_back(text);
+        alignCols.push_back(&c);
     }
-    std::vector<const ColumnSpec*> alignCols;
-    for (const ColumnSpec& c : cols)
-        if (c.type == ColumnSpec::Type::align) alignCols.push_back(&c);
+    // A paragraph column of a plain array keeps its cells as read; other text cells are trimmed.
+    const bool trims = spec && (spec->textCells || !spec->textColumns.empty());
     Stops cellStops;
     cellStops.cells = true;
     cellStops.untilBrace = untilBrace;
@@ -447,28 +550,68 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
     while (!done) {
         ArrayRow row;
         row.hlines = hlines();
+        if (kind == ArrayKind::aligned) {
+            skipSpaces();
+            const Token it = peek();
+            if (it.kind == TokenKind::controlWord &&
+                (it.text == u"\\intertext" || it.text == u"\\shortintertext")) {
+                pop();
+                const NodeId arg = textArgument(it);
+                const NodeId text =
+                    mode() == Mode::text ? arg : add(nodes::textgroup(asRow(arg), it.text, spanOf(arg)));
+                row.cells.push_back(add(nodes::row({text}, spanOf(text))));
+                body.rows.push_back(std::move(row));
+                continue;
+            }
+        }
         Token stop;
         for (size_t col = 0;; ++col) {
-            const bool textCell =
-                col < textColumn.size() ? textColumn[col] : (spec && spec->textCells && !anyAlign);
+            const bool textCell = col < textColumn.size() ? textColumn[col] : (textCells && alignCols.empty());
+            const ColumnSpec* column = col < alignCols.size() ? alignCols[col] : nullptr;
             const Mode saved = mode();
             NodeId cell;
             table_.beginGroup();
             if (textCell) setMode(Mode::text);
-            if (col < alignCols.size() && alignCols[col]->before && !alignCols[col]->isMathColumn()) {
-                TokenList code = lexText(*alignCols[col]->before);
-                const int at = peek().span.start;
-                for (auto it = code.rbegin(); it != code.rend(); ++it)
-                    if (!it->isEof()) x_->push(it->withSpan({at, at}));
+            if (column && !column->isMathColumn()) {
+                if (column->before) {
+                    TokenList code = lexText(*column->before);
+                    const int at = peek().span.start;
+                    try {
+                        // Inserted code counts against the parse's token budget, like any produced tokens.
+                        x_->produce(qint64(code.size()), peekRaw());
+                        for (auto it = code.rbegin(); it != code.rend(); ++it)
+                            if (!it->isEof()) x_->push(it->withSpan({at, at}));
+                    } catch (const LimitExceeded& e) {
+                        abort(e);
+                    }
+                }
+                if (column->after && !column->after->trimmed().isEmpty())
+                    insertBeforeCellEnd(*this, *column->after);
             }
             std::tie(cell, stop) = parseRow(cellStops);
             setMode(saved);
-            table_.endGroup();
             if (textCell) {
-                const SourceSpan sp = spanOf(cell);
-                const NodeId g = add(nodes::textgroup(cell, QString(), sp));
-                cell = add(nodes::row({g}, sp));
+                const NodeId r = trims ? trimText(*this, cell) : cell;
+                const SourceSpan sp = spanOf(r);
+                const std::vector<NodeId> kids = rowChildren(r);
+                const Node* only = kids.size() == 1 ? &node(kids[0]) : nullptr;
+                if (only && only->kind == NodeKind::multirow) {
+                    cell = add(nodes::row({kids[0]}, sp));
+                } else if (only && only->kind == NodeKind::multicolumn) {
+                    const Node mc = *only;
+                    const NodeId inner = trimText(*this, asRow(bodyOf(mc)));
+                    const SourceSpan bs = spanOf(bodyOf(mc));
+                    const NodeId g = add(nodes::textgroup(inner, QString(), bs));
+                    const NodeId wrapped = add(nodes::row({g}, bs));
+                    Node copy = mc;
+                    copy.childSlots[0].second = wrapped;
+                    cell = add(nodes::row({add(std::move(copy))}, sp));
+                } else {
+                    const NodeId g = add(nodes::textgroup(r, QString(), sp));
+                    cell = add(nodes::row({g}, sp));
+                }
             }
+            table_.endGroup();
             try {
                 countAtom(stop);
             } catch (const LimitExceeded& e) {
@@ -484,81 +627,51 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
         const Numbering n = takeNumbering();
         row.tag = n.tag;
         row.label = n.label;
-        const bool toNumber = spec && spec->numbered && n.tag == kNoNode && !n.notag;
-        if (stop.isEof() || (stop.isControl() && stop.text == u"\\end")) {
-            if (toNumber) {
-                if (countsEquations())
-                    row.tag = nextEquationTag(stop.span.start);
-                else
-                    row.numbered = true;
-            }
-            body.rows.push_back(std::move(row));
-            if (stop.isEof()) {
-                end = length_;
-                if (!untilEnd) {
-                    incomplete(untilBrace ? QStringLiteral("}") : QStringLiteral("\\end{%1}").arg(name),
-                               stop.span);
-                    incompleteNode = true;
-                }
-            } else {
-                pop();
-                const QString other = rawStringArg().value_or(QString()).trimmed();
-                end = std::max(lastArgEnd, stop.span.end);
-                if (rawArgumentCut) {
-                    incompleteNode = true;
-                    end = length_;
-                } else if (other != name) {
-                    error(QStringLiteral("mismatchedEnvironment"),
-                          QStringLiteral("\\begin{%1} ended by \\end{%2}").arg(name, other), stop.span);
-                }
-            }
-            done = true;
-            break;
-        }
-        if (stop.isChar(u'}')) {
-            if (toNumber) {
-                if (countsEquations())
-                    row.tag = nextEquationTag(stop.span.start);
-                else
-                    row.numbered = true;
-            }
-            body.rows.push_back(std::move(row));
-            pop();
-            end = stop.span.end;
-            break;
-        }
-        // \\, \cr or \tabularnewline
-        if (toNumber) {
+        if (spec && spec->numbered && n.tag == kNoNode && !n.notag) {
             if (countsEquations())
                 row.tag = nextEquationTag(stop.span.start);
             else
                 row.numbered = true;
         }
+        body.rows.push_back(std::move(row));
+        if (stop.isEof()) {
+            end = length_;
+            if (!untilEnd) {
+                incomplete(untilBrace ? QStringLiteral("}") : QStringLiteral("\\end{%1}").arg(name), stop.span);
+                incompleteNode = true;
+            }
+            break;
+        }
+        if (stop.isControl() && stop.text == u"\\end") {
+            end = endEnvironment(*this, stop, name, incompleteNode);
+            break;
+        }
+        if (stop.isChar(u'}')) {
+            pop();
+            end = stop.span.end;
+            break;
+        }
+        // \\, \cr or \tabularnewline
         pop();
         end = stop.span.end;
-        if (stop.text == u"\\\\") row.gap = optionalGap();
-        body.rows.push_back(std::move(row));
+        if (stop.text == u"\\\\") body.rows.back().gap = optionalGap();
     }
     // An empty last row (after a final \\) is dropped; its rules go below the array.
     if (body.rows.size() >= 2) {
         const ArrayRow& last = body.rows.back();
-        bool empty = last.cells.size() == 1 && last.tag == kNoNode;
-        if (empty) {
-            const NodeId c = last.cells[0];
-            const Node& cn = node(c);
-            empty =
-                cn.kind == NodeKind::row &&
-                (cn.childSlots.empty() ||
-                 (cn.childSlots.size() == 1 && node(cn.childSlots[0].second).kind == NodeKind::textgroup &&
-                  node(node(cn.childSlots[0].second).childSlots[0].second).childSlots.empty()));
-        }
-        if (empty) {
+        if (last.cells.size() == 1 && last.tag == kNoNode && isEmptyCell(*this, last.cells[0])) {
             body.bottomHlines = last.hlines;
             body.rows.pop_back();
         }
     }
+    if (spec && spec->dropBlankRows)
+        std::erase_if(body.rows, [&](const ArrayRow& r) {
+            return r.tag == kNoNode && r.hlines.empty() &&
+                   std::all_of(r.cells.begin(), r.cells.end(), [&](NodeId c) { return isBlankCell(*this, c); });
+        });
     if (spec && spec->numberLastRow && !body.rows.empty())
         body.rows.back().numbered = body.rows.back().tag == kNoNode;
+    limitSpans(*this, body.rows, int(alignCols.size()));
     putNumbering(outer);
     auto text = [](const QString& s) { return s.isEmpty() ? PropValue() : PropValue(s); };
     std::vector<std::pair<QString, PropValue>> props = {
@@ -568,12 +681,13 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
         {QStringLiteral("left"), text(spec ? spec->left : QString())},
         {QStringLiteral("right"), text(spec ? spec->right : QString())},
         {QStringLiteral("style"), text(style)},
-        {QStringLiteral("stretch"), PropValue()},
+        {QStringLiteral("stretch"), arrayStretch(*this, t)},
         {QStringLiteral("incomplete"), incompleteNode},
         {QStringLiteral("container"), PropValue()},
         {QStringLiteral("pos"), text(pos)},
-        {QStringLiteral("colsep"), PropValue()},
-        {QStringLiteral("jot"), PropValue()}};
+        {QStringLiteral("colsep"),
+         lengthSet(*this, textCells ? QStringLiteral("\\tabcolsep") : QStringLiteral("\\arraycolsep"))},
+        {QStringLiteral("jot"), lengthSet(*this, QStringLiteral("\\jot"))}};
     const SourceSpan span(t.span.start, std::max(end, t.span.end));
     return tree_.addArray(span, std::move(props), std::move(body));
 }

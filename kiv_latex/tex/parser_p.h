@@ -144,7 +144,8 @@ class LatexParser {
     NodeId begin(const Token& t);
     NodeId arrayNode(const Token& t, const QString& name, ArrayKind kind, const EnvSpec* spec,
                      const QString& style, bool untilBrace, bool untilEnd,
-                     std::optional<std::vector<ColumnSpec>> given = std::nullopt);
+                     std::optional<std::vector<ColumnSpec>> given = std::nullopt,
+                     const QString& position = QString());
     std::vector<ColumnSpec> columnSpec(const Token& t);
     std::vector<HLine> hlines();
     void setMode(Mode m) { x_->mode = m; }
