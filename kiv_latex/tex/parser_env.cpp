@@ -549,6 +549,9 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
     bool done = false;
     while (!done) {
         ArrayRow row;
+        // The first cell's scope opens before the rules are looked for: a definition met while
+        // expanding there belongs to that cell.
+        table_.beginGroup();
         row.hlines = hlines();
         if (kind == ArrayKind::aligned) {
             skipSpaces();
@@ -561,6 +564,7 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
                     mode() == Mode::text ? arg : add(nodes::textgroup(asRow(arg), it.text, spanOf(arg)));
                 row.cells.push_back(add(nodes::row({text}, spanOf(text))));
                 body.rows.push_back(std::move(row));
+                table_.endGroup();
                 continue;
             }
         }
@@ -570,7 +574,7 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
             const ColumnSpec* column = col < alignCols.size() ? alignCols[col] : nullptr;
             const Mode saved = mode();
             NodeId cell;
-            table_.beginGroup();
+            if (col > 0) table_.beginGroup();
             if (textCell) setMode(Mode::text);
             if (column && !column->isMathColumn()) {
                 if (column->before) {
@@ -615,7 +619,8 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
             try {
                 countAtom(stop);
             } catch (const LimitExceeded& e) {
-                abort(e);
+                // The limit may already have ended the parse inside the cell: report it once.
+                if (!aborted_) abort(e);
             }
             row.cells.push_back(cell);
             if (stop.isChar(u'&') && !stop.noexpand) {
