@@ -118,14 +118,14 @@ const QHash<QString, int>& sizeSwitches() {
 
 const QStringList& mathFontCommands() {
     static const QStringList l = {
-        "\\mathrm",     "\\mathit",    "\\mathbf",     "\\mathsf",      "\\mathtt",     "\\mathcal",
-        "\\mathscr",    "\\mathfrak",  "\\mathbb",     "\\mathnormal",  "\\boldsymbol", "\\pmb",
-        "\\mathbfit",   "\\mathbfcal", "\\mathbffrak", "\\mathbfscr",   "\\mathsfit",   "\\mathbfsf",
-        "\\mathbfsfit", "\\mathup",    "\\mathbfup",   "\\mathsfup",    "\\mathbfsfup", "\\symrm",
-        "\\symit",      "\\symbf",     "\\symsf",      "\\symtt",       "\\symcal",     "\\symscr",
-        "\\symfrak",    "\\symbb",     "\\symnormal",  "\\symup",       "\\symbfit",    "\\symbfup",
-        "\\symsfup",    "\\symsfit",   "\\symbfsf",    "\\symbfcal",    "\\symbfscr",   "\\symbffrak",
-        "\\mathbbit",   "\\symbbit",   "\\mathtextrm", "\\mathliteral", "\\symliteral", "\\Bbb",
+        "\\mathrm",     "\\mathit",    "\\mathbf",      "\\mathsf",     "\\mathtt",      "\\mathcal",
+        "\\mathscr",    "\\mathfrak",  "\\mathbb",      "\\mathnormal", "\\boldsymbol",  "\\pmb",
+        "\\mathsfit",   "\\mathbfit",  "\\mathup",      "\\mathbfup",   "\\mathsfup",    "\\mathbfsf",
+        "\\mathbfsfup", "\\mathbfsfit", "\\mathbfcal",  "\\mathbfscr",  "\\mathbffrak",  "\\mathbbit",
+        "\\symup",      "\\symrm",     "\\symit",       "\\symbf",      "\\symbfup",     "\\symbfit",
+        "\\symsf",      "\\symsfup",   "\\symsfit",     "\\symbfsf",    "\\symbfsfup",   "\\symbfsfit",
+        "\\symtt",      "\\symbb",     "\\symbbit",     "\\symcal",     "\\symbfcal",    "\\symscr",
+        "\\symbfscr",   "\\symfrak",   "\\symbffrak",   "\\symnormal",  "\\symliteral",  "\\Bbb",
         "\\bold",       "\\frak",      "\\bm"};
     return l;
 }
@@ -586,7 +586,7 @@ const QHash<QString, CommandSpec>& commandTable() {
         text({"\\("}, hMathIsland);
         text({"\\["}, hDisplayIsland);
         for (const QString& f : mathFontCommands()) m.insert(f, {hMathFont, false});
-        text({"\\textcolor"}, hTextcolor);
+        text({"\\textcolor", "\\color"}, hTextcolor);
         math({"\\mathchoice"}, hMathchoice);
         text({"\\ ", "\\space", "\\nobreakspace"}, hInterword);
         math({"\\*"}, hBreakHint);
@@ -684,10 +684,57 @@ MacroMapPtr parserFallbacks() {
     return map;
 }
 
+// The command table's names in the order suggestions prefer them (the first of two equally near
+// names of equal length wins); a name the list misses follows in sorted order.
+static QStringList commandNamesInOrder() {
+    static const QStringList order = {
+        "\\frac", "\\dfrac", "\\tfrac", "\\cfrac", "\\binom", "\\dbinom", "\\tbinom", "\\genfrac", "\\sqrt",
+        "\\root", "\\operatorname", "\\operatornamewithlimits", "\\mathop", "\\mathord", "\\mathbin",
+        "\\mathrel", "\\mathopen", "\\mathclose", "\\mathpunct", "\\mathinner", "\\limits", "\\nolimits",
+        "\\displaylimits", "\\not", "\\left", "\\big", "\\bigl", "\\bigr", "\\bigm", "\\Big", "\\Bigl",
+        "\\Bigr", "\\Bigm", "\\bigg", "\\biggl", "\\biggr", "\\biggm", "\\Bigg", "\\Biggl", "\\Biggr",
+        "\\Biggm", "\\overline", "\\underline", "\\overset", "\\underset", "\\stackrel", "\\substack",
+        "\\sideset", "\\prescript", "\\boxed", "\\fbox", "\\colorbox", "\\fcolorbox", "\\cancel", "\\bcancel",
+        "\\xcancel", "\\sout", "\\cancelto", "\\skew", "\\multirow", "\\cramped", "\\smashoperator",
+        "\\leftroot", "\\uproot", "\\slashed", "\\centernot", "\\notaccent", "\\angl", "\\phase", "\\longdiv",
+        "\\textcircled", "\\enclose", "\\bbox", "\\centerOver", "\\phantom", "\\hphantom", "\\vphantom",
+        "\\smash", "\\llap", "\\rlap", "\\clap", "\\mathllap", "\\mathrlap", "\\mathclap", "\\reflectbox",
+        "\\mathreflectbox", "\\raisebox", "\\raise", "\\lower", "\\vcenter", "\\rule", "\\text", "\\textrm",
+        "\\textsf", "\\texttt", "\\textnormal", "\\textbf", "\\textmd", "\\textit", "\\textsl", "\\textup",
+        "\\textsc", "\\emph", "\\mbox", "\\intertext", "\\shortintertext", "\\hbox", "\\(", "\\[", "\\vbox",
+        "\\vtop", "\\moveleft", "\\moveright", "\\mathrm", "\\mathit", "\\mathbf", "\\mathsf", "\\mathtt",
+        "\\mathcal", "\\mathscr", "\\mathfrak", "\\mathbb", "\\mathnormal", "\\boldsymbol", "\\pmb",
+        "\\mathsfit", "\\mathbfit", "\\mathup", "\\mathbfup", "\\mathsfup", "\\mathbfsf", "\\mathbfsfup",
+        "\\mathbfsfit", "\\mathbfcal", "\\mathbfscr", "\\mathbffrak", "\\mathbbit", "\\symup", "\\symrm",
+        "\\symit", "\\symbf", "\\symbfup", "\\symbfit", "\\symsf", "\\symsfup", "\\symsfit", "\\symbfsf",
+        "\\symbfsfup", "\\symbfsfit", "\\symtt", "\\symbb", "\\symbbit", "\\symcal", "\\symbfcal", "\\symscr",
+        "\\symbfscr", "\\symfrak", "\\symbffrak", "\\symnormal", "\\symliteral", "\\Bbb", "\\bold", "\\frak",
+        "\\bm", "\\textcolor", "\\color", "\\mathchoice", "\\,", "\\:", "\\>", "\\;", "\\!", "\\negmedspace",
+        "\\negthickspace", "\\quad", "\\qquad", "\\enspace", "\\enskip", "\\ ", "\\space", "\\nobreakspace",
+        "\\hspace", "\\vspace", "\\hfill", "\\hfil", "\\dotfill", "\\hrulefill", "\\downbracefill",
+        "\\upbracefill", "\\hskip", "\\kern", "\\mkern", "\\mskip", "\\hss", "\\hfilll", "\\hfilneg",
+        "\\rightarrowfill", "\\leftarrowfill", "\\vskip", "\\vrule", "\\hrule", "\\vline", "\\*", "\\-",
+        "\\par", "\\\u00A0", "\\allowbreak", "\\nobreak", "\\penalty", "\\linebreak", "\\nolinebreak",
+        "\\relax", "\\nonscript", "\\/", "\\@", "\\begingroup", "\\tag", "\\eqno", "\\leqno", "\\newtagform",
+        "\\renewtagform", "\\usetagform", "\\label", "\\ref", "\\eqref", "\\notag", "\\nonumber", "\\href",
+        "\\url", "\\htmlClass", "\\htmlId", "\\htmlStyle", "\\htmlData", "\\class", "\\cssId", "\\style",
+        "\\includegraphics", "\\begin", "\\noalign", "\\count", "\\dimen", "\\skip", "\\muskip", "\\toks",
+        "\\matrix", "\\pmatrix", "\\bordermatrix", "\\cases", "\\displaylines", "\\eqalignno", "\\leqalignno",
+        "\\oalign", "\\ooalign", "\\hline", "\\hdashline", "\\cline", "\\multicolumn", "\\APLnot", "\\APLcirc",
+        "\\APLvert", "\\hdotsfor", "\\cellcolor", "\\rowcolor",};
+    QStringList l;
+    for (const QString& n : order)
+        if (commandTable().contains(n)) l << n;
+    QStringList rest;
+    for (auto it = commandTable().cbegin(); it != commandTable().cend(); ++it)
+        if (!order.contains(it.key())) rest << it.key();
+    rest.sort();
+    return l + rest;
+}
+
 const QStringList& LatexParser::allCommandNames() {
     static const QStringList names = [] {
-        QStringList l = commandTable().keys();
-        l.sort();
+        QStringList l = commandNamesInOrder();
         l += mathSymbolNames();
         l += textSymbolNames();
         for (const auto& [n, lim] : namedOperators()) l << n;

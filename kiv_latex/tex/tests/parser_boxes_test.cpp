@@ -255,3 +255,10 @@ TEST(ParserBoxes, DeepBoxesEndAtTheNestingLimit) {
                             [](const Diagnostic& d) { return d.code == "maxNesting"; }),
               1);
 }
+
+TEST(ParserBoxes, SuggestionsPreferTheTablesOrder) {
+    // \llap, \rlap and \clap are all one edit away; the table lists \llap first.
+    const ParseResult r = parseLatex("\\xlap{x} y");
+    ASSERT_FALSE(r.diagnostics().empty());
+    EXPECT_EQ(r.diagnostics()[0].message, "Undefined control sequence: \\xlap (did you mean \\llap?)");
+}
