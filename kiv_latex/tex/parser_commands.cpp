@@ -214,7 +214,7 @@ NodeId hGenfrac(LatexParser& p, const Token& t) {
     const QString bar = p.rawStringArg().value_or(QString()).trimmed();
     std::optional<Dimension> thickness;
     if (!bar.isEmpty()) {
-        thickness = parseDimension(bar);
+        thickness = p.dimensionOf(bar, &t);
         if (!thickness && !p.rawArgumentCut)
             p.error(QStringLiteral("invalidSize"), QStringLiteral("Invalid bar thickness '%1'").arg(bar),
                     t.span);
@@ -1117,8 +1117,9 @@ std::optional<Dimension> LatexParser::scanLength(const Token& cmd, bool mu) {
 std::optional<Dimension> LatexParser::optionalGap() {
     if (peekRaw().isChar(u'*')) popRaw();
     if (!peekRaw().isChar(u'[')) return std::nullopt;
-    const Token t(TokenKind::controlSymbol, QStringLiteral("\\\\"), peekRaw().span);
-    return lengthArg(t, true);
+    // The bracket stands in for the command in messages ("... for [").
+    const Token bracket = peekRaw();
+    return sizeArg(bracket, true);
 }
 
 QString LatexParser::delimiter(const Token& cmd, bool& ok) {

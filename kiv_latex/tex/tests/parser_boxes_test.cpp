@@ -219,10 +219,15 @@ TEST(ParserBoxes, SizesAreClampedAtTheLargestDimension) {
         {"\\rule{20000pt}{1pt}", "(row (rule width=16383.99999pt height=1pt))", "dimensionTooLarge"},
         {"\\rule{16383pt}{1pt}", "(row (rule width=16383pt height=1pt))"},
         {"\\rule{500cm}{1pt}", "(row (rule width=500cm height=1pt))"},
+        {"a\\\\[abc]b", "(row " SYM("a") " (newline) " SYM("b") ")", "invalidSize"},
+        {"a\\\\*[2pt]b", "(row " SYM("a") " (newline gap=2pt) " SYM("b") ")"},
+        {"\\genfrac{}{}{20000pt}{}{a}{b}",
+         "(row (frac bar=16383.99999pt num:" BRACED(SYM("a")) " den:" BRACED(SYM("b")) "))", "dimensionTooLarge"},
         {"\\hdotsfor[1e5]{2}", "(row (multicolumn count=2 cols=\"c\" (space width=16383.99999em cmd=\"\\\\hdotsfor\")))",
          "dimensionTooLarge"},
     };
     for (const Case& c : cases) check(c);
+    EXPECT_EQ(parseLatex("a\\\\[abc]b").diagnostics()[0].message, "Invalid size 'abc' for [");
     const ParseResult big = parseLatex("\\rule{2000cm}{1pt}");
     ASSERT_EQ(big.diagnostics().size(), 1u);
     EXPECT_EQ(big.diagnostics()[0].message,
