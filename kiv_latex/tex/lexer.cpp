@@ -64,14 +64,30 @@ int extendCluster(const QString& s, int len) {
     return len;
 }
 
+// "\\" and the name, in one allocation.
+QString controlName(const char16_t* name, int size) {
+    QString s(size + 1, Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(s.data());
+    d[0] = u'\\';
+    std::copy(name, name + size, d + 1);
+    return s;
+}
+
 }  // namespace
 
 // One shared string per Latin-1 character: most tokens are single ASCII characters, and sharing
-// their text spares an allocation per token.
+// their text spares an allocation per token. The strings are raw views of a constant array, so
+// copying a token's text touches no reference count.
 const QString& Lexer::latin1String(char16_t c) {
+    static constexpr std::array<char16_t, 256> chars = [] {
+        std::array<char16_t, 256> a{};
+        for (int i = 0; i < 256; ++i) a[size_t(i)] = char16_t(i);
+        return a;
+    }();
     static const std::array<QString, 256> table = [] {
         std::array<QString, 256> t;
-        for (int i = 0; i < 256; ++i) t[size_t(i)] = QString(QChar(char16_t(i)));
+        for (size_t i = 0; i < 256; ++i)
+            t[i] = QString::fromRawData(reinterpret_cast<const QChar*>(&chars[i]), 1);
         return t;
     }();
     return table[c & 0xFF];
@@ -156,7 +172,7 @@ Token Lexer::next() {
         if (isLetter(first)) {
             int e = name;
             while (e < n_ && isLetter(u_[e])) ++e;
-            QString word = QStringLiteral("\\") + text_.mid(name, e - name);
+            QString word = controlName(u_ + name, e - name);
             pos_ = e;
             if (word == u"\\verb") return readVerb(start);
             // Blanks and comments after a control word are skipped; a blank line here gives no \par.
@@ -185,7 +201,7 @@ Token Lexer::next() {
         }
         const int e = graphemeEnd(text_, name);
         pos_ = e;
-        return Token(TokenKind::controlSymbol, QStringLiteral("\\") + text_.mid(name, e - name), {start, e});
+        return Token(TokenKind::controlSymbol, controlName(u_ + name, e - name), {start, e});
     }
 
     const int e = graphemeEnd(text_, pos_);

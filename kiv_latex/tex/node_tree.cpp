@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <cstring>
 
 namespace tovik::latex {
 
@@ -80,8 +81,33 @@ const Schema kSchemas[] = {
     {NodeKind::prooftree, "rootAtTop incomplete", "#"},
 };
 
+// The key and slot names as literals: the builders below write the same literals, which the
+// compiler stores once, so canAdd finds most names equal by their address.
+const char16_t* const kNameLiterals[] = {
+    u"braced", u"incomplete", u"text",    u"atom",          u"cmd",     u"variant",     u"width",
+    u"kind",   u"height",     u"shift",   u"starred",       u"src",     u"totalheight", u"alt",
+    u"nobar",  u"bar",        u"left",    u"right",         u"style",   u"continued",   u"align",
+    u"num",    u"den",        u"presub",  u"presup",        u"base",    u"sub",         u"sup",
+    u"index",  u"body",       u"symbol",  u"defaultLimits", u"limits",  u"delim",       u"size",
+    u"accent", u"stretchy",   u"under",   u"skew",          u"brace",   u"over",        u"above",
+    u"below",  u"notation",   u"bg",      u"border",        u"pad",     u"rule",        u"to",
+    u"depth",  u"side",       u"command", u"cramped",       u"font",    u"color",       u"d",
+    u"t",      u"s",          u"ss",      u"dir",           u"a",       u"b",           u"name",
+    u"eq",     u"url",        u"attr",    u"value",         u"gap",     u"penalty",     u"code",
+    u"raw",    u"partial",    u"env",     u"cols",          u"stretch", u"container",   u"pos",
+    u"colsep", u"jot",        u"count",   u"move",          u"row",     u"options",     u"rootAtTop"};
+
+QString nameString(const QString& word) {
+    for (const char16_t* l : kNameLiterals)
+        if (word == QStringView(l))
+            return QString::fromRawData(reinterpret_cast<const QChar*>(l), word.size());
+    return word;
+}
+
 QStringList words(const char* s) {
-    return QString::fromLatin1(s).split(u' ', Qt::SkipEmptyParts);
+    QStringList out;
+    for (const QString& w : QString::fromLatin1(s).split(u' ', Qt::SkipEmptyParts)) out << nameString(w);
+    return out;
 }
 
 struct SplitSchema {
@@ -111,6 +137,13 @@ const std::vector<SplitSchema>& splitSchemas() {
     return table;
 }
 
+// Equal names: the same literal, or the same text.
+inline bool sameName(const QString& a, const QString& b) {
+    const qsizetype n = a.size();
+    return n == b.size() &&
+           (a.constData() == b.constData() || std::memcmp(a.constData(), b.constData(), size_t(n) * 2) == 0);
+}
+
 }  // namespace
 
 bool NodeTree::canAdd(const Node& n) const {
@@ -120,7 +153,7 @@ bool NodeTree::canAdd(const Node& n) const {
     if (!s.known) return true;
     if (qsizetype(n.props.size()) != s.props.size()) return false;
     for (qsizetype i = 0; i < s.props.size(); ++i)
-        if (n.props[size_t(i)].first != s.props[i]) return false;
+        if (!sameName(n.props[size_t(i)].first, s.props[i])) return false;
     if (s.derived) {
         switch (n.kind) {
             case NodeKind::array:
@@ -138,7 +171,7 @@ bool NodeTree::canAdd(const Node& n) const {
                            [](const auto& slot) { return slot.first.isEmpty() && slot.second != kNoNode; });
     if (qsizetype(n.childSlots.size()) != s.slotNames.size()) return false;
     for (qsizetype i = 0; i < s.slotNames.size(); ++i)
-        if (n.childSlots[size_t(i)].first != s.slotNames[i]) return false;
+        if (!sameName(n.childSlots[size_t(i)].first, s.slotNames[i])) return false;
     return true;
 }
 

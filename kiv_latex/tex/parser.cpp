@@ -46,6 +46,12 @@ const QString& subscriptTargets() {
     return s;
 }
 
+// The position of c in a list of Unicode sub- or superscript characters, or -1. None of them is
+// below U+00B2, so typed ASCII is answered without a search.
+qsizetype scriptIndex(const QString& list, QChar c) {
+    return c.unicode() < 0xB2 ? -1 : list.indexOf(c);
+}
+
 // The accent character of a combining mark, or nothing.
 QString combiningAccentChar(char32_t c) {
     switch (c) {
@@ -763,8 +769,8 @@ NodeId LatexParser::parseAtom() {
             end = ps.end;
             continue;
         }
-        const qsizetype supIdx = t.text.size() == 1 ? superscripts().indexOf(t.text[0]) : -1;
-        const qsizetype subIdx = t.text.size() == 1 ? subscripts().indexOf(t.text[0]) : -1;
+        const qsizetype supIdx = t.text.size() == 1 ? scriptIndex(superscripts(), t.text[0]) : -1;
+        const qsizetype subIdx = t.text.size() == 1 ? scriptIndex(subscripts(), t.text[0]) : -1;
         if (supIdx >= 0 || subIdx >= 0) {
             const bool up = supIdx >= 0;
             const QString& from = up ? superscripts() : subscripts();
@@ -774,7 +780,7 @@ NodeId LatexParser::parseAtom() {
             for (;;) {
                 const Token c = peek();
                 if (c.kind != TokenKind::character || c.noexpand || c.text.size() != 1) break;
-                const qsizetype i = from.indexOf(c.text[0]);
+                const qsizetype i = scriptIndex(from, c.text[0]);
                 if (i < 0) break;
                 pop();
                 const QString mapped(to[i]);
@@ -854,7 +860,8 @@ NodeId LatexParser::character(const Token& t) {
             if (NodeId a = combiningAccent(dt); a != kNoNode) return a;
         }
     }
-    if (t.text.size() == 1 && (superscripts().contains(t.text[0]) || subscripts().contains(t.text[0]))) {
+    if (t.text.size() == 1 &&
+        (scriptIndex(superscripts(), t.text[0]) >= 0 || scriptIndex(subscripts(), t.text[0]) >= 0)) {
         x_->push(t);
         return kNoNode;
     }

@@ -1,6 +1,7 @@
 #include "kiv_latex/tex/symbols.h"
 
 #include <QHash>
+#include <array>
 
 #include "kiv_latex/tex/symbols_p.h"
 
@@ -107,8 +108,26 @@ const QHash<QString, AtomType>& unicodeAtoms() {
 }  // namespace
 
 QString atomName(AtomType a) {
-    static const char* const kNames[] = {"ord", "op", "bin", "rel", "open", "close", "punct", "inner"};
-    return QString::fromLatin1(kNames[int(a)]);
+    // Literals: every sym node names its class, and a literal's copy allocates nothing.
+    switch (a) {
+        case AtomType::ord:
+            return QStringLiteral("ord");
+        case AtomType::op:
+            return QStringLiteral("op");
+        case AtomType::bin:
+            return QStringLiteral("bin");
+        case AtomType::rel:
+            return QStringLiteral("rel");
+        case AtomType::open:
+            return QStringLiteral("open");
+        case AtomType::close:
+            return QStringLiteral("close");
+        case AtomType::punct:
+            return QStringLiteral("punct");
+        case AtomType::inner:
+            return QStringLiteral("inner");
+    }
+    return QString();
 }
 
 std::optional<SymbolInfo> mathSymbol(const QString& name) {
@@ -148,7 +167,9 @@ int packageSymbolCount() {
     return kPackageSymbolsCount;
 }
 
-AtomType atomForCharacter(const QString& c) {
+namespace {
+
+AtomType lookUpAtom(const QString& c) {
     if (c.size() == 1) {
         switch (c[0].unicode()) {
             case '+':
@@ -192,6 +213,21 @@ AtomType atomForCharacter(const QString& c) {
         }
     }
     return unicodeAtoms().value(c, AtomType::ord);
+}
+
+}  // namespace
+
+AtomType atomForCharacter(const QString& c) {
+    // Most typed characters are Latin-1: their classes are looked up once.
+    if (c.size() == 1 && c[0].unicode() < 256) {
+        static const std::array<AtomType, 256> latin1 = [] {
+            std::array<AtomType, 256> a{};
+            for (int i = 0; i < 256; ++i) a[size_t(i)] = lookUpAtom(QString(QChar(char16_t(i))));
+            return a;
+        }();
+        return latin1[c[0].unicode()];
+    }
+    return lookUpAtom(c);
 }
 
 }  // namespace tovik::latex
