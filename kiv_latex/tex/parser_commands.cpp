@@ -236,26 +236,6 @@ NodeId hSqrt(LatexParser& p, const Token& t) {
     return p.add(nodes::sqrt(body, index.value_or(kNoNode), p.through(t, body)));
 }
 
-NodeId hRoot(LatexParser& p, const Token& t) {
-    std::vector<NodeId> kids;
-    for (;;) {
-        const Token n = p.peek();
-        if (n.isEof()) {
-            p.incomplete(QStringLiteral("\\of"), n.span);
-            break;
-        }
-        if (n.isControl() && n.text == u"\\of") {
-            p.pop();
-            break;
-        }
-        const NodeId a = p.parseAtom();
-        if (a != kNoNode) kids.push_back(a);
-    }
-    const NodeId index = p.add(nodes::row(std::move(kids), t.span));
-    const NodeId body = p.mathArgument(t);
-    return p.add(nodes::sqrt(body, index, p.through(t, body)));
-}
-
 NodeId hOperatorname(LatexParser& p, const Token& t) {
     bool star = t.text == u"\\operatornamewithlimits";
     if (p.peekRaw().isChar(u'*')) {
@@ -363,19 +343,6 @@ NodeId hOverset(LatexParser& p, const Token& t) {
     return p.add(nodes::overunder(base, over ? a : kNoNode, over ? kNoNode : a,
                                   t.text == u"\\stackrel" ? QStringLiteral("rel") : QString(),
                                   p.through(t, base)));
-}
-
-NodeId hSubstack(LatexParser& p, const Token& t) {
-    p.skipSpaces();
-    const Token n = p.peek();
-    if (n.isEof()) {
-        p.incomplete(QStringLiteral("the argument of \\substack"), n.span);
-        return p.add(nodes::incomplete(QString(), {n.span.start, n.span.start}));
-    }
-    if (!n.isChar(u'{'))
-        return p.errorNode(QStringLiteral("missingArgument"), QStringLiteral("\\substack needs {…}"), t);
-    p.pop();
-    return p.arrayNode(t, t.text, ArrayKind::substack, nullptr, QStringLiteral("script"), true, false);
 }
 
 const QHash<QString, QString>& textFonts() {
@@ -563,7 +530,6 @@ const QHash<QString, CommandSpec>& commandTable() {
         math({"\\binom", "\\dbinom", "\\tbinom"}, hBinom);
         math({"\\genfrac"}, hGenfrac);
         math({"\\sqrt"}, hSqrt);
-        math({"\\root"}, hRoot);
         math({"\\operatorname", "\\operatornamewithlimits"}, hOperatorname);
         math({"\\mathop"}, hMathop);
         math({"\\mathord", "\\mathbin", "\\mathrel", "\\mathopen", "\\mathclose", "\\mathpunct",
@@ -578,7 +544,6 @@ const QHash<QString, CommandSpec>& commandTable() {
         math({"\\overline"}, hLine);
         text({"\\underline"}, hLine);
         math({"\\overset", "\\underset", "\\stackrel"}, hOverset);
-        math({"\\substack"}, hSubstack);
         text({"\\text", "\\textrm", "\\textsf", "\\texttt", "\\textnormal", "\\textbf", "\\textmd",
               "\\textit", "\\textsl", "\\textup", "\\textsc", "\\emph", "\\mbox", "\\intertext",
               "\\shortintertext", "\\hbox"},

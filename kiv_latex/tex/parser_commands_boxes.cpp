@@ -299,7 +299,61 @@ NodeId hPrescript(LatexParser& p, const Token& t) {
     return p.add(nodes::scripts(base, kNoNode, kNoNode, p.through(t, base), presub, presup));
 }
 
+NodeId hSubstack(LatexParser& p, const Token& t) {
+    p.skipSpaces();
+    const Token n = p.peek();
+    if (n.isEof()) {
+        p.incomplete(QStringLiteral("the argument of \\substack"), n.span);
+        return p.add(nodes::incomplete(QString(), {n.span.start, n.span.start}));
+    }
+    if (n.isChar(u'{') && !n.noexpand) {
+        p.pop();
+        return p.arrayNode(t, t.text, ArrayKind::substack, nullptr, QStringLiteral("script"), true, false);
+    }
+    if (p.stopsArgument(n))
+        return p.errorNode(QStringLiteral("missingArgument"), QStringLiteral("\\substack needs {…}"), t);
+    // One unbraced line.
+    const NodeId cell = p.mathArgument(t);
+    ArrayBody body;
+    ArrayRow r;
+    r.cells.push_back(cell);
+    body.rows.push_back(std::move(r));
+    std::vector<std::pair<QString, PropValue>> props = {
+        {QStringLiteral("env"), t.text},
+        {QStringLiteral("kind"), arrayKindName(ArrayKind::substack)},
+        {QStringLiteral("cols"), PropValue()},
+        {QStringLiteral("left"), PropValue()},
+        {QStringLiteral("right"), PropValue()},
+        {QStringLiteral("style"), QStringLiteral("script")},
+        {QStringLiteral("stretch"), PropValue()},
+        {QStringLiteral("incomplete"), false},
+        {QStringLiteral("container"), PropValue()},
+        {QStringLiteral("pos"), PropValue()},
+        {QStringLiteral("colsep"), PropValue()},
+        {QStringLiteral("jot"), PropValue()}};
+    return p.tree().addArray(p.through(t, cell), std::move(props), std::move(body));
+}
+
 // ---- operators and radicals
+
+// Plain TeX's \root <index> \of <body>: the index is every token up to the first \of.
+NodeId hRoot(LatexParser& p, const Token& t) {
+    TokenList index{Token(TokenKind::character, QStringLiteral("{"), t.span)};
+    for (;;) {
+        const Token n = p.popRaw();
+        if (n.isEof()) {
+            p.incomplete(QStringLiteral("\\of"), n.span);
+            break;
+        }
+        if (n.isControl() && n.text == u"\\of") break;
+        index.push_back(n);
+    }
+    index.push_back(Token(TokenKind::character, QStringLiteral("}"), t.span));
+    p.expander().pushAll(std::move(index));
+    const NodeId i = p.mathArgument(t);
+    const NodeId body = p.mathArgument(t);
+    return p.add(nodes::sqrt(body, i, p.through(t, body)));
+}
 
 // The rows of an argument are at most as deep as the nesting limit allows.
 NodeId smashed(LatexParser& p, NodeId n, const QString& side) {
@@ -963,6 +1017,8 @@ void addBoxCommands(QHash<QString, CommandSpec>& m) {
     };
     math({"\\sideset"}, hSideset);
     math({"\\prescript"}, hPrescript);
+    math({"\\substack"}, hSubstack);
+    math({"\\root"}, hRoot);
     math({"\\boxed"}, hBoxed);
     text({"\\fbox"}, hFbox);
     text({"\\colorbox"}, hColorbox);

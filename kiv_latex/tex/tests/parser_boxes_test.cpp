@@ -45,6 +45,11 @@ TEST(ParserBoxes, StackingAndSideScripts) {
          "(row (scripts presub:" BRACED(SYM("6")) " presup:" BRACED(SYM("1") " " SYM("4")) " base:" BRACED(
              SYM("C")) "))"},
         {"\\prescript{}{}{C}", "(row (scripts base:" BRACED(SYM("C")) "))"},
+        {"\\substack a", "(row (array env=\"\\\\substack\" kind=\"substack\" style=\"script\" (tr " SYM("a") ")))"},
+        {"\\substack}", "(row (error code=\"missingArgument\" raw=\"\\\\substack\") (error code=\"extraBrace\" raw=\"}\"))",
+         "missingArgument extraBrace"},
+        {"\\root 3\\of x", "(row (sqrt index:" BRACED(SYM("3")) " body:" SYM("x") "))"},
+        {"\\root 3", "(row (sqrt index:" BRACED(SYM("3")) " body:(incomplete)))", "unexpectedEnd unexpectedEnd"},
     };
     for (const Case& c : cases) check(c);
 }
