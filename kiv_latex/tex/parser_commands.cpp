@@ -1004,21 +1004,21 @@ std::optional<NodeId> LatexParser::optionalArgument() {
     });
 }
 
-std::optional<LatexColor> LatexParser::colorArg(const Token& cmd) {
-    std::optional<QString> model = rawStringArg(true);
+std::optional<LatexColor> LatexParser::colorArg(const Token& cmd, const QString& model) {
+    const QString own = rawStringArg(true).value_or(QString()).trimmed();
+    const QString m = own.isEmpty() ? model.trimmed() : own;
     const QString spec = rawStringArg().value_or(QString()).trimmed();
-    if (rawArgumentCut && spec.isEmpty()) return std::nullopt;
     auto defined = [this](const QString& name) -> std::optional<LatexColor> {
-        const Macro m = table_[QStringLiteral("\\color@") + name];
-        if (!m.isToken()) return std::nullopt;
-        return parseColor(argumentText(m.body()));
+        const Macro mac = table_[QStringLiteral("\\color@") + name];
+        if (!mac.isToken()) return std::nullopt;
+        return parseColor(argumentText(mac.body()));
     };
-    const auto c = model ? parseModelColor(model->trimmed(), spec, defined) : parseColor(spec, defined);
-    if (!c) {
-        error(QStringLiteral("invalidColor"), QStringLiteral("Invalid colour '%1'").arg(spec), cmd.span);
-        return std::nullopt;
-    }
-    return c;
+    const auto c = m.isEmpty() ? parseColor(spec, defined) : parseModelColor(m, spec, defined);
+    if (c) return c;
+    // A specification still being typed stays quiet.
+    if (rawArgumentCut) return std::nullopt;
+    error(QStringLiteral("invalidColor"), QStringLiteral("Invalid colour '%1'").arg(spec), cmd.span);
+    return std::nullopt;
 }
 
 std::optional<Dimension> LatexParser::lengthArg(const Token& cmd, bool optional) {

@@ -98,22 +98,6 @@ NodeId argumentInMath(LatexParser& p, const Token& t) {
     return p.mathArgument(t);
 }
 
-// A colour with an optional model of its own in brackets, else the given model.
-std::optional<LatexColor> colorWithModel(LatexParser& p, const Token& cmd, const QString& model) {
-    const QString own = p.rawStringArg(true).value_or(QString());
-    const QString m = own.trimmed().isEmpty() ? model.trimmed() : own.trimmed();
-    const QString spec = p.rawStringArg().value_or(QString()).trimmed();
-    auto defined = [&p](const QString& name) -> std::optional<LatexColor> {
-        const Macro mac = p.table()[QStringLiteral("\\color@") + name];
-        if (!mac.isToken()) return std::nullopt;
-        return parseColor(argumentText(mac.body()));
-    };
-    const auto c = m.isEmpty() ? parseColor(spec, defined) : parseModelColor(m, spec, defined);
-    if (c) return c;
-    if (p.rawArgumentCut) return std::nullopt;
-    p.error(QStringLiteral("invalidColor"), QStringLiteral("Invalid colour '%1'").arg(spec), cmd.span);
-    return std::nullopt;
-}
 
 // ---- boxes, enclosures and overprints
 
@@ -133,7 +117,7 @@ NodeId hFbox(LatexParser& p, const Token& t) {
 }
 
 NodeId hColorbox(LatexParser& p, const Token& t) {
-    const auto bg = colorWithModel(p, t, QString());
+    const auto bg = p.colorArg(t);
     const NodeId b = textBody(p, t);
     return p.add(nodes::enclose(b, QString(), bg, std::nullopt, t.text, p.through(t, b), kNoNode,
                                 lengthSet(p, QStringLiteral("\\fboxsep"))));
@@ -141,8 +125,8 @@ NodeId hColorbox(LatexParser& p, const Token& t) {
 
 NodeId hFcolorbox(LatexParser& p, const Token& t) {
     const QString model = p.rawStringArg(true).value_or(QString());
-    const auto border = colorWithModel(p, t, model);
-    const auto bg = colorWithModel(p, t, model);
+    const auto border = p.colorArg(t, model);
+    const auto bg = p.colorArg(t, model);
     const NodeId b = textBody(p, t);
     return p.add(nodes::enclose(b, QStringLiteral("box"), bg, border, t.text, p.through(t, b), kNoNode,
                                 lengthSet(p, QStringLiteral("\\fboxsep")),

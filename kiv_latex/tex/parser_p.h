@@ -108,7 +108,7 @@ class LatexParser {
     // Arguments.
     std::optional<QString> rawStringArg(bool optional = false);
     std::optional<NodeId> optionalArgument();
-    std::optional<LatexColor> colorArg(const Token& cmd);
+    std::optional<LatexColor> colorArg(const Token& cmd, const QString& model = QString());
     std::optional<Dimension> lengthArg(const Token& cmd, bool optional = false);
     std::optional<Dimension> scanLength(const Token& cmd, bool mu);
     std::optional<Dimension> optionalGap();

@@ -92,6 +92,9 @@ TEST(ParserBoxes, BoxesAndEnclosures) {
         {"\\fcolorbox{red}{blue}{x}",
          "(row (enclose notation=\"box\" bg=#0000ff border=#ff0000 cmd=\"\\\\fcolorbox\" (textgroup (row braced "
          "(text text=\"x\")))))"},
+        {"\\fcolorbox[rgb]{1,0,0}[gray]{0}{x}",
+         "(row (enclose notation=\"box\" bg=#000000 border=#ff0000 cmd=\"\\\\fcolorbox\" (textgroup (row braced "
+         "(text text=\"x\")))))"},
         {"\\colorbox{nosuch}{x}",
          "(row (enclose notation=\"\" cmd=\"\\\\colorbox\" (textgroup (row braced (text text=\"x\")))))",
          "invalidColor"},
@@ -249,7 +252,7 @@ TEST(ParserBoxes, SizesAreClampedAtTheLargestDimension) {
 TEST(ParserBoxes, CutArgumentsStaySilent) {
     // A length still being typed reports nothing; a nested box ends at the end of the text.
     for (const char* input : {"\\hspace{3pt", "\\hspace{1em plus", "\\kern", "\\vbox{\\vbox{a", "\\raisebox{1pt}[",
-                              "\\bbox[red", "\\enclose{circle"}) {
+                              "\\bbox[red", "\\enclose{circle", "\\textcolor{nosu"}) {
         const ParseResult r = parseLatex(QString::fromUtf8(input));
         EXPECT_TRUE(r.diagnostics().empty()) << input << " " << codesOf(r).toStdString();
     }
