@@ -480,7 +480,7 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced) 
                     if (mapped != u"." && !mapped.isEmpty()) *d = mapped;
                 }
             }
-            if (t.text.startsWith(u"\\above")) in.bar = lengthArg(t);
+            if (t.text.startsWith(u"\\above")) in.bar = sizeArg(t);
             if (!infix) {
                 infix = in;
             } else {

@@ -1021,45 +1021,9 @@ std::optional<LatexColor> LatexParser::colorArg(const Token& cmd, const QString&
     return std::nullopt;
 }
 
+// A length argument as a clamped size (kept for callers that read lengths by this name).
 std::optional<Dimension> LatexParser::lengthArg(const Token& cmd, bool optional) {
-    const std::optional<QString> text = rawStringArg(optional);
-    if (!text) return std::nullopt;
-    const QString s = text->trimmed();
-    if (s.isEmpty() && rawArgumentCut) return std::nullopt;
-    if (auto d = parseDimension(s)) {
-        if (std::abs(d->value) > limits::kMaxDimenNumber) {
-            error(QStringLiteral("dimensionTooLarge"),
-                  QStringLiteral("Dimension too large for %1 (the largest is \\maxdimen, 16383.99999pt)")
-                      .arg(cmd.text),
-                  cmd.span);
-            d->value = d->value < 0 ? -limits::kMaxDimenNumber : limits::kMaxDimenNumber;
-        }
-        return d;
-    }
-    // A TeX length (a register, \numexpr, ...): scanned from the argument's tokens.
-    TokenList tokens = lexTextAt(s, cmd.span);
-    if (!tokens.empty() && tokens.back().isEof()) tokens.pop_back();
-    std::optional<TexLength> l;
-    try {
-        x_->push(scanEnd(cmd.span));
-        for (auto it = tokens.rbegin(); it != tokens.rend(); ++it) x_->push(*it);
-        TexScanner sc(*x_);
-        l = sc.scanDimen();
-        // Whatever the scan left, up to the end marker, is dropped.
-        for (Token t = x_->popRaw();
-             !t.isEof() && !(t.kind == TokenKind::controlWord && t.text == scanEnd(cmd.span).text);
-             t = x_->popRaw()) {
-        }
-    } catch (const LimitExceeded& e) {
-        abort(e);
-        return std::nullopt;
-    }
-    if (!l) {
-        error(QStringLiteral("invalidSize"), QStringLiteral("Invalid size '%1' for %2").arg(s, cmd.text),
-              cmd.span);
-        return std::nullopt;
-    }
-    return l->toDimension();
+    return sizeArg(cmd, optional);
 }
 
 std::optional<Dimension> LatexParser::scanLength(const Token& cmd, bool mu) {

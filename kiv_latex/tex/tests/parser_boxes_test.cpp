@@ -231,6 +231,8 @@ TEST(ParserBoxes, SizesAreClampedAtTheLargestDimension) {
         {"a\\\\*[2pt]b", "(row " SYM("a") " (newline gap=2pt) " SYM("b") ")"},
         {"\\genfrac{}{}{20000pt}{}{a}{b}",
          "(row (frac bar=16383.99999pt num:" BRACED(SYM("a")) " den:" BRACED(SYM("b")) "))", "dimensionTooLarge"},
+        {"a \\above 0pt b", "(row (frac nobar bar=0pt num:(row " SYM("a") ") den:(row " SYM("b") ")))"},
+        {"a \\above 1pt b", "(row (frac bar=1pt num:(row " SYM("a") ") den:(row " SYM("b") ")))"},
         {"\\hdotsfor[1e5]{2}", "(row (multicolumn count=2 cols=\"c\" (space width=16383.99999em cmd=\"\\\\hdotsfor\")))",
          "dimensionTooLarge"},
     };
