@@ -55,8 +55,9 @@ class Macro {
     // The character a letCharacter macro stands for.
     const std::optional<Token>& letChar() const { return d->letChar; }
 
-    // Identity of the definition (same shared data).
+    // Identity of the definition (same shared data); the key of identity sets of definitions.
     bool sameAs(const Macro& o) const { return d == o.d; }
+    const void* identity() const { return d.get(); }
 
   private:
     struct Data {

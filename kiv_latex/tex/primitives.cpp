@@ -55,6 +55,9 @@ void define(MacroExpander& e, bool global, bool expand) {
             ~Reset() { e.inEdef = was; }
         } reset{e, was};
         tokens = e.expandTokens(tokens);
+        // \noexpand and \unexpanded kept these from expanding now; the stored body expands them.
+        for (Token& t : tokens)
+            if (t.noexpand && (t.isControl() || t.isChar(u'~'))) t.noexpand = false;
     }
     bool delimited = false;
     for (const TokenList& d : p.delimiters) delimited |= !d.empty();

@@ -17,6 +17,16 @@ void addRegisterPrimitives(MacroMap& m);
 void addExpansionPrimitives(MacroMap& m);
 void addLatexMacros(MacroMap& m);
 void addProgrammingPrimitives(MacroMap& m);
+void addConditionals(MacroMap& m);
+
+// The name that \csname and \ifcsname read up to \endcsname, backslash included; none at the end
+// of the input or at a command still being typed.
+std::optional<QString> csnameText(MacroExpander& e);
+// Whether a control-sequence name means anything: a definition, a parser command, a register.
+bool definedName(MacroExpander& e, const QString& name);
+// One token per code point, all with the span: a space token for " ", else a character token
+// that is marked not to expand when it is one of the special characters (category other).
+TokenList stringTokens(const QString& text, SourceSpan span);
 int latexColourCommandCount();
 
 }  // namespace tovik::latex

@@ -1,5 +1,5 @@
-// TeX programming for formulas: conditionals, \loop, \csname, \string, case changes and the LaTeX
-// counter commands.
+// TeX programming for formulas: the conditionals, \csname, \string, \detokenize, \unexpanded, case
+// changes, \loop and \mathpalette, and the LaTeX counter commands.
 #include <QSet>
 
 #include "kiv_latex/tex/expander.h"
@@ -10,69 +10,6 @@
 namespace tovik::latex {
 
 namespace {
-
-bool isConditional(const Token& t) {
-    return t.kind == TokenKind::controlWord && t.text.startsWith(u"\\if");
-}
-
-// Skips raw tokens of a false branch: up to the matching \else (when stopAtElse) or \fi, or,
-// for \ifcase, to the wanted \or. Returns the token that ended the skip.
-QString skipBranch(MacroExpander& e, bool stopAtElse, int orsToSkip = -1) {
-    int depth = 0;
-    int ors = 0;
-    for (;;) {
-        const Token t = e.popRaw();
-        if (t.isEof()) return QString();
-        if (t.kind != TokenKind::controlWord) continue;
-        if (isConditional(t)) {
-            ++depth;
-            continue;
-        }
-        if (t.text == u"\\fi") {
-            if (depth == 0) return t.text;
-            --depth;
-            continue;
-        }
-        if (depth > 0) continue;
-        if (t.text == u"\\else" && stopAtElse) return t.text;
-        if (t.text == u"\\or" && orsToSkip >= 0 && ++ors == orsToSkip) return t.text;
-    }
-}
-
-TokenList branch(MacroExpander& e, bool condition) {
-    if (condition) {
-        ++e.openConditionals;
-        return {};
-    }
-    if (skipBranch(e, true) == u"\\else") ++e.openConditionals;
-    return {};
-}
-
-Token rawNonSpace(MacroExpander& e) {
-    e.skipRawSpaces();
-    return e.popRaw();
-}
-
-// The meaning of a token for \ifx.
-bool sameMeaning(MacroExpander& e, const Token& a, const Token& b) {
-    auto charOf = [&](const Token& t) -> std::optional<Token> {
-        if (!t.isControl()) return t;
-        const Macro m = e.table()[t.text];
-        if (m.isValid() && m.letChar()) return *m.letChar();
-        if (m.isLet() && !m.token().isControl()) return m.token();
-        return std::nullopt;
-    };
-    const auto ca = charOf(a), cb = charOf(b);
-    if (ca || cb) return ca && cb && ca->kind == cb->kind && ca->text == cb->text;
-    const Macro ma = e.table()[a.text], mb = e.table()[b.text];
-    if (!ma.isValid() || !mb.isValid())
-        return !ma.isValid() && !mb.isValid() && !e.isDefined(a.text) && !e.isDefined(b.text);
-    if (ma.sameAs(mb)) return true;
-    if (ma.isToken() && mb.isToken())
-        return ma.numArgs() == mb.numArgs() && ma.body() == mb.body() && !ma.delimiters() && !mb.delimiters();
-    if (ma.isLet() && mb.isLet()) return ma.token() == mb.token();
-    return false;
-}
 
 QString counterName(MacroExpander& e) {
     return argumentText(e.readArgument().tokens).trimmed();
@@ -149,155 +86,117 @@ TokenList textTokens(const QString& text, SourceSpan span) {
 
 }  // namespace
 
+std::optional<QString> csnameText(MacroExpander& e) {
+    QString name = QStringLiteral("\\");
+    for (;;) {
+        const Token& next = e.peekRaw();
+        if (next.isEof()) return std::nullopt;
+        if (next.isControl() && next.text == u"\\endcsname") {
+            e.popRaw();
+            return name;
+        }
+        if (e.isExpandable(next)) {
+            e.expandOnce();
+            continue;
+        }
+        Token t = e.popRaw();
+        if (t.kind == TokenKind::controlWord && t.span.end >= e.sourceEnd())
+            return std::nullopt;  // being typed
+        if (t.isControl()) {
+            e.report(QStringLiteral("missingEndcsname"), QStringLiteral("Missing \\endcsname inserted"),
+                     t.span);
+            e.push(std::move(t));
+            return name;
+        }
+        name += t.isSpace() ? QStringLiteral(" ") : t.text;
+    }
+}
+
+TokenList stringTokens(const QString& text, SourceSpan span) {
+    static const QString kOther = QStringLiteral("{}$&#^_~%\\");
+    TokenList out;
+    out.reserve(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        QString c = text.mid(i, n);
+        i += n;
+        if (c == u" ") {
+            out.emplace_back(TokenKind::space, std::move(c), span);
+            continue;
+        }
+        const bool other = n == 1 && kOther.contains(c[0]);
+        out.emplace_back(TokenKind::character, std::move(c), span, other);
+    }
+    return out;
+}
+
 void addProgrammingPrimitives(MacroMap& m) {
     auto fn = [&](const char* name, MacroHandler h) {
         m.set(QString::fromLatin1(name), Macro::function(std::move(h)));
     };
 
-    // Conditionals.
-    fn("\\iftrue", [](MacroExpander& e, const Token&) { return branch(e, true); });
-    fn("\\iffalse", [](MacroExpander& e, const Token&) { return branch(e, false); });
-    fn("\\else", [](MacroExpander& e, const Token&) {
-        if (e.openConditionals > 0) --e.openConditionals;
-        skipBranch(e, false);
-        return TokenList();
-    });
-    fn("\\or", [](MacroExpander& e, const Token&) {
-        if (e.openConditionals > 0) --e.openConditionals;
-        skipBranch(e, false);
-        return TokenList();
-    });
-    fn("\\fi", [](MacroExpander& e, const Token&) {
-        if (e.openConditionals > 0) --e.openConditionals;
-        return TokenList();
-    });
-    fn("\\ifnum", [](MacroExpander& e, const Token&) {
-        TexScanner s(e);
-        const qint64 a = s.scanInt().value_or(0);
-        e.skipSpaces();
-        const Token rel = e.pop();
-        const qint64 b = s.scanInt().value_or(0);
-        const bool c = rel.isChar(u'<') ? a < b : rel.isChar(u'>') ? a > b : a == b;
-        return branch(e, c);
-    });
-    fn("\\ifdim", [](MacroExpander& e, const Token&) {
-        TexScanner s(e);
-        const double a = s.scanDimen().value_or(TexLength()).sizeInPoints();
-        e.skipSpaces();
-        const Token rel = e.pop();
-        const double b = s.scanDimen().value_or(TexLength()).sizeInPoints();
-        const bool c = rel.isChar(u'<') ? a < b : rel.isChar(u'>') ? a > b : a == b;
-        return branch(e, c);
-    });
-    fn("\\ifodd", [](MacroExpander& e, const Token&) {
-        TexScanner s(e);
-        return branch(e, s.scanInt().value_or(0) % 2 != 0);
-    });
-    fn("\\ifx", [](MacroExpander& e, const Token&) {
-        const Token a = rawNonSpace(e);
-        const Token b = rawNonSpace(e);
-        return branch(e, sameMeaning(e, a, b));
-    });
-    fn("\\if", [](MacroExpander& e, const Token&) {
-        e.skipSpaces();
-        const Token a = e.pop();
-        e.skipSpaces();
-        const Token b = e.pop();
-        const bool c =
-            (a.isControl() && b.isControl()) || (!a.isControl() && !b.isControl() && a.text == b.text);
-        return branch(e, c);
-    });
-    fn("\\ifdefined", [](MacroExpander& e, const Token&) {
-        const Token a = rawNonSpace(e);
-        return branch(e, a.isControl() && (e.table()[a.text].isValid() || e.isDefined(a.text)));
-    });
-    fn("\\ifcsname", [](MacroExpander& e, const Token&) {
-        QString name = QStringLiteral("\\");
-        for (Token t = e.pop(); !t.isEof() && t.text != u"\\endcsname"; t = e.pop()) name += t.text;
-        return branch(e, e.table()[name].isValid() || e.isDefined(name));
-    });
-    fn("\\ifmmode", [](MacroExpander& e, const Token&) { return branch(e, e.mode == Mode::math); });
-    fn("\\ifcase", [](MacroExpander& e, const Token&) {
-        TexScanner s(e);
-        const qint64 n = s.scanInt().value_or(0);
-        if (n == 0) {
-            ++e.openConditionals;
-            return TokenList();
-        }
-        const QString end = skipBranch(e, true, n > 1000000 ? 1000000 : int(n));
-        if (end == u"\\or" || end == u"\\else") ++e.openConditionals;
-        return TokenList();
-    });
-    fn("\\newif", [](MacroExpander& e, const Token&) {
-        const Token t = rawNonSpace(e);
-        if (!t.isControl() || !t.text.startsWith(u"\\if") || t.text.size() <= 3) return TokenList();
-        const QString base = t.text.mid(3);
-        const QString name = t.text;
-        e.table().set(name, e.table()[QStringLiteral("\\iffalse")]);
-        e.table().set(QStringLiteral("\\") + base + QStringLiteral("true"),
-                      Macro::function([name](MacroExpander& x, const Token&) {
-                          x.table().set(name, x.table()[QStringLiteral("\\iftrue")]);
-                          return TokenList();
-                      }));
-        e.table().set(QStringLiteral("\\") + base + QStringLiteral("false"),
-                      Macro::function([name](MacroExpander& x, const Token&) {
-                          x.table().set(name, x.table()[QStringLiteral("\\iffalse")]);
-                          return TokenList();
-                      }));
-        return TokenList();
-    });
-
-    // \loop ... \repeat, the plain TeX way: \iterate runs the body while its final test holds.
-    fn("\\loop", [](MacroExpander& e, const Token& t) {
-        TokenList body;
-        int depth = 0;
-        for (Token x = e.popRaw(); !x.isEof(); x = e.popRaw()) {
-            if (x.isChar(u'{')) ++depth;
-            if (x.isChar(u'}')) --depth;
-            if (depth <= 0 && x.kind == TokenKind::controlWord && x.text == u"\\repeat") break;
-            body.push_back(std::move(x));
-        }
-        auto cw = [&](const char* n) {
-            return Token(TokenKind::controlWord, QString::fromLatin1(n), t.span);
-        };
-        auto ch = [&](char c) { return Token(TokenKind::character, QString(QChar(c)), t.span); };
-        TokenList out = {cw("\\def"), cw("\\iterate"), ch('{')};
-        out.insert(out.end(), body.begin(), body.end());
-        for (const Token& x : {cw("\\relax"), cw("\\expandafter"), cw("\\iterate"), cw("\\fi"), ch('}'),
-                               cw("\\iterate"), cw("\\let"), cw("\\iterate"), cw("\\relax")})
-            out.push_back(x);
-        return out;
-    });
+    addConditionals(m);
 
     // Names and strings.
     fn("\\csname", [](MacroExpander& e, const Token& t) {
-        QString name = QStringLiteral("\\");
-        for (Token x = e.pop(); !x.isEof() && x.text != u"\\endcsname"; x = e.pop())
-            if (!x.isControl()) name += x.text;
-        if (!e.table()[name].isValid() && !e.isDefined(name))
-            e.table().set(name, Macro::let(Token(TokenKind::controlWord, QStringLiteral("\\relax"), t.span)));
-        return TokenList{Token(name.size() == 2 && !Lexer::isLetter(name[1].unicode())
-                                   ? TokenKind::controlSymbol
-                                   : TokenKind::controlWord,
-                               name, t.span)};
+        const auto name = csnameText(e);
+        if (!name) return TokenList();
+        if (!definedName(e, *name))
+            e.table().set(*name,
+                          Macro::let(Token(TokenKind::controlWord, QStringLiteral("\\relax"), t.span)));
+        return TokenList{Token(TokenKind::controlWord, *name, t.span)};
     });
-    fn("\\endcsname", [](MacroExpander&, const Token&) { return TokenList(); });
-    fn("\\string", [](MacroExpander& e, const Token& t) {
+    fn("\\endcsname", [](MacroExpander& e, const Token& t) {
+        e.report(QStringLiteral("extraEndcsname"), QStringLiteral("Extra \\endcsname"), t.span);
+        return TokenList();
+    });
+    fn("\\string", [](MacroExpander& e, const Token&) {
         const Token x = e.popRaw();
-        TokenList out;
-        for (QChar c : x.text) out.emplace_back(TokenKind::character, QString(c), t.span);
-        return out;
+        if (x.isEof()) return TokenList();
+        return stringTokens(x.isSpace() ? QStringLiteral(" ") : x.text, x.span);
+    });
+    fn("\\detokenize", [](MacroExpander& e, const Token& t) {
+        return stringTokens(tokensText(e.readArgument().tokens), t.span);
+    });
+    fn("\\unexpanded", [](MacroExpander& e, const Token&) {
+        TokenList tokens = e.readArgument().tokens;
+        // Inside an \edef the marks keep the tokens unexpanded; the \edef removes them again.
+        if (e.inEdef)
+            for (Token& x : tokens)
+                if (e.isExpandable(x)) x.noexpand = true;
+        return tokens;
     });
     auto caseChange = [](bool upper) {
         return [upper](MacroExpander& e, const Token&) {
             TokenList tokens = e.readArgument().tokens;
             for (Token& x : tokens)
-                if (x.kind == TokenKind::character) x.text = upper ? x.text.toUpper() : x.text.toLower();
+                if (x.kind == TokenKind::character && !x.noexpand)
+                    x.text = upper ? x.text.toUpper() : x.text.toLower();
             return tokens;
         };
     };
     fn("\\uppercase", caseChange(true));
     fn("\\lowercase", caseChange(false));
+    fn("\\MakeUppercase", caseChange(true));
+    fn("\\MakeLowercase", caseChange(false));
+    fn("\\ignorespaces", [](MacroExpander& e, const Token&) {
+        e.skipSpaces();
+        return TokenList();
+    });
+
+    // The plain TeX loop: \loop<body>\repeat runs the body while the conditional it ends with holds;
+    // \repeat is \fi.
+    m.set(QStringLiteral("\\loop"),
+          Macro::parse(QStringLiteral("\\def\\body{#1}\\iterate"), 1, std::nullopt,
+                       std::vector<TokenList>{{}, lexText(QStringLiteral("\\repeat"))}));
+    m.set(QStringLiteral("\\iterate"),
+          Macro::parse(QStringLiteral("\\body \\let\\next\\iterate \\else\\let\\next\\relax\\fi \\next")));
+    m.set(QStringLiteral("\\mathpalette"),
+          Macro::parse(
+              QStringLiteral("\\mathchoice{#1\\displaystyle{#2}}{#1\\textstyle{#2}}{#1\\scriptstyle{#2}}"
+                             "{#1\\scriptscriptstyle{#2}}"),
+              2));
 
     // LaTeX counters.
     fn("\\newcounter", [](MacroExpander& e, const Token& t) {

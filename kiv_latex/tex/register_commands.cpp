@@ -114,12 +114,27 @@ void defineNumbered(MacroExpander& e, const QString& primitive, RegisterKind kin
     afterAssignment(e);
 }
 
-TokenList charTokens(const QString& text, SourceSpan span) {
-    TokenList out;
-    for (QChar c : text)
-        out.push_back(c == u' ' ? Token(TokenKind::space, QStringLiteral(" "), span)
-                                : Token(TokenKind::character, QString(c), span));
-    return out;
+// \the: the value of the register or internal quantity that follows, as string tokens (a token
+// register as its tokens); nothing, reported, when there is none.
+TokenList theValue(MacroExpander& e, const Token& the) {
+    if (cutOff(e)) return {};
+    const Token next = e.peek();
+    TexScanner s(e);
+    if (auto ref = s.registerFor(next)) {
+        const RegisterValue v = registerValue(e.table(), *ref);
+        if (auto* toks = std::get_if<TokenList>(&v)) return *toks;
+        return stringTokens(registerText(v, ref->kind), the.span);
+    }
+    const ScanValue v = s.internal();
+    if (auto* i = std::get_if<qint64>(&v)) return stringTokens(QString::number(*i), the.span);
+    if (auto* l = std::get_if<TexLength>(&v)) return stringTokens(l->toTex(), the.span);
+    if (auto* g = std::get_if<TexGlue>(&v)) return stringTokens(g->toTex(), the.span);
+    if (auto* k = std::get_if<TokenList>(&v)) return *k;
+    e.report(QStringLiteral("invalidThe"),
+             QStringLiteral("You can't use %1 after \\the")
+                 .arg(next.isEof() ? QStringLiteral("the end") : next.text),
+             next.span);
+    return {};
 }
 
 QString roman(qint64 n) {
@@ -203,27 +218,14 @@ void addRegisterPrimitives(MacroMap& m) {
 void addExpansionPrimitives(MacroMap& m) {
     // Prefixes that change nothing here.
     for (const char* p : {"\\long", "\\outer", "\\protected"}) m.set(p, Macro::fromTokens({}, 0));
-    m.set("\\the", Macro::function([](MacroExpander& e, const Token& t) {
-              e.skipSpaces();
-              const Token next = e.peek();
-              TexScanner s(e);
-              if (next.isControl()) {
-                  if (auto ref = s.registerFor(next)) {
-                      const RegisterValue v = registerValue(e.table(), *ref);
-                      if (auto* toks = std::get_if<TokenList>(&v)) return *toks;
-                      return charTokens(registerText(v, ref->kind), t.span);
-                  }
-              }
-              const ScanValue v = s.internal();
-              if (auto* i = std::get_if<qint64>(&v)) return charTokens(QString::number(*i), t.span);
-              if (auto* l = std::get_if<TexLength>(&v)) return charTokens(l->toTex(), t.span);
-              if (auto* g = std::get_if<TexGlue>(&v)) return charTokens(g->toTex(), t.span);
-              if (auto* k = std::get_if<TokenList>(&v)) return *k;
+    m.set("\\the", Macro::function(theValue));
+    m.set("\\showthe", Macro::function([](MacroExpander& e, const Token& t) {
+              theValue(e, t);
               return TokenList{};
           }));
     m.set("\\number", Macro::function([](MacroExpander& e, const Token& t) {
               TexScanner s(e);
-              return charTokens(QString::number(s.scanInt().value_or(0)), t.span);
+              return stringTokens(QString::number(s.scanInt().value_or(0)), t.span);
           }));
     m.set("\\romannumeral", Macro::function([](MacroExpander& e, const Token& t) {
               TexScanner s(e);
@@ -234,7 +236,7 @@ void addExpansionPrimitives(MacroMap& m) {
                            t.span);
                   return TokenList{};
               }
-              return n > 0 ? charTokens(roman(n), t.span) : TokenList{};
+              return n > 0 ? stringTokens(roman(n), t.span) : TokenList{};
           }));
     m.set("\\afterassignment", Macro::function([](MacroExpander& e, const Token&) {
               const Token next = e.popRaw();

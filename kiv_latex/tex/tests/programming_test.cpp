@@ -1,0 +1,296 @@
+// Conditionals and the primitives that build names and texts from tokens.
+#include <gtest/gtest.h>
+
+#include "kiv_latex/tex/parse_latex.h"
+#include "kiv_latex/tex/primitives_p.h"
+#include "kiv_latex/tex/tests/tex_fixture.h"
+
+using namespace tovik::latex;
+using tovik::latex::testing::Tex;
+
+namespace {
+
+struct Case {
+    const char* src;
+    const char* out;
+    const char* code = nullptr;  // the one diagnostic expected, or none at all
+};
+
+void run(const std::vector<Case>& cases, Mode mode = Mode::math) {
+    for (const Case& c : cases) {
+        Tex tex(QString::fromUtf8(c.src));
+        tex.e->mode = mode;
+        EXPECT_EQ(tex.expandAll(), QString::fromUtf8(c.out)) << c.src;
+        if (c.code) {
+            EXPECT_TRUE(tex.has(c.code)) << c.src;
+        } else {
+            EXPECT_TRUE(tex.diags.empty())
+                << c.src << ": " << (tex.diags.empty() ? "" : tex.diags[0].code.toStdString());
+        }
+    }
+}
+
+TokenList expanded(Tex& tex) {
+    TokenList out;
+    for (Token t = tex.e->pop(); !t.isEof(); t = tex.e->pop()) out.push_back(t);
+    return out;
+}
+
+}  // namespace
+
+TEST(Conditionals, TestsAndBranches) {
+    run({
+        {"\\ifnum 3<5 a\\else b\\fi", "a"},
+        {"\\ifnum 3>5 a\\else b\\fi", "b"},
+        {"\\ifnum 1 2 a\\else b\\fi", "b", "missingRelation"},
+        {"\\ifnum 1=", ""},  // the input ends: "=" is taken silently
+        {"\\ifdim 1pt=1.00001pt a\\else b\\fi", "a"},
+        {"\\ifdim 1em=10pt a\\else b\\fi", "a"},
+        {"\\ifdim 1pt<1.00001pt a\\else b\\fi", "b"},
+        {"\\ifodd 3 a\\else b\\fi", "a"},
+        {"\\ifodd 4 a\\else b\\fi", "b"},
+        {"\\iffalse \\ifnum1=1 x\\fi y\\else z\\fi", "z"},
+        {"\\ifcase 2 a\\or b\\or c\\else d\\fi", "c"},
+        {"\\ifcase 0 a\\or b\\fi", "a"},
+        {"\\ifcase 5 a\\or b\\or c\\else d\\fi", "d"},
+        {"\\ifcase -1 a\\or b\\fi", ""},
+        {"\\ifcase 1 \\ifcase 0 x\\or y\\fi\\or b\\fi", "b"},
+        {"\\ifvmode a\\else b\\fi\\ifinner c\\else d\\fi\\ifvoid0 e\\fi", "bde"},
+        {"\\ifmmode m\\else t\\fi\\ifhmode h\\fi", "m"},
+        {"\\ifx aa x\\else y\\fi", " x"},
+        {"\\unless\\ifx aa x\\else y\\fi", "y"},
+        {"\\unless\\ifnum 1>2 x\\fi", "x"},
+        {"\\if\\alpha\\beta x\\fi", "x"},
+        {"\\if ab x\\else y\\fi", "y"},
+        {"\\ifcat a1 x\\else y\\fi", "y"},
+        {"\\ifcat ab x\\else y\\fi", " x"},
+        {"\\ifcat\\noexpand\\alpha\\relax x\\fi", "x"},
+        {"\\ifdefined\\def x\\fi", "x"},
+        {"\\ifdefined x y\\fi", " y"},
+        {"\\ifdefined\\undefinedname x\\else y\\fi", "y"},
+        {"\\ifdefined", ""},
+        {"\\ifcsname def\\endcsname x\\fi\\ifdefined\\zz\\else n\\fi", "xn"},
+        {"\\ifcsname zz\\endcsname x\\else y\\fi\\ifdefined\\zz\\else n\\fi", "yn"},
+        // A \fi inside a macro body used in a skipped branch does not end the skip.
+        {"\\def\\m{\\fi}\\iffalse\\m x\\fi y", "y"},
+        // A \let copy of \fi closes a skipped conditional.
+        {"\\let\\endif\\fi \\iffalse x\\endif y", "y"},
+    });
+    // \ifmmode and \ifhmode follow the expander's mode.
+    run({{"\\ifmmode m\\else t\\fi\\ifhmode h\\fi", "th"}}, Mode::text);
+}
+
+TEST(Conditionals, MeaningsForIfx) {
+    run({
+        {"\\ifx\\a\\b x\\else y\\fi", "x"},
+        {"\\let\\a=x\\let\\b=x\\ifx\\a\\b x\\else y\\fi", "x"},
+        {"\\let\\a=x\\ifx\\a x t\\else f\\fi", " t"},
+        {"\\def\\a{x}\\def\\b{x}\\ifx\\a\\b x\\else y\\fi", "x"},
+        {"\\def\\a#1{x}\\def\\b{x}\\ifx\\a\\b x\\else y\\fi", "y"},
+        {"\\def\\a{x}\\def\\b{y}\\ifx\\a\\b x\\else y\\fi", "y"},
+        {"\\let\\a\\relax\\let\\b\\relax\\ifx\\a\\b x\\fi", "x"},
+        {"\\ifx\\frac\\frac x\\fi", "x"},
+        {"\\ifx\\jot\\jot x\\fi\\ifx\\jot\\a x\\else y\\fi", "xy"},
+    });
+}
+
+TEST(Conditionals, UnbalancedAndInvalid) {
+    run({
+        {"\\fi", "", "extraFi"},
+        {"\\else", "", "extraElse"},
+        {"\\or", "", "extraElse"},
+        {"\\unless\\relax", "\\relax ", "invalidUnless"},
+        {"\\unless\\ifcase 0 a\\fi", "a", "invalidUnless"},
+        {"\\newif\\foo", "", "invalidDefinition"},
+        {"\\iffalse x", ""},  // skipped to the end: silent
+        {"\\iftrue x", "x"},  // left open: silent
+    });
+    Tex extra("\\or");
+    expanded(extra);
+    ASSERT_EQ(extra.diags.size(), 1u);
+    EXPECT_EQ(extra.diags[0].message, "Extra \\or");
+    EXPECT_EQ(extra.diags[0].severity, Severity::warning);
+    Tex repeat("\\repeat");
+    expanded(repeat);
+    ASSERT_EQ(repeat.diags.size(), 1u);
+    EXPECT_EQ(repeat.diags[0].message, "Extra \\repeat");
+    Tex rel("\\ifnum 1 2 \\fi");
+    expanded(rel);
+    ASSERT_EQ(rel.diags.size(), 1u);
+    EXPECT_EQ(rel.diags[0].message, "Missing = inserted for \\ifnum");
+    EXPECT_EQ(rel.diags[0].span.start, 9);
+}
+
+TEST(Conditionals, NewifFlagsAreGlobal) {
+    run({
+        {"\\newif\\iffoo \\footrue \\iffoo yes\\fi", "yes"},
+        {"\\newif\\iffoo \\iffoo yes\\else no\\fi", "no"},
+        {"{\\newif\\iffoo \\footrue}\\iffoo yes\\fi", "{}yes"},
+        // A flag nests like any conditional while skipping.
+        {"\\newif\\iffoo \\iffalse \\iffoo a\\fi b\\else c\\fi", "c"},
+    });
+}
+
+TEST(Primitives, NamesAndStrings) {
+    run({
+        {"\\csname zz\\endcsname\\ifx\\zz\\relax r\\fi", "\\relax r"},
+        {"\\def\\n{ph}\\def\\alpha{A}\\csname al\\n a\\endcsname", "A"},
+        {"\\csname zz\\relax y\\endcsname", "\\relax \\relax y", "extraEndcsname"},
+        {"\\endcsname", "", "extraEndcsname"},
+        {"\\number 007", "7"},
+        {"\\number-12", "-12"},
+        {"\\romannumeral 14", "xiv"},
+        {"\\romannumeral 0", ""},
+        {"\\uppercase{a\\alpha b}", "A\\alpha B"},
+        {"\\MakeUppercase{ab}\\MakeLowercase{CD}\\lowercase{E}", "ABcde"},
+        {"\\ignorespaces   x", "x"},
+        {"\\def\\s{ }\\ignorespaces\\s\\s x", "x"},
+        {"\\mathpalette\\f{x}",
+         "\\mathchoice {\\f \\displaystyle {x}}{\\f \\textstyle {x}}{\\f \\scriptstyle {x}}{\\f "
+         "\\scriptscriptstyle {x}}"},
+        {"\\loop x\\repeat", "x\\relax ", "extraElse"},  // no conditional: one round, then the stray \else
+    });
+    Tex missing("\\csname zz\\relax y\\endcsname");
+    expanded(missing);
+    ASSERT_EQ(missing.diags.size(), 2u);
+    EXPECT_EQ(missing.diags[0].code, "missingEndcsname");
+    EXPECT_EQ(missing.diags[0].message, "Missing \\endcsname inserted");
+    EXPECT_EQ(missing.diags[0].span.start, 10);
+    // The space is kept in the name.
+    Tex spaced("\\csname x y\\endcsname");
+    spaced.e->expandOnce();
+    const Token s = spaced.e->popRaw();
+    EXPECT_EQ(s.text, "\\x y");
+    EXPECT_EQ(s.kind, TokenKind::controlWord);
+    // A command still being typed at the end gives nothing, silently.
+    run({{"\\csname ab\\fr", ""}, {"\\csname ab", ""}});
+}
+
+TEST(Primitives, StringTokensAreOfCategoryOther) {
+    Tex str("\\string\\frac");
+    const TokenList s = expanded(str);
+    ASSERT_EQ(s.size(), 5u);
+    EXPECT_EQ(s[0].text, "\\");
+    EXPECT_TRUE(s[0].noexpand);
+    EXPECT_EQ(s[1].text, "f");
+    EXPECT_FALSE(s[1].noexpand);
+    EXPECT_EQ(s[0].span.start, 7);  // the span of the token \string took
+
+    Tex det("\\detokenize{\\alpha x{}}");
+    const TokenList d = expanded(det);
+    EXPECT_EQ(tokensText(d), "\\alpha x{}");
+    ASSERT_EQ(d.size(), 10u);
+    EXPECT_TRUE(d[6].isSpace());
+    EXPECT_TRUE(d[8].noexpand);  // "{": no group
+    EXPECT_EQ(d[0].span.start, 0);
+
+    const TokenList u = stringTokens(QStringLiteral("a\U0001D400~"), {1, 2});
+    ASSERT_EQ(u.size(), 3u);
+    EXPECT_EQ(u[1].text, QStringLiteral("\U0001D400"));
+    EXPECT_TRUE(u[2].noexpand);
+    run({{"\\string", ""}, {"\\string~", "~"}});
+}
+
+TEST(Primitives, UnexpandedInsideEdef) {
+    run({
+        {"\\def\\a{x}\\edef\\b{\\a\\unexpanded{\\a}}\\def\\a{y}\\b", "xy"},
+        {"\\def\\a{x}\\unexpanded{\\a}", "x"},
+        {"\\def\\a{x}\\edef\\b{\\noexpand\\a}\\def\\a{z}\\b", "z"},
+    });
+}
+
+TEST(Primitives, TheAndShowthe) {
+    run({
+        {"\\the\\jot", "3.0pt"},
+        {"\\the\\medskipamount", "6.0pt plus 2.0pt minus 2.0pt"},
+        {"\\the\\thinmuskip", "3.0mu"},
+        {"\\the\\numexpr 2*3\\relax", "6"},
+        {"\\showthe\\jot", ""},
+        {"\\the", ""},
+        {"\\the\\fra", "\\fra "},  // still being typed
+        {"\\the x", "x", "invalidThe"},
+    });
+    Tex x("\\the x");
+    expanded(x);
+    ASSERT_EQ(x.diags.size(), 1u);
+    EXPECT_EQ(x.diags[0].message, "You can't use x after \\the");
+    Tex end("\\def\\e{}\\the\\e ");
+    expanded(end);
+    ASSERT_EQ(end.diags.size(), 1u);
+    EXPECT_EQ(end.diags[0].message, "You can't use the end after \\the");
+}
+
+TEST(Primitives, PrimitiveMapNames) {
+    const MacroMapPtr t = texMacros();
+    for (const char* n : {"\\fi",
+                          "\\else",
+                          "\\or",
+                          "\\ifcase",
+                          "\\iftrue",
+                          "\\iffalse",
+                          "\\ifnum",
+                          "\\ifdim",
+                          "\\ifodd",
+                          "\\ifmmode",
+                          "\\ifhmode",
+                          "\\ifvmode",
+                          "\\ifinner",
+                          "\\ifvoid",
+                          "\\ifx",
+                          "\\if",
+                          "\\ifcat",
+                          "\\ifdefined",
+                          "\\ifcsname",
+                          "\\unless",
+                          "\\newif",
+                          "\\csname",
+                          "\\endcsname",
+                          "\\string",
+                          "\\detokenize",
+                          "\\unexpanded",
+                          "\\number",
+                          "\\romannumeral",
+                          "\\the",
+                          "\\showthe",
+                          "\\uppercase",
+                          "\\lowercase",
+                          "\\MakeUppercase",
+                          "\\MakeLowercase",
+                          "\\ignorespaces",
+                          "\\loop",
+                          "\\iterate",
+                          "\\repeat",
+                          "\\mathpalette"})
+        EXPECT_TRUE(t->contains(QString::fromLatin1(n))) << n;
+    EXPECT_TRUE(t->value("\\repeat").sameAs(t->value("\\fi")));
+    EXPECT_FALSE(t->value("\\else").sameAs(t->value("\\or")));
+}
+
+TEST(Primitives, ThroughTheParser) {
+    // Parser commands count as defined; registers are assigned on the way.
+    struct Case {
+        const char* src;
+        const char* dump;
+    };
+    const Case cases[] = {
+        {"\\ifdefined\\frac a\\fi\\ifdefined\\nosuch b\\else c\\fi\\ifcsname frac\\endcsname d\\fi",
+         "(row (sym text=\"a\" atom=\"ord\") (sym text=\"c\" atom=\"ord\") (sym text=\"d\" atom=\"ord\"))"},
+        {"\\csname alpha\\endcsname", "(row (sym text=\"α\" atom=\"ord\" cmd=\"\\\\alpha\"))"},
+        {"\\count3=7 \\the\\count3", "(row (sym text=\"7\" atom=\"ord\"))"},
+        {"\\count0=0 \\loop\\advance\\count0 by1 x\\ifnum\\count0<3 \\repeat",
+         "(row (sym text=\"x\" atom=\"ord\") (sym text=\"x\" atom=\"ord\") (sym text=\"x\" atom=\"ord\"))"},
+        // \csname leaves \relax behind, and a \let copy of a command means that command.
+        {"\\csname zz\\endcsname\\ifx\\zz\\relax r\\fi\\let\\f\\frac\\ifx\\f\\frac s\\fi\\ifx\\f\\relax "
+         "t\\fi",
+         "(row (sym text=\"r\" atom=\"ord\") (sym text=\"s\" atom=\"ord\"))"},
+        {"\\let\\a\\undefinedname \\ifx\\a\\alsoundefined u\\fi", "(row (sym text=\"u\" atom=\"ord\"))"},
+        // The \relax that \csname leaves behind lasts to the end of the group.
+        {"{\\csname zz\\endcsname}\\ifdefined\\zz d\\else u\\fi",
+         "(row (row braced) (sym text=\"u\" atom=\"ord\"))"},
+    };
+    for (const Case& c : cases) {
+        const ParseResult r = parseLatex(QString::fromUtf8(c.src));
+        EXPECT_EQ(r.tree().dump(r.root()), QString::fromUtf8(c.dump)) << c.src;
+        EXPECT_TRUE(r.diagnostics().empty()) << c.src;
+    }
+}
