@@ -308,7 +308,8 @@ NodeId bodyOf(const Node& n) {
 }
 
 // A row of blanks only (spaces and empty rows), dropped where the environment drops blank rows.
-bool isBlankCell(const LatexParser& p, NodeId cell) {
+bool isBlankCell(LatexParser& p, NodeId cell) {
+    if (!p.tree().contains(cell)) return false;
     const Node& n = p.node(cell);
     if (n.kind != NodeKind::row) return false;
     for (const auto& [slot, c] : n.childSlots) {
@@ -351,7 +352,8 @@ PropValue arrayStretch(LatexParser& p, const Token& t) {
 
 }  // namespace
 
-bool isEmptyCell(const LatexParser& p, NodeId cell) {
+bool isEmptyCell(LatexParser& p, NodeId cell) {
+    if (!p.tree().contains(cell)) return false;
     const Node& n = p.node(cell);
     if (n.kind != NodeKind::row) return false;
     if (n.childSlots.empty()) return true;
@@ -359,7 +361,7 @@ bool isEmptyCell(const LatexParser& p, NodeId cell) {
     const Node& g = p.node(n.childSlots[0].second);
     if (g.kind != NodeKind::textgroup) return false;
     const NodeId b = bodyOf(g);
-    if (b == kNoNode) return true;
+    if (!p.tree().contains(b)) return true;
     for (const auto& [slot, c] : p.node(b).childSlots) {
         const Node& k = p.node(c);
         if (k.kind == NodeKind::space && !isFill(k)) continue;
@@ -370,9 +372,11 @@ bool isEmptyCell(const LatexParser& p, NodeId cell) {
 }
 
 NodeId trimText(LatexParser& p, NodeId rowId) {
+    if (!p.tree().contains(rowId) || p.node(rowId).kind != NodeKind::row) return rowId;
     const Node& row = p.node(rowId);
     const SourceSpan span = row.span;
-    const bool braced = std::get<bool>(propOf(row, u"braced"));
+    const PropValue bracedProp = propOf(row, u"braced");
+    const bool braced = std::holds_alternative<bool>(bracedProp) && std::get<bool>(bracedProp);
     std::vector<NodeId> kids = p.rowChildren(rowId);
     auto isPlainSpace = [&](NodeId id) {
         const Node& n = p.node(id);
@@ -405,7 +409,7 @@ NodeId trimText(LatexParser& p, NodeId rowId) {
     if (kids.size() == 1) {
         const Node& only = p.node(kids[0]);
         const NodeId b = bodyOf(only);
-        if ((only.kind == NodeKind::font || only.kind == NodeKind::color) && b != kNoNode &&
+        if ((only.kind == NodeKind::font || only.kind == NodeKind::color) && p.tree().contains(b) &&
             p.node(b).kind == NodeKind::row) {
             Node copy = only;
             copy.childSlots[0].second = trimText(p, b);

@@ -63,8 +63,16 @@ NodeId plainArrayCommand(LatexParser& p, const Token& t) {
     if (t.text != u"\\eqalignno" && t.text != u"\\leqalignno") return built;
     const Node& a = p.node(built);
     if (a.kind != NodeKind::array || !a.array) return built;
-    // The third cell of a row is its equation number.
+    // Copied out first: adding nodes below moves the tree's storage.
     ArrayBody body = *a.array;
+    PropValue env, kind, incomplete;
+    for (const auto& [k, v] : a.props) {
+        if (k == u"env") env = v;
+        if (k == u"kind") kind = v;
+        if (k == u"incomplete") incomplete = v;
+    }
+    const SourceSpan span = a.span;
+    // The third cell of a row is its equation number.
     for (ArrayRow& r : body.rows) {
         if (r.cells.size() <= 2) continue;
         const NodeId third = r.cells[2];
@@ -75,13 +83,6 @@ NodeId plainArrayCommand(LatexParser& p, const Token& t) {
         r.cells.resize(2);
         r.numbered = false;
     }
-    PropValue env, kind, incomplete;
-    for (const auto& [k, v] : a.props) {
-        if (k == u"env") env = v;
-        if (k == u"kind") kind = v;
-        if (k == u"incomplete") incomplete = v;
-    }
-    const SourceSpan span = a.span;
     std::vector<std::pair<QString, PropValue>> props = {
         {QStringLiteral("env"), env},         {QStringLiteral("kind"), kind},
         {QStringLiteral("cols"), PropValue()}, {QStringLiteral("left"), PropValue()},

@@ -22,7 +22,7 @@ std::vector<ColumnSpec> resolveFlexibleColumns(const std::vector<ColumnSpec>& co
 void limitSpans(LatexParser& p, std::vector<ArrayRow>& rows, int columnCount);
 // A text cell's row without the blanks at its ends.
 NodeId trimText(LatexParser& p, NodeId row);
-bool isEmptyCell(const LatexParser& p, NodeId cell);
+bool isEmptyCell(LatexParser& p, NodeId cell);
 // Puts the code in front of the end of the cell being read.
 void insertBeforeCellEnd(LatexParser& p, const QString& code);
 

@@ -117,7 +117,8 @@ struct Span {
     NodeId row = kNoNode;
 };
 
-Span spanningCell(const LatexParser& p, NodeId cell) {
+Span spanningCell(LatexParser& p, NodeId cell) {
+    if (!p.tree().contains(cell)) return {};
     const Node& n = p.node(cell);
     if (n.kind == NodeKind::multicolumn) return {cell, kNoNode};
     if (n.kind == NodeKind::row && n.childSlots.size() == 1 &&
@@ -229,7 +230,7 @@ void limitSpans(LatexParser& p, std::vector<ArrayRow>& rows, int columnCount) {
                 continue;
             }
             const NodeId bodyId = mc.childSlots.empty() ? kNoNode : mc.childSlots[0].second;
-            const bool dots = bodyId != kNoNode && p.node(bodyId).kind == NodeKind::space &&
+            const bool dots = p.tree().contains(bodyId) && p.node(bodyId).kind == NodeKind::space &&
                               textProp(p.node(bodyId), "cmd") == u"\\hdotsfor";
             p.error(QStringLiteral("multicolumnTooWide"),
                     QStringLiteral("%1 spans %2 columns; the array has %3 left")

@@ -107,7 +107,7 @@ TEST(Environments, DumpTable) {
         {R"~(\pmatrix{a&b\cr c&d})~",
          R"~((row (array env="\\pmatrix" kind="matrix" left="(" right=")" (tr (row (sym text="a" atom="ord")) (row (sym text="b" atom="ord"))) (tr (row (sym text="c" atom="ord")) (row (sym text="d" atom="ord"))))))~"},
         {R"~(\eqalignno{a&=b&(1)\cr c&=d\cr})~",
-         R"~((row (array (tr (row (sym text="a" atom="ord")) (row (sym text="=" atom="rel") (sym text="b" atom="ord")) tag:(tag starred (row braced (row (row (sym text="(" atom="open") (sym text="1" atom="ord") (sym text=")" atom="close")))))) (tr (row (sym text="c" atom="ord")) (row (sym text="=" atom="rel") (sym text="d" atom="ord"))))))~"},
+         R"~((row (array env="\\eqalignno" kind="aligned" (tr (row (sym text="a" atom="ord")) (row (sym text="=" atom="rel") (sym text="b" atom="ord")) tag:(tag starred (row braced (row (row (sym text="(" atom="open") (sym text="1" atom="ord") (sym text=")" atom="close")))))) (tr (row (sym text="c" atom="ord")) (row (sym text="=" atom="rel") (sym text="d" atom="ord"))))))~"},
         {R"~(\leqalignno{a&=b&(1)\cr})~",
          R"~((row (array env="\\leqalignno" kind="aligned" (tr (row (sym text="a" atom="ord")) (row (sym text="=" atom="rel") (sym text="b" atom="ord")) tag:(tag starred left (row braced (row (row (sym text="(" atom="open") (sym text="1" atom="ord") (sym text=")" atom="close")))))))))~"},
         {R"~(\oalign{a\cr b})~",
