@@ -236,7 +236,7 @@ NodeId LatexParser::nextEquationTag(int offset) {
         try {
             const TokenList out = x_->expandTokens(
                 {Token(TokenKind::controlWord, QStringLiteral("\\theequation"), {offset, offset})});
-            const QString t = argumentText(out).trimmed();
+            const QString t = tokenText(out).trimmed();
             if (!t.isEmpty() && !table_[QStringLiteral("\\theequation")].isValid())
                 text = t;
             else if (!t.isEmpty() && t != u"\\theequation")
