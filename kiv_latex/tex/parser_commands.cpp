@@ -184,17 +184,13 @@ NodeId hFrac(LatexParser& p, const Token& t) {
 }
 
 NodeId hCfrac(LatexParser& p, const Token& t) {
-    QString align;
-    if (auto o = p.rawStringArg(true)) {
-        const QString a = o->trimmed();
-        if (a == u"l" || a == u"r")
-            align = a;
-        else if (a != u"c" && !a.isEmpty())
-            p.error(QStringLiteral("invalidAlign"), QStringLiteral("\\cfrac alignment must be l, c or r"),
-                    t.span);
-    }
+    const QString a = p.rawStringArg(true).value_or(QString()).trimmed();
     const NodeId num = p.mathArgument(t);
     const NodeId den = p.mathArgument(t);
+    // Reported after the arguments, so that their own reports come first.
+    if (!a.isEmpty() && a != u"l" && a != u"c" && a != u"r")
+        p.error(QStringLiteral("invalidAlign"), QStringLiteral("\\cfrac alignment must be l, c or r"), t.span);
+    const QString align = a == u"l" || a == u"r" ? a : QString();
     return p.add(nodes::frac(num, den, p.through(t, den), true, std::nullopt, QString(), QString(),
                              QStringLiteral("display"), true, align));
 }
@@ -243,7 +239,7 @@ NodeId hOperatorname(LatexParser& p, const Token& t) {
         star = true;
     }
     const NodeId body = p.mathArgument(t);
-    return p.add(nodes::op(p.asRow(body), false, star, t.text, p.through(t, body)));
+    return p.add(nodes::op(body, false, star, t.text, p.through(t, body)));
 }
 
 NodeId hMathop(LatexParser& p, const Token& t) {

@@ -24,8 +24,8 @@ void check(const Case& c) {
     ParseOptions o;
     o.allowPartial = false;
     const ParseResult r = parseLatex(QString::fromUtf8(c.input), o);
-    EXPECT_EQ(r.tree().dump(r.root()), QString::fromUtf8(c.dump)) << c.input;
-    EXPECT_EQ(codesOf(r), QString::fromUtf8(c.codes)) << c.input;
+    EXPECT_EQ(r.tree().dump(r.root()).toStdString(), c.dump) << c.input;
+    EXPECT_EQ(codesOf(r).toStdString(), c.codes) << c.input;
 }
 
 #define SYM(t) "(sym text=\"" t "\" atom=\"ord\")"
@@ -62,6 +62,11 @@ TEST(ParserBoxes, OperatorsRadicalsAndStyles) {
         {"\\smashoperator{x}", "(row (row " SYM("x") "))"},
         {"\\leftroot{-2}\\uproot{abc}",
          "(row (space width=-2mu cmd=\"\\\\leftroot\") (space width=0mu cmd=\"\\\\uproot\"))"},
+        {"\\cfrac[c]{1}{x}", "(row (frac style=\"display\" continued num:" BRACED(SYM("1")) " den:" BRACED(SYM("x")) "))"},
+        {"\\cfrac[q]{1}}",
+         "(row (frac style=\"display\" continued num:" BRACED(SYM("1")) " den:(error code=\"missingArgument\" raw=\"\")) "
+         "(error code=\"extraBrace\" raw=\"}\"))",
+         "missingArgument invalidAlign extraBrace"},
         {"\\cramped{x}", "(row (style cramped " BRACED(SYM("x")) "))"},
         {"\\cramped[\\scriptstyle]{x}", "(row (style style=\"script\" cramped " BRACED(SYM("x")) "))"},
         {"\\skew{3}{\\hat}{A}", "(row (accent accent=\"^\" cmd=\"\\\\hat\" skew=3.0 " BRACED(SYM("A")) "))"},
