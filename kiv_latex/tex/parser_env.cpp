@@ -550,8 +550,7 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
     ArrayBody body;
     bool incompleteNode = false;
     int end = t.span.end;
-    bool done = false;
-    while (!done) {
+    for (;;) {
         ArrayRow row;
         // The first cell's scope opens before the rules are looked for: a definition met while
         // expanding there belongs to that cell.
