@@ -86,6 +86,72 @@ TokenList textTokens(const QString& text, SourceSpan span) {
 
 }  // namespace
 
+namespace {
+
+// \setlength and \addtolength: a value of the register's own kind, assigned locally.
+void setLength(MacroExpander& e, const Token& cmd, bool add) {
+    const auto name = e.readMacroName();
+    const MacroArgument value = e.readArgument();
+    if (!name || e.endReached) return;
+    const auto ref = registerOf(e.table(), name->text);
+    if (!ref) {
+        e.report(QStringLiteral("undefinedLength"),
+                 name->text + QStringLiteral(" is not a length; define it with \\newlength"), name->span);
+        return;
+    }
+    const SourceSpan span{cmd.span.start, std::max(cmd.span.end, value.end)};
+    const RegisterKind kind = ref->kind;
+    std::optional<RegisterValue> v = scanTokens<std::optional<RegisterValue>>(
+        e, value.tokens, span, [kind](TexScanner& s) -> std::optional<RegisterValue> {
+            switch (kind) {
+                case RegisterKind::skip:
+                case RegisterKind::muskip:
+                    if (auto g = s.scanGlue(kind == RegisterKind::muskip)) return RegisterValue(*g);
+                    return std::nullopt;
+                case RegisterKind::dimen:
+                    if (auto d = s.scanDimen()) return RegisterValue(*d);
+                    return std::nullopt;
+                default:
+                    if (auto i = s.scanInt()) return RegisterValue(*i);
+                    return std::nullopt;
+            }
+        });
+    if (!v) return;
+    if (add) {
+        const RegisterValue current = registerValue(e.table(), *ref);
+        if (auto* g = std::get_if<TexGlue>(&*v)) {
+            if (auto* c = std::get_if<TexGlue>(&current)) *g = *c + *g;
+        } else if (auto* l = std::get_if<TexLength>(&*v)) {
+            if (auto* c = std::get_if<TexLength>(&current)) *l = *c + *l;
+        } else if (auto* i = std::get_if<qint64>(&*v)) {
+            if (auto* c = std::get_if<qint64>(&current)) *i = clampTexInt(*c + *i);
+        }
+    }
+    setRegister(e.table(), *ref, std::move(*v));
+    afterAssignment(e);
+}
+
+// \settowidth and its kin: a size estimated from the number of characters and spaces of the text.
+void setToSize(MacroExpander& e, double emPerToken) {
+    const auto name = e.readMacroName();
+    const MacroArgument text = e.readArgument();
+    if (!name || e.endReached) return;
+    const auto ref = registerOf(e.table(), name->text);
+    if (!ref) return;
+    int count = 0;
+    for (const Token& t : text.tokens)
+        if (t.isSpace() || (t.kind == TokenKind::character && !t.isChar(u'{') && !t.isChar(u'}') &&
+                            !t.isChar(u'^') && !t.isChar(u'_') && !t.isChar(u'$')))
+            ++count;
+    const TexLength size = TexLength::of(LengthUnit::em, emPerToken * count);
+    if (ref->kind == RegisterKind::skip || ref->kind == RegisterKind::muskip)
+        setRegister(e.table(), *ref, TexGlue{size});
+    else
+        setRegister(e.table(), *ref, size);
+}
+
+}  // namespace
+
 std::optional<QString> csnameText(MacroExpander& e) {
     QString name = QStringLiteral("\\");
     for (;;) {
@@ -197,6 +263,26 @@ void addProgrammingPrimitives(MacroMap& m) {
               QStringLiteral("\\mathchoice{#1\\displaystyle{#2}}{#1\\textstyle{#2}}{#1\\scriptstyle{#2}}"
                              "{#1\\scriptscriptstyle{#2}}"),
               2));
+
+    // LaTeX lengths.
+    fn("\\setlength", [](MacroExpander& e, const Token& t) {
+        setLength(e, t, false);
+        return TokenList();
+    });
+    fn("\\addtolength", [](MacroExpander& e, const Token& t) {
+        setLength(e, t, true);
+        return TokenList();
+    });
+    const std::pair<const char*, double> estimates[] = {
+        {"\\settowidth", 0.5}, {"\\settoheight", 0.7}, {"\\settodepth", 0.2}, {"\\settototalheight", 0.9}};
+    for (const auto& [name, em] : estimates)
+        fn(name, [em = em](MacroExpander& e, const Token&) {
+            setToSize(e, em);
+            return TokenList();
+        });
+    m.set(QStringLiteral("\\stretch"), Macro::parse(QStringLiteral("0pt plus #1fill"), 1));
+    m.set(QStringLiteral("\\@plus"), Macro::parse(QStringLiteral("plus")));
+    m.set(QStringLiteral("\\@minus"), Macro::parse(QStringLiteral("minus")));
 
     // LaTeX counters.
     fn("\\newcounter", [](MacroExpander& e, const Token& t) {

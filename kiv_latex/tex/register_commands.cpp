@@ -238,6 +238,11 @@ void addExpansionPrimitives(MacroMap& m) {
               }
               return n > 0 ? stringTokens(roman(n), t.span) : TokenList{};
           }));
+    // There are no groups of boxes to run a token after: the token is dropped.
+    m.set("\\aftergroup", Macro::function([](MacroExpander& e, const Token&) {
+              e.popRaw();
+              return TokenList{};
+          }));
     m.set("\\afterassignment", Macro::function([](MacroExpander& e, const Token&) {
               const Token next = e.popRaw();
               if (!next.isEof()) e.afterAssignment = {next};

@@ -294,3 +294,25 @@ TEST(Primitives, ThroughTheParser) {
         EXPECT_TRUE(r.diagnostics().empty()) << c.src;
     }
 }
+
+TEST(Primitives, LengthCommands) {
+    run({
+        {"\\setlength{\\jot}{2pt}\\the\\jot", "2.0pt"},
+        {"\\setlength\\jot{2pt}\\addtolength{\\jot}{1.5pt}\\the\\jot", "3.5pt"},
+        {"\\addtolength{\\medskipamount}{1pt plus 1fil}\\the\\medskipamount",
+         "7.0pt plus 1.0fil minus 2.0pt"},
+        {"\\setlength{\\x}{1pt}", "", "undefinedLength"},
+        {"\\setlength{\\jot}{2pt plus 1pt}\\the\\jot", "2.0pt", "invalidSize"},
+        {"\\setlength{\\jot}", ""},  // cut off: nothing, silently
+        {"\\newlength\\len\\settowidth{\\len}{a b\\alpha}\\the\\len", "15.0pt"},  // 1.5em
+        {"\\newdimen\\d\\settototalheight\\d{xy}\\the\\d", "18.0pt"},
+        {"\\settowidth{\\nolength}{a}", ""},
+        {"\\stretch{2}\\@plus\\@minus", "0pt plus 2fillplusminus"},
+        {"\\aftergroup x y", " y"},
+    });
+    Tex bad("\\setlength{\\x}{1pt}");
+    bad.expandAll();
+    ASSERT_EQ(bad.diags.size(), 1u);
+    EXPECT_EQ(bad.diags[0].message, "\\x is not a length; define it with \\newlength");
+    EXPECT_EQ(bad.diags[0].span.start, 11);
+}
