@@ -12,76 +12,126 @@ namespace tovik::latex {
 namespace {
 
 QString counterName(MacroExpander& e) {
-    return argumentText(e.readArgument().tokens).trimmed();
+    return argumentText(e.readArgument().tokens);
 }
 
-std::optional<RegisterRef> counter(MacroExpander& e, const QString& name, const Token& t) {
-    auto ref = registerOf(e.table(), QStringLiteral("\\c@") + name);
-    if (!ref)
-        e.report(QStringLiteral("undefinedCounter"), QStringLiteral("No counter '%1' defined").arg(name),
-                 t.span);
-    return ref;
+void noCounter(MacroExpander& e, const Token& t, const QString& name) {
+    e.report(QStringLiteral("undefinedCounter"), QStringLiteral("No counter '%1' defined").arg(name), t.span);
+}
+
+std::optional<RegisterRef> counterRegister(MacroExpander& e, const QString& name) {
+    return registerOf(e.table(), QStringLiteral("\\c@") + name);
 }
 
 qint64 counterValue(MacroExpander& e, const RegisterRef& ref) {
     const RegisterValue v = registerValue(e.table(), ref);
-    return std::holds_alternative<qint64>(v) ? std::get<qint64>(v) : 0;
+    if (auto* i = std::get_if<qint64>(&v)) return *i;
+    if (auto* l = std::get_if<TexLength>(&v)) return clampTexInt(roundToInt64(l->sizeInPoints() * 65536));
+    if (auto* g = std::get_if<TexGlue>(&v))
+        return clampTexInt(roundToInt64(g->length.sizeInPoints() * 65536));
+    return 0;
 }
 
-// Steps a counter and resets the counters numbered within it, each once (cycles cannot loop).
-void stepCounter(MacroExpander& e, const QString& name, const RegisterRef& ref) {
-    setRegister(e.table(), ref, clampTexInt(counterValue(e, ref) + 1), true);
-    QSet<QString> visited{name};
-    QStringList queue{name};
-    while (!queue.isEmpty()) {
-        const QString c = queue.takeFirst();
-        const StateValue v = e.table().state(QStringLiteral("cl:") + c);
-        const auto* children = std::get_if<QStringList>(&v);
-        if (!children) continue;
-        for (const QString& child : *children) {
-            if (visited.contains(child)) continue;
-            visited.insert(child);
-            if (auto r = registerOf(e.table(), QStringLiteral("\\c@") + child))
-                setRegister(e.table(), *r, qint64(0), true);
-            queue << child;
-        }
-    }
+// The counters that stepping a counter resets: the formula's own list, else LaTeX's.
+QStringList resetList(MacroTable& table, const QString& counter) {
+    const StateValue v = table.state(QStringLiteral("cl:") + counter);
+    if (auto* list = std::get_if<QStringList>(&v)) return *list;
+    static const QHash<QString, QString> kBuiltin = {{"section", "subsection"},
+                                                     {"subsection", "subsubsection"},
+                                                     {"subsubsection", "paragraph"},
+                                                     {"paragraph", "subparagraph"},
+                                                     {"enumi", "enumii"},
+                                                     {"enumii", "enumiii"},
+                                                     {"enumiii", "enumiv"}};
+    const auto it = kBuiltin.constFind(counter);
+    return it == kBuiltin.cend() ? QStringList() : QStringList{*it};
 }
 
-QString formatCounter(const QString& style, qint64 n) {
-    if (style == u"\\arabic") return QString::number(n);
-    if (style == u"\\alph" || style == u"\\Alph") {
-        if (n < 1 || n > 26) return QString();
-        const QChar c(char16_t((style == u"\\alph" ? 'a' : 'A') + n - 1));
-        return QString(c);
-    }
-    if (style == u"\\roman" || style == u"\\Roman") {
-        if (n <= 0 || n > 100000) return QString();
-        static const std::pair<int, const char*> table[] = {
-            {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
-            {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
-        QString s;
-        for (const auto& [v, r] : table)
-            while (n >= v && s.size() < 200) {
-                s += QLatin1String(r);
-                n -= v;
+void addReset(MacroTable& table, const QString& counter, const QString& child) {
+    QStringList list = resetList(table, counter);
+    if (!list.contains(child)) list << child;
+    table.setState(QStringLiteral("cl:") + counter, list, true);
+}
+
+// Resets the counters within a counter, following reset chains at most 17 levels deep. Level by
+// level, each counter once: resetting again to 0 changes nothing, and lists that reset one
+// another would otherwise multiply the work at every level.
+void resetWithin(MacroExpander& e, const QString& counter) {
+    constexpr int kMaxResetDepth = 17;
+    QSet<QString> seen{counter};
+    QStringList level{counter};
+    for (int depth = 0; depth < kMaxResetDepth && !level.isEmpty(); ++depth) {
+        QStringList next;
+        for (const QString& c : level)
+            for (const QString& child : resetList(e.table(), c)) {
+                const auto ref = counterRegister(e, child);
+                if (!ref) continue;
+                setRegister(e.table(), *ref, qint64(0), true);
+                if (!seen.contains(child)) {
+                    seen.insert(child);
+                    next << child;
+                }
             }
-        return style == u"\\Roman" ? s.toUpper() : s;
+        level = std::move(next);
     }
-    if (style == u"\\fnsymbol") {
-        static const char16_t* const symbols[] = {u"*",      u"\u2020",       u"\u2021",
-                                                  u"\u00A7", u"\u00B6",       u"\u2016",
-                                                  u"**",     u"\u2020\u2020", u"\u2021\u2021"};
-        if (n < 1 || n > 9) return QString();
-        return QString::fromUtf16(symbols[n - 1]);
-    }
-    return QString::number(n);
 }
 
-TokenList textTokens(const QString& text, SourceSpan span) {
-    TokenList out = lexTextAt(text, span);
-    if (!out.empty() && out.back().isEof()) out.pop_back();
-    return out;
+QString romanNumeral(qint64 n) {
+    static const std::pair<int, const char*> kParts[] = {
+        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+        {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+    n = std::min<qint64>(n, 100000);  // at most one hundred letters m
+    QString s;
+    for (const auto& [v, letters] : kParts)
+        for (; n >= v; n -= v) s += QLatin1String(letters);
+    return s;
+}
+
+TokenList formatCounter(qint64 n, const QString& style, SourceSpan span, bool math) {
+    if (style == u"roman" || style == u"Roman") {
+        const QString r = romanNumeral(n);
+        return stringTokens(style == u"Roman" ? r.toUpper() : r, span);
+    }
+    if (style == u"alph" || style == u"Alph") {
+        if (n < 1 || n > 26) return {};
+        return stringTokens(QString(QChar(char16_t((style == u"alph" ? 'a' : 'A') + n - 1))), span);
+    }
+    if (style == u"fnsymbol") {
+        static const char16_t* const kText[] = {u"*",      u"\u2020",       u"\u2021",
+                                                u"\u00A7", u"\u00B6",       u"\u2016",
+                                                u"**",     u"\u2020\u2020", u"\u2021\u2021"};
+        static const char* const kMath[] = {
+            "\\ast",      "\\dagger",         "\\ddagger",         "\\S", "\\P", "\\|",
+            "\\ast\\ast", "\\dagger\\dagger", "\\ddagger\\ddagger"};
+        if (n < 1 || n > 9) return {};
+        return math ? lexTextAt(QString::fromLatin1(kMath[n - 1]), span)
+                    : stringTokens(QString::fromUtf16(kText[n - 1]), span);
+    }
+    return stringTokens(QString::number(n), span);
+}
+
+enum class CounterOp { set, add, step };
+
+TokenList counterCommand(MacroExpander& e, const Token& t, CounterOp op) {
+    const QString name = counterName(e);
+    const MacroArgument value = op == CounterOp::step ? MacroArgument() : e.readArgument();
+    if (e.endReached) return {};
+    const auto ref = counterRegister(e, name);
+    if (!ref) {
+        if (!name.isEmpty()) noCounter(e, t, name);
+        return {};
+    }
+    qint64 n = counterValue(e, *ref);
+    if (op == CounterOp::step) {
+        n = clampTexInt(n + 1);
+    } else {
+        const qint64 v = scanTokens<qint64>(e, value.tokens, t.span,
+                                            [](TexScanner& s) { return s.scanInt().value_or(0); });
+        n = op == CounterOp::add ? clampTexInt(n + v) : v;
+    }
+    setRegister(e.table(), *ref, n, true);
+    if (op == CounterOp::step) resetWithin(e, name);
+    return {};
 }
 
 }  // namespace
@@ -287,80 +337,81 @@ void addProgrammingPrimitives(MacroMap& m) {
     // LaTeX counters.
     fn("\\newcounter", [](MacroExpander& e, const Token& t) {
         const QString name = counterName(e);
-        std::optional<QString> parent;
-        if (auto o = e.readOptionalArgument()) parent = argumentText(o->tokens).trimmed();
+        const auto within = e.readOptionalArgument();
         if (name.isEmpty()) return TokenList();
-        if (registerOf(e.table(), QStringLiteral("\\c@") + name)) {
-            e.report(QStringLiteral("counterExists"),
-                     QStringLiteral("Counter '%1' already defined").arg(name), t.span);
-            return TokenList();
-        }
+        if (counterRegister(e, name))
+            e.report(QStringLiteral("redefinition"), QStringLiteral("Counter '%1' already defined").arg(name),
+                     t.span, Severity::warning);
         bindRegister(e.table(), QStringLiteral("\\c@") + name,
-                     RegisterRef{RegisterKind::count, QStringLiteral("c@") + name, qint64(0)});
-        e.table().set(QStringLiteral("\\the") + name, Macro::parse(QStringLiteral("\\arabic{%1}").arg(name)));
-        if (parent) {
-            const StateValue v = e.table().state(QStringLiteral("cl:") + *parent);
-            QStringList list =
-                std::holds_alternative<QStringList>(v) ? std::get<QStringList>(v) : QStringList();
-            if (!list.contains(name)) list << name;
-            e.table().setState(QStringLiteral("cl:") + *parent, list);
-        }
+                     RegisterRef{RegisterKind::count, QStringLiteral("c@") + name, std::nullopt});
+        e.table().set(QStringLiteral("\\the") + name,
+                      Macro::fromTokens(lexTextAt(QStringLiteral("\\arabic{%1}").arg(name), t.span), 0),
+                      true);
+        if (within) addReset(e.table(), argumentText(within->tokens), name);
         return TokenList();
     });
-    fn("\\setcounter", [](MacroExpander& e, const Token& t) {
-        const QString name = counterName(e);
-        const MacroArgument value = e.readArgument();
-        const qint64 n = scanTokens<qint64>(e, value.tokens, t.span,
-                                            [](TexScanner& s) { return s.scanInt().value_or(0); });
-        if (auto ref = counter(e, name, t)) setRegister(e.table(), *ref, clampTexInt(n), true);
-        return TokenList();
-    });
-    fn("\\addtocounter", [](MacroExpander& e, const Token& t) {
-        const QString name = counterName(e);
-        const MacroArgument value = e.readArgument();
-        const qint64 n = scanTokens<qint64>(e, value.tokens, t.span,
-                                            [](TexScanner& s) { return s.scanInt().value_or(0); });
-        if (auto ref = counter(e, name, t))
-            setRegister(e.table(), *ref, clampTexInt(counterValue(e, *ref) + n), true);
-        return TokenList();
-    });
-    auto step = [](MacroExpander& e, const Token& t) {
-        const QString name = counterName(e);
-        if (auto ref = counter(e, name, t)) stepCounter(e, name, *ref);
-        return TokenList();
-    };
-    fn("\\stepcounter", step);
-    fn("\\refstepcounter", step);
+    fn("\\setcounter", [](MacroExpander& e, const Token& t) { return counterCommand(e, t, CounterOp::set); });
+    fn("\\addtocounter",
+       [](MacroExpander& e, const Token& t) { return counterCommand(e, t, CounterOp::add); });
+    fn("\\stepcounter",
+       [](MacroExpander& e, const Token& t) { return counterCommand(e, t, CounterOp::step); });
+    fn("\\refstepcounter",
+       [](MacroExpander& e, const Token& t) { return counterCommand(e, t, CounterOp::step); });
     fn("\\value", [](MacroExpander& e, const Token& t) {
         const QString name = counterName(e);
-        if (!counter(e, name, t)) return TokenList{Token(TokenKind::character, QStringLiteral("0"), t.span)};
+        if (e.endReached) return TokenList();
+        if (!counterRegister(e, name)) {
+            noCounter(e, t, name);
+            return stringTokens(QStringLiteral("0"), t.span);
+        }
         return TokenList{Token(TokenKind::controlWord, QStringLiteral("\\c@") + name, t.span)};
     });
     for (const char* style : {"\\arabic", "\\roman", "\\Roman", "\\alph", "\\Alph", "\\fnsymbol"}) {
-        const QString s = QString::fromLatin1(style);
-        fn(style, [s](MacroExpander& e, const Token& t) {
+        fn(style, [s = QString::fromLatin1(style + 1)](MacroExpander& e, const Token& t) {
             const QString name = counterName(e);
-            const auto ref = counter(e, name, t);
-            return textTokens(formatCounter(s, ref ? counterValue(e, *ref) : 0), t.span);
+            if (e.endReached) return TokenList();
+            const auto ref = counterRegister(e, name);
+            if (!ref) {
+                noCounter(e, t, name);
+                return TokenList();
+            }
+            return formatCounter(counterValue(e, *ref), s, t.span, e.mode == Mode::math);
         });
     }
     fn("\\numberwithin", [](MacroExpander& e, const Token& t) {
-        std::optional<QString> format;
-        if (auto o = e.readOptionalArgument()) format = argumentText(o->tokens).trimmed();
-        const QString name = counterName(e), parent = counterName(e);
-        if (!counter(e, name, t) || !counter(e, parent, t)) return TokenList();
-        const StateValue v = e.table().state(QStringLiteral("cl:") + parent);
-        QStringList list = std::holds_alternative<QStringList>(v) ? std::get<QStringList>(v) : QStringList();
-        if (!list.contains(name)) list << name;
-        e.table().setState(QStringLiteral("cl:") + parent, list);
+        const auto format = e.readOptionalArgument();
+        const QString name = counterName(e), within = counterName(e);
+        if (e.endReached) return TokenList();
+        addReset(e.table(), within, name);
+        const QString f = format ? argumentText(format->tokens) : QStringLiteral("\\arabic");
         e.table().set(
             QStringLiteral("\\the") + name,
-            Macro::parse(QStringLiteral("\\the%1.%2{%3}").arg(parent, format.value_or("\\arabic"), name)));
+            Macro::fromTokens(lexTextAt(QStringLiteral("\\the%1.%2{%3}").arg(within, f, name), t.span), 0),
+            true);
         if (name == u"equation") e.table().setState(QStringLiteral("eqUser"), true, true);
         return TokenList();
     });
-    for (const QString& c : latexCounters())
-        m.set(QStringLiteral("\\the") + c, Macro::parse(QStringLiteral("\\arabic{%1}").arg(c)));
+    const std::pair<const char*, const char*> forms[] = {
+        {"equation", "\\arabic{equation}"},
+        {"page", "\\arabic{page}"},
+        {"part", "\\Roman{part}"},
+        {"chapter", "\\arabic{chapter}"},
+        {"section", "\\arabic{section}"},
+        {"subsection", "\\thesection.\\arabic{subsection}"},
+        {"subsubsection", "\\thesubsection.\\arabic{subsubsection}"},
+        {"paragraph", "\\thesubsubsection.\\arabic{paragraph}"},
+        {"subparagraph", "\\theparagraph.\\arabic{subparagraph}"},
+        {"figure", "\\arabic{figure}"},
+        {"table", "\\arabic{table}"},
+        {"footnote", "\\arabic{footnote}"},
+        {"mpfootnote", "\\alph{mpfootnote}"},
+        {"enumi", "\\arabic{enumi}"},
+        {"enumii", "\\alph{enumii}"},
+        {"enumiii", "\\roman{enumiii}"},
+        {"enumiv", "\\Alph{enumiv}"},
+    };
+    for (const auto& [counter, body] : forms)
+        m.set(QStringLiteral("\\the") + QLatin1String(counter), Macro::parse(QString::fromLatin1(body)));
 }
 
 }  // namespace tovik::latex

@@ -116,12 +116,19 @@ TEST(Parser, HostileInputEndsAtItsLimit) {
     // Nested column repetition counts its tokens against the token budget.
     const ParseResult cols = parseLatex("\\begin{array}{*{100}{*{100}{*{100}{*{100}{c}}}}}x\\end{array}");
     EXPECT_TRUE(cols.hasErrors());
-    // Cyclic \numberwithin resets stop after each counter once.
+    // Cyclic \numberwithin resets end: a resets b, b resets a again, and the chain stops.
     const ParseResult cyc = parseLatex(
         "\\newcounter{a}\\newcounter{b}\\numberwithin{a}{b}\\numberwithin{b}{a}\\stepcounter{a}\\arabic{a}"
         "\\arabic{b}");
     EXPECT_EQ(cyc.tree().dump(cyc.root()),
-              "(row (sym text=\"1\" atom=\"ord\") (sym text=\"0\" atom=\"ord\"))");
+              "(row (sym text=\"0\" atom=\"ord\") (sym text=\"0\" atom=\"ord\"))");
+    // Twenty counters that each reset all the others: the work stays small.
+    QString many;
+    for (int i = 0; i < 20; ++i) many += QStringLiteral("\\newcounter{c%1}").arg(i);
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 20; ++j)
+            if (i != j) many += QStringLiteral("\\numberwithin{c%1}{c%2}").arg(j).arg(i);
+    EXPECT_FALSE(parseLatex(many + "\\stepcounter{c0}\\arabic{c1}").hasErrors());
     EXPECT_EQ(count(parseLatex(QString(100001, u'x')), "maxNodes"), 1);
     EXPECT_EQ(count(parseLatex(QString(100000, u'x')), "maxNodes"), 0);
 }

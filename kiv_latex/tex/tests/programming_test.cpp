@@ -316,3 +316,37 @@ TEST(Primitives, LengthCommands) {
     EXPECT_EQ(bad.diags[0].message, "\\x is not a length; define it with \\newlength");
     EXPECT_EQ(bad.diags[0].span.start, 11);
 }
+
+TEST(Primitives, CounterCommands) {
+    run({
+        {"\\setcounter{equation}{5}\\stepcounter{equation}\\arabic{equation}", "6"},
+        {"\\setcounter{section}{2}\\setcounter{subsubsection}{4}\\setcounter{subparagraph}{1}\\stepcounter{"
+         "section}"
+         "\\arabic{section}\\arabic{subsubsection}\\arabic{subparagraph}",
+         "300"},
+        {"\\newcounter{a}\\newcounter{b}[a]\\setcounter{b}{3}\\stepcounter{a}\\arabic{b}", "0"},
+        {"\\roman{x}", "", "undefinedCounter"},
+        {"\\value{x}", "0", "undefinedCounter"},
+        {"\\setcounter{page}{1994}\\Roman{page}\\setcounter{page}{0}\\Roman{page}", "MCMXCIV"},
+        {"\\setcounter{page}{27}\\alph{page}\\setcounter{page}{2}\\alph{page}\\Alph{page}", "bB"},
+        {"\\setcounter{page}{3}\\fnsymbol{page}", "\\ddagger "},
+        {"\\setcounter{page}{10}\\fnsymbol{page}", ""},
+        {"\\numberwithin{equation}{section}\\setcounter{section}{2}\\theequation", "2.0"},
+        {"\\numberwithin{equation}{section}\\setcounter{equation}{4}\\stepcounter{section}\\arabic{equation}",
+         "0"},
+        {"\\numberwithin[\\roman]{equation}{section}\\setcounter{equation}{4}\\theequation", "0.iv"},
+        {"\\setcounter{section}{3}\\newcounter{section}\\arabic{section}", "3", "redefinition"},
+        {"\\setcounter{page}{3x}\\arabic{page}", "3", "invalidSize"},
+        {"\\addtocounter{page}{-3}\\arabic{page}", "-2"},
+        {"\\setcounter{page}", ""},  // cut off: nothing, silently
+        {"\\thesubsection\\theenumii\\thepart", "0.0"},
+    });
+    run({{"\\setcounter{page}{3}\\fnsymbol{page}", "\u2021"}}, Mode::text);
+    Tex big("\\setcounter{page}{200000}\\Roman{page}");
+    EXPECT_EQ(big.expandAll(), QString(100, u'M'));
+    Tex eq("\\stepcounter{equation}");
+    eq.expandAll();
+    const StateValue flag = eq.table.state("eqUser");
+    ASSERT_TRUE(std::holds_alternative<bool>(flag));
+    EXPECT_TRUE(std::get<bool>(flag));
+}
