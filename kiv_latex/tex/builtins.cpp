@@ -19,6 +19,8 @@ MacroMapPtr texMacros() {
 MacroMapPtr builtinMacros() {
     static const MacroMapPtr map = [] {
         auto m = std::make_shared<MacroMap>(*texMacros());
+        const MacroMapPtr x = xparseMacros();
+        for (const QString& n : x->names()) m->set(n, x->value(n));
         addHandlers(*m, HandlerGroup::mathchars);
         addLatexMacros(*m);
         return fixedMacros(std::move(m));

@@ -8,6 +8,9 @@ namespace tovik::latex {
 // math-character commands and the LaTeX macros. Built once, shared read-only, registered fixed.
 MacroMapPtr builtinMacros();
 
+// The document-command interface (\NewDocumentCommand and kin, the value and boolean tests).
+MacroMapPtr xparseMacros();
+
 // The primitives alone (the register commands, \the, \number, \romannumeral, \afterassignment).
 MacroMapPtr texMacros();
 

@@ -41,10 +41,14 @@ TEST(Builtins, TableOrderAndSize) {
     const MacroMapPtr b = builtinMacros();
     const MacroMapPtr t = texMacros();
     EXPECT_EQ(latexColourCommandCount(), 56);
-    // The LaTeX entries follow the primitives and the four math-character commands.
-    const int latex = int(b->size() - t->size() - 4);
+    // The LaTeX entries follow the primitives, the document commands and the four math-character
+    // commands.
+    const qsizetype x = xparseMacros()->size();
+    EXPECT_EQ(x, 19);
+    EXPECT_EQ(b->names().at(t->size()), "\\NewDocumentCommand");
+    const int latex = int(b->size() - t->size() - x - 4);
     EXPECT_EQ(latex, 177);
-    EXPECT_EQ(b->names().at(t->size() + 4), "\\def");
+    EXPECT_EQ(b->names().at(t->size() + x + 4), "\\def");
     EXPECT_EQ(b->names().back(), "\\providecolor");
     for (const QString& n : t->names()) EXPECT_TRUE(b->contains(n));
 }

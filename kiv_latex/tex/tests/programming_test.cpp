@@ -350,3 +350,67 @@ TEST(Primitives, CounterCommands) {
     ASSERT_TRUE(std::holds_alternative<bool>(flag));
     EXPECT_TRUE(std::get<bool>(flag));
 }
+
+TEST(DocumentCommands, SpecificationsAndArguments) {
+#define S_O_M "\\NewDocumentCommand\\foo{s o m}{\\IfBooleanTF{#1}{A}{B}\\IfNoValueTF{#2}{N}{#2}#3}"
+    run({
+        {S_O_M "\\foo*[x]y", "Axy"},
+        {S_O_M "\\foo y", "BNy"},
+        {"\\NewDocumentCommand\\foo{O{1} m}{#1/#2}\\foo{a}", "1/a"},
+        {"\\NewDocumentCommand\\foo{r() m}{[#1]#2}\\foo x", "[-NoValue-]x", "missingArgument"},
+        {"\\NewDocumentCommand\\foo{R(){d} m}{[#1]#2}\\foo(a(b)c)x", "[a(b)c]x"},
+        {"\\NewDocumentCommand\\foo{d<> m}{[#1]#2}\\foo<a<b>c>{x}", "[a<b>c]x"},
+        {"\\NewDocumentCommand\\foo{D<>{z} m}{[#1]#2}\\foo{x}", "[z]x"},
+        {"\\NewDocumentCommand\\foo{e{_^}}{[#1|#2]}\\foo^a_b", "[b|a]"},
+        {"\\NewDocumentCommand\\foo{e{_^}}{[#1|#2]}\\foo^a^b", "[-NoValue-|a]^b"},
+        {"\\NewDocumentCommand\\foo{E{_^}{{0}{1}}}{[#1|#2]}\\foo_a", "[a|1]"},
+        {"\\NewDocumentCommand\\foo{t+ m}{\\IfBooleanT{#1}{T}#2}\\foo+x\\foo y", "Txy"},
+        {"\\NewDocumentCommand\\foo{b m}{[#1]#2}\\foo x", "[]x"},
+        {"\\NewDocumentCommand\\foo{>{\\SplitList{;}} m}{[#1]}\\foo{x}", "[x]"},
+        {"\\NewDocumentCommand\\foo{{m}}{[#1]}\\foo{x}", "[x]"},
+        {"\\IfValueTF{-NoValue-}{a}{b}\\IfValueTF{v}{a}{b}\\IfBooleanT{\\BooleanFalse}{c}\\IfNoValueF{x}{d}",
+         "bad"},
+        {"\\BooleanTrue\\BooleanFalse", ""},
+        {"\\DeclareExpandableDocumentCommand\\foo{m}{(#1)}\\foo z", "(z)"},
+    });
+#undef S_O_M
+    Tex v("\\NewDocumentCommand\\foo{v}{#1}\\foo|a{b|");
+    const TokenList out = expanded(v);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(tokensText(out), "a{b");
+    EXPECT_TRUE(out[1].noexpand);
+}
+
+TEST(DocumentCommands, Reports) {
+    run({
+        {"\\NewDocumentCommand\\foo{mmmmmmmmmm}{}", "", "invalidArgumentSpec"},
+        {"\\NewDocumentCommand\\foo{e{abcdefghij}}{}", "", "invalidArgumentSpec"},
+        {"\\NewDocumentCommand\\foo{x}{}\\foo", "\\foo ", "invalidArgumentSpec"},
+        {"\\NewDocumentCommand\\foo{{mo}}{}", "", "invalidArgumentSpec"},
+        {"\\NewDocumentCommand\\foo{{}}{}", "", "invalidArgumentSpec"},
+        {"\\NewDocumentCommand{}{m}{x}", "", "invalidDefinition"},
+        {"\\NewDocumentCommand\\foo{m}", ""},  // cut off: silent
+        {"\\RenewDocumentCommand\\zz{m}{[#1]}\\zz a", "[a]", "redefinition"},
+    });
+    Tex unknown("\\NewDocumentCommand\\foo{x}{}");
+    expanded(unknown);
+    ASSERT_EQ(unknown.diags.size(), 1u);
+    EXPECT_EQ(unknown.diags[0].message, "Unknown argument type 'x'");
+    Tex many("\\NewDocumentCommand\\foo{mmmmmmmmmm}{}");
+    expanded(many);
+    ASSERT_EQ(many.diags.size(), 1u);
+    EXPECT_EQ(many.diags[0].message, "More than 9 arguments");
+    Tex missing("\\NewDocumentCommand\\foo{r()}{}\\foo x");
+    expanded(missing);
+    ASSERT_EQ(missing.diags.size(), 1u);
+    EXPECT_EQ(missing.diags[0].message, "Failed to find required argument starting with '(' for \\foo");
+    // Against the parser's commands: New warns and redefines, Provide leaves them alone.
+    const ParseResult r = parseLatex("\\NewDocumentCommand\\frac{m}{[#1]}\\frac x");
+    EXPECT_EQ(
+        r.tree().dump(r.root()),
+        "(row (sym text=\"[\" atom=\"open\") (sym text=\"x\" atom=\"ord\") (sym text=\"]\" atom=\"close\"))");
+    ASSERT_EQ(r.diagnostics().size(), 1u);
+    EXPECT_EQ(r.diagnostics()[0].message, "\\NewDocumentCommand: command \\frac already defined");
+    const ParseResult p = parseLatex("\\ProvideDocumentCommand\\frac{m}{}\\frac ab");
+    EXPECT_TRUE(p.tree().dump(p.root()).startsWith("(row (frac"));
+}
