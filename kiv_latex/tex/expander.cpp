@@ -50,7 +50,7 @@ Token MacroExpander::popRaw() {
 bool MacroExpander::isExpandable(const Token& t) {
     if (t.noexpand) return false;
     if (!t.isControl() && !t.isChar(u'~')) return false;
-    return table_[t.text].isValid();
+    return table_.defines(t.text);
 }
 
 const Token& MacroExpander::peek() {

@@ -87,8 +87,12 @@ Macro MacroTable::inherited(const QString& name) {
     return fallbacks_->value(name);
 }
 
-Macro MacroTable::operator[](const QString& name) {
-    if (lastValid_ && name == lastName_) return lastDefinition_;
+const Macro& MacroTable::lookUp(const QString& name) {
+    // The parser asks for the same token's name several times in a row: the same text shares its
+    // data, so the cache is checked by address before it compares text.
+    if (lastValid_ && name.size() == lastName_.size() &&
+        (name.constData() == lastName_.constData() || name == lastName_))
+        return lastDefinition_;
     Macro answer;
     if (!user_.isEmpty()) {
         auto it = user_.constFind(name);
@@ -101,9 +105,17 @@ Macro MacroTable::operator[](const QString& name) {
         answer = inherited(name);
     }
     lastName_ = name;
-    lastDefinition_ = answer;
+    lastDefinition_ = std::move(answer);
     lastValid_ = true;
-    return answer;
+    return lastDefinition_;
+}
+
+Macro MacroTable::operator[](const QString& name) {
+    return lookUp(name);
+}
+
+bool MacroTable::defines(const QString& name) {
+    return lookUp(name).isValid();
 }
 
 void MacroTable::save(const QString& key, const StateValue& before) {

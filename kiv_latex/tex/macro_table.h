@@ -31,6 +31,8 @@ class MacroTable {
 
     // The definition the name has now (invalid when none).
     Macro operator[](const QString& name);
+    // Whether the name has a definition now (operator[] without the copy).
+    bool defines(const QString& name);
     Macro inherited(const QString& name);
     void set(const QString& name, Macro definition, bool global = false);
 
@@ -61,6 +63,7 @@ class MacroTable {
     void save(const QString& key, const StateValue& before);
     void overwriteSaved(const QString& key, const StateValue& value);
     const MacroMap* merged();
+    const Macro& lookUp(const QString& name);
 
     MacroMapPtr base_, extensions_, fallbacks_;
     QHash<QString, Macro> user_;

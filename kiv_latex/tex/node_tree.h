@@ -228,6 +228,8 @@ class NodeTree {
     // anything else is refused with kNoNode.
     NodeId add(Node n);
     bool canAdd(const Node& n) const;
+    // Room for n nodes, so that a parse does not move its nodes while it grows.
+    void reserve(qsizetype n) { nodes_.reserve(size_t(n)); }
     const Node& node(NodeId id) const { return nodes_[size_t(id)]; }
     qsizetype size() const { return qsizetype(nodes_.size()); }
     bool contains(NodeId id) const { return id >= 0 && size_t(id) < nodes_.size(); }

@@ -136,6 +136,8 @@ LatexParser::LatexParser(const QString& text, const ParseOptions& options)
     for (auto it = opts_.macros.cbegin(); it != opts_.macros.cend(); ++it)
         table_.set(it.key(), Macro::parse(it.value()));
     length_ = int(source_.text().size());
+    // A formula makes about a node per character; ordinary ones never move their nodes.
+    tree_.reserve(std::min(length_, 1024) + 16);
     // Every backslash doubled: all runs even, and a doubled pair before a known name of 2+ letters.
     const QString& s = source_.text();
     if (s.contains(QStringLiteral("\\\\"))) {
@@ -341,6 +343,15 @@ std::vector<NodeId> LatexParser::rowChildren(NodeId n) const {
     return tree_.children(n);
 }
 
+NodeId LatexParser::bracedRow(NodeId row, SourceSpan span, bool incomplete) {
+    // The row's own slots are taken over: the same children as rowChildren(row), one copy fewer.
+    if (!tree_.contains(row) || node(row).kind != NodeKind::row)
+        return add(nodes::row(rowChildren(row), span, true, incomplete));
+    Node n = nodes::row({}, span, true, incomplete);
+    n.childSlots = node(row).childSlots;
+    return add(std::move(n));
+}
+
 NodeId LatexParser::asRow(NodeId n) {
     if (tree_.contains(n) && node(n).kind == NodeKind::row) return n;
     return add(nodes::row({n}, spanOf(n)));
@@ -513,18 +524,26 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced) 
         if (a != kNoNode) kids.push_back(a);
     }
     flush();
-    // Adjacent text runs merge.
+    // Adjacent text runs merge (a row without two adjacent runs is kept as it is).
+    bool adjacentText = false;
+    for (size_t i = 1; i < kids.size() && !adjacentText; ++i)
+        adjacentText = node(kids[i]).kind == NodeKind::text && node(kids[i - 1]).kind == NodeKind::text;
     std::vector<NodeId> merged;
-    for (NodeId k : kids) {
-        if (!merged.empty() && node(k).kind == NodeKind::text && node(merged.back()).kind == NodeKind::text) {
-            const Node& a = node(merged.back());
-            const Node& b = node(k);
-            merged.back() =
-                add(nodes::text(std::get<QString>(a.props[0].second) + std::get<QString>(b.props[0].second),
+    if (!adjacentText) {
+        merged = std::move(kids);
+    } else {
+        for (NodeId k : kids) {
+            if (!merged.empty() && node(k).kind == NodeKind::text &&
+                node(merged.back()).kind == NodeKind::text) {
+                const Node& a = node(merged.back());
+                const Node& b = node(k);
+                merged.back() = add(
+                    nodes::text(std::get<QString>(a.props[0].second) + std::get<QString>(b.props[0].second),
                                 a.span.cover(b.span)));
-            continue;
+                continue;
+            }
+            merged.push_back(k);
         }
-        merged.push_back(k);
     }
     for (NodeId& k : merged)
         if (node(k).kind == NodeKind::text) k = finishText(k);
@@ -962,10 +981,10 @@ NodeId LatexParser::group() {
         }
         if (stop.isEof()) {
             incomplete(QStringLiteral("}"), stop.span);
-            return add(nodes::row(rowChildren(row), {o.span.start, length_}, true, true));
+            return bracedRow(row, {o.span.start, length_}, true);
         }
         pop();
-        return add(nodes::row(rowChildren(row), {o.span.start, stop.span.end}, true, false));
+        return bracedRow(row, {o.span.start, stop.span.end}, false);
     });
 }
 

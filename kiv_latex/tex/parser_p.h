@@ -103,6 +103,8 @@ class LatexParser {
     NodeId namedOperator(const Token& t, const QString& name, bool defaultLimits);
     NodeId emptyRow(int at) { return add(nodes::row({}, {at, at})); }
     NodeId asRow(NodeId n);
+    // A braced row over the children of a row read by parseRow.
+    NodeId bracedRow(NodeId row, SourceSpan span, bool incomplete);
     std::vector<NodeId> rowChildren(NodeId n) const;
 
     // Arguments.
