@@ -7,45 +7,69 @@
 namespace tovik::latex {
 namespace {
 
+// The name that \def and \let assign: a control sequence or "~". Anything else is reported and read
+// again as ordinary input.
+std::optional<Token> assignedName(MacroExpander& e, const Token& command) {
+    Token t = e.popRaw();
+    if (t.isEof()) return std::nullopt;
+    if (t.isControl() || t.isChar(u'~')) return t;
+    e.report(QStringLiteral("invalidDefinition"),
+             QStringLiteral("Expected a control sequence after ") + command.text, t.span);
+    e.push(std::move(t));
+    return std::nullopt;
+}
+
 // Parameter text up to the body's "{": delimiters before #1 and after each #n.
 struct ParameterText {
     int numArgs = 0;
     std::vector<TokenList> delimiters{TokenList{}};
+    std::optional<Token> braceDelimiter;  // "#{": the brace ends the last argument and the body
     bool ok = true;
 };
 
-ParameterText readParameterText(MacroExpander& e) {
+ParameterText readParameterText(MacroExpander& e, const Token& name) {
     ParameterText p;
     for (;;) {
-        const Token t = e.peekRaw();
-        if (t.isEof()) {
-            p.ok = false;
+        const Token t = e.popRaw();
+        if (t.isEof()) break;
+        if (!t.noexpand && t.isChar(u'{')) return p;
+        if (!t.isChar(u'#')) {
+            p.delimiters.back().push_back(t);
+            continue;
+        }
+        const Token n = e.popRaw();
+        if (n.isEof()) break;
+        if (n.isChar(u'{')) {
+            p.delimiters.back().push_back(n);
+            p.braceDelimiter = n;
             return p;
         }
-        if (!t.noexpand && t.isChar(u'{')) return p;
-        e.popRaw();
-        if (t.isChar(u'#')) {
-            const Token n = e.peekRaw();
-            if (n.kind == TokenKind::character && n.text.size() == 1 &&
-                n.text[0] == QChar(u'1' + p.numArgs) && p.numArgs < 9) {
-                e.popRaw();
-                ++p.numArgs;
-                p.delimiters.emplace_back();
-                continue;
-            }
+        if (p.numArgs < 9 && n.kind == TokenKind::character && n.text.size() == 1 &&
+            n.text[0] == QChar(u'1' + p.numArgs)) {
+            ++p.numArgs;
+            p.delimiters.emplace_back();
+            continue;
         }
-        p.delimiters.back().push_back(t);
+        e.report(
+            QStringLiteral("invalidDefinition"),
+            QStringLiteral("Parameters of ") + name.text + QStringLiteral(" must be numbered 1, 2, \u2026"),
+            n.span);
+        break;
     }
+    p.ok = false;
+    return p;
 }
 
-void define(MacroExpander& e, bool global, bool expand) {
-    const auto name = e.readMacroName();
+void define(MacroExpander& e, const Token& command, bool global, bool expand) {
+    const auto name = assignedName(e, command);
     if (!name) return;
-    ParameterText p = readParameterText(e);
+    ParameterText p = readParameterText(e, *name);
     if (!p.ok) return;
+    e.push(Token(TokenKind::character, QStringLiteral("{"), command.span));
     MacroArgument body = e.readArgument();
     if (body.missing) return;
-    TokenList tokens = body.tokens;
+    TokenList tokens = std::move(body.tokens);
+    if (p.braceDelimiter) tokens.push_back(*p.braceDelimiter);
     if (expand) {
         const bool was = e.inEdef;
         e.inEdef = true;
@@ -65,83 +89,99 @@ void define(MacroExpander& e, bool global, bool expand) {
                   Macro::fromTokens(std::move(tokens), p.numArgs, std::nullopt,
                                     delimited ? std::optional(std::move(p.delimiters)) : std::nullopt),
                   global);
+    afterAssignment(e);
 }
 
-Macro meaningOf(MacroExpander& e, const Token& t) {
-    if (t.isControl() || t.isChar(u'~')) {
-        if (!t.noexpand) {
-            if (Macro m = e.table()[t.text]; m.isValid()) return m;
-        }
-        return Macro::let(t);
-    }
-    return Macro::letCharacter(t);
-}
-
-void let(MacroExpander& e, bool global) {
-    const auto name = e.readMacroName();
-    if (!name) return;
-    e.skipRawSpaces();
-    if (e.peekRaw().isChar(u'=')) {
-        e.popRaw();
-        if (e.peekRaw().isSpace()) e.popRaw();
-    }
-    const Token target = e.popRaw();
+void letTo(MacroExpander& e, const Token& name, const Token& target, bool global) {
     if (target.isEof()) return;
-    if (auto ref = registerOf(e.table(), target.text); ref && target.isControl()) {
-        bindRegister(e.table(), name->text, *ref);
-        return;
+    const bool control = target.isControl() || target.isChar(u'~');
+    Macro m;
+    if (control && !target.noexpand) m = e.table()[target.text];
+    if (!m.isValid() && target.isControl()) {
+        // A register name: the name becomes that register, at every level.
+        if (auto ref = registerOf(e.table(), target.text)) {
+            bindRegister(e.table(), name.text, *ref);
+            return;
+        }
     }
-    e.table().set(name->text, meaningOf(e, target), global);
+    if (!m.isValid()) m = control || target.noexpand ? Macro::let(target) : Macro::letCharacter(target);
+    e.table().set(name.text, m, global);
+    afterAssignment(e);
 }
 
-void futurelet(MacroExpander& e, bool global) {
-    const auto name = e.readMacroName();
+void let(MacroExpander& e, const Token& command, bool global) {
+    const auto name = assignedName(e, command);
     if (!name) return;
-    const Token first = e.popRaw();
-    if (first.isEof()) return;
-    const Token second = e.popRaw();
-    if (!second.isEof()) {
-        e.table().set(name->text, meaningOf(e, second), global);
-        e.push(second);
+    Token target = e.popRaw();
+    if (target.isSpace()) target = e.popRaw();
+    if (target.isChar(u'=')) {
+        target = e.popRaw();
+        if (target.isSpace()) target = e.popRaw();
     }
-    e.push(first);
+    letTo(e, *name, target, global);
+}
+
+// The meaning of the token after next, which stays in the input; the assignment is always local.
+TokenList futurelet(MacroExpander& e) {
+    const Token name = e.popRaw();
+    if (name.isEof()) return {};
+    Token first = e.popRaw();
+    if (first.isEof()) return {};
+    const Token second = e.peekRaw();
+    // Whatever the name token is, only a control sequence or "~" can mean anything.
+    if (name.isControl() || name.isChar(u'~')) letTo(e, name, second, false);
+    return TokenList{std::move(first)};
 }
 
 TokenList global(MacroExpander& e, const Token&) {
-    e.skipRawSpaces();
-    const Token next = e.peekRaw();
-    if (!next.isControl()) return {};
-    const QString& n = next.text;
-    if (n == u"\\def" || n == u"\\gdef" || n == u"\\edef" || n == u"\\xdef") {
-        e.popRaw();
-        define(e, true, n == u"\\edef" || n == u"\\xdef");
-    } else if (n == u"\\let") {
-        e.popRaw();
-        let(e, true);
-    } else if (n == u"\\futurelet") {
-        e.popRaw();
-        futurelet(e, true);
-    } else if (n == u"\\global" || n == u"\\long" || n == u"\\outer" || n == u"\\protected") {
-        e.popRaw();
-        return global(e, next);
-    } else if (isRegisterCommand(e.table(), n)) {
-        e.popRaw();
-        globalRegisterCommand(e, next);
+    for (;;) {
+        e.skipRawSpaces();
+        Token next = e.popRaw();
+        // Nothing to assign: the end, or a command still being typed.
+        if (next.isEof() || (next.kind == TokenKind::controlWord && next.span.end >= e.sourceEnd()))
+            return {};
+        const QString& n = next.text;
+        if (next.isControl()) {
+            if (n == u"\\def" || n == u"\\gdef" || n == u"\\edef" || n == u"\\xdef") {
+                define(e, next, true, n == u"\\edef" || n == u"\\xdef");
+                return {};
+            }
+            if (n == u"\\let") {
+                let(e, next, true);
+                return {};
+            }
+            if (n == u"\\futurelet") return futurelet(e);
+            if (n == u"\\global" || n == u"\\long" || n == u"\\outer" || n == u"\\protected") continue;
+            if (isRegisterCommand(e.table(), n)) {
+                globalRegisterCommand(e, next);
+                return {};
+            }
+        }
+        // A routine such as \setlength or \newcommand runs as it always does; anything else is
+        // no assignment \global can make.
+        if (!e.isExpandable(next) || e.table()[n].isToken())
+            e.report(QStringLiteral("invalidGlobal"),
+                     QStringLiteral("\\global must be followed by \\def, \\edef or \\let"), next.span);
+        e.push(std::move(next));
+        return {};
     }
-    return {};
 }
 
 }  // namespace
 
 void addDefinitionPrimitives(MacroMap& m) {
-    m.set("\\def", Macro::function(
-                       [](MacroExpander& e, const Token&) { return define(e, false, false), TokenList{}; }));
-    m.set("\\gdef", Macro::function(
-                        [](MacroExpander& e, const Token&) { return define(e, true, false), TokenList{}; }));
-    m.set("\\edef", Macro::function(
-                        [](MacroExpander& e, const Token&) { return define(e, false, true), TokenList{}; }));
-    m.set("\\xdef",
-          Macro::function([](MacroExpander& e, const Token&) { return define(e, true, true), TokenList{}; }));
+    m.set("\\def", Macro::function([](MacroExpander& e, const Token& t) {
+              return define(e, t, false, false), TokenList{};
+          }));
+    m.set("\\gdef", Macro::function([](MacroExpander& e, const Token& t) {
+              return define(e, t, true, false), TokenList{};
+          }));
+    m.set("\\edef", Macro::function([](MacroExpander& e, const Token& t) {
+              return define(e, t, false, true), TokenList{};
+          }));
+    m.set("\\xdef", Macro::function([](MacroExpander& e, const Token& t) {
+              return define(e, t, true, true), TokenList{};
+          }));
     m.set("\\global", Macro::function(global));
     m.set("\\show", Macro::function([](MacroExpander& e, const Token&) {
               e.skipRawSpaces();
@@ -155,9 +195,8 @@ void addDefinitionPrimitives(MacroMap& m) {
     m.set("\\message", dropArgument);
     m.set("\\errmessage", dropArgument);
     m.set("\\let",
-          Macro::function([](MacroExpander& e, const Token&) { return let(e, false), TokenList{}; }));
-    m.set("\\futurelet",
-          Macro::function([](MacroExpander& e, const Token&) { return futurelet(e, false), TokenList{}; }));
+          Macro::function([](MacroExpander& e, const Token& t) { return let(e, t, false), TokenList{}; }));
+    m.set("\\futurelet", Macro::function([](MacroExpander& e, const Token&) { return futurelet(e); }));
 }
 
 }  // namespace tovik::latex

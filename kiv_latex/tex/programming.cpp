@@ -177,7 +177,11 @@ void setLength(MacroExpander& e, const Token& cmd, bool add) {
             if (auto* c = std::get_if<qint64>(&current)) *i = clampTexInt(*c + *i);
         }
     }
-    setRegister(e.table(), *ref, std::move(*v));
+    // As \advance: a result past the largest dimension is refused, so doubling cannot run away.
+    if (registerOverflows(*v))
+        e.report(QStringLiteral("arithmeticOverflow"), QStringLiteral("Arithmetic overflow"), cmd.span);
+    else
+        setRegister(e.table(), *ref, std::move(*v));
     afterAssignment(e);
 }
 

@@ -22,15 +22,6 @@ bool cutOff(MacroExpander& e) {
              t.text == u"\\muexpr");
 }
 
-bool overflows(const RegisterValue& v) {
-    if (auto* i = std::get_if<qint64>(&v)) return *i > limits::kMaxTexInt || *i < -limits::kMaxTexInt;
-    if (auto* l = std::get_if<TexLength>(&v))
-        return !(std::fabs(l->sizeInPoints()) < limits::kDimenOverflowPoints);
-    if (auto* g = std::get_if<TexGlue>(&v))
-        return !(std::fabs(g->length.sizeInPoints()) < limits::kDimenOverflowPoints);
-    return false;
-}
-
 std::optional<RegisterRef> resolveRegister(MacroExpander& e, const Token& command) {
     e.skipSpaces();
     const Token t = e.peek();
@@ -83,7 +74,7 @@ void arithmetic(MacroExpander& e, const Token& command, Op op, bool global) {
             if (auto* g = std::get_if<TexGlue>(&current)) result = g->scaled(f);
         }
     }
-    if (result && overflows(*result)) {
+    if (result && registerOverflows(*result)) {
         overflow();
         result.reset();
     }

@@ -127,9 +127,31 @@ std::optional<RegisterRef> registerOf(MacroTable& table, const QString& name) {
     return std::nullopt;
 }
 
+namespace {
+
+// A value stored under the name by a register of another kind (\newcount\x, then \newdimen\x)
+// reads in this register's kind.
+RegisterValue inKind(RegisterValue v, RegisterKind kind) {
+    const auto scan = [&v] { return std::visit([](const auto& x) { return ScanValue(x); }, v); };
+    switch (kind) {
+        case RegisterKind::dimen:
+            return std::holds_alternative<TexLength>(v) ? v : RegisterValue(asLength(scan()));
+        case RegisterKind::skip:
+        case RegisterKind::muskip:
+            return std::holds_alternative<TexGlue>(v) ? v : RegisterValue(asGlue(scan()));
+        case RegisterKind::toks:
+            return std::holds_alternative<TokenList>(v) ? v : RegisterValue(TokenList());
+        default:
+            return std::holds_alternative<qint64>(v) ? v : RegisterValue(asInt(scan()));
+    }
+}
+
+}  // namespace
+
 RegisterValue registerValue(const MacroTable& table, const RegisterRef& ref) {
     if (table.hasAnyState()) {
-        if (auto v = fromState(table.state(QStringLiteral("v") + ref.name))) return *v;
+        if (auto v = fromState(table.state(QStringLiteral("v") + ref.name)))
+            return inKind(std::move(*v), ref.kind);
     }
     if (ref.initial) return *ref.initial;
     switch (ref.kind) {
@@ -203,6 +225,15 @@ bool isRegisterCommand(MacroTable& table, const QString& name) {
     static const QStringList commands = {"\\advance", "\\multiply", "\\divide", "\\count",
                                          "\\dimen",   "\\skip",     "\\muskip", "\\toks"};
     return commands.contains(name) || registerOf(table, name).has_value();
+}
+
+bool registerOverflows(const RegisterValue& v) {
+    if (auto* i = std::get_if<qint64>(&v)) return *i > limits::kMaxTexInt || *i < -limits::kMaxTexInt;
+    if (auto* l = std::get_if<TexLength>(&v))
+        return !(std::fabs(l->sizeInPoints()) < limits::kDimenOverflowPoints);
+    if (auto* g = std::get_if<TexGlue>(&v))
+        return !(std::fabs(g->length.sizeInPoints()) < limits::kDimenOverflowPoints);
+    return false;
 }
 
 QString registerText(const RegisterValue& v, RegisterKind kind) {

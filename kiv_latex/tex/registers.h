@@ -33,6 +33,9 @@ template <typename T>
 T scanTokens(MacroExpander& e, const TokenList& tokens, SourceSpan span,
              const std::function<T(TexScanner&)>& body);
 
+// Beyond TeX's limits: an integer past +-2147483647, a length or glue of 16384pt or more.
+bool registerOverflows(const RegisterValue& v);
+
 bool isRegisterCommand(MacroTable& table, const QString& name);
 void globalRegisterCommand(MacroExpander& e, const Token& token);
 
