@@ -45,10 +45,10 @@ QByteArray recording(int words, int events) {
 
 std::vector<core::SseEvent> decode(const QByteArray& bytes) {
     core::SseDecoder decoder;
-    std::vector<core::SseEvent> events;
-    decoder.feed(bytes, events);
-    decoder.finish(events);
-    return events;
+    core::SseOutput out;
+    decoder.feed(bytes, out);
+    decoder.finish(out);
+    return std::move(out.events);
 }
 
 QCoro::Task<qsizetype> assemble(const std::vector<core::SseEvent>* events) {

@@ -15,6 +15,7 @@
 
 using tovik::core::SseDecoder;
 using tovik::core::SseEvent;
+using tovik::core::SseOutput;
 
 namespace {
 
@@ -82,20 +83,23 @@ struct Totals {
 template <typename Each>
 Totals decode(QByteArrayView bytes, qsizetype chunk, Each each) {
     SseDecoder decoder;
-    std::vector<SseEvent> out;
+    SseOutput out;
     Totals t;
-    auto take = [&](std::exception_ptr error) {
-        if (error) t.failed = true;
-        for (const auto& e : out) {
+    auto take = [&] {
+        if (!out.errors.empty()) t.failed = true;
+        for (const auto& e : out.events) {
             ++t.events;
             t.dataChars += e.data.size();
             each(e);
         }
         out.clear();
     };
-    for (qsizetype at = 0; at < bytes.size(); at += chunk)
-        take(decoder.feed(bytes.sliced(at, std::min(chunk, bytes.size() - at)), out));
-    take(decoder.finish(out));
+    for (qsizetype at = 0; at < bytes.size(); at += chunk) {
+        decoder.feed(bytes.sliced(at, std::min(chunk, bytes.size() - at)), out);
+        take();
+    }
+    decoder.finish(out);
+    take();
     return t;
 }
 

@@ -31,9 +31,9 @@ class SystemKeychain final : public IKeychain {
         auto job = std::make_unique<QKeychain::DeletePasswordJob>(_service);
         job->setAutoDelete(false);
         job->setKey(key);
-        KeychainResult r = co_await finish(job.get(), [] { return QString(); });
-        if (!r.ok && job->error() == QKeychain::EntryNotFound) r = KeychainResult{};
-        co_return r;
+        // A missing item is no failure: finish() answers ok, not found.
+        auto result = co_await finish(job.get(), [] { return QString(); });
+        co_return result;
     }
 
   private:

@@ -111,13 +111,13 @@ TEST(SseDecoderMemory, StaysBoundedOverAHundredMegabytes) {
     }
     SseDecoder decoder;
     StreamSource source;
-    std::vector<SseEvent> out;
-    out.reserve(4096);
+    SseOutput out;
+    out.events.reserve(4096);
     qint64 fed = 0;
     qint64 events = 0;
-    auto take = [&](std::exception_ptr error) {
-        ASSERT_FALSE(error);
-        for (const auto& e : out) {
+    auto take = [&] {
+        ASSERT_TRUE(out.errors.empty());
+        for (const auto& e : out.events) {
             ASSERT_FALSE(source._expected.empty());
             ASSERT_TRUE(e == source._expected.front())
                 << "event " << events << ": " << describe(e) << " instead of "
@@ -131,7 +131,8 @@ TEST(SseDecoderMemory, StaysBoundedOverAHundredMegabytes) {
         while (fed < total) {
             const QByteArrayView chunk = source.next();
             fed += chunk.size();
-            take(decoder.feed(chunk, out));
+            decoder.feed(chunk, out);
+            take();
             if (::testing::Test::HasFatalFailure()) return;
             peak = std::max(peak, heapInUse() - baseline);
         }
@@ -146,15 +147,18 @@ TEST(SseDecoderMemory, StaysBoundedOverAHundredMegabytes) {
     {
         const QByteArray big = source.bigEvent(8 << 20);
         fed += big.size();
-        for (qsizetype at = 0; at < big.size(); at += 16384)
-            take(decoder.feed(QByteArrayView(big).sliced(at, std::min<qsizetype>(16384, big.size() - at)),
-                              out));
+        for (qsizetype at = 0; at < big.size(); at += 16384) {
+            decoder.feed(QByteArrayView(big).sliced(at, std::min<qsizetype>(16384, big.size() - at)), out);
+            take();
+        }
         if (HasFatalFailure()) return;
     }
     feedUpTo(100'000'000, peak, baseline);
     if (HasFatalFailure()) return;
-    take(decoder.feed(source.rest(), out));
-    take(decoder.finish(out));
+    decoder.feed(source.rest(), out);
+    take();
+    decoder.finish(out);
+    take();
     EXPECT_TRUE(source._expected.empty());
 
     EXPECT_GT(events, 500'000);

@@ -16,14 +16,43 @@ namespace {
 
 std::vector<SseEvent> decodeWhole(const QByteArray& bytes) {
     SseDecoder d;
-    std::vector<SseEvent> out;
-    EXPECT_FALSE(d.feed(bytes, out));
-    EXPECT_FALSE(d.finish(out));
-    return out;
+    SseOutput out;
+    d.feed(bytes, out);
+    d.finish(out);
+    EXPECT_TRUE(out.errors.empty());
+    return out.events;
 }
 
 SseEvent ev(QString name, QString data, std::optional<QString> id = std::nullopt) {
     return SseEvent{std::move(name), std::move(data), std::move(id)};
+}
+
+// What the decoder gave, in stream order: an event as its name and data ("name|data"), an error
+// as "<error>".
+std::vector<QString> inOrder(const SseOutput& out) {
+    std::vector<QString> items;
+    std::size_t next = 0;
+    auto eventsUpTo = [&](std::size_t end) {
+        for (; next < end; ++next)
+            items.push_back(out.events[next].event + QLatin1Char('|') + out.events[next].data);
+    };
+    for (const auto& error : out.errors) {
+        eventsUpTo(error.before);
+        items.push_back("<error>");
+    }
+    eventsUpTo(out.events.size());
+    return items;
+}
+
+// The input fed in three pieces, cut at `cut` and `cut2`.
+SseOutput decodeCut(QByteArrayView input, qsizetype cut, qsizetype cut2) {
+    SseDecoder d;
+    SseOutput out;
+    d.feed(input.first(cut), out);
+    d.feed(input.sliced(cut, cut2 - cut), out);
+    d.feed(input.sliced(cut2), out);
+    d.finish(out);
+    return out;
 }
 
 }  // namespace
@@ -68,23 +97,56 @@ TEST(SseDecoder, EverySplitPointGivesTheSameEvents) {
     ASSERT_EQ(whole.size(), 3u);
     for (qsizetype cut = 0; cut <= input.size(); ++cut) {
         for (qsizetype cut2 = cut; cut2 <= input.size(); cut2 += 7) {
-            SseDecoder d;
-            std::vector<SseEvent> out;
-            EXPECT_FALSE(d.feed(QByteArrayView(input).first(cut), out));
-            EXPECT_FALSE(d.feed(QByteArrayView(input).sliced(cut, cut2 - cut), out));
-            EXPECT_FALSE(d.feed(QByteArrayView(input).sliced(cut2), out));
-            EXPECT_FALSE(d.finish(out));
-            EXPECT_EQ(out, whole) << "cuts at " << cut << ", " << cut2;
+            const SseOutput out = decodeCut(input, cut, cut2);
+            EXPECT_TRUE(out.errors.empty()) << "cuts at " << cut << ", " << cut2;
+            EXPECT_EQ(out.events, whole) << "cuts at " << cut << ", " << cut2;
         }
     }
 }
 
-TEST(SseDecoder, MalformedUtf8IsAnErrorAndDecodingGoesOn) {
-    SseDecoder d;
-    std::vector<SseEvent> out;
-    EXPECT_TRUE(d.feed("data: \xC3\x28\ndata: \xED\xA0\x80\n", out));  // bad pair, surrogate
-    EXPECT_FALSE(d.feed("data: ok\n\n", out));
-    EXPECT_EQ(out, std::vector<SseEvent>{ev("", "ok")});
+// A line with a byte sequence that is not UTF-8 is skipped whole and gives one error, in the
+// place of that line among the events; the pending event stays.
+TEST(SseDecoder, MalformedLinesGiveOneErrorEachInStreamOrder) {
+    const struct {
+        const char* name;
+        QByteArray input;
+        std::vector<QString> items;
+    } cases[] = {
+        {"two malformed lines in one chunk",
+         "data: \xC3\x28\ndata: ok\n\ndata: \xFF\n\n",
+         {"<error>", "|ok", "<error>"}},
+        {"error between the events around it", "data: a\n\n: \xFF\ndata: b\n\n", {"|a", "<error>", "|b"}},
+        {"pending event kept, error first",
+         "event: e\ndata: a\ndata: \xE2\x82\ndata: b\n\n",
+         {"<error>", "e|a\nb"}},
+        {"overlong, surrogate, above U+10FFFF, stray continuation",
+         "data: \xC0\xAF\ndata: \xED\xA0\x80\ndata: \xF4\x90\x80\x80\ndata: \x80\ndata: ok\n\n",
+         {"<error>", "<error>", "<error>", "<error>", "|ok"}},
+        {"malformed field name", "d\xFFta: x\ndata: y\n\n", {"<error>", "|y"}},
+        {"cut character on the unended last line", "data: a\n\ndata: \xF0\x9F\x99", {"|a", "<error>"}},
+        {"valid neighbours of the limits",
+         "data: \xED\x9F\xBF\xEE\x80\x80\xF4\x8F\xBF\xBF\xE0\xA0\x80\n\n",
+         {QString::fromUtf8("|\xED\x9F\xBF\xEE\x80\x80\xF4\x8F\xBF\xBF\xE0\xA0\x80")}},
+    };
+    for (const auto& c : cases) {
+        SseDecoder d;
+        SseOutput out;
+        d.feed(c.input, out);
+        d.finish(out);
+        EXPECT_EQ(inOrder(out), c.items) << c.name;
+    }
+}
+
+TEST(SseDecoder, MalformedLinesAtEverySplitPoint) {
+    const QByteArray input =
+        "data: one\r\n\r\ndata: caf\xC3\r\ndata: \xE6\x95\xB0\n\nid: \xED\xBF\xBF\revent: x\r\r"
+        "data: \xF0\x9F\x99\x82 \xC3";
+    const std::vector<QString> expected = {"|one",    "<error>", QString::fromUtf8("|\xE6\x95\xB0"),
+                                           "<error>", "x|",      "<error>"};
+    for (qsizetype cut = 0; cut <= input.size(); ++cut) {
+        for (qsizetype cut2 = cut; cut2 <= input.size(); cut2 += 5)
+            EXPECT_EQ(inOrder(decodeCut(input, cut, cut2)), expected) << "cuts at " << cut << ", " << cut2;
+    }
 }
 
 TEST(SseEvents, StreamDeliversEventsErrorsAndThePendingEventBeforeDone) {
@@ -92,7 +154,7 @@ TEST(SseEvents, StreamDeliversEventsErrorsAndThePendingEventBeforeDone) {
     bytes.add("data: one\n\nda");
     bytes.add("ta: two");
     bytes.addError(std::make_exception_ptr(std::runtime_error("cut")));
-    bytes.add("\n\ndata: three");
+    bytes.add("\n\ndata: \xFF\ndata: three\n\ndata: \xC3\ndata: four");
     bytes.close();
     std::vector<QString> seen;
     bool done = false;
@@ -100,5 +162,5 @@ TEST(SseEvents, StreamDeliversEventsErrorsAndThePendingEventBeforeDone) {
                    .listen([&](SseEvent e) { seen.push_back(e.data); },
                            [&](std::exception_ptr) { seen.push_back("<error>"); }, [&] { done = true; });
     QTRY_VERIFY_WITH_TIMEOUT_LOCAL(done);
-    EXPECT_EQ(seen, (std::vector<QString>{"one", "<error>", "two", "three"}));
+    EXPECT_EQ(seen, (std::vector<QString>{"one", "<error>", "two", "<error>", "three", "<error>", "four"}));
 }

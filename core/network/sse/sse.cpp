@@ -2,7 +2,6 @@
 
 #include "core/network/api_client.h"
 
-#include <QStringDecoder>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -11,44 +10,48 @@
 namespace tovik::core {
 namespace {
 
+// How many of the (up to sixteen) bytes from `i` on are ASCII.
+inline int asciiRun(const unsigned char* p, qsizetype i, qsizetype n) {
+#if defined(__SSE2__)
+    if (i + 16 <= n) {
+        const auto high =
+            unsigned(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
+        return high ? __builtin_ctz(high) : 16;
+    }
+#endif
+    int k = 0;
+    while (k < 16 && i + k < n && p[i + k] < 0x80) ++k;
+    return k;
+}
+
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isUtf8(QByteArrayView b) {
     const auto* p = reinterpret_cast<const unsigned char*>(b.data());
     const qsizetype n = b.size();
     qsizetype i = 0;
     while (i < n) {
-        if (i + 8 <= n) {  // eight ASCII bytes at a time
-            quint64 w;
-            std::memcpy(&w, p + i, 8);
-            if ((w & 0x8080808080808080ull) == 0) {
-                i += 8;
-                continue;
-            }
-        }
+        const int run = asciiRun(p, i, n);
+        i += run;
+        if (run == 16 || i == n) continue;
+        // A lead byte and its continuation bytes; the second byte's range rules out overlong
+        // forms, surrogates and code points above U+10FFFF.
         const unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
+        const auto cont = [&](qsizetype at) { return at < n && (p[at] & 0xC0) == 0x80; };
+        if (c < 0xC2) return false;  // a stray continuation byte or an overlong lead
+        if (c < 0xE0) {
+            if (!cont(i + 1)) return false;
+            i += 2;
+        } else if (c < 0xF0) {
+            if (!cont(i + 1) || !cont(i + 2)) return false;
+            const unsigned char b1 = p[i + 1];
+            if ((c == 0xE0 && b1 < 0xA0) || (c == 0xED && b1 >= 0xA0)) return false;
+            i += 3;
+        } else {
+            if (c > 0xF4 || !cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return false;
+            const unsigned char b1 = p[i + 1];
+            if ((c == 0xF0 && b1 < 0x90) || (c == 0xF4 && b1 >= 0x90)) return false;
+            i += 4;
         }
-        int len;
-        unsigned cp;
-        if (c >= 0xC2 && c <= 0xDF)
-            len = 2, cp = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF)
-            len = 3, cp = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4)
-            len = 4, cp = c & 0x07;
-        else
-            return false;
-        if (i + len > n) return false;
-        for (int k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-            (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return false;
-        i += len;
     }
     return true;
 }
@@ -59,177 +62,303 @@ bool isAscii(QByteArrayView b) {
     return true;
 }
 
-// Text of bytes already known to be UTF-8. QString::fromUtf8 would drop a leading U+FEFF,
-// which belongs to the value here.
+// Text of bytes already known to be UTF-8 (so no check is repeated here). Not QString::fromUtf8,
+// which would drop a leading U+FEFF that belongs to the value.
 QString fromCheckedUtf8(QByteArrayView bytes, bool ascii) {
     if (ascii) return QString::fromLatin1(bytes);
-    QString s(bytes.size(), Qt::Uninitialized);
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    const QChar* end = decoder.appendToBuffer(s.data(), bytes);
-    s.truncate(end - s.constData());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    QString s(n, Qt::Uninitialized);  // never more UTF-16 units than bytes
+    char16_t* const first = reinterpret_cast<char16_t*>(s.data());
+    char16_t* o = first;
+    qsizetype i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        // Widen sixteen bytes and keep their leading ASCII run; writing past the run is safe as
+        // `o` trails `i` and the rest is written over next.
+        if (i + 16 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, zero));
+            const unsigned high = unsigned(_mm_movemask_epi8(v));
+            const int run = high ? __builtin_ctz(high) : 16;
+            i += run;
+            o += run;
+            if (run == 16) continue;
+        }
+#endif
+        if (p[i] < 0x80) {
+            *o++ = char16_t(p[i++]);
+            continue;
+        }
+        // Non-ASCII characters tend to come in words: decode them while they last.
+        do {
+            const unsigned c = p[i];
+            if (c < 0xE0) {
+                *o++ = char16_t(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
+                i += 2;
+            } else if (c < 0xF0) {
+                *o++ = char16_t(((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+                i += 3;
+            } else {
+                const unsigned cp = ((c & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) |
+                                    ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F);
+                *o++ = char16_t(0xD800 + ((cp - 0x10000) >> 10));
+                *o++ = char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+                i += 4;
+            }
+        } while (i < n && p[i] >= 0x80);
+    }
+    s.truncate(o - first);
     return s;
 }
 
-// The next "\n" or "\r" at or after `i` (`n` when none); `high` tells whether a byte of 0x80 or
-// more came before it. One pass finds the line and whether it needs UTF-8 decoding.
-inline qsizetype nextLineEnd(const char* p, qsizetype i, qsizetype n, bool& high) {
-    unsigned h = 0;
+// Sixty-four bytes of a chunk, one bit per byte: which end a line ("\n", "\r") and which are
+// 0x80 or more. A block serves every line that ends in it, so most bytes are looked at once.
+struct Block {
+    quint64 ends = 0;
+    quint64 high = 0;
+};
+
+inline Block scanBlock(const char* p) {
+    Block b;
 #if defined(__SSE2__)
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const unsigned ends =
-            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
-        const unsigned top = unsigned(_mm_movemask_epi8(v));
-        if (ends) {
-            const unsigned k = unsigned(__builtin_ctz(ends));
-            high = (h | (top & ((1u << k) - 1))) != 0;
-            return i + k;
-        }
-        h |= top;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr));
+        b.ends |= quint64(unsigned(_mm_movemask_epi8(ends))) << (16 * k);
+        b.high |= quint64(unsigned(_mm_movemask_epi8(v))) << (16 * k);
+    }
+#else
+    for (int k = 0; k < 64; ++k) {
+        const auto c = static_cast<unsigned char>(p[k]);
+        b.ends |= quint64(c == '\n' || c == '\r') << k;
+        b.high |= quint64(c >> 7) << k;
     }
 #endif
-    for (; i < n; ++i) {
-        const unsigned char c = static_cast<unsigned char>(p[i]);
-        if (c == '\n' || c == '\r') break;
-        h |= c & 0x80;
-    }
-    high = h != 0;
-    return i;
+    return b;
+}
+
+// The block at `at` of a chunk of `n` bytes; past the chunk's end it reads as bytes that are
+// neither line ends nor high.
+inline Block blockAt(const char* d, qsizetype at, qsizetype n) {
+    if (n - at >= 64) return scanBlock(d + at);
+    char tail[64] = {};
+    std::memcpy(tail, d + at, n - at);
+    return scanBlock(tail);
+}
+
+// The bits at and above `k` (0 <= k < 64).
+inline quint64 bitsFrom(qsizetype k) {
+    return ~quint64(0) << k;
 }
 
 std::exception_ptr formatError() {
     return std::make_exception_ptr(SseFormatException("Invalid UTF-8 in the event stream"));
 }
 
-}  // namespace
-
-// One line (without its line end). False when it is not UTF-8: it is then skipped whole.
-bool SseDecoder::takeLine(QByteArrayView line, bool ascii, std::vector<SseEvent>& out) {
-    const qsizetype n = line.size();
-    if (n == 0) {
-        dispatch(out);
-        return true;
-    }
-    if (!ascii && !isUtf8(line)) return false;
-    const char* d = line.data();
-    if (d[0] == ':') return true;  // comment
-    const void* c = std::memchr(d, ':', n);
-    const qsizetype colon = c ? static_cast<const char*>(c) - d : n;
-    qsizetype v = c ? colon + 1 : n;
-    if (v < n && d[v] == ' ') ++v;
-    const QByteArrayView value = line.sliced(v);
-    if (colon == 4 && std::memcmp(d, "data", 4) == 0) {
-        if (_hasData) _data.append('\n');
-        _data.append(value);
-        _dataAscii = _dataAscii && ascii;
-        _hasData = true;
-    } else if (colon == 5 && std::memcmp(d, "event", 5) == 0) {
-        if (value != _lastNameBytes || _lastName.isNull()) {
-            _lastName = fromCheckedUtf8(value, ascii).trimmed();
-            _lastNameBytes = value.toByteArray();
-        }
-        _event = _lastName;
-    } else if (colon == 2 && d[0] == 'i' && d[1] == 'd') {
-        _id = fromCheckedUtf8(value, ascii);
-    }
+// For the short strings of field names and event names, where calling memcmp costs more.
+inline bool sameBytes(const char* a, const char* b, qsizetype n) {
+    for (qsizetype i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
     return true;
 }
 
-std::exception_ptr SseDecoder::feed(QByteArrayView chunk, std::vector<SseEvent>& out) {
+// Whether `line` holds the field `name` (of `len` bytes): the name, then its end or a colon.
+inline bool isField(const char* d, qsizetype n, const char* name, qsizetype len) {
+    return n >= len && sameBytes(d, name, len) && (n == len || d[len] == ':');
+}
+
+// The value of a field whose name is `len` bytes long: after the colon and one space.
+inline QByteArrayView fieldValue(QByteArrayView line, qsizetype len) {
+    qsizetype v = len + 1;
+    if (v >= line.size()) return {};
+    if (line[v] == ' ') ++v;
+    return line.sliced(v);
+}
+
+// Names longer than this are rare and not kept for reuse.
+constexpr qsizetype kReusedNameMax = 64;
+
+}  // namespace
+
+// One line (without its line end). A line that is not UTF-8 is skipped whole, with an error in
+// its place. Only "data", "event" and "id" matter, so the field name is matched in place; the
+// first colon of any of them is right after the name. Inlined into the line loop: a call per
+// line was a tenth of the decoding time.
+[[gnu::always_inline]] inline void SseDecoder::takeLine(QByteArrayView line, bool ascii, SseOutput& out) {
+    const qsizetype n = line.size();
+    if (n == 0) {
+        dispatch(out);
+        return;
+    }
+    if (!ascii && !isUtf8(line)) {
+        out.errors.push_back({out.events.size(), formatError()});
+        return;
+    }
+    const char* d = line.data();
+    switch (d[0]) {
+        case 'd':
+            if (isField(d, n, "data", 4)) {
+                const QByteArrayView value = fieldValue(line, 4);
+                if (_hasData) _data.push_back('\n');
+                _data.append(value.data(), value.size());
+                _dataAscii = _dataAscii && ascii;
+                _hasData = true;
+            }
+            break;
+        case 'e':
+            if (isField(d, n, "event", 5)) setEvent(fieldValue(line, 5), ascii);
+            break;
+        case 'i':
+            if (isField(d, n, "id", 2)) _id = fromCheckedUtf8(fieldValue(line, 2), ascii);
+            break;
+        default:  // a comment (":") or a field that does not matter
+            break;
+    }
+}
+
+void SseDecoder::setEvent(QByteArrayView value, bool ascii) {
+    if (value.size() > kReusedNameMax) {
+        _event = fromCheckedUtf8(value, ascii).trimmed();
+        return;
+    }
+    for (const Name& name : _names) {
+        if (name.bytes.size() == value.size() &&
+            sameBytes(name.bytes.constData(), value.data(), value.size())) {
+            _event = QString(name.text);  // a copy and a move, both inline
+            return;
+        }
+    }
+    Name& slot = _names[_nextName++ % _names.size()];
+    slot.bytes = value.toByteArray();
+    slot.text = fromCheckedUtf8(value, ascii).trimmed();
+    _event = slot.text;
+}
+
+void SseDecoder::takeHeldLine(SseOutput& out) {
+    takeLine(_partial, isAscii(_partial), out);
+    _partial.clear();
+}
+
+void SseDecoder::feed(QByteArrayView chunk, SseOutput& out) {
     if (!_bomChecked) {
         // Wait for three bytes before deciding about a byte-order mark split over chunks.
         _partial.append(chunk);
         if (_partial.size() < 3 && !QByteArrayView("\xEF\xBB\xBF").startsWith(_partial)) _bomChecked = true;
-        if (_partial.size() < 3 && !_bomChecked) return nullptr;
+        if (_partial.size() < 3 && !_bomChecked) return;
         _bomChecked = true;
         QByteArray held = std::move(_partial);
         _partial.clear();
         if (held.startsWith("\xEF\xBB\xBF")) held.remove(0, 3);
-        return feed(held, out);
+        feed(held, out);
+        return;
     }
-    if (chunk.isEmpty()) return nullptr;  // keeps a pending "\r" pending
-    bool ok = true;
+    if (chunk.isEmpty()) return;  // keeps a pending "\r" pending
     const qsizetype n = chunk.size();
     const char* d = chunk.data();
-    qsizetype start = 0;
+    qsizetype start = 0;                      // of the current line
     if (_afterCr && d[0] == '\n') start = 1;  // the second half of a split "\r\n"
     _afterCr = false;
+    qsizetype base = start;  // of the block; the current line starts before base + 64
+    Block block = blockAt(d, base, n);
+    quint64 lineHigh = 0;  // high bytes of the current line in the blocks before this one
     while (true) {
-        bool high = false;
-        const qsizetype i = nextLineEnd(d, start, n, high);
-        if (i == n) break;
-        if (_partial.isEmpty()) {
-            ok = takeLine(chunk.sliced(start, i - start), !high, out) && ok;
-        } else {
-            _partial.append(chunk.sliced(start, i - start));
-            ok = takeLine(_partial, isAscii(_partial), out) && ok;
-            _partial.clear();
+        const qsizetype skip = start > base ? start - base : 0;
+        const quint64 ends = block.ends & bitsFrom(skip);
+        if (ends == 0) {
+            lineHigh |= block.high & bitsFrom(skip);
+            base += 64;
+            if (base >= n) break;
+            block = blockAt(d, base, n);
+            continue;
         }
-        start = i + 1;
-        if (d[i] == '\r') {
-            if (i + 1 < n) {
-                if (d[i + 1] == '\n') ++start;
+        const qsizetype k = __builtin_ctzll(ends);
+        const qsizetype end = base + k;
+        const bool ascii = (lineHigh | (block.high & bitsFrom(skip) & ~bitsFrom(k))) == 0;
+        lineHigh = 0;
+        if (_partial.isEmpty()) {
+            takeLine(chunk.sliced(start, end - start), ascii, out);
+        } else {
+            _partial.append(chunk.sliced(start, end - start));
+            takeHeldLine(out);
+        }
+        start = end + 1;
+        if (d[end] == '\r') {
+            if (start < n) {
+                if (d[start] == '\n') ++start;
             } else {
                 _afterCr = true;
             }
         }
+        if (start >= n) break;
+        if (start >= base + 64) {
+            base = start;
+            block = blockAt(d, base, n);
+        }
     }
     if (start < n) _partial.append(chunk.sliced(start));
-    return ok ? nullptr : formatError();
 }
 
-std::exception_ptr SseDecoder::finish(std::vector<SseEvent>& out) {
-    bool ok = true;
+void SseDecoder::finish(SseOutput& out) {
     if (!_bomChecked) {
         _bomChecked = true;
         if (_partial.startsWith("\xEF\xBB\xBF")) _partial.remove(0, 3);
     }
-    if (!_partial.isEmpty()) {
-        ok = takeLine(_partial, isAscii(_partial), out);
-        _partial.clear();
-    }
+    if (!_partial.isEmpty()) takeHeldLine(out);
     dispatch(out);
-    return ok ? nullptr : formatError();
 }
 
-void SseDecoder::addLine(QStringView line, std::vector<SseEvent>& out) {
+void SseDecoder::addLine(QStringView line, SseOutput& out) {
     const QByteArray bytes = line.toUtf8();
     takeLine(bytes, isAscii(bytes), out);
 }
 
-void SseDecoder::dispatch(std::vector<SseEvent>& out) {
-    if (_hasData || !_event.isEmpty())
-        out.push_back(SseEvent{_event, fromCheckedUtf8(_data, _dataAscii), _id});
+void SseDecoder::dispatch(SseOutput& out) {
+    if (_hasData || !_event.isEmpty()) {
+        SseEvent& e = out.events.emplace_back();  // filled in place: no event is moved
+        e.event = std::move(_event);
+        e.data = fromCheckedUtf8(_data, _dataAscii);
+        e.id = _id;
+    }
     _event.clear();
     if (_data.capacity() > 65536)
-        _data = QByteArray();  // a large event gives its memory back
+        std::string().swap(_data);  // a large event gives its memory back
     else
-        _data.resize(0);
+        _data.clear();
     _dataAscii = true;
     _hasData = false;
 }
+
 Stream<SseEvent> sseEvents(Stream<QByteArray> bytes) {
     auto attach = [bytes](const std::shared_ptr<detail::SubscriptionState<SseEvent>>& down) {
         using detail::Delivery;
         auto decoder = std::make_shared<SseDecoder>();
-        auto deliver = [down](std::vector<SseEvent>& events, std::exception_ptr error) {
-            for (auto& e : events) down->pushValue(std::move(e), Delivery::Now);
-            if (error) down->pushError(error, Delivery::Now);
+        // Events and errors in the order of the lines that gave them.
+        auto deliver = [down](SseOutput& out) {
+            std::size_t next = 0;
+            for (auto& error : out.errors) {
+                for (; next < error.before; ++next)
+                    down->pushValue(std::move(out.events[next]), Delivery::Now);
+                down->pushError(std::move(error.error), Delivery::Now);
+            }
+            for (; next < out.events.size(); ++next)
+                down->pushValue(std::move(out.events[next]), Delivery::Now);
         };
         auto upSub =
             bytes.subscribe({[decoder, deliver](QByteArray chunk) {
-                                 std::vector<SseEvent> events;
-                                 std::exception_ptr error = decoder->feed(chunk, events);
-                                 deliver(events, error);
+                                 SseOutput out;
+                                 decoder->feed(chunk, out);
+                                 deliver(out);
                              },
                              [down](std::exception_ptr e) { down->pushError(std::move(e), Delivery::Now); },
                              [decoder, deliver, down] {
-                                 std::vector<SseEvent> events;
-                                 std::exception_ptr error = decoder->finish(events);
-                                 deliver(events, error);
+                                 SseOutput out;
+                                 decoder->finish(out);
+                                 deliver(out);
                                  down->pushDone(Delivery::Now);
                              }});
         down->setLink(

@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace tovik::core {
@@ -25,23 +27,40 @@ class SseFormatException : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// What the decoder gave, in stream order: the events, and the errors with their place among them.
+struct SseOutput {
+    struct Error {
+        std::size_t before;  // how many of `events` came before it
+        std::exception_ptr error;
+    };
+    std::vector<SseEvent> events;
+    std::vector<Error> errors;
+
+    void clear() {
+        events.clear();
+        errors.clear();
+    }
+};
+
 // The event-stream decoder of one listener: bytes in, events out. Lines end at "\r\n", "\n"
 // or "\r" (also when a "\r\n" pair is split over two chunks); one leading UTF-8 byte-order
 // mark is dropped. Keeps only the current incomplete line and the pending event.
 class SseDecoder {
   public:
-    // Appends the events completed by this chunk. A line that is not UTF-8 is skipped and
-    // reported by the returned error (decoding goes on with the next line).
-    std::exception_ptr feed(QByteArrayView chunk, std::vector<SseEvent>& out);
+    // Appends what this chunk completes. A line that is not UTF-8 is skipped whole and gives one
+    // error in its place; the pending event stays and decoding goes on with the next line.
+    void feed(QByteArrayView chunk, SseOutput& out);
     // End of the byte stream: the last unterminated line and any pending event.
-    std::exception_ptr finish(std::vector<SseEvent>& out);
+    void finish(SseOutput& out);
 
     // One decoded line, for callers that split lines themselves.
-    void addLine(QStringView line, std::vector<SseEvent>& out);
+    void addLine(QStringView line, SseOutput& out);
 
   private:
-    bool takeLine(QByteArrayView line, bool ascii, std::vector<SseEvent>& out);
-    void dispatch(std::vector<SseEvent>& out);
+    void takeLine(QByteArrayView line, bool ascii, SseOutput& out);
+    void takeHeldLine(SseOutput& out);
+    void setEvent(QByteArrayView value, bool ascii);
+    void dispatch(SseOutput& out);
 
     QByteArray _partial;
     bool _afterCr = false;
@@ -50,12 +69,16 @@ class SseDecoder {
     std::optional<QString> _id;
     // The data lines of the pending event as bytes, joined by line feeds; they become text once,
     // when the event is dispatched.
-    QByteArray _data;
+    std::string _data;
     bool _dataAscii = true;
     bool _hasData = false;
-    // The last event name seen, so that a repeated name costs no new text.
-    QByteArray _lastNameBytes;
-    QString _lastName;
+    // Short event names seen lately, so that a name that comes back costs no new text.
+    struct Name {
+        QByteArray bytes;  // as on the line
+        QString text;      // trimmed
+    };
+    std::array<Name, 8> _names;
+    unsigned _nextName = 0;
 };
 
 // The events of a byte stream; listening starts the decoding (one decoder per listener) and
