@@ -43,6 +43,9 @@ using PageBuilder = std::function<QWidget*(const RouteState&)>;
 
 struct Route;
 
+// The child route lists of GoRoute and ShellRoute have no default member initializer: one would need the
+// complete Route already (clang refuses it with libstdc++ 12), and an empty list is the default anyway.
+
 // A page at a path. Paths starting with "/" are absolute; others are relative to the parent route's path
 // (a shell adds nothing to the path). ":name" segments are parameters. A child route's page is stacked on
 // its parent's page when the parent has a builder of its own.
@@ -51,7 +54,7 @@ struct GoRoute {
     QString name{};
     PageBuilder builder{};  // may be empty when the route only redirects or only groups children
     Redirect redirect{};
-    std::vector<Route> routes{};
+    std::vector<Route> routes;
     // Pages with equal keys are kept rather than rebuilt when the location changes; by default the matched
     // location is the key.
     std::function<QString(const RouteState&)> pageKey{};
@@ -61,7 +64,7 @@ struct GoRoute {
 // frame. `child` must be placed in the returned widget. Shells nest.
 struct ShellRoute {
     std::function<QWidget*(const RouteState&, QWidget* child)> builder{};
-    std::vector<Route> routes{};
+    std::vector<Route> routes;
     std::shared_ptr<NavigatorKey> navigatorKey{};  // optional; mounted on the child container
 };
 
