@@ -29,6 +29,9 @@ inline constexpr double kDimenOverflowPoints = 16384.0;
 inline constexpr double kMaxDimenNumber = 16383.99999;
 // \romannumeral writes at most this many letters; larger numbers are refused before allocating.
 inline constexpr int kMaxRomanLetters = 100;
+// Tokens that \root indexes may collect per parse: radicals nested without \of would otherwise
+// read the rest of the input once per level. Passing it counts as "maxTokens".
+inline constexpr qint64 kMaxRootIndexTokens = 20'000;
 // Column-type expansions per array specification (the parser's bound).
 inline constexpr int kMaxColumnTypeExpansions = 100;
 

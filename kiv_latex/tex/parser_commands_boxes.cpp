@@ -324,13 +324,19 @@ NodeId hSubstack(LatexParser& p, const Token& t) {
 NodeId hRoot(LatexParser& p, const Token& t) {
     TokenList index{Token(TokenKind::character, QStringLiteral("{"), t.span)};
     for (;;) {
-        const Token n = p.popRaw();
+        Token n = p.popRaw();
         if (n.isEof()) {
             p.incomplete(QStringLiteral("\\of"), n.span);
             break;
         }
         if (n.isControl() && n.text == u"\\of") break;
-        index.push_back(n);
+        if (++p.rootIndexTokens > limits::kMaxRootIndexTokens)
+            throw LimitExceeded(QStringLiteral("maxTokens"),
+                                QStringLiteral("Macro expansion produced more than %1 tokens; the input may "
+                                               "contain a runaway definition")
+                                    .arg(p.expander().maxTokens),
+                                n.span);
+        index.push_back(std::move(n));
     }
     index.push_back(Token(TokenKind::character, QStringLiteral("}"), t.span));
     p.expander().pushAll(std::move(index));

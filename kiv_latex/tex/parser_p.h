@@ -172,6 +172,7 @@ class LatexParser {
     bool rawArgumentCut = false;
     int vboxDepth = 0;
     bool ligatures = true;  // off while the body of \texttt is read
+    qint64 rootIndexTokens = 0;  // collected by \root so far (limits::kMaxRootIndexTokens)
     QHash<QString, TagForm> tagForms;  // defined by \newtagform
     std::optional<TagForm> tagForm;     // chosen by \usetagform
     void addDiagnostic(Diagnostic d) { diagnostics_.push_back(std::move(d)); }

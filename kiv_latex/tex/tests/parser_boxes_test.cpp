@@ -282,3 +282,16 @@ TEST(ParserBoxes, SuggestionsPreferTheTablesOrder) {
     ASSERT_FALSE(r.diagnostics().empty());
     EXPECT_EQ(r.diagnostics()[0].message, "Undefined control sequence: \\xlap (did you mean \\llap?)");
 }
+
+TEST(ParserBoxes, NestedRadicalsWithoutOfEndAtTheTokenLimit) {
+    // Each \root reads the rest of the input as its index; the budget ends that after a few levels.
+    QString roots;
+    for (int i = 0; i < 12000; ++i) roots += "\\root";
+    const ParseResult r = parseLatex(roots);
+    ASSERT_FALSE(r.diagnostics().empty());
+    EXPECT_EQ(r.diagnostics().back().code, "maxTokens");
+    // Indexes that end at their \of are far below the budget.
+    QString many;
+    for (int i = 0; i < 2000; ++i) many += "\\root 3\\of x";
+    EXPECT_TRUE(parseLatex(many).diagnostics().empty());
+}
