@@ -607,10 +607,17 @@ QString NodeTree::dump(NodeId id) const {
 
 std::vector<std::pair<NodeId, QString>> NodeTree::assignIds(NodeId root, NodeId extra) const {
     std::vector<std::pair<NodeId, QString>> out;
-    QHash<QString, qint64> counts;
+    // Uses per base text, keyed by its parts (kind, start, depth) so that no text is built for the
+    // lookup; each node's identifier is written once.
+    QHash<quint64, qint64> counts;
     // Weight of the nodes under row tags: a row tag counts twice (once as the array's child and once
     // more after the array), so the nodes below k nested tags count 2^k times; saturated.
     std::vector<qint64> weights;
+    static const std::vector<QString> kKinds = [] {
+        std::vector<QString> k;
+        for (int i = 0; i <= int(NodeKind::prooftree); ++i) k.push_back(kindText(NodeKind(i)));
+        return k;
+    }();
     for (NodeId start : {root, extra}) {
         if (!contains(start)) continue;
         weights.clear();
@@ -622,15 +629,24 @@ std::vector<std::pair<NodeId, QString>> NodeTree::assignIds(NodeId root, NodeId 
                 continue;
             }
             qint64 weight = weights.empty() ? 1 : weights.back();
-            if (ev.slot.endsWith(u"tag") && ev.slot.startsWith(u'r') && ev.depth > 0)
+            if (ev.depth > 0 && ev.slot.startsWith(u'r') && ev.slot.endsWith(u"tag"))
                 weight = std::min<qint64>(weight * 2, qint64(1) << 40);
             weights.push_back(weight);
             const Node& n = node(ev.node);
-            const QString base =
-                QStringLiteral("%1@%2:%3").arg(kindText(n.kind)).arg(n.span.start).arg(ev.depth);
-            qint64& c = counts[base];
+            const quint64 key = (quint64(quint32(n.span.start)) << 32) | (quint64(quint32(ev.depth)) << 8) |
+                                quint64(n.kind);  // depth stays below 2^24: the walk is bounded by the tree
+            qint64& c = counts[key];
             c += weight;
-            out.emplace_back(ev.node, c == 1 ? base : base + u'#' + QString::number(c));
+            QString id = kKinds[size_t(n.kind)];
+            id += u'@';
+            id += QString::number(n.span.start);
+            id += u':';
+            id += QString::number(ev.depth);
+            if (c != 1) {
+                id += u'#';
+                id += QString::number(c);
+            }
+            out.emplace_back(ev.node, std::move(id));
         }
     }
     return out;

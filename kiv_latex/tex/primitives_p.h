@@ -24,6 +24,10 @@ void addConditionals(MacroMap& m);
 std::optional<QString> csnameText(MacroExpander& e);
 // Whether a control-sequence name means anything: a definition, a parser command, a register.
 bool definedName(MacroExpander& e, const QString& name);
+// A text built from tokens (a \csname name, a \detokenize text) may not outgrow the token budget
+// that is left: copies of one long token share their text, so a short token list can stand for
+// gigabytes of text. Passing the budget throws "maxTokens" like a produced token list would.
+void checkTextBudget(MacroExpander& e, qsizetype length, const Token& by);
 // One token per code point, all with the span: a space token for " ", else a character token
 // that is marked not to expand when it is one of the special characters (category other).
 TokenList stringTokens(const QString& text, SourceSpan span);

@@ -206,6 +206,10 @@ void setToSize(MacroExpander& e, double emPerToken) {
 
 }  // namespace
 
+void checkTextBudget(MacroExpander& e, qsizetype length, const Token& by) {
+    if (qint64(length) > qint64(e.maxTokens) - e.produced) e.produce(qint64(length), by);
+}
+
 std::optional<QString> csnameText(MacroExpander& e) {
     QString name = QStringLiteral("\\");
     for (;;) {
@@ -229,6 +233,7 @@ std::optional<QString> csnameText(MacroExpander& e) {
             return name;
         }
         name += t.isSpace() ? QStringLiteral(" ") : t.text;
+        checkTextBudget(e, name.size(), t);
     }
 }
 
@@ -277,7 +282,13 @@ void addProgrammingPrimitives(MacroMap& m) {
         return stringTokens(x.isSpace() ? QStringLiteral(" ") : x.text, x.span);
     });
     fn("\\detokenize", [](MacroExpander& e, const Token& t) {
-        return stringTokens(tokensText(e.readArgument().tokens), t.span);
+        const TokenList tokens = e.readArgument().tokens;
+        qsizetype length = 0;
+        for (const Token& x : tokens) {
+            length += x.text.size() + 1;
+            checkTextBudget(e, length, t);
+        }
+        return stringTokens(tokensText(tokens), t.span);
     });
     fn("\\unexpanded", [](MacroExpander& e, const Token&) {
         TokenList tokens = e.readArgument().tokens;

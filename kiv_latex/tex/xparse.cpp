@@ -169,6 +169,7 @@ TokenList verbatim(MacroExpander& e, const Token& cmd) {
             text += u' ';
         else
             text += t.text + (t.kind == TokenKind::controlWord ? QStringLiteral(" ") : QString());
+        checkTextBudget(e, text.size(), cmd);
     }
     TokenList out = stringTokens(text, cmd.span);
     for (Token& t : out)

@@ -50,7 +50,17 @@ struct Case {
 
 constexpr int MB = 1 << 20;
 
+// 131072 copies of one verbatim token of 30000 characters: a short list that stands for 3.9G
+// characters of text.
+QString longTextCopies() {
+    return "\\def\\q{\\verb|" + repeat("x", 30000) + "|}" + repeat("\\edef\\q{\\q\\q}", 17);
+}
+
 const Case kCases[] = {
+    {"name built from long copies", [] { return longTextCopies() + "\\csname\\q\\endcsname"; },
+     hits("maxTokens")},
+    {"detokenized long copies",
+     [] { return longTextCopies() + "\\expandafter\\detokenize\\expandafter{\\q}"; }, hits("maxTokens")},
     {"expansions just below", [] { return "\\def\\a{}" + repeat("\\a", 999); }, noLimit()},
     {"expansions just above", [] { return "\\def\\a{}" + repeat("\\a", 1000); }, hits("maxExpand")},
     {"self reference", [] { return QString("\\def\\x{\\x}\\x"); }, hits("maxExpand")},
