@@ -11,8 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractAnimation>
 #include <QApplication>
+#include <QGraphicsEffect>
 #include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace tovik;
@@ -258,4 +262,54 @@ TEST(ImageTest, DecodeWidthFollowsTheBox) {
     EXPECT_EQ(empty->phase(), TovikNetworkImage::Phase::failed);
     EXPECT_EQ(errors, 0);  // after the frame, not while building
     ASSERT_TRUE(test::spinUntil([&] { return errors == 1; }));
+}
+
+TEST(DialogTest, FeatureIntroSettlesOnceAndKeepsItsButtonInView) {
+    Window w(520);
+    w.root.resize(520, 760);
+    const QList<TovikFeatureIntroItem> items = {
+        {.icon = TovikIcon::material(MaterialIcons::search), .title = "Find", .description = "Search."},
+        {.icon = TovikIcon::material(MaterialIcons::add), .title = "Keep", .description = "Saved."}};
+    auto closed = std::make_shared<bool>(false);
+    [](QWidget* ctx, QList<TovikFeatureIntroItem> items, std::shared_ptr<bool> out) -> QCoro::Task<void> {
+        auto showing = TovikFeatureIntroDialog::show(ctx, items, {"a.png", "b.png", "c.png"}, "Sub", "Title");
+        co_await std::move(showing);
+        *out = true;
+    }(w.page, items, closed);
+    ASSERT_EQ(ModalRoute::routesOf(&w.root).size(), 1);
+    auto* dialog = qobject_cast<TovikFeatureIntroDialog*>(ModalRoute::routesOf(&w.root).first()->content());
+    ASSERT_NE(dialog, nullptr);
+    auto motionRunning = [&] {
+        for (auto* a : dialog->findChildren<QAbstractAnimation*>())
+            if (a->state() == QAbstractAnimation::Running) return true;
+        return false;
+    };
+    // Resizing the window mid-motion (a rebuild to the compact layout and back) neither restarts
+    // nor prolongs it.
+    ASSERT_TRUE(test::spinUntil([&] { return dialog->motionValue() > 0; }));
+    w.root.resize(520, 600);
+    test::settle();
+    w.root.resize(520, 760);
+    ASSERT_TRUE(test::spinUntil([&] { return !motionRunning(); }));
+    EXPECT_EQ(dialog->motionValue(), 1);
+    test::settle();
+    EXPECT_FALSE(motionRunning());
+    for (QWidget* child : dialog->findChildren<QWidget*>())
+        EXPECT_EQ(child->graphicsEffect(), nullptr) << "rows are drawn plainly once settled";
+
+    // In a tall window the whole introduction fits: nothing scrolls and "Try it" is inside.
+    auto* scroll = dialog->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(dialog->height(), dialog->heightForWidth(dialog->width()));
+    TovikAppButton* tryIt = nullptr;
+    for (auto* b : dialog->findChildren<TovikAppButton*>())
+        if (b->QAbstractButton::text() == "Try it") tryIt = b;
+    ASSERT_NE(tryIt, nullptr);
+    ASSERT_TRUE(tryIt->isVisible());
+    const QRect inDialog(tryIt->mapTo(dialog, QPoint(0, 0)), tryIt->size());
+    EXPECT_TRUE(dialog->rect().contains(inDialog)) << inDialog.y() << " in " << dialog->height();
+    EXPECT_EQ(tryIt->height(), 46);
+    tryIt->click();
+    ASSERT_TRUE(test::spinUntil([&] { return *closed; }));
 }

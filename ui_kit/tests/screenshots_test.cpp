@@ -69,6 +69,22 @@ void shoot(const QString& name, QSize size,
     }
 }
 
+// Three artwork images drawn in code (no assets are committed).
+QStringList introImages() {
+    QStringList paths;
+    const QColor tints[] = {QColor(0xE5, 0x73, 0x73), QColor(0x64, 0xB5, 0xF6), QColor(0x81, 0xC7, 0x84)};
+    for (int i = 0; i < 3; ++i) {
+        const QString path = QDir::temp().filePath(QStringLiteral("tovik-intro-%1.png").arg(i));
+        QImage img(236, 288, QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                img.setPixelColor(x, y, tints[i].lighter(100 + (x + y) / 6));
+        img.save(path);
+        paths << path;
+    }
+    return paths;
+}
+
 QWidget* row(std::initializer_list<QWidget*> widgets) {
     auto* w = new QWidget;
     auto* l = new QHBoxLayout(w);
@@ -145,6 +161,24 @@ TEST(Screenshots, EveryComponentInEveryTheme) {
     shoot("share-link-dialog", QSize(560, 360), [](QWidget* page, QVBoxLayout*) {
         TovikShareLinkDialog::show(page, "Chat", "https://tovik.example/share/5f3c2a9b81e04d7fa2c1",
                                    std::make_shared<NullModel>());
+    });
+    shoot("feature-intro-dialog", QSize(520, 760), [](QWidget* page, QVBoxLayout*) {
+        TovikFeatureIntroDialog::show(
+            page,
+            {{.icon = TovikIcon::material(MaterialIcons::search),
+              .title = "Find anything",
+              .description = "Search every creation by its prompt."},
+             {.icon = TovikIcon::material(MaterialIcons::add),
+              .title = "Keep what you make",
+              .description = "Images and videos land here as soon as they are ready."}},
+            introImages(), "Everything you created, in one place.", "Your library");
+    });
+    shoot("feature-intro-dialog-compact", QSize(420, 560), [](QWidget* page, QVBoxLayout*) {
+        TovikFeatureIntroDialog::show(page,
+                                      {{.icon = TovikIcon::material(MaterialIcons::search),
+                                        .title = "Find anything",
+                                        .description = "Search every creation by its prompt."}},
+                                      introImages(), "Everything you created, in one place.", "Your library");
     });
     shoot("bottom-sheet", QSize(480, 360), [](QWidget* page, QVBoxLayout*) {
         const AppTextStyles& s = AppTheme::textStylesOf(page);

@@ -10,6 +10,7 @@
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
+#include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
@@ -460,6 +461,44 @@ QCoro::Task<void> TovikShareLinkDialog::show(QWidget* context, QString title, QS
 
 namespace {
 
+// The standard ease-out-back: cubic (0.175, 0.885, 0.32, 1.275), a slight overshoot that settles.
+const QEasingCurve& easeOutBack() {
+    static const QEasingCurve curve = [] {
+        QEasingCurve c(QEasingCurve::BezierSpline);
+        c.addCubicBezierSegment(QPointF(0.175, 0.885), QPointF(0.32, 1.275), QPointF(1, 1));
+        return c;
+    }();
+    return curve;
+}
+
+// Draws a feature row at opacity v, shifted down by (1 - v) x 10 px, while the introduction's
+// motion runs; the dialog removes it once the motion is over.
+class RowReveal : public QGraphicsEffect {
+  public:
+    explicit RowReveal(std::function<double()> value) : _value(std::move(value)) {}
+    QRectF boundingRectFor(const QRectF& rect) const override { return rect.adjusted(0, 0, 0, 10); }
+
+  protected:
+    void draw(QPainter* painter) override {
+        const double v = _value();
+        if (v <= 0) return;
+        if (v >= 1) {
+            drawSource(painter);
+            return;
+        }
+        QPoint offset;
+        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        if (pixmap.isNull()) return;
+        painter->save();
+        painter->setOpacity(painter->opacity() * v);
+        painter->drawPixmap(QPointF(offset) + QPointF(0, (1 - v) * 10), pixmap);
+        painter->restore();
+    }
+
+  private:
+    std::function<double()> _value;
+};
+
 class Artwork : public QWidget {
   public:
     Artwork(QStringList images, const TovikFeatureIntroDialog* owner) : _owner(owner) {
@@ -473,10 +512,10 @@ class Artwork : public QWidget {
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         const auto& t = core::ThemeScope::of(this);
-        const double tt = QEasingCurve(QEasingCurve::OutBack).valueForProgress(_owner->motionValue());
+        const double tt = easeOutBack().valueForProgress(_owner->motionValue());
         const QPointF c = QRectF(rect()).center();
-        // The glow.
-        QRadialGradient glow(c, 150 * scale);
+        // The glow: the gradient's radius is half the box's shorter side, transparent beyond it.
+        QRadialGradient glow(c, 85 * scale);
         glow.setColorAt(0, alpha(t.scheme.onSurface, 0.08));
         glow.setColorAt(1, Qt::transparent);
         p.fillRect(QRectF(c.x() - 150 * scale, c.y() - 85 * scale, 300 * scale, 170 * scale), glow);
@@ -549,6 +588,7 @@ class FeatureRow : public QWidget {
             asPublicSans(s.text12,
                          {.color = theme.scheme.onSurfaceVariant, .fontWeight = 400, .height = 1.35})));
         row->addLayout(texts, 1);
+        if (_owner->motionValue() < 1) setGraphicsEffect(new RowReveal([this] { return value(); }));
     }
     double value() const {
         const double start = std::clamp(0.2 + 0.12 * _index, 0.0, 0.9);
@@ -618,23 +658,27 @@ TovikFeatureIntroDialog::TovikFeatureIntroDialog(Options options, QWidget* paren
     _motion = new QVariantAnimation(this);
     _motion->setStartValue(0.0);
     _motion->setEndValue(1.0);
+    // Only the artwork and the rows move; nothing else is repainted while the motion runs.
     connect(_motion, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         _t = v.toDouble();
-        update();
-        for (QWidget* w : findChildren<QWidget*>()) w->update();
-        if (_scrollPart) {
-            for (auto* row : _scrollPart->findChildren<FeatureRow*>()) {
-                const double value = row->value();
-                Q_UNUSED(value);
-            }
-        }
+        if (_artwork) _artwork->update();
+        for (QWidget* row : std::as_const(_rows))
+            if (QGraphicsEffect* reveal = row->graphicsEffect()) reveal->update();
     });
+    connect(_motion, &QAbstractAnimation::finished, this, &TovikFeatureIntroDialog::settle);
     rebuild();
+}
+
+void TovikFeatureIntroDialog::settle() {
+    _t = 1;
+    if (_artwork) _artwork->update();
+    for (QWidget* row : std::as_const(_rows)) row->setGraphicsEffect(nullptr);
 }
 
 void TovikFeatureIntroDialog::rebuild() {
     delete _scrollPart;
     delete _button;
+    _rows.clear();
     const IntroLayout lay = IntroLayout::of(_laidFor.isValid() ? _laidFor : QSize(420, 800));
     const double k = lay.compact ? 0.65 : 1.0;
     const auto& theme = core::ThemeScope::of(parentWidget() ? parentWidget() : this);
@@ -647,6 +691,7 @@ void TovikFeatureIntroDialog::rebuild() {
     art->scale = lay.scale;
     art->setFixedHeight(qRound(172 * lay.scale));
     v->addWidget(art);
+    _artwork = art;
     v->addSpacing(qRound(20 * k));
     v->addWidget(new Badge(_options.badgeLabel, asPublicSans(s.text10, {.color = theme.scheme.onSurface,
                                                                         .fontWeight = 600,
@@ -671,8 +716,11 @@ void TovikFeatureIntroDialog::rebuild() {
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(14, lay.compact ? 12 : 16, 14, lay.compact ? 12 : 16);
     rows->setSpacing(lay.compact ? 12 : 16);
-    for (int i = 0; i < _options.items.size(); ++i)
-        rows->addWidget(new FeatureRow(_options.items[i], i, this, s, theme));
+    for (int i = 0; i < _options.items.size(); ++i) {
+        auto* row = new FeatureRow(_options.items[i], i, this, s, theme);
+        rows->addWidget(row);
+        _rows.append(row);
+    }
     v->addWidget(list);
     _scrollPart = makeScroll(column, this);
 
@@ -695,10 +743,17 @@ void TovikFeatureIntroDialog::rebuild() {
     _button->show();
 }
 
+namespace {
+// A layout's height at `width`; a layout without height-for-width items answers -1 there.
+int layoutHeight(const QLayout* layout, int width) {
+    return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                       : layout->totalSizeHint().height();
+}
+}  // namespace
+
 int TovikFeatureIntroDialog::heightForWidth(int width) const {
     auto* scroll = static_cast<QScrollArea*>(_scrollPart);
-    return scroll->widget()->layout()->totalHeightForWidth(width) +
-           _button->layout()->totalHeightForWidth(width);
+    return layoutHeight(scroll->widget()->layout(), width) + layoutHeight(_button->layout(), width);
 }
 
 QSize TovikFeatureIntroDialog::sizeHint() const {
@@ -712,8 +767,9 @@ void TovikFeatureIntroDialog::resizeEvent(QResizeEvent*) {
     if (!_laidFor.isValid() || now.compact != before.compact || now.scale != before.scale) {
         _laidFor = constraints;
         rebuild();
+        updateGeometry();  // the new spacings change the height the route gives the dialog
     }
-    const int buttonH = _button->layout()->totalHeightForWidth(width());
+    const int buttonH = layoutHeight(_button->layout(), width());
     _scrollPart->setGeometry(0, 0, width(), height() - buttonH);
     _button->setGeometry(0, height() - buttonH, width(), buttonH);
 }
@@ -722,8 +778,7 @@ void TovikFeatureIntroDialog::showEvent(QShowEvent*) {
     if (_motion->state() == QAbstractAnimation::Running || _t > 0) return;
     const int ms = core::PlatformAppearance::instance().animationsDisabled() ? 0 : 750;
     if (ms == 0) {
-        _t = 1;
-        update();
+        settle();
         return;
     }
     _motion->setDuration(ms);

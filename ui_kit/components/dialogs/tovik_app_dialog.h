@@ -177,10 +177,13 @@ class TovikFeatureIntroDialog : public QWidget {
 
   private:
     void rebuild();
+    void settle();
     Options _options;
     double _t = 0;
     QWidget* _scrollPart = nullptr;
     QWidget* _button = nullptr;
+    QWidget* _artwork = nullptr;
+    QList<QWidget*> _rows;
     class QVariantAnimation* _motion = nullptr;
     QSize _laidFor;
 };

@@ -140,6 +140,12 @@ void ModalRoute::relayout() {
     }
 }
 
+bool ModalRoute::event(QEvent* event) {
+    // The content's size hint changed (its updateGeometry lands here, the route has no layout).
+    if (event->type() == QEvent::LayoutRequest) relayout();
+    return QWidget::event(event);
+}
+
 bool ModalRoute::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _host && event->type() == QEvent::Resize) relayout();
     if (watched == _host && event->type() == QEvent::LayoutRequest) relayout();

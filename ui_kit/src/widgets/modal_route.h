@@ -74,6 +74,7 @@ class ModalRoute : public QWidget {
     ~ModalRoute() override;
 
   protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
