@@ -220,6 +220,17 @@ PromptChip::PromptChip(QString label, std::function<void()> onRemove, std::optio
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+bool PromptChip::event(QEvent* e) {
+    // Chips are usually built before they reach their themed place: colour the remove button
+    // there (first show) and again whenever the theme changes.
+    if (_remove && (e->type() == QEvent::Polish || e->type() == core::ThemeScope::themeChangedEvent())) {
+        const auto& s = schemeOf(this);
+        _remove->setLook(withAlpha(s.onSurface, 0.12), s.onSurface,
+                         TovikIcon::material(MaterialIcons::close).withSize(14), _remove->toolTip());
+    }
+    return QWidget::event(e);
+}
+
 QSize PromptChip::sizeHint() const {
     double w = 10 + 4;
     if (_asset || _glyph) w += 16 + 6;

@@ -30,6 +30,8 @@ class PromptRoundAction : public QWidget {
     void setOnTap(std::function<void()> onTap) { _onTap = std::move(onTap); }
     double glyphSize() const { return _glyph.sizeOr(0.46 * _size); }
     const TovikIcon& glyph() const { return _glyph; }
+    QColor fill() const { return _fill; }
+    QColor glyphColor() const { return _glyphColor; }
     void click();
     QSize sizeHint() const override;
 
@@ -87,7 +89,7 @@ class PromptSendButton : public QWidget {
     std::function<void()> _onTap;
     Form _form = Form::voice;
     Form _previous = Form::voice;
-    QVariantAnimation _swap;
+    QVariantAnimation _swap{this};  // a child, so that a look over the tree finds it
 };
 
 // The pill chip of a selected shortcut, filter or context.
@@ -102,6 +104,7 @@ class PromptChip : public QWidget {
     QSize sizeHint() const override;
 
   protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
 

@@ -180,10 +180,10 @@ void PromptMicButton::setColors(QColor fill, QColor glyph, QColor wave) {
     _fill = fill;
     _glyph = glyph;
     _waveColor = wave;
-    if (_listening)
-        _action->setLook(_fill, _glyph, TovikIcon::material(MaterialIcons::stopRounded), "Stop voice input");
-    else
-        _action->setLook(_fill, _glyph, TovikIcon::material(MaterialIcons::micNoneOutlined), "Voice input");
+    _action->setLook(_fill, _glyph, TovikIcon::material(MaterialIcons::micNoneOutlined), "Voice input");
+    if (_stop)
+        _stop->setLook(_fill, _glyph, TovikIcon::material(MaterialIcons::stopRounded), "Stop voice input");
+    update();
 }
 
 void PromptMicButton::setListening(bool listening) {
@@ -191,19 +191,23 @@ void PromptMicButton::setListening(bool listening) {
     _listening = listening;
     if (listening) {
         setFixedSize(40, 40);
-        auto* fresh = new PromptRoundAction("Stop voice input", {}, 30, _fill, _glyph,
-                                            TovikIcon::material(MaterialIcons::stopRounded), _glyph, this);
-        fresh->setOnTap([old = _action] { old->click(); });
+        _stop = new PromptRoundAction("Stop voice input", {}, 30, _fill, _glyph,
+                                      TovikIcon::material(MaterialIcons::stopRounded), _glyph, this);
+        _stop->setOnTap([old = _action] { old->click(); });
         // The stop form keeps the same tap; the idle action stays hidden for it.
         _action->hide();
-        fresh->move(5, 5);
-        fresh->show();
-        fresh->setObjectName(QStringLiteral("stop"));
+        _stop->move(5, 5);
+        _stop->show();
+        _stop->setObjectName(QStringLiteral("stop"));
         // Runs on from where it froze, then on indefinitely.
         _wave.setCurrentTime(int(_waveValue * 1100));
         _wave.start();
     } else {
-        if (auto* stop = findChild<PromptRoundAction*>(QStringLiteral("stop"))) stop->deleteLater();
+        if (_stop) {
+            _stop->hide();
+            _stop->deleteLater();
+            _stop = nullptr;
+        }
         _wave.pause();
         setFixedSize(36, 36);
         _action->show();

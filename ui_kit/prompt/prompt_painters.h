@@ -54,7 +54,7 @@ class TovikVoiceWaveform : public QWidget {
   private:
     QPointer<core::SoundLevel> _level;
     QColor _bar, _dot, _muted;
-    QTimer _ticker;
+    QTimer _ticker{this};
     QElapsedTimer _clock;
     std::array<double, kSamples> _samples{};
     int _elapsedSeconds = 0;
@@ -62,7 +62,7 @@ class TovikVoiceWaveform : public QWidget {
     qint64 _lastSampleAt = 0;
     double _smoothedLevel = 0;
     bool _animationsDisabled = false;
-    QVariantAnimation _dotFade;
+    QVariantAnimation _dotFade{this};
 };
 
 // The microphone button; while listening a stop button over two pulsing rings.
@@ -76,6 +76,7 @@ class PromptMicButton : public QWidget {
     double waveValue() const { return _waveValue; }
     void setColors(QColor fill, QColor glyph, QColor wave);
     PromptRoundAction* action() const { return _action; }
+    PromptRoundAction* stopAction() const { return _stop; }
     QSize sizeHint() const override;
 
   protected:
@@ -84,9 +85,10 @@ class PromptMicButton : public QWidget {
   private:
     bool _listening = false;
     QColor _fill, _glyph, _waveColor;
-    QVariantAnimation _wave;
+    QVariantAnimation _wave{this};
     double _waveValue = 0;
     PromptRoundAction* _action;
+    QPointer<PromptRoundAction> _stop;  // the stop form, while listening
 };
 
 }  // namespace tovik::ui

@@ -9,7 +9,9 @@
 #include "ui_kit/prompt/prompt_painters.h"
 #include "ui_kit/prompt/tovik_reveal_sheet.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/animated_size_box.h"
 #include "ui_kit/src/widgets/box_decoration.h"
+#include "ui_kit/src/widgets/horizontal_scroll.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -143,19 +145,32 @@ TovikPromptField::TovikPromptField(QTextDocument* controller, Options options, Q
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
 
-    _chipRow = new QWidget(this);
-    _chipLayout = new QHBoxLayout(_chipRow);
-    _chipLayout->setContentsMargins(4, 0, 4, 10);
+    // Chips: one sideways-scrolling line whose height eases in and out with its content.
+    _chipStrip = new QWidget;
+    _chipLayout = new QHBoxLayout(_chipStrip);
+    _chipLayout->setContentsMargins(0, 0, 0, 0);
     _chipLayout->setSpacing(8);
+    auto* chipFrame = new QWidget;
+    auto* chipInset = new QVBoxLayout(chipFrame);
+    chipInset->setContentsMargins(4, 0, 4, 10);
+    chipInset->addWidget(new HorizontalScroll(_chipStrip));
+    chipFrame->hide();
+    _chipRow = new AnimatedSizeBox(chipFrame, 220, QEasingCurve::OutCubic, this);
     _column->addWidget(_chipRow);
 
     _box = new PromptBox(this);
     auto* inner = new QVBoxLayout(_box);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(0);
-    _imageRow = new QWidget(_box);
-    auto* imageLayout = new QHBoxLayout(_imageRow);
-    imageLayout->setContentsMargins(14, 14, 14, 0);
+    _imageStrip = new QWidget;
+    auto* imageLayout = new QHBoxLayout(_imageStrip);
+    imageLayout->setContentsMargins(0, 0, 0, 0);
+    auto* imageFrame = new QWidget;
+    auto* imageInset = new QVBoxLayout(imageFrame);
+    imageInset->setContentsMargins(14, 14, 14, 0);
+    imageInset->addWidget(new HorizontalScroll(_imageStrip));
+    imageFrame->hide();
+    _imageRow = new AnimatedSizeBox(imageFrame, 260, QEasingCurve::OutCubic, _box);
     inner->addWidget(_imageRow);
 
     _editor = new PromptEditor(this);
@@ -389,7 +404,7 @@ void TovikPromptField::setOptions(Options next) {
             startHintCycle();
         }
     }
-    rebuildChips();
+    if (const QStringList chips = chipKey(); chips != _chipKey) rebuildChips();
     if (old.imagePath != _o.imagePath || bool(old.onRemoveImage) != bool(_o.onRemoveImage)) rebuildImage();
     syncBar();
     setHintText(shownHint());
@@ -403,9 +418,27 @@ QList<QWidget*> TovikPromptField::chips() const {
     return out;
 }
 
+// What the chips show, so that options which leave it alone build no new chips.
+QStringList TovikPromptField::chipKey() const {
+    QStringList key;
+    if (const TovikPromptShortcut* sc = selectedShortcut())
+        key << "s" << sc->id << sc->label << sc->iconAsset;
+    if (const TovikPromptFilter* f = selectedFilter())
+        key << "f" << f->label << f->iconAsset << QString::number(bool(_o.onFilterCleared));
+    if (_o.documentName && !_o.documentName->isEmpty())
+        key << "d" << *_o.documentName << QString::number(bool(_o.onRemoveDocument));
+    if (_o.contextLabel && !text::trim(*_o.contextLabel).isEmpty())
+        key << "c" << text::trim(*_o.contextLabel) << QString::number(bool(_o.onRemoveContext));
+    return key;
+}
+
 void TovikPromptField::rebuildChips() {
+    _chipKey = chipKey();
     while (QLayoutItem* item = _chipLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     if (const TovikPromptShortcut* s = selectedShortcut()) {
@@ -447,12 +480,14 @@ void TovikPromptField::rebuildChips() {
                                                   std::nullopt, "Remove context", _chipRow));
         }
     }
-    _chipLayout->addStretch(1);
-    _chipRow->setVisible(_chipLayout->count() > 1);
+    _chipStrip->adjustSize();
+    _chipRow->child()->setVisible(_chipLayout->count() > 0);
+    _chipRow->retarget();
 }
 
 void TovikPromptField::rebuildImage() {
     if (_thumbnail) {
+        _thumbnail->hide();
         _thumbnail->deleteLater();
         _thumbnail = nullptr;
     }
@@ -463,13 +498,14 @@ void TovikPromptField::rebuildImage() {
             remove = [this] {
                 if (_o.onRemoveImage) _o.onRemoveImage();
             };
-        _thumbnail = new PromptAttachmentThumbnail(*_o.imagePath, remove, _imageRow);
-        auto* l = static_cast<QHBoxLayout*>(_imageRow->layout());
+        _thumbnail = new PromptAttachmentThumbnail(*_o.imagePath, remove, _imageStrip);
+        auto* l = _imageStrip->layout();
         while (l->count()) delete l->takeAt(0);
         l->addWidget(_thumbnail);
-        l->addStretch(1);
     }
-    _imageRow->setVisible(has);
+    _imageStrip->adjustSize();
+    _imageRow->child()->setVisible(has);
+    _imageRow->retarget();
 }
 
 void TovikPromptField::syncBar() {
@@ -499,7 +535,13 @@ void TovikPromptField::syncBar() {
     applyColors();
 }
 
-void TovikPromptField::applyColors() {
+void TovikPromptField::applyColors(bool force) {
+    // Options that change nothing else leave the colours, and so the pixels, alone.
+    const AppTheme* appTheme = AppTheme::of(this);
+    const ColorKey key{core::ThemeScope::refOf(this).get(), appTheme ? appTheme->textStyles().get() : nullptr,
+                       isListening()};
+    if (!force && key == _colorKey) return;
+    _colorKey = key;
     const auto& s = core::ThemeScope::of(this).scheme;
     _plus->setLook(Qt::transparent, s.onSurfaceVariant, TovikIcon::material(MaterialIcons::add).withSize(22),
                    "Filters");
@@ -630,7 +672,10 @@ bool TovikPromptField::eventFilter(QObject* watched, QEvent* e) {
 }
 
 bool TovikPromptField::event(QEvent* e) {
-    if (e->type() == core::ThemeScope::themeChangedEvent()) applyColors();
+    // The field is usually built before it reaches its themed place: colour it there too.
+    if (e->type() == core::ThemeScope::themeChangedEvent() || e->type() == QEvent::Polish ||
+        e->type() == QEvent::ParentChange)
+        applyColors(true);
     if (e->type() == QEvent::Paint) {
         QPainter p(this);
         const auto& s = core::ThemeScope::of(this).scheme;

@@ -19,6 +19,7 @@ class QVBoxLayout;
 
 namespace tovik::ui {
 
+class AnimatedSizeBox;
 class PromptMicButton;
 class PromptRoundAction;
 class PromptSendButton;
@@ -86,6 +87,9 @@ class TovikPromptField : public QWidget {
     TovikVoiceWaveform* waveform() const { return _waveform; }
     QList<QWidget*> chips() const;
     QWidget* thumbnail() const { return _thumbnail; }
+    // The chip line and the image area, whose heights ease with their content.
+    AnimatedSizeBox* chipRow() const { return _chipRow; }
+    AnimatedSizeBox* imageRow() const { return _imageRow; }
     core::PromptSpeechCubit* speech() const { return _speech.get(); }
 
     // The actions behind the buttons.
@@ -104,10 +108,11 @@ class TovikPromptField : public QWidget {
     void startHintCycle();
     void stopHintCycle();
     void handleFocus(bool focused);
+    QStringList chipKey() const;
     void rebuildChips();
     void rebuildImage();
     void syncBar();
-    void applyColors();
+    void applyColors(bool force = false);
     void onSpeechState(const core::PromptSpeechState& previous, const core::PromptSpeechState& next);
     void applyTranscript(const QString& text);
     QCoro::Task<void> onListen();
@@ -121,12 +126,12 @@ class TovikPromptField : public QWidget {
     QPointer<QTextDocument> _controller;
     bool _hasText = false;
     bool _sheetOpen = false;
-    QTimer _hintTimer;
+    QTimer _hintTimer{this};  // timers and animations are children: a look over the tree finds them
     HintVariants _cycleList;
     int _hintIndex = 0;
     int _hintSteps = 1;
-    QVariantAnimation _outlineSpin;
-    QVariantAnimation _outlineFade;
+    QVariantAnimation _outlineSpin{this};
+    QVariantAnimation _outlineFade{this};
     double _fadeValue = 0;
     bool _fadeForward = true;
 
@@ -135,10 +140,13 @@ class TovikPromptField : public QWidget {
     StreamSubscription _speechSub;
 
     QVBoxLayout* _column = nullptr;
-    QWidget* _chipRow = nullptr;
+    AnimatedSizeBox* _chipRow = nullptr;
+    QWidget* _chipStrip = nullptr;
     QHBoxLayout* _chipLayout = nullptr;
+    QStringList _chipKey;
     PromptBox* _box = nullptr;
-    QWidget* _imageRow = nullptr;
+    AnimatedSizeBox* _imageRow = nullptr;
+    QWidget* _imageStrip = nullptr;
     QWidget* _thumbnail = nullptr;
     PromptEditor* _editor = nullptr;
     QHBoxLayout* _bar = nullptr;
@@ -148,9 +156,16 @@ class TovikPromptField : public QWidget {
     TovikVoiceWaveform* _waveform = nullptr;
     PromptMicButton* _mic = nullptr;
     PromptSendButton* _send = nullptr;
+    struct ColorKey {
+        const void* theme = nullptr;
+        const void* textStyles = nullptr;
+        bool listening = false;
+        bool operator==(const ColorKey&) const = default;
+    };
+    ColorKey _colorKey;
     QString _hintShown;
     QString _hintLeaving;
-    QVariantAnimation _hintSlide;
+    QVariantAnimation _hintSlide{this};
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     friend class PromptBox;
     friend class PromptEditor;

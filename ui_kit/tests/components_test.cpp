@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVariantAnimation>
 
 using namespace tovik;
 using namespace tovik::ui;
@@ -117,6 +118,25 @@ TEST(CardTest, AQuickTapSinksFullyThenSpringsBack) {
     card->setOnTap(nullptr);
     ASSERT_TRUE(test::spinUntil([&] { return card->pressValue() == 0.0; }));
     EXPECT_EQ(card->focusPolicy(), Qt::NoFocus);
+}
+
+// A tap that closes the card's page (a sheet's choice) deletes the card while it still sinks,
+// with the spring-back pending; the sanitizer build catches any touch of the half-destroyed card.
+TEST(CardTest, ACardDeletedMidTapLeavesNoPendingSpringBack) {
+    Window w;
+    QPointer<TovikCard> card = new TovikCard(new QWidget, {.onTap = [] {}});
+    card->setParent(w.page);
+    card->setGeometry(0, 0, 200, 100);
+    card->show();
+    QTest::mousePress(card, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(50, 50));
+    auto* press = card->findChild<QVariantAnimation*>();
+    ASSERT_NE(press, nullptr);
+    ASSERT_EQ(press->state(), QAbstractAnimation::Running);
+    card->deleteLater();
+    ASSERT_TRUE(test::spinUntil([&] { return card.isNull(); }));
+    test::settle();
+    EXPECT_TRUE(w.page->findChildren<QVariantAnimation*>().isEmpty());
 }
 
 TEST(CardTest, ChipColoursAndCaption) {
@@ -244,7 +264,8 @@ TEST(OverlayTest, BusyOverlayClosesItsOwnRouteWhateverIsOnTop) {
     EXPECT_FALSE(onTop->isClosing());
     TovikBusyOverlay::dismiss();
     core::AppRouter::rootNavigatorKey()->unmount(w.page);
-    EXPECT_EQ(TovikShareAction::originFromContext(new QWidget), std::nullopt);  // never laid out
+    QWidget unplaced;
+    EXPECT_EQ(TovikShareAction::originFromContext(&unplaced), std::nullopt);  // never laid out
 }
 
 TEST(ImageTest, DecodeWidthFollowsTheBox) {

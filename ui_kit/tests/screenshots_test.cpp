@@ -67,6 +67,7 @@ void shoot(const QString& name, QSize size,
             ASSERT_TRUE(image.save(file)) << file.toStdString();
         }
     }
+    test::settle();  // what waited on routes that went with the window ends now
 }
 
 // Three artwork images drawn in code (no assets are committed).

@@ -98,6 +98,14 @@ TovikCard::TovikCard(QWidget* child, Options options, QWidget* parent)
     setOnTap(_options.onTap);
 }
 
+TovikCard::~TovikCard() {
+    // The press animation is a child and goes only in ~QWidget, when this card's members are
+    // gone; stopping it there reports a state change whose handler would run a pending
+    // spring-back on them. A card deleted mid-tap (its tap closed the page) just stops.
+    disconnect(_controller, nullptr, this, nullptr);
+    _onRunEnd = nullptr;
+}
+
 void TovikCard::setOnTap(std::function<void()> onTap) {
     _options.onTap = std::move(onTap);
     setFocusPolicy(hasTap() ? Qt::StrongFocus : Qt::NoFocus);

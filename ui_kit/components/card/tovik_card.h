@@ -35,6 +35,7 @@ class TovikCard : public QWidget {
     };
     TovikCard(QWidget* child, Options options, QWidget* parent = nullptr);
     explicit TovikCard(QWidget* child) : TovikCard(child, Options()) {}
+    ~TovikCard() override;
 
     static BoxDecoration defaultDecoration(const core::ColorScheme& scheme);
 

@@ -191,7 +191,8 @@ QCoro::Task<std::optional<std::any>> TovikAppDialog::show(QWidget* context, std:
         ModalRoute::Options{.barrierColor = QColor(0, 0, 0, 128), .barrierDismissible = barrierDismissible});
     if (!route) co_return std::nullopt;
     auto completion = route->completion();
-    co_return co_await *completion;
+    std::optional<std::any> result = co_await *completion;
+    co_return result;
 }
 
 TovikAppDialog* TovikAppDialog::confirmation(QWidget* context, const QString& title, const QString& message,

@@ -331,7 +331,8 @@ QCoro::Task<std::optional<std::any>> TovikBottomSheet::show(QWidget* context,
     sheet->setContent(builder ? builder(sheet) : nullptr, std::move(title));
     route->relayout();
     auto completion = route->completion();
-    co_return co_await *completion;
+    std::optional<std::any> result = co_await *completion;
+    co_return result;
 }
 
 // ---- busy overlay
@@ -405,7 +406,9 @@ QCoro::Task<QString> TovikShareAction::share(QWidget* context, QString subject, 
     const std::optional<QRect> origin = originFromContext(context);
     if (!locator().isRegistered<IShareSheet>()) co_return QStringLiteral("unavailable");
     const auto sheet = locator().get<IShareSheet>();
-    co_return co_await sheet->share(std::move(text), std::move(subject), origin);
+    auto sharing = sheet->share(std::move(text), std::move(subject), origin);
+    const QString outcome = co_await std::move(sharing);
+    co_return outcome;
 }
 
 }  // namespace tovik::ui

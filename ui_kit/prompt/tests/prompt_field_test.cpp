@@ -6,12 +6,17 @@
 #include "ui_kit/prompt/prompt_painters.h"
 #include "ui_kit/prompt/tovik_prompt_bar.h"
 #include "ui_kit/prompt/tovik_reveal_sheet.h"
+#include "ui_kit/src/widgets/animated_size_box.h"
+#include "ui_kit/src/widgets/horizontal_scroll.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractAnimation>
+#include <QApplication>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 using namespace tovik;
 using namespace tovik::ui;
@@ -182,6 +187,10 @@ TEST_F(FieldFixture, DictationMergesWithTypedTextAndReportsFailures) {
     ASSERT_TRUE(test::spinUntil([&] { return field->waveform() != nullptr; }));
     EXPECT_EQ(field->shownHint(), "Listening...");
     EXPECT_TRUE(field->micButton()->isListening());
+    const auto& scheme = core::ThemeScope::of(field).scheme;
+    ASSERT_NE(field->micButton()->stopAction(), nullptr);
+    EXPECT_EQ(field->micButton()->stopAction()->fill(), scheme.onSurface);
+    EXPECT_EQ(field->micButton()->stopAction()->glyphColor(), scheme.surface);
     EXPECT_TRUE(field->micButton()->isWaveRunning());
     speech->onResult("world", false);
     ASSERT_TRUE(test::spinUntil([&] { return doc.toPlainText() == "Hello world"; }));
@@ -208,6 +217,26 @@ TEST_F(FieldFixture, DictationMergesWithTypedTextAndReportsFailures) {
     ASSERT_TRUE(test::spinUntil([&] { return voiceMode == 1; }));
     EXPECT_EQ(speech->stops, 1);
     EXPECT_FALSE(field->isListening());
+}
+
+// Built first and placed after, as layouts do: the colours are those of the theme it lands in.
+TEST_F(FieldFixture, AFieldTakesTheColoursOfTheThemeItIsPlacedIn) {
+    auto o = options();
+    o.filters = {kSearch};
+    o.selectedFilterId = "search";
+    o.onFilterCleared = [] {};
+    auto* field = new TovikPromptField(&doc, o);
+    Host host(field, core::AppThemes::darkTheme());
+    const auto& dark = core::AppThemes::darkTheme()->scheme;
+    EXPECT_EQ(field->plusButton()->glyphColor(), dark.onSurfaceVariant);
+    EXPECT_EQ(field->micButton()->action()->glyphColor(), dark.onSurfaceVariant);
+    EXPECT_EQ(field->editor()->palette().color(QPalette::Text), dark.onSurface);
+    ASSERT_EQ(field->chips().size(), 1);
+    auto* remove =
+        static_cast<PromptRoundAction*>(static_cast<PromptChip*>(field->chips()[0])->removeButton());
+    EXPECT_EQ(remove->glyphColor(), dark.onSurface);
+    host.scope.setTheme(core::AppThemes::lightTheme());
+    EXPECT_EQ(remove->glyphColor(), core::AppThemes::lightTheme()->scheme.onSurface);
 }
 
 TEST_F(FieldFixture, WithoutADictationServiceTheMicReportsUnavailable) {
@@ -247,6 +276,141 @@ TEST_F(FieldFixture, PlusOpensOneSheetAndReportsTheChoice) {
     EXPECT_EQ(picked.value(0), kPhoto);
 }
 
+// The chip line and the image area ease their height to their content (chip line 220 ms, image
+// area 260 ms, both ease-out-cubic), driven here by setting the animations' current time.
+TEST_F(FieldFixture, ChipLineAndImageAreaEaseToTheirContent) {
+    const double half = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(0.5);
+    struct Case {
+        const char* name;
+        AnimatedSizeBox* (TovikPromptField::*row)() const;
+        int durationMs;
+        int height;  // the content with its insets
+        std::function<void(TovikPromptField::Options&)> add;
+    };
+    const Case cases[] = {
+        {"document chip", &TovikPromptField::chipRow, 220, 8 + 22 + 8 + 10,
+         [](auto& o) { o.documentName = "notes.pdf"; }},
+        {"image", &TovikPromptField::imageRow, 260, 14 + 80,
+         [](auto& o) { o.imagePath = "/nonexistent.png"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto o = options();
+        auto* field = new TovikPromptField(&doc, o);
+        Host host(field);
+        AnimatedSizeBox* row = (field->*c.row)();
+        EXPECT_EQ(row->height(), 0);  // nothing to show takes no space
+        const int boxTop = field->findChild<QPlainTextEdit*>()->mapTo(field, QPoint()).y();
+
+        auto with = o;
+        c.add(with);
+        field->setOptions(with);
+        QVariantAnimation* anim = row->animation();
+        ASSERT_EQ(anim->state(), QAbstractAnimation::Running);
+        anim->pause();
+        anim->setCurrentTime(c.durationMs / 2);
+        EXPECT_NEAR(row->currentHeight(), c.height * half, 1e-9);
+        test::settle();
+        EXPECT_EQ(row->height(), int(std::ceil(c.height * half)));
+        anim->setCurrentTime(c.durationMs);
+        test::settle();
+        EXPECT_EQ(anim->state(), QAbstractAnimation::Stopped);
+        EXPECT_EQ(row->height(), c.height);
+        EXPECT_EQ(field->findChild<QPlainTextEdit*>()->mapTo(field, QPoint()).y(), boxTop + c.height);
+
+        // Taking it away shrinks from where it is; bringing it back midway turns around there.
+        field->setOptions(o);
+        anim->pause();
+        anim->setCurrentTime(c.durationMs / 2);
+        const double midway = c.height * (1 - half);
+        EXPECT_NEAR(row->currentHeight(), midway, 1e-9);
+        field->setOptions(with);
+        EXPECT_EQ(anim->startValue().toDouble(), midway);
+        EXPECT_EQ(anim->endValue().toDouble(), c.height);
+        anim->setCurrentTime(c.durationMs);
+        field->setOptions(o);
+        anim->setCurrentTime(c.durationMs);
+        test::settle();
+        EXPECT_EQ(row->height(), 0);
+        EXPECT_TRUE(row->child()->isHidden());
+
+        // A field built with its content shows it at once; an unchanged one never animates.
+        auto* built = new TovikPromptField(&doc, with);
+        Host other(built);
+        EXPECT_EQ((built->*c.row)()->height(), c.height);
+        EXPECT_NE((built->*c.row)()->animation()->state(), QAbstractAnimation::Running);
+        auto again = with;
+        again.isResponding = true;
+        built->setOptions(again);
+        EXPECT_NE((built->*c.row)()->animation()->state(), QAbstractAnimation::Running);
+    }
+}
+
+// Chips wider than the field stay on one line that scrolls sideways; the field keeps its width.
+TEST_F(FieldFixture, ChipsScrollSidewaysOnOneLine) {
+    auto o = options();
+    o.shortcuts = {{"long", "A shortcut whose label is rather long indeed", "", ""}};
+    o.selectedShortcutId = "long";
+    o.documentName = "a-document-with-a-long-name.pdf";
+    o.contextLabel = "A context label that also takes a lot of room";
+    auto* field = new TovikPromptField(&doc, o);
+    Host host(field);
+    test::settle();
+    const int fieldWidth = field->width();
+    EXPECT_EQ(fieldWidth, host.scope.width() - 32);
+    const QList<QWidget*> chips = field->chips();
+    ASSERT_EQ(chips.size(), 3);
+    for (QWidget* chip : chips)
+        EXPECT_EQ(chip->mapTo(field, QPoint(0, chip->height() / 2)).y(),
+                  chips[0]->mapTo(field, QPoint(0, chips[0]->height() / 2)).y());
+    EXPECT_EQ(chips[1]->x() - (chips[0]->x() + chips[0]->width()), 8);
+    auto* scroll = field->chipRow()->findChild<HorizontalScroll*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->mapTo(field, QPoint()).x(), 4);
+    EXPECT_EQ(scroll->width(), fieldWidth - 8);
+    QScrollBar* bar = scroll->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+
+    auto wheel = [&](QPoint angle, Qt::KeyboardModifiers mods) {
+        const QPointF at(10, 10);
+        QWheelEvent e(at, scroll->viewport()->mapToGlobal(at), QPoint(), angle, Qt::NoButton, mods,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(scroll->viewport(), &e);
+        return e.isAccepted();
+    };
+    EXPECT_FALSE(wheel(QPoint(0, -120), Qt::NoModifier));  // a plain vertical wheel is the page's
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(wheel(QPoint(-120, 0), Qt::NoModifier));
+    const int once = bar->value();
+    EXPECT_GT(once, 0);
+    EXPECT_TRUE(wheel(QPoint(0, -120), Qt::ShiftModifier));
+    EXPECT_GT(bar->value(), once);
+    for (int i = 0; i < 50; ++i) wheel(QPoint(-120, 0), Qt::NoModifier);
+    EXPECT_EQ(bar->value(), bar->maximum());  // clamps at the end
+    const QWidget* last = chips.back();
+    EXPECT_EQ(last->mapTo(scroll->viewport(), QPoint(last->width(), 0)).x(), scroll->viewport()->width());
+    EXPECT_EQ(field->width(), fieldWidth);
+}
+
+TEST_F(FieldFixture, ASheetThatOutlivesItsFieldDropsTheChoice) {
+    int picked = 0;
+    auto o = options();
+    o.shortcuts = {kPhoto};
+    o.onShortcutSelected = [&](const TovikPromptShortcut&) { ++picked; };
+    QPointer<TovikPromptField> field = new TovikPromptField(&doc, o);
+    Host host(field);
+    field->plusButton()->click();
+    QWidget* overlay = AppTheme::overlayHostOf(field);
+    ASSERT_TRUE(test::spinUntil([&] { return !ModalRoute::routesOf(overlay).isEmpty(); }));
+    delete field;  // the page rebuilt without this field; its sheet stays up
+    auto* card = host.scope.findChild<TovikRevealSheet*>()->findChild<TovikCard*>();
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+    ASSERT_TRUE(test::spinUntil([&] { return ModalRoute::routesOf(overlay).isEmpty(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return host.scope.findChild<TovikRevealSheet*>() == nullptr; }));
+    test::settle();
+    EXPECT_EQ(picked, 0);
+}
+
 TEST_F(FieldFixture, FocusSweepsOnceAndAnIdleFieldRunsNoTimers) {
     auto o = options();
     o.animateHints = false;
@@ -260,6 +424,32 @@ TEST_F(FieldFixture, FocusSweepsOnceAndAnIdleFieldRunsNoTimers) {
     test::settle();
     for (auto* a : host.scope.findChildren<QAbstractAnimation*>())
         EXPECT_NE(a->state(), QAbstractAnimation::Running) << a->metaObject()->className();
+    for (auto* t : host.scope.findChildren<QTimer*>())
+        EXPECT_FALSE(t->isActive()) << t->metaObject()->className();
+
+    // With chips and an image that came and went, an unfocused field paints nothing while idle.
+    auto full = o;
+    full.documentName = "notes.pdf";
+    full.imagePath = "/nonexistent.png";
+    field->setOptions(full);
+    field->editor()->clearFocus();
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (auto* a : host.scope.findChildren<QAbstractAnimation*>())
+            if (a->state() == QAbstractAnimation::Running) return false;
+        return true;
+    }));
+    test::settle();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(200));  // the last frames land
+    for (auto* w : host.scope.findChildren<QWidget*>()) w->installEventFilter(&counter);
+    field->setOptions(full);  // the same options again: nothing to redo
+    EXPECT_FALSE(test::spinUntil([&] { return counter.paints > 0; }, std::chrono::milliseconds(600)));
     for (auto* t : host.scope.findChildren<QTimer*>())
         EXPECT_FALSE(t->isActive()) << t->metaObject()->className();
 }

@@ -103,6 +103,23 @@ TEST(PromptScreenshots, EveryComponentInEveryTheme) {
         o.onShortcutCleared = [](const QString&) {};
         c->addWidget(new TovikPromptField(&multi, o));
     });
+    shoot("prompt-field-listening", QSize(520, 160), [](QVBoxLayout* c) {
+        auto speech = std::make_shared<test_support::FakeSpeech>();
+        locator().registerFactory<core::PromptSpeechCubit>(
+            [speech] { return std::make_shared<core::PromptSpeechCubit>(speech); });
+        locator().registerSingleton<core::AppPermissionService>(
+            std::make_shared<core::PermissionHandlerService>());
+        static QTextDocument spoken;
+        TovikPromptField::Options o;
+        o.onShortcutSelected = [](const TovikPromptShortcut&) {};
+        o.onShortcutCleared = [](const QString&) {};
+        o.alwaysShowSend = true;
+        auto* field = new TovikPromptField(&spoken, o);
+        c->addWidget(field);
+        test::runSync(field->dictate());
+        test::spinUntil([&] { return field->waveform() != nullptr; });
+        locator().reset();
+    });
     shoot("prompt-chips-and-buttons", QSize(520, 200), [](QVBoxLayout* c) {
         c->addWidget(row({new PromptChip(
                               "Web search", [] {}, TovikIcon::material(0xe8b6), std::nullopt, "Remove"),
