@@ -31,6 +31,18 @@ namespace {
 const QString kListening = QStringLiteral("Listening...");
 const QColor kHintGrey = QColor::fromRgba(0xFFA4A4A4);
 
+// `strip` on one sideways-scrolling line inside `insets`, in a box that eases its height to it
+// over `ms` (ease-out-cubic); hidden, so that it takes no space until it has content.
+AnimatedSizeBox* easedStrip(QWidget* strip, QMargins insets, int ms, QWidget* parent) {
+    strip->layout()->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new QWidget;
+    auto* inset = new QVBoxLayout(frame);
+    inset->setContentsMargins(insets);
+    inset->addWidget(new HorizontalScroll(strip));
+    frame->hide();
+    return new AnimatedSizeBox(frame, ms, QEasingCurve::OutCubic, parent);
+}
+
 AppTextStyle text16(const QWidget* w) {
     return AppTheme::of(w) ? AppTheme::textStylesOf(w).text16 : AppTypography::textStyle(400, 16, 1.2, 0);
 }
@@ -145,17 +157,12 @@ TovikPromptField::TovikPromptField(QTextDocument* controller, Options options, Q
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
 
-    // Chips: one sideways-scrolling line whose height eases in and out with its content.
+    // Chips above the box, the image inside it: each one sideways-scrolling line whose height
+    // eases in and out with its content.
     _chipStrip = new QWidget;
     _chipLayout = new QHBoxLayout(_chipStrip);
-    _chipLayout->setContentsMargins(0, 0, 0, 0);
     _chipLayout->setSpacing(8);
-    auto* chipFrame = new QWidget;
-    auto* chipInset = new QVBoxLayout(chipFrame);
-    chipInset->setContentsMargins(4, 0, 4, 10);
-    chipInset->addWidget(new HorizontalScroll(_chipStrip));
-    chipFrame->hide();
-    _chipRow = new AnimatedSizeBox(chipFrame, 220, QEasingCurve::OutCubic, this);
+    _chipRow = easedStrip(_chipStrip, QMargins(4, 0, 4, 10), 220, this);
     _column->addWidget(_chipRow);
 
     _box = new PromptBox(this);
@@ -163,14 +170,8 @@ TovikPromptField::TovikPromptField(QTextDocument* controller, Options options, Q
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(0);
     _imageStrip = new QWidget;
-    auto* imageLayout = new QHBoxLayout(_imageStrip);
-    imageLayout->setContentsMargins(0, 0, 0, 0);
-    auto* imageFrame = new QWidget;
-    auto* imageInset = new QVBoxLayout(imageFrame);
-    imageInset->setContentsMargins(14, 14, 14, 0);
-    imageInset->addWidget(new HorizontalScroll(_imageStrip));
-    imageFrame->hide();
-    _imageRow = new AnimatedSizeBox(imageFrame, 260, QEasingCurve::OutCubic, _box);
+    new QHBoxLayout(_imageStrip);
+    _imageRow = easedStrip(_imageStrip, QMargins(14, 14, 14, 0), 260, _box);
     inner->addWidget(_imageRow);
 
     _editor = new PromptEditor(this);
