@@ -114,6 +114,14 @@ const QSet<QString>& rowCommands() {
     return s;
 }
 
+// Whether the text holds two backslashes in a row (a plain scan: most formulas hold none).
+bool hasDoubledBackslash(const QString& s) {
+    const QChar* d = s.constData();
+    for (qsizetype i = 1; i < s.size(); ++i)
+        if (d[i] == u'\\' && d[i - 1] == u'\\') return true;
+    return false;
+}
+
 struct GroupGuard {
     MacroTable& t;
     explicit GroupGuard(MacroTable& table) : t(table) { t.beginGroup(); }
@@ -140,7 +148,7 @@ LatexParser::LatexParser(const QString& text, const ParseOptions& options)
     tree_.reserve(std::min(length_, 1024) + 16);
     // Every backslash doubled: all runs even, and a doubled pair before a known name of 2+ letters.
     const QString& s = source_.text();
-    if (s.contains(QStringLiteral("\\\\"))) {
+    if (hasDoubledBackslash(s)) {
         std::optional<SourceSpan> found;
         bool odd = false;
         for (qsizetype i = 0; i < s.size();) {

@@ -180,13 +180,27 @@ std::optional<double> TexScanner::decimal() {
     return std::min(text.toDouble(), limits::kMaxDimenNumber);
 }
 
+namespace {
+
+// Whether a character token's text, lowercased, is the keyword's character; ASCII without copies.
+bool sameLetter(const QString& text, QChar c) {
+    if (text.size() == 1 && text[0].unicode() < 128) {
+        char16_t x = text[0].unicode();
+        if (x >= 'A' && x <= 'Z') x = char16_t(x + ('a' - 'A'));
+        return x == c.unicode();
+    }
+    return text.toLower() == QString(c);
+}
+
+}  // namespace
+
 bool TexScanner::keyword(QStringView word) {
     e_.skipSpaces();
     TokenList consumed;
     for (QChar c : word) {
         const Token t = e_.peek();
         if (t.isEof() && !consumed.empty()) keywordAtEnd = true;
-        if (t.kind != TokenKind::character || t.noexpand || t.text.toLower() != QString(c)) {
+        if (t.kind != TokenKind::character || t.noexpand || !sameLetter(t.text, c)) {
             e_.pushAll(consumed);
             return false;
         }
