@@ -455,7 +455,7 @@ NodeId hTag(LatexParser& p, const Token& t) {
     const NodeId body = p.add(nodes::row(p.rowChildren(arg), p.spanOf(arg)));
     const NodeId tg = p.add(nodes::tag(body, starred, false, span));
     if (p.tag != kNoNode) {
-        p.error(QStringLiteral("multipleTag"), QStringLiteral("Multiple \\tag"), t.span);
+        p.error(QStringLiteral("multipleTag"), QStringLiteral("Multiple \\tag"), span);
         return kNoNode;
     }
     p.tag = tg;
@@ -463,12 +463,33 @@ NodeId hTag(LatexParser& p, const Token& t) {
 }
 
 NodeId hEqno(LatexParser& p, const Token& t) {
-    // The rest of the row is the tag's text, in math mode.
-    Stops s = p.currentStops();
-    auto [row, stop] = p.parseRow(s);
-    const NodeId tg = p.add(nodes::tag(row, true, t.text == u"\\leqno", p.through(t, row)));
+    // The rest of the row, taken the way plain TeX takes it: up to a closing brace, "&", \\, \cr or
+    // \end at depth 0. It becomes a formula inside text.
+    TokenList taken;
+    int depth = 0;
+    for (;;) {
+        const Token n = p.peekRaw();
+        if (n.isEof()) break;
+        const bool plain = n.kind == TokenKind::character && !n.noexpand;
+        if (depth == 0 && ((plain && (n.isChar(u'}') || n.isChar(u'&'))) ||
+                           (n.isControl() && (n.text == u"\\\\" || n.text == u"\\cr" || n.text == u"\\end"))))
+            break;
+        if (plain && n.isChar(u'{')) ++depth;
+        if (plain && n.isChar(u'}')) --depth;
+        taken.push_back(p.popRaw());
+    }
+    const SourceSpan closing = taken.empty() ? t.span : SourceSpan{t.span.start, taken.back().span.end};
+    TokenList group{Token(TokenKind::character, QStringLiteral("{"), t.span),
+                    Token(TokenKind::character, QStringLiteral("$"), t.span)};
+    group.insert(group.end(), std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
+    group.emplace_back(TokenKind::character, QStringLiteral("$"), closing);
+    group.emplace_back(TokenKind::character, QStringLiteral("}"), closing);
+    p.expander().pushAll(std::move(group));
+    const NodeId arg = p.textArgument(t);
+    const NodeId body = p.add(nodes::row(p.rowChildren(arg), p.spanOf(arg)));
+    const NodeId tg = p.add(nodes::tag(body, true, t.text == u"\\leqno", closing));
     if (p.tag != kNoNode) {
-        p.error(QStringLiteral("multipleTag"), QStringLiteral("Multiple \\tag"), t.span);
+        p.error(QStringLiteral("multipleTag"), QStringLiteral("Multiple \\tag"), closing);
         return kNoNode;
     }
     p.tag = tg;
@@ -488,8 +509,7 @@ NodeId hLabel(LatexParser& p, const Token& t) {
 
 NodeId hRef(LatexParser& p, const Token& t) {
     const auto name = p.rawStringArg();
-    return p.add(
-        nodes::ref(name.value_or(QString()).trimmed(), t.text == u"\\eqref", {t.span.start, p.lastArgEnd}));
+    return p.add(nodes::ref(name.value_or(QString()).trimmed(), t.text == u"\\eqref", t.span));
 }
 
 NodeId hNotag(LatexParser& p, const Token&) {
