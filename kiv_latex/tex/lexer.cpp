@@ -2,6 +2,8 @@
 
 #include <QTextBoundaryFinder>
 #include <array>
+#include <string_view>
+#include <unordered_map>
 
 #include "kiv_latex/tex/limits.h"
 
@@ -70,6 +72,24 @@ QString controlName(const char16_t* name, int size) {
     char16_t* d = reinterpret_cast<char16_t*>(s.data());
     d[0] = u'\\';
     std::copy(name, name + size, d + 1);
+    return s;
+}
+
+// The control names met before on this thread, each held once: formulas repeat a few dozen
+// names, and a shared name spares an allocation per token. Long names are not kept, and the set
+// stops growing at a bound (the input decides what is met).
+QString internedName(const char16_t* name, int size) {
+    constexpr int kMaxLength = 32;
+    constexpr size_t kMaxNames = 4096;
+    if (size > kMaxLength) return controlName(name, size);
+    // Keys view the letters of the stored strings, which never change.
+    thread_local std::unordered_map<std::u16string_view, QString> names;
+    const auto it = names.find(std::u16string_view(name, size_t(size)));
+    if (it != names.end()) return it->second;
+    QString s = controlName(name, size);
+    if (names.size() < kMaxNames)
+        names.emplace(std::u16string_view(reinterpret_cast<const char16_t*>(s.constData()) + 1, size_t(size)),
+                      s);
     return s;
 }
 
@@ -172,7 +192,7 @@ Token Lexer::next() {
         if (isLetter(first)) {
             int e = name;
             while (e < n_ && isLetter(u_[e])) ++e;
-            QString word = controlName(u_ + name, e - name);
+            QString word = internedName(u_ + name, e - name);
             pos_ = e;
             if (word == u"\\verb") return readVerb(start);
             // Blanks and comments after a control word are skipped; a blank line here gives no \par.
@@ -201,7 +221,7 @@ Token Lexer::next() {
         }
         const int e = graphemeEnd(text_, name);
         pos_ = e;
-        return Token(TokenKind::controlSymbol, controlName(u_ + name, e - name), {start, e});
+        return Token(TokenKind::controlSymbol, internedName(u_ + name, e - name), {start, e});
     }
 
     const int e = graphemeEnd(text_, pos_);
