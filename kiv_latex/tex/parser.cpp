@@ -271,26 +271,10 @@ void LatexParser::enter(const Token& t) {
     }
 }
 
-NodeId LatexParser::nestedOrNull(const Token& t, const std::function<NodeId()>& body) {
-    auto limitNode = [&](const LimitExceeded& e) {
-        if (!aborted_) abort(e);
-        limitError_.reset();
-        return add(nodes::error(e.code, QString(), e.span));
-    };
-    try {
-        enter(t);
-    } catch (const LimitExceeded& e) {
-        return limitNode(e);
-    }
-    NodeId r = kNoNode;
-    try {
-        r = body();
-    } catch (const LimitExceeded& e) {
-        leave();
-        return limitNode(e);
-    }
-    leave();
-    return r;
+NodeId LatexParser::limitNode(const LimitExceeded& e) {
+    if (!aborted_) abort(e);
+    limitError_.reset();
+    return add(nodes::error(e.code, QString(), e.span));
 }
 
 void LatexParser::countAtom(const Token& t) {

@@ -74,7 +74,25 @@ class LatexParser {
     // Nesting, limits and reports.
     void enter(const Token& t);
     void leave() { --depth_; }
-    NodeId nestedOrNull(const Token& t, const std::function<NodeId()>& body);
+    // The body one nesting level deeper; a limit passed there ends in an error node. A template:
+    // every command runs its body through here, and a std::function would allocate for most.
+    template <typename Body>
+    NodeId nestedOrNull(const Token& t, Body&& body) {
+        try {
+            enter(t);
+        } catch (const LimitExceeded& e) {
+            return limitNode(e);
+        }
+        NodeId r = kNoNode;
+        try {
+            r = body();
+        } catch (const LimitExceeded& e) {
+            leave();
+            return limitNode(e);
+        }
+        leave();
+        return r;
+    }
     void countAtom(const Token& t);
     void abort(const LimitExceeded& e);
     void error(const QString& code, const QString& message, SourceSpan span);
@@ -179,6 +197,7 @@ class LatexParser {
     const QString& normalizedText() const { return source_.text(); }
 
   private:
+    NodeId limitNode(const LimitExceeded& e);
     NodeId alignedRoot();
     NodeId beginSwitch(const Token& t, NodeId row);
     NodeId misplaced(const Token& t, const Stops& stops, bool& took);
