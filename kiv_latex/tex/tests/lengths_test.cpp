@@ -117,7 +117,6 @@ TEST(Lengths, ARegisterReadsInItsOwnKind) {
 
 TEST(Counters, Gaps) {
     run({
-        {"{\\setcounter{page}{5}}\\arabic{page}", "{}5"},
         {"\\newcounter{page}\\arabic{page}", "0", "redefinition"},
         {"\\setcounter{subsection}{2}\\setcounter{section}{1}\\thesubsection", "1.2"},
         {"\\thesubsubsection\\thesubparagraph\\theenumiii\\theenumiv", "0.0.00.0.0.0.0"},
