@@ -144,8 +144,9 @@ LatexParser::LatexParser(const QString& text, const ParseOptions& options)
     for (auto it = opts_.macros.cbegin(); it != opts_.macros.cend(); ++it)
         table_.set(it.key(), Macro::parse(it.value()));
     length_ = int(source_.text().size());
-    // A formula makes about a node per character; ordinary ones never move their nodes.
-    tree_.reserve(std::min(length_, 1024) + 16);
+    // A formula makes about a node per character, and the atom bound caps them: reserved once, the
+    // nodes never move while the tree grows (moving a long formula's nodes into fresh pages dominated).
+    tree_.reserve(std::min(length_, std::max(0, opts_.maxNodes)) + 16);
     // Every backslash doubled: all runs even, and a doubled pair before a known name of 2+ letters.
     const QString& s = source_.text();
     if (hasDoubledBackslash(s)) {
