@@ -677,21 +677,35 @@ std::vector<std::pair<QString, NodeId>> body(NodeId b) {
 }  // namespace
 
 Node row(std::vector<NodeId> children, SourceSpan span, bool braced, bool incomplete) {
-    Node n = make(NodeKind::row, span,
-                  {{QStringLiteral("braced"), braced}, {QStringLiteral("incomplete"), incomplete}});
+    // The most frequent classes fill their props in place: a braced list would copy every entry.
+    Node n;
+    n.kind = NodeKind::row;
+    n.span = span;
+    n.props.reserve(2);
+    n.props.emplace_back(QStringLiteral("braced"), braced);
+    n.props.emplace_back(QStringLiteral("incomplete"), incomplete);
     n.childSlots.reserve(children.size());
     for (NodeId c : children) n.childSlots.emplace_back(QString(), c);
     return n;
 }
 Node sym(const QString& text, AtomType atom, SourceSpan span, const QString& cmd, bool variant) {
-    return make(NodeKind::sym, span,
-                {{QStringLiteral("text"), text},
-                 {QStringLiteral("atom"), atomName(atom)},
-                 {QStringLiteral("cmd"), textOrNone(cmd)},
-                 {QStringLiteral("variant"), variant}});
+    Node n;
+    n.kind = NodeKind::sym;
+    n.span = span;
+    n.props.reserve(4);
+    n.props.emplace_back(QStringLiteral("text"), text);
+    n.props.emplace_back(QStringLiteral("atom"), atomName(atom));
+    n.props.emplace_back(QStringLiteral("cmd"), textOrNone(cmd));
+    n.props.emplace_back(QStringLiteral("variant"), variant);
+    return n;
 }
 Node text(const QString& text, SourceSpan span) {
-    return make(NodeKind::text, span, {{QStringLiteral("text"), text}});
+    Node n;
+    n.kind = NodeKind::text;
+    n.span = span;
+    n.props.reserve(1);
+    n.props.emplace_back(QStringLiteral("text"), text);
+    return n;
 }
 Node space(std::optional<Dimension> width, const QString& kind, const QString& cmd, SourceSpan span) {
     return make(NodeKind::space, span,
