@@ -711,8 +711,8 @@ NodeId LatexParser::mathIsland(const Token& t, const QString& closer) {
 
 NodeId LatexParser::parseAtom() {
     NodeId base = parseBase();
-    const Token first = peek();
-    int start = base != kNoNode ? spanOf(base).start : first.span.start;
+    // The loop below peeks the same token again, so a base needs no peek of its own here.
+    int start = base != kNoNode ? spanOf(base).start : peek().span.start;
     int end = base != kNoNode ? spanOf(base).end : start;
     NodeId sub = kNoNode, sup = kNoNode;
     auto fold = [&] {
@@ -726,12 +726,14 @@ NodeId LatexParser::parseAtom() {
             pop();
             continue;
         }
+        // Latin-1 views compare lengths first: most control words after an atom are none of these.
         if (t.isControl() && !t.noexpand &&
-            (t.text == u"\\limits" || t.text == u"\\nolimits" || t.text == u"\\displaylimits")) {
+            (t.text == QLatin1StringView("\\limits") || t.text == QLatin1StringView("\\nolimits") ||
+             t.text == QLatin1StringView("\\displaylimits"))) {
             pop();
-            const QString m = t.text == u"\\limits"     ? "limits"
-                              : t.text == u"\\nolimits" ? "noLimits"
-                                                        : "displayLimits";
+            const QString m = t.text == QLatin1StringView("\\limits")     ? "limits"
+                              : t.text == QLatin1StringView("\\nolimits") ? "noLimits"
+                                                                          : "displayLimits";
             if (base != kNoNode && node(base).kind == NodeKind::op) {
                 base = add(nodes::withLimits(node(base), m, spanOf(base).cover(t.span)));
             } else {
