@@ -1,7 +1,9 @@
 // The math parser's frame, rows, atoms and scripts: the expanded token stream into a node tree.
 #include <QSet>
+#include <algorithm>
 
 #include "kiv_latex/tex/builtins.h"
+#include "kiv_latex/tex/limits.h"
 #include "kiv_latex/tex/nfc.h"
 #include "kiv_latex/tex/parser_commands_p.h"
 #include "kiv_latex/tex/parser_p.h"
@@ -146,7 +148,8 @@ LatexParser::LatexParser(const QString& text, const ParseOptions& options)
     length_ = int(source_.text().size());
     // A formula makes about a node per character, and the atom bound caps them: reserved once, the
     // nodes never move while the tree grows (moving a long formula's nodes into fresh pages dominated).
-    tree_.reserve(std::min(length_, std::max(0, opts_.maxNodes)) + 16);
+    // The default bound also caps the room, so a raised bound cannot make one huge reservation.
+    tree_.reserve(std::min({length_, std::max(0, opts_.maxNodes), limits::kMaxNodes}) + 16);
     // Every backslash doubled: all runs even, and a doubled pair before a known name of 2+ letters.
     const QString& s = source_.text();
     if (hasDoubledBackslash(s)) {
