@@ -392,6 +392,7 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced) 
 
     const int start = peek().span.start;
     std::vector<NodeId> kids;
+    kids.reserve(8);  // most rows hold a few atoms: one allocation instead of growing by doubling
     QString text;
     SourceSpan textSpan;
     auto flush = [&] {
