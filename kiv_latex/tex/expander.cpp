@@ -19,7 +19,10 @@ int paramNumber(const Token& t) {
 }  // namespace
 
 MacroExpander::MacroExpander(Lexer lexer, MacroTable& table, IsDefinedFn isDefined, ReportFn report)
-    : lexer_(std::move(lexer)), table_(table), isDefined_(std::move(isDefined)), report_(std::move(report)) {}
+    : lexer_(std::move(lexer)), table_(table), isDefined_(std::move(isDefined)), report_(std::move(report)) {
+    // Expansions push a few tokens back at a time: room for them at once instead of growing by doubling.
+    pending_.reserve(16);
+}
 
 const Token& MacroExpander::peekRaw() {
     if (floor_) {
