@@ -9,24 +9,8 @@ using tovik::latex::testing::Tex;
 
 namespace {
 
-struct Case {
-    const char* src;
-    const char* out;
-    const char* code = nullptr;  // the one diagnostic expected, or none at all
-};
-
-void run(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        Tex tex(QString::fromUtf8(c.src));
-        EXPECT_EQ(tex.expandAll().toStdString(), c.out) << c.src;
-        if (c.code) {
-            EXPECT_EQ(tex.diags.size(), 1u) << c.src;
-            EXPECT_TRUE(tex.has(c.code)) << c.src;
-        } else {
-            EXPECT_TRUE(tex.diags.empty())
-                << c.src << ": " << (tex.diags.empty() ? "" : tex.diags[0].code.toStdString());
-        }
-    }
+void run(const std::vector<tovik::latex::testing::ExpandCase>& cases) {
+    tovik::latex::testing::expectExpansions(cases);
 }
 
 }  // namespace

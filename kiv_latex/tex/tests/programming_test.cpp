@@ -10,24 +10,9 @@ using tovik::latex::testing::Tex;
 
 namespace {
 
-struct Case {
-    const char* src;
-    const char* out;
-    const char* code = nullptr;  // the one diagnostic expected, or none at all
-};
-
-void run(const std::vector<Case>& cases, Mode mode = Mode::math) {
-    for (const Case& c : cases) {
-        Tex tex(QString::fromUtf8(c.src));
-        tex.e->mode = mode;
-        EXPECT_EQ(tex.expandAll(), QString::fromUtf8(c.out)) << c.src;
-        if (c.code) {
-            EXPECT_TRUE(tex.has(c.code)) << c.src;
-        } else {
-            EXPECT_TRUE(tex.diags.empty())
-                << c.src << ": " << (tex.diags.empty() ? "" : tex.diags[0].code.toStdString());
-        }
-    }
+// Other diagnostics may come along with the expected one here.
+void run(const std::vector<tovik::latex::testing::ExpandCase>& cases, Mode mode = Mode::math) {
+    tovik::latex::testing::expectExpansions(cases, mode, false);
 }
 
 TokenList expanded(Tex& tex) {
