@@ -25,10 +25,11 @@ inline int asciiRun(const unsigned char* p, qsizetype i, qsizetype n) {
 }
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isUtf8(QByteArrayView b) {
+// `from`: bytes before it are known to be ASCII.
+bool isUtf8(QByteArrayView b, qsizetype from = 0) {
     const auto* p = reinterpret_cast<const unsigned char*>(b.data());
     const qsizetype n = b.size();
-    qsizetype i = 0;
+    qsizetype i = from;
     while (i < n) {
         const int run = asciiRun(p, i, n);
         i += run;
@@ -189,13 +190,14 @@ constexpr qsizetype kReusedNameMax = 64;
 // its place. Only "data", "event" and "id" matter, so the field name is matched in place; the
 // first colon of any of them is right after the name. Inlined into the line loop: a call per
 // line was a tenth of the decoding time.
-[[gnu::always_inline]] inline void SseDecoder::takeLine(QByteArrayView line, bool ascii, SseOutput& out) {
+[[gnu::always_inline]] inline void SseDecoder::takeLine(QByteArrayView line, bool ascii, qsizetype firstHigh,
+                                                        SseOutput& out) {
     const qsizetype n = line.size();
     if (n == 0) {
         dispatch(out);
         return;
     }
-    if (!ascii && !isUtf8(line)) {
+    if (!ascii && !isUtf8(line, firstHigh)) {
         out.errors.push_back({out.events.size(), formatError()});
         return;
     }
@@ -204,8 +206,14 @@ constexpr qsizetype kReusedNameMax = 64;
         case 'd':
             if (isField(d, n, "data", 4)) {
                 const QByteArrayView value = fieldValue(line, 4);
-                if (_hasData) _data.push_back('\n');
-                _data.append(value.data(), value.size());
+                if (!_hasData) {
+                    _dataView = value;
+                    _dataInView = true;
+                } else {
+                    holdData();
+                    _data.push_back('\n');
+                    _data.append(value.data(), value.size());
+                }
                 _dataAscii = _dataAscii && ascii;
                 _hasData = true;
             }
@@ -239,8 +247,16 @@ void SseDecoder::setEvent(QByteArrayView value, bool ascii) {
     _event = slot.text;
 }
 
+// The pending data line into `_data`, before the bytes it lies in go away.
+void SseDecoder::holdData() {
+    if (!_dataInView) return;
+    _data.assign(_dataView.data(), _dataView.size());
+    _dataInView = false;
+}
+
 void SseDecoder::takeHeldLine(SseOutput& out) {
-    takeLine(_partial, isAscii(_partial), out);
+    takeLine(_partial, isAscii(_partial), 0, out);
+    holdData();
     _partial.clear();
 }
 
@@ -278,10 +294,13 @@ void SseDecoder::feed(QByteArrayView chunk, SseOutput& out) {
         }
         const qsizetype k = __builtin_ctzll(ends);
         const qsizetype end = base + k;
-        const bool ascii = (lineHigh | (block.high & bitsFrom(skip) & ~bitsFrom(k))) == 0;
+        const quint64 high = block.high & bitsFrom(skip) & ~bitsFrom(k);
+        const bool ascii = (lineHigh | high) == 0;
+        // Where validation may start: the line's first high byte when it lies in this block.
+        const qsizetype firstHigh = lineHigh == 0 && high != 0 ? base + __builtin_ctzll(high) - start : 0;
         lineHigh = 0;
         if (_partial.isEmpty()) {
-            takeLine(chunk.sliced(start, end - start), ascii, out);
+            takeLine(chunk.sliced(start, end - start), ascii, firstHigh, out);
         } else {
             _partial.append(chunk.sliced(start, end - start));
             takeHeldLine(out);
@@ -301,6 +320,7 @@ void SseDecoder::feed(QByteArrayView chunk, SseOutput& out) {
         }
     }
     if (start < n) _partial.append(chunk.sliced(start));
+    holdData();
 }
 
 void SseDecoder::finish(SseOutput& out) {
@@ -314,14 +334,15 @@ void SseDecoder::finish(SseOutput& out) {
 
 void SseDecoder::addLine(QStringView line, SseOutput& out) {
     const QByteArray bytes = line.toUtf8();
-    takeLine(bytes, isAscii(bytes), out);
+    takeLine(bytes, isAscii(bytes), 0, out);
+    holdData();
 }
 
 void SseDecoder::dispatch(SseOutput& out) {
     if (_hasData || !_event.isEmpty()) {
         SseEvent& e = out.events.emplace_back();  // filled in place: no event is moved
         e.event = std::move(_event);
-        e.data = fromCheckedUtf8(_data, _dataAscii);
+        e.data = _dataInView ? fromCheckedUtf8(_dataView, _dataAscii) : fromCheckedUtf8(_data, _dataAscii);
         e.id = _id;
     }
     _event.clear();
@@ -331,6 +352,7 @@ void SseDecoder::dispatch(SseOutput& out) {
         _data.clear();
     _dataAscii = true;
     _hasData = false;
+    _dataInView = false;
 }
 
 Stream<SseEvent> sseEvents(Stream<QByteArray> bytes) {

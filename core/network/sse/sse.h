@@ -57,10 +57,11 @@ class SseDecoder {
     void addLine(QStringView line, SseOutput& out);
 
   private:
-    void takeLine(QByteArrayView line, bool ascii, SseOutput& out);
+    void takeLine(QByteArrayView line, bool ascii, qsizetype firstHigh, SseOutput& out);
     void takeHeldLine(SseOutput& out);
     void setEvent(QByteArrayView value, bool ascii);
     void dispatch(SseOutput& out);
+    void holdData();
 
     QByteArray _partial;
     bool _afterCr = false;
@@ -70,6 +71,10 @@ class SseDecoder {
     // The data lines of the pending event as bytes, joined by line feeds; they become text once,
     // when the event is dispatched.
     std::string _data;
+    // A pending event's only data line while it still lies in the caller's bytes (the chunk being
+    // fed): most events end in the chunk that holds their data, and then it is never copied.
+    QByteArrayView _dataView;
+    bool _dataInView = false;
     bool _dataAscii = true;
     bool _hasData = false;
     // Short event names seen lately, so that a name that comes back costs no new text.
