@@ -247,9 +247,7 @@ void SseDecoder::setEvent(QByteArrayView value, bool ascii) {
     _event = slot.text;
 }
 
-// The pending data line into `_data`, before the bytes it lies in go away.
-void SseDecoder::holdData() {
-    if (!_dataInView) return;
+void SseDecoder::copyDataView() {
     _data.assign(_dataView.data(), _dataView.size());
     _dataInView = false;
 }

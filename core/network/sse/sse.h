@@ -61,7 +61,11 @@ class SseDecoder {
     void takeHeldLine(SseOutput& out);
     void setEvent(QByteArrayView value, bool ascii);
     void dispatch(SseOutput& out);
-    void holdData();
+    // The pending data line into `_data`, before the bytes it lies in go away.
+    void holdData() {
+        if (_dataInView) copyDataView();
+    }
+    void copyDataView();
 
     QByteArray _partial;
     bool _afterCr = false;
