@@ -63,16 +63,17 @@ bool isAscii(QByteArrayView b) {
     return true;
 }
 
-// Text of bytes already known to be UTF-8 (so no check is repeated here). Not QString::fromUtf8,
-// which would drop a leading U+FEFF that belongs to the value.
-QString fromCheckedUtf8(QByteArrayView bytes, bool ascii) {
-    if (ascii) return QString::fromLatin1(bytes);
+// UTF-16 of UTF-8 bytes that are not all ASCII into `s`; with `Check` it also validates them
+// (strict, as isUtf8) and says false at the first fault, otherwise they are known to be UTF-8.
+template <bool Check>
+bool toUtf16(QByteArrayView bytes, QString& s) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
-    QString s(n, Qt::Uninitialized);  // never more UTF-16 units than bytes
+    s = QString(n, Qt::Uninitialized);  // never more UTF-16 units than bytes
     char16_t* const first = reinterpret_cast<char16_t*>(s.data());
     char16_t* o = first;
     qsizetype i = 0;
+    const auto cont = [&](qsizetype at) { return at < n && (p[at] & 0xC0) == 0x80; };
     while (i < n) {
 #if defined(__SSE2__)
         // Widen sixteen bytes and keep their leading ASCII run; writing past the run is safe as
@@ -97,12 +98,23 @@ QString fromCheckedUtf8(QByteArrayView bytes, bool ascii) {
         do {
             const unsigned c = p[i];
             if (c < 0xE0) {
+                if (Check && (c < 0xC2 || !cont(i + 1))) return false;
                 *o++ = char16_t(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
                 i += 2;
             } else if (c < 0xF0) {
+                if constexpr (Check) {
+                    if (!cont(i + 1) || !cont(i + 2)) return false;
+                    const unsigned char b1 = p[i + 1];
+                    if ((c == 0xE0 && b1 < 0xA0) || (c == 0xED && b1 >= 0xA0)) return false;
+                }
                 *o++ = char16_t(((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
                 i += 3;
             } else {
+                if constexpr (Check) {
+                    if (c > 0xF4 || !cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return false;
+                    const unsigned char b1 = p[i + 1];
+                    if ((c == 0xF0 && b1 < 0x90) || (c == 0xF4 && b1 >= 0x90)) return false;
+                }
                 const unsigned cp = ((c & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) |
                                     ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F);
                 *o++ = char16_t(0xD800 + ((cp - 0x10000) >> 10));
@@ -112,6 +124,15 @@ QString fromCheckedUtf8(QByteArrayView bytes, bool ascii) {
         } while (i < n && p[i] >= 0x80);
     }
     s.truncate(o - first);
+    return true;
+}
+
+// Text of bytes already known to be UTF-8 (so no check is repeated here). Not QString::fromUtf8,
+// which would drop a leading U+FEFF that belongs to the value.
+QString fromCheckedUtf8(QByteArrayView bytes, bool ascii) {
+    if (ascii) return QString::fromLatin1(bytes);
+    QString s;
+    toUtf16<false>(bytes, s);
     return s;
 }
 
@@ -197,23 +218,25 @@ constexpr qsizetype kReusedNameMax = 64;
         dispatch(out);
         return;
     }
-    if (!ascii && !isUtf8(line, firstHigh)) {
+    const char* d = line.data();
+    // An event's first data line is checked as it becomes text (or is held), not twice.
+    const bool firstData = !_hasData && d[0] == 'd' && isField(d, n, "data", 4);
+    if (!ascii && !firstData && !isUtf8(line, firstHigh)) {
         out.errors.push_back({out.events.size(), formatError()});
         return;
     }
-    const char* d = line.data();
     switch (d[0]) {
         case 'd':
-            if (isField(d, n, "data", 4)) {
+            if (firstData) {
+                _dataView = fieldValue(line, 4);
+                _dataInView = true;
+                _dataAscii = ascii;
+                _hasData = true;
+            } else if (isField(d, n, "data", 4)) {
                 const QByteArrayView value = fieldValue(line, 4);
-                if (!_hasData) {
-                    _dataView = value;
-                    _dataInView = true;
-                } else {
-                    holdData();
-                    _data.push_back('\n');
-                    _data.append(value.data(), value.size());
-                }
+                holdData(out);  // may drop that first line as not UTF-8
+                if (_hasData) _data.push_back('\n');
+                _data.append(value.data(), value.size());
                 _dataAscii = _dataAscii && ascii;
                 _hasData = true;
             }
@@ -247,14 +270,22 @@ void SseDecoder::setEvent(QByteArrayView value, bool ascii) {
     _event = slot.text;
 }
 
-void SseDecoder::copyDataView() {
-    _data.assign(_dataView.data(), _dataView.size());
+// The first data line was not checked yet: a line that is not UTF-8 goes, with an error in its
+// place (no event was dispatched since it came).
+void SseDecoder::copyDataView(SseOutput& out) {
     _dataInView = false;
+    if (!_dataAscii && !isUtf8(_dataView)) {
+        out.errors.push_back({out.events.size(), formatError()});
+        _hasData = false;
+        _dataAscii = true;
+        return;
+    }
+    _data.assign(_dataView.data(), _dataView.size());
 }
 
 void SseDecoder::takeHeldLine(SseOutput& out) {
     takeLine(_partial, isAscii(_partial), 0, out);
-    holdData();
+    holdData(out);
     _partial.clear();
 }
 
@@ -318,7 +349,7 @@ void SseDecoder::feed(QByteArrayView chunk, SseOutput& out) {
         }
     }
     if (start < n) _partial.append(chunk.sliced(start));
-    holdData();
+    holdData(out);
 }
 
 void SseDecoder::finish(SseOutput& out) {
@@ -333,14 +364,26 @@ void SseDecoder::finish(SseOutput& out) {
 void SseDecoder::addLine(QStringView line, SseOutput& out) {
     const QByteArray bytes = line.toUtf8();
     takeLine(bytes, isAscii(bytes), 0, out);
-    holdData();
+    holdData(out);
 }
 
 void SseDecoder::dispatch(SseOutput& out) {
+    QString data;
+    if (_dataInView) {
+        if (_dataAscii) {
+            data = QString::fromLatin1(_dataView);
+        } else if (!toUtf16<true>(_dataView, data)) {
+            out.errors.push_back({out.events.size(), formatError()});
+            data = QString();
+            _hasData = false;
+        }
+    } else if (_hasData) {
+        data = fromCheckedUtf8(_data, _dataAscii);
+    }
     if (_hasData || !_event.isEmpty()) {
         SseEvent& e = out.events.emplace_back();  // filled in place: no event is moved
         e.event = std::move(_event);
-        e.data = _dataInView ? fromCheckedUtf8(_dataView, _dataAscii) : fromCheckedUtf8(_data, _dataAscii);
+        e.data = std::move(data);
         e.id = _id;
     }
     _event.clear();

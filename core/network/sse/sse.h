@@ -62,10 +62,10 @@ class SseDecoder {
     void setEvent(QByteArrayView value, bool ascii);
     void dispatch(SseOutput& out);
     // The pending data line into `_data`, before the bytes it lies in go away.
-    void holdData() {
-        if (_dataInView) copyDataView();
+    void holdData(SseOutput& out) {
+        if (_dataInView) copyDataView(out);
     }
-    void copyDataView();
+    void copyDataView(SseOutput& out);
 
     QByteArray _partial;
     bool _afterCr = false;
