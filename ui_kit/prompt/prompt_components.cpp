@@ -35,6 +35,15 @@ AppTextStyle styleOf(const QWidget* w, int weight) {
     AppTextStyle s = styles ? styles->text14 : AppTypography::textStyle(weight, 14, 1.2, 0);
     return asPublicSans(s, {.fontWeight = weight});
 }
+// The outlined, filled body both chip kinds start from; `radius` < 0 rounds the ends fully.
+void paintChipBody(QPainter& p, const QWidget* w, double radius) {
+    const auto& s = schemeOf(w);
+    const QRectF r = QRectF(w->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (radius < 0) radius = r.height() / 2;
+    p.setPen(QPen(s.outlineVariant, 1));
+    p.setBrush(s.surfaceContainerLow);
+    p.drawRoundedRect(r, radius, radius);
+}
 }  // namespace
 
 // ---- PromptRoundAction ----
@@ -247,10 +256,7 @@ void PromptChip::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const auto& s = schemeOf(this);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(s.outlineVariant, 1));
-    p.setBrush(s.surfaceContainerLow);
-    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    paintChipBody(p, this, -1);
     double x = 10;
     if (_asset) {
         TovikIcon::svg(*_asset).paint(p, QRectF(x, (height() - 16) / 2.0, 16, 16), 16, s.onSurface);
@@ -293,10 +299,7 @@ void PromptAttachmentFileChip::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const auto& s = schemeOf(this);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(s.outlineVariant, 1));
-    p.setBrush(s.surfaceContainerLow);
-    p.drawRoundedRect(r, 14, 14);
+    paintChipBody(p, this, 14);
     TovikIcon::material(PromptGlyphs::description)
         .paint(p, QRectF(10, (height() - 18) / 2.0, 18, 18), 18, s.onSurfaceVariant);
     const double x = 34;

@@ -10,6 +10,7 @@
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/tovik_text.h"
+#include "ui_kit/tests/screenshot_support.h"
 
 #include <gtest/gtest.h>
 
@@ -39,35 +40,8 @@ bool animationsSettled(QWidget* root) {
 
 void shoot(const QString& name, QSize size,
            const std::function<void(QWidget* page, QVBoxLayout* column)>& build) {
-    const QString dir =
-        qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots");
-    QDir().mkpath(dir);
-    const std::pair<const char*, core::ThemeRef> themes[] = {{"light", core::AppThemes::lightTheme()},
-                                                             {"dark", core::AppThemes::darkTheme()},
-                                                             {"blue-haze", core::AppThemes::blueHazeTheme()}};
-    for (const auto& [themeName, theme] : themes) {
-        auto* page = new QWidget;
-        auto* column = new QVBoxLayout(page);
-        column->setContentsMargins(16, 16, 16, 16);
-        column->setSpacing(12);
-        auto* shimmer = new shimmer::ShimmerProvider(page);
-        core::ThemeScope scope(theme, new AppTheme(shimmer));
-        scope.resize(size);
-        scope.show();
-        build(page, column);
-        column->addStretch(1);
-        ASSERT_TRUE(test::spinUntil([&] { return animationsSettled(&scope); }));
-        test::settle();
-        for (int scale : {1, 2}) {
-            QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(scale);
-            image.fill(theme->pageBackground);
-            scope.render(&image);
-            const QString file = QStringLiteral("%1/%2-%3-%4x.png").arg(dir, name, themeName).arg(scale);
-            ASSERT_TRUE(image.save(file)) << file.toStdString();
-        }
-    }
-    test::settle();  // what waited on routes that went with the window ends now
+    shootInThemes(
+        name, size, [](QWidget* page) { return new shimmer::ShimmerProvider(page); }, build, animationsSettled);
 }
 
 // Three artwork images drawn in code (no assets are committed).

@@ -6,6 +6,7 @@
 #include "ui_kit/prompt/prompt_painters.h"
 #include "ui_kit/prompt/tovik_prompt_bar.h"
 #include "ui_kit/prompt/tovik_reveal_sheet.h"
+#include "ui_kit/tests/screenshot_support.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -19,32 +20,9 @@ using namespace tovik::ui;
 namespace {
 
 void shoot(const QString& name, QSize size, const std::function<void(QVBoxLayout*)>& build) {
-    const QString dir =
-        qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots");
-    QDir().mkpath(dir);
-    const std::pair<const char*, core::ThemeRef> themes[] = {{"light", core::AppThemes::lightTheme()},
-                                                             {"dark", core::AppThemes::darkTheme()},
-                                                             {"blue-haze", core::AppThemes::blueHazeTheme()}};
-    for (const auto& [themeName, theme] : themes) {
-        auto* page = new QWidget;
-        auto* column = new QVBoxLayout(page);
-        column->setContentsMargins(16, 16, 16, 16);
-        column->setSpacing(12);
-        core::ThemeScope scope(theme, new AppTheme(page));
-        scope.resize(size);
-        scope.show();
-        build(column);
-        column->addStretch(1);
-        test::settle();
-        for (int scale : {1, 2}) {
-            QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(scale);
-            image.fill(theme->pageBackground);
-            scope.render(&image);
-            const QString file = QStringLiteral("%1/%2-%3-%4x.png").arg(dir, name, themeName).arg(scale);
-            ASSERT_TRUE(image.save(file)) << file.toStdString();
-        }
-    }
+    shootInThemes(
+        name, size, [](QWidget* page) { return page; },
+        [&](QWidget*, QVBoxLayout* column) { build(column); });
 }
 
 QString sampleImage() {
