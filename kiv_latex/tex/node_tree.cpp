@@ -110,50 +110,70 @@ QStringList words(const char* s) {
     return out;
 }
 
+// A name of a schema: where its text lives and how long it is.
+struct SchemaName {
+    const QChar* data = nullptr;
+    qsizetype size = 0;
+};
+
 struct SplitSchema {
     bool known = false;
-    QStringList props;
-    QStringList slotNames;
     bool anySlots = false;  // a row: any number of unnamed slots
     bool derived = false;   // an array: slots come from its body
+    quint8 propCount = 0, slotCount = 0;
+    SchemaName props[12];
+    SchemaName slotNames[5];
 };
 
 // The schemas split into words once; add() runs for every node of every parse.
-const std::vector<SplitSchema>& splitSchemas() {
+const SplitSchema* splitSchemas() {
     static const std::vector<SplitSchema> table = [] {
         std::vector<SplitSchema> t(size_t(NodeKind::prooftree) + 1);
+        // The words stay alive for the process: the schemas point into them.
+        static std::vector<QString> keep;
+        auto name = [](const QString& w) {
+            keep.push_back(w);
+            return SchemaName{keep.back().constData(), keep.back().size()};
+        };
+        keep.reserve(256);
         for (const Schema& s : kSchemas) {
             SplitSchema& o = t[size_t(s.kind)];
             o.known = true;
-            o.props = words(s.props);
+            const QStringList props = words(s.props);
+            Q_ASSERT(props.size() <= 12);
+            for (const QString& w : props) o.props[o.propCount++] = name(w);
             const QString slotText = QString::fromLatin1(s.slotNames);
             o.anySlots = slotText == u"*";
             o.derived = slotText == u"#";
             if (!o.anySlots && !o.derived)
-                for (const QString& w : words(s.slotNames)) o.slotNames << (w == u"_" ? QString() : w);
+                for (const QString& w : words(s.slotNames)) {
+                    Q_ASSERT(o.slotCount < 5);
+                    o.slotNames[o.slotCount++] = w == u"_" ? SchemaName{} : name(w);
+                }
         }
         return t;
     }();
-    return table;
+    return table.data();
 }
 
 // Equal names: the same literal, or the same text.
-inline bool sameName(const QString& a, const QString& b) {
+inline bool sameName(const QString& a, SchemaName b) {
     const qsizetype n = a.size();
-    return n == b.size() &&
-           (a.constData() == b.constData() || std::memcmp(a.constData(), b.constData(), size_t(n) * 2) == 0);
+    return n == b.size &&
+           (n == 0 || a.constData() == b.data || std::memcmp(a.constData(), b.data, size_t(n) * 2) == 0);
 }
 
 }  // namespace
 
 bool NodeTree::canAdd(const Node& n) const {
-    for (const auto& [name, child] : n.childSlots)
-        if (child != kNoNode && !contains(child)) return false;
+    const size_t count = nodes_.size();
+    for (const auto& slot : n.childSlots)
+        if (slot.second != kNoNode && (slot.second < 0 || size_t(slot.second) >= count)) return false;
     const SplitSchema& s = splitSchemas()[size_t(n.kind)];
     if (!s.known) return true;
-    if (qsizetype(n.props.size()) != s.props.size()) return false;
-    for (qsizetype i = 0; i < s.props.size(); ++i)
-        if (!sameName(n.props[size_t(i)].first, s.props[i])) return false;
+    if (n.props.size() != s.propCount) return false;
+    for (size_t i = 0; i < s.propCount; ++i)
+        if (!sameName(n.props[i].first, s.props[i])) return false;
     if (s.derived) {
         switch (n.kind) {
             case NodeKind::array:
@@ -169,9 +189,9 @@ bool NodeTree::canAdd(const Node& n) const {
     if (s.anySlots)
         return std::all_of(n.childSlots.begin(), n.childSlots.end(),
                            [](const auto& slot) { return slot.first.isEmpty() && slot.second != kNoNode; });
-    if (qsizetype(n.childSlots.size()) != s.slotNames.size()) return false;
-    for (qsizetype i = 0; i < s.slotNames.size(); ++i)
-        if (!sameName(n.childSlots[size_t(i)].first, s.slotNames[i])) return false;
+    if (n.childSlots.size() != s.slotCount) return false;
+    for (size_t i = 0; i < s.slotCount; ++i)
+        if (!sameName(n.childSlots[i].first, s.slotNames[i])) return false;
     return true;
 }
 
@@ -375,7 +395,7 @@ QString NodeTree::quote(const QString& text) {
     return s;
 }
 
-NodeId NodeTree::add(Node n) {
+NodeId NodeTree::add(Node&& n) {
     // Children are added before their parents, so a tree can hold no cycle.
     if (!canAdd(n)) return kNoNode;
     nodes_.push_back(std::move(n));
@@ -662,8 +682,7 @@ template <typename T>
 PropValue optional(const std::optional<T>& v) {
     return v ? PropValue(*v) : PropValue();
 }
-Node make(NodeKind k, SourceSpan span, std::vector<std::pair<QString, PropValue>> props,
-          std::vector<std::pair<QString, NodeId>> slotList = {}) {
+Node make(NodeKind k, SourceSpan span, PropList props, SlotList slotList = {}) {
     Node n;
     n.kind = k;
     n.span = span;
@@ -671,7 +690,7 @@ Node make(NodeKind k, SourceSpan span, std::vector<std::pair<QString, PropValue>
     n.childSlots = std::move(slotList);
     return n;
 }
-std::vector<std::pair<QString, NodeId>> body(NodeId b) {
+SlotList body(NodeId b) {
     return {{QString(), b}};
 }
 }  // namespace

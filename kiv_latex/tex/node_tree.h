@@ -9,6 +9,7 @@
 
 #include "kiv_latex/tex/color.h"
 #include "kiv_latex/tex/diagnostic.h"
+#include "kiv_latex/tex/inline_list.h"
 #include "kiv_latex/tex/source_span.h"
 #include "kiv_latex/tex/values.h"
 
@@ -207,12 +208,21 @@ struct ProofBody {
     std::vector<int> postOrder() const;
 };
 
+template <>
+struct IsRelocatable<std::pair<QString, PropValue>> : std::true_type {};
+template <>
+struct IsRelocatable<std::pair<QString, NodeId>> : std::true_type {};
+
+// A node's props and child slots; the few most nodes have are kept inside the node.
+using PropList = InlineList<std::pair<QString, PropValue>, 4>;
+using SlotList = InlineList<std::pair<QString, NodeId>, 3>;
+
 struct Node {
     NodeKind kind = NodeKind::row;
     SourceSpan span;
-    std::vector<std::pair<QString, PropValue>> props;  // in the class's order, none included
+    PropList props;  // in the class's order, none included
     // Slot name ("" unnamed) and child or kNoNode. (Not "slots": Qt reserves that word.)
-    std::vector<std::pair<QString, NodeId>> childSlots;
+    SlotList childSlots;
     std::shared_ptr<const ArrayBody> array;      // array nodes only
     std::shared_ptr<const DiagramBody> diagram;  // diagram nodes only
     std::shared_ptr<const ProofBody> proof;      // proof-tree nodes only
@@ -226,7 +236,8 @@ class NodeTree {
   public:
     // Adds a node whose props and slots are those of its class and whose children exist;
     // anything else is refused with kNoNode.
-    NodeId add(Node n);
+    NodeId add(Node&& n);
+    NodeId add(const Node& n) { return add(Node(n)); }
     bool canAdd(const Node& n) const;
     // Room for n nodes, so that a parse does not move its nodes while it grows.
     void reserve(qsizetype n) { nodes_.reserve(size_t(n)); }

@@ -146,6 +146,7 @@ LatexParser::LatexParser(const QString& text, const ParseOptions& options)
     for (auto it = opts_.macros.cbegin(); it != opts_.macros.cend(); ++it)
         table_.set(it.key(), Macro::parse(it.value()));
     length_ = int(source_.text().size());
+    eof_ = eofToken();
     // A formula makes about a node per character, and the atom bound caps them: reserved once, the
     // nodes never move while the tree grows (moving a long formula's nodes into fresh pages dominated).
     // The default bound also caps the room, so a raised bound cannot make one huge reservation.
@@ -229,13 +230,13 @@ NodeId LatexParser::alignedRoot() {
     return add(nodes::row({a}, {0, length_}));
 }
 
-Token LatexParser::peek() {
-    if (aborted_) return eofToken();
+const Token& LatexParser::peek() {
+    if (aborted_) return eof_;
     try {
         return x_->peek();
     } catch (const LimitExceeded& e) {
         abort(e);
-        return eofToken();
+        return eof_;
     }
 }
 
@@ -249,8 +250,8 @@ Token LatexParser::pop() {
     }
 }
 
-Token LatexParser::peekRaw() {
-    if (aborted_) return eofToken();
+const Token& LatexParser::peekRaw() {
+    if (aborted_) return eof_;
     return x_->peekRaw();
 }
 
@@ -339,15 +340,6 @@ std::vector<NodeId> LatexParser::rowChildren(NodeId n) const {
     return tree_.children(n);
 }
 
-NodeId LatexParser::bracedRow(NodeId row, SourceSpan span, bool incomplete) {
-    // The row's own slots are taken over: the same children as rowChildren(row), one copy fewer.
-    if (!tree_.contains(row) || node(row).kind != NodeKind::row)
-        return add(nodes::row(rowChildren(row), span, true, incomplete));
-    Node n = nodes::row({}, span, true, incomplete);
-    n.childSlots = node(row).childSlots;
-    return add(std::move(n));
-}
-
 NodeId LatexParser::asRow(NodeId n) {
     if (tree_.contains(n) && node(n).kind == NodeKind::row) return n;
     return add(nodes::row({n}, spanOf(n)));
@@ -381,7 +373,7 @@ bool LatexParser::stopsRow(const Token& t, const Stops& s) const {
     return false;
 }
 
-std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced) {
+std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, int groupStart) {
     const Stops saved = stops_;
     stops_ = stops;
     struct Restore {
@@ -546,7 +538,11 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced) 
         if (node(k).kind == NodeKind::text) k = finishText(k);
     const int end = stop.isEof() ? length_ : stop.span.start;
     const SourceSpan span = SourceSpan::between(start, end);
-    if (!infix) return {makeRow(std::move(merged), span, braced, false), stop};
+    // A group's row is made once, with the group's own span, rather than rewrapped afterwards.
+    const bool group = groupStart >= 0;
+    const SourceSpan rowSpan = !group ? span : SourceSpan(groupStart, stop.isEof() ? length_ : stop.span.end);
+    const bool rowIncomplete = group && stop.isEof();
+    if (!infix) return {makeRow(std::move(merged), rowSpan, braced, rowIncomplete), stop};
     std::vector<NodeId> num(merged.begin(),
                             merged.begin() + qsizetype(std::min(infix->index, merged.size())));
     std::vector<NodeId> den(merged.begin() + qsizetype(std::min(infix->index, merged.size())), merged.end());
@@ -568,7 +564,7 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced) 
     if (c.startsWith(u"\\above")) hasBar = !(infix->bar && infix->bar->value == 0);
     const NodeId f = add(
         nodes::frac(n, d, span, hasBar, c.startsWith(u"\\above") ? infix->bar : std::nullopt, left, right));
-    return {makeRow({f}, span, braced, false), stop};
+    return {makeRow({f}, rowSpan, braced, rowIncomplete), stop};
 }
 
 NodeId LatexParser::misplaced(const Token& t, const Stops& stops, bool& took) {
@@ -976,14 +972,15 @@ NodeId LatexParser::group() {
             GroupGuard g(table_);
             Stops s;
             s.untilBrace = true;
-            std::tie(row, stop) = parseRow(s, true);
+            std::tie(row, stop) = parseRow(s, true, o.span.start);
         }
-        if (stop.isEof()) {
+        const bool open = stop.isEof();
+        if (open)
             incomplete(QStringLiteral("}"), stop.span);
-            return bracedRow(row, {o.span.start, length_}, true);
-        }
-        pop();
-        return bracedRow(row, {o.span.start, stop.span.end}, false);
+        else
+            pop();
+        if (row != kNoNode) return row;
+        return add(nodes::row({}, {o.span.start, open ? length_ : stop.span.end}, true, open));
     });
 }
 

@@ -62,10 +62,11 @@ class LatexParser {
     static const QStringList& allCommandNames();
     bool isDefinedName(const QString& name);
 
-    // Token access; after an abort every read is the end of the input.
-    Token peek();
+    // Token access; after an abort every read is the end of the input. A peeked reference stays
+    // valid until the next read or push.
+    const Token& peek();
     Token pop();
-    Token peekRaw();
+    const Token& peekRaw();
     Token popRaw();
     void skipSpaces();
     void skipRawSpaces();
@@ -106,7 +107,9 @@ class LatexParser {
     SourceSpan spanOf(NodeId id) const { return tree_.contains(id) ? tree_.node(id).span : SourceSpan(); }
 
     // Rows and atoms.
-    std::pair<NodeId, Token> parseRow(const Stops& stops, bool braced = false);
+    // With groupStart (the offset of an opening brace), the row is the group's braced row: it
+    // spans from the brace through the stop, and is incomplete when the input ends first.
+    std::pair<NodeId, Token> parseRow(const Stops& stops, bool braced = false, int groupStart = -1);
     bool stopsRow(const Token& t, const Stops& s) const;
     NodeId parseAtom();
     NodeId parseBase();
@@ -121,8 +124,6 @@ class LatexParser {
     NodeId namedOperator(const Token& t, const QString& name, bool defaultLimits);
     NodeId emptyRow(int at) { return add(nodes::row({}, {at, at})); }
     NodeId asRow(NodeId n);
-    // A braced row over the children of a row read by parseRow.
-    NodeId bracedRow(NodeId row, SourceSpan span, bool incomplete);
     std::vector<NodeId> rowChildren(NodeId n) const;
 
     // Arguments.
@@ -134,7 +135,8 @@ class LatexParser {
     std::optional<Dimension> optionalGap();
     QString delimiter(const Token& cmd, bool& ok);
     // Lengths and numbers of the box, rule and space commands (parser_commands_boxes.cpp).
-    std::optional<TexGlue> glueArg(const Token& cmd, bool box = false, bool glue = false, bool optional = false);
+    std::optional<TexGlue> glueArg(const Token& cmd, bool box = false, bool glue = false,
+                                   bool optional = false);
     std::optional<TexGlue> scanGlueTokens(const Token& cmd, const TokenList& tokens, bool box);
     std::optional<Dimension> sizeArg(const Token& cmd, bool optional = false);
     Dimension clampSize(Dimension d, const Token* cmd);
@@ -189,10 +191,10 @@ class LatexParser {
     bool notag = false;
     bool rawArgumentCut = false;
     int vboxDepth = 0;
-    bool ligatures = true;  // off while the body of \texttt is read
-    qint64 rootIndexTokens = 0;  // collected by \root so far (limits::kMaxRootIndexTokens)
+    bool ligatures = true;             // off while the body of \texttt is read
+    qint64 rootIndexTokens = 0;        // collected by \root so far (limits::kMaxRootIndexTokens)
     QHash<QString, TagForm> tagForms;  // defined by \newtagform
-    std::optional<TagForm> tagForm;     // chosen by \usetagform
+    std::optional<TagForm> tagForm;    // chosen by \usetagform
     void addDiagnostic(Diagnostic d) { diagnostics_.push_back(std::move(d)); }
     const QString& normalizedText() const { return source_.text(); }
 
@@ -221,6 +223,7 @@ class LatexParser {
     std::optional<LimitExceeded> limitError_;
     Stops stops_;
     int length_ = 0;
+    Token eof_;  // the end of the input, which peeks return after an abort
     static constexpr int kMaxSuggestions = 64;
     QHash<QString, std::optional<QString>> suggestions_;
 };
