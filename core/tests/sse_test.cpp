@@ -2,6 +2,8 @@
 #include "core/tests/core_test_support.h"
 #include "platform/async/stream_controller.h"
 
+#include <thread>
+
 using namespace tovik;
 using namespace tovik::core;
 
@@ -147,6 +149,46 @@ TEST(SseDecoder, MalformedLinesAtEverySplitPoint) {
         for (qsizetype cut2 = cut; cut2 <= input.size(); cut2 += 5)
             EXPECT_EQ(inOrder(decodeCut(input, cut, cut2)), expected) << "cuts at " << cut << ", " << cut2;
     }
+}
+
+// Names are kept for reuse per decoder and in a pool for the whole process, both bounded: many
+// names that come back, alike at their ends or in length, spaced or not, some too long to keep,
+// from decoders on several threads at once. Every event has its own name whatever was seen before.
+TEST(SseDecoder, NamesThatComeBackKeepTheirText) {
+    const auto name = [](int i) {
+        QString n = QStringLiteral("n%1").arg(i);
+        if (i % 7 == 0) n += QString::fromUtf8("\xC3\xA9");
+        if (i % 11 == 0) n = QString(70 + i % 3, u'x') + n;  // longer than the names kept
+        return n;
+    };
+    const auto stream = [&](int first) {
+        QByteArray bytes;
+        for (int round = 0; round < 3; ++round) {
+            for (int i = first; i < first + 700; ++i) {
+                bytes += (i + round) % 5 == 0 ? "event:  " : "event: ";
+                bytes += name(i).toUtf8() + ((i + round) % 3 == 0 ? " \ndata: d\n\n" : "\ndata: d\n\n");
+            }
+        }
+        return bytes;
+    };
+    std::vector<std::vector<SseEvent>> seen(4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) threads.emplace_back([&, t] { seen[t] = decodeWhole(stream(t * 350)); });
+    for (auto& thread : threads) thread.join();
+    for (int t = 0; t < 4; ++t) {
+        ASSERT_EQ(seen[t].size(), 2100u) << "thread " << t;
+        for (std::size_t k = 0; k < seen[t].size(); ++k)
+            ASSERT_EQ(seen[t][k], ev(name(t * 350 + int(k % 700)), "d")) << "thread " << t << ", event " << k;
+    }
+}
+
+TEST(SseDecoder, IdsThatComeBackOrChange) {
+    EXPECT_EQ(decodeWhole("id: 7\ndata: a\n\nid: 7\ndata: b\n\nid: 8\ndata: c\n\nid: 78\ndata: d\n\n"
+                          "id\ndata: e\n\nid: \xC3\xA9\ndata: f\n\nid: \xC3\xA9\ndata: g\n\n"),
+              (std::vector<SseEvent>{ev("", "a", QString("7")), ev("", "b", QString("7")),
+                                     ev("", "c", QString("8")), ev("", "d", QString("78")),
+                                     ev("", "e", QString("")), ev("", "f", QString::fromUtf8("\xC3\xA9")),
+                                     ev("", "g", QString::fromUtf8("\xC3\xA9"))}));
 }
 
 TEST(SseEvents, StreamDeliversEventsErrorsAndThePendingEventBeforeDone) {

@@ -2,7 +2,9 @@
 
 #include "core/network/api_client.h"
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -63,14 +65,68 @@ bool isAscii(QByteArrayView b) {
     return true;
 }
 
+// Room for `n` UTF-16 units, straight from Qt's allocator: QString::fromLatin1 and
+// QString(n, Qt::Uninitialized) cost as much again as the allocation around it. Freed with the
+// pointer unless it becomes a string.
+inline QString::DataPointer newUnits(qsizetype n) {
+    QString::DataPointer units(QTypedArrayData<char16_t>::allocate(n + 1));  // and the final zero
+    if (!units.d) qBadAlloc();
+    return units;
+}
+
+// The string of the first `size` units.
+inline QString textOf(QString::DataPointer&& units, qsizetype size) {
+    units.size = size;
+    units.ptr[size] = u'\0';
+    return QString(std::move(units));
+}
+
+// Latin-1 (here: ASCII) bytes widened to UTF-16, sixteen at a time; the last, partial group
+// overlaps the one before it.
+inline void widen(const char* bytes, qsizetype n, char16_t* o) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    if (n >= 16) {
+        const auto sixteen = [&](qsizetype at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + at), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + at + 8), _mm_unpackhi_epi8(v, zero));
+        };
+        qsizetype i = 0;
+        for (; i + 16 <= n; i += 16) sixteen(i);
+        if (i < n) sixteen(n - 16);
+        return;
+    }
+    if (n >= 8) {
+        const auto eight = [&](qsizetype at) {
+            const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + at), _mm_unpacklo_epi8(v, zero));
+        };
+        eight(0);
+        eight(n - 8);
+        return;
+    }
+#endif
+    for (qsizetype i = 0; i < n; ++i) o[i] = char16_t(p[i]);
+}
+
+inline QString fromAscii(QByteArrayView bytes) {
+    const qsizetype n = bytes.size();
+    if (n == 0) return QString();
+    QString::DataPointer units = newUnits(n);
+    widen(bytes.data(), n, units.ptr);
+    return textOf(std::move(units), n);
+}
+
 // UTF-16 of UTF-8 bytes that are not all ASCII into `s`; with `Check` it also validates them
 // (strict, as isUtf8) and says false at the first fault, otherwise they are known to be UTF-8.
 template <bool Check>
 bool toUtf16(QByteArrayView bytes, QString& s) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
-    s = QString(n, Qt::Uninitialized);  // never more UTF-16 units than bytes
-    char16_t* const first = reinterpret_cast<char16_t*>(s.data());
+    QString::DataPointer units = newUnits(n);  // never more UTF-16 units than bytes
+    char16_t* const first = units.ptr;
     char16_t* o = first;
     qsizetype i = 0;
     const auto cont = [&](qsizetype at) { return at < n && (p[at] & 0xC0) == 0x80; };
@@ -123,17 +179,44 @@ bool toUtf16(QByteArrayView bytes, QString& s) {
             }
         } while (i < n && p[i] >= 0x80);
     }
-    s.truncate(o - first);
+    s = textOf(std::move(units), o - first);
     return true;
 }
 
 // Text of bytes already known to be UTF-8 (so no check is repeated here). Not QString::fromUtf8,
 // which would drop a leading U+FEFF that belongs to the value.
 QString fromCheckedUtf8(QByteArrayView bytes, bool ascii) {
-    if (ascii) return QString::fromLatin1(bytes);
+    if (ascii) return fromAscii(bytes);
     QString s;
     toUtf16<false>(bytes, s);
     return s;
+}
+
+// Event names for the life of the process, in storage that is never freed. Text over such storage
+// has no reference count, so an event takes and drops its name without an atomic operation. A
+// stream uses a handful of names; the pool is bounded, and a name that finds no room in it stays
+// an ordinary string.
+QString pooledName(QString name) {
+    static std::mutex lock;
+    static char16_t units[16384];
+    static qsizetype used = 0;
+    struct Entry {
+        qsizetype at, size;
+    };
+    static Entry entries[512];
+    static qsizetype count = 0;
+    const std::lock_guard<std::mutex> hold(lock);
+    const auto text = [](const Entry& e) {
+        return QString::fromRawData(reinterpret_cast<const QChar*>(units + e.at), e.size);
+    };
+    for (qsizetype i = 0; i < count; ++i)
+        if (QStringView(units + entries[i].at, entries[i].size) == name) return text(entries[i]);
+    if (count == qsizetype(std::size(entries)) || name.size() > qsizetype(std::size(units)) - used)
+        return name;
+    std::copy_n(name.utf16(), name.size(), units + used);
+    entries[count] = {used, name.size()};
+    used += name.size();
+    return text(entries[count++]);
 }
 
 // Sixty-four bytes of a chunk, one bit per byte: which end a line ("\n", "\r") and which are
@@ -182,16 +265,39 @@ std::exception_ptr formatError() {
     return std::make_exception_ptr(SseFormatException("Invalid UTF-8 in the event stream"));
 }
 
-// For the short strings of field names and event names, where calling memcmp costs more.
+// For the short strings of event names and ids, where calling memcmp costs more.
 inline bool sameBytes(const char* a, const char* b, qsizetype n) {
     for (qsizetype i = 0; i < n; ++i)
         if (a[i] != b[i]) return false;
     return true;
 }
 
-// Whether `line` holds the field `name` (of `len` bytes): the name, then its end or a colon.
-inline bool isField(const char* d, qsizetype n, const char* name, qsizetype len) {
-    return n >= len && sameBytes(d, name, len) && (n == len || d[len] == ':');
+// Whether the text is the ASCII bytes.
+inline bool sameText(const QString& text, QByteArrayView bytes) {
+    if (text.size() != bytes.size()) return false;
+    const char16_t* t = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (t[i] != char16_t(static_cast<unsigned char>(bytes[i]))) return false;
+    return true;
+}
+
+// The first bytes of a line as one number, to match a field name in one comparison.
+template <typename T>
+inline T head(const char* d) {
+    T v;
+    std::memcpy(&v, d, sizeof v);
+    return v;
+}
+
+// Whether a line of `n` bytes holds the field: its name, then the line's end or a colon.
+inline bool isDataField(const char* d, qsizetype n) {
+    return n >= 4 && head<quint32>(d) == head<quint32>("data") && (n == 4 || d[4] == ':');
+}
+inline bool isEventField(const char* d, qsizetype n) {
+    return n >= 5 && head<quint32>(d) == head<quint32>("even") && d[4] == 't' && (n == 5 || d[5] == ':');
+}
+inline bool isIdField(const char* d, qsizetype n) {
+    return n >= 2 && head<quint16>(d) == head<quint16>("id") && (n == 2 || d[2] == ':');
 }
 
 // The value of a field whose name is `len` bytes long: after the colon and one space.
@@ -204,6 +310,15 @@ inline QByteArrayView fieldValue(QByteArrayView line, qsizetype len) {
 
 // Names longer than this are rare and not kept for reuse.
 constexpr qsizetype kReusedNameMax = 64;
+// How many places after its own a name may take in the decoder's table of names.
+constexpr unsigned kNameProbes = 4;
+
+// The place of a name of `n` bytes (1 to kReusedNameMax) in the decoder's table: names that
+// differ mostly differ in their length, their ends or their middle.
+inline unsigned nameHash(const char* d, qsizetype n) {
+    const auto at = [d](qsizetype i) { return unsigned(static_cast<unsigned char>(d[i])); };
+    return unsigned(n) * 11 + at(n - 1) + at(n / 2) * 3 + at(0) * 7;
+}
 
 }  // namespace
 
@@ -219,55 +334,84 @@ constexpr qsizetype kReusedNameMax = 64;
         return;
     }
     const char* d = line.data();
-    // An event's first data line is checked as it becomes text (or is held), not twice.
-    const bool firstData = !_hasData && d[0] == 'd' && isField(d, n, "data", 4);
-    if (!ascii && !firstData && !isUtf8(line, firstHigh)) {
+    if (d[0] == 'd' && isDataField(d, n)) {
+        const QByteArrayView value = fieldValue(line, 4);
+        if (!_hasData) {
+            // An event's first data line is checked as it becomes text (or is held), not twice.
+            _dataView = value;
+            _dataInView = true;
+            _dataAscii = ascii;
+            _hasData = true;
+            return;
+        }
+        if (!ascii && !isUtf8(line, firstHigh)) {
+            out.errors.push_back({out.events.size(), formatError()});
+            return;
+        }
+        holdData(out);  // may drop that first line as not UTF-8
+        if (_hasData) _data.push_back('\n');
+        _data.append(value.data(), value.size());
+        _dataAscii = _dataAscii && ascii;
+        _hasData = true;
+        return;
+    }
+    if (!ascii && !isUtf8(line, firstHigh)) {
         out.errors.push_back({out.events.size(), formatError()});
         return;
     }
-    switch (d[0]) {
-        case 'd':
-            if (firstData) {
-                _dataView = fieldValue(line, 4);
-                _dataInView = true;
-                _dataAscii = ascii;
-                _hasData = true;
-            } else if (isField(d, n, "data", 4)) {
-                const QByteArrayView value = fieldValue(line, 4);
-                holdData(out);  // may drop that first line as not UTF-8
-                if (_hasData) _data.push_back('\n');
-                _data.append(value.data(), value.size());
-                _dataAscii = _dataAscii && ascii;
-                _hasData = true;
-            }
-            break;
-        case 'e':
-            if (isField(d, n, "event", 5)) setEvent(fieldValue(line, 5), ascii);
-            break;
-        case 'i':
-            if (isField(d, n, "id", 2)) _id = fromCheckedUtf8(fieldValue(line, 2), ascii);
-            break;
-        default:  // a comment (":") or a field that does not matter
-            break;
+    if (d[0] == 'e') {
+        if (isEventField(d, n)) setEvent(fieldValue(line, 5), ascii);
+    } else if (d[0] == 'i') {
+        if (isIdField(d, n)) setId(fieldValue(line, 2), ascii);
     }
+    // Anything else is a comment (":") or a field that does not matter.
 }
 
-void SseDecoder::setEvent(QByteArrayView value, bool ascii) {
-    if (value.size() > kReusedNameMax) {
-        _event = fromCheckedUtf8(value, ascii).trimmed();
-        return;
-    }
-    for (const Name& name : _names) {
-        if (name.bytes.size() == value.size() &&
-            sameBytes(name.bytes.constData(), value.data(), value.size())) {
-            _event = QString(name.text);  // a copy and a move, both inline
+// A name found at its own place in the table costs a comparison and a copy that touches no
+// reference count (pooled text).
+[[gnu::always_inline]] inline void SseDecoder::setEvent(QByteArrayView value, bool ascii) {
+    const qsizetype n = value.size();
+    if (n > 0 && n <= kReusedNameMax) {
+        const Name& name = _names[nameHash(value.data(), n) % _names.size()];
+        if (name.bytes.size() == n && sameBytes(name.bytes.constData(), value.data(), n)) {
+            _event = name.text;
             return;
         }
     }
-    Name& slot = _names[_nextName++ % _names.size()];
-    slot.bytes = value.toByteArray();
-    slot.text = fromCheckedUtf8(value, ascii).trimmed();
-    _event = slot.text;
+    setNewEvent(value, ascii);
+}
+
+// A name away from its own place, a new one, or one not kept. Names are never taken out of the
+// table, only written over in their own place when the places after it are taken: so the first
+// free place ends the search.
+void SseDecoder::setNewEvent(QByteArrayView value, bool ascii) {
+    const qsizetype n = value.size();
+    if (n == 0 || n > kReusedNameMax) {
+        _event = fromCheckedUtf8(value, ascii).trimmed();
+        return;
+    }
+    const unsigned home = nameHash(value.data(), n);
+    Name* slot = &_names[home % _names.size()];
+    for (unsigned k = 0; k < kNameProbes; ++k) {
+        Name& name = _names[(home + k) % _names.size()];
+        if (name.bytes.isEmpty()) {
+            slot = &name;
+            break;
+        }
+        if (name.bytes.size() == n && sameBytes(name.bytes.constData(), value.data(), n)) {
+            _event = name.text;
+            return;
+        }
+    }
+    slot->bytes = value.toByteArray();
+    slot->text = pooledName(fromCheckedUtf8(value, ascii).trimmed());
+    _event = slot->text;
+}
+
+// An id that comes again costs no new text.
+void SseDecoder::setId(QByteArrayView value, bool ascii) {
+    if (ascii && _id && sameText(*_id, value)) return;
+    _id = fromCheckedUtf8(value, ascii);
 }
 
 // The first data line was not checked yet: a line that is not UTF-8 goes, with an error in its
@@ -370,30 +514,25 @@ void SseDecoder::addLine(QStringView line, SseOutput& out) {
 void SseDecoder::dispatch(SseOutput& out) {
     QString data;
     if (_dataInView) {
+        _dataInView = false;
         if (_dataAscii) {
-            data = QString::fromLatin1(_dataView);
+            data = fromAscii(_dataView);
         } else if (!toUtf16<true>(_dataView, data)) {
             out.errors.push_back({out.events.size(), formatError()});
-            data = QString();
             _hasData = false;
         }
     } else if (_hasData) {
         data = fromCheckedUtf8(_data, _dataAscii);
+        if (_data.capacity() > 65536)
+            std::string().swap(_data);  // a large event gives its memory back
+        else
+            _data.clear();
     }
-    if (_hasData || !_event.isEmpty()) {
-        SseEvent& e = out.events.emplace_back();  // filled in place: no event is moved
-        e.event = std::move(_event);
-        e.data = std::move(data);
-        e.id = _id;
-    }
+    // Built in place: no event is moved.
+    if (_hasData || !_event.isEmpty()) out.events.emplace_back(std::move(_event), std::move(data), _id);
     _event.clear();
-    if (_data.capacity() > 65536)
-        std::string().swap(_data);  // a large event gives its memory back
-    else
-        _data.clear();
     _dataAscii = true;
     _hasData = false;
-    _dataInView = false;
 }
 
 Stream<SseEvent> sseEvents(Stream<QByteArray> bytes) {

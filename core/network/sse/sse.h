@@ -60,6 +60,8 @@ class SseDecoder {
     void takeLine(QByteArrayView line, bool ascii, qsizetype firstHigh, SseOutput& out);
     void takeHeldLine(SseOutput& out);
     void setEvent(QByteArrayView value, bool ascii);
+    void setNewEvent(QByteArrayView value, bool ascii);
+    void setId(QByteArrayView value, bool ascii);
     void dispatch(SseOutput& out);
     // The pending data line into `_data`, before the bytes it lies in go away.
     void holdData(SseOutput& out) {
@@ -81,13 +83,13 @@ class SseDecoder {
     bool _dataInView = false;
     bool _dataAscii = true;
     bool _hasData = false;
-    // Short event names seen lately, so that a name that comes back costs no new text.
+    // Event names seen lately, by a hash of their bytes, so that a name that comes back costs
+    // no new text; the text is mostly from the process's name pool (see sse.cpp).
     struct Name {
         QByteArray bytes;  // as on the line
         QString text;      // trimmed
     };
-    std::array<Name, 8> _names;
-    unsigned _nextName = 0;
+    std::array<Name, 32> _names;
 };
 
 // The events of a byte stream; listening starts the decoding (one decoder per listener) and
