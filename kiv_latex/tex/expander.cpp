@@ -24,9 +24,9 @@ MacroExpander::MacroExpander(Lexer lexer, MacroTable& table, IsDefinedFn isDefin
     pending_.reserve(16);
 }
 
-const Token& MacroExpander::peekRaw() {
-    if (floor_) {
-        if (pending_.size() > *floor_) return pending_.back();
+const Token& MacroExpander::peekRawPast() {
+    if (floored_) {
+        if (pending_.size() > floor_) return pending_.back();
         eof_ = Token::eofAt(lexer_.position());
         return eof_;
     }
@@ -40,23 +40,19 @@ const Token& MacroExpander::peekRaw() {
     return pending_.back();
 }
 
-Token MacroExpander::popRaw() {
+Token MacroExpander::popRawPast() {
     if (peekRaw().isEof()) {
         endReached = true;
         return eof_;
     }
-    Token t = std::move(pending_.back());
-    pending_.pop_back();
-    return t;
+    return takeTop();
 }
 
 bool MacroExpander::isExpandable(const Token& t) {
-    if (t.noexpand) return false;
-    if (!t.isControl() && !t.isChar(u'~')) return false;
-    return table_.defines(t.text);
+    return mayExpand(t) && table_.defines(t.text);
 }
 
-const Token& MacroExpander::peek() {
+const Token& MacroExpander::peekExpanding() {
     for (;;) {
         const Token& t = peekRaw();
         if (!isExpandable(t)) return t;
@@ -64,14 +60,12 @@ const Token& MacroExpander::peek() {
     }
 }
 
-Token MacroExpander::pop() {
+Token MacroExpander::popExpanding() {
     if (peek().isEof()) {
         endReached = true;
         return eof_;
     }
-    Token t = std::move(pending_.back());
-    pending_.pop_back();
-    return t;
+    return takeTop();
 }
 
 void MacroExpander::pushAll(const TokenList& tokens) {
@@ -113,9 +107,13 @@ void MacroExpander::chargeDelimiterSteps(qint64 n, const Token& by) {
 }
 
 bool MacroExpander::expandOnce() {
-    if (!isExpandable(peekRaw())) return false;
+    const Token& top = peekRaw();
+    if (!mayExpand(top)) return false;
+    // One look-up for both the test and the definition; the copy keeps the definition alive
+    // while its expansion may redefine the name.
+    const Macro m = table_[top.text];
+    if (!m.isValid()) return false;
     const Token t = popRaw();
-    const Macro m = table_[t.text];
     if (++expansions > maxExpand)
         throw LimitExceeded(
             QStringLiteral("maxExpand"),
@@ -186,17 +184,20 @@ void MacroExpander::expandMacro(const Token& t, const Macro& m) {
 TokenList MacroExpander::expandTokens(const TokenList& tokens) {
     struct Restore {
         MacroExpander& e;
-        std::optional<size_t> floor;
+        size_t floor;
+        bool floored;
         bool endReached;
         ~Restore() {
             e.floor_ = floor;
+            e.floored_ = floored;
             e.endReached = endReached;
         }
-    } restore{*this, floor_, endReached};
+    } restore{*this, floor_, floored_, endReached};
     floor_ = pending_.size();
+    floored_ = true;
     pushAll(tokens);
     TokenList out;
-    while (pending_.size() > *floor_) {
+    while (pending_.size() > floor_) {
         if (isExpandable(pending_.back())) {
             expandOnce();
         } else {

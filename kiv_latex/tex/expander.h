@@ -36,11 +36,25 @@ class MacroExpander {
     MacroExpander(Lexer lexer, MacroTable& table, IsDefinedFn isDefined = {}, ReportFn report = {});
 
     // Reading tokens.
-    // The references stay valid until the next read or push.
-    const Token& peekRaw();
-    Token popRaw();
-    const Token& peek();
-    Token pop();
+    // The references stay valid until the next read or push. The common cases (a token waiting
+    // that needs no expansion) are inline: the parser reads every token through them several times.
+    const Token& peekRaw() {
+        if (pending_.size() > floor_) return pending_.back();
+        return peekRawPast();
+    }
+    Token popRaw() {
+        if (pending_.size() > floor_ && !pending_.back().isEof()) return takeTop();
+        return popRawPast();
+    }
+    const Token& peek() {
+        if (pending_.size() > floor_ && !mayExpand(pending_.back())) return pending_.back();
+        return peekExpanding();
+    }
+    Token pop() {
+        if (pending_.size() > floor_ && !mayExpand(pending_.back()) && !pending_.back().isEof())
+            return takeTop();
+        return popExpanding();
+    }
     void push(Token t) { pending_.push_back(std::move(t)); }
     void pushAll(const TokenList& tokens);
     void pushAll(TokenList&& tokens);
@@ -92,6 +106,17 @@ class MacroExpander {
     int openConditionals = 0;   // conditionals opened and not yet closed by \fi
 
   private:
+    // Whether the token could be a macro at all (isExpandable without the table).
+    static bool mayExpand(const Token& t) { return !t.noexpand && (t.isControl() || t.isChar(u'~')); }
+    Token takeTop() {
+        Token t = std::move(pending_.back());
+        pending_.pop_back();
+        return t;
+    }
+    const Token& peekRawPast();
+    Token popRawPast();
+    const Token& peekExpanding();
+    Token popExpanding();
     void expandMacro(const Token& t, const Macro& m);
     MacroArgument readDelimitedArgument(const TokenList& delimiter);
     MacroArgument readBalanced();
@@ -104,7 +129,9 @@ class MacroExpander {
     ReportFn report_;
     std::vector<Token> pending_;  // top is back()
     Token eof_;
-    std::optional<size_t> floor_;
+    // While expandTokens runs, the tokens below this size are not its to read (it sees the end).
+    size_t floor_ = 0;
+    bool floored_ = false;
     qint64 delimiterSteps_ = 0;
     const Token* invoker_ = nullptr;
 };

@@ -2,8 +2,8 @@
 
 #include <QTextBoundaryFinder>
 #include <array>
-#include <string_view>
-#include <unordered_map>
+#include <atomic>
+#include <mutex>
 
 #include "kiv_latex/tex/limits.h"
 
@@ -75,22 +75,81 @@ QString controlName(const char16_t* name, int size) {
     return s;
 }
 
-// The control names met before on this thread, each held once: formulas repeat a few dozen
-// names, and a shared name spares an allocation per token. Long names are not kept, and the set
-// stops growing at a bound (the input decides what is met).
-QString internedName(const char16_t* name, int size) {
-    constexpr int kMaxLength = 32;
-    constexpr size_t kMaxNames = 4096;
+// The control names met before, each stored once for the life of the process: formulas repeat a
+// few dozen names, and a token viewing the stored name neither allocates nor touches a reference
+// count when it is copied, also on another thread. Long names are not kept, and the store stops
+// growing at a bound (the input decides what is met). Lookups take no lock: an entry is written
+// before its slot is published, and entries are never changed or freed.
+namespace names {
+
+constexpr int kMaxLength = 32;
+constexpr int kMaxNames = Lexer::kMaxNameIds;
+constexpr int kSlots = 8192;  // a power of two, twice the names: probes stay short
+constexpr int kUnits = 65536;
+
+// Each entry is its id, then "\\" and the name; a token's text views the entry from the backslash.
+struct Store {
+    std::atomic<quint16> probes[kSlots] = {};  // 0 for empty, else id + 1
+    std::atomic<int> count = 0;
+    int used = 0;  // units taken, under the lock
+    int start[kMaxNames] = {};
+    int length[kMaxNames] = {};
+    char16_t units[kUnits] = {};
+};
+// Constant-initialised and trivially destructible: usable before main and still valid after it.
+constinit Store store;
+constinit std::mutex insertLock;
+
+quint32 hashOf(const char16_t* name, int size) {
+    quint32 h = 2166136261u;
+    for (int i = 0; i < size; ++i) h = (h ^ name[i]) * 16777619u;
+    return h;
+}
+
+QString view(int id) {
+    return QString::fromRawData(reinterpret_cast<const QChar*>(store.units + store.start[id]),
+                                store.length[id]);
+}
+
+// The id of the stored name, or -1; the slot where it would go in *slot.
+int find(const char16_t* name, int size, quint32 h, int* slot) {
+    for (int i = int(h & (kSlots - 1));; i = (i + 1) & (kSlots - 1)) {
+        const int s = store.probes[i].load(std::memory_order_acquire);
+        if (s == 0) {
+            *slot = i;
+            return -1;
+        }
+        const int id = s - 1;
+        if (store.length[id] == size + 1 && std::equal(name, name + size, store.units + store.start[id] + 1))
+            return id;
+    }
+}
+
+QString intern(const char16_t* name, int size) {
     if (size > kMaxLength) return controlName(name, size);
-    // Keys view the letters of the stored strings, which never change.
-    thread_local std::unordered_map<std::u16string_view, QString> names;
-    const auto it = names.find(std::u16string_view(name, size_t(size)));
-    if (it != names.end()) return it->second;
-    QString s = controlName(name, size);
-    if (names.size() < kMaxNames)
-        names.emplace(std::u16string_view(reinterpret_cast<const char16_t*>(s.constData()) + 1, size_t(size)),
-                      s);
-    return s;
+    const quint32 h = hashOf(name, size);
+    int slot = 0;
+    if (const int id = find(name, size, h, &slot); id >= 0) return view(id);
+    std::lock_guard g(insertLock);
+    if (const int id = find(name, size, h, &slot); id >= 0) return view(id);
+    const int id = store.count.load(std::memory_order_relaxed);
+    if (id >= kMaxNames || store.used + size + 2 > kUnits) return controlName(name, size);
+    char16_t* e = store.units + store.used;
+    e[0] = char16_t(id);
+    e[1] = u'\\';
+    std::copy(name, name + size, e + 2);
+    store.start[id] = store.used + 1;
+    store.length[id] = size + 1;
+    store.used += size + 2;
+    store.count.store(id + 1, std::memory_order_release);
+    store.probes[slot].store(quint16(id + 1), std::memory_order_release);
+    return view(id);
+}
+
+}  // namespace names
+
+QString internedName(const char16_t* name, int size) {
+    return names::intern(name, size);
 }
 
 }  // namespace
@@ -111,6 +170,21 @@ const QString& Lexer::latin1String(char16_t c) {
         return t;
     }();
     return table[c & 0xFF];
+}
+
+int Lexer::nameId(const QString& text) {
+    using namespace names;
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    // Only a view of the store can point into it; any other text is no stored name.
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    const auto begin = reinterpret_cast<std::uintptr_t>(store.units);
+    if (at <= begin || at >= begin + sizeof(store.units)) return -1;
+    const int offset = int(p - store.units);
+    const int id = p[-1];
+    if (id >= store.count.load(std::memory_order_acquire) || store.start[id] != offset ||
+        store.length[id] != text.size())
+        return -1;
+    return id;
 }
 
 int Lexer::graphemeEnd(const QString& text, int p) {
@@ -157,7 +231,7 @@ void Lexer::skipComments() {
 }
 
 Token Lexer::next() {
-    skipComments();
+    if (pos_ < n_ && u_[pos_] == '%') skipComments();
     if (pos_ >= n_) return Token::eofAt(n_);
     const int start = pos_;
     const char16_t c = u_[pos_];
@@ -177,7 +251,7 @@ Token Lexer::next() {
             }
         }
         if (paragraphMode_ && lineFeeds >= 2)
-            return Token(TokenKind::controlWord, QStringLiteral("\\par"), {start, pos_});
+            return Token(TokenKind::controlWord, internedName(u"par", 3), {start, pos_});
         return Token(TokenKind::space, QStringLiteral(" "), {start, pos_});
     }
 
@@ -186,15 +260,15 @@ Token Lexer::next() {
         if (doubledMode_ && name < n_ && u_[name] == '\\') name = pos_ + 2;
         if (name >= n_) {
             pos_ = n_;
-            return Token(TokenKind::controlWord, QStringLiteral("\\"), {start, n_});
+            return Token(TokenKind::controlWord, internedName(u"", 0), {start, n_});
         }
         const char16_t first = u_[name];
         if (isLetter(first)) {
             int e = name;
             while (e < n_ && isLetter(u_[e])) ++e;
-            QString word = internedName(u_ + name, e - name);
             pos_ = e;
-            if (word == u"\\verb") return readVerb(start);
+            if (e - name == 4 && std::equal(u_ + name, u_ + e, u"verb")) return readVerb(start);
+            QString word = internedName(u_ + name, e - name);
             // Blanks and comments after a control word are skipped; a blank line here gives no \par.
             for (;;) {
                 while (pos_ < n_ && isWhite(u_[pos_])) ++pos_;
@@ -207,7 +281,7 @@ Token Lexer::next() {
         }
         if (doubledMode_ && first == '\\' && name + 1 < n_ && u_[name + 1] == '\\') {
             pos_ = name + 2;
-            return Token(TokenKind::controlSymbol, QStringLiteral("\\\\"), {start, pos_});
+            return Token(TokenKind::controlSymbol, internedName(u"\\", 1), {start, pos_});
         }
         if (isWhite(first)) {
             pos_ = name;
@@ -217,13 +291,18 @@ Token Lexer::next() {
             blanks();
             if (pos_ < n_ && u_[pos_] == '\n') ++pos_;
             blanks();
-            return Token(TokenKind::controlSymbol, QStringLiteral("\\ "), {start, pos_});
+            return Token(TokenKind::controlSymbol, internedName(u" ", 1), {start, pos_});
         }
         const int e = graphemeEnd(text_, name);
         pos_ = e;
         return Token(TokenKind::controlSymbol, internedName(u_ + name, e - name), {start, e});
     }
 
+    // An ASCII character is a grapheme of its own unless a combining mark may follow.
+    if (c < 128 && (isSpecial(c) || pos_ + 1 >= n_ || u_[pos_ + 1] < 0x300)) {
+        pos_ = start + 1;
+        return Token(TokenKind::character, latin1String(c), {start, pos_});
+    }
     const int e = graphemeEnd(text_, pos_);
     pos_ = e;
     if (e == start + 1 && c < 256) return Token(TokenKind::character, latin1String(c), {start, e});

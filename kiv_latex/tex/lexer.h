@@ -26,6 +26,11 @@ class Lexer {
     // Length of the extended grapheme cluster (UAX #29) at p, looking at most 64 code units ahead.
     static int clusterLength(const QString& text, int p);
     static const QString& latin1String(char16_t c);
+    // The id of a control name the lexer stored for the whole process (small, dense, the same on
+    // every thread), when the text is a view of that stored name; -1 for any other text.
+    static int nameId(const QString& text);
+    // Ids of stored names are below this bound.
+    static constexpr int kMaxNameIds = 4096;
 
   private:
     void skipComments();

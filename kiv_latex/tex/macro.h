@@ -86,6 +86,11 @@ class MacroMap {
 
     void set(const QString& name, Macro m);
     Macro value(const QString& name) const { return map_.value(name); }
+    // The stored definition, or null; valid while the map lives unchanged.
+    const Macro* find(const QString& name) const {
+        const auto it = map_.constFind(name);
+        return it == map_.cend() ? nullptr : &*it;
+    }
     bool contains(const QString& name) const { return map_.contains(name); }
     const QStringList& names() const { return order_; }
     qsizetype size() const { return order_.size(); }

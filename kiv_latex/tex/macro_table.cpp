@@ -1,7 +1,9 @@
 #include "kiv_latex/tex/macro_table.h"
 
+#include <atomic>
 #include <mutex>
 
+#include "kiv_latex/tex/lexer.h"
 #include "kiv_latex/tex/limits.h"
 
 namespace tovik::latex {
@@ -19,7 +21,7 @@ MacroMapPtr emptyMap() {
 struct MergedCache {
     struct Entry {
         MacroMapPtr ext, base, fall;
-        std::shared_ptr<const MacroMap> merged;
+        std::shared_ptr<const MergedLayers> merged;
     };
     std::mutex lock;
     std::vector<Entry> entries;
@@ -32,6 +34,28 @@ MergedCache& mergedCache() {
 }  // namespace
 
 MacroMapPtr builtinMacros();
+
+// The map never changes once built, so the answer for an interned name is looked up once per
+// process and kept by the name's id; the slots are filled on first use by whichever thread asks
+// (two threads storing at once store the same pointer).
+struct MergedLayers {
+    MacroMap map;
+    std::unique_ptr<std::atomic<const Macro*>[]> byName {
+        new std::atomic<const Macro*>[ Lexer::kMaxNameIds ]()
+    };
+    Macro none;
+
+    explicit MergedLayers(const MacroMap& m) : map(m) {}
+    const Macro& definition(int id, const QString& name) const {
+        const Macro* d = byName[size_t(id)].load(std::memory_order_acquire);
+        if (!d) {
+            d = map.find(name);
+            if (!d) d = &none;
+            byName[size_t(id)].store(d, std::memory_order_release);
+        }
+        return *d;
+    }
+};
 
 MacroTable::MacroTable(MacroMapPtr base)
     : base_(std::move(base)), extensions_(emptyMap()), fallbacks_(emptyMap()) {}
@@ -58,7 +82,7 @@ int MacroTable::mergedCacheSize() {
     return int(c.entries.size());
 }
 
-const MacroMap* MacroTable::merged() {
+const MergedLayers* MacroTable::merged() {
     if (mergedKnown_) return merged_.get();
     mergedKnown_ = true;
     if (base_ != builtinMacros()) return nullptr;
@@ -72,16 +96,19 @@ const MacroMap* MacroTable::merged() {
             return merged_.get();
         }
     if (int(c.entries.size()) >= limits::kMergedLayerEntries) c.entries.clear();
-    auto m = std::make_shared<MacroMap>(*fallbacks_);
-    for (const QString& n : base_->names()) m->set(n, base_->value(n));
-    for (const QString& n : extensions_->names()) m->set(n, extensions_->value(n));
+    auto m = std::make_shared<MergedLayers>(*fallbacks_);
+    for (const QString& n : base_->names()) m->map.set(n, base_->value(n));
+    for (const QString& n : extensions_->names()) m->map.set(n, extensions_->value(n));
     c.entries.push_back({extensions_, base_, fallbacks_, m});
     merged_ = std::move(m);
     return merged_.get();
 }
 
 Macro MacroTable::inherited(const QString& name) {
-    if (const MacroMap* m = merged()) return m->value(name);
+    if (const MergedLayers* m = merged()) {
+        if (const int id = Lexer::nameId(name); id >= 0) return m->definition(id, name);
+        return m->map.value(name);
+    }
     if (Macro d = extensions_->value(name); d.isValid()) return d;
     if (Macro d = base_->value(name); d.isValid()) return d;
     return fallbacks_->value(name);
@@ -89,33 +116,30 @@ Macro MacroTable::inherited(const QString& name) {
 
 const Macro& MacroTable::lookUp(const QString& name) {
     // The parser asks for the same token's name several times in a row: the same text shares its
-    // data, so the cache is checked by address before it compares text.
-    if (lastValid_ && name.size() == lastName_.size() &&
-        (name.constData() == lastName_.constData() || name == lastName_))
-        return lastDefinition_;
-    Macro answer;
-    if (!user_.isEmpty()) {
-        auto it = user_.constFind(name);
-        if (it != user_.cend()) {
-            answer = *it;
-        } else {
-            answer = inherited(name);
+    // data, so the last answer is checked by address first.
+    if (lastValid_ && name.constData() == lastData_ && name.size() == lastSize_)
+        return lastAnswer_ ? *lastAnswer_ : lastDefinition_;
+    lastAnswer_ = nullptr;
+    if (user_.isEmpty()) {
+        if (const MergedLayers* m = mergedKnown_ ? merged_.get() : merged()) {
+            if (const int id = Lexer::nameId(name); id >= 0) lastAnswer_ = &m->definition(id, name);
         }
-    } else {
-        answer = inherited(name);
     }
-    lastName_ = name;
-    lastDefinition_ = std::move(answer);
+    if (lastAnswer_) {
+        lastData_ = name.constData();
+    } else {
+        auto it = user_.constFind(name);
+        lastDefinition_ = it != user_.cend() ? *it : inherited(name);
+        lastName_ = name;  // holds the text at lastData_
+        lastData_ = lastName_.constData();
+    }
+    lastSize_ = name.size();
     lastValid_ = true;
-    return lastDefinition_;
+    return lastAnswer_ ? *lastAnswer_ : lastDefinition_;
 }
 
 Macro MacroTable::operator[](const QString& name) {
     return lookUp(name);
-}
-
-bool MacroTable::defines(const QString& name) {
-    return lookUp(name).isValid();
 }
 
 void MacroTable::save(const QString& key, const StateValue& before) {

@@ -16,6 +16,9 @@ namespace tovik::latex {
 using StateValue = std::variant<std::monostate, bool, qint64, QString, TexLength, TexGlue, TokenList,
                                 RegisterRef, Macro, QStringList>;
 
+// The built-in and fixed layers merged into one map, shared by the tables that have those layers.
+struct MergedLayers;
+
 // The scoped dictionary of one parse: user definitions over the extension, built-in and fallback
 // layers, TeX grouping for definitions and named state values.
 class MacroTable {
@@ -32,7 +35,7 @@ class MacroTable {
     // The definition the name has now (invalid when none).
     Macro operator[](const QString& name);
     // Whether the name has a definition now (operator[] without the copy).
-    bool defines(const QString& name);
+    bool defines(const QString& name) { return lookUp(name).isValid(); }
     Macro inherited(const QString& name);
     void set(const QString& name, Macro definition, bool global = false);
 
@@ -62,7 +65,7 @@ class MacroTable {
     };
     void save(const QString& key, const StateValue& before);
     void overwriteSaved(const QString& key, const StateValue& value);
-    const MacroMap* merged();
+    const MergedLayers* merged();
     const Macro& lookUp(const QString& name);
 
     MacroMapPtr base_, extensions_, fallbacks_;
@@ -70,8 +73,14 @@ class MacroTable {
     QStringList userOrder_;
     std::vector<SaveMap> saveStack_;
     QHash<QString, StateValue> state_;
-    std::shared_ptr<const MacroMap> merged_;
+    std::shared_ptr<const MergedLayers> merged_;
     bool mergedKnown_ = false;
+    // The last answer: for the name whose text is at lastData_ (lastName_ holds that text unless it
+    // is an interned name, whose storage never goes), the definition at lastAnswer_, or
+    // lastDefinition_ when that is null.
+    const QChar* lastData_ = nullptr;
+    qsizetype lastSize_ = 0;
+    const Macro* lastAnswer_ = nullptr;
     QString lastName_;
     Macro lastDefinition_;
     bool lastValid_ = false;
