@@ -195,13 +195,40 @@ bool NodeTree::canAdd(const Node& n) const {
     return true;
 }
 
+namespace {
+
+// "r<row>c<column>" and "r<row>tag": the names of array slots, made once for the usual sizes (every
+// array of every parse names all its cells).
+constexpr int kNamedRows = 64, kNamedColumns = 16;
+const QString& cellSlotName(size_t row, size_t column) {
+    static const std::vector<QString> names = [] {
+        std::vector<QString> v;
+        v.reserve(size_t(kNamedRows) * (kNamedColumns + 1));
+        for (int i = 0; i < kNamedRows; ++i) {
+            for (int j = 0; j < kNamedColumns; ++j) v.push_back(QStringLiteral("r%1c%2").arg(i).arg(j));
+            v.push_back(QStringLiteral("r%1tag").arg(i));
+        }
+        return v;
+    }();
+    return names[row * (kNamedColumns + 1) + column];
+}
+QString cellSlot(size_t row, size_t column) {
+    if (row < size_t(kNamedRows) && column < size_t(kNamedColumns)) return cellSlotName(row, column);
+    return QStringLiteral("r%1c%2").arg(row).arg(column);
+}
+QString tagSlot(size_t row) {
+    if (row < size_t(kNamedRows)) return cellSlotName(row, size_t(kNamedColumns));
+    return QStringLiteral("r%1tag").arg(row);
+}
+
+}  // namespace
+
 NodeId NodeTree::addArray(SourceSpan span, std::vector<std::pair<QString, PropValue>> props, ArrayBody body) {
     Node n{NodeKind::array, span, std::move(props), {}, nullptr};
     for (size_t i = 0; i < body.rows.size(); ++i) {
         const ArrayRow& r = body.rows[i];
-        for (size_t j = 0; j < r.cells.size(); ++j)
-            n.childSlots.emplace_back(QStringLiteral("r%1c%2").arg(i).arg(j), r.cells[j]);
-        if (r.tag != kNoNode) n.childSlots.emplace_back(QStringLiteral("r%1tag").arg(i), r.tag);
+        for (size_t j = 0; j < r.cells.size(); ++j) n.childSlots.emplace_back(cellSlot(i, j), r.cells[j]);
+        if (r.tag != kNoNode) n.childSlots.emplace_back(tagSlot(i), r.tag);
     }
     n.array = std::make_shared<const ArrayBody>(std::move(body));
     return add(std::move(n));
@@ -217,7 +244,7 @@ NodeId NodeTree::addDiagram(SourceSpan span, DiagramBody body, bool incomplete) 
            nullptr};
     for (size_t i = 0; i < body.rows.size(); ++i)
         for (size_t j = 0; j < body.rows[i].size(); ++j)
-            n.childSlots.emplace_back(QStringLiteral("r%1c%2").arg(i).arg(j), body.rows[i][j]);
+            n.childSlots.emplace_back(cellSlot(i, j), body.rows[i][j]);
     for (size_t j = 0; j < body.arrows.size(); ++j)
         for (size_t k = 0; k < body.arrows[j].labels.size(); ++k) {
             const NodeId content = body.arrows[j].labels[k].content;
@@ -696,6 +723,9 @@ SlotList body(NodeId b) {
 }  // namespace
 
 Node row(std::vector<NodeId> children, SourceSpan span, bool braced, bool incomplete) {
+    return row(children.data(), children.size(), span, braced, incomplete);
+}
+Node row(const NodeId* children, size_t count, SourceSpan span, bool braced, bool incomplete) {
     // The most frequent classes fill their props in place: a braced list would copy every entry.
     Node n;
     n.kind = NodeKind::row;
@@ -703,8 +733,8 @@ Node row(std::vector<NodeId> children, SourceSpan span, bool braced, bool incomp
     n.props.reserve(2);
     n.props.emplace_back(QStringLiteral("braced"), braced);
     n.props.emplace_back(QStringLiteral("incomplete"), incomplete);
-    n.childSlots.reserve(children.size());
-    for (NodeId c : children) n.childSlots.emplace_back(QString(), c);
+    n.childSlots.reserve(count);
+    for (size_t i = 0; i < count; ++i) n.childSlots.emplace_back(QString(), children[i]);
     return n;
 }
 Node sym(const QString& text, AtomType atom, SourceSpan span, const QString& cmd, bool variant) {

@@ -297,6 +297,7 @@ class NodeTree {
 // Builders of the node classes, with their props and slots in the class's order.
 namespace nodes {
 Node row(std::vector<NodeId> children, SourceSpan span, bool braced = false, bool incomplete = false);
+Node row(const NodeId* children, size_t count, SourceSpan span, bool braced = false, bool incomplete = false);
 Node sym(const QString& text, AtomType atom, SourceSpan span, const QString& cmd = QString(),
          bool variant = false);
 Node text(const QString& text, SourceSpan span);

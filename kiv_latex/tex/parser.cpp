@@ -330,8 +330,8 @@ bool LatexParser::isPartialAtEnd(const Token& t) {
     return false;
 }
 
-NodeId LatexParser::makeRow(std::vector<NodeId> kids, SourceSpan span, bool braced, bool incomplete) {
-    return add(nodes::row(std::move(kids), span, braced, incomplete));
+NodeId LatexParser::makeRow(const RowKids& kids, SourceSpan span, bool braced, bool incomplete) {
+    return add(nodes::row(kids.data(), kids.size(), span, braced, incomplete));
 }
 
 std::vector<NodeId> LatexParser::rowChildren(NodeId n) const {
@@ -383,8 +383,7 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
     } restore{stops_, saved};
 
     const int start = peek().span.start;
-    std::vector<NodeId> kids;
-    kids.reserve(8);  // most rows hold a few atoms: one allocation instead of growing by doubling
+    RowKids kids;  // most rows hold a few atoms: no allocation for them
     QString text;
     SourceSpan textSpan;
     auto flush = [&] {
@@ -517,7 +516,7 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
     bool adjacentText = false;
     for (size_t i = 1; i < kids.size() && !adjacentText; ++i)
         adjacentText = node(kids[i]).kind == NodeKind::text && node(kids[i - 1]).kind == NodeKind::text;
-    std::vector<NodeId> merged;
+    RowKids merged;
     if (!adjacentText) {
         merged = std::move(kids);
     } else {
@@ -542,19 +541,19 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
     const bool group = groupStart >= 0;
     const SourceSpan rowSpan = !group ? span : SourceSpan(groupStart, stop.isEof() ? length_ : stop.span.end);
     const bool rowIncomplete = group && stop.isEof();
-    if (!infix) return {makeRow(std::move(merged), rowSpan, braced, rowIncomplete), stop};
-    std::vector<NodeId> num(merged.begin(),
-                            merged.begin() + qsizetype(std::min(infix->index, merged.size())));
-    std::vector<NodeId> den(merged.begin() + qsizetype(std::min(infix->index, merged.size())), merged.end());
-    auto cover = [&](const std::vector<NodeId>& v, int offset) {
+    if (!infix) return {makeRow(merged, rowSpan, braced, rowIncomplete), stop};
+    const size_t split = std::min(infix->index, merged.size());
+    RowKids num, den;
+    for (size_t i = 0; i < merged.size(); ++i) (i < split ? num : den).push_back(merged[i]);
+    auto cover = [&](const RowKids& v, int offset) {
         if (v.empty()) return SourceSpan(offset, offset);
         SourceSpan s = spanOf(v.front());
         for (NodeId n : v) s = s.cover(spanOf(n));
         return s;
     };
     const SourceSpan ns = cover(num, span.start), ds = cover(den, infix->cmd.span.end);
-    const NodeId n = makeRow(std::move(num), ns, false, false);
-    const NodeId d = makeRow(std::move(den), ds, false, false);
+    const NodeId n = makeRow(num, ns, false, false);
+    const NodeId d = makeRow(den, ds, false, false);
     const QString& c = infix->cmd.text;
     bool hasBar = c == u"\\over" || c == u"\\overwithdelims";
     QString left = infix->left, right = infix->right;
@@ -564,7 +563,7 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
     if (c.startsWith(u"\\above")) hasBar = !(infix->bar && infix->bar->value == 0);
     const NodeId f = add(
         nodes::frac(n, d, span, hasBar, c.startsWith(u"\\above") ? infix->bar : std::nullopt, left, right));
-    return {makeRow({f}, rowSpan, braced, rowIncomplete), stop};
+    return {makeRow(RowKids{f}, rowSpan, braced, rowIncomplete), stop};
 }
 
 NodeId LatexParser::misplaced(const Token& t, const Stops& stops, bool& took) {

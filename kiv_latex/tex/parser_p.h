@@ -206,7 +206,8 @@ class LatexParser {
     NodeId dollarInMath(const Token& t);
     NodeId mathIsland(const Token& t, const QString& closer);
     NodeId combiningAccent(const Token& t);
-    NodeId makeRow(std::vector<NodeId> kids, SourceSpan span, bool braced, bool incomplete);
+    using RowKids = InlineList<NodeId, 16>;
+    NodeId makeRow(const RowKids& kids, SourceSpan span, bool braced, bool incomplete);
 
     ParseOptions opts_;
     SourceText source_;

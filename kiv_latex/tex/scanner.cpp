@@ -222,8 +222,13 @@ std::optional<TexLength> TexScanner::unitFor(double x, bool mu, SourceSpan first
             {u"nc", LengthUnit::nc}, {u"sp", LengthUnit::sp}, {u"em", LengthUnit::em},
             {u"ex", LengthUnit::ex}, {u"px", LengthUnit::px},
         };
+        // Only a unit whose first letter is next can match; the others would each peek and fail.
+        // (A copy: a failed keyword pushes its letters back, which moves what a peek refers to.)
+        e_.skipSpaces();  // as each keyword does first
+        const Token next = e_.peek();
+        const bool letter = next.kind == TokenKind::character && !next.noexpand;
         for (const auto& [name, unit] : kUnits)
-            if (keyword(name)) {
+            if (letter && sameLetter(next.text, QChar(name[0])) && keyword(name)) {
                 if (e_.peek().isSpace()) e_.pop();
                 return TexLength::of(unit, x);
             }
