@@ -699,6 +699,47 @@ std::vector<std::pair<NodeId, QString>> NodeTree::assignIds(NodeId root, NodeId 
     return out;
 }
 
+namespace {
+
+// The two most frequent classes are filled in place: by the builders, and by the tree itself, which
+// makes them inside its own storage (no move of a whole node and no check of what is right by
+// construction).
+void fillRow(Node& n, const NodeId* children, size_t count, SourceSpan span, bool braced, bool incomplete) {
+    n.kind = NodeKind::row;
+    n.span = span;
+    n.props.emplace_back(QStringLiteral("braced"), braced);
+    n.props.emplace_back(QStringLiteral("incomplete"), incomplete);
+    n.childSlots.reserve(count);
+    for (size_t i = 0; i < count; ++i) n.childSlots.emplace_back(QString(), children[i]);
+}
+void fillSym(Node& n, const QString& text, AtomType atom, SourceSpan span, const QString& cmd, bool variant) {
+    n.kind = NodeKind::sym;
+    n.span = span;
+    n.props.emplace_back(QStringLiteral("text"), text);
+    n.props.emplace_back(QStringLiteral("atom"), atomName(atom));
+    n.props.emplace_back(QStringLiteral("cmd"), cmd.isEmpty() ? PropValue() : PropValue(cmd));
+    n.props.emplace_back(QStringLiteral("variant"), variant);
+}
+
+}  // namespace
+
+// (When the storage is full, growing it could move what the arguments refer to: the node is then
+// made apart first.)
+NodeId NodeTree::addSym(const QString& text, AtomType atom, SourceSpan span, const QString& cmd,
+                        bool variant) {
+    if (nodes_.size() == nodes_.capacity()) return add(nodes::sym(text, atom, span, cmd, variant));
+    fillSym(nodes_.emplace_back(), text, atom, span, cmd, variant);
+    return NodeId(nodes_.size() - 1);
+}
+
+NodeId NodeTree::addRow(const NodeId* children, size_t count, SourceSpan span, bool braced, bool incomplete) {
+    for (size_t i = 0; i < count; ++i)
+        if (!contains(children[i])) return kNoNode;
+    if (nodes_.size() == nodes_.capacity()) return add(nodes::row(children, count, span, braced, incomplete));
+    fillRow(nodes_.emplace_back(), children, count, span, braced, incomplete);
+    return NodeId(nodes_.size() - 1);
+}
+
 namespace nodes {
 
 namespace {
@@ -726,26 +767,13 @@ Node row(std::vector<NodeId> children, SourceSpan span, bool braced, bool incomp
     return row(children.data(), children.size(), span, braced, incomplete);
 }
 Node row(const NodeId* children, size_t count, SourceSpan span, bool braced, bool incomplete) {
-    // The most frequent classes fill their props in place: a braced list would copy every entry.
     Node n;
-    n.kind = NodeKind::row;
-    n.span = span;
-    n.props.reserve(2);
-    n.props.emplace_back(QStringLiteral("braced"), braced);
-    n.props.emplace_back(QStringLiteral("incomplete"), incomplete);
-    n.childSlots.reserve(count);
-    for (size_t i = 0; i < count; ++i) n.childSlots.emplace_back(QString(), children[i]);
+    fillRow(n, children, count, span, braced, incomplete);
     return n;
 }
 Node sym(const QString& text, AtomType atom, SourceSpan span, const QString& cmd, bool variant) {
     Node n;
-    n.kind = NodeKind::sym;
-    n.span = span;
-    n.props.reserve(4);
-    n.props.emplace_back(QStringLiteral("text"), text);
-    n.props.emplace_back(QStringLiteral("atom"), atomName(atom));
-    n.props.emplace_back(QStringLiteral("cmd"), textOrNone(cmd));
-    n.props.emplace_back(QStringLiteral("variant"), variant);
+    fillSym(n, text, atom, span, cmd, variant);
     return n;
 }
 Node text(const QString& text, SourceSpan span) {

@@ -238,6 +238,12 @@ class NodeTree {
     // anything else is refused with kNoNode.
     NodeId add(Node&& n);
     NodeId add(const Node& n) { return add(Node(n)); }
+    // The nodes of nodes::sym and nodes::row, made in place. A row is refused when a child does not
+    // exist.
+    NodeId addSym(const QString& text, AtomType atom, SourceSpan span, const QString& cmd = QString(),
+                  bool variant = false);
+    NodeId addRow(const NodeId* children, size_t count, SourceSpan span, bool braced = false,
+                  bool incomplete = false);
     bool canAdd(const Node& n) const;
     // Room for n nodes, so that a parse does not move its nodes while it grows.
     void reserve(qsizetype n) { nodes_.reserve(size_t(n)); }

@@ -331,7 +331,7 @@ bool LatexParser::isPartialAtEnd(const Token& t) {
 }
 
 NodeId LatexParser::makeRow(const RowKids& kids, SourceSpan span, bool braced, bool incomplete) {
-    return add(nodes::row(kids.data(), kids.size(), span, braced, incomplete));
+    return tree_.addRow(kids.data(), kids.size(), span, braced, incomplete);
 }
 
 std::vector<NodeId> LatexParser::rowChildren(NodeId n) const {
@@ -716,7 +716,7 @@ NodeId LatexParser::parseAtom() {
     NodeId sub = kNoNode, sup = kNoNode;
     auto fold = [&] {
         const NodeId sc = add(nodes::scripts(base, sub, sup, {start, end}));
-        base = add(nodes::row({sc}, {start, end}, true));
+        base = tree_.addRow(&sc, 1, {start, end}, true);
         sub = sup = kNoNode;
     };
     for (;;) {
@@ -854,7 +854,7 @@ NodeId LatexParser::parseBase() {
 
 NodeId LatexParser::character(const Token& t) {
     pop();
-    if (t.noexpand) return add(nodes::sym(t.text, atomForCharacter(t.text), t.span));
+    if (t.noexpand) return tree_.addSym(t.text, atomForCharacter(t.text), t.span);
     if (t.isChar(u'#'))
         return errorNode(QStringLiteral("parameterOutsideMacro"),
                          QStringLiteral("# is only allowed inside a macro definition; use \\# for the sign"),
@@ -883,10 +883,10 @@ NodeId LatexParser::character(const Token& t) {
     if (t.isChar(u'*')) shown = QString(QChar(0x2217));
     const AtomType atom = atomForCharacter(t.text);
     if (atom == AtomType::op) {
-        const NodeId body = add(nodes::sym(shown, AtomType::op, t.span));
+        const NodeId body = tree_.addSym(shown, AtomType::op, t.span);
         return add(nodes::op(body, true, limitsByChar().contains(shown), QString(), t.span));
     }
-    return add(nodes::sym(shown, atom, t.span));
+    return tree_.addSym(shown, atom, t.span);
 }
 
 NodeId LatexParser::combiningAccent(const Token& t) {
@@ -984,15 +984,17 @@ NodeId LatexParser::group() {
 }
 
 NodeId LatexParser::symbolNode(const Token& t, const SymbolInfo& info) {
-    const NodeId s = add(nodes::sym(info.text, info.atom, t.span, t.text, info.variant));
+    const NodeId s = tree_.addSym(info.text, info.atom, t.span, t.text, info.variant);
     if (info.atom != AtomType::op) return s;
     return add(nodes::op(s, true, limitsByName().contains(t.text), t.text, t.span));
 }
 
 NodeId LatexParser::namedOperator(const Token& t, const QString& name, bool defaultLimits) {
-    std::vector<NodeId> kids;
-    for (QChar c : name) kids.push_back(add(nodes::sym(QString(c), AtomType::ord, t.span)));
-    const NodeId body = add(nodes::row(std::move(kids), t.span));
+    RowKids kids;
+    for (QChar c : name)
+        kids.push_back(tree_.addSym(c.unicode() < 256 ? Lexer::latin1String(c.unicode()) : QString(c),
+                                    AtomType::ord, t.span));
+    const NodeId body = makeRow(kids, t.span, false, false);
     return add(nodes::op(body, false, defaultLimits, t.text, t.span));
 }
 
