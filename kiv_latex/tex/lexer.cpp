@@ -9,28 +9,6 @@
 
 namespace tovik::latex {
 
-bool Lexer::isSpecial(char16_t c) {
-    switch (c) {
-        case '\t':
-        case '\n':
-        case '\r':
-        case ' ':
-        case '#':
-        case '$':
-        case '%':
-        case '&':
-        case '\\':
-        case '^':
-        case '_':
-        case '{':
-        case '}':
-        case '~':
-            return true;
-        default:
-            return false;
-    }
-}
-
 namespace {
 
 char32_t codePointAt(const QString& s, int i, int* size) {
@@ -154,22 +132,34 @@ QString internedName(const char16_t* name, int size) {
 
 }  // namespace
 
+namespace {
+
 // One shared string per Latin-1 character: most tokens are single ASCII characters, and sharing
 // their text spares an allocation per token. The strings are raw views of a constant array, so
 // copying a token's text touches no reference count.
-const QString& Lexer::latin1String(char16_t c) {
-    static constexpr std::array<char16_t, 256> chars = [] {
-        std::array<char16_t, 256> a{};
-        for (int i = 0; i < 256; ++i) a[size_t(i)] = char16_t(i);
-        return a;
-    }();
-    static const std::array<QString, 256> table = [] {
-        std::array<QString, 256> t;
+constexpr std::array<char16_t, 256> kLatin1Chars = [] {
+    std::array<char16_t, 256> a{};
+    for (int i = 0; i < 256; ++i) a[size_t(i)] = char16_t(i);
+    return a;
+}();
+
+struct Latin1Texts {
+    std::array<QString, 256> texts;
+    Latin1Texts() {
         for (size_t i = 0; i < 256; ++i)
-            t[i] = QString::fromRawData(reinterpret_cast<const QChar*>(&chars[i]), 1);
-        return t;
-    }();
-    return table[c & 0xFF];
+            texts[i] = QString::fromRawData(reinterpret_cast<const QChar*>(&kLatin1Chars[i]), 1);
+    }
+};
+
+inline const QString& latin1Text(char16_t c) {
+    static const Latin1Texts t;
+    return t.texts[c & 0xFF];
+}
+
+}  // namespace
+
+const QString& Lexer::latin1String(char16_t c) {
+    return latin1Text(c);
 }
 
 int Lexer::nameId(const QString& text) {
@@ -301,11 +291,11 @@ Token Lexer::next() {
     // An ASCII character is a grapheme of its own unless a combining mark may follow.
     if (c < 128 && (isSpecial(c) || pos_ + 1 >= n_ || u_[pos_ + 1] < 0x300)) {
         pos_ = start + 1;
-        return Token(TokenKind::character, latin1String(c), {start, pos_});
+        return Token(TokenKind::character, latin1Text(c), {start, pos_});
     }
     const int e = graphemeEnd(text_, pos_);
     pos_ = e;
-    if (e == start + 1 && c < 256) return Token(TokenKind::character, latin1String(c), {start, e});
+    if (e == start + 1 && c < 256) return Token(TokenKind::character, latin1Text(c), {start, e});
     return Token(TokenKind::character, text_.mid(start, e - start), {start, e});
 }
 

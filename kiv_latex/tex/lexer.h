@@ -20,7 +20,14 @@ class Lexer {
 
     static bool isLetter(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '@'; }
     static bool isWhite(char16_t c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
-    static bool isSpecial(char16_t c);
+    static bool isSpecial(char16_t c) {
+        // \t \n \r, space, # $ % &, backslash, ^ _, { } ~
+        constexpr quint64 low = (1ull << '\t') | (1ull << '\n') | (1ull << '\r') | (1ull << ' ') |
+                                (1ull << '#') | (1ull << '$') | (1ull << '%') | (1ull << '&');
+        constexpr quint64 high = (1ull << ('\\' - 64)) | (1ull << ('^' - 64)) | (1ull << ('_' - 64)) |
+                                 (1ull << ('{' - 64)) | (1ull << ('}' - 64)) | (1ull << ('~' - 64));
+        return c < 128 && (((c < 64 ? low : high) >> (c & 63)) & 1);
+    }
     // End offset of the grapheme that starts at p.
     static int graphemeEnd(const QString& text, int p);
     // Length of the extended grapheme cluster (UAX #29) at p, looking at most 64 code units ahead.

@@ -85,6 +85,16 @@ int MacroTable::mergedCacheSize() {
 const MergedLayers* MacroTable::merged() {
     if (mergedKnown_) return merged_.get();
     mergedKnown_ = true;
+    // A thread's tables mostly have the same layers as its table before: that answer needs no lock.
+    struct Last {
+        MacroMapPtr ext, base, fall;
+        std::shared_ptr<const MergedLayers> merged;
+    };
+    thread_local Last last;
+    if (last.merged && last.ext == extensions_ && last.base == base_ && last.fall == fallbacks_) {
+        merged_ = last.merged;
+        return merged_.get();
+    }
     if (base_ != builtinMacros()) return nullptr;
     if (!extensions_->isEmpty() && !isFixedMacroMap(extensions_)) return nullptr;
     if (!fallbacks_->isEmpty() && !isFixedMacroMap(fallbacks_)) return nullptr;
@@ -93,6 +103,7 @@ const MergedLayers* MacroTable::merged() {
     for (const auto& e : c.entries)
         if (e.ext == extensions_ && e.base == base_ && e.fall == fallbacks_) {
             merged_ = e.merged;
+            last = {extensions_, base_, fallbacks_, merged_};
             return merged_.get();
         }
     if (int(c.entries.size()) >= limits::kMergedLayerEntries) c.entries.clear();
@@ -101,6 +112,7 @@ const MergedLayers* MacroTable::merged() {
     for (const QString& n : extensions_->names()) m->map.set(n, extensions_->value(n));
     c.entries.push_back({extensions_, base_, fallbacks_, m});
     merged_ = std::move(m);
+    last = {extensions_, base_, fallbacks_, merged_};
     return merged_.get();
 }
 
@@ -143,6 +155,8 @@ Macro MacroTable::operator[](const QString& name) {
 }
 
 void MacroTable::save(const QString& key, const StateValue& before) {
+    if (saveStack_.empty() || saveStack_.back().depth != depth_)
+        saveStack_.push_back(SaveMap{depth_, {}, {}});
     SaveMap& top = saveStack_.back();
     if (top.index.contains(key)) return;
     top.index.insert(key, int(top.entries.size()));
@@ -158,7 +172,7 @@ void MacroTable::overwriteSaved(const QString& key, const StateValue& value) {
 
 void MacroTable::set(const QString& name, Macro definition, bool global) {
     if (!global) {
-        if (!saveStack_.empty() && !saveStack_.back().index.contains(name)) {
+        if (depth_ > 0 && !savedInGroup(name)) {
             auto it = user_.constFind(name);
             save(name, StateValue(it != user_.cend() ? *it : inherited(name)));
         }
@@ -173,7 +187,7 @@ void MacroTable::set(const QString& name, Macro definition, bool global) {
 void MacroTable::setState(const QString& name, StateValue value, bool global) {
     const QString key = kStatePrefix + name;
     if (!global) {
-        if (!saveStack_.empty() && !saveStack_.back().index.contains(key)) save(key, state_.value(name));
+        if (depth_ > 0 && !savedInGroup(key)) save(key, state_.value(name));
     } else {
         overwriteSaved(key, value);
     }
@@ -181,11 +195,13 @@ void MacroTable::setState(const QString& name, StateValue value, bool global) {
 }
 
 void MacroTable::beginGroup() {
-    saveStack_.emplace_back();
+    ++depth_;
 }
 
 void MacroTable::endGroup() {
-    if (saveStack_.empty()) return;
+    if (depth_ == 0) return;
+    const int closing = depth_--;
+    if (saveStack_.empty() || saveStack_.back().depth != closing) return;
     SaveMap top = std::move(saveStack_.back());
     saveStack_.pop_back();
     if (top.entries.empty()) return;

@@ -41,7 +41,7 @@ class MacroTable {
 
     void beginGroup();
     void endGroup();
-    int depth() const { return int(saveStack_.size()); }
+    int depth() const { return depth_; }
 
     bool hasAnyState() const { return !state_.isEmpty(); }
     bool hasState(const QString& name) const { return state_.contains(name); }
@@ -59,10 +59,16 @@ class MacroTable {
 
   private:
     struct SaveMap {
+        int depth = 0;  // the group the values were saved in
         std::vector<std::pair<QString, StateValue>>
             entries;  // a saved definition is a StateValue holding a Macro
         QHash<QString, int> index;
     };
+    // Whether the innermost group has saved the key already.
+    bool savedInGroup(const QString& key) const {
+        return !saveStack_.empty() && saveStack_.back().depth == depth_ &&
+               saveStack_.back().index.contains(key);
+    }
     void save(const QString& key, const StateValue& before);
     void overwriteSaved(const QString& key, const StateValue& value);
     const MergedLayers* merged();
@@ -71,7 +77,10 @@ class MacroTable {
     MacroMapPtr base_, extensions_, fallbacks_;
     QHash<QString, Macro> user_;
     QStringList userOrder_;
+    // Most groups change nothing: only a group that saves a value gets a map, so opening and
+    // closing the others costs a count.
     std::vector<SaveMap> saveStack_;
+    int depth_ = 0;
     QHash<QString, StateValue> state_;
     std::shared_ptr<const MergedLayers> merged_;
     bool mergedKnown_ = false;

@@ -5,6 +5,16 @@ namespace tovik::latex {
 SourceText::SourceText(const QString& input) {
     auto data = std::make_shared<Data>();
     data->input = input;
+    // Most formulas are plain text below the combining marks with no carriage return: both
+    // steps below leave such text as it is, so one pass that can run in vector registers decides.
+    const char16_t* u = reinterpret_cast<const char16_t*>(input.constData());
+    bool plain = true;
+    for (qsizetype i = 0, n = input.size(); i < n; ++i) plain &= (u[i] < 0x300) & (u[i] != u'\r');
+    if (plain) {
+        data->text = input;
+        d = std::move(data);
+        return;
+    }
     QString lines = input;
     if (input.contains(u'\r')) {
         lines.clear();

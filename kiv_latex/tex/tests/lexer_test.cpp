@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QTextBoundaryFinder>
+#include <thread>
 
 #include "kiv_latex/tex/lexer.h"
 
@@ -56,6 +57,26 @@ TEST(Lexer, ControlSequences) {
     expectTokens("\\c@page", {{K::controlWord, "\\c@page", {0, 7}}});
     expectTokens("\\\\frac", {{K::controlWord, "\\frac", {0, 6}}}, false, true);
     expectTokens("\\\\\\\\", {{K::controlSymbol, "\\\\", {0, 4}}}, false, true);
+}
+
+TEST(Lexer, ControlNamesStoredOnce) {
+    // Names are stored once for the process: lexers on any thread give texts viewing the same
+    // storage, and only such a view has an id.
+    const Token a = Lexer("\\frac x\\,").next();
+    QString other;
+    std::thread([&] { other = Lexer("{\\frac}").tokenize()[1].text; }).join();
+    EXPECT_EQ(other, "\\frac");
+    EXPECT_EQ(other.constData(), a.text.constData());
+    EXPECT_GE(Lexer::nameId(a.text), 0);
+    EXPECT_EQ(Lexer::nameId(other), Lexer::nameId(a.text));
+    EXPECT_EQ(Lexer::nameId(QString("\\frac")), -1);
+    EXPECT_EQ(Lexer::nameId(QString::fromRawData(a.text.constData() + 1, 4)), -1);
+    EXPECT_NE(Lexer::nameId(Lexer("\\,").next().text), Lexer::nameId(a.text));
+    // A name too long to store is still lexed whole, without an id.
+    const QString longName = "\\" + QString(40, u'a');
+    const Token l = Lexer(longName).next();
+    EXPECT_EQ(l.text, longName);
+    EXPECT_EQ(Lexer::nameId(l.text), -1);
 }
 
 TEST(Lexer, GraphemesAndVerb) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kiv_latex/tex/builtins.h"
+#include "kiv_latex/tex/lexer.h"
 #include "kiv_latex/tex/macro_table.h"
 
 using namespace tovik::latex;
@@ -59,6 +60,17 @@ TEST(MacroTable, GroupingOfDefinitions) {
     t.set("\\g", text("local after global"));
     t.endGroup();
     EXPECT_EQ(source(t["\\g"]), "global");
+    // A group that saves nothing, inside one that does, restores nothing when it closes.
+    t.beginGroup();
+    t.set("\\x", text("inner"));
+    t.beginGroup();
+    t.beginGroup();
+    EXPECT_EQ(t.depth(), 3);
+    t.endGroup();
+    t.endGroup();
+    EXPECT_EQ(source(t["\\x"]), "inner");
+    t.endGroup();
+    EXPECT_EQ(source(t["\\x"]), "outer");
     // Closing more groups than were opened changes nothing.
     t.endGroup();
     t.endGroup();
@@ -111,4 +123,27 @@ TEST(MacroTable, MergedCacheHoldsSixteenAndEmpties) {
     }
     EXPECT_LE(MacroTable::mergedCacheSize(), 16);
     EXPECT_GE(MacroTable::mergedCacheSize(), 1);
+}
+
+TEST(MacroTable, LexedNamesAnsweredPerLayers) {
+    // A lexed name is answered by its id in the merged layers: each table must still see its own
+    // layers, its own definitions over them, and the same answer as for the name spelled anew.
+    const Token z = Lexer("\\z").next();
+    ASSERT_GE(Lexer::nameId(z.text), 0);
+    EXPECT_EQ(Lexer::nameId(QString("\\z")), -1);
+    std::vector<MacroTable> tables;
+    for (const char* body : {"one", "two"}) {
+        auto m = std::make_shared<MacroMap>();
+        m->set("\\z", text(body));
+        tables.emplace_back(builtinMacros());
+        tables.back().setExtensions(fixedMacros(m));
+    }
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(source(tables[0][z.text]), "one");
+        EXPECT_EQ(source(tables[1][z.text]), "two");
+        EXPECT_EQ(source(tables[1][QString("\\z")]), "two");
+    }
+    tables[0].set("\\z", text("mine"));
+    EXPECT_EQ(source(tables[0][z.text]), "mine");
+    EXPECT_FALSE(MacroTable(builtinMacros())[z.text].isValid());
 }
