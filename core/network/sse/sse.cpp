@@ -261,15 +261,15 @@ inline quint64 bitsFrom(qsizetype k) {
     return ~quint64(0) << k;
 }
 
-std::exception_ptr formatError() {
-    return std::make_exception_ptr(SseFormatException("Invalid UTF-8 in the event stream"));
+// The first line end at or after `from`, or `n`.
+inline qsizetype lineEnd(const char* d, qsizetype from, qsizetype n) {
+    for (qsizetype at = from; at < n; at += 64)
+        if (const quint64 ends = blockAt(d, at, n).ends) return at + __builtin_ctzll(ends);
+    return n;
 }
 
-// For the short strings of event names and ids, where calling memcmp costs more.
-inline bool sameBytes(const char* a, const char* b, qsizetype n) {
-    for (qsizetype i = 0; i < n; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
+std::exception_ptr formatError() {
+    return std::make_exception_ptr(SseFormatException("Invalid UTF-8 in the event stream"));
 }
 
 // Whether the text is the ASCII bytes.
@@ -287,6 +287,22 @@ inline T head(const char* d) {
     T v;
     std::memcpy(&v, d, sizeof v);
     return v;
+}
+
+// Whether the `n` bytes (1 to 16) are the same: two overlapping loads each, where a loop's end
+// or a call to memcmp costs more for names of changing lengths.
+inline bool sameShort(const char* a, const char* b, qsizetype n) {
+    if (n >= 8)
+        return ((head<quint64>(a) ^ head<quint64>(b)) |
+                (head<quint64>(a + n - 8) ^ head<quint64>(b + n - 8))) == 0;
+    if (n >= 4)
+        return ((head<quint32>(a) ^ head<quint32>(b)) |
+                (head<quint32>(a + n - 4) ^ head<quint32>(b + n - 4))) == 0;
+    return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
+}
+
+inline bool sameBytes(const char* a, const char* b, qsizetype n) {
+    return n <= 16 ? sameShort(a, b, n) : std::memcmp(a, b, n) == 0;
 }
 
 // Whether a line of `n` bytes holds the field: its name, then the line's end or a colon.
@@ -452,48 +468,59 @@ void SseDecoder::feed(QByteArrayView chunk, SseOutput& out) {
     qsizetype start = 0;                      // of the current line
     if (_afterCr && d[0] == '\n') start = 1;  // the second half of a split "\r\n"
     _afterCr = false;
-    qsizetype base = start;  // of the block; the current line starts before base + 64
+    if (!_partial.isEmpty()) {
+        // The line held from the chunk before ends first; the loop below then never holds one.
+        const qsizetype end = lineEnd(d, start, n);
+        _partial.append(chunk.sliced(start, end - start));
+        if (end == n) return;
+        takeHeldLine(out);
+        start = pastLineEnd(d, end, n);
+    }
+    qsizetype base = start;      // of the block; the current line starts before base + 64
+    quint64 from = ~quint64(0);  // the bits of the block from the current line's start on
     Block block = blockAt(d, base, n);
     quint64 lineHigh = 0;  // high bytes of the current line in the blocks before this one
-    while (true) {
-        const qsizetype skip = start > base ? start - base : 0;
-        const quint64 ends = block.ends & bitsFrom(skip);
+    while (start < n) {
+        const quint64 ends = block.ends & from;
         if (ends == 0) {
-            lineHigh |= block.high & bitsFrom(skip);
+            lineHigh |= block.high & from;
             base += 64;
             if (base >= n) break;
             block = blockAt(d, base, n);
+            from = ~quint64(0);
             continue;
         }
         const qsizetype k = __builtin_ctzll(ends);
         const qsizetype end = base + k;
-        const quint64 high = block.high & bitsFrom(skip) & ~bitsFrom(k);
+        const quint64 high = block.high & from & ~bitsFrom(k);
         const bool ascii = (lineHigh | high) == 0;
         // Where validation may start: the line's first high byte when it lies in this block.
-        const qsizetype firstHigh = lineHigh == 0 && high != 0 ? base + __builtin_ctzll(high) - start : 0;
+        const qsizetype firstHigh = ascii || lineHigh != 0 ? 0 : base + __builtin_ctzll(high) - start;
         lineHigh = 0;
-        if (_partial.isEmpty()) {
-            takeLine(chunk.sliced(start, end - start), ascii, firstHigh, out);
+        takeLine(chunk.sliced(start, end - start), ascii, firstHigh, out);
+        start = pastLineEnd(d, end, n);
+        if (start - base < 64) {
+            from = bitsFrom(start - base);
         } else {
-            _partial.append(chunk.sliced(start, end - start));
-            takeHeldLine(out);
-        }
-        start = end + 1;
-        if (d[end] == '\r') {
-            if (start < n) {
-                if (d[start] == '\n') ++start;
-            } else {
-                _afterCr = true;
-            }
-        }
-        if (start >= n) break;
-        if (start >= base + 64) {
             base = start;
             block = blockAt(d, base, n);
+            from = ~quint64(0);
         }
     }
     if (start < n) _partial.append(chunk.sliced(start));
     holdData(out);
+}
+
+// Where the next line starts after the line end at `end`; a "\r" that ends the chunk may be the
+// first half of a "\r\n".
+inline qsizetype SseDecoder::pastLineEnd(const char* d, qsizetype end, qsizetype n) {
+    const qsizetype next = end + 1;
+    if (d[end] != '\r') return next;
+    if (next == n) {
+        _afterCr = true;
+        return next;
+    }
+    return d[next] == '\n' ? next + 1 : next;
 }
 
 void SseDecoder::finish(SseOutput& out) {

@@ -59,6 +59,7 @@ class SseDecoder {
   private:
     void takeLine(QByteArrayView line, bool ascii, qsizetype firstHigh, SseOutput& out);
     void takeHeldLine(SseOutput& out);
+    qsizetype pastLineEnd(const char* d, qsizetype end, qsizetype n);
     void setEvent(QByteArrayView value, bool ascii);
     void setNewEvent(QByteArrayView value, bool ascii);
     void setId(QByteArrayView value, bool ascii);
