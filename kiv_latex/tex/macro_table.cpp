@@ -126,11 +126,7 @@ Macro MacroTable::inherited(const QString& name) {
     return fallbacks_->value(name);
 }
 
-const Macro& MacroTable::lookUp(const QString& name) {
-    // The parser asks for the same token's name several times in a row: the same text shares its
-    // data, so the last answer is checked by address first.
-    if (lastValid_ && name.constData() == lastData_ && name.size() == lastSize_)
-        return lastAnswer_ ? *lastAnswer_ : lastDefinition_;
+const Macro& MacroTable::lookUpAnew(const QString& name) {
     lastAnswer_ = nullptr;
     if (user_.isEmpty()) {
         if (const MergedLayers* m = mergedKnown_ ? merged_.get() : merged()) {
@@ -158,15 +154,13 @@ void MacroTable::save(const QString& key, const StateValue& before) {
     if (saveStack_.empty() || saveStack_.back().depth != depth_)
         saveStack_.push_back(SaveMap{depth_, {}, {}});
     SaveMap& top = saveStack_.back();
-    if (top.index.contains(key)) return;
-    top.index.insert(key, int(top.entries.size()));
-    top.entries.emplace_back(key, before);
+    if (top.find(key) >= 0) return;
+    top.add(key, before);
 }
 
 void MacroTable::overwriteSaved(const QString& key, const StateValue& value) {
     for (SaveMap& m : saveStack_) {
-        auto it = m.index.constFind(key);
-        if (it != m.index.cend()) m.entries[size_t(*it)].second = value;
+        if (const int i = m.find(key); i >= 0) m.entries[size_t(i)].second = value;
     }
 }
 

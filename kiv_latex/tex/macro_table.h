@@ -62,17 +62,43 @@ class MacroTable {
         int depth = 0;  // the group the values were saved in
         std::vector<std::pair<QString, StateValue>>
             entries;  // a saved definition is a StateValue holding a Macro
+        // A group saves a few values as a rule: those are found by a scan, and only a group that
+        // saves more builds an index (a hash costs allocations to build and to free).
         QHash<QString, int> index;
+        static constexpr size_t kScanned = 8;
+        int find(const QString& key) const {
+            if (entries.size() > kScanned) {
+                const auto it = index.constFind(key);
+                return it == index.cend() ? -1 : *it;
+            }
+            for (size_t i = 0; i < entries.size(); ++i)
+                if (entries[i].first == key) return int(i);
+            return -1;
+        }
+        void add(const QString& key, const StateValue& value) {
+            entries.emplace_back(key, value);
+            if (entries.size() == kScanned + 1) {
+                for (size_t i = 0; i < entries.size(); ++i) index.insert(entries[i].first, int(i));
+            } else if (entries.size() > kScanned + 1) {
+                index.insert(key, int(entries.size() - 1));
+            }
+        }
     };
     // Whether the innermost group has saved the key already.
     bool savedInGroup(const QString& key) const {
-        return !saveStack_.empty() && saveStack_.back().depth == depth_ &&
-               saveStack_.back().index.contains(key);
+        return !saveStack_.empty() && saveStack_.back().depth == depth_ && saveStack_.back().find(key) >= 0;
     }
     void save(const QString& key, const StateValue& before);
     void overwriteSaved(const QString& key, const StateValue& value);
     const MergedLayers* merged();
-    const Macro& lookUp(const QString& name);
+    // The parser asks for the same token's name several times in a row: the same text shares its
+    // data, so the last answer is checked by address first.
+    const Macro& lookUp(const QString& name) {
+        if (lastValid_ && name.constData() == lastData_ && name.size() == lastSize_)
+            return lastAnswer_ ? *lastAnswer_ : lastDefinition_;
+        return lookUpAnew(name);
+    }
+    const Macro& lookUpAnew(const QString& name);
 
     MacroMapPtr base_, extensions_, fallbacks_;
     QHash<QString, Macro> user_;

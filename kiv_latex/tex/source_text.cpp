@@ -8,8 +8,9 @@ SourceText::SourceText(const QString& input) {
     // Most formulas are plain text below the combining marks with no carriage return: both
     // steps below leave such text as it is, so one pass that can run in vector registers decides.
     const char16_t* u = reinterpret_cast<const char16_t*>(input.constData());
-    bool plain = true;
-    for (qsizetype i = 0, n = input.size(); i < n; ++i) plain &= (u[i] < 0x300) & (u[i] != u'\r');
+    char16_t other = 0;  // a unit-wide flag, so that the loop runs eight units at a time
+    for (qsizetype i = 0, n = input.size(); i < n; ++i) other |= char16_t((u[i] >= 0x300) | (u[i] == u'\r'));
+    const bool plain = other == 0;
     if (plain) {
         data->text = input;
         d = std::move(data);

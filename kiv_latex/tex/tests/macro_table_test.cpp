@@ -84,6 +84,22 @@ TEST(MacroTable, GroupingOfDefinitions) {
     EXPECT_TRUE(t["\\def"].isFunction());
 }
 
+TEST(MacroTable, GroupSavingManyNames) {
+    // Past a few saved names a group indexes them: each must still be saved once, restored, and
+    // overwritten by a global definition, on either side of that bound.
+    MacroTable t(builtinMacros());
+    const int n = 20;
+    auto name = [](int i) { return QString("\\m%1").arg(i); };
+    for (int i = 0; i < n; ++i) t.set(name(i), text("outer"));
+    t.beginGroup();
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < n; ++i) t.set(name(i), text("inner"));
+    t.set(name(3), text("global"), true);
+    t.set(name(15), text("global"), true);
+    t.endGroup();
+    for (int i = 0; i < n; ++i) EXPECT_EQ(source(t[name(i)]), i == 3 || i == 15 ? "global" : "outer") << i;
+}
+
 TEST(MacroTable, GroupingOfState) {
     MacroTable t(builtinMacros());
     t.beginGroup();
