@@ -1,6 +1,7 @@
 // The math parser's frame, rows, atoms and scripts: the expanded token stream into a node tree.
 #include <QSet>
 #include <algorithm>
+#include <atomic>
 
 #include "kiv_latex/tex/builtins.h"
 #include "kiv_latex/tex/limits.h"
@@ -52,6 +53,13 @@ const QString& subscriptTargets() {
 // below U+00B2, so typed ASCII is answered without a search.
 qsizetype scriptIndex(const QString& list, QChar c) {
     return c.unicode() < 0xB2 ? -1 : list.indexOf(c);
+}
+// The same for the two lists, which are not even looked at for typed ASCII.
+qsizetype superscriptIndex(QChar c) {
+    return c.unicode() < 0xB2 ? -1 : superscripts().indexOf(c);
+}
+qsizetype subscriptIndex(QChar c) {
+    return c.unicode() < 0xB2 ? -1 : subscripts().indexOf(c);
 }
 
 // The accent character of a combining mark, or nothing.
@@ -116,6 +124,15 @@ const QSet<QString>& rowCommands() {
     return s;
 }
 
+// One slot per stored name: written once (racing threads write the same values), then only read.
+struct NameFactsSlot {
+    std::atomic<bool> ready{false};
+    std::atomic<const CommandSpec*> command{nullptr};
+    std::atomic<const SymbolInfo*> symbol{nullptr};
+    std::atomic<bool> rowCommand{false};
+};
+NameFactsSlot gNameFacts[Lexer::kMaxNameIds];
+
 // Whether the text holds two backslashes in a row (a plain scan: most formulas hold none).
 bool hasDoubledBackslash(const QString& s) {
     const QChar* d = s.constData();
@@ -131,6 +148,20 @@ struct GroupGuard {
 };
 
 }  // namespace
+
+std::optional<NameFacts> nameFacts(const QString& name) {
+    const int id = Lexer::nameId(name);
+    if (id < 0 || id >= Lexer::kMaxNameIds) return std::nullopt;
+    NameFactsSlot& f = gNameFacts[id];
+    if (!f.ready.load(std::memory_order_acquire)) {
+        f.command.store(commandSpec(name), std::memory_order_relaxed);
+        f.symbol.store(mathSymbolEntry(name), std::memory_order_relaxed);
+        f.rowCommand.store(rowCommands().contains(name), std::memory_order_relaxed);
+        f.ready.store(true, std::memory_order_release);
+    }
+    return NameFacts{f.command.load(std::memory_order_relaxed), f.symbol.load(std::memory_order_relaxed),
+                     f.rowCommand.load(std::memory_order_relaxed)};
+}
 
 QString arrayKindName(ArrayKind k) {
     static const char* const names[] = {"array",    "matrix", "aligned", "gathered", "equation",
@@ -358,18 +389,20 @@ bool LatexParser::stopsRow(const Token& t, const Stops& s) const {
         if (s.untilBrace && t.isChar(u'}')) return true;
         if (s.cells && t.isChar(u'&')) return true;
         if (s.bracket && t.isChar(u']')) return true;
-        if (s.closer == u"$" && t.isChar(u'$')) return true;
+        if (t.isChar(u'$') && s.closer == QLatin1StringView("$")) return true;
         return !s.stopChar.isEmpty() && t.text == s.stopChar;
     }
     if (!t.isControl()) return false;
+    // Latin-1 views: their lengths are known, so most names are told apart by length alone.
     const QString& n = t.text;
-    if (n == u"\\item") return s.items;
-    if (n == u"\\end") return s.cells || s.items;
-    if (n == u"\\\\" || n == u"\\cr" || n == u"\\tabularnewline") return s.cells;
-    if (n == u"\\right" || n == u"\\middle") return s.right;
-    if (n == u"\\endgroup") return s.endgroup;
-    if (n == u"\\)") return s.closer == u"\\)";
-    if (n == u"\\]") return s.closer == u"\\]";
+    using L = QLatin1StringView;
+    if (n == L("\\item")) return s.items;
+    if (n == L("\\end")) return s.cells || s.items;
+    if (n == L("\\\\") || n == L("\\cr") || n == L("\\tabularnewline")) return s.cells;
+    if (n == L("\\right") || n == L("\\middle")) return s.right;
+    if (n == L("\\endgroup")) return s.endgroup;
+    if (n == L("\\)")) return s.closer == L("\\)");
+    if (n == L("\\]")) return s.closer == L("\\]");
     return false;
 }
 
@@ -402,7 +435,8 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
     for (;;) {
         const Token t = peek();
         const bool isControl = t.isControl();
-        const bool plain = isControl && !rowCommands().contains(t.text);
+        const std::optional<NameFacts> facts = isControl ? nameFacts(t.text) : std::nullopt;
+        const bool plain = isControl && !(facts ? facts->rowCommand : rowCommands().contains(t.text));
         if (!plain && stopsRow(t, stops)) {
             stop = t;
             break;
@@ -782,8 +816,8 @@ NodeId LatexParser::parseAtom() {
             end = ps.end;
             continue;
         }
-        const qsizetype supIdx = t.text.size() == 1 ? scriptIndex(superscripts(), t.text[0]) : -1;
-        const qsizetype subIdx = t.text.size() == 1 ? scriptIndex(subscripts(), t.text[0]) : -1;
+        const qsizetype supIdx = t.text.size() == 1 ? superscriptIndex(t.text[0]) : -1;
+        const qsizetype subIdx = t.text.size() == 1 ? subscriptIndex(t.text[0]) : -1;
         if (supIdx >= 0 || subIdx >= 0) {
             const bool up = supIdx >= 0;
             const QString& from = up ? superscripts() : subscripts();
@@ -873,8 +907,7 @@ NodeId LatexParser::character(const Token& t) {
             if (NodeId a = combiningAccent(dt); a != kNoNode) return a;
         }
     }
-    if (t.text.size() == 1 &&
-        (scriptIndex(superscripts(), t.text[0]) >= 0 || scriptIndex(subscripts(), t.text[0]) >= 0)) {
+    if (t.text.size() == 1 && (superscriptIndex(t.text[0]) >= 0 || subscriptIndex(t.text[0]) >= 0)) {
         x_->push(t);
         return kNoNode;
     }

@@ -52,6 +52,17 @@ struct EnvSpec {
 };
 const EnvSpec* environmentSpec(const QString& name);
 
+struct CommandSpec;
+
+// What the fixed tables say of a control name, looked up once for the whole process per name the
+// lexer stored (the parser asks this for every control word it meets). Nothing for other names.
+struct NameFacts {
+    const CommandSpec* command;  // the handler table's entry
+    const SymbolInfo* symbol;    // the math symbol table's entry
+    bool rowCommand;             // a command that a row looks at before its atoms
+};
+std::optional<NameFacts> nameFacts(const QString& name);
+
 // Reads one formula into a node tree. Serves one parse.
 class LatexParser {
   public:

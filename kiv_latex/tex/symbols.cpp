@@ -135,6 +135,10 @@ std::optional<SymbolInfo> mathSymbol(const QString& name) {
     if (it == mathTable().map.cend()) return std::nullopt;
     return *it;
 }
+const SymbolInfo* mathSymbolEntry(const QString& name) {
+    auto it = mathTable().map.constFind(name);
+    return it == mathTable().map.cend() ? nullptr : &*it;
+}
 const QStringList& mathSymbolNames() {
     return mathTable().names;
 }

@@ -26,6 +26,8 @@ struct AccentInfo {
 
 // The math symbols by control word (base names, then unicode-math, then package names).
 std::optional<SymbolInfo> mathSymbol(const QString& name);
+// The same entry in place (the table lives for the process), or null.
+const SymbolInfo* mathSymbolEntry(const QString& name);
 const QStringList& mathSymbolNames();
 // The text symbols by control word.
 std::optional<QString> textSymbol(const QString& name);
