@@ -44,6 +44,12 @@ int extendCluster(const QString& s, int len) {
     return len;
 }
 
+// A text viewing storage that lives as long as the process (what QString::fromRawData makes,
+// without the call).
+QString rawText(const char16_t* p, qsizetype n) {
+    return QString(QString::DataPointer::fromRawData(p, n));
+}
+
 // "\\" and the name, in one allocation.
 QString controlName(const char16_t* name, int size) {
     QString s(size + 1, Qt::Uninitialized);
@@ -85,8 +91,7 @@ quint32 hashOf(const char16_t* name, int size) {
 }
 
 QString view(int id) {
-    return QString::fromRawData(reinterpret_cast<const QChar*>(store.units + store.start[id]),
-                                store.length[id]);
+    return rawText(store.units + store.start[id], store.length[id]);
 }
 
 // The id of the stored name, or -1; the slot where it would go in *slot.
@@ -134,32 +139,28 @@ QString internedName(const char16_t* name, int size) {
 
 namespace {
 
-// One shared string per Latin-1 character: most tokens are single ASCII characters, and sharing
-// their text spares an allocation per token. The strings are raw views of a constant array, so
-// copying a token's text touches no reference count.
+// One text per Latin-1 character: most tokens are single ASCII characters. The texts are raw
+// views of a constant array, so making or copying one allocates nothing and touches no reference
+// count.
 constexpr std::array<char16_t, 256> kLatin1Chars = [] {
     std::array<char16_t, 256> a{};
     for (int i = 0; i < 256; ++i) a[size_t(i)] = char16_t(i);
     return a;
 }();
 
-struct Latin1Texts {
-    std::array<QString, 256> texts;
-    Latin1Texts() {
-        for (size_t i = 0; i < 256; ++i)
-            texts[i] = QString::fromRawData(reinterpret_cast<const QChar*>(&kLatin1Chars[i]), 1);
-    }
-};
-
-inline const QString& latin1Text(char16_t c) {
-    static const Latin1Texts t;
-    return t.texts[c & 0xFF];
+QString latin1Text(char16_t c) {
+    return rawText(&kLatin1Chars[c & 0xFF], 1);
 }
 
 }  // namespace
 
 const QString& Lexer::latin1String(char16_t c) {
-    return latin1Text(c);
+    static const std::array<QString, 256> texts = [] {
+        std::array<QString, 256> t;
+        for (size_t i = 0; i < 256; ++i) t[i] = latin1Text(char16_t(i));
+        return t;
+    }();
+    return texts[c & 0xFF];
 }
 
 int Lexer::nameId(const QString& text) {
@@ -221,6 +222,19 @@ void Lexer::skipComments() {
 }
 
 Token Lexer::next() {
+    // Most tokens are printable ASCII characters standing alone: they are read before anything else.
+    if (pos_ < n_) {
+        const char16_t c = u_[pos_];
+        if (c > ' ' && c < 128 && c != '%' && c != '\\' &&
+            (isSpecial(c) || pos_ + 1 >= n_ || u_[pos_ + 1] < 0x300)) {
+            const int start = pos_++;
+            return Token(TokenKind::character, latin1Text(c), {start, pos_});
+        }
+    }
+    return nextOther();
+}
+
+Q_NEVER_INLINE Token Lexer::nextOther() {
     if (pos_ < n_ && u_[pos_] == '%') skipComments();
     if (pos_ >= n_) return Token::eofAt(n_);
     const int start = pos_;

@@ -40,6 +40,7 @@ class Lexer {
     static constexpr int kMaxNameIds = 4096;
 
   private:
+    Token nextOther();
     void skipComments();
     Token readVerb(int start);
 
