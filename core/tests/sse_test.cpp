@@ -191,6 +191,45 @@ TEST(SseDecoder, IdsThatComeBackOrChange) {
                                      ev("", "g", QString::fromUtf8("\xC3\xA9"))}));
 }
 
+// The short texts of one chunk share an allocation: each event's text stays its own however the
+// others change, grow or go, here or on another thread, and the last one left may grow alone.
+TEST(SseDecoder, EventTextStaysEachEventsOwn) {
+    QByteArray input;
+    std::vector<SseEvent> expected;
+    for (int i = 0; i < 60; ++i) {
+        QString data = QStringLiteral("d%1").arg(i);
+        if (i % 3 == 0) data += QString::fromUtf8(" \xC3\xA9\xF0\x9F\x99\x82");
+        input += "id: " + QByteArray::number(i) + "\ndata: " + data.toUtf8() + "\n\n";
+        expected.push_back(ev("", data, QString::number(i)));
+    }
+    std::vector<SseEvent> events = decodeWhole(input);
+    ASSERT_EQ(events, expected);
+    SseEvent last = std::move(events[59]);
+
+    const auto change = [](SseEvent& e, int i) {
+        e.data.append(QString(i % 2 ? 3 : 300, u'g'));
+        e.id->prepend(u'p');
+    };
+    for (int i = 0; i < 60; i += 2) {
+        change(events[i], i);
+        change(expected[i], i);
+    }
+    std::vector<SseEvent> odd;
+    for (int i = 1; i < 59; i += 2) odd.push_back(std::move(events[i]));
+    std::thread dropping([odd = std::move(odd)]() mutable { odd.clear(); });
+    for (int i = 0; i < 60; i += 4) {
+        events[i].data.truncate(1);
+        expected[i].data.truncate(1);
+    }
+    dropping.join();
+    for (int i = 0; i < 60; i += 2) EXPECT_EQ(events[i], expected[i]) << "event " << i;
+
+    events.clear();
+    last.id.reset();
+    last.data.append(QStringLiteral("tail"));
+    EXPECT_EQ(last.data, expected[59].data + QStringLiteral("tail"));
+}
+
 TEST(SseEvents, StreamDeliversEventsErrorsAndThePendingEventBeforeDone) {
     StreamController<QByteArray> bytes;
     bytes.add("data: one\n\nda");

@@ -119,15 +119,13 @@ inline QString fromAscii(QByteArrayView bytes) {
     return textOf(std::move(units), n);
 }
 
-// UTF-16 of UTF-8 bytes that are not all ASCII into `s`; with `Check` it also validates them
-// (strict, as isUtf8) and says false at the first fault, otherwise they are known to be UTF-8.
+// UTF-16 of UTF-8 bytes that are not all ASCII, written at `o` (room for as many units as there
+// are bytes: never fewer are needed); the end of what it wrote. With `Check` it also validates
+// them (strict, as isUtf8) and gives null at the first fault, otherwise they are known to be UTF-8.
 template <bool Check>
-bool toUtf16(QByteArrayView bytes, QString& s) {
+char16_t* decodeUtf8(QByteArrayView bytes, char16_t* o) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
-    QString::DataPointer units = newUnits(n);  // never more UTF-16 units than bytes
-    char16_t* const first = units.ptr;
-    char16_t* o = first;
     qsizetype i = 0;
     const auto cont = [&](qsizetype at) { return at < n && (p[at] & 0xC0) == 0x80; };
     while (i < n) {
@@ -154,22 +152,22 @@ bool toUtf16(QByteArrayView bytes, QString& s) {
         do {
             const unsigned c = p[i];
             if (c < 0xE0) {
-                if (Check && (c < 0xC2 || !cont(i + 1))) return false;
+                if (Check && (c < 0xC2 || !cont(i + 1))) return nullptr;
                 *o++ = char16_t(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
                 i += 2;
             } else if (c < 0xF0) {
                 if constexpr (Check) {
-                    if (!cont(i + 1) || !cont(i + 2)) return false;
+                    if (!cont(i + 1) || !cont(i + 2)) return nullptr;
                     const unsigned char b1 = p[i + 1];
-                    if ((c == 0xE0 && b1 < 0xA0) || (c == 0xED && b1 >= 0xA0)) return false;
+                    if ((c == 0xE0 && b1 < 0xA0) || (c == 0xED && b1 >= 0xA0)) return nullptr;
                 }
                 *o++ = char16_t(((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
                 i += 3;
             } else {
                 if constexpr (Check) {
-                    if (c > 0xF4 || !cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return false;
+                    if (c > 0xF4 || !cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return nullptr;
                     const unsigned char b1 = p[i + 1];
-                    if ((c == 0xF0 && b1 < 0x90) || (c == 0xF4 && b1 >= 0x90)) return false;
+                    if ((c == 0xF0 && b1 < 0x90) || (c == 0xF4 && b1 >= 0x90)) return nullptr;
                 }
                 const unsigned cp = ((c & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) |
                                     ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F);
@@ -179,7 +177,17 @@ bool toUtf16(QByteArrayView bytes, QString& s) {
             }
         } while (i < n && p[i] >= 0x80);
     }
-    s = textOf(std::move(units), o - first);
+    return o;
+}
+
+// The text of UTF-8 bytes that are not all ASCII into `s`; with `Check`, false for bytes that are
+// not UTF-8.
+template <bool Check>
+bool toUtf16(QByteArrayView bytes, QString& s) {
+    QString::DataPointer units = newUnits(bytes.size());
+    char16_t* const end = decodeUtf8<Check>(bytes, units.ptr);
+    if (Check && !end) return false;
+    s = textOf(std::move(units), end - units.ptr);
     return true;
 }
 
@@ -324,6 +332,11 @@ inline QByteArrayView fieldValue(QByteArrayView line, qsizetype len) {
     return line.sliced(v);
 }
 
+// Text longer than this has an allocation of its own, not a part of the call's shared block.
+constexpr qsizetype kSharedMax = 256;
+// The size of a shared block, in UTF-16 units (at most: a small chunk needs less).
+constexpr qsizetype kBlockUnits = 2048;
+
 // Names longer than this are rare and not kept for reuse.
 constexpr qsizetype kReusedNameMax = 64;
 // How many places after its own a name may take in the decoder's table of names.
@@ -390,7 +403,7 @@ inline unsigned nameHash(const char* d, qsizetype n) {
     if (n > 0 && n <= kReusedNameMax) {
         const Name& name = _names[nameHash(value.data(), n) % _names.size()];
         if (name.bytes.size() == n && sameBytes(name.bytes.constData(), value.data(), n)) {
-            _event = name.text;
+            _event = QString(name.text);  // a copy and a move, both inline
             return;
         }
     }
@@ -415,19 +428,19 @@ void SseDecoder::setNewEvent(QByteArrayView value, bool ascii) {
             break;
         }
         if (name.bytes.size() == n && sameBytes(name.bytes.constData(), value.data(), n)) {
-            _event = name.text;
+            _event = QString(name.text);
             return;
         }
     }
     slot->bytes = value.toByteArray();
     slot->text = pooledName(fromCheckedUtf8(value, ascii).trimmed());
-    _event = slot->text;
+    _event = QString(slot->text);
 }
 
 // An id that comes again costs no new text.
 void SseDecoder::setId(QByteArrayView value, bool ascii) {
     if (ascii && _id && sameText(*_id, value)) return;
-    _id = fromCheckedUtf8(value, ascii);
+    _id = makeText(value, ascii);
 }
 
 // The first data line was not checked yet: a line that is not UTF-8 goes, with an error in its
@@ -441,6 +454,53 @@ void SseDecoder::copyDataView(SseOutput& out) {
         return;
     }
     _data.assign(_dataView.data(), _dataView.size());
+}
+
+struct SseDecoder::BlockRelease {
+    SseDecoder& decoder;
+    ~BlockRelease() { decoder.releaseBlock(); }
+};
+
+// Text of bytes known to be UTF-8.
+QString SseDecoder::makeText(QByteArrayView bytes, bool ascii) {
+    const qsizetype n = bytes.size();
+    if (n == 0) return QString();
+    if (n > kSharedMax) return fromCheckedUtf8(bytes, ascii);
+    char16_t* const at = blockRoom(n);
+    if (ascii) {
+        widen(bytes.data(), n, at);
+        return blockText(n);
+    }
+    return blockText(decodeUtf8<false>(bytes, at) - at);
+}
+
+// Room for up to `units` units (at most kSharedMax) and a final zero in the shared block.
+char16_t* SseDecoder::blockRoom(qsizetype units) {
+    if (_blockEnd - _blockNext > units) return _blockNext;
+    releaseBlock();
+    const qsizetype size = std::max(units + 1, std::min(kBlockUnits, _blockHint));
+    auto [header, data] = QTypedArrayData<char16_t>::allocate(size);
+    if (!header) qBadAlloc();
+    _block = header;
+    _blockNext = data;
+    _blockEnd = data + size;
+    return data;
+}
+
+// The string of the first `units` units at the block's room, which it takes.
+QString SseDecoder::blockText(qsizetype units) {
+    char16_t* const at = _blockNext;
+    at[units] = u'\0';
+    _blockNext = at + units + 1;
+    _blockHint -= units + 1;
+    _block->ref();
+    return QString(QString::DataPointer(_block, at, units));
+}
+
+void SseDecoder::releaseBlock() {
+    if (_block && !_block->deref()) QTypedArrayData<char16_t>::deallocate(_block);
+    _block = nullptr;
+    _blockNext = _blockEnd = nullptr;
 }
 
 void SseDecoder::takeHeldLine(SseOutput& out) {
@@ -463,6 +523,10 @@ void SseDecoder::feed(QByteArrayView chunk, SseOutput& out) {
         return;
     }
     if (chunk.isEmpty()) return;  // keeps a pending "\r" pending
+    // What this call can make text of: no text has more units than its bytes, and each string's
+    // final zero stands for its field's name.
+    _blockHint = chunk.size() + _partial.size() + qsizetype(_data.size()) + 1;
+    const BlockRelease release{*this};
     const qsizetype n = chunk.size();
     const char* d = chunk.data();
     qsizetype start = 0;                      // of the current line
@@ -528,12 +592,16 @@ void SseDecoder::finish(SseOutput& out) {
         _bomChecked = true;
         if (_partial.startsWith("\xEF\xBB\xBF")) _partial.remove(0, 3);
     }
+    _blockHint = _partial.size() + qsizetype(_data.size()) + 1;
+    const BlockRelease release{*this};
     if (!_partial.isEmpty()) takeHeldLine(out);
     dispatch(out);
 }
 
 void SseDecoder::addLine(QStringView line, SseOutput& out) {
     const QByteArray bytes = line.toUtf8();
+    _blockHint = bytes.size() + qsizetype(_data.size()) + 1;
+    const BlockRelease release{*this};
     takeLine(bytes, isAscii(bytes), 0, out);
     holdData(out);
 }
@@ -542,14 +610,24 @@ void SseDecoder::dispatch(SseOutput& out) {
     QString data;
     if (_dataInView) {
         _dataInView = false;
+        const qsizetype n = _dataView.size();
+        bool valid = true;
         if (_dataAscii) {
-            data = fromAscii(_dataView);
-        } else if (!toUtf16<true>(_dataView, data)) {
+            data = makeText(_dataView, true);
+        } else if (n > kSharedMax) {
+            valid = toUtf16<true>(_dataView, data);
+        } else {
+            char16_t* const at = blockRoom(n);
+            char16_t* const end = decodeUtf8<true>(_dataView, at);
+            valid = end != nullptr;
+            if (valid) data = blockText(end - at);
+        }
+        if (!valid) {
             out.errors.push_back({out.events.size(), formatError()});
             _hasData = false;
         }
     } else if (_hasData) {
-        data = fromCheckedUtf8(_data, _dataAscii);
+        data = makeText(_data, _dataAscii);
         if (_data.capacity() > 65536)
             std::string().swap(_data);  // a large event gives its memory back
         else
