@@ -18,10 +18,28 @@ int paramNumber(const Token& t) {
 
 }  // namespace
 
+// The token stack of the thread's last finished expander, kept empty for the next one: a parse
+// then starts without allocating it. Only a small stack is kept, so the memory held stays bounded.
+namespace {
+constexpr size_t kSpareTokens = 256;
+thread_local std::vector<Token> tSparePending;
+}  // namespace
+
 MacroExpander::MacroExpander(Lexer lexer, MacroTable& table, IsDefinedFn isDefined, ReportFn report)
-    : lexer_(std::move(lexer)), table_(table), isDefined_(std::move(isDefined)), report_(std::move(report)) {
+    : lexer_(std::move(lexer)),
+      table_(table),
+      isDefined_(std::move(isDefined)),
+      report_(std::move(report)),
+      pending_(std::move(tSparePending)) {
     // Expansions push a few tokens back at a time: room for them at once instead of growing by doubling.
     pending_.reserve(16);
+}
+
+MacroExpander::~MacroExpander() {
+    if (pending_.capacity() <= kSpareTokens && pending_.capacity() > tSparePending.capacity()) {
+        pending_.clear();
+        tSparePending = std::move(pending_);
+    }
 }
 
 const Token& MacroExpander::peekRawPast() {

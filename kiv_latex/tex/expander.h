@@ -34,6 +34,9 @@ class MacroExpander {
     using IsDefinedFn = std::function<bool(const QString&)>;
 
     MacroExpander(Lexer lexer, MacroTable& table, IsDefinedFn isDefined = {}, ReportFn report = {});
+    MacroExpander(const MacroExpander&) = delete;
+    MacroExpander& operator=(const MacroExpander&) = delete;
+    ~MacroExpander();
 
     // Reading tokens.
     // The references stay valid until the next read or push. The common cases (a token waiting
