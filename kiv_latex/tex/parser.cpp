@@ -207,7 +207,7 @@ LatexParser::LatexParser(const QString& text, const ParseOptions& options)
         }
         if (!odd) doubledSpan_ = found;
     }
-    x_ = std::make_unique<MacroExpander>(
+    x_.emplace(
         Lexer(source_.text(), true, doubledSpan_.has_value()), table_,
         [this](const QString& name) { return isDefinedName(name); },
         [this](const Diagnostic& d) { diagnostics_.push_back(d); });
@@ -389,8 +389,7 @@ bool LatexParser::stopsRow(const Token& t, const Stops& s) const {
         if (s.untilBrace && t.isChar(u'}')) return true;
         if (s.cells && t.isChar(u'&')) return true;
         if (s.bracket && t.isChar(u']')) return true;
-        if (t.isChar(u'$') && s.closer == QLatin1StringView("$")) return true;
-        return !s.stopChar.isEmpty() && t.text == s.stopChar;
+        return t.isChar(u'$') && s.closer == QLatin1StringView("$");
     }
     if (!t.isControl()) return false;
     // Latin-1 views: their lengths are known, so most names are told apart by length alone.
@@ -407,14 +406,6 @@ bool LatexParser::stopsRow(const Token& t, const Stops& s) const {
 }
 
 std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, int groupStart) {
-    const Stops saved = stops_;
-    stops_ = stops;
-    struct Restore {
-        Stops& target;
-        Stops value;
-        ~Restore() { target = value; }
-    } restore{stops_, saved};
-
     const int start = peek().span.start;
     RowKids kids;  // most rows hold a few atoms: no allocation for them
     QString text;
@@ -911,9 +902,11 @@ NodeId LatexParser::character(const Token& t) {
         x_->push(t);
         return kNoNode;
     }
-    QString shown = t.text;
-    if (t.isChar(u'-')) shown = QString(QChar(0x2212));
-    if (t.isChar(u'*')) shown = QString(QChar(0x2217));
+    // The minus and asterisk signs as views of static text: no allocation for a typed "-".
+    static const char16_t kMinus[] = u"\u2212", kAst[] = u"\u2217";
+    const QString shown = t.isChar(u'-')   ? QString::fromRawData(reinterpret_cast<const QChar*>(kMinus), 1)
+                          : t.isChar(u'*') ? QString::fromRawData(reinterpret_cast<const QChar*>(kAst), 1)
+                                           : t.text;
     const AtomType atom = atomForCharacter(t.text);
     if (atom == AtomType::op) {
         const NodeId body = tree_.addSym(shown, AtomType::op, t.span);

@@ -21,8 +21,7 @@ struct Stops {
     bool bracket = false;
     bool endgroup = false;
     bool items = false;
-    QString closer;    // "$", "\\)" or "\\]"
-    QString stopChar;  // a character that ends the row
+    QString closer;  // "$", "\\)" or "\\]"
 
     Stops withRight() const {
         Stops s = *this;
@@ -30,8 +29,7 @@ struct Stops {
         return s;
     }
     bool isEmpty() const {
-        return !untilBrace && !cells && !right && !bracket && !endgroup && !items && closer.isEmpty() &&
-               stopChar.isEmpty();
+        return !untilBrace && !cells && !right && !bracket && !endgroup && !items && closer.isEmpty();
     }
 };
 
@@ -192,7 +190,6 @@ class LatexParser {
 
     NodeId registerCommand(const Token& t, const RegisterRef& ref);
     NodeId mathIslandFor(const Token& t, const QString& closer) { return mathIsland(t, closer); }
-    const Stops& currentStops() const { return stops_; }
     bool isSwitch(const QString& name) const;
 
     NodeId tag = kNoNode;
@@ -223,7 +220,7 @@ class LatexParser {
     ParseOptions opts_;
     SourceText source_;
     MacroTable table_;
-    std::unique_ptr<MacroExpander> x_;
+    std::optional<MacroExpander> x_;  // made once the input is looked at, inside the parser
     NodeTree tree_;
     std::vector<Diagnostic> diagnostics_;
     std::optional<SourceSpan> doubledSpan_;
@@ -233,7 +230,6 @@ class LatexParser {
     int nodeCount_ = 0;
     bool aborted_ = false;
     std::optional<LimitExceeded> limitError_;
-    Stops stops_;
     int length_ = 0;
     Token eof_;  // the end of the input, which peeks return after an abort
     static constexpr int kMaxSuggestions = 64;

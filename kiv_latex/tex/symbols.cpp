@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <array>
+#include <vector>
 
 #include "kiv_latex/tex/symbols_p.h"
 
@@ -15,8 +16,17 @@ struct MathTable {
     QStringList names;
 };
 
+// A text converted once and then kept for the process, handed out as a view without a reference
+// count: every symbol node copies its table's text, and shared counts cost atomic operations.
+QString keptText(const char* utf8) {
+    static std::vector<QString>* kept = new std::vector<QString>;  // never freed: views outlive tables
+    kept->push_back(QString::fromUtf8(utf8));
+    const QString& t = kept->back();
+    return QString::fromRawData(t.constData(), t.size());
+}
+
 SymbolInfo info(const SymbolRow& r) {
-    return {QString::fromUtf8(r.text), AtomType(r.atom), r.variant};
+    return {keptText(r.text), AtomType(r.atom), r.variant};
 }
 
 const MathTable& mathTable() {
