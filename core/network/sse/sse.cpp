@@ -213,6 +213,7 @@ QString pooledName(QString name) {
     };
     static Entry entries[512];
     static qsizetype count = 0;
+    if (name.isEmpty()) return name;
     const std::lock_guard<std::mutex> hold(lock);
     const auto text = [](const Entry& e) {
         return QString::fromRawData(reinterpret_cast<const QChar*>(units + e.at), e.size);
@@ -335,7 +336,7 @@ inline QByteArrayView fieldValue(QByteArrayView line, qsizetype len) {
 // Text longer than this has an allocation of its own, not a part of the call's shared block.
 constexpr qsizetype kSharedMax = 256;
 // The size of a shared block, in UTF-16 units (at most: a small chunk needs less).
-constexpr qsizetype kBlockUnits = 2048;
+constexpr qsizetype kSharedUnits = 2048;
 
 // Names longer than this are rare and not kept for reuse.
 constexpr qsizetype kReusedNameMax = 64;
@@ -456,9 +457,9 @@ void SseDecoder::copyDataView(SseOutput& out) {
     _data.assign(_dataView.data(), _dataView.size());
 }
 
-struct SseDecoder::BlockRelease {
+struct SseDecoder::SharedRelease {
     SseDecoder& decoder;
-    ~BlockRelease() { decoder.releaseBlock(); }
+    ~SharedRelease() { decoder.releaseShared(); }
 };
 
 // Text of bytes known to be UTF-8.
@@ -466,41 +467,41 @@ QString SseDecoder::makeText(QByteArrayView bytes, bool ascii) {
     const qsizetype n = bytes.size();
     if (n == 0) return QString();
     if (n > kSharedMax) return fromCheckedUtf8(bytes, ascii);
-    char16_t* const at = blockRoom(n);
+    char16_t* const at = sharedRoom(n);
     if (ascii) {
         widen(bytes.data(), n, at);
-        return blockText(n);
+        return sharedText(n);
     }
-    return blockText(decodeUtf8<false>(bytes, at) - at);
+    return sharedText(decodeUtf8<false>(bytes, at) - at);
 }
 
 // Room for up to `units` units (at most kSharedMax) and a final zero in the shared block.
-char16_t* SseDecoder::blockRoom(qsizetype units) {
-    if (_blockEnd - _blockNext > units) return _blockNext;
-    releaseBlock();
-    const qsizetype size = std::max(units + 1, std::min(kBlockUnits, _blockHint));
+char16_t* SseDecoder::sharedRoom(qsizetype units) {
+    if (_sharedEnd - _sharedNext > units) return _sharedNext;
+    releaseShared();
+    const qsizetype size = std::max(units + 1, std::min(kSharedUnits, _sharedHint));
     auto [header, data] = QTypedArrayData<char16_t>::allocate(size);
     if (!header) qBadAlloc();
-    _block = header;
-    _blockNext = data;
-    _blockEnd = data + size;
+    _shared = header;
+    _sharedNext = data;
+    _sharedEnd = data + size;
     return data;
 }
 
 // The string of the first `units` units at the block's room, which it takes.
-QString SseDecoder::blockText(qsizetype units) {
-    char16_t* const at = _blockNext;
+QString SseDecoder::sharedText(qsizetype units) {
+    char16_t* const at = _sharedNext;
     at[units] = u'\0';
-    _blockNext = at + units + 1;
-    _blockHint -= units + 1;
-    _block->ref();
-    return QString(QString::DataPointer(_block, at, units));
+    _sharedNext = at + units + 1;
+    _sharedHint -= units + 1;
+    _shared->ref();
+    return QString(QString::DataPointer(_shared, at, units));
 }
 
-void SseDecoder::releaseBlock() {
-    if (_block && !_block->deref()) QTypedArrayData<char16_t>::deallocate(_block);
-    _block = nullptr;
-    _blockNext = _blockEnd = nullptr;
+void SseDecoder::releaseShared() {
+    if (_shared && !_shared->deref()) QTypedArrayData<char16_t>::deallocate(_shared);
+    _shared = nullptr;
+    _sharedNext = _sharedEnd = nullptr;
 }
 
 void SseDecoder::takeHeldLine(SseOutput& out) {
@@ -525,8 +526,8 @@ void SseDecoder::feed(QByteArrayView chunk, SseOutput& out) {
     if (chunk.isEmpty()) return;  // keeps a pending "\r" pending
     // What this call can make text of: no text has more units than its bytes, and each string's
     // final zero stands for its field's name.
-    _blockHint = chunk.size() + _partial.size() + qsizetype(_data.size()) + 1;
-    const BlockRelease release{*this};
+    _sharedHint = chunk.size() + _partial.size() + qsizetype(_data.size()) + 1;
+    const SharedRelease release{*this};
     const qsizetype n = chunk.size();
     const char* d = chunk.data();
     qsizetype start = 0;                      // of the current line
@@ -592,16 +593,16 @@ void SseDecoder::finish(SseOutput& out) {
         _bomChecked = true;
         if (_partial.startsWith("\xEF\xBB\xBF")) _partial.remove(0, 3);
     }
-    _blockHint = _partial.size() + qsizetype(_data.size()) + 1;
-    const BlockRelease release{*this};
+    _sharedHint = _partial.size() + qsizetype(_data.size()) + 1;
+    const SharedRelease release{*this};
     if (!_partial.isEmpty()) takeHeldLine(out);
     dispatch(out);
 }
 
 void SseDecoder::addLine(QStringView line, SseOutput& out) {
     const QByteArray bytes = line.toUtf8();
-    _blockHint = bytes.size() + qsizetype(_data.size()) + 1;
-    const BlockRelease release{*this};
+    _sharedHint = bytes.size() + qsizetype(_data.size()) + 1;
+    const SharedRelease release{*this};
     takeLine(bytes, isAscii(bytes), 0, out);
     holdData(out);
 }
@@ -617,10 +618,10 @@ void SseDecoder::dispatch(SseOutput& out) {
         } else if (n > kSharedMax) {
             valid = toUtf16<true>(_dataView, data);
         } else {
-            char16_t* const at = blockRoom(n);
+            char16_t* const at = sharedRoom(n);
             char16_t* const end = decodeUtf8<true>(_dataView, at);
             valid = end != nullptr;
-            if (valid) data = blockText(end - at);
+            if (valid) data = sharedText(end - at);
         }
         if (!valid) {
             out.errors.push_back({out.events.size(), formatError()});

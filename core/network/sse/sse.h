@@ -65,9 +65,9 @@ class SseDecoder {
     void setId(QByteArrayView value, bool ascii);
     void dispatch(SseOutput& out);
     QString makeText(QByteArrayView bytes, bool ascii);
-    char16_t* blockRoom(qsizetype units);
-    QString blockText(qsizetype units);
-    void releaseBlock();
+    char16_t* sharedRoom(qsizetype units);
+    QString sharedText(qsizetype units);
+    void releaseShared();
     // The pending data line into `_data`, before the bytes it lies in go away.
     void holdData(SseOutput& out) {
         if (_dataInView) copyDataView(out);
@@ -99,11 +99,11 @@ class SseDecoder {
     // cost one of its own; each string holds a reference to it, like any QString. The decoder
     // writes only into room that no string has, and while it holds the block no string holds it
     // alone (so none grows into that room). Let go of when the call returns.
-    QTypedArrayData<char16_t>* _block = nullptr;
-    char16_t* _blockNext = nullptr;
-    char16_t* _blockEnd = nullptr;
-    qsizetype _blockHint = 0;  // how many units the call may still make text of
-    struct BlockRelease;
+    QTypedArrayData<char16_t>* _shared = nullptr;
+    char16_t* _sharedNext = nullptr;
+    char16_t* _sharedEnd = nullptr;
+    qsizetype _sharedHint = 0;  // how many units the call may still make text of
+    struct SharedRelease;
 };
 
 // The events of a byte stream; listening starts the decoding (one decoder per listener) and
