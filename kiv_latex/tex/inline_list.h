@@ -58,7 +58,10 @@ class InlineList {
         }
         return *this;
     }
-    ~InlineList() { release(); }
+    ~InlineList() {
+        std::destroy(data_, data_ + size_);
+        if (!isInline()) ::operator delete(data_);
+    }
 
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }

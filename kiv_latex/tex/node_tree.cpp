@@ -704,21 +704,31 @@ namespace {
 // The two most frequent classes are filled in place: by the builders, and by the tree itself, which
 // makes them inside its own storage (no move of a whole node and no check of what is right by
 // construction).
+// A prop made in place: no temporary value is moved into the list.
+template <typename... A>
+void putProp(Node& n, QString name, A&&... value) {
+    n.props.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(name)),
+                         std::forward_as_tuple(std::forward<A>(value)...));
+}
+
 void fillRow(Node& n, const NodeId* children, size_t count, SourceSpan span, bool braced, bool incomplete) {
     n.kind = NodeKind::row;
     n.span = span;
-    n.props.emplace_back(QStringLiteral("braced"), braced);
-    n.props.emplace_back(QStringLiteral("incomplete"), incomplete);
+    putProp(n, QStringLiteral("braced"), braced);
+    putProp(n, QStringLiteral("incomplete"), incomplete);
     n.childSlots.reserve(count);
     for (size_t i = 0; i < count; ++i) n.childSlots.emplace_back(QString(), children[i]);
 }
 void fillSym(Node& n, const QString& text, AtomType atom, SourceSpan span, const QString& cmd, bool variant) {
     n.kind = NodeKind::sym;
     n.span = span;
-    n.props.emplace_back(QStringLiteral("text"), text);
-    n.props.emplace_back(QStringLiteral("atom"), atomName(atom));
-    n.props.emplace_back(QStringLiteral("cmd"), cmd.isEmpty() ? PropValue() : PropValue(cmd));
-    n.props.emplace_back(QStringLiteral("variant"), variant);
+    putProp(n, QStringLiteral("text"), std::in_place_type<QString>, text);
+    putProp(n, QStringLiteral("atom"), std::in_place_type<QString>, atomName(atom));
+    if (cmd.isEmpty())
+        putProp(n, QStringLiteral("cmd"));
+    else
+        putProp(n, QStringLiteral("cmd"), std::in_place_type<QString>, cmd);
+    putProp(n, QStringLiteral("variant"), std::in_place_type<bool>, variant);
 }
 
 }  // namespace

@@ -230,6 +230,25 @@ struct Node {
     QString smash;
 };
 
+// An allocator whose argument-free construction default-initialises: a node made in place is
+// filled at once, and value-initialisation would first clear its hundreds of bytes.
+template <typename T>
+struct DefaultInitAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <typename U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... A>
+    void construct(U* p, A&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+    }
+};
+
 // One formula's nodes in one vector, linked by NodeId. Nodes are immutable once added; a child
 // is added before its parent. Walks use the enter/exit iterator, never recursion on depth.
 class NodeTree {
@@ -297,7 +316,7 @@ class NodeTree {
     static QString quote(const QString& text);
 
   private:
-    std::vector<Node> nodes_;
+    std::vector<Node, DefaultInitAllocator<Node>> nodes_;
 };
 
 // Builders of the node classes, with their props and slots in the class's order.

@@ -240,7 +240,7 @@ ParseResult LatexParser::parse() {
         second.rootIsAligned_ = true;
         return second.parse();
     }
-    ParseResult r(source_, std::move(tree_), root, std::move(diagnostics_), TokenList());
+    ParseResult r(std::move(source_), std::move(tree_), root, std::move(diagnostics_), TokenList());
     r.setTag(tag);
     r.setTagForm(tagForm);
     return r;
