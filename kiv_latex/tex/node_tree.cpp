@@ -704,31 +704,34 @@ namespace {
 // The two most frequent classes are filled in place: by the builders, and by the tree itself, which
 // makes them inside its own storage (no move of a whole node and no check of what is right by
 // construction).
-// A prop made in place: no temporary value is moved into the list.
+// A prop made in place: no temporary name or value is moved into the list and dropped.
 template <typename... A>
-void putProp(Node& n, QString name, A&&... value) {
-    n.props.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(name)),
+void putProp(Node& n, const QString& name, A&&... value) {
+    n.props.emplace_back(std::piecewise_construct, std::forward_as_tuple(name),
                          std::forward_as_tuple(std::forward<A>(value)...));
 }
+const QString kBraced = QStringLiteral("braced"), kIncomplete = QStringLiteral("incomplete"),
+              kText = QStringLiteral("text"), kAtom = QStringLiteral("atom"), kCmd = QStringLiteral("cmd"),
+              kVariant = QStringLiteral("variant");
 
 void fillRow(Node& n, const NodeId* children, size_t count, SourceSpan span, bool braced, bool incomplete) {
     n.kind = NodeKind::row;
     n.span = span;
-    putProp(n, QStringLiteral("braced"), braced);
-    putProp(n, QStringLiteral("incomplete"), incomplete);
+    putProp(n, kBraced, braced);
+    putProp(n, kIncomplete, incomplete);
     n.childSlots.reserve(count);
     for (size_t i = 0; i < count; ++i) n.childSlots.emplace_back(QString(), children[i]);
 }
 void fillSym(Node& n, const QString& text, AtomType atom, SourceSpan span, const QString& cmd, bool variant) {
     n.kind = NodeKind::sym;
     n.span = span;
-    putProp(n, QStringLiteral("text"), std::in_place_type<QString>, text);
-    putProp(n, QStringLiteral("atom"), std::in_place_type<QString>, atomName(atom));
+    putProp(n, kText, std::in_place_type<QString>, text);
+    putProp(n, kAtom, std::in_place_type<QString>, atomName(atom));
     if (cmd.isEmpty())
-        putProp(n, QStringLiteral("cmd"));
+        putProp(n, kCmd);
     else
-        putProp(n, QStringLiteral("cmd"), std::in_place_type<QString>, cmd);
-    putProp(n, QStringLiteral("variant"), std::in_place_type<bool>, variant);
+        putProp(n, kCmd, std::in_place_type<QString>, cmd);
+    putProp(n, kVariant, std::in_place_type<bool>, variant);
 }
 
 }  // namespace

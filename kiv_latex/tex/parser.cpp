@@ -904,9 +904,9 @@ NodeId LatexParser::character(const Token& t) {
     }
     // The minus and asterisk signs as views of static text: no allocation for a typed "-".
     static const char16_t kMinus[] = u"\u2212", kAst[] = u"\u2217";
-    const QString shown = t.isChar(u'-')   ? QString::fromRawData(reinterpret_cast<const QChar*>(kMinus), 1)
-                          : t.isChar(u'*') ? QString::fromRawData(reinterpret_cast<const QChar*>(kAst), 1)
-                                           : t.text;
+    static const QString minus = QString::fromRawData(reinterpret_cast<const QChar*>(kMinus), 1);
+    static const QString ast = QString::fromRawData(reinterpret_cast<const QChar*>(kAst), 1);
+    const QString& shown = t.isChar(u'-') ? minus : t.isChar(u'*') ? ast : t.text;
     const AtomType atom = atomForCharacter(t.text);
     if (atom == AtomType::op) {
         const NodeId body = tree_.addSym(shown, AtomType::op, t.span);
