@@ -64,6 +64,7 @@ std::optional<NameFacts> nameFacts(const QString& name);
 // Reads one formula into a node tree. Serves one parse.
 class LatexParser {
   public:
+    // The options must outlive the parser.
     LatexParser(const QString& text, const ParseOptions& options);
     ParseResult parse();
 
@@ -217,7 +218,7 @@ class LatexParser {
     using RowKids = InlineList<NodeId, 16>;
     NodeId makeRow(const RowKids& kids, SourceSpan span, bool braced, bool incomplete);
 
-    ParseOptions opts_;
+    const ParseOptions& opts_;  // the caller's, which outlive the parse (copying them allocated)
     SourceText source_;
     MacroTable table_;
     std::optional<MacroExpander> x_;  // made once the input is looked at, inside the parser
