@@ -1,5 +1,6 @@
 // The parser's command table and dispatch, argument readers and the command handlers.
 #include <QSet>
+#include <QVarLengthArray>
 
 #include "kiv_latex/tex/builtins.h"
 #include "kiv_latex/tex/color.h"
@@ -1172,6 +1173,21 @@ std::optional<QString> suggestCommand(const QString& name, const QStringList& ex
 
 // ---- argument readers
 
+namespace {
+
+// The text of a raw argument, gathered without a reallocation per token and made a string once.
+class RawText {
+  public:
+    void add(const QString& t) { buf_.append(t.constData(), t.size()); }
+    void add(QChar c) { buf_.append(c); }
+    QString take() const { return buf_.isEmpty() ? QString() : QString(buf_.constData(), buf_.size()); }
+
+  private:
+    QVarLengthArray<QChar, 64> buf_;
+};
+
+}  // namespace
+
 std::optional<QString> LatexParser::rawStringArg(bool optional) {
     rawArgumentCut = false;
     skipRawSpaces();
@@ -1179,7 +1195,7 @@ std::optional<QString> LatexParser::rawStringArg(bool optional) {
     if (optional) {
         if (!first.isChar(u'[')) return std::nullopt;
         popRaw();
-        QString s;
+        RawText s;
         int depth = 0;
         for (;;) {
             const Token t = popRaw();
@@ -1194,9 +1210,9 @@ std::optional<QString> LatexParser::rawStringArg(bool optional) {
                 lastArgEnd = t.span.end;
                 break;
             }
-            s += t.text;
+            s.add(t.text);
         }
-        return s;
+        return s.take();
     }
     if (first.isEof()) {
         rawArgumentCut = true;
@@ -1213,7 +1229,7 @@ std::optional<QString> LatexParser::rawStringArg(bool optional) {
         return first.text;
     }
     popRaw();
-    QString s;
+    RawText s;
     int depth = 1;
     for (;;) {
         const Token t = popRaw();
@@ -1221,17 +1237,18 @@ std::optional<QString> LatexParser::rawStringArg(bool optional) {
             rawArgumentCut = true;
             incomplete(QStringLiteral("}"), t.span);
             lastArgEnd = length_;
-            return s;
+            return s.take();
         }
         if (t.isChar(u'{')) ++depth;
         if (t.isChar(u'}') && --depth == 0) {
             lastArgEnd = t.span.end;
-            return s;
+            return s.take();
         }
-        s += t.text;
-        if (t.kind == TokenKind::controlWord &&
-            Lexer::isLetter(peekRaw().text.isEmpty() ? u' ' : peekRaw().text[0].unicode()))
-            s += u' ';
+        s.add(t.text);
+        if (t.kind == TokenKind::controlWord) {
+            const QString& next = peekRaw().text;
+            if (Lexer::isLetter(next.isEmpty() ? u' ' : next[0].unicode())) s.add(QChar(u' '));
+        }
     }
 }
 

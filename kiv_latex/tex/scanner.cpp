@@ -1,5 +1,7 @@
 #include "kiv_latex/tex/scanner.h"
 
+#include <new>
+
 #include "kiv_latex/tex/registers.h"
 
 namespace tovik::latex {
@@ -156,25 +158,49 @@ std::optional<qint64> TexScanner::scanInt() {
 }
 
 std::optional<double> TexScanner::decimal() {
+    // Up to 15 digits, the digits as an integer over a power of ten are exact doubles and their
+    // quotient is the correctly rounded value the text's conversion gives; longer numbers take the
+    // text. The first characters are kept as typed until then.
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr int kFast = 15;
+    char16_t typed[kFast + 1];
+    int typedLength = 0;
+    qint64 mantissa = 0;
+    int digits = 0, fraction = 0;
     QString text;
-    bool separator = false;
+    bool separator = false, slow = false;
     for (;;) {
         const Token& t = e_.peek();
         if (t.kind != TokenKind::character || t.noexpand || t.text.size() != 1) break;
-        const QChar c = t.text[0];
-        if (c >= u'0' && c <= u'9') {
+        const char16_t c = t.text[0].unicode();
+        const bool digit = c >= u'0' && c <= u'9';
+        if (!digit && !((c == u'.' || c == u',') && !separator)) break;
+        if (!digit) separator = true;
+        if (!slow && digit && digits == kFast) {
+            slow = true;
+            text = QString(reinterpret_cast<const QChar*>(typed), typedLength);
+        }
+        if (slow) {
             // Digits past the precision of a double change nothing but cost memory.
-            if (text.size() < 400) text += c;
-        } else if ((c == u'.' || c == u',') && !separator) {
-            separator = true;
-            text += u'.';
+            if (!digit)
+                text += u'.';
+            else if (text.size() < 400)
+                text += QChar(c);
         } else {
-            break;
+            typed[typedLength++] = digit ? c : u'.';
+            if (digit) {
+                mantissa = mantissa * 10 + (c - u'0');
+                ++digits;
+                if (separator) ++fraction;
+            }
         }
         e_.pop();
     }
-    if (text.isEmpty()) return std::nullopt;
-    if (text == u".") return 0.0;
+    if (!slow) {
+        if (typedLength == 0) return std::nullopt;
+        return std::min(double(mantissa) / kTens[fraction], limits::kMaxDimenNumber);
+    }
     if (text.endsWith(u'.')) text += u'0';
     if (text.startsWith(u'.')) text.prepend(u'0');
     return std::min(text.toDouble(), limits::kMaxDimenNumber);
@@ -194,17 +220,61 @@ bool sameLetter(const QString& text, QChar c) {
 
 }  // namespace
 
+namespace {
+
+// The letters a keyword has read, pushed back when it fails. The keywords are short: no allocation
+// and no token made before it is read.
+class ReadLetters {
+  public:
+    ~ReadLetters() {
+        for (int i = 0; i < size_; ++i) at(i).~Token();
+    }
+    bool empty() const { return size_ == 0; }
+    void add(Token&& t) {
+        new (&raw_[size_ * sizeof(Token)]) Token(std::move(t));
+        ++size_;
+    }
+    void giveBack(MacroExpander& e) {
+        while (size_ > 0) {
+            --size_;
+            e.push(std::move(at(size_)));
+            at(size_).~Token();
+        }
+    }
+
+  private:
+    static constexpr int kSize = 8;
+    Token& at(int i) { return *std::launder(reinterpret_cast<Token*>(&raw_[size_t(i) * sizeof(Token)])); }
+    alignas(Token) unsigned char raw_[kSize * sizeof(Token)];
+    int size_ = 0;
+};
+
+}  // namespace
+
 bool TexScanner::keyword(QStringView word) {
     e_.skipSpaces();
-    TokenList consumed;
+    if (word.size() > 8) {
+        TokenList consumed;
+        for (QChar c : word) {
+            const Token& t = e_.peek();
+            if (t.isEof() && !consumed.empty()) keywordAtEnd = true;
+            if (t.kind != TokenKind::character || t.noexpand || !sameLetter(t.text, c)) {
+                e_.pushAll(std::move(consumed));
+                return false;
+            }
+            consumed.push_back(e_.pop());
+        }
+        return true;
+    }
+    ReadLetters consumed;
     for (QChar c : word) {
-        const Token t = e_.peek();
+        const Token& t = e_.peek();
         if (t.isEof() && !consumed.empty()) keywordAtEnd = true;
         if (t.kind != TokenKind::character || t.noexpand || !sameLetter(t.text, c)) {
-            e_.pushAll(consumed);
+            consumed.giveBack(e_);
             return false;
         }
-        consumed.push_back(e_.pop());
+        consumed.add(e_.pop());
     }
     return true;
 }

@@ -108,6 +108,24 @@ TEST(Scanner, Dimensions) {
     EXPECT_TRUE(sp.incomplete);
 }
 
+// Short numbers are converted without text and long ones with it: both give the double the
+// number's text converts to, exactly.
+TEST(Scanner, DecimalsMatchTheTextsConversion) {
+    for (const char* n : {"0.1", "3.14159265358979", "0.000001", "16383.99998", "1.0000000000000002",
+                          "123456789012.345678", "0.30000000000000004", "000000000000000000012.5",
+                          "999999999999999", "9999999999999999", ",75", "7.", "0.0000000000000001"}) {
+        QString text = QString::fromLatin1(n).replace(u',', u'.');
+        if (text.startsWith(u'.')) text.prepend(u'0');
+        if (text.endsWith(u'.')) text += u'0';
+        Tex tex(QString::fromLatin1(n) + QStringLiteral("pt"));
+        TexScanner s(*tex.e);
+        const auto d = s.scanDimen();
+        ASSERT_TRUE(d) << n;
+        EXPECT_EQ(d->pt, std::min(text.toDouble(), 16383.99999)) << n;
+        EXPECT_TRUE(tex.diags.empty()) << n;
+    }
+}
+
 TEST(Scanner, Glue) {
     struct Case {
         const char* src;
