@@ -474,7 +474,7 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
         }
         if (plain) {
             flush();
-            const NodeId a = mode() == Mode::math ? parseAtom() : parseBase();
+            const NodeId a = mode() == Mode::math ? parseAtom(&t) : parseBase(t);
             if (a != kNoNode) kids.push_back(a);
             continue;
         }
@@ -533,7 +533,7 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
             break;
         }
         flush();
-        const NodeId a = mode() == Mode::math ? parseAtom() : parseBase();
+        const NodeId a = mode() == Mode::math ? parseAtom(&t) : parseBase(t);
         if (a != kNoNode) kids.push_back(a);
     }
     flush();
@@ -733,8 +733,8 @@ NodeId LatexParser::mathIsland(const Token& t, const QString& closer) {
 
 // ---- atoms
 
-NodeId LatexParser::parseAtom() {
-    NodeId base = parseBase();
+NodeId LatexParser::parseAtom(const Token* next) {
+    NodeId base = next ? parseBase(*next) : parseBase();
     // The loop below peeks the same token again, so a base needs no peek of its own here.
     int start = base != kNoNode ? spanOf(base).start : peek().span.start;
     int end = base != kNoNode ? spanOf(base).end : start;
@@ -847,6 +847,10 @@ NodeId LatexParser::parseAtom() {
 
 NodeId LatexParser::parseBase() {
     const Token t = peek();
+    return parseBase(t);
+}
+
+NodeId LatexParser::parseBase(const Token& t) {
     try {
         countAtom(t);
     } catch (const LimitExceeded& e) {
@@ -960,7 +964,7 @@ NodeId LatexParser::mathArgument(const Token& command) {
         pop();
         return add(nodes::text(QStringLiteral(" "), t.span));
     }
-    const NodeId b = parseBase();
+    const NodeId b = parseBase(t);
     return b != kNoNode ? b : emptyRow(t.span.start);
 }
 

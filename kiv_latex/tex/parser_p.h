@@ -121,8 +121,10 @@ class LatexParser {
     // spans from the brace through the stop, and is incomplete when the input ends first.
     std::pair<NodeId, Token> parseRow(const Stops& stops, bool braced = false, int groupStart = -1);
     bool stopsRow(const Token& t, const Stops& s) const;
-    NodeId parseAtom();
+    // With `next`, the caller's copy of the token a peek would give now (saves peeking it again).
+    NodeId parseAtom(const Token* next = nullptr);
     NodeId parseBase();
+    NodeId parseBase(const Token& next);
     NodeId character(const Token& t);
     NodeId group();
     NodeId mathArgument(const Token& command);
