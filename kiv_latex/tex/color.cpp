@@ -4,6 +4,9 @@
 #include <cmath>
 
 namespace tovik::latex {
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // The dvips colour names of xcolor, converted from their CMYK definitions.
@@ -345,7 +348,7 @@ std::optional<LatexColor> parseModelColor(const QString& rawModel, const QString
         model = model.section(u'/', 0, 0).trimmed();
         if (values.contains(u'/')) values = values.section(u'/', 0, 0);
     }
-    if (model == u"named") return parseColor(values, defined);
+    if (model == "named"_L1) return parseColor(values, defined);
     QStringList v = values.split(u',');
     for (QString& s : v) s = s.trimmed();
     auto unit = [&](int count) -> std::optional<std::vector<double>> {
@@ -359,12 +362,12 @@ std::optional<LatexColor> parseModelColor(const QString& rawModel, const QString
         return out;
     };
     auto channel = [](double x) { return quint32(roundHalfAway(x * 255)); };
-    if (model == u"rgb") {
+    if (model == "rgb"_L1) {
         auto n = unit(3);
         if (!n) return std::nullopt;
         return LatexColor::rgb(channel((*n)[0]) << 16 | channel((*n)[1]) << 8 | channel((*n)[2]));
     }
-    if (model == u"RGB") {
+    if (model == "RGB"_L1) {
         if (v.size() != 3) return std::nullopt;
         quint32 out = 0;
         for (const QString& s : v) {
@@ -375,18 +378,18 @@ std::optional<LatexColor> parseModelColor(const QString& rawModel, const QString
         }
         return LatexColor::rgb(out);
     }
-    if (model == u"HTML") {
+    if (model == "HTML"_L1) {
         const QString h = values.trimmed();
         if (h.size() != 6 || h.startsWith(u'#')) return std::nullopt;
         return hexColor(h);
     }
-    if (model == u"gray") {
+    if (model == "gray"_L1) {
         auto n = unit(1);
         if (!n) return std::nullopt;
         const quint32 g = channel((*n)[0]);
         return LatexColor::rgb(g << 16 | g << 8 | g);
     }
-    if (model == u"cmyk") {
+    if (model == "cmyk"_L1) {
         auto n = unit(4);
         if (!n) return std::nullopt;
         const double k = (*n)[3];

@@ -10,6 +10,9 @@
 #include "kiv_latex/tex/symbols.h"
 
 namespace tovik::latex {
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 Token charTok(QStringView text, SourceSpan span) {
@@ -177,7 +180,7 @@ TokenList declarePairedDelimiterX(MacroExpander& e, const Token&, bool prePost) 
                                   continue;
                               }
                           }
-                          if (b.kind == TokenKind::controlWord && b.text == u"\\delimsize") {
+                          if (b.kind == TokenKind::controlWord && b.text == "\\delimsize"_L1) {
                               append(content, sizeTokens);
                               continue;
                           }
@@ -237,10 +240,10 @@ TokenList makebox(MacroExpander& e, const Token& cmd, bool framed) {
         inner.push_back(word(which, s));
         append(inner, braced(body.tokens, s));
     };
-    if (pos == u"l") {
+    if (pos == "l"_L1) {
         lap(u"\\rlap");
         hspace(w);
-    } else if (pos == u"r") {
+    } else if (pos == "r"_L1) {
         hspace(w);
         lap(u"\\llap");
     } else {
@@ -318,9 +321,9 @@ QString fontDeclaration(FontAttribute a, const QString& t) {
             if (in({u"m", u"n"})) return QStringLiteral("\\mdseries");
             break;
         case FontAttribute::shape:
-            if (t == u"it") return QStringLiteral("\\itshape");
-            if (t == u"sl") return QStringLiteral("\\slshape");
-            if (t == u"sc") return QStringLiteral("\\scshape");
+            if (t == "it"_L1) return QStringLiteral("\\itshape");
+            if (t == "sl"_L1) return QStringLiteral("\\slshape");
+            if (t == "sc"_L1) return QStringLiteral("\\scshape");
             if (in({u"n", u"up"})) return QStringLiteral("\\upshape");
             break;
     }
@@ -345,7 +348,7 @@ TokenList usefont(MacroExpander& e, const Token& cmd) {
 TokenList mathversion(MacroExpander& e, const Token& cmd) {
     const MacroArgument arg = e.readArgument();
     if (e.endReached) return {};
-    return {word(argumentText(arg.tokens) == u"bold" ? u"\\boldmath" : u"\\unboldmath", cmd.span)};
+    return {word(argumentText(arg.tokens) == "bold"_L1 ? u"\\boldmath" : u"\\unboldmath", cmd.span)};
 }
 
 // ---- characters
@@ -416,8 +419,8 @@ TokenList dots(MacroExpander& e, const Token& cmd) {
     if (next.isControl()) {
         if (auto s = mathSymbol(next.text))
             centred = s->atom == AtomType::bin || s->atom == AtomType::rel || s->atom == AtomType::op;
-        centred |= next.text == u"\\int" || next.text == u"\\iint" || next.text == u"\\iiint" ||
-                   next.text == u"\\oint";
+        centred |= next.text == "\\int"_L1 || next.text == "\\iint"_L1 || next.text == "\\iiint"_L1 ||
+                   next.text == "\\oint"_L1;
     } else if (next.kind == TokenKind::character) {
         const AtomType a = atomForCharacter(next.text);
         centred = a == AtomType::bin || a == AtomType::rel;
@@ -431,8 +434,8 @@ TokenList xspace(MacroExpander& e, const Token& cmd) {
     if (next.isEof() || next.isSpace()) return {};
     static const QString kStop = QStringLiteral(",.'/?;:!~-){}$\"");
     if (next.kind == TokenKind::character && next.text.size() == 1 && kStop.contains(next.text)) return {};
-    if (next.isControl() && (next.text == u"\\ " || next.text == u"\\/" || next.text == u"\\\\" ||
-                             next.text == u"\\space" || next.text == u"\\footnote"))
+    if (next.isControl() && (next.text == "\\ "_L1 || next.text == "\\/"_L1 || next.text == "\\\\"_L1 ||
+                             next.text == "\\space"_L1 || next.text == "\\footnote"_L1))
         return {};
     return {Token(TokenKind::space, QStringLiteral(" "), cmd.span)};
 }

@@ -38,6 +38,13 @@ class Lexer {
     static int nameId(const QString& text);
     // Ids of stored names are below this bound.
     static constexpr int kMaxNameIds = 4096;
+    // The control name without its backslash: a view of the store for a stored name (it lives as
+    // long as the process), a copy for any other text.
+    static QString withoutEscape(const QString& name) {
+        if (name.size() > 1 && nameId(name) >= 0)
+            return QString::fromRawData(name.constData() + 1, name.size() - 1);
+        return name.mid(1);
+    }
 
   private:
     Token nextOther();

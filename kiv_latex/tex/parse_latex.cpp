@@ -10,6 +10,8 @@
 
 namespace tovik::latex {
 
+using namespace Qt::Literals::StringLiterals;
+
 bool operator==(const ParseOptions& a, const ParseOptions& b) {
     auto sorted = [](std::vector<LatexExtension> v) {
         std::sort(v.begin(), v.end());
@@ -114,8 +116,8 @@ ParseResult expandLatex(const QString& text, const ParseOptions& options) {
                     assignRegister(expander, *ref);
                     continue;
                 }
-                if (t.text == u"\\count" || t.text == u"\\dimen" || t.text == u"\\skip" ||
-                    t.text == u"\\muskip" || t.text == u"\\toks") {
+                if (t.text == "\\count"_L1 || t.text == "\\dimen"_L1 || t.text == "\\skip"_L1 ||
+                    t.text == "\\muskip"_L1 || t.text == "\\toks"_L1) {
                     expander.push(t);
                     TexScanner scanner(expander);
                     if (auto ref = scanner.registerFor(expander.peek())) assignRegister(expander, *ref);

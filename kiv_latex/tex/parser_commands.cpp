@@ -12,6 +12,8 @@
 
 namespace tovik::latex {
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // ---- constant tables
@@ -132,11 +134,11 @@ const QStringList& mathFontCommands() {
 }
 
 QString fontFor(const QString& cmd) {
-    if (cmd == u"\\Bbb") return QStringLiteral("mathbb");
-    if (cmd == u"\\bold") return QStringLiteral("mathbf");
-    if (cmd == u"\\frak") return QStringLiteral("mathfrak");
-    if (cmd == u"\\bm") return QStringLiteral("boldsymbol");
-    return cmd.mid(1);
+    if (cmd == "\\Bbb"_L1) return QStringLiteral("mathbb");
+    if (cmd == "\\bold"_L1) return QStringLiteral("mathbf");
+    if (cmd == "\\frak"_L1) return QStringLiteral("mathfrak");
+    if (cmd == "\\bm"_L1) return QStringLiteral("boldsymbol");
+    return Lexer::withoutEscape(cmd);
 }
 
 const QHash<QString, QString>& delimiterMap() {
@@ -189,10 +191,10 @@ NodeId hCfrac(LatexParser& p, const Token& t) {
     const NodeId num = p.mathArgument(t);
     const NodeId den = p.mathArgument(t);
     // Reported after the arguments, so that their own reports come first.
-    if (!a.isEmpty() && a != u"l" && a != u"c" && a != u"r")
+    if (!a.isEmpty() && a != "l"_L1 && a != "c"_L1 && a != "r"_L1)
         p.error(QStringLiteral("invalidAlign"), QStringLiteral("\\cfrac alignment must be l, c or r"),
                 t.span);
-    const QString align = a == u"l" || a == u"r" ? a : QString();
+    const QString align = a == "l"_L1 || a == "r"_L1 ? a : QString();
     return p.add(nodes::frac(num, den, p.through(t, den), true, std::nullopt, QString(), QString(),
                              QStringLiteral("display"), true, align));
 }
@@ -206,7 +208,7 @@ NodeId hBinom(LatexParser& p, const Token& t) {
 NodeId hGenfrac(LatexParser& p, const Token& t) {
     auto delim = [&] {
         const QString d = delimiterText(p.rawStringArg().value_or(QString()).trimmed());
-        return d == u"." ? QString() : d;
+        return d == "."_L1 ? QString() : d;
     };
     const QString left = delim(), right = delim();
     const QString bar = p.rawStringArg().value_or(QString()).trimmed();
@@ -235,7 +237,7 @@ NodeId hSqrt(LatexParser& p, const Token& t) {
 }
 
 NodeId hOperatorname(LatexParser& p, const Token& t) {
-    bool star = t.text == u"\\operatornamewithlimits";
+    bool star = t.text == "\\operatornamewithlimits"_L1;
     if (p.peekRaw().isChar(u'*')) {
         p.popRaw();
         star = true;
@@ -297,13 +299,13 @@ NodeId hLeft(LatexParser& p, const Token& t) {
             const NodeId body = p.add(nodes::row(std::move(kids), {t.span.end, p.length()}));
             return p.add(nodes::leftright(left, QStringLiteral("."), body, true, {t.span.start, p.length()}));
         }
-        if (stop.isControl() && stop.text == u"\\middle") {
+        if (stop.isControl() && stop.text == "\\middle"_L1) {
             p.pop();
             const QString m = p.delimiter(stop, ok);
             kids.push_back(p.add(nodes::middle(m, stop.span)));
             continue;
         }
-        if (stop.isControl() && stop.text == u"\\right") {
+        if (stop.isControl() && stop.text == "\\right"_L1) {
             p.pop();
             const QString right = p.delimiter(stop, ok);
             const NodeId body = p.add(nodes::row(std::move(kids), {t.span.end, stop.span.start}));
@@ -331,15 +333,15 @@ NodeId hBig(LatexParser& p, const Token& t) {
 
 NodeId hLine(LatexParser& p, const Token& t) {
     const NodeId body = p.mathArgument(t);
-    return p.add(nodes::line(body, t.text == u"\\overline", p.through(t, body)));
+    return p.add(nodes::line(body, t.text == "\\overline"_L1, p.through(t, body)));
 }
 
 NodeId hOverset(LatexParser& p, const Token& t) {
     const NodeId a = p.mathArgument(t);
     const NodeId base = p.mathArgument(t);
-    const bool over = t.text != u"\\underset";
+    const bool over = t.text != "\\underset"_L1;
     return p.add(nodes::overunder(base, over ? a : kNoNode, over ? kNoNode : a,
-                                  t.text == u"\\stackrel" ? QStringLiteral("rel") : QString(),
+                                  t.text == "\\stackrel"_L1 ? QStringLiteral("rel") : QString(),
                                   p.through(t, base)));
 }
 
@@ -365,7 +367,7 @@ NodeId hText(LatexParser& p, const Token& t) {
         bool saved;
         ~Ligatures() { p.ligatures = saved; }
     } keep{p, p.ligatures};
-    if (t.text == u"\\texttt") p.ligatures = false;
+    if (t.text == "\\texttt"_L1) p.ligatures = false;
     const NodeId body = textBody(p, t);
     const QString font = textFonts().value(t.text);
     if (!font.isEmpty()) return p.add(nodes::font(body, font, p.through(t, body)));
@@ -390,7 +392,7 @@ NodeId hMathFont(LatexParser& p, const Token& t) {
     const QString font = fontFor(t.text);
     NodeId b = p.mathArgument(t);
     const Node& n = p.node(b);
-    const bool bold = font == u"boldsymbol";
+    const bool bold = font == "boldsymbol"_L1;
     if (n.kind == NodeKind::row) {
         // A bold symbol in braces is held as the symbol itself.
         if (bold && n.childSlots.size() == 1 && std::get<bool>(n.props[0].second) &&
@@ -415,12 +417,12 @@ NodeId hMathchoice(LatexParser& p, const Token& t) {
 }
 
 NodeId hInterword(LatexParser& p, const Token& t) {
-    const bool nb = t.text == u"\\nobreakspace";
+    const bool nb = t.text == "\\nobreakspace"_L1;
     return p.add(nodes::space(std::nullopt, nb ? "nonBreaking" : "interword", t.text, t.span));
 }
 
 NodeId hBreakHint(LatexParser& p, const Token& t) {
-    const qint64 pen = t.text == u"\\*" ? 700 : t.text == u"\\nobreak" ? 10000 : 0;
+    const qint64 pen = t.text == "\\*"_L1 ? 700 : t.text == "\\nobreak"_L1 ? 10000 : 0;
     return p.add(nodes::lineBreak(pen, t.text, t.span));
 }
 
@@ -473,8 +475,9 @@ NodeId hEqno(LatexParser& p, const Token& t) {
         const Token n = p.peekRaw();
         if (n.isEof()) break;
         const bool plain = n.kind == TokenKind::character && !n.noexpand;
-        if (depth == 0 && ((plain && (n.isChar(u'}') || n.isChar(u'&'))) ||
-                           (n.isControl() && (n.text == u"\\\\" || n.text == u"\\cr" || n.text == u"\\end"))))
+        if (depth == 0 &&
+            ((plain && (n.isChar(u'}') || n.isChar(u'&'))) ||
+             (n.isControl() && (n.text == "\\\\"_L1 || n.text == "\\cr"_L1 || n.text == "\\end"_L1))))
             break;
         if (plain && n.isChar(u'{')) ++depth;
         if (plain && n.isChar(u'}')) --depth;
@@ -489,7 +492,7 @@ NodeId hEqno(LatexParser& p, const Token& t) {
     p.expander().pushAll(std::move(group));
     const NodeId arg = p.textArgument(t);
     const NodeId body = p.add(nodes::row(p.rowChildren(arg), p.spanOf(arg)));
-    const NodeId tg = p.add(nodes::tag(body, true, t.text == u"\\leqno", closing));
+    const NodeId tg = p.add(nodes::tag(body, true, t.text == "\\leqno"_L1, closing));
     if (p.tag != kNoNode) {
         p.error(QStringLiteral("multipleTag"), QStringLiteral("Multiple \\tag"), closing);
         return kNoNode;
@@ -511,7 +514,7 @@ NodeId hLabel(LatexParser& p, const Token& t) {
 
 NodeId hRef(LatexParser& p, const Token& t) {
     const auto name = p.rawStringArg();
-    return p.add(nodes::ref(name.value_or(QString()).trimmed(), t.text == u"\\eqref", t.span));
+    return p.add(nodes::ref(name.value_or(QString()).trimmed(), t.text == "\\eqref"_L1, t.span));
 }
 
 NodeId hNotag(LatexParser& p, const Token&) {
@@ -1008,7 +1011,7 @@ NodeId LatexParser::command(const Token& t) {
         }
         if (auto op = namedOperatorMap().constFind(name); op != namedOperatorMap().cend()) {
             pop();
-            return namedOperator(t, name.mid(1), *op);
+            return namedOperator(t, Lexer::withoutEscape(name), *op);
         }
         if (auto s = textSymbol(name)) {
             pop();
@@ -1051,7 +1054,7 @@ NodeId LatexParser::command(const Token& t) {
         pop();
         const BraceInfo info = *b;
         return nestedOrNull(t, [&] {
-            if (name == u"\\overbracket" || name == u"\\underbracket") {
+            if (name == "\\overbracket"_L1 || name == "\\underbracket"_L1) {
                 rawStringArg(true);
                 rawStringArg(true);
             }
@@ -1324,7 +1327,7 @@ QString LatexParser::delimiter(const Token& cmd, bool& ok) {
         return QStringLiteral(".");
     }
     QString text = t.text;
-    if (t.isControl() && (text == u"\\[" || text == u"\\]")) {
+    if (t.isControl() && (text == "\\["_L1 || text == "\\]"_L1)) {
         nonstrict(QStringLiteral("escapedBracket"),
                   text + QStringLiteral(" is not a delimiter; read as ") + text.mid(1), t.span);
         text = text.mid(1);

@@ -14,6 +14,8 @@
 
 namespace tovik::latex {
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // TeX's largest dimension in em at 10pt to the em.
@@ -98,7 +100,6 @@ NodeId argumentInMath(LatexParser& p, const Token& t) {
     return p.mathArgument(t);
 }
 
-
 // ---- boxes, enclosures and overprints
 
 NodeId hBoxed(LatexParser& p, const Token& t) {
@@ -145,7 +146,8 @@ NodeId hCancel(LatexParser& p, const Token& t) {
                                                       {"\\phase", "phasorangle"},
                                                       {"\\longdiv", "longdiv"}};
     const NodeId b = p.mathArgument(t);
-    return p.add(nodes::enclose(b, notations.value(t.text), std::nullopt, std::nullopt, t.text, p.through(t, b)));
+    return p.add(
+        nodes::enclose(b, notations.value(t.text), std::nullopt, std::nullopt, t.text, p.through(t, b)));
 }
 
 NodeId hCancelto(LatexParser& p, const Token& t) {
@@ -200,20 +202,20 @@ NodeId hBbox(LatexParser& p, const Token& t) {
         if (auto c = bboxColor(piece, defined)) bg = c;
     }
     const NodeId b = p.mathArgument(t);
-    return p.add(nodes::enclose(b, frame ? QStringLiteral("box") : QString(), bg, border, t.text,
-                                p.through(t, b)));
+    return p.add(
+        nodes::enclose(b, frame ? QStringLiteral("box") : QString(), bg, border, t.text, p.through(t, b)));
 }
 
 NodeId hCenterOver(LatexParser& p, const Token& t) {
     const NodeId base = p.mathArgument(t);
     const NodeId over = p.mathArgument(t);
     const SourceSpan span = p.through(t, over);
-    const NodeId e = p.add(nodes::enclose(base, QStringLiteral("overprint"), std::nullopt, std::nullopt,
-                                          t.text, span, over));
+    const NodeId e = p.add(
+        nodes::enclose(base, QStringLiteral("overprint"), std::nullopt, std::nullopt, t.text, span, over));
     const NodeId looked = soleChild(p, base);
     if (looked != kNoNode && p.node(looked).kind == NodeKind::sym) {
         const QString atom = textProp(p.node(looked), u"atom");
-        if (atom != u"ord")
+        if (atom != "ord"_L1)
             for (int i = 0; i < 8; ++i)
                 if (atomName(AtomType(i)) == atom) return p.add(nodes::atomClass(e, AtomType(i), span));
     }
@@ -223,9 +225,9 @@ NodeId hCenterOver(LatexParser& p, const Token& t) {
 NodeId hOverprint(LatexParser& p, const Token& t) {
     const NodeId b = p.mathArgument(t);
     NodeId mark;
-    if (t.text == u"\\APLnot")
+    if (t.text == "\\APLnot"_L1)
         mark = p.add(nodes::sym(QString(QChar(0x223C)), AtomType::rel, t.span));
-    else if (t.text == u"\\APLcirc")
+    else if (t.text == "\\APLcirc"_L1)
         mark = p.add(nodes::sym(QString(QChar(0x2218)), AtomType::bin, t.span));
     else
         mark = p.add(nodes::sym(QStringLiteral("|"), AtomType::ord, t.span));
@@ -329,7 +331,7 @@ NodeId hRoot(LatexParser& p, const Token& t) {
             p.incomplete(QStringLiteral("\\of"), n.span);
             break;
         }
-        if (n.isControl() && n.text == u"\\of") break;
+        if (n.isControl() && n.text == "\\of"_L1) break;
         if (++p.rootIndexTokens > limits::kMaxRootIndexTokens)
             throw LimitExceeded(QStringLiteral("maxTokens"),
                                 QStringLiteral("Macro expansion produced more than %1 tokens; the input may "
@@ -392,7 +394,7 @@ NodeId hRootNudge(LatexParser& p, const Token& t) {
 
 NodeId hRaise(LatexParser& p, const Token& t) {
     Dimension d = p.sizeArg(t).value_or(Dimension{});
-    if (t.text == u"\\lower") d = -d;
+    if (t.text == "\\lower"_L1) d = -d;
     const NodeId b = p.mathArgument(t);
     return p.add(nodes::raise(b, d, p.through(t, b)));
 }
@@ -419,7 +421,7 @@ NodeId hRaisebox(LatexParser& p, const Token& t) {
 
 NodeId hMove(LatexParser& p, const Token& t) {
     Dimension d = p.sizeArg(t).value_or(Dimension{});
-    if (t.text == u"\\moveleft") d = -d;
+    if (t.text == "\\moveleft"_L1) d = -d;
     const NodeId b = p.mathArgument(t);
     const NodeId before = p.add(nodes::space(d, QString(), QStringLiteral("\\hspace"), t.span));
     const NodeId after = p.add(nodes::space(-d, QString(), QStringLiteral("\\hspace"), t.span));
@@ -444,11 +446,11 @@ NodeId hSmash(LatexParser& p, const Token& t) {
 
 NodeId hPhantom(LatexParser& p, const Token& t) {
     const NodeId b = p.mathArgument(t);
-    return p.add(nodes::phantom(b, t.text != u"\\vphantom", t.text != u"\\hphantom", p.through(t, b)));
+    return p.add(nodes::phantom(b, t.text != "\\vphantom"_L1, t.text != "\\hphantom"_L1, p.through(t, b)));
 }
 
 NodeId hReflect(LatexParser& p, const Token& t) {
-    const NodeId b = t.text == u"\\mathreflectbox" ? argumentInMath(p, t) : textBody(p, t);
+    const NodeId b = t.text == "\\mathreflectbox"_L1 ? argumentInMath(p, t) : textBody(p, t);
     return p.add(nodes::reflect(b, t.text, p.through(t, b)));
 }
 
@@ -491,7 +493,8 @@ std::vector<NodeId> trimmedLine(LatexParser& p, std::vector<NodeId> line) {
             while (e > 0 && s[e - 1].isSpace()) --e;
             s.truncate(e);
         }
-        if (s.size() != textProp(x, u"text").size()) n = s.isEmpty() ? kNoNode : p.add(nodes::text(s, x.span));
+        if (s.size() != textProp(x, u"text").size())
+            n = s.isEmpty() ? kNoNode : p.add(nodes::text(s, x.span));
     };
     if (!line.empty()) trimEnd(line.front(), true);
     if (!line.empty() && line.back() != kNoNode) trimEnd(line.back(), false);
@@ -547,8 +550,8 @@ NodeId hVbox(LatexParser& p, const Token& t) {
             continue;
         }
         const QString env = x.kind == NodeKind::array ? textProp(x, u"env") : QString();
-        const bool box = (x.kind == NodeKind::textgroup && textProp(x, u"cmd") == u"\\hbox") ||
-                         env == u"\\vbox" || env == u"\\vtop";
+        const bool box = (x.kind == NodeKind::textgroup && textProp(x, u"cmd") == "\\hbox"_L1) ||
+                         env == "\\vbox"_L1 || env == "\\vtop"_L1;
         if (box) {
             if (!lines.back().empty()) lines.emplace_back();
             lines.back().push_back(k);
@@ -561,7 +564,8 @@ NodeId hVbox(LatexParser& p, const Token& t) {
     for (std::vector<NodeId>& line : lines) {
         const bool blank = std::all_of(line.begin(), line.end(), [&](NodeId n) {
             const Node& x = p.node(n);
-            return x.kind == NodeKind::space || (x.kind == NodeKind::text && textProp(x, u"text").trimmed().isEmpty());
+            return x.kind == NodeKind::space ||
+                   (x.kind == NodeKind::text && textProp(x, u"text").trimmed().isEmpty());
         });
         if (blank) continue;
         SourceSpan span = p.spanOf(line.front()).cover(p.spanOf(line.back()));
@@ -590,7 +594,7 @@ NodeId hVbox(LatexParser& p, const Token& t) {
         {QStringLiteral("stretch"), PropValue()},
         {QStringLiteral("incomplete"), cut},
         {QStringLiteral("container"), PropValue()},
-        {QStringLiteral("pos"), t.text == u"\\vtop" ? QStringLiteral("t") : QStringLiteral("b")},
+        {QStringLiteral("pos"), t.text == "\\vtop"_L1 ? QStringLiteral("t") : QStringLiteral("b")},
         {QStringLiteral("colsep"), PropValue()},
         {QStringLiteral("jot"), PropValue()}};
     return p.tree().addArray({t.span.start, std::max(end, t.span.end)}, std::move(props), std::move(body));
@@ -650,7 +654,8 @@ NodeId hSkew(LatexParser& p, const Token& t) {
     const NodeId b = p.mathArgument(t);
     const auto info = accentInfo(accent);
     if (!info) return b;
-    return p.add(nodes::accent(b, info->accent, info->stretchy, info->under, accent, p.through(t, b), amount));
+    return p.add(
+        nodes::accent(b, info->accent, info->stretchy, info->under, accent, p.through(t, b), amount));
 }
 
 // ---- spaces, rules and breaks
@@ -667,12 +672,15 @@ NodeId hFixedSpace(LatexParser& p, const Token& t) {
                                                      {"\\qquad", {2, LengthUnit::em}},
                                                      {"\\enspace", {0.5, LengthUnit::em}},
                                                      {"\\enskip", {0.5, LengthUnit::em}}};
-    static const QHash<QString, QString> skips = {{"\\,", "\\thinmuskip"}, {"\\!", "\\thinmuskip"},
-                                                  {"\\:", "\\medmuskip"},  {"\\>", "\\medmuskip"},
+    static const QHash<QString, QString> skips = {{"\\,", "\\thinmuskip"},
+                                                  {"\\!", "\\thinmuskip"},
+                                                  {"\\:", "\\medmuskip"},
+                                                  {"\\>", "\\medmuskip"},
                                                   {"\\;", "\\thickmuskip"}};
     if (auto it = skips.constFind(t.text); it != skips.cend())
         if (auto d = lengthSet(p, *it))
-            return p.add(nodes::space(t.text == u"\\!" ? -*d : *d, QString(), QStringLiteral("\\mskip"), t.span));
+            return p.add(
+                nodes::space(t.text == "\\!"_L1 ? -*d : *d, QString(), QStringLiteral("\\mskip"), t.span));
     return p.add(nodes::space(widths.value(t.text), QString(), t.text, t.span));
 }
 
@@ -680,9 +688,9 @@ NodeId hFixedSpace(LatexParser& p, const Token& t) {
 NodeId fills(LatexParser& p, const std::optional<TexGlue>& g, const Token& t) {
     if (!g || g->stretchOrder < 1 || g->stretch <= 0 || !g->length.isZero()) return kNoNode;
     const int n = int(std::clamp<qint64>(roundToInt64(g->stretch), 1, 10));
-    const NodeId one = p.add(nodes::space(Dimension{1, LengthUnit::em}, QString(),
-                                          g->stretchOrder == 1 ? QStringLiteral("\\hfil") : QStringLiteral("\\hfill"),
-                                          t.span));
+    const NodeId one = p.add(
+        nodes::space(Dimension{1, LengthUnit::em}, QString(),
+                     g->stretchOrder == 1 ? QStringLiteral("\\hfil") : QStringLiteral("\\hfill"), t.span));
     if (n == 1) return one;
     return p.add(nodes::row(std::vector<NodeId>(size_t(n), one), t.span));
 }
@@ -710,8 +718,8 @@ NodeId hZeroFill(LatexParser& p, const Token& t) {
 }
 
 NodeId hKern(LatexParser& p, const Token& t) {
-    const bool mu = t.text == u"\\mkern" || t.text == u"\\mskip";
-    const bool glue = t.text == u"\\hskip" || t.text == u"\\mskip";
+    const bool mu = t.text == "\\mkern"_L1 || t.text == "\\mskip"_L1;
+    const bool glue = t.text == "\\hskip"_L1 || t.text == "\\mskip"_L1;
     const auto g = p.glueArg(t, false, glue);
     if (NodeId f = fills(p, g, t); f != kNoNode) return f;
     Dimension w;
@@ -740,7 +748,7 @@ NodeId hRule(LatexParser& p, const Token& t) {
 }
 
 NodeId hTexRule(LatexParser& p, const Token& t) {
-    const bool v = t.text == u"\\vrule";
+    const bool v = t.text == "\\vrule"_L1;
     const TexLength dw = v ? TexLength::points(0.4) : TexLength::of(LengthUnit::em, 1);
     const TexLength dh = v ? TexLength::of(LengthUnit::em, 0.75) : TexLength::points(0.4);
     const TexLength dd = v ? TexLength::of(LengthUnit::em, 0.25) : TexLength::points(0);
@@ -806,7 +814,7 @@ NodeId hLinebreak(LatexParser& p, const Token& t) {
         if (ok) level = std::clamp(n, 0, 4);
     }
     const qint64 pen = levels[level];
-    return p.add(nodes::lineBreak(t.text == u"\\linebreak" ? -pen : pen, t.text, t.span));
+    return p.add(nodes::lineBreak(t.text == "\\linebreak"_L1 ? -pen : pen, t.text, t.span));
 }
 
 // ---- spanning cells
@@ -819,7 +827,8 @@ NodeId hHdotsfor(LatexParser& p, const Token& t) {
     bool ok = false;
     int count = countText.toInt(&ok);
     if (!cut && (!ok || count < 1))
-        p.error(QStringLiteral("invalidMulticolumn"), QStringLiteral("\\hdotsfor needs a column count"), t.span);
+        p.error(QStringLiteral("invalidMulticolumn"), QStringLiteral("\\hdotsfor needs a column count"),
+                t.span);
     if (!ok || count < 1) count = 1;
     const SourceSpan span(t.span.start, std::max(t.span.end, p.peekRaw().span.start));
     const NodeId dots = p.add(nodes::space(Dimension{f, LengthUnit::em}, QString(), t.text, span));
@@ -881,7 +890,8 @@ std::optional<TexGlue> LatexParser::glueArg(const Token& cmd, bool box, bool glu
         // A TeX-style length read from the live input (\kern3pt, \hskip 1em plus 1fil).
         QString kept;
         TexScanner sc(
-            *x_, [&kept](const QString&, const QString& message, SourceSpan) {
+            *x_,
+            [&kept](const QString&, const QString& message, SourceSpan) {
                 if (kept.isEmpty()) kept = message;
             },
             box);
@@ -905,7 +915,8 @@ std::optional<TexGlue> LatexParser::glueArg(const Token& cmd, bool box, bool glu
     }
     const TokenList tokens = rawGroupTokens(optional);
     const bool cut = rawArgumentCut;
-    const bool control = std::any_of(tokens.begin(), tokens.end(), [](const Token& t) { return t.isControl(); });
+    const bool control =
+        std::any_of(tokens.begin(), tokens.end(), [](const Token& t) { return t.isControl(); });
     const QString text = tokensText(tokens).trimmed();
     if (!control) {
         if (auto d = parseDimension(text)) {
@@ -917,8 +928,8 @@ std::optional<TexGlue> LatexParser::glueArg(const Token& cmd, bool box, bool glu
         if (!lower.contains(u"plus") && !lower.contains(u"minus") && !lower.contains(u"fil") &&
             !lower.contains(u"true")) {
             if (!cut)
-                error(QStringLiteral("invalidSize"), QStringLiteral("Invalid size '%1' for %2").arg(text, cmd.text),
-                      cmd.span);
+                error(QStringLiteral("invalidSize"),
+                      QStringLiteral("Invalid size '%1' for %2").arg(text, cmd.text), cmd.span);
             return std::nullopt;
         }
     }
@@ -936,7 +947,8 @@ std::optional<TexGlue> LatexParser::scanGlueTokens(const Token& cmd, const Token
     bool leftover = false;
     try {
         TexScanner sc(
-            *x_, [&kept](const QString&, const QString& message, SourceSpan) {
+            *x_,
+            [&kept](const QString&, const QString& message, SourceSpan) {
                 if (kept.isEmpty()) kept = message;
             },
             box);
@@ -951,7 +963,8 @@ std::optional<TexGlue> LatexParser::scanGlueTokens(const Token& cmd, const Token
     }
     if (!g || !kept.isEmpty() || leftover)
         error(QStringLiteral("invalidSize"),
-              QStringLiteral("Invalid size '%1' for %2").arg(tokensText(tokens).trimmed(), cmd.text), cmd.span);
+              QStringLiteral("Invalid size '%1' for %2").arg(tokensText(tokens).trimmed(), cmd.text),
+              cmd.span);
     return g;
 }
 
@@ -972,10 +985,11 @@ Dimension LatexParser::clampSize(Dimension d, const Token* cmd) {
                       .arg(cmd->text),
                   cmd->span);
         else
-            diagnostics_.push_back(Diagnostic{
-                QStringLiteral("dimensionTooLarge"),
-                QStringLiteral("Size for %1 larger than maxSize (%2em); clamped").arg(cmd->text, realText(opts_.maxSize)),
-                cmd->span, Severity::warning});
+            diagnostics_.push_back(
+                Diagnostic{QStringLiteral("dimensionTooLarge"),
+                           QStringLiteral("Size for %1 larger than maxSize (%2em); clamped")
+                               .arg(cmd->text, realText(opts_.maxSize)),
+                           cmd->span, Severity::warning});
     }
     return Dimension{(e < 0 ? -1 : 1) * limit * emFactor(d.unit), d.unit};
 }
@@ -1039,8 +1053,8 @@ void addBoxCommands(QHash<QString, CommandSpec>& m) {
     text({"\\hbox"}, hHbox);
     text({"\\vbox", "\\vtop"}, hVbox);
     text({"\\moveleft", "\\moveright"}, hMove);
-    text({"\\,", "\\:", "\\>", "\\;", "\\!", "\\negmedspace", "\\negthickspace", "\\quad", "\\qquad", "\\enspace",
-          "\\enskip"},
+    text({"\\,", "\\:", "\\>", "\\;", "\\!", "\\negmedspace", "\\negthickspace", "\\quad", "\\qquad",
+          "\\enspace", "\\enskip"},
          hFixedSpace);
     text({"\\hspace"}, hHspace);
     text({"\\vspace"}, hVspace);

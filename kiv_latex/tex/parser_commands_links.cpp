@@ -7,6 +7,8 @@
 
 namespace tovik::latex {
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // ---- tag forms
@@ -28,7 +30,7 @@ NodeId hNewtagform(LatexParser& p, const Token& t) {
 
 NodeId hUsetagform(LatexParser& p, const Token& t) {
     const QString name = p.rawStringArg().value_or(QString()).trimmed();
-    if (name == u"default") {
+    if (name == "default"_L1) {
         p.tagForm.reset();
         return kNoNode;
     }
@@ -55,8 +57,8 @@ QString urlArg(LatexParser& p) {
 // The one trust decision: nothing is trusted. The warning bypasses the strictness setting.
 bool trusted(LatexParser& p, const Token& t) {
     p.addDiagnostic(Diagnostic{QStringLiteral("untrusted"),
-                               t.text + QStringLiteral(" is not trusted; its content is shown without it"), t.span,
-                               Severity::warning});
+                               t.text + QStringLiteral(" is not trusted; its content is shown without it"),
+                               t.span, Severity::warning});
     return false;
 }
 

@@ -6,6 +6,8 @@
 
 namespace tovik::latex {
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 const QHash<QString, EnvSpec>& environments() {
@@ -185,7 +187,8 @@ NodeId wrapperEnvironment(LatexParser& p, const Token& t, const QString& name, c
         props.emplace_back(QString::fromLatin1(key), prop(in, QString::fromLatin1(key)));
     props.emplace_back(QStringLiteral("incomplete"), isTrue(in) || isTrue(o));
     props.emplace_back(QStringLiteral("container"), name);
-    for (const char* key : {"pos", "colsep", "jot"}) props.emplace_back(QString::fromLatin1(key), PropValue());
+    for (const char* key : {"pos", "colsep", "jot"})
+        props.emplace_back(QString::fromLatin1(key), PropValue());
     return p.tree().addArray(o.span, std::move(props), ArrayBody(*in.array));
 }
 
@@ -239,7 +242,7 @@ NodeId LatexParser::nextEquationTag(int offset) {
             const QString t = tokenText(out).trimmed();
             if (!t.isEmpty() && !table_[QStringLiteral("\\theequation")].isValid())
                 text = t;
-            else if (!t.isEmpty() && t != u"\\theequation")
+            else if (!t.isEmpty() && t != "\\theequation"_L1)
                 text = t;
         } catch (const LimitExceeded& e) {
             abort(e);
@@ -263,10 +266,10 @@ NodeId LatexParser::begin(const Token& t) {
               {t.span.start, std::max(t.span.end, peekRaw().span.start)});
         return arrayNode(t, name, ArrayKind::gathered, nullptr, QString(), false, false);
     }
-    if (name == u"math") return mathEnvironment(*this, t);
-    if (name == u"subequations" || name == u"medsize" || name == u"fleqn" || name == u"ceqn")
+    if (name == "math"_L1) return mathEnvironment(*this, t);
+    if (name == "subequations"_L1 || name == "medsize"_L1 || name == "fleqn"_L1 || name == "ceqn"_L1)
         return wrapperEnvironment(*this, t, name, *spec);
-    if (name == u"numcases" || name == u"subnumcases") {
+    if (name == "numcases"_L1 || name == "subnumcases"_L1) {
         const NodeId lhs = mathArgument(t);
         const NodeId a = arrayNode(t, name, spec->kind, spec, QString(), false, false);
         std::vector<NodeId> kids = rowChildren(lhs);
@@ -276,14 +279,13 @@ NodeId LatexParser::begin(const Token& t) {
     return arrayNode(t, name, spec->kind, spec, spec->style, false, false);
 }
 
-
 // ---- arrays
 
 namespace {
 
 bool isFillCommand(const QString& cmd) {
-    static const QSet<QString> fills = {"\\hfill",         "\\hfil",          "\\hfilll",   "\\hss",
-                                        "\\rightarrowfill", "\\leftarrowfill", "\\dotfill",  "\\hrulefill",
+    static const QSet<QString> fills = {"\\hfill",          "\\hfil",          "\\hfilll",  "\\hss",
+                                        "\\rightarrowfill", "\\leftarrowfill", "\\dotfill", "\\hrulefill",
                                         "\\downbracefill",  "\\upbracefill"};
     return fills.contains(cmd);
 }
@@ -400,7 +402,8 @@ NodeId trimText(LatexParser& p, NodeId rowId) {
                                     : SourceSpan(n.span.start, std::max(n.span.start, n.span.end - int(cut)));
         return p.add(nodes::text(rest, sp));
     };
-    if (!kids.empty() && p.node(kids.front()).kind == NodeKind::text) kids.front() = retext(kids.front(), true);
+    if (!kids.empty() && p.node(kids.front()).kind == NodeKind::text)
+        kids.front() = retext(kids.front(), true);
     if (!kids.empty() && p.node(kids.back()).kind == NodeKind::text) kids.back() = retext(kids.back(), false);
     std::erase_if(kids, [&](NodeId id) {
         const Node& n = p.node(id);
@@ -441,14 +444,14 @@ void insertBeforeCellEnd(LatexParser& p, const QString& code) {
             }
             if (t.isChar(u'&') && braces == 0 && envs == 0) ends = true;
         } else if (t.isControl() && braces == 0) {
-            if (t.text == u"\\begin") ++envs;
-            if (t.text == u"\\end") {
+            if (t.text == "\\begin"_L1) ++envs;
+            if (t.text == "\\end"_L1) {
                 if (envs == 0)
                     ends = true;
                 else
                     --envs;
             }
-            if (envs == 0 && (t.text == u"\\\\" || t.text == u"\\cr" || t.text == u"\\tabularnewline"))
+            if (envs == 0 && (t.text == "\\\\"_L1 || t.text == "\\cr"_L1 || t.text == "\\tabularnewline"_L1))
                 ends = true;
         }
         if (ends) {
@@ -459,7 +462,7 @@ void insertBeforeCellEnd(LatexParser& p, const QString& code) {
     }
     while (!taken.empty() && taken.back().isSpace()) taken.pop_back();
     x.push(end);
-    if (taken.empty() && end.isControl() && end.text == u"\\end") return;
+    if (taken.empty() && end.isControl() && end.text == "\\end"_L1) return;
     TokenList lexed = lexText(code);
     const int at = end.span.start;
     try {
@@ -486,7 +489,7 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
     if (spec) {
         if (spec->readsPosition) pos = positionOption(*this).value_or(QString());
         if (spec->skipsOption) rawStringArg(true);
-        if (name == u"multlined")
+        if (name == "multlined"_L1)
             if (auto w = rawStringArg(true))
                 if (auto d = dimensionOf(w->trimmed(), &t)) {
                     ColumnSpec c = ColumnSpec::letter(QStringLiteral("c"));
@@ -512,7 +515,7 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
         if (spec->readsAlign) {
             if (auto a = rawStringArg(true)) {
                 const QString v = a->trimmed();
-                if (v == u"l" || v == u"c" || v == u"r")
+                if (v == "l"_L1 || v == "c"_L1 || v == "r"_L1)
                     cols = {ColumnSpec::letter(v)};
                 else if (!v.isEmpty())
                     error(QStringLiteral("invalidAlign"),
@@ -560,7 +563,7 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
             skipSpaces();
             const Token it = peek();
             if (it.kind == TokenKind::controlWord &&
-                (it.text == u"\\intertext" || it.text == u"\\shortintertext")) {
+                (it.text == "\\intertext"_L1 || it.text == "\\shortintertext"_L1)) {
                 pop();
                 const NodeId arg = textArgument(it);
                 const NodeId text =
@@ -573,7 +576,8 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
         }
         Token stop;
         for (size_t col = 0;; ++col) {
-            const bool textCell = col < textColumn.size() ? textColumn[col] : (textCells && alignCols.empty());
+            const bool textCell =
+                col < textColumn.size() ? textColumn[col] : (textCells && alignCols.empty());
             const ColumnSpec* column = col < alignCols.size() ? alignCols[col] : nullptr;
             const Mode saved = mode();
             NodeId cell;
@@ -645,12 +649,13 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
         if (stop.isEof()) {
             end = length_;
             if (!untilEnd) {
-                incomplete(untilBrace ? QStringLiteral("}") : QStringLiteral("\\end{%1}").arg(name), stop.span);
+                incomplete(untilBrace ? QStringLiteral("}") : QStringLiteral("\\end{%1}").arg(name),
+                           stop.span);
                 incompleteNode = true;
             }
             break;
         }
-        if (stop.isControl() && stop.text == u"\\end") {
+        if (stop.isControl() && stop.text == "\\end"_L1) {
             end = endEnvironment(*this, stop, name, incompleteNode);
             break;
         }
@@ -662,7 +667,7 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
         // \\, \cr or \tabularnewline
         pop();
         end = stop.span.end;
-        if (stop.text == u"\\\\") body.rows.back().gap = optionalGap();
+        if (stop.text == "\\\\"_L1) body.rows.back().gap = optionalGap();
     }
     // An empty last row (after a final \\) is dropped; its rules go below the array.
     if (body.rows.size() >= 2) {
@@ -675,7 +680,8 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
     if (spec && spec->dropBlankRows)
         std::erase_if(body.rows, [&](const ArrayRow& r) {
             return r.tag == kNoNode && r.hlines.empty() &&
-                   std::all_of(r.cells.begin(), r.cells.end(), [&](NodeId c) { return isBlankCell(*this, c); });
+                   std::all_of(r.cells.begin(), r.cells.end(),
+                               [&](NodeId c) { return isBlankCell(*this, c); });
         });
     if (spec && spec->numberLastRow && !body.rows.empty())
         body.rows.back().numbered = body.rows.back().tag == kNoNode;

@@ -4,6 +4,8 @@
 
 namespace tovik::latex {
 
+using namespace Qt::Literals::StringLiterals;
+
 int endEnvironment(LatexParser& p, const Token& stop, const QString& name, bool& incomplete) {
     p.pop();
     const QString other = p.rawStringArg().value_or(QString()).trimmed();
@@ -26,7 +28,7 @@ NodeId mathEnvironment(LatexParser& p, const Token& t) {
     int end = p.length();
     if (stop.isEof()) {
         p.incomplete(QStringLiteral("\\end{math}"), stop.span);
-    } else if (stop.isControl() && stop.text == u"\\item") {
+    } else if (stop.isControl() && stop.text == "\\item"_L1) {
         p.pop();
         p.error(QStringLiteral("misplacedItem"), QStringLiteral("\\item outside a list"), stop.span);
     } else {
@@ -47,11 +49,11 @@ NodeId plainArrayCommand(LatexParser& p, const Token& t) {
         return p.errorNode(QStringLiteral("missingArgument"), t.text + QStringLiteral(" needs {…}"), t);
     p.pop();
     static const QHash<QString, QString> specs = {
-        {"\\pmatrix", "pmatrix"}, {"\\cases", "cases*"},     {"\\displaylines", "gather*"},
-        {"\\eqalignno", "split"}, {"\\leqalignno", "split"}, {"\\oalign", "minipage"},
+        {"\\pmatrix", "pmatrix"}, {"\\cases", "cases*"},       {"\\displaylines", "gather*"},
+        {"\\eqalignno", "split"}, {"\\leqalignno", "split"},   {"\\oalign", "minipage"},
         {"\\matrix", "matrix"},   {"\\bordermatrix", "matrix"}};
     const EnvSpec* spec = environmentSpec(specs.value(t.text, QStringLiteral("matrix")));
-    if (t.text == u"\\oalign") {
+    if (t.text == "\\oalign"_L1) {
         ColumnSpec spacer;
         spacer.type = ColumnSpec::Type::spacer;
         spacer.content = p.emptyRow(t.span.end);
@@ -60,16 +62,16 @@ NodeId plainArrayCommand(LatexParser& p, const Token& t) {
                            QStringLiteral("t"));
     }
     const NodeId built = p.arrayNode(t, t.text, spec->kind, spec, spec->style, true, false);
-    if (t.text != u"\\eqalignno" && t.text != u"\\leqalignno") return built;
+    if (t.text != "\\eqalignno"_L1 && t.text != "\\leqalignno"_L1) return built;
     const Node& a = p.node(built);
     if (a.kind != NodeKind::array || !a.array) return built;
     // Copied out first: adding nodes below moves the tree's storage.
     ArrayBody body = *a.array;
     PropValue env, kind, incomplete;
     for (const auto& [k, v] : a.props) {
-        if (k == u"env") env = v;
-        if (k == u"kind") kind = v;
-        if (k == u"incomplete") incomplete = v;
+        if (k == "env"_L1) env = v;
+        if (k == "kind"_L1) kind = v;
+        if (k == "incomplete"_L1) incomplete = v;
     }
     const SourceSpan span = a.span;
     // The third cell of a row is its equation number.
@@ -79,17 +81,22 @@ NodeId plainArrayCommand(LatexParser& p, const Token& t) {
         const SourceSpan sp = p.spanOf(third);
         const NodeId inner = p.add(nodes::row({third}, sp));
         const NodeId outer = p.add(nodes::row({inner}, sp, true));
-        r.tag = p.add(nodes::tag(outer, true, t.text == u"\\leqalignno", sp));
+        r.tag = p.add(nodes::tag(outer, true, t.text == "\\leqalignno"_L1, sp));
         r.cells.resize(2);
         r.numbered = false;
     }
-    std::vector<std::pair<QString, PropValue>> props = {
-        {QStringLiteral("env"), env},         {QStringLiteral("kind"), kind},
-        {QStringLiteral("cols"), PropValue()}, {QStringLiteral("left"), PropValue()},
-        {QStringLiteral("right"), PropValue()}, {QStringLiteral("style"), PropValue()},
-        {QStringLiteral("stretch"), PropValue()}, {QStringLiteral("incomplete"), incomplete},
-        {QStringLiteral("container"), PropValue()}, {QStringLiteral("pos"), PropValue()},
-        {QStringLiteral("colsep"), PropValue()}, {QStringLiteral("jot"), PropValue()}};
+    std::vector<std::pair<QString, PropValue>> props = {{QStringLiteral("env"), env},
+                                                        {QStringLiteral("kind"), kind},
+                                                        {QStringLiteral("cols"), PropValue()},
+                                                        {QStringLiteral("left"), PropValue()},
+                                                        {QStringLiteral("right"), PropValue()},
+                                                        {QStringLiteral("style"), PropValue()},
+                                                        {QStringLiteral("stretch"), PropValue()},
+                                                        {QStringLiteral("incomplete"), incomplete},
+                                                        {QStringLiteral("container"), PropValue()},
+                                                        {QStringLiteral("pos"), PropValue()},
+                                                        {QStringLiteral("colsep"), PropValue()},
+                                                        {QStringLiteral("jot"), PropValue()}};
     return p.tree().addArray(span, std::move(props), std::move(body));
 }
 

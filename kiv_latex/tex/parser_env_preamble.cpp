@@ -5,6 +5,8 @@
 
 namespace tovik::latex {
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // Columns of one preamble at most; a repetition that asks for more is cut with a diagnostic.
@@ -13,7 +15,7 @@ constexpr int kMaxPreambleColumns = 1000;
 constexpr int kMaxRepeat = 100;
 
 bool isLetterColumn(const Token& t) {
-    return t.kind == TokenKind::character && (t.text == u"l" || t.text == u"c" || t.text == u"r");
+    return t.kind == TokenKind::character && (t.text == "l"_L1 || t.text == "c"_L1 || t.text == "r"_L1);
 }
 
 bool isAsciiLetter(QChar c) {
@@ -68,14 +70,15 @@ std::optional<QString> positionOption(LatexParser& p) {
         kept.push_back(t);
         if (t.isSpace()) continue;
         if (letter.isEmpty()) {
-            if (t.kind == TokenKind::character && (t.text == u"t" || t.text == u"b" || t.text == u"c")) {
+            if (t.kind == TokenKind::character &&
+                (t.text == "t"_L1 || t.text == "b"_L1 || t.text == "c"_L1)) {
                 letter = t.text;
                 continue;
             }
             break;
         }
         if (t.isChar(u']')) {
-            if (letter == u"c") return std::nullopt;
+            if (letter == "c"_L1) return std::nullopt;
             return letter;
         }
         break;
@@ -91,14 +94,15 @@ std::vector<ColumnSpec> resolveFlexibleColumns(const std::vector<ColumnSpec>& co
     for (const ColumnSpec& c : cols) {
         if (c.type != ColumnSpec::Type::align) continue;
         ++aligned;
-        if (c.align == u"X") flexible = true;
+        if (c.align == "X"_L1) flexible = true;
     }
     if (!flexible) return cols;
-    const Dimension each = width ? Dimension{width->value / aligned, width->unit} : Dimension{10, LengthUnit::em};
+    const Dimension each =
+        width ? Dimension{width->value / aligned, width->unit} : Dimension{10, LengthUnit::em};
     std::vector<ColumnSpec> out;
     out.reserve(cols.size());
     for (const ColumnSpec& c : cols) {
-        if (c.type == ColumnSpec::Type::align && c.align == u"X") {
+        if (c.type == ColumnSpec::Type::align && c.align == "X"_L1) {
             ColumnSpec p = ColumnSpec::letter(QStringLiteral("p"));
             p.width = each;
             out.push_back(p);
@@ -187,23 +191,23 @@ std::vector<ColumnSpec> LatexParser::columnSpec(const Token& t) {
         if (c.kind != TokenKind::character) {
             error(QStringLiteral("invalidColumnSpec"), QStringLiteral("Unknown column type '%1'").arg(x),
                   c.span);
-        } else if (x == u"X") {
+        } else if (x == "X"_L1) {
             append(ColumnSpec::letter(x));
-        } else if (x == u">") {
+        } else if (x == ">"_L1) {
             before = tokenText(rawTokenGroup(*this));
-        } else if (x == u"<") {
+        } else if (x == "<"_L1) {
             const QString a = tokenText(rawTokenGroup(*this));
             for (auto it = cols.rbegin(); it != cols.rend(); ++it)
                 if (it->type == ColumnSpec::Type::align) {
                     it->after = a;
                     break;
                 }
-        } else if (x == u"|" || x == u":") {
+        } else if (x == "|"_L1 || x == ":"_L1) {
             ColumnSpec s;
             s.type = ColumnSpec::Type::separator;
-            s.style = x == u"|" ? LineStyle::solid : LineStyle::dashed;
+            s.style = x == "|"_L1 ? LineStyle::solid : LineStyle::dashed;
             cols.push_back(s);
-        } else if (x == u"@" || x == u"!") {
+        } else if (x == "@"_L1 || x == "!"_L1) {
             const Mode saved = mode();
             setMode(Mode::math);
             const NodeId content = mathArgument(c);
@@ -212,7 +216,7 @@ std::vector<ColumnSpec> LatexParser::columnSpec(const Token& t) {
             sp.type = ColumnSpec::Type::spacer;
             sp.content = asRow(content);
             cols.push_back(sp);
-        } else if (x == u"p" || x == u"m" || x == u"b") {
+        } else if (x == "p"_L1 || x == "m"_L1 || x == "b"_L1) {
             const QString w = rawStringArg().value_or(QString());
             const bool cut = rawArgumentCut;
             const auto width = dimensionOf(w.trimmed(), &c);
@@ -226,7 +230,7 @@ std::vector<ColumnSpec> LatexParser::columnSpec(const Token& t) {
                 s.width = width;
                 append(s);
             }
-        } else if (x == u"*") {
+        } else if (x == "*"_L1) {
             bool ok = false;
             const int n = rawStringArg().value_or(QString()).trimmed().toInt(&ok);
             const TokenList body = rawTokenGroup(*this);

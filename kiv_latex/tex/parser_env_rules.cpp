@@ -8,6 +8,8 @@
 
 namespace tovik::latex {
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // Rules before one row at most; more stop the list (each takes input, but macros could repeat them).
@@ -67,16 +69,16 @@ bool noalign(LatexParser& p, const Token& token, std::vector<HLine>& rules) {
             while (i < items.size() && !items[i].isControl()) out.push_back(items[i++]);
             return out;
         };
-        if (t.text == u"\\hrule") {
+        if (t.text == "\\hrule"_L1) {
             read.push_back(HLine());
             untilControl();
-        } else if (t.text == u"\\smallskip") {
+        } else if (t.text == "\\smallskip"_L1) {
             read.push_back(skipRule(0.3));
-        } else if (t.text == u"\\medskip") {
+        } else if (t.text == "\\medskip"_L1) {
             read.push_back(skipRule(0.6));
-        } else if (t.text == u"\\bigskip") {
+        } else if (t.text == "\\bigskip"_L1) {
             read.push_back(skipRule(1.2));
-        } else if (t.text == u"\\vskip" || t.text == u"\\kern" || t.text == u"\\vspace") {
+        } else if (t.text == "\\vskip"_L1 || t.text == "\\kern"_L1 || t.text == "\\vspace"_L1) {
             read.push_back(skipRule(amountInEm(p, untilControl(), t)));
         } else {
             understood = false;
@@ -150,23 +152,24 @@ std::vector<HLine> LatexParser::hlines() {
         const Token t = peek();
         if (!t.isControl()) break;
         const QString& n = t.text;
-        if (n == u"\\hline" || n == u"\\hdashline") {
+        if (n == "\\hline"_L1 || n == "\\hdashline"_L1) {
             pop();
             HLine h;
-            if (n == u"\\hdashline") h.style = LineStyle::dashed;
+            if (n == "\\hdashline"_L1) h.style = LineStyle::dashed;
             out.push_back(h);
-        } else if (n == u"\\toprule" || n == u"\\bottomrule" || n == u"\\midrule" || n == u"\\addlinespace") {
+        } else if (n == "\\toprule"_L1 || n == "\\bottomrule"_L1 || n == "\\midrule"_L1 ||
+                   n == "\\addlinespace"_L1) {
             pop();
             rawStringArg(true);
             HLine h;
             h.command = n;
-            if (n == u"\\toprule") {
+            if (n == "\\toprule"_L1) {
                 h.weight = 2;
                 h.below = 0.15;
-            } else if (n == u"\\bottomrule") {
+            } else if (n == "\\bottomrule"_L1) {
                 h.weight = 2;
                 h.above = 0.15;
-            } else if (n == u"\\midrule") {
+            } else if (n == "\\midrule"_L1) {
                 h.weight = 1.25;
                 h.above = h.below = 0.15;
             } else {
@@ -174,9 +177,9 @@ std::vector<HLine> LatexParser::hlines() {
                 h.above = 0.25;
             }
             out.push_back(h);
-        } else if (n == u"\\cmidrule" || n == u"\\cline") {
+        } else if (n == "\\cmidrule"_L1 || n == "\\cline"_L1) {
             pop();
-            const bool mid = n == u"\\cmidrule";
+            const bool mid = n == "\\cmidrule"_L1;
             if (mid) {
                 skipTrim(*this);
                 rawStringArg(true);
@@ -188,8 +191,8 @@ std::vector<HLine> LatexParser::hlines() {
                     if (mid) continue;
                     break;
                 }
-                error(QStringLiteral("invalidCline"),
-                      n + QStringLiteral(" needs a column range like 2-3"), t.span);
+                error(QStringLiteral("invalidCline"), n + QStringLiteral(" needs a column range like 2-3"),
+                      t.span);
                 continue;
             }
             HLine h;
@@ -201,7 +204,7 @@ std::vector<HLine> LatexParser::hlines() {
             h.from = range->first;
             h.to = range->second;
             out.push_back(h);
-        } else if (n == u"\\noalign") {
+        } else if (n == "\\noalign"_L1) {
             pop();
             if (!noalign(*this, t, out)) break;
         } else {
@@ -231,7 +234,7 @@ void limitSpans(LatexParser& p, std::vector<ArrayRow>& rows, int columnCount) {
             }
             const NodeId bodyId = mc.childSlots.empty() ? kNoNode : mc.childSlots[0].second;
             const bool dots = p.tree().contains(bodyId) && p.node(bodyId).kind == NodeKind::space &&
-                              textProp(p.node(bodyId), "cmd") == u"\\hdotsfor";
+                              textProp(p.node(bodyId), "cmd") == "\\hdotsfor"_L1;
             p.error(QStringLiteral("multicolumnTooWide"),
                     QStringLiteral("%1 spans %2 columns; the array has %3 left")
                         .arg(dots ? QStringLiteral("\\hdotsfor") : QStringLiteral("\\multicolumn"))
@@ -240,7 +243,7 @@ void limitSpans(LatexParser& p, std::vector<ArrayRow>& rows, int columnCount) {
                     mc.span);
             Node copy = mc;
             for (auto& [k, v] : copy.props)
-                if (k == u"count") v = room;
+                if (k == "count"_L1) v = room;
             NodeId replaced = p.add(std::move(copy));
             if (s.row != kNoNode) {
                 Node wrap = p.node(s.row);
@@ -273,7 +276,7 @@ NodeId multirowCommand(LatexParser& p, const Token& t) {
     QString pos;
     if (auto o = p.rawStringArg(true)) {
         const QString v = o->trimmed();
-        if (v == u"t" || v == u"b") pos = v;
+        if (v == "t"_L1 || v == "b"_L1) pos = v;
     }
     bool ok = false;
     qint64 count = p.rawStringArg().value_or(QString()).trimmed().toLongLong(&ok);
@@ -281,11 +284,12 @@ NodeId multirowCommand(LatexParser& p, const Token& t) {
     p.rawStringArg(true);
     const QString w = p.rawStringArg().value_or(QString()).trimmed();
     std::optional<Dimension> width;
-    if (w != u"*" && w != u"=") width = p.dimensionOf(w, &t);
+    if (w != "*"_L1 && w != "="_L1) width = p.dimensionOf(w, &t);
     std::optional<Dimension> move;
     if (auto m = p.rawStringArg(true); m && !m->trimmed().isEmpty()) move = p.dimensionOf(m->trimmed(), &t);
     const NodeId body = p.textArgument(t);
-    const NodeId b = p.mode() == Mode::text ? body : p.add(nodes::textgroup(p.asRow(body), t.text, p.spanOf(body)));
+    const NodeId b =
+        p.mode() == Mode::text ? body : p.add(nodes::textgroup(p.asRow(body), t.text, p.spanOf(body)));
     auto optional = [](const std::optional<Dimension>& d) { return d ? PropValue(*d) : PropValue(); };
     Node n{NodeKind::multirow,
            p.through(t, b),
@@ -301,11 +305,11 @@ NodeId multirowCommand(LatexParser& p, const Token& t) {
 NodeId cellcolorCommand(LatexParser& p, const Token& t) {
     const auto c = p.colorArg(t);
     if (!c) return p.add(nodes::error(QStringLiteral("invalidColor"), t.text, t.span));
-    return p.add(nodes::cellcolor(*c, t.text == u"\\rowcolor", t.span));
+    return p.add(nodes::cellcolor(*c, t.text == "\\rowcolor"_L1, t.span));
 }
 
 NodeId misplacedRuleCommand(LatexParser& p, const Token& t) {
-    if (t.text == u"\\cline") p.rawStringArg();
+    if (t.text == "\\cline"_L1) p.rawStringArg();
     return p.errorNode(QStringLiteral("misplacedRule"),
                        t.text + QStringLiteral(" is only allowed at the start of an array row"), t);
 }

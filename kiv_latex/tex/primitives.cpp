@@ -5,6 +5,9 @@
 #include "kiv_latex/tex/primitives_p.h"
 
 namespace tovik::latex {
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // The name that \def and \let assign: a control sequence or "~". Anything else is reported and read
@@ -142,16 +145,17 @@ TokenList global(MacroExpander& e, const Token&) {
             return {};
         const QString& n = next.text;
         if (next.isControl()) {
-            if (n == u"\\def" || n == u"\\gdef" || n == u"\\edef" || n == u"\\xdef") {
-                define(e, next, true, n == u"\\edef" || n == u"\\xdef");
+            if (n == "\\def"_L1 || n == "\\gdef"_L1 || n == "\\edef"_L1 || n == "\\xdef"_L1) {
+                define(e, next, true, n == "\\edef"_L1 || n == "\\xdef"_L1);
                 return {};
             }
-            if (n == u"\\let") {
+            if (n == "\\let"_L1) {
                 let(e, next, true);
                 return {};
             }
-            if (n == u"\\futurelet") return futurelet(e);
-            if (n == u"\\global" || n == u"\\long" || n == u"\\outer" || n == u"\\protected") continue;
+            if (n == "\\futurelet"_L1) return futurelet(e);
+            if (n == "\\global"_L1 || n == "\\long"_L1 || n == "\\outer"_L1 || n == "\\protected"_L1)
+                continue;
             if (isRegisterCommand(e.table(), n)) {
                 globalRegisterCommand(e, next);
                 return {};

@@ -9,6 +9,8 @@
 
 namespace tovik::latex {
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 QString counterName(MacroExpander& e) {
@@ -88,15 +90,15 @@ QString romanNumeral(qint64 n) {
 }
 
 TokenList formatCounter(qint64 n, const QString& style, SourceSpan span, bool math) {
-    if (style == u"roman" || style == u"Roman") {
+    if (style == "roman"_L1 || style == "Roman"_L1) {
         const QString r = romanNumeral(n);
-        return stringTokens(style == u"Roman" ? r.toUpper() : r, span);
+        return stringTokens(style == "Roman"_L1 ? r.toUpper() : r, span);
     }
-    if (style == u"alph" || style == u"Alph") {
+    if (style == "alph"_L1 || style == "Alph"_L1) {
         if (n < 1 || n > 26) return {};
-        return stringTokens(QString(QChar(char16_t((style == u"alph" ? 'a' : 'A') + n - 1))), span);
+        return stringTokens(QString(QChar(char16_t((style == "alph"_L1 ? 'a' : 'A') + n - 1))), span);
     }
-    if (style == u"fnsymbol") {
+    if (style == "fnsymbol"_L1) {
         static const char16_t* const kText[] = {u"*",      u"\u2020",       u"\u2021",
                                                 u"\u00A7", u"\u00B6",       u"\u2016",
                                                 u"**",     u"\u2020\u2020", u"\u2021\u2021"};
@@ -215,7 +217,7 @@ std::optional<QString> csnameText(MacroExpander& e) {
     for (;;) {
         const Token& next = e.peekRaw();
         if (next.isEof()) return std::nullopt;
-        if (next.isControl() && next.text == u"\\endcsname") {
+        if (next.isControl() && next.text == "\\endcsname"_L1) {
             e.popRaw();
             return name;
         }
@@ -246,7 +248,7 @@ TokenList stringTokens(const QString& text, SourceSpan span) {
             text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
         QString c = text.mid(i, n);
         i += n;
-        if (c == u" ") {
+        if (c == " "_L1) {
             out.emplace_back(TokenKind::space, std::move(c), span);
             continue;
         }
@@ -403,7 +405,7 @@ void addProgrammingPrimitives(MacroMap& m) {
             QStringLiteral("\\the") + name,
             Macro::fromTokens(lexTextAt(QStringLiteral("\\the%1.%2{%3}").arg(within, f, name), t.span), 0),
             true);
-        if (name == u"equation") e.table().setState(QStringLiteral("eqUser"), true, true);
+        if (name == "equation"_L1) e.table().setState(QStringLiteral("eqUser"), true, true);
         return TokenList();
     });
     const std::pair<const char*, const char*> forms[] = {

@@ -6,10 +6,14 @@
 #include "kiv_latex/tex/scanner.h"
 
 namespace tovik::latex {
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 bool isNumberedPrimitive(const QString& n) {
-    return n == u"\\count" || n == u"\\dimen" || n == u"\\skip" || n == u"\\muskip" || n == u"\\toks";
+    return n == "\\count"_L1 || n == "\\dimen"_L1 || n == "\\skip"_L1 || n == "\\muskip"_L1 ||
+           n == "\\toks"_L1;
 }
 
 // An operand still being typed at the very end of the formula.
@@ -18,8 +22,8 @@ bool cutOff(MacroExpander& e) {
     if (t.isEof()) return true;
     if (t.kind != TokenKind::controlWord || t.span.end < e.sourceEnd()) return false;
     if (registerOf(e.table(), t.text) || isNumberedPrimitive(t.text)) return false;
-    return !(t.text == u"\\numexpr" || t.text == u"\\dimexpr" || t.text == u"\\glueexpr" ||
-             t.text == u"\\muexpr");
+    return !(t.text == "\\numexpr"_L1 || t.text == "\\dimexpr"_L1 || t.text == "\\glueexpr"_L1 ||
+             t.text == "\\muexpr"_L1);
 }
 
 std::optional<RegisterRef> resolveRegister(MacroExpander& e, const Token& command) {
@@ -141,9 +145,9 @@ QString roman(qint64 n) {
 }  // namespace
 
 void globalRegisterCommand(MacroExpander& e, const Token& token) {
-    if (token.text == u"\\advance") return arithmetic(e, token, Op::advance, true);
-    if (token.text == u"\\multiply") return arithmetic(e, token, Op::multiply, true);
-    if (token.text == u"\\divide") return arithmetic(e, token, Op::divide, true);
+    if (token.text == "\\advance"_L1) return arithmetic(e, token, Op::advance, true);
+    if (token.text == "\\multiply"_L1) return arithmetic(e, token, Op::multiply, true);
+    if (token.text == "\\divide"_L1) return arithmetic(e, token, Op::divide, true);
     e.push(token);
     e.skipSpaces();
     TexScanner scanner(e);

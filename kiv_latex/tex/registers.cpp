@@ -5,6 +5,9 @@
 #include "kiv_latex/tex/primitives_p.h"
 
 namespace tovik::latex {
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 StateValue toState(const RegisterValue& v) {
@@ -109,8 +112,8 @@ const QHash<QString, RegisterRef>& builtinRegisters() {
         for (const auto& [cs, v] : counts) add(cs, RegisterKind::count, v);
         for (const QString& c : latexCounters()) {
             const QString cs = QStringLiteral("\\c@") + c;
-            m.insert(
-                cs, RegisterRef{RegisterKind::count, cs.mid(1), RegisterValue(qint64(c == u"page" ? 1 : 0))});
+            m.insert(cs, RegisterRef{RegisterKind::count, cs.mid(1),
+                                     RegisterValue(qint64(c == "page"_L1 ? 1 : 0))});
         }
         return m;
     }();
@@ -173,15 +176,15 @@ bool registerChanged(const MacroTable& table, const RegisterRef& ref) {
 
 void setRegister(MacroTable& table, const RegisterRef& ref, RegisterValue value, bool global) {
     table.setState(QStringLiteral("v") + ref.name, toState(value), global);
-    if (ref.name == u"c@equation") table.setState(QStringLiteral("eqUser"), true, true);
+    if (ref.name == "c@equation"_L1) table.setState(QStringLiteral("eqUser"), true, true);
 }
 
 RegisterRef numberedRegister(const QString& name, qint64 n) {
     RegisterKind k = RegisterKind::toks;
-    if (name == u"\\count") k = RegisterKind::count;
-    if (name == u"\\dimen") k = RegisterKind::dimen;
-    if (name == u"\\skip") k = RegisterKind::skip;
-    if (name == u"\\muskip") k = RegisterKind::muskip;
+    if (name == "\\count"_L1) k = RegisterKind::count;
+    if (name == "\\dimen"_L1) k = RegisterKind::dimen;
+    if (name == "\\skip"_L1) k = RegisterKind::skip;
+    if (name == "\\muskip"_L1) k = RegisterKind::muskip;
     return RegisterRef{k, name.mid(1) + QString::number(n), std::nullopt};
 }
 
@@ -213,7 +216,7 @@ void finishScanTokens(MacroExpander& e, const TokenList& tokens, SourceSpan span
     for (;;) {
         const Token t = e.popRaw();
         if (t.isEof()) break;
-        if (t.noexpand && t.kind == TokenKind::controlWord && t.text == u"\\@endscan") break;
+        if (t.noexpand && t.kind == TokenKind::controlWord && t.text == "\\@endscan"_L1) break;
         if (!t.isSpace()) leftover = true;
     }
     if (leftover)

@@ -5,6 +5,9 @@
 #include "kiv_latex/tex/registers.h"
 
 namespace tovik::latex {
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 const QString kMissingNumber = QStringLiteral("Missing number, treated as zero");
@@ -84,26 +87,27 @@ ScanValue TexScanner::internal() {
     DepthGuard guard(depth_);
     if (guard.tooDeep()) return {};
     const QString& n = t.text;
-    if (n == u"\\count" || n == u"\\dimen" || n == u"\\skip" || n == u"\\muskip" || n == u"\\toks") {
+    if (n == "\\count"_L1 || n == "\\dimen"_L1 || n == "\\skip"_L1 || n == "\\muskip"_L1 ||
+        n == "\\toks"_L1) {
         e_.pop();
         const qint64 num = scanInt().value_or(0);
         const RegisterValue v = registerValue(e_.table(), numberedRegister(n, num));
         return std::visit([](const auto& x) { return ScanValue(x); }, v);
     }
-    if (n == u"\\numexpr" || n == u"\\dimexpr" || n == u"\\glueexpr" || n == u"\\muexpr") {
+    if (n == "\\numexpr"_L1 || n == "\\dimexpr"_L1 || n == "\\glueexpr"_L1 || n == "\\muexpr"_L1) {
         e_.pop();
-        const ExprKind k = n == u"\\numexpr"    ? ExprKind::number
-                           : n == u"\\dimexpr"  ? ExprKind::dimen
-                           : n == u"\\glueexpr" ? ExprKind::glue
-                                                : ExprKind::mu;
+        const ExprKind k = n == "\\numexpr"_L1    ? ExprKind::number
+                           : n == "\\dimexpr"_L1  ? ExprKind::dimen
+                           : n == "\\glueexpr"_L1 ? ExprKind::glue
+                                                  : ExprKind::mu;
         return expression(k);
     }
-    if (box_ && (n == u"\\height" || n == u"\\depth" || n == u"\\width" || n == u"\\totalheight")) {
+    if (box_ && (n == "\\height"_L1 || n == "\\depth"_L1 || n == "\\width"_L1 || n == "\\totalheight"_L1)) {
         e_.pop();
         TexLength l;
-        if (n == u"\\height" || n == u"\\totalheight") l.height = 1;
-        if (n == u"\\depth" || n == u"\\totalheight") l.depth = 1;
-        if (n == u"\\width") l.width = 1;
+        if (n == "\\height"_L1 || n == "\\totalheight"_L1) l.height = 1;
+        if (n == "\\depth"_L1 || n == "\\totalheight"_L1) l.depth = 1;
+        if (n == "\\width"_L1) l.width = 1;
         return l;
     }
     if (auto ref = registerOf(e_.table(), n)) {
@@ -394,7 +398,7 @@ ScanValue TexScanner::expression(ExprKind kind) {
     ScanValue v = sum(kind);
     e_.skipSpaces();
     const Token t = e_.peek();
-    if (t.kind == TokenKind::controlWord && t.text == u"\\relax") e_.pop();
+    if (t.kind == TokenKind::controlWord && t.text == "\\relax"_L1) e_.pop();
     return v;
 }
 
@@ -486,7 +490,8 @@ ScanValue TexScanner::factor(ExprKind kind) {
 std::optional<RegisterRef> TexScanner::registerFor(Token token) {
     if (!token.isControl()) return std::nullopt;
     const QString& n = token.text;
-    if (n == u"\\count" || n == u"\\dimen" || n == u"\\skip" || n == u"\\muskip" || n == u"\\toks") {
+    if (n == "\\count"_L1 || n == "\\dimen"_L1 || n == "\\skip"_L1 || n == "\\muskip"_L1 ||
+        n == "\\toks"_L1) {
         e_.pop();
         return numberedRegister(n, scanInt().value_or(0));
     }

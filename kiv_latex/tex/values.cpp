@@ -6,6 +6,9 @@
 #include "kiv_latex/tex/limits.h"
 
 namespace tovik::latex {
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 struct UnitInfo {
@@ -79,7 +82,7 @@ QString Dimension::toString() const {
         num = QString::number(value, 'f', 5);
         while (num.endsWith(u'0')) num.chop(1);
         if (num.endsWith(u'.')) num.chop(1);
-        if (num == u"-0") num = QStringLiteral("0");
+        if (num == "-0"_L1) num = QStringLiteral("0");
     } else {
         num = shortestDecimal(value);
     }
@@ -128,7 +131,7 @@ QString texNumber(double x) {
         while (s.endsWith(u'0')) s.chop(1);
         if (s.endsWith(u'.')) s += u'0';
     }
-    if (s == u"-0.0") s = QStringLiteral("0.0");
+    if (s == "-0.0"_L1) s = QStringLiteral("0.0");
     return s;
 }
 

@@ -5,6 +5,9 @@
 #include "kiv_latex/tex/primitives_p.h"
 
 namespace tovik::latex {
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 enum class Define { mustBeNew, mustExist, ifMissing, always };
@@ -77,8 +80,8 @@ std::optional<Spec> parseSpec(MacroExpander& e, const TokenList& tokens, SourceS
         const TokenList& item = items[next++];
         if (item.size() != 1) return fail(QStringLiteral("Invalid argument specification"));
         const QString& t = item.front().text;
-        if (t == u"+" || t == u"!") continue;
-        if (t == u">" || t == u"=") {
+        if (t == "+"_L1 || t == "!"_L1) continue;
+        if (t == ">"_L1 || t == "="_L1) {
             take();
             continue;
         }
@@ -200,7 +203,7 @@ std::vector<TokenList> readArgs(MacroExpander& e, const Spec& spec, const Token&
                 e.skipRawSpaces();
                 const Token& t = e.peekRaw();
                 const bool hit =
-                    !t.isEof() && (a.type == u's' ? t.text == u"*" : a.open && t.text == a.open->text);
+                    !t.isEof() && (a.type == u's' ? t.text == "*"_L1 : a.open && t.text == a.open->text);
                 if (hit) e.popRaw();
                 out.push_back({boolean(hit, cmd.span)});
                 break;
@@ -282,13 +285,13 @@ bool isNoValue(const TokenList& tokens) {
     QString s;
     for (const Token& t : tokens)
         if (!t.isSpace()) s += t.text;
-    return s == u"-NoValue-";
+    return s == "-NoValue-"_L1;
 }
 
 bool isTrue(const TokenList& tokens) {
     for (const Token& t : tokens) {
         if (t.isSpace()) continue;
-        return t.isControl() && t.text == u"\\BooleanTrue";
+        return t.isControl() && t.text == "\\BooleanTrue"_L1;
     }
     return false;
 }
