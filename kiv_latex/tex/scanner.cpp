@@ -287,8 +287,36 @@ std::optional<TexLength> TexScanner::unitFor(double x, bool mu, SourceSpan first
     e_.skipSpaces();
     const ScanValue q = internal();
     if (!std::holds_alternative<std::monostate>(q)) return asLength(q).scaled(x);
+    // Only a keyword whose first letter is next can match; each other one would peek, fail and
+    // give back. The next letter is read once, lowercased; a non-ASCII character is compared the
+    // general way (its lowercase form could be longer).
+    char16_t lead = 0;
+    std::optional<QString> other;
+    auto readLead = [&] {
+        e_.skipSpaces();  // as each keyword does first
+        const Token& t = e_.peek();
+        lead = 0;
+        other.reset();
+        if (t.kind != TokenKind::character || t.noexpand) return;
+        if (t.text.size() == 1 && t.text[0].unicode() < 128) {
+            lead = t.text[0].unicode();
+            if (lead >= 'A' && lead <= 'Z') lead = char16_t(lead + ('a' - 'A'));
+        } else {
+            other = t.text;
+        }
+    };
+    auto mayStart = [&](const char16_t* word) {
+        return other ? sameLetter(*other, QChar(word[0])) : lead == word[0];
+    };
+    auto tryMu = [&]() -> std::optional<TexLength> {
+        if (!mayStart(u"mu") || !keyword(u"mu")) return std::nullopt;
+        if (e_.peek().isSpace()) e_.pop();
+        return TexLength::of(LengthUnit::mu, x);
+    };
+    readLead();
+    bool triedMu = false;
     if (!mu) {
-        keyword(u"true");
+        if (mayStart(u"true") && keyword(u"true")) readLead();
         static const std::pair<const char16_t*, LengthUnit> kUnits[] = {
             {u"pt", LengthUnit::pt}, {u"pc", LengthUnit::pc}, {u"in", LengthUnit::inch},
             {u"bp", LengthUnit::bp}, {u"cm", LengthUnit::cm}, {u"mm", LengthUnit::mm},
@@ -296,21 +324,21 @@ std::optional<TexLength> TexScanner::unitFor(double x, bool mu, SourceSpan first
             {u"nc", LengthUnit::nc}, {u"sp", LengthUnit::sp}, {u"em", LengthUnit::em},
             {u"ex", LengthUnit::ex}, {u"px", LengthUnit::px},
         };
-        // Only a unit whose first letter is next can match; the others would each peek and fail.
-        // (A copy: a failed keyword pushes its letters back, which moves what a peek refers to.)
-        e_.skipSpaces();  // as each keyword does first
-        const Token next = e_.peek();
-        const bool letter = next.kind == TokenKind::character && !next.noexpand;
-        for (const auto& [name, unit] : kUnits)
-            if (letter && sameLetter(next.text, QChar(name[0])) && keyword(name)) {
+        for (const auto& [name, unit] : kUnits) {
+            // "mu" is tried before "mm": their second letters differ, so the order decides nothing,
+            // and mu lengths (\mkern) are the common case.
+            if (name[0] == u'm' && !triedMu) {
+                triedMu = true;
+                if (auto l = tryMu()) return l;
+            }
+            if (mayStart(name) && keyword(name)) {
                 if (e_.peek().isSpace()) e_.pop();
                 return TexLength::of(unit, x);
             }
+        }
     }
-    if (keyword(u"mu")) {
-        if (e_.peek().isSpace()) e_.pop();
-        return TexLength::of(LengthUnit::mu, x);
-    }
+    if (!triedMu)
+        if (auto l = tryMu()) return l;
     const Token next = e_.peek();
     report(QStringLiteral("invalidSize"),
            QStringLiteral("Illegal unit of measure (%1 inserted)").arg(mu ? u"mu" : u"pt"),
