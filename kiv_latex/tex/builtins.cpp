@@ -5,27 +5,29 @@
 
 namespace tovik::latex {
 
+// The maps are built once and never freed (a parse on another thread may still run at exit); the
+// handles returned own nothing, so handing them out touches no reference count.
 MacroMapPtr texMacros() {
-    static const MacroMapPtr map = [] {
-        auto m = std::make_shared<MacroMap>();
+    static const MacroMapPtr* const map = [] {
+        auto* m = new MacroMap();
         addRegisterPrimitives(*m);
         addExpansionPrimitives(*m);
         addProgrammingPrimitives(*m);
-        return fixedMacros(std::move(m));
+        return new MacroMapPtr(processMacros(m));
     }();
-    return map;
+    return *map;
 }
 
 MacroMapPtr builtinMacros() {
-    static const MacroMapPtr map = [] {
-        auto m = std::make_shared<MacroMap>(*texMacros());
+    static const MacroMapPtr* const map = [] {
+        auto* m = new MacroMap(*texMacros());
         const MacroMapPtr x = xparseMacros();
         for (const QString& n : x->names()) m->set(n, x->value(n));
         addHandlers(*m, HandlerGroup::mathchars);
         addLatexMacros(*m);
-        return fixedMacros(std::move(m));
+        return new MacroMapPtr(processMacros(m));
     }();
-    return map;
+    return *map;
 }
 
 }  // namespace tovik::latex

@@ -114,6 +114,13 @@ MacroMapPtr fixedMacros(MacroMapPtr map) {
     return map;
 }
 
+MacroMapPtr processMacros(const MacroMap* map) {
+    auto& r = fixedRegistry();
+    std::lock_guard g(r.lock);
+    r.serials.insert(map->serial());
+    return MacroMapPtr(std::shared_ptr<const void>(), map);
+}
+
 bool isFixedMacroMap(const MacroMapPtr& map) {
     auto& r = fixedRegistry();
     std::lock_guard g(r.lock);

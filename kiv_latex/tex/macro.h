@@ -109,4 +109,13 @@ using MacroMapPtr = std::shared_ptr<const MacroMap>;
 MacroMapPtr fixedMacros(MacroMapPtr map);
 bool isFixedMacroMap(const MacroMapPtr& map);
 
+// A fixed map that is never freed, as a handle that owns nothing: every parse copies the built-in
+// layers a few times, and such a copy touches no reference count (an atomic, shared by all threads).
+// The map must be allocated for the rest of the process and never changed; it is registered fixed.
+MacroMapPtr processMacros(const MacroMap* map);
+// Whether the handle is one of processMacros (no owner, so nothing counts it).
+inline bool isProcessMacroMap(const MacroMapPtr& map) {
+    return map && map.use_count() == 0;
+}
+
 }  // namespace tovik::latex

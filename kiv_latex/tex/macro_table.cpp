@@ -12,8 +12,8 @@ namespace {
 const QChar kStatePrefix(u'\0');
 
 MacroMapPtr emptyMap() {
-    static const MacroMapPtr m = fixedMacros(std::make_shared<const MacroMap>());
-    return m;
+    static const MacroMapPtr* const m = new MacroMapPtr(processMacros(new MacroMap()));
+    return *m;
 }
 
 // The merged layer maps, keyed by the serials of (extensions, base, fallbacks); the shared
@@ -25,7 +25,9 @@ struct MergedCache {
     };
     std::mutex lock;
     std::vector<Entry> entries;
+    std::vector<Entry> process;  // merged maps of process-lifetime layers, never freed
 };
+constexpr int kProcessMerged = 16;
 MergedCache& mergedCache() {
     static MergedCache c;
     return c;
@@ -100,18 +102,24 @@ const MergedLayers* MacroTable::merged() {
     if (!fallbacks_->isEmpty() && !isFixedMacroMap(fallbacks_)) return nullptr;
     auto& c = mergedCache();
     std::lock_guard g(c.lock);
-    for (const auto& e : c.entries)
+    // Layers that all live for the process are only the few maps the code builds: their merged map
+    // is kept for the process as well, under a handle that counts nothing. The bound is a guard only.
+    const bool forProcess = isProcessMacroMap(extensions_) && isProcessMacroMap(base_) &&
+                            isProcessMacroMap(fallbacks_) && int(c.process.size()) < kProcessMerged;
+    auto& entries = forProcess ? c.process : c.entries;
+    for (const auto& e : entries)
         if (e.ext == extensions_ && e.base == base_ && e.fall == fallbacks_) {
             merged_ = e.merged;
             last = {extensions_, base_, fallbacks_, merged_};
             return merged_.get();
         }
-    if (int(c.entries.size()) >= limits::kMergedLayerEntries) c.entries.clear();
-    auto m = std::make_shared<MergedLayers>(*fallbacks_);
+    if (!forProcess && int(c.entries.size()) >= limits::kMergedLayerEntries) c.entries.clear();
+    auto m = std::make_unique<MergedLayers>(*fallbacks_);
     for (const QString& n : base_->names()) m->map.set(n, base_->value(n));
     for (const QString& n : extensions_->names()) m->map.set(n, extensions_->value(n));
-    c.entries.push_back({extensions_, base_, fallbacks_, m});
-    merged_ = std::move(m);
+    merged_ = forProcess ? std::shared_ptr<const MergedLayers>(std::shared_ptr<const void>(), m.release())
+                         : std::shared_ptr<const MergedLayers>(std::move(m));
+    entries.push_back({extensions_, base_, fallbacks_, merged_});
     last = {extensions_, base_, fallbacks_, merged_};
     return merged_.get();
 }

@@ -666,8 +666,8 @@ QString delimiterText(const QString& text) {
 
 MacroMapPtr parserFallbacks() {
     // The extension packages come later; until then no loose substitutes are installed.
-    static const MacroMapPtr map = fixedMacros(std::make_shared<MacroMap>());
-    return map;
+    static const MacroMapPtr* const map = new MacroMapPtr(processMacros(new MacroMap()));
+    return *map;
 }
 
 // The command table's names in the order suggestions prefer them (the first of two equally near

@@ -2,20 +2,21 @@
 
 namespace tovik::latex {
 
-SourceText::SourceText(const QString& input) {
-    auto data = std::make_shared<Data>();
-    data->input = input;
+const OffsetMap& SourceText::noMap() {
+    // Never freed: a result may still be read on another thread while the process exits.
+    static const OffsetMap* const empty = new OffsetMap();
+    return *empty;
+}
+
+SourceText::SourceText(const QString& input) : input_(input) {
     // Most formulas are plain text below the combining marks with no carriage return: both
     // steps below leave such text as it is, so one pass that can run in vector registers decides.
     const char16_t* u = reinterpret_cast<const char16_t*>(input.constData());
     char16_t other = 0;  // a unit-wide flag, so that the loop runs eight units at a time
     for (qsizetype i = 0, n = input.size(); i < n; ++i) other |= char16_t((u[i] >= 0x300) | (u[i] == u'\r'));
     const bool plain = other == 0;
-    if (plain) {
-        data->text = input;
-        d = std::move(data);
-        return;
-    }
+    if (plain) return;
+    auto data = std::make_shared<Data>();
     QString lines = input;
     if (input.contains(u'\r')) {
         lines.clear();

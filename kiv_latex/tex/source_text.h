@@ -15,20 +15,25 @@ class SourceText {
     SourceText() : SourceText(QString()) {}
     explicit SourceText(const QString& input);
 
-    const QString& input() const { return d->input; }
-    const QString& text() const { return d->text; }
-    const OffsetMap& newlineMap() const { return d->newlineMap; }
-    const OffsetMap& nfcMap() const { return d->nfcMap; }
+    const QString& input() const { return input_; }
+    // Most formulas are text that neither step changes: that text is the input, and has no maps.
+    const QString& text() const { return d ? d->text : input_; }
+    const OffsetMap& newlineMap() const { return d ? d->newlineMap : noMap(); }
+    const OffsetMap& nfcMap() const { return d ? d->nfcMap : noMap(); }
 
-    int originalOffset(int offset) const { return mapOffset(d->newlineMap, mapOffset(d->nfcMap, offset)); }
+    int originalOffset(int offset) const {
+        return d ? mapOffset(d->newlineMap, mapOffset(d->nfcMap, offset)) : offset;
+    }
     SourceSpan originalSpan(SourceSpan s) const { return {originalOffset(s.start), originalOffset(s.end)}; }
 
   private:
     struct Data {
-        QString input, text;
+        QString text;
         OffsetMap newlineMap, nfcMap;
     };
-    std::shared_ptr<const Data> d;
+    static const OffsetMap& noMap();
+    QString input_;
+    std::shared_ptr<const Data> d;  // null when the text is the input
 };
 
 }  // namespace tovik::latex
