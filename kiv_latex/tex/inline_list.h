@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -83,7 +84,7 @@ class InlineList {
     void reserve(size_t n) {
         if (n <= cap_) return;
         moveTo(static_cast<T*>(::operator new(n * sizeof(T))));
-        cap_ = n;
+        cap_ = std::uint32_t(n);
     }
     template <typename... A>
     T& emplace_back(A&&... args) {
@@ -97,7 +98,7 @@ class InlineList {
         T* fresh = static_cast<T*>(::operator new(n * sizeof(T)));
         T* t = new (fresh + size_) T(std::forward<A>(args)...);
         moveTo(fresh);
-        cap_ = n;
+        cap_ = std::uint32_t(n);
         ++size_;
         return *t;
     }
@@ -156,8 +157,8 @@ class InlineList {
 
     alignas(T) unsigned char buffer_[N * sizeof(T)];
     T* data_ = inlineData();
-    size_t size_ = 0;
-    size_t cap_ = N;
+    std::uint32_t size_ = 0;  // 32 bits: a node holds two lists, and its size counts per node
+    std::uint32_t cap_ = N;
 };
 
 }  // namespace tovik::latex
