@@ -49,12 +49,17 @@ const Token& MacroExpander::peekRawPast() {
         return eof_;
     }
     if (!pending_.empty()) return pending_.back();
-    Token t = lexer_.next();
-    if (t.isEof()) {
-        eof_ = std::move(t);
+    // The lexer's token is made in its place on the stack, not moved there.
+    struct Lexed {
+        Lexer& lexer;
+        operator Token() const { return lexer.next(); }
+    };
+    pending_.emplace_back(Lexed{lexer_});
+    if (pending_.back().isEof()) {
+        eof_ = std::move(pending_.back());
+        pending_.pop_back();
         return eof_;
     }
-    pending_.push_back(std::move(t));
     return pending_.back();
 }
 
@@ -64,10 +69,6 @@ Token MacroExpander::popRawPast() {
         return eof_;
     }
     return takeTop();
-}
-
-bool MacroExpander::isExpandable(const Token& t) {
-    return mayExpand(t) && table_.defines(t.text);
 }
 
 const Token& MacroExpander::peekExpanding() {

@@ -65,7 +65,7 @@ class MacroExpander {
     void skipSpaces();
     bool expandOnce();
     TokenList expandTokens(const TokenList& tokens);
-    bool isExpandable(const Token& t);
+    bool isExpandable(const Token& t) { return mayExpand(t) && table_.defines(t.text); }
 
     // Reading arguments.
     MacroArgument readArgument();

@@ -9,6 +9,11 @@
 
 namespace tovik::latex {
 
+namespace lexer_names {
+// Constant-initialised and trivially destructible: usable before main and still valid after it.
+constinit Store store;
+}  // namespace lexer_names
+
 namespace {
 
 char32_t codePointAt(const QString& s, int i, int* size) {
@@ -66,27 +71,17 @@ QString controlName(const char16_t* name, int size) {
 // before its slot is published, and entries are never changed or freed.
 namespace names {
 
-constexpr int kMaxLength = 32;
-constexpr int kMaxNames = Lexer::kMaxNameIds;
-constexpr int kSlots = 8192;  // a power of two, twice the names: probes stay short
-constexpr int kUnits = 65536;
+using namespace lexer_names;
 
-// Each entry is its id, then "\\" and the name; a token's text views the entry from the backslash.
-struct Store {
-    std::atomic<quint16> probes[kSlots] = {};  // 0 for empty, else id + 1
-    std::atomic<int> count = 0;
-    int used = 0;  // units taken, under the lock
-    int start[kMaxNames] = {};
-    int length[kMaxNames] = {};
-    char16_t units[kUnits] = {};
-};
-// Constant-initialised and trivially destructible: usable before main and still valid after it.
-constinit Store store;
 constinit std::mutex insertLock;
 
+constexpr quint32 kHashStart = 2166136261u;
+inline quint32 hashStep(quint32 h, char16_t c) {
+    return (h ^ c) * 16777619u;
+}
 quint32 hashOf(const char16_t* name, int size) {
-    quint32 h = 2166136261u;
-    for (int i = 0; i < size; ++i) h = (h ^ name[i]) * 16777619u;
+    quint32 h = kHashStart;
+    for (int i = 0; i < size; ++i) h = hashStep(h, name[i]);
     return h;
 }
 
@@ -108,9 +103,9 @@ int find(const char16_t* name, int size, quint32 h, int* slot) {
     }
 }
 
-QString intern(const char16_t* name, int size) {
+// h is hashOf(name, size).
+QString intern(const char16_t* name, int size, quint32 h) {
     if (size > kMaxLength) return controlName(name, size);
-    const quint32 h = hashOf(name, size);
     int slot = 0;
     if (const int id = find(name, size, h, &slot); id >= 0) return view(id);
     std::lock_guard g(insertLock);
@@ -132,24 +127,15 @@ QString intern(const char16_t* name, int size) {
 }  // namespace names
 
 QString internedName(const char16_t* name, int size) {
-    return names::intern(name, size);
+    return names::intern(name, size, names::hashOf(name, size));
 }
 
 }  // namespace
 
 namespace {
 
-// One text per Latin-1 character: most tokens are single ASCII characters. The texts are raw
-// views of a constant array, so making or copying one allocates nothing and touches no reference
-// count.
-constexpr std::array<char16_t, 256> kLatin1Chars = [] {
-    std::array<char16_t, 256> a{};
-    for (int i = 0; i < 256; ++i) a[size_t(i)] = char16_t(i);
-    return a;
-}();
-
 QString latin1Text(char16_t c) {
-    return rawText(&kLatin1Chars[c & 0xFF], 1);
+    return lexer_names::latin1Text(c);
 }
 
 }  // namespace
@@ -161,21 +147,6 @@ const QString& Lexer::latin1String(char16_t c) {
         return t;
     }();
     return texts[c & 0xFF];
-}
-
-int Lexer::nameId(const QString& text) {
-    using namespace names;
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
-    // Only a view of the store can point into it; any other text is no stored name.
-    const auto at = reinterpret_cast<std::uintptr_t>(p);
-    const auto begin = reinterpret_cast<std::uintptr_t>(store.units);
-    if (at <= begin || at >= begin + sizeof(store.units)) return -1;
-    const int offset = int(p - store.units);
-    const int id = p[-1];
-    if (id >= store.count.load(std::memory_order_acquire) || store.start[id] != offset ||
-        store.length[id] != text.size())
-        return -1;
-    return id;
 }
 
 int Lexer::graphemeEnd(const QString& text, int p) {
@@ -221,20 +192,7 @@ void Lexer::skipComments() {
     }
 }
 
-Token Lexer::next() {
-    // Most tokens are printable ASCII characters standing alone: they are read before anything else.
-    if (pos_ < n_) {
-        const char16_t c = u_[pos_];
-        if (c > ' ' && c < 128 && c != '%' && c != '\\' &&
-            (isSpecial(c) || pos_ + 1 >= n_ || u_[pos_ + 1] < 0x300)) {
-            const int start = pos_++;
-            return Token(TokenKind::character, latin1Text(c), {start, pos_});
-        }
-    }
-    return nextOther();
-}
-
-Q_NEVER_INLINE Token Lexer::nextOther() {
+Token Lexer::nextOther() {
     if (pos_ < n_ && u_[pos_] == '%') skipComments();
     if (pos_ >= n_) return Token::eofAt(n_);
     const int start = pos_;
@@ -268,11 +226,13 @@ Q_NEVER_INLINE Token Lexer::nextOther() {
         }
         const char16_t first = u_[name];
         if (isLetter(first)) {
+            // The name is hashed as it is read, for its look-up in the store.
             int e = name;
-            while (e < n_ && isLetter(u_[e])) ++e;
+            quint32 h = names::kHashStart;
+            for (char16_t d; e < n_ && isLetter(d = u_[e]); ++e) h = names::hashStep(h, d);
             pos_ = e;
             if (e - name == 4 && std::equal(u_ + name, u_ + e, u"verb")) return readVerb(start);
-            QString word = internedName(u_ + name, e - name);
+            QString word = names::intern(u_ + name, e - name, h);
             // Blanks and comments after a control word are skipped; a blank line here gives no \par.
             for (;;) {
                 while (pos_ < n_ && isWhite(u_[pos_])) ++pos_;

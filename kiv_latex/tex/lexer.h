@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <array>
+#include <atomic>
+#include <cstdint>
 
 #include "kiv_latex/tex/token.h"
 
@@ -18,9 +21,11 @@ class Lexer {
     int position() const { return pos_; }
     const QString& text() const { return text_; }
 
-    static bool isLetter(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '@'; }
-    static bool isWhite(char16_t c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
-    static bool isSpecial(char16_t c) {
+    static constexpr bool isLetter(char16_t c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '@';
+    }
+    static constexpr bool isWhite(char16_t c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+    static constexpr bool isSpecial(char16_t c) {
         // \t \n \r, space, # $ % &, backslash, ^ _, { } ~
         constexpr quint64 low = (1ull << '\t') | (1ull << '\n') | (1ull << '\r') | (1ull << ' ') |
                                 (1ull << '#') | (1ull << '$') | (1ull << '%') | (1ull << '&');
@@ -34,7 +39,8 @@ class Lexer {
     static int clusterLength(const QString& text, int p);
     static const QString& latin1String(char16_t c);
     // The id of a control name the lexer stored for the whole process (small, dense, the same on
-    // every thread), when the text is a view of that stored name; -1 for any other text.
+    // every thread), when the text is a view of that stored name; -1 for any other text. Inline:
+    // the parser and the macro table ask it for most control words they meet.
     static int nameId(const QString& text);
     // Ids of stored names are below this bound.
     static constexpr int kMaxNameIds = 4096;
@@ -47,7 +53,7 @@ class Lexer {
     }
 
   private:
-    Token nextOther();
+    Q_NEVER_INLINE Token nextOther();
     void skipComments();
     Token readVerb(int start);
 
@@ -58,6 +64,78 @@ class Lexer {
     bool paragraphMode_;
     bool doubledMode_;
 };
+
+// The control names met before, each stored once for the life of the process (see lexer.cpp).
+namespace lexer_names {
+
+constexpr int kMaxLength = 32;
+constexpr int kMaxNames = Lexer::kMaxNameIds;
+constexpr int kSlots = 8192;  // a power of two, twice the names: probes stay short
+constexpr int kUnits = 65536;
+
+// Each entry is its id, then "\\" and the name; a token's text views the entry from the backslash.
+struct Store {
+    std::atomic<quint16> probes[kSlots] = {};  // 0 for empty, else id + 1
+    std::atomic<int> count = 0;
+    int used = 0;  // units taken, under the lock
+    int start[kMaxNames] = {};
+    int length[kMaxNames] = {};
+    char16_t units[kUnits] = {};
+};
+extern Store store;
+
+// One text per Latin-1 character: most tokens are single ASCII characters. The texts are raw
+// views of a constant array, so making or copying one allocates nothing and touches no reference
+// count.
+inline constexpr std::array<char16_t, 256> kLatin1Chars = [] {
+    std::array<char16_t, 256> a{};
+    for (int i = 0; i < 256; ++i) a[size_t(i)] = char16_t(i);
+    return a;
+}();
+inline QString latin1Text(char16_t c) {
+    return QString(QString::DataPointer::fromRawData(&kLatin1Chars[c & 0xFF], 1));
+}
+
+// For the printable ASCII characters: 1 when the character is a token of its own, 2 when it is
+// one unless a combining mark follows, 0 for the rest (blanks, %, the backslash).
+inline constexpr std::array<quint8, 128> kAlone = [] {
+    std::array<quint8, 128> a{};
+    for (int c = '!'; c < 127; ++c) a[size_t(c)] = Lexer::isSpecial(char16_t(c)) ? 1 : 2;
+    a['%'] = a['\\'] = 0;
+    a[127] = 2;
+    return a;
+}();
+
+}  // namespace lexer_names
+
+// Inline, so that the reader of the token makes it in place: most tokens are printable ASCII
+// characters standing alone, which are read before anything else.
+inline Token Lexer::next() {
+    if (pos_ < n_) {
+        const char16_t c = u_[pos_];
+        if (c < 128) {
+            const quint8 alone = lexer_names::kAlone[c];
+            if (alone == 1 || (alone == 2 && (pos_ + 1 >= n_ || u_[pos_ + 1] < 0x300))) {
+                const int start = pos_++;
+                return Token(TokenKind::character, lexer_names::latin1Text(c), {start, pos_});
+            }
+        }
+    }
+    return nextOther();
+}
+
+inline int Lexer::nameId(const QString& text) {
+    using lexer_names::store;
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    // Only a view of the store can point into it, past its first unit; any other text is no stored name.
+    const auto offset = std::uintptr_t(p) - std::uintptr_t(store.units);
+    if (offset - 1 >= sizeof(store.units) - 1) return -1;
+    const int id = p[-1];
+    if (id >= store.count.load(std::memory_order_acquire) ||
+        store.start[id] != int(offset / sizeof(char16_t)) || store.length[id] != text.size())
+        return -1;
+    return id;
+}
 
 // Lexes a text with a fresh default lexer; spans are relative to that text.
 TokenList lexText(const QString& text);
