@@ -49,18 +49,13 @@ const Token& MacroExpander::peekRawPast() {
         return eof_;
     }
     if (!pending_.empty()) return pending_.back();
-    // The lexer's token is made in its place on the stack, not moved there.
-    struct Lexed {
-        Lexer& lexer;
-        operator Token() const { return lexer.next(); }
-    };
-    pending_.emplace_back(Lexed{lexer_});
-    if (pending_.back().isEof()) {
-        eof_ = std::move(pending_.back());
-        pending_.pop_back();
-        return eof_;
-    }
-    return pending_.back();
+    return lexOnto();
+}
+
+const Token& MacroExpander::lexedEof() {
+    eof_ = std::move(pending_.back());
+    pending_.pop_back();
+    return eof_;
 }
 
 Token MacroExpander::popRawPast() {
@@ -73,7 +68,10 @@ Token MacroExpander::popRawPast() {
 
 const Token& MacroExpander::peekExpanding() {
     for (;;) {
-        const Token& t = peekRaw();
+        // peekRaw, with the lexing inline.
+        const Token& t = pending_.size() > floor_        ? pending_.back()
+                         : !floored_ && pending_.empty() ? lexOnto()
+                                                         : peekRawPast();
         if (!isExpandable(t)) return t;
         expandOnce();
     }

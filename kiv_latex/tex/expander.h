@@ -116,6 +116,20 @@ class MacroExpander {
         pending_.pop_back();
         return t;
     }
+    // The lexer's token is made in its place on the stack, not moved there.
+    struct Lexed {
+        Lexer& lexer;
+        operator Token() const { return lexer.next(); }
+    };
+    // Lexes the next token onto the stack, or into eof_ at the end. Inline: the parser meets most
+    // tokens first through peek(), which comes here with nothing pending.
+    const Token& lexOnto() {
+        pending_.emplace_back(Lexed{lexer_});
+        if (pending_.back().isEof()) [[unlikely]]
+            return lexedEof();
+        return pending_.back();
+    }
+    const Token& lexedEof();
     const Token& peekRawPast();
     Token popRawPast();
     const Token& peekExpanding();

@@ -12,15 +12,16 @@ enum class TokenKind : quint8 { character, controlSymbol, controlWord, eof, spac
 // One token of TeX source. Immutable by convention: a change is a changed copy. Equality looks at
 // kind and text only; span and flags take no part.
 struct Token {
-    TokenKind kind = TokenKind::eof;
+    // The small fields share the last word: a token is five words, not six.
     QString text;
     SourceSpan span;
+    TokenKind kind = TokenKind::eof;
     bool noexpand = false;
     bool unterminated = false;
 
     Token() = default;
     Token(TokenKind k, QString t, SourceSpan s, bool noexp = false, bool unterm = false)
-        : kind(k), text(std::move(t)), span(s), noexpand(noexp), unterminated(unterm) {}
+        : text(std::move(t)), span(s), kind(k), noexpand(noexp), unterminated(unterm) {}
 
     static Token eofAt(int offset) { return Token(TokenKind::eof, QString(), {offset, offset}); }
 
