@@ -90,7 +90,7 @@ QString view(int id) {
 }
 
 // The id of the stored name, or -1; the slot where it would go in *slot.
-int find(const char16_t* name, int size, quint32 h, int* slot) {
+inline int find(const char16_t* name, int size, quint32 h, int* slot) {
     for (int i = int(h & (kSlots - 1));; i = (i + 1) & (kSlots - 1)) {
         const int s = store.probes[i].load(std::memory_order_acquire);
         if (s == 0) {
@@ -104,10 +104,10 @@ int find(const char16_t* name, int size, quint32 h, int* slot) {
 }
 
 // h is hashOf(name, size).
-QString intern(const char16_t* name, int size, quint32 h) {
+// A name not stored yet, or too long to store.
+Q_NEVER_INLINE QString internAnew(const char16_t* name, int size, quint32 h) {
     if (size > kMaxLength) return controlName(name, size);
     int slot = 0;
-    if (const int id = find(name, size, h, &slot); id >= 0) return view(id);
     std::lock_guard g(insertLock);
     if (const int id = find(name, size, h, &slot); id >= 0) return view(id);
     const int id = store.count.load(std::memory_order_relaxed);
@@ -122,6 +122,15 @@ QString intern(const char16_t* name, int size, quint32 h) {
     store.count.store(id + 1, std::memory_order_release);
     store.probes[slot].store(quint16(id + 1), std::memory_order_release);
     return view(id);
+}
+
+// Inline in the lexer: almost every control word of a formula is stored already.
+inline QString intern(const char16_t* name, int size, quint32 h) {
+    int slot = 0;
+    if (size <= kMaxLength) {
+        if (const int id = find(name, size, h, &slot); id >= 0) return view(id);
+    }
+    return internAnew(name, size, h);
 }
 
 }  // namespace names

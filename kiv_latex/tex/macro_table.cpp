@@ -196,14 +196,8 @@ void MacroTable::setState(const QString& name, StateValue value, bool global) {
     state_.insert(name, std::move(value));
 }
 
-void MacroTable::beginGroup() {
-    ++depth_;
-}
-
-void MacroTable::endGroup() {
-    if (depth_ == 0) return;
-    const int closing = depth_--;
-    if (saveStack_.empty() || saveStack_.back().depth != closing) return;
+void MacroTable::restoreGroup() {
+    --depth_;
     SaveMap top = std::move(saveStack_.back());
     saveStack_.pop_back();
     if (top.entries.empty()) return;

@@ -39,8 +39,16 @@ class MacroTable {
     Macro inherited(const QString& name);
     void set(const QString& name, Macro definition, bool global = false);
 
-    void beginGroup();
-    void endGroup();
+    // Inline: most groups save nothing, and closing one then costs a count.
+    void beginGroup() { ++depth_; }
+    void endGroup() {
+        if (depth_ == 0) return;
+        if (saveStack_.empty() || saveStack_.back().depth != depth_) {
+            --depth_;
+            return;
+        }
+        restoreGroup();
+    }
     int depth() const { return depth_; }
 
     bool hasAnyState() const { return !state_.isEmpty(); }
@@ -89,6 +97,8 @@ class MacroTable {
         return !saveStack_.empty() && saveStack_.back().depth == depth_ && saveStack_.back().find(key) >= 0;
     }
     void save(const QString& key, const StateValue& before);
+    // Closes the innermost group, which saved values.
+    void restoreGroup();
     void overwriteSaved(const QString& key, const StateValue& value);
     const MergedLayers* merged();
     // The parser asks for the same token's name several times in a row: the same text shares its
