@@ -11,7 +11,7 @@ namespace {
 
 const QChar kStatePrefix(u'\0');
 
-MacroMapPtr emptyMap() {
+const MacroMapPtr& emptyMap() {
     static const MacroMapPtr* const m = new MacroMapPtr(processMacros(new MacroMap()));
     return *m;
 }
