@@ -28,9 +28,11 @@ struct MergedCache {
     std::vector<Entry> process;  // merged maps of process-lifetime layers, never freed
 };
 constexpr int kProcessMerged = 16;
+// Never destroyed: the maps kept for the process stay reachable from it, and a parse still running
+// while the process exits finds it whole.
 MergedCache& mergedCache() {
-    static MergedCache c;
-    return c;
+    static MergedCache* c = new MergedCache;
+    return *c;
 }
 
 }  // namespace
