@@ -701,9 +701,6 @@ std::vector<std::pair<NodeId, QString>> NodeTree::assignIds(NodeId root, NodeId 
 
 namespace {
 
-// The two most frequent classes are filled in place: by the builders, and by the tree itself, which
-// makes them inside its own storage (no move of a whole node and no check of what is right by
-// construction).
 // A prop made in place: no temporary name or value is moved into the list and dropped.
 template <typename... A>
 void putProp(Node& n, const QString& name, A&&... value) {
@@ -714,6 +711,9 @@ const QString kBraced = QStringLiteral("braced"), kIncomplete = QStringLiteral("
               kText = QStringLiteral("text"), kAtom = QStringLiteral("atom"), kCmd = QStringLiteral("cmd"),
               kVariant = QStringLiteral("variant");
 
+// The two most frequent classes are filled in place: by the builders, and by the tree itself, which
+// makes them inside its own storage (no move of a whole node and no check of what is right by
+// construction).
 void fillRow(Node& n, const NodeId* children, size_t count, SourceSpan span, bool braced, bool incomplete) {
     n.kind = NodeKind::row;
     n.span = span;

@@ -141,9 +141,8 @@ QString atomName(AtomType a) {
 }
 
 std::optional<SymbolInfo> mathSymbol(const QString& name) {
-    auto it = mathTable().map.constFind(name);
-    if (it == mathTable().map.cend()) return std::nullopt;
-    return *it;
+    if (const SymbolInfo* s = mathSymbolEntry(name)) return *s;
+    return std::nullopt;
 }
 const SymbolInfo* mathSymbolEntry(const QString& name) {
     auto it = mathTable().map.constFind(name);
