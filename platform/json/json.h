@@ -5,17 +5,15 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/json/json_fwd.h"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace tovik {
-
-using Json = nlohmann::ordered_json;
-
-namespace json {
+namespace tovik::json {
 
 // Deeper nesting is refused on parse, so that nothing recursive later runs out of stack.
 constexpr int kMaxDepth = 512;
@@ -38,5 +36,4 @@ QByteArray dumpUtf8(const Json& value, int indent = -1);
 std::string toStdString(const QString& text);
 QString toQString(std::string_view utf8);
 
-}  // namespace json
-}  // namespace tovik
+}  // namespace tovik::json
