@@ -1,0 +1,197 @@
+#include "rovivod_ai/src/domain/grants/folder_path.h"
+
+#include "platform/text/trim.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QStringList>
+
+namespace tovik::rovivod_ai {
+
+namespace {
+
+bool isLetter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool isDriveRootText(const QString& text) {
+    return text.size() == 3 && isLetter(text[0]) && text[1] == u':' && text[2] == u'/';
+}
+
+QString currentFolder() {
+    return QDir::currentPath();
+}
+
+// Drops "." segments, and ".." together with the segment before it (alone right after a root). Empty
+// segments stay, so inner double slashes survive as the rules ask.
+QString resolveDots(const QString& text) {
+    QString root;
+    QString rest;
+    if (text.startsWith(u'/')) {
+        root = QStringLiteral("/");
+        rest = text.mid(1);
+    } else if (text.size() >= 2 && isLetter(text[0]) && text[1] == u':') {
+        const bool slash = text.size() >= 3 && text[2] == u'/';
+        root = text.left(slash ? 3 : 2);
+        rest = text.mid(slash ? 3 : 2);
+    } else {
+        rest = text;
+    }
+    const QStringList parts = rest.split(u'/');
+    QStringList kept;
+    for (const QString& part : parts) {
+        if (part == u".") continue;
+        if (part == u"..") {
+            if (!kept.isEmpty()) kept.removeLast();
+            continue;
+        }
+        kept.append(part);
+    }
+    return root + kept.join(u'/');
+}
+
+std::optional<QString> envText(const char* name) {
+    if (!qEnvironmentVariableIsSet(name)) return std::nullopt;
+    return text::trim(qEnvironmentVariable(name));
+}
+
+QString systemDriveRoot() {
+    QString drive = QStringLiteral("C:");
+    if (auto value = envText("SystemDrive"); value && !value->isEmpty()) drive = *value;
+    drive.replace(u'\\', u'/');
+    drive = drive.toLower();
+    if (!drive.endsWith(u'/')) drive += u'/';
+    return drive;
+}
+
+bool isBelowOrAt(const QString& path, const QString& folder) {
+    return path == folder || path.startsWith(folder + u'/');
+}
+
+// One name below `prefix`, and nothing after it.
+bool isSingleNameBelow(const QString& path, const QString& prefix) {
+    if (!path.startsWith(prefix)) return false;
+    const QString name = path.mid(prefix.size());
+    return !name.isEmpty() && !name.contains(u'/');
+}
+
+}  // namespace
+
+std::optional<QString> FolderPath::normalize(const QString& path) {
+    QString text = text::trim(path);
+    if (text.isEmpty()) return std::nullopt;
+    if (!text.startsWith(u'/')) {
+        const QString cwd = currentFolder();
+        text = cwd + (cwd.endsWith(u'/') ? QString() : QStringLiteral("/")) + text;
+    }
+    text.replace(u'\\', u'/');
+    text = resolveDots(text);
+    if (!isDriveRootText(text) && text != u"/" && text.size() > 1 && text.endsWith(u'/')) text.chop(1);
+    if (text.size() == 2 && text[1] == u':') text += u'/';
+    if (text.isEmpty()) return std::nullopt;
+    return text;
+}
+
+QString FolderPath::join(const QString& base, const QString& tail) {
+    QString t = tail;
+    t.replace(u'\\', u'/');
+    if (base.endsWith(u'/') || base.endsWith(u'\\')) return base + t;
+    return base + u'/' + t;
+}
+
+QString FolderPath::label(const QString& path) {
+    const auto normal = normalize(path);
+    const QString text = normal ? *normal : text::trim(path);
+    if (text == u"/" || isDriveRootText(text)) return text;
+    const qsizetype slash = text.lastIndexOf(u'/');
+    if (slash >= 0 && slash < text.size() - 1) return text.mid(slash + 1);
+    return text;
+}
+
+bool FolderPath::covers(const QString& parent, const QString& child) {
+    const auto p = normalize(parent);
+    const auto c = normalize(child);
+    if (!p || !c) return false;
+    if (*c == *p) return true;
+    if (p->endsWith(u'/')) return c->startsWith(*p);
+    return c->startsWith(*p + u'/');
+}
+
+QString FolderPath::relativeChild(const QString& parent, const QString& child) {
+    const auto p = normalize(parent);
+    const auto c = normalize(child);
+    if (!p || !c) return child;
+    const QString prefix = p->endsWith(u'/') ? *p : *p + u'/';
+    if (c->startsWith(prefix)) return c->mid(prefix.size());
+    return *c;
+}
+
+bool FolderPath::isAbsolute(const QString& path) {
+    const QString text = text::trim(path);
+    if (text.startsWith(u'/') || text.startsWith(u'\\')) return true;
+    return text.size() >= 2 && text[1] == u':';
+}
+
+bool FolderPath::isDriveRoot(const QString& path) {
+    const auto normal = normalize(path);
+    if (!normal) return false;
+    if (isDriveRootText(*normal)) return true;
+    if (isSingleNameBelow(*normal, QStringLiteral("/Volumes/"))) return true;
+    const QString user = userName();
+    if (!user.isEmpty() && (isSingleNameBelow(*normal, QStringLiteral("/media/") + user + u'/') ||
+                            isSingleNameBelow(*normal, QStringLiteral("/run/media/") + user + u'/')))
+        return true;
+    return isSingleNameBelow(*normal, QStringLiteral("/mnt/"));
+}
+
+bool FolderPath::isSystemDriveRoot(const QString& path) {
+    const auto normal = normalize(path);
+    if (!normal) return false;
+    const QString lower = normal->toLower();
+    return lower == u"/" || lower == systemDriveRoot() || lower == u"c:/";
+}
+
+bool FolderPath::isBlockedRoot(const QString& path) {
+    const auto normal = normalize(path);
+    if (!normal) return true;
+    if (isSystemDriveRoot(*normal)) return true;
+    const QString lower = normal->toLower();
+    if (lower.size() >= 3 && isLetter(lower[0]) && lower[1] == u':' && lower[2] == u'/') {
+        const QString rest = lower.mid(3);
+        for (const auto* folder : {"windows", "program files", "program files (x86)"}) {
+            const QString name = QString::fromLatin1(folder);
+            if (rest == name || rest.startsWith(name + u'/')) return true;
+        }
+    }
+    // The kernel's pseudo file systems, the boot and configuration trees and root's home: nothing an
+    // agent should read or change through a folder grant.
+    for (const auto* folder : {"/proc", "/sys", "/dev", "/boot", "/etc", "/root"})
+        if (isBelowOrAt(*normal, QString::fromLatin1(folder))) return true;
+    return false;
+}
+
+bool FolderPath::isUserProfile(const QString& path) {
+    const auto home = homeText();
+    if (!home || home->isEmpty()) return false;
+    const auto homeNormal = normalize(*home);
+    const auto normal = normalize(path);
+    return homeNormal && normal && *homeNormal == *normal;
+}
+
+std::optional<QString> FolderPath::homeText() {
+    auto value = envText("USERPROFILE");
+    if (!value) value = envText("HOME");
+    if (!value || value->isEmpty()) return std::nullopt;
+    return value;
+}
+
+QString FolderPath::userName() {
+    if (auto user = envText("USER"); user && !user->isEmpty()) return *user;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_name)
+        return QString::fromLocal8Bit(entry->pw_name);
+    return QString();
+}
+
+}  // namespace tovik::rovivod_ai

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace tovik::rovivod_ai {
+
+// The one folder path form and its rules. The normal form is absolute, uses forward slashes only, has
+// no "." or ".." segments and no trailing slash except on "/" and on a drive root such as "C:/"; letter
+// case is kept and comparisons are case-sensitive unless a rule says otherwise. Stateless; everything
+// is pure apart from reading environment variables and the current folder.
+class FolderPath {
+  public:
+    FolderPath() = delete;
+
+    // None when the text is blank.
+    static std::optional<QString> normalize(const QString& path);
+    // `tail` with backslashes made slashes, appended to `base` with one "/" unless `base` already ends in
+    // a separator. Nothing is normalised.
+    static QString join(const QString& base, const QString& tail);
+    // The name to show for a folder: roots whole, else the last segment.
+    static QString label(const QString& path);
+    // Both normalise and `child` is `parent` or lies below it.
+    static bool covers(const QString& parent, const QString& child);
+    // The rest of `child` below `parent`; the normalised child when it is not below; `child` unchanged
+    // when either does not normalise.
+    static QString relativeChild(const QString& parent, const QString& child);
+    // Lexical: begins with "/" or a backslash, or has ":" as its second character.
+    static bool isAbsolute(const QString& path);
+    // A drive root ("C:/"), or a mounted volume: /Volumes/<name> and, on Linux, /media/$USER/<name>,
+    // /run/media/$USER/<name> and /mnt/<name>.
+    static bool isDriveRoot(const QString& path);
+    static bool isSystemDriveRoot(const QString& path);
+    // Never granted, indexed or used as a tool's folder: blank texts, "/", the system drive root, a
+    // drive's Windows and program folders, and the Linux system trees /proc, /sys, /dev, /boot, /etc
+    // and /root with everything below them.
+    static bool isBlockedRoot(const QString& path);
+    // The user's home folder itself (USERPROFILE, else HOME).
+    static bool isUserProfile(const QString& path);
+
+    // The home folder's text from the environment (USERPROFILE, else HOME), trimmed; none when blank.
+    static std::optional<QString> homeText();
+    // The login name used in the per-user mount folders.
+    static QString userName();
+};
+
+}  // namespace tovik::rovivod_ai
