@@ -40,8 +40,8 @@ enum class Family { block, inlineNode, other };
 
 Family familyOf(const MdPayload& p) {
     return std::visit(
-        [](const auto& v) -> Family {
-            using T = std::decay_t<decltype(v)>;
+        [](const auto& raw) -> Family {
+            using T = std::decay_t<decltype(mdUnbox(raw))>;
             if constexpr (std::is_same_v<T, MdParagraph> || std::is_same_v<T, MdHeading> ||
                           std::is_same_v<T, MdHorizontalRule> || std::is_same_v<T, MdCodeBlock> ||
                           std::is_same_v<T, MdBlockLatex> || std::is_same_v<T, MdBlockQuote> ||
@@ -214,7 +214,8 @@ QString number(double d) {
 
 void head(QString& out, const MdPayload& payload) {
     std::visit(
-        [&out](const auto& v) {
+        [&out](const auto& raw) {
+            const auto& v = mdUnbox(raw);
             using T = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<T, MdRoot>) {
                 out += QLatin1String("document");

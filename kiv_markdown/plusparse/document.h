@@ -104,11 +104,45 @@ struct MdFootnoteReference {
     int number = 0;
 };
 
-using MdPayload = std::variant<MdRoot, MdParagraph, MdHeading, MdHorizontalRule, MdCodeBlock, MdBlockLatex,
-                               MdBlockQuote, MdAlert, MdOrderedList, MdUnorderedList, MdListItem, MdCheckbox,
-                               MdRadio, MdTable, MdTableRow, MdTableCell, MdFootnoteDefinitions, MdFootnote,
-                               MdText, MdBold, MdItalic, MdStrike, MdUnderline, MdInlineCode, MdInlineLatex,
-                               MdLink, MdImage, MdSourceTag, MdFootnoteReference>;
+// The few payloads wider than one string live out of line, so that every node stays small: a
+// long answer holds hundreds of thousands of nodes and their size is what a parse touches.
+template <typename T>
+struct MdBoxed {
+    MdBoxed(T value) : value(std::make_shared<const T>(std::move(value))) {}  // NOLINT: implicit on purpose
+    std::shared_ptr<const T> value;
+};
+template <typename T>
+struct MdStored {
+    using type = T;
+};
+template <>
+struct MdStored<MdCodeBlock> {
+    using type = MdBoxed<MdCodeBlock>;
+};
+template <>
+struct MdStored<MdImage> {
+    using type = MdBoxed<MdImage>;
+};
+template <>
+struct MdStored<MdSourceTag> {
+    using type = MdBoxed<MdSourceTag>;
+};
+template <typename T>
+const T& mdUnbox(const T& v) {
+    return v;
+}
+template <typename T>
+const T& mdUnbox(const MdBoxed<T>& v) {
+    return *v.value;
+}
+
+using MdPayload =
+    std::variant<MdRoot, MdParagraph, MdHeading, MdHorizontalRule, MdBoxed<MdCodeBlock>, MdBlockLatex,
+                 MdBlockQuote, MdAlert, MdOrderedList, MdUnorderedList, MdListItem, MdCheckbox, MdRadio,
+                 MdTable, MdTableRow, MdTableCell, MdFootnoteDefinitions, MdFootnote, MdText, MdBold,
+                 MdItalic, MdStrike, MdUnderline, MdInlineCode, MdInlineLatex, MdLink, MdBoxed<MdImage>,
+                 MdBoxed<MdSourceTag>, MdFootnoteReference>;
+static_assert(sizeof(MdPayload) <= 32, "a node payload is one string wide");
 
 struct MdNode {
     MdPayload data;
@@ -119,11 +153,11 @@ struct MdNode {
 
     template <typename T>
     bool is() const {
-        return std::holds_alternative<T>(data);
+        return std::holds_alternative<typename MdStored<T>::type>(data);
     }
     template <typename T>
     const T& as() const {
-        return std::get<T>(data);
+        return mdUnbox(std::get<typename MdStored<T>::type>(data));
     }
     bool isBlock() const;
     bool isInline() const;

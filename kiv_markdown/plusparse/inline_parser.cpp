@@ -47,15 +47,67 @@ class NeedleFinder {
     int found_ = -1;
 };
 
+// Bracket and parenthesis pairs of one text, found in one pass. A re-parse of a stretch of that
+// text (a link label, an emphasis body) asks the same table: an opener's closer depends only on
+// the text after it, so it holds for the stretch when it lies inside it. Without the sharing,
+// every level of nested links scanned its whole label again.
+struct PairTables {
+    explicit PairTables(QStringView t) : text(t) {}
+    QStringView text;
+    bool ready = false;
+    std::vector<std::pair<int, int>> brackets;  // opener, closer (-1: none), in text order
+    std::vector<std::pair<int, int>> parens;
+
+    void ensure() {
+        if (ready) return;
+        ready = true;
+        std::vector<std::size_t> sb, sp;
+        const int n = int(text.size());
+        for (int i = 0; i < n; ++i) {
+            const QChar c = text[i];
+            if (c == u'\\') {
+                ++i;
+            } else if (c == u'[') {
+                sb.push_back(brackets.size());
+                brackets.emplace_back(i, -1);
+            } else if (c == u'(') {
+                sp.push_back(parens.size());
+                parens.emplace_back(i, -1);
+            } else if (c == u']') {
+                if (!sb.empty()) {
+                    brackets[sb.back()].second = i;
+                    sb.pop_back();
+                }
+            } else if (c == u')') {
+                if (!sp.empty()) {
+                    parens[sp.back()].second = i;
+                    sp.pop_back();
+                }
+            }
+        }
+    }
+    // Whether a stretch starting at `at` sees the escapes the whole text sees (it does not
+    // start right after an unpaired backslash).
+    bool sharesEscapesAt(int at) const {
+        int k = at;
+        while (k > 0 && text[k - 1] == u'\\') --k;
+        return (at - k) % 2 == 0;
+    }
+};
+
 struct Reference {
     MdLinkDefinition definition;
     int close = 0;  // the "]" of the link text
     int next = 0;
 };
 
+void parseInlineWith(QStringView text, const MarkdownDefinitions& definitions, MdDocument& document,
+                     NodeId parent, int depth, PairTables* shared);
+
 class Parser {
   public:
-    Parser(QStringView text, const MarkdownDefinitions& defs, MdDocument& doc, NodeId parent, int depth)
+    Parser(QStringView text, const MarkdownDefinitions& defs, MdDocument& doc, NodeId parent, int depth,
+           PairTables* shared)
         : t_(text),
           n_(int(text.size())),
           defs_(defs),
@@ -67,7 +119,15 @@ class Parser {
           underlineEnd_(text, u"</u>"),
           commentEnd_(text, u"-->"),
           displayEnd_(text, u"\\]"),
-          inlineEnd_(text, u"\\)") {}
+          inlineEnd_(text, u"\\)") {
+        if (shared && shared->sharesEscapesAt(int(text.data() - shared->text.data()))) {
+            pairs_ = shared;
+            base_ = int(text.data() - shared->text.data());
+        } else {
+            own_ = std::make_unique<PairTables>(text);
+            pairs_ = own_.get();
+        }
+    }
 
     void run();
 
@@ -83,19 +143,18 @@ class Parser {
     }
     void nested(NodeId parent, int from, int to) {
         if (parent == kNoNode || to <= from) return;
-        parseInline(t_.mid(from, to - from), defs_, doc_, parent, depth_ + 1);
+        parseInlineWith(t_.mid(from, to - from), defs_, doc_, parent, depth_ + 1, pairs_);
     }
 
-    void ensurePairs();
     int bracketPair(int i) {
-        ensurePairs();
-        return pairOf(brackets_, i);
+        pairs_->ensure();
+        return pairOf(pairs_->brackets, i);
     }
     int parenPair(int i) {
-        ensurePairs();
-        return pairOf(parens_, i);
+        pairs_->ensure();
+        return pairOf(pairs_->parens, i);
     }
-    static int pairOf(const std::vector<std::pair<int, int>>& pairs, int i);
+    int pairOf(const std::vector<std::pair<int, int>>& pairs, int i) const;
     bool insideBareUrl(int p);
     int findCloser(int from, char16_t c, int count, bool exact);
 
@@ -116,9 +175,9 @@ class Parser {
     int depth_;
     QString buffer_;
 
-    bool pairsReady_ = false;
-    std::vector<std::pair<int, int>> brackets_;  // opener, closer
-    std::vector<std::pair<int, int>> parens_;
+    PairTables* pairs_ = nullptr;
+    std::unique_ptr<PairTables> own_;
+    int base_ = 0;  // where this text starts in the table's text
 
     // Closer memo: smallest start from which a scan failed, per (character, count, exact).
     std::array<int, 16> failedFrom_ = [] {
@@ -138,40 +197,12 @@ class Parser {
     NeedleFinder strike_, underlineEnd_, commentEnd_, displayEnd_, inlineEnd_;
 };
 
-void Parser::ensurePairs() {
-    if (pairsReady_) return;
-    pairsReady_ = true;
-    // One entry per opener, in text order (so lookups bisect without sorting); the closer is
-    // filled in when it comes, and stays -1 for an unmatched opener.
-    std::vector<std::size_t> sb, sp;
-    for (int i = 0; i < n_; ++i) {
-        const QChar c = t_[i];
-        if (c == u'\\') {
-            ++i;
-        } else if (c == u'[') {
-            sb.push_back(brackets_.size());
-            brackets_.emplace_back(i, -1);
-        } else if (c == u'(') {
-            sp.push_back(parens_.size());
-            parens_.emplace_back(i, -1);
-        } else if (c == u']') {
-            if (!sb.empty()) {
-                brackets_[sb.back()].second = i;
-                sb.pop_back();
-            }
-        } else if (c == u')') {
-            if (!sp.empty()) {
-                parens_[sp.back()].second = i;
-                sp.pop_back();
-            }
-        }
-    }
-}
-
-int Parser::pairOf(const std::vector<std::pair<int, int>>& pairs, int i) {
-    const auto it = std::lower_bound(pairs.begin(), pairs.end(), i,
+int Parser::pairOf(const std::vector<std::pair<int, int>>& pairs, int i) const {
+    const int at = i + base_;
+    const auto it = std::lower_bound(pairs.begin(), pairs.end(), at,
                                      [](const std::pair<int, int>& p, int v) { return p.first < v; });
-    return it != pairs.end() && it->first == i ? it->second : -1;
+    if (it == pairs.end() || it->first != at || it->second < 0 || it->second - base_ >= n_) return -1;
+    return it->second - base_;
 }
 
 bool Parser::insideBareUrl(int p) {
@@ -510,6 +541,13 @@ ImageSize parseImageSize(QStringView alt) {
 
 void parseInline(QStringView text, const MarkdownDefinitions& definitions, MdDocument& document,
                  NodeId parent, int depth) {
+    parseInlineWith(text, definitions, document, parent, depth, nullptr);
+}
+
+namespace {
+
+void parseInlineWith(QStringView text, const MarkdownDefinitions& definitions, MdDocument& document,
+                     NodeId parent, int depth, PairTables* shared) {
     if (text.isEmpty() || parent == kNoNode) return;
     bool any = false;
     if (depth < limits::kMaxInlineDepth) {
@@ -524,7 +562,9 @@ void parseInline(QStringView text, const MarkdownDefinitions& definitions, MdDoc
         document.append(parent, MdText{text.toString()});
         return;
     }
-    Parser(text, definitions, document, parent, depth).run();
+    Parser(text, definitions, document, parent, depth, shared).run();
 }
+
+}  // namespace
 
 }  // namespace tovik::markdown
