@@ -1,0 +1,53 @@
+// What an agent looks like: its avatar shape, what the avatar shows, and the palette of agent
+// colours with their names (colours are 32-bit ARGB values).
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+#include <optional>
+
+namespace tovik::rovivod_ai {
+
+// The position of a shape is the index the mascot draws it by; its name is its wire form.
+enum class AgentAvatarShape {
+    circle,
+    pebble,
+    squircle,
+    capsule,
+    triangle,
+    cloud,
+    droplet,
+    flame,
+    medal,
+    acorn,
+    jellyfish,
+    clover,
+};
+inline constexpr int kAgentAvatarShapeCount = 12;
+
+QString avatarShapeName(AgentAvatarShape shape);
+QString avatarShapeLabel(AgentAvatarShape shape);
+// The shape whose name is exactly `name`.
+std::optional<AgentAvatarShape> avatarShapeFromName(const QString& name);
+AgentAvatarShape avatarShapeAt(int index);  // index modulo 12
+
+enum class AgentActionState { idle, thinking, burst, staticAvatar };
+
+// Symbolic icons of the roster and the cards.
+enum class AgentIcon { robot, group, openFolder };
+
+using ArgbColor = quint32;
+
+struct AgentAvatarPalette {
+    // The eleven colours in palette order: black, brown, red, orange, yellow, green, teal, blue,
+    // purple, magenta, grey.
+    static const std::array<ArgbColor, 11>& colors();
+    // The palette name of a colour; pure black and 1E1F2B also give "black"; "blue" otherwise.
+    static QString toName(ArgbColor color);
+    // Looked up trimmed and lower-cased, with the aliases amber, pink and gray; blue otherwise.
+    static ArgbColor fromName(const QString& name);
+};
+
+}  // namespace tovik::rovivod_ai
