@@ -10,6 +10,12 @@
 #include <QByteArray>
 #include <QTemporaryDir>
 #include <memory>
+#include <ostream>
+
+// Readable failure output for texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace tovik::rovivod_ai::test {
 

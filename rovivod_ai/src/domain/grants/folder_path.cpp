@@ -77,6 +77,11 @@ bool isSingleNameBelow(const QString& path, const QString& prefix) {
     return !name.isEmpty() && !name.contains(u'/');
 }
 
+QStringList& testMountParents() {
+    static QStringList parents;
+    return parents;
+}
+
 }  // namespace
 
 std::optional<QString> FolderPath::normalize(const QString& path) {
@@ -138,12 +143,25 @@ bool FolderPath::isDriveRoot(const QString& path) {
     const auto normal = normalize(path);
     if (!normal) return false;
     if (isDriveRootText(*normal)) return true;
-    if (isSingleNameBelow(*normal, QStringLiteral("/Volumes/"))) return true;
+    for (const QString& parent : mountParents())
+        if (isSingleNameBelow(*normal, parent + u'/')) return true;
+    return false;
+}
+
+QStringList FolderPath::mountParents() {
+    if (!testMountParents().isEmpty()) return testMountParents();
+    QStringList parents{QStringLiteral("/Volumes")};
     const QString user = userName();
-    if (!user.isEmpty() && (isSingleNameBelow(*normal, QStringLiteral("/media/") + user + u'/') ||
-                            isSingleNameBelow(*normal, QStringLiteral("/run/media/") + user + u'/')))
-        return true;
-    return isSingleNameBelow(*normal, QStringLiteral("/mnt/"));
+    if (!user.isEmpty() && !user.contains(u'/')) {
+        parents.append(QStringLiteral("/media/") + user);
+        parents.append(QStringLiteral("/run/media/") + user);
+    }
+    parents.append(QStringLiteral("/mnt"));
+    return parents;
+}
+
+void FolderPath::setMountParentsForTesting(const QStringList& parents) {
+    testMountParents() = parents;
 }
 
 bool FolderPath::isSystemDriveRoot(const QString& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace tovik::rovivod_ai {
@@ -42,6 +43,11 @@ class FolderPath {
     static std::optional<QString> homeText();
     // The login name used in the per-user mount folders.
     static QString userName();
+    // The folders whose direct children are mounted volumes: /Volumes, /media/$USER, /run/media/$USER
+    // and /mnt, in that order.
+    static QStringList mountParents();
+    // Tests point the mount folders at a temporary tree; an empty list restores the real ones.
+    static void setMountParentsForTesting(const QStringList& parents);
 };
 
 }  // namespace tovik::rovivod_ai
