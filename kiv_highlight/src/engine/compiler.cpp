@@ -2,10 +2,23 @@
 
 #include "kiv_highlight/src/engine/first_chars.h"
 #include "kiv_highlight/src/engine/limits.h"
+#include "kiv_highlight/src/engine/scanner.h"
 
 #include <stdexcept>
 
 namespace tovik::highlight {
+
+std::recursive_mutex& compileLock() {
+    static auto* lock = new std::recursive_mutex();
+    return *lock;
+}
+
+CaptureIds captureIds(const CaptureMap& map) {
+    CaptureIds ids;
+    ids.reserve(map.size());
+    for (const auto& [group, name] : map) ids.emplace_back(group, scopeNameId(name));
+    return ids;
+}
 
 namespace {
 
@@ -16,6 +29,7 @@ QString flagsFor(bool caseInsensitive, bool sticky) {
 }
 
 // Expansions of block rules, one per rule object; the rule is held so its address stays unique.
+// Read and filled under compileLock().
 // Never destroyed: nesting regions make cyclic rule graphs that are meant to live as long as
 // the process, and they stay reachable through this cache until the very end.
 std::unordered_map<const Rule*, std::pair<RulePtr, RuleList>>& expansions() {
@@ -47,19 +61,31 @@ std::uint32_t fnv(QStringView s, bool fold) {
 }  // namespace
 
 const Regex& Alternative::alone() {
-    if (!alone_) alone_ = grammar->regExp(pattern);
-    return *alone_;
+    if (const Regex* r = alone_.load(std::memory_order_acquire)) return *r;
+    std::lock_guard lock(compileLock());
+    if (!aloneStore_) {
+        aloneStore_ = std::make_unique<Regex>(grammar->regExp(pattern));
+        alone_.store(aloneStore_.get(), std::memory_order_release);
+    }
+    return *aloneStore_;
 }
 
 const Regex& Alternative::sticky() {
-    if (!sticky_) sticky_ = grammar->regExp(pattern, true);
-    return *sticky_;
+    if (const Regex* r = sticky_.load(std::memory_order_acquire)) return *r;
+    std::lock_guard lock(compileLock());
+    if (!stickyStore_) {
+        stickyStore_ = std::make_unique<Regex>(grammar->regExp(pattern, true));
+        sticky_.store(stickyStore_.get(), std::memory_order_release);
+    }
+    return *stickyStore_;
 }
 
-FastPattern* Alternative::fast() {
-    if (!fastDone_) {
-        fastDone_ = true;
+const FastPattern* Alternative::fast() {
+    if (fastDone_.load(std::memory_order_acquire)) return fast_.get();
+    std::lock_guard lock(compileLock());
+    if (!fastDone_.load(std::memory_order_relaxed)) {
         fast_ = compileFastPattern(pattern, grammar->caseInsensitive(), needsCaptures);
+        fastDone_.store(1, std::memory_order_release);
     }
     return fast_.get();
 }
@@ -94,21 +120,21 @@ Alternative& CompiledState::matched(const RegexMatch& match, QStringView text) {
     const qsizetype at = match.index();
     int c = 128;
     if (at < text.size() && text[at].unicode() < 128) c = text[at].unicode();
-    Alternative& hit = alternatives[std::size_t(lastHit[std::size_t(c)])];
+    Alternative& hit = alternatives[std::size_t(lastHit[std::size_t(c)].load(std::memory_order_relaxed))];
     if (match.hasCaptured(hit.groupIndex)) return hit;
     for (std::size_t k = 0; k < alternatives.size(); ++k) {
         if (match.hasCaptured(alternatives[k].groupIndex)) {
-            lastHit[std::size_t(c)] = std::int16_t(k);
+            lastHit[std::size_t(c)].store(std::int16_t(k), std::memory_order_relaxed);
             return alternatives[k];
         }
     }
     throw std::logic_error("match did not come from any alternative");
 }
 
-QString CompiledKeywords::scopeOf(QStringView text, int start, int end) const {
+int CompiledKeywords::scopeOf(QStringView text, int start, int end) const {
     const QStringView slice = text.mid(start, end - start);
     const auto it = buckets.constFind(fnv(slice, caseInsensitive));
-    if (it == buckets.cend()) return QString();
+    if (it == buckets.cend()) return -1;
     for (const auto& [word, scope] : it.value()) {
         if (word.size() != slice.size()) continue;
         bool same = true;
@@ -119,11 +145,13 @@ QString CompiledKeywords::scopeOf(QStringView text, int start, int end) const {
         }
         if (same) return scope;
     }
-    return QString();
+    return -1;
 }
 
 CompiledGrammar& CompiledGrammar::of(const GrammarPtr& grammar) {
+    // Keyed by address; the compiled grammar holds the grammar, so the address is never reused.
     static auto& cache = *new std::unordered_map<const Grammar*, std::unique_ptr<CompiledGrammar>>();
+    std::lock_guard lock(compileLock());
     auto it = cache.find(grammar.get());
     if (it == cache.end())
         it = cache.emplace(grammar.get(), std::unique_ptr<CompiledGrammar>(new CompiledGrammar(grammar)))
@@ -250,16 +278,18 @@ CompiledKeywords* CompiledGrammar::keywordTable(const KeywordRule* rule) {
     t->caseInsensitive = caseInsensitive();
     QStringList order;
     for (const auto& [scope, words] : rule->words) {
+        const int id = scopeNameId(scope);
         for (const QString& w : words) {
             const QString key = caseInsensitive() ? w.toLower() : w;
             if (!t->words.contains(key)) order.append(key);
-            t->words.insert(key, scope);
+            t->words.insert(key, id);
         }
     }
     for (const auto& f : rule->fallback) {
         countGroupsOf(f->pattern);
         t->fallback.push_back({f.get(), regExp(f->pattern, true),
-                               compileFastPattern(f->pattern, caseInsensitive(), !f->captures.empty())});
+                               compileFastPattern(f->pattern, caseInsensitive(), !f->captures.empty()),
+                               scopeNameId(f->scope), captureIds(f->captures)});
     }
     for (const QString& w : order) t->buckets[fnv(w, false)].emplace_back(w, t->words.value(w));
     return keywordTables_.emplace(rule, std::move(t)).first->second.get();
@@ -276,7 +306,7 @@ std::unique_ptr<CompiledState> CompiledGrammar::compileState(const RuleList& rul
     auto add = [&](AlternativeKind kind, const QString& pattern, const Rule* rule) {
         const int n = countGroupsOf(pattern);
         wrapped.append(u'(' + shiftBackrefs(pattern, g) + u')');
-        Alternative a;
+        Alternative& a = state->alternatives.emplace_back();
         a.grammar = this;
         a.kind = kind;
         a.groupIndex = g;
@@ -295,16 +325,21 @@ std::unique_ptr<CompiledState> CompiledGrammar::compileState(const RuleList& rul
             case AlternativeKind::token:
                 a.token = static_cast<const TokenRule*>(rule);
                 captures = &a.token->captures;
+                a.scopeId = scopeNameId(a.token->scope);
                 break;
             case AlternativeKind::keyword:
                 a.keywords = keywordTable(static_cast<const KeywordRule*>(rule));
                 break;
         }
+        if (a.region) {
+            a.scopeId = scopeNameId(a.region->scope);
+            a.beginScopeId = scopeNameId(a.region->beginScope);
+            a.endScopeId = scopeNameId(a.region->endScope);
+        }
         if (captures) {
-            for (const auto& [k, _] : *captures) a.captureOrder.push_back(k);
+            a.captures = captureIds(*captures);
             if (!captures->empty()) a.needsCaptures = true;
         }
-        state->alternatives.push_back(std::move(a));
         g += n + 1;
     };
     if (region) add(AlternativeKind::end, end ? *end : region->end, region);
@@ -338,12 +373,18 @@ std::unique_ptr<CompiledState> CompiledGrammar::compileState(const RuleList& rul
 }
 
 CompiledState& CompiledGrammar::root() {
-    if (!root_) root_ = compileState(grammar_->patterns, nullptr, std::nullopt, false);
+    if (CompiledState* s = rootPtr_.load(std::memory_order_acquire)) return *s;
+    std::lock_guard lock(compileLock());
+    if (!root_) {
+        root_ = compileState(grammar_->patterns, nullptr, std::nullopt, false);
+        rootPtr_.store(root_.get(), std::memory_order_release);
+    }
     return *root_;
 }
 
 CompiledState& CompiledGrammar::stateFor(const RegionRule* region, const GrammarPtr& grammar,
                                          const std::optional<QString>& end) {
+    std::lock_guard lock(compileLock());
     const Key key{region, end.has_value(), end.value_or(QString())};
     if (!grammar) {
         auto it = innerStates_.find(key);
@@ -367,8 +408,10 @@ CompiledState& CompiledGrammar::inner(Alternative& a) {
         const QString end = substituteBeginRefs(a.region->end, [](int) { return QString(); });
         return stateFor(a.region, a.region->embeddedGrammar, end);
     }
-    if (!a.innerState) a.innerState = &stateFor(a.region, a.region->embeddedGrammar, std::nullopt);
-    return *a.innerState;
+    if (CompiledState* s = a.innerState.load(std::memory_order_acquire)) return *s;
+    CompiledState& s = stateFor(a.region, a.region->embeddedGrammar, std::nullopt);
+    a.innerState.store(&s, std::memory_order_release);
+    return s;
 }
 
 }  // namespace tovik::highlight

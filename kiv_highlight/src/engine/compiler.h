@@ -7,15 +7,28 @@
 #include <QtCore/QHash>
 
 #include <array>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 
 // Grammars compiled into scanner states: per context one ordered list of alternatives, one
 // combined expression over them with renumbered groups, a first-character dispatch and hashed
 // keyword tables. States are compiled the first time the scanner enters them, and cached.
+//
+// Compiled grammars are shared by every thread: whatever is made on first use (states, the
+// matchers of an alternative, the inner state of a region) is made under compileLock() and
+// published through an atomic pointer, so a scan reads without locking once it is warm. Scope
+// names are resolved to process-wide name ids here, so a scan never hashes a name.
 namespace tovik::highlight {
+
+std::recursive_mutex& compileLock();
+
+// (group, scope name id) of a capture map, ascending by group.
+using CaptureIds = std::vector<std::pair<int, int>>;
+CaptureIds captureIds(const CaptureMap& map);
 
 class CompiledGrammar;
 struct CompiledState;
@@ -24,6 +37,7 @@ struct CompiledKeywords;
 enum class AlternativeKind { end, token, region, keyword };
 
 // One branch of a state's combined expression, with its two matchers made on first use.
+// Built in place (it holds atomics) and never moved.
 struct Alternative {
     CompiledGrammar* grammar = nullptr;
     AlternativeKind kind = AlternativeKind::token;
@@ -32,19 +46,29 @@ struct Alternative {
     const TokenRule* token = nullptr;
     const RegionRule* region = nullptr;
     CompiledKeywords* keywords = nullptr;
-    std::vector<int> captureOrder;
     bool needsCaptures = false;
-    CompiledState* innerState = nullptr;
+    // Scope name ids (-1: none): the token's scope, or the region's scope, begin and end scopes.
+    int scopeId = -1;
+    int beginScopeId = -1;
+    int endScopeId = -1;
+    CaptureIds captures;  // of the token, the region's begin, or the end
+
+    Alternative() = default;
+    Alternative(const Alternative&) = delete;
+    Alternative& operator=(const Alternative&) = delete;
 
     const Regex& alone();   // forward search
     const Regex& sticky();  // anchored at a position
-    FastPattern* fast();
+    const FastPattern* fast();
+    std::atomic<CompiledState*> innerState{nullptr};
 
   private:
-    std::optional<Regex> alone_;
-    std::optional<Regex> sticky_;
+    std::atomic<const Regex*> alone_{nullptr};
+    std::atomic<const Regex*> sticky_{nullptr};
+    std::atomic<int> fastDone_{0};
+    std::unique_ptr<Regex> aloneStore_;
+    std::unique_ptr<Regex> stickyStore_;
     std::unique_ptr<FastPattern> fast_;
-    bool fastDone_ = false;
 };
 
 struct Dispatch {
@@ -65,7 +89,8 @@ struct CompiledState {
     std::optional<Regex> combined;
     std::deque<Alternative> alternatives;  // stable addresses
     std::unique_ptr<Dispatch> dispatch;
-    std::array<std::int16_t, 129> lastHit{};
+    // Which alternative last matched at each first character: a hint only, so relaxed.
+    std::array<std::atomic<std::int16_t>, 129> lastHit{};
 
     // The alternative whose wrapping group took part in a match of `combined`.
     Alternative& matched(const RegexMatch& match, QStringView text);
@@ -76,14 +101,16 @@ struct CompiledKeywords {
         const TokenRule* rule;
         Regex sticky;
         std::unique_ptr<FastPattern> fast;
+        int scopeId = -1;
+        CaptureIds captures;
     };
-    QHash<QString, QString> words;
-    QHash<std::uint32_t, std::vector<std::pair<QString, QString>>> buckets;
+    QHash<QString, int> words;  // word -> scope name id
+    QHash<std::uint32_t, std::vector<std::pair<QString, int>>> buckets;
     std::vector<Fallback> fallback;
     bool caseInsensitive = false;
 
-    // The scope of text[start, end), or a null QString. Hashes the slice in place.
-    QString scopeOf(QStringView text, int start, int end) const;
+    // The scope name id of text[start, end), or -1. Hashes the slice in place.
+    int scopeOf(QStringView text, int start, int end) const;
 };
 
 class CompiledGrammar {
@@ -111,6 +138,7 @@ class CompiledGrammar {
     int countGroupsOf(const QString& pattern) const;
 
     GrammarPtr grammar_;
+    std::atomic<CompiledState*> rootPtr_{nullptr};
     std::unique_ptr<CompiledState> root_;
     std::map<Key, std::unique_ptr<CompiledState>> innerStates_;
     std::map<Key, std::unique_ptr<CompiledState>> embeddedStates_;

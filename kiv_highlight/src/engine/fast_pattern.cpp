@@ -121,6 +121,7 @@ char16_t lower(char16_t c) {
 struct Input {
     const QChar* d;
     int n;
+    int* groupSlots;  // the caller's capture groupSlots, so one compiled pattern serves any thread
     char16_t at(int i) const { return d[i].unicode(); }
 };
 
@@ -293,10 +294,9 @@ struct Lookbehind final : Node {
     }
 };
 struct CaptureStart final : Node {
-    std::vector<int>* captureSlots = nullptr;
     int group = 0;
     int m(const Input& in, int p) override {
-        int& s = (*captureSlots)[std::size_t(2 * (group - 1))];
+        int& s = in.groupSlots[std::size_t(2 * (group - 1))];
         const int old = s;
         s = p;
         const int r = cont(in, p);
@@ -305,10 +305,9 @@ struct CaptureStart final : Node {
     }
 };
 struct CaptureEnd final : Node {
-    std::vector<int>* captureSlots = nullptr;
     int group = 0;
     int m(const Input& in, int p) override {
-        int& s = (*captureSlots)[std::size_t(2 * (group - 1) + 1)];
+        int& s = in.groupSlots[std::size_t(2 * (group - 1) + 1)];
         const int old = s;
         s = p;
         const int r = cont(in, p);
@@ -333,9 +332,8 @@ int addLengths(int a, int b) {
 
 class Parser {
   public:
-    Parser(const QString& p, bool ci, bool caps, std::vector<std::unique_ptr<Node>>& nodes,
-           std::vector<int>* captureSlots)
-        : pattern_(p), ignoreCase_(ci), needCaptures_(caps), nodes_(nodes), slots_(captureSlots) {}
+    Parser(const QString& p, bool ci, bool caps, std::vector<std::unique_ptr<Node>>& nodes)
+        : pattern_(p), ignoreCase_(ci), needCaptures_(caps), nodes_(nodes) {}
 
     Piece alternation();
     int position() const { return pos_; }
@@ -383,7 +381,6 @@ class Parser {
     bool ignoreCase_;
     bool needCaptures_;
     std::vector<std::unique_ptr<Node>>& nodes_;
-    std::vector<int>* slots_;
     int pos_ = 0;
     int count_ = 0;
     int lookaround_ = 0;
@@ -850,7 +847,6 @@ Piece Parser::group() {
     if (lookaround_ > 0) throw Unsupported{};
     auto* start = make<CaptureStart>();
     auto* end = make<CaptureEnd>();
-    start->captureSlots = end->captureSlots = slots_;
     start->group = end->group = number;
     if (body.node) {
         start->next = body.node;
@@ -866,9 +862,14 @@ Piece Parser::group() {
 FastPattern::~FastPattern() = default;
 
 int FastPattern::match(QStringView input, int pos) {
-    std::fill(slots_.begin(), slots_.end(), -1);
+    return match(input, pos, slots_);
+}
+
+int FastPattern::match(QStringView input, int pos, std::vector<int>& groupSlots) const {
+    if (groupSlots.size() != std::size_t(2 * count_)) groupSlots.resize(std::size_t(2 * count_));
+    std::fill(groupSlots.begin(), groupSlots.end(), -1);
     if (pos < 0 || pos > input.size()) return -1;
-    return node_->m(fast_detail::Input{input.data(), int(input.size())}, pos);
+    return node_->m(fast_detail::Input{input.data(), int(input.size()), groupSlots.data()}, pos);
 }
 
 std::unique_ptr<FastPattern> compileFastPattern(const QString& pattern, bool caseInsensitive,
@@ -876,7 +877,7 @@ std::unique_ptr<FastPattern> compileFastPattern(const QString& pattern, bool cas
     if (pattern.isEmpty()) return nullptr;
     std::unique_ptr<FastPattern> fp(new FastPattern());
     try {
-        fast_detail::Parser parser(pattern, caseInsensitive, needCaptures, fp->nodes_, &fp->slots_);
+        fast_detail::Parser parser(pattern, caseInsensitive, needCaptures, fp->nodes_);
         fast_detail::Piece r = parser.alternation();
         if (parser.position() != pattern.size() || !r.node) return nullptr;
         for (fast_detail::Node* e : r.ends) e->next = nullptr;

@@ -21,6 +21,9 @@ class FastPattern {
     // The end of a match that starts at pos, or -1. Resets the capture slots first. Not
     // re-entrant: a match's groups hold until the next attempt with this pattern.
     int match(QStringView input, int pos);
+    // The same with the caller's slots (2 per group: start, end; -1 when not taken part):
+    // re-entrant, so one pattern may be shared between threads.
+    int match(QStringView input, int pos, std::vector<int>& groupSlots) const;
     int groupCount() const { return count_; }
     // Start and end of group 1..groupCount() of the last match, -1 when it did not take part.
     int groupStart(int group) const { return slots_[std::size_t(2 * (group - 1))]; }

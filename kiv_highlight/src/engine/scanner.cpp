@@ -5,9 +5,70 @@
 #include "kiv_highlight/src/registry.h"
 
 #include <deque>
+#include <mutex>
 #include <unordered_map>
 
 namespace tovik::highlight {
+
+namespace {
+struct ScopeNames {
+    std::mutex lock;
+    QHash<QString, int> ids;
+    QStringList names;
+};
+ScopeNames& scopeNames() {
+    static auto* names = new ScopeNames();
+    return *names;
+}
+}  // namespace
+
+int scopeNameId(const QString& name) {
+    if (name.isNull()) return -1;
+    ScopeNames& n = scopeNames();
+    std::lock_guard lock(n.lock);
+    const auto it = n.ids.constFind(name);
+    if (it != n.ids.cend()) return it.value();
+    const int id = int(n.names.size());
+    n.names.append(name);
+    n.ids.insert(name, id);
+    return id;
+}
+
+QString scopeNameOf(int id) {
+    ScopeNames& n = scopeNames();
+    std::lock_guard lock(n.lock);
+    return id >= 0 && id < n.names.size() ? n.names[id] : QString();
+}
+
+int ScopeTable::pushId(int parent, int globalNameId) {
+    if (globalNameId < 0) return parent;
+    if (std::size_t(globalNameId) >= localName_.size()) localName_.resize(std::size_t(globalNameId) + 1, -1);
+    int& local = localName_[std::size_t(globalNameId)];
+    if (local < 0) local = nameId(scopeNameOf(globalNameId));
+    const std::int64_t key = std::int64_t(parent) * 65536 + local;
+    const auto it = children_.constFind(key);
+    if (it != children_.cend()) return it.value();
+    const int id = int(parents_.size());
+    parents_.push_back(parent);
+    scopeNames_.push_back(local);
+    children_.insert(key, id);
+    return id;
+}
+
+int LineState::depth() const {
+    return _d ? int(_d->frames.size()) : 0;
+}
+
+const std::shared_ptr<ScopeTable>& LineState::scopeTable() const {
+    static const std::shared_ptr<ScopeTable> none;
+    return _d ? _d->table : none;
+}
+
+bool LineState::operator==(const LineState& other) const {
+    if (_d == other._d) return true;
+    if (!_d || !other._d) return false;
+    return _d->table == other._d->table && _d->frames == other._d->frames;
+}
 
 int ScopeTable::nameId(const QString& name) {
     const auto it = nameIndex_.constFind(name);
@@ -85,25 +146,26 @@ QString HighlightResult::dump() const {
 
 namespace {
 
-// A match from either engine: the platform's, or the fast matcher's (groups from its slots).
+// A match from either engine: the platform's, or the fast matcher's (groups from its groupSlots).
 struct Found {
     int start = -1;
     int end = -1;
     std::optional<RegexMatch> re;
-    FastPattern* fast = nullptr;
+    const FastPattern* fast = nullptr;
+    std::vector<int> groupSlots;  // the fast matcher's groups
 
     explicit operator bool() const { return start >= 0; }
     bool empty() const { return start == end; }
     int groupStart(int g) const {
         if (g == 0) return start;
         if (re) return g <= re->groupCount() ? int(re->capturedStart(g)) : -1;
-        if (fast && g <= fast->groupCount()) return fast->groupStart(g);
+        if (fast && g <= fast->groupCount()) return groupSlots[std::size_t(2 * (g - 1))];
         return -1;
     }
     int groupEnd(int g) const {
         if (g == 0) return end;
         if (re) return g <= re->groupCount() ? int(re->capturedEnd(g)) : -1;
-        if (fast && g <= fast->groupCount()) return fast->groupEnd(g);
+        if (fast && g <= fast->groupCount()) return groupSlots[std::size_t(2 * (g - 1) + 1)];
         return -1;
     }
     QString group(QStringView text, int g) const {
@@ -123,13 +185,17 @@ Found fromRegex(std::optional<RegexMatch> m) {
 }
 
 Found attempt(Alternative& a, const QString& text, int at) {
-    if (FastPattern* fp = a.fast()) {
-        const int e = fp->match(text, at);
+    if (const FastPattern* fp = a.fast()) {
+        // Most attempts fail: they write their groups to a scratch of this thread, and only a
+        // match copies them out.
+        thread_local std::vector<int> scratch;
+        const int e = fp->match(text, at, scratch);
         if (e < 0) return {};
         Found f;
         f.start = at;
         f.end = e;
         f.fast = fp;
+        if (fp->groupCount() > 0) f.groupSlots = scratch;
         return f;
     }
     return fromRegex(a.sticky().exec(text, at));
@@ -159,7 +225,8 @@ class Scanner {
   public:
     Scanner(const QString& text, ScopeTable& table, TokenBuffer& tokens, const LanguageRegistry& registry)
         : text_(text), table_(table), tokens_(tokens), registry_(registry) {}
-    void scan(CompiledState& root);
+    // Scans from the given open frames (outermost first); returns those open at the end.
+    std::vector<LineState::Frame> scan(const std::vector<LineState::Frame>& open);
 
   private:
     struct Hit {
@@ -170,8 +237,7 @@ class Scanner {
     Hit find(CompiledState& state, int p);
     Found embedEnd(Frame* owner, int p);
     CompiledState& enter(CompiledState& state, Alternative& a, const Found& m, int groupBase);
-    void emitCaptured(const Found& m, int groupBase, int scope, const CaptureMap& map,
-                      const std::vector<int>& order);
+    void emitCaptured(const Found& m, int groupBase, int scope, const CaptureIds& captures);
     void keyword(CompiledKeywords& keywords, const Found& m, int scope);
 
     const QString& text_;
@@ -239,54 +305,54 @@ CompiledState& Scanner::enter(CompiledState& state, Alternative& a, const Found&
     return state.grammar->stateFor(&region, g, end);
 }
 
-void Scanner::emitCaptured(const Found& m, int groupBase, int scope, const CaptureMap& map,
-                           const std::vector<int>& order) {
-    if (map.empty()) {
+void Scanner::emitCaptured(const Found& m, int groupBase, int scope, const CaptureIds& captures) {
+    if (captures.empty()) {
         tokens_.add(m.end, scope);
         return;
     }
     int cursor = m.start;
-    for (int k : order) {
+    for (const auto& [k, nameId] : captures) {
         const QString g = m.group(text_, groupBase + k);
         if (g.isEmpty()) continue;
         const qsizetype h = text_.indexOf(g, cursor);
         if (h < 0 || h + g.size() > m.end) continue;
         tokens_.add(int(h), scope);
-        tokens_.add(int(h + g.size()), table_.push(scope, map.at(k)));
+        tokens_.add(int(h + g.size()), table_.pushId(scope, nameId));
         cursor = int(h + g.size());
     }
     tokens_.add(m.end, scope);
 }
 
 void Scanner::keyword(CompiledKeywords& keywords, const Found& m, int scope) {
-    const QString name = keywords.scopeOf(text_, m.start, m.end);
-    if (!name.isNull()) {
-        tokens_.add(m.end, table_.push(scope, name));
+    const int name = keywords.scopeOf(text_, m.start, m.end);
+    if (name >= 0) {
+        tokens_.add(m.end, table_.pushId(scope, name));
         return;
     }
     for (auto& f : keywords.fallback) {
         Found hit;
         if (f.fast) {
-            const int e = f.fast->match(text_, m.start);
-            if (e >= 0) hit = Found{m.start, e, std::nullopt, f.fast.get()};
+            std::vector<int> groupSlots;
+            const int e = f.fast->match(text_, m.start, groupSlots);
+            if (e >= 0) hit = Found{m.start, e, std::nullopt, f.fast.get(), std::move(groupSlots)};
         } else {
             hit = fromRegex(f.sticky.exec(text_, m.start));
         }
         if (!hit || hit.empty()) continue;
-        std::vector<int> order;
-        for (const auto& [k, _] : f.rule->captures) order.push_back(k);
-        const int s = f.rule->scope.isNull() ? scope : table_.push(scope, f.rule->scope);
-        emitCaptured(hit, 0, s, f.rule->captures, order);
+        emitCaptured(hit, 0, table_.pushId(scope, f.scopeId), f.captures);
         return;
     }
     tokens_.add(m.end, scope);
 }
 
-void Scanner::scan(CompiledState& root) {
+std::vector<LineState::Frame> Scanner::scan(const std::vector<LineState::Frame>& open) {
     const int n = int(text_.size());
     embedEndCache_.clear();
-    frames_.push_back(Frame{&root, 0, nullptr, 0});
-    Frame* frame = &frames_.back();
+    Frame* frame = nullptr;
+    for (const LineState::Frame& f : open) {
+        frames_.push_back(Frame{f.state, f.scope, frame, frame ? frame->depth + 1 : 0});
+        frame = &frames_.back();
+    }
     int emptyCount = 0, emptyAt = -1;
     int p = 0;
     while (p < n) {
@@ -302,10 +368,9 @@ void Scanner::scan(CompiledState& root) {
                 if (takeOver) {
                     if (f && f.start < c) {
                         tokens_.add(f.start, frame->scope);
-                        const bool scoped = hit.alternative->kind == AlternativeKind::token &&
-                                            !hit.alternative->token->scope.isNull();
-                        tokens_.add(c, scoped ? table_.push(frame->scope, hit.alternative->token->scope)
-                                              : frame->scope);
+                        const bool scoped = hit.alternative->kind == AlternativeKind::token;
+                        tokens_.add(
+                            c, scoped ? table_.pushId(frame->scope, hit.alternative->scopeId) : frame->scope);
                     }
                     hit = Hit{std::move(e), &o->state->alternatives.front(), 0};
                     endOwner = o;
@@ -343,26 +408,23 @@ void Scanner::scan(CompiledState& root) {
                     tokens_.add(e, frame->scope);
                     break;
                 }
-                const RegionRule& r = *alt.region;
-                const int rs = r.scope.isNull() ? frame->scope : table_.push(frame->scope, r.scope);
-                const int bs = r.beginScope.isNull() ? rs : table_.push(rs, r.beginScope);
-                emitCaptured(hit.match, hit.groupBase, bs, r.beginCaptures, alt.captureOrder);
+                const int rs = table_.pushId(frame->scope, alt.scopeId);
+                const int bs = table_.pushId(rs, alt.beginScopeId);
+                emitCaptured(hit.match, hit.groupBase, bs, alt.captures);
                 CompiledState& next = enter(*frame->state, alt, hit.match, hit.groupBase);
                 frames_.push_back(Frame{&next, rs, frame, frame->depth + 1});
                 frame = &frames_.back();
                 break;
             }
             case AlternativeKind::token: {
-                const int ts =
-                    alt.token->scope.isNull() ? frame->scope : table_.push(frame->scope, alt.token->scope);
-                emitCaptured(hit.match, hit.groupBase, ts, alt.token->captures, alt.captureOrder);
+                const int ts = table_.pushId(frame->scope, alt.scopeId);
+                emitCaptured(hit.match, hit.groupBase, ts, alt.captures);
                 break;
             }
             case AlternativeKind::end: {
                 Frame* f = endOwner ? endOwner : frame;
-                const RegionRule& r = *alt.region;
-                const int es = r.endScope.isNull() ? f->scope : table_.push(f->scope, r.endScope);
-                emitCaptured(hit.match, hit.groupBase, es, r.endCaptures, alt.captureOrder);
+                const int es = table_.pushId(f->scope, alt.endScopeId);
+                emitCaptured(hit.match, hit.groupBase, es, alt.captures);
                 if (!f->parent) throw std::logic_error("end of a region without a parent frame");
                 frame = f->parent;
                 break;
@@ -371,6 +433,10 @@ void Scanner::scan(CompiledState& root) {
         p = std::max(p, tokens_.last());
     }
     tokens_.add(n, frame->scope);
+    std::vector<LineState::Frame> out;
+    for (Frame* f = frame; f; f = f->parent) out.push_back({f->state, f->scope});
+    std::reverse(out.begin(), out.end());
+    return out;
 }
 
 }  // namespace
@@ -380,8 +446,31 @@ HighlightResult Highlighter::highlight(const QString& code, const GrammarPtr& gr
     auto table = std::make_shared<ScopeTable>();
     TokenBuffer tokens(std::max<int>(16, int(code.size() / 6)));
     Scanner scanner(code, *table, tokens, registry_);
-    scanner.scan(compiled.root());
+    scanner.scan({{&compiled.root(), 0}});
     return HighlightResult(code, std::move(table), std::move(tokens.ends_), std::move(tokens.scopes_));
+}
+
+LineState Highlighter::startState(const GrammarPtr& grammar) const {
+    auto d = std::make_shared<LineState::Data>();
+    d->table = std::make_shared<ScopeTable>();
+    d->frames.push_back({&CompiledGrammar::of(grammar).root(), 0});
+    return LineState(std::move(d));
+}
+
+LineTokens Highlighter::highlightLine(const QString& line, const LineState& state) const {
+    if (!state.isValid()) throw std::invalid_argument("highlightLine needs a state from startState");
+    TokenBuffer tokens(std::max<int>(4, int(line.size() / 6)));
+    Scanner scanner(line, *state._d->table, tokens, registry_);
+    auto d = std::make_shared<LineState::Data>();
+    d->table = state._d->table;
+    d->frames = scanner.scan(state._d->frames);
+    LineTokens out{std::move(tokens.ends_), std::move(tokens.scopes_), LineState()};
+    if (d->frames == state._d->frames) {
+        out.next = state;  // the same value: comparing the next line's state is one pointer
+    } else {
+        out.next = LineState(std::move(d));
+    }
+    return out;
 }
 
 }  // namespace tovik::highlight

@@ -15,6 +15,11 @@
 namespace tovik::highlight {
 
 class LanguageRegistry;
+struct CompiledState;
+
+// Process-wide ids of scope names, given out when grammars are compiled (-1 for a null name).
+int scopeNameId(const QString& name);
+QString scopeNameOf(int id);
 
 // The scopes of one result; a scope id stands for a path of names, 0 being the root.
 class ScopeTable {
@@ -22,6 +27,8 @@ class ScopeTable {
     ScopeTable() : parents_{-1}, scopeNames_{-1} {}
     int nameId(const QString& name);
     int push(int parent, const QString& name);
+    // The same by process-wide name id: no hashing of the name.
+    int pushId(int parent, int globalNameId);
     const QStringList& names() const { return names_; }
     const std::vector<int>& parents() const { return parents_; }
     const std::vector<int>& scopeNames() const { return scopeNames_; }
@@ -35,6 +42,42 @@ class ScopeTable {
     std::vector<int> parents_;
     std::vector<int> scopeNames_;
     QHash<std::int64_t, int> children_;
+    std::vector<int> localName_;  // process-wide name id -> index in names_, -1 when not yet
+};
+
+// Where a line leaves the scanner: the open regions (with embedded grammars) from the outside
+// in, each with its scope. A cheap shared value; equal states give equal output for equal text
+// from here on, so an editor stops re-highlighting at the first line whose state is unchanged.
+// The scope ids belong to the table the state carries, shared by the states of one document.
+class LineState {
+  public:
+    LineState() = default;  // invalid
+    bool isValid() const { return bool(_d); }
+    int depth() const;
+    const std::shared_ptr<ScopeTable>& scopeTable() const;
+    bool operator==(const LineState& other) const;
+
+    struct Frame {
+        CompiledState* state;
+        int scope;
+        bool operator==(const Frame&) const = default;
+    };
+    struct Data {
+        std::shared_ptr<ScopeTable> table;
+        std::vector<Frame> frames;
+    };
+
+  private:
+    friend class Highlighter;
+    explicit LineState(std::shared_ptr<const Data> d) : _d(std::move(d)) {}
+    std::shared_ptr<const Data> _d;
+};
+
+// The tokens of one line: ends relative to the line's start, with their scope ids.
+struct LineTokens {
+    std::vector<std::int32_t> ends;
+    std::vector<std::int32_t> scopes;
+    LineState next;
 };
 
 class TokenBuffer {
@@ -107,6 +150,11 @@ class Highlighter {
     explicit Highlighter(const LanguageRegistry& registry) : registry_(registry) {}
     // Throws GrammarException for a bad grammar; nothing partial is returned.
     HighlightResult highlight(const QString& code, const GrammarPtr& grammar) const;
+
+    // Line by line: the state before the first line (a new scope table), and one line (with
+    // its line feed, when it has one) scanned from a state. Throws GrammarException as above.
+    LineState startState(const GrammarPtr& grammar) const;
+    LineTokens highlightLine(const QString& line, const LineState& state) const;
 
   private:
     const LanguageRegistry& registry_;
