@@ -36,6 +36,8 @@ class HtmlDocument {
     const std::vector<NodeId>& children(NodeId n) const { return m_nodes[n].children; }
 
     std::optional<QString> attribute(NodeId n, const QString& name) const;
+    // Every attribute of an element, in document order.
+    const QList<std::pair<QString, QString>>& attributes(NodeId n) const { return m_nodes[n].attributes; }
     // The attribute's value, "" when absent.
     QString attr(NodeId n, const QString& name) const { return attribute(n, name).value_or(QString()); }
     bool hasClass(NodeId n, const QString& cls) const;

@@ -1,0 +1,29 @@
+#pragma once
+// Pure functions over answer HTML as it streams in: a word scanner that understands partial
+// HTML, the well-formed prefix holding the first N complete words, whether new HTML still begins
+// with the text shown before, the plain text, the HTML without page styling, the picture test and
+// the reading-time label. None of them throws on any input.
+#include <QString>
+
+namespace tovik::answer {
+
+// Complete words of `html`; while `streaming`, a last word not yet followed by a separator or a
+// word-ending tag is not counted, nor anything after an unfinished tag or an unclosed pre/table.
+int answerCompleteWordCount(const QString& html, bool streaming);
+// The first `words` complete words as well-formed HTML (open elements closed innermost first);
+// the html itself when it has no more; empty for words < 1.
+QString answerWordPrefix(const QString& html, int words);
+// Whether the text of `html` still begins, word-aligned, with `previousText` (a plain text of an
+// earlier prefix).
+bool answerTextContinues(const QString& html, const QString& previousText);
+// Tags removed (an unfinished last tag too), white space collapsed, trimmed.
+QString answerPlainText(const QString& html);
+// Without XML declarations, processing instructions, style blocks, page-styling declarations and
+// colour attributes.
+QString answerVisibleHtml(const QString& html);
+// A picture with little text: an image, no heading, list or table, under 80 characters of text.
+bool answerIsPicture(const QString& html);
+// "N min read" at 180 words a minute (1..99); empty without words.
+QString answerReadLabel(const QString& html);
+
+}  // namespace tovik::answer

@@ -1,0 +1,138 @@
+// The word-by-word reveal driven by a manual ticker: step sizes, catch-up, restarts and the
+// hand-over to the full render without a blank frame.
+#include "features/answer/presentation/answer_html.h"
+#include "features/answer/widgets/answer_html_reveal.h"
+#include "features/answer/widgets/answer_turn.h"
+
+#include <QApplication>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace tovik::answer {
+namespace {
+
+class ManualTicker final : public RevealTicker {
+  public:
+    void start() override { running = true; }
+    void stop() override { running = false; }
+    bool isRunning() const override { return running; }
+    void tick() {
+        ASSERT_TRUE(running);
+        running = false;
+        stepEnded();
+    }
+    bool running = false;
+};
+
+QString words(int n) {
+    QStringList w;
+    for (int i = 1; i <= n; ++i) w << QStringLiteral("w%1").arg(i);
+    return w.join(u' ');
+}
+
+struct RevealFixture : ::testing::Test {
+    void SetUp() override {
+        AnswerMotion::setReduced(false);
+        revealTickerFactory() = [this] {
+            auto t = std::make_unique<ManualTicker>();
+            ticker = t.get();
+            return t;
+        };
+        reveal = std::make_unique<AnswerHtmlReveal>([this](const QString& html) {
+            ++builds;
+            return buildAnswerTurn({html, QString(), false, {}}, nullptr);
+        });
+        reveal->resize(600, 400);
+    }
+    void TearDown() override {
+        reveal.reset();
+        revealTickerFactory() = [] { return makeTimerTicker(); };
+    }
+    ManualTicker* ticker = nullptr;
+    std::unique_ptr<AnswerHtmlReveal> reveal;
+    int builds = 0;
+};
+
+TEST_F(RevealFixture, StepSizesFollowHowFarTheAnswerIsAhead) {
+    // Remaining words -> the first step's size (13 and more: everything at once).
+    const std::pair<int, int> cases[] = {{1, 1}, {2, 2}, {3, 3}, {6, 3}, {7, 4}, {12, 4}, {13, 13}};
+    for (const auto& [remaining, step] : cases) {
+        SetUp();
+        reveal->setInput(words(remaining) + u' ', true);
+        EXPECT_EQ(reveal->targetWords(), remaining);
+        EXPECT_EQ(reveal->isStepping() ? reveal->nextWords() : reveal->shownWords(), step) << remaining;
+        EXPECT_EQ(ticker->running, remaining < 13) << remaining;
+    }
+}
+
+TEST_F(RevealFixture, OneStepPerTickUntilCaughtUpAndPrefixesShowFromTheTickStart) {
+    reveal->setInput(words(10) + u' ', true);
+    EXPECT_EQ(reveal->nextWords(), 4);
+    EXPECT_EQ(answerPlainText(reveal->shownHtml()), words(4));  // visible from the start of its tick
+    ticker->tick();
+    EXPECT_EQ(reveal->shownWords(), 4);
+    EXPECT_EQ(reveal->nextWords(), 7);  // 6 remain: 3 words
+    ticker->tick();
+    ticker->tick();  // 3 remain: all 3
+    EXPECT_EQ(reveal->shownWords(), 10);
+    EXPECT_FALSE(ticker->running);
+    // The stream runs ahead by more than 12 words: everything complete at once.
+    reveal->setInput(words(30) + u' ', true);
+    EXPECT_EQ(reveal->shownWords(), 30);
+    EXPECT_FALSE(reveal->isStepping());
+}
+
+TEST_F(RevealFixture, AChangedEarlierWordRestartsFromZero) {
+    reveal->setInput(words(5) + u' ', true);
+    ticker->tick();
+    ticker->tick();
+    ASSERT_EQ(reveal->shownWords(), 5);
+    reveal->setInput(QStringLiteral("changed ") + words(5) + u' ', true);
+    EXPECT_EQ(reveal->shownWords(), 0);
+    EXPECT_EQ(reveal->nextWords(), 3);  // 6 complete words: a fresh 3-word step
+}
+
+TEST_F(RevealFixture, TheEndOfTheStreamHandsOverWithoutABlankFrame) {
+    const QString streamed = QStringLiteral("<p>") + words(8) + QStringLiteral(" tail");
+    const QString html = streamed + QStringLiteral("</p>");
+    reveal->setInput(streamed, true);
+    ticker->tick();
+    ticker->tick();
+    ticker->tick();
+    QApplication::processEvents();
+    QWidget* last = reveal->currentView();
+    ASSERT_TRUE(last);
+    const QString prefix = reveal->shownHtml();
+    reveal->setInput(html, false);
+    // The full render is prepared hidden while the last prefix stays on screen.
+    EXPECT_EQ(reveal->currentView(), last);
+    EXPECT_EQ(reveal->shownHtml(), prefix);
+    ASSERT_TRUE(reveal->pendingView());
+    EXPECT_TRUE(reveal->pendingView()->isHidden());
+    EXPECT_GT(reveal->pendingView()->height(), 0);
+    EXPECT_FALSE(last->isHidden());
+    EXPECT_GT(reveal->heightForWidth(600), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(reveal->shownHtml(), html);
+    EXPECT_FALSE(reveal->pendingView());
+    EXPECT_FALSE(reveal->currentView()->isHidden());
+    EXPECT_GT(reveal->heightForWidth(600), 0);
+}
+
+TEST_F(RevealFixture, ReducedMotionShowsTheWholeAnswer) {
+    AnswerMotion::setReduced(true);
+    reveal->setInput(words(5) + u' ', true);
+    EXPECT_EQ(reveal->shownHtml(), words(5) + u' ');
+    EXPECT_FALSE(ticker->running);
+    AnswerMotion::setReduced(false);
+}
+
+TEST_F(RevealFixture, EmptyHtmlShowsNothing) {
+    reveal->setInput(QStringLiteral("  "), true);
+    EXPECT_FALSE(reveal->currentView());
+    EXPECT_EQ(reveal->heightForWidth(600), 0);
+}
+
+}  // namespace
+}  // namespace tovik::answer

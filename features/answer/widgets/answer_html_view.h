@@ -1,0 +1,104 @@
+#pragma once
+// The renderer of answer HTML: our own views over the gumbo tree. Flowing text (paragraphs,
+// headings, lists, quotes, inline formatting, links and the answer's inline pills "ref", "mark"
+// and advertiser links) is built by code into QTextDocuments, one per top-level block and cached
+// by that block's markup, so a growing answer lays out only its changed last block. Tables,
+// pictures and the reading-time row are widgets between the text blocks. Only an allowlist of
+// elements and attributes is read; scripts, styles, frames and forms are dropped with their
+// content; nothing is fetched except images through the design system's provider. Text can be
+// selected across all text blocks of one view.
+#include "features/answer/widgets/answer_links.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tovik::answer {
+
+struct AnswerHtmlOptions {
+    enum class Flavor { turn, report };
+    Flavor flavor = Flavor::turn;
+    bool isPicture = false;                                   // lay every image out as a picture
+    std::function<void(const AnswerLinkActivation&)> onLink;  // every link but "#" anchors
+    std::function<void(const QString&)> onAskSelection;       // "Ask TovikGPT"
+};
+
+struct RenderedText;
+
+class AnswerHtmlView : public QWidget {
+    Q_OBJECT
+  public:
+    AnswerHtmlView(const QString& html, AnswerHtmlOptions options, QWidget* parent = nullptr);
+    ~AnswerHtmlView() override;
+
+    // Pieces, in order: a text block or a widget (table card, picture, reading-time row).
+    int pieceCount() const { return int(_pieces.size()); }
+    QWidget* pieceWidget(int i) const { return _pieces[size_t(i)].widget; }
+    QString pieceText(int i) const;  // plain text of a text piece, "" for a widget
+    QString plainText() const;
+    // Activates the link at a point (as a click there would); false when none.
+    bool activateAt(const QPoint& point);
+    // The first link whose text contains `text`, activated; for tests and keyboard use.
+    bool activateLinkWithText(const QString& text);
+
+    QString selectedText() const;
+    void selectAll();
+    void clearSelection();
+    // The entries the selection menu would offer, in order.
+    QStringList menuEntries() const;
+    void triggerMenuEntry(const QString& label);
+
+    static int cachedBlockCount();
+    static void clearCache();
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+    void contextMenuEvent(QContextMenuEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+
+  private:
+    struct Piece {
+        std::shared_ptr<RenderedText> text;
+        QWidget* widget = nullptr;
+        int y = 0;
+        int height = 0;
+    };
+    struct Caret {
+        int piece = -1;
+        int pos = 0;
+        bool operator<(const Caret& o) const { return piece != o.piece ? piece < o.piece : pos < o.pos; }
+        bool operator==(const Caret& o) const = default;
+    };
+    void layoutPieces(int width);
+    int pieceAt(const QPoint& p) const;
+    Caret caretAt(const QPoint& p) const;
+    const struct RenderedLink* linkAt(const QPoint& p) const;
+    void activate(const RenderedLink& link);
+
+    AnswerHtmlOptions _options;
+    std::vector<Piece> _pieces;
+    int _laidWidth = -1;
+    Caret _anchor, _focus;
+    bool _selecting = false;
+    QPoint _pressAt;
+    const RenderedLink* _pressLink = nullptr;
+    QMetaObject::Connection _images;
+};
+
+// Reading order helpers of the renderer, exposed for tests: `_injectReadLabel` and `_imagePx`.
+QString injectReadLabel(const QString& html, const QString& label);
+std::optional<double> answerImagePx(const QString& value);
+
+}  // namespace tovik::answer

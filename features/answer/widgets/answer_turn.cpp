@@ -1,0 +1,42 @@
+#include "features/answer/widgets/answer_turn.h"
+
+#include "features/answer/presentation/answer_html.h"
+#include "features/answer/widgets/answer_html_view.h"
+#include "features/answer/widgets/answer_source_sheet.h"
+
+#include <QPointer>
+
+namespace tovik::answer {
+
+QString answerTurnHtml(const QString& html, const QString& readLabel) {
+    return injectReadLabel(answerVisibleHtml(html), readLabel);
+}
+
+QWidget* buildAnswerTurn(const AnswerTurnInput& input, QWidget* parent) {
+    AnswerHtmlOptions o;
+    o.flavor = AnswerHtmlOptions::Flavor::turn;
+    o.isPicture = input.isPicture || answerIsPicture(input.html);
+    o.onAskSelection = input.onAskSelection;
+    auto holder = std::make_shared<QPointer<QWidget>>();
+    o.onLink = [holder](const AnswerLinkActivation& link) {
+        QWidget* guard = *holder;
+        if (link.href.isEmpty()) return;
+        if (link.isAdvertiser()) {
+            if (!guard) return;
+            const QString publication = link.hasAttribute(QStringLiteral("data-publication-name"))
+                                            ? link.attribute(QStringLiteral("data-publication-name"))
+                                            : link.attribute(QStringLiteral("data-publication"));
+            QString text = link.attribute(QStringLiteral("data-text")).trimmed();
+            if (text.isEmpty()) text = link.text.trimmed();
+            AnswerSourceSheet::show(guard, publication, link.attribute(QStringLiteral("data-publisher")),
+                                    text, link.href);
+            return;
+        }
+        openAnswerLink(link.href);
+    };
+    auto* view = new AnswerHtmlView(answerTurnHtml(input.html, input.readLabel), o, parent);
+    *holder = view;
+    return view;
+}
+
+}  // namespace tovik::answer
