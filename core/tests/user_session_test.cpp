@@ -154,9 +154,17 @@ TEST(UserEntity, ReadingNamesAndFlags) {
                                  {"email", "e"},
                                  {"phone_number", nullptr},
                                  {"logged_in", false},
-                                 {"is_new_user", false}}));
+                                 {"is_new_user", false},
+                                 {"is_subscribed", false}}));
     EXPECT_EQ(UserEntity::fromJson(u4.toJson()), u4);
     EXPECT_EQ(u4.copyWith(QString("2")).userId(), "2");
+    // The account flag survives the stored form and a user-id change; only a boolean true sets it.
+    const auto flagged = u4.copyWith(true, QString("3"));
+    EXPECT_TRUE(flagged.accountFlag());
+    EXPECT_EQ(flagged.userId(), "3");
+    EXPECT_EQ(UserEntity::fromJson(flagged.toJson()), flagged);
+    EXPECT_TRUE(flagged.copyWith(QString("4")).accountFlag());
+    EXPECT_FALSE(UserEntity::fromJson(Json{{"is_subscribed", 1}}).accountFlag());
 }
 
 TEST_F(SessionFixture, DisplayHelpers) {

@@ -85,9 +85,11 @@ UserEntity UserEntity::fromJson(const Json& map) {
         return it != map.end() && it->is_boolean() && it->get<bool>();
     };
     const auto phone = map.find("phone_number");
-    return UserEntity(textOf(map, "uid").value_or(QString()), textOf(map, "user_id").value_or(QString()),
-                      name, first, last, textOf(map, "email").value_or(QString()),
-                      phone == map.end() ? Json() : *phone, flag("logged_in"), flag("is_new_user"));
+    UserEntity user(textOf(map, "uid").value_or(QString()), textOf(map, "user_id").value_or(QString()), name,
+                    first, last, textOf(map, "email").value_or(QString()),
+                    phone == map.end() ? Json() : *phone, flag("logged_in"), flag("is_new_user"));
+    user._accountFlag = flag("is_subscribed");
+    return user;
 }
 
 Json UserEntity::toJson() const {
@@ -102,6 +104,7 @@ Json UserEntity::toJson() const {
     j["phone_number"] = _phone;
     j["logged_in"] = _loggedIn;
     j["is_new_user"] = _isNewUser;
+    j["is_subscribed"] = _accountFlag;
     return j;
 }
 
@@ -110,14 +113,22 @@ QString UserEntity::asString() const {
 }
 
 UserEntity UserEntity::copyWith(std::optional<QString> userId) const {
-    return UserEntity(_uid, userId.value_or(_userId), _name, firstName(), lastName(), _email, _phone,
-                      _loggedIn, _isNewUser);
+    UserEntity copy(_uid, userId.value_or(_userId), _name, firstName(), lastName(), _email, _phone, _loggedIn,
+                    _isNewUser);
+    copy._accountFlag = _accountFlag;
+    return copy;
+}
+
+UserEntity UserEntity::copyWith(bool accountFlag, std::optional<QString> userId) const {
+    UserEntity copy = copyWith(std::move(userId));
+    copy._accountFlag = accountFlag;
+    return copy;
 }
 
 bool UserEntity::operator==(const UserEntity& o) const {
     return _uid == o._uid && _userId == o._userId && _name == o._name && firstName() == o.firstName() &&
            lastName() == o.lastName() && _email == o._email && _phone == o._phone &&
-           _loggedIn == o._loggedIn && _isNewUser == o._isNewUser;
+           _loggedIn == o._loggedIn && _isNewUser == o._isNewUser && _accountFlag == o._accountFlag;
 }
 
 }  // namespace tovik::core

@@ -23,6 +23,8 @@ class UserEntity {
     Json toJson() const;
     QString asString() const;
     UserEntity copyWith(std::optional<QString> userId) const;
+    // The account flag the services send as "is_subscribed"; every other field is kept.
+    UserEntity copyWith(bool accountFlag, std::optional<QString> userId) const;
 
     const QString& uid() const { return _uid; }
     const QString& userId() const { return _userId; }
@@ -33,6 +35,7 @@ class UserEntity {
     const Json& phoneNumber() const { return _phone; }
     bool loggedIn() const { return _loggedIn; }
     bool isNewUser() const { return _isNewUser; }
+    bool accountFlag() const { return _accountFlag; }
 
     bool operator==(const UserEntity& o) const;
 
@@ -43,6 +46,7 @@ class UserEntity {
     Json _phone;
     bool _loggedIn = false;
     bool _isNewUser = false;
+    bool _accountFlag = false;
 };
 
 }  // namespace tovik::core

@@ -5,6 +5,7 @@ namespace tovik::backend {
 void registerDefaultRoutes(Backend& backend) {
     registerHealthRoutes(backend);
     registerAnswerRoutes(backend);
+    registerAuthRoutes(backend);
 }
 
 }  // namespace tovik::backend

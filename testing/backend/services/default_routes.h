@@ -14,4 +14,8 @@ void registerHealthRoutes(Backend& backend);
 // feedback, documents, advertiser tracking and the guest chat hand-over.
 void registerAnswerRoutes(Backend& backend);
 
+// Accounts (sign-in, sign-up, reset, sign-out, social sign-in, user info), the Google and Microsoft
+// authorisation and token endpoints with PKCE, Firebase's REST sign-in and the three public IP lookups.
+void registerAuthRoutes(Backend& backend);
+
 }  // namespace tovik::backend

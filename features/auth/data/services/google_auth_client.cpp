@@ -1,0 +1,97 @@
+#include "features/auth/data/services/google_auth_client.h"
+
+#include "core/errors/exceptions.h"
+#include "core/network/http_engine.h"
+#include "features/auth/data/services/oauth_browser.h"
+#include "features/auth/data/services/pkce.h"
+#include "features/auth/data/services/social_identity_resolver.h"
+#include "platform/firebase/firebase_auth.h"
+#include "platform/json/json.h"
+#include "platform/json/json_getters.h"
+
+#include <QUrlQuery>
+
+namespace tovik::auth {
+namespace {
+
+const QString kGeneric = QStringLiteral("Something went wrong. Please try again.");
+
+}  // namespace
+
+GoogleAuthClient::GoogleAuthClient(std::function<QString()> clientId, AuthEndpoints endpoints)
+    : _clientId(std::move(clientId)),
+      _endpoints(std::move(endpoints)),
+      _http(std::make_shared<core::HttpEngine>(core::HttpEngineOptions{})) {}
+
+GoogleAuthClient::~GoogleAuthClient() = default;
+
+QString GoogleAuthClient::reversedClientId(const QString& clientId) {
+    const QString suffix = QStringLiteral(".apps.googleusercontent.com");
+    const QString id = clientId.endsWith(suffix) ? clientId.chopped(suffix.size()) : clientId;
+    return QStringLiteral("com.googleusercontent.apps.") + id;
+}
+
+QCoro::Task<SocialIdentity> GoogleAuthClient::signIn() {
+    try {
+        co_return co_await signInOnDesktop();
+    } catch (const core::Failure&) {
+        throw;
+    } catch (const firebase::FirebaseException& e) {
+        throw core::ServerFailure(firebaseAuthMessage(e));
+    } catch (const std::exception& e) {
+        if (looksCancelled(QString::fromUtf8(e.what())))
+            throw core::RequestCancelledFailure(QStringLiteral("Request was cancelled"));
+        throw core::ServerFailure(kGeneric);
+    }
+}
+
+QCoro::Task<SocialIdentity> GoogleAuthClient::signInOnDesktop() {
+    const QString clientId = _clientId ? _clientId() : QString();
+    if (clientId.isEmpty()) throw core::ServerFailure(kGeneric);
+    const QString scheme = reversedClientId(clientId);
+    const QString redirectUri = scheme + QStringLiteral(":/");
+    const QString verifier = randomToken();
+    const QString state = randomToken();
+
+    QUrl authorize(_endpoints.googleAuthorize);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("client_id"), clientId);
+    query.addQueryItem(QStringLiteral("redirect_uri"), redirectUri);
+    query.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
+    query.addQueryItem(QStringLiteral("scope"), QStringLiteral("openid email"));
+    query.addQueryItem(QStringLiteral("code_challenge"), codeChallenge(verifier));
+    query.addQueryItem(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
+    query.addQueryItem(QStringLiteral("state"), state);
+    authorize.setQuery(query);
+
+    const QUrl callback = co_await launchAndWaitForScheme(authorize, scheme);
+    const QUrlQuery answer(callback);
+    if (answer.queryItemValue(QStringLiteral("error")) == QLatin1String("access_denied"))
+        throw core::RequestCancelledFailure(QStringLiteral("Request was cancelled"));
+    const QString code = answer.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
+    if (!acceptRedirectState(callback, state) || code.isEmpty()) throw core::ServerFailure(kGeneric);
+
+    core::HttpRequest token;
+    token.method = "POST";
+    token.path = _endpoints.googleToken;
+    token.body = Json{{"code", code.toStdString()},
+                      {"client_id", clientId.toStdString()},
+                      {"redirect_uri", redirectUri.toStdString()},
+                      {"grant_type", "authorization_code"},
+                      {"code_verifier", verifier.toStdString()}};
+    token.contentType = QByteArrayLiteral("application/x-www-form-urlencoded");
+    token.acceptAnyStatus = true;
+    core::HttpResponse response;
+    try {
+        response = co_await _http->fetch(std::move(token));
+    } catch (const core::HttpFailure&) {
+        throw core::ServerFailure(kGeneric);
+    }
+    const QString idToken = json::getString(response.data, "id_token");
+    if (response.statusCode != 200 || !response.data.is_object() || idToken.isEmpty())
+        throw core::ServerFailure(kGeneric);
+    std::optional<firebase::OAuthCredential> credential = firebase::OAuthCredential::google(idToken);
+    co_return co_await resolveSocialIdentity(false, std::nullopt, std::move(credential));
+}
+
+}  // namespace tovik::auth

@@ -1,0 +1,82 @@
+#include "features/auth/data/services/oauth_browser.h"
+
+#include "core/errors/exceptions.h"
+#include "core/network/deferred.h"
+#include "features/auth/data/services/oauth_browser_tab.h"
+#include "platform/channels/app_links.h"
+#include "platform/channels/method_channel.h"
+
+#include <QDesktopServices>
+#include <QTimer>
+
+#include <list>
+
+namespace tovik::auth {
+namespace {
+
+const QString kGeneric = QStringLiteral("Something went wrong. Please try again.");
+
+std::list<core::Deferred<QUrl>>& waits() {
+    static std::list<core::Deferred<QUrl>> list;
+    return list;
+}
+
+}  // namespace
+
+BrowserLaunchSettings& BrowserLaunchSettings::current() {
+    static BrowserLaunchSettings settings{[](const QUrl& url) { return QDesktopServices::openUrl(url); },
+                                          std::chrono::milliseconds(300'000), nullptr};
+    return settings;
+}
+
+bool cancelBrowserWaits() {
+    if (waits().empty()) return false;
+    for (const auto& wait : waits())
+        wait.reject(
+            std::make_exception_ptr(core::RequestCancelledFailure(QStringLiteral("Request was cancelled"))));
+    return true;
+}
+
+bool isWaitingForBrowser() {
+    return !waits().empty();
+}
+
+QCoro::Task<QUrl> launchAndWaitForScheme(QUrl uri, QString scheme) {
+    const BrowserLaunchSettings settings = BrowserLaunchSettings::current();
+    BinaryMessenger* messenger = settings.messenger ? settings.messenger : defaultMessenger();
+    std::shared_ptr<OAuthBrowserTab> tab = OAuthBrowserTab::start(uri, messenger);
+
+    core::Deferred<QUrl> done;
+    waits().push_back(done);
+    const auto entry = std::prev(waits().end());
+    // Subscribed before the browser opens, so a quick redirect is not missed.
+    StreamSubscription links = AppLinks::instance().uriLinkStream().listen([done, scheme](const QUrl& link) {
+        if (link.scheme() == scheme) done.resolve(link);
+    });
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout,
+                     [done] { done.reject(std::make_exception_ptr(core::ServerFailure(kGeneric))); });
+
+    std::exception_ptr failure;
+    QUrl callback;
+    try {
+        if (!settings.openUrl || !settings.openUrl(uri))
+            throw core::ServerFailure(QStringLiteral("Error while authenticating"));
+        timeout.start(settings.timeout);
+        callback = co_await done;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    timeout.stop();
+    links.cancel();
+    waits().erase(entry);
+    if (failure) {
+        if (tab) tab->stop();
+        std::rethrow_exception(failure);
+    }
+    if (tab) co_await tab->close();
+    co_return callback;
+}
+
+}  // namespace tovik::auth
