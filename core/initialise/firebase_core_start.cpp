@@ -37,6 +37,7 @@ QCoro::Task<void> startFirebaseCoreSafely(FirebaseCoreStart start) {
         Deferred<bool> done;
         auto* timer = new QTimer;
         timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);  // a coarse timer may end the wait 5 % early
         QObject::connect(timer, &QTimer::timeout,
                          [done] { done.reject(std::make_exception_ptr(TimedOut())); });
         timer->start(start.limit);

@@ -51,7 +51,7 @@ TEST_F(CriticalPath, StorageAndFirebaseSideBySideThenUserServicesRouter) {
     QElapsedTimer clock;
     clock.start();
     test::runSync(AppInitialiser::bootCriticalPath([this] { log << "load user"; }, {firebase}));
-    EXPECT_GE(clock.elapsed(), 3900);  // the cap was waited for, not skipped
+    EXPECT_GE(clock.elapsed(), 3990);  // the cap was waited for, not skipped
     EXPECT_EQ(log, QStringList({"storage start", "firebase start", "storage end", "firebase end", "load user",
                                 "register services", "router at /home"}));
 }
