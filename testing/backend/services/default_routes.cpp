@@ -6,6 +6,7 @@ void registerDefaultRoutes(Backend& backend) {
     registerHealthRoutes(backend);
     registerAnswerRoutes(backend);
     registerAuthRoutes(backend);
+    registerAgentRoutes(backend);
 }
 
 }  // namespace tovik::backend

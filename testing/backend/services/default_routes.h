@@ -18,4 +18,8 @@ void registerAnswerRoutes(Backend& backend);
 // authorisation and token endpoints with PKCE, Firebase's REST sign-in and the three public IP lookups.
 void registerAuthRoutes(Backend& backend);
 
+// The agent service under "/api/agent/" and the agent token "/ai-manager/token"; scripted runs
+// from services/agent_runs/.
+void registerAgentRoutes(Backend& backend);
+
 }  // namespace tovik::backend

@@ -1,0 +1,383 @@
+// The agent service: the agent token of the main API, agents in pages, conversations, messages as
+// scripted event streams (services/agent_runs/*.json), runs (stop, tool results), files and
+// scheduled tasks. Agent requests need a token it issued; any other gets the expired answer.
+#include "testing/backend/backend.h"
+#include "testing/backend/scenario.h"
+#include "testing/backend/services/default_routes.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QRegularExpression>
+
+#include <map>
+#include <memory>
+
+#ifndef TOVIK_AGENT_RUNS_DIR
+#define TOVIK_AGENT_RUNS_DIR ""
+#endif
+
+namespace tovik::backend {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string s(const QString& t) {
+    return t.toStdString();
+}
+
+struct StoredRun {
+    QString agentId;
+    int activeReads = 0;
+    Json finalMessage;
+};
+
+struct AgentService {
+    QMutex mutex;
+    int next = 0;
+    QSet<QString> tokens;
+    QList<Json> agents;                       // newest first
+    std::map<QString, QList<Json>> messages;  // agent id -> messages, oldest first
+    std::map<QString, StoredRun> activeRuns;  // run id -> run that goes on at the service
+    QList<Json> tasks;
+    QList<Json> scripts;  // loaded once, in file name order
+
+    QString nextId(const char* prefix) {
+        return QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(++next);
+    }
+};
+
+QString runsDir() {
+    const QString env = qEnvironmentVariable("TOVIK_AGENT_RUNS_DIR");
+    return env.isEmpty() ? QStringLiteral(TOVIK_AGENT_RUNS_DIR) : env;
+}
+
+QList<Json> loadScripts() {
+    QList<Json> out;
+    const QDir dir(runsDir());
+    for (const QString& name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        Json script = Json::parse(f.readAll().toStdString(), nullptr, false);
+        if (script.is_object()) out.append(script);
+    }
+    return out;
+}
+
+Json substituted(const Json& value, const QHash<QString, QString>& vars) {
+    if (value.is_string()) {
+        QString t = QString::fromStdString(value.get<std::string>());
+        for (auto it = vars.begin(); it != vars.end(); ++it) t.replace(it.key(), it.value());
+        return Json(s(t));
+    }
+    if (value.is_array()) {
+        Json out = Json::array();
+        for (const Json& v : value) out.push_back(substituted(v, vars));
+        return out;
+    }
+    if (value.is_object()) {
+        Json out = Json::object();
+        for (auto it = value.begin(); it != value.end(); ++it) out[it.key()] = substituted(it.value(), vars);
+        return out;
+    }
+    return value;
+}
+
+QString nowText() {
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
+
+BackendResponse expired() {
+    return BackendResponse::json(
+        {{"ok", false}, {"error", {{"code", "EXPIRED"}, {"message", "Agent token expired"}}}}, 401);
+}
+
+bool authorised(AgentService& svc, const BackendRequest& r) {
+    const QByteArray auth = r.header("Authorization");
+    if (!auth.startsWith("Bearer ")) return false;
+    QMutexLocker lock(&svc.mutex);
+    return svc.tokens.contains(QString::fromLatin1(auth.mid(7)));
+}
+
+Json agentJson(const QString& id, const QString& name, const QString& shape, const QString& color) {
+    return Json{{"id", s(id)},           {"title", s(name)},        {"updatedAt", s(nowText())},
+                {"agent_name", s(name)}, {"agent_shape", s(shape)}, {"agent_color", s(color)}};
+}
+
+void seed(AgentService& svc) {
+    static const char* kShapes[] = {"circle", "pebble", "cloud", "flame", "medal"};
+    static const char* kColors[] = {"blue", "green", "purple", "orange", "teal"};
+    for (int i = 1; i <= 25; ++i)
+        svc.agents.append(
+            agentJson(QStringLiteral("agent-%1").arg(i, 2, 10, QLatin1Char('0')),
+                      i == 1 ? QStringLiteral("Research Assistant") : QStringLiteral("Agent %1").arg(i),
+                      QLatin1String(kShapes[i % 5]), QLatin1String(kColors[i % 5])));
+    svc.tasks.append(Json{{"id", "task-1"},
+                          {"agent_id", "agent-01"},
+                          {"name", "Morning briefing"},
+                          {"instruction", "Summarise my unread mail"},
+                          {"type", "recurring"},
+                          {"status", "active"},
+                          {"timezone", "UTC"},
+                          {"schedule",
+                           {{"repeat", "daily"},
+                            {"time", "09:00"},
+                            {"timezone", "UTC"},
+                            {"expression", "Every day at 9:00 AM UTC"}}}});
+}
+
+BackendResponse replyStream(Backend& backend, AgentService& svc, const QString& agentId,
+                            const QString& text) {
+    QString run, conversation;
+    Json script;
+    {
+        QMutexLocker lock(&svc.mutex);
+        run = svc.nextId("run_");
+        conversation = QStringLiteral("conv-") + agentId;
+        for (const Json& candidate : svc.scripts) {
+            const QString trigger = QString::fromStdString(candidate.value("trigger", ""));
+            if (!trigger.isEmpty() && text.contains(trigger, Qt::CaseInsensitive)) {
+                script = candidate;
+                break;
+            }
+        }
+        if (script.is_null())
+            for (const Json& candidate : svc.scripts)
+                if (candidate.value("trigger", "").empty()) script = candidate;
+    }
+    if (script.is_null()) return BackendResponse::json({{"message", "no scripted run"}}, 500);
+    QString path;
+    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        if (word.startsWith(u'/')) {
+            path = word;
+            break;
+        }
+    const QHash<QString, QString> vars{{QStringLiteral("$RUN"), run},
+                                       {QStringLiteral("$AGENT"), agentId},
+                                       {QStringLiteral("$CONVERSATION"), conversation},
+                                       {QStringLiteral("$TEXT"), text},
+                                       {QStringLiteral("$PATH"), path}};
+    const Json steps = substituted(script.value("steps", Json::array()), vars);
+    QString reply = QString::fromStdString(substituted(script.value("reply", ""), vars).get<std::string>());
+    if (reply.isEmpty())
+        for (const Json& step : steps)
+            if (step.value("event", "") == "message")
+                reply += QString::fromStdString(step["data"].value("text", ""));
+    {
+        QMutexLocker lock(&svc.mutex);
+        auto& list = svc.messages[agentId];
+        list.append(Json{{"id", s(svc.nextId("msg_"))},
+                         {"role", "user"},
+                         {"content", s(text)},
+                         {"createdAt", s(nowText())}});
+        const Json answer{{"id", s(svc.nextId("msg_"))},
+                          {"role", "assistant"},
+                          {"content", s(reply)},
+                          {"runId", s(run)},
+                          {"createdAt", s(nowText())}};
+        list.append(answer);
+        if (const int reads = script.value("activeReads", 0); reads > 0) {
+            Json final = answer;
+            final["content"] = script.value("finalReply", "");
+            svc.activeRuns[run] = StoredRun{agentId, reads, final};
+        }
+    }
+    Q_UNUSED(backend);
+    return responseFromJson(Json{{"stream", {{"framing", "chunked"}, {"steps", steps}}}});
+}
+
+}  // namespace
+
+void registerAgentRoutes(Backend& backend) {
+    auto svc = std::make_shared<AgentService>();
+    svc->scripts = loadScripts();
+    seed(*svc);
+    Backend* b = &backend;
+
+    backend.route("POST", "/ai-manager/token", [svc](const BackendRequest& r) {
+        if (!r.header("Authorization").startsWith("Bearer ") || r.header("Authorization").size() <= 7)
+            return BackendResponse::json({{"message", "Unauthorized"}}, 401);
+        QMutexLocker lock(&svc->mutex);
+        const QString token = svc->nextId("agent-token-");
+        svc->tokens.insert(token);
+        return BackendResponse::json({{"ok", true}, {"data", {{"token", s(token)}, {"expires_in", 900}}}});
+    });
+    // Test hook: every issued agent token expires at once.
+    backend.route("POST", "/__stand-in/agent/expire-tokens", [svc](const BackendRequest&) {
+        QMutexLocker lock(&svc->mutex);
+        svc->tokens.clear();
+        return BackendResponse::json({{"ok", true}});
+    });
+
+    backend.route("GET", "/api/agent/agents", [svc](const BackendRequest& r) {
+        if (!authorised(*svc, r)) return expired();
+        const int limit =
+            std::clamp(r.query(QStringLiteral("limit")).value_or(QStringLiteral("20")).toInt(), 1, 100);
+        const QString before = r.query(QStringLiteral("before")).value_or(QString());
+        QMutexLocker lock(&svc->mutex);
+        qsizetype start = 0;
+        if (!before.isEmpty())
+            for (qsizetype i = 0; i < svc->agents.size(); ++i)
+                if (QString::fromStdString(svc->agents[i]["id"].get<std::string>()) == before) start = i + 1;
+        Json page = Json::array();
+        for (qsizetype i = start; i < svc->agents.size() && page.size() < size_t(limit); ++i)
+            page.push_back(svc->agents[i]);
+        const bool more = start + qsizetype(page.size()) < svc->agents.size();
+        return BackendResponse::json({{"agents", page}, {"hasMore", more}});
+    });
+    backend.route("POST", "/api/agent/agents/create", [svc](const BackendRequest& r) {
+        if (!authorised(*svc, r)) return expired();
+        const Json body = r.json.value_or(Json::object());
+        QMutexLocker lock(&svc->mutex);
+        const Json agent =
+            agentJson(svc->nextId("agent-new-"), QString::fromStdString(body.value("agent_name", "Agent")),
+                      QString::fromStdString(body.value("agent_shape", "circle")),
+                      QString::fromStdString(body.value("agent_color", "blue")));
+        svc->agents.prepend(agent);
+        return BackendResponse::json({{"agent", agent}});
+    });
+    backend.route("POST", "/api/agent/agents/:id/edit", [svc](const BackendRequest& r) {
+        if (!authorised(*svc, r)) return expired();
+        const Json body = r.json.value_or(Json::object());
+        QMutexLocker lock(&svc->mutex);
+        for (Json& a : svc->agents)
+            if (QString::fromStdString(a["id"].get<std::string>()) == r.params.value(QStringLiteral("id"))) {
+                for (const char* k : {"agent_name", "agent_shape", "agent_color"})
+                    if (body.contains(k)) a[k] = body[k];
+                a["title"] = a["agent_name"];
+                return BackendResponse::json({{"agent", a}});
+            }
+        return BackendResponse::json({{"ok", false}, {"error", "Agent not found"}}, 404);
+    });
+    backend.route("GET", "/api/agent/agents/:id/details", [svc](const BackendRequest& r) {
+        if (!authorised(*svc, r)) return expired();
+        const QString id = r.params.value(QStringLiteral("id"));
+        QMutexLocker lock(&svc->mutex);
+        Json tasks = Json::array();
+        for (const Json& t : svc->tasks)
+            if (t.value("agent_id", "") == s(id)) tasks.push_back(t);
+        for (const Json& a : svc->agents)
+            if (a["id"] == s(id)) return BackendResponse::json({{"agent", a}, {"tasks", tasks}});
+        return BackendResponse::json({{"ok", false}, {"error", "Agent not found"}}, 404);
+    });
+    backend.route("DELETE", "/api/agent/agents/:id", [svc](const BackendRequest& r) {
+        if (!authorised(*svc, r)) return expired();
+        QMutexLocker lock(&svc->mutex);
+        const std::string id = s(r.params.value(QStringLiteral("id")));
+        svc->agents.removeIf([&](const Json& a) { return a["id"] == id; });
+        return BackendResponse::json({{"ok", true}});
+    });
+    backend.route("GET", "/api/agent/agents/:id", [svc](const BackendRequest& r) {
+        if (!authorised(*svc, r)) return expired();
+        const QString id = r.params.value(QStringLiteral("id"));
+        const int limit =
+            std::clamp(r.query(QStringLiteral("limit")).value_or(QStringLiteral("50")).toInt(), 1, 200);
+        const QString before = r.query(QStringLiteral("before")).value_or(QString());
+        QMutexLocker lock(&svc->mutex);
+        QList<Json> list = svc->messages[id];
+        std::optional<QString> activeRun;
+        for (auto it = svc->activeRuns.begin(); it != svc->activeRuns.end();) {
+            if (it->second.agentId != id) {
+                ++it;
+                continue;
+            }
+            if (it->second.activeReads-- > 0) {
+                activeRun = it->first;
+                ++it;
+                continue;
+            }
+            // The run finished at the service: its reply is the final one.
+            auto& stored = svc->messages[id];
+            for (Json& m : stored)
+                if (m.value("runId", "") == s(it->first)) m = it->second.finalMessage;
+            list = stored;
+            it = svc->activeRuns.erase(it);
+        }
+        qsizetype end = list.size();
+        if (!before.isEmpty())
+            for (qsizetype i = 0; i < list.size(); ++i)
+                if (QString::fromStdString(list[i]["id"].get<std::string>()) == before) end = i;
+        const qsizetype start = std::max<qsizetype>(0, end - limit);
+        Json page = Json::array();
+        for (qsizetype i = start; i < end; ++i) page.push_back(list[i]);
+        Json out{{"id", s(QStringLiteral("conv-") + id)},
+                 {"title", "Conversation"},
+                 {"updatedAt", s(nowText())},
+                 {"messages", page},
+                 {"hasMore", start > 0}};
+        if (activeRun) out["activeRun"] = Json{{"runId", s(*activeRun)}};
+        return BackendResponse::json(out);
+    });
+    backend.route("POST", "/api/agent/agents/:id/messages", [svc, b](const BackendRequest& r) {
+        if (!authorised(*svc, r)) return expired();
+        const Json body = r.json.value_or(Json::object());
+        QString agentId = r.params.value(QStringLiteral("id"));
+        if (agentId == QLatin1String("new")) agentId = QStringLiteral("agent-01");
+        return replyStream(*b, *svc, agentId, QString::fromStdString(body.value("text", "")));
+    });
+    backend.route("POST", "/api/agent/runs/:id/stop", [svc, b](const BackendRequest& r) {
+        if (!authorised(*svc, r)) return expired();
+        b->openGate(QStringLiteral("stop:") + r.params.value(QStringLiteral("id")));
+        return BackendResponse::json({{"ok", true}});
+    });
+    backend.route("POST", "/api/agent/runs/:id/tool-result", [svc, b](const BackendRequest& r) {
+        if (!authorised(*svc, r)) return expired();
+        const Json body = r.json.value_or(Json::object());
+        if (!body.contains("callId") || !body.contains("ok"))
+            return BackendResponse::json({{"ok", false}, {"error", "callId and ok are required"}}, 400);
+        b->openGate(QStringLiteral("tool:%1:%2")
+                        .arg(r.params.value(QStringLiteral("id")),
+                             QString::fromStdString(body["callId"].get<std::string>())));
+        return BackendResponse::json({{"ok", true}});
+    });
+    backend.route("POST", "/api/agent/files", [svc](const BackendRequest& r) {
+        if (!authorised(*svc, r)) return expired();
+        if (r.header("X-File-Name").isEmpty())
+            return BackendResponse::json({{"ok", false}, {"error", "X-File-Name is required"}}, 400);
+        QMutexLocker lock(&svc->mutex);
+        return BackendResponse::json({{"fileId", s(svc->nextId("file_"))}, {"size", r.bodySize}});
+    });
+    backend.route("GET", "/api/agent/tasks", [svc](const BackendRequest& r) {
+        if (!authorised(*svc, r)) return expired();
+        QMutexLocker lock(&svc->mutex);
+        Json tasks = Json::array();
+        for (const Json& t : svc->tasks) tasks.push_back(t);
+        return BackendResponse::json({{"tasks", tasks}});
+    });
+    backend.route("POST", "/api/agent/tasks", [svc](const BackendRequest& r) {
+        if (!authorised(*svc, r)) return expired();
+        Json task = r.json.value_or(Json::object());
+        QMutexLocker lock(&svc->mutex);
+        task["id"] = s(svc->nextId("task-"));
+        task["status"] = "active";
+        svc->tasks.append(task);
+        return BackendResponse::json({{"task", task}});
+    });
+    backend.route("POST", "/api/agent/tasks/:id/:command", [svc](const BackendRequest& r) {
+        if (!authorised(*svc, r)) return expired();
+        const QString command = r.params.value(QStringLiteral("command"));
+        QMutexLocker lock(&svc->mutex);
+        for (Json& t : svc->tasks) {
+            if (t["id"] != s(r.params.value(QStringLiteral("id")))) continue;
+            if (command == QLatin1String("edit")) {
+                const Json body = r.json.value_or(Json::object());
+                for (auto it = body.begin(); it != body.end(); ++it) t[it.key()] = it.value();
+            } else if (command == QLatin1String("pause")) {
+                t["status"] = "paused";
+            } else if (command == QLatin1String("resume")) {
+                t["status"] = "active";
+            } else if (command == QLatin1String("cancel")) {
+                t["status"] = "cancelled";
+            } else if (command == QLatin1String("delete")) {
+                t["status"] = "deleted";
+            } else {
+                return BackendResponse::json({{"ok", false}, {"error", "Unknown command"}}, 400);
+            }
+            return BackendResponse::json({{"task", t}});
+        }
+        return BackendResponse::json({{"ok", false}, {"error", "Task not found"}}, 404);
+    });
+}
+
+}  // namespace tovik::backend
