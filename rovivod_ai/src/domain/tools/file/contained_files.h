@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace tovik::rovivod_ai {
+
+// File access for the tools that stays inside the folder that was checked. A folder is opened once, its
+// real path (links resolved) is read back from the open descriptor and checked against the grants;
+// the file is then opened relative to that descriptor without following a link in its last component,
+// so a link swapped in after the check leads nowhere. Only regular files are read, and sizes are
+// checked on the open file before a byte is read. Blocking: call off the UI thread for large work.
+namespace contained {
+
+// What the last component of a path is, links not followed.
+enum class EntryKind { missing, regular, directory, symlink, other, error };
+
+struct Entry {
+    EntryKind kind = EntryKind::missing;
+    qint64 size = 0;
+    bool executable = false;
+};
+
+Entry probe(const QString& path);
+
+// The real path of a folder that may not exist yet: the real path of its deepest existing ancestor
+// followed by the missing rest. None when no ancestor can be resolved.
+std::optional<QString> realFolder(const QString& folder);
+
+// Why a folder (as placed, and as it really is) may not be used under these grants: the real folder
+// is a blocked root, or a grant covers the placed folder while no grant covers where it really leads
+// (a link out of a granted folder, or a granted folder since replaced by a link). None when fine.
+std::optional<QString> containmentRefusal(const QString& placedFolder, const QString& realPath,
+                                          const QStringList& grantFolders);
+// The same for a placed folder, resolving it first.
+std::optional<QString> containmentRefusal(const QString& placedFolder, const QStringList& grantFolders);
+
+enum class Status { ok, missing, notRegular, tooLarge, escaped, failed };
+
+struct ReadResult {
+    Status status = Status::failed;
+    QByteArray bytes;
+    qint64 size = 0;                 // the file's length
+    std::optional<QString> refusal;  // with escaped: the containment text
+};
+
+// Reads `name` in `folder` whole when it holds at most `maxBytes`, or, with `prefixOnly`, its first
+// `maxBytes` bytes.
+ReadResult read(const QString& folder, const QString& name, qint64 maxBytes, const QStringList& grantFolders,
+                bool prefixOnly = false);
+
+struct WriteResult {
+    Status status = Status::failed;
+    std::optional<QString> refusal;
+};
+
+// Replaces (or creates) `name` in `folder` with `bytes` through a temporary file renamed over it, so
+// a crash leaves the old content whole. With `createFolders`, missing folders on the way are made
+// (each without following links). An existing link or non-regular entry under `name` is refused.
+WriteResult replace(const QString& folder, const QString& name, const QByteArray& bytes,
+                    const QStringList& grantFolders, bool createFolders);
+// Appends in place (the old content is never truncated); creates the file when missing.
+WriteResult append(const QString& folder, const QString& name, const QByteArray& bytes,
+                   const QStringList& grantFolders, bool createFolders);
+
+// A replacement written in steps, for callers that stream content: open, write any number of times,
+// commit. Dropping it without commit leaves the old file untouched.
+class AtomicWrite {
+  public:
+    AtomicWrite() = default;
+    AtomicWrite(AtomicWrite&&) noexcept;
+    AtomicWrite& operator=(AtomicWrite&&) noexcept;
+    AtomicWrite(const AtomicWrite&) = delete;
+    AtomicWrite& operator=(const AtomicWrite&) = delete;
+    ~AtomicWrite();
+
+    static AtomicWrite open(const QString& folder, const QString& name, const QStringList& grantFolders,
+                            bool createFolders);
+    Status status() const { return _status; }
+    const std::optional<QString>& refusal() const { return _refusal; }
+    bool write(const char* data, qint64 size);
+    bool commit();
+
+  private:
+    void discard();
+
+    Status _status = Status::failed;
+    std::optional<QString> _refusal;
+    int _dir = -1;
+    int _file = -1;
+    QByteArray _name;
+    QByteArray _tempName;  // empty while the temporary file is unnamed
+    int _mode = 0666;
+    bool _keepMode = false;
+};
+
+}  // namespace contained
+
+}  // namespace tovik::rovivod_ai

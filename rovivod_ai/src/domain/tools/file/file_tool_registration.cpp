@@ -1,0 +1,36 @@
+#include "rovivod_ai/src/domain/tools/file/file_tool_registration.h"
+
+#include "rovivod_ai/src/domain/grants/folder_grant_store.h"
+#include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
+#include "rovivod_ai/src/domain/tools/file/open_and_reveal_tools.h"
+#include "rovivod_ai/src/domain/tools/file/read_file_range_tool.h"
+#include "rovivod_ai/src/domain/tools/file/read_file_tool.h"
+#include "rovivod_ai/src/domain/tools/file/text_writing_tools.h"
+
+namespace tovik::rovivod_ai {
+
+GrantFolderProvider grantFolderProvider(std::shared_ptr<FolderReadGrantStore> reads,
+                                        std::shared_ptr<FolderWriteGrantStore> writes) {
+    return [reads = std::move(reads), writes = std::move(writes)] {
+        QStringList all;
+        if (reads) all.append(reads->saved());
+        if (writes) all.append(writes->saved());
+        return all;
+    };
+}
+
+void registerFileTools(AgentToolRegistry& registry, const FileToolServices& s) {
+    const GrantFolderProvider grants = grantFolderProvider(s.reads, s.writes);
+    registry.registerTool(std::make_shared<ReadFileTool>(grants, s.pdf, s.sheets));
+    registry.registerTool(std::make_shared<ReadFileRangeTool>(grants));
+    registry.registerTool(std::make_shared<ReadFileRangeTool>(grants, QStringLiteral("read_file_lines")));
+    registry.registerTool(std::make_shared<ReadFilePreviewTool>(grants));
+    registry.registerTool(std::make_shared<ReadFileEncodingTool>(grants));
+    registry.registerTool(std::make_shared<OpenFileTool>(grants, s.launcher));
+    registry.registerTool(std::make_shared<RevealFileInExplorerTool>(grants, s.launcher));
+    registry.registerTool(std::make_shared<WriteFileTool>(grants));
+    registry.registerTool(std::make_shared<AppendToFileTool>(grants));
+    registry.registerTool(std::make_shared<ReplaceFileContentTool>(grants));
+}
+
+}  // namespace tovik::rovivod_ai
