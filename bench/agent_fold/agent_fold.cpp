@@ -1,0 +1,152 @@
+// Folds a scripted run of 10,000 text deltas and 200 tool steps through the run stream assembler
+// and the reply fold into the workspace state (a roster of 20 agents, 50 earlier messages), and
+// reports the total time and the time per update in the first and the last tenth of the run. The
+// peer in the same run folds the same updates with the reply text rebuilt on every delta (the
+// whole text copied and re-appended), which grows with the reply.
+#include "platform/json/json.h"
+#include "rovivod_ai/src/data/stream/agent_chat_stream_assembler.h"
+#include "rovivod_ai/src/presentation/bloc/rovivod_ai_fold.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace tovik;
+using namespace tovik::rovivod_ai;
+
+namespace {
+
+constexpr int kDeltas = 10000;
+constexpr int kTools = 200;
+const QString kAgent = QStringLiteral("agent-1");
+const QString kPlaceholder = QStringLiteral("agent_thinking_1");
+
+std::vector<core::SseEvent> script() {
+    std::vector<core::SseEvent> out;
+    out.push_back({QStringLiteral("started"), QStringLiteral(R"({"runId":"run-1"})"), std::nullopt});
+    const int every = kDeltas / kTools;
+    for (int i = 0; i < kDeltas; ++i) {
+        if (i % every == 0) {
+            const int t = i / every;
+            out.push_back(
+                {QStringLiteral("tool"),
+                 QStringLiteral(R"({"callId":"c%1","name":"read_file","label":"Reading %1","phase":"start"})")
+                     .arg(t),
+                 std::nullopt});
+        }
+        out.push_back(
+            {QStringLiteral("message"), QStringLiteral(R"({"text":"word%1 "})").arg(i % 97), std::nullopt});
+    }
+    out.push_back({QStringLiteral("done"), QStringLiteral("{}"), std::nullopt});
+    return out;
+}
+
+RovivodAiLoaded startState() {
+    RovivodAiLoaded s;
+    for (int i = 0; i < 20; ++i)
+        s.agents.append(AgentItem{QStringLiteral("agent-%1").arg(i), QStringLiteral("Agent %1").arg(i)});
+    s.selectedAgentId = kAgent;
+    QList<ChatMessage> list;
+    for (int i = 0; i < 50; ++i) {
+        ChatMessage m;
+        m.id = QStringLiteral("m%1").arg(i);
+        m.sender = i % 2 ? MessageSender::agent : MessageSender::user;
+        m.text = QStringLiteral("An earlier message of the conversation, number %1.").arg(i);
+        list.append(m);
+    }
+    ChatMessage placeholder;
+    placeholder.id = kPlaceholder;
+    placeholder.state = AgentActionState::thinking;
+    list.append(placeholder);
+    s.agentConversations.insert(kAgent, list);
+    s.thinkingAgentIds.insert(kAgent);
+    return s;
+}
+
+struct Result {
+    double totalMs = 0;
+    double firstTenthUs = 0;  // per update
+    double lastTenthUs = 0;
+    qsizetype finalLength = 0;
+};
+
+// `rebuild`: the peer, whose every delta makes a fresh copy of the whole text.
+Result run(const std::vector<core::SseEvent>& events, bool rebuild) {
+    AgentChatStreamAssembler assembler;
+    RovivodAiLoaded state = startState();
+    QString rebuilt;
+    std::vector<qint64> perUpdate;
+    perUpdate.reserve(events.size());
+    QElapsedTimer total;
+    total.start();
+    for (const core::SseEvent& e : events) {
+        QElapsedTimer one;
+        one.start();
+        std::optional<AgentChatUpdate> update = assembler.add(e, kAgent);
+        if (!update) continue;
+        if (rebuild)
+            if (auto* d = std::get_if<AgentChatMessageDelta>(&*update)) {
+                rebuilt = QString(rebuilt) + d->delta;  // a copy of the text so far, every time
+                rebuilt.detach();
+                d->text = rebuilt;
+            }
+        if (auto next =
+                fold::stateForChatUpdate(kAgent, state, kPlaceholder, *update, QStringLiteral("run-1")))
+            // What the state holder does before it emits: compare with the current state.
+            if (!(*next == state)) state = std::move(*next);
+        perUpdate.push_back(one.nsecsElapsed());
+    }
+    Result r;
+    r.totalMs = double(total.nsecsElapsed()) / 1e6;
+    const std::size_t tenth = perUpdate.size() / 10;
+    auto meanUs = [&](std::size_t from) {
+        qint64 sum = 0;
+        for (std::size_t i = from; i < from + tenth; ++i) sum += perUpdate[i];
+        return double(sum) / double(tenth) / 1000.0;
+    };
+    r.firstTenthUs = meanUs(0);
+    r.lastTenthUs = meanUs(perUpdate.size() - tenth);
+    r.finalLength = state.agentConversations.value(kAgent).last().text.size();
+    return r;
+}
+
+Result bestOf(const std::vector<core::SseEvent>& events, bool rebuild, int rounds) {
+    Result best;
+    best.totalMs = 1e300;
+    for (int i = 0; i < rounds; ++i) {
+        const Result r = run(events, rebuild);
+        if (r.totalMs < best.totalMs) best = r;
+    }
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const std::vector<core::SseEvent> events = script();
+    Result ours{1e300}, peer{1e300};
+    // Rounds of ours and of the peer alternate; each keeps its best of five.
+    for (int round = 0; round < 5; ++round) {
+        const Result a = bestOf(events, false, 1);
+        const Result b = bestOf(events, true, 1);
+        if (a.totalMs < ours.totalMs) ours = a;
+        if (b.totalMs < peer.totalMs) peer = b;
+    }
+    std::printf("agent_fold: %d text deltas, %d tool steps, reply of %lld characters\n", kDeltas, kTools,
+                static_cast<long long>(ours.finalLength));
+    std::printf("%-26s %10s %16s %16s %8s\n", "", "total ms", "first tenth us", "last tenth us", "ratio");
+    const auto row = [](const char* name, const Result& r) {
+        std::printf("%-26s %10.2f %16.3f %16.3f %8.2f\n", name, r.totalMs, r.firstTenthUs, r.lastTenthUs,
+                    r.lastTenthUs / r.firstTenthUs);
+    };
+    row("shared growing text", ours);
+    row("text rebuilt per delta", peer);
+    const double ratio = ours.lastTenthUs / ours.firstTenthUs;
+    std::printf("goal: last tenth at most 1.5x the first: %s (%.2fx)\n", ratio <= 1.5 ? "met" : "NOT met",
+                ratio);
+    return 0;
+}
