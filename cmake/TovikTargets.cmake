@@ -1,5 +1,5 @@
 # Helpers that give every package the same shape: a static library (PIC, linked into
-# libtovik_app.so and into its test binary), precompiled Qt headers, one test binary.
+# libtovik_app.so and into its test binary), shared precompiled headers, one test binary.
 
 # GCC 12's -Wmaybe-uninitialized misfires on std::variant moves at -O2 (std::variant inside
 # our stream events); it is left off rather than silenced case by case.
@@ -7,14 +7,49 @@
 # way to pass option structs.
 set(TOVIK_WARNINGS -Wall -Wextra -Wno-maybe-uninitialized -Wno-missing-field-initializers)
 
-# Precompiled headers by kind of package; engines see QtCore only.
+# Precompiled headers by kind of target; engines see QtCore only. Each kind is compiled once, by
+# a small host target, and every library or test binary of that kind reuses it (REUSE_FROM):
+# a header set compiled per target cost a minute of CPU and 160 MB of disk each.
 set(TOVIK_PCH_CORE <QtCore/QString> <QtCore/QList> <QtCore/QHash> <QtCore/QVariant> <QtCore/QObject>
     <memory> <vector> <string> <functional> <optional> <variant> <algorithm>)
 set(TOVIK_PCH_WIDGETS ${TOVIK_PCH_CORE} <QtGui/QPainter> <QtWidgets/QWidget>)
 
-# tovik_add_library(<target> [WIDGETS] SOURCES ... [DEPS ...] [PUBLIC_DEFS ...])
+# A precompiled header is only valid for compiles with the same flags and without other
+# definitions of the macros it reads: the hosts link just the Qt modules (and gtest) whose
+# definitions every user of that kind has too. Other definitions a user adds (QT_NETWORK_LIB,
+# its own paths) are not read by these headers; -Winvalid-pch (added by CMake) reports it if
+# one ever is.
+function(_tovik_add_pch_host kind)
+  set(host tovik_pch_${kind})
+  set(src ${PROJECT_BINARY_DIR}/CMakeFiles/${host}.cpp)
+  file(CONFIGURE OUTPUT ${src} CONTENT "// Compiles the ${kind} precompiled header that the tree's targets reuse.\n")
+  add_library(${host} OBJECT ${src})
+  target_compile_options(${host} PRIVATE ${TOVIK_WARNINGS})
+  target_link_libraries(${host} PRIVATE ${ARGN})
+  set_target_properties(${host} PROPERTIES AUTOMOC OFF)
+endfunction()
+
+_tovik_add_pch_host(core Qt6::Core)
+target_precompile_headers(tovik_pch_core PRIVATE ${TOVIK_PCH_CORE})
+_tovik_add_pch_host(widgets Qt6::Core Qt6::Gui Qt6::Widgets)
+target_precompile_headers(tovik_pch_widgets PRIVATE ${TOVIK_PCH_WIDGETS})
+if(TOVIK_TESTS)
+  _tovik_add_pch_host(tests_core Qt6::Core GTest::gtest)
+  target_precompile_headers(tovik_pch_tests_core PRIVATE ${TOVIK_PCH_CORE} <gtest/gtest.h>)
+  _tovik_add_pch_host(tests_gui Qt6::Core Qt6::Gui Qt6::Widgets GTest::gtest)
+  target_precompile_headers(tovik_pch_tests_gui PRIVATE ${TOVIK_PCH_WIDGETS} <gtest/gtest.h>)
+endif()
+
+# tovik_use_pch(<target> core|widgets|tests_core|tests_gui): for targets made without the helpers below.
+function(tovik_use_pch target kind)
+  target_precompile_headers(${target} REUSE_FROM tovik_pch_${kind})
+endfunction()
+
+# tovik_add_library(<target> [WIDGETS] [NO_PCH] [MOC] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# moc runs on a target only where its sources declare Qt meta-objects (see tovik_finish_targets);
+# MOC forces it, e.g. for generated sources.
 function(tovik_add_library target)
-  cmake_parse_arguments(A "WIDGETS;NO_PCH" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(A "WIDGETS;NO_PCH;MOC" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${target} STATIC ${A_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${target} PRIVATE ${TOVIK_WARNINGS})
@@ -24,21 +59,24 @@ function(tovik_add_library target)
   endif()
   if(NOT A_NO_PCH)
     if(A_WIDGETS)
-      target_precompile_headers(${target} PRIVATE ${TOVIK_PCH_WIDGETS})
+      tovik_use_pch(${target} widgets)
     else()
-      target_precompile_headers(${target} PRIVATE ${TOVIK_PCH_CORE})
+      tovik_use_pch(${target} core)
     endif()
+  endif()
+  if(A_MOC)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
   endif()
 endfunction()
 
-# tovik_add_tests(<target> [GUI] SOURCES ... [DEPS ...] [TIMEOUT s])
+# tovik_add_tests(<target> [GUI] [MOC] SOURCES ... [DEPS ...] [TIMEOUT s] [ENVIRONMENT ...])
 # One test binary per package. GUI tests get a QApplication on the offscreen
 # platform, the others a QCoreApplication, so engine tests link nothing of the UI.
 function(tovik_add_tests target)
   if(NOT TOVIK_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "GUI" "TIMEOUT" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(A "GUI;MOC" "TIMEOUT" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
@@ -52,10 +90,13 @@ function(tovik_add_tests target)
   endif()
   if(A_GUI)
     target_link_libraries(${target} PRIVATE tovik_test_main_gui)
-    target_precompile_headers(${target} PRIVATE ${TOVIK_PCH_WIDGETS} <gtest/gtest.h>)
+    tovik_use_pch(${target} tests_gui)
   else()
     target_link_libraries(${target} PRIVATE tovik_test_main_core)
-    target_precompile_headers(${target} PRIVATE ${TOVIK_PCH_CORE} <gtest/gtest.h>)
+    tovik_use_pch(${target} tests_core)
+  endif()
+  if(A_MOC)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
   endif()
   target_link_libraries(${target} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${target}
@@ -88,4 +129,116 @@ function(tovik_add_fuzzer target)
   target_link_libraries(${target} PRIVATE ${A_DEPS})
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY TOVIK_FUZZERS ${target})
+endfunction()
+
+# Qt's moc, by detection: AUTOMOC is off by default, and every target of the tree whose sources
+# (or the headers beside them that AUTOMOC would scan) declare Q_OBJECT, Q_GADGET or Q_NAMESPACE
+# gets it. On the others it only cost a scan step, an empty translation unit and a wait for every
+# dependency before compiling. Called once, after all packages are configured.
+set(_TOVIK_MOC_REGEX "^[ \t]*Q_(OBJECT|GADGET|NAMESPACE)(_EXPORT)?([^A-Za-z0-9_]|$)")
+
+function(_tovik_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _tovik_targets_below(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# The files AUTOMOC would read for <target>: its sources (<out>), and beside each source file the
+# header of the same name and its _p twin (<out>_beside, which may be absent from the sources).
+function(_tovik_moc_candidates target out)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(files "")
+  set(beside "")
+  foreach(src IN LISTS sources)
+    if(src MATCHES "\\$<")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+    if(NOT path MATCHES "\\.(h|hh|hpp|hxx|c|cc|cpp|cxx)$" OR NOT EXISTS ${path})
+      continue()
+    endif()
+    list(APPEND files ${path})
+    if(path MATCHES "^(.*)\\.(c|cc|cpp|cxx)$")
+      foreach(ext .h .hh .hpp .hxx _p.h)
+        if(EXISTS ${CMAKE_MATCH_1}${ext})
+          list(APPEND beside ${CMAKE_MATCH_1}${ext})
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+  list(REMOVE_DUPLICATES beside)
+  if(files AND beside)
+    list(REMOVE_ITEM beside ${files})
+  endif()
+  set(${out} ${files} PARENT_SCOPE)
+  set(${out}_beside ${beside} PARENT_SCOPE)
+endfunction()
+
+function(tovik_finish_targets)
+  _tovik_targets_below(${PROJECT_SOURCE_DIR} targets)
+  set(unscanned_files "")
+  set(unscanned_sources "")
+  set(no_moc_targets "")
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
+       OR target MATCHES "^tovik_pch_")
+      continue()
+    endif()
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      continue()
+    endif()
+    _tovik_moc_candidates(${target} files)
+    set(found OFF)
+    foreach(f IN LISTS files files_beside)
+      file(STRINGS ${f} hit REGEX "${_TOVIK_MOC_REGEX}" LIMIT_COUNT 1)
+      if(hit)
+        set(found ON)
+        break()
+      endif()
+    endforeach()
+    if(found)
+      set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    else()
+      list(APPEND unscanned_files ${files} ${files_beside})
+      list(APPEND unscanned_sources ${files})
+      list(APPEND no_moc_targets ${target})
+    endif()
+  endforeach()
+
+  # A meta-object added later to a file of a target built without moc would end in an unclear
+  # link error; this step (run only when one of those files changed) names the file instead and
+  # makes the next build configure again, which turns moc on for that target.
+  # The step depends on the listed sources only: a header beside a source but not listed may go
+  # away without the build knowing it.
+  if(no_moc_targets)
+    list(REMOVE_DUPLICATES unscanned_files)
+    list(REMOVE_DUPLICATES unscanned_sources)
+    set(list_file ${PROJECT_BINARY_DIR}/CMakeFiles/tovik_no_moc_files.txt)
+    set(rescan ${PROJECT_BINARY_DIR}/CMakeFiles/tovik_moc_rescan.stamp)
+    set(stamp ${PROJECT_BINARY_DIR}/CMakeFiles/tovik_moc_check.stamp)
+    string(REPLACE ";" "\n" list_text "${unscanned_files}")
+    file(CONFIGURE OUTPUT ${list_file} CONTENT "${list_text}\n")
+    if(NOT EXISTS ${rescan})
+      file(TOUCH ${rescan})
+    endif()
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${rescan})
+    add_custom_command(OUTPUT ${stamp}
+      COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} -DRESCAN=${rescan} -DSTAMP=${stamp}
+              -DREGEX=${_TOVIK_MOC_REGEX} -P ${PROJECT_SOURCE_DIR}/cmake/TovikMocCheck.cmake
+      DEPENDS ${unscanned_sources} ${list_file} ${PROJECT_SOURCE_DIR}/cmake/TovikMocCheck.cmake
+      COMMENT "Checking that no target without moc declares a Qt meta-object"
+      VERBATIM)
+    add_custom_target(tovik_moc_check DEPENDS ${stamp})
+    foreach(target IN LISTS no_moc_targets)
+      add_dependencies(${target} tovik_moc_check)
+    endforeach()
+  endif()
 endfunction()
