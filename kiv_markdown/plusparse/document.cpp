@@ -121,7 +121,12 @@ MdNode* MdNodeStore::slot(std::size_t i) {
 }
 
 MdNodeStore::~MdNodeStore() {
+    destroyNodes();
+}
+
+void MdNodeStore::destroyNodes() {
     for (std::size_t i = 0; i < size_; ++i) slot(i)->~MdNode();
+    size_ = 0;
 }
 
 void MdNodeStore::push_back(MdNode&& n) {

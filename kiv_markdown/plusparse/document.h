@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -168,8 +169,16 @@ struct MdNode {
 class MdNodeStore {
   public:
     MdNodeStore() = default;
-    MdNodeStore(MdNodeStore&&) noexcept = default;
-    MdNodeStore& operator=(MdNodeStore&&) noexcept = default;
+    // A moved-from store is empty: it must not destroy the nodes it no longer holds.
+    MdNodeStore(MdNodeStore&& o) noexcept : chunks_(std::move(o.chunks_)), size_(std::exchange(o.size_, 0)) {}
+    MdNodeStore& operator=(MdNodeStore&& o) noexcept {
+        if (this != &o) {
+            destroyNodes();
+            chunks_ = std::move(o.chunks_);
+            size_ = std::exchange(o.size_, 0);
+        }
+        return *this;
+    }
     ~MdNodeStore();
     std::size_t size() const { return size_; }
     MdNode& operator[](std::size_t i) { return *slot(i); }
@@ -186,6 +195,7 @@ class MdNodeStore {
         std::size_t chunk, offset, capacity;
     };
     static Place place(std::size_t i);
+    void destroyNodes();
     MdNode* slot(std::size_t i);
     std::vector<std::unique_ptr<unsigned char[]>> chunks_;
     std::size_t size_ = 0;

@@ -157,3 +157,20 @@ INSTANTIATE_TEST_SUITE_P(Inline, DumpTable, ::testing::ValuesIn(kInline), caseNa
 
 }  // namespace
 }  // namespace tovik::markdown::test
+
+namespace tovik::markdown {
+namespace {
+
+// Moving a parsed document hands over its nodes; the moved-from one destroys nothing twice.
+TEST(Document, MovesHandTheNodesOver) {
+    MdDocument a = parseDocument(u"# t\n\npara *x*"_qs);
+    const QString dump = a.dump();
+    auto moved = std::make_shared<const MdDocument>(std::move(a));
+    EXPECT_EQ(moved->dump(), dump);
+    MdDocument b = parseDocument(u"one"_qs);
+    b = parseDocument(u"two"_qs);
+    EXPECT_EQ(b.dump(), parseDocument(u"two"_qs).dump());
+}
+
+}  // namespace
+}  // namespace tovik::markdown

@@ -1,0 +1,328 @@
+#include "kiv_markdown/widgets/block_widgets.h"
+
+#include "kiv_markdown/widgets/markdown_paragraph.h"
+#include "ui_kit/src/platform/app_fonts.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <cmath>
+
+namespace tovik::markdown {
+
+namespace {
+
+int childHeight(const QWidget* w, int width) {
+    if (!w) return 0;
+    return w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
+}
+
+QSizePolicy expandingWithHeightForWidth() {
+    QSizePolicy p(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    p.setHeightForWidth(true);
+    return p;
+}
+
+}  // namespace
+
+double firstBaselineOf(const QWidget* w) {
+    if (auto* p = qobject_cast<const MarkdownParagraph*>(w)) return p->firstBaseline();
+    if (auto* h = qobject_cast<const HangingItem*>(w)) return h->baseline();
+    if (auto* c = qobject_cast<const MdColumn*>(w)) return c->baseline();
+    return w ? w->height() : 0;
+}
+
+// ---- column
+
+MdColumn::MdColumn(double gap, QWidget* parent) : QWidget(parent), _gap(gap) {
+    setSizePolicy(expandingWithHeightForWidth());
+}
+
+void MdColumn::addChild(QWidget* child) {
+    child->setParent(this);
+    _children.push_back(child);
+    child->show();
+    updateGeometry();
+    _place();
+}
+
+void MdColumn::setChildren(const std::vector<QWidget*>& children) {
+    const QSet<QWidget*> keep(children.begin(), children.end());
+    for (QWidget* old : _children) {
+        if (!keep.contains(old)) old->hide();
+    }
+    _children = children;
+    for (QWidget* c : _children) {
+        if (c->parentWidget() != this) c->setParent(this);
+        if (c->isHidden()) c->show();
+    }
+    updateGeometry();
+    _place();
+}
+
+int MdColumn::heightForWidth(int width) const {
+    double h = 0;
+    for (std::size_t i = 0; i < _children.size(); ++i) h += childHeight(_children[i], width) + (i ? _gap : 0);
+    return int(std::ceil(h));
+}
+
+QSize MdColumn::sizeHint() const {
+    int w = 0;
+    for (QWidget* c : _children) w = std::max(w, c->sizeHint().width());
+    return {w, heightForWidth(w)};
+}
+
+double MdColumn::baseline() const {
+    return _children.empty() ? 0 : firstBaselineOf(_children.front());
+}
+
+void MdColumn::_place() {
+    double y = 0;
+    for (QWidget* c : _children) {
+        const int h = childHeight(c, width());
+        c->setGeometry(0, int(std::lround(y)), width(), h);
+        y += h + _gap;
+    }
+}
+
+void MdColumn::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _place();
+}
+
+bool MdColumn::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        _place();
+    }
+    return QWidget::event(event);
+}
+
+// ---- hanging item
+
+HangingItem::HangingItem(Marker marker, QWidget* child, QWidget* parent)
+    : QWidget(parent), _marker(std::move(marker)), _child(child) {
+    setSizePolicy(expandingWithHeightForWidth());
+    if (_child) _child->setParent(this);
+}
+
+double HangingItem::indent() const {
+    const double mark = _marker.text.isEmpty() ? _marker.dotSize
+                                               : QFontMetricsF(_marker.font).horizontalAdvance(_marker.text);
+    return _marker.leading + mark + _marker.gap;
+}
+
+HangingItem::Layout HangingItem::_layout(int width) const {
+    const int cw = std::max(0, int(width - indent()));
+    double markerBaseline, markerHeight;
+    if (!_marker.text.isEmpty()) {
+        const QFontMetricsF m(_marker.font);
+        markerBaseline = m.ascent();
+        markerHeight = m.height();
+    } else {
+        // The dot sits in the middle of an "x" line of the ambient font.
+        const QFontMetricsF m(font());
+        markerBaseline = m.ascent();
+        markerHeight = std::max(m.height(), _marker.dotSize);
+    }
+    if (!_child) return {markerBaseline, 0, markerHeight, 0, 0};
+    const double ch = childHeight(_child, cw);
+    if (auto* p = qobject_cast<MarkdownParagraph*>(_child)) p->heightForWidth(cw);
+    double childBaseline = ch;
+    if (auto* p = qobject_cast<const MarkdownParagraph*>(_child)) {
+        childBaseline = p->firstBaseline();
+    } else if (auto* h = qobject_cast<const HangingItem*>(_child)) {
+        childBaseline = h->_layout(cw).baseline;
+    }
+    const double baseline = std::max(markerBaseline, childBaseline);
+    const double height = std::max(baseline + ch - childBaseline, baseline + markerHeight - markerBaseline);
+    return {baseline, baseline - markerBaseline, markerHeight, baseline - childBaseline, height};
+}
+
+double HangingItem::baseline() const {
+    return _layout(width()).baseline;
+}
+
+int HangingItem::heightForWidth(int width) const {
+    return int(std::ceil(_layout(width).height));
+}
+
+QSize HangingItem::sizeHint() const {
+    const int w = int(indent()) + (_child ? _child->sizeHint().width() : 0);
+    return {w, heightForWidth(w)};
+}
+
+void HangingItem::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!_child) return;
+    const Layout l = _layout(width());
+    const int cw = std::max(0, int(width() - indent()));
+    _child->setGeometry(int(indent()), int(std::lround(l.childTop)), cw, childHeight(_child, cw));
+}
+
+void HangingItem::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const Layout l = _layout(width());
+    const QColor color = _marker.color.isValid() ? _marker.color : QColor(Qt::black);
+    if (!_marker.text.isEmpty()) {
+        p.setFont(_marker.font);
+        p.setPen(color);
+        p.drawText(QPointF(_marker.leading, l.baseline), _marker.text);
+    } else if (_marker.dotSize > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        const double r = _marker.dotSize / 2;
+        p.drawEllipse(QPointF(_marker.leading + r, l.markerTop + l.markerHeight / 2), r, r);
+    }
+}
+
+// ---- quote box
+
+QuoteBox::QuoteBox(Look look, QWidget* child, QWidget* parent) : QWidget(parent), _look(look), _child(child) {
+    setSizePolicy(expandingWithHeightForWidth());
+    if (_child) _child->setParent(this);
+}
+
+int QuoteBox::heightForWidth(int width) const {
+    const Insets& o = _look.outerPadding;
+    const Insets& i = _look.padding;
+    const int inner = std::max(0, int(width - o.left - o.right - i.left - i.right));
+    return int(std::ceil(o.top + o.bottom + i.top + i.bottom + childHeight(_child, inner)));
+}
+
+QSize QuoteBox::sizeHint() const {
+    const Insets& o = _look.outerPadding;
+    const Insets& i = _look.padding;
+    const int w = int(o.left + o.right + i.left + i.right) + (_child ? _child->sizeHint().width() : 0);
+    return {w, heightForWidth(w)};
+}
+
+void QuoteBox::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!_child) return;
+    const Insets& o = _look.outerPadding;
+    const Insets& i = _look.padding;
+    const int inner = std::max(0, int(width() - o.left - o.right - i.left - i.right));
+    _child->setGeometry(int(o.left + i.left), int(o.top + i.top), inner, childHeight(_child, inner));
+}
+
+void QuoteBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const Insets& o = _look.outerPadding;
+    const QRectF box(o.left, o.top, width() - o.left - o.right, height() - o.top - o.bottom);
+    QPainterPath clip;
+    clip.addRoundedRect(box, _look.radius, _look.radius);
+    p.setClipPath(clip);
+    if (_look.background.isValid() && _look.background.alpha() > 0) p.fillRect(box, _look.background);
+    p.fillRect(QRectF(box.left(), box.top(), _look.barWidth, box.height()), _look.barColor);
+}
+
+// ---- divider
+
+Divider::Divider(QColor color, double thickness, Insets padding, QWidget* parent)
+    : QWidget(parent), _color(color), _thickness(thickness), _padding(padding) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize Divider::sizeHint() const {
+    return {int(_padding.left + _padding.right + 1),
+            int(std::ceil(_padding.top + _padding.bottom + _thickness))};
+}
+
+void Divider::paintEvent(QPaintEvent*) {
+    const double w = width() - _padding.left - _padding.right;
+    if (w <= 0 || _thickness <= 0) return;
+    QPainter p(this);
+    p.fillRect(QRectF(_padding.left, _padding.top, w, _thickness), _color);
+}
+
+// ---- marker row
+
+MarkerRow::MarkerRow(Kind kind, bool value, double spacing, QColor color, QWidget* child, QWidget* parent)
+    : QWidget(parent), _kind(kind), _value(value), _spacing(spacing), _color(color), _child(child) {
+    setSizePolicy(expandingWithHeightForWidth());
+    if (_child) _child->setParent(this);
+}
+
+int MarkerRow::heightForWidth(int width) const {
+    return std::max(20, childHeight(_child, std::max(0, int(width - _markerWidth()))));
+}
+
+QSize MarkerRow::sizeHint() const {
+    const int w = int(_markerWidth()) + (_child ? _child->sizeHint().width() : 0);
+    return {w, heightForWidth(w)};
+}
+
+void MarkerRow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!_child) return;
+    const int cw = std::max(0, int(width() - _markerWidth()));
+    _child->setGeometry(int(_markerWidth()), 0, cw, childHeight(_child, cw));
+}
+
+void MarkerRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Centred on the first line of the content.
+    const double baseline = _child ? firstBaselineOf(_child) : 14;
+    const double cy = std::max(9.0, baseline - QFontMetricsF(font()).xHeight() / 2);
+    const QRectF box(_spacing + 1, cy - 8, 16, 16);
+    p.setPen(QPen(_color, 2));
+    if (_kind == Kind::checkbox) {
+        if (_value) {
+            p.setBrush(_color);
+            p.drawRoundedRect(box, 2, 2);
+            p.setPen(QPen(Qt::white, 2));
+            p.drawPolyline(QPolygonF({box.topLeft() + QPointF(3.5, 8), box.topLeft() + QPointF(6.5, 11),
+                                      box.topLeft() + QPointF(12.5, 5)}));
+        } else {
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 2, 2);
+        }
+    } else {
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(box.adjusted(1, 1, -1, -1));
+        if (_value) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(_color);
+            p.drawEllipse(box.center(), 4, 4);
+        }
+    }
+}
+
+// ---- image placeholder
+
+ImagePlaceholder::ImagePlaceholder(Kind kind, QColor fg, QColor outline, QColor bg, QWidget* parent)
+    : QWidget(parent), _kind(kind), _fg(fg), _outline(outline), _bg(bg) {
+    setFixedSize(80, 80);
+}
+
+void ImagePlaceholder::setProgress(double progress) {
+    const double p = std::clamp(progress, 0.0, 1.0);
+    if (p == _progress) return;
+    _progress = p;
+    update();
+}
+
+void ImagePlaceholder::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRectF r = rect();
+    p.fillRect(r, _bg);
+    p.setPen(QPen(_outline, 0));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    if (_kind == Kind::loading && _progress > 0)
+        p.fillRect(QRectF(0, r.height() - 5, r.width() * _progress, 5), _fg);
+    ui::AppFonts::ensureRegistered();
+    QFont f(ui::AppFonts::iconFamily());
+    f.setPixelSize(int(std::min({r.width(), r.height(), 35.0})));
+    p.setFont(f);
+    p.setPen(_fg);
+    // broken_image and image of the Material icon font
+    const char32_t glyph = _kind == Kind::error ? 0xe3ad : 0xe3f4;
+    p.drawText(r, Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
+}
+
+}  // namespace tovik::markdown

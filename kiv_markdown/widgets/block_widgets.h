@@ -1,0 +1,162 @@
+#pragma once
+
+#include "kiv_markdown/widgets/style_sheet.h"
+
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+// The leaf and wrapper widgets of the markdown view: a column, hanging list items, the quote
+// and alert box, task and radio lines, rules, and the boxes shown for an image that is loading
+// or failed. They hold no markdown logic; the renderer builds them with ready content. Each
+// answers heightForWidth so the column above them can stack them.
+namespace tovik::markdown {
+
+// The distance from a widget's top to its first line's baseline; its height when it has none.
+double firstBaselineOf(const QWidget* widget);
+
+// Children stacked top to bottom at full width, `gap` apart.
+class MdColumn : public QWidget {
+    Q_OBJECT
+  public:
+    explicit MdColumn(double gap = 0, QWidget* parent = nullptr);
+    void addChild(QWidget* child);
+    void setChildren(const std::vector<QWidget*>& children);  // takes them; removes the others
+    const std::vector<QWidget*>& children() const { return _children; }
+    double gap() const { return _gap; }
+    double baseline() const;
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+  private:
+    void _place();
+    std::vector<QWidget*> _children;
+    double _gap;
+};
+
+// A list item: a marker (a filled dot, or a number as text) in a gutter, the content after it,
+// both on the first line's baseline.
+class HangingItem : public QWidget {
+    Q_OBJECT
+  public:
+    struct Marker {
+        double leading = 0, gap = 0;
+        double dotSize = 0;  // a dot when there is no text
+        QColor color;        // invalid: black
+        QString text;
+        QFont font;
+    };
+    HangingItem(Marker marker, QWidget* child, QWidget* parent = nullptr);
+    double indent() const;
+    double baseline() const;
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    struct Layout {
+        double baseline, markerTop, markerHeight, childTop, height;
+    };
+    Layout _layout(int width) const;
+    Marker _marker;
+    QWidget* _child;
+};
+
+// Content behind a bar at its start: block quotes and alerts (with a fill and round corners).
+class QuoteBox : public QWidget {
+    Q_OBJECT
+  public:
+    struct Look {
+        QColor barColor;
+        double barWidth = 3;
+        Insets padding;       // inside the bar
+        Insets outerPadding;  // around everything
+        QColor background;    // invalid or transparent: none
+        double radius = 0;
+    };
+    QuoteBox(Look look, QWidget* child, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    Look _look;
+    QWidget* _child;
+};
+
+// A horizontal rule.
+class Divider : public QWidget {
+    Q_OBJECT
+  public:
+    Divider(QColor color, double thickness, Insets padding, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QColor _color;
+    double _thickness;
+    Insets _padding;
+};
+
+// A task or radio line: the marker before the first line of the content. Taps change nothing.
+class MarkerRow : public QWidget {
+    Q_OBJECT
+  public:
+    enum class Kind { checkbox, radio };
+    MarkerRow(Kind kind, bool value, double spacing, QColor color, QWidget* child, QWidget* parent = nullptr);
+    bool value() const { return _value; }
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    double _markerWidth() const { return 18 + 2 * _spacing; }
+    Kind _kind;
+    bool _value;
+    double _spacing;
+    QColor _color;
+    QWidget* _child;
+};
+
+// The square box in place of an image that is loading (with its progress) or failed.
+class ImagePlaceholder : public QWidget {
+    Q_OBJECT
+  public:
+    enum class Kind { loading, error };
+    ImagePlaceholder(Kind kind, QColor foreground, QColor outline, QColor background,
+                     QWidget* parent = nullptr);
+    void setProgress(double progress);
+    Kind kind() const { return _kind; }
+    QSize sizeHint() const override { return {80, 80}; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    Kind _kind;
+    QColor _fg, _outline, _bg;
+    double _progress = 0;
+};
+
+}  // namespace tovik::markdown

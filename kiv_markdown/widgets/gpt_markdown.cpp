@@ -1,0 +1,75 @@
+#include "kiv_markdown/widgets/gpt_markdown.h"
+
+#include "core/theme/theme_scope.h"
+#include "kiv_markdown/widgets/streaming_view.h"
+#include "platform/text/trim.h"
+
+namespace tovik::markdown {
+
+NormalizedMarkdown normalizeMarkdownSource(const QString& text) {
+    QString t = text;
+    if (t.contains(u'\r')) {
+        t.replace(u"\r\n"_qs, u"\n"_qs);
+        t.replace(u'\r', u'\n');
+    }
+    return {tovik::text::trim(t), false};
+}
+
+GptMarkdownConfig GptMarkdown::_configOf(const GptMarkdownOptions& o) {
+    GptMarkdownConfig c;
+    c.theme = o.theme ? o.theme : core::ThemeScope::applicationTheme();
+    c.style = o.style;
+    if (!c.style.family) c.style.family = c.themeData().fontFamily;
+    if (!c.style.color) c.style.color = c.themeData().scheme.onSurface;
+    c.onLinkTapped = o.onLinkTapped;
+    c.inlineCodeSpanBuilder = o.inlineCodeSpanBuilder;
+    c.orderedItemBuilder = o.orderedItemBuilder;
+    c.styleSheet = o.styleSheet;
+    c.blocksRenderDirectly = false;
+    c.scope = MarkdownScope::content;
+    return c;
+}
+
+GptMarkdown::GptMarkdown(const QString& text, GptMarkdownOptions options, QWidget* parent)
+    : QWidget(parent), _config(_configOf(options)) {
+    const NormalizedMarkdown n = normalizeMarkdownSource(text);
+    _view = new IncrementalMdView(_config, {false, n.dollarMath, 300}, this);
+    _view->setText(n.text);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void GptMarkdown::setText(const QString& text) {
+    _view->setText(normalizeMarkdownSource(text).text);
+    updateGeometry();
+}
+
+void GptMarkdown::setOptions(GptMarkdownOptions options) {
+    _config = _configOf(options);
+    _view->setConfig(_config);
+    updateGeometry();
+}
+
+int GptMarkdown::heightForWidth(int width) const {
+    return _view->heightForWidth(width);
+}
+
+QSize GptMarkdown::sizeHint() const {
+    return _view->sizeHint();
+}
+
+void GptMarkdown::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _view->setGeometry(0, 0, width(), _view->heightForWidth(width()));
+}
+
+bool GptMarkdown::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        _view->setGeometry(0, 0, width(), _view->heightForWidth(width()));
+    }
+    return QWidget::event(event);
+}
+
+}  // namespace tovik::markdown

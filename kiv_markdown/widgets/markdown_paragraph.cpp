@@ -1,0 +1,402 @@
+#include "kiv_markdown/widgets/markdown_paragraph.h"
+
+#include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
+#include <QtGui/QTextObjectInterface>
+
+#include <cmath>
+
+namespace tovik::markdown {
+
+namespace {
+
+constexpr int kObjectType = QTextFormat::UserObject + 17;
+constexpr int kChildIndex = QTextFormat::UserProperty + 17;
+
+}  // namespace
+
+// Sizes the inline object of a placeholder from the child widget it stands for.
+class ParagraphObjects : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+  public:
+    explicit ParagraphObjects(MarkdownParagraph* owner) : QObject(owner), _owner(owner) {}
+    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat& format) override {
+        return _owner->childSize(format.property(kChildIndex).toInt());
+    }
+    void drawObject(QPainter*, const QRectF&, QTextDocument*, int, const QTextFormat&) override {}
+
+  private:
+    MarkdownParagraph* _owner;
+};
+
+QString plainText(const SpanList& spans, bool placeholders) {
+    QString out;
+    std::vector<const InlineSpan*> stack;
+    for (auto it = spans.rbegin(); it != spans.rend(); ++it) stack.push_back(&*it);
+    while (!stack.empty()) {
+        const InlineSpan* s = stack.back();
+        stack.pop_back();
+        if (s->kind == SpanKind::revealable) {
+            for (auto it = s->children.rbegin(); it != s->children.rend(); ++it) stack.push_back(&*it);
+            continue;
+        }
+        if (s->isPlaceholder()) {
+            if (placeholders) out += QChar::ObjectReplacementCharacter;
+            continue;
+        }
+        out += s->text;
+        for (auto it = s->children.rbegin(); it != s->children.rend(); ++it) stack.push_back(&*it);
+    }
+    return out;
+}
+
+MarkdownParagraph::MarkdownParagraph(InlineSpan root, QColor defaultColor, QWidget* parent)
+    : QWidget(parent), _defaultColor(defaultColor) {
+    _baseFamily = font().family();
+    _flatten(root, TextStyle{});
+    _doc = std::make_unique<QTextDocument>();
+    _doc->setDocumentMargin(0);
+    _doc->setUndoRedoEnabled(false);
+    auto* handler = new ParagraphObjects(this);
+    _handler = handler;
+    _doc->documentLayout()->registerHandler(kObjectType, handler);
+    _fillDocument();
+    if (!_tapRuns.empty()) setMouseTracking(true);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+MarkdownParagraph::~MarkdownParagraph() = default;
+
+void MarkdownParagraph::_flatten(const InlineSpan& span, const TextStyle& inherited) {
+    // An explicit stack: span trees follow the document's nesting, which input controls.
+    struct Item {
+        const InlineSpan* span;
+        TextStyle style;
+        int start;
+        bool exit;
+    };
+    std::vector<Item> stack{{&span, inherited, 0, false}};
+    while (!stack.empty()) {
+        Item item = std::move(stack.back());
+        stack.pop_back();
+        const InlineSpan& s = *item.span;
+        if (item.exit) {
+            const int end = int(_text.size());
+            if (end > item.start) {
+                if (s.isTappable()) _tapRuns.push_back({item.start, end, s.onTap, s.hoverStyle});
+                if (s.kind == SpanKind::code) _codeRuns.push_back({item.start, end, s.codeStyle});
+            }
+            continue;
+        }
+        if (s.isPlaceholder()) {
+            _childAt.push_back(int(_text.size()));
+            _childAlign.push_back(s.align);
+            QWidget* child = s.build ? s.build(this) : nullptr;
+            if (!child) child = new QWidget(this);
+            child->setParent(this);
+            _children.push_back(child);
+            _text += QChar::ObjectReplacementCharacter;
+            continue;
+        }
+        const TextStyle style = item.style.merge(s.style);
+        const int start = int(_text.size());
+        if (!s.text.isEmpty()) {
+            QString t = s.text;
+            t.replace(u'\n', QChar::LineSeparator);
+            _fragments.push_back({start, int(t.size()), style});
+            _text += t;
+        }
+        stack.push_back({&s, style, start, true});
+        for (auto it = s.children.rbegin(); it != s.children.rend(); ++it)
+            stack.push_back({&*it, style, 0, false});
+    }
+}
+
+void MarkdownParagraph::_fillDocument() {
+    _doc->clear();
+    QTextCursor c(_doc.get());
+    std::size_t child = 0;
+    std::size_t frag = 0;
+    int pos = 0;
+    const int n = int(_text.size());
+    while (pos < n) {
+        if (child < _childAt.size() && _childAt[child] == pos) {
+            QTextCharFormat f;
+            f.setObjectType(kObjectType);
+            f.setProperty(kChildIndex, int(child));
+            if (_childAlign[child] == PlaceholderAlign::middle)
+                f.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+            c.insertText(QString(QChar::ObjectReplacementCharacter), f);
+            ++child;
+            ++pos;
+            continue;
+        }
+        while (frag < _fragments.size() && _fragments[frag].start + _fragments[frag].length <= pos) ++frag;
+        if (frag >= _fragments.size()) break;
+        const Fragment& fr = _fragments[frag];
+        TextStyle style = fr.style;
+        if (_hovered >= 0) {
+            const InlineTapRun& run = _tapRuns[std::size_t(_hovered)];
+            if (run.hoverStyle && fr.start >= run.start && fr.start < run.end)
+                style = style.merge(*run.hoverStyle);
+        }
+        QTextCharFormat f = style.toFormat(_baseFamily);
+        if (!style.color) f.setForeground(_defaultColor);
+        c.insertText(_text.mid(fr.start, fr.length), f);
+        pos = fr.start + fr.length;
+        ++frag;
+    }
+    _laidWidth = -2;
+}
+
+QSizeF MarkdownParagraph::childSize(int index) const {
+    if (index < 0 || std::size_t(index) >= _childSizes.size()) return {0, 0};
+    return _childSizes[std::size_t(index)];
+}
+
+void MarkdownParagraph::_layoutAt(double width) const {
+    if (width == _laidWidth) return;
+    _laidWidth = width;
+    _childSizes.assign(_children.size(), QSizeF());
+    const double avail = width < 0 ? 1e6 : std::max(1.0, width);
+    for (std::size_t i = 0; i < _children.size(); ++i) {
+        QWidget* w = _children[i];
+        const QSize hint = w->sizeHint();
+        double cw = hint.width();
+        if (w->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag)
+            cw = width < 0 ? hint.width() : avail - 0.5;
+        cw = std::min(std::max(0.0, cw), avail);
+        const double ch = w->hasHeightForWidth() ? w->heightForWidth(int(cw)) : hint.height();
+        _childSizes[i] = QSizeF(std::floor(cw), std::max(0.0, ch));
+    }
+    _doc->setTextWidth(width < 0 ? -1 : width);
+    _doc->markContentsDirty(0, _doc->characterCount());
+}
+
+int MarkdownParagraph::heightForWidth(int width) const {
+    _layoutAt(width);
+    return int(std::ceil(_doc->size().height()));
+}
+
+int MarkdownParagraph::naturalWidth() const {
+    const double keep = _laidWidth;
+    _layoutAt(-1);
+    const int w = int(std::ceil(_doc->idealWidth()));
+    if (keep > -2) _layoutAt(keep);
+    return w;
+}
+
+QSize MarkdownParagraph::sizeHint() const {
+    const int w = naturalWidth();
+    return {w, heightForWidth(w)};
+}
+
+QSize MarkdownParagraph::minimumSizeHint() const {
+    return {0, 0};
+}
+
+double MarkdownParagraph::firstBaseline() const {
+    _layoutAt(width() > 0 ? width() : _laidWidth);
+    const QTextBlock b = _doc->begin();
+    if (!b.isValid() || !b.layout() || b.layout()->lineCount() == 0) return 0;
+    const QTextLine line = b.layout()->lineAt(0);
+    return b.layout()->position().y() + line.y() + line.ascent();
+}
+
+QRect MarkdownParagraph::placeholderRect(int i) const {
+    const int p = _childAt[std::size_t(i)];
+    const QTextBlock b = _doc->findBlock(p);
+    QTextLayout* layout = b.layout();
+    if (!layout) return {};
+    const int rel = p - b.position();
+    const QTextLine line = layout->lineForTextPosition(rel);
+    if (!line.isValid()) return {};
+    const QSizeF size = childSize(i);
+    const double x1 = line.cursorToX(rel), x2 = line.cursorToX(rel + 1);
+    double y = line.y() + line.ascent() - size.height();
+    if (_childAlign[std::size_t(i)] == PlaceholderAlign::middle) {
+        const double halfX = QFontMetricsF(font()).xHeight() / 2;
+        y = line.y() + line.ascent() - (size.height() + halfX) / 2;
+    }
+    const QPointF origin = layout->position();
+    return QRectF(origin.x() + std::min(x1, x2), origin.y() + y, size.width(), size.height()).toRect();
+}
+
+void MarkdownParagraph::_placeChildren() {
+    _layoutAt(width());
+    for (int i = 0; i < placeholderCount(); ++i) {
+        QWidget* c = _children[std::size_t(i)];
+        c->setGeometry(placeholderRect(i));
+        c->show();
+    }
+}
+
+void MarkdownParagraph::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _placeChildren();
+}
+
+std::vector<QRectF> MarkdownParagraph::rangeBoxes(int start, int end) const {
+    std::vector<QRectF> out;
+    for (QTextBlock b = _doc->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
+        QTextLayout* layout = b.layout();
+        if (!layout) continue;
+        const QPointF o = layout->position();
+        for (int k = 0; k < layout->lineCount(); ++k) {
+            const QTextLine line = layout->lineAt(k);
+            const int ls = b.position() + line.textStart(), le = ls + line.textLength();
+            const int s = std::max(start, ls), e = std::min(end, le);
+            if (s >= e) continue;
+            const double xa = line.cursorToX(s - b.position()), xb = line.cursorToX(e - b.position());
+            out.emplace_back(o.x() + std::min(xa, xb), o.y() + line.y(), std::abs(xb - xa), line.height());
+        }
+    }
+    return out;
+}
+
+int MarkdownParagraph::runAt(const QPointF& point, bool requireHandler) const {
+    if (_tapRuns.empty()) return -1;
+    _layoutAt(width());
+    const int offset = _doc->documentLayout()->hitTest(point, Qt::FuzzyHit);
+    int best = -1;
+    for (std::size_t k = 0; k < _tapRuns.size(); ++k) {
+        const InlineTapRun& r = _tapRuns[k];
+        if (offset < r.start || offset > r.end || (requireHandler && !r.onTap)) continue;
+        bool inside = false;
+        for (const QRectF& box : rangeBoxes(r.start, r.end)) {
+            if (point.x() >= box.left() && point.x() < box.right() && point.y() >= box.top() &&
+                point.y() < box.bottom()) {
+                inside = true;
+                break;
+            }
+        }
+        if (!inside) continue;
+        if (best < 0 || r.end - r.start < _tapRuns[std::size_t(best)].end - _tapRuns[std::size_t(best)].start)
+            best = int(k);
+    }
+    return best;
+}
+
+void MarkdownParagraph::_setHovered(int run) {
+    if (run == _hovered) return;
+    const bool restyle = (_hovered >= 0 && _tapRuns[std::size_t(_hovered)].hoverStyle) ||
+                         (run >= 0 && _tapRuns[std::size_t(run)].hoverStyle);
+    _hovered = run;
+    setCursor(run >= 0 && _tapRuns[std::size_t(run)].onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (restyle) {
+        const double w = _laidWidth;
+        _fillDocument();
+        _layoutAt(w);
+        update();
+    }
+}
+
+void MarkdownParagraph::mouseMoveEvent(QMouseEvent* event) {
+    _setHovered(runAt(event->position()));
+    QWidget::mouseMoveEvent(event);
+}
+
+bool MarkdownParagraph::event(QEvent* event) {
+    // An embedded widget changed its size (an image finished loading): lay out again.
+    if (event->type() == QEvent::LayoutRequest) {
+        _laidWidth = -2;
+        updateGeometry();
+        _placeChildren();
+        update();
+    }
+    return QWidget::event(event);
+}
+
+void MarkdownParagraph::leaveEvent(QEvent* event) {
+    _setHovered(-1);
+    QWidget::leaveEvent(event);
+}
+
+void MarkdownParagraph::mousePressEvent(QMouseEvent* event) {
+    _pressed = event->button() == Qt::LeftButton ? runAt(event->position(), true) : -1;
+    if (_pressed < 0) QWidget::mousePressEvent(event);
+}
+
+void MarkdownParagraph::mouseReleaseEvent(QMouseEvent* event) {
+    const int pressed = _pressed;
+    _pressed = -1;
+    if (pressed >= 0 && event->button() == Qt::LeftButton && runAt(event->position(), true) == pressed) {
+        const auto onTap = _tapRuns[std::size_t(pressed)].onTap;  // the callback may rebuild us
+        if (onTap) onTap();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void MarkdownParagraph::_paintCode(QPainter& p) const {
+    for (const InlineCodeRun& run : _codeRuns) {
+        if (!run.style) continue;
+        const InlineCodeStyle& s = *run.style;
+        // One box per line the run occupies, cut square where the run wraps.
+        std::vector<QRectF> rects;
+        for (const QRectF& box : rangeBoxes(run.start, run.end)) {
+            if (box.width() <= 0) continue;
+            auto it = std::find_if(rects.begin(), rects.end(), [&](const QRectF& r) {
+                return box.top() < r.bottom() && box.bottom() > r.top();
+            });
+            if (it == rects.end()) {
+                rects.push_back(box);
+            } else {
+                *it = it->united(box);
+            }
+        }
+        const Insets pad = s.padding.value_or(Insets{});
+        const double radius = s.radius.value_or(0), stroke = s.borderWidth.value_or(0);
+        for (std::size_t k = 0; k < rects.size(); ++k) {
+            QRectF r = rects[k];
+            r.setLeft(r.left() - (k == 0 ? pad.left : 0));
+            r.setRight(r.right() + (k + 1 == rects.size() ? pad.right : 0));
+            r.setTop(r.top() - pad.top);
+            r.setBottom(r.bottom() + pad.bottom);
+            auto shape = [&](const QRectF& b) {
+                QPainterPath path;
+                const double rl = k == 0 ? radius : 0, rr = k + 1 == rects.size() ? radius : 0;
+                path.moveTo(b.left() + rl, b.top());
+                path.lineTo(b.right() - rr, b.top());
+                path.quadTo(b.right(), b.top(), b.right(), b.top() + rr);
+                path.lineTo(b.right(), b.bottom() - rr);
+                path.quadTo(b.right(), b.bottom(), b.right() - rr, b.bottom());
+                path.lineTo(b.left() + rl, b.bottom());
+                path.quadTo(b.left(), b.bottom(), b.left(), b.bottom() - rl);
+                path.lineTo(b.left(), b.top() + rl);
+                path.quadTo(b.left(), b.top(), b.left() + rl, b.top());
+                return path;
+            };
+            if (s.backgroundColor && s.backgroundColor->alpha() > 0) p.fillPath(shape(r), *s.backgroundColor);
+            if (stroke > 0 && s.borderColor && s.borderColor->alpha() > 0) {
+                p.setPen(QPen(*s.borderColor, stroke));
+                p.setBrush(Qt::NoBrush);
+                p.drawPath(shape(r.adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2)));
+            }
+        }
+    }
+}
+
+void MarkdownParagraph::paintEvent(QPaintEvent*) {
+    _layoutAt(width());
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    _paintCode(p);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.palette = palette();
+    ctx.palette.setColor(QPalette::Text, _defaultColor);
+    _doc->documentLayout()->draw(&p, ctx);
+}
+
+}  // namespace tovik::markdown
+
+#include "markdown_paragraph.moc"

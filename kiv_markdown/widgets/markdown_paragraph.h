@@ -1,0 +1,97 @@
+#pragma once
+
+#include "kiv_markdown/widgets/spans.h"
+
+#include <QtWidgets/QWidget>
+
+#include <memory>
+#include <optional>
+
+class QTextDocument;
+
+// One paragraph of rendered spans: text laid out by the toolkit's text engine (which also orders
+// embedded widgets visually in right-to-left runs), the widgets of placeholder spans as children
+// in their slots, the boxes of inline code painted behind the text, and every tappable run (a
+// link) one tap target with its word gaps, line breaks and embedded widgets, with a hover style.
+namespace tovik::markdown {
+
+struct InlineTapRun {
+    int start = 0;
+    int end = 0;  // exclusive; offsets in the paragraph's text, a widget counting one
+    std::function<void()> onTap;
+    std::optional<TextStyle> hoverStyle;
+};
+
+struct InlineCodeRun {
+    int start = 0;
+    int end = 0;
+    std::shared_ptr<const InlineCodeStyle> style;
+};
+
+class MarkdownParagraph : public QWidget {
+    Q_OBJECT
+  public:
+    MarkdownParagraph(InlineSpan root, QColor defaultColor, QWidget* parent = nullptr);
+    ~MarkdownParagraph() override;
+
+    const std::vector<InlineTapRun>& tapRuns() const { return _tapRuns; }
+    const std::vector<InlineCodeRun>& codeRuns() const { return _codeRuns; }
+    QString text() const { return _text; }
+    // The run under a point (the innermost one), or -1.
+    int runAt(const QPointF& point, bool requireHandler = false) const;
+    // Rectangles of the text range [start, end), one per line.
+    std::vector<QRectF> rangeBoxes(int start, int end) const;
+    // The widest the paragraph gets without wrapping.
+    int naturalWidth() const;
+    double firstBaseline() const;
+    int hoveredRun() const { return _hovered; }
+    QWidget* placeholderWidget(int i) const { return _children[std::size_t(i)]; }
+    int placeholderCount() const { return int(_children.size()); }
+    QRect placeholderRect(int i) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+    QSizeF childSize(int index) const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+  private:
+    struct Fragment {
+        int start, length;
+        TextStyle style;
+    };
+    void _flatten(const InlineSpan& span, const TextStyle& inherited);
+    void _fillDocument();
+    void _layoutAt(double width) const;
+    void _placeChildren();
+    void _setHovered(int run);
+    void _paintCode(QPainter& painter) const;
+
+    QString _text;
+    QString _baseFamily;
+    QColor _defaultColor;
+    std::vector<Fragment> _fragments;
+    std::vector<InlineTapRun> _tapRuns;
+    std::vector<InlineCodeRun> _codeRuns;
+    std::vector<int> _childAt;  // text offset of each embedded widget
+    std::vector<PlaceholderAlign> _childAlign;
+    std::vector<QWidget*> _children;
+    std::unique_ptr<QTextDocument> _doc;
+    QObject* _handler = nullptr;
+    mutable double _laidWidth = -2;
+    mutable std::vector<QSizeF> _childSizes;
+    int _hovered = -1;
+    int _pressed = -1;
+};
+
+}  // namespace tovik::markdown

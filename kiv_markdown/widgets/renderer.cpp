@@ -1,0 +1,585 @@
+#include "kiv_markdown/widgets/renderer.h"
+
+#include "core/theme/theme_data.h"
+#include "kiv_highlight_ui/code_field.h"
+#include "kiv_markdown/autolink/autolink.h"
+#include "kiv_markdown/widgets/block_widgets.h"
+#include "kiv_markdown/widgets/formula_widget.h"
+#include "kiv_markdown/widgets/image_view.h"
+#include "kiv_markdown/widgets/markdown_paragraph.h"
+#include "kiv_markdown/widgets/table_viewport.h"
+#include "ui_kit/src/platform/app_fonts.h"
+
+#include <QtCore/QUrl>
+#include <QtGui/QPainter>
+
+namespace tovik::markdown {
+
+namespace {
+
+QColor orFallback(const QColor& c, const QColor& fallback) {
+    return c.isValid() ? c : fallback;
+}
+
+InlineSpan blockSpan(WidgetBuilder build) {
+    InlineSpan s;
+    s.kind = SpanKind::block;
+    s.build = std::move(build);
+    return s;
+}
+
+// A revealable block: its content S, and its widget built from a transform of S.
+InlineSpan revealable(std::shared_ptr<const SpanList> content,
+                      std::function<WidgetBuilder(const SpanList&)> widgetOf) {
+    InlineSpan s;
+    s.kind = SpanKind::revealable;
+    s.revealSpans = content;
+    s.children.push_back(blockSpan(widgetOf(*content)));
+    s.rebuild = [content, widgetOf](const SpanTransform& t) {
+        InlineSpan r;
+        r.kind = SpanKind::revealable;
+        r.revealSpans = content;
+        r.children.push_back(blockSpan(widgetOf(t(*content))));
+        r.rebuild = [content, widgetOf](const SpanTransform& t2) {
+            InlineSpan again;
+            again.kind = SpanKind::revealable;
+            again.revealSpans = content;
+            again.children.push_back(blockSpan(widgetOf(t2(*content))));
+            return again;
+        };
+        return r;
+    };
+    return s;
+}
+
+// A small round chip with a source number; tappable when it links somewhere.
+class SourceChip : public QWidget {
+  public:
+    SourceChip(QString label, SourceTagStyle style, QColor ink, std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent), _label(std::move(label)), _style(style), _ink(ink), _onTap(std::move(onTap)) {
+        const int side = int(_style.size + _style.padding.left + _style.padding.right);
+        setFixedSize(side, side);
+        if (_onTap) setCursor(Qt::PointingHandCursor);
+        setAccessibleName(_label);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(_style.padding.left, _style.padding.top, _style.size, _style.size);
+        p.setPen(Qt::NoPen);
+        p.setBrush(_style.backgroundColor);
+        p.drawEllipse(box);
+        QFont f = font();
+        f.setPixelSize(_label.size() > 2 ? 8 : 11);
+        p.setFont(f);
+        p.setPen(_ink);
+        p.drawText(box, Qt::AlignCenter, _label);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override {
+        if (_onTap) _onTap();
+    }
+
+  private:
+    QString _label;
+    SourceTagStyle _style;
+    QColor _ink;
+    std::function<void()> _onTap;
+};
+
+class Renderer {
+  public:
+    explicit Renderer(const MdDocument& d) : _d(d) {}
+
+    SpanList blocks(const std::vector<NodeId>& ids, const GptMarkdownConfig& c,
+                    const QString& sep = u"\n\n"_qs) {
+        SpanList out;
+        for (NodeId id : ids) {
+            SpanList spans = block(id, c);
+            if (!out.empty())
+                out.push_back(sep == u"\n\n" ? c.paragraphBreakSpan() : InlineSpan::plain(sep, c.style));
+            for (InlineSpan& s : spans) out.push_back(std::move(s));
+        }
+        return out;
+    }
+
+    SpanList inlines(const std::vector<NodeId>& ids, const GptMarkdownConfig& c) {
+        SpanList out;
+        out.reserve(ids.size());
+        for (NodeId id : ids) out.push_back(inlineNode(id, c));
+        return out;
+    }
+
+  private:
+    const MdNode& node(NodeId id) const { return _d.node(id); }
+    std::vector<NodeId> kids(NodeId id) const { return _d.children(id); }
+
+    WidgetBuilder paragraphOf(const SpanList& spans, const GptMarkdownConfig& c) const {
+        return c.getRich(InlineSpan::group(spans, c.style));
+    }
+
+    SpanList block(NodeId id, const GptMarkdownConfig& c);
+    InlineSpan inlineNode(NodeId id, const GptMarkdownConfig& c);
+    SpanList list(const std::vector<NodeId>& items, const GptMarkdownConfig& c, bool numbered,
+                  std::int64_t start);
+    InlineSpan table(NodeId id, const GptMarkdownConfig& c);
+    InlineSpan heading(NodeId id, int level, const GptMarkdownConfig& c);
+    InlineSpan quote(NodeId id, const GptMarkdownConfig& c);
+    QString plainTextOf(const std::vector<NodeId>& ids) const;
+
+    const MdDocument& _d;
+};
+
+WidgetBuilder formulaBuilder(const QString& source, bool display, const GptMarkdownConfig& c) {
+    const bool bold = c.style.weight.value_or(400) >= 600;
+    const QString tex = bold ? u"\\boldsymbol{"_qs + source + u'}' : source;
+    TextStyle style = c.style;
+    style.color = c.style.color.value_or(c.themeData().scheme.onSurface);
+    // Formulas are drawn a fifth larger than the text around them.
+    style.fontSize = c.style.fontSize.value_or(c.themeData().text.bodyMedium.size) * 1.2;
+    return [tex, source, display, style](QWidget* parent) {
+        return formulaWidgetFactory().create(tex, source, display, style, parent);
+    };
+}
+
+WidgetBuilder codeBlockBuilder(const MdCodeBlock& code, const GptMarkdownConfig& c) {
+    const core::ThemeData& theme = c.themeData();
+    const CodeBlockStyle s = c.resolvedStyleSheet().codeBlock.value_or(CodeBlockStyle()).resolve(theme);
+    highlight::CodeFieldStyle f;
+    f.background = *s.backgroundColor;
+    f.border = s.borderColor.value_or(QColor());
+    f.borderWidth = *s.borderWidth;
+    f.radius = *s.radius;
+    f.codePadding =
+        QMarginsF(s.codePadding->left, s.codePadding->top, s.codePadding->right, s.codePadding->bottom);
+    f.headerPadding = QMarginsF(s.headerPadding->left, s.headerPadding->top, s.headerPadding->right,
+                                s.headerPadding->bottom);
+    f.fontSize = s.fontSize;
+    f.showLanguageLabel = *s.showLanguageLabel;
+    f.showCopyButton = *s.showCopyButton;
+    f.labelColor = s.labelStyle->color.value_or(theme.scheme.onSurface);
+    f.labelSize = s.labelStyle->fontSize.value_or(11);
+    f.chipColor = orFallback(theme.scheme.surfaceContainerHighest, theme.scheme.surface);
+    f.iconColor = orFallback(theme.scheme.onSurfaceVariant, theme.scheme.onSurface);
+    f.hoverTint = theme.scheme.onSurface;
+    f.copyLabel = *s.copyLabel;
+    f.copiedLabel = *s.copiedLabel;
+    f.dark = theme.isDark();
+    const bool highlight = code.closed || *s.highlightOpenFence;
+    const QString language = code.language, text = code.code;
+    return [language, text, f, highlight](QWidget* parent) {
+        return new highlight::CodeField(language, text, f, highlight, parent);
+    };
+}
+
+QString Renderer::plainTextOf(const std::vector<NodeId>& ids) const {
+    QString out;
+    // Children are visited in order with an explicit stack.
+    std::vector<NodeId> stack(ids.rbegin(), ids.rend());
+    while (!stack.empty()) {
+        const MdNode& n = node(stack.back());
+        const NodeId id = stack.back();
+        stack.pop_back();
+        if (n.is<MdFootnoteReference>()) {
+            out += QString::number(n.as<MdFootnoteReference>().number);
+        } else if (n.is<MdSourceTag>()) {
+            out += n.as<MdSourceTag>().label;
+        } else if (n.is<MdInlineLatex>()) {
+            out += n.as<MdInlineLatex>().tex;
+        } else if (n.is<MdInlineCode>()) {
+            out += n.as<MdInlineCode>().code;
+        } else if (n.is<MdText>()) {
+            out += n.as<MdText>().text;
+        } else if (n.is<MdLink>() || n.is<MdUnderline>() || n.is<MdStrike>() || n.is<MdItalic>() ||
+                   n.is<MdBold>()) {
+            const auto k = kids(id);
+            stack.insert(stack.end(), k.rbegin(), k.rend());
+        }
+    }
+    return out;
+}
+
+InlineSpan Renderer::inlineNode(NodeId id, const GptMarkdownConfig& c) {
+    const MdNode& n = node(id);
+    auto emphasis = [&](auto change) {
+        TextStyle s = c.style;
+        change(s);
+        const GptMarkdownConfig inner = c.copyWith(s);
+        return InlineSpan::group(inlines(kids(id), inner), s);
+    };
+    if (n.is<MdText>()) return InlineSpan::group(autolinkSpans(n.as<MdText>().text, c), c.style);
+    if (n.is<MdBold>()) return emphasis([](TextStyle& s) { s.weight = 700; });
+    if (n.is<MdItalic>()) return emphasis([](TextStyle& s) { s.italic = true; });
+    if (n.is<MdStrike>())
+        return emphasis([](TextStyle& s) {
+            s.strike = true;
+            s.decorationColor = s.color;
+        });
+    if (n.is<MdUnderline>())
+        return emphasis([](TextStyle& s) {
+            s.underline = true;
+            s.decorationColor = s.color;
+        });
+    if (n.is<MdInlineCode>()) {
+        const QString& code = n.as<MdInlineCode>().code;
+        const GptMarkdownStyleSheet sheet = c.resolvedStyleSheet();
+        const InlineCodeStyle ics =
+            sheet.inlineCode.value_or(c.markdownTheme().inlineCodeStyle).resolve(c.themeData());
+        const TextStyle codeStyle = ics.applyTo(c.style);
+        if (c.inlineCodeSpanBuilder) return c.inlineCodeSpanBuilder(code, codeStyle, ics);
+        InlineSpan s = InlineSpan::plain(code, codeStyle);
+        s.kind = SpanKind::code;
+        s.codeStyle = std::make_shared<const InlineCodeStyle>(ics);
+        return s;
+    }
+    if (n.is<MdInlineLatex>()) return InlineSpan::widget(formulaBuilder(n.as<MdInlineLatex>().tex, false, c));
+    if (n.is<MdLink>()) {
+        const auto children = kids(id);
+        if (c.scope == MarkdownScope::linkLabel) return InlineSpan::group(inlines(children, c), c.style);
+        return buildLinkSpan(c, plainTextOf(children), n.as<MdLink>().url,
+                             [this, children](const GptMarkdownConfig& lc) { return inlines(children, lc); });
+    }
+    if (n.is<MdImage>()) {
+        const MdImage& img = n.as<MdImage>();
+        if (c.scope == MarkdownScope::linkLabel)
+            return InlineSpan::plain(u"!["_qs + img.alt + u"]("_qs + img.url + u')', c.style);
+        const QString url = img.url;
+        const auto w = img.width, h = img.height;
+        return InlineSpan::widget([url, w, h](QWidget* parent) { return new MdImageView(url, w, h, parent); },
+                                  PlaceholderAlign::bottom);
+    }
+    if (n.is<MdSourceTag>()) {
+        const MdSourceTag& tag = n.as<MdSourceTag>();
+        std::function<void()> onTap;
+        if (tag.url && c.onLinkTapped && isOpenableLink(*tag.url)) {
+            const LinkCallback cb = c.onLinkTapped;
+            const QString url = *tag.url, label = tag.label;
+            onTap = [cb, url, label] { cb(url, label); };
+        }
+        const SourceTagStyle style = SourceTagStyle::resolve(c.themeData());
+        const QColor ink = c.themeData().scheme.onSurface;
+        const QString label = tag.label;
+        return InlineSpan::widget(
+            [label, style, ink, onTap](QWidget* parent) {
+                return new SourceChip(label, style, ink, onTap, parent);
+            },
+            PlaceholderAlign::middle);
+    }
+    if (n.is<MdFootnoteReference>()) {
+        TextStyle s = c.style;
+        s.fontSize = c.baseFontSize() * 0.75;
+        s.color = c.themeData().scheme.primary;
+        return InlineSpan::plain(QString::number(n.as<MdFootnoteReference>().number), s);
+    }
+    // A block written inline (display math).
+    SpanList spans = block(id, c);
+    if (spans.size() == 1) return std::move(spans.front());
+    return InlineSpan::group(std::move(spans), c.style);
+}
+
+InlineSpan Renderer::heading(NodeId id, int level, const GptMarkdownConfig& c) {
+    const GptMarkdownThemeData t = c.markdownTheme();
+    TextStyle hs = c.style.merge(t.heading[std::clamp(level, 1, 6) - 1]);
+    const GptMarkdownConfig hc = c.copyWith(hs, MarkdownScope::heading);
+    auto content = std::make_shared<const SpanList>(inlines(kids(id), hc));
+    const QColor hrColor = t.hrColor;
+    const double thickness = t.hrThickness;
+    return revealable(content, [hc, level, hrColor, thickness](const SpanList& spans) {
+        SpanList all = spans;
+        if (level == 1) {
+            TextStyle zero;
+            zero.fontSize = 1;
+            all.push_back(InlineSpan::plain(u"\n"_qs, zero));
+            all.push_back(InlineSpan::widget([hrColor, thickness](QWidget* parent) {
+                return new Divider(hrColor, thickness, Insets{0, 2, 0, 0}, parent);
+            }));
+        }
+        return hc.getRich(InlineSpan::group(all, hc.style));
+    });
+}
+
+InlineSpan Renderer::quote(NodeId id, const GptMarkdownConfig& c) {
+    const MdBlockQuote& q = node(id).as<MdBlockQuote>();
+    const GptMarkdownConfig inner = c.copyWith(std::nullopt, std::nullopt, false);
+    const auto children = kids(id);
+    if (q.alert) {
+        std::vector<NodeId> alertBlocks;
+        for (NodeId k : children)
+            if (node(k).is<MdAlert>()) alertBlocks = kids(k);
+        auto content = std::make_shared<const SpanList>(blocks(alertBlocks, inner));
+        const AlertStyle style = AlertStyle::resolve(*q.alert, c.themeData().isDark());
+        return revealable(content, [inner, style](const SpanList& spans) -> WidgetBuilder {
+            return [inner, style, spans](QWidget* parent) -> QWidget* {
+                auto* column = new MdColumn(0, nullptr);
+                TextStyle ts = inner.style;
+                ts.color = style.accentColor;
+                ts.weight = 600;
+                const double size = ts.fontSize.value_or(14);
+                SpanList title;
+                if (style.showIcon && style.icon) {
+                    TextStyle icon = ts;
+                    icon.family = ui::AppFonts::iconFamily();
+                    icon.fontSize = size * 1.15;
+                    icon.weight = 400;
+                    title.push_back(InlineSpan::plain(QString::fromUcs4(&style.icon, 1) + u' ', icon));
+                }
+                title.push_back(InlineSpan::plain(style.title, ts));
+                column->addChild(inner.getRich(InlineSpan::group(title, ts))(nullptr));
+                auto* gap = new QWidget();
+                gap->setFixedHeight(int(style.titleGap));
+                column->addChild(gap);
+                column->addChild(inner.getRich(InlineSpan::group(spans, inner.style))(nullptr));
+                QuoteBox::Look look{style.accentColor,  style.barWidth,        style.padding,
+                                    style.outerPadding, style.backgroundColor, style.radius};
+                return new QuoteBox(look, column, parent);
+            };
+        });
+    }
+    auto content = std::make_shared<const SpanList>(blocks(children, inner));
+    const BlockQuoteStyle style = BlockQuoteStyle::resolve(c.themeData());
+    return revealable(content, [inner, style](const SpanList& spans) -> WidgetBuilder {
+        const WidgetBuilder body = inner.getRich(InlineSpan::group(spans, inner.style));
+        return [body, style](QWidget* parent) -> QWidget* {
+            QuoteBox::Look look{style.barColor,     style.barWidth, style.contentPadding,
+                                style.outerPadding, QColor(),       0};
+            return new QuoteBox(look, body(nullptr), parent);
+        };
+    });
+}
+
+SpanList Renderer::list(const std::vector<NodeId>& items, const GptMarkdownConfig& c, bool numbered,
+                        std::int64_t start) {
+    SpanList out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!out.empty()) out.push_back(InlineSpan::plain(u"\n"_qs, c.style));
+        const MdNode& item = node(items[i]);
+        std::vector<NodeId> lead, rest;
+        for (NodeId k : kids(items[i])) {
+            if (rest.empty() && node(k).isInline()) {
+                lead.push_back(k);
+            } else {
+                rest.push_back(k);
+            }
+        }
+        SpanList body = inlines(lead, c);
+        if (!rest.empty()) {
+            if (!lead.empty()) body.push_back(InlineSpan::plain(u"\n"_qs, c.style));
+            for (InlineSpan& s : blocks(rest, c.copyWith(std::nullopt, std::nullopt, false), u"\n"_qs))
+                body.push_back(std::move(s));
+        }
+        QString number;
+        if (numbered) {
+            const std::int64_t n = item.is<MdListItem>() && item.as<MdListItem>().number
+                                       ? *item.as<MdListItem>().number
+                                       : start + std::int64_t(i);
+            number = QString::number(n);
+        }
+        auto content = std::make_shared<const SpanList>(std::move(body));
+        out.push_back(revealable(content, [c, numbered, number](const SpanList& spans) -> WidgetBuilder {
+            const WidgetBuilder inner = c.getRich(InlineSpan::group(spans, c.style));
+            return [c, numbered, number, inner](QWidget* parent) -> QWidget* {
+                if (numbered && c.orderedItemBuilder)
+                    return c.orderedItemBuilder(number + u'.', inner, parent);
+                HangingItem::Marker m;
+                QFont f;
+                f.setPixelSize(int(std::lround(c.baseFontSize())));
+                if (numbered) {
+                    m.leading = 6;
+                    m.gap = 6;
+                    m.text = number + u'.';
+                    m.font = f;
+                    m.color = c.style.color.value_or(c.themeData().scheme.onSurface);
+                } else {
+                    m.leading = 7;
+                    m.gap = 10;
+                    m.dotSize = c.baseFontSize() * 0.3;
+                    m.color = c.style.color.value_or(c.themeData().scheme.onSurface);
+                }
+                auto* w = new HangingItem(m, inner(nullptr), parent);
+                w->setFont(f);
+                return w;
+            };
+        }));
+    }
+    return out;
+}
+
+InlineSpan Renderer::table(NodeId id, const GptMarkdownConfig& c) {
+    const MdTable& t = node(id).as<MdTable>();
+    std::vector<SpanList> rowsSpans;
+    std::vector<std::vector<std::optional<SpanList>>> rows;
+    std::size_t columns = 0;
+    const GptMarkdownConfig cellConfig = c.copyWith(std::nullopt, MarkdownScope::tableCell, false);
+    for (NodeId r : kids(id)) {
+        std::vector<std::optional<SpanList>> row;
+        for (NodeId cell : kids(r)) {
+            const auto k = kids(cell);
+            if (k.empty()) {
+                row.push_back(std::nullopt);
+            } else {
+                row.push_back(inlines(k, cellConfig));
+            }
+        }
+        columns = std::max(columns, row.size());
+        rows.push_back(std::move(row));
+    }
+    if (columns == 0) return InlineSpan::plain(QString(), c.style);
+    const TableStyle style = TableStyle::resolve(c.themeData());
+    const QList<MdAlign> aligns = t.aligns;
+    return blockSpan([rows, cellConfig, style, aligns](QWidget* parent) -> QWidget* {
+        std::vector<std::vector<QWidget*>> cells;
+        for (const auto& row : rows) {
+            std::vector<QWidget*> out;
+            for (const auto& cell : row)
+                out.push_back(cell ? cellConfig.getRich(InlineSpan::group(*cell, cellConfig.style))(nullptr)
+                                   : nullptr);
+            cells.push_back(std::move(out));
+        }
+        return new MdTableViewport(new MdTableGrid(std::move(cells), aligns, style), parent);
+    });
+}
+
+SpanList Renderer::block(NodeId id, const GptMarkdownConfig& c) {
+    const MdNode& n = node(id);
+    if (n.is<MdParagraph>()) return inlines(kids(id), c);
+    if (n.is<MdHorizontalRule>()) {
+        const GptMarkdownThemeData t = c.markdownTheme();
+        const QColor color = t.hrColor;
+        const double thickness = t.hrThickness;
+        return {blockSpan(
+            [color, thickness](QWidget* parent) { return new Divider(color, thickness, {}, parent); })};
+    }
+    if (n.is<MdBlockLatex>()) return {blockSpan(formulaBuilder(n.as<MdBlockLatex>().tex, true, c))};
+    if (n.is<MdCodeBlock>()) return {blockSpan(codeBlockBuilder(n.as<MdCodeBlock>(), c))};
+    if (n.is<MdHeading>()) return {heading(id, n.as<MdHeading>().level, c)};
+    if (n.is<MdBlockQuote>()) return {quote(id, c)};
+    if (n.is<MdCheckbox>() || n.is<MdRadio>()) {
+        const bool checkbox = n.is<MdCheckbox>();
+        const bool value = checkbox ? n.as<MdCheckbox>().isChecked : n.as<MdRadio>().isSelected;
+        auto content = std::make_shared<const SpanList>(inlines(kids(id), c));
+        const QColor color = c.themeData().scheme.primary;
+        return {revealable(content, [c, checkbox, value, color](const SpanList& spans) -> WidgetBuilder {
+            const WidgetBuilder inner = c.getRich(InlineSpan::group(spans, c.style));
+            return [inner, checkbox, value, color](QWidget* parent) -> QWidget* {
+                return new MarkerRow(checkbox ? MarkerRow::Kind::checkbox : MarkerRow::Kind::radio, value, 5,
+                                     color, inner(nullptr), parent);
+            };
+        })};
+    }
+    if (n.is<MdFootnoteDefinitions>()) {
+        // Each footnote an item numbered with its own number; its first paragraph on the number's line.
+        SpanList out;
+        for (NodeId f : kids(id)) {
+            if (!out.empty()) out.push_back(InlineSpan::plain(u"\n"_qs, c.style));
+            const auto k = kids(f);
+            SpanList body;
+            std::size_t from = 0;
+            if (!k.empty() && node(k[0]).is<MdParagraph>()) {
+                body = inlines(kids(k[0]), c);
+                from = 1;
+            }
+            std::vector<NodeId> rest(k.begin() + std::ptrdiff_t(from), k.end());
+            if (!rest.empty()) {
+                if (!body.empty()) body.push_back(InlineSpan::plain(u"\n"_qs, c.style));
+                for (InlineSpan& s : blocks(rest, c.copyWith(std::nullopt, std::nullopt, false), u"\n"_qs))
+                    body.push_back(std::move(s));
+            }
+            const QString number = QString::number(node(f).as<MdFootnote>().number);
+            auto content = std::make_shared<const SpanList>(std::move(body));
+            out.push_back(revealable(content, [c, number](const SpanList& spans) -> WidgetBuilder {
+                const WidgetBuilder inner = c.getRich(InlineSpan::group(spans, c.style));
+                return [c, number, inner](QWidget* parent) -> QWidget* {
+                    HangingItem::Marker m;
+                    QFont font;
+                    font.setPixelSize(int(std::lround(c.baseFontSize())));
+                    m.leading = 6;
+                    m.gap = 6;
+                    m.text = number + u'.';
+                    m.font = font;
+                    m.color = c.style.color.value_or(c.themeData().scheme.onSurface);
+                    return new HangingItem(m, inner(nullptr), parent);
+                };
+            }));
+        }
+        return out;
+    }
+    if (n.is<MdTable>()) return {table(id, c)};
+    if (n.is<MdOrderedList>()) return list(kids(id), c, true, n.as<MdOrderedList>().start);
+    if (n.is<MdUnorderedList>()) return list(kids(id), c, false, 1);
+    if (n.isInline()) return {inlineNode(id, c)};
+    return {};
+}
+
+}  // namespace
+
+bool isOpenableLink(const QString& url) {
+    const QString scheme = QUrl(url.trimmed()).scheme().toLower();
+    return scheme == u"http" || scheme == u"https" || scheme == u"mailto";
+}
+
+InlineSpan buildLinkSpan(const GptMarkdownConfig& c, const QString& label, const QString& url,
+                         std::function<SpanList(const GptMarkdownConfig&)> buildLabelSpans) {
+    const GptMarkdownThemeData t = c.markdownTheme();
+    const LinkStyle ls = c.resolvedStyleSheet().link.value_or(LinkStyle());
+    const QColor color = ls.color.value_or(t.linkColor);
+    const QColor hover = ls.hoverColor.value_or(t.linkHoverColor);
+    TextStyle style = c.style;
+    style.color = color;
+    style.decorationColor = color;
+    style.underline = ls.underline.value_or(true);
+    InlineSpan s;
+    s.kind = SpanKind::link;
+    s.url = url;
+    s.style = style;
+    TextStyle hs;
+    hs.color = hover;
+    hs.decorationColor = hover;
+    s.hoverStyle = hs;
+    if (c.onLinkTapped && isOpenableLink(url)) {
+        const LinkCallback cb = c.onLinkTapped;
+        s.onTap = [cb, url, label] { cb(url, label); };
+    }
+    const GptMarkdownConfig lc = c.copyWith(style, MarkdownScope::linkLabel);
+    s.children = buildLabelSpans ? buildLabelSpans(lc) : SpanList{InlineSpan::plain(label, style)};
+    return s;
+}
+
+SpanList autolinkSpans(const QString& text, const GptMarkdownConfig& c) {
+    if (text.isEmpty()) return {};
+    const bool scan = c.scope != MarkdownScope::linkLabel && mayHoldLink(text);
+    if (!scan) return {InlineSpan::plain(text, c.style)};
+    SpanList out;
+    for (const AutolinkPiece& piece : autolinkPieces(text)) {
+        const QString part = text.mid(piece.start, piece.end - piece.start);
+        if (piece.link) {
+            out.push_back(buildLinkSpan(c, piece.link->text, piece.link->url));
+        } else if (!part.isEmpty()) {
+            out.push_back(InlineSpan::plain(part, c.style));
+        }
+    }
+    return out;
+}
+
+InlineSpan GptMarkdownConfig::paragraphBreakSpan() const {
+    TextStyle s;
+    s.color = style.color;
+    s.fontSize = baseFontSize();
+    return InlineSpan::plain(u"\n\n"_qs, s);
+}
+
+WidgetBuilder GptMarkdownConfig::getRich(const InlineSpan& span) const {
+    const QColor color = style.color.value_or(themeData().scheme.onSurface);
+    const QString family = style.family.value_or(themeData().fontFamily);
+    return [span, color, family](QWidget* parent) -> QWidget* {
+        auto* p = new MarkdownParagraph(span, color, parent);
+        return p;
+    };
+}
+
+SpanList PlusparseRenderer::renderDocument(const MdDocument& document, const GptMarkdownConfig& config) {
+    Renderer r(document);
+    return r.blocks(document.blocks(), config);
+}
+
+}  // namespace tovik::markdown

@@ -1,0 +1,289 @@
+#include "kiv_markdown/widgets/streaming_view.h"
+
+#include "kiv_markdown/plusparse/block_parser.h"
+#include "kiv_markdown/widgets/markdown_paragraph.h"
+#include "kiv_markdown/widgets/renderer.h"
+
+#include <QtGui/QAccessible>
+
+namespace tovik::markdown {
+
+IncrementalMdView::IncrementalMdView(GptMarkdownConfig config, Options options, QWidget* parent)
+    : MdColumn(config.blockGap(), parent), _config(std::move(config)), _options(options) {
+    _hold.streaming = _options.streaming;
+    _hold.dollarMath = _options.dollarMath;
+    _arrivalTimer.setSingleShot(true);
+    _arrivalTimer.setInterval(250);
+    connect(&_arrivalTimer, &QTimer::timeout, this, [this] {
+        _arriving = false;
+        // Once the text stops growing, a provisionally closed formula is withdrawn: the answer
+        // then looks as it will when it is opened again later.
+        if (!_options.streaming && _hold.grown) {
+            _hold.grown = false;
+            _prepared = false;
+        }
+        _build();
+    });
+    _holdTimer.setSingleShot(true);
+    _holdTimer.setInterval(1500);
+    connect(&_holdTimer, &QTimer::timeout, this, [this] {
+        _hold.holdReleased = true;
+        _prepared = false;
+        _build();
+    });
+    _ticker.setInterval(16);
+    connect(&_ticker, &QTimer::timeout, this, &IncrementalMdView::_tick);
+}
+
+IncrementalMdView::~IncrementalMdView() = default;
+
+void IncrementalMdView::setConfig(GptMarkdownConfig config) {
+    const bool same = config.isSame(_config);
+    _config = std::move(config);
+    if (!same) {
+        _dropCaches();
+        _build();
+    }
+}
+
+void IncrementalMdView::setText(const QString& next) {
+    const QString old = _text;
+    if (next == old && !_firstBuild) return;
+    if (next != old && next.startsWith(old) && !_firstBuild) _noteArrival();
+    if (next != old) {
+        _prepared = false;
+        _holdTimer.stop();
+        _hold.holdReleased = false;
+    }
+    _text = next;
+    if (_options.streaming && !_firstBuild && !next.startsWith(old)) {
+        qsizetype p = 0;
+        while (p < old.size() && p < next.size() && old[p] == next[p]) ++p;
+        const bool mathRewrite = p < old.size() && p < next.size() && old[p] == u'$' && next[p] == u'\\';
+        if (p == 0 || (old.size() - p > 168 && !mathRewrite)) {
+            _engine.reset();
+            _hold.shownEnd = 0;
+            _hold.grown = false;
+        }
+    }
+    _build();
+}
+
+void IncrementalMdView::_noteArrival() {
+    _arriving = true;
+    _hold.grown = true;
+    _arrivalTimer.start();
+}
+
+void IncrementalMdView::_dropCaches() {
+    _prepared = false;
+    _spanCache.clear();
+    _countCache.clear();
+    _plainTextCache.clear();
+    for (auto& [key, w] : _paragraphCache) w->deleteLater();
+    _paragraphCache.clear();
+}
+
+void IncrementalMdView::_evict(const std::function<bool(const Key&)>& drop) {
+    for (auto it = _spanCache.begin(); it != _spanCache.end();)
+        it = drop(it->first) ? _spanCache.erase(it) : std::next(it);
+    for (auto it = _plainTextCache.begin(); it != _plainTextCache.end();)
+        it = drop(it->first) ? _plainTextCache.erase(it) : std::next(it);
+    for (auto it = _countCache.begin(); it != _countCache.end();)
+        it = drop(it->first) ? _countCache.erase(it) : std::next(it);
+    for (auto it = _paragraphCache.begin(); it != _paragraphCache.end();) {
+        if (drop(it->first)) {
+            it->second->deleteLater();
+            it = _paragraphCache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void IncrementalMdView::_updateDefinitions(const MarkdownDefinitions& next) {
+    if (next == _definitions) return;
+    const QStringList changed = next.changedKeys(_definitions);
+    _definitions = next;
+    QSet<QString> affected;
+    for (auto it = _definitionUses.cbegin(); it != _definitionUses.cend(); ++it) {
+        for (const QString& key : changed) {
+            if (it.value()->contains(key)) {
+                affected.insert(it.key());
+                break;
+            }
+        }
+    }
+    if (affected.isEmpty()) return;
+    for (const QString& s : affected) {
+        _documents.remove(s);
+        _definitionUses.remove(s);
+    }
+    _evict([&](const Key& k) { return affected.contains(k.second); });
+}
+
+std::shared_ptr<const SpanList> IncrementalMdView::_spansFor(const QString& segment, int index) {
+    const Key key{index, segment};
+    if (auto it = _spanCache.find(key); it != _spanCache.end()) return it->second;
+    auto doc = _documents.value(segment);
+    if (!doc) {
+        auto uses = std::make_shared<QSet<QString>>();
+        _definitionUses.insert(segment, uses);
+        doc = std::make_shared<const MdDocument>(parseDocument(segment, _definitions.recording(uses)));
+        _documents.insert(segment, doc);
+        ++_parses;
+    }
+    ++_renders;
+    auto spans = std::make_shared<const SpanList>(
+        PlusparseRenderer::renderDocument(*doc, _config.copyWith(std::nullopt, std::nullopt, true)));
+    _spanCache.emplace(key, spans);
+    return spans;
+}
+
+void IncrementalMdView::_prepare() {
+    if (_prepared) return;
+    const QStringList& cut = _segmentCache.update(_text);
+    const VisibleSegments visible = visibleSegments(_text, cut, _hold);
+    _segments = visible.segments;
+    if (visible.armHold && !_holdTimer.isActive()) _holdTimer.start();
+    _updateDefinitions(MarkdownDefinitions::collect(_text));
+    QSet<QString> current(_segments.begin(), _segments.end());
+    for (auto it = _documents.begin(); it != _documents.end();)
+        it = current.contains(it.key()) ? std::next(it) : _documents.erase(it);
+    for (auto it = _definitionUses.begin(); it != _definitionUses.end();)
+        it = current.contains(it.key()) ? std::next(it) : _definitionUses.erase(it);
+    _evict([&](const Key& k) { return k.first >= _segments.size() || _segments[k.first] != k.second; });
+    _segmentSpans.clear();
+    _segmentStarts.clear();
+    _segmentCounts.clear();
+    int start = 0;
+    for (int i = 0; i < _segments.size(); ++i) {
+        std::shared_ptr<const SpanList> spans = _spansFor(_segments[i], i);
+        const Key key{i, _segments[i]};
+        int count;
+        if (auto it = _countCache.find(key); it != _countCache.end()) {
+            count = it->second;
+        } else {
+            count = countRevealCharacters(*spans);
+            _countCache.emplace(key, count);
+        }
+        _segmentSpans.push_back(std::move(spans));
+        _segmentStarts.push_back(start);
+        _segmentCounts.push_back(count);
+        start += count;
+    }
+    _totalChars = start;
+    _prepared = true;
+}
+
+int IncrementalMdView::_visibleCount(int chars) const {
+    return int(std::lower_bound(_segmentStarts.begin(), _segmentStarts.end(), chars) -
+               _segmentStarts.begin());
+}
+
+QWidget* IncrementalMdView::_paragraph(const SpanList& spans) {
+    // A segment that is one block widget goes into the column as that widget.
+    auto unwrap = [](const InlineSpan* s) -> const InlineSpan* {
+        if (s->kind == SpanKind::revealable) {
+            if (s->children.size() != 1) return nullptr;
+            s = &s->children.front();
+        }
+        if (s->kind == SpanKind::text && s->text.isEmpty()) {
+            if (s->children.size() != 1) return nullptr;
+            s = &s->children.front();
+        }
+        return s->kind == SpanKind::block ? s : nullptr;
+    };
+    if (spans.size() == 1) {
+        if (const InlineSpan* b = unwrap(&spans.front())) return b->build(nullptr);
+    }
+    if (spans.size() >= 2) {
+        std::vector<const InlineSpan*> blocks;
+        bool ok = true;
+        for (const InlineSpan& s : spans) {
+            if (const InlineSpan* b = unwrap(&s)) {
+                blocks.push_back(b);
+            } else if (!(s.kind == SpanKind::text && plainText({s}).trimmed().isEmpty())) {
+                ok = false;
+                break;
+            }
+        }
+        if (ok && blocks.size() >= 2) {
+            auto* column = new MdColumn(0);
+            for (const InlineSpan* b : blocks) column->addChild(b->build(nullptr));
+            return column;
+        }
+    }
+    return _config.getRich(InlineSpan::group(spans, _config.style))(nullptr);
+}
+
+QWidget* IncrementalMdView::_buildSegment(int i) {
+    const int s = _segmentStarts[std::size_t(i)], n = _segmentCounts[std::size_t(i)];
+    const int visible = _options.streaming ? int(_engine.revealed()) : _totalChars;
+    if (visible < s + n) {
+        QWidget* w = _paragraph(applyReveal(visible - s, *_segmentSpans[std::size_t(i)]));
+        _partial.push_back(w);
+        return w;
+    }
+    const Key key{i, _segments[i]};
+    if (auto it = _paragraphCache.find(key); it != _paragraphCache.end()) return it->second;
+    QWidget* w = _paragraph(*_segmentSpans[std::size_t(i)]);
+    _paragraphCache.emplace(key, w);
+    return w;
+}
+
+void IncrementalMdView::_build() {
+    _prepare();
+    if (_firstBuild || !_options.streaming) {
+        _firstBuild = false;
+        _engine.snapToEnd(_totalChars);
+    }
+    std::vector<QWidget*> oldPartial = std::move(_partial);
+    _partial.clear();
+    const int visible = _options.streaming ? int(_engine.revealed()) : _totalChars;
+    std::vector<QWidget*> children;
+    for (int i = 0; i < _visibleCount(visible); ++i) {
+        if (_segmentSpans[std::size_t(i)]->empty()) continue;
+        children.push_back(_buildSegment(i));
+    }
+    setChildren(children);
+    for (QWidget* w : oldPartial) w->deleteLater();
+    if (_options.streaming && (int(_engine.revealed()) < _totalChars || _engine.isFading())) {
+        if (!_ticker.isActive()) {
+            _clock.start();
+            _lastElapsed = 0;
+            _ticker.start();
+        }
+    } else {
+        _ticker.stop();
+    }
+    // While text arrives the view reads as one label, and only to assistive technology.
+    setAccessibleName(_arriving && QAccessible::isActive() ? semanticsLabel() : QString());
+}
+
+void IncrementalMdView::_tick() {
+    const qint64 now = _clock.nsecsElapsed() / 1000;
+    const double dt = double(now - _lastElapsed) / 1e6;
+    _lastElapsed = now;
+    if (dt <= 0) return;
+    const bool still = _engine.tick(_totalChars, dt);
+    if (!still) _ticker.stop();
+    _build();
+}
+
+QString IncrementalMdView::semanticsLabel() const {
+    QString label;
+    for (int i = 0; i < int(_segmentSpans.size()); ++i) {
+        const Key key{i, _segments[i]};
+        auto it = _plainTextCache.find(key);
+        if (it == _plainTextCache.end())
+            it = _plainTextCache.emplace(key, plainText(*_segmentSpans[std::size_t(i)], false)).first;
+        const QString& t = it->second;
+        if (t.trimmed().isEmpty()) continue;
+        if (!label.isEmpty()) label += u'\n';
+        label += t;
+    }
+    return label;
+}
+
+}  // namespace tovik::markdown

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "kiv_markdown/plusparse/definitions.h"
+#include "kiv_markdown/plusparse/document.h"
+#include "kiv_markdown/plusparse/stream_splitter.h"
+#include "kiv_markdown/streaming/hold_back.h"
+#include "kiv_markdown/widgets/block_widgets.h"
+#include "kiv_markdown/widgets/render_config.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
+
+#include <map>
+
+// The view of one markdown text that grows while an answer streams in: the text cut into
+// segments that later text cannot change, each parsed once per distinct content and rendered
+// once per position and content, stacked in a column; a growth re-parses and re-renders only the
+// changed tail. With streaming on it also holds back unclosed markup and reveals new characters
+// under a per-frame clock.
+namespace tovik::markdown {
+
+class IncrementalMdView : public MdColumn {
+    Q_OBJECT
+  public:
+    struct Options {
+        bool streaming = false;
+        bool dollarMath = false;
+        double revealCharsPerSecond = 300;
+    };
+    IncrementalMdView(GptMarkdownConfig config, Options options, QWidget* parent = nullptr);
+    ~IncrementalMdView() override;
+
+    void setText(const QString& text);
+    void setConfig(GptMarkdownConfig config);
+    const QString& text() const { return _text; }
+
+    // What the view shows now, and the work it did (for tests and benchmarks).
+    const QStringList& segments() const { return _segments; }
+    int totalChars() const { return _totalChars; }
+    long long parseCount() const { return _parses; }
+    long long renderCount() const { return _renders; }
+    bool arriving() const { return _arriving; }
+    QString semanticsLabel() const;
+    // The spans of segment i (as rendered).
+    const SpanList& segmentSpans(int i) const { return *_segmentSpans[std::size_t(i)]; }
+
+  private:
+    using Key = std::pair<int, QString>;
+    void _build();
+    void _prepare();
+    std::shared_ptr<const SpanList> _spansFor(const QString& segment, int index);
+    void _updateDefinitions(const MarkdownDefinitions& next);
+    void _dropCaches();
+    void _evict(const std::function<bool(const Key&)>& drop);
+    QWidget* _buildSegment(int index);
+    QWidget* _paragraph(const SpanList& spans);
+    int _visibleCount(int chars) const;
+    void _noteArrival();
+    void _tick();
+
+    GptMarkdownConfig _config;
+    Options _options;
+    QString _text;
+    MarkdownSegmentCache _segmentCache;
+    QStringList _segments;
+    std::vector<std::shared_ptr<const SpanList>> _segmentSpans;
+    std::vector<int> _segmentStarts;
+    std::vector<int> _segmentCounts;
+    int _totalChars = 0;
+    QHash<QString, std::shared_ptr<const MdDocument>> _documents;
+    QHash<QString, std::shared_ptr<QSet<QString>>> _definitionUses;
+    MarkdownDefinitions _definitions;
+    std::map<Key, std::shared_ptr<const SpanList>> _spanCache;
+    mutable std::map<Key, QString> _plainTextCache;
+    std::map<Key, int> _countCache;
+    std::map<Key, QWidget*> _paragraphCache;
+    bool _prepared = false;
+    bool _arriving = false;
+    QTimer _arrivalTimer;
+    QTimer _holdTimer;
+    HoldState _hold;
+    RevealEngine _engine;
+    QTimer _ticker;
+    QElapsedTimer _clock;
+    qint64 _lastElapsed = 0;
+    bool _firstBuild = true;
+    std::vector<QWidget*> _partial;  // widgets of partly revealed segments, rebuilt each frame
+    long long _parses = 0;
+    long long _renders = 0;
+};
+
+}  // namespace tovik::markdown

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "kiv_markdown/plusparse/document.h"
+
+#include <QtGui/QColor>
+#include <QtGui/QTextCharFormat>
+
+#include <optional>
+
+namespace tovik::core {
+struct ThemeData;
+}
+
+// The look of every markdown element: a text style record, the element style records with the
+// defaults their resolve() fills in against the colour scheme, the per-widget style sheet and the
+// theme data derived from the application theme.
+namespace tovik::markdown {
+
+struct Insets {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    static Insets all(double v) { return {v, v, v, v}; }
+    static Insets symmetric(double h, double v) { return {h, v, h, v}; }
+    bool operator==(const Insets&) const = default;
+};
+
+// A text style whose unset fields inherit.
+struct TextStyle {
+    std::optional<QColor> color;
+    std::optional<double> fontSize;
+    std::optional<int> weight;  // 100 .. 900
+    std::optional<bool> italic;
+    std::optional<bool> underline;
+    std::optional<bool> strike;
+    std::optional<QColor> decorationColor;
+    std::optional<QString> family;
+    std::optional<double> letterSpacing;
+    std::optional<QColor> background;
+
+    // other's set fields over this one's.
+    TextStyle merge(const TextStyle& other) const;
+    // The style as a character format over the given base font family.
+    QTextCharFormat toFormat(const QString& baseFamily) const;
+    double sizeOr(double fallback) const { return fontSize.value_or(fallback); }
+    bool operator==(const TextStyle&) const = default;
+};
+
+struct InlineCodeStyle {
+    std::optional<QString> fontFamily;
+    std::optional<QString> fontPackage;
+    std::optional<double> fontSizeFactor;
+    std::optional<QColor> textColor, backgroundColor, borderColor;
+    std::optional<double> borderWidth;
+    std::optional<double> radius;
+    std::optional<Insets> padding;
+
+    InlineCodeStyle resolve(const core::ThemeData& theme) const;
+    TextStyle applyTo(const TextStyle& style) const;
+    bool operator==(const InlineCodeStyle&) const = default;
+};
+
+struct CodeBlockStyle {
+    std::optional<QColor> backgroundColor, borderColor;
+    std::optional<double> borderWidth;
+    std::optional<double> radius;
+    std::optional<Insets> codePadding, headerPadding;
+    std::optional<double> fontSize;
+    std::optional<bool> showLanguageLabel;
+    std::optional<TextStyle> labelStyle;
+    std::optional<bool> showCopyButton;
+    std::optional<QString> copyLabel, copiedLabel;
+    std::optional<bool> highlightOpenFence;
+
+    CodeBlockStyle resolve(const core::ThemeData& theme) const;
+    CodeBlockStyle merge(const std::optional<CodeBlockStyle>& other) const;
+    bool operator==(const CodeBlockStyle&) const = default;
+};
+
+struct LinkStyle {
+    std::optional<QColor> color, hoverColor;
+    std::optional<bool> underline;
+    LinkStyle merge(const std::optional<LinkStyle>& other) const;
+    bool operator==(const LinkStyle&) const = default;
+};
+
+struct TableStyle {
+    QColor borderColor;
+    double borderWidth = 1;
+    Insets cellPadding = Insets::symmetric(8, 4);
+    QColor headerBackground;
+    static TableStyle resolve(const core::ThemeData& theme);
+};
+
+struct BlockQuoteStyle {
+    double barWidth = 3;
+    QColor barColor;
+    Insets contentPadding{8, 0, 0, 0};
+    Insets outerPadding = Insets::symmetric(0, 2);
+    static BlockQuoteStyle resolve(const core::ThemeData& theme);
+};
+
+struct AlertStyle {
+    QColor accentColor, backgroundColor;
+    char32_t icon = 0;
+    bool showIcon = true;
+    QString title;
+    double titleGap = 4, barWidth = 3, radius = 6;
+    Insets padding{12, 8, 12, 8};
+    Insets outerPadding = Insets::symmetric(0, 4);
+    static AlertStyle resolve(MarkdownAlertType type, bool dark);
+};
+
+struct SourceTagStyle {
+    QColor backgroundColor;
+    double size = 20;
+    Insets padding = Insets::all(2);
+    static SourceTagStyle resolve(const core::ThemeData& theme);
+};
+
+// Per-widget overrides; callers set only the link and code-block entries.
+struct GptMarkdownStyleSheet {
+    std::optional<LinkStyle> link;
+    std::optional<CodeBlockStyle> codeBlock;
+    std::optional<InlineCodeStyle> inlineCode;
+
+    GptMarkdownStyleSheet merge(const GptMarkdownStyleSheet& other) const;
+    bool operator==(const GptMarkdownStyleSheet&) const = default;
+};
+
+// What the markdown renderer takes from the application theme.
+struct GptMarkdownThemeData {
+    TextStyle heading[6];
+    double hrThickness = 1;
+    QColor hrColor;
+    QColor linkColor{0xFF2196F3u};
+    QColor linkHoverColor{0xFFF44336u};
+    GptMarkdownStyleSheet defaultStyleSheet;
+    InlineCodeStyle inlineCodeStyle;
+    bool dark = false;
+
+    static GptMarkdownThemeData fromTheme(const core::ThemeData& theme);
+};
+
+}  // namespace tovik::markdown

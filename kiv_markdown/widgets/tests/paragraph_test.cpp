@@ -1,0 +1,188 @@
+// Paragraphs: a link is one tap target across its word gaps, only web and mail links reach the
+// owner, inline code boxes, widgets placed in visual order in right-to-left runs, and the block
+// widgets' layout rules.
+#include "kiv_markdown/plusparse/block_parser.h"
+#include "kiv_markdown/widgets/block_widgets.h"
+#include "kiv_markdown/widgets/gpt_markdown.h"
+#include "kiv_markdown/widgets/image_view.h"
+#include "kiv_markdown/widgets/markdown_paragraph.h"
+#include "kiv_markdown/widgets/renderer.h"
+#include "kiv_markdown/widgets/streaming_view.h"
+#include "kiv_markdown/widgets/table_viewport.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QElapsedTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace tovik::markdown {
+namespace {
+
+struct Tapped {
+    QStringList urls, labels;
+};
+
+GptMarkdownOptions options(Tapped* tapped = nullptr) {
+    GptMarkdownOptions o;
+    o.theme = core::AppThemes::lightTheme();
+    o.style.fontSize = 16;
+    if (tapped) {
+        o.onLinkTapped = [tapped](const QString& url, const QString& label) {
+            tapped->urls << url;
+            tapped->labels << label;
+        };
+    }
+    return o;
+}
+
+MarkdownParagraph* firstParagraph(QWidget& root) {
+    return root.findChild<MarkdownParagraph*>();
+}
+
+void show(QWidget& w, int width = 600) {
+    w.resize(width, w.heightForWidth(width));
+    w.show();
+    QCoreApplication::processEvents();
+    w.resize(width, w.heightForWidth(width));
+}
+
+TEST(Links, AClickOnTheGapBetweenWordsTapsTheLinkWithItsUrlAndLabel) {
+    Tapped tapped;
+    GptMarkdown md(u"Read [**a** big `b`](https://example.com/x) now."_qs, options(&tapped));
+    show(md);
+    MarkdownParagraph* p = firstParagraph(md);
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->tapRuns().size(), 1u);
+    const InlineTapRun& run = p->tapRuns()[0];
+    EXPECT_EQ(p->text().mid(run.start, run.end - run.start), u"a big b"_qs);
+    // The space after "a": part of the link's run, not of any word.
+    const int gap = int(p->text().indexOf(u"a big")) + 1;
+    const std::vector<QRectF> boxes = p->rangeBoxes(gap, gap + 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    QTest::mouseClick(p, Qt::LeftButton, {}, boxes[0].center().toPoint());
+    EXPECT_EQ(tapped.urls, QStringList{u"https://example.com/x"_qs});
+    EXPECT_EQ(tapped.labels, QStringList{u"a big b"_qs});
+    // Outside the link nothing happens.
+    const int now = int(p->text().indexOf(u"now"));
+    QTest::mouseClick(p, Qt::LeftButton, {}, p->rangeBoxes(now, now + 1)[0].center().toPoint());
+    EXPECT_EQ(tapped.urls.size(), 1);
+    // Hovering shows the hover style and a hand.
+    QTest::mouseMove(p, boxes[0].center().toPoint());
+    EXPECT_EQ(p->hoveredRun(), 0);
+    EXPECT_EQ(p->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST(Links, OnlyWebAndMailLinksReachTheOwner) {
+    struct Case {
+        const char16_t* markdown;
+        bool reaches;
+    };
+    const Case cases[] = {
+        {u"[a](https://x.org)", true},        {u"[a](HTTP://x.org)", true},
+        {u"[a](mailto:me@x.org)", true},      {u"[a](myapp://settings)", false},
+        {u"[a](javascript:alert(1))", false}, {u"[a](file:///etc/passwd)", false},
+        {u"[a](/relative)", false},           {u"see www.x.org", true},
+        {u"<xmpp:me@x.org>", false},
+    };
+    for (const Case& c : cases) {
+        Tapped tapped;
+        GptMarkdown md(QString::fromUtf16(c.markdown), options(&tapped));
+        show(md);
+        MarkdownParagraph* p = firstParagraph(md);
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->tapRuns().size(), 1u) << QString::fromUtf16(c.markdown).toStdString();
+        const InlineTapRun& run = p->tapRuns()[0];
+        EXPECT_EQ(bool(run.onTap), c.reaches) << QString::fromUtf16(c.markdown).toStdString();
+        QTest::mouseClick(p, Qt::LeftButton, {},
+                          p->rangeBoxes(run.start, run.start + 1)[0].center().toPoint());
+        EXPECT_EQ(tapped.urls.size(), c.reaches ? 1 : 0) << QString::fromUtf16(c.markdown).toStdString();
+    }
+}
+
+TEST(Paragraph, InlineCodeGetsARunAndWrapsIntoOneBoxPerLine) {
+    GptMarkdown md(u"x `a long piece of inline code that wraps over lines` y"_qs, options());
+    show(md, 160);
+    MarkdownParagraph* p = firstParagraph(md);
+    ASSERT_EQ(p->codeRuns().size(), 1u);
+    const InlineCodeRun& run = p->codeRuns()[0];
+    EXPECT_GE(p->rangeBoxes(run.start, run.end).size(), 2u);
+    ASSERT_TRUE(run.style);
+    EXPECT_EQ(run.style->radius, 4.0);
+}
+
+TEST(Paragraph, WidgetsInARightToLeftRunSitInVisualOrder) {
+    // Two formulas inside one Hebrew run: the first in reading order sits to the right.
+    GptMarkdown rtl(u"Hi \u05D0\u05D1 \\(x\\) \u05D2\u05D3 \\(y\\) \u05D4\u05D5 end"_qs, options());
+    show(rtl, 600);
+    MarkdownParagraph* p = firstParagraph(rtl);
+    ASSERT_EQ(p->placeholderCount(), 2);
+    EXPECT_GT(p->placeholderRect(0).x(), p->placeholderRect(1).x());
+    GptMarkdown ltr(u"Hi \\(x\\) and \\(y\\) end"_qs, options());
+    show(ltr, 600);
+    MarkdownParagraph* q = firstParagraph(ltr);
+    ASSERT_EQ(q->placeholderCount(), 2);
+    EXPECT_LT(q->placeholderRect(0).x(), q->placeholderRect(1).x());
+}
+
+TEST(Blocks, OrderedNumbersAreTheirOwnAndTablesTakeTheWidestRow) {
+    GptMarkdown md(u"3. a\n7. b\n8. c"_qs, options());
+    show(md);
+    const auto items = md.findChildren<HangingItem*>();
+    ASSERT_EQ(items.size(), 3);
+    GptMarkdown table(u"| a | b |\n|:-:|--:|\n| 1 | 2 | 3 |\n| x |"_qs, options());
+    show(table);
+    auto* grid = table.findChild<MdTableGrid*>();
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->columnCount(), 3);
+    for (int c = 0; c < 3; ++c) EXPECT_GE(grid->columnWidth(c), 50);
+    EXPECT_EQ(tableColumnMaxWidth({}, 1e9), 50);
+    EXPECT_EQ(tableColumnMaxWidth({30, 700, 90}, 400), 400);
+    EXPECT_EQ(tableColumnMaxWidth({}, 40), 40);
+}
+
+TEST(Images, DataUrlsAreCachedAndAFailedDecodeShowsTheErrorBox) {
+    QImage img(4, 3, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    const QString good = u"data:image/png;base64,"_qs + QString::fromLatin1(png.toBase64());
+    EXPECT_TRUE(isDataUrl(u"DATA:x"_qs));
+    EXPECT_FALSE(isDataUrl(u"data:"_qs));
+    EXPECT_EQ(dataUrlBytes(good), png);
+    EXPECT_TRUE(dataUrlBytes(u"data:text/plain;base64,aGVsbG8="_qs).isEmpty());
+    const int before = dataUrlCacheSize();
+    EXPECT_EQ(dataUrlBytes(good), png);  // served from the cache
+    EXPECT_EQ(dataUrlCacheSize(), before);
+    for (int k = 0; k < 40; ++k) dataUrlBytes(u"data:image/png;base64,"_qs + QString::number(k));
+    EXPECT_EQ(dataUrlCacheSize(), 32);
+
+    MdImageView ok(good, std::nullopt, std::nullopt);
+    MdImageView bad(u"data:text/plain,hello"_qs, std::nullopt, std::nullopt);
+    MdImageView notImage(u"data:image/png;base64,aGVsbG8="_qs, std::nullopt, std::nullopt);
+    MdImageView remote(u"ftp://example.com/a.png"_qs, std::nullopt, std::nullopt);
+    QElapsedTimer clock;
+    clock.start();
+    while (
+        (ok.status() == MdImageView::Status::loading || notImage.status() == MdImageView::Status::loading) &&
+        clock.elapsed() < 5000)
+        QTest::qWait(10);
+    EXPECT_EQ(ok.status(), MdImageView::Status::ready);
+    EXPECT_EQ(notImage.status(), MdImageView::Status::failed);
+    EXPECT_EQ(bad.status(), MdImageView::Status::failed);
+    EXPECT_EQ(remote.status(), MdImageView::Status::failed);
+    EXPECT_EQ(ok.sizeHint(), QSize(4, 3));
+    // Pixel caps: a huge canvas is refused before it is decoded.
+    QImage wide(9000, 1, QImage::Format_Mono);
+    wide.fill(0);
+    QByteArray widePng;
+    QBuffer wb(&widePng);
+    wb.open(QIODevice::WriteOnly);
+    wide.save(&wb, "PNG");
+    EXPECT_FALSE(decodeCappedImage(widePng).has_value());
+}
+
+}  // namespace
+}  // namespace tovik::markdown

@@ -1,0 +1,116 @@
+// The streaming view and GptMarkdown: what a growing answer costs, what it ends as, and the
+// provisional formula completion.
+#include "kiv_markdown/widgets/gpt_markdown.h"
+#include "kiv_markdown/widgets/markdown_paragraph.h"
+#include "kiv_markdown/widgets/streaming_view.h"
+
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace tovik::markdown {
+namespace {
+
+// About 50 KB of answer-like markdown: paragraphs, lists, code blocks and formulas.
+QString longAnswer() {
+    QString s;
+    for (int k = 0; s.size() < 50 * 1024; ++k) {
+        s += u"## Section "_qs + QString::number(k) + u"\n\n"_qs;
+        s += u"Some **bold** text with `code`, a [link](https://example.com/"_qs + QString::number(k) +
+             u") and a formula \\(a_"_qs + QString::number(k) +
+             u" + b\\) in the middle of a sentence.\n\n"_qs;
+        s += u"- first item\n- second item with *emphasis*\n\n"_qs;
+        if (k % 3 == 0)
+            s += u"```python\ndef f(x):\n    return x * "_qs + QString::number(k) + u"\n```\n\n"_qs;
+        if (k % 4 == 0) s += u"\\[\n\\sum_{i=0}^{n} i^"_qs + QString::number(k) + u"\n\\]\n\n"_qs;
+    }
+    return s;
+}
+
+QImage render(QWidget& w, int width) {
+    w.resize(width, w.heightForWidth(width));
+    QCoreApplication::processEvents();
+    w.resize(width, w.heightForWidth(width));
+    return w.grab().toImage();
+}
+
+TEST(StreamingView, GrowthReparsesOnlyTheLastSegmentAndEndsAsAOneShotRender) {
+    const QString answer = longAnswer();
+    GptMarkdownConfig config;
+    config.theme = core::AppThemes::lightTheme();
+    config.style.fontSize = 15;
+    IncrementalMdView streamed(config, {});
+    long long maxParses = 0, steps = 0;
+    for (qsizetype n = 20; n < answer.size() + 20; n += 20) {
+        const long long before = streamed.parseCount();
+        streamed.setText(answer.left(n));
+        maxParses = std::max(maxParses, streamed.parseCount() - before);
+        ++steps;
+    }
+    // A step re-parses the segment it grew and the few a new blank line cut from it, never the
+    // earlier ones.
+    EXPECT_LE(maxParses, 3);
+    const int segments = int(streamed.segments().size());
+    const int distinct = int(QSet<QString>(streamed.segments().begin(), streamed.segments().end()).size());
+    EXPECT_GT(segments, 300);
+    EXPECT_LT(streamed.parseCount(), steps + segments);
+    // Wait out the arrival window so the provisional completions are withdrawn.
+    QTest::qWait(300);
+    IncrementalMdView once(config, {});
+    once.setText(answer);
+    EXPECT_EQ(once.parseCount(), distinct);  // equal segments share one parse
+    ASSERT_EQ(streamed.segments(), once.segments());
+    EXPECT_EQ(streamed.semanticsLabel(), once.semanticsLabel());
+    EXPECT_EQ(render(streamed, 700), render(once, 700));
+}
+
+TEST(StreamingView, AProvisionalFormulaIsWithdrawnWhenTheTextStopsGrowing) {
+    GptMarkdownConfig config;
+    config.theme = core::AppThemes::lightTheme();
+    IncrementalMdView view(config, {});
+    view.setText(u"Energy is \\(E = m"_qs);
+    EXPECT_EQ(view.segments().back(), u"Energy is \\(E = m"_qs);  // never grown: as it is
+    view.setText(u"Energy is \\(E = mc^2"_qs);
+    EXPECT_TRUE(view.arriving());
+    EXPECT_TRUE(view.segments().back().endsWith(u"\\)"_qs)) << view.segments().back().toStdString();
+    QTest::qWait(350);
+    EXPECT_FALSE(view.arriving());
+    EXPECT_EQ(view.segments().back(), u"Energy is \\(E = mc^2"_qs);
+    // A reloaded answer looks the same.
+    IncrementalMdView reloaded(config, {});
+    reloaded.setText(u"Energy is \\(E = mc^2"_qs);
+    EXPECT_EQ(reloaded.segments(), view.segments());
+}
+
+TEST(StreamingView, DefinitionsInvalidateOnlyTheSegmentsThatUsedThem) {
+    GptMarkdownConfig config;
+    config.theme = core::AppThemes::lightTheme();
+    IncrementalMdView view(config, {});
+    view.setText(u"See [the docs][d].\n\nPlain text.\n\nMore plain text."_qs);
+    const long long parsed = view.parseCount();
+    view.setText(u"See [the docs][d].\n\nPlain text.\n\nMore plain text.\n\n[d]: https://example.com"_qs);
+    // The definition segment is new and the one that looked "d" up is parsed again; the rest stay.
+    EXPECT_EQ(view.parseCount() - parsed, 2);
+}
+
+TEST(GptMarkdown, NormalisesLineEndsAndKeepsCachesAcrossNewCallbacks) {
+    EXPECT_EQ(normalizeMarkdownSource(u"a\r\nb\rc  \n"_qs).text, u"a\nb\nc"_qs);
+    EXPECT_EQ(normalizeMarkdownSource(u"  x "_qs).text, u"x"_qs);
+    EXPECT_FALSE(normalizeMarkdownSource(u"$x$"_qs).dollarMath);
+    GptMarkdownOptions options;
+    options.theme = core::AppThemes::lightTheme();
+    GptMarkdown md(u"one\r\n\r\ntwo"_qs, options);
+    EXPECT_EQ(md.view()->segments(), (QStringList{u"one"_qs, u"two"_qs}));
+    const long long renders = md.view()->renderCount();
+    options.onLinkTapped = [](const QString&, const QString&) {};
+    md.setOptions(options);
+    EXPECT_EQ(md.view()->renderCount(), renders);
+    options.style.fontSize = 20;
+    md.setOptions(options);
+    md.setText(u"one\n\ntwo"_qs);
+    EXPECT_GT(md.view()->renderCount(), renders);
+}
+
+}  // namespace
+}  // namespace tovik::markdown
