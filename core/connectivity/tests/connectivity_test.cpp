@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QTcpServer>
+#include <QTcpSocket>
 
 using namespace tovik;
 using namespace tovik::core;
@@ -164,6 +165,8 @@ TEST(SocketReachabilityProbe, ConnectsToALoopbackListenerAndLooksUpLocalhost) {
     ASSERT_TRUE(closedOne.listen(QHostAddress::LocalHost));
     const quint16 closed = closedOne.serverPort();
     closedOne.close();
+    QTcpSocket holder;  // keeps the port bound without listening: connections are refused
+    ASSERT_TRUE(holder.bind(QHostAddress::LocalHost, closed));
 
     auto probe = makeSocketReachabilityProbe();
     EXPECT_TRUE(test::runSync(probe->connect("127.0.0.1", open, std::chrono::seconds(2))));
@@ -171,7 +174,7 @@ TEST(SocketReachabilityProbe, ConnectsToALoopbackListenerAndLooksUpLocalhost) {
     EXPECT_FALSE(test::runSync(probe->connect("not an address", open, std::chrono::seconds(2))));
     const QStringList local = test::runSync(probe->lookup("localhost", std::chrono::seconds(3)));
     EXPECT_FALSE(local.isEmpty());
-    EXPECT_THROW(test::runSync(probe->lookup("no-such-host.invalid", std::chrono::seconds(3))), LookupFailed);
+    EXPECT_THROW(test::runSync(probe->lookup(QString(), std::chrono::seconds(3))), LookupFailed);
 
     // The whole service against loopback: first resolver refused, second accepts.
     ConnectivitySettings settings;
@@ -183,7 +186,7 @@ TEST(SocketReachabilityProbe, ConnectsToALoopbackListenerAndLooksUpLocalhost) {
         monitor, probe, std::make_shared<ManualTimerSource>(), settings});
     EXPECT_TRUE(test::runSync(service->checkConnection()));
     settings.port = closed;
-    settings.firstHost = settings.secondHost = "no-such-host.invalid";
+    settings.firstHost = settings.secondHost = QString();  // fails at once, no DNS traffic
     auto offline = std::make_shared<InternetConnectionServiceImpl>(InternetConnectionServiceImpl::Options{
         monitor, probe, std::make_shared<ManualTimerSource>(), settings});
     EXPECT_FALSE(test::runSync(offline->checkConnection()));

@@ -35,6 +35,12 @@ const AppTextStyles& AppTheme::textStylesOf(const QWidget* widget) {
     throw std::logic_error("No AppTheme found in context. Wrap the tree with AppTheme.");
 }
 
+const AppTextStyles& AppTheme::textStylesOrCompact(const QWidget* widget) {
+    if (const AppTheme* theme = of(widget)) return *theme->_styles;
+    static const auto compact = AppTextStyles::resolve(AppWindowSize::compact, false);
+    return *compact;
+}
+
 AppTheme* AppTheme::of(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         if (auto* t = qobject_cast<const AppTheme*>(w)) return const_cast<AppTheme*>(t);

@@ -25,6 +25,8 @@ class AppTheme : public QWidget {
     // found in context. Wrap the tree with AppTheme." without one.
     static const AppTextStyles& textStylesOf(const QWidget* widget);
     static AppTheme* of(const QWidget* widget);
+    // The styles of the nearest AppTheme, else the compact set (for widgets not yet placed).
+    static const AppTextStyles& textStylesOrCompact(const QWidget* widget);
     // Where overlays for `context` go: its AppTheme, else its window.
     static QWidget* overlayHostOf(QWidget* context);
 

@@ -21,5 +21,17 @@ inline constexpr char32_t micNoneOutlined = 0xe02a;
 inline constexpr char32_t search = 0xe8b6;
 inline constexpr char32_t stopRounded = 0xe047;
 inline constexpr char32_t image = 0xe3f4;
+inline constexpr char32_t refreshRounded = 0xe5d5;
+inline constexpr char32_t openInBrowserRounded = 0xe89d;
+inline constexpr char32_t wifiRounded = 0xe63e;
+inline constexpr char32_t wifiOffRounded = 0xe648;
+inline constexpr char32_t moreVert = 0xe5d4;
+inline constexpr char32_t photoLibraryOutlined = 0xe413;
+inline constexpr char32_t keyboardArrowDownRounded = 0xe313;
+inline constexpr char32_t arrowDropDown = 0xe5c5;
+inline constexpr char32_t inboxOutlined = 0xe156;
+inline constexpr char32_t shareRounded = 0xe80d;
+inline constexpr char32_t downloadRounded = 0xf090;
+inline constexpr char32_t editOutlined = 0xe3c9;
 
 }  // namespace tovik::ui::MaterialIcons
