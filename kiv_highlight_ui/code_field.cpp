@@ -14,8 +14,10 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QToolTip>
 
 #include <cmath>
@@ -146,48 +148,44 @@ void CodeField::setDark(bool dark) {
 }
 
 void CodeField::_rebuild() {
-    _doc->clear();
-    QTextCursor c(_doc.get());
-    QTextCharFormat plain;
-    plain.setFont(_codeFont());
-    plain.setForeground(_style.dark ? QColor::fromRgba(darkCodeTheme().base.color.value_or(0xFFD6DAE0))
-                                    : QColor::fromRgba(lightCodeTheme().base.color.value_or(0xFF2B2F36)));
-    bool coloured = false;
+    // The text goes in at once; colours are per-block format ranges, as a syntax highlighter
+    // sets them, which costs far less than inserting every token on its own.
+    QString text = _code;
+    text.replace(u"\r\n"_qs, u"\n"_qs);
+    _doc->setDefaultFont(_codeFont());
+    _doc->setPlainText(text);
+    QPalette pal = _codeView->palette();
+    pal.setColor(QPalette::Text, _style.dark
+                                     ? QColor::fromRgba(darkCodeTheme().base.color.value_or(0xFFD6DAE0))
+                                     : QColor::fromRgba(lightCodeTheme().base.color.value_or(0xFF2B2F36)));
+    _codeView->setPalette(pal);
     if (_lines) {
         try {
             _lines->setText(_code);
             static CodeStyles light(lightCodeTheme()), dark(darkCodeTheme());
             CodeStyles& styles = _style.dark ? dark : light;
             const auto& table = _lines->scopeTable();
-            bool first = true;
+            QTextBlock block = _doc->begin();
             for (const IncrementalHighlight::Line& line : _lines->lines()) {
-                if (!first) c.insertBlock();
-                first = false;
+                if (!block.isValid()) break;
+                QList<QTextLayout::FormatRange> ranges;
                 int from = 0;
-                const int visible = int(line.text.size()) - (line.text.endsWith(u"\r\n") ? 2
-                                                             : line.text.endsWith(u'\n') ? 1
-                                                                                         : 0);
+                const int visible = int(block.length()) - 1;
                 for (std::size_t k = 0; k < line.tokens.ends.size(); ++k) {
                     const int end = std::min<int>(line.tokens.ends[k], visible);
-                    if (end > from) {
-                        QTextCharFormat f = plain;
-                        if (const int scope = line.tokens.scopes[k])
-                            f.merge(formatOf(styles.of(table, scope)));
-                        c.insertText(line.text.mid(from, end - from), f);
+                    if (end > from && line.tokens.scopes[k]) {
+                        ranges.append({from, end - from, formatOf(styles.of(table, line.tokens.scopes[k]))});
                     }
                     from = std::max<int>(from, line.tokens.ends[k]);
                 }
+                block.layout()->setFormats(ranges);
+                block = block.next();
             }
-            coloured = true;
+            _doc->markContentsDirty(0, _doc->characterCount());
         } catch (const std::exception&) {
-            _doc->clear();
-            c = QTextCursor(_doc.get());
+            // Anything the highlighter raises leaves the code plain.
+            for (QTextBlock b = _doc->begin(); b.isValid(); b = b.next()) b.layout()->clearFormats();
         }
-    }
-    if (!coloured) {
-        QString text = _code;
-        text.replace(u"\r\n"_qs, u"\n"_qs);
-        c.insertText(text, plain);
     }
     _doc->setTextWidth(-1);
     _codeView->resize(_codeView->sizeHint());
@@ -198,9 +196,13 @@ void CodeField::_rebuild() {
 }
 
 QColor CodeField::colorAt(int position) const {
-    QTextCursor c(_doc.get());
-    c.setPosition(std::clamp(position + 1, 0, _doc->characterCount() - 1));
-    return c.charFormat().foreground().color();
+    const QTextBlock block = _doc->findBlock(position);
+    const int rel = position - block.position();
+    for (const QTextLayout::FormatRange& r : block.layout()->formats()) {
+        if (rel >= r.start && rel < r.start + r.length && r.format.hasProperty(QTextFormat::ForegroundBrush))
+            return r.format.foreground().color();
+    }
+    return _codeView->palette().color(QPalette::Text);
 }
 
 double CodeField::_headerHeight() const {

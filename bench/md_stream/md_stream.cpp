@@ -1,0 +1,94 @@
+// md_stream: a 50 KB answer with 20 code blocks and 30 formulas streamed in 20-character steps
+// through the markdown view, each step laid out and painted offscreen; then the same for an
+// answer twice as long. Goals: total time linear in the length (2x length, at most 2.2x time)
+// and the median step under 4 ms.
+#include "core/theme/app_themes.h"
+#include "kiv_markdown/widgets/gpt_markdown.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace tovik::markdown;
+
+namespace {
+
+QString answer(int size, int codeBlocks, int formulas) {
+    QString s;
+    int k = 0, codes = 0, maths = 0;
+    while (s.size() < size) {
+        s += u"### Step "_qs + QString::number(k) + u"\n\nThis paragraph explains **part "_qs +
+             QString::number(k) + u"** with `inline code`, a [reference](https://example.com/"_qs +
+             QString::number(k) +
+             u") and enough ordinary words to wrap over two or three lines of the answer column.\n\n"_qs;
+        s += u"- a point about it\n- another point, *slightly* longer than the first one\n\n"_qs;
+        const int at = int(s.size());
+        if (codes < codeBlocks && at * codeBlocks / size >= codes) {
+            s += u"```python\ndef step_"_qs + QString::number(k) +
+                 u"(x):\n    # the work of this step\n    return [i * x for i in range(10)]\n```\n\n"_qs;
+            ++codes;
+        }
+        if (maths < formulas && at * formulas / size >= maths) {
+            s +=
+                u"The rate is \\(\\frac{a_"_qs + QString::number(k) + u"}{b} + \\sqrt{c}\\) per unit.\n\n"_qs;
+            ++maths;
+        }
+        ++k;
+    }
+    return s;
+}
+
+struct Run {
+    double totalMs = 0;
+    double medianMs = 0;
+    int steps = 0;
+};
+
+Run stream(const QString& text) {
+    GptMarkdownOptions o;
+    o.theme = tovik::core::AppThemes::lightTheme();
+    o.style.fontSize = 15;
+    GptMarkdown md(QString(), o);
+    const int width = 760;
+    QImage canvas(width, 200, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> steps;
+    QElapsedTimer total;
+    total.start();
+    for (qsizetype n = 20; n < text.size() + 20; n += 20) {
+        QElapsedTimer t;
+        t.start();
+        md.setText(text.left(n));
+        md.resize(width, md.heightForWidth(width));
+        QCoreApplication::sendPostedEvents();
+        // Paint the bottom of the answer, where the text grows (what a scrolled-down chat shows).
+        QPainter p(&canvas);
+        md.render(&p, QPoint(), QRegion(0, std::max(0, md.height() - 200), width, 200));
+        p.end();
+        steps.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    Run r;
+    r.totalMs = double(total.nsecsElapsed()) / 1e6;
+    r.steps = int(steps.size());
+    std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() / 2), steps.end());
+    r.medianMs = steps[steps.size() / 2];
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString one = answer(50 * 1024, 20, 30), two = answer(100 * 1024, 40, 60);
+    const Run a = stream(one), b = stream(two);
+    const double ratio = b.totalMs / a.totalMs;
+    std::printf("50 KB:  %d steps  total %.0f ms  median step %.2f ms\n", a.steps, a.totalMs, a.medianMs);
+    std::printf("100 KB: %d steps  total %.0f ms  median step %.2f ms\n", b.steps, b.totalMs, b.medianMs);
+    std::printf("time ratio 100 KB / 50 KB %.2f (goal <= 2.2), median step %.2f ms (goal < 4)\n", ratio,
+                a.medianMs);
+    return ratio <= 2.2 && a.medianMs < 4 ? 0 : 1;
+}
