@@ -159,7 +159,10 @@ function(_tovik_moc_candidates target out)
       continue()
     endif()
     cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
-    if(NOT path MATCHES "\\.(h|hh|hpp|hxx|c|cc|cpp|cxx)$" OR NOT EXISTS ${path})
+    # Generated sources (resources, embedded fonts) are left out: the check step must not depend
+    # on a file that a target waiting for that step generates.
+    cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${path}" NORMALIZE generated)
+    if(NOT path MATCHES "\\.(h|hh|hpp|hxx|c|cc|cpp|cxx)$" OR generated OR NOT EXISTS ${path})
       continue()
     endif()
     list(APPEND files ${path})
