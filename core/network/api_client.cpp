@@ -1,4 +1,5 @@
 #include "core/network/api_client.h"
+#include "platform/json/json.h"
 
 #include <QFileInfo>
 
@@ -230,7 +231,7 @@ Json jsonMap(const Json& value) {
         if (text.isEmpty()) return Json::object();
         const qsizetype brace = text.indexOf('{');
         if (brace > 0) text = text.mid(brace);
-        Json decoded = Json::parse(text.toStdString(), nullptr, false);
+        Json decoded = json::parse(text).value_or(Json());
         if (decoded.is_object()) return decoded;
         return Json::object();
     }

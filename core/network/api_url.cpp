@@ -1,6 +1,7 @@
 #include "core/network/api_url.h"
 
 #include <QUrl>
+#include <stdexcept>
 
 namespace tovik::core {
 namespace {
@@ -47,6 +48,9 @@ QString ApiUrl::baseUrl() {
 }
 
 QString pathSegment(const QString& id) {
+    // "%2E" would not help: QUrl decodes it back to the dot, and the request climbs a level.
+    if (id == QLatin1String(".") || id == QLatin1String(".."))
+        throw std::invalid_argument("\".\" and \"..\" cannot be a path segment");
     return QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
 

@@ -16,7 +16,7 @@ struct EnvConfig {
 };
 
 // The main API's base URL and the agent service's endpoints. Ids are percent-encoded as one
-// path segment each, so an id can never add segments or a query.
+// path segment each, so an id can never add segments or a query, or climb a level.
 class ApiUrl {
   public:
     static void setBaseUrl(const QString& url);
@@ -37,7 +37,8 @@ class ApiUrl {
     static QString agentAppUpdate();
 };
 
-// One path segment, percent-encoded.
+// One path segment, percent-encoded. Throws std::invalid_argument for "." and "..", which
+// would name the folder or its parent instead of an item.
 QString pathSegment(const QString& id);
 
 }  // namespace tovik::core

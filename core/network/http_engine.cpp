@@ -2,6 +2,7 @@
 
 #include "core/network/deferred.h"
 #include "platform/async/stream_controller.h"
+#include "platform/json/json.h"
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
@@ -85,8 +86,13 @@ namespace {
 
 std::atomic<int> g_backgroundDecodes{0};
 
+// Through the depth-capped decoder: a deeply nested answer would otherwise parse, then overflow
+// the stack when it is copied or printed.
 Json parseJsonText(const QString& text) {
-    return Json::parse(text.toStdString());
+    QString error;
+    std::optional<Json> value = json::parse(text, &error);
+    if (!value) throw JsonDecodeError(error.toStdString());
+    return std::move(*value);
 }
 
 QString queryText(const QVariant& v) {
@@ -220,10 +226,26 @@ bool isConnectionError(QNetworkReply::NetworkError e) {
     }
 }
 
-// Watches one reply: time-outs by phase and cancellation, both ending in abort().
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(-1) == b.port(-1);
+}
+
+// Headers that prove who the user is; they never leave the origin they were set for.
+bool carriesLogin(const Headers& headers) {
+    for (const char* name : {"Authorization", "X-Refresh-Token", "Cookie", "Proxy-Authorization"})
+        if (headers.contains(name)) return true;
+    return false;
+}
+
+// Watches one reply: time-outs by phase, the overall deadline, the body's byte cap, redirects and
+// cancellation, all ending in abort().
 class ReplyGuard : public QObject {
   public:
-    ReplyGuard(QNetworkReply* reply, const HttpEngineOptions& options, const HttpRequest& request)
+    enum class Refusal { none, redirect, tooLarge };
+
+    ReplyGuard(QNetworkReply* reply, const HttpEngineOptions& options, const HttpRequest& request,
+               bool withLogin)
         : QObject(reply),
           _reply(reply),
           _options(options),
@@ -235,8 +257,35 @@ class ReplyGuard : public QObject {
         });
         connect(reply, &QNetworkReply::metaDataChanged, this, [this] { arm(Phase::receiving); });
         connect(reply, &QNetworkReply::readyRead, this, [this] { arm(Phase::receiving); });
-        connect(reply, &QNetworkReply::finished, this, [this] { _timer.stop(); });
+        connect(reply, &QNetworkReply::finished, this, [this] {
+            _timer.stop();
+            _deadline.stop();
+        });
+        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+            if (received > _options.maxResponseBytes || total > _options.maxResponseBytes)
+                refuse(Refusal::tooLarge);
+        });
+        // Compared with the first URL: that is the origin the login headers were set for.
+        connect(reply, &QNetworkReply::redirected, this,
+                [this, withLogin, first = reply->url()](const QUrl& to) {
+                    const QUrl from = _reply->url();
+                    const QUrl target = from.resolved(to);
+                    const bool downgrade =
+                        from.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https");
+                    if (!downgrade && (!withLogin || sameOrigin(first, target)))
+                        emit _reply->redirectAllowed();
+                    else
+                        refuse(Refusal::redirect);
+                });
         arm(Phase::connecting);
+        if (request.responseType != ResponseType::stream) {
+            _deadline.setSingleShot(true);
+            connect(&_deadline, &QTimer::timeout, this, [this] {
+                _aborted = HttpFailureKind::receiveTimeout;
+                if (_reply->isRunning()) _reply->abort();
+            });
+            _deadline.start(request.deadline.value_or(options.requestDeadline));
+        }
         if (request.cancelToken) {
             _token = request.cancelToken;
             _callbackId = _token->onCancel([self = QPointer<ReplyGuard>(this)](const QString& reason) {
@@ -253,6 +302,16 @@ class ReplyGuard : public QObject {
 
     std::optional<HttpFailureKind> aborted() const { return _aborted; }
     const QString& cancelReason() const { return _cancelReason; }
+    Refusal refusal() const { return _refusal; }
+    qint64 maxBytes() const { return _options.maxResponseBytes; }
+
+    // Ends the reply because of what it turned out to be (too large, an unsafe redirect).
+    void refuse(Refusal why) {
+        if (_aborted) return;
+        _refusal = why;
+        _aborted = HttpFailureKind::unknown;
+        if (_reply->isRunning()) _reply->abort();
+    }
 
   private:
     enum class Phase { connecting, sending, receiving };
@@ -276,8 +335,10 @@ class ReplyGuard : public QObject {
     HttpEngineOptions _options;
     std::chrono::milliseconds _receive;
     QTimer _timer;
+    QTimer _deadline;
     Phase _phase = Phase::connecting;
     std::optional<HttpFailureKind> _aborted;
+    Refusal _refusal = Refusal::none;
     QString _cancelReason;
     std::shared_ptr<CancelToken> _token;
     int _callbackId = -1;
@@ -288,6 +349,11 @@ HttpFailure transportFailure(QNetworkReply* reply, ReplyGuard* guard, const Http
                              bool afterHeaders) {
     if (const auto kind = guard->aborted()) {
         if (*kind == HttpFailureKind::cancel) return HttpFailure(*kind, guard->cancelReason(), request);
+        if (guard->refusal() == ReplyGuard::Refusal::redirect)
+            return HttpFailure(*kind, QStringLiteral("Redirect to another origin refused"), request);
+        if (guard->refusal() == ReplyGuard::Refusal::tooLarge)
+            return HttpFailure(
+                *kind, QStringLiteral("The answer is larger than %1 bytes").arg(guard->maxBytes()), request);
         return HttpFailure(*kind, reply->errorString(), request);
     }
     const auto e = reply->error();
@@ -313,9 +379,19 @@ QCoro::Task<Json> decodeJsonPayload(QByteArray body) {
     if (text.trimmed().isEmpty()) co_return Json();
     if (text.size() <= HttpEngine::kBackgroundDecodeThreshold) co_return parseJsonText(text);
     ++g_backgroundDecodes;
-    QFuture<Json> future = QtConcurrent::run([t = std::move(text)] { return parseJsonText(t); });
-    auto result = co_await future;  // a parse error is rethrown here, on the event loop
-    co_return result;
+    // The worker hands back the error as a value: QFuture rethrows only QException kinds.
+    struct Decoded {
+        std::optional<Json> value;
+        QString error;
+    };
+    QFuture<Decoded> future = QtConcurrent::run([t = std::move(text)] {
+        Decoded d;
+        d.value = json::parse(t, &d.error);
+        return d;
+    });
+    Decoded result = co_await future;
+    if (!result.value) throw JsonDecodeError(result.error.toStdString());
+    co_return std::move(*result.value);
 }
 
 HttpEngine::HttpEngine(HttpEngineOptions options, std::shared_ptr<QNetworkAccessManager> network)
@@ -378,7 +454,8 @@ QCoro::Task<HttpResponse> HttpEngine::send(HttpRequest request) {
 
     const QUrl url = resolve(request);
     QNetworkRequest qreq(url);
-    qreq.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Each redirect is checked by the guard: login headers must not follow one to another origin.
+    qreq.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     Headers headers = _options.defaultHeaders;
     for (const auto& [n, v] : request.headers.entries()) headers.set(n, v);
 
@@ -415,7 +492,7 @@ QCoro::Task<HttpResponse> HttpEngine::send(HttpRequest request) {
     } else {
         reply = _network->sendCustomRequest(qreq, request.method);
     }
-    auto* guard = new ReplyGuard(reply, _options, request);
+    auto* guard = new ReplyGuard(reply, _options, request, carriesLogin(headers));
     if (request.onSendProgress)
         QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
                          [cb = request.onSendProgress](qint64 sent, qint64 total) { cb(sent, total); });
@@ -428,7 +505,7 @@ QCoro::Task<HttpResponse> HttpEngine::send(HttpRequest request) {
         resp.statusCode = statusOf(r).toInt();
         resp.statusMessage = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         resp.headers = headersOf(r);
-        resp.url = url;
+        resp.url = r->url();
         resp.request = request;
         return resp;
     };
@@ -439,12 +516,18 @@ QCoro::Task<HttpResponse> HttpEngine::send(HttpRequest request) {
     if (request.responseType == ResponseType::stream) {
         // Hand the stream over as soon as the headers are in; chunks follow as they arrive.
         Deferred<bool> headersIn;
+        // A redirect's own headers are not the answer: it is followed or refused.
         QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [headersIn, reply, statusOf] {
-            if (statusOf(reply).isValid()) headersIn.resolve(true);
+            const QVariant status = statusOf(reply);
+            if (!status.isValid()) return;
+            const int code = status.toInt();
+            const bool redirect = (code == 301 || code == 302 || code == 303 || code == 307 || code == 308) &&
+                                  reply->hasRawHeader("Location");
+            if (!redirect) headersIn.resolve(true);
         });
         QObject::connect(reply, &QNetworkReply::finished, reply, [headersIn] { headersIn.resolve(false); });
         co_await headersIn;
-        if (!statusOf(reply).isValid()) {
+        if (!statusOf(reply).isValid() || (reply->isFinished() && guard->aborted())) {
             HttpFailure f = transportFailure(reply, guard, request, false);
             reply->deleteLater();
             throw f;
@@ -465,8 +548,15 @@ QCoro::Task<HttpResponse> HttpEngine::send(HttpRequest request) {
                 weak->deleteLater();
             }
         });
-        const auto pump = [controller, reply] {
+        auto received = std::make_shared<qint64>(0);
+        const auto pump = [controller, reply, guard, received] {
+            if (guard->aborted()) return;
             const QByteArray chunk = reply->readAll();
+            *received += chunk.size();
+            if (*received > guard->maxBytes()) {
+                guard->refuse(ReplyGuard::Refusal::tooLarge);
+                return;
+            }
             if (!chunk.isEmpty() && !controller.isClosed()) controller.add(chunk);
         };
         QObject::connect(reply, &QNetworkReply::readyRead, reply, pump);
@@ -503,13 +593,13 @@ QCoro::Task<HttpResponse> HttpEngine::send(HttpRequest request) {
         // An error body that is not JSON is kept as its text.
         try {
             resp.data = co_await decodeJsonPayload(body);
-        } catch (const nlohmann::json::exception&) {
+        } catch (const JsonDecodeError&) {
             resp.data = Json(body.toStdString());
         }
     } else {
         try {
             resp.data = co_await decodeJsonPayload(std::move(body));
-        } catch (const nlohmann::json::exception& e) {
+        } catch (const JsonDecodeError& e) {
             throw HttpFailure(HttpFailureKind::unknown, QString::fromUtf8(e.what()), request, resp);
         }
     }

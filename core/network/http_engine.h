@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <variant>
 #include <vector>
 
@@ -59,6 +60,8 @@ struct HttpRequest {
     ResponseType responseType = ResponseType::json;
     bool acceptAnyStatus = false;  // every status is an answer; otherwise only 2xx
     std::optional<std::chrono::milliseconds> receiveTimeout;
+    // Overall time for a request that is not a stream, whatever its pace (the engine's when unset).
+    std::optional<std::chrono::milliseconds> deadline;
     QVariantMap extra;  // metadata for interceptors; never sent
     std::shared_ptr<CancelToken> cancelToken;
     std::function<void(qint64, qint64)> onSendProgress;
@@ -73,7 +76,7 @@ struct HttpResponse {
     Json data;                                 // ResponseType::json (and decoded error bodies)
     QByteArray bytes;                          // ResponseType::bytes
     std::optional<Stream<QByteArray>> stream;  // ResponseType::stream
-    QUrl url;                                  // the URL the request went to
+    QUrl url;                                  // the final URL, after the redirects followed
     HttpRequest request;
 };
 
@@ -125,11 +128,16 @@ struct HttpEngineOptions {
     std::chrono::milliseconds connectTimeout = 59s;
     std::chrono::milliseconds sendTimeout = 59s;
     std::chrono::milliseconds receiveTimeout = 59s;
+    // The receive time-out only measures silence: a body that trickles in is ended by this.
+    std::chrono::milliseconds requestDeadline = 15min;
+    // No answer body (streams included) may grow past this many bytes.
+    qint64 maxResponseBytes = 64ll * 1024 * 1024;
     Headers defaultHeaders;
 };
 
 // The shared HTTP engine over QNetworkAccessManager: base URL, time-outs, default headers,
-// interceptors, cancellation, byte-stream answers and upload progress.
+// interceptors, cancellation, byte-stream answers and upload progress. Redirects are followed
+// within the origin; a request that carries login headers is never sent on to another origin.
 class HttpEngine {
   public:
     explicit HttpEngine(HttpEngineOptions options, std::shared_ptr<QNetworkAccessManager> network = nullptr);
@@ -159,8 +167,14 @@ class HttpEngine {
     std::vector<std::shared_ptr<HttpInterceptor>> _interceptors;
 };
 
+// A body that is not JSON, or nests deeper than the decoder allows.
+class JsonDecodeError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // Decodes a JSON answer body: empty (after trimming) is null; long texts decode on a worker.
-// Throws nlohmann::json::parse_error on text that is not JSON.
+// Throws JsonDecodeError on text that is not JSON or nests too deep.
 QCoro::Task<Json> decodeJsonPayload(QByteArray body);
 
 }  // namespace tovik::core

@@ -10,4 +10,5 @@ list(APPEND TOVIK_CORE_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../tests/sse_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/sse_memory_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../tests/api_client_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/auth_interceptor_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/auth_interceptor_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/network_limits_test.cpp)

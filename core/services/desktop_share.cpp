@@ -1,5 +1,7 @@
 #include "core/services/desktop_share.h"
 
+#include "core/services/file_download_service.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
@@ -114,6 +116,9 @@ bool DesktopUrlLauncher::openExternal(const QUrl& url) {
 
 QCoro::Task<std::optional<QString>> DesktopSaveFileDialog::save(QString title, QString suggestedName,
                                                                 QString suffix, QByteArray bytes) {
+    // The suffix becomes a filter and a default ending, the name a path: neither may carry more.
+    if (!isSafeFileExtension(suffix)) suffix.clear();
+    suggestedName = QFileInfo(suggestedName).fileName();
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     const QString filter = suffix.isEmpty() ? QString() : QStringLiteral("*.%1").arg(suffix);
     auto* dialog = new QFileDialog(nullptr, title, folder + QLatin1Char('/') + suggestedName, filter);

@@ -25,12 +25,19 @@ QString FileDownloadService::defaultDownloadsFolder() {
     return folder;
 }
 
+bool isSafeFileExtension(const QString& suffix) {
+    if (suffix.isEmpty() || suffix.size() > 8) return false;
+    for (QChar c : suffix)
+        if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))) return false;
+    return true;
+}
+
 QString FileDownloadService::normalizeExtension(const QString& suffix) {
     QString s = text::trim(suffix).toLower();
     if (s.startsWith(QLatin1Char('.'))) s.remove(0, 1);
     if (s == QLatin1String("word") || s == QLatin1String("docx")) return QStringLiteral("docx");
     if (s == QLatin1String("text") || s == QLatin1String("txt")) return QStringLiteral("txt");
-    if (s.isEmpty()) return QStringLiteral("bin");
+    if (!isSafeFileExtension(s)) return QStringLiteral("bin");
     return s;
 }
 
@@ -46,12 +53,14 @@ QString FileDownloadService::sanitizeBaseName(const QString& name, const QString
     return base;
 }
 
-QString FileDownloadService::sanitizeFileName(const QString& name) {
-    QString base = name;
-    if (base.toLower().endsWith(QLatin1String(".pdf"))) base.chop(4);
+namespace {
+
+// Letters and digits of ASCII, "_" and spaces stay (spaces become "_"); each run of anything
+// else becomes one "_".
+QString keepSafeCharacters(const QString& name) {
     QString out;
     bool inRun = false;
-    for (QChar c : base) {
+    for (QChar c : name) {
         const char16_t u = c.unicode();
         const bool kept = (u < 128 && (QChar::isLetterOrNumber(u))) || u == u'_' || c.isSpace();
         if (kept) {
@@ -63,7 +72,22 @@ QString FileDownloadService::sanitizeFileName(const QString& name) {
         }
     }
     out.replace(QLatin1Char(' '), QLatin1Char('_'));
-    return out.trimmed() + QStringLiteral(".pdf");
+    return out.trimmed();
+}
+
+}  // namespace
+
+QString FileDownloadService::sanitizeFileName(const QString& name) {
+    QString base = name;
+    if (base.toLower().endsWith(QLatin1String(".pdf"))) base.chop(4);
+    return keepSafeCharacters(base) + QStringLiteral(".pdf");
+}
+
+QString FileDownloadService::sanitizeFileStem(const QString& name) {
+    QString base = name;
+    const qsizetype dot = base.lastIndexOf(u'.');
+    if (dot > 0 && isSafeFileExtension(base.mid(dot + 1).toLower())) base.truncate(dot);
+    return keepSafeCharacters(base);
 }
 
 QString FileDownloadService::uniquePath(const QString& folder, const QString& fileName) {

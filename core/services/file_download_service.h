@@ -8,6 +8,9 @@
 
 namespace tovik::core {
 
+// `[a-z0-9]{1,8}`: what may follow the dot of a file name we suggest or save under.
+bool isSafeFileExtension(const QString& suffix);
+
 // Downloads or takes bytes and saves them as a file on the user's disk.
 class FileDownloadService {
   public:
@@ -22,9 +25,13 @@ class FileDownloadService {
     // "Download failed." when the download gave nothing.
     QCoro::Task<QString> savePdf(QString fileName, QString url);
 
+    // Lower case, without the dot, `[a-z0-9]{1,8}`; "bin" for anything else.
     static QString normalizeExtension(const QString& suffix);
     static QString sanitizeBaseName(const QString& name, const QString& suffix);
+    // A PDF's name in the Downloads folder.
     static QString sanitizeFileName(const QString& name);
+    // A server's file name without its extension (whatever it is), kept to letters, digits and "_".
+    static QString sanitizeFileStem(const QString& name);
     // `fileName` in `folder`, or "base (1).ext", "base (2).ext", ... when that is taken.
     static QString uniquePath(const QString& folder, const QString& fileName);
     static QString defaultDownloadsFolder();

@@ -1,4 +1,5 @@
 #include "core/storage/store_codec.h"
+#include "platform/json/json.h"
 
 namespace tovik::core {
 
@@ -27,7 +28,7 @@ QString StringListCodec::encode(const QStringList& v) {
 }
 
 std::optional<QStringList> StringListCodec::decode(const QString& text) {
-    const Json j = Json::parse(text.toStdString(), nullptr, false);
+    const Json j = json::parse(text).value_or(Json());
     if (!j.is_array()) return std::nullopt;
     QStringList out;
     for (const Json& e : j)
@@ -40,7 +41,7 @@ QString JsonMapCodec::encode(const Json& v) {
 }
 
 std::optional<Json> JsonMapCodec::decode(const QString& text) {
-    Json j = Json::parse(text.toStdString(), nullptr, false);
+    Json j = json::parse(text).value_or(Json());
     if (!j.is_object()) return std::nullopt;
     return j;
 }

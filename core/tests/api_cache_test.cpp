@@ -1,5 +1,7 @@
+#include "core/network/api_client.h"
 #include "core/network/cache/api_cache_manager.h"
 #include "core/storage/object_box_string_store.h"
+#include "core/storage/store_codec.h"
 #include "core/tests/core_test_support.h"
 
 using namespace tovik::core;
@@ -118,4 +120,18 @@ TEST_F(CacheFixture, ClearTouchesOnlyTheCacheScope) {
 TEST_F(CacheFixture, ABodyJsonCannotCarryIsNotCached) {
     run(cache->set("k", Json(std::string("\xff\xfe")), 1h));  // invalid UTF-8
     EXPECT_EQ(run(cache->get("k")), std::nullopt);
+}
+
+// Rows too deep to decode read as unparsable ones, in the cache and in the store codecs.
+TEST_F(CacheFixture, DeepRowsReadAsUnparsable) {
+    const QString deep = QString(100000, '[') + QString(100000, ']');
+    const QString entry =
+        "{\"createdAt\":\"2025-01-31T09:00:00.000\",\"expiresAt\":\"2099-01-01T00:00:00.000\",\"data\":" +
+        deep + "}";
+    run(store->write("deep", entry));
+    cache = makeCache();
+    EXPECT_EQ(run(cache->get("deep")), std::nullopt);
+    EXPECT_EQ(JsonMapCodec().decode("{\"a\":" + deep + "}"), std::nullopt);
+    EXPECT_EQ(StringListCodec().decode(deep), std::nullopt);
+    EXPECT_EQ(jsonMap(Json(("{\"a\":" + deep + "}").toStdString())), Json::object());
 }

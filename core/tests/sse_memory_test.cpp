@@ -56,11 +56,17 @@ class StreamSource {
         return text;
     }
 
-    // The rest, then one event whose one data line is `bytes` long.
-    QByteArray bigEvent(qsizetype bytes) {
+    // The rest, then one event of `lines` data lines, each `bytes` long.
+    QByteArray bigEvent(int lines, qsizetype bytes) {
         QByteArray text = rest();
-        const QByteArray data(bytes, 'x');
-        text.append("event: big\ndata: ").append(data).append("\n\n");
+        const QByteArray line(bytes, 'x');
+        text.append("event: big\n");
+        QByteArray data;
+        for (int i = 0; i < lines; ++i) {
+            text.append("data: ").append(line).append("\n");
+            data.append(i ? "\n" : "").append(line);
+        }
+        text.append("\n");
         _expected.push_back(SseEvent{"big", QString::fromLatin1(data), _id});
         return text;
     }
@@ -145,7 +151,7 @@ TEST(SseDecoderMemory, StaysBoundedOverAHundredMegabytes) {
     feedUpTo(50'000'000, peak, baseline);
     if (HasFatalFailure()) return;
     {
-        const QByteArray big = source.bigEvent(8 << 20);
+        const QByteArray big = source.bigEvent(7, SseDecoder::kMaxLineBytes - 6);  // near both caps
         fed += big.size();
         for (qsizetype at = 0; at < big.size(); at += 16384) {
             decoder.feed(QByteArrayView(big).sliced(at, std::min<qsizetype>(16384, big.size() - at)), out);

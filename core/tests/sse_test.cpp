@@ -151,6 +151,73 @@ TEST(SseDecoder, MalformedLinesAtEverySplitPoint) {
     }
 }
 
+// Past a cap the decoder gives one limit error after what came before, and takes nothing more:
+// a line held over many chunks, one long line in a chunk, an event of many data lines.
+TEST(SseDecoder, CapsEndTheStreamWithOneError) {
+    const qsizetype line = SseDecoder::kMaxLineBytes;
+    const QByteArray longValue(line, 'x');
+    const QByteArray dataLine = "data: " + QByteArray(line / 2, 'y') + "\n";
+    const struct {
+        const char* name;
+        std::vector<QByteArray> chunks;
+    } cases[] = {
+        {"held line over many chunks",
+         [&] {
+             std::vector<QByteArray> c{"data: a\n\ndata: "};
+             for (int i = 0; i < 40; ++i) c.push_back(QByteArray(line / 32, 'x'));
+             c.push_back("\n\ndata: never\n\n");
+             return c;
+         }()},
+        {"one long line in a chunk", {"data: a\n\n: " + longValue + "\n\ndata: never\n\n"}},
+        {"unended line in one chunk", {"data: a\n\ndata: " + longValue, "\n\ndata: never\n\n"}},
+        {"event of many lines",
+         [&] {
+             std::vector<QByteArray> c{"data: a\n\n"};
+             for (int i = 0; i < 17; ++i) c.push_back(dataLine);
+             c.push_back("\ndata: never\n\n");
+             return c;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SseDecoder d;
+        SseOutput out;
+        for (const QByteArray& chunk : c.chunks) d.feed(chunk, out);
+        d.finish(out);
+        ASSERT_EQ(inOrder(out), (std::vector<QString>{"|a", "<error>"})) << c.name;
+        EXPECT_TRUE(d.failed()) << c.name;
+        try {
+            std::rethrow_exception(out.errors[0].error);
+        } catch (const SseLimitException&) {
+        } catch (...) {
+            ADD_FAILURE() << c.name << ": not a limit error";
+        }
+    }
+    // Right at the caps nothing fails.
+    SseDecoder d;
+    SseOutput out;
+    d.feed("data: " + QByteArray(line - 6, 'z') + "\n\n", out);
+    d.finish(out);
+    ASSERT_EQ(out.events.size(), 1u);
+    EXPECT_TRUE(out.errors.empty());
+}
+
+TEST(SseEvents, ALimitErrorEndsTheStreamAndStopsTheBytes) {
+    StreamController<QByteArray> bytes;
+    bool upstreamCancelled = false;
+    bytes.setOnCancel([&] { upstreamCancelled = true; });
+    std::vector<SseEvent> events;
+    int errors = 0;
+    bool done = false;
+    auto sub = sseEvents(bytes.stream())
+                   .listen([&](SseEvent e) { events.push_back(e); }, [&](std::exception_ptr) { ++errors; },
+                           [&] { done = true; });
+    bytes.add("data: a\n\ndata: " + QByteArray(SseDecoder::kMaxLineBytes + 1, 'x'));
+    QTRY_VERIFY_WITH_TIMEOUT_LOCAL(done);
+    EXPECT_EQ(events.size(), 1u);
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(upstreamCancelled);
+}
+
 // Names are kept for reuse per decoder and in a pool for the whole process, both bounded: many
 // names that come back, alike at their ends or in length, spaced or not, some too long to keep,
 // from decoders on several threads at once. Every event has its own name whatever was seen before.

@@ -1,4 +1,5 @@
 #include "core/user/user_provider.h"
+#include "platform/json/json.h"
 
 #include "core/config/security_settings.h"
 #include "core/network/cache/api_cache_manager.h"
@@ -151,7 +152,7 @@ void UserProvider::loadUser() {
         } catch (const FormatException&) {
             text = *stored;  // written before the record was encrypted
         }
-        const Json map = Json::parse(text.toStdString(), nullptr, false);
+        const Json map = json::parse(text).value_or(Json());
         if (map.is_object()) {
             auto& s = session();
             s.user = UserEntity::fromJson(map);

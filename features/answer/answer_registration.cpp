@@ -36,7 +36,6 @@ AnswerIdentity sessionIdentity() {
             return QString();  // no usable key configured: nothing readable goes out
         }
     };
-    id.adoptAuthToken = [](const QString& token) { core::UserProvider::setAuthToken(token); };
     id.siteDomain = core::EnvConfig::extension();
     return id;
 }

@@ -1,4 +1,5 @@
 #include "core/network/cache/api_cache_manager.h"
+#include "platform/json/json.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -39,7 +40,7 @@ std::optional<QDateTime> dateMember(const Json& object, const char* name) {
 }
 
 std::optional<QDateTime> createdAtOf(const QString& text) {
-    const Json j = Json::parse(text.toStdString(), nullptr, false);
+    const Json j = json::parse(text).value_or(Json());
     if (!j.is_object()) return std::nullopt;
     return dateMember(j, "createdAt");
 }
@@ -90,7 +91,7 @@ QString ApiCacheManager::encodeEntry(const CacheEntry& entry) {
 }
 
 std::optional<CacheEntry> ApiCacheManager::tryParse(const QString& text) {
-    const Json j = Json::parse(text.toStdString(), nullptr, false);
+    const Json j = json::parse(text).value_or(Json());
     if (!j.is_object()) return std::nullopt;
     const auto created = dateMember(j, "createdAt");
     const auto expires = dateMember(j, "expiresAt");

@@ -90,6 +90,8 @@ QCoro::Task<void> AuthInterceptor::onError(const HttpFailure& failure) {
     if (!resp) co_return;
     if (resp->statusCode != 401 && !isTokenExpiredResponse(resp->data)) co_return;
     if (!requiresAuth(failure.request())) co_return;
+    // Only the main API knows the login: another service's 401 says nothing about it.
+    if (!isOwnOrigin(resp->url)) co_return;
     // Requests that fail while a sign-out is running share that one run.
     if (_unauthorizedRun) {
         const Deferred<bool> running = *_unauthorizedRun;

@@ -363,6 +363,10 @@ inline unsigned nameHash(const char* d, qsizetype n) {
         dispatch(out);
         return;
     }
+    if (n > kMaxLineBytes) [[unlikely]] {
+        fail(out, "An event-stream line is longer than 1 MiB");
+        return;
+    }
     const char* d = line.data();
     if (d[0] == 'd' && isDataField(d, n)) {
         const QByteArrayView value = fieldValue(line, 4);
@@ -379,6 +383,10 @@ inline unsigned nameHash(const char* d, qsizetype n) {
             return;
         }
         holdData(out);  // may drop that first line as not UTF-8
+        if (qsizetype(_data.size()) + 1 + value.size() > kMaxEventBytes) [[unlikely]] {
+            fail(out, "An event-stream event is larger than 8 MiB");
+            return;
+        }
         if (_hasData) _data.push_back('\n');
         _data.append(value.data(), value.size());
         _dataAscii = _dataAscii && ascii;
@@ -457,6 +465,18 @@ void SseDecoder::copyDataView(SseOutput& out) {
     _data.assign(_dataView.data(), _dataView.size());
 }
 
+void SseDecoder::fail(SseOutput& out, const char* what) {
+    if (_failed) return;
+    _failed = true;
+    out.errors.push_back({out.events.size(), std::make_exception_ptr(SseLimitException(what))});
+    _partial.clear();
+    _partial.squeeze();
+    std::string().swap(_data);
+    _dataInView = false;
+    _hasData = false;
+    _event.clear();
+}
+
 struct SseDecoder::SharedRelease {
     SseDecoder& decoder;
     ~SharedRelease() { decoder.releaseShared(); }
@@ -511,6 +531,7 @@ void SseDecoder::takeHeldLine(SseOutput& out) {
 }
 
 void SseDecoder::feed(QByteArrayView chunk, SseOutput& out) {
+    if (_failed) return;
     if (!_bomChecked) {
         // Wait for three bytes before deciding about a byte-order mark split over chunks.
         _partial.append(chunk);
@@ -536,6 +557,10 @@ void SseDecoder::feed(QByteArrayView chunk, SseOutput& out) {
     if (!_partial.isEmpty()) {
         // The line held from the chunk before ends first; the loop below then never holds one.
         const qsizetype end = lineEnd(d, start, n);
+        if (_partial.size() + (end - start) > kMaxLineBytes) {
+            fail(out, "An event-stream line is longer than 1 MiB");
+            return;
+        }
         _partial.append(chunk.sliced(start, end - start));
         if (end == n) return;
         takeHeldLine(out);
@@ -545,7 +570,7 @@ void SseDecoder::feed(QByteArrayView chunk, SseOutput& out) {
     quint64 from = ~quint64(0);  // the bits of the block from the current line's start on
     Block block = blockAt(d, base, n);
     quint64 lineHigh = 0;  // high bytes of the current line in the blocks before this one
-    while (start < n) {
+    while (start < n && !_failed) {
         const quint64 ends = block.ends & from;
         if (ends == 0) {
             lineHigh |= block.high & from;
@@ -572,7 +597,14 @@ void SseDecoder::feed(QByteArrayView chunk, SseOutput& out) {
             from = ~quint64(0);
         }
     }
-    if (start < n) _partial.append(chunk.sliced(start));
+    if (_failed) return;
+    if (start < n) {
+        if (n - start > kMaxLineBytes) {
+            fail(out, "An event-stream line is longer than 1 MiB");
+            return;
+        }
+        _partial.append(chunk.sliced(start));
+    }
     holdData(out);
 }
 
@@ -589,6 +621,7 @@ inline qsizetype SseDecoder::pastLineEnd(const char* d, qsizetype end, qsizetype
 }
 
 void SseDecoder::finish(SseOutput& out) {
+    if (_failed) return;
     if (!_bomChecked) {
         _bomChecked = true;
         if (_partial.startsWith("\xEF\xBB\xBF")) _partial.remove(0, 3);
@@ -600,6 +633,7 @@ void SseDecoder::finish(SseOutput& out) {
 }
 
 void SseDecoder::addLine(QStringView line, SseOutput& out) {
+    if (_failed) return;
     const QByteArray bytes = line.toUtf8();
     _sharedHint = bytes.size() + qsizetype(_data.size()) + 1;
     const SharedRelease release{*this};
@@ -656,19 +690,27 @@ Stream<SseEvent> sseEvents(Stream<QByteArray> bytes) {
             for (; next < out.events.size(); ++next)
                 down->pushValue(std::move(out.events[next]), Delivery::Now);
         };
+        // A decoder past its caps ends the stream: the bytes stop and the listener is done.
+        auto upLink = std::make_shared<std::weak_ptr<detail::SubscriptionState<QByteArray>>>();
         auto upSub =
-            bytes.subscribe({[decoder, deliver](QByteArray chunk) {
+            bytes.subscribe({[decoder, deliver, down, upLink](QByteArray chunk) {
+                                 if (decoder->failed()) return;
                                  SseOutput out;
                                  decoder->feed(chunk, out);
                                  deliver(out);
+                                 if (!decoder->failed()) return;
+                                 if (const auto up = upLink->lock()) up->cancel();
+                                 down->pushDone(Delivery::Now);
                              },
                              [down](std::exception_ptr e) { down->pushError(std::move(e), Delivery::Now); },
                              [decoder, deliver, down] {
+                                 if (decoder->failed()) return;
                                  SseOutput out;
                                  decoder->finish(out);
                                  deliver(out);
                                  down->pushDone(Delivery::Now);
                              }});
+        *upLink = upSub;
         down->setLink(
             {[upSub] { upSub->cancel(); }, [upSub] { upSub->pause(); }, [upSub] { upSub->resume(); }});
     };

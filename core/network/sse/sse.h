@@ -27,6 +27,12 @@ class SseFormatException : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A line or an event past the decoder's caps; the stream ends with it.
+class SseLimitException : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // What the decoder gave, in stream order: the events, and the errors with their place among them.
 struct SseOutput {
     struct Error {
@@ -44,9 +50,13 @@ struct SseOutput {
 
 // The event-stream decoder of one listener: bytes in, events out. Lines end at "\r\n", "\n"
 // or "\r" (also when a "\r\n" pair is split over two chunks); one leading UTF-8 byte-order
-// mark is dropped. Keeps only the current incomplete line and the pending event.
+// mark is dropped. Keeps only the current incomplete line and the pending event, each capped:
+// past a cap the decoder gives one SseLimitException and takes nothing more.
 class SseDecoder {
   public:
+    static constexpr qsizetype kMaxLineBytes = 1 << 20;
+    static constexpr qsizetype kMaxEventBytes = 8 << 20;
+
     // Appends what this chunk completes. A line that is not UTF-8 is skipped whole and gives one
     // error in its place; the pending event stays and decoding goes on with the next line.
     void feed(QByteArrayView chunk, SseOutput& out);
@@ -55,6 +65,9 @@ class SseDecoder {
 
     // One decoded line, for callers that split lines themselves.
     void addLine(QStringView line, SseOutput& out);
+
+    // A cap was passed: the stream is over.
+    bool failed() const { return _failed; }
 
   private:
     void takeLine(QByteArrayView line, bool ascii, qsizetype firstHigh, SseOutput& out);
@@ -73,7 +86,9 @@ class SseDecoder {
         if (_dataInView) copyDataView(out);
     }
     void copyDataView(SseOutput& out);
+    void fail(SseOutput& out, const char* what);
 
+    bool _failed = false;
     QByteArray _partial;
     bool _afterCr = false;
     bool _bomChecked = false;

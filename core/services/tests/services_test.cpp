@@ -65,9 +65,10 @@ struct FakeSaveDialog : SaveFileDialog {
 };
 
 TEST(FileDownloadService, NamesAndSuffixes) {
-    const std::pair<QString, QString> ext[] = {{".PDF", "pdf"}, {"Word", "docx"}, {"", "bin"},
-                                               {"  ", "bin"},   {"xlsx", "xlsx"}, {"text", "txt"},
-                                               {"doc", "doc"}};
+    const std::pair<QString, QString> ext[] = {{".PDF", "pdf"},      {"Word", "docx"}, {"", "bin"},
+                                               {"  ", "bin"},        {"xlsx", "xlsx"}, {"text", "txt"},
+                                               {"doc", "doc"},       {"p/df", "bin"},  {"tar.gz", "bin"},
+                                               {"verylongx", "bin"}, {"mp4", "mp4"}};
     for (const auto& [in, out] : ext)
         EXPECT_EQ(FileDownloadService::normalizeExtension(in), out) << in.toStdString();
     EXPECT_EQ(FileDownloadService::sanitizeBaseName("a/b:c.docx", "docx"), "a_b_c");
@@ -81,6 +82,12 @@ TEST(FileDownloadService, NamesAndSuffixes) {
                                                {" x ", "_x_.pdf"}};
     for (const auto& [in, out] : pdf)
         EXPECT_EQ(FileDownloadService::sanitizeFileName(in), out) << in.toStdString();
+    // A server's name loses its own extension, whatever it is, and no ".pdf" is assumed.
+    const std::pair<QString, QString> stems[] = {
+        {"a.doc", "a"},    {"x.pdf.doc", "x_pdf"}, {"Report.DOCX", "Report"}, {"v1.2 notes", "v1_2_notes"},
+        {"../../x", "_x"}, {".hidden", "_hidden"}};
+    for (const auto& [in, out] : stems)
+        EXPECT_EQ(FileDownloadService::sanitizeFileStem(in), out) << in.toStdString();
 }
 
 TEST(FileDownloadService, SavesThroughTheDialogAndFailsOnBadDownloads) {

@@ -205,7 +205,6 @@ AnswerRepositoryImpl::AnswerRepositoryImpl(std::shared_ptr<AnswerRemoteDataSourc
     if (!m_identity.accountFlag) m_identity.accountFlag = [] { return QString(); };
     if (!m_identity.address) m_identity.address = [] { return std::optional<QString>(); };
     if (!m_identity.scramble) m_identity.scramble = [](const QString& t) { return t; };
-    if (!m_identity.adoptAuthToken) m_identity.adoptAuthToken = [](const QString&) {};
 }
 
 bool AnswerRepositoryImpl::savesChat(const AnswerRequest& request) const {
@@ -388,16 +387,9 @@ QCoro::Task<AnswerChatThread> AnswerRepositoryImpl::fetchChatById(QString chatId
         q.insert(QStringLiteral("request_source"), QStringLiteral("macos"));
         if (spaceId && !spaceId->isEmpty()) q.insert(QStringLiteral("space_id"), *spaceId);
         auto first = m_remote->getChatById(q);
-        Json reply = co_await first;
-        // A refreshed session token is adopted (only a real one) and the same query sent again.
-        if (const Json* token = json::member(reply, "access_token")) {
-            const QString value = jsonText(token);
-            if (!value.isEmpty()) {
-                m_identity.adoptAuthToken(value);
-                auto second = m_remote->getChatById(q);
-                reply = co_await second;
-            }
-        }
+        // A refreshed login token is the HTTP interceptor's to adopt (it checks the origin and the
+        // answer's form, then repeats the request); a token in any other answer is not one.
+        const Json reply = co_await first;
         if (!isSuccess(reply)) {
             const Json* message = json::member(reply, "message");
             throw core::ServerFailure(message ? jsonText(message)
@@ -483,7 +475,7 @@ QCoro::Task<std::optional<bool>> AnswerRepositoryImpl::downloadAnswer(QString an
         if (fileName.isEmpty() || !m_downloads) co_return std::optional<bool>(false);
         // The server names the file: one encoded path segment, and a safe name to save under.
         const QString path = QStringLiteral("document_download/") + core::pathSegment(fileName);
-        const QString baseName = core::FileDownloadService::sanitizeFileName(fileName);
+        const QString baseName = core::FileDownloadService::sanitizeFileStem(fileName);
         auto saving = m_downloads->downloadAndSave(word, baseName, path);
         const std::optional<QString> saved = co_await saving;
         if (!saved) co_return std::nullopt;

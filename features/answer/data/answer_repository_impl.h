@@ -19,7 +19,6 @@ struct AnswerIdentity {
     std::function<QString()> accountFlag;  // the "sub" value, sent scrambled
     std::function<std::optional<QString>()> address;
     std::function<QString(const QString&)> scramble;
-    std::function<void(const QString&)> adoptAuthToken;
     QString siteDomain;  // completes the fallback refusal text
 };
 

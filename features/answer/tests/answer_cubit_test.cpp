@@ -378,7 +378,6 @@ TEST_F(AnswerFixture, ReopensSavedChatWithToolInference) {
         {"only_response", "<p>Only</p><div class=\"related-section-area\">related</div>"},
         {"source_link_html", R"(<div class="scard" href="https://s/1"><div class="title">T</div></div>)"},
         {"source_link_html_all", R"(<div class="scard" href="https://s/1"><img src="f.ico"></div>)"}};
-    backend.enqueue("GET", "/app/getchatcontent", BackendResponse::json({{"access_token", "fresh-token"}}));
     backend.enqueue("GET", "/app/getchatcontent",
                     BackendResponse::json({{"status", "success"},
                                            {"chatInfo", {{"id", "saved-1"}}},
@@ -394,8 +393,7 @@ TEST_F(AnswerFixture, ReopensSavedChatWithToolInference) {
     cubit->submit(p);
     ASSERT_TRUE(
         test::spinUntil([&] { return !cubit->state().isLoadingThread && !cubit->state().turns.isEmpty(); }));
-    EXPECT_EQ(adoptedToken, QStringLiteral("fresh-token"));
-    EXPECT_EQ(backend.requestsTo("/app/getchatcontent").size(), 2);
+    EXPECT_EQ(backend.requestsTo("/app/getchatcontent").size(), 1);
     EXPECT_EQ(backend.requestsTo("/search").size(), 0);
     const AnswerState& s = cubit->state();
     EXPECT_EQ(s.chatId, QStringLiteral("saved-1"));

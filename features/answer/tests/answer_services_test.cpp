@@ -204,6 +204,13 @@ TEST_F(AnswerFixture, FeedbackDocumentsTrackingAndHandOver) {
     dialog->answer.reset();
     EXPECT_EQ(test::runSync(withDownloads->downloadAnswer("<p>x</p>", "Word", "q")), std::nullopt);
     EXPECT_EQ(backend.requestsTo("/getDocument").last().json->value("format", ""), "doc");
+    EXPECT_EQ(dialog->suggested, "a.doc");  // not "a_doc.pdf.doc"
+    // A server name that is a dot segment is never requested (it would climb a level).
+    const int before = backend.requestCount();
+    backend.enqueue("POST", "/getDocument", BackendResponse::json({{"filename", ".."}}));
+    EXPECT_EQ(test::runSync(withDownloads->downloadAnswer("<p>x</p>", "PDF", "q")),
+              std::optional<bool>(false));
+    EXPECT_EQ(backend.requestCount(), before + 1);  // the document request only
     backend.enqueue("POST", "/getDocument", BackendResponse::json(Json::object()));
     EXPECT_EQ(test::runSync(withDownloads->downloadAnswer("x", "text", "q")), std::optional<bool>(false));
     EXPECT_EQ(test::runSync(repo->downloadAnswer("x", "text", "q")),
@@ -231,6 +238,14 @@ TEST_F(AnswerFixture, FeedbackDocumentsTrackingAndHandOver) {
     GuestAnswerSession empty([] { return QString(); });
     EXPECT_EQ(test::runSync(AssignGuestChat(repo, std::make_shared<GuestAnswerSession>(empty)).call()),
               std::nullopt);
+}
+
+// Only the HTTP interceptor adopts login tokens: a chat answer holding one is not a refresh.
+TEST_F(AnswerFixture, AChatAnswerCannotHandOutAToken) {
+    backend.enqueue("GET", "/app/getchatcontent", BackendResponse::json({{"access_token", "fresh-token"}}));
+    EXPECT_THROW(test::runSync(repo->fetchChatById(QStringLiteral("saved-1"), std::nullopt)),
+                 core::ServerFailure);
+    EXPECT_EQ(backend.requestsTo("/app/getchatcontent").size(), 1);
 }
 
 TEST(TextToSpeechService, SupersedesStopsAndRetriesOnce) {

@@ -37,7 +37,6 @@ struct AnswerFixture : ::testing::Test {
     std::shared_ptr<core::ApiClient> client;
     std::shared_ptr<ManualAnswerClock> clock = std::make_shared<ManualAnswerClock>();
     bool signedIn = false;
-    QString adoptedToken;
     std::shared_ptr<AnswerRepositoryImpl> repo;
     std::shared_ptr<GuestAnswerSession> guest;
     std::shared_ptr<FakeDeleteChat> deleter = std::make_shared<FakeDeleteChat>();
@@ -73,7 +72,6 @@ struct AnswerFixture : ::testing::Test {
         id.accountFlag = [] { return QStringLiteral("acct-7"); };
         id.address = [] { return std::optional<QString>(QStringLiteral("10.0.0.5")); };
         id.scramble = [](const QString& t) { return core::encryptQueryValue(t, kQueryKey); };
-        id.adoptAuthToken = [this](const QString& t) { adoptedToken = t; };
         id.siteDomain = QStringLiteral("tovik.example");
         return id;
     }
