@@ -5,6 +5,9 @@
 #include "platform/async/error_text.h"
 #include "platform/text/trim.h"
 
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
 
 namespace tovik::answer {
@@ -47,14 +50,29 @@ QList<AnswerSource> mergeSources(const QList<AnswerSource>& current, const QList
     return out;
 }
 
-// The video and the shopping banner found in a text event's HTML.
-void takeMedia(AnswerEntry& turn, const QString& html) {
-    if (!turn.video && html.contains(QLatin1String("<video"))) turn.video = VideoModel::parseFromHtml(html);
-    if (!turn.shoppingBannerHtml && html.contains(QLatin1String("ai-ads-block"))) {
+const QLatin1String kVideoMarker("<video");
+const QLatin1String kBannerMarker("ai-ads-block");
+
+// What decides whether a look for a marker's element can find more than the last one: how often
+// the marker occurs, and whether the tag holding its last occurrence has ended. A streamed answer
+// only grows at its end, so text after that changes nothing.
+QString markerKey(const QString& html, QLatin1String marker) {
+    const qsizetype last = html.lastIndexOf(marker);
+    if (last < 0) return QStringLiteral("-");
+    const bool tagEnded = html.indexOf(u'>', last + marker.size()) >= 0;
+    return QString::number(html.count(marker)) + (tagEnded ? u'>' : u'<');
+}
+
+// The video and the shopping banner found in a text's HTML; runs on a worker thread.
+AnswerMedia findMedia(const QString& html, bool wantVideo, bool wantBanner) {
+    AnswerMedia found;
+    if (wantVideo && html.contains(kVideoMarker)) found.video = VideoModel::parseFromHtml(html);
+    if (wantBanner && html.contains(kBannerMarker)) {
         const html::HtmlDocument doc = html::HtmlDocument::parse(html);
         const html::NodeId block = doc.querySelector(doc.root(), u".ai-ads-block");
-        if (block != html::kNoNode) turn.shoppingBannerHtml = doc.outerHtml(block);
+        if (block != html::kNoNode) found.shoppingBannerHtml = doc.outerHtml(block);
     }
+    return found;
 }
 
 template <typename F>
@@ -363,9 +381,9 @@ void AnswerCubit::onEvent(int turnId, const AnswerStreamEvent& event) {
                 update(turnId, [&](AnswerEntry& e) {
                     e.html = ev.html;
                     e.uploadProgress = 1;
-                    takeMedia(e, ev.html);
                     if constexpr (std::is_same_v<E, AnswerTextCompleted>) e.textComplete = true;
                 });
+                lookForMedia(turnId, ev.html);
                 phaseStep = true;
             } else if constexpr (std::is_same_v<E, AnswerDeepResearchTitleReceived>) {
                 update(turnId, [&](AnswerEntry& e) {
@@ -718,6 +736,55 @@ void AnswerCubit::resetPhaseTracker() {
     m_sourceEvents = 0;
     m_imageEvents = 0;
     m_textSeen = false;
+}
+
+// --- media in the answer's HTML
+
+// HTML parsing stays off the UI thread, and one look per turn runs at a time: text that comes
+// while it runs waits, and only the latest of it is looked at next. A look runs only when the
+// text may hold more than the last look found (see markerKey).
+void AnswerCubit::lookForMedia(int turnId, const QString& html) {
+    const AnswerEntry* turn = find(turnId);
+    if (!turn) return;
+    const bool wantVideo = !turn->video;
+    const bool wantBanner = !turn->shoppingBannerHtml;
+    const QString key = (wantVideo ? markerKey(html, kVideoMarker) : QString()) + u'|' +
+                        (wantBanner ? markerKey(html, kBannerMarker) : QString());
+    MediaLook& look = m_mediaLooks[turnId];
+    if (key == look.key) return;
+    look.key = key;
+    if (!(wantVideo && html.contains(kVideoMarker)) && !(wantBanner && html.contains(kBannerMarker))) return;
+    if (look.running) {
+        look.waiting = html;
+        return;
+    }
+    look.running = true;
+    [](AnswerCubit* self, std::shared_ptr<bool> alive, int generation, int turnId, QString html,
+       bool wantVideo, bool wantBanner) -> QCoro::Task<void> {
+        for (;;) {
+            QFuture<AnswerMedia> future = QtConcurrent::run(
+                [html, wantVideo, wantBanner] { return findMedia(html, wantVideo, wantBanner); });
+            const AnswerMedia found = co_await future;
+            if (!*alive || self->isClosed()) co_return;
+            MediaLook& look = self->m_mediaLooks[turnId];
+            if (generation == self->m_generation && (found.video || found.shoppingBannerHtml)) {
+                self->update(turnId, [&](AnswerEntry& e) {
+                    if (!e.video && found.video) e.video = found.video;
+                    if (!e.shoppingBannerHtml && found.shoppingBannerHtml)
+                        e.shoppingBannerHtml = found.shoppingBannerHtml;
+                });
+            }
+            const AnswerEntry* turn = self->find(turnId);
+            if (!look.waiting || !turn || generation != self->m_generation) {
+                look.running = false;
+                look.waiting.reset();
+                co_return;
+            }
+            html = *std::exchange(look.waiting, std::nullopt);
+            wantVideo = !turn->video;
+            wantBanner = !turn->shoppingBannerHtml;
+        }
+    }(this, m_alive, m_generation, turnId, html, wantVideo, wantBanner);
 }
 
 }  // namespace tovik::answer

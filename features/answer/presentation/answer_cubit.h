@@ -10,6 +10,7 @@
 #include "features/answer/presentation/answer_state.h"
 #include "platform/bloc/cubit.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace tovik::answer {
@@ -31,6 +32,12 @@ inline const QString kRestrictedDefault =
     QStringLiteral("This request can't be answered. Please try another question.");
 inline const QString kRequestLimitMessage =
     QStringLiteral("You've reached the request limit. Please try again later.");
+
+// The media a look through an answer's HTML found.
+struct AnswerMedia {
+    VideoRef video;
+    std::optional<QString> shoppingBannerHtml;
+};
 
 class AnswerCubit final : public Cubit<AnswerState> {
   public:
@@ -56,6 +63,7 @@ class AnswerCubit final : public Cubit<AnswerState> {
     void open(int turnId);
     QString sessionId();
     void onEvent(int turnId, const AnswerStreamEvent& event);
+    void lookForMedia(int turnId, const QString& html);
     void onError(int turnId, std::exception_ptr error);
     void onDone(int turnId);
     bool canReconnect(const std::exception_ptr& error) const;
@@ -96,6 +104,13 @@ class AnswerCubit final : public Cubit<AnswerState> {
     StreamSubscription m_subscription;
     std::optional<core::RequestCancel> m_cancel;
     QList<QString> m_droppedChatIds;  // in insertion order, without duplicates
+    // Per turn: the text the media were last looked for in (as its marker key), and the look.
+    struct MediaLook {
+        QString key;
+        bool running = false;
+        std::optional<QString> waiting;  // the latest text that came while a look ran
+    };
+    QHash<int, MediaLook> m_mediaLooks;
 };
 
 }  // namespace tovik::answer

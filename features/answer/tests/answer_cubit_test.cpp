@@ -1,6 +1,8 @@
 #include "features/answer/tests/answer_test_support.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace tovik;
 using namespace tovik::answer;
@@ -519,4 +521,35 @@ TEST_F(AnswerFixture, RoadsOfTheRequest) {
     // A media turn starts without a phase and takes its first step at once.
     EXPECT_EQ(historyOf(phaseOf, turn().id), (QList<P>{P::none, P::writing}));
     EXPECT_EQ(backend.requestsTo("/search").size(), 1);
+}
+
+// A 50,000-deep answer whose text names the banner's class (so no banner is ever found) arrives
+// in many chunks: the UI loop keeps running (a timer on it keeps firing) and the answer completes
+// with its text, the tags past the depth cap shown as text.
+TEST_F(AnswerFixture, ADeepAnswerNeverBlocksTheUiLoop) {
+    StreamScript s;
+    QString deep;
+    for (int i = 0; i < 50000; ++i) deep += QStringLiteral("<div>");
+    s.jsonEvent("message", (deep + QStringLiteral("about ai-ads-block")).toStdString());
+    for (int i = 0; i < 200; ++i) s.jsonEvent("message", " more <b>text</b>");
+    s.event("message_complete", "done");
+    s.event("end", "end");
+    backend.enqueue("GET", "/search", BackendResponse::events(s));
+
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout,
+                     [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    sinceTick.start();
+    tick.start();
+    cubit->submit(prompt(QStringLiteral("deep")));
+    ASSERT_TRUE(waitForTurn([](const AnswerEntry& e) { return e.status == S::done; }));
+    tick.stop();
+    EXPECT_TRUE(turn().textComplete);
+    EXPECT_TRUE(turn().html.endsWith(QStringLiteral(" more <b>text</b>")));
+    EXPECT_FALSE(turn().shoppingBannerHtml);
+    // A generous bound: parsing the deep text on the UI loop took seconds per chunk.
+    EXPECT_LT(longestGap, 1500) << "the UI loop stood still for " << longestGap << " ms";
 }

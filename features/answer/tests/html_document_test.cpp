@@ -58,6 +58,7 @@ TEST(HtmlDocument, DeepNestingNeedsNoRecursion) {
     for (int i = 0; i < 20000; ++i) html += QStringLiteral("<span>");
     html += QStringLiteral("deep");
     const HtmlDocument doc = HtmlDocument::parse(html);
-    EXPECT_EQ(doc.textContent(doc.body()), QStringLiteral("deep"));
+    // Past the depth cap the tags are text (see html_pathological_test.cpp).
+    EXPECT_TRUE(doc.textContent(doc.body()).endsWith(QStringLiteral("<span>deep")));
     EXPECT_TRUE(doc.outerHtml(doc.body()).endsWith(QStringLiteral("</span></body>")));
 }

@@ -1,5 +1,7 @@
 #include "features/answer/data/html/html_document.h"
 
+#include "features/answer/data/html/html_limits.h"
+
 #include <gumbo.h>
 
 #include <algorithm>
@@ -66,7 +68,7 @@ HtmlDocument HtmlDocument::parseFragment(const QString& html) {
 HtmlDocument HtmlDocument::build(const QString& html, bool fragment) {
     HtmlDocument doc;
     doc.add(Node{NodeKind::Document, {}, {}, {}, kNoNode, {}});
-    const QByteArray utf8 = html.toUtf8();
+    const QByteArray utf8 = boundedHtml(html).toUtf8();
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0;
     if (fragment) {
