@@ -7,14 +7,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
 
 namespace tovik::host {
 
 namespace {
 
 // Record layout, big-endian:
-//   "TVKF" | version (1 byte) | device (8) | inode (8) | path length (2) | path (UTF-8) | checksum (16)
-// The checksum is the first 16 bytes of SHA-256 over everything before it.
+//   "TVKF" | version (1 byte) | device (8) | inode (8) | path length (2) | path (UTF-8) | check (16)
+// The check is the first 16 bytes of HMAC-SHA256 under the install's bookmark key over everything
+// before it: an unkeyed checksum would let anyone write a bookmark for any folder.
 constexpr char kMagic[4] = {'T', 'V', 'K', 'F'};
 constexpr quint8 kVersion = 1;
 constexpr int kHeaderSize = 4 + 1 + 8 + 8 + 2;
@@ -31,8 +33,17 @@ quint64 getU64(const QByteArray& in, int at) {
     return v;
 }
 
-QByteArray checksum(QByteArrayView record) {
-    return QCryptographicHash::hash(record, QCryptographicHash::Sha256).left(kChecksumSize);
+QByteArray checksum(QByteArrayView record, const QByteArray& key) {
+    return QMessageAuthenticationCode::hash(record.toByteArray(), key, QCryptographicHash::Sha256)
+        .left(kChecksumSize);
+}
+
+// Equal texts of equal size, in time that does not depend on where they differ.
+bool sameInConstantTime(QByteArrayView a, QByteArrayView b) {
+    if (a.size() != b.size()) return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
 }
 
 bool isBase64Char(QChar c) {
@@ -65,9 +76,9 @@ std::optional<FolderIdentity> identifyFolder(const QString& path) {
     return FolderIdentity{canonical, quint64(st.st_dev), quint64(st.st_ino)};
 }
 
-QString makeFolderBookmark(const FolderIdentity& folder) {
+QString makeFolderBookmark(const FolderIdentity& folder, const QByteArray& key) {
     const QByteArray path = folder.path.toUtf8();
-    if (path.isEmpty() || path.size() > kMaxPathBytes) return {};
+    if (key.isEmpty() || path.isEmpty() || path.size() > kMaxPathBytes) return {};
     QByteArray record;
     record.reserve(kHeaderSize + path.size() + kChecksumSize);
     record.append(kMagic, sizeof kMagic);
@@ -77,11 +88,12 @@ QString makeFolderBookmark(const FolderIdentity& folder) {
     record.append(char((path.size() >> 8) & 0xff));
     record.append(char(path.size() & 0xff));
     record.append(path);
-    record.append(checksum(record));
+    record.append(checksum(record, key));
     return QString::fromLatin1(record.toBase64());
 }
 
-std::optional<FolderIdentity> readFolderBookmark(const QString& text) {
+std::optional<FolderIdentity> readFolderBookmark(const QString& text, const QByteArray& key) {
+    if (key.isEmpty()) return std::nullopt;
     const auto bytes = decodeStrictBase64(text);
     if (!bytes) return std::nullopt;
     const QByteArray& record = *bytes;
@@ -93,7 +105,8 @@ std::optional<FolderIdentity> readFolderBookmark(const QString& text) {
         record.size() != kHeaderSize + pathBytes + kChecksumSize)
         return std::nullopt;
     const int body = kHeaderSize + pathBytes;
-    if (checksum(QByteArrayView(record).first(body)) != QByteArrayView(record).sliced(body))
+    if (!sameInConstantTime(checksum(QByteArrayView(record).first(body), key),
+                            QByteArrayView(record).sliced(body)))
         return std::nullopt;
 
     const QByteArray rawPath = record.mid(kHeaderSize, pathBytes);
@@ -105,8 +118,8 @@ std::optional<FolderIdentity> readFolderBookmark(const QString& text) {
     return FolderIdentity{path, getU64(record, 5), getU64(record, 13)};
 }
 
-std::optional<FolderIdentity> resolveFolderBookmark(const QString& text) {
-    const auto stored = readFolderBookmark(text);
+std::optional<FolderIdentity> resolveFolderBookmark(const QString& text, const QByteArray& key) {
+    const auto stored = readFolderBookmark(text, key);
     if (!stored) return std::nullopt;
     const auto now = identifyFolder(stored->path);
     if (!now || now->device != stored->device || now->inode != stored->inode) return std::nullopt;

@@ -1,11 +1,15 @@
 #include "host/scoped_folder_access_channel.h"
 
+#include "host/bookmark_key.h"
 #include "host/folder_bookmark.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
 
 namespace tovik::host {
 
@@ -17,6 +21,33 @@ bool isText(const QVariant& v) {
 
 QString cleanAbsolute(const QString& path) {
     return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+}
+
+std::optional<QString> realPath(const QString& path) {
+    char* resolved = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    if (!resolved) return std::nullopt;
+    const QString out = QFile::decodeName(resolved);
+    ::free(resolved);
+    return out;
+}
+
+// The path as the file system will resolve it: its longest existing prefix with every symbolic
+// link and ".." resolved in order (a ".." after a link leaves the link's target, not the link),
+// then the part that does not exist yet, cleaned.
+QString canonicalPath(const QString& path) {
+    const QString absolute = QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path);
+    QStringList parts = absolute.split(u'/', Qt::SkipEmptyParts);
+    QStringList missing;
+    for (;;) {
+        const QString prefix = u'/' + parts.join(u'/');
+        if (const auto real = realPath(prefix)) {
+            if (missing.isEmpty()) return *real;
+            std::reverse(missing.begin(), missing.end());
+            return QDir::cleanPath(*real + u'/' + missing.join(u'/'));
+        }
+        if (parts.isEmpty()) return QDir::cleanPath(absolute);
+        missing.append(parts.takeLast());
+    }
 }
 
 // Linux has no security-scoped access to start: the folder counts as started when the process may
@@ -42,10 +73,18 @@ MethodResult ScopedFolderAccessChannel::handle(const MethodCall& call) {
     return MethodResult::notImplemented();
 }
 
+std::optional<QString> ScopedFolderAccessChannel::standardizedRawPath(const QVariantMap& arguments) {
+    const QVariant value = arguments.value(QStringLiteral("path"));
+    const QString text = isText(value) ? value.toString() : QString();
+    if (text.trimmed().isEmpty()) return std::nullopt;
+    return QDir::isAbsolutePath(text) ? text : QDir::current().absoluteFilePath(text);
+}
+
 std::optional<QString> ScopedFolderAccessChannel::standardizedFolderPath(const QVariantMap& arguments) {
     const QVariant value = arguments.value(QStringLiteral("path"));
-    const QString text = isText(value) ? value.toString().trimmed() : QString();
-    if (text.isEmpty()) return std::nullopt;
+    // Spaces belong to the name: a path is never trimmed, only refused when it is nothing else.
+    const QString text = isText(value) ? value.toString() : QString();
+    if (text.trimmed().isEmpty()) return std::nullopt;
     return cleanAbsolute(text);
 }
 
@@ -56,20 +95,26 @@ bool ScopedFolderAccessChannel::covers(const QString& folder, const QString& pat
     return path.size() > folder.size() && path.startsWith(folder) && path[folder.size()] == u'/';
 }
 
+bool ScopedFolderAccessChannel::coversOnDisk(const QString& folder, const QString& path) {
+    return covers(folder, canonicalPath(path));
+}
+
 QVariant ScopedFolderAccessChannel::coversCall(const QVariantMap& arguments) const {
-    const auto path = standardizedFolderPath(arguments);
+    const auto path = standardizedRawPath(arguments);
     if (!path) return false;
+    const QString real = canonicalPath(*path);
     for (auto it = open_.cbegin(); it != open_.cend(); ++it)
-        if (covers(it.key(), *path)) return true;
+        if (covers(it.value(), real)) return true;
     return false;
 }
 
 QVariant ScopedFolderAccessChannel::bookmarkCall(const QVariantMap& arguments) {
     const auto path = standardizedFolderPath(arguments);
     if (!path) return {};
+    const QString real = canonicalPath(*standardizedRawPath(arguments));
     QString chosen;
     for (auto it = bookmarks_.cbegin(); it != bookmarks_.cend(); ++it)
-        if (covers(it.key(), *path) && it.key().size() > chosen.size()) chosen = it.key();
+        if (covers(open_.value(it.key()), real) && it.key().size() > chosen.size()) chosen = it.key();
     if (!chosen.isEmpty())
         return QVariantMap{{QStringLiteral("path"), chosen},
                            {QStringLiteral("bookmark"), bookmarks_.value(chosen)}};
@@ -83,7 +128,7 @@ QVariant ScopedFolderAccessChannel::bookmarkCall(const QVariantMap& arguments) {
 QVariant ScopedFolderAccessChannel::restoreCall(const QVariantMap& arguments) {
     const QVariant value = arguments.value(QStringLiteral("bookmark"));
     if (!isText(value)) return {};
-    const auto folder = resolveFolderBookmark(value.toString());
+    const auto folder = resolveFolderBookmark(value.toString(), BookmarkKey::current());
     if (!folder) return {};
     return holdFolder(folder->path);
 }
@@ -95,7 +140,7 @@ QVariantMap ScopedFolderAccessChannel::holdFolder(const QString& path) {
         if (startAccess(path)) started_.insert(key);
     }
     if (const auto folder = identifyFolder(path)) {
-        const QString bookmark = makeFolderBookmark(*folder);
+        const QString bookmark = makeFolderBookmark(*folder, BookmarkKey::current());
         if (!bookmark.isEmpty()) bookmarks_.insert(key, bookmark);
     }
     QVariantMap answer{{QStringLiteral("path"), key}};

@@ -24,11 +24,16 @@ class ScopedFolderAccessChannel : public QObject {
     // Answers one call; main thread only. Never answers with an error.
     MethodResult handle(const MethodCall& call);
 
-    // The "path" argument trimmed, made absolute and cleaned of ".", ".." and trailing slashes; none
-    // when it is missing, not a text or blank.
+    // The "path" argument made absolute and cleaned of ".", ".." and trailing slashes (its spaces
+    // kept); none when it is missing, not a text or blank.
     static std::optional<QString> standardizedFolderPath(const QVariantMap& arguments);
+    // The same made absolute only, for resolving on disk (a ".." after a link is the link's).
+    static std::optional<QString> standardizedRawPath(const QVariantMap& arguments);
     // Whether `folder` covers `path`, on the texts alone.
     static bool covers(const QString& folder, const QString& path);
+    // Whether `folder` (a canonical path) covers `path` as the file system resolves it: symbolic
+    // links inside the folder that lead out of it do not count as inside.
+    static bool coversOnDisk(const QString& folder, const QString& path);
 
   private:
     QVariant coversCall(const QVariantMap& arguments) const;

@@ -1,5 +1,6 @@
 #include "host/single_instance.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,11 +9,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QtEndian>
 
@@ -24,15 +25,27 @@ constexpr char kMagic[4] = {'T', 'V', 'K', '1'};
 constexpr int kHeaderBytes = 8;
 constexpr int kClientDeadlineMs = 5000;
 
-// A folder only this user can enter: created 0700, or an existing one owned by us and tightened to it.
-bool ensurePrivateDir(const QString& dir) {
+// A folder only this user can enter: created 0700, or an existing one owned by us (never through a
+// symbolic link); `tighten` makes an existing one 0700, otherwise it must already be private.
+bool ensurePrivateDir(const QString& dir, bool tighten) {
     const QByteArray native = QFile::encodeName(dir);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return false;
+    if (tighten && ::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return false;
     struct stat st {};
     if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
         return false;
-    if ((st.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0) return false;
-    return true;
+    if ((st.st_mode & 0077) == 0) return true;
+    return tighten && ::chmod(native.constData(), 0700) == 0;
+}
+
+// Whether the process at the other end of a local socket runs as this user.
+bool peerIsThisUser(const QLocalSocket& socket) {
+    const qintptr fd = socket.socketDescriptor();
+    if (fd < 0) return false;
+    struct ucred cred {};
+    socklen_t length = sizeof cred;
+    if (::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0 || length != sizeof cred)
+        return false;
+    return cred.uid == ::getuid();
 }
 
 QByteArray frame(const QStringList& urls) {
@@ -66,11 +79,20 @@ std::optional<QStringList> parseBody(const QByteArray& body) {
 
 QString SingleInstance::socketPath() {
     const QString overridden = qEnvironmentVariable("TOVIK_INSTANCE_SOCKET");
-    if (!overridden.isEmpty()) return overridden;
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty()) base = QDir::tempPath();
-    const QString dir = base + QStringLiteral("/tovik");
-    if (!ensurePrivateDir(dir)) return {};
+    if (!overridden.isEmpty()) {
+        // The override's folder must already be ours alone: it is never created or changed.
+        const QFileInfo info(overridden);
+        if (!info.isAbsolute() || !ensurePrivateDir(info.absolutePath(), false)) return {};
+        return overridden;
+    }
+    // Without a runtime folder the shared temporary folder is used, under a name of this user's
+    // own: a fixed name there could be taken first by anyone.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString dir =
+        !runtime.isEmpty() && QDir::isAbsolutePath(runtime) && ensurePrivateDir(runtime, false)
+            ? runtime + QStringLiteral("/tovik")
+            : QDir::tempPath() + QStringLiteral("/tovik-%1").arg(::getuid());
+    if (!ensurePrivateDir(dir, true)) return {};
     return dir + QStringLiteral("/tovik-%1.sock").arg(::getuid());
 }
 
@@ -80,6 +102,7 @@ SingleInstance::HandOver SingleInstance::handOver(const QString& path, const QSt
     QLocalSocket socket;
     socket.connectToServer(path);
     if (!socket.waitForConnected(timeoutMs)) return HandOver::NoInstance;
+    if (!peerIsThisUser(socket)) return HandOver::Failed;  // not our instance: our URLs stay ours
     const QByteArray message = frame(urls);
     if (message.size() - kHeaderBytes > kMaxMessageBytes) return HandOver::Failed;
     socket.write(message);
@@ -109,6 +132,10 @@ bool SingleInstance::listen() {
 
 void SingleInstance::accept() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        if (!peerIsThisUser(*socket)) {
+            drop(socket);
+            continue;
+        }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
         // A client that never finishes its message is dropped.

@@ -21,8 +21,10 @@ class SingleInstance : public QObject {
 
     enum class HandOver { NoInstance, Delivered, Failed };
 
-    // The socket path: TOVIK_INSTANCE_SOCKET when set, else "tovik-<uid>.sock" in a private folder
-    // under the user's runtime directory. Empty when no private folder can be had.
+    // The socket path: TOVIK_INSTANCE_SOCKET when set (in a folder that is already private), else
+    // "tovik-<uid>.sock" in a private folder under the user's runtime directory, or without one
+    // "tovik-<uid>" in the temporary folder. Empty when no private folder can be had. Either end of
+    // a connection talks only to a peer of the same user.
     static QString socketPath();
 
     // Hands `urls` to the instance serving `path`, waiting at most `timeoutMs` for its answer.

@@ -8,40 +8,51 @@ namespace {
 
 class SystemKeychain final : public IKeychain {
   public:
-    explicit SystemKeychain(QString service) : _service(std::move(service)) {}
+    SystemKeychain(QString service, std::chrono::milliseconds timeout)
+        : _timeout(timeout), _service(std::move(service)) {}
 
     QCoro::Task<KeychainResult> read(QString key) override {
-        auto job = std::make_unique<QKeychain::ReadPasswordJob>(_service);
+        std::unique_ptr<QKeychain::Job> job = std::make_unique<QKeychain::ReadPasswordJob>(_service);
         job->setAutoDelete(false);
         job->setKey(key);
-        auto result = co_await finish(job.get(), [&] { return job->textData(); });
+        auto result = co_await finish(
+            job, [&] { return static_cast<QKeychain::ReadPasswordJob*>(job.get())->textData(); });
         co_return result;
     }
 
     QCoro::Task<KeychainResult> write(QString key, QString value) override {
-        auto job = std::make_unique<QKeychain::WritePasswordJob>(_service);
+        auto write = std::make_unique<QKeychain::WritePasswordJob>(_service);
+        write->setTextData(value);
+        std::unique_ptr<QKeychain::Job> job = std::move(write);
         job->setAutoDelete(false);
         job->setKey(key);
-        job->setTextData(value);
-        auto result = co_await finish(job.get(), [] { return QString(); });
+        auto result = co_await finish(job, [] { return QString(); });
         co_return result;
     }
 
     QCoro::Task<KeychainResult> remove(QString key) override {
-        auto job = std::make_unique<QKeychain::DeletePasswordJob>(_service);
+        std::unique_ptr<QKeychain::Job> job = std::make_unique<QKeychain::DeletePasswordJob>(_service);
         job->setAutoDelete(false);
         job->setKey(key);
         // A missing item is no failure: finish() answers ok, not found.
-        auto result = co_await finish(job.get(), [] { return QString(); });
+        auto result = co_await finish(job, [] { return QString(); });
         co_return result;
     }
 
   private:
+    // Each job races a timer: a locked keyring may wait for a prompt nobody answers, and start-up
+    // must not wait with it. A job that loses deletes itself whenever it ends.
     template <typename ValueOf>
-    static QCoro::Task<KeychainResult> finish(QKeychain::Job* job, ValueOf valueOf) {
+    QCoro::Task<KeychainResult> finish(std::unique_ptr<QKeychain::Job>& job, ValueOf valueOf) {
         job->start();
-        co_await qCoro(job, &QKeychain::Job::finished);
+        const auto ended = co_await qCoro(job.get(), &QKeychain::Job::finished, _timeout);
         KeychainResult r;
+        if (!ended) {
+            job.release()->setAutoDelete(true);
+            r.ok = false;
+            r.error = QStringLiteral("The keychain did not answer within %1 ms").arg(_timeout.count());
+            co_return r;
+        }
         if (job->error() == QKeychain::NoError) {
             r.found = true;
             r.value = valueOf();
@@ -54,13 +65,14 @@ class SystemKeychain final : public IKeychain {
         co_return r;
     }
 
+    std::chrono::milliseconds _timeout;
     QString _service;
 };
 
 }  // namespace
 
-std::unique_ptr<IKeychain> makeSystemKeychain(const QString& service) {
-    return std::make_unique<SystemKeychain>(service);
+std::unique_ptr<IKeychain> makeSystemKeychain(const QString& service, std::chrono::milliseconds timeout) {
+    return std::make_unique<SystemKeychain>(service, timeout);
 }
 
 QCoro::Task<KeychainResult> InMemoryKeychain::read(QString key) {

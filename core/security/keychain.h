@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -26,8 +27,10 @@ class IKeychain {
     virtual QCoro::Task<KeychainResult> remove(QString key) = 0;
 };
 
-// The desktop's Secret Service through qtkeychain. `service` names our items.
-std::unique_ptr<IKeychain> makeSystemKeychain(const QString& service);
+// The desktop's Secret Service through qtkeychain. `service` names our items. An operation that
+// has no answer within `timeout` fails with an error saying so.
+std::unique_ptr<IKeychain> makeSystemKeychain(const QString& service,
+                                              std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 // A keychain held in memory, for tests; `failing` makes every operation fail like a
 // keychain that is not available.

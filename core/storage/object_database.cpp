@@ -1,7 +1,12 @@
 #include "core/storage/object_database.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAtomicInteger>
 #include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -29,6 +34,20 @@ void run(QSqlQuery& query, const char* what) {
     if (!query.exec()) fail(QString::fromLatin1(what), query.lastError());
 }
 
+// The user's data is the user's alone, whatever the process's umask: the folder 0700 (also one
+// made earlier), the database file 0600 before SQLite opens it (its WAL and shared-memory files
+// take the database file's mode), and files left by an earlier run tightened to it.
+void keepPrivate(const QString& folder, const QString& file) {
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    const QByteArray path = QFile::encodeName(file);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) ::chmod((path + suffix).constData(), 0600);
+}
+
 }  // namespace
 
 std::shared_ptr<ObjectDatabase> ObjectDatabase::open(const QString& folder) {
@@ -36,6 +55,7 @@ std::shared_ptr<ObjectDatabase> ObjectDatabase::open(const QString& folder) {
         throw StorageException(("cannot create the database folder " + folder).toStdString());
     }
     const QString file = QDir(folder).filePath(QStringLiteral("data.sqlite"));
+    keepPrivate(folder, file);
     const QString name = nextConnectionName();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);

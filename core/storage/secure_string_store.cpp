@@ -19,13 +19,29 @@ QCoro::Task<std::optional<QString>> SecureStringStore::read(QString key) {
     const KeychainResult r = co_await _keychain->read(key);
     if (r.ok && r.found) co_return r.value;
     if (!r.ok) logFailure("SecureStringStore read error for key", key, r.error);
+    std::optional<QString> value;
     try {
-        auto result = co_await _fallback->read(key);
-        co_return result;
+        value = co_await _fallback->read(key);
     } catch (const std::exception& e) {
         logFailure("SecureStringStore fallback read error for key", key, QString::fromUtf8(e.what()));
         co_return std::nullopt;
     }
+    // A secret an earlier version left in the clear moves to the keychain once that answers, and
+    // only then leaves the database.
+    if (value && r.ok) {
+        const KeychainResult moved = co_await _keychain->write(key, *value);
+        if (!moved.ok) {
+            logFailure("SecureStringStore move to the keychain failed for key", key, moved.error);
+        } else {
+            try {
+                co_await _fallback->remove(key);
+            } catch (const std::exception& e) {
+                logFailure("SecureStringStore fallback remove error for key", key,
+                           QString::fromUtf8(e.what()));
+            }
+        }
+    }
+    co_return value;
 }
 
 QCoro::Task<void> SecureStringStore::write(QString key, QString value) {

@@ -6,8 +6,9 @@
 namespace tovik::core {
 
 // Secrets in the keychain, one item per key. Values that an earlier version kept in the
-// object database scope "secure_fallback" stay readable and are cleaned up by `remove`; the
-// fallback is never written, so no secret lands in the database in clear. Never throws:
+// object database scope "secure_fallback" stay readable, move to the keychain when a read finds
+// it working, and are cleaned up by `remove`; the fallback is never written, so no secret lands
+// in the database in clear. Never throws:
 // keychain failures are logged (key names only, never values).
 class SecureStringStore final : public StringStore {
   public:

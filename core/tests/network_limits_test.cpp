@@ -214,16 +214,22 @@ TEST_F(LimitsFixture, BodiesPastTheByteCapAreCut) {
         EXPECT_EQ(as<ServerException>(e)->message(), "The answer is larger than 4096 bytes") << path;
     }
 
-    ApiByteStream s = run(client.openStream("big-stream"));
+    // The cap ends a stream wherever it is reached: while it opens, or inside it.
+    QString failure;
     std::vector<SseEvent> events;
-    std::exception_ptr error;
-    bool done = false;
-    auto sub = sseEvents(s).listen([&](SseEvent e) { events.push_back(e); },
-                                   [&](std::exception_ptr e) { error = e; }, [&] { done = true; });
-    QTRY_VERIFY_WITH_TIMEOUT_LOCAL(done);
+    try {
+        ApiByteStream s = run(client.openStream("big-stream"));
+        std::exception_ptr error;
+        bool done = false;
+        auto sub = sseEvents(s).listen([&](SseEvent e) { events.push_back(e); },
+                                       [&](std::exception_ptr e) { error = e; }, [&] { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT_LOCAL(done);
+        if (const auto* x = as<ServerException>(error)) failure = x->message();
+    } catch (const ServerException& x) {
+        failure = x.message();
+    }
     EXPECT_LE(events.size(), 1u);
-    ASSERT_TRUE(as<ServerException>(error));
-    EXPECT_EQ(as<ServerException>(error)->message(), "The answer is larger than 4096 bytes");
+    EXPECT_EQ(failure, "The answer is larger than 4096 bytes");
 }
 
 TEST(PathSegment, DotSegmentsAreRefused) {

@@ -127,6 +127,38 @@ TEST(SecretService, WithoutASessionBusAWriteFailsAndNothingIsWrittenInClear) {
     EXPECT_EQ(box.filesWithSecretInClear(), QStringList());
 }
 
+// A Secret Service that never answers (a locked keyring waiting on a prompt looks the same): every
+// operation fails within its time-out, with an error that says so.
+TEST(SecretService, AKeychainThatNeverAnswersFailsWithinItsTimeOut) {
+    if (qEnvironmentVariableIsSet(kChildVar)) GTEST_SKIP();
+    const QString session = QStandardPaths::findExecutable("dbus-run-session");
+    const QString hole = QStandardPaths::findExecutable("dbus-test-tool");
+    if (session.isEmpty() || hole.isEmpty())
+        GTEST_SKIP() << "needs dbus-run-session and dbus-test-tool (packages dbus, dbus-tests)";
+    Sandbox box;
+    const ChildRun r = runChild(session,
+                                {"--", "sh", "-c",
+                                 "\"$1\" black-hole --name=org.freedesktop.secrets --no-read & sleep 0.5; "
+                                 "exec \"$0\" --gtest_filter=SecretServiceChild.NoAnswer",
+                                 QCoreApplication::applicationFilePath(), hole},
+                                box.environment("no-answer"));
+    EXPECT_TRUE(childPassed(r)) << r.output.toStdString();
+}
+
+TEST(SecretServiceChild, NoAnswer) {
+    if (qEnvironmentVariable(kChildVar) != "no-answer")
+        GTEST_SKIP() << "runs as the child of SecretService.AKeychainThatNeverAnswersFailsWithinItsTimeOut";
+    std::shared_ptr<IKeychain> keychain = makeSystemKeychain("Tovik test", std::chrono::milliseconds(500));
+    for (const KeychainResult& r : {run(keychain->write("auth_token", kSecret)),
+                                    run(keychain->read("auth_token")), run(keychain->remove("auth_token"))}) {
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, "The keychain did not answer within 500 ms");
+    }
+    SecureStringStore store(keychain, fallbackStore());
+    EXPECT_FALSE(run(store.tryWrite("auth_token", kSecret)));
+    EXPECT_EQ(run(store.read("auth_token")), std::nullopt);
+}
+
 TEST(SecretServiceChild, WriteReadRemove) {
     if (qEnvironmentVariable(kChildVar) != "keychain")
         GTEST_SKIP() << "runs as the child of SecretService.WritesReadsAndRemovesThroughTheRealKeychain";

@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <sys/stat.h>
+
 using namespace tovik::core;
 using tovik::core::testsupport::run;
 
@@ -125,4 +127,46 @@ TEST(SecureStringStore, AFailingKeychainNeverWritesTheSecretToTheDatabase) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_FALSE(f.readAll().contains("secret-token")) << info.fileName().toStdString();
     }
+}
+
+// A secret an earlier version left in the clear moves to the keychain once the keychain answers,
+// and only then leaves the database; while the keychain fails it stays where it is.
+TEST(SecureStringStore, ASecretLeftInTheClearMovesToTheKeychain) {
+    Stores s;
+    run(s.fallback->write("auth_token", "old-token"));
+    s.keychain->failing = true;
+    EXPECT_EQ(run(s.secure.read("auth_token")), QString("old-token"));
+    EXPECT_EQ(run(s.fallback->read("auth_token")), QString("old-token"));
+    s.keychain->failing = false;
+    EXPECT_EQ(run(s.secure.read("auth_token")), QString("old-token"));
+    EXPECT_EQ(s.keychain->items.value("auth_token"), "old-token");
+    EXPECT_EQ(run(s.fallback->keys()), QStringList());
+    EXPECT_EQ(run(s.secure.read("auth_token")), QString("old-token"));
+}
+
+// Our state is the user's alone whatever the umask: the folder 0700 (also one made earlier with
+// the default mask), the database and its WAL and shared-memory files 0600.
+TEST(ObjectDatabase, FolderAndFilesArePrivate) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("data");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                                  QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                  QFileDevice::ExeOther));
+    const mode_t saved = ::umask(022);
+    {
+        auto db = ObjectDatabase::open(folder);
+        db->write(kScopePrefs, "k", "v");
+        const auto modeOf = [](const QString& path) {
+            struct stat st {};
+            EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+            return st.st_mode & 0777;
+        };
+        EXPECT_EQ(modeOf(folder), 0700u);
+        const QStringList files = QDir(folder).entryList(QDir::Files);
+        EXPECT_TRUE(files.contains("data.sqlite-wal")) << files.join(' ').toStdString();
+        for (const QString& f : files) EXPECT_EQ(modeOf(folder + "/" + f), 0600u) << f.toStdString();
+    }
+    ::umask(saved);
 }

@@ -1,3 +1,5 @@
+#include "host/bookmark_key.h"
+#include "host/folder_bookmark.h"
 #include "host/main_window.h"
 #include "host/scoped_folder_access_channel.h"
 #include "host/tests/channel_call.h"
@@ -5,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 namespace tovik::host {
 namespace {
@@ -42,7 +46,10 @@ struct Host {
 
 class FolderAccessChannelTest : public ::testing::Test {
   protected:
+    static constexpr char kKey[] = "0123456789abcdef0123456789abcdef";
+    void TearDown() override { BookmarkKey::setSource({}); }
     void SetUp() override {
+        BookmarkKey::setSource([] { return QByteArray(kKey); });
         ASSERT_TRUE(tmp.isValid());
         root = QFileInfo(tmp.path()).canonicalFilePath();
         ASSERT_TRUE(QDir().mkpath(root + "/a/b/c"));
@@ -61,8 +68,8 @@ TEST_F(FolderAccessChannelTest, BookmarkOfAGrantedFolderRestoresToItsPathInALate
     QString token;
     {
         Host first;
-        // Blanks on both sides and a trailing slash name the same folder.
-        const QVariantMap answer = first.pick("bookmark", "path", "  " + root + "/a/b/  ");
+        // A trailing slash names the same folder.
+        const QVariantMap answer = first.pick("bookmark", "path", root + "/a/b/");
         EXPECT_EQ(answer.value("path").toString(), root + "/a/b");
         token = answer.value("bookmark").toString();
         ASSERT_FALSE(token.isEmpty());
@@ -114,7 +121,8 @@ TEST_F(FolderAccessChannelTest, CoversWorksOnTheStandardisedTexts) {
     } cases[] = {
         {root + "/a/b", true},
         {root + "/a/b/", true},
-        {"  " + root + "/a/b/c/d.txt \n", true},
+        {root + "/a/b/c/d.txt", true},
+        {"  " + root + "/a/b/c/d.txt \n", false},  // spaces belong to the name: another path
         {root + "/a/bc", false},
         {root + "/a/bc/x", false},
         {root + "/a", false},
@@ -130,6 +138,58 @@ TEST_F(FolderAccessChannelTest, CoversWorksOnTheStandardisedTexts) {
     };
     for (const auto& c : cases) EXPECT_EQ(host.covers(c.path), c.covered) << c.path.toString().toStdString();
     EXPECT_FALSE(host.value("covers", QVariantList{root + "/a/b"}).toBool());  // arguments not a map
+}
+
+// A symbolic link inside a granted folder that leads out of it does not make its target granted,
+// however the path names it.
+TEST_F(FolderAccessChannelTest, ALinkOutOfAGrantedFolderIsNotCovered) {
+    ASSERT_TRUE(QDir().mkpath(root + "/outside/inner"));
+    ASSERT_TRUE(QFile::link(root + "/outside", root + "/a/b/link"));
+    ASSERT_TRUE(QFile::link(root + "/a/b/c", root + "/a/b/inlink"));
+    Host host;
+    ASSERT_EQ(host.pick("bookmark", "path", root + "/a/b").value("path").toString(), root + "/a/b");
+    const struct {
+        QString path;
+        bool covered;
+    } cases[] = {
+        {root + "/a/b/link", false},
+        {root + "/a/b/link/inner", false},
+        {root + "/a/b/link/new-file", false},
+        {root + "/a/b/link/../b/c", false},  // ".." of the link's target, not of the link
+        {root + "/a/b/inlink/x", true},      // a link that stays inside
+        {root + "/a/b/not-yet/x", true},
+        {root + "/outside/../a/b/c", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(host.covers(c.path), c.covered) << c.path.toStdString();
+    EXPECT_EQ(host.pick("bookmark", "path", root + "/a/b/link/inner").value("path").toString(),
+              root + "/outside/inner");  // a folder of its own, not the granted one's
+}
+
+// A token built by hand for any folder is refused: only the install's key makes one that restores.
+TEST_F(FolderAccessChannelTest, AForgedBookmarkRestoresNothing) {
+    const auto folder = identifyFolder(root + "/a/b");
+    ASSERT_TRUE(folder);
+    // The record with the unkeyed checksum an attacker can compute.
+    const QByteArray path = folder->path.toUtf8();
+    QByteArray record("TVKF\x01", 5);
+    for (quint64 v : {folder->device, folder->inode}) {
+        char be[8];
+        qToBigEndian(v, be);
+        record.append(be, 8);
+    }
+    record.append(char(path.size() >> 8)).append(char(path.size() & 0xff)).append(path);
+    const QByteArray forged = record + QCryptographicHash::hash(record, QCryptographicHash::Sha256).left(16);
+    Host host;
+    EXPECT_TRUE(host.call("restore", QVariantMap{{"bookmark", QString::fromLatin1(forged.toBase64())}})
+                    .value()
+                    .isNull());
+    EXPECT_FALSE(host.covers(root + "/a/b"));
+    // Under another key the genuine token is refused too; under ours it restores.
+    const QString genuine = makeFolderBookmark(*folder, kKey);
+    EXPECT_EQ(readFolderBookmark(genuine, "another key"), std::nullopt);
+    EXPECT_EQ(readFolderBookmark(genuine, {}), std::nullopt);
+    EXPECT_EQ(makeFolderBookmark(*folder, {}), QString());
+    EXPECT_EQ(host.pick("restore", "bookmark", genuine).value("path").toString(), folder->path);
 }
 
 TEST(FolderCovering, TextRule) {
@@ -165,7 +225,7 @@ TEST_F(FolderAccessChannelTest, RestoreTwiceHoldsOnceAndReleaseNeedsTheExactPath
 
     EXPECT_TRUE(host.call("release", QVariantMap{{"path", root + "/a/b/c"}}).value().isNull());
     EXPECT_TRUE(host.covers(root + "/a/b"));
-    EXPECT_TRUE(host.call("release", QVariantMap{{"path", " " + root + "/a/b/"}}).value().isNull());
+    EXPECT_TRUE(host.call("release", QVariantMap{{"path", root + "/a/b/"}}).value().isNull());
     EXPECT_FALSE(host.covers(root + "/a/b"));
     EXPECT_TRUE(host.call("release", QVariantMap{}).value().isNull());
 }

@@ -6,7 +6,11 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <future>
@@ -108,11 +112,73 @@ TEST_F(SingleInstanceTest, TheDefaultSocketLivesInAPrivateFolderNamedForTheUser)
     ASSERT_EQ(::stat(QFile::encodeName(tmp.filePath("tovik")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
+    // An override passes the same check, and its folder is never made or changed.
+    qputenv("TOVIK_INSTANCE_SOCKET", QFile::encodeName(tmp.filePath("y.sock")));
+    EXPECT_EQ(SingleInstance::socketPath(), tmp.filePath("y.sock"));
     qputenv("TOVIK_INSTANCE_SOCKET", "/x/y.sock");
-    EXPECT_EQ(SingleInstance::socketPath(), "/x/y.sock");
+    EXPECT_EQ(SingleInstance::socketPath(), QString());
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.filePath("tovik")).constData(), 0755), 0);
+    qputenv("TOVIK_INSTANCE_SOCKET", QFile::encodeName(tmp.filePath("tovik/y.sock")));
+    EXPECT_EQ(SingleInstance::socketPath(), QString());
 
     restore("XDG_RUNTIME_DIR", savedRuntime);
     restore("TOVIK_INSTANCE_SOCKET", savedOverride);
+}
+
+// Without a runtime folder every user has a folder of their own in the temporary folder; one that
+// someone else made first is refused, not shared.
+TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheTemporaryFolderIsPerUser) {
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedOverride = qgetenv("TOVIK_INSTANCE_SOCKET");
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qunsetenv("TOVIK_INSTANCE_SOCKET");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    const QString dir = tmp.filePath(QStringLiteral("tovik-%1").arg(::getuid()));
+    EXPECT_EQ(SingleInstance::socketPath(), dir + QStringLiteral("/tovik-%1.sock").arg(::getuid()));
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath("tovik")));
+    if (::getuid() == 0) {  // another owner can be had only as root
+        ASSERT_EQ(::chown(QFile::encodeName(dir).constData(), 65534, 65534), 0);
+        EXPECT_EQ(SingleInstance::socketPath(), QString());
+    }
+    restore("XDG_RUNTIME_DIR", savedRuntime);
+    restore("TOVIK_INSTANCE_SOCKET", savedOverride);
+    restore("TMPDIR", savedTmp);
+}
+
+// A process of another user that reaches the socket (here: made reachable on purpose) is dropped
+// unread, before its URLs could reach the window.
+TEST_F(SingleInstanceTest, APeerOfAnotherUserIsDropped) {
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    SingleInstance server(path);
+    ASSERT_TRUE(server.listen());
+    QSignalSpy received(&server, &SingleInstance::urlsReceived);
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0777), 0);
+    const QString script =
+        QStringLiteral(
+            "import os, socket, json, struct\n"
+            "os.setgid(65534); os.setuid(65534)\n"
+            "s = socket.socket(socket.AF_UNIX); s.connect(%1)\n"
+            "b = json.dumps(['myapp://x']).encode()\n"
+            "s.sendall(b'TVK1' + struct.pack('>I', len(b)) + b)\n"
+            "s.settimeout(5)\n"
+            "try:\n  print(s.recv(2).decode() or 'closed')\nexcept Exception as e:\n  print('closed')\n")
+            .arg(QString::fromLatin1(QJsonDocument(QJsonArray{path}).toJson(QJsonDocument::Compact))
+                     .mid(1)
+                     .chopped(1));
+    auto child = std::async(std::launch::async, [&] {
+        QProcess p;
+        p.start("/usr/bin/python3", {"-c", script});
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed() +
+               QString::fromUtf8(p.readAllStandardError());
+    });
+    waitUntil([&] { return child.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000);
+    EXPECT_EQ(child.get(), "closed");
+    EXPECT_EQ(received.count(), 0);
+    // This user's own start still gets through.
+    EXPECT_EQ(handOverAsync(path, {"myapp://y"}), SingleInstance::HandOver::Delivered);
 }
 
 }  // namespace
