@@ -95,10 +95,6 @@ bool ScopedFolderAccessChannel::covers(const QString& folder, const QString& pat
     return path.size() > folder.size() && path.startsWith(folder) && path[folder.size()] == u'/';
 }
 
-bool ScopedFolderAccessChannel::coversOnDisk(const QString& folder, const QString& path) {
-    return covers(folder, canonicalPath(path));
-}
-
 QVariant ScopedFolderAccessChannel::coversCall(const QVariantMap& arguments) const {
     const auto path = standardizedRawPath(arguments);
     if (!path) return false;

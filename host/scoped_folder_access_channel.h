@@ -31,9 +31,6 @@ class ScopedFolderAccessChannel : public QObject {
     static std::optional<QString> standardizedRawPath(const QVariantMap& arguments);
     // Whether `folder` covers `path`, on the texts alone.
     static bool covers(const QString& folder, const QString& path);
-    // Whether `folder` (a canonical path) covers `path` as the file system resolves it: symbolic
-    // links inside the folder that lead out of it do not count as inside.
-    static bool coversOnDisk(const QString& folder, const QString& path);
 
   private:
     QVariant coversCall(const QVariantMap& arguments) const;
