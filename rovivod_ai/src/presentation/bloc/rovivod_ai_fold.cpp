@@ -168,7 +168,7 @@ std::optional<ChatMessage> changed(const ChatMessage& old, const AgentChatUpdate
 
 std::optional<RovivodAiLoaded> stateForChatUpdate(const QString& agentId, const RovivodAiLoaded& state,
                                                   const QString& placeholderId, const AgentChatUpdate& update,
-                                                  const QString& runId) {
+                                                  const QString& runId, const QString& timeText) {
     if (const auto* shot = std::get_if<AgentChatBrowserScreenshot>(&update)) {
         if (shot->image.size() > kMaxScreenshotChars) return std::nullopt;
         if (state.browserScreenshotByAgent.value(agentId) == shot->image &&
@@ -230,7 +230,8 @@ std::optional<RovivodAiLoaded> stateForChatUpdate(const QString& agentId, const 
                             : fresh.statusText && !blank(*fresh.statusText) ? *fresh.statusText
                                                                             : QString();
     if (!snippet.isEmpty())
-        next.agents = updateAgentRosterSnippet(agentId, next.agents, snippet, formatCurrentTime());
+        next.agents = updateAgentRosterSnippet(agentId, next.agents, snippet,
+                                               timeText.isEmpty() ? formatCurrentTime() : timeText);
     const bool wasFailure = std::holds_alternative<AgentChatFailed>(update);
     next = clearedRunTracking(std::move(next), agentId, wasFailure);
     if (chatCreatedSchedule(old) || chatCreatedSchedule(fresh)) ++next.scheduleTaskReloadTick;

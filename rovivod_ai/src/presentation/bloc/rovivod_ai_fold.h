@@ -13,9 +13,10 @@ namespace tovik::rovivod_ai::fold {
 // Larger browser frames are not kept in the state (a frame is shown, never stored for later).
 inline constexpr qsizetype kMaxScreenshotChars = 8 * 1024 * 1024;
 
+// `timeText` is the roster's time for a finished reply; the current time when empty.
 std::optional<RovivodAiLoaded> stateForChatUpdate(const QString& agentId, const RovivodAiLoaded& state,
                                                   const QString& placeholderId, const AgentChatUpdate& update,
-                                                  const QString& runId);
+                                                  const QString& runId, const QString& timeText = QString());
 RovivodAiLoaded clearedRunTracking(RovivodAiLoaded state, const QString& agentId, bool failed);
 QList<AgentToolCallSummary> settleFailedTools(const QList<AgentToolCallSummary>& tools);
 QList<AgentConnectApp> keepConnectedApps(const QList<AgentConnectApp>& fresh,

@@ -1,0 +1,48 @@
+// The conversation rules that loading, the run road and the polls share: the message id
+// vocabulary, the active-run placeholder, the colour fill of the service's messages, the merge of a
+// polled page into the local list and the tests of the backend recovery. Pure functions.
+#pragma once
+
+#include "rovivod_ai/src/domain/entities/agent_item.h"
+
+#include <exception>
+
+namespace tovik::rovivod_ai::conversation {
+
+// A non-empty id without the local prefixes "user_", "agent_thinking_", "active_run_", "temp_".
+bool isServerMessageId(const QString& id);
+
+ChatMessage activeRunPlaceholder(const QString& runId, std::optional<ArgbColor> color,
+                                 std::optional<AgentAvatarShape> shape);
+// Appends the placeholder unless a message is in the thinking state already.
+QList<ChatMessage> withActiveRunPlaceholder(QList<ChatMessage> messages, const QString& runId,
+                                            const AgentItem* agent);
+// Agent messages without a colour or shape take the agent's.
+QList<ChatMessage> colourFilled(const QList<ChatMessage>& messages, const AgentItem* agent);
+const AgentItem* findAgent(const QList<AgentItem>& roster, const QString& id);
+
+// The order of messages by creation time: parsed times first in time order, absent or unreadable
+// times after them (a strict weak order, so sorting is well defined).
+std::optional<QDateTime> createdAtOf(const ChatMessage& message);
+bool createdBefore(const ChatMessage& a, const ChatMessage& b);
+// The id to page older messages from: the oldest message with a server id, or none.
+std::optional<QString> olderMessagesCursor(const QList<ChatMessage>& messages);
+
+QList<ChatMessage> mergePolledConversation(const QList<ChatMessage>& local,
+                                           const QList<ChatMessage>& service);
+QList<ChatMessage> messagesForPolledRun(const std::optional<QString>& runId, std::optional<ArgbColor> color,
+                                        std::optional<AgentAvatarShape> shape,
+                                        const QList<ChatMessage>& list);
+bool samePolledThread(const QList<ChatMessage>& a, const QList<ChatMessage>& b);
+bool messageHasBackendContent(const ChatMessage& m);
+bool sameBackendContent(const ChatMessage& a, const ChatMessage& b);
+// The service holds an agent turn that the local list does not show (yet, or not the same).
+bool backendTurnVisible(const QList<ChatMessage>& local, const QList<ChatMessage>& service);
+QString backendSnippet(const QList<ChatMessage>& list);
+
+// Network errors by type or by their text ("socket", "network", "connection", ...).
+bool isNetworkError(const std::exception_ptr& error);
+// The message of a failure or API exception; the text form of anything else.
+QString errorText(const std::exception_ptr& error);
+
+}  // namespace tovik::rovivod_ai::conversation

@@ -1,0 +1,280 @@
+// Runs that go on at the service without a stream here: a 30-second poll of the agent whose chat
+// is in front, and the recovery of a broken reply stream from the service's conversation.
+#include "platform/async/error_text.h"
+#include "platform/text/trim.h"
+#include "rovivod_ai/src/presentation/bloc/conversation_rules.h"
+#include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
+#include "rovivod_ai/src/presentation/bloc/rovivod_ai_fold.h"
+
+#include <QDebug>
+
+namespace tovik::rovivod_ai {
+
+using namespace conversation;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kPollInterval = 30s;
+constexpr auto kRecoveryRetryDelay = 700ms;
+constexpr auto kRecoveryTimeLimit = 8s;
+
+void log(const QString& line) {
+    qDebug().noquote() << line;
+}
+
+bool isCancellation(const std::exception_ptr& e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const core::RequestCancelledFailure&) {
+        return true;
+    } catch (const core::RequestCancelledException&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+std::optional<QString> activeRunOf(const AgentConversationPage& page) {
+    if (page.activeRun && !page.activeRun->isEmpty()) return page.activeRun;
+    return std::nullopt;
+}
+
+QCoro::Task<void> forward(QCoro::Task<AgentConversationPage> task,
+                          std::shared_ptr<Completer<AgentConversationPage>> out) {
+    try {
+        AgentConversationPage page = co_await task;
+        out->complete(std::move(page));
+    } catch (...) {
+        out->completeError(std::current_exception());
+    }
+}
+
+}  // namespace
+
+void RovivodAiBloc::onChatForegroundChanged(const ChatForegroundChanged& e, Emit&) {
+    if (e.sequence < _foregroundSequence) return;
+    _foregroundSequence = e.sequence;
+    _foregroundAgentId = e.agentId && !e.agentId->isEmpty() ? e.agentId : std::nullopt;
+    if (const RovivodAiLoaded* s = loaded())
+        applyForegroundPoll(*s);
+    else if (!_foregroundAgentId)
+        stopAllActiveRunPolls();
+}
+
+void RovivodAiBloc::applyForegroundPoll(const RovivodAiLoaded& state) {
+    if (_foregroundAgentId && *_foregroundAgentId == state.selectedAgentId) {
+        const QString a = *_foregroundAgentId;
+        if (hasLiveRun(a)) {
+            stopActiveRunPoll(a);
+            return;
+        }
+        stopPollsExcept(a);
+        const auto run = state.activeRunIdByAgent.constFind(a);
+        syncActiveRunPoll(
+            a, run == state.activeRunIdByAgent.cend() ? std::nullopt : std::optional<QString>(*run));
+        return;
+    }
+    stopAllActiveRunPolls();
+}
+
+void RovivodAiBloc::syncActiveRunPoll(const QString& agentId, const std::optional<QString>& runId) {
+    if (agentId.isEmpty() || _foregroundAgentId != agentId) return;
+    stopPollsExcept(agentId);
+    if (runId && !runId->isEmpty())
+        ensureActiveRunPoll(agentId);
+    else
+        stopActiveRunPoll(agentId);
+}
+
+void RovivodAiBloc::ensureActiveRunPoll(const QString& agentId) {
+    if (agentId.isEmpty() || _activeRunPollTimers.contains(agentId)) return;
+    const int generation = _activeRunPollGenerations.value(agentId, 0) + 1;
+    _activeRunPollGenerations.insert(agentId, generation);
+    Life life = _life;
+    std::shared_ptr<TimerHandle> timer =
+        _deps.timers->periodic(kPollInterval, [this, life, agentId, generation] {
+            if (gone(life) || _activeRunPollGenerations.value(agentId) != generation) return;
+            add(ActiveRunPollTick(agentId, generation));
+        });
+    _activeRunPollTimers.insert(agentId, std::move(timer));
+}
+
+void RovivodAiBloc::stopActiveRunPoll(const QString& agentId) {
+    if (agentId.isEmpty()) return;
+    _activeRunPollGenerations.insert(agentId, _activeRunPollGenerations.value(agentId, 0) + 1);
+    if (auto timer = _activeRunPollTimers.take(agentId)) timer->cancel();
+    if (_activeRunPollCancels.contains(agentId))
+        _activeRunPollCancels.take(agentId).cancel(QStringLiteral("Active run poll stopped"));
+}
+
+void RovivodAiBloc::stopPollsExcept(const QString& agentId) {
+    for (const QString& a : _activeRunPollTimers.keys())
+        if (a != agentId) stopActiveRunPoll(a);
+}
+
+void RovivodAiBloc::stopAllActiveRunPolls() {
+    for (const QString& a : _activeRunPollTimers.keys()) stopActiveRunPoll(a);
+}
+
+bool RovivodAiBloc::isForegroundChat(const RovivodAiLoaded& state, const QString& agentId) const {
+    return !agentId.isEmpty() && _foregroundAgentId == agentId && state.selectedAgentId == agentId;
+}
+
+bool RovivodAiBloc::canPollAgent(const QString& agentId) const {
+    const RovivodAiLoaded* s = loaded();
+    return s && isForegroundChat(*s, agentId);
+}
+
+void RovivodAiBloc::keepRunPolling(const QString& agentId, const QString& runId) {
+    if (agentId.isEmpty() || runId.isEmpty() || isClosed()) return;
+    ensureActiveRunPoll(agentId);
+    add(ActiveRunPollTick(agentId, _activeRunPollGenerations.value(agentId)));
+}
+
+RovivodAiBloc::PolledPage RovivodAiBloc::polledPage(const RovivodAiLoaded& state, const QString& agentId,
+                                                    const AgentConversationPage& page) {
+    const AgentItem* agent = findAgent(state.agents, agentId);
+    const QList<ChatMessage> service = colourFilled(page.messages, agent);
+    const QList<ChatMessage> local = state.agentConversations.value(agentId);
+    const QList<ChatMessage> combined = page.hasMore ? mergePolledConversation(local, service) : service;
+    PolledPage out;
+    out.shown =
+        messagesForPolledRun(activeRunOf(page), agent ? std::optional<ArgbColor>(agent->color) : std::nullopt,
+                             agent ? std::optional<AgentAvatarShape>(agent->shape) : std::nullopt, combined);
+    out.hasMore = state.hasMoreMessagesByAgent;
+    if (!page.hasMore)
+        out.hasMore.insert(agentId, false);
+    else if (combined.size() == service.size())
+        out.hasMore.insert(agentId, true);
+    return out;
+}
+
+QCoro::Task<void> RovivodAiBloc::onActiveRunPollTick(const ActiveRunPollTick& e, Emit& emitter) {
+    const QString a = e.agentId;
+    if (e.generation != _activeRunPollGenerations.value(a)) co_return;
+    const RovivodAiLoaded* s = loaded();
+    if (isClosed() || !s || !isForegroundChat(*s, a) || hasLiveRun(a) ||
+        s->activeRunIdByAgent.value(a).isEmpty()) {
+        stopActiveRunPoll(a);
+        co_return;
+    }
+    core::RequestCancel cancel;
+    if (_activeRunPollCancels.contains(a))
+        _activeRunPollCancels.take(a).cancel(QStringLiteral("Superseded active run poll"));
+    _activeRunPollCancels.insert(a, cancel);
+    AgentConversationPage page;
+    try {
+        auto fetching = _deps.getConversation->getPage(a, std::nullopt, cancel);
+        page = co_await fetching;
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        if (emitter.isDone() || cancel.isCancelled() || isCancellation(error)) co_return;
+        log(QStringLiteral("[RovivodAiBloc] Active run poll failed for %1: %2").arg(a, errorText(error)));
+        co_return;
+    }
+    if (cancel.isCancelled() || emitter.isDone() || e.generation != _activeRunPollGenerations.value(a))
+        co_return;
+    const RovivodAiLoaded* now = loaded();
+    if (!now) co_return;
+    if (!isForegroundChat(*now, a) || hasLiveRun(a)) {
+        stopActiveRunPoll(a);
+        co_return;
+    }
+    PolledPage polled = polledPage(*now, a, page);
+    RovivodAiLoaded next = *now;
+    if (const auto run = activeRunOf(page)) {
+        if (polled.hasMore.value(a, false) == now->hasMoreMessagesByAgent.value(a, false) &&
+            now->activeRunIdByAgent.value(a) == *run &&
+            samePolledThread(now->agentConversations.value(a), polled.shown))
+            co_return;
+        next.thinkingAgentIds.insert(a);
+        next.activeRunIdByAgent.insert(a, *run);
+        next.completedAgentIds.remove(a);
+    } else {
+        next.thinkingAgentIds.remove(a);
+        next.activeRunIdByAgent.remove(a);
+        next.completedAgentIds.insert(a);
+        stopActiveRunPoll(a);
+        QString snippet;
+        for (qsizetype i = polled.shown.size() - 1; i >= 0 && snippet.isEmpty(); --i)
+            snippet = text::trim(polled.shown[i].text);
+        next.agents = fold::updateAgentRosterSnippet(a, next.agents, snippet, timeText());
+    }
+    next.agentConversations.insert(a, polled.shown);
+    next.hasMoreMessagesByAgent = polled.hasMore;
+    emitter(std::move(next));
+}
+
+QCoro::Task<bool> RovivodAiBloc::showBackendConversation(Life life, RunPtr run, QString agentId) {
+    if (!owns(run) || isClosed() || agentId.isEmpty()) co_return false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt == 1) {
+            auto waiting = delay(kRecoveryRetryDelay);
+            co_await waiting;
+            if (gone(life) || !owns(run) || run->cancel.isCancelled()) co_return false;
+        }
+        // The fetch races a time limit; a late answer is dropped.
+        auto result = std::make_shared<Completer<AgentConversationPage>>();
+        forward(_deps.getConversation->getPage(agentId, std::nullopt, run->cancel), result);
+        auto limit = _deps.timers->singleShot(kRecoveryTimeLimit, [result] {
+            result->completeError(std::make_exception_ptr(std::runtime_error("timed out after 8 seconds")));
+        });
+        std::optional<AgentConversationPage> page;
+        std::exception_ptr error;
+        try {
+            page = co_await result->future();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        limit.reset();
+        if (gone(life)) co_return false;
+        if (error) {
+            if (!isCancellation(error))
+                log(QStringLiteral("[RovivodAiBloc] Backend conversation refresh failed: ") +
+                    errorText(error));
+            co_return false;
+        }
+        if (!owns(run) || run->cancel.isCancelled()) co_return false;
+        const RovivodAiLoaded* s = loaded();
+        if (!s) co_return false;
+        if (backendTurnVisible(s->agentConversations.value(agentId), page->messages)) {
+            applyBackendPage(run, agentId, *page);
+            co_return true;
+        }
+    }
+    co_return false;
+}
+
+void RovivodAiBloc::applyBackendPage(const RunPtr& run, const QString& agentId,
+                                     const AgentConversationPage& page) {
+    const std::optional<QString> active = activeRunOf(page);
+    apply(run, [this, agentId, page, active](const RovivodAiLoaded& s) {
+        PolledPage polled = polledPage(s, agentId, page);
+        RovivodAiLoaded next = s;
+        next.agentConversations.insert(agentId, polled.shown);
+        next.hasMoreMessagesByAgent = polled.hasMore;
+        if (active) {
+            next.thinkingAgentIds.insert(agentId);
+            next.activeRunIdByAgent.insert(agentId, *active);
+            next.completedAgentIds.remove(agentId);
+        } else {
+            next.thinkingAgentIds.remove(agentId);
+            next.activeRunIdByAgent.remove(agentId);
+            next.completedAgentIds.insert(agentId);
+        }
+        const QString snippet = backendSnippet(polled.shown);
+        if (!snippet.isEmpty())
+            next.agents = fold::updateAgentRosterSnippet(agentId, next.agents, snippet, timeText());
+        next.isOffline = false;
+        return std::optional<RovivodAiLoaded>(std::move(next));
+    });
+    if (active) {
+        run->streaming = false;
+        keepRunPolling(agentId, *active);
+    } else {
+        stopActiveRunPoll(agentId);
+    }
+}
+
+}  // namespace tovik::rovivod_ai
