@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "kiv_latex/tex/limits.h"
 #include "kiv_latex/tex/token.h"
 
 namespace tovik::latex {
@@ -43,7 +44,7 @@ class Lexer {
     // the parser and the macro table ask it for most control words they meet.
     static int nameId(const QString& text);
     // Ids of stored names are below this bound.
-    static constexpr int kMaxNameIds = 4096;
+    static constexpr int kMaxNameIds = limits::kMaxStoredNames;
     // The control name without its backslash: a view of the store for a stored name (it lives as
     // long as the process), a copy for any other text.
     static QString withoutEscape(const QString& name) {
@@ -68,10 +69,11 @@ class Lexer {
 // The control names met before, each stored once for the life of the process (see lexer.cpp).
 namespace lexer_names {
 
-constexpr int kMaxLength = 32;
-constexpr int kMaxNames = Lexer::kMaxNameIds;
-constexpr int kSlots = 8192;  // a power of two, twice the names: probes stay short
-constexpr int kUnits = 65536;
+constexpr int kMaxLength = limits::kMaxStoredNameLength;
+constexpr int kMaxNames = limits::kMaxStoredNames;
+constexpr int kSlots = 2 * kMaxNames;  // a power of two, twice the names: probes stay short
+static_assert((kSlots & (kSlots - 1)) == 0);
+constexpr int kUnits = limits::kStoredNameUnits;
 
 // Each entry is its id, then "\\" and the name; a token's text views the entry from the backslash.
 struct Store {

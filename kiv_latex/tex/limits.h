@@ -34,5 +34,19 @@ inline constexpr int kMaxRomanLetters = 100;
 inline constexpr qint64 kMaxRootIndexTokens = 20'000;
 // Column-type expansions per array specification (the parser's bound).
 inline constexpr int kMaxColumnTypeExpansions = 100;
+// Columns of one array preamble; a repetition that asks for more is cut with a diagnostic.
+inline constexpr int kMaxPreambleColumns = 1000;
+// Repetition counts of a preamble's "*{n}{...}" are clamped to this.
+inline constexpr int kMaxColumnRepeat = 100;
+// Rules before one array row; more stop the list (each takes input, but macros could repeat them).
+inline constexpr int kMaxRulesPerRow = 1000;
+// TeX's largest dimension (16383.99999 pt) in em at 10 pt to the em: box dimensions saturate here.
+inline constexpr double kMaxEm = 1638.399999;
+// Control names of at most this many code units are stored once for the process by the lexer.
+inline constexpr int kMaxStoredNameLength = 32;
+// Stored control names at most (their ids are below this); later names are kept per token.
+inline constexpr int kMaxStoredNames = 4096;
+// Code units of all stored control names together.
+inline constexpr int kStoredNameUnits = 65536;
 
 }  // namespace tovik::latex::limits

@@ -18,8 +18,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// TeX's largest dimension in em at 10pt to the em.
-constexpr double kMaxEm = 1638.399999;
+using limits::kMaxEm;
 
 double emFactor(LengthUnit u) {
     switch (u) {

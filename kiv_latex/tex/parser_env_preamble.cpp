@@ -9,10 +9,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Columns of one preamble at most; a repetition that asks for more is cut with a diagnostic.
-constexpr int kMaxPreambleColumns = 1000;
-// Repetition counts of "*{n}{...}" are clamped to this.
-constexpr int kMaxRepeat = 100;
+using limits::kMaxPreambleColumns;
 
 bool isLetterColumn(const Token& t) {
     return t.kind == TokenKind::character && (t.text == "l"_L1 || t.text == "c"_L1 || t.text == "r"_L1);
@@ -234,7 +231,7 @@ std::vector<ColumnSpec> LatexParser::columnSpec(const Token& t) {
             bool ok = false;
             const int n = rawStringArg().value_or(QString()).trimmed().toInt(&ok);
             const TokenList body = rawTokenGroup(*this);
-            const int times = ok ? std::clamp(n, 0, kMaxRepeat) : 0;
+            const int times = ok ? std::clamp(n, 0, limits::kMaxColumnRepeat) : 0;
             // Repeated tokens count against the parse's token budget, so nesting cannot blow up.
             try {
                 x_->produce(qint64(times) * qint64(body.size()), c);

@@ -2,6 +2,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "kiv_latex/tex/limits.h"
 #include "kiv_latex/tex/parser_env_p.h"
 #include "kiv_latex/tex/registers.h"
 #include "kiv_latex/tex/scanner.h"
@@ -11,9 +12,6 @@ namespace tovik::latex {
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Rules before one row at most; more stop the list (each takes input, but macros could repeat them).
-constexpr size_t kMaxRulesPerRow = 1000;
 
 std::optional<std::pair<int, int>> columnRange(const QString& text) {
     static const QRegularExpression re(QStringLiteral("^([0-9]{1,9})\\s*-\\s*([0-9]{1,9})$"));
@@ -147,7 +145,7 @@ QString textProp(const Node& n, const char* key) {
 
 std::vector<HLine> LatexParser::hlines() {
     std::vector<HLine> out;
-    while (out.size() < kMaxRulesPerRow) {
+    while (out.size() < size_t(limits::kMaxRulesPerRow)) {
         skipSpaces();
         const Token t = peek();
         if (!t.isControl()) break;

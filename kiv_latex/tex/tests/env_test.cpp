@@ -171,8 +171,9 @@ TEST(Environments, ColumnSpecifications) {
             EXPECT_TRUE(d.empty()) << c.preamble << " " << d[0].message.toStdString();
         }
     }
-    // Repetition is clamped to 100 columns.
-    EXPECT_EQ(colsOf("{*{200}{c}}"), QString(100, u'c'));
+    // Repetition is clamped.
+    EXPECT_EQ(colsOf(QStringLiteral("{*{%1}{c}}").arg(2 * limits::kMaxColumnRepeat)),
+              QString(limits::kMaxColumnRepeat, u'c'));
     // Column types of the formula, with arguments, and macros in the preamble.
     const auto colsAfter = [](const QString& defs, const QString& preamble) {
         const ParseResult r = parseLatex(defs + "\\begin{array}" + preamble + "x\\end{array}");

@@ -129,8 +129,8 @@ TEST(Parser, HostileInputEndsAtItsLimit) {
         for (int j = 0; j < 20; ++j)
             if (i != j) many += QStringLiteral("\\numberwithin{c%1}{c%2}").arg(j).arg(i);
     EXPECT_FALSE(parseLatex(many + "\\stepcounter{c0}\\arabic{c1}").hasErrors());
-    EXPECT_EQ(count(parseLatex(QString(100001, u'x')), "maxNodes"), 1);
-    EXPECT_EQ(count(parseLatex(QString(100000, u'x')), "maxNodes"), 0);
+    EXPECT_EQ(count(parseLatex(QString(limits::kMaxNodes + 1, u'x')), "maxNodes"), 1);
+    EXPECT_EQ(count(parseLatex(QString(limits::kMaxNodes, u'x')), "maxNodes"), 0);
 }
 
 TEST(Parser, RowTagIdsCountTwice) {

@@ -109,3 +109,30 @@ TEST(Pathological, EveryCaseEndsWithItsShape) {
         EXPECT_TRUE(c.verdict(r)) << c.name;
     }
 }
+
+namespace {
+
+// The rules before the first row of the formula's first array; -1 without an array.
+int rulesOfFirstRow(const ParseResult& r) {
+    for (NodeId i = 0; i < r.tree().size(); ++i) {
+        const Node& n = r.tree().node(i);
+        if (n.kind == NodeKind::array && n.array && !n.array->rows.empty())
+            return int(n.array->rows.front().hlines.size());
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST(Pathological, ArrayInputEndsAtItsLimits) {
+    const auto preamble = [](int columns) {
+        return parseLatex("\\begin{array}{" + repeat("c", columns) + "}x\\end{array}");
+    };
+    EXPECT_FALSE(hasCode(preamble(limits::kMaxPreambleColumns), "invalidColumnSpec"));
+    EXPECT_TRUE(hasCode(preamble(limits::kMaxPreambleColumns + 1), "invalidColumnSpec"));
+    const auto rules = [](int n) {
+        return parseLatex("\\begin{array}{c}" + repeat("\\hline ", n) + "x\\end{array}");
+    };
+    EXPECT_EQ(rulesOfFirstRow(rules(limits::kMaxRulesPerRow)), limits::kMaxRulesPerRow);
+    EXPECT_EQ(rulesOfFirstRow(rules(limits::kMaxRulesPerRow + 10)), limits::kMaxRulesPerRow);
+}
