@@ -1,0 +1,151 @@
+#include "kiv_latex/layout/items.h"
+
+#include "kiv_latex/otf/math_font.h"
+#include "kiv_latex/tex/parse_latex.h"
+
+namespace tovik::latex::layout {
+
+struct ItemInfo::Data {
+    std::optional<SourceSpan> span;
+    // The deferred id: asked of the result on the first request, then kept.
+    std::shared_ptr<const ParseResult> result;
+    NodeId node = kNoNode;
+    mutable bool idDone = false;
+    mutable std::optional<QString> id;
+    QStringList classes;
+    std::optional<QString> link;
+    std::optional<int> island;
+};
+
+namespace {
+const std::shared_ptr<ItemInfo::Data>& noInfo() {
+    static const auto d = std::make_shared<ItemInfo::Data>();
+    return d;
+}
+}  // namespace
+
+ItemInfo::ItemInfo() : _d(noInfo()) {}
+
+ItemInfo ItemInfo::forNode(std::shared_ptr<const ParseResult> result, NodeId node, SourceSpan span) {
+    auto d = std::make_shared<Data>();
+    d->span = span;
+    d->result = std::move(result);
+    d->node = node;
+    if (!d->result || node == kNoNode) d->idDone = true;
+    return ItemInfo(std::move(d));
+}
+
+ItemInfo ItemInfo::forSpan(SourceSpan span) {
+    auto d = std::make_shared<Data>();
+    d->span = span;
+    d->idDone = true;
+    return ItemInfo(std::move(d));
+}
+
+const std::optional<SourceSpan>& ItemInfo::span() const {
+    return _d->span;
+}
+
+std::optional<QString> ItemInfo::nodeId() const {
+    if (!_d->idDone) {
+        _d->idDone = true;
+        const QString id = _d->result->idOf(_d->node);
+        if (!id.isEmpty()) _d->id = id;
+    }
+    return _d->id;
+}
+
+const QStringList& ItemInfo::classes() const {
+    return _d->classes;
+}
+const std::optional<QString>& ItemInfo::link() const {
+    return _d->link;
+}
+std::optional<int> ItemInfo::island() const {
+    return _d->island;
+}
+
+ItemInfo ItemInfo::withSpan(SourceSpan span) const {
+    auto d = std::make_shared<Data>(*_d);
+    d->span = span;
+    return ItemInfo(std::move(d));
+}
+
+ItemInfo ItemInfo::withIsland(int island) const {
+    auto d = std::make_shared<Data>(*_d);
+    d->island = island;
+    return ItemInfo(std::move(d));
+}
+
+ItemInfo ItemInfo::wrap(const std::optional<QString>& addClass, const std::optional<QString>& link) const {
+    auto d = std::make_shared<Data>(*_d);
+    if (addClass) d->classes.append(*addClass);
+    if (link) d->link = link;
+    return ItemInfo(std::move(d));
+}
+
+double GlyphItem::advance() const {
+    return font ? font->metrics(glyph).advance * size : 0;
+}
+
+PathItem PathItem::glyph(const GlyphSource& source, ItemInfo info, std::optional<LatexColor> color) {
+    PathItem p;
+    p.color = color;
+    p.info = std::move(info);
+    p.source = source;
+    if (source.font) p.commands = source.transform.path(source.font->outline(source.glyph).commands());
+    p.fill = true;
+    return p;
+}
+
+const ItemBase& itemBase(const DisplayItem& item) {
+    return std::visit([](const auto& i) -> const ItemBase& { return i; }, item);
+}
+
+DisplayItem translated(const DisplayItem& item, double dx, double dy) {
+    return std::visit(
+        [dx, dy](const auto& i) -> DisplayItem {
+            using T = std::decay_t<decltype(i)>;
+            T t = i;
+            if constexpr (std::is_same_v<T, LineItem>) {
+                t.x1 += dx;
+                t.x2 += dx;
+                t.y1 += dy;
+                t.y2 += dy;
+            } else if constexpr (std::is_same_v<T, PathItem>) {
+                t.commands = movedPath(i.commands, dx, dy);
+                if (t.source) t.source = t.source->moved(dx, dy);
+            } else {
+                t.x += dx;
+                t.y += dy;
+            }
+            return t;
+        },
+        item);
+}
+
+DisplayItem decorated(const DisplayItem& item, const std::optional<QString>& addClass,
+                      const std::optional<LatexColor>& color, const std::optional<QString>& link) {
+    return std::visit(
+        [&](const auto& i) -> DisplayItem {
+            using T = std::decay_t<decltype(i)>;
+            T t = i;
+            if (addClass || link) t.info = i.info.wrap(addClass, link);
+            if constexpr (!std::is_same_v<T, ImageItem>)
+                if (!t.color) t.color = color;
+            return t;
+        },
+        item);
+}
+
+DisplayItem withInfo(const DisplayItem& item, ItemInfo info) {
+    return std::visit(
+        [&](const auto& i) -> DisplayItem {
+            auto t = i;
+            t.info = info;
+            return t;
+        },
+        item);
+}
+
+}  // namespace tovik::latex::layout

@@ -1,0 +1,13 @@
+#pragma once
+// Every bound the layout puts on work that a formula controls, in one place.
+namespace tovik::latex::layout::limits {
+
+// Repetitions of each extender of one glyph assembly; a longer request gets the longest assembly.
+inline constexpr int kMaxExtenderRepeats = 500;
+// Layouts a prepared formula keeps (one per width; this system asks for one width only).
+inline constexpr int kLayoutCacheEntries = 16;
+// Nested rows and nodes being laid out; deeper material is laid out as an empty box. The parser's
+// nesting limit keeps ordinary input far below it.
+inline constexpr int kMaxRowDepth = 1000;
+
+}  // namespace tovik::latex::layout::limits

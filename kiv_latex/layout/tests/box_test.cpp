@@ -1,0 +1,102 @@
+// Boxes and items: combining, moving, decorating, and the deferred node id.
+#include <gtest/gtest.h>
+
+#include "kiv_latex/layout/box.h"
+#include "kiv_latex/tex/parse_latex.h"
+
+using namespace tovik::latex;
+using namespace tovik::latex::layout;
+
+namespace {
+
+RectItem rect(double x, std::optional<LatexColor> color = {}, ItemInfo info = {}) {
+    RectItem r;
+    r.x = x;
+    r.width = 1;
+    r.height = 1;
+    r.color = color;
+    r.info = std::move(info);
+    return r;
+}
+
+}  // namespace
+
+TEST(Box, HboxAndVboxMetrics) {
+    EXPECT_EQ(Box::hbox({}).toString(), "Box(w: 0.000, h: 0.000, d: 0.000, 0 items)");
+    const Box one(1, 2, 3, {rect(0)}, 0.5, 0.25);
+    const Box same = Box::hbox({one});
+    EXPECT_TRUE(same.sameItemsAs(one));
+    EXPECT_EQ(same.accentShift(), 0.25);
+    const Box two = Box::hbox({one, Box(2, -1, -1, {rect(0)}, 0.75, 0.5)});
+    EXPECT_EQ(two.width(), 3);
+    EXPECT_EQ(two.height(), 2);
+    EXPECT_EQ(two.italicCorrection(), 0.75);
+    EXPECT_EQ(two.accentShift(), 0);
+    EXPECT_EQ(std::get<RectItem>(two.items()[1]).x, 1);  // moved by the first box's width
+
+    const Box negative = Box::hbox({Box(1, -2, -3), Box(1, -1, -1)});
+    EXPECT_EQ(negative.height(), 0);
+    EXPECT_EQ(negative.depth(), 0);
+    EXPECT_LT(Box(1, 1, 0).raise(2).depth(), 0);  // raise may leave a negative depth
+
+    const Box v = Box::vbox({{Box(2, 1, 0.5, {rect(0)}), -1, 0.5}, {Box(1, 1, 1), 2, 0}}, 1.0);
+    EXPECT_EQ(v.width(), 1);  // a given width wins even when smaller
+    EXPECT_EQ(v.height(), 2);
+    EXPECT_EQ(v.depth(), 3);
+    EXPECT_EQ(std::get<RectItem>(v.items()[0]).x, 0.5);
+    EXPECT_EQ(std::get<RectItem>(v.items()[0]).y, -1);
+}
+
+TEST(Box, DecorateColoursOnlyUncolouredItemsAndStacksClasses) {
+    ImageItem image;
+    const Box b(1, 1, 0, {rect(0, LatexColor{0xFF0000FF}), rect(1), image});
+    const Box red = b.decorate(std::nullopt, LatexColor{0xFFFF0000});
+    EXPECT_EQ(std::get<RectItem>(red.items()[0]).color->argb, 0xFF0000FFu);
+    EXPECT_EQ(std::get<RectItem>(red.items()[1]).color->argb, 0xFFFF0000u);
+    EXPECT_FALSE(std::get<ImageItem>(red.items()[2]).color.has_value());
+
+    const Box classes = b.decorate(QString("first"), std::nullopt)
+                            .decorate(QString("second"), std::nullopt, QString("https://a"));
+    const ItemInfo& info = itemBase(classes.items()[1]).info;
+    EXPECT_EQ(info.classes(), (QStringList{"first", "second"}));
+    EXPECT_EQ(info.link(), QString("https://a"));
+    EXPECT_EQ(itemBase(classes.decorate(std::nullopt, std::nullopt, QString("b")).items()[0]).info.link(),
+              QString("b"));
+    // Items that shared one info still share one after decorating.
+    EXPECT_TRUE(itemBase(classes.items()[0]).info.sameAs(itemBase(classes.items()[1]).info));
+
+    const Box islands = b.island(2).island(5);
+    for (const DisplayItem& i : islands.items()) EXPECT_EQ(itemBase(i).info.island(), 5);
+}
+
+TEST(Box, TranslateMovesEveryKind) {
+    PathItem path;
+    path.commands = {PathCommand::moveTo(0, 0), PathCommand::cubicTo(1, 1, 2, 2, 3, 3),
+                     PathCommand::closePath()};
+    path.source = GlyphSource{nullptr, 1, Affine{}};
+    LineItem line;
+    line.x2 = 1;
+    const Box b(1, 1, 0, {path, line});
+    Items moved;
+    b.appendItemsAt(moved, 1, 2);
+    const PathItem& p = std::get<PathItem>(moved[0]);
+    EXPECT_EQ(p.commands[1].x1, 2);
+    EXPECT_EQ(p.commands[1].y2, 4);
+    EXPECT_EQ(p.commands[2].verb, PathVerb::ClosePath);
+    EXPECT_EQ(p.source->transform, (Affine{1, 0, 0, 1, 1, 2}));
+    const LineItem& l = std::get<LineItem>(moved[1]);
+    EXPECT_EQ((std::array{l.x1, l.y1, l.x2, l.y2}), (std::array{1.0, 2.0, 2.0, 2.0}));
+    // Q first, then P.
+    const Affine scale{2, 0, 0, 2, 0, 0}, shift{1, 0, 0, 1, 5, 0};
+    EXPECT_EQ(shift.times(scale).map(1, 1), (QPair<double, double>(7, 2)));
+}
+
+TEST(Box, NodeIdIsDeferredAndNoneOutsideTheTree) {
+    auto result = std::make_shared<const ParseResult>(parseLatex("x"));
+    const NodeId sym = result->tree().node(result->root()).childSlots[0].second;
+    const ItemInfo info = ItemInfo::forNode(result, sym, {0, 1});
+    EXPECT_EQ(info.nodeId(), QString("sym@0:1"));
+    EXPECT_EQ(info.nodeId(), QString("sym@0:1"));
+    EXPECT_FALSE(ItemInfo::forNode(result, 999, {0, 1}).nodeId().has_value());
+    EXPECT_FALSE(ItemInfo::forSpan({0, 1}).nodeId().has_value());
+}
