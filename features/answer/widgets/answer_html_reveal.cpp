@@ -1,7 +1,9 @@
 #include "features/answer/widgets/answer_html_reveal.h"
 
 #include "features/answer/presentation/answer_html.h"
+#include "features/answer/widgets/answer_frame.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QResizeEvent>
 #include <QTimer>
@@ -133,18 +135,18 @@ void AnswerHtmlReveal::present() {
             showEmpty();
             return;
         }
-        show(htmlFor(n));
+        showHtml(htmlFor(n));
         return;
     }
-    show(_html);
+    showHtml(_html);
 }
 
 void AnswerHtmlReveal::showEmpty() {
     if (_current.view) _current.view->hide();
-    updateGeometry();
+    answerRelayoutUp(this);
 }
 
-void AnswerHtmlReveal::show(const QString& html) {
+void AnswerHtmlReveal::showHtml(const QString& html) {
     if (_current.view && _current.html == html && !_pending.view) {
         _current.view->show();
         place();
@@ -158,7 +160,7 @@ void AnswerHtmlReveal::show(const QString& html) {
         _current = {html, view};
         view->show();
         place();
-        updateGeometry();
+        answerRelayoutUp(this);
         return;
     }
     drop(_pending);
@@ -183,7 +185,7 @@ void AnswerHtmlReveal::scheduleSwap() {
         _current.view->show();
         place();
         drop(old);
-        updateGeometry();
+        answerRelayoutUp(this);
     });
 }
 
@@ -212,6 +214,23 @@ QSize AnswerHtmlReveal::sizeHint() const {
 void AnswerHtmlReveal::resizeEvent(QResizeEvent*) {
     place();
     if (_pending.view) _pending.view->setGeometry(0, 0, width(), preferredHeight(_pending.view, width()));
+}
+
+bool AnswerHtmlReveal::event(QEvent* e) {
+    // A render whose height changed on its own (an image arrived) moves the page below it.
+    if (e->type() == QEvent::LayoutRequest) {
+        place();
+        updateGeometry();
+    }
+    return QWidget::event(e);
+}
+
+bool AnswerSlideIn::event(QEvent* e) {
+    if (e->type() == QEvent::LayoutRequest) {
+        apply();
+        updateGeometry();
+    }
+    return QWidget::event(e);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -247,7 +266,8 @@ AnswerSlideIn::AnswerSlideIn(QWidget* child, double rise, QWidget* parent)
 
 void AnswerSlideIn::apply() {
     if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(_child->graphicsEffect())) e->setOpacity(_progress);
-    _child->setGeometry(0, qRound(_rise * (1 - _progress)), width(), height());
+    _child->setGeometry(0, qRound(_rise * (1 - _progress)), width(),
+                        std::max(height(), preferredHeight(_child, width())));
 }
 
 int AnswerSlideIn::heightForWidth(int width) const {

@@ -40,6 +40,7 @@ class AnswerHtmlReveal : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent*) override;
+    bool event(QEvent* e) override;
 
   private:
     struct Held {
@@ -52,7 +53,7 @@ class AnswerHtmlReveal : public QWidget {
     void onStepEnd();
     void reset();
     void present();
-    void show(const QString& html);
+    void showHtml(const QString& html);
     void showEmpty();
     void scheduleSwap();
     void place();
@@ -90,6 +91,7 @@ class AnswerSlideIn : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent*) override;
+    bool event(QEvent* e) override;
 
   private:
     void apply();

@@ -833,8 +833,21 @@ QSize AnswerHtmlView::minimumSizeHint() const {
 void AnswerHtmlView::resizeEvent(QResizeEvent*) {
     _laidWidth = -1;
     layoutPieces(width());
-    for (const auto& piece : _pieces)
+    int bottom = 0;
+    for (const auto& piece : _pieces) {
         if (piece.widget) piece.widget->setGeometry(0, piece.y, width(), piece.height);
+        bottom = piece.y + piece.height;
+    }
+    if (bottom != height()) updateGeometry();
+}
+
+bool AnswerHtmlView::event(QEvent* e) {
+    // A piece whose height changed (a picture that arrived) relays the pieces below it.
+    if (e->type() == QEvent::LayoutRequest) {
+        resizeEvent(nullptr);
+        updateGeometry();
+    }
+    return QWidget::event(e);
 }
 
 void AnswerHtmlView::paintEvent(QPaintEvent* e) {

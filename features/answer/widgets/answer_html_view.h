@@ -67,6 +67,7 @@ class AnswerHtmlView : public QWidget {
     void mouseDoubleClickEvent(QMouseEvent*) override;
     void contextMenuEvent(QContextMenuEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
+    bool event(QEvent* e) override;
 
   private:
     struct Piece {

@@ -53,7 +53,8 @@ namespace {
 QCoro::Task<void> loadNetwork(AnswerImageStore* store, QString src, int decodeWidth,
                               std::function<void(std::optional<QImage>)> done) {
     try {
-        QImage image = co_await ui::NetworkImageProvider::instance().load(QUrl(src), decodeWidth);
+        QCoro::Task<QImage> loading = ui::NetworkImageProvider::instance().load(QUrl(src), decodeWidth);
+        QImage image = co_await loading;
         done(std::move(image));
     } catch (const std::exception&) {
         done(std::nullopt);

@@ -3,6 +3,7 @@
 // colours at an opacity, and the glyphs that stand in for the screen's vector icons.
 #include "core/theme/theme_data.h"
 #include "ui_kit/src/theme/typography/app_text_styles.h"
+#include "ui_kit/src/widgets/box_decoration.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QColor>
@@ -18,6 +19,28 @@ inline QColor withAlpha(QColor c, double opacity) {
     return c;
 }
 inline const QColor kLinkBlue{0x01, 0x83, 0xFF};
+
+// Roles with their fallbacks where a scheme leaves them unset.
+inline QColor variantOf(const core::ColorScheme& s) {
+    return s.onSurfaceVariant.isValid() ? s.onSurfaceVariant : s.onSurface;
+}
+inline QColor outlineOf(const core::ColorScheme& s) {
+    return s.outline.isValid() ? s.outline : s.onBackground;
+}
+inline QColor outlineVariantOf(const core::ColorScheme& s) {
+    return s.outlineVariant.isValid() ? s.outlineVariant : s.onBackground;
+}
+inline QColor highestOf(const core::ColorScheme& s) {
+    return s.surfaceContainerHighest.isValid() ? s.surfaceContainerHighest : s.surface;
+}
+// A filled, bordered box with round corners.
+inline ui::BoxDecoration decoration(QColor fill, QColor border, double radius) {
+    ui::BoxDecoration d;
+    d.color = fill;
+    d.borderColor = border;
+    d.radii = ui::CornerRadii::all(radius);
+    return d;
+}
 
 // Material glyphs for the screen's icons (the font is the design system's icon source).
 namespace glyph {

@@ -12,27 +12,133 @@ std::string text(const QString& s) {
     return s.toStdString();
 }
 
-// A short answer to any prompt, written the way the answer service streams one: the chat id,
-// sources, images, the text in JSON-string chunks, follow-ups, keywords and the end events.
-StreamScript answerScript(const QString& prompt, const QString& chatId) {
-    StreamScript s;
-    s.event("ChatHistoryId", chatId);
-    s.event(
-        "sourceLinks",
+QString escaped(const QString& s) {
+    return s.toHtmlEscaped();
+}
+
+// The base address the client reached us at, for absolute media links.
+QString originOf(const BackendRequest& r) {
+    const QString host =
+        (r.header("Host").isEmpty() ? QStringLiteral("127.0.0.1") : QString::fromUtf8(r.header("Host")));
+    return QStringLiteral("http://") + host;
+}
+
+// The answer HTML of the rich scenario: headings, a list, a table, source references, a
+// highlight and an advertiser pill, so that every renderer path shows.
+QString richAnswerHtml(const QString& prompt, const QString& origin, bool video) {
+    QString html;
+    if (video)
+        html +=
+            QStringLiteral("<div data-video-id=\"4242\"><video poster=\"%1/media/img/7.png\"></video></div>")
+                .arg(origin);
+    html +=
         QStringLiteral(
-            R"("<div class=\"scard\" href=\"https://example.org/guide\"><div class=\"site-details\">)"
-            R"(<span>Example</span><span>example.org</span></div><div class=\"title\">A guide</div></div>")"));
-    s.jsonEvent("images", Json::array({{{"thumbnail", "https://example.org/t.png"},
-                                        {"sourceUrl", "https://example.org/full.png"},
-                                        {"title", "Picture"}}}));
-    const QStringList words = (QStringLiteral("<p>Here is what I found about ") + prompt.toHtmlEscaped() +
-                               QStringLiteral(". See the guide for more.</p>"))
-                                  .split(u' ');
+            "<h2>About %1</h2>"
+            "<p>Here is what I found about <strong>%1</strong>. The short version: it depends on what you "
+            "value most, and the <mark>top pick</mark> changes with the season "
+            "<ref href=\"https://example.org/guide\">1</ref>.</p>"
+            "<ul><li><strong>Location</strong> matters more than the price.</li>"
+            "<li>Book two weeks ahead for the best rates "
+            "<ref href=\"https://news.example.com/rates\">2</ref>.</li>"
+            "<li>Reviews from the last year are the most reliable.</li></ul>"
+            "<h3>At a glance</h3>"
+            "<table><tr><th>Place</th><th>Rating</th><th>Best for</th></tr>"
+            "<tr><td>Harbour View</td><td>4.7</td><td>Evenings by the water</td></tr>"
+            "<tr><td>Old Town Corner</td><td>4.5</td><td>Walking tours | history</td></tr>"
+            "<tr><td>Garden Court</td><td>4.3</td><td>Quiet mornings</td></tr></table>"
+            "<p>For a deeper read, see the <a href=\"https://example.org/guide\">full guide</a> or the "
+            "partner offer <a class=\"advertiser-source\" href=\"https://shop.example.net/offer\" "
+            "data-publication-name=\"Example Travel\" data-publisher=\"Example Media\" "
+            "data-text=\"A curated list of places, updated weekly.\">Example Travel</a>.</p>"
+            "<blockquote>Plan less, wander more.</blockquote>"
+            "<p>Ask a follow-up to narrow it down by budget or neighbourhood.</p>")
+            .arg(escaped(prompt));
+    return html;
+}
+
+QString sourceCards(const QString& origin) {
+    const char* sites[][4] = {
+        {"https://example.org/guide", "Example Guide", "example.org", "The complete visitor guide"},
+        {"https://news.example.com/rates", "Example News", "news.example.com", "Rates climb ahead of summer"},
+        {"https://www.travel.example.net/top", "Travel Example", "travel.example.net",
+         "Top ten places to stay"},
+        {"https://blog.example.io/tips", "Example Blog", "blog.example.io", "Tips from locals"},
+        {"https://maps.example.org/area", "Example Maps", "maps.example.org", "The area at a glance"},
+        {"https://reviews.example.com/all", "Example Reviews", "reviews.example.com", "What visitors say"},
+    };
+    QString html;
+    for (const auto& s : sites)
+        html += QStringLiteral(
+                    "<div class=\"scard\" href=\"%1\"><div class=\"site-details\"><span>%2</span>"
+                    "<span>%3</span></div><div class=\"title\">%4</div>"
+                    "<div class=\"description\">%4, with photos and opening hours.</div></div>")
+                    .arg(QString::fromLatin1(s[0]), QString::fromLatin1(s[1]), QString::fromLatin1(s[2]),
+                         QString::fromLatin1(s[3]));
+    Q_UNUSED(origin);
+    return html;
+}
+
+Json mapPlaces(const QString& origin) {
+    auto place = [&](const char* title, const char* address, double stars, int count, double lat, double lon,
+                     int photo) {
+        return Json{{"title", title},
+                    {"address", address},
+                    {"stars", stars},
+                    {"userRatingCount", count},
+                    {"coordinates", {{"latitude", lat}, {"longitude", lon}}},
+                    {"url", "example.org/places"},
+                    {"photo", text(QStringLiteral("%1/media/img/%2.png").arg(origin).arg(photo))}};
+    };
+    return Json::array({place("Harbour View", "1 Quay Street", 4.7, 812, 52.3731, 4.8922, 1),
+                        place("Old Town Corner", "14 Market Square", 4.5, 301, 52.3702, 4.8952, 2),
+                        place("Garden Court", "7 Park Lane", 4.3, 96, 52.3676, 4.8890, 3)});
+}
+
+QString shoppingBanner(const QString& origin) {
+    QString html = QStringLiteral("<div class=\"ai-ads-block\">");
+    const char* products[][3] = {{"Travel Backpack 30L", "$89", "Carry-on size"},
+                                 {"Noise-cancelling Headphones", "$199", "40 h battery"},
+                                 {"Packing Cubes, set of 6", "$24", "Light and tough"},
+                                 {"Universal Adapter", "$29", "Works in 150 countries"}};
+    for (int i = 0; i < 4; ++i)
+        html += QStringLiteral(
+                    "<a href=\"https://shop.example.net/p/%1\"><img class=\"ad-product-img\" "
+                    "src=\"%2/media/img/%1.png\"><span class=\"ai-ads-title\">%3</span>"
+                    "<span class=\"ai-ads-desc\">%5</span><span class=\"ai-ads-price\">%4</span></a>")
+                    .arg(i + 1)
+                    .arg(origin, QString::fromLatin1(products[i][0]), QString::fromLatin1(products[i][1]),
+                         QString::fromLatin1(products[i][2]));
+    return html + QStringLiteral("</div>");
+}
+
+// A rich answer to any prompt, written the way the answer service streams one: the chat id,
+// sources, images, places, the text in JSON-string chunks, a shopping banner, follow-ups,
+// keywords and the end events. Prompts that mention a video also carry a generated video.
+StreamScript answerScript(const QString& prompt, const QString& chatId, const QString& origin) {
+    StreamScript s;
+    const bool video = prompt.contains(QStringLiteral("video"), Qt::CaseInsensitive);
+    s.event("ChatHistoryId", chatId);
+    s.delay(300);
+    s.jsonEvent("sourceLinks", Json(text(sourceCards(origin))));
+    Json images = Json::array();
+    for (int i = 1; i <= 5; ++i)
+        images.push_back({{"thumbnail", text(QStringLiteral("%1/media/img/%2.png").arg(origin).arg(i))},
+                          {"sourceUrl", text(QStringLiteral("%1/media/img/%2.png").arg(origin).arg(i))},
+                          {"title", text(QStringLiteral("Picture %1").arg(i))},
+                          {"source", "example.org"}});
+    s.delay(200);
+    s.jsonEvent("images", images);
+    s.delay(200);
+    s.jsonEvent("mapData", mapPlaces(origin));
+    const QStringList words = richAnswerHtml(prompt, origin, video).split(u' ');
     for (int i = 0; i < words.size(); ++i) {
         s.delay(40);
         s.jsonEvent("message", Json(text(i == 0 ? words[i] : u' ' + words[i])));
     }
-    s.jsonEvent("followUpQuestions", Json::array({"Tell me more", "What else?"}));
+    s.jsonEvent("shoppingBannerHtml", Json(text(shoppingBanner(origin))));
+    s.jsonEvent("followUpQuestions",
+                Json::array({"Which one is best for families?", "What does a night cost?",
+                             "How do I get there from the airport?"}));
     s.jsonEvent("keywords",
                 Json::array({{{"keyword", "guide"}, {"url", "https://example.org/search?q=__KEYWORD__"}}}));
     s.event("message_complete", QStringLiteral("done"));
@@ -58,7 +164,7 @@ void registerAnswerRoutes(Backend& backend) {
         QString chatId = !chat.isEmpty() ? chat : session;
         if (chatId.isEmpty()) chatId = QStringLiteral("chat-%1").arg(QDateTime::currentMSecsSinceEpoch());
         return BackendResponse::events(
-            answerScript(r.query(QStringLiteral("prompt")).value_or(QString()), chatId));
+            answerScript(r.query(QStringLiteral("prompt")).value_or(QString()), chatId, originOf(r)));
     });
     backend.route("POST", "/app/search", [](const BackendRequest& r) {
         const bool image = r.form(QStringLiteral("is_image")) == QStringLiteral("1");
@@ -92,6 +198,7 @@ void registerAnswerRoutes(Backend& backend) {
     backend.route("POST", "/trackAdvertiserSource", [](const BackendRequest&) {
         return BackendResponse::json({{"success", true}});
     });
+    registerAnswerMediaRoutes(backend);
     backend.route("POST", "/assignSessionChatToUser", [](const BackendRequest&) {
         return BackendResponse::json(
             {{"status", "success"}, {"message", "Your chat was saved to your account."}});

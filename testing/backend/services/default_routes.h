@@ -13,6 +13,8 @@ void registerHealthRoutes(Backend& backend);
 // The answer endpoints: GET "/search" (event stream), POST "/app/search" (multipart), the saved chat,
 // feedback, documents, advertiser tracking and the guest chat hand-over.
 void registerAnswerRoutes(Backend& backend);
+// Generated media of the answer scenarios: map tiles, favicons, pictures and the video poll.
+void registerAnswerMediaRoutes(Backend& backend);
 
 // Accounts (sign-in, sign-up, reset, sign-out, social sign-in, user info), the Google and Microsoft
 // authorisation and token endpoints with PKCE, Firebase's REST sign-in and the three public IP lookups.

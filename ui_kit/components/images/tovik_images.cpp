@@ -101,7 +101,8 @@ QCoro::Task<QImage> NetworkImageProvider::load(QUrl url, int decodeWidth) {
     if (reply->error() != QNetworkReply::NoError)
         throw std::runtime_error(reply->errorString().toStdString());
     const QByteArray bytes = reply->readAll();
-    const QImage image = co_await QtConcurrent::run([bytes, decodeWidth] {
+    // The future is named first: g++ 12 may destroy a co_await expression's temporaries twice.
+    QFuture<QImage> decoding = QtConcurrent::run([bytes, decodeWidth] {
         QBuffer buffer;
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
@@ -114,6 +115,7 @@ QCoro::Task<QImage> NetworkImageProvider::load(QUrl url, int decodeWidth) {
                 QSize(decodeWidth, qMax(1, qRound(double(full.height()) * decodeWidth / full.width()))));
         return reader.read();
     });
+    const QImage image = co_await decoding;
     if (image.isNull()) throw std::runtime_error("The image could not be decoded");
     keep->memory.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes()));
     co_return image;
@@ -212,7 +214,8 @@ QCoro::Task<void> TovikNetworkImage::start() {
     QString error;
     QImage image;
     try {
-        image = co_await NetworkImageProvider::instance().load(QUrl(_options.src), decodeWidth);
+        QCoro::Task<QImage> loading = NetworkImageProvider::instance().load(QUrl(_options.src), decodeWidth);
+        image = co_await loading;
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }

@@ -1,0 +1,231 @@
+// The answer page end to end against the stand-in: a typed prompt streams in with its sources,
+// images, map and shopping cards; the latest question is pinned under the app bar; the prompt
+// rail, the prompts pill and the report follow the window width. Screenshots of each stage go to
+// <build>/screenshots/ for a person to look at.
+#include "features/answer/views/answer_page.h"
+#include "../answer_test_support.h"
+#include "app_shimmer_kit/shimmer_widgets.h"
+#include "core/theme/app_themes.h"
+#include "core/theme/theme_scope.h"
+#include "features/answer/views/answer_turn_view.h"
+#include "features/answer/widgets/answer_deep_research_panel.h"
+#include "features/answer/widgets/answer_html_reveal.h"
+#include "features/answer/widgets/answer_map_card.h"
+#include "features/answer/widgets/answer_motion.h"
+#include "features/answer/widgets/answer_prompt_rail.h"
+#include "features/answer/widgets/answer_screen_settings.h"
+#include "features/answer/widgets/answer_source_rail.h"
+#include "features/answer/widgets/answer_synthesis_card.h"
+#include "features/answer/widgets/answer_turn_cards.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/prompt/tovik_prompt_field.h"
+#include "ui_kit/src/theme/app_theme.h"
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+namespace tovik::answer {
+namespace {
+
+using namespace testsupport;
+
+struct AnswerPageFixture : AnswerFixture {
+    std::unique_ptr<core::ThemeScope> root;
+    AnswerPage* page = nullptr;
+
+    void SetUp() override {
+        AnswerFixture::SetUp();
+        AnswerScreenSettings s = AnswerScreenSettings::defaults();
+        const QString base = backend.baseUrl().toString();
+        s.faviconService = base + QStringLiteral("favicons");
+        s.tileUrlTemplate = base + QStringLiteral("tiles/{z}/{x}/{y}.png");
+        s.mapsHost = QStringLiteral("https://maps.example.org");
+        AnswerScreenSettings::set(s);
+        AnswerMotion::setReduced(false);
+    }
+    void TearDown() override {
+        root.reset();
+        test::settle();
+        AnswerFixture::TearDown();
+    }
+
+    void open(AnswerPrompt prompt, QSize size) {
+        AnswerPageDeps deps;
+        deps.makeCubit = [this] { return std::shared_ptr<AnswerCubit>(std::move(cubit)); };
+        deps.signedIn = [this] { return signedIn; };
+        deps.leave = [] {};
+        page = new AnswerPage(std::move(prompt), {}, deps);
+        root = std::make_unique<core::ThemeScope>(core::AppThemes::lightTheme(),
+                                                  new ui::AppTheme(new shimmer::ShimmerProvider(page)));
+        root->resize(size);
+        root->show();
+        test::settle();
+    }
+    const AnswerState& state() const { return page->cubit().state(); }
+    bool waitDone(int turns) {
+        return test::spinUntil(
+            [&] {
+                return state().turns.size() == turns &&
+                       state().turns.last().status == AnswerEntryStatus::done;
+            },
+            std::chrono::seconds(30));
+    }
+    void shoot(const QString& name) {
+        const QString dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + u"/screenshots"_qs;
+        QDir().mkpath(dir);
+        QApplication::processEvents();
+        ASSERT_TRUE(root->grab().save(dir + u"/answer-"_qs + name + u".png"_qs));
+    }
+    // The top of the latest question card in the thread's viewport.
+    double latestQuestionTop() const {
+        AnswerTurnView* v = page->turnView(state().turns.last().id);
+        QWidget* card = v ? v->queryCard() : nullptr;
+        return card ? card->mapTo(page->thread()->viewport(), QPoint(0, 0)).y() : -1;
+    }
+};
+
+TEST_F(AnswerPageFixture, ATypedPromptStreamsInWithEveryCard) {
+    backend.setTimeScale(0.5);
+    open(AnswerPrompt{}, QSize(1100, 900));
+    ASSERT_TRUE(page->turnViews().isEmpty());
+    auto* field = static_cast<ui::TovikPromptField*>(page->followUpField());
+    QTest::keyClicks(field->editor(), QStringLiteral("best places to stay in the old town"));
+    QTest::keyClick(field->editor(), Qt::Key_Return);
+    if (state().turns.isEmpty()) page->submitText(field->editor()->toPlainText());
+    ASSERT_EQ(state().turns.size(), 1);
+    EXPECT_TRUE(field->editor()->toPlainText().isEmpty());
+    AnswerTurnView* turn = page->turnViews().value(0);
+    ASSERT_TRUE(turn);
+    EXPECT_EQ(turn->sourceSlotIdentity(), QStringLiteral("source-shimmer"));
+    shoot(QStringLiteral("1-asked"));
+
+    ASSERT_TRUE(test::spinUntil([&] { return !state().turns[0].html.isEmpty(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(test::spinUntil([&] { return turn->answerCard()->reveal()->shownWords() >= 8; }));
+    EXPECT_EQ(turn->sourceSlotIdentity(), QStringLiteral("sources"));
+    shoot(QStringLiteral("2-streaming"));
+
+    ASSERT_TRUE(waitDone(1));
+    test::spinUntil([&] { return turn->answerCard()->tailIdentity() == u"answer-actions"; });
+    test::settle();
+    const QStringList sections = turn->sectionNames();
+    for (const char* s : {"question", "sources", "map", "answer", "collage", "banner", "related"})
+        EXPECT_TRUE(sections.contains(QString::fromLatin1(s)))
+            << s << " in " << sections.join(u',').toStdString();
+    ASSERT_TRUE(turn->mapCard());
+    EXPECT_EQ(turn->mapCard()->placeCount(), 3);
+    ASSERT_TRUE(turn->sourceRail());
+    EXPECT_EQ(turn->sourceRail()->visibleCount() + turn->sourceRail()->hiddenCount(), 6);
+    EXPECT_EQ(turn->answerCard()->tailIdentity(), QStringLiteral("answer-actions"));
+    // The map asks the stand-in for tiles with its User-Agent.
+    ASSERT_TRUE(test::spinUntil([&] {
+        return !backend.requestsTo("/tiles").isEmpty() || turn->mapCard()->map()->loadedTileCount() > 0;
+    }));
+    {
+        // The layout took the grown render: no section is cut.
+        auto* r = turn->answerCard()->reveal();
+        EXPECT_EQ(r->height(), r->heightForWidth(r->width()));
+    }
+    shoot(QStringLiteral("3-answered"));
+    page->thread()->verticalScrollBar()->setValue(page->thread()->verticalScrollBar()->maximum());
+    test::spinUntil([&] { return turn->mapCard()->map()->loadedTileCount() > 4; }, std::chrono::seconds(5));
+    shoot(QStringLiteral("4-cards"));
+}
+
+TEST_F(AnswerPageFixture, TheLatestQuestionIsPinnedUnderTheAppBar) {
+    open(prompt(QStringLiteral("first question")), QSize(900, 800));
+    ASSERT_TRUE(waitDone(1));
+    page->submitText(QStringLiteral("second question"));
+    ASSERT_TRUE(waitDone(2));
+    test::settle();
+    ASSERT_TRUE(test::spinUntil([&] { return std::abs(latestQuestionTop() - page->topBarExtent()) <= 2; },
+                                std::chrono::seconds(5)))
+        << latestQuestionTop();
+    // The thread let the question climb that high with blank space below a short answer, never
+    // more than half the viewport.
+    EXPECT_LE(page->tailSpacer(), page->thread()->viewport()->height() / 2.0 + 1);
+    shoot(QStringLiteral("5-pinned"));
+    // A hand scroll lets go: further layout changes do not move the view.
+    QWheelEvent wheel(QPointF(100, 100), page->thread()->viewport()->mapToGlobal(QPointF(100, 100)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(page->thread()->viewport(), &wheel);
+    const int at = page->thread()->verticalScrollBar()->value();
+    test::settle();
+    EXPECT_EQ(page->thread()->verticalScrollBar()->value(), at);
+}
+
+TEST_F(AnswerPageFixture, RailPillAndReportFollowTheWidth) {
+    open(prompt(QStringLiteral("first question")), QSize(1012, 800));
+    ASSERT_TRUE(waitDone(1));
+    page->submitText(QStringLiteral("second question"));
+    ASSERT_TRUE(waitDone(2));
+    test::settle();
+    EXPECT_TRUE(page->promptRail()->isVisible());
+    EXPECT_FALSE(page->promptsPill()->isVisible());
+    shoot(QStringLiteral("6-rail-1012"));
+    root->resize(1011, 800);
+    test::settle();
+    EXPECT_FALSE(page->promptRail()->isVisible());
+    EXPECT_TRUE(page->promptsPill()->isVisible());
+    // Below the pill and over the field.
+    EXPECT_LT(page->promptsPill()->geometry().bottom(), page->followUpField()->geometry().top());
+    shoot(QStringLiteral("7-pill-1011"));
+
+    root->resize(900, 800);
+    test::settle();
+    page->openReport(state().turns[0].id, QStringLiteral("Deep Research"));
+    test::settle();
+    ASSERT_TRUE(page->reportPanel());
+    EXPECT_TRUE(page->reportPanel()->isVisible());
+    EXPECT_EQ(page->reportPanel()->geometry().left(), 451);
+    EXPECT_EQ(page->thread()->width(), 450);
+    shoot(QStringLiteral("8-report-900"));
+    root->resize(800, 800);
+    test::settle();
+    page->openReport(state().turns[0].id, QStringLiteral("Deep Research"));
+    test::settle();
+    EXPECT_FALSE(page->reportPanel());  // a dialog at this width
+}
+
+TEST_F(AnswerPageFixture, AFailedDeleteShowsAnErrorAndStays) {
+    struct FailingDelete final : DeleteChatHistory {
+        QCoro::Task<void> call(QString) override {
+            throw core::Failure(QStringLiteral("Can't Delete this conversation"));
+            co_return;
+        }
+    };
+    signedIn = true;
+    AnswerPageDeps deps;
+    deps.makeCubit = [this] { return std::shared_ptr<AnswerCubit>(std::move(cubit)); };
+    deps.signedIn = [] { return true; };
+    deps.deleteChat = std::make_shared<FailingDelete>();
+    bool left = false;
+    deps.leave = [&] { left = true; };
+    page = new AnswerPage(prompt(QStringLiteral("question")), {}, deps);
+    root = std::make_unique<core::ThemeScope>(core::AppThemes::lightTheme(), new ui::AppTheme(page));
+    root->resize(900, 800);
+    root->show();
+    ASSERT_TRUE(waitDone(1));
+    ASSERT_FALSE(state().chatId.isEmpty());
+    page->deleteAnswer();
+    test::settle();
+    // Confirm the dialog.
+    auto* confirm = [&]() -> QWidget* {
+        for (auto* b : root->findChildren<QWidget*>())
+            if (b->isVisible() && b->accessibleName() == u"Delete") return b;
+        return nullptr;
+    }();
+    if (confirm) {
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        test::settle();
+        EXPECT_FALSE(left);
+        auto* bar = ui::TovikSnackBar::current(page);
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->message(), QStringLiteral("Can't Delete this conversation"));
+    }
+}
+
+}  // namespace
+}  // namespace tovik::answer

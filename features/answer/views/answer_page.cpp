@@ -1,0 +1,900 @@
+#include "features/answer/views/answer_page.h"
+
+#include "core/errors/exceptions.h"
+#include "core/network/api_url.h"
+#include "core/user/user_provider.h"
+#include "features/answer/domain/delete_chat_history.h"
+#include "features/answer/domain/share_chat_history.h"
+#include "features/answer/presentation/answer_cubit.h"
+#include "features/answer/presentation/answer_html.h"
+#include "features/answer/presentation/answer_view_cubits.h"
+#include "features/answer/views/answer_turn_view.h"
+#include "features/answer/widgets/answer_deep_research_panel.h"
+#include "features/answer/widgets/answer_frame.h"
+#include "features/answer/widgets/answer_motion.h"
+#include "features/answer/widgets/answer_prompt_rail.h"
+#include "features/answer/widgets/answer_sources_page.h"
+#include "features/answer/widgets/answer_style.h"
+#include "features/answer/widgets/answer_turn_cards.h"
+#include "platform/locator/service_locator.h"
+#include "platform/router/router.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/dialogs/tovik_app_dialog.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/prompt/tovik_prompt_field.h"
+#include "ui_kit/src/widgets/tovik_text.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace tovik::answer {
+namespace {
+
+constexpr int kTopBar = 56;
+constexpr int kMaxColumn = 760;
+
+class RoundButton final : public QWidget {
+  public:
+    RoundButton(char32_t glyph, QString tip, std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent), _glyph(glyph), _onTap(std::move(onTap)) {
+        setFixedSize(40, 40);
+        setToolTip(tip);
+        setAccessibleName(tip);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto& s = schemeOf(this);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 30));
+        p.drawEllipse(QRectF(1, 2, 38, 38));
+        p.setBrush(s.surface);
+        p.setPen(QPen(withAlpha(outlineVariantOf(s), 0.6), 1));
+        p.drawEllipse(QRectF(1, 0.5, 38, 38));
+        ui::TovikIcon::material(_glyph).paint(p, QRectF(0, 0, 40, 39), 20, s.onSurface);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override {
+        if (_onTap) _onTap();
+    }
+
+  private:
+    char32_t _glyph;
+    std::function<void()> _onTap;
+};
+
+class PromptsPill final : public QWidget {
+  public:
+    PromptsPill(std::function<void()> onTap, QWidget* parent) : QWidget(parent), _onTap(std::move(onTap)) {
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(QStringLiteral("Prompts"));
+    }
+    void setCount(int n) {
+        _count = n;
+        setFixedSize(130, 40);
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto& s = schemeOf(this);
+        p.setPen(QPen(outlineVariantOf(s), 1));
+        p.setBrush(s.surface);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+        ui::TovikIcon::material(glyph::lightbulb).paint(p, QRectF(12, 11, 18, 18), 18, s.primary);
+        auto st = textStylesOf(this).text14;
+        st.fontWeight = 600;
+        ui::paintSingleLine(p, QRectF(36, 0, 60, height()), QStringLiteral("Prompts"), st, s.onSurface,
+                            Qt::AlignLeft | Qt::AlignVCenter);
+        const QRectF badge(width() - 36, 10, 24, 20);
+        p.setPen(Qt::NoPen);
+        p.setBrush(withAlpha(s.primary, 0.12));
+        p.drawRoundedRect(badge, 10, 10);
+        ui::paintSingleLine(p, badge, QString::number(_count), textStylesOf(this).text12, s.primary);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override {
+        if (_onTap) _onTap();
+    }
+
+  private:
+    int _count = 0;
+    std::function<void()> _onTap;
+};
+
+class Separator final : public QWidget {
+  public:
+    Separator(bool shopping, QWidget* parent) : QWidget(parent), _shopping(shopping) {
+        setFixedHeight(shopping ? 8 : 25);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        if (_shopping) return;
+        QPainter p(this);
+        p.fillRect(QRect(16, 8, width() - 32, 1), withAlpha(outlineVariantOf(schemeOf(this)), 0.45));
+    }
+
+  private:
+    bool _shopping;
+};
+
+// The top of the page: a fade from the highest container colour to transparent.
+class AppBar final : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const auto& s = schemeOf(this);
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, highestOf(s));
+        g.setColorAt(0.5,
+                     withAlpha(s.surfaceContainerLow.isValid() ? s.surfaceContainerLow : s.surface, 0.75));
+        g.setColorAt(1, Qt::transparent);
+        p.fillRect(rect(), g);
+    }
+};
+
+QString shareUrl(const QString& domain, const QString& sharedId) {
+    return u"https://"_qs + domain + u"/share/"_qs + sharedId;
+}
+
+}  // namespace
+
+AnswerPage::AnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChanged, AnswerPageDeps deps,
+                       QWidget* parent)
+    : QWidget(parent),
+      _prompt(std::move(prompt)),
+      _onHistoryChanged(std::move(onHistoryChanged)),
+      _deps(std::move(deps)),
+      _scrollCubit(std::make_unique<AnswerScrollCubit>()) {
+    setObjectName(QStringLiteral("answer"));
+    if (!_deps.signedIn) _deps.signedIn = [] { return core::UserProvider::isLoggedIn(); };
+    if (!_deps.deleteChat && locator().isRegistered<DeleteChatHistory>())
+        _deps.deleteChat = locator().get<DeleteChatHistory>();
+    if (!_deps.shareChat && locator().isRegistered<ShareChatHistory>())
+        _deps.shareChat = locator().get<ShareChatHistory>();
+    _cubit = _deps.makeCubit ? _deps.makeCubit() : locator().get<AnswerCubit>();
+
+    // The thread.
+    _scroll = new QScrollArea(this);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setWidgetResizable(true);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->viewport()->setAutoFillBackground(false);
+    _scroll->viewport()->installEventFilter(this);
+    _scroll->verticalScrollBar()->installEventFilter(this);
+    _content = new QWidget;
+    _content->setAutoFillBackground(false);
+    auto* centre = new QHBoxLayout(_content);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QWidget(_content);
+    column->setMaximumWidth(kMaxColumn);
+    centre->addStretch(1);
+    centre->addWidget(column, 100);
+    centre->addStretch(1);
+    _turnColumn = new QVBoxLayout(column);
+    _turnColumn->setContentsMargins(0, 0, 0, 0);
+    _turnColumn->setSpacing(0);
+    auto* top = new QWidget(column);
+    top->setFixedHeight(kTopBar);
+    _turnColumn->addWidget(top);
+    _placeholder = new QWidget(column);
+    _turnColumn->addWidget(_placeholder);
+    auto* end = new QWidget(column);
+    end->setFixedHeight(120);
+    _turnColumn->addWidget(end);
+    _tail = new QWidget(column);
+    _tail->setFixedHeight(0);
+    _turnColumn->addWidget(_tail);
+    _turnColumn->addStretch(1);
+    _scroll->setWidget(_content);
+    connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScrolled(); });
+    connect(_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { onScrolled(); });
+
+    // The app bar.
+    _appBar = new AppBar(this);
+    _backButton = new RoundButton(
+        glyph::arrowBack, QStringLiteral("Back"), [this] { leave(); }, _appBar);
+    _menuButton = new RoundButton(
+        glyph::moreHoriz, QStringLiteral("More"),
+        [this] {
+            QMenu menu(this);
+            menu.addAction(QStringLiteral("Share"), this, [this] { share(); });
+            menu.addAction(QStringLiteral("Delete"), this, [this] { deleteAnswer(); });
+            menu.exec(_menuButton->mapToGlobal(QPoint(0, _menuButton->height() + 4)));
+        },
+        _appBar);
+    _getStarted = ui::TovikAppButton::elevated(QStringLiteral("Get Started"), [this] {
+        if (_deps.openLogin) _deps.openLogin();
+    });
+    _getStarted->setParent(_appBar);
+
+    // The floating actions.
+    _pill = new PromptsPill(
+        [this] {
+            QList<AnswerPromptLibraryItem> items;
+            for (const auto& t : _cubit->state().turns) {
+                const auto f = AnswerTurnFacts::of(t);
+                const auto kind = answerPromptKindOf(f.playableVideo, t.html, t.prompt.query, t.prompt.tool);
+                items << AnswerPromptLibraryItem{
+                    t.prompt.query, kind == AnswerPromptKind::text ? answerPlainText(t.html) : QString(),
+                    kind};
+            }
+            showAnswerPromptLibrary(
+                this, [this](int i) { scrollToTurn(i); }, items);
+        },
+        this);
+    _jump = new RoundButton(
+        glyph::arrowDownward, QStringLiteral("Scroll to bottom"), [this] { scrollToEnd(); }, this);
+    _jump->hide();
+
+    // The follow-up field.
+    _text = new QTextDocument(this);
+    ui::TovikPromptField::Options o;
+    o.hintVariants = std::make_shared<const QStringList>(
+        QStringList{QStringLiteral("Ask a follow-up..."), QStringLiteral("Ask anything..."),
+                    QStringLiteral("Dig deeper into this topic..."),
+                    QStringLiteral("Ask for more details or examples..."),
+                    QStringLiteral("What would you like to know next?...")});
+    o.enableDictation = false;
+    o.onSubmitted = [this](const QString& text) { submitText(text); };
+    o.onStop = [this] { _cubit->stop(); };
+    _field = new ui::TovikPromptField(_text, o, this);
+
+    _rail = new AnswerPromptRail(
+        {}, [this](int i) { scrollToTurn(i); }, this);
+    _rail->hide();
+
+    // States.
+    auto previous = std::make_shared<AnswerState>(_cubit->state());
+    _states = _cubit->stream().listen([this, previous, alive = _alive](const AnswerState& next) {
+        if (!*alive) return;
+        const AnswerState before = *previous;
+        *previous = next;
+        onState(before, next);
+    });
+    auto scrollStates = _scrollCubit->stream();
+    scrollStates.listen([this, alive = _alive](const AnswerScrollState& s) {
+        if (!*alive) return;
+        _tail->setFixedHeight(int(std::lround(s.tailSpacer)));
+        _jump->setVisible(!s.isAtBottom && !_cubit->state().turns.isEmpty());
+    });
+
+    _cubit->submit(_prompt);
+    syncTurns(_cubit->state());
+    updateChrome();
+    QTimer::singleShot(0, this, [this, alive = _alive] {
+        if (!*alive) return;
+        if (_cubit->state().isAnswering()) armLatestPin();
+    });
+}
+
+AnswerPage::~AnswerPage() {
+    *_alive = false;
+    _states.cancel();
+    _cubit->close();
+    _scrollCubit->close();
+}
+
+double AnswerPage::tailSpacer() const {
+    return _scrollCubit->state().tailSpacer;
+}
+
+AnswerTurnView* AnswerPage::turnView(int turnId) const {
+    auto it = _turns.find(turnId);
+    return it == _turns.end() ? nullptr : it->second;
+}
+
+QList<AnswerTurnView*> AnswerPage::turnViews() const {
+    QList<AnswerTurnView*> out;
+    for (const auto& t : _cubit->state().turns)
+        if (auto* v = turnView(t.id)) out << v;
+    return out;
+}
+
+void AnswerPage::onState(const AnswerState& previous, const AnswerState& next) {
+    const bool turnsChanged = previous.turns != next.turns;
+    syncTurns(next);
+    if (turnsChanged) {
+        if (_report && std::none_of(next.turns.begin(), next.turns.end(),
+                                    [this](const AnswerEntry& t) { return t.id == _reportTurn; }))
+            closeReport();
+        if (_pinArmed) schedulePin(true);
+    }
+    if (next.signalId != previous.signalId && next.signal == AnswerSignal::historyChanged &&
+        _onHistoryChanged)
+        _onHistoryChanged();
+    // The latest turn's layout may have changed.
+    if (!next.turns.isEmpty()) {
+        const auto& last = next.turns.last();
+        bool changed = previous.turns.size() != next.turns.size() || previous.turns.isEmpty() ||
+                       previous.turns.last().id != last.id ||
+                       (previous.turns.last().status == AnswerEntryStatus::answering) !=
+                           (last.status == AnswerEntryStatus::answering);
+        if (!changed && last.status == AnswerEntryStatus::answering)
+            changed = !(previous.turns.last() == last);
+        if (changed) {
+            if (last.status == AnswerEntryStatus::answering) _pinArmed = true;
+            schedulePin(true);
+        }
+    }
+    if (_report) _report->setState(next);
+    updateChrome();
+}
+
+void AnswerPage::syncTurns(const AnswerState& state) {
+    const bool shopping = answerIsShoppingThread(state.turns);
+    // Views of turns that are gone.
+    for (auto it = _turns.begin(); it != _turns.end();) {
+        const bool kept = std::any_of(state.turns.begin(), state.turns.end(),
+                                      [&](const AnswerEntry& t) { return t.id == it->first; });
+        if (kept) {
+            ++it;
+            continue;
+        }
+        it->second->deleteLater();
+        if (auto s = _separators.find(it->first); s != _separators.end()) {
+            s->second->deleteLater();
+            _separators.erase(s);
+        }
+        it = _turns.erase(it);
+    }
+    AnswerTurnCallbacks cb;
+    cb.onAsk = [this](const QString& q) { ask(q); };
+    cb.onOpenReport = [this](int id, const QString& title) { openReport(id, title); };
+    cb.onLogin = [this] {
+        if (_deps.openLogin) _deps.openLogin();
+    };
+    cb.onRetry = [this](int id) { _cubit->retry(id); };
+    cb.onLikeStatus = [this](int id, int s) { _cubit->setTurnLikeStatus(id, s); };
+    cb.onOpenSources = [this](int id, AnswerMediaTab tab) {
+        for (const auto& t : _cubit->state().turns)
+            if (t.id == id)
+                openAnswerSources(this, t.sources, t.images, tab, QStringLiteral("turn_%1_").arg(id));
+    };
+    int at = 1;  // after the top spacer
+    for (int i = 0; i < state.turns.size(); ++i) {
+        const AnswerEntry& e = state.turns[i];
+        AnswerTurnView* view = turnView(e.id);
+        if (!view) {
+            AnswerTurnCallbacks mine = cb;
+            const int id = e.id;
+            mine.onAskSelection = [this, id](const QString& text) { askAboutSelection(text, id); };
+            view = new AnswerTurnView(e.id, mine, _turnColumn->parentWidget());
+            _turns[e.id] = view;
+        }
+        if (i > 0) {
+            QWidget*& sep = _separators[e.id];
+            if (!sep) sep = new Separator(shopping, _turnColumn->parentWidget());
+            if (_turnColumn->indexOf(sep) != at) {
+                _turnColumn->removeWidget(sep);
+                _turnColumn->insertWidget(at, sep);
+            }
+            ++at;
+        }
+        if (_turnColumn->indexOf(view) != at) {
+            _turnColumn->removeWidget(view);
+            _turnColumn->insertWidget(at, view);
+        }
+        ++at;
+        view->setEntry(&e, state.chatId, shopping, i == state.turns.size() - 1, i);
+    }
+    // The question and the loading placeholder while a saved thread opens.
+    const bool placeholder =
+        state.turns.isEmpty() && (state.isLoadingThread || !_prompt.query.trimmed().isEmpty());
+    if (placeholder && !_placeholder->layout()) {
+        auto* l = new QVBoxLayout(_placeholder);
+        l->setContentsMargins(16, 16, 16, 0);
+        if (!_prompt.query.trimmed().isEmpty())
+            l->addWidget(new AnswerQueryCard(_prompt.query, 0, false, _placeholder));
+        auto* loading = new AnswerProgressPanel(QStringLiteral("Loading conversation"), _placeholder);
+        loading->setObjectName(QStringLiteral("thread-shimmer"));
+        l->addWidget(loading);
+    }
+    _placeholder->setVisible(placeholder);
+    if (auto* loading = _placeholder->findChild<QWidget*>(QStringLiteral("thread-shimmer")))
+        loading->setVisible(state.isLoadingThread);
+}
+
+void AnswerPage::updateChrome() {
+    const AnswerState& s = _cubit->state();
+    const bool signedIn = _deps.signedIn();
+    const bool incognito = _prompt.isIncognito || (!s.turns.isEmpty() && s.turns.first().prompt.isIncognito);
+    _menuButton->setVisible(signedIn && !s.isSpaceChat() && !incognito && !s.turns.isEmpty());
+    _getStarted->setVisible(!signedIn);
+    // The follow-up field's responding flag and context label.
+    auto* field = static_cast<ui::TovikPromptField*>(_field);
+    ui::TovikPromptField::Options o = field->options();
+    const bool responding = s.showPromptStop();
+    if (o.isResponding != responding || o.contextLabel != _pendingContext) {
+        o.isResponding = responding;
+        o.contextLabel = _pendingContext;
+        o.onRemoveContext = [this] {
+            _pendingContext.reset();
+            _pendingContextIndex.reset();
+            updateChrome();
+        };
+        field->setOptions(o);
+    }
+    QList<AnswerPromptLibraryItem> items;
+    for (const auto& t : s.turns) {
+        const auto f = AnswerTurnFacts::of(t);
+        const auto kind = answerPromptKindOf(f.playableVideo, t.html, t.prompt.query, t.prompt.tool);
+        items << AnswerPromptLibraryItem{t.prompt.query, QString(), kind};
+    }
+    _rail->setItems(items);
+    _rail->setActiveIndex(s.activeIndex);
+    static_cast<PromptsPill*>(_pill)->setCount(int(s.turns.size()));
+    layoutPage();
+}
+
+void AnswerPage::layoutPage() {
+    const int w = width(), h = height();
+    const bool side = _report && w >= 840;
+    const int pageW = side ? w / 2 : w;
+    if (_report) {
+        _report->setVisible(side);
+        if (side) _report->setGeometry(pageW + 1, 0, w - pageW - 1, h);
+    }
+    const int turns = int(_cubit->state().turns.size());
+    const bool rail = showPromptRail(turns, pageW) && !side;
+    const int column = std::min(kMaxColumn, pageW);
+    const int left = (pageW - column) / 2;
+    const int fieldH = std::max(56, _field->sizeHint().height());
+    const int fieldTop = h - 8 - fieldH;
+    _field->setGeometry(left + 20, fieldTop, column - 40, fieldH);
+    _scroll->setGeometry(0, 0, pageW, fieldTop - 4);
+    _appBar->setGeometry(0, 0, pageW, kTopBar + 8);
+    _backButton->move(left + 12, 8);
+    _menuButton->move(left + column - 12 - 40, 8);
+    _getStarted->adjustSize();
+    _getStarted->move(left + column - 12 - _getStarted->width(), 8);
+    _appBar->raise();
+    const bool pill = turns >= 2 && !rail;
+    _pill->setVisible(pill);
+    const int right = left + column - 16;
+    const int bottom = fieldTop - 4 - 16;
+    int y = bottom;
+    if (_jump->isVisible()) {
+        _jump->move(right - _jump->width(), y - _jump->height());
+        y -= _jump->height() + 8;
+    }
+    _pill->move(right - _pill->width(), y - _pill->height());
+    _pill->raise();
+    _jump->raise();
+    _rail->setVisible(rail);
+    if (rail) {
+        const int top = kTopBar, avail = std::max(0, h - top - 16);
+        const int railH = std::min({300, avail, _rail->sizeHint().height()});
+        _rail->setGeometry(pageW - 16 - 232, top + (avail - railH) / 2, 232, railH);
+        _rail->raise();
+    }
+}
+
+void AnswerPage::resizeEvent(QResizeEvent*) {
+    layoutPage();
+    if (_pinArmed) schedulePin(true);
+}
+
+void AnswerPage::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const auto& s = schemeOf(this);
+    p.fillRect(rect(), s.background.isValid() ? s.background : s.surface);
+    if (_report && width() >= 840)
+        p.fillRect(QRect(width() / 2, 0, 1, height()), withAlpha(outlineVariantOf(s), 0.45));
+}
+
+// ---- submitting ---------------------------------------------------------------------------------
+
+void AnswerPage::submitText(const QString& text) {
+    AnswerPrompt p;
+    p.query = text;
+    submit(p);
+}
+
+void AnswerPage::submit(AnswerPrompt prompt) {
+    if (prompt.query.trimmed().isEmpty()) return;
+    const AnswerState& s = _cubit->state();
+    const bool incognito = prompt.isIncognito || _prompt.isIncognito ||
+                           (!s.turns.isEmpty() && s.turns.first().prompt.isIncognito);
+    prompt.isIncognito = incognito;
+    if (!prompt.spaceId) prompt.spaceId = _prompt.spaceId ? _prompt.spaceId : s.spaceId;
+    if (!prompt.selectedContext) prompt.selectedContext = _pendingContext;
+    if (!prompt.selectedContextIndex) prompt.selectedContextIndex = _pendingContextIndex;
+    armLatestPin();
+    _cubit->submit(prompt);
+    _cubit->setActiveIndex(int(_cubit->state().turns.size()) - 1);
+    _text->clear();
+    _field->clearFocus();
+    _pendingContext.reset();
+    _pendingContextIndex.reset();
+    syncTurns(_cubit->state());
+    updateChrome();
+}
+
+void AnswerPage::ask(const QString& text) {
+    AnswerPrompt p;
+    p.query = text;
+    p.tool = AnswerPromptTool::search;
+    p.isIncognito = false;
+    submit(p);
+}
+
+void AnswerPage::askAboutSelection(const QString& text, int turnId) {
+    _pendingContext = text;
+    int index = 0;
+    const auto& turns = _cubit->state().turns;
+    for (int i = 0; i < turns.size(); ++i)
+        if (turns[i].id == turnId) index = i;
+    _pendingContextIndex = index;
+    updateChrome();
+    _field->setFocus();
+}
+
+// ---- reports ------------------------------------------------------------------------------------
+
+void AnswerPage::openReport(int turnId, const QString& title) {
+    if (width() >= 840) {
+        if (_report) _report->deleteLater();
+        _report = new AnswerDeepResearchPanel(
+            turnId, title, [this] { closeReport(); }, true, this);
+        _reportTurn = turnId;
+        _report->setState(_cubit->state());
+        _report->show();
+        layoutPage();
+        update();
+        return;
+    }
+    closeReport();
+    auto alive = _alive;
+    showAnswerDeepResearchDialog(
+        this, title, turnId, [this]() -> const AnswerState& { return _cubit->state(); },
+        [this, alive](std::function<void()> refresh) {
+            _cubit->stream().listen([alive, refresh](const AnswerState&) {
+                if (*alive) refresh();
+            });
+        });
+}
+
+void AnswerPage::closeReport() {
+    if (!_report) return;
+    _report->deleteLater();
+    _report = nullptr;
+    _reportTurn = -1;
+    layoutPage();
+    update();
+}
+
+// ---- menu actions -------------------------------------------------------------------------------
+
+void AnswerPage::share() {
+    const AnswerState& s = _cubit->state();
+    QString title = s.activeTitle();
+    if (s.chatId.isEmpty()) {
+        if (!title.trimmed().isEmpty()) ui::TovikShareAction::share(this, title, title);
+        return;
+    }
+    if (title.isEmpty()) title = QStringLiteral("TovikGPT");
+    auto run = [](AnswerPage* self, std::shared_ptr<bool> alive, QString chatId,
+                  QString title) -> QCoro::Task<void> {
+        bool failed = false;
+        try {
+            if (!self->_deps.shareChat) throw std::runtime_error("sharing is not available");
+            QCoro::Task<QString> sharing = self->_deps.shareChat->call(chatId);
+            const QString shared = co_await sharing;
+            if (!*alive) co_return;
+            const QString domain =
+                self->_deps.siteDomain.isEmpty() ? core::EnvConfig::extension() : self->_deps.siteDomain;
+            QCoro::Task<void> dialog = ui::TovikShareLinkDialog::show(self, title, shareUrl(domain, shared));
+            co_await dialog;
+        } catch (...) {
+            failed = true;
+        }
+        if (failed && *alive) ui::TovikSnackBar::showError(self, QStringLiteral("Failed to share chat"));
+    };
+    run(this, _alive, s.chatId, title);
+}
+
+void AnswerPage::deleteAnswer() {
+    auto run = [](AnswerPage* self, std::shared_ptr<bool> alive) -> QCoro::Task<void> {
+        QCoro::Task<std::optional<bool>> asking = ui::TovikAppDialog::showConfirmation(
+            self, QStringLiteral("Delete answer?"), QStringLiteral("This conversation will be removed."),
+            QStringLiteral("Delete"), ui::TovikAppDialog::Confirmation{.isDestructive = true});
+        const std::optional<bool> confirmed = co_await asking;
+        if (!*alive || confirmed != true) co_return;
+        const QString chatId = self->_cubit->state().chatId;
+        if (!chatId.isEmpty() && self->_deps.deleteChat) {
+            // A delete that fails keeps the page and says so; the chat is still there.
+            QString failure;
+            try {
+                QCoro::Task<void> deleting = self->_deps.deleteChat->call(chatId);
+                co_await deleting;
+            } catch (const core::Failure& f) {
+                failure = f.message();
+            } catch (...) {
+                failure = QStringLiteral("Can't Delete this conversation");
+            }
+            if (!*alive) co_return;
+            if (!failure.isEmpty()) {
+                ui::TovikSnackBar::showError(
+                    self, failure.isEmpty() ? QStringLiteral("Can't Delete this conversation") : failure);
+                co_return;
+            }
+            if (self->_onHistoryChanged) self->_onHistoryChanged();
+        }
+        if (*alive) self->leave();
+    };
+    run(this, _alive);
+}
+
+void AnswerPage::leave() {
+    _field->clearFocus();
+    if (_deps.leave) return _deps.leave();
+    if (!locator().isRegistered<Router>()) return;
+    auto router = locator().get<Router>();
+    if (router->canPop())
+        router->pop();
+    else
+        router->go(QStringLiteral("/home"));
+}
+
+// ---- pinned scrolling ---------------------------------------------------------------------------
+
+double AnswerPage::viewportY(QWidget* w) const {
+    return w->mapTo(_scroll->viewport(), QPoint(0, 0)).y();
+}
+
+double AnswerPage::bottomBlank(double v) const {
+    const auto& turns = _cubit->state().turns;
+    if (turns.isEmpty()) return 0;
+    AnswerTurnView* last = turnView(turns.last().id);
+    QWidget* q = last ? last->questionAnchor() : nullptr;
+    const double question = q && q->height() > 0 ? q->height() : 0;
+    double after = 0;
+    if (q && _tail) after = std::max(0.0, viewportY(_tail) - (viewportY(q) + q->height()));
+    return std::min(std::max(0.0, v - kTopBar - question - after), v / 2);
+}
+
+double AnswerPage::contentEndOffset() const {
+    const double max = _scroll->verticalScrollBar()->maximum();
+    return std::clamp(max - tailSpacer(), 0.0, max);
+}
+
+void AnswerPage::armLatestPin() {
+    _pinArmed = _alignPending = _pinHold = true;
+    _alignAttempts = 0;
+    schedulePin(true);
+}
+
+void AnswerPage::schedulePin(bool resetPasses) {
+    if (!_pinArmed) return;
+    if (resetPasses) _spacerPasses = 0;
+    if (_pinScheduled) return;
+    _pinScheduled = true;
+    QTimer::singleShot(0, this, [this, alive = _alive] {
+        if (!*alive) return;
+        _pinScheduled = false;
+        syncPinnedTurn();
+    });
+}
+
+void AnswerPage::syncPinnedTurn() {
+    const double v = _scroll->viewport()->height();
+    if (!_pinArmed || _cubit->state().turns.isEmpty() || v <= 0) return;
+    _content->layout()->activate();
+    const double blank = bottomBlank(v);
+    if (std::abs(blank - tailSpacer()) > 1 && _spacerPasses < 8) {
+        ++_spacerPasses;
+        _scrollCubit->setTailSpacer(blank);
+        _tail->setFixedHeight(int(std::lround(blank)));
+        schedulePin(false);
+        return;
+    }
+    _spacerPasses = 0;
+    // Layouts here settle over several turns of the event loop (revealed words, fading sections),
+    // so the held latest question is aligned again after each change until the hold ends.
+    if (_alignPending || _pinHold) alignPinnedTurn();
+}
+
+void AnswerPage::alignPinnedTurn() {
+    if ((!_alignPending && !_pinHold) || _cubit->state().turns.isEmpty()) return;
+    const bool answering = _cubit->state().turns.last().status == AnswerEntryStatus::answering;
+    _content->layout()->activate();
+    QScrollBar* bar = _scroll->verticalScrollBar();
+    const double v = _scroll->viewport()->height();
+    const double pixels = bar->value();
+    AnswerTurnView* last = turnView(_cubit->state().turns.last().id);
+    QWidget* q = last ? last->questionAnchor() : nullptr;
+    // The offset at which the tail spacer's top sits `blank` above the viewport's bottom.
+    const double above = pixels + viewportY(_tail) - (v - bottomBlank(v));
+    double target = above;
+    if (q && q->isVisible()) target = std::min(above, std::max(0.0, pixels + viewportY(q) - kTopBar));
+    if (target <= bar->maximum() + 2) {
+        _alignAttempts = 0;
+        _alignPending = false;
+        target = std::clamp(target, 0.0, double(bar->maximum()));
+        if (std::abs(pixels - target) < 2) {
+            if (!answering) _pinHold = false;
+            return;
+        }
+        if (_motion) return;  // the running alignment ends first, then the next change re-aligns
+        ++_programmaticScrolls;
+        animateTo(target, AnswerMotion::duration(450), [this, alive = _alive] {
+            if (!*alive) return;
+            _programmaticScrolls = std::max(0, _programmaticScrolls - 1);
+            schedulePin(false);
+        });
+        return;
+    }
+    revealLatestTurn();
+    if (_alignAttempts++ < 8) schedulePin(false);
+}
+
+void AnswerPage::revealLatestTurn() {
+    QScrollBar* bar = _scroll->verticalScrollBar();
+    const double v = _scroll->viewport()->height();
+    const double target =
+        std::clamp(bar->maximum() - tailSpacer() + bottomBlank(v), 0.0, double(bar->maximum()));
+    if (std::abs(bar->value() - target) > 1) {
+        ++_programmaticScrolls;
+        bar->setValue(int(std::lround(target)));
+        _programmaticScrolls = std::max(0, _programmaticScrolls - 1);
+    }
+}
+
+void AnswerPage::animateTo(double target, int ms, std::function<void()> done, bool inOut) {
+    QScrollBar* bar = _scroll->verticalScrollBar();
+    if (_motion) {
+        _motion->stop();
+        _motion->deleteLater();
+    }
+    if (ms <= 0) {
+        bar->setValue(int(std::lround(target)));
+        _motion = nullptr;
+        if (done) done();
+        return;
+    }
+    _motion = new QVariantAnimation(this);
+    _motion->setStartValue(double(bar->value()));
+    _motion->setEndValue(target);
+    _motion->setDuration(ms);
+    _motion->setEasingCurve(inOut ? QEasingCurve::InOutCubic : QEasingCurve::OutCubic);
+    connect(_motion, &QVariantAnimation::valueChanged, bar,
+            [bar](const QVariant& v) { bar->setValue(int(std::lround(v.toDouble()))); });
+    auto* motion = _motion;
+    connect(_motion, &QAbstractAnimation::stateChanged, this,
+            [this, motion, done](QAbstractAnimation::State s) {
+                if (s != QAbstractAnimation::Stopped) return;
+                if (_motion == motion) _motion = nullptr;
+                motion->deleteLater();
+                if (done) done();
+            });
+    _motion->start();
+}
+
+void AnswerPage::releasePinHold() {
+    _alignPending = _pinHold = false;
+    ++_endScrollGeneration;
+    ++_revealGeneration;
+    if (_motion) _motion->stop();
+}
+
+bool AnswerPage::eventFilter(QObject* watched, QEvent* e) {
+    const bool userScroll = e->type() == QEvent::Wheel || (watched == _scroll->verticalScrollBar() &&
+                                                           e->type() == QEvent::MouseButtonPress);
+    if (userScroll && _programmaticScrolls < 1) releasePinHold();
+    if (userScroll && _programmaticScrolls >= 1) {
+        // The user takes over from the page's own animation.
+        _programmaticScrolls = 0;
+        releasePinHold();
+    }
+    return false;
+}
+
+void AnswerPage::onScrolled() {
+    QScrollBar* bar = _scroll->verticalScrollBar();
+    _scrollCubit->setAtBottom(bar->value() >= contentEndOffset() - 50);
+    const auto& turns = _cubit->state().turns;
+    if (_pinHold) {
+        if (!turns.isEmpty()) _cubit->setActiveIndex(int(turns.size()) - 1);
+    } else if (!_activePublishPending) {
+        _activePublishPending = true;
+        QTimer::singleShot(0, this, [this, alive = _alive] {
+            if (!*alive) return;
+            _activePublishPending = false;
+            if (!_pinHold) publishActiveIndex();
+        });
+    }
+    layoutPage();
+}
+
+void AnswerPage::publishActiveIndex() {
+    const auto& turns = _cubit->state().turns;
+    int active = 0;
+    for (int i = int(turns.size()) - 1; i >= 0; --i) {
+        AnswerTurnView* v = turnView(turns[i].id);
+        if (v && v->isVisible() && viewportY(v) <= 160) {
+            active = i;
+            break;
+        }
+    }
+    _cubit->setActiveIndex(active);
+}
+
+void AnswerPage::scrollToEnd() {
+    _alignPending = _pinHold = false;
+    animateToContentEnd(++_endScrollGeneration, 0);
+}
+
+void AnswerPage::animateToContentEnd(int generation, int attempt) {
+    if (generation != _endScrollGeneration) return;
+    QScrollBar* bar = _scroll->verticalScrollBar();
+    const double target = contentEndOffset();
+    if (std::abs(bar->value() - target) < 2) return;
+    ++_programmaticScrolls;
+    animateTo(target, AnswerMotion::duration(450), [this, generation, attempt, alive = _alive] {
+        if (!*alive) return;
+        _programmaticScrolls = std::max(0, _programmaticScrolls - 1);
+        if (generation != _endScrollGeneration || attempt >= 2) return;
+        if (std::abs(_scroll->verticalScrollBar()->value() - contentEndOffset()) > 2)
+            animateToContentEnd(generation, attempt + 1);
+    });
+}
+
+void AnswerPage::scrollToTurn(int index) {
+    _alignPending = _pinHold = false;
+    ++_endScrollGeneration;
+    const auto& turns = _cubit->state().turns;
+    if (index < 0 || index >= turns.size()) return;
+    _cubit->setActiveIndex(index);
+    revealTurn(index, ++_revealGeneration, 0);
+}
+
+void AnswerPage::revealTurn(int index, int generation, int attempt) {
+    QTimer::singleShot(0, this, [this, index, generation, attempt, alive = _alive] {
+        if (!*alive || generation != _revealGeneration) return;
+        const auto& turns = _cubit->state().turns;
+        if (index >= turns.size()) return;
+        _content->layout()->activate();
+        AnswerTurnView* view = turnView(turns[index].id);
+        QWidget* target = view ? (view->questionAnchor() ? view->questionAnchor() : view) : nullptr;
+        if (!target || !target->isVisible()) {
+            if (attempt < 8) revealTurn(index, generation, attempt + 1);
+            return;
+        }
+        const double delta = viewportY(target) - kTopBar;
+        if (std::abs(delta) < 2 || attempt >= 3) return;
+        QScrollBar* bar = _scroll->verticalScrollBar();
+        const double to = std::clamp(bar->value() + delta, 0.0, double(bar->maximum()));
+        const double distance = std::abs(to - bar->value());
+        if (distance < 1) return;
+        const double v = std::max(1, _scroll->viewport()->height());
+        const int ms = std::clamp(int(std::lround(distance / v * 180 + 340)), 280, 900);
+        ++_programmaticScrolls;
+        animateTo(
+            to, AnswerMotion::duration(ms),
+            [this, index, generation, attempt, to, alive] {
+                if (!*alive) return;
+                _programmaticScrolls = std::max(0, _programmaticScrolls - 1);
+                if (generation != _revealGeneration) return;
+                if (std::abs(_scroll->verticalScrollBar()->value() - to) > 2) return;
+                revealTurn(index, generation, attempt + 1);
+            },
+            true);
+    });
+}
+
+}  // namespace tovik::answer

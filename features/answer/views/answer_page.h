@@ -1,0 +1,143 @@
+#pragma once
+// The answer page: one conversation thread with the latest question pinned under the app bar,
+// the follow-up field, the title menu (share, delete) or the guest's "Get Started", the floating
+// prompts pill and jump button, the prompt rail on wide windows and the report beside the
+// thread. It owns its AnswerCubit and AnswerScrollCubit and closes them when it goes.
+#include "features/answer/domain/answer_types.h"
+#include "platform/async/stream_subscription.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QScrollArea;
+class QVBoxLayout;
+class QVariantAnimation;
+class QTextDocument;
+
+namespace tovik::answer {
+
+class AnswerCubit;
+class AnswerScrollCubit;
+class AnswerTurnView;
+class AnswerPromptRail;
+class AnswerDeepResearchPanel;
+class DeleteChatHistory;
+class ShareChatHistory;
+struct AnswerState;
+enum class AnswerMediaTab;
+
+struct AnswerPageDeps {
+    std::function<std::shared_ptr<AnswerCubit>()> makeCubit;  // the locator's factory when empty
+    std::function<bool()> signedIn;                           // the user session when empty
+    std::shared_ptr<DeleteChatHistory> deleteChat;            // the locator's when registered
+    std::shared_ptr<ShareChatHistory> shareChat;
+    std::function<void()> leave;  // pops the route, else goes to "/home"
+    std::function<void()> openLogin;
+    QString siteDomain;  // of share links; the build's setting when empty
+};
+
+class AnswerPage : public QWidget {
+    Q_OBJECT
+  public:
+    AnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChanged, AnswerPageDeps deps = {},
+               QWidget* parent = nullptr);
+    ~AnswerPage() override;
+
+    AnswerCubit& cubit() { return *_cubit; }
+    AnswerScrollCubit& scroll() { return *_scrollCubit; }
+    QScrollArea* thread() const { return _scroll; }
+    AnswerTurnView* turnView(int turnId) const;
+    QList<AnswerTurnView*> turnViews() const;
+    AnswerPromptRail* promptRail() const { return _rail; }
+    QWidget* promptsPill() const { return _pill; }
+    QWidget* jumpButton() const { return _jump; }
+    QWidget* followUpField() const { return _field; }
+    QWidget* appBar() const { return _appBar; }
+    QWidget* titleMenuButton() const { return _menuButton; }
+    QWidget* getStartedButton() const { return _getStarted; }
+    AnswerDeepResearchPanel* reportPanel() const { return _report; }
+    int topBarExtent() const { return 56; }
+    double tailSpacer() const;
+
+    void submitText(const QString& text);
+    void submit(AnswerPrompt prompt);
+    void ask(const QString& text);
+    void askAboutSelection(const QString& text, int turnId);
+    const std::optional<QString>& pendingContext() const { return _pendingContext; }
+    void openReport(int turnId, const QString& title);
+    void closeReport();
+    void scrollToTurn(int index);
+    void scrollToEnd();
+    void share();
+    void deleteAnswer();
+    void leave();
+
+    static bool showPromptRail(int turns, double width) { return turns >= 2 && width >= 1012; }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override;
+    void paintEvent(QPaintEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void onState(const AnswerState& previous, const AnswerState& next);
+    void syncTurns(const AnswerState& state);
+    void layoutPage();
+    void updateChrome();
+    // Pinning.
+    void armLatestPin();
+    void schedulePin(bool resetPasses);
+    void syncPinnedTurn();
+    void alignPinnedTurn();
+    void revealLatestTurn();
+    void releasePinHold();
+    void onScrolled();
+    void publishActiveIndex();
+    void animateTo(double target, int ms, std::function<void()> done, bool inOut = false);
+    void animateToContentEnd(int generation, int attempt);
+    void revealTurn(int index, int generation, int attempt);
+    double bottomBlank(double viewport) const;
+    double contentEndOffset() const;
+    double viewportY(QWidget* w) const;
+
+    AnswerPrompt _prompt;
+    std::function<void()> _onHistoryChanged;
+    AnswerPageDeps _deps;
+    std::shared_ptr<AnswerCubit> _cubit;
+    std::unique_ptr<AnswerScrollCubit> _scrollCubit;
+    StreamSubscription _states;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+
+    QScrollArea* _scroll;
+    QWidget* _content;
+    QVBoxLayout* _turnColumn;
+    QWidget* _tail;
+    QWidget* _placeholder;
+    std::map<int, AnswerTurnView*> _turns;
+    std::map<int, QWidget*> _separators;
+    QWidget* _appBar;
+    QWidget* _backButton;
+    QWidget* _menuButton;
+    QWidget* _getStarted;
+    QWidget* _pill;
+    QWidget* _jump;
+    QWidget* _field;
+    QTextDocument* _text;
+    AnswerPromptRail* _rail;
+    QPointer<AnswerDeepResearchPanel> _report;
+    int _reportTurn = -1;
+    QVariantAnimation* _motion = nullptr;
+
+    std::optional<QString> _pendingContext;
+    std::optional<int> _pendingContextIndex;
+    bool _pinArmed = false, _alignPending = false, _pinHold = false, _pinScheduled = false,
+         _activePublishPending = false;
+    int _alignAttempts = 0, _spacerPasses = 0, _endScrollGeneration = 0, _revealGeneration = 0,
+        _programmaticScrolls = 0;
+};
+
+}  // namespace tovik::answer

@@ -1,0 +1,443 @@
+#include "features/answer/widgets/answer_map_card.h"
+
+#include "features/answer/widgets/answer_links.h"
+#include "features/answer/widgets/answer_screen_settings.h"
+#include "features/answer/widgets/answer_style.h"
+#include "platform/text/number_text.h"
+#include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/src/widgets/tovik_text.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrlQuery>
+#include <QVariantAnimation>
+
+namespace tovik::answer {
+namespace {
+
+constexpr double kZoom = 15.5;
+constexpr int kCarousel = 132;
+constexpr int kCard = kCarousel + 248;
+
+class MapPin final : public QWidget {
+  public:
+    MapPin(int number, std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent), _number(number), _onTap(std::move(onTap)) {
+        setFixedSize(44, 44);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(QStringLiteral("Place %1").arg(number));
+    }
+    void setSelected(bool s) {
+        _selected = s;
+        update();
+    }
+    bool isSelected() const { return _selected; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto& s = schemeOf(this);
+        const double d = _selected ? 36 : 28;
+        const QRectF circle((44 - d) / 2, (44 - d) / 2, d, d);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 50));
+        p.drawEllipse(circle.translated(0, 3));
+        p.setPen(QPen(_selected ? s.onPrimary : s.primary, 2.5));
+        p.setBrush(_selected ? s.primary : s.surface);
+        p.drawEllipse(circle);
+        auto st = _selected ? textStylesOf(this).text14 : textStylesOf(this).text12;
+        st.fontWeight = 600;
+        ui::paintSingleLine(p, circle, QString::number(_number), st, _selected ? s.onPrimary : s.primary);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override {
+        if (_onTap) _onTap();
+    }
+
+  private:
+    int _number;
+    bool _selected = false;
+    std::function<void()> _onTap;
+};
+
+class RoundButton final : public QWidget {
+  public:
+    RoundButton(char32_t glyph, QString label, std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent), _glyph(glyph), _onTap(std::move(onTap)) {
+        setFixedSize(36, 36);
+        setToolTip(label);
+        setAccessibleName(label);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto& s = schemeOf(this);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 40));
+        p.drawEllipse(QRectF(1, 2, 34, 34));
+        p.setBrush(s.surface);
+        p.drawEllipse(QRectF(1, 0, 34, 34));
+        ui::TovikIcon::material(_glyph).paint(p, QRectF(0, 0, 36, 34), 18, s.onSurface);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override {
+        if (_onTap) _onTap();
+    }
+
+  private:
+    char32_t _glyph;
+    std::function<void()> _onTap;
+};
+
+class Attribution final : public QWidget {
+  public:
+    explicit Attribution(QWidget* parent) : QWidget(parent) {
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(QStringLiteral("Map data from OpenStreetMap"));
+        setFixedSize(int(ui::textWidth(text(), textStylesOf(parent).text11)) + 14, 20);
+    }
+    static QString text() { return QStringLiteral("© OpenStreetMap"); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto& s = schemeOf(this);
+        p.setPen(Qt::NoPen);
+        p.setBrush(withAlpha(s.surface, 0.88));
+        p.drawRoundedRect(rect(), 6, 6);
+        ui::paintSingleLine(p, QRectF(rect()), text(), textStylesOf(this).text11, variantOf(s));
+    }
+    void mouseReleaseEvent(QMouseEvent*) override {
+        openAnswerLink(AnswerScreenSettings::current().mapAttributionUrl);
+    }
+};
+
+class PlaceCard final : public QWidget {
+  public:
+    PlaceCard(const LocatedPlace& place, std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent), _place(place), _onTap(std::move(onTap)) {
+        const auto& t = textStylesOf(parent);
+        setCursor(Qt::PointingHandCursor);
+        const QString photo = place.data.photo.trimmed();
+        if (!photo.isEmpty()) {
+            ui::TovikNetworkImage::Options o;
+            o.src = photo;
+            o.width = 68;
+            o.height = 68;
+            o.radius = 8;
+            _photo = new ui::TovikNetworkImage(o, this);
+            _photo->setGeometry(8, 8, 68, 68);
+        }
+        auto title = t.text14;
+        title.fontWeight = 600;
+        const QString name =
+            place.data.title.trimmed().isEmpty() ? QStringLiteral("Place") : place.data.title.trimmed();
+        _title = new ui::TovikText(name, title, {.maxLines = 1, .wrap = false}, this);
+        const QString address = place.data.address.trimmed();
+        if (!address.isEmpty())
+            _address = new ui::TovikText(address, t.text12, {.maxLines = 1, .wrap = false}, this);
+        if (place.data.stars > 0) {
+            QString rating = QString::number(place.data.stars, 'f', 1);
+            if (place.data.userRatingCount >= 1)
+                rating += QStringLiteral(" (%1)").arg(place.data.userRatingCount);
+            auto st = t.text12;
+            st.fontWeight = 600;
+            _rating =
+                new ui::TovikText(QStringLiteral("★ ") + rating, st, {.maxLines = 1, .wrap = false}, this);
+        }
+        auto link = t.text12;
+        link.fontWeight = 600;
+        link.color = schemeOf(parent).primary;
+        if (const auto web = placeHttpUri(place.data.url)) {
+            _website =
+                new ui::TovikText(QStringLiteral("Website"), link, {.maxLines = 1, .wrap = false}, this);
+            _websiteUrl = web->toString();
+        }
+        _directions =
+            new ui::TovikText(QStringLiteral("Directions →"), link, {.maxLines = 1, .wrap = false}, this);
+    }
+    void setSelected(bool s) {
+        _selected = s;
+        update();
+    }
+    bool isSelected() const { return _selected; }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override {
+        const int x = _photo || true ? 86 : 8;
+        const int w = std::max(0, width() - x - 8);
+        int y = 12;
+        _title->setGeometry(x, y, w, 20);
+        y += 22;
+        if (_address) {
+            _address->setGeometry(x, y, w, 18);
+            y += 20;
+        }
+        if (_rating) _rating->setGeometry(x, y + 2, w, 18);
+        const int bottom = height() - 30;
+        _directions->setGeometry(width() - 96, bottom, 90, 24);
+        if (_website) _website->setGeometry(width() - 160, bottom, 60, 24);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto& s = schemeOf(this);
+        p.setPen(_selected ? QPen(s.primary, 1.5) : QPen(outlineVariantOf(s), 1));
+        p.setBrush(s.surface);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 14, 14);
+        if (!_photo) {
+            const QRectF box(8, 8, 68, 68);
+            p.setPen(Qt::NoPen);
+            p.setBrush(withAlpha(s.primary, 0.16));
+            p.drawRoundedRect(box, 8, 8);
+            auto st = textStylesOf(this).text18;
+            st.fontWeight = 600;
+            ui::paintSingleLine(p, box, _place.label, st, s.primary);
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        const QPoint pt = e->position().toPoint();
+        if (_website && _website->geometry().contains(pt)) {
+            openAnswerLink(_websiteUrl);
+        } else if (_directions->geometry().contains(pt)) {
+            openAnswerLink(placeDirectionsUri(_place).toString());
+        } else if (_onTap) {
+            _onTap();
+        }
+    }
+
+  private:
+    LocatedPlace _place;
+    std::function<void()> _onTap;
+    QWidget* _photo = nullptr;
+    ui::TovikText* _title;
+    ui::TovikText* _address = nullptr;
+    ui::TovikText* _rating = nullptr;
+    ui::TovikText* _website = nullptr;
+    ui::TovikText* _directions;
+    QString _websiteUrl;
+    bool _selected = false;
+};
+
+}  // namespace
+
+QList<LocatedPlace> locatedPlaces(const QList<MapData>& places) {
+    QList<LocatedPlace> out;
+    for (const MapData& m : places) {
+        if (!m.coordinates || !m.coordinates->latitude || !m.coordinates->longitude) continue;
+        const double lat = *m.coordinates->latitude, lon = *m.coordinates->longitude;
+        if (!std::isfinite(lat) || !std::isfinite(lon)) continue;
+        out.append({m, {lat, lon}, QString::number(out.size() + 1)});
+    }
+    return out;
+}
+
+std::optional<QUrl> placeHttpUri(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    return answerWebUrl(t.contains(u"://") ? t : u"https://"_qs + t);
+}
+
+QUrl placeDirectionsUri(const LocatedPlace& place) {
+    if (const auto u = placeHttpUri(place.data.mapUrl)) return *u;
+    QUrl url(AnswerScreenSettings::current().mapsHost + u"/maps/dir/"_qs);
+    QUrlQuery q;
+    q.addQueryItem(QStringLiteral("api"), QStringLiteral("1"));
+    q.addQueryItem(QStringLiteral("destination"), text::numberToString(place.position.latitude) + u',' +
+                                                      text::numberToString(place.position.longitude));
+    url.setQuery(q);
+    return url;
+}
+
+double AnswerMapCard::cardFraction(double width) {
+    if (width >= 720) return std::clamp(360 / width, 0.34, 0.7);
+    return 0.88;
+}
+
+AnswerMapCard::AnswerMapCard(QList<MapData> places, QWidget* parent) : QWidget(parent) {
+    QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    p.setHeightForWidth(true);
+    setSizePolicy(p);
+    _places = locatedPlaces(places);
+    const auto& settings = AnswerScreenSettings::current();
+    TileMapView::Options o;
+    o.center = _places.isEmpty() ? LatLng{} : _places[0].position;
+    o.zoom = kZoom;
+    o.urlTemplate = settings.tileUrlTemplate;
+    o.userAgent = settings.userAgent;
+    o.background = highestOf(schemeOf(parent ? parent : this));
+    _map = new TileMapView(o, this);
+    _map->installEventFilter(this);
+    connect(_map, &TileMapView::ready, this, [this] {
+        _mapReady = true;
+        moveToPlace(_selected);
+    });
+    _attribution = new Attribution(this);
+    _zoomIn = new RoundButton(
+        glyph::add, QStringLiteral("Zoom in"), [this] { zoomBy(1); }, this);
+    _zoomOut = new RoundButton(
+        glyph::remove, QStringLiteral("Zoom out"), [this] { zoomBy(-1); }, this);
+    _carousel = new QWidget(this);
+    rebuild();
+}
+
+void AnswerMapCard::setPlaces(QList<MapData> places) {
+    auto located = locatedPlaces(places);
+    bool same = located.size() == _places.size();
+    for (int i = 0; same && i < located.size(); ++i) same = located[i].data == _places[i].data;
+    if (same) return;
+    _places = located;
+    if (!_places.isEmpty() && _selected >= _places.size()) {
+        _selected = 0;
+        moveToPlace(0);
+    }
+    rebuild();
+}
+
+void AnswerMapCard::rebuild() {
+    for (QWidget* w : _cards) w->deleteLater();
+    _cards.clear();
+    QList<std::pair<LatLng, QWidget*>> markers;
+    _pins.clear();
+    for (int i = 0; i < _places.size(); ++i) {
+        auto* pin = new MapPin(
+            i + 1, [this, i] { select(i); }, nullptr);
+        pin->setSelected(i == _selected);
+        markers.append({_places[i].position, pin});
+        _pins << pin;
+        auto* card = new PlaceCard(
+            _places[i], [this, i] { select(i); }, _carousel);
+        card->setSelected(i == _selected);
+        card->show();
+        _cards << card;
+    }
+    _map->setMarkers(markers);
+    setVisible(!_places.isEmpty());
+    layoutCarousel();
+    updateGeometry();
+}
+
+void AnswerMapCard::select(int index) {
+    if (index < 0 || index >= _places.size()) return;
+    if (index != _selected) {
+        _selected = index;
+        for (int i = 0; i < _pins.size(); ++i) static_cast<MapPin*>(_pins[i])->setSelected(i == index);
+        for (int i = 0; i < _cards.size(); ++i) static_cast<PlaceCard*>(_cards[i])->setSelected(i == index);
+        layoutCarousel();
+    }
+    moveToPlace(index);
+}
+
+void AnswerMapCard::moveToPlace(int index) {
+    if (!_mapReady || index < 0 || index >= _places.size()) return;
+    const LatLng target = _places[index].position;
+    const QPointF at = _map->project(target);
+    const bool atStart = std::abs(at.x() - _map->width() / 2.0) < 0.5 &&
+                         std::abs(at.y() - _map->height() / 2.0) < 0.5 && _map->zoom() == kZoom;
+    _map->moveTo(target, kZoom, QPointF(0, -72), atStart ? 0 : 420);
+}
+
+void AnswerMapCard::zoomBy(int step) {
+    if (!_mapReady) return;
+    _map->moveTo(_map->center(), _map->zoom() + step);
+}
+
+void AnswerMapCard::tapMap(const QPointF& point) {
+    if (!_mapReady) return;
+    int best = -1;
+    double bestDistance = 32;
+    for (int i = 0; i < _places.size(); ++i) {
+        const double d = QLineF(_map->project(_places[i].position), point).length();
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    if (best >= 0) select(best);
+}
+
+bool AnswerMapCard::eventFilter(QObject* watched, QEvent* e) {
+    if (watched != _map) return false;
+    switch (e->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* m = static_cast<QMouseEvent*>(e);
+            _pressAt = _dragFrom = m->position();
+            _dragging = false;
+            return true;
+        }
+        case QEvent::MouseMove: {
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (!(m->buttons() & Qt::LeftButton) || !_mapReady) return false;
+            if ((m->position() - _pressAt).manhattanLength() > 4) _dragging = true;
+            if (_dragging) _map->moveBy(_dragFrom - m->position());
+            _dragFrom = m->position();
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (!_dragging) tapMap(m->position());
+            _dragging = false;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+double answerMapCarouselHeight() {
+    return kCarousel;
+}
+
+void AnswerMapCard::layoutCarousel() {
+    const int w = std::max(0, width() - 2 * 16);
+    const double fraction = cardFraction(w);
+    const int cardW = int(w * fraction);
+    _carousel->setGeometry(16, height() - 8 - kCarousel - 8, w, kCarousel);
+    // The selected card stands at the start when it fits, else as far left as it can.
+    int x = 0;
+    const int shift = std::max(0, _selected * (cardW + 12) - (w - cardW) / 2);
+    for (int i = 0; i < _cards.size(); ++i) {
+        _cards[i]->setGeometry(x - shift + 6, 4, cardW - 12, kCarousel - 8);
+        x += cardW;
+    }
+}
+
+QSize AnswerMapCard::sizeHint() const {
+    return {600, heightForWidth(600)};
+}
+
+int AnswerMapCard::heightForWidth(int) const {
+    return _places.isEmpty() ? 0 : kCard + 10;
+}
+
+void AnswerMapCard::resizeEvent(QResizeEvent*) {
+    const QRect card(16, 2, std::max(0, width() - 32), kCard);
+    _map->setGeometry(card.adjusted(1, 1, -1, -1));
+    _attribution->move(card.left() + 8, card.top() + 8);
+    _zoomIn->move(card.right() - 8 - 36, card.top() + 8);
+    _zoomOut->move(card.right() - 8 - 36, card.top() + 8 + 36 + 6);
+    _attribution->raise();
+    _zoomIn->raise();
+    _zoomOut->raise();
+    _carousel->raise();
+    layoutCarousel();
+    _carousel->setGeometry(card.left(), card.bottom() - 8 - kCarousel, card.width(), kCarousel);
+    layoutCarousel();
+    _carousel->move(card.left(), card.bottom() - 8 - kCarousel);
+}
+
+void AnswerMapCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const auto& s = schemeOf(this);
+    const QRectF card(16, 2, width() - 32, kCard);
+    p.setPen(QPen(withAlpha(outlineVariantOf(s), 0.35), 1));
+    p.setBrush(s.surface);
+    p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+}
+
+}  // namespace tovik::answer

@@ -1,0 +1,49 @@
+#pragma once
+// The table of contents of a conversation: the prompt rail at the right of wide pages (it follows
+// the active turn) and the prompt library sheet; both scroll the thread to a chosen turn.
+#include "features/answer/domain/answer_types.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace tovik::answer {
+
+struct AnswerPromptLibraryItem {
+    QString title;
+    QString preview;
+    AnswerPromptKind kind = AnswerPromptKind::text;
+    bool operator==(const AnswerPromptLibraryItem&) const = default;
+};
+QString answerPromptKindLabel(AnswerPromptKind kind);
+AnswerPromptKind answerPromptKindOf(bool playableVideo, const QString& html, const QString& query,
+                                    AnswerPromptTool tool);
+
+class AnswerPromptRail : public QWidget {
+    Q_OBJECT
+  public:
+    AnswerPromptRail(QList<AnswerPromptLibraryItem> items, std::function<void(int)> onSelect,
+                     QWidget* parent = nullptr);
+    void setItems(QList<AnswerPromptLibraryItem> items);
+    void setActiveIndex(int index);
+    int activeIndex() const;
+    void select(int index);
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void wheelEvent(QWheelEvent*) override;
+
+  private:
+    QList<AnswerPromptLibraryItem> _items;
+    std::function<void(int)> _onSelect;
+    int _active = 0;
+    int _scroll = 0;
+};
+
+// The bottom sheet with every prompt of the chat, its kind and a preview.
+void showAnswerPromptLibrary(QWidget* context, std::function<void(int)> onSelect,
+                             QList<AnswerPromptLibraryItem> items);
+
+}  // namespace tovik::answer

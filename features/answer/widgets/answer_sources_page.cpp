@@ -1,0 +1,171 @@
+#include "features/answer/widgets/answer_sources_page.h"
+
+#include "features/answer/widgets/answer_frame.h"
+#include "features/answer/widgets/answer_links.h"
+#include "features/answer/widgets/answer_style.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/tovik_text.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tovik::answer {
+
+QString AnswerSourcesPage::pageTitle(int sources, int images) {
+    if (sources > 0 && images == 0) return QStringLiteral("Sources");
+    if (images > 0 && sources == 0) return QStringLiteral("Images");
+    return QStringLiteral("Sources & Images");
+}
+
+AnswerSourcesPage::AnswerSourcesPage(QList<SourceTag> sources, QList<HomeImage> images,
+                                     AnswerMediaTab initialTab, QString, std::function<void()> onBack,
+                                     QWidget* parent)
+    : QWidget(parent),
+      _sources(std::move(sources)),
+      _images(std::move(images)),
+      _tab(correctedTab(initialTab, int(_sources.size()), int(_images.size()))) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 8, 16, 8);
+    auto* back = ui::TovikAppButton::icon(ui::TovikIcon::material(glyph::arrowBack).withSize(20),
+                                          [onBack] {
+                                              if (onBack) onBack();
+                                          },
+                                          {});
+    back->setToolTip(QStringLiteral("Back"));
+    bar->addWidget(back);
+    auto st = textStylesOf(parent ? parent : this).text18;
+    st.fontWeight = 600;
+    bar->addWidget(new ui::TovikText(pageTitle(int(_sources.size()), int(_images.size())), st, this), 1);
+    if (!_sources.isEmpty() && !_images.isEmpty()) {
+        auto* s = ui::TovikAppButton::outlined(QStringLiteral("Sources %1").arg(_sources.size()),
+                                               [this] { selectTab(AnswerMediaTab::sources); });
+        auto* i = ui::TovikAppButton::outlined(QStringLiteral("Images %1").arg(_images.size()),
+                                               [this] { selectTab(AnswerMediaTab::images); });
+        s->setParent(this);
+        i->setParent(this);
+        bar->addWidget(s);
+        bar->addWidget(i);
+    }
+    column->addLayout(bar);
+    _scroll = new QScrollArea(this);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setWidgetResizable(true);
+    column->addWidget(_scroll, 1);
+    rebuild();
+}
+
+void AnswerSourcesPage::selectTab(AnswerMediaTab tab) {
+    tab = correctedTab(tab, int(_sources.size()), int(_images.size()));
+    if (tab == _tab) return;
+    _tab = tab;
+    rebuild();
+}
+
+void AnswerSourcesPage::rebuild() {
+    auto* body = new QWidget;
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(16, 4, 16, 24);
+    col->setSpacing(12);
+    const auto& t = textStylesOf(this);
+    if (_tab == AnswerMediaTab::sources) {
+        if (_sources.isEmpty()) {
+            col->addWidget(new ui::TovikText(QStringLiteral("No sources available"), t.text16, body));
+            col->addWidget(new ui::TovikText(
+                QStringLiteral("Cited sources for this answer will appear here."), t.text14, body));
+        }
+        for (const SourceTag& s : _sources) {
+            auto* card = new AnswerFrame(
+                [](const core::ColorScheme& c) { return decoration(c.surface, outlineVariantOf(c), 22); },
+                QMargins(16, 16, 16, 16), QBoxLayout::TopToBottom, body);
+            auto* header = new QHBoxLayout;
+            header->setSpacing(12);
+            header->addWidget(new SourceFavicon(s, QColor(), 32, card));
+            auto name = t.text14;
+            name.fontWeight = 600;
+            auto* names = new QVBoxLayout;
+            names->addWidget(
+                new ui::TovikText(s.name.trimmed().isEmpty() ? s.displayWebsite() : s.name.trimmed(), name,
+                                  {.maxLines = 1}, card));
+            names->addWidget(new ui::TovikText(s.displayWebsite(), t.text12, {.maxLines = 1}, card));
+            header->addLayout(names, 1);
+            card->box()->addLayout(header);
+            if (s.title) {
+                auto title = t.text16;
+                title.fontWeight = 600;
+                card->box()->addSpacing(12);
+                card->box()->addWidget(new ui::TovikText(*s.title, title, {.maxLines = 2}, card));
+            }
+            if (s.description) {
+                auto d = t.text14;
+                d.height = 1.4;
+                card->box()->addSpacing(6);
+                card->box()->addWidget(new ui::TovikText(*s.description, d, {.maxLines = 3}, card));
+            }
+            card->setOnTap([url = s.url] { openAnswerLink(url); });
+            col->addWidget(card);
+        }
+    } else {
+        if (_images.isEmpty())
+            col->addWidget(new ui::TovikText(QStringLiteral("No images available"), t.text16, body));
+        auto* grid = new QGridLayout;
+        grid->setSpacing(12);
+        const int columns = imageColumns(std::max(0, width() - 32));
+        for (int i = 0; i < _images.size(); ++i) {
+            const HomeImage& img = _images[i];
+            auto* card = new AnswerFrame(
+                [](const core::ColorScheme& c) { return decoration(c.surface, outlineVariantOf(c), 18); },
+                QMargins(0, 0, 0, 12), QBoxLayout::TopToBottom, body);
+            ui::TovikNetworkImage::Options o;
+            o.src = img.thumbnailUrl;
+            o.fallbackSrc = img.imageUrl;
+            o.radius = 17;
+            auto* picture = new ui::TovikNetworkImage(o, card);
+            picture->setFixedHeight(130);
+            card->box()->addWidget(picture);
+            auto title = t.text14;
+            title.fontWeight = 600;
+            card->box()->addSpacing(10);
+            auto* text = new ui::TovikText(
+                img.title.trimmed().isEmpty() ? QStringLiteral("Image %1").arg(i + 1) : img.title.trimmed(),
+                title, {.maxLines = 1}, card);
+            text->setContentsMargins(12, 0, 12, 0);
+            card->box()->addWidget(text);
+            card->setOnTap([link = img.link] { openAnswerLink(link); });
+            grid->addWidget(card, i / columns, i % columns);
+        }
+        col->addLayout(grid);
+    }
+    col->addStretch(1);
+    _scroll->setWidget(body);
+}
+
+void AnswerSourcesPage::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), schemeOf(this).surface);
+}
+
+void openAnswerSources(QWidget* context, const QList<AnswerSource>& sources, const QList<AnswerImage>& images,
+                       AnswerMediaTab tab, const QString& heroPrefix) {
+    QList<HomeImage> homeImages;
+    for (const auto& i : images) homeImages << HomeImage::fromAnswer(i);
+    auto holder = std::make_shared<QPointer<ui::ModalRoute>>();
+    auto* page =
+        new AnswerSourcesPage(SourceTag::fromAnswerList(sources), homeImages, tab, heroPrefix, [holder] {
+            if (*holder) (*holder)->close();
+        });
+    page->setMinimumSize(context->window()->size() - QSize(0, 0));
+    ui::ModalRoute::Options o;
+    o.sideInset = 0;
+    o.verticalInset = 0;
+    *holder = ui::ModalRoute::push(context, page, o);
+}
+
+}  // namespace tovik::answer

@@ -1,0 +1,39 @@
+#pragma once
+// The sources page of a turn: its sources as large cards and its images as a grid of cards, under
+// a Sources / Images tab bar; titled by what it holds.
+#include "features/answer/widgets/answer_media_items.h"
+#include "features/answer/widgets/source_tag.h"
+
+#include <QWidget>
+
+class QScrollArea;
+
+namespace tovik::answer {
+
+class AnswerSourcesPage : public QWidget {
+    Q_OBJECT
+  public:
+    AnswerSourcesPage(QList<SourceTag> sources, QList<HomeImage> images, AnswerMediaTab initialTab,
+                      QString heroPrefix, std::function<void()> onBack, QWidget* parent = nullptr);
+    static QString pageTitle(int sources, int images);
+    AnswerMediaTab tab() const { return _tab; }
+    void selectTab(AnswerMediaTab tab);
+    static int imageColumns(double width) { return width >= 560 ? 3 : 2; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    void rebuild();
+    QList<SourceTag> _sources;
+    QList<HomeImage> _images;
+    AnswerMediaTab _tab;
+    QWidget* _body = nullptr;
+    QScrollArea* _scroll;
+};
+
+// Opens the sources page of a turn over the window.
+void openAnswerSources(QWidget* context, const QList<AnswerSource>& sources, const QList<AnswerImage>& images,
+                       AnswerMediaTab tab, const QString& heroPrefix);
+
+}  // namespace tovik::answer

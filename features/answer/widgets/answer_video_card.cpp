@@ -1,0 +1,299 @@
+#include "features/answer/widgets/answer_video_card.h"
+
+#include "core/network/api_client.h"
+#include "features/answer/widgets/answer_style.h"
+#include "platform/json/json.h"
+#include "platform/locator/service_locator.h"
+#include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/tovik_text.h"
+
+#include <QAudioOutput>
+#include <QMediaMetaData>
+#include <QMediaPlayer>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QVideoWidget>
+
+namespace tovik::answer {
+namespace {
+
+QString lowerText(const Json& v, const char* key) {
+    if (!v.is_object() || !v.contains(key) || !v[key].is_string()) return QString();
+    return QString::fromStdString(v[key].get<std::string>());
+}
+
+}  // namespace
+
+VideoPoll& AnswerVideoCard::poll() {
+    static VideoPoll p = [](QString videoId) -> QCoro::Task<Json> {
+        auto client = locator().get<core::IApiClient>();
+        core::PostOptions o;
+        o.bodyType = core::ApiBodyType::multipart;
+        o.body = core::FormFields{{QStringLiteral("video_id"), Json(videoId.toStdString())},
+                                  {QStringLiteral("uploadstatus"), Json("1")}};
+        QCoro::Task<Json> posting = client->post(QStringLiteral("app/video/get_video_url"), std::move(o));
+        Json reply = co_await posting;
+        if (reply.is_string()) {
+            auto decoded = json::parse(QString::fromStdString(reply.get<std::string>()));
+            if (!decoded || !decoded->is_object()) throw std::runtime_error("video poll: not an object");
+            reply = *decoded;
+        }
+        co_return reply;
+    };
+    return p;
+}
+
+int& AnswerVideoCard::pollIntervalMs() {
+    static int ms = 15000;
+    return ms;
+}
+
+AnswerVideoCard::AnswerVideoCard(VideoRef video, QString title, QWidget* parent)
+    : QWidget(parent),
+      _video(video ? std::move(video) : std::make_shared<VideoModel>()),
+      _title(std::move(title)) {
+    QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    p.setHeightForWidth(true);
+    setSizePolicy(p);
+    _pollTimer.setSingleShot(true);
+    connect(&_pollTimer, &QTimer::timeout, this, [this] { pollOnce(); });
+    _hideTimer.setSingleShot(true);
+    _hideTimer.setInterval(3000);
+    connect(&_hideTimer, &QTimer::timeout, this, [this] {
+        if (_playing) {
+            _controlsVisible = false;
+            update();
+        }
+    });
+    if (!_video->poster.isEmpty()) {
+        ui::TovikNetworkImage::Options o;
+        o.src = _video->poster;
+        o.fit = ui::BoxFit::contain;
+        o.useShimmer = false;
+        _poster = new ui::TovikNetworkImage(o, this);
+        _poster->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    if (!_video->src.isEmpty())
+        initializePlayer(_video->src);
+    else if (!_video->videoId.trimmed().isEmpty())
+        pollOnce();
+    else
+        _loading = false;
+}
+
+AnswerVideoCard::~AnswerVideoCard() {
+    *_alive = false;
+    if (_player) _player->stop();
+}
+
+QString AnswerVideoCard::loaderText() const {
+    return _ready ? QStringLiteral("Buffering video...") : QStringLiteral("Generating your video...");
+}
+
+void AnswerVideoCard::pollOnce() {
+    const QString id = _video->videoId.trimmed();
+    if (id.isEmpty()) return;
+    ++_attempts;
+    auto run = [](AnswerVideoCard* self, std::shared_ptr<bool> alive, QString videoId) -> QCoro::Task<void> {
+        std::optional<Json> reply;
+        try {
+            QCoro::Task<Json> polling = poll()(videoId);
+            reply = co_await polling;
+        } catch (...) {
+        }
+        if (!*alive) co_return;
+        if (!reply) {
+            if (self->_attempts > 17)
+                self->end();
+            else
+                self->_pollTimer.start(pollIntervalMs());
+            co_return;
+        }
+        const QString status = lowerText(*reply, "status").toLower();
+        const QString link = lowerText(*reply, "videourl").trimmed();
+        const bool successFalse = reply->is_object() && reply->contains("success") &&
+                                  (*reply)["success"].is_boolean() && !(*reply)["success"].get<bool>();
+        if (status == u"success" && !link.isEmpty()) {
+            self->_video->src = link;
+            self->initializePlayer(link);
+        } else if (status == u"error" || status == u"failed" || successFalse) {
+            self->end();
+        } else if (self->_attempts < 18) {
+            self->_pollTimer.start(pollIntervalMs());
+        } else {
+            self->end();
+        }
+    };
+    run(this, _alive, id);
+}
+
+void AnswerVideoCard::end() {
+    _loading = false;
+    update();
+}
+
+void AnswerVideoCard::initializePlayer(const QString& link) {
+    const QUrl url(link, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    // Only web and local files play; anything else leaves the poster.
+    if (!url.isValid() || (scheme != u"http" && scheme != u"https" && scheme != u"file")) {
+        end();
+        return;
+    }
+    if (_player) _player->deleteLater();
+    _player = new QMediaPlayer(this);
+    _audio = new QAudioOutput(this);
+    _audio->setMuted(true);
+    _player->setAudioOutput(_audio);
+    _view = new QVideoWidget(this);
+    _view->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _player->setVideoOutput(_view);
+    _player->setLoops(QMediaPlayer::Infinite);
+    _player->setSource(url);
+    connect(_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState s) {
+        _playing = s == QMediaPlayer::PlayingState;
+        update();
+    });
+    connect(_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
+        _loading = s == QMediaPlayer::LoadingMedia || s == QMediaPlayer::BufferingMedia ||
+                   s == QMediaPlayer::StalledMedia;
+        if (s == QMediaPlayer::InvalidMedia) _loading = false;
+        updateGeometry();
+        update();
+    });
+    connect(_player, &QMediaPlayer::errorOccurred, this, [this] {
+        _loading = false;
+        update();
+    });
+    _ready = true;
+    _loading = false;
+    _controlsVisible = true;
+    _view->show();
+    _player->play();
+    _playing = true;
+    startHideTimer();
+    resizeEvent(nullptr);
+    updateGeometry();
+}
+
+void AnswerVideoCard::startHideTimer() {
+    _hideTimer.start();
+}
+
+void AnswerVideoCard::togglePlay() {
+    if (!_player) return;
+    if (_playing) {
+        _player->pause();
+        _playing = false;
+        _controlsVisible = true;
+        _hideTimer.stop();
+    } else {
+        _player->play();
+        _playing = true;
+        startHideTimer();
+    }
+    update();
+}
+
+void AnswerVideoCard::tapSurface() {
+    _controlsVisible = !_controlsVisible;
+    if (_controlsVisible)
+        startHideTimer();
+    else
+        _hideTimer.stop();
+    update();
+}
+
+void AnswerVideoCard::openFullscreen() {
+    if (!_player || !_view) return;
+    // The same player shows in a full-window page; closing it hands the picture back.
+    auto* page = new QWidget;
+    page->setAutoFillBackground(true);
+    QPalette pal = page->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    page->setPalette(pal);
+    auto* column = new QVBoxLayout(page);
+    auto title = textStylesOf(this).text16;
+    title.fontWeight = 600;
+    title.color = QColor(Qt::white);
+    column->addWidget(new ui::TovikText(_title.isEmpty() ? QStringLiteral("Generated Video") : _title, title,
+                                        {.maxLines = 1}, page));
+    auto* big = new QVideoWidget(page);
+    column->addWidget(big, 1);
+    _player->setVideoOutput(big);
+    ui::ModalRoute::Options o;
+    o.barrierDismissible = false;
+    o.sideInset = 0;
+    o.verticalInset = 0;
+    auto* route = ui::ModalRoute::push(this, page, o);
+    if (!route) return;
+    QPointer<AnswerVideoCard> self(this);
+    connect(route, &QObject::destroyed, this, [self] {
+        if (self && self->_player && self->_view) self->_player->setVideoOutput(self->_view);
+    });
+}
+
+double AnswerVideoCard::ratio() const {
+    if (_ready && _player) {
+        const QSize s = _player->metaData().value(QMediaMetaData::Resolution).toSize();
+        if (s.width() > 0 && s.height() > 0) return double(s.width()) / s.height();
+    }
+    return 16.0 / 9.0;
+}
+
+QSizeF AnswerVideoCard::boxFor(double width) const {
+    const double r = ratio();
+    const double w = std::min(std::isfinite(width) && width > 0 ? width : r * 220, r * 220);
+    return {w, w / r};
+}
+
+int AnswerVideoCard::heightForWidth(int width) const {
+    return int(std::ceil(boxFor(width - 32).height())) + 12;
+}
+
+void AnswerVideoCard::resizeEvent(QResizeEvent*) {
+    const QSizeF box = boxFor(width() - 32);
+    const QRect r(int((width() - box.width()) / 2), 0, int(box.width()), int(box.height()));
+    if (_poster) _poster->setGeometry(r);
+    if (_view) _view->setGeometry(r);
+}
+
+void AnswerVideoCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const auto& s = schemeOf(this);
+    const QSizeF size = boxFor(width() - 32);
+    const QRectF box((width() - size.width()) / 2, 0, size.width(), size.height());
+    p.setPen(Qt::NoPen);
+    p.setBrush(highestOf(s));
+    p.drawRoundedRect(box, 12, 12);
+    if (_loading || !_ready) {
+        p.setBrush(QColor(0, 0, 0, 153));
+        p.drawRoundedRect(box, 12, 12);
+        auto st = textStylesOf(this).text14;
+        st.fontWeight = 500;
+        ui::paintSingleLine(p, box, loaderText(), st, Qt::white);
+    } else if (_controlsVisible) {
+        p.setBrush(QColor(0, 0, 0, 64));
+        p.drawRoundedRect(box, 12, 12);
+        ui::TovikIcon::material(_playing ? glyph::pause : glyph::playArrow).paint(p, box, 52, Qt::white);
+        ui::TovikIcon::material(glyph::fullscreen)
+            .paint(p, QRectF(box.right() - 42, box.top() + 8, 34, 34), 26, Qt::white);
+    }
+}
+
+void AnswerVideoCard::mouseReleaseEvent(QMouseEvent* e) {
+    if (!_ready) return;
+    const QSizeF size = boxFor(width() - 32);
+    const QRectF box((width() - size.width()) / 2, 0, size.width(), size.height());
+    const QPointF pt = e->position();
+    if (_controlsVisible && QRectF(box.right() - 42, box.top() + 8, 34, 34).contains(pt))
+        return openFullscreen();
+    if (_controlsVisible && QRectF(box.center() - QPointF(30, 30), QSizeF(60, 60)).contains(pt))
+        return togglePlay();
+    tapSurface();
+}
+
+}  // namespace tovik::answer

@@ -1,0 +1,74 @@
+#pragma once
+// An answer's generated video: polled for every 15 seconds (at most 18 requests) until it has a
+// link, meanwhile the poster with "Generating your video..."; then played in a loop with controls
+// that hide while it plays, and a full-window player over the same playback.
+#include "features/answer/domain/answer_types.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+
+class QMediaPlayer;
+class QVideoWidget;
+class QAudioOutput;
+
+namespace tovik::answer {
+
+// One poll: the parsed answer of POST "app/video/get_video_url", or a thrown error.
+using VideoPoll = std::function<QCoro::Task<Json>(QString videoId)>;
+
+class AnswerVideoCard : public QWidget {
+    Q_OBJECT
+  public:
+    AnswerVideoCard(VideoRef video, QString title, QWidget* parent = nullptr);
+    ~AnswerVideoCard() override;
+
+    enum class Phase { polling, playing, paused, ended };
+    int attempts() const { return _attempts; }
+    bool isLoading() const { return _loading; }
+    bool isReady() const { return _ready; }
+    bool controlsVisible() const { return _controlsVisible; }
+    QString loaderText() const;
+    QMediaPlayer* player() const { return _player; }
+    void togglePlay();
+    void tapSurface();
+    void openFullscreen();
+    // The video box for an available width: at most 220 px high at the video's ratio.
+    QSizeF boxFor(double width) const;
+
+    static VideoPoll& poll();      // the request; tests replace it
+    static int& pollIntervalMs();  // 15 000; tests shorten it
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+  private:
+    void pollOnce();
+    void end();
+    void initializePlayer(const QString& link);
+    void startHideTimer();
+    double ratio() const;
+
+    VideoRef _video;
+    QString _title;
+    QMediaPlayer* _player = nullptr;
+    QAudioOutput* _audio = nullptr;
+    QVideoWidget* _view = nullptr;
+    QWidget* _poster = nullptr;
+    bool _loading = true, _playing = false, _controlsVisible = true, _ready = false;
+    int _attempts = 0;
+    QTimer _pollTimer, _hideTimer;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+}  // namespace tovik::answer

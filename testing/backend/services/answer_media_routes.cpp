@@ -1,0 +1,106 @@
+// The media the answer scenarios point at, generated on request: map tiles, favicons, pictures
+// and a video link, so that every card of an answer has something to load from the stand-in.
+#include "testing/backend/backend.h"
+#include "testing/backend/services/default_routes.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
+namespace tovik::backend {
+namespace {
+
+QByteArray png(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A street-map-like tile: land colour, a grid of streets every 64 px and a park per tile; the
+// pattern follows the tile's coordinates so that neighbours line up.
+QByteArray tile(int z, int x, int y) {
+    QImage image(256, 256, QImage::Format_RGB32);
+    image.fill(QColor(0xF2, 0xEF, 0xE9));
+    QPainter p(&image);
+    const int seed = (x * 31 + y * 17 + z * 7) & 0xFF;
+    p.fillRect(QRect(20 + seed % 100, 30 + (seed * 3) % 120, 70, 50), QColor(0xC8, 0xE6, 0xC0));
+    p.fillRect(QRect((seed * 5) % 180, 150, 60, 80), QColor(0xAA, 0xD3, 0xDF));
+    p.setPen(QPen(Qt::white, 6));
+    for (int i = 0; i < 256; i += 64) {
+        p.drawLine(i, 0, i, 256);
+        p.drawLine(0, i, 256, i);
+    }
+    p.setPen(QPen(QColor(0xF7, 0xD4, 0x8A), 9));
+    p.drawLine(0, 128, 256, 128);
+    p.end();
+    return png(image);
+}
+
+QByteArray picture(int n, int size) {
+    static const QColor colors[] = {QColor(0x5B, 0x8D, 0xEF), QColor(0xE8, 0x8D, 0x67),
+                                    QColor(0x6C, 0xC5, 0x9B), QColor(0xB3, 0x88, 0xEB),
+                                    QColor(0xF2, 0xC1, 0x4E), QColor(0x4E, 0xB5, 0xC8),
+                                    QColor(0xEF, 0x6F, 0x8E), QColor(0x8A, 0x9B, 0xA8)};
+    QImage image(size, size * 3 / 4, QImage::Format_RGB32);
+    const QColor c = colors[std::abs(n) % 8];
+    image.fill(c);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(c.lighter(130));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(size * 0.7, size * 0.2), size * 0.12, size * 0.12);
+    p.setBrush(c.darker(130));
+    p.drawPolygon(QPolygonF(
+        {QPointF(0, size * 0.75), QPointF(size * 0.35, size * 0.3), QPointF(size * 0.7, size * 0.75)}));
+    p.end();
+    return png(image);
+}
+
+QByteArray favicon(const QString& domain) {
+    QImage image(64, 64, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const uint h = qHash(domain);
+    p.setBrush(QColor::fromHsv(int(h % 360), 150, 210));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(4, 4, 56, 56), 14, 14);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(32, 32), 12, 12);
+    p.end();
+    return png(image);
+}
+
+}  // namespace
+
+void registerAnswerMediaRoutes(Backend& backend) {
+    backend.route("GET", "/tiles/:z/:x/:y", [](const BackendRequest& r) {
+        QString ys = r.params.value(QStringLiteral("y"));
+        ys.remove(QStringLiteral(".png"));
+        return BackendResponse::bytes(tile(r.params.value(QStringLiteral("z")).toInt(),
+                                           r.params.value(QStringLiteral("x")).toInt(), ys.toInt()),
+                                      "image/png");
+    });
+    backend.route("GET", "/favicons", [](const BackendRequest& r) {
+        return BackendResponse::bytes(favicon(r.query(QStringLiteral("domain")).value_or(QString())),
+                                      "image/png");
+    });
+    backend.route("GET", "/media/img/:name", [](const BackendRequest& r) {
+        QString name = r.params.value(QStringLiteral("name"));
+        name.remove(QStringLiteral(".png"));
+        return BackendResponse::bytes(picture(name.toInt(), 320), "image/png");
+    });
+    // The generated video is still being made for two polls, then has a link.
+    backend.route("POST", "/app/video/get_video_url", [](const BackendRequest& r) {
+        static int polls = 0;
+        if (++polls % 3 != 0) return BackendResponse::json({{"status", "processing"}});
+        const QString host =
+            (r.header("Host").isEmpty() ? QStringLiteral("127.0.0.1") : QString::fromUtf8(r.header("Host")));
+        return BackendResponse::json(
+            {{"status", "success"}, {"videourl", ("http://" + host + "/media/clip.mp4").toStdString()}});
+    });
+}
+
+}  // namespace tovik::backend
