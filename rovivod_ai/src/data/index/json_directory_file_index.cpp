@@ -1,0 +1,827 @@
+#include "rovivod_ai/src/data/index/json_directory_file_index.h"
+
+#include "platform/json/json.h"
+#include "rovivod_ai/src/domain/grants/folder_path.h"
+#include "rovivod_ai/src/domain/index/index_disk.h"
+#include "rovivod_ai/src/domain/index/index_exclusion_store.h"
+#include "rovivod_ai/src/domain/index/index_names.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <variant>
+
+#include <QCoroFuture>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+namespace tovik::rovivod_ai {
+
+namespace {
+
+constexpr qsizetype kMaxFailures = 20;
+constexpr qint64 kReportEvery = 25;
+
+// `path` lies below `folder`; both are in the normal form.
+bool isUnder(const QString& folder, const QString& path) {
+    if (path.size() <= folder.size() || !path.startsWith(folder)) return false;
+    return folder.endsWith(u'/') || path[folder.size()] == u'/';
+}
+
+bool refuses(const QString& folder) {
+    return FolderPath::isDriveRoot(folder) || FolderPath::isBlockedRoot(folder);
+}
+
+struct Coverage {
+    qint64 modified = 0;
+    bool level = false;
+    bool recursive = false;
+    std::optional<qint64> finishedAt;
+    QList<IndexReadFailure> failures;
+};
+
+// Path to entry in insertion order: a replaced value keeps its place, a removed key re-added goes to
+// the end. Removal leaves a hole that the next compaction closes.
+class EntryMap {
+  public:
+    const FileIndexEntry* find(const QString& path) const {
+        const auto it = _where.constFind(path);
+        return it == _where.cend() ? nullptr : &*_slots[size_t(*it)];
+    }
+    void put(FileIndexEntry entry) {
+        const auto it = _where.constFind(entry.path);
+        if (it != _where.cend()) {
+            _slots[size_t(*it)] = std::move(entry);
+            return;
+        }
+        _where.insert(entry.path, qsizetype(_slots.size()));
+        _slots.push_back(std::move(entry));
+    }
+    bool remove(const QString& path) {
+        const auto it = _where.find(path);
+        if (it == _where.end()) return false;
+        _slots[size_t(*it)].reset();
+        _where.erase(it);
+        ++_holes;
+        return true;
+    }
+    template <typename F>
+    void forEach(F&& f) const {
+        for (const auto& slot : _slots)
+            if (slot) f(*slot);
+    }
+    template <typename P>
+    bool removeIf(P&& pred) {
+        bool any = false;
+        for (auto& slot : _slots) {
+            if (slot && pred(*slot)) {
+                _where.remove(slot->path);
+                slot.reset();
+                ++_holes;
+                any = true;
+            }
+        }
+        compact();
+        return any;
+    }
+    void clear() {
+        _slots.clear();
+        _where.clear();
+        _holes = 0;
+    }
+    void compact() {
+        if (_holes * 2 < qsizetype(_slots.size()) + 64) return;
+        std::vector<std::optional<FileIndexEntry>> kept;
+        kept.reserve(_slots.size() - size_t(_holes));
+        _where.clear();
+        for (auto& slot : _slots) {
+            if (!slot) continue;
+            _where.insert(slot->path, qsizetype(kept.size()));
+            kept.push_back(std::move(slot));
+        }
+        _slots = std::move(kept);
+        _holes = 0;
+    }
+
+  private:
+    std::vector<std::optional<FileIndexEntry>> _slots;
+    QHash<QString, qsizetype> _where;
+    qsizetype _holes = 0;
+};
+
+struct WalkResult {
+    QList<FileIndexEntry> entries;
+    QList<IndexReadFailure> failures;
+    qint64 recorded = 0;
+    bool cancelled = false;
+};
+
+std::runtime_error loadError(const char* member) {
+    return std::runtime_error(std::string("The index file holds a wrong value under \"") + member + "\".");
+}
+
+std::optional<qint64> integerAt(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return std::nullopt;
+    if (it->is_number_integer()) return it->get<qint64>();
+    if (it->is_number_unsigned() && it->get<quint64>() <= quint64(std::numeric_limits<qint64>::max()))
+        return qint64(it->get<quint64>());
+    throw loadError(key);
+}
+
+std::optional<QString> stringAt(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return std::nullopt;
+    if (!it->is_string()) throw loadError(key);
+    return json::toQString(it->get_ref<const std::string&>());
+}
+
+bool trueAt(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_boolean() && it->get<bool>();
+}
+
+}  // namespace
+
+struct JsonDirectoryFileIndex::Private {
+    std::shared_ptr<IndexExclusionStore> exclusions;
+    QString file;
+    QThreadPool pool;
+    std::unique_ptr<QObject> context = std::make_unique<QObject>();
+
+    // Worker-thread state.
+    QList<QString> coverageOrder;
+    QHash<QString, Coverage> coverage;
+    EntryMap entries;
+    bool loaded = false;
+
+    std::atomic<bool> paused{false};
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> running{false};
+    std::mutex waitLock;
+    std::condition_variable resumed;
+
+    bool excluded(const QString& path) const { return exclusions && exclusions->covers(path); }
+
+    void setCoverage(const QString& folder, Coverage record) {
+        if (!coverage.contains(folder)) coverageOrder.append(folder);
+        coverage.insert(folder, std::move(record));
+    }
+    void dropCoverage(const QString& folder) {
+        if (coverage.remove(folder)) coverageOrder.removeOne(folder);
+    }
+
+    // --- The index file ---------------------------------------------------------------------------
+
+    void load() {
+        if (loaded) return;
+        loaded = true;
+        QFile in(file);
+        if (!in.exists()) return;
+        if (!in.open(QIODevice::ReadOnly)) return;
+        const QByteArray bytes = in.readAll();
+        const auto parsed = json::parse(bytes);
+        if (!parsed) {
+            coverage.clear();
+            coverageOrder.clear();
+            entries.clear();
+            return;
+        }
+        if (!parsed->is_object()) return;
+        const Json& root = *parsed;
+        if (const auto it = root.find("coverage"); it != root.end() && it->is_object()) {
+            for (const auto& [name, value] : it->items()) {
+                if (!value.is_object()) continue;
+                const auto folder = FolderPath::normalize(json::toQString(name));
+                if (!folder) continue;
+                Coverage record;
+                record.modified = integerAt(value, "modified").value_or(0);
+                record.level = trueAt(value, "level");
+                record.recursive = trueAt(value, "recursive");
+                record.finishedAt = integerAt(value, "finishedAt");
+                if (const auto f = value.find("failures"); f != value.end() && f->is_array()) {
+                    for (const Json& failure : *f) {
+                        if (record.failures.size() >= kMaxFailures) break;
+                        if (!failure.is_object()) continue;
+                        const auto p = failure.find("path");
+                        const auto m = failure.find("message");
+                        if (p == failure.end() || m == failure.end() || !p->is_string() || !m->is_string())
+                            continue;
+                        record.failures.append({json::toQString(p->get_ref<const std::string&>()),
+                                                json::toQString(m->get_ref<const std::string&>())});
+                    }
+                }
+                setCoverage(*folder, std::move(record));
+            }
+        }
+        if (const auto it = root.find("entries"); it != root.end() && it->is_array()) {
+            for (const Json& value : *it) {
+                if (!value.is_object()) continue;
+                const auto p = value.find("path");
+                if (p == value.end() || !p->is_string()) continue;
+                const auto path = FolderPath::normalize(json::toQString(p->get_ref<const std::string&>()));
+                if (!path) continue;
+                FileIndexEntry entry;
+                entry.path = *path;
+                entry.name = stringAt(value, "name").value_or(FolderPath::label(*path));
+                entry.extension = stringAt(value, "extension").value_or(QString());
+                entry.size = integerAt(value, "size").value_or(0);
+                entry.modified = integerAt(value, "modified").value_or(0);
+                entry.directory = trueAt(value, "directory");
+                entry.text = stringAt(value, "text");
+                entries.put(std::move(entry));
+            }
+        }
+    }
+
+    void save() {
+        Json cover = Json::object();
+        for (const QString& folder : coverageOrder) {
+            const Coverage& c = coverage[folder];
+            Json record = Json::object();
+            record["modified"] = c.modified;
+            record["level"] = c.level;
+            record["recursive"] = c.recursive;
+            if (c.finishedAt) record["finishedAt"] = *c.finishedAt;
+            if (!c.failures.isEmpty()) {
+                Json failures = Json::array();
+                for (const auto& f : c.failures) {
+                    Json one = Json::object();
+                    one["path"] = json::toStdString(f.path);
+                    one["message"] = json::toStdString(f.message);
+                    failures.push_back(std::move(one));
+                }
+                record["failures"] = std::move(failures);
+            }
+            cover[json::toStdString(folder)] = std::move(record);
+        }
+        Json list = Json::array();
+        entries.forEach([&](const FileIndexEntry& e) {
+            Json one = Json::object();
+            one["path"] = json::toStdString(e.path);
+            one["name"] = json::toStdString(e.name);
+            one["extension"] = json::toStdString(e.extension);
+            one["size"] = e.size;
+            one["modified"] = e.modified;
+            one["directory"] = e.directory;
+            if (e.text) one["text"] = json::toStdString(*e.text);
+            list.push_back(std::move(one));
+        });
+        Json root = Json::object();
+        root["coverage"] = std::move(cover);
+        root["entries"] = std::move(list);
+
+        const QString folder = QFileInfo(file).absolutePath();
+        if (!QDir().mkpath(folder)) throw std::runtime_error("Cannot create the index folder.");
+        // Our own state: readable by the user alone.
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QSaveFile out(file);
+        if (!out.open(QIODevice::WriteOnly)) throw std::runtime_error("Cannot write the index file.");
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QByteArray bytes = json::dumpUtf8(root, 2);
+        if (out.write(bytes) != bytes.size() || !out.commit())
+            throw std::runtime_error("Cannot write the index file.");
+    }
+
+    // --- Walk --------------------------------------------------------------------------------------
+
+    void waitIfPaused() {
+        std::unique_lock lock(waitLock);
+        resumed.wait(lock, [&] { return !paused.load() || cancelled.load(); });
+    }
+
+    void report(const DirectoryFileIndex::OnRecorded& onRecorded, qint64 count) {
+        if (!onRecorded) return;
+        QMetaObject::invokeMethod(
+            context.get(), [onRecorded, count] { onRecorded(count); }, Qt::QueuedConnection);
+    }
+
+    static void addFailure(QList<IndexReadFailure>& failures, const QString& path, int error) {
+        if (failures.size() >= kMaxFailures) return;
+        failures.append({FolderPath::normalize(path).value_or(path), index_disk::errorText(error)});
+    }
+
+    // The text of a file by the capture rule; a link is read only where it stays inside the root.
+    std::optional<QString> capture(const QString& path, bool symlink, const QString& rootReal, int* error) {
+        QString target = path;
+        if (symlink) {
+            const auto real = index_disk::realPath(path);
+            if (!real || !(real->startsWith(rootReal + u'/') || rootReal == u"/")) return std::nullopt;
+            target = *real;
+        }
+        const auto bytes = index_disk::readRegular(target, IndexNames::kCaptureLimit, error);
+        if (!bytes) return std::nullopt;
+        return IndexNames::decodeCaptured(*bytes);
+    }
+
+    WalkResult walk(const QString& root, const DirectoryFileIndex::OnRecorded& onRecorded) {
+        WalkResult result;
+        const QString rootReal = index_disk::realPath(root).value_or(root);
+        QList<QString> stack{root};
+        qint64 sinceReport = 0;
+        while (true) {
+            if (stack.isEmpty()) return result;
+            if (cancelled) {
+                result.cancelled = true;
+                return result;
+            }
+            const QString folder = stack.takeLast();
+            if (excluded(folder)) continue;
+            int error = 0;
+            const auto children = index_disk::list(folder, rootReal, &error, folder == root);
+            if (!children) {
+                addFailure(result.failures, folder, error);
+                continue;
+            }
+            for (const index_disk::Child& child : *children) {
+                if (cancelled) {
+                    result.cancelled = true;
+                    return result;
+                }
+                const auto path = FolderPath::normalize(child.path);
+                if (!path || !isUnder(root, *path) || IndexNames::insideSkipped(*path) || excluded(*path))
+                    continue;
+                const QString name = FolderPath::label(*path);
+                if (IndexNames::skip(name)) continue;
+                int statError = 0;
+                const auto st = index_disk::status(*path, rootReal, &statError);
+                if (!st) {
+                    addFailure(result.failures, *path, statError);
+                    continue;
+                }
+                FileIndexEntry entry;
+                entry.path = *path;
+                entry.name = name;
+                entry.directory = child.directory;
+                entry.size = child.directory ? 0 : st->size;
+                entry.modified = st->modified;
+                if (!child.directory) {
+                    entry.extension = IndexNames::extensionOf(name);
+                    if (st->exists && IndexNames::capturesText(entry.extension, st->size)) {
+                        int readError = 0;
+                        entry.text = capture(*path, child.symlink, rootReal, &readError);
+                        if (!entry.text && readError) addFailure(result.failures, *path, readError);
+                    }
+                }
+                result.entries.append(std::move(entry));
+                if (child.directory) {
+                    stack.append(*path);
+                    continue;
+                }
+                ++result.recorded;
+                if (++sinceReport >= kReportEvery) {
+                    report(onRecorded, result.recorded);
+                    sinceReport = 0;
+                }
+                if (paused) waitIfPaused();
+                if (cancelled) {
+                    result.cancelled = true;
+                    return result;
+                }
+            }
+            if (error) addFailure(result.failures, folder, error);
+        }
+    }
+
+    qint64 recordedFileCount(const QString& folder) const {
+        qint64 n = 0;
+        entries.forEach([&](const FileIndexEntry& e) {
+            if (!e.directory && isUnder(folder, e.path)) ++n;
+        });
+        return n;
+    }
+
+    bool grantIsCurrent(const QString& folder) const {
+        const auto it = coverage.constFind(folder);
+        if (it == coverage.cend() || !it->level || !it->recursive) return false;
+        const auto modified = index_disk::modifiedOf(folder);
+        if (!modified || *modified != it->modified) return false;
+        bool current = true;
+        entries.forEach([&](const FileIndexEntry& e) {
+            if (current && !e.directory && !e.text && e.size >= 0 && isUnder(folder, e.path) &&
+                IndexNames::capturesText(e.extension, e.size))
+                current = false;
+        });
+        return current;
+    }
+
+    void indexFolder(const QString& raw, bool force, const DirectoryFileIndex::OnRecorded& onRecorded) {
+        const auto folder = FolderPath::normalize(raw);
+        if (!folder || refuses(*folder)) return;
+        if (!force && grantIsCurrent(*folder)) {
+            report(onRecorded, recordedFileCount(*folder));
+            return;
+        }
+        WalkResult result = walk(*folder, onRecorded);
+        if (result.cancelled || cancelled) return;
+        entries.removeIf([&](const FileIndexEntry& e) { return isUnder(*folder, e.path); });
+        for (FileIndexEntry& e : result.entries) entries.put(std::move(e));
+        report(onRecorded, result.recorded);
+        const auto modified = index_disk::modifiedOf(*folder);
+        if (!modified) return;
+        Coverage record;
+        record.modified = *modified;
+        record.level = true;
+        record.recursive = true;
+        record.finishedAt = QDateTime::currentMSecsSinceEpoch();
+        record.failures = std::move(result.failures);
+        setCoverage(*folder, std::move(record));
+        save();
+    }
+
+    // --- Refresh -----------------------------------------------------------------------------------
+
+    std::optional<FileIndexEntry> entryFrom(const index_disk::Child& child, const QString& root,
+                                            const QString& rootReal) {
+        const auto path = FolderPath::normalize(child.path);
+        if (!path || !(*path == root || isUnder(root, *path))) return std::nullopt;
+        if (IndexNames::insideSkipped(*path) || excluded(*path)) return std::nullopt;
+        const QString name = FolderPath::label(*path);
+        if (IndexNames::skip(name)) return std::nullopt;
+        const auto st = index_disk::status(*path, rootReal);
+        if (!st) return std::nullopt;
+        FileIndexEntry entry;
+        entry.path = *path;
+        entry.name = name;
+        entry.directory = child.directory;
+        entry.size = child.directory ? 0 : st->size;
+        entry.modified = st->modified;
+        if (!child.directory) {
+            entry.extension = IndexNames::extensionOf(name);
+            if (st->exists && IndexNames::capturesText(entry.extension, st->size)) {
+                int error = 0;
+                entry.text = capture(*path, child.symlink, rootReal, &error);
+            }
+        }
+        return entry;
+    }
+
+    void refresh(const QString& folder) {
+        const auto recordIt = coverage.constFind(folder);
+        const bool hasRecord = recordIt != coverage.cend();
+        QList<QString> folders{folder};
+        entries.forEach([&](const FileIndexEntry& e) {
+            if (e.directory && isUnder(folder, e.path)) folders.append(e.path);
+        });
+        if (!hasRecord && folders.size() == 1) {
+            bool any = false;
+            entries.forEach([&](const FileIndexEntry& e) { any = any || isUnder(folder, e.path); });
+            if (!any) return;
+        }
+        const QString rootReal = index_disk::realPath(folder).value_or(folder);
+        bool changed = false;
+        for (const QString& d : folders) {
+            const auto st = index_disk::linkStatus(d);
+            const bool isFolder = st && st->exists && (st->directory || d == folder);
+            if (st && isFolder) {
+                const auto read = index_disk::modifiedOf(d);
+                if (!read) continue;
+                std::optional<qint64> known;
+                const FileIndexEntry* own = entries.find(d);
+                if (d == folder) {
+                    if (hasRecord) known = coverage[folder].modified;
+                } else if (own) {
+                    known = own->modified;
+                }
+                if (known == read) continue;
+                if (d == folder && hasRecord) {
+                    coverage[folder].modified = *read;
+                } else if (own) {
+                    FileIndexEntry copy = *own;
+                    copy.modified = *read;
+                    entries.put(std::move(copy));
+                }
+                int error = 0;
+                const auto children = index_disk::list(d, rootReal, &error, d == folder);
+                if (children) {
+                    for (const auto& child : *children) {
+                        if (entries.find(FolderPath::normalize(child.path).value_or(QString()))) continue;
+                        if (auto entry = entryFrom(child, d, rootReal)) entries.put(std::move(*entry));
+                    }
+                }
+                changed = true;
+            } else if (st) {
+                if (d == folder) {
+                    entries.removeIf([&](const FileIndexEntry& e) { return isUnder(folder, e.path); });
+                    dropCoverage(folder);
+                    save();
+                    return;
+                }
+                entries.removeIf([&](const FileIndexEntry& e) { return e.path == d || isUnder(d, e.path); });
+                changed = true;
+            }
+        }
+        QList<FileIndexEntry> files;
+        entries.forEach([&](const FileIndexEntry& e) {
+            if (!e.directory && isUnder(folder, e.path)) files.append(e);
+        });
+        for (const FileIndexEntry& file : files) {
+            const auto lst = index_disk::linkStatus(file.path);
+            if (lst && !lst->exists) {
+                entries.remove(file.path);
+                changed = true;
+                continue;
+            }
+            const auto st = index_disk::status(file.path, rootReal);
+            if (!st || (st->size == file.size && st->modified == file.modified)) continue;
+            struct stat raw {};
+            const bool symlink =
+                ::lstat(QFile::encodeName(file.path).constData(), &raw) == 0 && S_ISLNK(raw.st_mode);
+            const index_disk::Child child{file.path, file.name, false, symlink};
+            if (auto entry = entryFrom(child, folder, rootReal)) entries.put(std::move(*entry));
+            changed = true;
+        }
+        entries.compact();
+        if (changed) save();
+    }
+
+    void refreshCovering(const QString& path) {
+        const QString* best = nullptr;
+        for (const QString& folder : coverageOrder)
+            if ((folder == path || isUnder(folder, path)) && (!best || folder.size() > best->size()))
+                best = &folder;
+        if (best) refresh(QString(*best));
+    }
+
+    QStringList levelNamesOf(const QString& folder) const {
+        QStringList names;
+        entries.forEach([&](const FileIndexEntry& e) {
+            if (JsonDirectoryFileIndex::parentOf(e.path) == folder && e.path != folder)
+                names.append(e.directory ? e.name + u'/' : e.name);
+        });
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+// --- Jobs ----------------------------------------------------------------------------------------
+
+namespace {
+
+template <typename T>
+struct Outcome {
+    std::optional<T> value;
+    QString error;
+};
+
+}  // namespace
+
+// Every caller names its lambda and the task: GCC 12 destroys a temporary of a co_await expression
+// twice.
+template <typename T, typename F>
+QCoro::Task<T> JsonDirectoryFileIndex::job(F work) {
+    Private* d = _d.get();
+    using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+    // A named future: GCC 12 destroys a temporary lambda of a co_await expression twice.
+    auto future = QtConcurrent::run(&d->pool, [d, work = std::move(work)]() mutable -> Outcome<Value> {
+        Outcome<Value> out;
+        try {
+            d->load();
+            if constexpr (std::is_void_v<T>) {
+                work();
+                out.value = std::monostate{};
+            } else {
+                out.value = work();
+            }
+        } catch (const std::exception& e) {
+            out.error = QString::fromUtf8(e.what());
+        }
+        return out;
+    });
+    Outcome<Value> out = co_await future;
+    if (!out.value) throw std::runtime_error(out.error.toStdString());
+    if constexpr (!std::is_void_v<T>) co_return std::move(*out.value);
+}
+
+JsonDirectoryFileIndex::JsonDirectoryFileIndex(std::shared_ptr<IndexExclusionStore> exclusions,
+                                               QString indexFile)
+    : _d(std::make_unique<Private>()) {
+    _d->exclusions = std::move(exclusions);
+    _d->file = std::move(indexFile);
+    _d->pool.setMaxThreadCount(1);
+    _d->pool.setExpiryTimeout(-1);
+}
+
+JsonDirectoryFileIndex::~JsonDirectoryFileIndex() {
+    _d->cancelled = true;
+    _d->paused = false;
+    _d->resumed.notify_all();
+    _d->pool.waitForDone();
+}
+
+QString JsonDirectoryFileIndex::defaultIndexFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/rovivod_ai/file_index.json");
+}
+
+QString JsonDirectoryFileIndex::parentOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash <= 0) return path;
+    if (path.size() > 2 && path[1] == u':' && slash == 2) return path.left(3);
+    return path.left(slash);
+}
+
+QCoro::Task<void> JsonDirectoryFileIndex::indexGrantedFolder(QString folder, bool force,
+                                                             OnRecorded onRecorded) {
+    Private* d = _d.get();
+    auto work = [d, folder, force, onRecorded] {
+        d->running = true;
+        struct Clear {
+            Private* d;
+            ~Clear() {
+                d->running = false;
+                d->cancelled = false;
+            }
+        } clear{d};
+        d->indexFolder(folder, force, onRecorded);
+    };
+    auto task = job<void>(std::move(work));
+    co_await task;
+}
+
+void JsonDirectoryFileIndex::pause() {
+    _d->paused = true;
+}
+
+void JsonDirectoryFileIndex::resume() {
+    {
+        std::lock_guard lock(_d->waitLock);
+        _d->paused = false;
+    }
+    _d->resumed.notify_all();
+}
+
+void JsonDirectoryFileIndex::cancel() {
+    if (!_d->running) return;
+    {
+        std::lock_guard lock(_d->waitLock);
+        _d->cancelled = true;
+        _d->paused = false;
+    }
+    _d->resumed.notify_all();
+}
+
+QCoro::Task<std::optional<QStringList>> JsonDirectoryFileIndex::levelNames(QString folder) {
+    Private* d = _d.get();
+    auto work = [d, folder]() -> std::optional<QStringList> {
+        const auto normal = FolderPath::normalize(folder);
+        if (!normal) return std::nullopt;
+        d->refresh(*normal);
+        const auto it = d->coverage.constFind(*normal);
+        if (it == d->coverage.cend() || !it->level) return std::nullopt;
+        return d->levelNamesOf(*normal);
+    };
+    auto task = job<std::optional<QStringList>>(std::move(work));
+    co_return co_await task;
+}
+
+QCoro::Task<std::optional<IndexedTree>> JsonDirectoryFileIndex::recursiveTree(QString folder) {
+    Private* d = _d.get();
+    auto work = [d, folder]() -> std::optional<IndexedTree> {
+        const auto normal = FolderPath::normalize(folder);
+        if (!normal) return std::nullopt;
+        d->refresh(*normal);
+        const auto it = d->coverage.constFind(*normal);
+        if (it == d->coverage.cend() || !it->recursive) return std::nullopt;
+        IndexedTree tree;
+        for (const QString& name : d->levelNamesOf(*normal))
+            if (name.endsWith(u'/')) tree.directories.append(name);
+        d->entries.forEach([&](const FileIndexEntry& e) {
+            if (!e.directory && isUnder(*normal, e.path)) tree.files.append(e);
+        });
+        return tree;
+    };
+    auto task = job<std::optional<IndexedTree>>(std::move(work));
+    co_return co_await task;
+}
+
+QCoro::Task<std::optional<QString>> JsonDirectoryFileIndex::storedText(QString path) {
+    Private* d = _d.get();
+    auto work = [d, path]() -> std::optional<QString> {
+        const auto normal = FolderPath::normalize(path);
+        if (!normal) return std::nullopt;
+        d->refreshCovering(*normal);
+        const FileIndexEntry* entry = d->entries.find(*normal);
+        if (!entry || !entry->text) return std::nullopt;
+        const QString root =
+            index_disk::realPath(JsonDirectoryFileIndex::parentOf(*normal)).value_or(QString());
+        const auto st = index_disk::status(*normal, root);
+        if (!st || !st->exists || st->size != entry->size || st->modified != entry->modified)
+            return std::nullopt;
+        return entry->text;
+    };
+    auto task = job<std::optional<QString>>(std::move(work));
+    co_return co_await task;
+}
+
+QCoro::Task<void> JsonDirectoryFileIndex::rememberLevel(QString folder, QList<FileIndexEntry> given,
+                                                        bool complete) {
+    Private* d = _d.get();
+    auto work = [d, folder, given = std::move(given), complete] {
+        const auto normal = FolderPath::normalize(folder);
+        if (!normal || refuses(*normal)) return;
+        d->entries.removeIf(
+            [&](const FileIndexEntry& e) { return e.path != *normal && parentOf(e.path) == *normal; });
+        if (complete) {
+            for (FileIndexEntry e : given) {
+                const auto p = FolderPath::normalize(e.path);
+                if (!p || !(*p == *normal || isUnder(*normal, *p))) continue;
+                e.path = *p;
+                d->entries.put(std::move(e));
+            }
+        }
+        const auto modified = index_disk::modifiedOf(*normal);
+        if (!modified) return;
+        Coverage record = d->coverage.value(*normal);
+        record.modified = *modified;
+        record.level = complete;
+        d->setCoverage(*normal, std::move(record));
+        d->save();
+    };
+    auto task = job<void>(std::move(work));
+    co_await task;
+}
+
+QCoro::Task<void> JsonDirectoryFileIndex::rememberRecursive(QString folder, QList<FileIndexEntry> given,
+                                                            bool complete) {
+    Private* d = _d.get();
+    auto work = [d, folder, given = std::move(given), complete] {
+        const auto normal = FolderPath::normalize(folder);
+        if (!normal || refuses(*normal)) return;
+        d->entries.removeIf(
+            [&](const FileIndexEntry& e) { return !e.directory && isUnder(*normal, e.path); });
+        if (complete) {
+            for (FileIndexEntry e : given) {
+                if (e.directory) continue;
+                const auto p = FolderPath::normalize(e.path);
+                if (!p || !(*p == *normal || isUnder(*normal, *p))) continue;
+                e.path = *p;
+                d->entries.put(std::move(e));
+            }
+        }
+        const auto modified = index_disk::modifiedOf(*normal);
+        if (!modified) return;
+        Coverage record = d->coverage.value(*normal);
+        record.modified = *modified;
+        record.recursive = complete;
+        d->setCoverage(*normal, std::move(record));
+        d->save();
+    };
+    auto task = job<void>(std::move(work));
+    co_await task;
+}
+
+QCoro::Task<void> JsonDirectoryFileIndex::omitFolder(QString folder) {
+    Private* d = _d.get();
+    auto work = [d, folder] {
+        const auto normal = FolderPath::normalize(folder);
+        if (!normal) return;
+        d->entries.removeIf(
+            [&](const FileIndexEntry& e) { return e.path == *normal || isUnder(*normal, e.path); });
+        for (const QString& key : d->coverageOrder) {
+            auto& failures = d->coverage[key].failures;
+            failures.removeIf(
+                [&](const IndexReadFailure& f) { return f.path == *normal || isUnder(*normal, f.path); });
+        }
+        d->save();
+    };
+    auto task = job<void>(std::move(work));
+    co_await task;
+}
+
+QCoro::Task<GrantedFolderSummary> JsonDirectoryFileIndex::grantedFolderSummary(QString folder) {
+    Private* d = _d.get();
+    auto work = [d, folder] {
+        GrantedFolderSummary summary;
+        const auto normal = FolderPath::normalize(folder);
+        if (!normal) return summary;
+        const auto it = d->coverage.constFind(*normal);
+        if (it == d->coverage.cend()) return summary;
+        summary.indexed = it->recursive;
+        if (summary.indexed) {
+            d->entries.forEach([&](const FileIndexEntry& e) {
+                if (e.directory || !isUnder(*normal, e.path)) return;
+                ++summary.fileCount;
+                summary.totalBytes += std::max<qint64>(0, e.size);
+            });
+        }
+        summary.finishedAt = it->finishedAt;
+        summary.failures = it->failures;
+        return summary;
+    };
+    auto task = job<GrantedFolderSummary>(std::move(work));
+    co_return co_await task;
+}
+
+}  // namespace tovik::rovivod_ai

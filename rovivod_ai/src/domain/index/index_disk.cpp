@@ -1,0 +1,259 @@
+#include "rovivod_ai/src/domain/index/index_disk.h"
+
+#include "rovivod_ai/src/domain/grants/folder_path.h"
+#include "rovivod_ai/src/domain/index/index_names.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include <QFile>
+
+namespace tovik::rovivod_ai::index_disk {
+
+namespace {
+
+// Kernel and virtual file systems whose files are not the user's and may never end.
+bool isPseudoFileSystem(int fd) {
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case PROC_SUPER_MAGIC:
+        case SYSFS_MAGIC:
+        case DEVPTS_SUPER_MAGIC:
+        case DEBUGFS_MAGIC:
+        case TRACEFS_MAGIC:
+        case SECURITYFS_MAGIC:
+        case CGROUP_SUPER_MAGIC:
+        case CGROUP2_SUPER_MAGIC:
+        case PSTOREFS_MAGIC:
+        case BPF_FS_MAGIC:
+        case 0x62656570:  // configfs
+        case 0x65735543:  // fusectl
+        case 0x42494e4d:  // binfmt_misc
+        case 0x19800202:  // mqueue
+            return true;
+        default:
+            return false;
+    }
+}
+
+QString fdRealPath(int fd) {
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char buffer[PATH_MAX + 1];
+    const ssize_t n = ::readlink(link, buffer, PATH_MAX);
+    if (n <= 0) return {};
+    return QFile::decodeName(QByteArray(buffer, int(n)));
+}
+
+bool inside(const QString& rootReal, const QString& real) {
+    if (rootReal.isEmpty()) return true;
+    if (real == rootReal) return true;
+    if (rootReal.endsWith(u'/')) return real.startsWith(rootReal);
+    return real.size() > rootReal.size() && real.startsWith(rootReal) && real[rootReal.size()] == u'/';
+}
+
+Status fromStat(const struct stat& st) {
+    Status s;
+    s.exists = true;
+    s.size = qint64(st.st_size);
+    s.modified = millis(qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec));
+    s.directory = S_ISDIR(st.st_mode);
+    return s;
+}
+
+}  // namespace
+
+qint64 millis(qint64 seconds, qint64 nanoseconds) {
+    const qint64 micros = seconds * 1'000'000 + nanoseconds / 1000;
+    return micros >= 0 ? micros / 1000 : -((-micros + 999) / 1000);
+}
+
+QString errorText(int error) {
+    const QString text = QString::fromLocal8Bit(std::strerror(error)).trimmed();
+    return text.isEmpty() ? QStringLiteral("Could not read file") : text;
+}
+
+std::optional<QString> realPath(const QString& path) {
+    char* resolved = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    if (!resolved) return std::nullopt;
+    const QString out = QFile::decodeName(resolved);
+    std::free(resolved);
+    return out;
+}
+
+std::optional<Status> linkStatus(const QString& path, int* error) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return Status{};
+        if (error) *error = errno;
+        return std::nullopt;
+    }
+    return fromStat(st);
+}
+
+std::optional<Status> status(const QString& path, const QString& rootReal, int* error) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return Status{};
+        if (error) *error = errno;
+        return std::nullopt;
+    }
+    if (!S_ISLNK(st.st_mode)) return fromStat(st);
+    // A link: its target's status, unless the target lies outside the walked folder.
+    const auto real = realPath(path);
+    if (!real || !inside(rootReal, *real)) return Status{};
+    if (::stat(native.constData(), &st) != 0) return Status{};
+    Status s = fromStat(st);
+    s.directory = false;
+    return s;
+}
+
+std::optional<qint64> modifiedOf(const QString& folder) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return 0;
+        return std::nullopt;
+    }
+    return millis(qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec));
+}
+
+std::optional<QList<Child>> list(const QString& folder, const QString& rootReal, int* error, bool isRoot) {
+    if (error) *error = 0;
+    const int fd = ::open(QFile::encodeName(folder).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isRoot ? 0 : O_NOFOLLOW));
+    if (fd < 0) {
+        if (error) *error = errno;
+        return std::nullopt;
+    }
+    if (!rootReal.isEmpty() && !inside(rootReal, fdRealPath(fd))) {
+        ::close(fd);
+        if (error) *error = ELOOP;
+        return std::nullopt;
+    }
+    QList<Child> out;
+    if (isPseudoFileSystem(fd)) {
+        ::close(fd);
+        return out;
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        if (error) *error = errno;
+        ::close(fd);
+        return std::nullopt;
+    }
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(dir);
+        if (!e) {
+            if (errno != 0 && error) *error = errno;
+            break;
+        }
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        Child child;
+        child.name = QFile::decodeName(e->d_name);
+        child.path = prefix + child.name;
+        unsigned char type = e->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
+        }
+        child.directory = type == DT_DIR;
+        child.symlink = type == DT_LNK;
+        out.append(std::move(child));
+    }
+    ::closedir(dir);
+    return out;
+}
+
+std::optional<QByteArray> readRegular(const QString& path, qint64 maxBytes, int* error) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (error) *error = errno;
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
+        if (error) *error = S_ISREG(st.st_mode) ? EFBIG : EINVAL;
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    bytes.resize(qsizetype(st.st_size));
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (error) *error = errno;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        done += n;
+    }
+    bytes.truncate(done);
+    ::close(fd);
+    return bytes;
+}
+
+std::optional<FileIndexEntry> readIndexEntry(const Child& child, const QString& rootReal) {
+    const auto path = FolderPath::normalize(child.path);
+    if (!path || IndexNames::insideSkipped(*path)) return std::nullopt;
+    const QString name = FolderPath::label(*path);
+    if (IndexNames::skip(name)) return std::nullopt;
+    const auto st = status(*path, rootReal);
+    if (!st) return std::nullopt;
+    FileIndexEntry entry;
+    entry.path = *path;
+    entry.name = name;
+    entry.directory = child.directory;
+    entry.extension = child.directory ? QString() : IndexNames::extensionOf(name);
+    entry.size = child.directory ? 0 : st->size;
+    entry.modified = st->modified;
+    return entry;
+}
+
+bool walk(const QString& root, const std::function<bool(const Child&)>& visit) {
+    const auto rootReal = realPath(root);
+    if (!rootReal) return false;
+    struct Level {
+        QList<Child> children;
+        qsizetype next = 0;
+    };
+    std::vector<Level> stack;
+    int error = 0;
+    auto first = list(root, *rootReal, &error, true);
+    if (!first || error) return false;
+    stack.push_back({std::move(*first), 0});
+    while (!stack.empty()) {
+        Level& top = stack.back();
+        if (top.next >= top.children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const Child child = top.children[top.next++];
+        if (!visit(child)) return true;
+        if (child.directory) {
+            auto below = list(child.path, *rootReal, &error);
+            if (!below || error) return false;
+            stack.push_back({std::move(*below), 0});
+        }
+    }
+    return true;
+}
+
+}  // namespace tovik::rovivod_ai::index_disk

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "rovivod_ai/src/domain/index/file_index_entry.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace tovik::rovivod_ai {
+
+class IndexExclusionStore;
+
+// The file-system reads of the index and of the walking tools, on POSIX calls: folders are opened
+// without following a link in their last component and checked against the real path of the walk's
+// root, so a folder swapped for a link mid-walk leads nowhere; pseudo file systems (/proc, /sys and
+// the like) are never listed. Blocking: run off the UI thread.
+namespace index_disk {
+
+// A direct child as the listing reports it: a link is never a folder.
+struct Child {
+    QString path;
+    QString name;
+    bool directory = false;
+    bool symlink = false;
+};
+
+// Size and time as the index records them; a missing entry reads size -1 and time 0.
+struct Status {
+    qint64 size = -1;
+    qint64 modified = 0;
+    bool exists = false;
+    bool directory = false;  // the entry itself, links not followed
+};
+
+// Milliseconds since the epoch, the floor of the microseconds divided by 1000.
+qint64 millis(qint64 seconds, qint64 nanoseconds);
+
+// An error's text for the failure lists.
+QString errorText(int error);
+
+// The real path of a folder, links resolved; none when it cannot be resolved.
+std::optional<QString> realPath(const QString& path);
+
+// Status of `path`. A link reports its target when the target lies inside `rootReal` (the real path
+// of the walk's root) and the status of a missing entry otherwise, so nothing about a file outside
+// the granted folder reaches the index. An empty `rootReal` allows any target. Errors other than a
+// missing entry answer none with `error` set.
+std::optional<Status> status(const QString& path, const QString& rootReal, int* error = nullptr);
+// The entry itself, links not followed; none on an error (a missing entry is a status).
+std::optional<Status> linkStatus(const QString& path, int* error = nullptr);
+
+// The folder's own modification time in milliseconds (0 when missing); none on an error.
+std::optional<qint64> modifiedOf(const QString& folder);
+
+// Lists a folder's direct children. None with `error` set when the folder cannot be opened, is a
+// link (unless it is the root itself) or lies outside `rootReal` once its links are resolved; a
+// pseudo file system lists as empty. A failure part-way returns what was read with `error` set.
+std::optional<QList<Child>> list(const QString& folder, const QString& rootReal, int* error,
+                                 bool isRoot = false);
+
+// Reads a regular file whole (at most `maxBytes`), not following a link in its last component.
+std::optional<QByteArray> readRegular(const QString& path, qint64 maxBytes, int* error);
+
+// The index entry of a listed child, without text; none when its path does not normalise, lies
+// inside a skipped name, has a skipped name or cannot be read.
+std::optional<FileIndexEntry> readIndexEntry(const Child& child, const QString& rootReal = QString());
+
+// Walks below `root` depth first without following links, calling `visit` for each child until it
+// answers false. Answers false when a listing failed (the walk then stops).
+bool walk(const QString& root, const std::function<bool(const Child&)>& visit);
+
+}  // namespace index_disk
+
+}  // namespace tovik::rovivod_ai
