@@ -513,43 +513,55 @@ std::vector<Chunk> Engine::chunks(Pieces& pieces, LineBreaking policy) {
 }
 
 AtomType Engine::typeOf(NodeId id) {
-    if (!has(id)) return AtomType::ord;
-    const Node& n = node(id);
-    switch (n.kind) {
-        case NodeKind::atomClass:
-            return fields::atomClass(n).atom;
-        case NodeKind::enclose: {
-            const auto cmd = fields::enclose(n).cmd;
-            return cmd && *cmd == u"\\centernot" ? AtomType::rel : AtomType::ord;
+    // A loop, not recursion: bases and single-child rows can nest as deep as a tree goes.
+    bool reduce = false;  // an over/under base presents bin, rel or ord only
+    auto done = [&reduce](AtomType t) {
+        return reduce && t != AtomType::bin && t != AtomType::rel ? AtomType::ord : t;
+    };
+    for (;;) {
+        if (!has(id)) return done(AtomType::ord);
+        const Node& n = node(id);
+        switch (n.kind) {
+            case NodeKind::atomClass:
+                return done(fields::atomClass(n).atom);
+            case NodeKind::enclose: {
+                const auto cmd = fields::enclose(n).cmd;
+                return done(cmd && *cmd == u"\\centernot" ? AtomType::rel : AtomType::ord);
+            }
+            case NodeKind::xarrow:
+                return done(AtomType::rel);
+            case NodeKind::overunder: {
+                const fields::OverUnder o = fields::overunder(n);
+                if (o.atom) return done(*o.atom);
+                NodeId b = o.base;
+                if (has(b) && node(b).kind == NodeKind::row && node(b).childSlots.size() == 1)
+                    b = node(b).childSlots[0].second;
+                reduce = true;
+                id = b;
+                continue;
+            }
+            case NodeKind::brace:
+            case NodeKind::op:
+                return done(AtomType::op);
+            case NodeKind::delimsize:
+                return done(fields::delimsize(n).atom);
+            case NodeKind::scripts:
+                id = fields::scripts(n).base;
+                continue;
+            case NodeKind::row:
+                if (!fields::row(n).braced && n.childSlots.size() == 1) {
+                    id = n.childSlots[0].second;
+                    continue;
+                }
+                return done(AtomType::ord);
+            case NodeKind::leftright:
+            case NodeKind::frac:
+                return done(AtomType::inner);
+            case NodeKind::sym:
+                return done(_symbolAtom(id));
+            default:
+                return done(AtomType::ord);
         }
-        case NodeKind::xarrow:
-            return AtomType::rel;
-        case NodeKind::overunder: {
-            const fields::OverUnder o = fields::overunder(n);
-            if (o.atom) return *o.atom;
-            NodeId b = o.base;
-            if (has(b) && node(b).kind == NodeKind::row && node(b).childSlots.size() == 1)
-                b = node(b).childSlots[0].second;
-            const AtomType t = typeOf(b);
-            return t == AtomType::bin || t == AtomType::rel ? t : AtomType::ord;
-        }
-        case NodeKind::brace:
-        case NodeKind::op:
-            return AtomType::op;
-        case NodeKind::delimsize:
-            return fields::delimsize(n).atom;
-        case NodeKind::scripts:
-            return typeOf(fields::scripts(n).base);
-        case NodeKind::row:
-            if (!fields::row(n).braced && n.childSlots.size() == 1) return typeOf(n.childSlots[0].second);
-            return AtomType::ord;
-        case NodeKind::leftright:
-        case NodeKind::frac:
-            return AtomType::inner;
-        case NodeKind::sym:
-            return _symbolAtom(id);
-        default:
-            return AtomType::ord;
     }
 }
 

@@ -8,6 +8,6 @@ inline constexpr int kMaxExtenderRepeats = 500;
 inline constexpr int kLayoutCacheEntries = 16;
 // Nested rows and nodes being laid out; deeper material is laid out as an empty box. The parser's
 // nesting limit keeps ordinary input far below it.
-inline constexpr int kMaxRowDepth = 1000;
+inline constexpr int kMaxRowDepth = 400;
 
 }  // namespace tovik::latex::layout::limits
