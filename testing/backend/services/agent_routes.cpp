@@ -184,7 +184,11 @@ BackendResponse replyStream(Backend& backend, AgentService& svc, const QString& 
         }
     }
     Q_UNUSED(backend);
-    return responseFromJson(Json{{"stream", {{"framing", "chunked"}, {"steps", steps}}}});
+    // A script may declare a body length it never reaches: the client then cannot take the cut for
+    // the end of the reply.
+    Json stream{{"framing", script.value("framing", "chunked")}, {"steps", steps}};
+    if (script.contains("contentLength")) stream["contentLength"] = script["contentLength"];
+    return responseFromJson(Json{{"stream", stream}});
 }
 
 }  // namespace

@@ -352,6 +352,9 @@ QCoro::Task<void> RovivodAiRemoteDataSourceImpl::stopRun(QString runId) {
     } catch (...) {
         qDebug().noquote() << "[RovivodAiRemoteDataSource] stopRun API error: " +
                                   errorLine(std::current_exception());
+        // The run road must learn that the service did not take the stop: it then ends the
+        // reply locally instead of waiting for a stopped update that never comes.
+        throw;
     }
 }
 

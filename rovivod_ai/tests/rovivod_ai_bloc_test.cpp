@@ -1,0 +1,410 @@
+// RovivodAiBloc against the stand-in agent service: scripted runs that ask for a local tool, the
+// cards and their answers, stop, and a broken stream picked up by the active-run poll. Timers and
+// the clock are injected; the states a run produces are compared whole.
+#include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
+#include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
+#include "rovivod_ai/src/domain/tools/file/file_tool_registration.h"
+#include "rovivod_ai/src/domain/tools/file/read_file_tool.h"
+#include "rovivod_ai/src/presentation/bloc/rovivod_ai_fold.h"
+#include "rovivod_ai/tests/client_test_support.h"
+#include "rovivod_ai/tests/local_test_support.h"
+#include "testing/helpers/state_recorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace tovik;
+using namespace tovik::rovivod_ai;
+using namespace tovik::rovivod_ai::testsupport;
+using namespace std::chrono_literals;
+
+namespace {
+
+using S = RovivodAiLoaded;
+
+class FakeFileIndex final : public DirectoryFileIndex {
+  public:
+    QStringList indexed;
+    QCoro::Task<void> indexGrantedFolder(QString folder, bool, OnRecorded onRecorded) override {
+        indexed.append(folder);
+        if (onRecorded) onRecorded(3);
+        co_return;
+    }
+    void pause() override {}
+    void resume() override {}
+    void cancel() override {}
+};
+
+// A copy of the state changed by `change`.
+template <typename F>
+S with(S s, F change) {
+    change(s);
+    return s;
+}
+
+ChatMessage& messageOf(S& s, const QString& agent, const QString& id) {
+    auto& list = s.agentConversations[agent];
+    for (ChatMessage& m : list)
+        if (m.id == id) return m;
+    static ChatMessage none;
+    ADD_FAILURE() << "no message " << id.toStdString();
+    return none;
+}
+
+struct BlocTest : AgentServiceFixture {
+    rovivod_ai::test::StoreFixture stores;
+    std::shared_ptr<AppFolderReadGrantStore> reads;
+    std::shared_ptr<AppFolderWriteGrantStore> writes;
+    std::shared_ptr<FakeFileIndex> index = std::make_shared<FakeFileIndex>();
+    std::shared_ptr<ManualTimerSource> timers = std::make_shared<ManualTimerSource>();
+    QDateTime clock = QDateTime(QDate(2026, 12, 17), QTime(9, 5));
+    std::unique_ptr<RovivodAiBloc> bloc;
+    QTemporaryDir files;
+    QString folder;
+    QString notes;
+
+    const QString kAgent = QStringLiteral("agent-01");
+    QString ms() const { return QString::number(clock.toMSecsSinceEpoch()); }
+    QString placeholderId() const { return QStringLiteral("agent_thinking_") + ms(); }
+    QString userId() const { return QStringLiteral("user_") + ms(); }
+
+    void SetUp() override {
+        AgentServiceFixture::SetUp();
+        folder = QDir(files.path()).canonicalPath() + QStringLiteral("/notes");
+        QDir().mkpath(folder);
+        notes = folder + QStringLiteral("/today.txt");
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("buy milk");
+        f.close();
+
+        reads = std::make_shared<AppFolderReadGrantStore>(stores.store);
+        writes = std::make_shared<AppFolderWriteGrantStore>(stores.store);
+        auto registry = std::make_shared<AgentToolRegistry>();
+        registry->registerTool(
+            std::make_shared<ReadFileTool>(grantFolderProvider(reads, writes), nullptr, nullptr));
+        auto browser = std::make_shared<BrowserSessionManager>();
+        RovivodAiBlocDependencies deps = RovivodAiBlocDependencies::overRepository(repository);
+        deps.respondToToolRequest = std::make_shared<RespondToToolRequest>(repository, registry, browser);
+        deps.tools = registry;
+        deps.readGrants = reads;
+        deps.writeGrants = writes;
+        deps.driveGrants = std::make_shared<AppDriveListGrantStore>(stores.store);
+        deps.fileIndex = index;
+        deps.folderScope = std::make_shared<NoopMacosFolderScope>();
+        deps.browser = browser;
+        deps.timers = timers;
+        deps.now = [this] { return clock; };
+        deps.connectivity = [] { return nullptr; };
+        bloc = std::make_unique<RovivodAiBloc>(std::move(deps));
+    }
+    void TearDown() override {
+        if (bloc) tovik::test::runSync(bloc->close());
+        bloc.reset();
+        tovik::test::settle();
+        AgentServiceFixture::TearDown();
+    }
+
+    const S& loaded() const { return std::get<S>(bloc->state()); }
+    void loadWorkspace() {
+        bloc->add(RovivodAiInitialized());
+        ASSERT_TRUE(tovik::test::waitForState(
+            *bloc, [](const RovivodAiState& s) { return std::holds_alternative<S>(s); }));
+    }
+    bool waitLoaded(const std::function<bool(const S&)>& pred) {
+        return tovik::test::waitForState(*bloc, [&](const RovivodAiState& s) {
+            const S* l = std::get_if<S>(&s);
+            return l && pred(*l);
+        });
+    }
+    QStringList toolResults() {
+        QStringList bodies;
+        for (const auto& r : backend.requests())
+            if (r.path.endsWith(QLatin1String("/tool-result")))
+                bodies.append(QString::fromStdString(json::dump(*r.json)));
+        return bodies;
+    }
+    static QList<S> loadedOf(const QList<RovivodAiState>& states) {
+        QList<S> out;
+        for (const auto& s : states)
+            if (const S* l = std::get_if<S>(&s)) out.append(*l);
+        return out;
+    }
+
+    // The states a read request for the notes produces up to its permission card.
+    QList<S> statesUpToCard(const S& before, const QString& text, const QString& runId) {
+        QList<S> out;
+        S s = before;
+        ChatMessage user;
+        user.id = userId();
+        user.sender = MessageSender::user;
+        user.text = text;
+        user.time = QStringLiteral("9:05 AM");
+        ChatMessage ph;
+        ph.id = placeholderId();
+        ph.statusText = QStringLiteral("Working on it...");
+        ph.time = QStringLiteral("9:05 AM");
+        ph.state = AgentActionState::thinking;
+        ph.agentColor = s.agents.first().color;
+        ph.agentShape = s.agents.first().shape;
+        s.agentConversations[kAgent].append(user);
+        s.agentConversations[kAgent].append(ph);
+        s.agents = fold::updateAgentRosterSnippet(kAgent, s.agents, text, QStringLiteral("9:05 AM"));
+        s.thinkingAgentIds.insert(kAgent);
+        out.append(s);
+        out.append(s = with(s, [&](S& x) {
+                       x.activeRunIdByAgent.insert(kAgent, runId);
+                       messageOf(x, kAgent, ph.id).runId = runId;
+                   }));
+        out.append(s = with(s, [&](S& x) {
+                       messageOf(x, kAgent, ph.id).statusText = QStringLiteral("Looking for your notes");
+                   }));
+        out.append(s = with(s, [&](S& x) {
+                       ChatMessage& m = messageOf(x, kAgent, ph.id);
+                       m.tools = {AgentToolCallSummary{"c1", "read_file", "Reading notes", "start", ""}};
+                       m.statusText = QStringLiteral("Reading notes");
+                   }));
+        out.append(
+            s = with(s, [&](S& x) { messageOf(x, kAgent, ph.id).statusText = QStringLiteral("read_file"); }));
+        out.append(s = with(s, [&](S& x) {
+                       AgentPermissionRequest card;
+                       card.id = ph.id;
+                       card.category = QStringLiteral("Folder access");
+                       card.title = QStringLiteral("Read files in notes");
+                       card.targetPath = folder;
+                       card.actionDescription = QStringLiteral("Read files in this folder.");
+                       card.description =
+                           QStringLiteral("This applies to this agent. You can change it later in Settings.");
+                       messageOf(x, kAgent, ph.id).permissionRequest = card;
+                       x.needsInputAgentIds.insert(kAgent);
+                   }));
+        return out;
+    }
+};
+
+bool hasCard(const S& s, const QString& agent) {
+    for (const ChatMessage& m : s.agentConversations.value(agent))
+        if (m.permissionRequest && m.permissionRequest->decision == PermissionDecision::pending) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_F(BlocTest, AlwaysAllowStoresTheGrantIndexesOnceRunsTheToolAndCompletes) {
+    loadWorkspace();
+    const S before = loaded();
+    EXPECT_EQ(before.agents.size(), 20);
+    EXPECT_EQ(before.selectedAgentId, kAgent);
+    EXPECT_TRUE(before.hasMoreAgents);
+
+    tovik::test::StateRecorder<RovivodAiState> states(*bloc);
+    const QString text = QStringLiteral("read my notes ") + notes;
+    bloc->add(UserMessageSent(text));
+    ASSERT_TRUE(waitLoaded([&](const S& s) { return hasCard(s, kAgent); }));
+    const QString runId = loaded().activeRunIdByAgent.value(kAgent);
+    ASSERT_FALSE(runId.isEmpty());
+    const QList<S> upToCard = statesUpToCard(before, text, runId);
+    EXPECT_EQ(loadedOf(states.values()), upToCard)
+        << "a tool request for an ungranted folder puts a card on the reply";
+    EXPECT_TRUE(toolResults().isEmpty());
+
+    const qsizetype seen = states.values().size();
+    bloc->add(PermissionDecisionSubmitted(placeholderId(), PermissionDecision::alwaysAllow));
+    ASSERT_TRUE(waitLoaded([&](const S& s) { return s.completedAgentIds.contains(kAgent); }));
+    tovik::test::settle();
+
+    // The card shows the answer, the folder is indexed once (count 0, then what the index
+    // reports), and the card goes once the call has run.
+    S s = upToCard.last();
+    QList<S> afterAnswer;
+    afterAnswer.append(s = with(s, [&](S& x) {
+                           ChatMessage& m = messageOf(x, kAgent, placeholderId());
+                           m.permissionRequest =
+                               m.permissionRequest->copyWith(PermissionDecision::alwaysAllow);
+                           x.needsInputAgentIds.remove(kAgent);
+                       }));
+    afterAnswer.append(s = with(s, [](S& x) { x.isIndexing = true; }));
+    afterAnswer.append(s = with(s, [](S& x) { x.indexingFileCount = 3; }));
+    afterAnswer.append(s = with(s, [](S& x) { x.isIndexing = false; }));
+    afterAnswer.append(
+        s = with(s, [&](S& x) { messageOf(x, kAgent, placeholderId()).permissionRequest.reset(); }));
+    EXPECT_EQ(loadedOf(states.values().mid(seen, afterAnswer.size())), afterAnswer);
+
+    EXPECT_EQ(reads->saved(), QStringList{folder});
+    EXPECT_EQ(index->indexed, QStringList{folder});
+    const QStringList posted = toolResults();
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_TRUE(posted[0].startsWith(QStringLiteral(R"({"callId":"c1","ok":true)")))
+        << posted[0].toStdString();
+    EXPECT_TRUE(posted[0].contains(QLatin1String("buy milk")));
+
+    const S& done = loaded();
+    const ChatMessage reply = done.agentConversations.value(kAgent).last();
+    EXPECT_EQ(reply.id, runId) << "the finished reply takes the service's id";
+    EXPECT_EQ(reply.text, QStringLiteral("I read your notes."));
+    EXPECT_EQ(reply.state, AgentActionState::idle);
+    EXPECT_FALSE(reply.permissionRequest);
+    EXPECT_EQ(reply.followUps, (QStringList{"Summarise them", "Find dates"}));
+    EXPECT_TRUE(done.thinkingAgentIds.isEmpty() && done.needsInputAgentIds.isEmpty() &&
+                done.activeRunIdByAgent.isEmpty());
+    EXPECT_EQ(done.agents.first().snippet, QStringLiteral("I read your notes."));
+
+    // The grant stays: the next run reads without a card and indexes the folder again.
+    clock = clock.addSecs(60);
+    bloc->add(UserMessageSent(text));
+    ASSERT_TRUE(waitLoaded([&](const S& x) {
+        return x.completedAgentIds.contains(kAgent) && x.agentConversations.value(kAgent).size() == 4;
+    }));
+    EXPECT_EQ(toolResults().size(), 2);
+    EXPECT_EQ(index->indexed, (QStringList{folder, folder}));
+}
+
+TEST_F(BlocTest, NeverPostsTheDenialAndTheRunGoesOnEvenWhenAnotherAgentIsSelected) {
+    loadWorkspace();
+    const QString text = QStringLiteral("read my notes ") + notes;
+    bloc->add(UserMessageSent(text));
+    ASSERT_TRUE(waitLoaded([&](const S& s) { return hasCard(s, kAgent); }));
+    // The user looks at another agent before answering; the answer still belongs to agent-01's run.
+    bloc->add(AgentSelected(loaded().agents.at(1)));
+    ASSERT_TRUE(
+        waitLoaded([](const S& s) { return s.selectedAgentId == "agent-02" && !s.isLoadingMessages; }));
+    const S before = loaded();
+    tovik::test::StateRecorder<RovivodAiState> states(*bloc);
+    bloc->add(PermissionDecisionSubmitted(placeholderId(), PermissionDecision::never));
+    ASSERT_TRUE(waitLoaded([&](const S& s) { return s.completedAgentIds.contains(kAgent); }));
+    tovik::test::settle();
+
+    const S answered = with(before, [&](S& x) {
+        ChatMessage& m = messageOf(x, kAgent, placeholderId());
+        m.permissionRequest = m.permissionRequest->copyWith(PermissionDecision::never);
+        x.needsInputAgentIds.remove(kAgent);
+    });
+    ASSERT_FALSE(states.values().isEmpty());
+    EXPECT_EQ(std::get<S>(states.values().first()), answered);
+    EXPECT_EQ(toolResults(),
+              QStringList{R"({"callId":"c1","ok":false,"error":"Permission denied by user."})"});
+    EXPECT_TRUE(reads->saved().isEmpty());
+    EXPECT_TRUE(index->indexed.isEmpty());
+    const S& done = loaded();
+    EXPECT_EQ(done.selectedAgentId, QStringLiteral("agent-02"));
+    EXPECT_EQ(done.agentConversations.value(kAgent).last().text, QStringLiteral("I read your notes."));
+    EXPECT_FALSE(done.agentConversations.value(kAgent).last().permissionRequest);
+}
+
+TEST_F(BlocTest, StopEndsTheReplyWithTheServicesStoppedUpdate) {
+    loadWorkspace();
+    bloc->add(UserMessageSent(QStringLiteral("please wait")));
+    ASSERT_TRUE(waitLoaded([&](const S& s) {
+        const auto list = s.agentConversations.value(kAgent);
+        return !list.isEmpty() && list.last().text == QStringLiteral("Starting the long task.");
+    }));
+    const S before = loaded();
+    const QString runId = before.activeRunIdByAgent.value(kAgent);
+    tovik::test::StateRecorder<RovivodAiState> states(*bloc);
+    bloc->add(UserMessageStopRequested());
+    ASSERT_TRUE(waitLoaded([&](const S& s) { return s.completedAgentIds.contains(kAgent); }));
+    tovik::test::settle();
+    EXPECT_EQ(requestsTo(QStringLiteral("/api/agent/runs/%1/stop").arg(runId)).size(), 1);
+
+    const S stopped = with(before, [&](S& x) {
+        ChatMessage& m = messageOf(x, kAgent, placeholderId());
+        m.id = runId;
+        m.stopped = true;
+        m.state = AgentActionState::idle;
+        x.agents = fold::updateAgentRosterSnippet(kAgent, x.agents, m.text, QStringLiteral("9:05 AM"));
+        x.thinkingAgentIds.remove(kAgent);
+        x.activeRunIdByAgent.remove(kAgent);
+        x.completedAgentIds.insert(kAgent);
+    });
+    EXPECT_EQ(loadedOf(states.values()), QList<S>{stopped});
+}
+
+TEST_F(BlocTest, AFailedStopFinishesTheReplyLocally) {
+    loadWorkspace();
+    backend.enqueue("POST", "/api/agent/runs/:id/stop", BackendResponse::json({{"message", "busy"}}, 500));
+    bloc->add(UserMessageSent(QStringLiteral("please wait")));
+    ASSERT_TRUE(waitLoaded([&](const S& s) {
+        const auto list = s.agentConversations.value(kAgent);
+        return !list.isEmpty() && list.last().text == QStringLiteral("Starting the long task.");
+    }));
+    const S before = loaded();
+    tovik::test::StateRecorder<RovivodAiState> states(*bloc);
+    bloc->add(UserMessageStopRequested());
+    ASSERT_TRUE(waitLoaded([&](const S& s) { return !s.thinkingAgentIds.contains(kAgent); }));
+    tovik::test::settle();
+
+    const S stopped = with(before, [&](S& x) {
+        ChatMessage& m = messageOf(x, kAgent, placeholderId());
+        m.stopped = true;
+        m.state = AgentActionState::idle;
+        x.agents = fold::updateAgentRosterSnippet(kAgent, x.agents, m.text, QStringLiteral("9:05 AM"));
+        x.thinkingAgentIds.remove(kAgent);
+        x.activeRunIdByAgent.remove(kAgent);
+    });
+    EXPECT_EQ(loadedOf(states.values()), QList<S>{stopped})
+        << "shown stopped at once, not counted as completed";
+}
+
+TEST_F(BlocTest, ABrokenStreamRecoversThroughTheActiveRunPoll) {
+    loadWorkspace();
+    bloc->add(ChatForegroundChanged(kAgent, 1));
+    bloc->add(UserMessageSent(QStringLiteral("break it")));
+    // The service still runs the reply: its page replaces the local turn and the poll follows it.
+    ASSERT_TRUE(waitLoaded([&](const S& s) {
+        const auto list = s.agentConversations.value(kAgent);
+        return !list.isEmpty() && list.last().id.startsWith(QLatin1String("active_run_"));
+    }));
+    tovik::test::settle();
+    const S following = loaded();
+    const QString runId = following.activeRunIdByAgent.value(kAgent);
+    ASSERT_FALSE(runId.isEmpty());
+    const QList<ChatMessage> list = following.agentConversations.value(kAgent);
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[0].text, QStringLiteral("break it"));
+    EXPECT_EQ(list[1].text, QStringLiteral("Partial answer"));
+    EXPECT_EQ(list[2].id, QStringLiteral("active_run_") + runId);
+    EXPECT_TRUE(following.thinkingAgentIds.contains(kAgent));
+
+    tovik::test::StateRecorder<RovivodAiState> states(*bloc);
+    timers->advance(30s);
+    ASSERT_TRUE(waitLoaded([&](const S& s) { return s.completedAgentIds.contains(kAgent); }));
+    tovik::test::settle();
+    const S done = loaded();
+    const QList<ChatMessage> finalList = done.agentConversations.value(kAgent);
+    ASSERT_EQ(finalList.size(), 2);
+    const S expected = with(following, [&](S& x) {
+        x.agentConversations.insert(kAgent, finalList);
+        x.thinkingAgentIds.remove(kAgent);
+        x.activeRunIdByAgent.remove(kAgent);
+        x.completedAgentIds.insert(kAgent);
+        x.agents = fold::updateAgentRosterSnippet(kAgent, x.agents, QStringLiteral("Recovered answer."),
+                                                  QStringLiteral("9:05 AM"));
+    });
+    EXPECT_EQ(finalList[1].text, QStringLiteral("Recovered answer."));
+    EXPECT_EQ(loadedOf(states.values()), QList<S>{expected});
+    EXPECT_EQ(timers->pending(), 0) << "the poll stops with the run";
+}
+
+TEST_F(BlocTest, DeletingAnAgentOrClosingEndsItsWaitingRunWithoutAResult) {
+    loadWorkspace();
+    bloc->add(UserMessageSent(QStringLiteral("read my notes ") + notes));
+    ASSERT_TRUE(waitLoaded([&](const S& s) { return hasCard(s, kAgent); }));
+    auto done = std::make_shared<Completer<Nothing>>();
+    bloc->add(AgentDeleted(kAgent, done));
+    tovik::test::runSync(done->future());
+    tovik::test::settle();
+    EXPECT_EQ(loaded().selectedAgentId, QStringLiteral("agent-02"));
+    EXPECT_FALSE(loaded().agentConversations.contains(kAgent));
+    // A late answer finds no waiting card.
+    bloc->add(PermissionDecisionSubmitted(placeholderId(), PermissionDecision::allowOnce));
+    tovik::test::settle();
+    EXPECT_TRUE(toolResults().isEmpty());
+
+    clock = clock.addSecs(5);
+    bloc->add(UserMessageSent(QStringLiteral("read my notes ") + notes));
+    ASSERT_TRUE(waitLoaded([&](const S& s) { return hasCard(s, "agent-02"); }));
+    tovik::test::runSync(bloc->close());
+    tovik::test::settle();
+    EXPECT_TRUE(toolResults().isEmpty());
+}
