@@ -158,15 +158,15 @@ WordScan scanAnswerWords(const QString& html, bool partial, std::optional<int> m
     bool stopped = false;
     QString out;
     QList<QString> stack;
-    QString safeText;
+    qsizetype safeLength = 0;  // the safe cut is out's first safeLength units (no copy per word)
     QList<QString> safeStack;
     const bool cutting = maxWords.has_value();
     if (cutting) out.reserve(html.size());
 
     auto markSafe = [&] {
         if (!cutting) return;
-        safeText = out;
-        safeStack = stack;
+        safeLength = out.size();
+        if (safeStack != stack) safeStack = stack;
     };
     auto closeWord = [&] {
         wordOpen = false;
@@ -259,7 +259,7 @@ WordScan scanAnswerWords(const QString& html, bool partial, std::optional<int> m
     }
     const bool reachedEnd = !tokens.gap && (list.empty() || list.back().end() == html.size());
     if (!stopped && reachedEnd) return {html, words, true};
-    QString cut = safeText;
+    QString cut = out.left(safeLength);
     for (qsizetype k = safeStack.size() - 1; k >= 0; --k) cut += u"</"_qs + safeStack[k] + u'>';
     return {cut, words, false};
 }

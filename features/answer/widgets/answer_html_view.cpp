@@ -61,8 +61,10 @@ constexpr int kMaxDepth = 64;
 
 enum class PillKind { ref, mark, advertiser };
 
+}  // namespace
+
 // The resolved style sheet of one turn (or report).
-struct Style {
+struct AnswerHtmlStyle {
     QFont base;
     double baseSize = 16;
     double lineHeight = 1.65;
@@ -71,6 +73,9 @@ struct Style {
     double h1Size = 20, h2Size = 18;
     QString key;
 };
+
+namespace {
+using Style = AnswerHtmlStyle;
 
 QFont fontOf(const ui::AppTextStyle& s, int weight) {
     ui::AppTextStyle copy = s;
@@ -659,6 +664,80 @@ std::optional<double> answerImagePx(const QString& value) {
     return d;
 }
 
+namespace {
+
+// The answer's top-level blocks as source text: each block element with its content, and each run
+// of text and inline elements between them. A growing answer changes only its last chunk, so the
+// others are found in the block cache by their text without being parsed again.
+QStringList splitTopLevel(const QString& html) {
+    static const QSet<QString> voids{u"area"_qs,   u"base"_qs,  u"br"_qs,    u"col"_qs,  u"embed"_qs,
+                                     u"hr"_qs,     u"img"_qs,   u"input"_qs, u"link"_qs, u"meta"_qs,
+                                     u"source"_qs, u"track"_qs, u"wbr"_qs};
+    QStringList chunks;
+    QList<QString> stack;
+    qsizetype start = 0;
+    bool inBlock = false;
+    const qsizetype n = html.size();
+    auto nameOf = [&](qsizetype from, qsizetype to) {
+        qsizetype i = from;
+        while (i < to && (html[i] == u'/' || html[i].isSpace())) ++i;
+        qsizetype j = i;
+        while (j < to && !html[j].isSpace() && html[j] != u'/' && html[j] != u'>') ++j;
+        return html.mid(i, j - i).toLower();
+    };
+    auto cut = [&](qsizetype at) {
+        if (at > start) chunks << html.mid(start, at - start);
+        start = at;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        if (html[i] != u'<') {
+            const qsizetype next = html.indexOf(u'<', i);
+            i = next < 0 ? n : next;
+            continue;
+        }
+        const qsizetype close = html.indexOf(u'>', i + 1);
+        if (close < 0) break;  // an unfinished tag stays with the last chunk
+        const QChar first = i + 1 < n ? html[i + 1] : QChar();
+        if (first == u'!' || first == u'?') {
+            i = close + 1;
+            continue;
+        }
+        const bool closing = first == u'/';
+        const QString name = nameOf(i + 1, close);
+        const bool selfClosing = html[close - 1] == u'/';
+        if (!closing) {
+            const bool block = blockElements().contains(name) || name == u"readtime";
+            if (stack.isEmpty() && block) {
+                cut(i);
+                inBlock = true;
+            }
+            if (!selfClosing && !voids.contains(name))
+                stack.append(name);
+            else if (stack.isEmpty() && inBlock) {
+                cut(close + 1);
+                inBlock = false;
+            }
+        } else {
+            for (qsizetype k = stack.size() - 1; k >= 0; --k) {
+                if (stack[k] == name) {
+                    stack.remove(k, stack.size() - k);
+                    break;
+                }
+            }
+            if (stack.isEmpty() && inBlock) {
+                cut(close + 1);
+                inBlock = false;
+            }
+        }
+        i = close + 1;
+    }
+    cut(n);
+    return chunks;
+}
+
+}  // namespace
+
 AnswerHtmlView::AnswerHtmlView(const QString& html, AnswerHtmlOptions options, QWidget* parent)
     : QWidget(parent), _options(std::move(options)) {
     QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -669,6 +748,25 @@ AnswerHtmlView::AnswerHtmlView(const QString& html, AnswerHtmlOptions options, Q
     setCursor(Qt::IBeamCursor);
 
     const Style st = styleFor(parent ? parent : this, _options.flavor);
+    const bool picture = _options.isPicture;
+    const QString chunkKey = st.key + (picture ? u"|p|"_qs : u"|t|"_qs);
+    for (const QString& chunk : splitTopLevel(html)) {
+        const QString key = chunkKey + chunk;
+        if (auto text = BlockCache::instance().find(key)) {
+            _pieces.push_back(Piece{text, nullptr});
+            continue;
+        }
+        const size_t before = _pieces.size();
+        buildChunk(chunk, st);
+        if (_pieces.size() == before + 1 && _pieces.back().text)
+            BlockCache::instance().put(key, _pieces.back().text);
+    }
+    for (auto& piece : _pieces)
+        if (piece.widget) piece.widget->show();
+    _images = connect(&AnswerImageStore::instance(), &AnswerImageStore::finished, this, [this] { update(); });
+}
+
+void AnswerHtmlView::buildChunk(const QString& html, const Style& st) {
     const HtmlDocument d = HtmlDocument::parseFragment(html);
     const bool picture = _options.isPicture;
 
@@ -686,27 +784,16 @@ AnswerHtmlView::AnswerHtmlView(const QString& html, AnswerHtmlOptions options, Q
     QList<NodeId> group;
     auto flush = [&] {
         if (group.isEmpty()) return;
-        QString key = st.key;
-        for (NodeId n : group) key += d.kind(n) == NodeKind::Text ? d.text(n) : d.outerHtml(n);
         bool blank = true;
         for (NodeId n : group) {
             if (d.kind(n) != NodeKind::Text || !d.text(n).trimmed().isEmpty()) blank = false;
         }
         if (!blank) {
-            auto text = BlockCache::instance().find(key);
-            if (!text) {
-                text = std::make_shared<RenderedText>();
-                DocBuilder builder(*text, st, d);
-                for (NodeId n : group) builder.add(n);
-                if (text->doc.isEmpty() && text->links.empty() &&
-                    text->doc.toPlainText().trimmed().isEmpty() &&
-                    !text->doc.toPlainText().contains(QChar::ObjectReplacementCharacter)) {
-                    text.reset();
-                } else {
-                    BlockCache::instance().put(key, text);
-                }
-            }
-            if (text) _pieces.push_back(Piece{text, nullptr});
+            auto text = std::make_shared<RenderedText>();
+            DocBuilder builder(*text, st, d);
+            for (NodeId n : group) builder.add(n);
+            if (!text->doc.toPlainText().trimmed().isEmpty() || !text->links.empty())
+                _pieces.push_back(Piece{text, nullptr});
         }
         group.clear();
     };
@@ -755,10 +842,6 @@ AnswerHtmlView::AnswerHtmlView(const QString& html, AnswerHtmlOptions options, Q
         }
     }
     flush();
-    for (auto& piece : _pieces)
-        if (piece.widget) piece.widget->show();
-
-    _images = connect(&AnswerImageStore::instance(), &AnswerImageStore::finished, this, [this] { update(); });
 }
 
 AnswerHtmlView::~AnswerHtmlView() = default;

@@ -82,6 +82,7 @@ class AnswerHtmlView : public QWidget {
         bool operator<(const Caret& o) const { return piece != o.piece ? piece < o.piece : pos < o.pos; }
         bool operator==(const Caret& o) const = default;
     };
+    void buildChunk(const QString& html, const struct AnswerHtmlStyle& st);
     void layoutPieces(int width);
     int pieceAt(const QPoint& p) const;
     Caret caretAt(const QPoint& p) const;

@@ -1,0 +1,181 @@
+// answer_reveal: a 5,000-word answer with 40 source references and 3 tables arrives 4 words a
+// tick; every tick the reveal takes the new HTML, steps once (a manual ticker stands for the
+// 120 ms one), swaps in the new render and the visible end of the answer is laid out and painted
+// offscreen. Reported: median and 99th percentile per tick, and the mean of the first and the
+// last tenth of the ticks (goal: median under 8 ms, p99 under 16 ms, last tenth within 1.5x the
+// first). The peer in the same run re-renders each prefix with QTextDocument::setHtml, the
+// whole-document way of showing rich text.
+#include "core/theme/app_themes.h"
+#include "core/theme/theme_scope.h"
+#include "features/answer/presentation/answer_html.h"
+#include "features/answer/widgets/answer_html_reveal.h"
+#include "features/answer/widgets/answer_turn.h"
+#include "ui_kit/src/theme/app_theme.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QTextDocument>
+#include <QtWidgets/QApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+
+using namespace tovik::answer;
+
+namespace {
+
+class ManualTicker final : public RevealTicker {
+  public:
+    void start() override { running = true; }
+    void stop() override { running = false; }
+    bool isRunning() const override { return running; }
+    void tick() {
+        if (!running) return;
+        running = false;
+        stepEnded();
+    }
+    bool running = false;
+};
+
+// The answer as the stream delivers it: a list of words (tags glued to their words).
+QStringList answerWords() {
+    QStringList w;
+    int refs = 0, tables = 0, para = 0;
+    const QStringList filler =
+        QStringLiteral(
+            "the answer keeps a steady pace with plain words that wrap across the column "
+            "and now and then a bold phrase or a linked source to follow up on")
+            .split(u' ');
+    while (w.size() < 5000) {
+        w << QStringLiteral("<h2>Section") << QStringLiteral("%1</h2><p>Opening").arg(para);
+        for (int i = 0; i < 60 && w.size() < 5000; ++i) {
+            QString word = filler[(i + para) % filler.size()];
+            if (i == 20) word = QStringLiteral("<strong>") + word + QStringLiteral("</strong>");
+            if (i == 40 && refs < 40)
+                word +=
+                    QStringLiteral("<ref href=\"https://example.org/s%1\">%2</ref>").arg(refs).arg(++refs);
+            w << word;
+        }
+        w << QStringLiteral("end.</p>");
+        if (para % 3 == 2) {
+            w << QStringLiteral("<ul><li>first") << QStringLiteral("point</li><li>second")
+              << QStringLiteral("point</li></ul>");
+        }
+        if ((para == 8 || para == 30 || para == 60) && tables < 3) {
+            QString t = QStringLiteral("<table><tr><th>Name</th><th>Value</th><th>Note</th></tr>");
+            for (int r = 0; r < 8; ++r)
+                t += QStringLiteral("<tr><td>Row %1</td><td>%2</td><td>a note</td></tr>").arg(r).arg(r * 7);
+            w << t + QStringLiteral("</table>");
+            ++tables;
+        }
+        ++para;
+    }
+    return w;
+}
+
+struct Result {
+    std::vector<double> ticks;
+    double median() const {
+        auto v = ticks;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    double p99() const {
+        auto v = ticks;
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, size_t(v.size() * 0.99))];
+    }
+    double tenth(bool last) const {
+        const size_t n = ticks.size() / 10;
+        const auto from = last ? ticks.end() - long(n) : ticks.begin();
+        return std::accumulate(from, from + long(n), 0.0) / double(n);
+    }
+};
+
+void paintEnd(QWidget* view, QImage& canvas) {
+    const int h = view->hasHeightForWidth() ? view->heightForWidth(760) : view->height();
+    view->resize(760, h);
+    canvas.fill(Qt::white);
+    QPainter p(&canvas);
+    view->render(&p, QPoint(), QRegion(0, std::max(0, h - canvas.height()), 760, canvas.height()));
+}
+
+Result ours(const QStringList& words) {
+    ManualTicker* ticker = nullptr;
+    revealTickerFactory() = [&] {
+        auto t = std::make_unique<ManualTicker>();
+        ticker = t.get();
+        return t;
+    };
+    auto* reveal = new AnswerHtmlReveal([](const QString& html) {
+        return buildAnswerTurn({html, QString(), false, {}}, nullptr);
+    });
+    tovik::core::ThemeScope scope(tovik::core::AppThemes::lightTheme(), new tovik::ui::AppTheme(reveal));
+    scope.resize(760, 900);
+    QImage canvas(760, 900, QImage::Format_ARGB32_Premultiplied);
+    Result r;
+    QString html;
+    for (int i = 0; i < words.size(); i += 4) {
+        for (int k = i; k < std::min<int>(i + 4, int(words.size())); ++k)
+            html += (html.isEmpty() ? QString() : u" "_qs) + words[k];
+        QElapsedTimer t;
+        t.start();
+        reveal->setInput(html + u' ', true);
+        ticker->tick();
+        QApplication::processEvents();  // the swap of the prepared render
+        paintEnd(reveal, canvas);
+        r.ticks.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return r;
+}
+
+Result peer(const QStringList& words) {
+    QTextDocument doc;
+    QImage canvas(760, 900, QImage::Format_ARGB32_Premultiplied);
+    Result r;
+    QString html;
+    int shown = 0;
+    for (int i = 0; i < words.size(); i += 4) {
+        for (int k = i; k < std::min<int>(i + 4, int(words.size())); ++k)
+            html += (html.isEmpty() ? QString() : u" "_qs) + words[k];
+        QElapsedTimer t;
+        t.start();
+        shown += 4;
+        doc.setHtml(answerWordPrefix(html + u' ', shown));
+        doc.setTextWidth(760);
+        const double h = doc.size().height();
+        canvas.fill(Qt::white);
+        QPainter p(&canvas);
+        p.translate(0, -std::max(0.0, h - 900));
+        doc.drawContents(&p, QRectF(0, std::max(0.0, h - 900), 760, 900));
+        r.ticks.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return r;
+}
+
+void report(const char* name, const Result& r) {
+    std::printf(
+        "%-28s ticks %5zu  median %6.2f ms  p99 %6.2f ms  first tenth %6.2f ms  last tenth %6.2f ms  "
+        "(x%.2f)\n",
+        name, r.ticks.size(), r.median(), r.p99(), r.tenth(false), r.tenth(true),
+        r.tenth(true) / r.tenth(false));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList words = answerWords();
+    const Result a = ours(words);
+    const Result b = peer(words);
+    report("answer reveal (ours)", a);
+    report("QTextDocument::setHtml (peer)", b);
+    std::printf("median ratio ours/peer %.2f; goals: median < 8 ms, p99 < 16 ms, last tenth <= 1.5x first\n",
+                a.median() / b.median());
+    const bool ok = a.median() < 8 && a.p99() < 16 && a.tenth(true) <= 1.5 * a.tenth(false);
+    std::printf("%s\n", ok ? "goals met" : "goals NOT met");
+    return 0;
+}

@@ -1,0 +1,207 @@
+// The answer screen's rules that do not need a stream: links, tables, the rail's preview counts,
+// images, sources, places and shopping texts, and the renderer's pills and selection.
+#include "features/answer/data/html/html_document.h"
+#include "features/answer/widgets/answer_actions.h"
+#include "features/answer/widgets/answer_html_view.h"
+#include "features/answer/widgets/answer_images.h"
+#include "features/answer/widgets/answer_map_card.h"
+#include "features/answer/widgets/answer_media_items.h"
+#include "features/answer/widgets/answer_screen_settings.h"
+#include "features/answer/widgets/answer_shopping.h"
+#include "features/answer/widgets/answer_table.h"
+#include "features/answer/widgets/source_tag.h"
+#include "testing/helpers/event_loop.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/src/theme/app_theme.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+#include <gtest/gtest.h>
+
+namespace tovik::answer {
+namespace {
+
+TEST(AnswerLinks, OnlyWebAddressesReachTheLauncher) {
+    QList<QUrl> opened;
+    auto saved = answerUrlLauncher();
+    answerUrlLauncher() = [&](const QUrl& u) { opened << u; };
+    for (const char* bad : {"", "  ", "javascript:alert(1)", "file:///etc/passwd", "myapp://auth?x=1",
+                            "mailto:a@b.c", "http://", "not a url"})
+        EXPECT_FALSE(openAnswerLink(QString::fromLatin1(bad))) << bad;
+    EXPECT_TRUE(openAnswerLink(QStringLiteral(" https://example.org/a ")));
+    EXPECT_TRUE(openAnswerLink(QStringLiteral("HTTP://example.org")));
+    EXPECT_EQ(opened.size(), 2);
+    answerUrlLauncher() = saved;
+}
+
+TEST(AnswerTables, RowsArePaddedAndMarkdownEscapesCells) {
+    const auto d = html::HtmlDocument::parseFragment(
+        QStringLiteral("<table><tr><th>A</th><th>B</th></tr><tr><td>1|2</td></tr><tr><td>x\ny</td><td>z</"
+                       "td><td>w</td></tr></table>"));
+    const auto rows = parseAnswerTable(d, d.querySelector(d.root(), u"table"));
+    ASSERT_EQ(rows.size(), 3);
+    for (const auto& r : rows) EXPECT_EQ(r.size(), 3);
+    EXPECT_EQ(answerTableMarkdown(rows), QStringLiteral("| A | B |  |\n| --- | --- | --- |\n| 1\\|2 |  |  |\n"
+                                                        "| x<br>y | z | w |\n"));
+    EXPECT_EQ(answerTableMarkdown({}), QString());
+    EXPECT_EQ(answerTableMarkdown(
+                  {{QStringLiteral("A"), QStringLiteral("B")}, {QStringLiteral("C"), QStringLiteral("D")}}),
+              QStringLiteral("| A | B |\n| --- | --- |\n| C | D |\n"));
+    AnswerTableCard card(rows, true);
+    EXPECT_NE(card.rowBackground(0), card.rowBackground(2));  // header tint vs an even row
+    EXPECT_NE(card.rowBackground(1), card.rowBackground(2));  // odd rows tinted
+}
+
+TEST(AnswerRail, VisiblePreviewCounts) {
+    struct Case {
+        bool images;
+        int n;
+        double width;
+        int visible;
+    } cases[] = {{false, 2, 700, 2}, {false, 10, 700, 4}, {true, 10, 700, 7}, {false, 10, INFINITY, 3},
+                 {false, 3, 400, 3}, {true, 9, 520, 5},   {true, 12, 300, 3}, {false, 0, 700, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(visiblePreviewCount(c.images, c.n, c.width), c.visible) << c.n << " " << c.width;
+    EXPECT_EQ(correctedTab(AnswerMediaTab::sources, 0, 3), AnswerMediaTab::images);
+    EXPECT_EQ(correctedTab(AnswerMediaTab::images, 2, 0), AnswerMediaTab::sources);
+}
+
+TEST(AnswerImages, DeclaredSizesAndTheDataCache) {
+    EXPECT_EQ(answerImagePx(QStringLiteral(" 320px ")), 320.0);
+    EXPECT_FALSE(answerImagePx(QStringLiteral("50%")));
+    EXPECT_FALSE(answerImagePx(QStringLiteral("auto")));
+    EXPECT_FALSE(answerImagePx(QStringLiteral("1.2.3")));
+    EXPECT_FALSE(answerImagePx(QStringLiteral("0")));
+    EXPECT_FALSE(decodeDataImageBytes(QStringLiteral("data:image/png;base64")));
+    EXPECT_FALSE(decodeDataImageBytes(QStringLiteral("data:image/png;base64,@@@")));
+    auto& cache = DataImageCache::instance();
+    cache.clear();
+    auto src = [](int i) {
+        return QStringLiteral("data:image/png;base64,") +
+               QString::fromLatin1(QByteArray::number(i).toBase64());
+    };
+    for (int i = 0; i < 33; ++i) cache.bytes(src(i));
+    EXPECT_EQ(cache.decodeCount(), 33);
+    cache.bytes(src(32));
+    EXPECT_EQ(cache.decodeCount(), 33);  // a hit
+    cache.bytes(src(0));
+    EXPECT_EQ(cache.decodeCount(), 34);  // the oldest was dropped
+}
+
+TEST(AnswerSources, TagsAndFaviconChain) {
+    AnswerScreenSettings s = AnswerScreenSettings::defaults();
+    s.faviconService = QStringLiteral("https://icons.example/f");
+    s.logoServiceHost = QStringLiteral("logo.example");
+    AnswerScreenSettings::set(s);
+    AnswerSource src;
+    src.url = QStringLiteral("https://www.site.example/page");
+    const SourceTag t = SourceTag::fromAnswer(src);
+    EXPECT_EQ(t.name, QStringLiteral("site.example"));
+    EXPECT_EQ(t.domain(), QStringLiteral("site.example"));
+    EXPECT_EQ(t.faviconUrl, QStringLiteral("https://icons.example/f?domain=www.site.example&sz=64"));
+    EXPECT_EQ(t.initial, QStringLiteral("S"));
+    src.favicon = QStringLiteral("https://logo.example/x.png");
+    EXPECT_EQ(SourceTag::fromAnswer(src).faviconUrl, t.faviconUrl);  // logo images are skipped
+    AnswerSource empty;
+    empty.siteName = QStringLiteral(" Name ");
+    const SourceTag e = SourceTag::fromAnswer(empty);
+    EXPECT_EQ(e.domain(), QStringLiteral("Name"));
+    EXPECT_FALSE(e.faviconUrl);
+    HomeImage img{QString(), QStringLiteral(" Some Publisher "), QString(), QString(), QString()};
+    EXPECT_EQ(img.domain(), QStringLiteral("Some Publisher"));
+    img.link = QStringLiteral("https://www.pics.example/a");
+    EXPECT_EQ(img.domain(), QStringLiteral("pics.example"));
+}
+
+TEST(AnswerPlaces, LocatedPlacesAndLinks) {
+    MapData a, b, c;
+    a.coordinates = Coordinates{52.0, 4.0};
+    b.coordinates = Coordinates{52.1, std::nullopt};
+    c.coordinates = Coordinates{40.0, -3.5};
+    const auto located = locatedPlaces({a, b, c});
+    ASSERT_EQ(located.size(), 2);
+    EXPECT_EQ(located[1].label, QStringLiteral("2"));
+    EXPECT_EQ(placeHttpUri(QStringLiteral("example.org"))->toString(), QStringLiteral("https://example.org"));
+    EXPECT_FALSE(placeHttpUri(QStringLiteral("ftp://example.org")));
+    c.mapUrl = QStringLiteral("geo:1,2");
+    EXPECT_TRUE(placeDirectionsUri(located[1])
+                    .toString()
+                    .endsWith(QStringLiteral("/maps/dir/?api=1&destination=40.0,-3.5")));
+    EXPECT_DOUBLE_EQ(AnswerMapCard::cardFraction(900), 0.4);
+    EXPECT_DOUBLE_EQ(AnswerMapCard::cardFraction(600), 0.88);
+}
+
+TEST(AnswerShopping, TextsColumnsAndCollage) {
+    EXPECT_EQ(
+        shoppingPreferenceValues(QStringLiteral("Find shoes Preferences: size: 42; colour: a:b: red ; wide")),
+        QList<QString>({QStringLiteral("42"), QStringLiteral("red"), QStringLiteral("wide")}));
+    EXPECT_TRUE(shoppingPreferenceValues(QStringLiteral("Preferences:   ")).isEmpty());
+    EXPECT_EQ(AnswerShoppingResults::columns(679), 3);
+    EXPECT_EQ(AnswerShoppingResults::columns(680), 4);
+    EXPECT_EQ(AnswerShoppingResults::columns(479), 2);
+    EXPECT_DOUBLE_EQ(AnswerShoppingBanner::cardWidth(300), 220);
+    EXPECT_DOUBLE_EQ(AnswerShoppingBanner::cardWidth(500), 280);
+    HomeShoppingItem item{};
+    item.url = QStringLiteral("u");
+    EXPECT_EQ(bannerLinkOf(item), QStringLiteral("u"));
+    const auto cards = ShoppingCardItem::parse(QStringLiteral(
+        "<div class=\"ai-ads-block\"><a href=\"https://x\"><img class=\"visit-icon\" src=\"v.png\"></a>"
+        "<a href=\"https://y\"><img src=\"p.png\"></a></div>"));
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_EQ(cards[0].title, QStringLiteral("Recommended Product"));
+}
+
+TEST(AnswerRenderer, PillsLinksAndSelection) {
+    QList<AnswerLinkActivation> links;
+    QStringList asked;
+    AnswerHtmlOptions o;
+    o.onLink = [&](const AnswerLinkActivation& l) { links << l; };
+    o.onAskSelection = [&](const QString& t) { asked << t; };
+    AnswerHtmlView view(
+        QStringLiteral(
+            "<p>Alpha <a href=\"https://a.example\">link</a> <ref data-href=\"https://r.example\"></ref> "
+            "<mark><b>42</b>%</mark> <a class=\"advertiser-source\" data-publication-name=\"P\">Ad</a></p>"
+            "<script>alert(1)</script><p>Beta</p>"),
+        o);
+    view.resize(600, 400);
+    EXPECT_FALSE(view.plainText().contains(u"alert"));
+    EXPECT_TRUE(view.activateLinkWithText(QStringLiteral("link")));
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links[0].href, QStringLiteral("https://a.example"));
+    EXPECT_TRUE(view.activateLinkWithText(QStringLiteral("Ad")));
+    ASSERT_EQ(links.size(), 2);
+    EXPECT_TRUE(links[1].isAdvertiser());
+    view.selectAll();
+    EXPECT_TRUE(view.selectedText().contains(u"Alpha"));
+    EXPECT_TRUE(view.selectedText().contains(u"Beta"));  // across blocks
+    EXPECT_EQ(view.menuEntries().first(), QStringLiteral("Ask TovikGPT"));
+    view.triggerMenuEntry(QStringLiteral("Ask TovikGPT"));
+    ASSERT_EQ(asked.size(), 1);
+    AnswerHtmlView longView(QStringLiteral("<p>") + QString(101, u'x') + QStringLiteral("</p>"), o);
+    longView.selectAll();
+    EXPECT_FALSE(longView.menuEntries().contains(QStringLiteral("Ask TovikGPT")));
+}
+
+TEST(AnswerActionsBar, CopyingEmptyTextConfirmsNothing) {
+    ui::AppTheme theme;
+    AnswerActionsInput in;
+    in.plainText = QString();
+    auto* bar = new AnswerActions(in, &theme);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    bar->press(QStringLiteral("Copy"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    EXPECT_FALSE(ui::TovikSnackBar::current(bar));
+    in.plainText = QStringLiteral("the answer");
+    bar->setInput(in);
+    bar->press(QStringLiteral("Copy"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the answer"));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return bar->labels().value(0) == u"Copied"; }));  // the state arrives queued
+    EXPECT_EQ(bar->labels(),
+              QStringList({QStringLiteral("Copied"), QStringLiteral("Like"), QStringLiteral("Dislike"),
+                           QStringLiteral("Read aloud"), QStringLiteral("Download")}));
+}
+
+}  // namespace
+}  // namespace tovik::answer
