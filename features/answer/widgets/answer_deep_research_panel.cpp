@@ -52,7 +52,7 @@ AnswerDeepResearchPanel::AnswerDeepResearchPanel(int turnId, QString title, std:
     st.height = 1.3;
     auto* titleText = new ui::TovikText(_title, st, {.maxLines = 1}, _header);
     titleText->setObjectName(QStringLiteral("title"));
-    row->addWidget(titleText, 1);
+    row->addWidget(titleText, 1, Qt::AlignVCenter);
     auto* copy = ui::TovikAppButton::icon(ui::TovikIcon::material(glyph::copy).withSize(20),
                                           [this] { copyReport(); }, {});
     copy->setToolTip(QStringLiteral("Copy"));
