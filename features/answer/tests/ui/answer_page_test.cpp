@@ -21,6 +21,7 @@
 #include "ui_kit/prompt/tovik_prompt_field.h"
 #include "ui_kit/src/theme/app_theme.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -212,19 +213,16 @@ TEST_F(AnswerPageFixture, AFailedDeleteShowsAnErrorAndStays) {
     page->deleteAnswer();
     test::settle();
     // Confirm the dialog.
-    auto* confirm = [&]() -> QWidget* {
-        for (auto* b : root->findChildren<QWidget*>())
-            if (b->isVisible() && b->accessibleName() == u"Delete") return b;
-        return nullptr;
-    }();
-    if (confirm) {
-        QTest::mouseClick(confirm, Qt::LeftButton);
-        test::settle();
-        EXPECT_FALSE(left);
-        auto* bar = ui::TovikSnackBar::current(page);
-        ASSERT_TRUE(bar);
-        EXPECT_EQ(bar->message(), QStringLiteral("Can't Delete this conversation"));
-    }
+    QAbstractButton* confirm = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (auto* b : root->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text() == u"Delete") confirm = b;
+        return confirm != nullptr;
+    }));
+    confirm->click();
+    ASSERT_TRUE(test::spinUntil([&] { return ui::TovikSnackBar::current(page) != nullptr; }));
+    EXPECT_EQ(ui::TovikSnackBar::current(page)->message(), QStringLiteral("Can't Delete this conversation"));
+    EXPECT_FALSE(left);
 }
 
 }  // namespace
