@@ -19,129 +19,17 @@
 #include <QFile>
 #include <QProcess>
 
+#include "rovivod_ai/tests/file_tools_fixture.h"
+
 using namespace tovik::rovivod_ai;
-using tovik::Json;
-using tovik::test::runSync;
-
-namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-class RecordingLauncher final : public DesktopLauncher {
-  public:
-    QStringList calls;
-    std::optional<QString> open(const QString& path) override {
-        calls.append("open " + path);
-        return std::nullopt;
-    }
-    std::optional<QString> reveal(const QString& path) override {
-        calls.append("reveal " + path);
-        return std::nullopt;
-    }
-};
-
-// The run loop's side of one call, as far as the contract fixes it: refusal, the targets against the
-// stores, a card for each target the stores do not allow (answered by `answer`), always-allow saved,
-// then execute and the posted result.
-struct Posted {
-    int cards = 0;
-    QList<FolderApproval> asked;
-    bool denied = false;
-    Json posted;
-};
-
-Posted runCall(AgentTool& tool, const Json& arguments, FolderReadGrantStore& reads,
-               FolderWriteGrantStore& writes, PermissionDecision answer = PermissionDecision::alwaysAllow) {
-    Posted out;
-    if (tool.requiresApproval() && !tool.refusal(arguments)) {
-        for (const FolderApproval& target : tool.approvalTargets(arguments)) {
-            const bool passes = target.access == FolderAccess::read
-                                    ? reads.allows(target.path) || writes.allows(target.path)
-                                    : writes.allows(target.path);
-            if (passes && !tool.confirmThisCall(arguments)) continue;
-            ++out.cards;
-            out.asked.append(target);
-            if (answer == PermissionDecision::never) {
-                out.denied = true;
-                out.posted = {{"ok", false}, {"error", tovik::json::toStdString(tool.deniedMessage())}};
-                return out;
-            }
-            if (answer == PermissionDecision::alwaysAllow && !tool.alwaysConfirm()) {
-                if (target.access == FolderAccess::read) runSync(reads.remember(target.path));
-                if (target.access == FolderAccess::write) runSync(writes.remember(target.path));
-            }
-        }
-    }
-    const AgentToolResult result = runSync(tool.execute(arguments));
-    if (result.success) {
-        Json data = result.data;
-        data["text"] = tovik::json::toStdString(result.message);
-        out.posted = {{"ok", true}, {"result", data}};
-    } else {
-        out.posted = {{"ok", false},
-                      {"error", tovik::json::toStdString(result.message.isEmpty() ? "The tool could not run."
-                                                                                  : result.message)}};
-    }
-    return out;
-}
-
-QString errorOf(const Posted& p) {
-    return p.posted.value("ok", true) ? QString() : QString::fromStdString(p.posted.value("error", ""));
-}
-
-// A private home with a Downloads folder, a store, and the registered file tools.
-struct FileToolsTest : ::testing::Test {
-    QTemporaryDir root;
-    QString home = QDir(root.path()).canonicalPath() + "/home";
-    QString downloads = home + "/Downloads";
-    QString outside = QDir(root.path()).canonicalPath() + "/outside";
-    test::ScopedEnv homeEnv{"HOME", home.toUtf8()};
-    test::ScopedEnv configEnv{"XDG_CONFIG_HOME", (home + "/.config").toUtf8()};
-    test::StoreFixture fixture;
-    std::shared_ptr<AppFolderReadGrantStore> reads = std::make_shared<AppFolderReadGrantStore>(fixture.store);
-    std::shared_ptr<AppFolderWriteGrantStore> writes =
-        std::make_shared<AppFolderWriteGrantStore>(fixture.store);
-    std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
-    AgentToolRegistry registry;
-
-    FileToolsTest() {
-        qunsetenv("USERPROFILE");
-        FolderPath::setMountParentsForTesting({root.path() + "/no-mounts"});
-        QDir().mkpath(downloads);
-        QDir().mkpath(outside);
-        writeBytes(downloads + "/notes.txt", "hello notes\n");
-        writeBytes(outside + "/notes.txt", "secret\n");
-        rebuild();
-    }
-    ~FileToolsTest() override { FolderPath::setMountParentsForTesting({}); }
-
-    void rebuild() {
-        registry = AgentToolRegistry();
-        registerFileTools(registry, {reads, writes, nullptr, nullptr, launcher});
-    }
-    AgentTool& tool(const char* name) { return *registry.lookup(name); }
-    QString refusal(const char* name, const Json& args) {
-        return tool(name).refusal(args).value_or("<none>");
-    }
-};
-
-}  // namespace
+using namespace tovik::rovivod_ai::test;
 
 TEST_F(FileToolsTest, RegistersTheFileToolsInOrder) {
     EXPECT_EQ(registry.names(),
-              (QStringList{"read_file", "read_file_range", "read_file_lines", "read_file_preview",
-                           "read_file_encoding", "open_file", "reveal_file_in_explorer", "write_file",
-                           "append_to_file", "replace_file_content"}));
+              (QStringList{"filter_files", "search_files", "list_directory", "directory_tree", "folder_tree",
+                           "get_recent_files", "read_file", "read_file_range", "read_file_lines",
+                           "read_file_preview", "read_file_encoding", "open_file", "reveal_file_in_explorer",
+                           "write_file", "append_to_file", "replace_file_content"}));
     EXPECT_FALSE(tool("reveal_file_in_explorer").requiresApproval());
     EXPECT_TRUE(tool("open_file").requiresApproval());
 }

@@ -759,8 +759,12 @@ QCoro::Task<void> JsonDirectoryFileIndex::rememberRecursive(QString folder, QLis
     auto work = [d, folder, given = std::move(given), complete] {
         const auto normal = FolderPath::normalize(folder);
         if (!normal || refuses(*normal)) return;
-        d->entries.removeIf(
-            [&](const FileIndexEntry& e) { return !e.directory && isUnder(*normal, e.path); });
+        bool droppedChild = false;
+        d->entries.removeIf([&](const FileIndexEntry& e) {
+            const bool drop = !e.directory && isUnder(*normal, e.path);
+            droppedChild = droppedChild || (drop && parentOf(e.path) == *normal);
+            return drop;
+        });
         if (complete) {
             for (FileIndexEntry e : given) {
                 if (e.directory) continue;
@@ -775,6 +779,9 @@ QCoro::Task<void> JsonDirectoryFileIndex::rememberRecursive(QString folder, QLis
         Coverage record = d->coverage.value(*normal);
         record.modified = *modified;
         record.recursive = complete;
+        // Dropping direct children of a recorded level leaves that level incomplete; keeping the flag
+        // would answer a listing without them.
+        if (!complete && droppedChild) record.level = false;
         d->setCoverage(*normal, std::move(record));
         d->save();
     };

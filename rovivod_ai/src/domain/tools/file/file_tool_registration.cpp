@@ -2,6 +2,8 @@
 
 #include "rovivod_ai/src/domain/grants/folder_grant_store.h"
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
+#include "rovivod_ai/src/domain/tools/file/listing_tools.h"
+#include "rovivod_ai/src/domain/tools/file/name_search_tools.h"
 #include "rovivod_ai/src/domain/tools/file/open_and_reveal_tools.h"
 #include "rovivod_ai/src/domain/tools/file/read_file_range_tool.h"
 #include "rovivod_ai/src/domain/tools/file/read_file_tool.h"
@@ -21,6 +23,12 @@ GrantFolderProvider grantFolderProvider(std::shared_ptr<FolderReadGrantStore> re
 
 void registerFileTools(AgentToolRegistry& registry, const FileToolServices& s) {
     const GrantFolderProvider grants = grantFolderProvider(s.reads, s.writes);
+    registry.registerTool(std::make_shared<FilterFilesTool>(grants));
+    registry.registerTool(std::make_shared<SearchFilesTool>(grants, s.reads, s.writes, s.index));
+    registry.registerTool(std::make_shared<ListDirectoryTool>(grants, s.reads, s.writes, s.index));
+    registry.registerTool(std::make_shared<DirectoryTreeTool>(grants));
+    registry.registerTool(std::make_shared<DirectoryTreeTool>(grants, QStringLiteral("folder_tree")));
+    registry.registerTool(std::make_shared<GetRecentFilesTool>(grants));
     registry.registerTool(std::make_shared<ReadFileTool>(grants, s.pdf, s.sheets));
     registry.registerTool(std::make_shared<ReadFileRangeTool>(grants));
     registry.registerTool(std::make_shared<ReadFileRangeTool>(grants, QStringLiteral("read_file_lines")));

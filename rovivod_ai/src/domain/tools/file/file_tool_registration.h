@@ -8,6 +8,7 @@
 namespace tovik::rovivod_ai {
 
 class AgentToolRegistry;
+class DirectoryFileIndex;
 class FolderReadGrantStore;
 class FolderWriteGrantStore;
 
@@ -18,6 +19,7 @@ struct FileToolServices {
     std::shared_ptr<const PdfTextReader> pdf;
     std::shared_ptr<const SpreadsheetReader> sheets;
     std::shared_ptr<DesktopLauncher> launcher;
+    std::shared_ptr<DirectoryFileIndex> index;
 };
 
 // At every call, the saved read grants followed by the saved write grants.

@@ -1,0 +1,117 @@
+#include "rovivod_ai/src/domain/tools/file/folder_tool_support.h"
+
+#include "rovivod_ai/src/domain/grants/folder_path.h"
+
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QXmlStreamReader>
+
+namespace tovik::rovivod_ai {
+
+PlacedFolder placeFolder(const DesktopFolderTool& tool, const ToolArguments& arguments, bool mustExist,
+                         bool requireArgument) {
+    const auto path = DesktopFolderTool::pathArgument(arguments);
+    if (!path && requireArgument)
+        return {QStringLiteral("Missing required \"path\" argument."), std::nullopt};
+    const auto [refused, placed] = tool.placePath(path);
+    if (refused || !placed) return {refused, std::nullopt};
+    if (auto r = DesktopFolderTool::refusalForFolder(placed, mustExist)) return {r, std::nullopt};
+    if (auto r = tool.containmentRefusal(*placed)) return {r, std::nullopt};
+    return {std::nullopt, placed};
+}
+
+bool isFolderNoFollow(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+QString localTimeText(qint64 seconds, qint64 nanoseconds) {
+    const qint64 micros = nanoseconds / 1000;
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(seconds * 1000 + micros / 1000, Qt::LocalTime);
+    QString text = local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    if (micros % 1000 != 0) text += QStringLiteral("%1").arg(micros % 1000, 3, 10, QChar(u'0'));
+    return text;
+}
+
+std::optional<QString> modifiedTextOf(const QString& path, bool* regular) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    if (regular) *regular = S_ISREG(st.st_mode);
+    return localTimeText(qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec));
+}
+
+ProgramRun runProgram(const QString& program, const QStringList& arguments, int timeoutMs) {
+    ProgramRun run;
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted()) return run;
+    run.started = true;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+bool matchesSearchFileName(const QString& rawName, const QString& rawQuery) {
+    const QString name = rawName.toLower();
+    const QString query = rawQuery.toLower();
+    if (!query.contains(u'*') && !query.contains(u'?')) return name.contains(query);
+    const auto isBreak = [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029);
+    };
+    // Greedy match with one back-track point for the last star; linear in practice.
+    qsizetype n = 0, q = 0, starQ = -1, starN = -1;
+    while (n < name.size()) {
+        if (q < query.size() && query[q] == u'?' && !isBreak(name[n])) {
+            ++n;
+            ++q;
+        } else if (q < query.size() && query[q] == u'*') {
+            starQ = q++;
+            starN = n;
+        } else if (q < query.size() && query[q] != u'?' && query[q] == name[n]) {
+            ++n;
+            ++q;
+        } else if (starQ >= 0 && !isBreak(name[starN])) {
+            q = starQ + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (q < query.size() && query[q] == u'*') ++q;
+    return q == query.size();
+}
+
+QList<UsedFile> recentlyUsedFiles() {
+    QString folder = qEnvironmentVariable("XDG_DATA_HOME");
+    if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QFile file(folder + QStringLiteral("/recently-used.xbel"));
+    QList<UsedFile> out;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 16 * 1024 * 1024) return out;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"bookmark") continue;
+        const auto attributes = xml.attributes();
+        const QUrl url(attributes.value(QStringLiteral("href")).toString());
+        if (!url.isLocalFile()) continue;
+        QString when = attributes.value(QStringLiteral("visited")).toString();
+        if (when.isEmpty()) when = attributes.value(QStringLiteral("modified")).toString();
+        QDateTime at = QDateTime::fromString(when, Qt::ISODateWithMs);
+        if (!at.isValid()) continue;
+        out.append({url.toLocalFile(), at.toUTC()});
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const UsedFile& a, const UsedFile& b) { return a.usedAt > b.usedAt; });
+    return out;
+}
+
+}  // namespace tovik::rovivod_ai

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "rovivod_ai/src/domain/tools/file/desktop_folder_tool.h"
+
+#include <QByteArray>
+#include <QDateTime>
+
+namespace tovik::rovivod_ai {
+
+// The folder a folder tool works in: the path argument placed, the folder refusals of the base and
+// where the folder really leads, in that order.
+struct PlacedFolder {
+    std::optional<QString> refusal;
+    std::optional<QString> folder;
+};
+PlacedFolder placeFolder(const DesktopFolderTool& tool, const ToolArguments& arguments, bool mustExist,
+                         bool requireArgument = true);
+
+// A folder itself, links not followed; a file-system error counts as not a folder.
+bool isFolderNoFollow(const QString& path);
+
+// Local ISO-8601 time without a zone: milliseconds always, microseconds only when not zero.
+QString localTimeText(qint64 seconds, qint64 nanoseconds);
+// The modification time text of the entry itself (links not followed), or none on an error.
+std::optional<QString> modifiedTextOf(const QString& path, bool* regular = nullptr);
+
+// One run of a program with an argument list (no shell), awaited. Blocking: call off the UI thread.
+struct ProgramRun {
+    bool started = false;
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+ProgramRun runProgram(const QString& program, const QStringList& arguments, int timeoutMs = 30000);
+
+// "*" any run, "?" one character, neither crossing a line break; both lower-cased first. Without
+// wildcards, the name contains the query.
+bool matchesSearchFileName(const QString& name, const QString& query);
+
+// Files the desktop lists as recently used (the freedesktop recently-used.xbel), newest first.
+struct UsedFile {
+    QString path;
+    QDateTime usedAt;
+};
+QList<UsedFile> recentlyUsedFiles();
+
+}  // namespace tovik::rovivod_ai

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "rovivod_ai/src/domain/tools/file/desktop_folder_tool.h"
+
+#include <memory>
+
+namespace tovik::rovivod_ai {
+
+class DirectoryFileIndex;
+class FolderReadGrantStore;
+class FolderWriteGrantStore;
+struct ResolvedFolders;
+
+// "list_directory": the names in one folder, from the index when it holds the level, else the disk;
+// with the Recents folder, the files the desktop lists as recently used.
+class ListDirectoryTool final : public DesktopFolderTool {
+  public:
+    ListDirectoryTool(GrantFolderProvider grants, std::shared_ptr<FolderReadGrantStore> reads,
+                      std::shared_ptr<FolderWriteGrantStore> writes,
+                      std::shared_ptr<DirectoryFileIndex> index);
+    QString toolId() const override { return QStringLiteral("list_directory"); }
+    bool requiresApproval() const override { return true; }
+    bool alwaysConfirm() const override { return false; }
+    QStringList folderChoices(const ToolArguments& arguments) const override;
+    std::optional<QString> refusal(const ToolArguments& arguments) const override;
+    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
+    QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
+
+    // ls -1p output: trimmed lines without "./" and "../", at most 200, sorted.
+    static QStringList lsLines(const QString& output);
+
+  private:
+    ResolvedFolders resolved(const ToolArguments& arguments) const;
+
+    std::shared_ptr<FolderReadGrantStore> _reads;
+    std::shared_ptr<FolderWriteGrantStore> _writes;
+    std::shared_ptr<DirectoryFileIndex> _index;
+};
+
+// "directory_tree" (also "folder_tree"): relative paths five levels deep, at most 200 lines.
+class DirectoryTreeTool final : public DesktopFolderTool {
+  public:
+    using DesktopFolderTool::DesktopFolderTool;
+    QString toolId() const override { return QStringLiteral("directory_tree"); }
+    bool requiresApproval() const override { return true; }
+    bool alwaysConfirm() const override { return false; }
+    std::optional<QString> refusal(const ToolArguments& arguments) const override;
+    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
+    QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
+};
+
+}  // namespace tovik::rovivod_ai

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "rovivod_ai/src/domain/tools/file/desktop_folder_tool.h"
+
+#include <memory>
+
+namespace tovik::rovivod_ai {
+
+class DirectoryFileIndex;
+class FolderReadGrantStore;
+class FolderWriteGrantStore;
+struct ResolvedFolders;
+
+// "search_files": names by substring or "*"/"?" pattern, or "*.ext" by extension, anywhere below a
+// folder; from the index's tree when it holds one, else from a walk that it records.
+class SearchFilesTool final : public DesktopFolderTool {
+  public:
+    SearchFilesTool(GrantFolderProvider grants, std::shared_ptr<FolderReadGrantStore> reads,
+                    std::shared_ptr<FolderWriteGrantStore> writes, std::shared_ptr<DirectoryFileIndex> index);
+    QString toolId() const override { return QStringLiteral("search_files"); }
+    bool requiresApproval() const override { return true; }
+    bool alwaysConfirm() const override { return false; }
+    QStringList folderChoices(const ToolArguments& arguments) const override;
+    std::optional<QString> refusal(const ToolArguments& arguments) const override;
+    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
+    QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
+
+    struct Hit {
+        QStringList lines;
+        bool truncated = false;
+    };
+    // The search of one folder; none when the folder could not be searched.
+    QCoro::Task<std::optional<Hit>> search(QString folder, QString query);
+
+  private:
+    ResolvedFolders resolved(const ToolArguments& arguments) const;
+    QCoro::Task<std::optional<Hit>> listLevel(QString folder);
+
+    std::shared_ptr<FolderReadGrantStore> _reads;
+    std::shared_ptr<FolderWriteGrantStore> _writes;
+    std::shared_ptr<DirectoryFileIndex> _index;
+};
+
+// "filter_files": every file below a folder by extension, part of the name and size bounds.
+class FilterFilesTool final : public DesktopFolderTool {
+  public:
+    using DesktopFolderTool::DesktopFolderTool;
+    QString toolId() const override { return QStringLiteral("filter_files"); }
+    bool requiresApproval() const override { return true; }
+    bool alwaysConfirm() const override { return false; }
+    std::optional<QString> refusal(const ToolArguments& arguments) const override;
+    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
+    QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
+};
+
+// "get_recent_files": the folder's files the desktop used last, else the latest modified.
+class GetRecentFilesTool final : public DesktopFolderTool {
+  public:
+    using DesktopFolderTool::DesktopFolderTool;
+    QString toolId() const override { return QStringLiteral("get_recent_files"); }
+    bool requiresApproval() const override { return true; }
+    bool alwaysConfirm() const override { return false; }
+    std::optional<QString> refusal(const ToolArguments& arguments) const override;
+    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
+    QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
+};
+
+}  // namespace tovik::rovivod_ai
