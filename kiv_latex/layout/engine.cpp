@@ -585,7 +585,7 @@ Box Engine::_space(NodeId id, const LayoutContext& ctx) {
     if (s.cmd == u"\\vspace") return Box();
     if (s.cmd == u"\\dotfill" || s.cmd == u"\\hrulefill" || s.cmd == u"\\upbracefill" ||
         s.cmd == u"\\downbracefill" || s.cmd == u"\\hdotsfor")
-        return Box::empty(s.width ? std::max(0.0, ctx.length(*s.width)) : 0);  // fills stretch in arrays only
+        return _fillBox(id, ctx);
     if (s.kind != SpaceKind::fixed) {
         const int g = _font->glyph(0x20);
         const double advance = g ? _font->metrics(g).advance : 0.3333;

@@ -1,6 +1,5 @@
-// Arrays, diagrams and proof trees as plain grids: cells aligned in columns on strutted rows,
-// numbered rows, delimiters around them. Fills, rules, multi-row cells and diagram arrows are the
-// array layout's and the diagram layout's own work and are not drawn here.
+// CD arrays, diagrams and proof trees as plain grids of their cells until their own layouts exist:
+// diagram arrows are not drawn here.
 #include <cmath>
 
 #include "kiv_latex/layout/engine_p.h"
@@ -57,78 +56,21 @@ Box placeGrid(const Grid& g, double scale, std::vector<double>* baselines) {
 
 }  // namespace
 
-Box Engine::_array(NodeId id, const LayoutContext& ctx) {
+Box Engine::_cd(NodeId id, const LayoutContext& ctx) {
     const Node& n = node(id);
-    if (!n.array) return Box();
-    const fields::Array a = fields::array(n);
-    const std::shared_ptr<const ArrayBody> body = n.array;
-    const bool aligned = a.kind == u"aligned" || a.kind == u"equation" || a.kind == u"multline";
-    const bool gathered = a.kind == u"gathered";
     LayoutContext cell = ctx;
-    cell.style = a.style ? *a.style : aligned || gathered ? MathStyle::display : MathStyle::text;
-    if (a.style || aligned || gathered) cell.cramped = false;
-    const double s = ctx.scale();
+    cell.style = MathStyle::text;
+    cell.cramped = false;
     Grid g;
-    for (QChar c : a.cols)
-        if (c == u'l' || c == u'c' || c == u'r') g.align.push_back(c);
-    const double stretch = a.stretch.value_or(1.0);
-    g.strutHeight *= stretch;
-    g.strutDepth *= stretch;
-    if (aligned) {
-        g.colGap = 0;
-        g.rowGap = 0.3;  // \jot
+    g.colGap = 0.5;
+    g.rowGap = 0.3;
+    for (const ArrayRow& r : n.array->rows) {
+        std::vector<Box> row;
+        for (NodeId c : r.cells) row.push_back(nodeBox(c, cell));
+        g.cells.push_back(std::move(row));
     }
-    if (a.kind == u"cases") g.align = {u'l', u'l'};
-    size_t columns = 0;
-    for (const ArrayRow& r : body->rows) columns = std::max(columns, r.cells.size());
-    if (aligned && g.align.empty())
-        for (size_t j = 0; j < columns; ++j) g.align.push_back(j % 2 ? u'l' : u'r');
-    // A last empty row left by a closing \\ takes no room.
-    size_t rows = body->rows.size();
-    while (rows > 1) {
-        const ArrayRow& last = body->rows[rows - 1];
-        bool empty = last.tag == kNoNode;
-        for (NodeId c : last.cells)
-            if (has(c) && !(node(c).kind == NodeKind::row && node(c).childSlots.empty())) empty = false;
-        if (!empty) break;
-        --rows;
-    }
-    for (size_t i = 0; i < rows; ++i) {
-        std::vector<Box> r;
-        for (NodeId c : body->rows[i].cells) r.push_back(nodeBox(c, cell));
-        g.cells.push_back(std::move(r));
-    }
-    std::vector<double> baselines;
-    Box grid = placeGrid(g, s, &baselines);
-    // Centred on the axis, as TeX's \vcenter does for arrays.
-    const double shift = ctx.c(C::axisHeight) - (grid.height() - grid.depth()) / 2;
-    grid = grid.raise(shift);
-    if (_topArrays.contains(id)) {
-        const bool sub = a.container && *a.container == u"subequations";
-        if (sub) {
-            _subequationNumber = ++_equationCounter;
-            _subequationLetter = 0;
-        }
-        for (size_t i = 0; i < rows; ++i) {
-            const ArrayRow& r = body->rows[i];
-            const double offset = baselines[i] - shift;
-            if (r.tag != kNoNode)
-                _numbers.push_back({fields::tag(node(r.tag)).left, _tagBox(r.tag, ctx), offset});
-            else if (r.numbered)
-                _numbers.push_back({false, _autoNumber(ctx, id), offset});
-        }
-        if (sub) _subequationNumber.reset();
-    }
-    if (!a.left && !a.right) return grid;
-    const double axis = ctx.c(C::axisHeight);
-    double size = 2 * std::max(grid.height() - axis, grid.depth() + axis);
-    size = std::max(size * 0.901, size - 0.5 * s);
-    const ItemInfo i = info(id);
-    std::vector<Box> parts;
-    if (a.left) parts.push_back(_delimiter(*a.left, ctx, i, size));
-    parts.push_back(grid);
-    if (a.right) parts.push_back(_delimiter(*a.right, ctx, i, size));
-    return Box::hbox(parts);
+    const Box grid = placeGrid(g, ctx.scale(), nullptr);
+    return grid.raise(ctx.c(C::axisHeight) - (grid.height() - grid.depth()) / 2);
 }
 
 Box Engine::_diagram(NodeId id, const LayoutContext& ctx) {

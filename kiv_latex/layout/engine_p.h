@@ -192,8 +192,17 @@ class Engine {
     // Enclosures (engine_enclose.cpp).
     Box _enclose(NodeId node, const LayoutContext& ctx);
 
-    // Grids until the array layout proper: arrays, diagrams, CD arrows, proof trees (engine_grids.cpp).
+    // Arrays (engine_arrays.cpp).
     Box _array(NodeId node, const LayoutContext& ctx);
+    Box _arrayBox(NodeId node, const LayoutContext& ctx, bool hang);
+    int _countFills(NodeId node) const;
+    NodeId _withFills(NodeId node, double width);
+    NodeId _dotRow(NodeId space, double width);
+    Box _fillBox(NodeId node, const LayoutContext& ctx);
+    Box _paragraph(NodeId node, const LayoutContext& ctx, double width);
+
+    // Grids until their own layouts: CD arrays, diagrams, CD arrows, proof trees (engine_grids.cpp).
+    Box _cd(NodeId node, const LayoutContext& ctx);
     Box _diagram(NodeId node, const LayoutContext& ctx);
     Box _cdArrow(NodeId node, const LayoutContext& ctx, double length);
     Box _proofTree(NodeId node, const LayoutContext& ctx);
@@ -217,6 +226,8 @@ class Engine {
     int _islandCounter = 0;
     int _rowDepth = 0;
     bool _breakable = false;
+    int _listDepth = 0;
+    std::optional<double> _listCellWidth;
 
     std::optional<LayoutContext> _ctx;
     std::shared_ptr<const MathLayout> _unbroken;

@@ -6,6 +6,8 @@ namespace tovik::latex::layout::limits {
 inline constexpr int kMaxExtenderRepeats = 500;
 // Layouts a prepared formula keeps (one per width; this system asks for one width only).
 inline constexpr int kLayoutCacheEntries = 16;
+// Dots of one dot fill (\dotfill, \hdotsfor); a wider fill keeps this many, centred.
+inline constexpr int kMaxFillDots = 10000;
 // Nested rows and nodes being laid out; deeper material is laid out as an empty box. The parser's
 // nesting limit keeps ordinary input far below it.
 inline constexpr int kMaxRowDepth = 400;

@@ -117,10 +117,12 @@ struct ArrayRow {
     bool numbered = false;
 };
 
-// The rows of an array node; its slots are derived from them ("r0c0", ..., "r0tag").
+// The rows of an array node; its slots are derived from them ("r0c0", ..., "r0tag"). The column
+// specification is kept as read (the "cols" prop prints it), for the layout.
 struct ArrayBody {
     std::vector<ArrayRow> rows;
     std::vector<HLine> bottomHlines;
+    std::vector<ColumnSpec> cols;
 };
 
 // Tips, strokes and label placements of commutative-diagram arrows, in the order the layout

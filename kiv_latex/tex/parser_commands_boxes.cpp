@@ -596,6 +596,7 @@ NodeId hVbox(LatexParser& p, const Token& t) {
         {QStringLiteral("pos"), t.text == "\\vtop"_L1 ? QStringLiteral("t") : QStringLiteral("b")},
         {QStringLiteral("colsep"), PropValue()},
         {QStringLiteral("jot"), PropValue()}};
+    body.cols = cols;
     return p.tree().addArray({t.span.start, std::max(end, t.span.end)}, std::move(props), std::move(body));
 }
 
@@ -628,6 +629,7 @@ NodeId hHbox(LatexParser& p, const Token& t) {
             {QStringLiteral("pos"), QStringLiteral("t")},
             {QStringLiteral("colsep"), PropValue()},
             {QStringLiteral("jot"), PropValue()}};
+        body.cols = {col};
         return p.tree().addArray(p.through(t, b), std::move(props), std::move(body));
     }
     const CommandSpec* text = commandSpec(QStringLiteral("\\text"));

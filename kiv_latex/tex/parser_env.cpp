@@ -703,6 +703,7 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
          lengthSet(*this, textCells ? QStringLiteral("\\tabcolsep") : QStringLiteral("\\arraycolsep"))},
         {QStringLiteral("jot"), lengthSet(*this, QStringLiteral("\\jot"))}};
     const SourceSpan span(t.span.start, std::max(end, t.span.end));
+    body.cols = cols;
     return tree_.addArray(span, std::move(props), std::move(body));
 }
 

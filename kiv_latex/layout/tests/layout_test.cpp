@@ -150,3 +150,35 @@ TEST(Layout, RowSpacingRules) {
     const auto blue = layoutOf("\\color{blue}{\\unknown}");
     EXPECT_EQ(std::get<TextItem>(blue->root.items()[0]).color->argb, 0xFF0000FFu);
 }
+
+TEST(Layout, TagFormsAndSubequations) {
+    const auto runs = [](const Box& b) {
+        QStringList out;
+        for (const DisplayItem& i : b.items())
+            if (const TextItem* t = std::get_if<TextItem>(&i)) out << t->text + (t->font.bold ? "*" : "");
+        return out;
+    };
+    const auto formed = layoutOf("\\newtagform{b}[\\textbf]{[}{]}\\usetagform{b} x \\tag{y}");
+    ASSERT_EQ(formed->numbers.size(), 1);
+    EXPECT_EQ(runs(formed->numbers[0].box), (QStringList{"[", "y*", "]"}));
+
+    const auto sub = layoutOf(
+        "\\begin{subequations}\\begin{align} a \\\\ b \\end{align}\\end{subequations}"
+        "\\begin{align} c \\end{align}");
+    ASSERT_EQ(sub->numbers.size(), 3);
+    EXPECT_EQ(runs(sub->numbers[0].box), QStringList{"(1a)"});
+    EXPECT_EQ(runs(sub->numbers[1].box), QStringList{"(1b)"});
+    EXPECT_EQ(runs(sub->numbers[2].box), QStringList{"(2)"});
+    // The automatic number carries the array's info.
+    EXPECT_TRUE(itemBase(sub->numbers[2].box.items()[0]).info.nodeId()->startsWith("array@"));
+
+    const auto many = layoutOf("\\begin{subequations}\\begin{align}" + QString("a\\\\").repeated(26) +
+                               "a\\end{align}\\end{subequations}");
+    ASSERT_EQ(many->numbers.size(), 27);
+    EXPECT_EQ(runs(many->numbers[26].box), QStringList{"(1a)"});
+    // Digits made for a tag form have no node id.
+    const auto formedAuto = layoutOf("\\newtagform{b}{[}{]}\\usetagform{b}\\begin{align} a \\end{align}");
+    ASSERT_EQ(formedAuto->numbers.size(), 1);
+    EXPECT_EQ(runs(formedAuto->numbers[0].box), (QStringList{"[", "1", "]"}));
+    EXPECT_FALSE(itemBase(formedAuto->numbers[0].box.items()[1]).info.nodeId().has_value());
+}

@@ -125,6 +125,44 @@ const Known kKnown[] = {
 #include "lualatex_known.inc"
 };
 
+const char* const kArrays[] = {
+    R"(\begin{matrix} a & b \\ c & d \end{matrix})",
+    R"(\begin{pmatrix} a & b \\ c & d \end{pmatrix})",
+    R"(\begin{bmatrix} 1 & 0 \\ 0 & 1 \end{bmatrix})",
+    R"(\begin{Bmatrix} x \\ y \end{Bmatrix})",
+    R"(\begin{vmatrix} a & b \\ c & d \end{vmatrix})",
+    R"(\begin{Vmatrix} a & b \\ c & d \end{Vmatrix})",
+    R"(\begin{pmatrix} a_{11} & a_{12} & a_{13} \\ a_{21} & a_{22} & a_{23} \\ a_{31} & a_{32} & a_{33} \end{pmatrix})",
+    R"(\begin{pmatrix} \frac{1}{2} & 0 \\ 0 & \frac{1}{2} \end{pmatrix})",
+    R"(\begin{bmatrix} x^2 & y \\ z & w^2 \end{bmatrix})",
+    R"(\begin{pmatrix} 1 \\ 2 \\ 3 \end{pmatrix})",
+    R"(\begin{matrix} a & b & c \end{matrix})",
+    R"(\begin{cases} 1 & x > 0 \\ 0 & x \le 0 \end{cases})",
+    R"(\begin{cases} a \\ b \\ c \end{cases})",
+    R"(\begin{cases} x^2 & x \ge 0 \\ -x & x < 0 \end{cases})",
+    R"(\begin{aligned} a &= b \\ c &= d \end{aligned})",
+    R"(\begin{aligned} x &= 1 & y &= 2 \end{aligned})",
+    R"(\begin{aligned} f(x) &= x^2 + 1 \\ &= (x+1)^2 - 2x \end{aligned})",
+    R"(\begin{aligned} a &\le b \\ &\le c \end{aligned})",
+    R"(\begin{gathered} a = b \\ c = d \end{gathered})",
+    R"(\begin{gathered} x \\ \frac{1}{2} \end{gathered})",
+    R"(\begin{array}{cc} a & b \\ c & d \end{array})",
+    R"(\begin{array}{lr} a & bb \\ ccc & d \end{array})",
+    R"(\begin{array}{c|c} a & b \\ c & d \end{array})",
+    R"(\begin{array}{|c|c|} \hline a & b \\ \hline c & d \\ \hline \end{array})",
+    R"(\begin{array}{cc} a & b \\ \hline c & d \end{array})",
+    R"(\begin{array}{c} x \\ y \\ z \end{array})",
+    R"(\begin{array}{rcl} a & = & b \\ c & = & d \end{array})",
+    R"(\begin{array}{cc} \frac{a}{b} & c \\ d & e \end{array})",
+    R"(\left( \begin{array}{cc} 1 & 2 \\ 3 & 4 \end{array} \right))",
+    R"(\begin{smallmatrix} a & b \\ c & d \end{smallmatrix})",
+    R"(\begin{array}{c@{}c} a & b \end{array})",
+};
+
+const Known kKnownArrays[] = {
+#include "lualatex_known_arrays.inc"
+};
+
 struct Metrics {
     double w = 0, h = 0, d = 0;
 };
@@ -144,15 +182,13 @@ bool hasPackage(const char* file) {
     return p.waitForFinished(30000) && p.exitCode() == 0 && !p.readAllStandardOutput().trimmed().isEmpty();
 }
 
-}  // namespace
-
-TEST(LuaLatex, BoxesAgreeWhereTheRulesAreTeXs) {
-    if (lualatex().isEmpty() || !hasPackage("unicode-math.sty") || !hasPackage("latinmodern-math.otf"))
-        GTEST_SKIP() << "LuaLaTeX with unicode-math and Latin Modern Math is not installed "
-                        "(scripts/install-deps installs texlive-luatex and texlive-latex-extra)";
+// Lays every formula out in both styles here and in LuaLaTeX and compares the boxes; writes the
+// table to the build folder under the given name.
+void compareWithLuaLatex(const std::vector<const char*>& formulas, const std::vector<Known>& knownList,
+                         const QString& tableName) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const int n = int(std::size(kFormulas));
+    const int n = int(formulas.size());
     QString doc = QStringLiteral(
         "\\documentclass{article}\n\\usepackage{mathtools}\n\\usepackage{unicode-math}\n\\setmathfont{Latin "
         "Modern Math}\n"
@@ -163,7 +199,7 @@ TEST(LuaLatex, BoxesAgreeWhereTheRulesAreTeXs) {
                        "\\setbox\\probe\\hbox{$%1{%2}$}\\typeout{RESULT %3 %4 \\the\\wd\\probe\\space "
                        "\\the\\ht\\probe\\space \\the\\dp\\probe}\n")
                        .arg(display ? QStringLiteral("\\displaystyle ") : QString(),
-                            QString::fromUtf8(kFormulas[i]))
+                            QString::fromUtf8(formulas[size_t(i)]))
                        .arg(i)
                        .arg(display);
     doc += QStringLiteral("\\end{document}\n");
@@ -194,7 +230,7 @@ TEST(LuaLatex, BoxesAgreeWhereTheRulesAreTeXs) {
     std::vector<QString> unexpected, knownAgree;
     for (int i = 0; i < n; ++i) {
         for (int display = 0; display < 2; ++display) {
-            const QString formula = QString::fromUtf8(kFormulas[i]);
+            const QString formula = QString::fromUtf8(formulas[size_t(i)]);
             const QString style = display ? QStringLiteral("display") : QStringLiteral("text");
             const auto l = layoutOf(formula, display == 1);
             ASSERT_TRUE(l) << formula.toStdString();
@@ -202,7 +238,7 @@ TEST(LuaLatex, BoxesAgreeWhereTheRulesAreTeXs) {
             const Metrics& t = theirs[{i, display}];
             const bool ok = agrees(ours.w, t.w) && agrees(ours.h, t.h) && agrees(ours.d, t.d);
             const Known* known = nullptr;
-            for (const Known& k : kKnown)
+            for (const Known& k : knownList)
                 if (formula == QString::fromUtf8(k.formula) &&
                     (QLatin1String(k.style) == QLatin1String("both") || style == QLatin1String(k.style)))
                     known = &k;
@@ -226,7 +262,7 @@ TEST(LuaLatex, BoxesAgreeWhereTheRulesAreTeXs) {
     table += QStringLiteral("%1 of %2 boxes within 2%\n").arg(agreeing).arg(compared);
     const QString out = QString::fromLocal8Bit(qgetenv("TOVIK_BUILD_DIR"));
     if (!out.isEmpty()) {
-        QFile f(QDir(out).filePath(QStringLiteral("lualatex-compare.tsv")));
+        QFile f(QDir(out).filePath(tableName));
         if (f.open(QIODevice::WriteOnly)) f.write(table.toUtf8());
     }
     std::printf("%s", qPrintable(table));
@@ -234,4 +270,26 @@ TEST(LuaLatex, BoxesAgreeWhereTheRulesAreTeXs) {
         ADD_FAILURE() << "outside 2% without a listed rule: " << u.toStdString();
     for (const QString& k : knownAgree)
         ADD_FAILURE() << "listed as differing but agrees: " << k.toStdString();
+}
+
+bool luaLatexMissing() {
+    return lualatex().isEmpty() || !hasPackage("unicode-math.sty") || !hasPackage("latinmodern-math.otf");
+}
+constexpr const char* kMissing =
+    "LuaLaTeX with unicode-math and Latin Modern Math is not installed (scripts/install-deps installs "
+    "texlive-luatex and texlive-latex-extra)";
+
+}  // namespace
+
+TEST(LuaLatex, BoxesAgreeWhereTheRulesAreTeXs) {
+    if (luaLatexMissing()) GTEST_SKIP() << kMissing;
+    compareWithLuaLatex({std::begin(kFormulas), std::end(kFormulas)}, {std::begin(kKnown), std::end(kKnown)},
+                        QStringLiteral("lualatex-compare.tsv"));
+}
+
+TEST(LuaLatex, ArraysAgreeWhereTheRulesAreTeXs) {
+    if (luaLatexMissing()) GTEST_SKIP() << kMissing;
+    compareWithLuaLatex({std::begin(kArrays), std::end(kArrays)},
+                        {std::begin(kKnownArrays), std::end(kKnownArrays)},
+                        QStringLiteral("lualatex-compare-arrays.tsv"));
 }
