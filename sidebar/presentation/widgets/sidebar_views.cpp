@@ -1,0 +1,327 @@
+#include "sidebar/presentation/widgets/sidebar_views.h"
+
+#include "core/theme/theme_scope.h"
+#include "ui_kit/src/theme/typography/app_text_style.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace tovik::sidebar {
+namespace {
+
+const core::ColorScheme& schemeOf(const QWidget* w) {
+    return core::ThemeScope::of(w).scheme;
+}
+
+QFont styleFont(int weight, double size) {
+    return ui::AppTypography::textStyle(weight, size, 1.2, 0).font();
+}
+
+// Material glyphs for the artwork paths of the catalogue.
+char32_t glyphOf(const QString& id) {
+    static const QHash<QString, char32_t> glyphs{
+        {"new_chat", 0xe0b7}, {"space", 0xe53b},  {"library", 0xe3f4}, {"stock", 0xe26b},
+        {"rovivod_ai", 0xe65f}, {"gpts", 0xe9fe}, {"coins", 0xe1db},   {"deals", 0xe8f6}};
+    return glyphs.value(id, 0xe5cc);
+}
+
+// A row button that paints itself: chip, label, optional badge and trailing text.
+class Tile : public QAbstractButton {
+  public:
+    Tile(SidebarDestination d, int tone, bool selected, bool railForm, std::function<void()> tap)
+        : _d(std::move(d)), _tone(tone), _selected(selected), _rail(railForm) {
+        setCursor(Qt::PointingHandCursor);
+        setObjectName(QStringLiteral("tile-") + _d.id);
+        setAccessibleName(_d.label);
+        setToolTip(_rail ? _d.label : QString());
+        connect(this, &QAbstractButton::clicked, this, [tap] {
+            if (tap) tap();
+        });
+    }
+    QSize sizeHint() const override { return _rail ? QSize(40, 40) : QSize(200, 40); }
+    const SidebarDestination& destination() const { return _d; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto& s = schemeOf(this);
+        const QRectF r = rect().adjusted(2, 2, -2, -2);
+        if (_selected || underMouse()) {
+            QColor bg = s.surfaceContainerHighest;
+            bg.setAlphaF(_selected ? 0.5 : 0.25);
+            p.setBrush(bg);
+            p.setPen(Qt::NoPen);
+            p.drawRoundedRect(r, 10, 10);
+        }
+        const auto [chip, icon] = sidebarTone(_tone);
+        if (_rail) {
+            ui::TovikIcon::material(glyphOf(_d.id)).paint(p, r, 20, _selected ? s.onSurface : s.onSurfaceVariant);
+            if (_d.badge) {
+                p.setBrush(icon);
+                p.drawEllipse(QPointF(r.right() - 8, r.top() + 8), 3.5, 3.5);
+            }
+            return;
+        }
+        const QRectF chipRect(r.left() + 6, r.center().y() - 15, 30, 30);
+        p.setPen(Qt::NoPen);
+        p.setBrush(chip);
+        p.drawRoundedRect(chipRect, 9, 9);
+        ui::TovikIcon::material(glyphOf(_d.id)).paint(p, chipRect, 18, icon);
+        QRectF text(chipRect.right() + 10, r.top(), r.width() - chipRect.width() - 24, r.height());
+        if (_d.badge) {
+            p.setFont(styleFont(700, 12));
+            const double w = p.fontMetrics().horizontalAdvance(*_d.badge) + 12;
+            const QRectF badge(r.right() - w - 6, r.center().y() - 10, w, 20);
+            p.setBrush(chip);
+            p.drawRoundedRect(badge, 8, 8);
+            p.setPen(icon);
+            p.drawText(badge, Qt::AlignCenter, *_d.badge);
+            text.setRight(badge.left() - 6);
+        }
+        p.setPen(s.onSurface);
+        p.setFont(styleFont(_selected ? 600 : 500, 14));
+        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                   p.fontMetrics().elidedText(_d.label, Qt::ElideRight, int(text.width())));
+    }
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+
+  private:
+    SidebarDestination _d;
+    int _tone;
+    bool _selected;
+    bool _rail;
+};
+
+class Avatar : public QAbstractButton {
+  public:
+    Avatar(SidebarAccount account, bool full, std::function<void()> tap) : _a(std::move(account)), _full(full) {
+        setObjectName(QStringLiteral("account"));
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(_full ? QString() : _a.name);
+        setAccessibleName(_a.name);
+        connect(this, &QAbstractButton::clicked, this, [tap] {
+            if (tap) tap();
+        });
+    }
+    QSize sizeHint() const override { return _full ? QSize(200, 60) : QSize(44, 44); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto& s = schemeOf(this);
+        const double radius = _full ? 18 : 16;
+        const QPointF c = _full ? QPointF(16 + radius, height() / 2.0) : QPointF(width() / 2.0, height() / 2.0);
+        if (_full) {
+            p.setPen(s.outlineVariant);
+            p.drawLine(0, 0, width(), 0);
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xF5, 0x8A, 0x1F));
+        p.drawEllipse(c, radius, radius);
+        p.setPen(Qt::white);
+        p.setFont(styleFont(600, 12));
+        p.drawText(QRectF(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius), Qt::AlignCenter, _a.initials);
+        if (!_full) return;
+        p.setPen(s.onSurface);
+        p.setFont(styleFont(500, 14));
+        const QRectF name(c.x() + radius + 10, 0, width() - c.x() - radius - 50, height());
+        p.drawText(name, Qt::AlignVCenter | Qt::AlignLeft,
+                   p.fontMetrics().elidedText(_a.name, Qt::ElideRight, int(name.width())));
+        ui::TovikIcon::material(0xe5d4).paint(p, QRectF(width() - 36, 0, 24, height()), 20, s.onSurfaceVariant);
+    }
+
+  private:
+    SidebarAccount _a;
+    bool _full;
+};
+
+QLabel* sectionLabel(const QString& text, bool accent) {
+    auto* l = new QLabel(text);
+    l->setFont(styleFont(600, 12));
+    l->setStyleSheet(accent ? QStringLiteral("color:#1DA1F2;") : QStringLiteral("color:palette(mid);"));
+    l->setContentsMargins(10, 10, 10, 4);
+    return l;
+}
+
+// The resize strip along the sidebar's right edge.
+class ResizeHandle : public QWidget {
+  public:
+    explicit ResizeHandle(std::function<void(double)> onDrag) : _onDrag(std::move(onDrag)) {
+        setCursor(Qt::SplitHCursor);
+        setAccessibleName(QStringLiteral("Resize sidebar"));
+        setFixedWidth(8);
+    }
+
+  protected:
+    void mousePressEvent(QMouseEvent* e) override { _last = e->globalPosition().x(); }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        const double x = e->globalPosition().x();
+        if (_onDrag) _onDrag(x - _last);
+        _last = x;
+    }
+
+  private:
+    std::function<void(double)> _onDrag;
+    double _last = 0;
+};
+
+}  // namespace
+
+SidebarView::SidebarView(SidebarViewKind kind, SidebarCallbacks callbacks, QWidget* parent)
+    : QWidget(parent), _kind(kind), _callbacks(std::move(callbacks)) {
+    setObjectName(kind == SidebarViewKind::sidebar ? QStringLiteral("AppSidebar")
+                  : kind == SidebarViewKind::rail  ? QStringLiteral("AppNavigationRail")
+                                                   : QStringLiteral("SidebarDrawer"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (kind == SidebarViewKind::rail) setFixedWidth(56);
+    rebuild();
+}
+
+void SidebarView::setModel(const SidebarViewModel& model) {
+    _model = model;
+    rebuild();
+}
+
+QStringList SidebarView::destinationLabels() const {
+    QStringList out;
+    for (auto* tile : findChildren<QAbstractButton*>())
+        if (tile->objectName().startsWith(QStringLiteral("tile-"))) out << tile->accessibleName();
+    return out;
+}
+
+void SidebarView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const auto& s = schemeOf(this);
+    p.fillRect(rect(), s.surface);
+    if (_kind != SidebarViewKind::drawer) {
+        p.setPen(s.outlineVariant);
+        p.drawLine(width() - 1, 0, width() - 1, height());
+    }
+}
+
+void SidebarView::rebuild() {
+    delete _content;
+    _content = new QWidget(this);
+    layout()->addWidget(_content);
+    auto* row = new QHBoxLayout(_content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* inner = new QWidget;
+    row->addWidget(inner, 1);
+    auto* column = new QVBoxLayout(inner);
+    column->setContentsMargins(_kind == SidebarViewKind::rail ? 8 : 12, 22, _kind == SidebarViewKind::rail ? 8 : 12, 8);
+    column->setSpacing(2);
+    const bool rail = _kind == SidebarViewKind::rail;
+    const bool drawer = _kind == SidebarViewKind::drawer;
+
+    if (!rail) {
+        auto* header = new QHBoxLayout;
+        auto* mark = new QLabel(QStringLiteral("Tovik.com"));
+        mark->setFont(styleFont(700, 16));
+        mark->setAccessibleName(QStringLiteral("Tovik.com"));
+        header->addWidget(mark);
+        header->addStretch();
+        if (drawer) {
+            auto* close = new Tile({"close", "Close", {}, {}, {}, false}, 0, false, true, _callbacks.onClose);
+            close->setToolTip(QStringLiteral("Close"));
+            close->setObjectName(QStringLiteral("drawer-close"));
+            header->addWidget(close);
+        }
+        column->addLayout(header);
+        column->addSpacing(12);
+    }
+
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* list = new QWidget;
+    list->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* items = new QVBoxLayout(list);
+    items->setContentsMargins(0, 0, 0, 0);
+    items->setSpacing(2);
+    const auto addTiles = [&](const QList<SidebarDestination>& ds) {
+        for (int i = 0; i < ds.size(); ++i) {
+            const QString id = ds[i].id;
+            items->addWidget(new Tile(ds[i], i, !rail && !drawer ? id == _model.selectedDestination : (rail && id == _model.selectedDestination), rail,
+                                      [cb = _callbacks.onDestination, id] {
+                                          if (cb) cb(id);
+                                      }),
+                             0, rail ? Qt::AlignHCenter : Qt::Alignment());
+        }
+    };
+    if (rail) {
+        addTiles(SidebarCatalog::railWith(_model.visibility));
+    } else {
+        addTiles(SidebarCatalog::quickWith(_model.visibility));
+        const auto explore = SidebarCatalog::exploreWith(_model.visibility, _model.coinsBadge);
+        if (!explore.isEmpty()) {
+            items->addWidget(sectionLabel(drawer ? QStringLiteral("EXPLORE") : QStringLiteral("Explore"), false));
+            addTiles(explore);
+        }
+        // The history section.
+        auto* recents = new QHBoxLayout;
+        recents->addWidget(sectionLabel(QStringLiteral("Recents"), true));
+        recents->addStretch();
+        const bool search = !_model.visibility || _model.visibility(QStringLiteral("history_search"));
+        if (search && _callbacks.onViewAllHistory) {
+            auto* find = new Tile({"search", "Search history", {}, {}, {}, false}, 0, false, true, _callbacks.onViewAllHistory);
+            find->setObjectName(QStringLiteral("history-search"));
+            find->setToolTip(QStringLiteral("Search history"));
+            find->setFixedSize(28, 28);
+            recents->addWidget(find);
+        }
+        items->addLayout(recents);
+        bool anyEntry = false;
+        for (const auto& g : _model.historyGroups) anyEntry = anyEntry || !g.entries.isEmpty();
+        if (_model.historyLoading && !anyEntry) {
+            auto* l = new QLabel(QStringLiteral("Loading…"));
+            l->setObjectName(QStringLiteral("history-shimmer-6"));
+            items->addWidget(l);
+        } else if (anyEntry || _model.historyLoadingMore) {
+            for (const auto& g : _model.historyGroups) {
+                items->addWidget(sectionLabel(g.label, true));
+                for (const auto& e : g.entries) {
+                    auto* row = new Tile({e.chatId, e.title, {}, {}, {}, false}, 0, !drawer && e.chatId == _model.selectedHistory,
+                                         false, [cb = _callbacks.onHistory, id = e.chatId] {
+                                             if (cb) cb(id);
+                                         });
+                    row->setObjectName(QStringLiteral("history-") + e.chatId);
+                    items->addWidget(row);
+                }
+            }
+        } else {
+            auto* none = new QLabel(QStringLiteral("No chats"));
+            none->setObjectName(QStringLiteral("no-chats"));
+            none->setFont(styleFont(300, 14));
+            none->setContentsMargins(10, 4, 10, 4);
+            items->addWidget(none);
+        }
+    }
+    items->addStretch();
+    scroll->setWidget(list);
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, scroll](int value) {
+        if (value >= scroll->verticalScrollBar()->maximum() - 200 && _callbacks.onLoadMoreHistory) _callbacks.onLoadMoreHistory();
+    });
+    column->addWidget(scroll, 1);
+    column->addWidget(new Avatar(_model.account, !rail, _callbacks.onAccountTap), 0,
+                      rail ? Qt::AlignHCenter : Qt::Alignment());
+    if (_kind == SidebarViewKind::sidebar && _callbacks.onResize)
+        row->addWidget(new ResizeHandle(_callbacks.onResize));
+}
+
+}  // namespace tovik::sidebar

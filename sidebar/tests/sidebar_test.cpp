@@ -1,0 +1,166 @@
+// The sidebar shell: which destinations exist, the wide and compact layouts either side of 600 px,
+// the drawer's gesture thresholds through synthetic pointer events, and the sidebar width.
+#include "sidebar/presentation/pages/sidebar_shell_page.h"
+#include "testing/helpers/event_loop.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tovik::sidebar {
+namespace {
+
+QStringList ids(const QList<SidebarDestination>& ds) {
+    QStringList out;
+    for (const auto& d : ds) out << d.id;
+    return out;
+}
+
+TEST(SidebarCatalog, SwitchesDecideTheDestinations) {
+    const VisibilitySwitch allOff = [](const QString&) { return false; };
+    EXPECT_EQ(ids(SidebarCatalog::quickWith(allOff)), QStringList{"new_chat"});
+    EXPECT_EQ(ids(SidebarCatalog::exploreWith(allOff, std::nullopt)), QStringList{"rovivod_ai"});
+    const VisibilitySwitch musicOnly = [](const QString& k) { return k == "gpt_music"; };
+    EXPECT_TRUE(ids(SidebarCatalog::exploreWith(musicOnly, std::nullopt)).contains("gpts"));
+    const VisibilitySwitch editOnly = [](const QString& k) { return k == "edit_image"; };
+    EXPECT_TRUE(ids(SidebarCatalog::quickWith(editOnly)).contains("library"));
+    const auto withBadge = SidebarCatalog::exploreWith({}, QStringLiteral("1,200"));
+    const auto coins = std::find_if(withBadge.begin(), withBadge.end(), [](auto& d) { return d.id == "coins"; });
+    EXPECT_EQ(coins->badge, "1,200");
+    EXPECT_EQ(coins->subtitle, "1,200 Coins");
+    for (const auto& d : SidebarCatalog::railWith({}))
+        if (d.id == "coins") EXPECT_FALSE(d.badge);
+    EXPECT_EQ(ids(SidebarCatalog::railWith({})),
+              (QStringList{"new_chat", "space", "library", "stock", "rovivod_ai", "gpts", "coins", "deals"}));
+}
+
+TEST(SidebarRoutes, LocationsSelectDestinationsAndWidthsClamp) {
+    EXPECT_EQ(destinationOfLocation("/home"), "new_chat");
+    EXPECT_EQ(destinationOfLocation("/answer?chatId=%20%20"), "new_chat");
+    EXPECT_EQ(destinationOfLocation("/answer?chatId=42"), "");
+    EXPECT_EQ(destinationOfLocation("/explore-gpt"), "gpts");
+    EXPECT_EQ(destinationOfLocation("/settings-main"), "");
+    EXPECT_EQ(clampSidebarWidth(330, 700), 280);
+    EXPECT_EQ(clampSidebarWidth(330, 850), 330);
+    EXPECT_EQ(clampSidebarWidth(400, 850), 340);
+}
+
+struct ShellFixture : ::testing::Test {
+    QWidget window;
+    QWidget* page = new QLabel("page");
+    SidebarShellPage* shell = nullptr;
+    bool signedIn = true;
+    QString location = "/home";
+    QList<std::pair<QString, bool>> navigations;
+
+    void make(int width) {
+        SidebarShellInput in;
+        in.account = {"DU", "Demo User"};
+        in.signedIn = [this] { return signedIn; };
+        in.location = [this] { return location; };
+        in.navigate = [this](const QString& to, bool push) { navigations.append({to, push}); };
+        shell = new SidebarShellPage(page, in, &window);
+        window.resize(width, 600);
+        shell->setGeometry(0, 0, width, 600);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+    // A drag on `target` from `from` by (dx, dy) over `ms`, in steps.
+    void drag(QWidget* target, QPoint from, int dx, int dy, int ms, bool release = true) {
+        // The screen does not move with the page: global positions are fixed at the start.
+        const QPoint origin = target->mapToGlobal(QPoint(0, 0));
+        const auto send = [&](QEvent::Type type, QPoint at, ulong t) {
+            QMouseEvent e(type, QPointF(at), QPointF(origin + at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            e.setTimestamp(t);
+            QApplication::sendEvent(target, &e);
+        };
+        send(QEvent::MouseButtonPress, from, 1000);
+        const int steps = 4;
+        for (int i = 1; i <= steps; ++i)
+            send(QEvent::MouseMove, from + QPoint(dx * i / steps, dy * i / steps), 1000 + ulong(ms * i / steps));
+        if (release) send(QEvent::MouseButtonRelease, from + QPoint(dx, dy), 1000 + ulong(ms));
+    }
+};
+
+TEST_F(ShellFixture, SixHundredPixelsIsWideAndADestinationReplacesTheLocation) {
+    make(600);
+    EXPECT_FALSE(shell->isCompact());
+    EXPECT_TRUE(shell->navigation()->isVisible());
+    EXPECT_EQ(shell->navigation()->width(), 280);
+    shell->onDestination("gpts");
+    EXPECT_EQ(navigations.back(), (std::pair<QString, bool>{"/explore-gpt", false}));
+    shell->onDestination("rovivod_ai");
+    EXPECT_EQ(navigations.back(), (std::pair<QString, bool>{"/rovivod-ai", true}));
+}
+
+TEST_F(ShellFixture, FiveNinetyNineIsCompactAndADestinationIsPushed) {
+    make(599);
+    EXPECT_TRUE(shell->isCompact());
+    EXPECT_FALSE(shell->navigation()->isVisible());
+    shell->onDestination("library");
+    EXPECT_EQ(navigations.back(), (std::pair<QString, bool>{"/library", true}));
+}
+
+TEST_F(ShellFixture, DrawerThresholdsThroughPointerEvents) {
+    make(500);
+    drag(page, {10, 300}, 17, 0, 100);  // inside the slop: nothing
+    EXPECT_EQ(shell->panel(), 0);
+    drag(page, {10, 300}, 20, 60, 100);  // mostly vertical: rejected
+    EXPECT_EQ(shell->panel(), 0);
+    drag(page, {100, 300}, -60, 0, 100);  // leftward on a closed drawer: rejected
+    EXPECT_EQ(shell->panel(), 0);
+
+    drag(page, {10, 300}, 150, 0, 100);  // a fling of ~1500 px/s opens from 0.3
+    ASSERT_TRUE(test::spinUntil([&] { return shell->panel() == 1.0; }));
+    EXPECT_TRUE(shell->drawer()->isVisible());
+    EXPECT_TRUE(shell->handleBack());  // back closes the drawer, the page stays
+    ASSERT_TRUE(test::spinUntil([&] { return shell->panel() == 0.0 && !shell->isPanelShown(); }));
+
+    // Slow releases settle by position: 0.31 opens, 0.30 closes.
+    for (const auto& [distance, open] : {std::pair{155.0, true}, std::pair{150.0, false}}) {
+        drag(page, {10, 300}, int(distance), 0, 4000);
+        EXPECT_NEAR(shell->panel(), distance / 500, 0.001);
+        ASSERT_TRUE(test::spinUntil([&, open = open] { return shell->panel() == (open ? 1.0 : 0.0); }));
+        shell->closePanel();
+        ASSERT_TRUE(test::spinUntil([&] { return shell->panel() == 0.0; }));
+    }
+
+    // On another page there is no opening swipe; the toggle still opens.
+    location = "/library";
+    drag(page, {10, 300}, 200, 0, 100);
+    EXPECT_EQ(shell->panel(), 0);
+    shell->togglePanel();
+    ASSERT_TRUE(test::spinUntil([&] { return shell->panel() == 1.0; }));
+    // A rightward drag on the drawer is refused; a leftward fling closes it.
+    drag(shell->drawer(), {300, 300}, 100, 0, 100);
+    EXPECT_EQ(shell->panel(), 1.0);
+    drag(shell->drawer(), {300, 300}, -100, 0, 50);
+    ASSERT_TRUE(test::spinUntil([&] { return shell->panel() == 0.0; }));
+}
+
+TEST_F(ShellFixture, GuestsSeeThePageAlone) {
+    signedIn = false;
+    make(900);
+    EXPECT_FALSE(shell->navigation()->isVisible());
+    EXPECT_EQ(page->geometry().left(), 0);
+    shell->togglePanel();
+    test::settle();
+    EXPECT_EQ(shell->panel(), 0);
+}
+
+TEST_F(ShellFixture, TheChromeToggleSwitchesSidebarAndRailOnWideWindows) {
+    make(900);
+    SidebarShellPage::toggleChrome();
+    EXPECT_TRUE(shell->showsRail());
+    EXPECT_EQ(shell->navigation()->width(), 56);
+    SidebarShellPage::toggleChrome();
+    EXPECT_FALSE(shell->showsRail());
+    shell->resizeSidebar(200);
+    EXPECT_EQ(shell->sidebarWidth(), 340);
+}
+
+}  // namespace
+}  // namespace tovik::sidebar

@@ -1,0 +1,135 @@
+#include "sidebar/ui/desktop/desktop_window.h"
+
+#include "core/routes/app_router.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/dialogs/tovik_app_dialog.h"
+#include "ui_kit/src/theme/typography/app_text_style.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tovik::sidebar {
+
+void configureDesktopWindow(QMainWindow* window, const QString& title) {
+    window->setWindowTitle(title);
+    window->setMinimumSize(kMinimumWidth, kMinimumHeight);
+    window->resize(kInitialWidth, kInitialHeight);
+    if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        window->move(area.center() - QPoint(kInitialWidth / 2, kInitialHeight / 2));
+    }
+    // Shown once the event loop runs, so that start-up goes on while the window comes up.
+    QTimer::singleShot(0, window, [window] {
+        window->setMinimumSize(kMinimumWidth, kMinimumHeight);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
+}
+
+QKeySequence AppDesktopMenuActions::activator(Qt::Key key) {
+    return QKeySequence(Qt::ControlModifier | key);
+}
+
+void AppDesktopMenuActions::onQuit(QMainWindow* window) {
+    if (window) window->close();
+}
+
+QString& AppDesktopMenuActions::appVersion() {
+    static QString version;
+    return version;
+}
+
+void AppDesktopMenuActions::onNewChat() {
+    if (auto* router = core::AppRouter::router()) router->go(QStringLiteral("/home"));
+}
+
+void AppDesktopMenuActions::onAbout(QWidget* context) {
+    const auto& key = core::AppRouter::rootNavigatorKey();
+    QWidget* host = key->isMounted() ? key->currentWidget() : context;
+    if (!host) return;
+    [](QWidget* host) -> QCoro::Task<void> {
+        co_await ui::TovikAppDialog::show(host, [] {
+            auto* content = new QWidget;
+            auto* column = new QVBoxLayout(content);
+            auto* logo = new QLabel(QStringLiteral("Tovik.com"));
+            logo->setFont(ui::AppTypography::textStyle(700, 28, 1.2, 0).font());
+            logo->setAlignment(Qt::AlignCenter);
+            logo->setObjectName(QStringLiteral("about-logo"));
+            column->addWidget(logo);
+            column->addSpacing(16);
+            const QString version = AppDesktopMenuActions::appVersion();
+            auto* text = new QLabel(QStringLiteral("App version: ") + (version.isEmpty() ? QStringLiteral("unknown") : version));
+            text->setObjectName(QStringLiteral("about-version"));
+            text->setAlignment(Qt::AlignCenter);
+            column->addWidget(text);
+            ui::TovikAppDialog::Options o;
+            o.content = content;
+            ui::TovikAppButton::Options b;
+            b.size = ui::TovikAppButtonSize::medium;
+            b.expand = false;
+            auto* close = ui::TovikAppButton::outlined(QStringLiteral("Close"), {}, b);
+            o.actions = {close};
+            o.actionsAlignment = Qt::AlignCenter;
+            o.maxWidth = 360;
+            auto* dialog = new ui::TovikAppDialog(o);
+            QObject::connect(close, &QAbstractButton::clicked, dialog, [dialog] { ui::popRoute(dialog); });
+            return dialog;
+        });
+    }(host);
+}
+
+namespace {
+
+// The editing commands go to the focused element, as a keyboard shortcut would.
+template <typename L, typename T, typename P>
+void sendEdit(L line, T text, P plain) {
+    QWidget* focused = QApplication::focusWidget();
+    if (auto* l = qobject_cast<QLineEdit*>(focused)) return (void)(l->*line)();
+    if (auto* t = qobject_cast<QTextEdit*>(focused)) return (void)(t->*text)();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(focused)) return (void)(p->*plain)();
+}
+
+}  // namespace
+
+QMenuBar* installAppPlatformMenuBar(QMainWindow* window) {
+    QMenuBar* bar = window->menuBar();
+    bar->clear();
+    QMenu* file = bar->addMenu(QStringLiteral("File"));
+    QAction* newChat = file->addAction(QStringLiteral("New Chat"), [] { AppDesktopMenuActions::onNewChat(); });
+    newChat->setShortcut(AppDesktopMenuActions::activator(Qt::Key_N));
+    file->addSeparator();
+    QAction* quit = file->addAction(QStringLiteral("Quit"), window, [window] { AppDesktopMenuActions::onQuit(window); });
+    quit->setShortcut(AppDesktopMenuActions::activator(Qt::Key_Q));
+    quit->setMenuRole(QAction::QuitRole);
+
+    QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
+    edit->addAction(QStringLiteral("Cut"), [] { sendEdit(&QLineEdit::cut, &QTextEdit::cut, &QPlainTextEdit::cut); })
+        ->setShortcut(AppDesktopMenuActions::activator(Qt::Key_X));
+    edit->addAction(QStringLiteral("Copy"), [] { sendEdit(&QLineEdit::copy, &QTextEdit::copy, &QPlainTextEdit::copy); })
+        ->setShortcut(AppDesktopMenuActions::activator(Qt::Key_C));
+    edit->addAction(QStringLiteral("Paste"), [] { sendEdit(&QLineEdit::paste, &QTextEdit::paste, &QPlainTextEdit::paste); })
+        ->setShortcut(AppDesktopMenuActions::activator(Qt::Key_V));
+    edit->addSeparator();
+    edit->addAction(QStringLiteral("Select All"),
+                    [] { sendEdit(&QLineEdit::selectAll, &QTextEdit::selectAll, &QPlainTextEdit::selectAll); })
+        ->setShortcut(AppDesktopMenuActions::activator(Qt::Key_A));
+    for (QAction* a : edit->actions()) a->setShortcutContext(Qt::ApplicationShortcut);
+
+    QMenu* help = bar->addMenu(QStringLiteral("Help"));
+    QAction* about = help->addAction(QStringLiteral("About"), window, [window] { AppDesktopMenuActions::onAbout(window); });
+    about->setMenuRole(QAction::AboutRole);
+    return bar;
+}
+
+}  // namespace tovik::sidebar

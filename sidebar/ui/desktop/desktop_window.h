@@ -1,0 +1,35 @@
+#pragma once
+// The one desktop window: its size, title and menu bar (File, Edit, Help; Ctrl in place of Command).
+
+#include <QKeySequence>
+#include <QString>
+
+#include <functional>
+
+class QMainWindow;
+class QMenuBar;
+
+namespace tovik::sidebar {
+
+inline constexpr int kInitialWidth = 1000, kInitialHeight = 600, kMinimumWidth = 800, kMinimumHeight = 600;
+
+// Sets the window up (1000 x 600, centred, at least 800 x 600, the title) and, once it can be
+// shown, shows and focuses it.
+void configureDesktopWindow(QMainWindow* window, const QString& title);
+
+struct AppDesktopMenuActions {
+    // The single key with the platform's command modifier (Ctrl here).
+    static QKeySequence activator(Qt::Key key);
+    static void onQuit(QMainWindow* window);
+    // The About dialog with "App version: " and the version read at start.
+    static void onAbout(QWidget* context);
+    // File > New Chat goes to a new conversation on the home page.
+    static void onNewChat();
+    // The version the About dialog shows (set by the start-up).
+    static QString& appVersion();
+};
+
+// Builds the File, Edit and Help menus on the window's menu bar.
+QMenuBar* installAppPlatformMenuBar(QMainWindow* window);
+
+}  // namespace tovik::sidebar
