@@ -1,50 +1,33 @@
 #include "features/app_entry.h"
 
+#include "core/initialise/post_frame.h"
+#include "core/routes/app_router.h"
+#include "features/main_bloc.h"
+#include "platform/channels/app_links.h"
 #include "platform/channels/method_channel.h"
-#include "platform/locator/service_locator.h"
-#include "platform/router/navigator_key.h"
-#include "platform/router/router.h"
-#include "platform/router/router_view.h"
 
 #include <QMainWindow>
-
-namespace {
-
-// The start page until the shell and its features take the window over.
-QWidget* placeholderPage(const tovik::RouteState&) {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("home"));
-    return page;
-}
-
-std::shared_ptr<tovik::Router> makeRouter() {
-    tovik::RouterConfig config;
-    config.routes = {tovik::GoRoute{
-        .path = QStringLiteral("/home"), .name = QStringLiteral("home"), .builder = placeholderPage}};
-    config.initialLocation = QStringLiteral("/home");
-    config.navigatorKey = std::make_shared<tovik::NavigatorKey>(QStringLiteral("root"));
-    return std::make_shared<tovik::Router>(std::move(config));
-}
-
-}  // namespace
+#include <QTextStream>
 
 extern "C" int tovik_app_main(const tovik::app::AppContext* context) {
     using namespace tovik;
     if (!context || context->version != app::kAppContextVersion || !context->window || !context->messenger)
         return 2;
     setDefaultMessenger(context->messenger);
+    if (context->setDeepLinkHandler)
+        context->setDeepLinkHandler([](const QString& link) { AppLinks::instance().deliver(link); });
 
-    ServiceLocator& services = locator();
-    services.registerLazySingleton<Router>(makeRouter);
-
-    QMainWindow* window = context->window;
-    window->setWindowTitle(QStringLiteral("Tovik"));
-    window->resize(1280, 820);
-    window->setCentralWidget(new RouterView(services.get<Router>().get()));
-    if (context->setDeepLinkHandler) {
-        // The shell's deep-link listener takes the links over; until then they end here.
-        context->setDeepLinkHandler([](const QString&) {});
+    app::MainOptions options;
+    if (qEnvironmentVariableIntValue("TOVIK_REPORT_FIRST_FRAME") == 1) {
+        // For the start-up benchmark: one line once the first page is on screen.
+        options.onShown = [](app::StartTheApp*) {
+            core::PostFrame::add([] {
+                QTextStream out(stdout);
+                auto* router = core::AppRouter::router();
+                out << "tovik-first-frame " << (router ? router->location() : QString()) << Qt::endl;
+            });
+        };
     }
-    window->show();
+    app::mainBloc(context->arguments, context->window, std::move(options));
     return 0;
 }

@@ -27,7 +27,8 @@ TEST(SidebarCatalog, SwitchesDecideTheDestinations) {
     const VisibilitySwitch editOnly = [](const QString& k) { return k == "edit_image"; };
     EXPECT_TRUE(ids(SidebarCatalog::quickWith(editOnly)).contains("library"));
     const auto withBadge = SidebarCatalog::exploreWith({}, QStringLiteral("1,200"));
-    const auto coins = std::find_if(withBadge.begin(), withBadge.end(), [](auto& d) { return d.id == "coins"; });
+    const auto coins =
+        std::find_if(withBadge.begin(), withBadge.end(), [](auto& d) { return d.id == "coins"; });
     EXPECT_EQ(coins->badge, "1,200");
     EXPECT_EQ(coins->subtitle, "1,200 Coins");
     for (const auto& d : SidebarCatalog::railWith({}))
@@ -80,7 +81,8 @@ struct ShellFixture : ::testing::Test {
         send(QEvent::MouseButtonPress, from, 1000);
         const int steps = 4;
         for (int i = 1; i <= steps; ++i)
-            send(QEvent::MouseMove, from + QPoint(dx * i / steps, dy * i / steps), 1000 + ulong(ms * i / steps));
+            send(QEvent::MouseMove, from + QPoint(dx * i / steps, dy * i / steps),
+                 1000 + ulong(ms * i / steps));
         if (release) send(QEvent::MouseButtonRelease, from + QPoint(dx, dy), 1000 + ulong(ms));
     }
 };

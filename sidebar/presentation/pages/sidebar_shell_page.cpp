@@ -40,16 +40,16 @@ QString destinationOfLocation(const QString& location) {
         return QUrlQuery(url).queryItemValue(QStringLiteral("chatId"), QUrl::FullyDecoded).trimmed().isEmpty()
                    ? QStringLiteral("new_chat")
                    : QString();
-    static const QHash<QString, QString> byPath{{"/library", "library"}, {"/space", "space"},
+    static const QHash<QString, QString> byPath{{"/library", "library"},  {"/space", "space"},
                                                 {"/explore-gpt", "gpts"}, {"/coins", "coins"},
-                                                {"/deals", "deals"},     {"/stock", "stock"}};
+                                                {"/deals", "deals"},      {"/stock", "stock"}};
     return byPath.value(path);
 }
 
 QString routeOfDestination(const QString& id) {
-    static const QHash<QString, QString> routes{{"new_chat", "/home"}, {"gpts", "/explore-gpt"}, {"coins", "/coins"},
-                                                {"space", "/space"},   {"library", "/library"},  {"stock", "/stock"},
-                                                {"deals", "/deals"}};
+    static const QHash<QString, QString> routes{
+        {"new_chat", "/home"},   {"gpts", "/explore-gpt"}, {"coins", "/coins"}, {"space", "/space"},
+        {"library", "/library"}, {"stock", "/stock"},      {"deals", "/deals"}};
     return routes.value(id);
 }
 
@@ -74,7 +74,8 @@ SidebarShellPage::SidebarShellPage(QWidget* child, SidebarShellInput input, QWid
       _input(std::move(input)),
       _pageGestures({[this] { return signedIn(); }, [this] { return _panel > 0; }, false,
                      [this](double d) { dragPanel(d); }, [this](double v) { settlePanel(v); }}),
-      _panelGestures({{}, {}, true, [this](double d) { dragPanel(d); }, [this](double v) { settlePanel(v); }}) {
+      _panelGestures(
+          {{}, {}, true, [this](double d) { dragPanel(d); }, [this](double v) { settlePanel(v); }}) {
     setObjectName(QStringLiteral("SidebarShellPage"));
     _rail = chrome().collapsed;
     chrome().shells.append(this);
@@ -115,7 +116,8 @@ SidebarShellPage::SidebarShellPage(QWidget* child, SidebarShellInput input, QWid
     _drawer->hide();
     _animation = new QVariantAnimation(this);
     _animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setPanel(v.toDouble()); });
+    connect(_animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { setPanel(v.toDouble()); });
     connect(_animation, &QVariantAnimation::finished, this, [this] {
         _animating = false;
         relayout();
@@ -187,7 +189,8 @@ void SidebarShellPage::relayout() {
         const bool rail = _rail;
         if ((_navigation->kind() == SidebarViewKind::rail) != rail) {
             delete _navigation;
-            _navigation = new SidebarView(rail ? SidebarViewKind::rail : SidebarViewKind::sidebar, _callbacks, this);
+            _navigation =
+                new SidebarView(rail ? SidebarViewKind::rail : SidebarViewKind::sidebar, _callbacks, this);
             _navigation->show();
             refreshViews();
             return;
@@ -315,7 +318,8 @@ bool SidebarShellPage::eventFilter(QObject* watched, QEvent* event) {
     }
     if (!_compact || (!onPage && !onPanel)) return QWidget::eventFilter(watched, event);
     // The opening swipe exists on "/home" only; the drawer can always be swiped shut.
-    if (onPage && QUrl(location()).path() != QLatin1String("/home")) return QWidget::eventFilter(watched, event);
+    if (onPage && QUrl(location()).path() != QLatin1String("/home"))
+        return QWidget::eventFilter(watched, event);
     HorizontalSlideRecognizer& r = onPanel ? _panelGestures : _pageGestures;
     auto* mouse = dynamic_cast<QMouseEvent*>(event);
     if (!mouse) return QWidget::eventFilter(watched, event);
@@ -325,7 +329,8 @@ bool SidebarShellPage::eventFilter(QObject* watched, QEvent* event) {
             r.down(mouse->globalPosition(), t);
             break;
         case QEvent::MouseMove:
-            if (r.isTracking() && r.move(mouse->globalPosition(), t) == HorizontalSlideRecognizer::Verdict::accepted)
+            if (r.isTracking() &&
+                r.move(mouse->globalPosition(), t) == HorizontalSlideRecognizer::Verdict::accepted)
                 return true;
             break;
         case QEvent::MouseButtonRelease:

@@ -24,8 +24,8 @@ struct SidebarShellInput {
     std::function<void()> onViewAllHistory;
     std::function<void()> onLoadMoreHistory;
     VisibilitySwitch visibility;
-    std::function<bool()> signedIn;      // default: the session's flag
-    std::function<QString()> location;   // default: the router's current location
+    std::function<bool()> signedIn;                           // default: the session's flag
+    std::function<QString()> location;                        // default: the router's current location
     std::function<void(const QString&, bool push)> navigate;  // default: the router
 };
 

@@ -12,22 +12,26 @@ bool isOn(const VisibilitySwitch& on, const char* key) {
 }  // namespace
 
 QList<SidebarDestination> SidebarCatalog::quickWith(const VisibilitySwitch& on) {
-    QList<SidebarDestination> out{{"new_chat", "New Chat", "assets/svgs/chat_circle.svg", "Start a new conversation", {}, false}};
-    if (isOn(on, "spaces")) out.append({"space", "Spaces", "assets/svgs/stack.svg", "Organize your work", {}, false});
+    QList<SidebarDestination> out{
+        {"new_chat", "New Chat", "assets/svgs/chat_circle.svg", "Start a new conversation", {}, false}};
+    if (isOn(on, "spaces"))
+        out.append({"space", "Spaces", "assets/svgs/stack.svg", "Organize your work", {}, false});
     if (isOn(on, "create_image") || isOn(on, "edit_image"))
         out.append({"library", "Library", "assets/svgs/image.svg", "Saved content and files", {}, false});
     return out;
 }
 
 QList<SidebarDestination> SidebarCatalog::exploreWith(const VisibilitySwitch& on,
-                                                     const std::optional<QString>& coinsBadge) {
+                                                      const std::optional<QString>& coinsBadge) {
     QList<SidebarDestination> out;
     if (isOn(on, "gpt_stock_prices"))
         out.append({"stock", "Stock", "assets/svgs/chart_bar.svg", "Real-time market data", {}, false});
-    out.append({"rovivod_ai", "Rovivod AI", "assets/svgs/sparkle.svg", "Autonomous AI workflows", QStringLiteral("New"), true});
+    out.append({"rovivod_ai", "Rovivod AI", "assets/svgs/sparkle.svg", "Autonomous AI workflows",
+                QStringLiteral("New"), true});
     bool anyGpt = false;
-    for (const char* key : {"gpt_drive", "gpt_design", "gpt_style", "gpt_face", "gpt_imagine", "gpt_image_improve",
-                            "gpt_astrology", "gpt_stock_prices", "gpt_doctor", "gpt_music"})
+    for (const char* key :
+         {"gpt_drive", "gpt_design", "gpt_style", "gpt_face", "gpt_imagine", "gpt_image_improve",
+          "gpt_astrology", "gpt_stock_prices", "gpt_doctor", "gpt_music"})
         anyGpt = anyGpt || isOn(on, key);
     if (anyGpt) out.append({"gpts", "GPTs", "assets/svgs/cube.svg", "Specialized AI assistants", {}, false});
     if (isOn(on, "coins")) {
@@ -38,7 +42,8 @@ QList<SidebarDestination> SidebarCatalog::exploreWith(const VisibilitySwitch& on
         }
         out.append(coins);
     }
-    if (isOn(on, "deals")) out.append({"deals", "Deals", "assets/svgs/gift.svg", "Offers and cashback", {}, false});
+    if (isOn(on, "deals"))
+        out.append({"deals", "Deals", "assets/svgs/gift.svg", "Offers and cashback", {}, false});
     return out;
 }
 
@@ -48,9 +53,9 @@ QList<SidebarDestination> SidebarCatalog::railWith(const VisibilitySwitch& on) {
 
 std::pair<QColor, QColor> sidebarTone(int index) {
     static const std::pair<QColor, QColor> tones[] = {{QColor(0xE7F0FF), QColor(0x3B6CFF)},
-                                                     {QColor(0xF0E8FF), QColor(0x7C4DFF)},
-                                                     {QColor(0xE5F6EC), QColor(0x1F9D55)},
-                                                     {QColor(0xFFF1E0), QColor(0xF5A018)}};
+                                                      {QColor(0xF0E8FF), QColor(0x7C4DFF)},
+                                                      {QColor(0xE5F6EC), QColor(0x1F9D55)},
+                                                      {QColor(0xFFF1E0), QColor(0xF5A018)}};
     return tones[((index % 4) + 4) % 4];
 }
 

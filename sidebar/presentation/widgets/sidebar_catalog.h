@@ -44,7 +44,8 @@ using VisibilitySwitch = std::function<bool(const QString& key)>;
 
 struct SidebarCatalog {
     static QList<SidebarDestination> quickWith(const VisibilitySwitch& on);
-    static QList<SidebarDestination> exploreWith(const VisibilitySwitch& on, const std::optional<QString>& coinsBadge);
+    static QList<SidebarDestination> exploreWith(const VisibilitySwitch& on,
+                                                 const std::optional<QString>& coinsBadge);
     static QList<SidebarDestination> railWith(const VisibilitySwitch& on);
 };
 

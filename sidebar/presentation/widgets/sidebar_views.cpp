@@ -28,8 +28,8 @@ QFont styleFont(int weight, double size) {
 // Material glyphs for the artwork paths of the catalogue.
 char32_t glyphOf(const QString& id) {
     static const QHash<QString, char32_t> glyphs{
-        {"new_chat", 0xe0b7}, {"space", 0xe53b},  {"library", 0xe3f4}, {"stock", 0xe26b},
-        {"rovivod_ai", 0xe65f}, {"gpts", 0xe9fe}, {"coins", 0xe1db},   {"deals", 0xe8f6}};
+        {"new_chat", 0xe0b7},   {"space", 0xe53b}, {"library", 0xe3f4}, {"stock", 0xe26b},
+        {"rovivod_ai", 0xe65f}, {"gpts", 0xe9fe},  {"coins", 0xe1db},   {"deals", 0xe8f6}};
     return glyphs.value(id, 0xe5cc);
 }
 
@@ -64,7 +64,8 @@ class Tile : public QAbstractButton {
         }
         const auto [chip, icon] = sidebarTone(_tone);
         if (_rail) {
-            ui::TovikIcon::material(glyphOf(_d.id)).paint(p, r, 20, _selected ? s.onSurface : s.onSurfaceVariant);
+            ui::TovikIcon::material(glyphOf(_d.id))
+                .paint(p, r, 20, _selected ? s.onSurface : s.onSurfaceVariant);
             if (_d.badge) {
                 p.setBrush(icon);
                 p.drawEllipse(QPointF(r.right() - 8, r.top() + 8), 3.5, 3.5);
@@ -104,7 +105,8 @@ class Tile : public QAbstractButton {
 
 class Avatar : public QAbstractButton {
   public:
-    Avatar(SidebarAccount account, bool full, std::function<void()> tap) : _a(std::move(account)), _full(full) {
+    Avatar(SidebarAccount account, bool full, std::function<void()> tap)
+        : _a(std::move(account)), _full(full) {
         setObjectName(QStringLiteral("account"));
         setCursor(Qt::PointingHandCursor);
         setToolTip(_full ? QString() : _a.name);
@@ -121,7 +123,8 @@ class Avatar : public QAbstractButton {
         p.setRenderHint(QPainter::Antialiasing);
         const auto& s = schemeOf(this);
         const double radius = _full ? 18 : 16;
-        const QPointF c = _full ? QPointF(16 + radius, height() / 2.0) : QPointF(width() / 2.0, height() / 2.0);
+        const QPointF c =
+            _full ? QPointF(16 + radius, height() / 2.0) : QPointF(width() / 2.0, height() / 2.0);
         if (_full) {
             p.setPen(s.outlineVariant);
             p.drawLine(0, 0, width(), 0);
@@ -131,14 +134,16 @@ class Avatar : public QAbstractButton {
         p.drawEllipse(c, radius, radius);
         p.setPen(Qt::white);
         p.setFont(styleFont(600, 12));
-        p.drawText(QRectF(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius), Qt::AlignCenter, _a.initials);
+        p.drawText(QRectF(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius), Qt::AlignCenter,
+                   _a.initials);
         if (!_full) return;
         p.setPen(s.onSurface);
         p.setFont(styleFont(500, 14));
         const QRectF name(c.x() + radius + 10, 0, width() - c.x() - radius - 50, height());
         p.drawText(name, Qt::AlignVCenter | Qt::AlignLeft,
                    p.fontMetrics().elidedText(_a.name, Qt::ElideRight, int(name.width())));
-        ui::TovikIcon::material(0xe5d4).paint(p, QRectF(width() - 36, 0, 24, height()), 20, s.onSurfaceVariant);
+        ui::TovikIcon::material(0xe5d4).paint(p, QRectF(width() - 36, 0, 24, height()), 20,
+                                              s.onSurfaceVariant);
     }
 
   private:
@@ -222,7 +227,8 @@ void SidebarView::rebuild() {
     auto* inner = new QWidget;
     row->addWidget(inner, 1);
     auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(_kind == SidebarViewKind::rail ? 8 : 12, 22, _kind == SidebarViewKind::rail ? 8 : 12, 8);
+    column->setContentsMargins(_kind == SidebarViewKind::rail ? 8 : 12, 22,
+                               _kind == SidebarViewKind::rail ? 8 : 12, 8);
     column->setSpacing(2);
     const bool rail = _kind == SidebarViewKind::rail;
     const bool drawer = _kind == SidebarViewKind::drawer;
@@ -257,7 +263,10 @@ void SidebarView::rebuild() {
     const auto addTiles = [&](const QList<SidebarDestination>& ds) {
         for (int i = 0; i < ds.size(); ++i) {
             const QString id = ds[i].id;
-            items->addWidget(new Tile(ds[i], i, !rail && !drawer ? id == _model.selectedDestination : (rail && id == _model.selectedDestination), rail,
+            items->addWidget(new Tile(ds[i], i,
+                                      !rail && !drawer ? id == _model.selectedDestination
+                                                       : (rail && id == _model.selectedDestination),
+                                      rail,
                                       [cb = _callbacks.onDestination, id] {
                                           if (cb) cb(id);
                                       }),
@@ -270,7 +279,8 @@ void SidebarView::rebuild() {
         addTiles(SidebarCatalog::quickWith(_model.visibility));
         const auto explore = SidebarCatalog::exploreWith(_model.visibility, _model.coinsBadge);
         if (!explore.isEmpty()) {
-            items->addWidget(sectionLabel(drawer ? QStringLiteral("EXPLORE") : QStringLiteral("Explore"), false));
+            items->addWidget(
+                sectionLabel(drawer ? QStringLiteral("EXPLORE") : QStringLiteral("Explore"), false));
             addTiles(explore);
         }
         // The history section.
@@ -279,7 +289,8 @@ void SidebarView::rebuild() {
         recents->addStretch();
         const bool search = !_model.visibility || _model.visibility(QStringLiteral("history_search"));
         if (search && _callbacks.onViewAllHistory) {
-            auto* find = new Tile({"search", "Search history", {}, {}, {}, false}, 0, false, true, _callbacks.onViewAllHistory);
+            auto* find = new Tile({"search", "Search history", {}, {}, {}, false}, 0, false, true,
+                                  _callbacks.onViewAllHistory);
             find->setObjectName(QStringLiteral("history-search"));
             find->setToolTip(QStringLiteral("Search history"));
             find->setFixedSize(28, 28);
@@ -296,8 +307,9 @@ void SidebarView::rebuild() {
             for (const auto& g : _model.historyGroups) {
                 items->addWidget(sectionLabel(g.label, true));
                 for (const auto& e : g.entries) {
-                    auto* row = new Tile({e.chatId, e.title, {}, {}, {}, false}, 0, !drawer && e.chatId == _model.selectedHistory,
-                                         false, [cb = _callbacks.onHistory, id = e.chatId] {
+                    auto* row = new Tile({e.chatId, e.title, {}, {}, {}, false}, 0,
+                                         !drawer && e.chatId == _model.selectedHistory, false,
+                                         [cb = _callbacks.onHistory, id = e.chatId] {
                                              if (cb) cb(id);
                                          });
                     row->setObjectName(QStringLiteral("history-") + e.chatId);
@@ -315,7 +327,8 @@ void SidebarView::rebuild() {
     items->addStretch();
     scroll->setWidget(list);
     connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, scroll](int value) {
-        if (value >= scroll->verticalScrollBar()->maximum() - 200 && _callbacks.onLoadMoreHistory) _callbacks.onLoadMoreHistory();
+        if (value >= scroll->verticalScrollBar()->maximum() - 200 && _callbacks.onLoadMoreHistory)
+            _callbacks.onLoadMoreHistory();
     });
     column->addWidget(scroll, 1);
     column->addWidget(new Avatar(_model.account, !rail, _callbacks.onAccountTap), 0,

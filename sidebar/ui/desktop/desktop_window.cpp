@@ -1,5 +1,6 @@
 #include "sidebar/ui/desktop/desktop_window.h"
 
+#include "core/config/app_info.h"
 #include "core/routes/app_router.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
@@ -45,11 +46,6 @@ void AppDesktopMenuActions::onQuit(QMainWindow* window) {
     if (window) window->close();
 }
 
-QString& AppDesktopMenuActions::appVersion() {
-    static QString version;
-    return version;
-}
-
 void AppDesktopMenuActions::onNewChat() {
     if (auto* router = core::AppRouter::router()) router->go(QStringLiteral("/home"));
 }
@@ -68,8 +64,9 @@ void AppDesktopMenuActions::onAbout(QWidget* context) {
             logo->setObjectName(QStringLiteral("about-logo"));
             column->addWidget(logo);
             column->addSpacing(16);
-            const QString version = AppDesktopMenuActions::appVersion();
-            auto* text = new QLabel(QStringLiteral("App version: ") + (version.isEmpty() ? QStringLiteral("unknown") : version));
+            const QString version = core::AppInfo::version().value_or(QString());
+            auto* text = new QLabel(QStringLiteral("App version: ") +
+                                    (version.isEmpty() ? QStringLiteral("unknown") : version));
             text->setObjectName(QStringLiteral("about-version"));
             text->setAlignment(Qt::AlignCenter);
             column->addWidget(text);
@@ -106,28 +103,35 @@ QMenuBar* installAppPlatformMenuBar(QMainWindow* window) {
     QMenuBar* bar = window->menuBar();
     bar->clear();
     QMenu* file = bar->addMenu(QStringLiteral("File"));
-    QAction* newChat = file->addAction(QStringLiteral("New Chat"), [] { AppDesktopMenuActions::onNewChat(); });
+    QAction* newChat =
+        file->addAction(QStringLiteral("New Chat"), [] { AppDesktopMenuActions::onNewChat(); });
     newChat->setShortcut(AppDesktopMenuActions::activator(Qt::Key_N));
     file->addSeparator();
-    QAction* quit = file->addAction(QStringLiteral("Quit"), window, [window] { AppDesktopMenuActions::onQuit(window); });
+    QAction* quit =
+        file->addAction(QStringLiteral("Quit"), window, [window] { AppDesktopMenuActions::onQuit(window); });
     quit->setShortcut(AppDesktopMenuActions::activator(Qt::Key_Q));
     quit->setMenuRole(QAction::QuitRole);
 
     QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
-    edit->addAction(QStringLiteral("Cut"), [] { sendEdit(&QLineEdit::cut, &QTextEdit::cut, &QPlainTextEdit::cut); })
+    edit->addAction(QStringLiteral("Cut"),
+                    [] { sendEdit(&QLineEdit::cut, &QTextEdit::cut, &QPlainTextEdit::cut); })
         ->setShortcut(AppDesktopMenuActions::activator(Qt::Key_X));
-    edit->addAction(QStringLiteral("Copy"), [] { sendEdit(&QLineEdit::copy, &QTextEdit::copy, &QPlainTextEdit::copy); })
+    edit->addAction(QStringLiteral("Copy"),
+                    [] { sendEdit(&QLineEdit::copy, &QTextEdit::copy, &QPlainTextEdit::copy); })
         ->setShortcut(AppDesktopMenuActions::activator(Qt::Key_C));
-    edit->addAction(QStringLiteral("Paste"), [] { sendEdit(&QLineEdit::paste, &QTextEdit::paste, &QPlainTextEdit::paste); })
+    edit->addAction(QStringLiteral("Paste"),
+                    [] { sendEdit(&QLineEdit::paste, &QTextEdit::paste, &QPlainTextEdit::paste); })
         ->setShortcut(AppDesktopMenuActions::activator(Qt::Key_V));
     edit->addSeparator();
-    edit->addAction(QStringLiteral("Select All"),
-                    [] { sendEdit(&QLineEdit::selectAll, &QTextEdit::selectAll, &QPlainTextEdit::selectAll); })
+    edit->addAction(
+            QStringLiteral("Select All"),
+            [] { sendEdit(&QLineEdit::selectAll, &QTextEdit::selectAll, &QPlainTextEdit::selectAll); })
         ->setShortcut(AppDesktopMenuActions::activator(Qt::Key_A));
     for (QAction* a : edit->actions()) a->setShortcutContext(Qt::ApplicationShortcut);
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
-    QAction* about = help->addAction(QStringLiteral("About"), window, [window] { AppDesktopMenuActions::onAbout(window); });
+    QAction* about = help->addAction(QStringLiteral("About"), window,
+                                     [window] { AppDesktopMenuActions::onAbout(window); });
     about->setMenuRole(QAction::AboutRole);
     return bar;
 }

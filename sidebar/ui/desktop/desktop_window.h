@@ -25,8 +25,6 @@ struct AppDesktopMenuActions {
     static void onAbout(QWidget* context);
     // File > New Chat goes to a new conversation on the home page.
     static void onNewChat();
-    // The version the About dialog shows (set by the start-up).
-    static QString& appVersion();
 };
 
 // Builds the File, Edit and Help menus on the window's menu bar.

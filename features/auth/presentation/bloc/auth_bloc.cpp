@@ -39,24 +39,32 @@ AuthBloc::AuthBloc(AuthUseCases useCases) : Bloc(AuthInitial{}), _useCases(std::
 }
 
 QCoro::Task<AuthState> AuthBloc::perform(Operation operation, QString email, QString password) {
+    AuthSession session;
     switch (operation) {
         case Operation::signIn:
-            co_return AuthSuccess{co_await _useCases.signIn->call(std::move(email), std::move(password))};
+            session = co_await _useCases.signIn->call(std::move(email), std::move(password));
+            break;
         case Operation::signUp:
-            co_return AuthSuccess{co_await _useCases.signUp->call(std::move(email), std::move(password))};
+            session = co_await _useCases.signUp->call(std::move(email), std::move(password));
+            break;
         case Operation::google:
-            co_return AuthSuccess{co_await _useCases.google->call()};
+            session = co_await _useCases.google->call();
+            break;
         case Operation::microsoft:
-            co_return AuthSuccess{co_await _useCases.microsoft->call()};
+            session = co_await _useCases.microsoft->call();
+            break;
         case Operation::apple:
-            co_return AuthSuccess{co_await _useCases.apple->call()};
+            session = co_await _useCases.apple->call();
+            break;
         case Operation::reset: {
             QString to = email;
             const PasswordResetResult result = co_await _useCases.reset->call(std::move(to));
-            co_return AuthPasswordResetSent{email, result.message, false, std::nullopt};
+            AuthState sent = AuthPasswordResetSent{email, result.message, false, std::nullopt};
+            co_return sent;
         }
     }
-    throw std::logic_error("AuthBloc: unknown operation");
+    AuthState success = AuthSuccess{std::move(session)};
+    co_return success;
 }
 
 QCoro::Task<void> AuthBloc::submit(Operation operation, QString email, QString password,

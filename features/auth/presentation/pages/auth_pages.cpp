@@ -1,0 +1,314 @@
+#include "features/auth/presentation/pages/auth_pages.h"
+
+#include "core/routes/app_router.h"
+#include "core/theme/theme_scope.h"
+#include "features/auth/presentation/widgets/auth_forms.h"
+#include "ui_kit/src/theme/typography/app_text_style.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tovik::auth {
+namespace {
+
+constexpr int kExpandedFrom = 840;
+
+QFont styleFont(int weight, double size) {
+    return ui::AppTypography::textStyle(weight, size, 1.2, 0).font();
+}
+
+Router* router() {
+    return core::AppRouter::router();
+}
+
+bool canPop() {
+    return router() && router()->canPop();
+}
+
+void leaveLogin() {
+    if (!router()) return;
+    if (router()->canPop())
+        router()->pop();
+    else
+        router()->go(QStringLiteral("/home"));
+}
+
+QColor linkColor(const QWidget* w) {
+    const QColor primary = core::ThemeScope::of(w).scheme.primary;
+    return primary == QColor(Qt::black) ? QColor(0x0183FF) : primary;
+}
+
+QWidget* switchLine(const QString& lead, const QString& link, std::function<void()> action,
+                    std::optional<QColor> color) {
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addStretch();
+    auto* l = new QLabel(lead);
+    l->setEnabled(false);
+    h->addWidget(l);
+    auto* b = authTextLink(link, std::move(action), 600, color);
+    b->setObjectName(QStringLiteral("switch-link"));
+    h->addWidget(b);
+    h->addStretch();
+    return row;
+}
+
+void openLegal(bool terms) {
+    if (!router()) return;
+    router()->push(
+        QStringLiteral("/html"),
+        QVariantMap{{QStringLiteral("assetPath"), terms ? QStringLiteral("assets/html/terms.html")
+                                                        : QStringLiteral("assets/html/privacy.html")},
+                    {QStringLiteral("title"), terms ? QStringLiteral("Terms") : QStringLiteral("Privacy")}});
+}
+
+QWidget* legalFooter() {
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addStretch();
+    auto* terms = authTextLink(
+        QStringLiteral("Terms of Use"), [] { openLegal(true); }, 400);
+    terms->setFont(styleFont(400, 11));
+    h->addWidget(terms);
+    auto* bar = new QLabel(QStringLiteral("|"));
+    bar->setEnabled(false);
+    h->addWidget(bar);
+    auto* privacy = authTextLink(
+        QStringLiteral("Privacy Policy"), [] { openLegal(false); }, 400);
+    privacy->setFont(styleFont(400, 11));
+    h->addWidget(privacy);
+    h->addStretch();
+    return row;
+}
+
+QWidget* agreement(const QString& lead) {
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+    h->addStretch();
+    auto* a = new QLabel(lead);
+    a->setFont(styleFont(400, 13));
+    h->addWidget(a);
+    auto* terms = authTextLink(
+        QStringLiteral("Terms of Use"), [] { openLegal(true); }, 600);
+    terms->setFont(styleFont(600, 13));
+    h->addWidget(terms);
+    h->addWidget(new QLabel(QStringLiteral(" and ")));
+    auto* privacy = authTextLink(
+        QStringLiteral("Privacy Policy"), [] { openLegal(false); }, 600);
+    privacy->setFont(styleFont(600, 13));
+    h->addWidget(privacy);
+    h->addWidget(new QLabel(QStringLiteral(".")));
+    h->addStretch();
+    return row;
+}
+
+QAbstractButton* backButton(std::function<void()> action) {
+    auto* b = authTextLink(QStringLiteral("←"), std::move(action), 500);
+    b->setObjectName(QStringLiteral("back"));
+    b->setToolTip(QStringLiteral("Back"));
+    b->setFont(styleFont(500, 20));
+    b->setMinimumSize(48, 48);
+    return b;
+}
+
+// The dark panel of wide windows: logo, title, subtitle and the three features.
+class BrandPanel : public QWidget {
+  public:
+    explicit BrandPanel(QString title) : _title(std::move(title)) {
+        setObjectName(QStringLiteral("AuthBrandPanel"));
+        setMinimumWidth(280);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(rect(), QColor(0x0E0E0E));
+        QRadialGradient orb(QPointF(width() * 0.5, height() + 110), width() * 0.9);
+        orb.setColorAt(0, QColor(1, 131, 255, 140));
+        orb.setColorAt(1, QColor(1, 131, 255, 0));
+        p.fillRect(QRectF(0, 110, width(), height()), orb);
+        p.setPen(Qt::white);
+        p.setFont(styleFont(700, 18));
+        p.drawText(QRectF(32, 28, width() - 64, 26), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Tovik.com"));
+        const double titleTop = height() * 0.36;
+        p.setFont(styleFont(700, 28));
+        p.drawText(QRectF(32, titleTop, width() - 64, 80), Qt::AlignLeft | Qt::TextWordWrap, _title);
+        QColor sub = Qt::white;
+        sub.setAlphaF(0.72);
+        p.setPen(sub);
+        p.setFont(styleFont(400, 14));
+        p.drawText(QRectF(32, titleTop + 96, width() - 64, 44), Qt::AlignLeft | Qt::TextWordWrap,
+                   QStringLiteral("Search, shop, and earn cashback from\nyour favourite stores."));
+        p.setPen(Qt::white);
+        p.setFont(styleFont(500, 12));
+        double x = 32;
+        const double y = titleTop + 164;
+        const std::pair<char32_t, QString> features[] = {{0xe8b6, QStringLiteral("Search")},
+                                                         {0xe8cc, QStringLiteral("Shop")},
+                                                         {0xe227, QStringLiteral("Earn Cashback")}};
+        for (int i = 0; i < 3; ++i) {
+            ui::TovikIcon::material(features[i].first).paint(p, QRectF(x, y, 18, 18), 18, Qt::white);
+            x += 26;
+            const int w = p.fontMetrics().horizontalAdvance(features[i].second);
+            p.drawText(QRectF(x, y, w + 2, 18), Qt::AlignVCenter, features[i].second);
+            x += w + 10;
+            if (i < 2) {
+                QColor line = Qt::white;
+                line.setAlphaF(0.35);
+                p.fillRect(QRectF(x, y + 1, 1, 16), line);
+                x += 11;
+            }
+        }
+    }
+
+  private:
+    QString _title;
+};
+
+QScrollArea* scrolling(QWidget* content) {
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+}  // namespace
+
+AuthPageFrame::AuthPageFrame(AuthPageKind kind, std::shared_ptr<AuthBloc> bloc, QWidget* parent)
+    : QWidget(parent), _kind(kind) {
+    setObjectName(kind == AuthPageKind::signIn   ? QStringLiteral("AuthPage")
+                  : kind == AuthPageKind::signUp ? QStringLiteral("AuthSignUpPage")
+                                                 : QStringLiteral("AuthResetPage"));
+    if (kind == AuthPageKind::reset) {
+        _form = new AuthResetForm(bloc);
+    } else {
+        // The form's footer depends on the frame; one form serves both frames (it keeps its text).
+        _form = new AuthCredentialsForm(bloc, kind == AuthPageKind::signUp, nullptr);
+    }
+    arrange(false);
+}
+
+void AuthPageFrame::arrange(bool expanded) {
+    if (_arranged && expanded == _expanded) return;
+    _arranged = true;
+    _expanded = expanded;
+    _form->setParent(nullptr);
+    delete layout();
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->deleteLater();
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    const bool signUp = _kind == AuthPageKind::signUp;
+    const bool reset = _kind == AuthPageKind::reset;
+    auto* pane = new QWidget;
+    auto* column = new QVBoxLayout(pane);
+    auto* header = new QHBoxLayout;
+    if (!expanded) {
+        column->setContentsMargins(12, 12, 12, 8);
+        if (_kind == AuthPageKind::signIn) header->addWidget(backButton(leaveLogin));
+        if (signUp) header->addWidget(backButton(returnToSignIn));
+        if (reset && canPop()) header->addWidget(backButton([] { router()->pop(); }));
+        header->addStretch();
+    } else {
+        column->setContentsMargins(40, 24, 40, 0);
+        if (_kind == AuthPageKind::signIn) header->addWidget(backButton(leaveLogin));
+        if ((signUp || reset) && canPop()) header->addWidget(backButton([] { router()->pop(); }));
+        header->addStretch();
+        if (_kind == AuthPageKind::signIn)
+            header->addWidget(switchLine(
+                QStringLiteral("New to Tovik.com? "), QStringLiteral("Sign Up"),
+                [] { router()->push(QStringLiteral("/sign-up")); }, std::nullopt));
+        else if (signUp)
+            header->addWidget(switchLine(QStringLiteral("Already have an account? "),
+                                         QStringLiteral("Sign In"), returnToSignIn, std::nullopt));
+        else
+            header->addWidget(switchLine(
+                QStringLiteral("Remember your password? "), QStringLiteral("Sign In"),
+                [] { router()->go(QStringLiteral("/login")); }, std::nullopt));
+    }
+    column->addLayout(header);
+
+    auto* body = new QWidget;
+    auto* bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(expanded ? 0 : 12, expanded ? 32 : std::max(24, int(height() * 0.08) - 48),
+                                   expanded ? 0 : 12, 8);
+    auto* box = new QWidget;
+    box->setMaximumWidth(expanded ? 430 : 440);
+    auto* boxColumn = new QVBoxLayout(box);
+    boxColumn->setContentsMargins(0, 0, 0, 0);
+    boxColumn->addWidget(_form);
+    if (!reset) {
+        boxColumn->addSpacing(26);
+        if (expanded)
+            boxColumn->addWidget(agreement(signUp
+                                               ? QStringLiteral("By creating an account, you agree to our ")
+                                               : QStringLiteral("By continuing, you agree to our ")));
+        else if (signUp)
+            boxColumn->addWidget(switchLine(QStringLiteral("Already have an account? "),
+                                            QStringLiteral("Sign In"), returnToSignIn, std::nullopt));
+        else
+            boxColumn->addWidget(switchLine(
+                QStringLiteral("Don't have an account? "), QStringLiteral("Sign Up"),
+                [] { router()->push(QStringLiteral("/sign-up")); }, linkColor(this)));
+    }
+    bodyColumn->addWidget(box, 0, Qt::AlignHCenter | (reset && !expanded ? Qt::AlignVCenter : Qt::AlignTop));
+    bodyColumn->addStretch();
+    if (!expanded && !reset) bodyColumn->addWidget(legalFooter());
+    column->addWidget(scrolling(body), 1);
+
+    if (expanded) {
+        const QString title = signUp ? QStringLiteral("Search smarter.\nGet more done.")
+                                     : QStringLiteral("Smarter search.\nReal rewards.");
+        outer->addWidget(new BrandPanel(title), 1);
+        outer->addWidget(pane, 2);
+    } else {
+        outer->addWidget(pane, 1);
+    }
+    _form->show();
+}
+
+void AuthPageFrame::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    arrange(width() >= kExpandedFrom);
+}
+
+void AuthPageFrame::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const auto& scheme = core::ThemeScope::of(this).scheme;
+    p.fillRect(rect(), scheme.surface);
+    if (_expanded || _kind == AuthPageKind::reset) return;
+    // Two soft discs of the primary colour beyond the top right corner.
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor primary = linkColor(this);
+    const auto disc = [&](QPointF centre, double diameter, double alpha) {
+        QRadialGradient g(centre, diameter / 2);
+        QColor c = primary;
+        c.setAlphaF(alpha);
+        g.setColorAt(0, c);
+        c.setAlphaF(alpha * 0.4);
+        g.setColorAt(0.5, c);
+        c.setAlphaF(0);
+        g.setColorAt(1, c);
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawEllipse(centre, diameter / 2, diameter / 2);
+    };
+    disc(QPointF(width() + 70 - 160, -70 + 160), 320, 0.10);
+    disc(QPointF(width() + 110 - 130, 60 + 130), 260, 0.06);
+}
+
+}  // namespace tovik::auth

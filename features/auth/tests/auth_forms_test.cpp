@@ -1,0 +1,107 @@
+// The account forms offscreen: validation before anything is posted, trimmed submissions, the busy
+// state, the strength meter, the reset confirmation with its masked address, and the e-mail masking.
+#include "features/auth/presentation/widgets/auth_forms.h"
+#include "features/utils/str_ext.h"
+#include "testing/helpers/event_loop.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tovik::auth {
+namespace {
+
+class RecordingRepository final : public AuthRepository {
+  public:
+    QStringList calls;
+    QCoro::Task<AuthSession> signIn(QString e, QString p) override {
+        calls << "signIn:" + e + ":" + p;
+        co_return AuthSession{"1"};
+    }
+    QCoro::Task<AuthSession> signUp(QString e, QString p) override {
+        calls << "signUp:" + e + ":" + p;
+        co_return AuthSession{"1"};
+    }
+    QCoro::Task<PasswordResetResult> requestPasswordReset(QString e) override {
+        calls << "reset:" + e;
+        co_return PasswordResetResult{"sent"};
+    }
+    QCoro::Task<AuthSession> signInWithGoogle() override { co_return AuthSession{"1"}; }
+    QCoro::Task<AuthSession> signInWithMicrosoft() override { co_return AuthSession{"1"}; }
+    QCoro::Task<AuthSession> signInWithApple() override { co_return AuthSession{"1"}; }
+    QCoro::Task<void> signOut() override { co_return; }
+    QCoro::Task<std::optional<QString>> getPublicIpAddress() override { co_return std::nullopt; }
+    QCoro::Task<void> updateUserInfo() override { co_return; }
+};
+
+std::shared_ptr<AuthBloc> blocOver(std::shared_ptr<AuthRepository> r) {
+    return std::make_shared<AuthBloc>(
+        AuthUseCases{std::make_shared<SignInWithEmail>(r), std::make_shared<SignUpWithEmail>(r),
+                     std::make_shared<RequestPasswordReset>(r), std::make_shared<SignInWithGoogle>(r),
+                     std::make_shared<SignInWithMicrosoft>(r), std::make_shared<SignInWithApple>(r)});
+}
+
+TEST(AuthForms, SignInValidatesThenPostsTrimmedValues) {
+    auto repo = std::make_shared<RecordingRepository>();
+    auto bloc = blocOver(repo);
+    AuthCredentialsForm form(bloc, false, nullptr);
+    form.show();
+    QTest::keyClick(form.passwordField()->edit(), Qt::Key_Return);  // empty password: nothing posted
+    test::settle();
+    EXPECT_TRUE(repo->calls.isEmpty());
+    EXPECT_EQ(form.passwordField()->error(), "Please enter a password");
+    EXPECT_EQ(form.emailField()->error(), "Please enter an email address");
+    form.emailField()->edit()->setText("  demo@tovik.test ");
+    form.passwordField()->edit()->setText(" pw1 ");
+    form.submitButton()->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !repo->calls.isEmpty(); }));
+    EXPECT_EQ(repo->calls, QStringList{"signIn:demo@tovik.test:pw1"});
+    test::runSync(bloc->close());
+}
+
+TEST(AuthForms, SignUpNeedsEightCharactersAndShowsStrength) {
+    auto repo = std::make_shared<RecordingRepository>();
+    auto bloc = blocOver(repo);
+    AuthCredentialsForm form(bloc, true, nullptr);
+    form.emailField()->edit()->setText("a@b.co");
+    form.passwordField()->edit()->setText("short");
+    form.submitButton()->click();
+    test::settle();
+    EXPECT_EQ(form.passwordField()->error(), "Password must be at least 8 characters long");
+    EXPECT_EQ(form.strength()->strength(), (PasswordStrength{1, "Weak"}));
+    test::runSync(bloc->close());
+}
+
+TEST(AuthForms, StrengthAndMaskingTables) {
+    const std::pair<const char*, PasswordStrength> strengths[] = {
+        {"abc", {1, "Weak"}},        {"abcDE12", {2, "Medium"}},  {"abcdefgh", {1, "Weak"}},
+        {"abcd1234", {2, "Medium"}}, {"abC1!xyz", {3, "Strong"}}, {"   ", {0, "Weak"}}};
+    for (const auto& [text, expected] : strengths) EXPECT_EQ(passwordStrengthFor(text), expected) << text;
+    EXPECT_EQ(maskedEmail("abcde@x.io"), "abxxx@x.io");
+    EXPECT_EQ(maskedEmail("abc@x.io"), "abx@x.io");
+    EXPECT_EQ(maskedEmail("ab@x.io"), "ab@x.io");
+    EXPECT_EQ(app::obscureEmail("a"), "a");
+    EXPECT_EQ(AuthValidators::email("x@y"), "Please enter a valid email address");
+    EXPECT_EQ(AuthValidators::email(" x@y.io "), std::nullopt);
+}
+
+TEST(AuthForms, ResetConfirmsWithTheMaskedAddressAndResendsWithoutValidation) {
+    auto repo = std::make_shared<RecordingRepository>();
+    auto bloc = blocOver(repo);
+    AuthResetForm form(bloc);
+    form.emailField()->edit()->setText("demo@tovik.test");
+    form.button()->click();
+    ASSERT_TRUE(test::spinUntil([&] { return form.showsConfirmation(); }));
+    EXPECT_EQ(form.titleLabel()->text(), "Check your email");
+    EXPECT_TRUE(form.descriptionLabel()->text().contains("dexx@tovik.test"));
+    EXPECT_EQ(form.button()->text(), "Send Again");
+    form.button()->click();
+    ASSERT_TRUE(test::spinUntil([&] { return repo->calls.size() == 2; }));
+    EXPECT_EQ(repo->calls, (QStringList{"reset:demo@tovik.test", "reset:demo@tovik.test"}));
+    test::runSync(bloc->close());
+}
+
+}  // namespace
+}  // namespace tovik::auth

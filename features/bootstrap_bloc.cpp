@@ -1,0 +1,162 @@
+#include "features/bootstrap_bloc.h"
+
+#include "core/config/app_info.h"
+#include "core/config/general_cubit.h"
+#include "core/di/configure_dependencies.h"
+#include "core/initialise/app_initialiser.h"
+#include "core/initialise/firebase_core_start.h"
+#include "core/network/api_url.h"
+#include "core/routes/app_router.h"
+#include "core/storage/bootstrap_storage.h"
+#include "core/user/user_provider.h"
+#include "features/answer/answer_registration.h"
+#include "features/auth/domain/auth_use_cases.h"
+#include "features/auth/presentation/shell/auth_injection.h"
+#include "features/flavors.h"
+#include "features/routes/feature_routes.h"
+#include "platform/firebase/firebase_app.h"
+#include "platform/locator/service_locator.h"
+
+#include <QDebug>
+
+namespace tovik::app {
+namespace {
+
+void trace(const QString& step) {
+    bootTrace().append(step);
+}
+
+// A registrar of a feature that is not in this build yet: it registers nothing.
+core::FeatureRegistrar absent(const char* name) {
+    return [name] { trace(QStringLiteral("registrar:") + QString::fromLatin1(name)); };
+}
+
+core::FeatureRegistrar named(const char* name, std::function<void()> registrar) {
+    return [name, registrar] {
+        trace(QStringLiteral("registrar:") + QString::fromLatin1(name));
+        registrar();
+    };
+}
+
+QCoro::Task<void> defaultFirebaseInit() {
+    try {
+        co_await firebase::FirebaseApp::initializeApp(F::firebaseMacOS());
+    } catch (const firebase::FirebaseException& e) {
+        throw core::FirebaseCoreError(e.code(), e.message());
+    }
+}
+
+template <typename UseCase>
+QCoro::Task<void> runGuarded(const char* name) {
+    try {
+        if (!locator().isRegistered<UseCase>()) co_return;
+        auto useCase = locator().get<UseCase>();
+        co_await useCase->call();
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QString::fromLatin1(name) + QStringLiteral(" error: ") +
+                                  QString::fromUtf8(e.what()) + QStringLiteral(", Stack trace: (none)");
+    }
+}
+
+QCoro::Task<void> updateJob() {
+    try {
+        if (locator().isRegistered<core::GeneralCubit>())
+            co_await locator().get<core::GeneralCubit>()->getAppVersion();
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("DesktopOfflineUpdateCubit Init Error: ") +
+                                  QString::fromUtf8(e.what()) + QStringLiteral(", Stack trace: (none)");
+    }
+    trace(QStringLiteral("deferred:update"));
+}
+
+QCoro::Task<void> housekeepingJob() {
+    trace(QStringLiteral("deferred:housekeeping"));
+    co_await core::AppInfo::init();
+    // Both started without waiting; each logs its own failure.
+    runGuarded<auth::UpdateUserInfo>("UpdateUserInfo");
+    runGuarded<auth::GetPublicIpAddress>("GetPublicIpAddress");
+}
+
+}  // namespace
+
+QStringList& bootTrace() {
+    static QStringList steps;
+    return steps;
+}
+
+QCoro::Task<void> sessionRejected() {
+    if (!core::AppRouter::router()) co_return;
+    co_await core::UserProvider::onLogout();
+    trace(QStringLiteral("session-rejected"));
+    if (core::AppRouter::rootNavigatorKey()->isMounted() || core::AppRouter::router())
+        core::AppRouter::router()->go(QStringLiteral("/login"));
+}
+
+void configureFeatureDependencies() {
+    core::configureDependencies(core::ApiUrl::baseUrl(),
+                                {
+                                    absent("coin"),
+                                    absent("coins"),
+                                    absent("gptDrive"),
+                                    absent("voiceMode"),
+                                    absent("deals"),
+                                    absent("chatHistory"),
+                                    named("home", answer::registerHomeDependencies),
+                                    absent("exploreGpt"),
+                                    named("authSession", auth::registerAuthSessionDependencies),
+                                    absent("space"),
+                                    absent("gptStyle"),
+                                    absent("gptImprove"),
+                                    absent("rovivodAi"),
+                                    absent("gptStock"),
+                                },
+                                [] { return sessionRejected(); });
+}
+
+QCoro::Task<void> bootstrapBlocApp(BootOptions options) {
+    core::ApiUrl::setBaseUrl(core::EnvConfig::baseUrl());
+    core::AppInitialiser::Steps steps;
+    auto storage = options.startStorage;
+    steps.startStorage = [storage]() -> QCoro::Task<void> {
+        trace(QString::fromLatin1("storage:start"));
+        if (storage)
+            co_await storage();
+        else
+            co_await core::bootstrapStorage();
+        trace(QString::fromLatin1("storage:end"));
+    };
+    steps.registerServices = [] { configureFeatureDependencies(); };
+    steps.buildRouter = [] {
+        routes::initializeAppRouter();
+        trace(QString::fromLatin1("router:") + core::AppRouter::router()->location());
+    };
+    core::AppInitialiser::setSteps(std::move(steps));
+    auto init =
+        options.firebaseInit ? options.firebaseInit : std::function<QCoro::Task<void>()>(defaultFirebaseInit);
+    const auto limit = options.firebaseLimit;
+    std::function<void()> ready = [] {
+        core::UserProvider::onSignOutVendor = []() -> QCoro::Task<void> { co_return; };
+        core::UserProvider::loadUser();
+        trace(core::UserProvider::isLoggedIn() ? QString::fromLatin1("user:signed-in")
+                                               : QString::fromLatin1("user:signed-out"));
+    };
+    std::vector<core::AppInitialiser::Initialiser> parallel;
+    parallel.push_back([init, limit]() -> QCoro::Task<void> {
+        trace(QString::fromLatin1("firebase:start"));
+        core::FirebaseCoreStart start{[] { return firebase::FirebaseApp::hasApps(); }, init, limit};
+        co_await core::startFirebaseCoreSafely(std::move(start));
+        trace(QString::fromLatin1("firebase:end"));
+    });
+    co_await core::AppInitialiser::bootCriticalPath(std::move(ready), std::move(parallel));
+}
+
+void startDeferredServices() {
+    core::AppInitialiser::runDeferredPostFrame([]() -> QCoro::Task<void> {
+        trace(QString::fromLatin1("first-frame"));
+        updateJob();
+        housekeepingJob();
+        co_return;
+    });
+}
+
+}  // namespace tovik::app

@@ -1,0 +1,97 @@
+#include "features/main_bloc.h"
+
+#include "app_shimmer_kit/shimmer_widgets.h"
+#include "core/initialise/app_initialiser.h"
+#include "core/routes/app_router.h"
+#include "core/theme/theme_cubit.h"
+#include "core/theme/theme_scope.h"
+#include "features/flavors.h"
+#include "platform/channels/app_links.h"
+#include "platform/locator/service_locator.h"
+#include "platform/router/router_view.h"
+#include "sidebar/ui/desktop/desktop_window.h"
+#include "ui_kit/src/theme/app_theme.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QMainWindow>
+#include <QVBoxLayout>
+
+namespace tovik::app {
+namespace {
+
+void logUncaught(const QString& where, std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << where << e.what();
+    } catch (...) {
+        qWarning().noquote() << where << "unknown error";
+    }
+}
+
+QCoro::Task<void> boot(QMainWindow* window, MainOptions options) {
+    try {
+        co_await bootstrapBlocApp(options.boot);
+        auto* root = new StartTheApp;
+        window->setCentralWidget(root);
+        if (options.onShown) options.onShown(root);
+        startDeferredServices();
+    } catch (...) {
+        logUncaught(QStringLiteral("Start-up error:"), std::current_exception());
+    }
+}
+
+}  // namespace
+
+std::optional<qlonglong> webViewTitleBarWindow(const QStringList& arguments) {
+    const qsizetype at = arguments.indexOf(QStringLiteral("web_view_title_bar"));
+    if (at < 0 || at + 1 >= arguments.size()) return std::nullopt;
+    bool ok = false;
+    const qlonglong id = arguments[at + 1].toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return id;
+}
+
+std::optional<QString> connectorLinkOf(const QStringList& arguments) {
+    for (QString a : arguments) {
+        a = a.trimmed();
+        if (a.size() >= 2 && a.startsWith(u'"') && a.endsWith(u'"')) a = a.mid(1, a.size() - 2);
+        const qsizetype at = a.indexOf(QStringLiteral("myapp:"));
+        if (at >= 0) return a.mid(at);
+    }
+    return std::nullopt;
+}
+
+StartTheApp::StartTheApp(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("StartTheApp"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new RouterView(core::AppRouter::router());
+    auto* theme = new ui::AppTheme(new shimmer::ShimmerProvider(view));
+    auto* scope = new core::ThemeScope(core::ThemeScope::applicationTheme(), theme);
+    if (locator().isRegistered<core::ThemeCubit>()) scope->follow(*locator().get<core::ThemeCubit>());
+    layout->addWidget(scope);
+}
+
+void mainBloc(const QStringList& arguments, QMainWindow* window, MainOptions options) {
+    try {
+        if (const auto id = webViewTitleBarWindow(arguments)) {
+            // A web-view sub-window's own title bar; nothing else of the application runs.
+            auto* bar = new QLabel(QStringLiteral("Window %1").arg(*id));
+            window->setCentralWidget(bar);
+            window->show();
+            return;
+        }
+        core::AppInitialiser::bootSynchronous();
+        F::setAppFlavor(Flavor::tovikProduction);
+        if (const auto link = connectorLinkOf(arguments)) AppLinks::instance().deliver(*link);
+        sidebar::configureDesktopWindow(window, F::title());
+        sidebar::installAppPlatformMenuBar(window);
+        boot(window, std::move(options));
+    } catch (...) {
+        logUncaught(QStringLiteral("Start-up error:"), std::current_exception());
+    }
+}
+
+}  // namespace tovik::app

@@ -1,0 +1,357 @@
+#include "features/routes/feature_routes.h"
+
+#include "core/config/security_settings.h"
+#include "core/routes/app_router.h"
+#include "core/storage/local_store.h"
+#include "core/user/user_provider.h"
+#include "features/auth/presentation/pages/auth_pages.h"
+#include "features/auth/presentation/shell/auth_scope.h"
+#include "sidebar/presentation/pages/sidebar_shell_page.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/src/theme/typography/app_text_style.h"
+
+#include <QHash>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tovik::routes {
+namespace {
+
+struct Registry {
+    QHash<QString, PageBuilder> pages;
+    ShellBuilder shell;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+QString trimmedQuery(const RouteState& s, const QString& key) {
+    return s.queryParameters.value(key).trimmed();
+}
+
+const QVariantMap* mapExtra(const RouteState& s) {
+    return s.extraAs<QVariantMap>();
+}
+
+// A route's page: the registered one, else the placeholder titled `title`, showing `details`.
+PageBuilder page(const QString& path, const QString& title,
+                 std::function<QStringList(const RouteState&)> details = {}) {
+    return [path, title, details](const RouteState& state) -> QWidget* {
+        if (const auto it = registry().pages.constFind(path); it != registry().pages.constEnd() && *it)
+            return (*it)(state);
+        return placeholderPage(title, details ? details(state) : QStringList());
+    };
+}
+
+GoRoute shellPage(const QString& path, const QString& name, PageBuilder builder) {
+    return GoRoute{.path = path, .name = name, .builder = std::move(builder), .routes = {}};
+}
+
+sidebar::VisibilitySwitch visibilitySwitch() {
+    return [](const QString&) { return true; };
+}
+
+QWidget* defaultShell(const RouteState&, QWidget* child, const sidebar::SidebarAccount& account) {
+    sidebar::SidebarShellInput input;
+    input.account = account;
+    input.visibility = visibilitySwitch();
+    input.onOpenHistory = [](const QString& chatId) {
+        if (auto* r = core::AppRouter::router())
+            r->go(QStringLiteral("/answer?chatId=") + QUrl::toPercentEncoding(chatId));
+    };
+    input.onViewAllHistory = [] {
+        if (auto* r = core::AppRouter::router()) r->go(QStringLiteral("/history-search"));
+    };
+    return new sidebar::SidebarShellPage(child, input);
+}
+
+}  // namespace
+
+void registerRoutePage(const QString& path, PageBuilder builder) {
+    registry().pages.insert(path, std::move(builder));
+}
+
+void registerShellBuilder(ShellBuilder builder) {
+    registry().shell = std::move(builder);
+}
+
+void resetRoutePages() {
+    registry() = Registry{};
+}
+
+answer::AnswerPrompt answerPrompt(const RouteState& state) {
+    const QString chatId = trimmedQuery(state, QStringLiteral("chatId"));
+    if (const auto* prompt = state.extraAs<answer::AnswerPrompt>()) {
+        if (!prompt->chatId.value_or(QString()).trimmed().isEmpty() || chatId.isEmpty()) return *prompt;
+        answer::AnswerPrompt copy = *prompt;
+        copy.chatId = chatId;
+        return copy;
+    }
+    answer::AnswerPrompt prompt;
+    if (const auto* text = state.extraAs<QString>()) prompt.query = *text;
+    prompt.tool = answer::AnswerPromptTool::search;
+    prompt.isIncognito = false;
+    if (!chatId.isEmpty()) prompt.chatId = chatId;
+    return prompt;
+}
+
+QString answerPageIdentity(const answer::AnswerPrompt& prompt) {
+    const QString chatId = prompt.chatId.value_or(QString()).trimmed();
+    if (!chatId.isEmpty()) return QStringLiteral("chat:") + chatId;
+    const QString tool = answer::toString(prompt.tool).section(u'.', -1);
+    return QStringLiteral("query:") + tool + u':' + prompt.query;
+}
+
+CoinsTab coinsTabOf(const RouteState& state) {
+    return state.queryParameters.value(QStringLiteral("tab")) == QLatin1String("referrals")
+               ? CoinsTab::referrals
+               : CoinsTab::transactions;
+}
+
+int gptDriveTabOf(const RouteState& state) {
+    bool ok = false;
+    const int fromQuery = state.queryParameters.value(QStringLiteral("tab")).toInt(&ok);
+    if (ok) return fromQuery;
+    if (const auto* map = mapExtra(state)) {
+        const QVariant v = map->value(QStringLiteral("initialIndex"));
+        if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) return v.toInt();
+    }
+    return 0;
+}
+
+QString stockSymbolOf(const RouteState& state) {
+    if (const auto* text = state.extraAs<QString>()) return *text;
+    return state.queryParameters.value(QStringLiteral("symbol"));
+}
+
+QString spaceIdOf(const RouteState& state) {
+    if (const auto* map = mapExtra(state); map && map->contains(QStringLiteral("id")))
+        return map->value(QStringLiteral("id")).toString();
+    return trimmedQuery(state, QStringLiteral("id"));
+}
+
+std::optional<WebPageArgs> htmlArgsOf(const RouteState& state) {
+    if (const auto* args = state.extraAs<WebPageArgs>()) return *args;
+    const auto* map = mapExtra(state);
+    if (!map) return std::nullopt;
+    const auto read = [&](const QString& key) -> std::optional<QString> {
+        if (map->contains(key)) return map->value(key).toString();
+        if (state.queryParameters.contains(key)) return state.queryParameters.value(key);
+        return std::nullopt;
+    };
+    return WebPageArgs{read(QStringLiteral("url")), read(QStringLiteral("assetPath")),
+                       read(QStringLiteral("title")).value_or(QString())};
+}
+
+WebPageArgs webViewArgsOf(const RouteState& state) {
+    if (const auto* args = state.extraAs<WebPageArgs>()) return *args;
+    const auto* map = mapExtra(state);
+    const auto read = [&](const QString& key, const QString& fallback) {
+        if (map && map->contains(key)) return map->value(key).toString();
+        if (!map && state.queryParameters.contains(key)) return state.queryParameters.value(key);
+        return fallback;
+    };
+    return WebPageArgs{read(QStringLiteral("url"), QString()), std::nullopt,
+                       read(QStringLiteral("title"), QStringLiteral("Web"))};
+}
+
+sidebar::SidebarAccount sidebarAccount() {
+    const auto& user = core::UserProvider::currentUser();
+    const QString email = user ? user->email().trimmed() : QString();
+    if (email.isEmpty()) return sidebar::SidebarAccount{QStringLiteral("G"), QStringLiteral("Guest")};
+    return sidebar::SidebarAccount{core::UserProvider::initials(),
+                                   core::UserProvider::displayName().value_or(QStringLiteral("Guest"))};
+}
+
+QString encryptedIpAddress() {
+    try {
+        return core::encryptQueryValue(core::LocalStore::ipAddress().value().value_or(QString()),
+                                       core::loadEncryptionKeys().queryKey);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QWidget* placeholderPage(const QString& title, const QStringList& details) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("placeholder"));
+    page->setAccessibleName(title);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(32, 32, 32, 32);
+    auto* heading = new QLabel(title);
+    heading->setObjectName(QStringLiteral("placeholder-title"));
+    heading->setFont(ui::AppTypography::textStyle(600, 24, 1.2, 0).font());
+    column->addWidget(heading);
+    auto* note = new QLabel(QStringLiteral("This page is not available in this version yet."));
+    note->setEnabled(false);
+    column->addWidget(note);
+    for (const QString& d : details) column->addWidget(new QLabel(d));
+    column->addStretch();
+    return page;
+}
+
+std::vector<Route> featureRoutes() {
+    using QSL = QString;
+    const auto noDetails = std::function<QStringList(const RouteState&)>();
+    // Pages inside the shell keep the sidebar.
+    std::vector<Route> shellRoutes;
+    shellRoutes.push_back(shellPage("/home", "home", [](const RouteState& state) -> QWidget* {
+        if (const auto it = registry().pages.constFind("/home"); it != registry().pages.constEnd() && *it)
+            return (*it)(state);
+        QWidget* home = placeholderPage(QStringLiteral("Home"));
+        if (!core::UserProvider::isLoggedIn()) {
+            // Until the home screen is built, its "Get Started" button for signed-out users.
+            ui::TovikAppButton::Options o;
+            o.expand = false;
+            auto* start = ui::TovikAppButton::elevated(
+                QStringLiteral("Get Started"),
+                [] {
+                    if (auto* r = core::AppRouter::router()) r->push(QStringLiteral("/login"));
+                },
+                o);
+            start->setObjectName(QStringLiteral("get-started"));
+            static_cast<QVBoxLayout*>(home->layout())->insertWidget(2, start, 0, Qt::AlignLeft);
+        }
+        return home;
+    }));
+    GoRoute answerRoute =
+        shellPage("/answer", "answer", page("/answer", "Answer", [](const RouteState& s) {
+                      return QStringList{QStringLiteral("Page: ") + answerPageIdentity(answerPrompt(s))};
+                  }));
+    answerRoute.pageKey = [](const RouteState& s) { return answerPageIdentity(answerPrompt(s)); };
+    shellRoutes.push_back(answerRoute);
+    shellRoutes.push_back(shellPage("/library", "library", page("/library", "Library")));
+    shellRoutes.push_back(shellPage("/space", "space", page("/space", "Spaces")));
+    shellRoutes.push_back(shellPage("/explore-gpt", "exploreGpt", page("/explore-gpt", "Explore GPTs")));
+    shellRoutes.push_back(shellPage("/coins", "coins", page("/coins", "Coins", [](const RouteState& s) {
+                                        return QStringList{coinsTabOf(s) == CoinsTab::referrals
+                                                               ? QSL("Tab: referrals")
+                                                               : QSL("Tab: transactions")};
+                                    })));
+    shellRoutes.push_back(shellPage("/deals", "deals", page("/deals", "Deals")));
+    shellRoutes.push_back(shellPage("/stock", "stock", page("/stock", "Stock")));
+    shellRoutes.push_back(
+        shellPage("/history-search", "historySearch", page("/history-search", "Search history")));
+
+    std::vector<Route> routes;
+    routes.push_back(ShellRoute{.builder = [](const RouteState& state, QWidget* child) -> QWidget* {
+                                    const auto& shell = registry().shell;
+                                    return shell ? shell(state, child, sidebarAccount())
+                                                 : defaultShell(state, child, sidebarAccount());
+                                },
+                                .routes = std::move(shellRoutes),
+                                .navigatorKey = std::make_shared<NavigatorKey>(QStringLiteral("shell"))});
+
+    const auto top = [&](const QString& path, const QString& name, const QString& title,
+                         std::function<QStringList(const RouteState&)> details = {}) {
+        routes.push_back(GoRoute{
+            .path = path, .name = name, .builder = page(path, title, std::move(details)), .routes = {}});
+    };
+    top("/answer-sources", "answerSources", "Sources");
+    routes.push_back(
+        GoRoute{.path = "/chat-history",
+                .name = "chatHistory",
+                .redirect = [](const RouteState&) { return std::optional<QString>("/history-search"); },
+                .routes = {}});
+    top("/voice-mode", "voiceMode", "Voice mode");
+
+    GoRoute settings{.path = "/settings-main",
+                     .name = "settings",
+                     .builder = page("/settings-main", "Settings"),
+                     .routes = {}};
+    const struct {
+        const char* path;
+        const char* name;
+        const char* title;
+    } children[] = {{"history-payout", "settingsHistoryPayout", "Payout history"},
+                    {"deals", "settingsDeals", "Deals"},
+                    {"coins", "settingsCoins", "Coins"},
+                    {"contact", "settingsContact", "Contact"},
+                    {"withdraw", "settingsWithdraw", "Withdraw"},
+                    {"billing", "settingsBilling", "Billing history"},
+                    {"about", "settingsAbout", "About"},
+                    {"security", "settingsSecurity", "Security"},
+                    {"faq", "settingsFaq", "FAQ"},
+                    {"delete-account", "settingsDeleteAccount", "Delete account"}};
+    for (const auto& c : children) {
+        const QString full = QStringLiteral("/settings-main/") + QString::fromLatin1(c.path);
+        std::function<QStringList(const RouteState&)> details;
+        if (QLatin1String(c.path) == QLatin1String("coins"))
+            details = [](const RouteState& s) {
+                return QStringList{coinsTabOf(s) == CoinsTab::referrals ? QSL("Tab: referrals")
+                                                                        : QSL("Tab: transactions")};
+            };
+        settings.routes.push_back(GoRoute{.path = QString::fromLatin1(c.path),
+                                          .name = QString::fromLatin1(c.name),
+                                          .builder = page(full, QString::fromLatin1(c.title), details),
+                                          .routes = {}});
+    }
+    routes.push_back(settings);
+
+    routes.push_back(GoRoute{.path = "/login",
+                             .name = "login",
+                             .builder = [](const RouteState&) -> QWidget* {
+                                 return new auth::AuthScope(auth::AuthPageKind::signIn);
+                             },
+                             .routes = {}});
+    routes.push_back(GoRoute{.path = "/sign-up",
+                             .name = "signUp",
+                             .builder = [](const RouteState&) -> QWidget* {
+                                 return new auth::AuthScope(auth::AuthPageKind::signUp);
+                             },
+                             .routes = {}});
+    routes.push_back(GoRoute{.path = "/reset-password",
+                             .name = "resetPassword",
+                             .builder = [](const RouteState&) -> QWidget* {
+                                 return new auth::AuthScope(auth::AuthPageKind::reset);
+                             },
+                             .routes = {}});
+    top("/html", "html", "Web page", [](const RouteState& s) {
+        const auto args = htmlArgsOf(s);
+        return args ? QStringList{args->title, args->assetPath.value_or(args->url.value_or(QString()))}
+                    : QStringList{};
+    });
+    top("/web-view", "appWebView", "Web page", [](const RouteState& s) {
+        const WebPageArgs a = webViewArgsOf(s);
+        return QStringList{a.title, a.url.value_or(QString())};
+    });
+    top("/gpt-drive", "gptDrive", "Drive",
+        [](const RouteState& s) { return QStringList{QStringLiteral("Tab: %1").arg(gptDriveTabOf(s))}; });
+    top("/design-gpt", "veviraDer", "Room design");
+    top("/face-gpt", "zeriZur", "Face");
+    top("/style-gpt", "styleGpt", "Outfit styling");
+    top("/imagine-gpt", "vuvazurAza", "Image to video");
+    top("/improve-image-gpt", "improveImageGpt", "Image improvement");
+    top("/astrology-gpt", "astrologyGpt", "Astrology");
+    top("/doctor-gpt", "doctorGpt", "Doctor");
+    top("/music-gpt", "musicGpt", "Music");
+    top("/music-gpt/history", "musicGptHistory", "Music library");
+    top("/stock-details", "stockDetails", "Stock details",
+        [](const RouteState& s) { return QStringList{QStringLiteral("Symbol: ") + stockSymbolOf(s)}; });
+    top("/stock-search", "stockSearch", "Stock search");
+    GoRoute answerSession{
+        .path = "/answer-session",
+        .name = "answerSession",
+        .builder = [](const RouteState& s) -> QWidget* {
+            if (const auto it = registry().pages.constFind("/answer"); it != registry().pages.constEnd())
+                return (*it)(s);
+            return placeholderPage(QStringLiteral("Answer"),
+                                   {QStringLiteral("Page: ") + answerPageIdentity(answerPrompt(s))});
+        },
+        .routes = {}};
+    answerSession.pageKey = [](const RouteState& s) { return answerPageIdentity(answerPrompt(s)); };
+    routes.push_back(answerSession);
+    top("/space-detail", "spaceDetail", "Space",
+        [](const RouteState& s) { return QStringList{QStringLiteral("Space: ") + spaceIdOf(s)}; });
+    top("/razaravev", "razaravev", "Research");
+    top("/rovivod-ai", "rovivodAi", "Rovivod AI");
+    return routes;
+}
+
+Router* initializeAppRouter() {
+    return core::AppRouter::initialize(featureRoutes());
+}
+
+}  // namespace tovik::routes

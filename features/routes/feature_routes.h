@@ -1,0 +1,63 @@
+#pragma once
+// The route table: every path of the application, which pages sit in the sidebar shell, and how
+// each page's arguments are read from the query and the navigation's extra value. Features plug
+// their pages in with `registerRoutePage` before the router is built; a path nobody registered
+// shows a titled placeholder page.
+
+#include "features/answer/domain/answer_types.h"
+#include "platform/router/router.h"
+#include "sidebar/presentation/widgets/sidebar_catalog.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tovik::routes {
+
+// Replaces the page of `path` ("/answer", "/settings-main/about", ...). Call before
+// `initializeAppRouter`.
+void registerRoutePage(const QString& path, PageBuilder builder);
+// The frame of the shell route (the conversation history's shell); by default a sidebar shell
+// page without history.
+using ShellBuilder =
+    std::function<QWidget*(const RouteState&, QWidget* child, const sidebar::SidebarAccount&)>;
+void registerShellBuilder(ShellBuilder builder);
+// Clears what was registered (tests).
+void resetRoutePages();
+
+std::vector<Route> featureRoutes();
+// Hands the table to the router holder with "/home" as the first location.
+Router* initializeAppRouter();
+
+// The arguments the table reads.
+answer::AnswerPrompt answerPrompt(const RouteState& state);
+// "chat:<id>" or "query:<tool>:<text>": the same chat or query keeps its page.
+QString answerPageIdentity(const answer::AnswerPrompt& prompt);
+enum class CoinsTab { transactions, referrals };
+CoinsTab coinsTabOf(const RouteState& state);
+int gptDriveTabOf(const RouteState& state);
+QString stockSymbolOf(const RouteState& state);
+QString spaceIdOf(const RouteState& state);
+
+struct WebPageArgs {
+    std::optional<QString> url;
+    std::optional<QString> assetPath;
+    QString title;
+    bool operator==(const WebPageArgs&) const = default;
+};
+// "/html": the extra as it is, or read from a map extra and the query; none for any other extra.
+std::optional<WebPageArgs> htmlArgsOf(const RouteState& state);
+// "/web-view": title "Web" and an empty URL by default.
+WebPageArgs webViewArgsOf(const RouteState& state);
+
+// The account shown in the sidebar: a placeholder while no e-mail is known.
+sidebar::SidebarAccount sidebarAccount();
+// The stored public IP address through the query scrambler.
+QString encryptedIpAddress();
+
+// A titled empty page for a route whose feature is not built yet; `details` lists its arguments.
+QWidget* placeholderPage(const QString& title, const QStringList& details = {});
+
+}  // namespace tovik::routes

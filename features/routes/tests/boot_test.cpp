@@ -1,0 +1,141 @@
+// The start-up under the offscreen platform against the stand-in: the boot order with the storage
+// and the Firebase start side by side (the Firebase start capped), the router at "/home", a 401 on
+// an authenticated call sending the user to "/login", and an e-mail sign-in landing on "/home".
+#include "core/config/app_info.h"
+#include "core/network/api_client.h"
+#include "core/network/api_url.h"
+#include "core/network/deferred.h"
+#include "core/routes/app_router.h"
+#include "core/security/keychain.h"
+#include "core/storage/bootstrap_storage.h"
+#include "core/storage/local_store.h"
+#include "core/user/user_provider.h"
+#include "features/auth/presentation/shell/auth_scope.h"
+#include "features/auth/presentation/widgets/auth_forms.h"
+#include "features/flavors.h"
+#include "features/main_bloc.h"
+#include "features/routes/feature_routes.h"
+#include "platform/firebase/firebase_app.h"
+#include "platform/locator/service_locator.h"
+#include "sidebar/presentation/pages/sidebar_shell_page.h"
+#include "testing/backend/backend.h"
+#include "testing/backend/services/default_routes.h"
+#include "testing/helpers/event_loop.h"
+
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <QCoroTimer>
+
+#include <gtest/gtest.h>
+
+namespace tovik::app {
+namespace {
+
+struct BootFixture : ::testing::Test {
+    backend::Backend backend;
+    QTemporaryDir dir;
+    std::unique_ptr<QMainWindow> window = std::make_unique<QMainWindow>();
+    StartTheApp* root = nullptr;
+
+    void SetUp() override {
+        backend::registerDefaultRoutes(backend);
+        backend.setTimeScale(0);
+        ASSERT_NE(backend.listen(), 0);
+        qputenv("TOVIK_API_BASE_URL", backend.baseUrl().toString().toUtf8());
+        qputenv("TOVIK_IDENTITY_URL", backend.baseUrl().toString().toUtf8());
+        qputenv("TOVIK_FIREBASE_AUTH_URL", backend.url("/firebase/").toString().toUtf8());
+        bootTrace().clear();
+    }
+    void TearDown() override {
+        window.reset();
+        test::settle();
+        core::AppRouter::reset();
+        locator().reset();
+        core::LocalStore::resetForTests();
+        core::UserProvider::resetForTests();
+        firebase::FirebaseApp::resetForTests();
+        F::resetForTests();
+        routes::resetRoutePages();
+    }
+    void boot(BootOptions boot) {
+        auto keychain = std::make_shared<core::InMemoryKeychain>();
+        const QString folder = dir.path();
+        boot.startStorage = [folder, keychain]() -> QCoro::Task<void> {
+            // A storage start that takes a moment, as the real database does on first open.
+            QTimer moment;
+            moment.setSingleShot(true);
+            moment.start(50);
+            co_await moment;
+            core::StorageOptions options{folder, keychain};
+            co_await core::bootstrapStorage(std::move(options));
+        };
+        MainOptions options{boot, [this](StartTheApp* shown) { root = shown; }};
+        mainBloc({"tovik"}, window.get(), options);
+        ASSERT_TRUE(test::spinUntil([&] { return root != nullptr; }, std::chrono::seconds(15)));
+    }
+};
+
+TEST_F(BootFixture, BootsInOrderWithTheFirebaseStartCapped) {
+    BootOptions options;
+    options.firebaseInit = []() -> QCoro::Task<void> {
+        core::Deferred<bool> never;  // a Firebase start that never completes
+        co_await never;
+    };
+    boot(options);
+    const QStringList expected{
+        "storage:start",        "firebase:start",        "storage:end",           "firebase:end",
+        "user:signed-out",      "registrar:coin",        "registrar:coins",       "registrar:gptDrive",
+        "registrar:voiceMode",  "registrar:deals",       "registrar:chatHistory", "registrar:home",
+        "registrar:exploreGpt", "registrar:authSession", "registrar:space",       "registrar:gptStyle",
+        "registrar:gptImprove", "registrar:rovivodAi",   "registrar:gptStock",    "router:/home"};
+    EXPECT_EQ(bootTrace().mid(0, expected.size()).join(", ").toStdString(),
+              expected.join(", ").toStdString());
+    EXPECT_EQ(window->windowTitle(), "Tovik.com");
+    EXPECT_EQ(window->minimumSize(), QSize(800, 600));
+    EXPECT_EQ(core::AppRouter::router()->location(), "/home");
+    // The deferred jobs wait for the first frame.
+    EXPECT_FALSE(bootTrace().contains("first-frame"));
+    window->show();
+    ASSERT_TRUE(test::spinUntil([] { return bootTrace().contains("deferred:housekeeping"); }));
+}
+
+TEST_F(BootFixture, ARejectedSessionGoesToLoginAndAnEmailSignInLandsHome) {
+    BootOptions options;
+    options.firebaseLimit = std::chrono::milliseconds(100);
+    boot(options);
+    window->show();
+    // Signed in with a token the backend no longer accepts: the next authenticated call is a 401.
+    core::UserProvider::onLogin("r", core::UserEntity("u", "9", QString("Old"), {}, {}, "old@tovik.test"),
+                                "stale");
+    auto client = locator().get<core::IApiClient>();
+    try {
+        test::runSync(client->post("app/getUserInfoByEmail",
+                                   core::PostOptions{.body = Json{{"email", "old@tovik.test"}}}));
+    } catch (const std::exception&) {
+    }
+    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/login"; }));
+    EXPECT_FALSE(core::UserProvider::isLoggedIn());
+
+    // Sign in on the page against the stand-in.
+    test::settle();
+    const int rejected = bootTrace().count("session-rejected");
+    auto* form = root->findChild<auth::AuthCredentialsForm*>();
+    ASSERT_NE(form, nullptr);
+    form->emailField()->edit()->setText("demo@tovik.test");
+    form->passwordField()->edit()->setText("Password1!");
+    form->submitButton()->click();
+    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/home"; }));
+    EXPECT_TRUE(core::UserProvider::isLoggedIn());
+    // The wrong password before it went out without login headers; the sign-in ran no session-rejected step.
+    EXPECT_EQ(bootTrace().count("session-rejected"), rejected);
+    test::settle();
+    auto* shell = root->findChild<sidebar::SidebarShellPage*>();
+    ASSERT_NE(shell, nullptr);
+    EXPECT_TRUE(shell->navigation()->isVisible());
+}
+
+}  // namespace
+}  // namespace tovik::app

@@ -1,0 +1,122 @@
+// The route table's argument readers, each as a table of what a navigation carries to what the
+// page receives, and the answer pages kept per chat or query.
+#include "features/routes/feature_routes.h"
+
+#include "core/routes/app_router.h"
+#include "platform/router/router_view.h"
+#include "testing/helpers/event_loop.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace tovik::routes {
+namespace {
+
+RouteState state(const QString& location, std::any extra = {}) {
+    Router router(RouterConfig{.routes = featureRoutes(), .initialLocation = "/home"});
+    const auto pages = router.resolve(location, extra);
+    return pages.back().state;
+}
+
+TEST(RouteArguments, AnswerPromptsAndTheirPageIdentity) {
+    answer::AnswerPrompt withoutChat;
+    withoutChat.query = "why";
+    const auto fromQuery = answerPrompt(state("/answer?chatId=42", withoutChat));
+    EXPECT_EQ(fromQuery.chatId, "42");
+    EXPECT_EQ(answerPageIdentity(fromQuery), "chat:42");
+    const auto fromText = answerPrompt(state("/answer", QStringLiteral("best tents")));
+    EXPECT_EQ(fromText.query, "best tents");
+    EXPECT_EQ(fromText.tool, answer::AnswerPromptTool::search);
+    EXPECT_EQ(answerPageIdentity(fromText), "query:search:best tents");
+    EXPECT_EQ(answerPrompt(state("/answer?chatId=%20%20")).chatId, std::nullopt);
+}
+
+TEST(RouteArguments, TabsSymbolsIdsAndWebPages) {
+    EXPECT_EQ(coinsTabOf(state("/coins?tab=referrals")), CoinsTab::referrals);
+    EXPECT_EQ(coinsTabOf(state("/settings-main/coins")), CoinsTab::transactions);
+    EXPECT_EQ(gptDriveTabOf(state("/gpt-drive?tab=2", QVariantMap{{"initialIndex", 1}})), 2);
+    EXPECT_EQ(gptDriveTabOf(state("/gpt-drive?tab=x")), 0);
+    EXPECT_EQ(gptDriveTabOf(state("/gpt-drive", QVariantMap{{"initialIndex", 1}})), 1);
+    EXPECT_EQ(stockSymbolOf(state("/stock-details?symbol=AAPL", QStringLiteral("MSFT"))), "MSFT");
+    EXPECT_EQ(stockSymbolOf(state("/stock-details?symbol=AAPL")), "AAPL");
+    EXPECT_EQ(stockSymbolOf(state("/stock-details")), "");
+    EXPECT_EQ(spaceIdOf(state("/space-detail")), "");
+    EXPECT_EQ(spaceIdOf(state("/space-detail?id=%207%20")), "7");
+    EXPECT_EQ(webViewArgsOf(state("/web-view")), (WebPageArgs{QString(), std::nullopt, "Web"}));
+    EXPECT_EQ(htmlArgsOf(state("/html")), std::nullopt);
+    EXPECT_EQ(htmlArgsOf(state("/html?title=T", QVariantMap{{"assetPath", "assets/html/terms.html"}})),
+              (WebPageArgs{std::nullopt, QString("assets/html/terms.html"), "T"}));
+    EXPECT_EQ(state("/chat-history").path, "/history-search");
+}
+
+TEST(RouteTable, EveryPathOpensAPageAndTheShellHoldsItsPages) {
+    const QStringList paths{"/home",
+                            "/answer",
+                            "/library",
+                            "/space",
+                            "/explore-gpt",
+                            "/coins",
+                            "/deals",
+                            "/stock",
+                            "/history-search",
+                            "/answer-sources",
+                            "/voice-mode",
+                            "/settings-main",
+                            "/settings-main/history-payout",
+                            "/settings-main/delete-account",
+                            "/login",
+                            "/sign-up",
+                            "/reset-password",
+                            "/html",
+                            "/web-view",
+                            "/gpt-drive",
+                            "/design-gpt",
+                            "/face-gpt",
+                            "/style-gpt",
+                            "/imagine-gpt",
+                            "/improve-image-gpt",
+                            "/astrology-gpt",
+                            "/doctor-gpt",
+                            "/music-gpt",
+                            "/music-gpt/history",
+                            "/stock-details",
+                            "/stock-search",
+                            "/answer-session",
+                            "/space-detail",
+                            "/razaravev",
+                            "/rovivod-ai"};
+    Router router(RouterConfig{.routes = featureRoutes(), .initialLocation = "/home"});
+    for (const QString& p : paths) {
+        const auto pages = router.resolve(p);
+        EXPECT_FALSE(pages.back().state.hasError()) << p.toStdString();
+        const bool inShell = !pages.back().shells.empty();
+        const bool shellPath = QStringList{"/home",  "/answer", "/library", "/space",         "/explore-gpt",
+                                           "/coins", "/deals",  "/stock",   "/history-search"}
+                                   .contains(p);
+        EXPECT_EQ(inShell, shellPath) << p.toStdString();
+    }
+}
+
+TEST(RouteTable, ARegisteredPageReplacesThePlaceholderAndAnswersKeepTheirPage) {
+    int built = 0;
+    registerRoutePage("/answer", [&](const RouteState& s) {
+        ++built;
+        return new QLabel(answerPageIdentity(answerPrompt(s)));
+    });
+    auto* router = initializeAppRouter();
+    RouterView view(router);
+    router->go("/answer?chatId=7");
+    test::settle();
+    router->go("/answer?chatId=7");
+    test::settle();
+    EXPECT_EQ(built, 1);  // the same chat keeps its page
+    router->go("/answer?chatId=8");
+    test::settle();
+    EXPECT_EQ(built, 2);
+    resetRoutePages();
+    core::AppRouter::reset();
+}
+
+}  // namespace
+}  // namespace tovik::routes
