@@ -1,6 +1,9 @@
 #include "host/app_delegate.h"
 
+#include "host/deep_link_filter.h"
 #include "host/deep_link_plugin.h"
+
+#include <QDebug>
 
 namespace tovik::host {
 
@@ -27,7 +30,15 @@ AppDelegate::AppDelegate(DeepLinkPlugin* deepLinks, std::function<void()> bringT
 
 void AppDelegate::openUrls(const QStringList& urls) {
     if (bringToFront_) bringToFront_();
-    for (const QString& url : urls) deepLinks_->handleLink(url);
+    for (const QString& url : urls) {
+        if (acceptDeepLink(url)) {
+            deepLinks_->handleLink(url);
+            continue;
+        }
+        // Only the scheme is named: a link may carry a sign-in code.
+        qWarning().noquote() << "Deep link dropped, not one this application handles; scheme:"
+                             << url.section(u':', 0, 0).left(64);
+    }
 }
 
 QStringList AppDelegate::urlArguments(const QStringList& arguments) {

@@ -8,8 +8,8 @@ namespace tovik::host {
 class DeepLinkPlugin;
 
 // Receives the URLs opened with the application: those given on its command line and those that
-// later starts hand over. It raises the main window and passes each URL, unchanged and in order, to
-// the deep-link plug-in; it does not inspect, filter or deduplicate them.
+// later starts hand over. It raises the main window and passes each URL the application handles
+// (acceptDeepLink), unchanged and in order, to the deep-link plug-in; others are logged and dropped.
 class AppDelegate {
   public:
     explicit AppDelegate(DeepLinkPlugin* deepLinks, std::function<void()> bringToFront);

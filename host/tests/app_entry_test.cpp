@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMainWindow>
+#include <QStandardPaths>
 
 namespace tovik {
 namespace {
 
 TEST(AppEntry, FillsTheWindowWithTheHomePageThroughTheRouter) {
+    // The start-up's stores go to a test folder and its lookups to a closed loopback port.
+    QStandardPaths::setTestModeEnabled(true);
+    qputenv("TOVIK_IDENTITY_URL", "http://127.0.0.1:9/");
+    qputenv("TOVIK_API_BASE_URL", "http://127.0.0.1:9/");
     InProcessMessenger messenger;
     QMainWindow window;
     app::AppContext context;
@@ -30,13 +37,21 @@ TEST(AppEntry, FillsTheWindowWithTheHomePageThroughTheRouter) {
     EXPECT_TRUE(window.windowTitle().isEmpty());
 
     ASSERT_EQ(tovik_app_main(&context), 0);
-    EXPECT_EQ(window.windowTitle(), "Tovik");
-    EXPECT_TRUE(window.isVisible());
-    ASSERT_NE(window.centralWidget(), nullptr);
-    QWidget* home = window.centralWidget()->findChild<QWidget*>("home");
-    ASSERT_NE(home, nullptr);
-    EXPECT_TRUE(home->isVisible());
+    EXPECT_EQ(window.windowTitle(), "Tovik.com");
+    EXPECT_EQ(window.minimumSize(), QSize(800, 600));
     EXPECT_TRUE(static_cast<bool>(handler));
+    // The start-up goes on on the event loop and ends with the home page on screen.
+    QWidget* home = nullptr;
+    QDeadlineTimer deadline(15000);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (window.centralWidget())
+            for (QWidget* w : window.centralWidget()->findChildren<QWidget*>("placeholder"))
+                if (w->accessibleName() == "Home" && w->isVisible()) home = w;
+        if (home) break;
+    }
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(window.isVisible());
 }
 
 }  // namespace

@@ -75,13 +75,13 @@ class HostBinaryTest : public ::testing::Test {
 };
 
 TEST_F(HostBinaryTest, FirstStartShowsTheWindowAndLaterStartsHandTheirLinksToIt) {
-    start(first, {"myapp://first"});
+    start(first, {"myapp://merge?status=first"});
     const QString ready = waitForLine("tovik-ready ");
     ASSERT_FALSE(ready.isEmpty()) << QString::fromUtf8(first.readAllStandardError()).toStdString();
     EXPECT_TRUE(ready.contains("libtovik_app.so ")) << ready.toStdString();
-    EXPECT_TRUE(ready.endsWith(" title=Tovik")) << ready.toStdString();
+    EXPECT_TRUE(ready.endsWith(" title=Tovik.com")) << ready.toStdString();
     // A link given to the first start waited until the library took over the links.
-    EXPECT_FALSE(waitForLine({}, "tovik-deep-link myapp://first").isEmpty());
+    EXPECT_FALSE(waitForLine({}, "tovik-deep-link myapp://merge?status=first").isEmpty());
 
     EXPECT_EQ(runToEnd({"myapp://auth?code=x"}), 0);
     EXPECT_FALSE(waitForLine({}, "tovik-deep-link myapp://auth?code=x").isEmpty())

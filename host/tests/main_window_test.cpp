@@ -1,5 +1,6 @@
 #include "host/main_window.h"
 #include "host/app_delegate.h"
+#include "host/deep_link_filter.h"
 #include "host/deep_link_plugin.h"
 #include "host/tests/channel_call.h"
 
@@ -58,21 +59,47 @@ TEST(AppDelegate, RaisesOnceAndHandsEveryUrlOnInOrder) {
     AppDelegate delegate(&links, [&] { ++raised; });
     QStringList received;
 
-    delegate.openUrls({"myapp://early"});  // before the application listens: kept
-    EXPECT_EQ(links.pendingLinks(), QStringList{"myapp://early"});
+    delegate.openUrls({"myapp://merge?status=success"});  // before the application listens: kept
+    EXPECT_EQ(links.pendingLinks(), QStringList{"myapp://merge?status=success"});
     links.setHandler([&](const QString& l) { received.append(l); });
-    EXPECT_EQ(received, QStringList{"myapp://early"});
+    EXPECT_EQ(received, QStringList{"myapp://merge?status=success"});
     EXPECT_TRUE(links.pendingLinks().isEmpty());
 
     raised = 0;
     delegate.openUrls({"myapp://auth?code=x", "myapp://auth?code=x", "https://example.com/a b"});
     EXPECT_EQ(raised, 1);
-    EXPECT_EQ(received, (QStringList{"myapp://early", "myapp://auth?code=x", "myapp://auth?code=x",
-                                     "https://example.com/a b"}));
+    // Links of forms the application does not handle are dropped.
+    EXPECT_EQ(received,
+              (QStringList{"myapp://merge?status=success", "myapp://auth?code=x", "myapp://auth?code=x"}));
 
     delegate.openUrls({});
     EXPECT_EQ(raised, 2);
-    EXPECT_EQ(received.size(), 4);
+    EXPECT_EQ(received.size(), 3);
+}
+
+TEST(DeepLinkFilter, AcceptsOnlyTheFormsTheApplicationHandles) {
+    const std::pair<QString, bool> cases[] = {
+        {"myapp://auth?code=abc&state=xyz", true},
+        {"myapp://auth", true},
+        {"myapp://merge?status=success", true},
+        {"MYAPP://auth?code=x", true},  // schemes are case-insensitive
+        {"com.googleusercontent.apps.1234-test:/?code=a&state=b", true},
+        {"myapp://evil?code=x", false},
+        {"myapp://auth/extra?code=x", false},
+        {"myapp://user@auth?code=x", false},
+        {"myapp://auth:99?code=x", false},
+        {"myapp://auth?code=x#frag", false},
+        {"myapp://auth?code=a b", false},
+        {"myapp:auth", false},
+        {"https://example.com/", false},
+        {"file:///etc/passwd", false},
+        {"com.googleusercontent.apps.:/?code=a", false},
+        {"com.googleusercontent.apps.x:/other?code=a", false},
+        {"myapp://auth?code=" + QString(5000, 'a'), false},
+        {"", false},
+    };
+    for (const auto& [link, accepted] : cases)
+        EXPECT_EQ(acceptDeepLink(link), accepted) << link.left(80).toStdString();
 }
 
 TEST(AppDelegate, TakesOnlyUrlArgumentsFromTheCommandLine) {

@@ -10,6 +10,7 @@
 #include "core/storage/bootstrap_storage.h"
 #include "core/storage/local_store.h"
 #include "core/user/user_provider.h"
+#include "features/answer/domain/guest_answer_session.h"
 #include "features/auth/presentation/shell/auth_scope.h"
 #include "features/auth/presentation/widgets/auth_forms.h"
 #include "features/flavors.h"
@@ -135,6 +136,31 @@ TEST_F(BootFixture, ARejectedSessionGoesToLoginAndAnEmailSignInLandsHome) {
     auto* shell = root->findChild<sidebar::SidebarShellPage*>();
     ASSERT_NE(shell, nullptr);
     EXPECT_TRUE(shell->navigation()->isVisible());
+}
+
+TEST_F(BootFixture, AGuestsChatGoesToTheNewAccountAndItsAnswerReopens) {
+    BootOptions options;
+    options.firebaseLimit = std::chrono::milliseconds(100);
+    boot(options);
+    window->show();
+    // A guest asked something, hit the sign-in prompt of the answer page and was sent to sign in.
+    auto guest = locator().get<answer::GuestAnswerSession>();
+    guest->ensure();
+    guest->rememberChat("guest-chat-1");
+    guest->rememberPrompt("best tents");
+    guest->holdAnswerAfterLogin();
+    core::AppRouter::router()->push("/login");
+    test::settle();
+    auto* form = root->findChild<auth::AuthCredentialsForm*>();
+    ASSERT_NE(form, nullptr);
+    form->emailField()->edit()->setText("demo@tovik.test");
+    form->passwordField()->edit()->setText("Password1!");
+    form->submitButton()->click();
+    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location().startsWith("/answer"); }));
+    EXPECT_EQ(core::AppRouter::router()->location(), "/answer?chatId=guest-chat-1");
+    const auto handed = backend.requestsTo("/assignSessionChatToUser");
+    ASSERT_EQ(handed.size(), 1);
+    EXPECT_TRUE(core::UserProvider::isLoggedIn());
 }
 
 }  // namespace
