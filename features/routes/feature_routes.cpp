@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace tovik::routes {
@@ -56,6 +57,7 @@ sidebar::VisibilitySwitch visibilitySwitch() {
 QWidget* defaultShell(const RouteState&, QWidget* child, const sidebar::SidebarAccount& account) {
     sidebar::SidebarShellInput input;
     input.account = account;
+    input.accountOf = sidebarAccount;
     input.visibility = visibilitySwitch();
     input.onOpenHistory = [](const QString& chatId) {
         if (auto* r = core::AppRouter::router())
@@ -201,19 +203,23 @@ std::vector<Route> featureRoutes() {
         if (const auto it = registry().pages.constFind("/home"); it != registry().pages.constEnd() && *it)
             return (*it)(state);
         QWidget* home = placeholderPage(QStringLiteral("Home"));
-        if (!core::UserProvider::isLoggedIn()) {
-            // Until the home screen is built, its "Get Started" button for signed-out users.
-            ui::TovikAppButton::Options o;
-            o.expand = false;
-            auto* start = ui::TovikAppButton::elevated(
-                QStringLiteral("Get Started"),
-                [] {
-                    if (auto* r = core::AppRouter::router()) r->push(QStringLiteral("/login"));
-                },
-                o);
-            start->setObjectName(QStringLiteral("get-started"));
-            static_cast<QVBoxLayout*>(home->layout())->insertWidget(2, start, 0, Qt::AlignLeft);
-        }
+        // Until the home screen is built, its "Get Started" button for signed-out users.
+        ui::TovikAppButton::Options o;
+        o.expand = false;
+        auto* start = ui::TovikAppButton::elevated(
+            QStringLiteral("Get Started"),
+            [] {
+                if (auto* r = core::AppRouter::router()) r->push(QStringLiteral("/login"));
+            },
+            o);
+        start->setObjectName(QStringLiteral("get-started"));
+        start->setVisible(!core::UserProvider::isLoggedIn());
+        static_cast<QVBoxLayout*>(home->layout())->insertWidget(2, start, 0, Qt::AlignLeft);
+        auto session = std::make_shared<StreamSubscription>(
+            core::UserProvider::authStateStream().listen([button = QPointer<QWidget>(start)](bool signedIn) {
+                if (button) button->setVisible(!signedIn);
+            }));
+        QObject::connect(home, &QObject::destroyed, [session] { session->cancel(); });
         return home;
     }));
     GoRoute answerRoute =

@@ -166,3 +166,66 @@ TEST_F(ShellFixture, TheChromeToggleSwitchesSidebarAndRailOnWideWindows) {
 
 }  // namespace
 }  // namespace tovik::sidebar
+
+// For people to look at: the shell wide and compact (drawer open), and the menus, under
+// <build>/screenshots/.
+#include "sidebar/ui/desktop/desktop_window.h"
+
+#include <QDir>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace tovik::sidebar {
+namespace {
+
+QString shotPath(const QString& name) {
+    const QString dir =
+        qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    return dir + u'/' + name;
+}
+
+TEST_F(ShellFixture, ScreenshotsOfTheShellAndTheMenus) {
+    make(900);
+    shell->setInput(SidebarShellInput{
+        .account = {"DU", "Demo User"},
+        .historyGroups = {{"Today", {{"c1", "Best tents for a rainy week"}, {"c2", "Sourdough starter"}}},
+                          {"Yesterday", {{"c3", "Trip to Lisbon"}}}},
+        .coinsBadge = QString("1,200"),
+        .onViewAllHistory = [] {},
+        .signedIn = [] { return true; },
+        .location = [] { return QString("/home"); },
+        .navigate = [](const QString&, bool) {}});
+    test::settle();
+    EXPECT_TRUE(window.grab().save(shotPath("shell-wide-900.png")));
+    window.resize(599, 600);
+    shell->setGeometry(0, 0, 599, 600);
+    shell->togglePanel();
+    ASSERT_TRUE(test::spinUntil([&] { return shell->panel() == 1.0; }));
+    EXPECT_TRUE(window.grab().save(shotPath("shell-compact-599-drawer.png")));
+
+    QMainWindow main;
+    installAppPlatformMenuBar(&main);
+    main.show();
+    for (QAction* a : main.menuBar()->actions()) {
+        QMenu* m = a->menu();
+        m->popup(QPoint(0, 0));
+        test::settle();
+        EXPECT_TRUE(m->grab().save(shotPath("menu-" + a->text().toLower() + ".png")));
+        m->close();
+    }
+    const QStringList titles = [&] {
+        QStringList t;
+        for (QAction* a : main.menuBar()->actions()) t << a->text();
+        return t;
+    }();
+    EXPECT_EQ(titles, (QStringList{"File", "Edit", "Help"}));
+    QStringList fileItems;
+    for (QAction* a : main.menuBar()->actions().front()->menu()->actions())
+        if (!a->isSeparator()) fileItems << a->text() + "=" + a->shortcut().toString();
+    EXPECT_EQ(fileItems, (QStringList{"New Chat=Ctrl+N", "Quit=Ctrl+Q"}));
+}
+
+}  // namespace
+}  // namespace tovik::sidebar

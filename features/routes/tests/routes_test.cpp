@@ -3,6 +3,8 @@
 #include "features/routes/feature_routes.h"
 
 #include "core/routes/app_router.h"
+#include "core/storage/local_store.h"
+#include "core/user/user_provider.h"
 #include "platform/router/router_view.h"
 #include "testing/helpers/event_loop.h"
 
@@ -116,6 +118,27 @@ TEST(RouteTable, ARegisteredPageReplacesThePlaceholderAndAnswersKeepTheirPage) {
     EXPECT_EQ(built, 2);
     resetRoutePages();
     core::AppRouter::reset();
+}
+
+}  // namespace
+}  // namespace tovik::routes
+
+namespace tovik::routes {
+namespace {
+
+TEST(RouteTable, TheHomePlaceholderOffersSignInOnlyWhileSignedOut) {
+    Router router(RouterConfig{.routes = featureRoutes(), .initialLocation = "/home"});
+    const auto pages = router.resolve("/home");
+    std::unique_ptr<QWidget> home(pages.back().route->builder(pages.back().state));
+    home->show();
+    auto* start = home->findChild<QWidget*>("get-started");
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->isVisible());
+    core::UserProvider::onLogin("r", core::UserEntity("u", "1", QString("Ann"), {}, {}, "ann@tovik.test"),
+                                "t");
+    ASSERT_TRUE(test::spinUntil([&] { return !start->isVisible(); }));
+    core::UserProvider::resetForTests();
+    core::LocalStore::resetForTests();
 }
 
 }  // namespace

@@ -133,9 +133,17 @@ SidebarShellPage::SidebarShellPage(QWidget* child, SidebarShellInput input, QWid
         };
     refreshViews();
     setFocusPolicy(Qt::StrongFocus);
+    // The sidebar comes and goes with the session.
+    QPointer<SidebarShellPage> self(this);
+    _session = core::UserProvider::authStateStream().listen([self](bool) {
+        if (!self) return;
+        if (!self->signedIn()) self->closePanel();
+        self->refreshViews();
+    });
 }
 
 SidebarShellPage::~SidebarShellPage() {
+    _session.cancel();
     chrome().shells.removeAll(QPointer<SidebarShellPage>(this));
 }
 
@@ -158,7 +166,7 @@ QString SidebarShellPage::location() const {
 
 void SidebarShellPage::refreshViews() {
     SidebarViewModel model;
-    model.account = _input.account;
+    model.account = _input.accountOf ? _input.accountOf() : _input.account;
     model.historyGroups = _input.historyGroups;
     model.historyLoading = _input.historyLoading;
     model.historyLoadingMore = _input.historyLoadingMore;

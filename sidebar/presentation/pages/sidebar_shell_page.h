@@ -3,6 +3,7 @@
 // is collapsed) on windows of 600 px and more, a swipe drawer over the page below that. Only a
 // signed-in user has them; a guest sees the page alone.
 
+#include "platform/async/stream_subscription.h"
 #include "sidebar/presentation/widgets/horizontal_slide_recognizer.h"
 #include "sidebar/presentation/widgets/sidebar_views.h"
 
@@ -15,6 +16,7 @@ namespace tovik::sidebar {
 
 struct SidebarShellInput {
     SidebarAccount account;
+    std::function<SidebarAccount()> accountOf;  // when set, read again whenever the session changes
     QList<SidebarHistoryGroup> historyGroups;
     bool historyLoading = false;
     bool historyLoadingMore = false;
@@ -95,6 +97,7 @@ class SidebarShellPage : public QWidget {
     bool _rail = false;
     bool _compact = false;
     bool _writingChrome = false;
+    StreamSubscription _session;
 };
 
 }  // namespace tovik::sidebar

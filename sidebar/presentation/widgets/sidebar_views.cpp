@@ -29,7 +29,8 @@ QFont styleFont(int weight, double size) {
 char32_t glyphOf(const QString& id) {
     static const QHash<QString, char32_t> glyphs{
         {"new_chat", 0xe0b7},   {"space", 0xe53b}, {"library", 0xe3f4}, {"stock", 0xe26b},
-        {"rovivod_ai", 0xe65f}, {"gpts", 0xe9fe},  {"coins", 0xe1db},   {"deals", 0xe8f6}};
+        {"rovivod_ai", 0xe65f}, {"gpts", 0xe9fe},  {"coins", 0xe1db},   {"deals", 0xe8f6},
+        {"search", 0xe8b6},     {"close", 0xe5cd}};
     return glyphs.value(id, 0xe5cc);
 }
 
@@ -72,12 +73,16 @@ class Tile : public QAbstractButton {
             }
             return;
         }
-        const QRectF chipRect(r.left() + 6, r.center().y() - 15, 30, 30);
-        p.setPen(Qt::NoPen);
-        p.setBrush(chip);
-        p.drawRoundedRect(chipRect, 9, 9);
-        ui::TovikIcon::material(glyphOf(_d.id)).paint(p, chipRect, 18, icon);
-        QRectF text(chipRect.right() + 10, r.top(), r.width() - chipRect.width() - 24, r.height());
+        // Destinations have a chip; history rows are text only.
+        QRectF text(r.left() + 10, r.top(), r.width() - 20, r.height());
+        if (!_d.iconAsset.isEmpty()) {
+            const QRectF chipRect(r.left() + 6, r.center().y() - 15, 30, 30);
+            p.setPen(Qt::NoPen);
+            p.setBrush(chip);
+            p.drawRoundedRect(chipRect, 9, 9);
+            ui::TovikIcon::material(glyphOf(_d.id)).paint(p, chipRect, 18, icon);
+            text = QRectF(chipRect.right() + 10, r.top(), r.width() - chipRect.width() - 24, r.height());
+        }
         if (_d.badge) {
             p.setFont(styleFont(700, 12));
             const double w = p.fontMetrics().horizontalAdvance(*_d.badge) + 12;
@@ -254,6 +259,7 @@ void SidebarView::rebuild() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* list = new QWidget;
     list->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
