@@ -25,11 +25,26 @@ using namespace tovik::rovivod_ai;
 using namespace tovik::rovivod_ai::test;
 
 TEST_F(FileToolsTest, RegistersTheFileToolsInOrder) {
-    EXPECT_EQ(registry.names(),
-              (QStringList{"filter_files", "search_files", "list_directory", "directory_tree", "folder_tree",
-                           "get_recent_files", "read_file", "read_file_range", "read_file_lines",
-                           "read_file_preview", "read_file_encoding", "open_file", "reveal_file_in_explorer",
-                           "write_file", "append_to_file", "replace_file_content"}));
+    EXPECT_EQ(registry.names(), (QStringList{"filter_files",
+                                             "search_files",
+                                             "list_directory",
+                                             "directory_tree",
+                                             "folder_tree",
+                                             "get_recent_files",
+                                             "read_file",
+                                             "read_file_range",
+                                             "read_file_lines",
+                                             "read_file_preview",
+                                             "read_file_encoding",
+                                             "open_file",
+                                             "reveal_file_in_explorer",
+                                             "regex_search_files",
+                                             "grep_files",
+                                             "search_file_content",
+                                             "search_documents",
+                                             "write_file",
+                                             "append_to_file",
+                                             "replace_file_content"}));
     EXPECT_FALSE(tool("reveal_file_in_explorer").requiresApproval());
     EXPECT_TRUE(tool("open_file").requiresApproval());
 }

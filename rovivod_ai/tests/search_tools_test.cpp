@@ -211,3 +211,54 @@ TEST_F(SearchToolsTest, FilterFiles) {
     EXPECT_EQ(many.data["files"].size(), 100u);
     EXPECT_TRUE(many.data["truncated"].get<bool>());
 }
+
+TEST_F(SearchToolsTest, ContentSearches) {
+    QString fifteen;
+    for (int i = 1; i <= 15; ++i) fifteen += QString("hit %1\n").arg(i);
+    writeBytes(downloads + "/fifteen.txt", fifteen.toUtf8());
+    writeBytes(downloads + "/first.txt", "Needle first\nsecond\nlast needle");
+    writeBytes(downloads + "/latin.txt", "caf\xe9 needle");
+    writeBytes(downloads + "/big.txt", QByteArray(2 * 1048576, 'x'));
+    const std::string d = downloads.toStdString();
+    const auto content = [&](const char* file, const Json& extra) {
+        Json args = extra;
+        args["path"] = (downloads + "/" + file).toStdString();
+        return call("search_file_content", args);
+    };
+    EXPECT_EQ(content("fifteen.txt", {{"query", "HIT"}}).data["count"], 10);
+    EXPECT_EQ(content("first.txt", {{"query", "needle"}}).message,
+              "1: \nNeedle first\nsecond\n---\n3: second\nlast needle\n");
+    EXPECT_EQ(content("first.txt", {{"query", "  "}, {"phrase", "needle"}}).message,
+              "Missing required \"query\" argument.");
+    EXPECT_EQ(content("first.txt", {{"phrase", "second"}}).data["count"], 1);
+    EXPECT_EQ(content("big.txt", {{"query", "x"}}).message, "File is larger than 1 MB.");
+    // Latin-1 text: only the index's capture can read it.
+    EXPECT_EQ(content("latin.txt", {{"query", "needle"}}).message, "Cannot read that file.");
+    runSync(index->indexGrantedFolder(downloads));
+    EXPECT_EQ(content("latin.txt", {{"query", "needle"}}).data["count"], 1);
+
+    writeBytes(downloads + "/.git/config", "Needle in git");
+    writeBytes(downloads + "/nul.txt", QByteArray("Needle\0here", 11));
+    writeBytes(downloads + "/page.html", "Needle in html");
+    writeBytes(downloads + "/notes.TXT", "a\nNeedle in notes");
+    writeBytes(downloads + "/app.log", "Needle in log");
+    const auto grep = call("grep_files", {{"path", d}, {"pattern", "^Needle"}});
+    QStringList lines = results(grep);
+    lines.sort();
+    // Case-sensitive, hidden folders searched, a text with a NUL passed over.
+    EXPECT_EQ(lines, (QStringList{".git/config:1: Needle in git", "app.log:1: Needle in log",
+                                  "first.txt:1: Needle first", "notes.TXT:2: Needle in notes",
+                                  "page.html:1: Needle in html"}));
+    EXPECT_EQ(refusal("regex_search_files", {{"path", d}, {"pattern", "(["}}),
+              "That pattern is not a valid regular expression.");
+    EXPECT_EQ(refusal("regex_search_files", {{"path", d}}), "Missing required \"pattern\" argument.");
+    lines = results(call("search_documents", {{"path", d}, {"query", "NEEDLE IN"}}));
+    lines.sort();
+    EXPECT_EQ(lines, (QStringList{"app.log:1: Needle in log", "notes.TXT:2: Needle in notes"}));
+
+    // 300 files without a match: 200 are read and nothing is answered.
+    for (int i = 0; i < 300; ++i) writeBytes(downloads + QString("/quiet/q%1.txt").arg(i), "quiet");
+    const auto none =
+        call("regex_search_files", {{"path", (downloads + "/quiet").toStdString()}, {"pattern", "loud"}});
+    EXPECT_EQ(none.message, "No matches for \"loud\".");
+}

@@ -2,6 +2,7 @@
 
 #include "rovivod_ai/src/domain/grants/folder_grant_store.h"
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
+#include "rovivod_ai/src/domain/tools/file/content_search_tools.h"
 #include "rovivod_ai/src/domain/tools/file/listing_tools.h"
 #include "rovivod_ai/src/domain/tools/file/name_search_tools.h"
 #include "rovivod_ai/src/domain/tools/file/open_and_reveal_tools.h"
@@ -36,6 +37,10 @@ void registerFileTools(AgentToolRegistry& registry, const FileToolServices& s) {
     registry.registerTool(std::make_shared<ReadFileEncodingTool>(grants));
     registry.registerTool(std::make_shared<OpenFileTool>(grants, s.launcher));
     registry.registerTool(std::make_shared<RevealFileInExplorerTool>(grants, s.launcher));
+    registry.registerTool(std::make_shared<RegexSearchFilesTool>(grants));
+    registry.registerTool(std::make_shared<RegexSearchFilesTool>(grants, QStringLiteral("grep_files")));
+    registry.registerTool(std::make_shared<SearchFileContentTool>(grants, s.index));
+    registry.registerTool(std::make_shared<SearchDocumentsTool>(grants));
     registry.registerTool(std::make_shared<WriteFileTool>(grants));
     registry.registerTool(std::make_shared<AppendToFileTool>(grants));
     registry.registerTool(std::make_shared<ReplaceFileContentTool>(grants));

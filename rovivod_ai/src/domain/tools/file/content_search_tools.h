@@ -1,0 +1,68 @@
+#pragma once
+
+#include "rovivod_ai/src/domain/tools/file/desktop_folder_tool.h"
+
+#include <functional>
+#include <memory>
+
+namespace tovik::rovivod_ai {
+
+class DirectoryFileIndex;
+
+// "search_file_content": the lines of one text file holding a phrase, each with its neighbours; the
+// text comes from the index while it is current there.
+class SearchFileContentTool final : public DesktopFolderTool {
+  public:
+    SearchFileContentTool(GrantFolderProvider grants, std::shared_ptr<DirectoryFileIndex> index);
+    QString toolId() const override { return QStringLiteral("search_file_content"); }
+    bool requiresApproval() const override { return true; }
+    bool alwaysConfirm() const override { return false; }
+    std::optional<QString> refusal(const ToolArguments& arguments) const override;
+    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
+    QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
+
+  private:
+    std::shared_ptr<DirectoryFileIndex> _index;
+};
+
+// "regex_search_files" (also "grep_files"): lines matching an ECMAScript pattern in the text files
+// below a folder; at most 200 files read and 20 lines answered.
+class RegexSearchFilesTool final : public DesktopFolderTool {
+  public:
+    using DesktopFolderTool::DesktopFolderTool;
+    QString toolId() const override { return QStringLiteral("regex_search_files"); }
+    bool requiresApproval() const override { return true; }
+    bool alwaysConfirm() const override { return false; }
+    std::optional<QString> refusal(const ToolArguments& arguments) const override;
+    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
+    QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
+};
+
+// "search_documents": lines holding a phrase in the plain-text documents below a folder.
+class SearchDocumentsTool final : public DesktopFolderTool {
+  public:
+    using DesktopFolderTool::DesktopFolderTool;
+    QString toolId() const override { return QStringLiteral("search_documents"); }
+    bool requiresApproval() const override { return true; }
+    bool alwaysConfirm() const override { return false; }
+    std::optional<QString> refusal(const ToolArguments& arguments) const override;
+    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
+    QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
+};
+
+// The walk behind the folder searches: files below `folder` in listing order, read in parallel
+// batches and matched in order, each matching line as "relative:line: text".
+struct ContentSearch {
+    std::function<bool(const QString& path, qint64 size)> wants;  // which files are read
+    std::function<bool(const QString& line)> matches;
+    qsizetype maxLines = 20;
+    qsizetype maxFiles = -1;   // files searched; -1 for no limit
+    bool skipNulText = false;  // a text holding U+0000 is passed over
+};
+struct ContentHits {
+    QStringList lines;
+    bool failed = false;  // the walk ended on a file-system error
+};
+ContentHits searchContent(const QString& folder, const ContentSearch& search);
+
+}  // namespace tovik::rovivod_ai
