@@ -98,6 +98,12 @@ QSize AnswerSwap::sizeHint() const {
     return {w, heightForWidth(w)};
 }
 
+// Box layouts squeeze items to their minimum when the page above hands out less than the heights
+// asked for at a width; the section's own height is its minimum, so nothing is cut.
+QSize AnswerSwap::minimumSizeHint() const {
+    return {0, heightForWidth(width() > 0 ? width() : 600)};
+}
+
 void AnswerSwap::replace(const QString& identity, QWidget* child) {
     const double before = width() > 0 ? heightForWidth(width()) : 0;
     if (_child) {
@@ -130,7 +136,8 @@ void AnswerSwap::replace(const QString& identity, QWidget* child) {
             connect(_motion, &QVariantAnimation::finished, this, [this] {
                 _t = 1;
                 if (_child) _child->setGraphicsEffect(nullptr);
-                updateGeometry();
+                resizeEvent(nullptr);
+                answerRelayoutUp(this);
             });
         }
         _motion->stop();
@@ -146,7 +153,7 @@ void AnswerSwap::replace(const QString& identity, QWidget* child) {
 bool AnswerSwap::event(QEvent* e) {
     if (e->type() == QEvent::LayoutRequest) {
         resizeEvent(nullptr);
-        updateGeometry();
+        answerRelayoutUp(this);
     }
     return QWidget::event(e);
 }

@@ -59,7 +59,7 @@ class AnswerSwap : public QWidget {
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return {0, 0}; }
+    QSize minimumSizeHint() const override;
 
   protected:
     void resizeEvent(QResizeEvent*) override;

@@ -279,7 +279,7 @@ QSize AnswerSlideIn::sizeHint() const {
 }
 
 QSize AnswerSlideIn::minimumSizeHint() const {
-    return {0, 0};
+    return {0, heightForWidth(width() > 0 ? width() : 600)};
 }
 
 void AnswerSlideIn::resizeEvent(QResizeEvent*) {

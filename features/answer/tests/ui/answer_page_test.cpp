@@ -14,6 +14,7 @@
 #include "features/answer/widgets/answer_motion.h"
 #include "features/answer/widgets/answer_prompt_rail.h"
 #include "features/answer/widgets/answer_screen_settings.h"
+#include "features/answer/widgets/answer_shopping.h"
 #include "features/answer/widgets/answer_source_rail.h"
 #include "features/answer/widgets/answer_synthesis_card.h"
 #include "features/answer/widgets/answer_turn_cards.h"
@@ -129,6 +130,14 @@ TEST_F(AnswerPageFixture, ATypedPromptStreamsInWithEveryCard) {
         auto* r = turn->answerCard()->reveal();
         EXPECT_EQ(r->height(), r->heightForWidth(r->width()));
     }
+    // Once the sections' fades end, every one has the height it asks for (none is cut).
+    auto uncut = [&] {
+        for (auto* banner : turn->findChildren<AnswerShoppingBanner*>())
+            for (QWidget* w = banner; w != turn; w = w->parentWidget())
+                if (w->height() < banner->height()) return false;
+        return true;
+    };
+    EXPECT_TRUE(test::spinUntil(uncut, std::chrono::seconds(3)));
     shoot(QStringLiteral("3-answered"));
     page->thread()->verticalScrollBar()->setValue(page->thread()->verticalScrollBar()->maximum());
     test::spinUntil([&] { return turn->mapCard()->map()->loadedTileCount() > 4; }, std::chrono::seconds(5));
