@@ -2,6 +2,7 @@
 // the drawer's gesture thresholds through synthetic pointer events, and the sidebar width.
 #include "sidebar/presentation/pages/sidebar_shell_page.h"
 #include "testing/helpers/event_loop.h"
+#include "ui_kit/components/app_bar/tovik_action_menu.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -141,6 +142,39 @@ TEST_F(ShellFixture, DrawerThresholdsThroughPointerEvents) {
     EXPECT_EQ(shell->panel(), 1.0);
     drag(shell->drawer(), {300, 300}, -100, 0, 50);
     ASSERT_TRUE(test::spinUntil([&] { return shell->panel() == 0.0; }));
+}
+
+TEST(SidebarViews, HistoryStatesAndTheRowMenu) {
+    QList<std::pair<QString, SidebarHistoryAction>> actions;
+    SidebarCallbacks cb;
+    cb.onHistoryAction = [&](const SidebarHistoryEntry& e, SidebarHistoryAction a) {
+        actions.append({e.chatId, a});
+    };
+    SidebarView sidebar(SidebarViewKind::sidebar, cb);
+    SidebarView drawer(SidebarViewKind::drawer, cb);
+    const auto shown = [](SidebarView& v, const char* name) {
+        return v.findChild<QWidget*>(name) != nullptr;
+    };
+    SidebarViewModel m;
+    m.historyLoading = true;
+    sidebar.setModel(m);
+    EXPECT_TRUE(shown(sidebar, "history-shimmer-6"));
+    m.historyLoading = false;
+    m.historyGroups = {{"Today", {}}};
+    sidebar.setModel(m);
+    drawer.setModel(m);
+    EXPECT_TRUE(shown(sidebar, "no-chats"));  // groups without entries
+    EXPECT_FALSE(shown(drawer, "no-chats"));  // the drawer shows their labels
+    m.historyGroups = {{"Today", {{"c1", "Tents"}}}};
+    m.historyLoadingMore = true;
+    sidebar.setModel(m);
+    EXPECT_TRUE(shown(sidebar, "history-shimmer-3"));
+    auto* menu = sidebar.findChild<ui::TovikActionMenu*>("history-menu");
+    ASSERT_NE(menu, nullptr);
+    menu->options().onSelected(int(SidebarHistoryAction::del));
+    EXPECT_EQ(actions, (QList<std::pair<QString, SidebarHistoryAction>>{{"c1", SidebarHistoryAction::del}}));
+    EXPECT_EQ(menu->options().items.size(), 3);
+    EXPECT_TRUE(menu->options().items.back().destructive);
 }
 
 TEST_F(ShellFixture, GuestsSeeThePageAlone) {

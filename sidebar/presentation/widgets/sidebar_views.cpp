@@ -1,6 +1,8 @@
 #include "sidebar/presentation/widgets/sidebar_views.h"
 
+#include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/theme_scope.h"
+#include "ui_kit/components/app_bar/tovik_action_menu.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
@@ -188,6 +190,60 @@ class ResizeHandle : public QWidget {
 
 }  // namespace
 
+QWidget* SidebarView::historyShimmer(int rows) {
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("history-shimmer-%1").arg(rows));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 12, 0, 0);
+    column->setSpacing(12);
+    for (int i = 0; i < rows; ++i) {
+        auto* bar =
+            new shimmer::AppShimmer(shimmer::AppShimmer::Options{.width = 0, .height = 48, .radius = 12});
+        bar->setMinimumHeight(48);
+        bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        column->addWidget(bar);
+    }
+    return box;
+}
+
+// One conversation: its title and a menu of Share, Download and Delete.
+QWidget* SidebarView::historyRow(const SidebarHistoryEntry& entry, bool selected) {
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("history-") + entry.chatId);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+    h->addWidget(new Tile({entry.chatId, entry.title, {}, {}, {}, false}, 0, selected, false,
+                          [cb = _callbacks.onHistory, id = entry.chatId] {
+                              if (cb) cb(id);
+                          }),
+                 1);
+    ui::TovikActionMenu::Options menu;
+    menu.tooltip = QStringLiteral("Actions");
+    menu.buttonSize = _kind == SidebarViewKind::drawer ? 32 : 28;
+    menu.minWidth = 155;
+    menu.radius = 16;
+    menu.elevation = 4;
+    menu.offset = QPointF(0, 4);
+    menu.items = {ui::TovikActionMenuItem{.value = int(SidebarHistoryAction::share),
+                                          .label = QStringLiteral("Share"),
+                                          .iconAsset = QStringLiteral("assets/svgs/share.svg")},
+                  ui::TovikActionMenuItem{.value = int(SidebarHistoryAction::download),
+                                          .label = QStringLiteral("Download"),
+                                          .iconAsset = QStringLiteral("assets/svgs/download.svg")},
+                  ui::TovikActionMenuItem{.value = int(SidebarHistoryAction::del),
+                                          .label = QStringLiteral("Delete"),
+                                          .iconAsset = QStringLiteral("assets/svgs/trash.svg"),
+                                          .destructive = true}};
+    menu.onSelected = [cb = _callbacks.onHistoryAction, entry](const QVariant& v) {
+        if (cb) cb(entry, static_cast<SidebarHistoryAction>(v.toInt()));
+    };
+    auto* button = new ui::TovikActionMenu(menu);
+    button->setObjectName(QStringLiteral("history-menu"));
+    h->addWidget(button);
+    return row;
+}
+
 SidebarView::SidebarView(SidebarViewKind kind, SidebarCallbacks callbacks, QWidget* parent)
     : QWidget(parent), _kind(kind), _callbacks(std::move(callbacks)) {
     setObjectName(kind == SidebarViewKind::sidebar ? QStringLiteral("AppSidebar")
@@ -306,22 +362,14 @@ void SidebarView::rebuild() {
         bool anyEntry = false;
         for (const auto& g : _model.historyGroups) anyEntry = anyEntry || !g.entries.isEmpty();
         if (_model.historyLoading && !anyEntry) {
-            auto* l = new QLabel(QStringLiteral("Loading…"));
-            l->setObjectName(QStringLiteral("history-shimmer-6"));
-            items->addWidget(l);
-        } else if (anyEntry || _model.historyLoadingMore) {
+            items->addWidget(historyShimmer(6));
+        } else if (anyEntry || _model.historyLoadingMore || (drawer && !_model.historyGroups.isEmpty())) {
             for (const auto& g : _model.historyGroups) {
                 items->addWidget(sectionLabel(g.label, true));
-                for (const auto& e : g.entries) {
-                    auto* row = new Tile({e.chatId, e.title, {}, {}, {}, false}, 0,
-                                         !drawer && e.chatId == _model.selectedHistory, false,
-                                         [cb = _callbacks.onHistory, id = e.chatId] {
-                                             if (cb) cb(id);
-                                         });
-                    row->setObjectName(QStringLiteral("history-") + e.chatId);
-                    items->addWidget(row);
-                }
+                for (const auto& e : g.entries)
+                    items->addWidget(historyRow(e, !drawer && e.chatId == _model.selectedHistory));
             }
+            if (_model.historyLoadingMore) items->addWidget(historyShimmer(3));
         } else {
             auto* none = new QLabel(QStringLiteral("No chats"));
             none->setObjectName(QStringLiteral("no-chats"));

@@ -52,6 +52,8 @@ class SidebarView : public QWidget {
 
   private:
     void rebuild();
+    QWidget* historyShimmer(int rows);
+    QWidget* historyRow(const SidebarHistoryEntry& entry, bool selected);
     SidebarViewKind _kind;
     SidebarCallbacks _callbacks;
     SidebarViewModel _model;

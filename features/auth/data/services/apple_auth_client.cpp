@@ -47,12 +47,8 @@ QCoro::Task<SocialIdentity> AppleAuthClient::signIn() {
         throw core::ServerFailure(message.isEmpty() ? kGeneric : message);
     } catch (const AppleNotSupportedException&) {
         throw core::ServerFailure(kGeneric);
-    } catch (const firebase::FirebaseException& e) {
-        throw core::ServerFailure(firebaseAuthMessage(e));
-    } catch (const std::exception& e) {
-        if (looksCancelled(QString::fromUtf8(e.what())))
-            throw core::RequestCancelledFailure(QStringLiteral("Request was cancelled"));
-        throw core::ServerFailure(kGeneric);
+    } catch (...) {
+        rethrowAsProviderFailure(std::current_exception());
     }
 }
 

@@ -34,14 +34,8 @@ QString GoogleAuthClient::reversedClientId(const QString& clientId) {
 QCoro::Task<SocialIdentity> GoogleAuthClient::signIn() {
     try {
         co_return co_await signInOnDesktop();
-    } catch (const core::Failure&) {
-        throw;
-    } catch (const firebase::FirebaseException& e) {
-        throw core::ServerFailure(firebaseAuthMessage(e));
-    } catch (const std::exception& e) {
-        if (looksCancelled(QString::fromUtf8(e.what())))
-            throw core::RequestCancelledFailure(QStringLiteral("Request was cancelled"));
-        throw core::ServerFailure(kGeneric);
+    } catch (...) {
+        rethrowAsProviderFailure(std::current_exception());
     }
 }
 

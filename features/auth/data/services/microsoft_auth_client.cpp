@@ -25,14 +25,8 @@ MicrosoftAuthClient::MicrosoftAuthClient(std::shared_ptr<AuthApi> api, std::func
 QCoro::Task<SocialIdentity> MicrosoftAuthClient::signIn() {
     try {
         co_return co_await signInWithBrowser();
-    } catch (const core::Failure&) {
-        throw;
-    } catch (const firebase::FirebaseException& e) {
-        throw core::ServerFailure(firebaseAuthMessage(e));
-    } catch (const std::exception& e) {
-        if (looksCancelled(QString::fromUtf8(e.what())))
-            throw core::RequestCancelledFailure(QStringLiteral("Request was cancelled"));
-        throw core::ServerFailure(kGeneric);
+    } catch (...) {
+        rethrowAsProviderFailure(std::current_exception());
     }
 }
 

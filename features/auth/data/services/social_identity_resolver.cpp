@@ -1,5 +1,6 @@
 #include "features/auth/data/services/social_identity_resolver.h"
 
+#include "core/errors/exceptions.h"
 #include "platform/firebase/firebase_auth.h"
 #include "platform/json/json.h"
 #include "platform/json/json_getters.h"
@@ -58,6 +59,21 @@ QString firebaseAuthMessage(const firebase::FirebaseException& error) {
 
 bool looksCancelled(const QString& text) {
     return text.toLower().contains(QLatin1String("cancel"));
+}
+
+void rethrowAsProviderFailure(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const core::Failure&) {
+        throw;
+    } catch (const firebase::FirebaseException& e) {
+        throw core::ServerFailure(firebaseAuthMessage(e));
+    } catch (const std::exception& e) {
+        if (looksCancelled(QString::fromUtf8(e.what())))
+            throw core::RequestCancelledFailure(QStringLiteral("Request was cancelled"));
+    } catch (...) {
+    }
+    throw core::ServerFailure(QStringLiteral("Something went wrong. Please try again."));
 }
 
 }  // namespace tovik::auth

@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 
+#include <exception>
 #include <optional>
 
 namespace tovik::firebase {
@@ -30,5 +31,10 @@ QString firebaseAuthMessage(const firebase::FirebaseException& error);
 
 // True for errors whose text, lower-cased, says "cancel".
 bool looksCancelled(const QString& text);
+
+// The provider clients' last word on an error: a Failure as it is, a Firebase Authentication error
+// as its message, an error that says "cancel" as a cancelled request, anything else the generic
+// "Something went wrong. Please try again.".
+[[noreturn]] void rethrowAsProviderFailure(std::exception_ptr error);
 
 }  // namespace tovik::auth

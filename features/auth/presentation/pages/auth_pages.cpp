@@ -88,6 +88,15 @@ QWidget* legalFooter() {
     return row;
 }
 
+// A link inside a line of text: no padding of its own.
+QAbstractButton* inlineLink(const QString& label, std::function<void()> action, double size) {
+    auto* link = authTextLink(label, std::move(action), 600);
+    link->setFont(styleFont(600, size));
+    link->setMinimumSize(0, 0);
+    link->setStyleSheet(QStringLiteral("QPushButton{border:none;padding:0 2px;}"));
+    return link;
+}
+
 QWidget* agreement(const QString& lead) {
     auto* row = new QWidget;
     auto* h = new QHBoxLayout(row);
@@ -250,6 +259,7 @@ void AuthPageFrame::arrange(bool expanded) {
                                    expanded ? 0 : 12, 8);
     auto* box = new QWidget;
     box->setMaximumWidth(expanded ? 430 : 440);
+    box->setMinimumWidth(expanded ? 430 : 300);
     auto* boxColumn = new QVBoxLayout(box);
     boxColumn->setContentsMargins(0, 0, 0, 0);
     boxColumn->addWidget(_form);

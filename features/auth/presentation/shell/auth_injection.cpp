@@ -62,18 +62,17 @@ QString registerAuthScope() {
     for (int n = 1; locator().hasScope(unique); ++n) unique = name + QStringLiteral("-%1").arg(n);
     locator().pushScope(unique, [](ServiceLocator& l) {
         registerClients(l);
-        l.registerLazySingleton<SignInWithEmail>(
-            [] { return std::make_shared<SignInWithEmail>(locator().get<AuthRepository>()); });
-        l.registerLazySingleton<SignUpWithEmail>(
-            [] { return std::make_shared<SignUpWithEmail>(locator().get<AuthRepository>()); });
-        l.registerLazySingleton<RequestPasswordReset>(
-            [] { return std::make_shared<RequestPasswordReset>(locator().get<AuthRepository>()); });
-        l.registerLazySingleton<SignInWithGoogle>(
-            [] { return std::make_shared<SignInWithGoogle>(locator().get<AuthRepository>()); });
-        l.registerLazySingleton<SignInWithMicrosoft>(
-            [] { return std::make_shared<SignInWithMicrosoft>(locator().get<AuthRepository>()); });
-        l.registerLazySingleton<SignInWithApple>(
-            [] { return std::make_shared<SignInWithApple>(locator().get<AuthRepository>()); });
+        // Inside the scope each is new, over the scope's repository.
+        const auto fresh = [&l]<typename UseCase>(std::type_identity<UseCase>) {
+            l.registerLazySingleton<UseCase>(
+                [] { return std::make_shared<UseCase>(locator().get<AuthRepository>()); });
+        };
+        fresh(std::type_identity<SignInWithEmail>{});
+        fresh(std::type_identity<SignUpWithEmail>{});
+        fresh(std::type_identity<RequestPasswordReset>{});
+        fresh(std::type_identity<SignInWithGoogle>{});
+        fresh(std::type_identity<SignInWithMicrosoft>{});
+        fresh(std::type_identity<SignInWithApple>{});
         l.registerLazySingleton<AuthBloc>(
             [] {
                 ServiceLocator& s = locator();
