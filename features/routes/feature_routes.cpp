@@ -1,11 +1,13 @@
 #include "features/routes/feature_routes.h"
 
+#include "core/config/general_cubit.h"
 #include "core/config/security_settings.h"
 #include "core/routes/app_router.h"
 #include "core/storage/local_store.h"
 #include "core/user/user_provider.h"
 #include "features/auth/presentation/pages/auth_pages.h"
 #include "features/auth/presentation/shell/auth_scope.h"
+#include "platform/locator/service_locator.h"
 #include "sidebar/presentation/pages/sidebar_shell_page.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
@@ -50,8 +52,17 @@ GoRoute shellPage(const QString& path, const QString& name, PageBuilder builder)
     return GoRoute{.path = path, .name = name, .builder = std::move(builder), .routes = {}};
 }
 
+// The remote switches as the sidebar reads them by key; all on until the configuration is registered.
 sidebar::VisibilitySwitch visibilitySwitch() {
-    return [](const QString&) { return true; };
+    return [](const QString& key) {
+        if (!locator().isRegistered<core::GeneralCubit>()) return true;
+        const core::GptVisibilityConfig& config = locator().get<core::GeneralCubit>()->state().gptVisibility;
+        for (int i = 0; i < core::kGptSwitchCount; ++i) {
+            const auto which = static_cast<core::GptSwitch>(i);
+            if (key == QLatin1String(core::GptVisibilityConfig::jsonKey(which))) return config.isOn(which);
+        }
+        return true;
+    };
 }
 
 QWidget* defaultShell(const RouteState&, QWidget* child, const sidebar::SidebarAccount& account) {
@@ -66,7 +77,16 @@ QWidget* defaultShell(const RouteState&, QWidget* child, const sidebar::SidebarA
     input.onViewAllHistory = [] {
         if (auto* r = core::AppRouter::router()) r->go(QStringLiteral("/history-search"));
     };
-    return new sidebar::SidebarShellPage(child, input);
+    auto* shell = new sidebar::SidebarShellPage(child, input);
+    // The destinations follow the remote switches.
+    if (locator().isRegistered<core::GeneralCubit>()) {
+        auto sub = std::make_shared<StreamSubscription>(locator().get<core::GeneralCubit>()->stream().listen(
+            [page = QPointer<sidebar::SidebarShellPage>(shell), input](const core::GeneralState&) {
+                if (page) page->setInput(input);
+            }));
+        QObject::connect(shell, &QObject::destroyed, [sub] { sub->cancel(); });
+    }
+    return shell;
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 // page receives, and the answer pages kept per chat or query.
 #include "features/routes/feature_routes.h"
 
+#include "core/config/general_cubit.h"
 #include "core/routes/app_router.h"
 #include "core/storage/local_store.h"
 #include "core/user/user_provider.h"
+#include "platform/locator/service_locator.h"
 #include "platform/router/router_view.h"
+#include "sidebar/presentation/pages/sidebar_shell_page.h"
 #include "testing/helpers/event_loop.h"
 
 #include <QLabel>
@@ -125,6 +128,29 @@ TEST(RouteTable, ARegisteredPageReplacesThePlaceholderAndAnswersKeepTheirPage) {
 
 namespace tovik::routes {
 namespace {
+
+TEST(RouteTable, TheShellFollowsTheRemoteSwitches) {
+    locator().registerLazySingleton<core::GeneralCubit>(
+        [] { return std::make_shared<core::GeneralCubit>(); });
+    core::UserProvider::onLogin("r", core::UserEntity("u", "1", QString("Ann"), {}, {}, "ann@tovik.test"),
+                                "t");
+    auto* router = initializeAppRouter();
+    RouterView view(router);
+    view.resize(1000, 600);
+    view.show();
+    test::settle();
+    auto* shell = view.findChild<sidebar::SidebarShellPage*>();
+    ASSERT_NE(shell, nullptr);
+    EXPECT_TRUE(shell->navigation()->destinationLabels().contains("Deals"));
+    auto general = locator().get<core::GeneralCubit>();
+    general->setGptVisibility(general->state().gptVisibility.with(core::GptSwitch::deals, false));
+    ASSERT_TRUE(test::spinUntil([&] { return !shell->navigation()->destinationLabels().contains("Deals"); }));
+    EXPECT_EQ(shell->navigation()->findChild<QWidget*>("account")->accessibleName(), "Ann");
+    core::UserProvider::resetForTests();
+    core::LocalStore::resetForTests();
+    core::AppRouter::reset();
+    locator().reset();
+}
 
 TEST(RouteTable, TheHomePlaceholderOffersSignInOnlyWhileSignedOut) {
     Router router(RouterConfig{.routes = featureRoutes(), .initialLocation = "/home"});
