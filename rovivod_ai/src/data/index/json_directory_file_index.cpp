@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -526,19 +528,40 @@ struct JsonDirectoryFileIndex::Private {
         entries.forEach([&](const FileIndexEntry& e) {
             if (!e.directory && isUnder(folder, e.path)) files.append(e);
         });
-        for (const FileIndexEntry& file : files) {
-            const auto lst = index_disk::linkStatus(file.path);
-            if (lst && !lst->exists) {
+        // The status of every recorded file, read in parallel: on a large tree the calls dominate.
+        struct Seen {
+            bool gone = false;
+            bool unchanged = true;
+            bool symlink = false;
+        };
+        const QList<Seen> seen = QtConcurrent::blockingMapped(files, [&rootReal](const FileIndexEntry& file) {
+            Seen out;
+            struct stat st {};
+            const QByteArray native = QFile::encodeName(file.path);
+            if (::lstat(native.constData(), &st) != 0) {
+                out.gone = errno == ENOENT || errno == ENOTDIR;
+                return out;
+            }
+            out.symlink = S_ISLNK(st.st_mode);
+            if (!out.symlink) {
+                out.unchanged = qint64(st.st_size) == file.size &&
+                                index_disk::millis(qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec)) ==
+                                    file.modified;
+                return out;
+            }
+            const auto status = index_disk::status(file.path, rootReal);
+            out.unchanged = !status || (status->size == file.size && status->modified == file.modified);
+            return out;
+        });
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const FileIndexEntry& file = files[i];
+            if (seen[i].gone) {
                 entries.remove(file.path);
                 changed = true;
                 continue;
             }
-            const auto st = index_disk::status(file.path, rootReal);
-            if (!st || (st->size == file.size && st->modified == file.modified)) continue;
-            struct stat raw {};
-            const bool symlink =
-                ::lstat(QFile::encodeName(file.path).constData(), &raw) == 0 && S_ISLNK(raw.st_mode);
-            const index_disk::Child child{file.path, file.name, false, symlink};
+            if (seen[i].unchanged) continue;
+            const index_disk::Child child{file.path, file.name, false, seen[i].symlink};
             if (auto entry = entryFrom(child, folder, rootReal)) entries.put(std::move(*entry));
             changed = true;
         }

@@ -11,6 +11,9 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+#include <string_view>
+
 #include <QCoroFuture>
 #include <QFile>
 #include <QtConcurrent>
@@ -21,7 +24,7 @@ namespace {
 
 constexpr qint64 kTextLimit = 1'048'576;
 constexpr qsizetype kSnippets = 10;
-constexpr qsizetype kBatch = 256;
+constexpr qsizetype kBatch = 512;
 
 std::optional<QString> queryOf(const ToolArguments& arguments, const char* fallback) {
     if (arguments.is_object()) {
@@ -52,10 +55,10 @@ bool endsWithDocumentExtension(const QString& path) {
     return false;
 }
 
-// A file read for a search: its text, or none when it is too large, not UTF-8 or unreadable.
-struct ReadFile {
-    QString relative;
-    std::optional<QString> text;
+// One file searched: whether it counts as searched, and its matching lines in order.
+struct FileHits {
+    bool searched = false;
+    QStringList lines;
 };
 
 }  // namespace
@@ -65,30 +68,42 @@ ContentHits searchContent(const QString& folder, const ContentSearch& search) {
     qsizetype searched = 0;
     QList<QString> pending;
     bool stop = false;
-    // Reads the pending files in parallel and matches them in listing order.
+    // Reads and matches the pending files in parallel, then takes their lines in listing order.
     const auto flush = [&] {
-        const QList<ReadFile> read = QtConcurrent::blockingMapped(pending, [&folder](const QString& path) {
-            ReadFile out{FolderPath::relativeChild(folder, path), std::nullopt};
+        const QList<FileHits> found = QtConcurrent::blockingMapped(pending, [&](const QString& path) {
+            FileHits out;
             int error = 0;
-            if (auto bytes = index_disk::readRegular(path, kTextLimit, &error))
-                out.text = decodeStrictUtf8(*bytes);
+            const auto bytes = index_disk::readRegular(path, kTextLimit, &error);
+            if (!bytes) return out;
+            if (search.maybeInBytes && search.maxFiles < 0 && !search.maybeInBytes(*bytes)) {
+                out.searched = true;
+                return out;
+            }
+            const auto text = decodeStrictUtf8(*bytes);
+            if (!text || (search.skipNulText && text->contains(QChar(0)))) return out;
+            out.searched = true;
+            if (search.maybeInText && !search.maybeInText(*text)) return out;
+            const QString relative = FolderPath::relativeChild(folder, path);
+            qsizetype number = 0;
+            for (QStringView line : QStringView(*text).split(u'\n')) {
+                ++number;
+                if (!search.matches(line)) continue;
+                out.lines.append(relative + u':' + QString::number(number) + QStringLiteral(": ") +
+                                 line.toString());
+                if (out.lines.size() >= search.maxLines) break;
+            }
             return out;
         });
         pending.clear();
-        for (const ReadFile& file : read) {
-            if (!file.text || (search.skipNulText && file.text->contains(QChar(0)))) continue;
+        for (const FileHits& file : found) {
+            if (!file.searched) continue;
             if (search.maxFiles >= 0 && searched >= search.maxFiles) {
                 stop = true;
                 return;
             }
             ++searched;
-            qsizetype number = 0;
-            for (QStringView line : QStringView(*file.text).split(u'\n')) {
-                ++number;
-                const QString text = line.toString();
-                if (!search.matches(text)) continue;
-                hits.lines.append(file.relative + u':' + QString::number(number) + QStringLiteral(": ") +
-                                  text);
+            for (const QString& line : file.lines) {
+                hits.lines.append(line);
                 if (hits.lines.size() >= search.maxLines) {
                     stop = true;
                     return;
@@ -97,13 +112,11 @@ ContentHits searchContent(const QString& folder, const ContentSearch& search) {
         }
     };
     const bool ok = index_disk::walk(folder, [&](const index_disk::Child& child) {
+        // The listing's own type: links and folders are passed over; the read checks size and kind.
         if (child.directory || child.symlink || !FolderPath::covers(folder, child.path)) return true;
-        struct stat st {};
-        if (::lstat(QFile::encodeName(child.path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
-        if (st.st_size > kTextLimit || (search.wants && !search.wants(child.path, qint64(st.st_size))))
-            return true;
+        if (search.wants && !search.wants(child.path)) return true;
         pending.append(child.path);
-        // A file cap reads one batch at a time no larger than what is still allowed.
+        // A file cap reads no more than what is still allowed at once.
         const qsizetype batch = search.maxFiles >= 0
                                     ? std::min(kBatch, std::max<qsizetype>(1, search.maxFiles - searched))
                                     : kBatch;
@@ -113,6 +126,57 @@ ContentHits searchContent(const QString& folder, const ContentSearch& search) {
     if (!stop && !pending.isEmpty()) flush();
     hits.failed = !ok;
     return hits;
+}
+
+namespace {
+
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+struct CaseHash {
+    size_t operator()(char c) const { return size_t(static_cast<unsigned char>(asciiLower(c))); }
+};
+struct CaseEqual {
+    bool operator()(char a, char b) const { return asciiLower(a) == asciiLower(b); }
+};
+using CaseSearcher = std::boyer_moore_horspool_searcher<const char*, CaseHash, CaseEqual>;
+
+}  // namespace
+
+void setPhrase(ContentSearch& search, const QString& phrase) {
+    const QString lowered = phrase.toLower();
+    search.matches = [lowered](QStringView line) { return line.toString().toLower().contains(lowered); };
+    bool ascii = !lowered.isEmpty();
+    for (QChar c : lowered) ascii = ascii && c.unicode() < 0x80;
+    if (!ascii) return;
+    // An ASCII phrase can only be in a line whose bytes hold it, letter case aside, unless the text
+    // has one of the two characters whose lower case is ASCII (KELVIN SIGN, capital I with dot above).
+    const auto needle = std::make_shared<const std::string>(lowered.toStdString());
+    const auto searcher = std::make_shared<const CaseSearcher>(
+        needle->data(), needle->data() + needle->size(), CaseHash{}, CaseEqual{});
+    search.maybeInBytes = [needle, searcher](QByteArrayView bytes) {
+        const char* begin = bytes.data();
+        const char* end = begin + bytes.size();
+        if ((*searcher)(begin, end).first != end) return true;
+        const std::string_view view(begin, size_t(bytes.size()));
+        return view.find("\xE2\x84\xAA") != std::string_view::npos ||
+               view.find("\xC4\xB0") != std::string_view::npos;
+    };
+}
+
+void setPattern(ContentSearch& search, const QString& pattern) {
+    const auto regex = std::make_shared<const Regex>(pattern);
+    search.matches = [regex](QStringView line) { return regex->test(line.toString(), 0); };
+    // One multi-line search of the whole text finds a match wherever a line has one, except through a
+    // look-behind that tests the start of the text; such patterns are tested line by line only.
+    if (pattern.contains(QStringLiteral("(?<"))) return;
+    const auto whole = std::make_shared<const Regex>(pattern, QStringLiteral("m"));
+    if (!whole->isValid()) return;
+    search.maybeInText = [whole](const QString& text) {
+        // A copy per call: the limit flag is per object, and files are tested on several threads.
+        const Regex local = *whole;
+        return local.test(text, 0) || local.lastExecHitLimit();
+    };
 }
 
 SearchFileContentTool::SearchFileContentTool(GrantFolderProvider grants,
@@ -189,9 +253,8 @@ QCoro::Task<AgentToolResult> RegexSearchFilesTool::execute(ToolArguments argumen
     const QString pattern = *patternOf(arguments);
     const QString root = *folder;
     auto work = QtConcurrent::run([root, pattern] {
-        const Regex regex(pattern);
         ContentSearch search;
-        search.matches = [&regex](const QString& line) { return regex.test(line, 0); };
+        setPattern(search, pattern);
         search.maxFiles = 200;
         search.skipNulText = true;
         return searchContent(root, search);
@@ -227,12 +290,9 @@ QCoro::Task<AgentToolResult> SearchDocumentsTool::execute(ToolArguments argument
     const QString query = *queryOf(arguments, "phrase");
     const QString root = *folder;
     auto work = QtConcurrent::run([root, query] {
-        const QString lowered = query.toLower();
         ContentSearch search;
-        search.wants = [](const QString& path, qint64) { return endsWithDocumentExtension(path); };
-        search.matches = [lowered](const QString& line) {
-            return line.contains(lowered, Qt::CaseInsensitive);
-        };
+        search.wants = [](const QString& path) { return endsWithDocumentExtension(path); };
+        setPhrase(search, query);
         return searchContent(root, search);
     });
     const ContentHits hits = co_await work;

@@ -53,8 +53,12 @@ class SearchDocumentsTool final : public DesktopFolderTool {
 // The walk behind the folder searches: files below `folder` in listing order, read in parallel
 // batches and matched in order, each matching line as "relative:line: text".
 struct ContentSearch {
-    std::function<bool(const QString& path, qint64 size)> wants;  // which files are read
-    std::function<bool(const QString& line)> matches;
+    std::function<bool(const QString& path)> wants;  // which files are read, by name
+    std::function<bool(QStringView line)> matches;   // called from several threads at once
+    // Optional quick tests that may only answer false for a file in which no line matches: on the raw
+    // bytes (only used without a file cap, since it skips the UTF-8 check) and on the whole text.
+    std::function<bool(QByteArrayView bytes)> maybeInBytes;
+    std::function<bool(const QString& text)> maybeInText;
     qsizetype maxLines = 20;
     qsizetype maxFiles = -1;   // files searched; -1 for no limit
     bool skipNulText = false;  // a text holding U+0000 is passed over
@@ -64,5 +68,11 @@ struct ContentHits {
     bool failed = false;  // the walk ended on a file-system error
 };
 ContentHits searchContent(const QString& folder, const ContentSearch& search);
+
+// The line test of the phrase searches: the lower-cased line holds the lower-cased phrase, with the
+// quick tests that skip files without it.
+void setPhrase(ContentSearch& search, const QString& phrase);
+// The line test of a pattern (not multi-line), with a quick whole-text test when that is exact.
+void setPattern(ContentSearch& search, const QString& pattern);
 
 }  // namespace tovik::rovivod_ai

@@ -1,0 +1,161 @@
+// Generates a tree of 50,000 files (500 folders of 100: text notes, PDFs and binaries), indexes it,
+// then times, each as the median of 7 warm runs:
+//   - name search: every "*.pdf" file from the index (its refresh of the tree included) against
+//     `fdfind -e pdf` over the same tree;
+//   - content search: a phrase found in no file, so every text file is read, against `rg -F -i`;
+//     and a regular expression against `rg -e`.
+// Prints each time and the ratio to its peer. Run: ./dev bench file_search [files].
+#include "platform/regex/regex.h"
+#include "rovivod_ai/src/data/index/json_directory_file_index.h"
+#include "rovivod_ai/src/domain/tools/file/content_search_tools.h"
+#include "rovivod_ai/src/domain/tools/file/folder_tool_support.h"
+#include "testing/helpers/event_loop.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace tovik;
+using namespace tovik::rovivod_ai;
+
+namespace {
+
+double medianMs(const std::function<qint64()>& run, qint64* lastCount) {
+    run();  // warm
+    std::vector<double> times;
+    for (int i = 0; i < 7; ++i) {
+        QElapsedTimer t;
+        t.start();
+        *lastCount = run();
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+qint64 lineCount(const QByteArray& out) {
+    return out.isEmpty() ? 0 : out.count('\n');
+}
+
+void report(const char* what, double ours, qint64 ourCount, const char* peer, double theirs,
+            qint64 theirCount) {
+    std::printf("%-28s ours %8.1f ms (%lld hits)   %-10s %8.1f ms (%lld hits)   ratio %.2f\n", what, ours,
+                static_cast<long long>(ourCount), peer, theirs, static_cast<long long>(theirCount),
+                ours / theirs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int files = argc > 1 ? std::max(100, atoi(argv[1])) : 50000;
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/tree";
+    const int perFolder = 100;
+    for (int f = 0; f < files; ++f) {
+        const QString folder = QString("%1/p%2/s%3").arg(root).arg(f / (perFolder * 10)).arg(f / perFolder);
+        if (f % perFolder == 0) QDir().mkpath(folder);
+        const int kind = f % 4;
+        const QString name = QString("%1/file%2.%3")
+                                 .arg(folder)
+                                 .arg(f)
+                                 .arg(kind == 0   ? "pdf"
+                                      : kind == 3 ? "bin"
+                                                  : "txt");
+        QFile out(name);
+        out.open(QIODevice::WriteOnly);
+        if (kind == 0 || kind == 3) {
+            out.write(QByteArray(512 + f % 1000, char('A' + f % 26)));
+        } else {
+            QByteArray text;
+            for (int line = 0; line < 40; ++line)
+                text += "Meeting notes line " + QByteArray::number(line) + " of file " +
+                        QByteArray::number(f) + ": budget, schedule and the next review.\n";
+            out.write(text);
+        }
+    }
+    std::printf("tree: %d files under %s\n", files, qPrintable(root));
+
+    JsonDirectoryFileIndex index(nullptr, dir.path() + "/file_index.json");
+    QElapsedTimer indexing;
+    indexing.start();
+    test::runSync(index.indexGrantedFolder(root), std::chrono::minutes(10));
+    std::printf("first indexing: %.1f ms\n", double(indexing.nsecsElapsed()) / 1e6);
+
+    qint64 ours = 0, theirs = 0;
+    const double indexMs = medianMs(
+        [&] {
+            const auto tree = test::runSync(index.recursiveTree(root), std::chrono::minutes(2));
+            qint64 n = 0;
+            for (const auto& e : tree->files)
+                if (e.extension == u".pdf") ++n;
+            return n;
+        },
+        &ours);
+    const double fdMs = medianMs(
+        [&] {
+            return lineCount(
+                runProgram("fdfind", {"--no-ignore", "--hidden", "-t", "f", "-e", "pdf", ".", root}, 600000)
+                    .out);
+        },
+        &theirs);
+    report("name *.pdf (index)", indexMs, ours, "fd", fdMs, theirs);
+    const double globMs = medianMs(
+        [&] {
+            const auto tree = test::runSync(index.recursiveTree(root), std::chrono::minutes(2));
+            qint64 n = 0;
+            for (const auto& e : tree->files)
+                if (matchesSearchFileName(e.name, "file1*7.txt")) ++n;
+            return n;
+        },
+        &ours);
+    const double fdGlobMs = medianMs(
+        [&] {
+            return lineCount(runProgram("fdfind",
+                                        {"--no-ignore", "--hidden", "-t", "f", "-g", "file1*7.txt", root},
+                                        600000)
+                                 .out);
+        },
+        &theirs);
+    report("name glob (index)", globMs, ours, "fd", fdGlobMs, theirs);
+
+    ContentSearch phrase;
+    phrase.maxLines = std::numeric_limits<qsizetype>::max();
+    phrase.wants = [](const QString& path) { return path.endsWith(u".txt"); };
+    setPhrase(phrase, QStringLiteral("zebra crossing"));
+    const double phraseMs = medianMs([&] { return qint64(searchContent(root, phrase).lines.size()); }, &ours);
+    const double rgPhraseMs = medianMs(
+        [&] {
+            return lineCount(
+                runProgram("rg",
+                           {"--no-ignore", "--hidden", "-F", "-i", "-g", "*.txt", "zebra crossing", root},
+                           600000)
+                    .out);
+        },
+        &theirs);
+    report("content phrase, no match", phraseMs, ours, "ripgrep", rgPhraseMs, theirs);
+
+    ContentSearch pattern;
+    pattern.maxLines = phrase.maxLines;
+    pattern.wants = phrase.wants;
+    setPattern(pattern, QStringLiteral("file 4\\d*9: budget"));
+    const double regexMs = medianMs([&] { return qint64(searchContent(root, pattern).lines.size()); }, &ours);
+    const double rgRegexMs = medianMs(
+        [&] {
+            return lineCount(
+                runProgram("rg",
+                           {"--no-ignore", "--hidden", "-g", "*.txt", "-e", "file 4[0-9]*9: budget", root},
+                           600000)
+                    .out);
+        },
+        &theirs);
+    report("content regex", regexMs, ours, "ripgrep", rgRegexMs, theirs);
+    return 0;
+}
