@@ -1,11 +1,11 @@
 #include "core/services/desktop_share.h"
 
+#include "core/services/external_url.h"
 #include "core/services/file_download_service.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -111,7 +111,7 @@ QCoro::Task<QString> DesktopShareSheet::share(ShareContent content, std::optiona
 }
 
 bool DesktopUrlLauncher::openExternal(const QUrl& url) {
-    return QDesktopServices::openUrl(url);
+    return openExternalUrl(url);
 }
 
 QCoro::Task<std::optional<QString>> DesktopSaveFileDialog::save(QString title, QString suggestedName,

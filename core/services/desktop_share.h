@@ -11,7 +11,7 @@ class DesktopShareSheet final : public ShareSheet {
     QCoro::Task<QString> share(ShareContent content, std::optional<QRect> origin) override;
 };
 
-// QDesktopServices (xdg-open underneath).
+// QDesktopServices (xdg-open underneath), for http, https and mailto links only (external_url.h).
 class DesktopUrlLauncher final : public UrlLauncher {
   public:
     bool openExternal(const QUrl& url) override;

@@ -1,4 +1,6 @@
 #include "core/errors/exceptions.h"
+#include "core/services/desktop_share.h"
+#include "core/services/external_url.h"
 #include "core/services/file_download_service.h"
 #include "core/services/share_link_cubit.h"
 #include "core/services/share_link_service.h"
@@ -205,3 +207,27 @@ TEST_F(ShareFixture, CubitCopiesOnceAndSharesBackToIdle) {
 }
 
 }  // namespace
+
+TEST(ExternalUrl, OnlyWebAndMailLinksReachTheSystemLauncher) {
+    const std::pair<const char*, bool> cases[] = {
+        {"https://example.com/a?b=c", true},
+        {"HTTP://example.com", true},
+        {"mailto:someone@example.com", true},
+        {"https:///no-host", false},
+        {"mailto:", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"myapp://auth?code=1", false},
+        {"whatsapp://send?text=x", false},
+        {"smb://server/share", false},
+        {"ssh://host", false},
+        {"data:text/html,<b>x</b>", false},
+        {"/relative/path", false},
+        {"", false},
+    };
+    for (const auto& [text, allowed] : cases) {
+        EXPECT_EQ(isExternalUrlAllowed(QUrl(QString::fromUtf8(text))), allowed) << text;
+        if (!allowed) EXPECT_FALSE(openExternalUrl(QUrl(QString::fromUtf8(text)))) << text;
+    }
+    EXPECT_FALSE(DesktopUrlLauncher().openExternal(QUrl("file:///etc/passwd")));
+}
