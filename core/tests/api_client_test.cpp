@@ -15,6 +15,7 @@ using tovik::backend::Backend;
 using tovik::backend::BackendRequest;
 using tovik::backend::BackendResponse;
 using tovik::backend::StreamScript;
+using tovik::core::testsupport::as;
 using tovik::core::testsupport::run;
 
 namespace {
@@ -52,19 +53,6 @@ struct ClientFixture : ::testing::Test {
         return nullptr;
     }
 };
-
-template <typename E>
-const E* as(const std::exception_ptr& e) {
-    try {
-        if (e) std::rethrow_exception(e);
-    } catch (const E& x) {
-        static thread_local std::optional<E> keep;
-        keep.emplace(x);
-        return &*keep;
-    } catch (...) {
-    }
-    return nullptr;
-}
 
 }  // namespace
 

@@ -46,6 +46,31 @@ inline void run(QCoro::Task<void>&& task) {
     if (error) std::rethrow_exception(error);
 }
 
+// The exception a task ends with; null when it ends well.
+template <typename T>
+std::exception_ptr failureOf(QCoro::Task<T>&& task) {
+    try {
+        run(std::move(task));
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+// The exception held by `e` as an E (a copy that lives until the next call), or null.
+template <typename E>
+const E* as(const std::exception_ptr& e) {
+    try {
+        if (e) std::rethrow_exception(e);
+    } catch (const E& x) {
+        static thread_local std::optional<E> keep;
+        keep.emplace(x);
+        return &*keep;
+    } catch (...) {
+    }
+    return nullptr;
+}
+
 }  // namespace tovik::core::testsupport
 
 #include <QCoreApplication>

@@ -14,29 +14,11 @@ using tovik::backend::Backend;
 using tovik::backend::BackendRequest;
 using tovik::backend::BackendResponse;
 using tovik::backend::StreamScript;
+using tovik::core::testsupport::as;
+using tovik::core::testsupport::failureOf;
 using tovik::core::testsupport::run;
 
 namespace {
-
-std::exception_ptr failureOf(QCoro::Task<Json>&& task) {
-    try {
-        run(std::move(task));
-    } catch (...) {
-        return std::current_exception();
-    }
-    return nullptr;
-}
-
-template <typename E>
-const E* as(const std::exception_ptr& e) {
-    try {
-        if (e) std::rethrow_exception(e);
-    } catch (const E& x) {
-        return &x;
-    } catch (...) {
-    }
-    return nullptr;
-}
 
 QByteArray nested(int depth) {
     return QByteArray(depth, '[') + QByteArray(depth, ']');

@@ -669,7 +669,13 @@ void SseDecoder::dispatch(SseOutput& out) {
             _data.clear();
     }
     // Built in place: no event is moved.
-    if (_hasData || !_event.isEmpty()) out.events.emplace_back(std::move(_event), std::move(data), _id);
+    if (_hasData || !_event.isEmpty()) {
+#if defined(__cpp_aggregate_paren_init)
+        out.events.emplace_back(std::move(_event), std::move(data), _id);
+#else  // clang before 16 cannot build an aggregate from parentheses
+        out.events.push_back(SseEvent{std::move(_event), std::move(data), _id});
+#endif
+    }
     _event.clear();
     _dataAscii = true;
     _hasData = false;
