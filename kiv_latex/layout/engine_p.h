@@ -201,7 +201,7 @@ class Engine {
     Box _fillBox(NodeId node, const LayoutContext& ctx);
     Box _paragraph(NodeId node, const LayoutContext& ctx, double width);
 
-    // Grids until their own layouts: CD arrays, diagrams, CD arrows, proof trees (engine_grids.cpp).
+    // Diagrams, CD arrays and proof trees (engine_diagrams.cpp).
     Box _cd(NodeId node, const LayoutContext& ctx);
     Box _diagram(NodeId node, const LayoutContext& ctx);
     Box _cdArrow(NodeId node, const LayoutContext& ctx, double length);

@@ -8,6 +8,10 @@ inline constexpr int kMaxExtenderRepeats = 500;
 inline constexpr int kLayoutCacheEntries = 16;
 // Dots of one dot fill (\dotfill, \hdotsfor); a wider fill keeps this many, centred.
 inline constexpr int kMaxFillDots = 10000;
+// Samples of one polyline segment when gaps are cut out of an arrow (one per 0.01 em otherwise).
+inline constexpr int kMaxCutSamples = 4096;
+// Dashes of one polyline segment; the rest of a longer segment is drawn solid.
+inline constexpr int kMaxDashesPerSegment = 10000;
 // Nested rows and nodes being laid out; deeper material is laid out as an empty box. The parser's
 // nesting limit keeps ordinary input far below it.
 inline constexpr int kMaxRowDepth = 400;

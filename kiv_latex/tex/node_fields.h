@@ -478,6 +478,14 @@ inline CellColor cellcolor(const Node& n) {
     return {detail::color(n, 0).value_or(LatexColor{}), detail::flag(n, 1)};
 }
 
+// Proof trees: the props of the class; the steps come from Node::proof.
+struct ProofTree {
+    bool rootAtTop = false, incomplete = false;
+};
+inline ProofTree prooftree(const Node& n) {
+    return {detail::flag(n, 0), detail::flag(n, 1)};
+}
+
 // Arrays: the props of the array class; rows, columns and rules come from Node::array.
 struct Array {
     QString env, kind, cols;

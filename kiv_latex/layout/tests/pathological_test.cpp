@@ -28,6 +28,36 @@ std::shared_ptr<const ParseResult> nestedRows(int depth, NodeKind wrapper) {
                                                std::vector<Diagnostic>{}, TokenList{});
 }
 
+// Two rows of a far-apart grid joined by long dashed arrows, one crossing the other, with
+// description labels: the cut sampling and the dash counts meet their bounds.
+std::shared_ptr<const ParseResult> longArrows() {
+    NodeTree tree;
+    DiagramBody body;
+    for (int r = 0; r < 2; ++r)
+        body.rows.push_back(
+            {tree.addSym("A", AtomType::ord, {0, 1}), tree.addSym("B", AtomType::ord, {0, 1})});
+    body.columnSep = Dimension{1638, LengthUnit::em};
+    body.rowSep = Dimension{1638, LengthUnit::em};
+    DiagramArrow a;
+    a.toRow = 1;
+    a.toColumn = 1;
+    a.line = DiagramLine::dotted;
+    DiagramLabel label;
+    label.content = tree.addSym("f", AtomType::ord, {0, 1});
+    label.placement = DiagramLabelPlacement::description;
+    a.labels.push_back(label);
+    DiagramArrow b = a;
+    b.fromRow = 1;
+    b.toRow = 0;
+    b.bend = 30;
+    b.crossingOver = true;
+    body.arrows = {a, b};
+    const NodeId d = tree.addDiagram({0, 1}, std::move(body));
+    const NodeId root = tree.add(nodes::row({d}, {0, 1}));
+    return std::make_shared<const ParseResult>(SourceText("x"), std::move(tree), root,
+                                               std::vector<Diagnostic>{}, TokenList{});
+}
+
 struct Case {
     const char* name;
     std::function<std::shared_ptr<const MathLayout>()> layout;
@@ -69,6 +99,13 @@ const Case kCases[] = {
      [](const MathLayout& l) { return l.root.width() < 1700; }},
     {"a hundred thousand symbols", [] { return of(QString(100000, u'x')); },
      [](const MathLayout& l) { return glyphCount(l) == 100000; }},
+    {"long dotted arrows crossing in a huge diagram", [] { return ofTree(longArrows()); },
+     [](const MathLayout& l) {
+         size_t commands = 0;
+         for (const DisplayItem& i : l.root.items())
+             if (const PathItem* p = std::get_if<PathItem>(&i)) commands += p->commands.size();
+         return commands > 0 && commands < size_t(8) * 41 * layout::limits::kMaxDashesPerSegment;
+     }},
     {"deeply nested fractions",
      [] { return of(QString("\\frac{").repeated(40) + "x" + QString("}{y}").repeated(40)); },
      [](const MathLayout& l) { return glyphCount(l) > 0; }},
