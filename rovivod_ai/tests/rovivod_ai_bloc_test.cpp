@@ -26,14 +26,16 @@ using S = RovivodAiLoaded;
 class FakeFileIndex final : public DirectoryFileIndex {
   public:
     QStringList indexed;
+    QStringList controls;
+    std::shared_ptr<Completer<Nothing>> gate;  // holds each walk when set
     QCoro::Task<void> indexGrantedFolder(QString folder, bool, OnRecorded onRecorded) override {
         indexed.append(folder);
         if (onRecorded) onRecorded(3);
-        co_return;
+        if (gate) co_await gate->future();
     }
-    void pause() override {}
-    void resume() override {}
-    void cancel() override {}
+    void pause() override { controls.append("pause"); }
+    void resume() override { controls.append("resume"); }
+    void cancel() override { controls.append("cancel"); }
 };
 
 // A copy of the state changed by `change`.
@@ -407,4 +409,49 @@ TEST_F(BlocTest, DeletingAnAgentOrClosingEndsItsWaitingRunWithoutAResult) {
     tovik::test::runSync(bloc->close());
     tovik::test::settle();
     EXPECT_TRUE(toolResults().isEmpty());
+}
+
+TEST_F(BlocTest, AStoredGrantRunsWithoutACardAndTheIndexWalkIsPausedResumedAndCancelled) {
+    tovik::test::runSync(reads->remember(folder));
+    index->gate = std::make_shared<Completer<Nothing>>();
+    loadWorkspace();
+    tovik::test::StateRecorder<RovivodAiState> states(*bloc);
+    bloc->add(IndexingPauseRequested());  // not indexing: nothing
+    bloc->add(UserMessageSent(QStringLiteral("read my notes ") + notes));
+    ASSERT_TRUE(waitLoaded([](const S& s) { return s.isIndexing && s.indexingFileCount == 3; }));
+    bloc->add(IndexingResumeRequested());  // not paused: nothing
+    bloc->add(IndexingPauseRequested());
+    ASSERT_TRUE(waitLoaded([](const S& s) { return s.isIndexingPaused; }));
+    bloc->add(IndexingResumeRequested());
+    bloc->add(IndexingPauseRequested());
+    bloc->add(IndexingCancelRequested());
+    ASSERT_TRUE(waitLoaded([&](const S& s) { return s.completedAgentIds.contains(kAgent); }));
+    tovik::test::settle();
+    EXPECT_TRUE(loaded().isIndexing) << "the walk ends when the index returns";
+    index->gate->complete({});
+    ASSERT_TRUE(waitLoaded([](const S& s) { return !s.isIndexing; }));
+    tovik::test::settle();
+
+    struct Marks {
+        bool indexing;
+        int count;
+        bool paused;
+        bool operator==(const Marks&) const = default;
+    };
+    QList<Marks> marks;
+    for (const S& s : loadedOf(states.values())) {
+        const Marks m{s.isIndexing, s.indexingFileCount, s.isIndexingPaused};
+        if (marks.isEmpty() || marks.last() != m) marks.append(m);
+    }
+    EXPECT_EQ(marks, (QList<Marks>{{false, 0, false},
+                                   {true, 0, false},
+                                   {true, 3, false},
+                                   {true, 3, true},
+                                   {true, 3, false},
+                                   {true, 3, true},
+                                   {false, 3, false}}));
+    EXPECT_EQ(index->controls, (QStringList{"pause", "resume", "pause", "cancel"}));
+    EXPECT_EQ(index->indexed, QStringList{folder});
+    EXPECT_EQ(toolResults().size(), 1) << "a stored grant needs no card";
+    for (const S& s : loadedOf(states.values())) EXPECT_TRUE(s.needsInputAgentIds.isEmpty());
 }

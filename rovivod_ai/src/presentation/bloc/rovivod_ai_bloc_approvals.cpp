@@ -42,18 +42,6 @@ std::optional<RovivodAiLoaded> withMessage(const RovivodAiLoaded& s, const QStri
     return std::nullopt;
 }
 
-bool isCancellation(const std::exception_ptr& e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const core::RequestCancelledFailure&) {
-        return true;
-    } catch (const core::RequestCancelledException&) {
-        return true;
-    } catch (...) {
-    }
-    return false;
-}
-
 }  // namespace
 
 QCoro::Task<RovivodAiBloc::ApprovedToolCall> RovivodAiBloc::approveFolderAccess(

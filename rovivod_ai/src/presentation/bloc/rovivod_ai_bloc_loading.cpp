@@ -18,18 +18,6 @@ void log(const QString& line) {
     qDebug().noquote() << line;
 }
 
-bool isCancellation(const std::exception_ptr& e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const core::RequestCancelledFailure&) {
-        return true;
-    } catch (const core::RequestCancelledException&) {
-        return true;
-    } catch (...) {
-    }
-    return false;
-}
-
 }  // namespace
 
 QCoro::Task<void> RovivodAiBloc::onInitialized(const RovivodAiInitialized& e, Emit& emitter) {

@@ -23,18 +23,6 @@ void log(const QString& line) {
     qDebug().noquote() << line;
 }
 
-bool isCancellation(const std::exception_ptr& e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const core::RequestCancelledFailure&) {
-        return true;
-    } catch (const core::RequestCancelledException&) {
-        return true;
-    } catch (...) {
-    }
-    return false;
-}
-
 std::optional<QString> activeRunOf(const AgentConversationPage& page) {
     if (page.activeRun && !page.activeRun->isEmpty()) return page.activeRun;
     return std::nullopt;
