@@ -345,6 +345,16 @@ class ReplyGuard : public QObject {
 };
 
 // The failure of a reply that ended without a usable answer (no status).
+// Qt may finish a reply whose connection was reset before its declared length arrived without an
+// error; such a body is cut, not complete. Only a body sent as it is can be measured this way.
+bool endedShort(QNetworkReply* reply, qint64 received) {
+    const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (!declared.isValid()) return false;
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != "identity") return false;
+    return received < declared.toLongLong();
+}
+
 HttpFailure transportFailure(QNetworkReply* reply, ReplyGuard* guard, const HttpRequest& request,
                              bool afterHeaders) {
     if (const auto kind = guard->aborted()) {
@@ -560,12 +570,17 @@ QCoro::Task<HttpResponse> HttpEngine::send(HttpRequest request) {
             if (!chunk.isEmpty() && !controller.isClosed()) controller.add(chunk);
         };
         QObject::connect(reply, &QNetworkReply::readyRead, reply, pump);
-        const auto finish = [controller, reply, guard, request, pump] {
+        const auto finish = [controller, reply, guard, request, pump, received] {
             pump();
             if (controller.isClosed()) return;
             const bool failed = reply->error() != QNetworkReply::NoError || guard->aborted();
-            if (failed) {
-                const HttpFailure f = transportFailure(reply, guard, request, true);
+            if (failed || endedShort(reply, *received)) {
+                const HttpFailure f =
+                    failed ? transportFailure(reply, guard, request, true)
+                           : HttpFailure(
+                                 HttpFailureKind::unknown,
+                                 QStringLiteral("The connection closed before the whole answer arrived."),
+                                 request, std::nullopt, /*socket=*/true);
                 controller.addError(request.mapStreamError ? request.mapStreamError(f)
                                                            : std::make_exception_ptr(f));
             }

@@ -153,6 +153,22 @@ TEST_F(AgentClientTest, StreamsThatEndEarlyOrFail) {
     }
 }
 
+TEST_F(AgentClientTest, AReplyCutShortOfItsLengthIsAlwaysAFailureNeverACompletion) {
+    // Qt finishes some reset connections without an error; a reply cut short of its declared
+    // length must still fail (the broken scripted run declares one), never complete.
+    int completed = 0, failed = 0;
+    for (int i = 0; i < 30; ++i) {
+        try {
+            const auto updates = collectUpdates(repository->sendUserMessage("agent-03", {}, {}, "break it"));
+            completed += std::holds_alternative<AgentChatCompleted>(updates.last()) ? 1 : 0;
+        } catch (const core::NetworkFailure&) {
+            ++failed;
+        }
+    }
+    EXPECT_EQ(completed, 0);
+    EXPECT_EQ(failed, 30);
+}
+
 TEST_F(AgentClientTest, CancellingEndsTheReplyQuietly) {
     core::RequestCancel cancel;
     QList<AgentChatUpdate> seen;

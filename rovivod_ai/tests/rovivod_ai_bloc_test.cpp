@@ -356,7 +356,9 @@ TEST_F(BlocTest, ABrokenStreamRecoversThroughTheActiveRunPoll) {
     ASSERT_TRUE(waitLoaded([&](const S& s) {
         const auto list = s.agentConversations.value(kAgent);
         return !list.isEmpty() && list.last().id.startsWith(QLatin1String("active_run_"));
-    }));
+    })) << "last reply: "
+        << loaded().agentConversations.value(kAgent).value(1).text.toStdString() << " / "
+        << loaded().agentConversations.value(kAgent).value(1).id.toStdString();
     tovik::test::settle();
     const S following = loaded();
     const QString runId = following.activeRunIdByAgent.value(kAgent);
