@@ -457,3 +457,84 @@ TEST_F(BlocTest, AStoredGrantRunsWithoutACardAndTheIndexWalkIsPausedResumedAndCa
     EXPECT_EQ(toolResults().size(), 1) << "a stored grant needs no card";
     for (const S& s : loadedOf(states.values())) EXPECT_TRUE(s.needsInputAgentIds.isEmpty());
 }
+
+namespace {
+
+ConversationRefreshRequested dueEvent(const QString& agent, const QDateTime& due,
+                                      std::optional<QDateTime> lastRun, std::optional<QDateTime> nextRun) {
+    ScheduledTask task;
+    task.id = QStringLiteral("task-1");
+    task.agentId = agent;
+    task.status = QStringLiteral("active");
+    task.lastRunAt = lastRun;
+    task.nextRunAt = nextRun;
+    ConversationRefreshRequested e;
+    e.agentId = agent;
+    e.tasks = {task};
+    e.isDue = true;
+    e.latestDueAt = due;
+    e.dueAtByTaskId = {{task.id, due}};
+    return e;
+}
+
+}  // namespace
+
+TEST_F(BlocTest, ADueScheduleWhoseRunAlreadyHappenedCatchesUpAtOnce) {
+    loadWorkspace();
+    const S before = loaded();
+    const qsizetype reads = requestsTo("/api/agent/agents/agent-01").size();
+    tovik::test::StateRecorder<RovivodAiState> states(*bloc);
+    const QDateTime due = clock.addSecs(-300);
+    bloc->add(dueEvent(kAgent, due, due.addSecs(-5), clock.addDays(1)));
+    ASSERT_TRUE(waitLoaded([](const S& s) { return s.scheduleCaughtUpTick == 1; }));
+    tovik::test::settle();
+    EXPECT_EQ(loadedOf(states.values()), QList<S>{with(before, [&](S& x) {
+                  x.scheduleCaughtUpTick = 1;
+                  x.scheduleCaughtUpAgentId = kAgent;
+              })});
+    EXPECT_EQ(requestsTo("/api/agent/agents/agent-01").size(), reads + 1) << "merged once";
+    EXPECT_EQ(timers->pending(), 0);
+}
+
+TEST_F(BlocTest, AnOutstandingScheduleIsPolledUntilItsRunShowsOrItsWindowCloses) {
+    loadWorkspace();
+    const S before = loaded();
+    tovik::test::StateRecorder<RovivodAiState> states(*bloc);
+    const QDateTime due = clock.addSecs(-60);
+    bloc->add(dueEvent(kAgent, due, due.addSecs(-6), clock.addDays(1)));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return timers->pending() == 1; }))
+        << "the 30-second timer is armed";
+    clock = clock.addSecs(30);
+    timers->advance(30s);
+    ASSERT_TRUE(waitLoaded([](const S& s) { return s.scheduleTaskReloadTick == 1; }));
+    // The reloaded task shows the run: the series has caught up.
+    bloc->add(dueEvent(kAgent, due, due, clock.addDays(1)));
+    ASSERT_TRUE(waitLoaded([](const S& s) { return s.scheduleCaughtUpTick == 1; }));
+    tovik::test::settle();
+    const S reloaded = with(before, [](S& x) { x.scheduleTaskReloadTick = 1; });
+    EXPECT_EQ(loadedOf(states.values()), (QList<S>{reloaded, with(reloaded, [&](S& x) {
+                                                       x.scheduleCaughtUpTick = 1;
+                                                       x.scheduleCaughtUpAgentId = kAgent;
+                                                   })}));
+    EXPECT_EQ(timers->pending(), 0);
+
+    // A run that never shows: the poll ends 900 seconds after the due time.
+    const QDateTime lateDue = clock.addSecs(-880);
+    bloc->add(dueEvent(kAgent, lateDue, std::nullopt, clock.addDays(1)));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return timers->pending() == 1; }));
+    clock = clock.addSecs(30);
+    timers->advance(30s);
+    ASSERT_TRUE(waitLoaded([](const S& s) { return s.scheduleCaughtUpTick == 2; }));
+
+    // Selecting another agent while polling cancels without a catch-up signal.
+    bloc->add(dueEvent(kAgent, clock.addSecs(-10), std::nullopt, clock.addDays(1)));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return timers->pending() == 1; }));
+    bloc->add(AgentSelected(loaded().agents.at(1)));
+    ASSERT_TRUE(
+        waitLoaded([](const S& s) { return s.selectedAgentId == "agent-02" && !s.isLoadingMessages; }));
+    clock = clock.addSecs(30);
+    timers->advance(30s);
+    tovik::test::settle();
+    EXPECT_EQ(loaded().scheduleCaughtUpTick, 2);
+    EXPECT_EQ(loaded().scheduleTaskReloadTick, 1);
+}

@@ -90,6 +90,34 @@ std::optional<QString> olderMessagesCursor(const QList<ChatMessage>& messages) {
     return candidates.first().id;
 }
 
+std::optional<QString> newestServerMessageId(const QList<ChatMessage>& messages) {
+    for (qsizetype i = messages.size() - 1; i >= 0; --i)
+        if (isServerMessageId(messages[i].id)) return messages[i].id;
+    return std::nullopt;
+}
+
+std::optional<QString> oldestServerMessageId(const QList<ChatMessage>& messages) {
+    QList<ChatMessage> sorted = messages;
+    std::stable_sort(sorted.begin(), sorted.end(), createdBefore);
+    for (const ChatMessage& m : sorted)
+        if (isServerMessageId(m.id)) return m.id;
+    return std::nullopt;
+}
+
+bool sameVisibleMessage(const ChatMessage& a, const ChatMessage& b) {
+    if (a.sender != b.sender) return false;
+    const QString t = text::trim(a.text);
+    return !t.isEmpty() && t == text::trim(b.text);
+}
+
+const ChatMessage* newestSnippetMessage(const QList<ChatMessage>& messages) {
+    for (qsizetype i = messages.size() - 1; i >= 0; --i) {
+        if (messages[i].id.startsWith(QLatin1String("active_run_"))) continue;
+        if (!text::trim(messages[i].text).isEmpty()) return &messages[i];
+    }
+    return nullptr;
+}
+
 QList<ChatMessage> mergePolledConversation(const QList<ChatMessage>& local,
                                            const QList<ChatMessage>& service) {
     QSet<QString> serviceIds;

@@ -28,6 +28,14 @@ bool createdBefore(const ChatMessage& a, const ChatMessage& b);
 // The id to page older messages from: the oldest message with a server id, or none.
 std::optional<QString> olderMessagesCursor(const QList<ChatMessage>& messages);
 
+// The newest local message with a server id; the oldest server message of a page by creation time.
+std::optional<QString> newestServerMessageId(const QList<ChatMessage>& messages);
+std::optional<QString> oldestServerMessageId(const QList<ChatMessage>& messages);
+// The same sender and the same non-empty trimmed text.
+bool sameVisibleMessage(const ChatMessage& a, const ChatMessage& b);
+// The newest message with text, skipping the active-run placeholder.
+const ChatMessage* newestSnippetMessage(const QList<ChatMessage>& messages);
+
 QList<ChatMessage> mergePolledConversation(const QList<ChatMessage>& local,
                                            const QList<ChatMessage>& service);
 QList<ChatMessage> messagesForPolledRun(const std::optional<QString>& runId, std::optional<ArgbColor> color,

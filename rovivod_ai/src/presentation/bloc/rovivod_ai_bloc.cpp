@@ -50,9 +50,8 @@ RovivodAiBloc::RovivodAiBloc(RovivodAiBlocDependencies dependencies)
     TOVIK_ON_TASK(LoadMoreAgents, onLoadMoreAgents);
     TOVIK_ON_TASK(AgentsListRefreshRequested, onAgentsListRefreshRequested);
     TOVIK_ON_TASK(LoadMoreMessages, onLoadMoreMessages);
-    // The scheduled-conversation poll is not built yet: its events change nothing.
-    on<ConversationRefreshRequested>([](const ConversationRefreshRequested&, Emit&) {});
-    on<ScheduleConversationPollTick>([](const ScheduleConversationPollTick&, Emit&) {});
+    TOVIK_ON_TASK(ConversationRefreshRequested, onConversationRefreshRequested);
+    TOVIK_ON_TASK(ScheduleConversationPollTick, onScheduleConversationPollTick);
     TOVIK_ON(AgentSessionDisposed, onAgentSessionDisposed);
     TOVIK_ON(DrawerToggled, onDrawerToggled);
     TOVIK_ON(IndexingPauseRequested, onIndexingPauseRequested);
@@ -84,6 +83,7 @@ RovivodAiBloc::~RovivodAiBloc() {
     _connectivitySubscription.cancel();
     for (auto& timer : _activeRunPollTimers)
         if (timer) timer->cancel();
+    _schedulePollTimer.reset();
 }
 
 QCoro::Task<void> RovivodAiBloc::close() {
@@ -181,11 +181,6 @@ void RovivodAiBloc::onInternetConnectivityChanged(const InternetConnectivityChan
     }
     const AgentItem active = next.activeAgent();
     if (!active.id.isEmpty() && next.currentMessages().isEmpty()) add(AgentSelected(active, true));
-}
-
-void RovivodAiBloc::cancelSchedulePoll() {
-    ++_schedulePollGeneration;
-    _schedulePollAgentId.reset();
 }
 
 }  // namespace tovik::rovivod_ai

@@ -211,7 +211,19 @@ class RovivodAiBloc final : public Bloc<RovivodAiEvent, RovivodAiState> {
     static PolledPage polledPage(const RovivodAiLoaded& state, const QString& agentId,
                                  const AgentConversationPage& page);
 
-    // --- the scheduled-conversation poll: only its cancel until that poll is built -------------
+    // --- the scheduled-conversation poll (rovivod_ai_bloc_schedule.cpp) ------------------------
+    QCoro::Task<void> onConversationRefreshRequested(const ConversationRefreshRequested& e, Emit& emitter);
+    QCoro::Task<void> onScheduleConversationPollTick(const ScheduleConversationPollTick& e, Emit& emitter);
+    // Absent when nothing was merged, else whether the service reports an active run.
+    QCoro::Task<std::optional<bool>> mergeScheduledConversation(Emit& emitter, QString agentId);
+    bool scheduleHasOutstandingRun(const QString& agentId, const QList<ScheduledTask>& tasks) const;
+    bool conversationIsStale(const QString& agentId, const QList<ScheduledTask>& tasks) const;
+    bool scheduleSeriesCaughtUp(const RovivodAiLoaded& state, const QString& agentId) const;
+    static bool scheduleTaskActive(const ScheduledTask& task);
+    void extendSchedulePollDeadline(const QDateTime& from);
+    bool schedulePollWindowOpen() const;
+    void armSchedulePollTimer(const QString& agentId);
+    void finishSchedulePoll(Emit& emitter, const QString& agentId);
     void cancelSchedulePoll();
 
     RovivodAiBlocDependencies _deps;
@@ -240,8 +252,13 @@ class RovivodAiBloc final : public Bloc<RovivodAiEvent, RovivodAiState> {
     std::optional<QString> _foregroundAgentId;
     int _foregroundSequence = 0;
 
-    int _schedulePollGeneration = 0;
+    QList<ScheduledTask> _scheduleTasks;
+    QHash<QString, QDateTime> _scheduleDueAtByTaskId;
     std::optional<QString> _schedulePollAgentId;
+    std::optional<QDateTime> _schedulePollDeadline;
+    std::unique_ptr<TimerHandle> _schedulePollTimer;
+    int _schedulePollGeneration = 0;
+    std::optional<core::RequestCancel> _scheduleFetchCancel;
 
     StreamSubscription _connectivitySubscription;
     bool _hasConnectivitySubscription = false;

@@ -1,0 +1,323 @@
+// The conversations of scheduled tasks: when a schedule of the selected agent falls due, its
+// conversation is merged from the service and polled every 30 seconds, for at most 900 seconds
+// after the latest due time, until the due runs have happened and finished.
+#include "platform/text/trim.h"
+#include "rovivod_ai/src/presentation/bloc/conversation_rules.h"
+#include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
+#include "rovivod_ai/src/presentation/bloc/rovivod_ai_fold.h"
+
+#include <QDebug>
+
+namespace tovik::rovivod_ai {
+
+using namespace conversation;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kSchedulePollInterval = 30s;
+constexpr int kSchedulePollWindowSeconds = 900;
+constexpr int kDueToleranceSeconds = 5;
+constexpr qsizetype kFullPage = 50;
+
+void log(const QString& line) {
+    qDebug().noquote() << line;
+}
+
+bool belongsTo(const ScheduledTask& task, const QString& agentId) {
+    return task.agentId && *task.agentId == agentId;
+}
+
+}  // namespace
+
+bool RovivodAiBloc::scheduleTaskActive(const ScheduledTask& task) {
+    static const QStringList kInactive{"paused", "done", "failed", "cancelled", "deleted"};
+    return !kInactive.contains(task.status);
+}
+
+void RovivodAiBloc::extendSchedulePollDeadline(const QDateTime& from) {
+    const QDateTime candidate = from.addSecs(kSchedulePollWindowSeconds);
+    if (!_schedulePollDeadline || candidate > *_schedulePollDeadline) _schedulePollDeadline = candidate;
+}
+
+bool RovivodAiBloc::schedulePollWindowOpen() const {
+    return !_schedulePollDeadline || now() < *_schedulePollDeadline;
+}
+
+void RovivodAiBloc::armSchedulePollTimer(const QString& agentId) {
+    _schedulePollTimer.reset();
+    _schedulePollAgentId = agentId;
+    const int generation = _schedulePollGeneration;
+    Life life = _life;
+    _schedulePollTimer = _deps.timers->singleShot(kSchedulePollInterval, [this, life, agentId, generation] {
+        if (!gone(life)) add(ScheduleConversationPollTick(agentId, generation));
+    });
+}
+
+void RovivodAiBloc::cancelSchedulePoll() {
+    ++_schedulePollGeneration;
+    _schedulePollTimer.reset();
+    if (_scheduleFetchCancel) _scheduleFetchCancel->cancel();
+    _scheduleFetchCancel.reset();
+    _schedulePollAgentId.reset();
+    _schedulePollDeadline.reset();
+}
+
+void RovivodAiBloc::finishSchedulePoll(Emit& emitter, const QString& agentId) {
+    cancelSchedulePoll();
+    const RovivodAiLoaded* s = loaded();
+    if (emitter.isDone() || !s) return;
+    RovivodAiLoaded next = *s;
+    ++next.scheduleCaughtUpTick;
+    next.scheduleCaughtUpAgentId = agentId;
+    emitter(std::move(next));
+}
+
+bool RovivodAiBloc::scheduleHasOutstandingRun(const QString& agentId,
+                                              const QList<ScheduledTask>& tasks) const {
+    const QDateTime current = now();
+    for (const ScheduledTask& task : tasks) {
+        if (!belongsTo(task, agentId) || !scheduleTaskActive(task)) continue;
+        if (task.nextRunAt && *task.nextRunAt <= current) return true;
+        const auto due = _scheduleDueAtByTaskId.constFind(task.id);
+        if (due != _scheduleDueAtByTaskId.cend() &&
+            (!task.lastRunAt || *task.lastRunAt < due->addSecs(-kDueToleranceSeconds)))
+            return true;
+    }
+    return false;
+}
+
+bool RovivodAiBloc::conversationIsStale(const QString& agentId, const QList<ScheduledTask>& tasks) const {
+    const auto loadedAt = _conversationLoadedAt.constFind(agentId);
+    if (loadedAt == _conversationLoadedAt.cend()) return false;
+    const QDateTime current = now();
+    for (const ScheduledTask& task : tasks) {
+        if (!belongsTo(task, agentId)) continue;
+        if (task.lastRunAt && *task.lastRunAt > *loadedAt) return true;
+        if (task.nextRunAt && *task.nextRunAt <= current && *task.nextRunAt > *loadedAt) return true;
+    }
+    return false;
+}
+
+bool RovivodAiBloc::scheduleSeriesCaughtUp(const RovivodAiLoaded& state, const QString& agentId) const {
+    if (!state.activeRunIdByAgent.value(agentId).isEmpty() || _scheduleDueAtByTaskId.isEmpty()) return false;
+    const QDateTime current = now();
+    bool counted = false;
+    for (auto it = _scheduleDueAtByTaskId.cbegin(); it != _scheduleDueAtByTaskId.cend(); ++it) {
+        const ScheduledTask* task = nullptr;
+        for (const ScheduledTask& t : _scheduleTasks)
+            if (t.id == it.key() && belongsTo(t, agentId)) task = &t;
+        if (!task) continue;
+        counted = true;
+        if (!scheduleTaskActive(*task)) continue;
+        if (task->nextRunAt && *task->nextRunAt <= current) return false;
+        if (!task->lastRunAt) return false;
+        if (*it > task->lastRunAt->addSecs(kDueToleranceSeconds)) return false;
+    }
+    return counted;
+}
+
+QCoro::Task<void> RovivodAiBloc::onConversationRefreshRequested(const ConversationRefreshRequested& e,
+                                                                Emit& emitter) {
+    const RovivodAiLoaded* s = loaded();
+    if (!s || e.agentId.isEmpty() || e.agentId != s->selectedAgentId) co_return;
+    const QString a = e.agentId;
+    _scheduleTasks = e.tasks;
+    _scheduleDueAtByTaskId = e.dueAtByTaskId;
+    if (e.isDue && e.latestDueAt) extendSchedulePollDeadline(*e.latestDueAt);
+    if (_schedulePollAgentId == a) {
+        if (scheduleSeriesCaughtUp(*s, a)) finishSchedulePoll(emitter, a);
+        co_return;
+    }
+    const bool stale = conversationIsStale(a, e.tasks);
+    bool outstanding = e.isDue || scheduleHasOutstandingRun(a, e.tasks);
+    if (!stale && !outstanding) co_return;
+    if (outstanding) {
+        _schedulePollAgentId = a;
+        if (!_schedulePollDeadline) extendSchedulePollDeadline(e.latestDueAt.value_or(now()));
+    }
+    auto merging = mergeScheduledConversation(emitter, a);
+    const std::optional<bool> merged = co_await merging;
+    if (emitter.isDone()) co_return;
+    const RovivodAiLoaded* after = loaded();
+    if (!after) co_return;
+    if (after->selectedAgentId != a) {
+        if (_schedulePollAgentId == a) cancelSchedulePoll();
+        co_return;
+    }
+    if (!merged) {
+        if (outstanding && _schedulePollAgentId == a && schedulePollWindowOpen())
+            armSchedulePollTimer(a);
+        else if (outstanding && !schedulePollWindowOpen())
+            finishSchedulePoll(emitter, a);
+        co_return;
+    }
+    if (*merged) {
+        if (!_schedulePollDeadline) extendSchedulePollDeadline(now());
+        outstanding = true;
+    }
+    if (scheduleSeriesCaughtUp(*after, a) && (e.isDue || outstanding))
+        finishSchedulePoll(emitter, a);
+    else if (outstanding && schedulePollWindowOpen())
+        armSchedulePollTimer(a);
+    else if (outstanding)
+        finishSchedulePoll(emitter, a);
+}
+
+QCoro::Task<void> RovivodAiBloc::onScheduleConversationPollTick(const ScheduleConversationPollTick& e,
+                                                                Emit& emitter) {
+    const RovivodAiLoaded* s = loaded();
+    if (e.generation != _schedulePollGeneration || _schedulePollAgentId != e.agentId || !s) co_return;
+    const QString a = e.agentId;
+    if (s->selectedAgentId != a) {
+        cancelSchedulePoll();
+        co_return;
+    }
+    if (!schedulePollWindowOpen()) {
+        finishSchedulePoll(emitter, a);
+        co_return;
+    }
+    auto merging = mergeScheduledConversation(emitter, a);
+    co_await merging;
+    if (e.generation != _schedulePollGeneration || emitter.isDone()) co_return;
+    const RovivodAiLoaded* after = loaded();
+    if (!after) co_return;
+    if (after->selectedAgentId != a) {
+        cancelSchedulePoll();
+        co_return;
+    }
+    if (scheduleSeriesCaughtUp(*after, a)) {
+        finishSchedulePoll(emitter, a);
+        co_return;
+    }
+    RovivodAiLoaded next = *after;
+    ++next.scheduleTaskReloadTick;
+    emitter(std::move(next));
+    if (_schedulePollAgentId == a && schedulePollWindowOpen())
+        armSchedulePollTimer(a);
+    else if (!schedulePollWindowOpen())
+        finishSchedulePoll(emitter, a);
+}
+
+QCoro::Task<std::optional<bool>> RovivodAiBloc::mergeScheduledConversation(Emit& emitter, QString a) {
+    if (_scheduleFetchCancel) _scheduleFetchCancel->cancel();
+    core::RequestCancel cancel;
+    _scheduleFetchCancel = cancel;
+    try {
+        auto fetching = _deps.getConversation->getPage(a, std::nullopt, cancel);
+        AgentConversationPage page = co_await fetching;
+        if (cancel.isCancelled() || emitter.isDone() || !loaded()) co_return std::nullopt;
+
+        // The page may not reach back to what is shown here: fetch the page before it once.
+        const std::optional<QString> newestLocal =
+            newestServerMessageId(loaded()->agentConversations.value(a));
+        const bool reaches =
+            std::any_of(page.messages.cbegin(), page.messages.cend(),
+                        [&](const ChatMessage& m) { return newestLocal && m.id == *newestLocal; });
+        if (page.messages.size() >= kFullPage && newestLocal && !reaches) {
+            if (const auto oldest = oldestServerMessageId(page.messages)) {
+                try {
+                    auto gap = _deps.getConversation->getPage(a, *oldest, cancel);
+                    const AgentConversationPage older = co_await gap;
+                    if (!cancel.isCancelled()) {
+                        page.messages = older.messages + page.messages;
+                        page.hasMore = older.hasMore || page.hasMore;
+                    }
+                } catch (...) {
+                    if (emitter.isDone()) co_return std::nullopt;
+                    if (!isCancellation(std::current_exception()))
+                        log(QStringLiteral("[RovivodAiBloc] Schedule gap fetch failed for %1: %2")
+                                .arg(a, errorText(std::current_exception())));
+                }
+            }
+        }
+        const RovivodAiLoaded* s = loaded();
+        if (cancel.isCancelled() || emitter.isDone() || !s || s->selectedAgentId != a) co_return std::nullopt;
+
+        const AgentItem* agent = findAgent(s->agents, a);
+        QList<ChatMessage> unique;
+        QSet<QString> seen;
+        for (const ChatMessage& m : page.messages) {
+            if (!m.id.isEmpty() && seen.contains(m.id)) continue;
+            seen.insert(m.id);
+            unique.append(m);
+        }
+        const QList<ChatMessage> service = colourFilled(unique, agent);
+        QHash<QString, const ChatMessage*> byId;
+        for (const ChatMessage& m : service)
+            if (!m.id.isEmpty() && !byId.contains(m.id)) byId.insert(m.id, &m);
+
+        const QList<ChatMessage> local = s->agentConversations.value(a);
+        const bool userRunLive = hasLiveRun(a);
+        qsizetype liveAt = -1;
+        if (userRunLive)
+            for (qsizetype i = local.size() - 1; i >= 0 && liveAt < 0; --i) {
+                const ChatMessage& m = local[i];
+                if (m.id.startsWith(QLatin1String("active_run_"))) continue;
+                if (m.id.startsWith(QLatin1String("agent_thinking_")) ||
+                    m.state == AgentActionState::thinking)
+                    liveAt = i;
+            }
+        QList<ChatMessage> kept;
+        QSet<QString> localIds;
+        for (qsizetype i = 0; i < local.size(); ++i) {
+            const ChatMessage& m = local[i];
+            localIds.insert(m.id);
+            if (m.id.isEmpty() || m.id.startsWith(QLatin1String("active_run_")) || i == liveAt) continue;
+            const ChatMessage* fresh = byId.value(m.id);
+            kept.append(fresh ? *fresh : m);
+        }
+        QList<ChatMessage> merged = kept;
+        for (const ChatMessage& m : service) {
+            if (localIds.contains(m.id)) continue;
+            if (std::any_of(local.cbegin(), local.cend(),
+                            [&](const ChatMessage& l) { return sameVisibleMessage(l, m); }))
+                continue;
+            merged.append(m);
+        }
+        if (liveAt >= 0) merged.append(local[liveAt]);
+
+        const std::optional<QString> active =
+            page.activeRun && !page.activeRun->isEmpty() ? page.activeRun : std::nullopt;
+        if (active) {
+            const bool endsThinking =
+                !merged.isEmpty() && (merged.last().state == AgentActionState::thinking ||
+                                      merged.last().id.startsWith(QLatin1String("agent_thinking_")));
+            const QString placeholderId = QStringLiteral("active_run_") + *active;
+            const bool hasPlaceholder = std::any_of(
+                merged.cbegin(), merged.cend(), [&](const ChatMessage& m) { return m.id == placeholderId; });
+            if (!endsThinking && !hasPlaceholder)
+                merged.append(activeRunPlaceholder(
+                    *active, agent ? std::optional<ArgbColor>(agent->color) : std::nullopt,
+                    agent ? std::optional<AgentAvatarShape>(agent->shape) : std::nullopt));
+        }
+
+        RovivodAiLoaded next = *s;
+        next.hasMoreMessagesByAgent.insert(
+            a, page.hasMore || (s->hasMoreMessagesByAgent.value(a, false) && !kept.isEmpty()));
+        if (!userRunLive) {
+            if (active) {
+                next.thinkingAgentIds.insert(a);
+                next.activeRunIdByAgent.insert(a, *active);
+            } else {
+                next.thinkingAgentIds.remove(a);
+                next.activeRunIdByAgent.remove(a);
+            }
+        }
+        if (const ChatMessage* newest = newestSnippetMessage(merged))
+            next.agents = fold::updateAgentRosterSnippet(a, next.agents, newest->text,
+                                                         newest->time.value_or(QString()));
+        next.agentConversations.insert(a, merged);
+        _conversationLoadedAt.insert(a, now());
+        emitter(std::move(next));
+        co_return active.has_value();
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        if (emitter.isDone() || isCancellation(error) || cancel.isCancelled()) co_return std::nullopt;
+        log(QStringLiteral("[RovivodAiBloc] Schedule conversation refresh failed for %1: %2")
+                .arg(a, errorText(error)));
+        co_return std::nullopt;
+    }
+}
+
+}  // namespace tovik::rovivod_ai
