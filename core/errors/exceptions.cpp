@@ -1,6 +1,33 @@
 #include "core/errors/exceptions.h"
 
+#include "platform/json/json.h"
+
 namespace tovik::core {
+
+namespace {
+
+const Json& bodyOrNull(const std::shared_ptr<const Json>& body) {
+    static const Json null;
+    return body ? *body : null;
+}
+
+}  // namespace
+
+ServerException::ServerException(QString message, std::optional<int> statusCode, Json data)
+    : ApiException(std::move(message)),
+      _status(statusCode),
+      _data(std::make_shared<const Json>(std::move(data))) {}
+
+const Json& ServerException::data() const {
+    return bodyOrNull(_data);
+}
+
+UnauthorizedException::UnauthorizedException(QString message, Json data)
+    : ApiException(std::move(message)), _data(std::make_shared<const Json>(std::move(data))) {}
+
+const Json& UnauthorizedException::data() const {
+    return bodyOrNull(_data);
+}
 
 void rethrowAsFailure(std::exception_ptr error) {
     try {

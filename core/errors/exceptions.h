@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/json/json_fwd.h"
+
 #include <QString>
 #include <exception>
-#include <nlohmann/json.hpp>
+#include <memory>
 #include <optional>
 
 namespace tovik::core {
-
-using Json = nlohmann::ordered_json;
 
 // The five exceptions that data sources throw. `toString` is the text form that logs show.
 class ApiException : public std::exception {
@@ -22,12 +22,16 @@ class ApiException : public std::exception {
     std::string _what;
 };
 
+// The decoded answer body an exception carries is JSON null when there was none; copies share it.
+// It is held behind a pointer so that this header, which every data source includes, needs the
+// JSON type by name only.
 class ServerException : public ApiException {
   public:
-    ServerException(QString message, std::optional<int> statusCode = std::nullopt, Json data = nullptr)
-        : ApiException(std::move(message)), _status(statusCode), _data(std::move(data)) {}
+    ServerException(QString message, std::optional<int> statusCode = std::nullopt)
+        : ApiException(std::move(message)), _status(statusCode) {}
+    ServerException(QString message, std::optional<int> statusCode, Json data);
     std::optional<int> statusCode() const { return _status; }
-    const Json& data() const { return _data; }
+    const Json& data() const;
     QString toString() const override {
         return QStringLiteral("ServerException(statusCode: %1, message: %2)")
             .arg(_status ? QString::number(*_status) : QStringLiteral("null"), message());
@@ -35,7 +39,7 @@ class ServerException : public ApiException {
 
   private:
     std::optional<int> _status;
-    Json _data;
+    std::shared_ptr<const Json> _data;
 };
 
 class NetworkException : public ApiException {
@@ -54,15 +58,15 @@ class CacheException : public ApiException {
 
 class UnauthorizedException : public ApiException {
   public:
-    UnauthorizedException(QString message, Json data = nullptr)
-        : ApiException(std::move(message)), _data(std::move(data)) {}
-    const Json& data() const { return _data; }
+    UnauthorizedException(QString message) : ApiException(std::move(message)) {}
+    UnauthorizedException(QString message, Json data);
+    const Json& data() const;
     QString toString() const override {
         return QStringLiteral("UnauthorizedException(message: %1)").arg(message());
     }
 
   private:
-    Json _data;
+    std::shared_ptr<const Json> _data;
 };
 
 class RequestCancelledException : public ApiException {

@@ -1,24 +1,13 @@
 #pragma once
 
 #include "core/errors/exceptions.h"
+#include "core/network/api_types.h"
 #include "core/network/cache/api_cache_manager.h"
 #include "core/network/http_engine.h"
 
 namespace tovik::core {
 
 enum class ApiBodyType { json, multipart, formUrlEncoded, binary };
-
-// A cancellation handle: every request made with it stops when it is cancelled. Single use.
-class RequestCancel {
-  public:
-    RequestCancel() : _token(std::make_shared<CancelToken>()) {}
-    void cancel(const QString& reason = {}) { _token->cancel(reason); }
-    bool isCancelled() const { return _token->isCancelled(); }
-    const std::shared_ptr<CancelToken>& token() const { return _token; }
-
-  private:
-    std::shared_ptr<CancelToken> _token;
-};
 
 // A streamed answer: its status (0 when none) and the body as byte chunks. Engine failures
 // inside the stream arrive as the API exceptions.

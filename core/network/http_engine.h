@@ -2,6 +2,7 @@
 
 #include "core/network/cancel_token.h"
 #include "platform/async/stream.h"
+#include "platform/json/json_fwd.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -11,7 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json.hpp>  // request and response bodies hold JSON values
 #include <stdexcept>
 #include <variant>
 #include <vector>
@@ -20,7 +21,6 @@ class QNetworkAccessManager;
 
 namespace tovik::core {
 
-using Json = nlohmann::ordered_json;
 using namespace std::chrono_literals;
 
 // A file on this computer, sent as a multipart file part.

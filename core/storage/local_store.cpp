@@ -1,5 +1,7 @@
 #include "core/storage/local_store.h"
 
+#include "platform/json/json.h"
+
 #include "platform/locator/service_locator.h"
 
 namespace tovik::core {

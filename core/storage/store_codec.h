@@ -1,14 +1,13 @@
 #pragma once
 
+#include "platform/json/json_fwd.h"
+
 #include <QString>
 #include <QStringList>
 #include <any>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace tovik::core {
-
-using Json = nlohmann::ordered_json;
 
 // Codecs turn a typed value into the text a string store keeps, and back. `decode` answers
 // none for text that does not give a value of the type; `tryEncode` none for a value of

@@ -1,5 +1,7 @@
 #include "core/storage/store_keys.h"
 
+#include "platform/json/json.h"
+
 namespace tovik::core {
 
 #define TOVIK_STORE_KEY(fn, type, ...)    \

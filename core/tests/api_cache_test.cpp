@@ -5,6 +5,7 @@
 #include "core/tests/core_test_support.h"
 
 using namespace tovik::core;
+using tovik::Json;
 using namespace std::chrono_literals;
 using tovik::core::testsupport::run;
 

@@ -3,8 +3,10 @@
 #include "core/storage/object_box_string_store.h"
 #include "core/storage/secure_string_store.h"
 #include "core/tests/core_test_support.h"
+#include "platform/json/json.h"
 
 using namespace tovik::core;
+using tovik::Json;
 using tovik::core::testsupport::run;
 
 namespace {

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 using namespace tovik::core;
+using tovik::Json;
 using tovik::core::testsupport::run;
 
 namespace {

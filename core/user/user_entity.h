@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/json/json_fwd.h"
+
 #include <QString>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json.hpp>  // the phone number is a JSON value member
 #include <optional>
 
 namespace tovik::core {
-
-using Json = nlohmann::ordered_json;
 
 // Splits a display name into first word and the rest; none for an empty name or "Guest".
 std::pair<std::optional<QString>, std::optional<QString>> splitName(const QString& name);

@@ -10,7 +10,7 @@
 #include <QVariantMap>
 
 using namespace tovik::rovivod_ai;
-using tovik::core::Json;
+using tovik::Json;
 using tovik::test::runSync;
 
 namespace {

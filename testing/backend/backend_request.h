@@ -1,11 +1,13 @@
 #pragma once
 // What reached the stand-in over the wire: one parsed HTTP request, kept so that tests can
 // assert exactly what the client sent (query fields, headers, bodies, multipart parts).
+#include "platform/json/json_fwd.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json.hpp>  // the stand-in speaks JSON throughout
 
 #include <optional>
 #include <utility>
@@ -50,7 +52,7 @@ struct BackendRequest {
     bool bodyTruncated = false;
     bool sentContinue = false;  // the client asked "Expect: 100-continue" and got it
 
-    std::optional<nlohmann::ordered_json> json;     // when the whole body parses as JSON
+    std::optional<Json> json;                       // when the whole body parses as JSON
     QList<MultipartPart> parts;                     // multipart/form-data bodies
     bool partsComplete = false;                     // the multipart body ended with its closing delimiter
     QList<std::pair<QString, QString>> formFields;  // application/x-www-form-urlencoded bodies

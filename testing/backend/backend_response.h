@@ -19,7 +19,7 @@ struct BackendResponse {
     int delayMs = 0;          // wait (scaled by the time scale) before the status line goes out
     bool closeAfter = false;  // answer with "Connection: close" and close once written
 
-    static BackendResponse json(const nlohmann::ordered_json& value, int status = 200);
+    static BackendResponse json(const Json& value, int status = 200);
     static BackendResponse text(const QString& text, int status = 200,
                                 QByteArray contentType = "text/plain; charset=utf-8");
     static BackendResponse bytes(QByteArray body, QByteArray contentType, int status = 200);

@@ -26,10 +26,10 @@ namespace tovik::backend {
 
 // Registers the scenario's routes on `backend`; on a malformed scenario nothing is registered
 // and `error` says what is wrong.
-bool loadScenario(Backend& backend, const nlohmann::ordered_json& scenario, QString* error);
+bool loadScenario(Backend& backend, const Json& scenario, QString* error);
 bool loadScenarioFile(Backend& backend, const QString& path, QString* error);
 
 // One response object of the format above.
-BackendResponse responseFromJson(const nlohmann::ordered_json& spec);  // throws std::runtime_error
+BackendResponse responseFromJson(const Json& spec);  // throws std::runtime_error
 
 }  // namespace tovik::backend

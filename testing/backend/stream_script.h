@@ -11,9 +11,11 @@
 // client as a broken body; `Close` sends no length and ends the body by closing the connection
 // (a cut-off then looks like a normal end); `Length` declares the total up front (Content-Length)
 // and a script that ends short of it is cut off (bytes past it are dropped).
+#include "platform/json/json_fwd.h"
+
 #include <QByteArray>
 #include <QString>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json.hpp>  // the stand-in speaks JSON throughout
 
 #include <functional>
 #include <optional>
@@ -51,8 +53,7 @@ class StreamScript {
     // of `data`, then the blank line that dispatches it.
     StreamScript& event(const QString& name, const QString& data, const std::optional<QString>& id = {});
     // The same with a JSON value as data, written compactly on one line.
-    StreamScript& jsonEvent(const QString& name, const nlohmann::ordered_json& data,
-                            const std::optional<QString>& id = {});
+    StreamScript& jsonEvent(const QString& name, const Json& data, const std::optional<QString>& id = {});
     StreamScript& data(const QString& data) { return event(QString(), data); }
     StreamScript& comment(const QString& text);
     StreamScript& delay(int ms);

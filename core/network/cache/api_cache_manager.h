@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/storage/string_store.h"
+#include "platform/json/json_fwd.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -8,11 +9,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json.hpp>  // a cache entry holds its JSON value
 
 namespace tovik::core {
-
-using Json = nlohmann::ordered_json;
 
 enum class CachePolicy { noCache, requestCache, forceCache };
 

@@ -2,8 +2,6 @@
 
 namespace tovik::answer {
 
-using core::Json;
-
 QCoro::Task<core::ApiByteStream> AnswerRemoteDataSourceImpl::openSearchStream(QVariantMap query,
                                                                               core::RequestCancel cancel) {
     core::StreamOptions options;

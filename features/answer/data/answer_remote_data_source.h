@@ -12,13 +12,13 @@ class AnswerRemoteDataSource {
     virtual ~AnswerRemoteDataSource() = default;
     virtual QCoro::Task<core::ApiByteStream> openSearchStream(QVariantMap query,
                                                               core::RequestCancel cancel) = 0;
-    virtual QCoro::Task<core::Json> postSearch(core::FormFields fields, core::RequestCancel cancel,
-                                               std::function<void(qint64, qint64)> onProgress) = 0;
-    virtual QCoro::Task<core::Json> getChatById(QVariantMap query) = 0;
-    virtual QCoro::Task<core::Json> assignSessionChatToUser(core::FormFields fields) = 0;
-    virtual QCoro::Task<core::Json> submitFeedback(core::Json body) = 0;
-    virtual QCoro::Task<core::Json> requestDocument(core::Json body) = 0;
-    virtual QCoro::Task<core::Json> trackAdvertiserSource(core::Json body) = 0;
+    virtual QCoro::Task<Json> postSearch(core::FormFields fields, core::RequestCancel cancel,
+                                         std::function<void(qint64, qint64)> onProgress) = 0;
+    virtual QCoro::Task<Json> getChatById(QVariantMap query) = 0;
+    virtual QCoro::Task<Json> assignSessionChatToUser(core::FormFields fields) = 0;
+    virtual QCoro::Task<Json> submitFeedback(Json body) = 0;
+    virtual QCoro::Task<Json> requestDocument(Json body) = 0;
+    virtual QCoro::Task<Json> trackAdvertiserSource(Json body) = 0;
 };
 
 class AnswerRemoteDataSourceImpl final : public AnswerRemoteDataSource {
@@ -26,16 +26,16 @@ class AnswerRemoteDataSourceImpl final : public AnswerRemoteDataSource {
     explicit AnswerRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> client)
         : m_client(std::move(client)) {}
     QCoro::Task<core::ApiByteStream> openSearchStream(QVariantMap query, core::RequestCancel cancel) override;
-    QCoro::Task<core::Json> postSearch(core::FormFields fields, core::RequestCancel cancel,
-                                       std::function<void(qint64, qint64)> onProgress) override;
-    QCoro::Task<core::Json> getChatById(QVariantMap query) override;
-    QCoro::Task<core::Json> assignSessionChatToUser(core::FormFields fields) override;
-    QCoro::Task<core::Json> submitFeedback(core::Json body) override;
-    QCoro::Task<core::Json> requestDocument(core::Json body) override;
-    QCoro::Task<core::Json> trackAdvertiserSource(core::Json body) override;
+    QCoro::Task<Json> postSearch(core::FormFields fields, core::RequestCancel cancel,
+                                 std::function<void(qint64, qint64)> onProgress) override;
+    QCoro::Task<Json> getChatById(QVariantMap query) override;
+    QCoro::Task<Json> assignSessionChatToUser(core::FormFields fields) override;
+    QCoro::Task<Json> submitFeedback(Json body) override;
+    QCoro::Task<Json> requestDocument(Json body) override;
+    QCoro::Task<Json> trackAdvertiserSource(Json body) override;
 
   private:
-    QCoro::Task<core::Json> postJson(QString path, core::Json body);
+    QCoro::Task<Json> postJson(QString path, Json body);
     std::shared_ptr<core::IApiClient> m_client;
 };
 

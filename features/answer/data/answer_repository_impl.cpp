@@ -20,7 +20,6 @@
 
 namespace tovik::answer {
 
-using core::Json;
 using html::HtmlDocument;
 using html::kNoNode;
 

@@ -43,7 +43,7 @@ class AnswerRepositoryImpl final : public AnswerRepository {
     core::FormFields uploadFields(const AnswerRequest& request) const;
 
     // The events of an upload reply (a JSON object); throws ServerFailure for an error reply.
-    static QList<AnswerStreamEvent> replyEvents(const core::Json& reply);
+    static QList<AnswerStreamEvent> replyEvents(const Json& reply);
     // The readable text of an HTML error page.
     static QString stripErrorHtml(const QString& text);
     // The failure an error of any operation becomes.

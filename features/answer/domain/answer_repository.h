@@ -1,7 +1,8 @@
 #pragma once
 // The contract of the answer backend as the engine sees it. Operations raise failures (never the
 // data source's exceptions); the answer services swallow theirs and report false or nothing.
-#include "core/network/api_client.h"
+#include "core/errors/exceptions.h"  // the failures its operations raise
+#include "core/network/api_types.h"
 #include "features/answer/domain/answer_stream_event.h"
 #include "platform/async/stream.h"
 

@@ -2,6 +2,8 @@
 // What one answer stream yields, folded into the turn by the answer state machine.
 #include "features/answer/domain/answer_types.h"
 
+#include <nlohmann/json.hpp>  // map events carry the places as JSON values
+
 #include <variant>
 
 namespace tovik::answer {

@@ -1,15 +1,13 @@
 #pragma once
 // The values that carry one answer request through the engine and what its stream yields.
+#include "platform/json/json_fwd.h"
+
 #include <QList>
 #include <QString>
-#include <nlohmann/json.hpp>
-
 #include <memory>
 #include <optional>
 
 namespace tovik::answer {
-
-using Json = nlohmann::ordered_json;
 
 enum class AnswerAttachmentKind { image, pdf };
 enum class AnswerPromptTool {

@@ -3,6 +3,7 @@
 #include "features/answer/answer_log.h"
 #include "features/answer/data/html/html_document.h"
 #include "platform/async/error_text.h"
+#include "platform/json/json.h"
 #include "platform/text/trim.h"
 
 #include <QCoroFuture>

@@ -3,7 +3,7 @@
 // answer stream into it, paces its load phases (each shown at least a second), reconnects a stream
 // that broke off early (at most three times, five seconds apart), ends the turn, reopens saved chats
 // and signals when the conversation history changed. A generation number guards every callback.
-#include "core/network/api_client.h"
+#include "core/network/api_types.h"
 #include "features/answer/domain/answer_use_cases.h"
 #include "features/answer/domain/delete_chat_history.h"
 #include "features/answer/presentation/answer_clock.h"

@@ -1,10 +1,12 @@
 #include "features/answer/data/answer_payload_parser.h"
 #include "features/answer/data/answer_keyword_linker.h"
+#include "platform/json/json.h"
 #include "testing/helpers/event_loop.h"
 
 #include <gtest/gtest.h>
 
 using namespace tovik::answer;
+using tovik::Json;
 
 TEST(AnswerTypes, PromptAttachmentAndSourceRules) {
     EXPECT_EQ((AnswerAttachment{QStringLiteral("C:\\Users\\me\\cat.png")}).name(), QStringLiteral("cat.png"));

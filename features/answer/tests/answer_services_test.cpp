@@ -12,7 +12,6 @@ using namespace tovik;
 using namespace tovik::answer;
 using namespace tovik::answer::testsupport;
 using namespace std::chrono_literals;
-using Json = nlohmann::ordered_json;
 
 namespace {
 

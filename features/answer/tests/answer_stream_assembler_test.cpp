@@ -1,9 +1,11 @@
 #include "features/answer/data/answer_stream_assembler.h"
+#include "platform/json/json.h"
 #include "testing/helpers/event_loop.h"
 
 #include <gtest/gtest.h>
 
 using namespace tovik::answer;
+using tovik::Json;
 using tovik::core::SseEvent;
 using tovik::test::runSync;
 

@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/json/json_fwd.h"
+
 #include <sstream>
 
+using tovik::Json;
 using tovik::Regex;
 using tovik::RegexMatch;
-using Json = nlohmann::ordered_json;
 
 namespace {
 

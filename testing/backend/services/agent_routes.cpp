@@ -21,8 +21,6 @@
 namespace tovik::backend {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 std::string s(const QString& t) {
     return t.toStdString();
 }

@@ -10,8 +10,6 @@
 namespace tovik::backend {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 std::string s(const QString& text) {
     return text.toStdString();
 }

@@ -11,8 +11,6 @@
 
 namespace tovik::rovivod_ai {
 
-using core::Json;
-
 namespace {
 
 bool codeIsExpired(const Json& object) {

@@ -27,7 +27,7 @@ class AgentTokenManager {
     QCoro::Task<core::Headers> buildAgentAuthHeaders(bool forceRefresh = false);
     bool hasValidToken() const;
     // An answer body, an exception or null that says the agent token expired; clears the token then.
-    bool isExpiredError(const core::Json& body);
+    bool isExpiredError(const Json& body);
     bool isExpiredError(const std::exception_ptr& error);
     void clearToken();
 

@@ -16,8 +16,6 @@
 
 namespace tovik::rovivod_ai {
 
-using core::Json;
-
 namespace {
 
 const QString kNotConfigured = QStringLiteral("ApiClient or TokenManager not configured");

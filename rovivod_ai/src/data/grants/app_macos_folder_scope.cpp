@@ -7,7 +7,7 @@ namespace tovik::rovivod_ai {
 
 namespace {
 
-bool same(const core::Json& stored, const core::Json& copy) {
+bool same(const Json& stored, const Json& copy) {
     if (stored.size() != copy.size()) return false;
     for (auto it = stored.begin(); it != stored.end(); ++it) {
         const auto other = copy.find(it.key());
@@ -18,9 +18,9 @@ bool same(const core::Json& stored, const core::Json& copy) {
 
 }  // namespace
 
-core::Json AppMacosFolderScope::read() const {
+Json AppMacosFolderScope::read() const {
     auto value = _store->peek(core::StoreKeys::agentMacosFolderBookmarks());
-    if (!value || !value->is_object()) return core::Json::object();
+    if (!value || !value->is_object()) return Json::object();
     return *value;
 }
 
@@ -28,12 +28,12 @@ QCoro::Task<void> AppMacosFolderScope::restore() {
     if (_restored) co_return;
     // Set before the first wait, so a second call during this one does nothing.
     _restored = true;
-    const core::Json stored = read();
+    const Json stored = read();
     if (stored.empty()) co_return;
-    core::Json copy = stored;
+    Json copy = stored;
     for (auto it = stored.begin(); it != stored.end(); ++it) {
         const std::string key = it.key();
-        const core::Json& value = it.value();
+        const Json& value = it.value();
         if (!value.is_string() || value.get_ref<const std::string&>().empty()) {
             copy.erase(key);
             continue;
@@ -55,14 +55,14 @@ QCoro::Task<void> AppMacosFolderScope::persist(QString path) {
     const auto pick = co_await _bridge->held(path);
     if (!pick || !pick->bookmark || pick->bookmark->isEmpty()) co_return;
     const QString key = FolderPath::normalize(pick->path).value_or(pick->path);
-    core::Json map = read();  // afresh, after the wait
+    Json map = read();  // afresh, after the wait
     map[json::toStdString(key)] = json::toStdString(*pick->bookmark);
     co_await _store->set(core::StoreKeys::agentMacosFolderBookmarks(), map);
 }
 
 QCoro::Task<void> AppMacosFolderScope::forget(QString path) {
-    const core::Json stored = read();
-    core::Json map = stored;
+    const Json stored = read();
+    Json map = stored;
     for (auto it = stored.begin(); it != stored.end(); ++it) {
         const QString folder = json::toQString(it.key());
         if (!FolderPath::covers(path, folder)) continue;
@@ -72,7 +72,7 @@ QCoro::Task<void> AppMacosFolderScope::forget(QString path) {
     co_await _bridge->release(path);
     if (map.size() != stored.size()) {
         // Entries written meanwhile stay; only the released ones go.
-        core::Json current = read();
+        Json current = read();
         for (auto it = stored.begin(); it != stored.end(); ++it)
             if (!map.contains(it.key())) current.erase(it.key());
         co_await _store->set(core::StoreKeys::agentMacosFolderBookmarks(), current);

@@ -21,7 +21,7 @@ class AppMacosFolderScope final : public MacosFolderScope {
     QCoro::Task<void> forget(QString path) override;
 
   private:
-    core::Json read() const;
+    Json read() const;
 
     std::shared_ptr<core::AppStore> _store;
     std::shared_ptr<MacosFolderScopeBridge> _bridge;

@@ -2,7 +2,8 @@
 // (never the data source's exceptions); a reply is a stream of chat updates.
 #pragma once
 
-#include "core/network/api_client.h"
+#include "core/errors/exceptions.h"  // the failures its operations raise
+#include "core/network/api_types.h"
 #include "platform/async/stream.h"
 #include "rovivod_ai/src/domain/entities/agent_chat_update.h"
 #include "rovivod_ai/src/domain/entities/agent_item.h"
