@@ -9,7 +9,6 @@
 
 using namespace tovik;
 using namespace tovik::rovivod_ai;
-using Json = nlohmann::ordered_json;
 using D = PermissionDecision;
 using A = FolderAccess;
 
