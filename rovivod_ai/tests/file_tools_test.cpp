@@ -31,6 +31,7 @@ TEST_F(FileToolsTest, RegistersTheFileToolsInOrder) {
                                              "directory_tree",
                                              "folder_tree",
                                              "get_recent_files",
+                                             "find_duplicate_files",
                                              "read_file",
                                              "read_file_range",
                                              "read_file_lines",
@@ -42,9 +43,12 @@ TEST_F(FileToolsTest, RegistersTheFileToolsInOrder) {
                                              "grep_files",
                                              "search_file_content",
                                              "search_documents",
+                                             "diff_files",
+                                             "compare_file_content",
                                              "write_file",
                                              "append_to_file",
-                                             "replace_file_content"}));
+                                             "replace_file_content",
+                                             "apply_patch"}));
     EXPECT_FALSE(tool("reveal_file_in_explorer").requiresApproval());
     EXPECT_TRUE(tool("open_file").requiresApproval());
 }

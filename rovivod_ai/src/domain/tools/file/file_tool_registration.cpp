@@ -2,7 +2,9 @@
 
 #include "rovivod_ai/src/domain/grants/folder_grant_store.h"
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
+#include "rovivod_ai/src/domain/tools/file/apply_patch_tool.h"
 #include "rovivod_ai/src/domain/tools/file/content_search_tools.h"
+#include "rovivod_ai/src/domain/tools/file/diff_tools.h"
 #include "rovivod_ai/src/domain/tools/file/listing_tools.h"
 #include "rovivod_ai/src/domain/tools/file/name_search_tools.h"
 #include "rovivod_ai/src/domain/tools/file/open_and_reveal_tools.h"
@@ -30,6 +32,7 @@ void registerFileTools(AgentToolRegistry& registry, const FileToolServices& s) {
     registry.registerTool(std::make_shared<DirectoryTreeTool>(grants));
     registry.registerTool(std::make_shared<DirectoryTreeTool>(grants, QStringLiteral("folder_tree")));
     registry.registerTool(std::make_shared<GetRecentFilesTool>(grants));
+    registry.registerTool(std::make_shared<FindDuplicateFilesTool>(grants));
     registry.registerTool(std::make_shared<ReadFileTool>(grants, s.pdf, s.sheets));
     registry.registerTool(std::make_shared<ReadFileRangeTool>(grants));
     registry.registerTool(std::make_shared<ReadFileRangeTool>(grants, QStringLiteral("read_file_lines")));
@@ -41,9 +44,12 @@ void registerFileTools(AgentToolRegistry& registry, const FileToolServices& s) {
     registry.registerTool(std::make_shared<RegexSearchFilesTool>(grants, QStringLiteral("grep_files")));
     registry.registerTool(std::make_shared<SearchFileContentTool>(grants, s.index));
     registry.registerTool(std::make_shared<SearchDocumentsTool>(grants));
+    registry.registerTool(std::make_shared<DiffFilesTool>(grants));
+    registry.registerTool(std::make_shared<CompareFileContentTool>(grants));
     registry.registerTool(std::make_shared<WriteFileTool>(grants));
     registry.registerTool(std::make_shared<AppendToFileTool>(grants));
     registry.registerTool(std::make_shared<ReplaceFileContentTool>(grants));
+    registry.registerTool(std::make_shared<ApplyPatchTool>(grants));
 }
 
 }  // namespace tovik::rovivod_ai
