@@ -150,12 +150,26 @@ NodeId Engine::_withFills(NodeId id, double w) {
             if (s.cmd == u"\\dotfill" || s.cmd == u"\\hdotsfor") return _dotRow(id, w);
             if (s.cmd == u"\\downbracefill" || s.cmd == u"\\upbracefill") {
                 if (w <= 0) return build(nodes::space(em(0), QString(), QString(), span));
-                // The four brace pieces of a wide fill are drawn glyphs this layout does not make: the
-                // fill is one stretched brace over its width.
                 const bool down = s.cmd == u"\\downbracefill";
-                const NodeId inner = build(nodes::space(em(w), QString(), QString(), span));
-                return build(nodes::brace(inner, down ? QStringLiteral("\u23DE") : QStringLiteral("\u23DF"),
-                                          down, span));
+                const double a = (w - 1.8) / 2;  // the four drawn pieces take 1.8 em together
+                if (a < 0) {
+                    const NodeId inner = build(nodes::space(em(w), QString(), QString(), span));
+                    return build(nodes::brace(
+                        inner, down ? QStringLiteral("\u23DE") : QStringLiteral("\u23DF"), down, span));
+                }
+                auto piece = [&](char32_t cp, const char* name) {
+                    return build(nodes::sym(QString::fromUcs4(&cp, 1), AtomType::ord, span,
+                                            QString::fromLatin1(name)));
+                };
+                auto bar = [&] { return build(nodes::rule(em(a), em(0.08), em(-0.04), span)); };
+                std::vector<NodeId> kids;
+                if (down)
+                    kids = {piece(0xF0029, "\\braceld"), bar(), piece(0xF002C, "\\braceru"),
+                            piece(0xF002B, "\\bracelu"), bar(), piece(0xF002A, "\\bracerd")};
+                else
+                    kids = {piece(0xF002B, "\\bracelu"), bar(), piece(0xF002A, "\\bracerd"),
+                            piece(0xF0029, "\\braceld"), bar(), piece(0xF002C, "\\braceru")};
+                return build(nodes::row(std::move(kids), span));
             }
             if (s.cmd == u"\\rightarrowfill" || s.cmd == u"\\leftarrowfill") {
                 if (w <= 0) return build(nodes::space(em(0), QString(), QString(), span));

@@ -123,6 +123,24 @@ class Engine {
     AtomType _symbolAtom(NodeId node);
     otf::MathFont* _stixTwo();
 
+    // Drawn glyphs and substitutes (engine_synthetic.cpp).
+    std::optional<Box> _synthetic(char32_t cp, const LayoutContext& ctx, const ItemInfo& info);
+    std::optional<Box> _dingbat(char32_t cp, const LayoutContext& ctx, const ItemInfo& info);
+    std::optional<Box> _turned(char32_t cp, const LayoutContext& ctx, const ItemInfo& info, bool rotate);
+    std::optional<Box> _reflected(char32_t cp, const LayoutContext& ctx, const ItemInfo& info);
+    Box _strokedBox(PathCommands upCommands, const LayoutContext& ctx, const ItemInfo& info, double width,
+                    std::optional<double> stroke = std::nullopt);
+    Box _filledBox(PathCommands layoutCommands, const LayoutContext& ctx, const ItemInfo& info, double width,
+                   double height, double depth, std::optional<double> stroke = std::nullopt);
+    std::optional<Box> _substitute(char32_t cp, AtomType atom, const ItemInfo& info, SourceSpan span,
+                                   const LayoutContext& ctx);
+    std::optional<Box> _uprightLetters(const QString& text, const ItemInfo& info, const LayoutContext& ctx);
+    std::optional<Box> _vulgarFraction(const QString& num, const QString& den, const ItemInfo& info,
+                                       const LayoutContext& ctx);
+    Box _marked(const std::vector<char32_t>& cps, AtomType atom, const ItemInfo& info, SourceSpan span,
+                const LayoutContext& ctx);
+    Box _enclosed(const Box& base, char32_t mark, const ItemInfo& info, const LayoutContext& ctx);
+
     // Text (engine_text.cpp).
     Box _shapeText(const QString& text, const TextFont& font, const LayoutContext& ctx, const ItemInfo& info);
     Box _shapedRun(const QString& text, const TextFont& font, const LayoutContext& ctx, const ItemInfo& info,

@@ -130,13 +130,12 @@ std::optional<Box> Engine::_glyphOf(char32_t cp, AtomType atom, const ItemInfo& 
         if (ctx.style == MathStyle::scriptScript) g = _font->scriptVariant(g, 2);
         return _stretcher.glyphBox(g, i, ctx.scale(), mirror).decorate(ctx.color);
     }
-    // Synthetic and substitute glyphs are not drawn by this layout: such characters take the
-    // fallback font or, without one, the text shaper.
-    if (_font == _stixTwo() || scriptOf(cp) != 0) return std::nullopt;
+    if (auto drawn = _synthetic(cp, ctx, i)) return drawn;
+    if (_font == _stixTwo() || scriptOf(cp) != 0) return _substitute(cp, atom, i, span, ctx);
     otf::MathFont* stix = _stixTwo();
     int h = stix->glyph(styled);
     if (!h) h = stix->glyph(cp);
-    if (!h) return std::nullopt;
+    if (!h) return _substitute(cp, atom, i, span, ctx);
     return Stretcher(stix).glyphBox(h, i, ctx.scale(), mirror).decorate(ctx.color);
 }
 
@@ -148,8 +147,7 @@ Box Engine::_composite(const QString& text, const std::vector<char32_t>& cps, At
                        const ItemInfo& i, SourceSpan span, const LayoutContext& ctx) {
     bool marks = cps[1] != 0x0338;
     for (size_t k = 1; k < cps.size() && marks; ++k) marks = isCombiningMark(cps[k]);
-    // A base with combining marks is shaped as text (the platform places the marks).
-    if (marks) return _unsupported(text, i, ctx);
+    if (marks) return _marked(cps, atom, i, span, ctx);
     auto one = [&](char32_t c, AtomType t) {
         const QString s = QString::fromUcs4(&c, 1);
         return _symbolOf(s, t, ItemInfo::forSpan(span), span, ctx);
