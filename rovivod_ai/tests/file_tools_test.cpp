@@ -48,7 +48,10 @@ TEST_F(FileToolsTest, RegistersTheFileToolsInOrder) {
                                              "write_file",
                                              "append_to_file",
                                              "replace_file_content",
-                                             "apply_patch"}));
+                                             "apply_patch",
+                                             "trash_file",
+                                             "delete_file",
+                                             "restore_file"}));
     EXPECT_FALSE(tool("reveal_file_in_explorer").requiresApproval());
     EXPECT_TRUE(tool("open_file").requiresApproval());
 }

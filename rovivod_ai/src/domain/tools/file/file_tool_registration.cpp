@@ -11,6 +11,7 @@
 #include "rovivod_ai/src/domain/tools/file/read_file_range_tool.h"
 #include "rovivod_ai/src/domain/tools/file/read_file_tool.h"
 #include "rovivod_ai/src/domain/tools/file/text_writing_tools.h"
+#include "rovivod_ai/src/domain/tools/file/trash_tools.h"
 
 namespace tovik::rovivod_ai {
 
@@ -50,6 +51,9 @@ void registerFileTools(AgentToolRegistry& registry, const FileToolServices& s) {
     registry.registerTool(std::make_shared<AppendToFileTool>(grants));
     registry.registerTool(std::make_shared<ReplaceFileContentTool>(grants));
     registry.registerTool(std::make_shared<ApplyPatchTool>(grants));
+    registry.registerTool(std::make_shared<TrashFileTool>(grants));
+    registry.registerTool(std::make_shared<DeleteFileTool>(grants));
+    registry.registerTool(std::make_shared<RestoreFileTool>(grants));
 }
 
 }  // namespace tovik::rovivod_ai

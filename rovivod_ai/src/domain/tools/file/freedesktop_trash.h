@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace tovik::rovivod_ai {
+
+// The desktop's Trash as the freedesktop.org Trash specification lays it out: files/ and info/ with a
+// .trashinfo per item in the user's data folder ($XDG_DATA_HOME/Trash), and a top-level trash on
+// other mounts ($topdir/.Trash/$uid when the administrator made it sticky, else $topdir/.Trash-$uid).
+// Blocking: call off the UI thread.
+namespace trash {
+
+// The home trash folder ($XDG_DATA_HOME/Trash, else ~/.local/share/Trash); none without a home.
+std::optional<QString> homeTrash();
+
+// Moves a file or folder (not followed when a link) into the trash of its mount. None on success,
+// else the reason.
+std::optional<QString> moveToTrash(const QString& path);
+
+enum class RestoreStatus { restored, notFound, ambiguous, failed };
+// Brings back the trashed regular file whose original name is the target's name (the one that was at
+// `target` when several share the name) to `target`, never over an existing entry.
+RestoreStatus restore(const QString& target);
+
+}  // namespace trash
+
+}  // namespace tovik::rovivod_ai

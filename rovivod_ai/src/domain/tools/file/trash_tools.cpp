@@ -1,0 +1,193 @@
+#include "rovivod_ai/src/domain/tools/file/trash_tools.h"
+
+#include "platform/json/json.h"
+#include "rovivod_ai/src/domain/tools/file/freedesktop_trash.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoroFuture>
+#include <QFile>
+#include <QtConcurrent>
+
+namespace tovik::rovivod_ai {
+
+namespace {
+
+struct Placed {
+    std::optional<QString> refusal;
+    std::optional<QString> path;
+};
+
+// The path argument placed, with the write refusals of its folder.
+Placed placeItem(const DesktopFolderTool& tool, const ToolArguments& arguments) {
+    const auto raw = DesktopFolderTool::pathArgument(arguments);
+    if (!raw) return {QStringLiteral("Missing required \"path\" argument."), {}};
+    const auto [refused, placed] = tool.placePath(raw);
+    if (refused || !placed) return {refused, {}};
+    const auto parent = DesktopFolderTool::parentOf(placed);
+    if (auto r = DesktopFolderTool::refusalForWrite(parent)) return {r, placed};
+    if (parent)
+        if (auto r = tool.containmentRefusal(*parent)) return {r, placed};
+    return {std::nullopt, placed};
+}
+
+QString displayName(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0 || slash == path.size() - 1) return path;
+    return path.mid(slash + 1);
+}
+
+enum class Kind { none, file, folder, other };
+Kind kindOf(const QString& path, qint64* size = nullptr) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return Kind::none;
+    if (size) *size = qint64(st.st_size);
+    return S_ISREG(st.st_mode) ? Kind::file : S_ISDIR(st.st_mode) ? Kind::folder : Kind::other;
+}
+
+QString sizeText(const QString& path) {
+    qint64 size = -1;
+    if (kindOf(path, &size) == Kind::none || size < 0) return QStringLiteral("unknown size");
+    return QString::number(size) + QStringLiteral(" bytes");
+}
+
+QList<FolderApproval> writeTargets(const Placed& placed) {
+    if (placed.refusal || !placed.path) return {};
+    return DesktopFolderTool::writeOf(DesktopFolderTool::parentOf(placed.path));
+}
+
+}  // namespace
+
+std::optional<QString> TrashFileTool::refusal(const ToolArguments& arguments) const {
+    const Placed placed = placeItem(*this, arguments);
+    if (placed.refusal || !placed.path) return placed.refusal;
+    if (kindOf(*placed.path) == Kind::none) return QStringLiteral("Path does not exist: ") + *placed.path;
+    return std::nullopt;
+}
+
+QList<FolderApproval> TrashFileTool::approvalTargets(const ToolArguments& arguments) const {
+    return writeTargets(placeItem(*this, arguments));
+}
+
+QString TrashFileTool::confirmTitle(const ToolArguments& arguments) const {
+    const auto path = placePath(pathArgument(arguments)).second;
+    return QStringLiteral("Move ") + (path ? displayName(*path) : QStringLiteral("this item")) +
+           QStringLiteral(" to the Trash");
+}
+
+QString TrashFileTool::confirmDetail(const ToolArguments& arguments) const {
+    const auto path = placePath(pathArgument(arguments)).second;
+    if (!path) return QStringLiteral("The item will go to the Trash.");
+    if (kindOf(*path) == Kind::folder)
+        return displayName(*path) +
+               QStringLiteral(" is a folder. It will go to the Trash and can be restored.");
+    return displayName(*path) + QStringLiteral(" (") + sizeText(*path) +
+           QStringLiteral(") will go to the Trash and can be restored.");
+}
+
+QCoro::Task<AgentToolResult> TrashFileTool::execute(ToolArguments arguments) {
+    if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
+    const auto placed = placeItem(*this, arguments).path;
+    if (!placed) co_return AgentToolResult::failure(QStringLiteral("Cannot move that item."));
+    const QString path = *placed;
+    auto work = QtConcurrent::run([path] { return trash::moveToTrash(path); });
+    if (auto failed = co_await work) co_return AgentToolResult::failure(*failed);
+    if (kindOf(path) != Kind::none)
+        co_return AgentToolResult::failure(QStringLiteral("The item is still in place."));
+    Json data = Json::object();
+    data["path"] = json::toStdString(path);
+    data["trashed"] = true;
+    co_return AgentToolResult::ok(json::toQString(json::dump(data)), data);
+}
+
+std::optional<QString> DeleteFileTool::refusal(const ToolArguments& arguments) const {
+    const Placed placed = placeItem(*this, arguments);
+    if (placed.refusal || !placed.path) return placed.refusal;
+    if (kindOf(*placed.path) != Kind::file) return QStringLiteral("Path is not a file: ") + *placed.path;
+    return std::nullopt;
+}
+
+QList<FolderApproval> DeleteFileTool::approvalTargets(const ToolArguments& arguments) const {
+    return writeTargets(placeItem(*this, arguments));
+}
+
+QString DeleteFileTool::confirmTitle(const ToolArguments& arguments) const {
+    const auto path = placePath(pathArgument(arguments)).second;
+    return QStringLiteral("Permanently delete ") + (path ? displayName(*path) : QStringLiteral("this file"));
+}
+
+QString DeleteFileTool::confirmDetail(const ToolArguments& arguments) const {
+    const auto path = placePath(pathArgument(arguments)).second;
+    if (!path)
+        return QStringLiteral(
+            "This permanently deletes the file. It will not be in the Recycle Bin or Trash.");
+    return displayName(*path) + QStringLiteral(" (") + sizeText(*path) +
+           QStringLiteral(") will be permanently deleted. It will not be in the Recycle Bin or Trash.");
+}
+
+QCoro::Task<AgentToolResult> DeleteFileTool::execute(ToolArguments arguments) {
+    if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
+    const auto placed = placeItem(*this, arguments).path;
+    if (!placed) co_return AgentToolResult::failure(QStringLiteral("Cannot delete that file."));
+    // unlink removes the entry itself: never a folder, and a link swapped in loses only itself.
+    if (::unlink(QFile::encodeName(*placed).constData()) != 0)
+        co_return AgentToolResult::failure(QStringLiteral("Cannot delete that file."));
+    if (kindOf(*placed) == Kind::file)
+        co_return AgentToolResult::failure(QStringLiteral("The file is still in place."));
+    Json data = Json::object();
+    data["path"] = json::toStdString(*placed);
+    data["deleted"] = true;
+    co_return AgentToolResult::ok(QStringLiteral("Deleted ") + *placed, std::move(data));
+}
+
+std::optional<QString> RestoreFileTool::refusal(const ToolArguments& arguments) const {
+    const Placed placed = placeItem(*this, arguments);
+    if (placed.refusal || !placed.path) return placed.refusal;
+    if (kindOf(*placed.path) != Kind::none)
+        return QStringLiteral("Destination already exists: ") + *placed.path;
+    return std::nullopt;
+}
+
+QList<FolderApproval> RestoreFileTool::approvalTargets(const ToolArguments& arguments) const {
+    return writeTargets(placeItem(*this, arguments));
+}
+
+QString RestoreFileTool::confirmTitle(const ToolArguments& arguments) const {
+    const auto path = placePath(pathArgument(arguments)).second;
+    return QStringLiteral("Restore ") + (path ? displayName(*path) : QStringLiteral("this file"));
+}
+
+QString RestoreFileTool::confirmDetail(const ToolArguments& arguments) const {
+    const auto path = placePath(pathArgument(arguments)).second;
+    if (!path) return QStringLiteral("The file will be restored to its original path.");
+    return displayName(*path) + QStringLiteral(" will be restored to ") + *path + u'.';
+}
+
+QCoro::Task<AgentToolResult> RestoreFileTool::execute(ToolArguments arguments) {
+    if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
+    const auto placed = placeItem(*this, arguments).path;
+    if (!placed || !trash::homeTrash())
+        co_return AgentToolResult::failure(QStringLiteral("Cannot restore that file."));
+    const QString path = *placed;
+    auto work = QtConcurrent::run([path] { return trash::restore(path); });
+    switch (co_await work) {
+        case trash::RestoreStatus::notFound:
+            co_return AgentToolResult::failure(QStringLiteral("That file is not in the Trash."));
+        case trash::RestoreStatus::ambiguous:
+            co_return AgentToolResult::failure(QStringLiteral("More than one Trash item is named ") +
+                                               displayName(path) + u'.');
+        case trash::RestoreStatus::failed:
+            co_return AgentToolResult::failure(QStringLiteral("Cannot restore that file."));
+        case trash::RestoreStatus::restored:
+            break;
+    }
+    if (kindOf(path) != Kind::file)
+        co_return AgentToolResult::failure(QStringLiteral("The file was not restored."));
+    Json data = Json::object();
+    data["path"] = json::toStdString(path);
+    data["restored"] = true;
+    co_return AgentToolResult::ok(QStringLiteral("Restored ") + path, std::move(data));
+}
+
+}  // namespace tovik::rovivod_ai
