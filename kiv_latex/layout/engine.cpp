@@ -280,6 +280,34 @@ void Engine::_pieces(NodeId id, const LayoutContext& ctx, Pieces& out) {
         case NodeKind::space:
             out.push_back(Glue{_space(id, ctx), {}, {}});
             return;
+        case NodeKind::textgroup:
+            if (topOfBreak && !ctx.textMode) {
+                _textWords(id, ctx, out);
+                return;
+            }
+            break;
+        case NodeKind::leftright:
+            if (topOfBreak && !ctx.textMode) {
+                for (Piece& p : _leftRightPieces(id, ctx)) out.push_back(std::move(p));
+                return;
+            }
+            break;
+        case NodeKind::scripts: {
+            const fields::Scripts sc = fields::scripts(n);
+            if (topOfBreak && !ctx.textMode && has(sc.base) && node(sc.base).kind == NodeKind::leftright &&
+                sc.presub == kNoNode && sc.presup == kNoNode) {
+                Pieces group = _leftRightPieces(sc.base, ctx);
+                const Box last = std::get<Atom>(group.back()).box;
+                group.pop_back();
+                for (Piece& p : group) out.push_back(std::move(p));
+                Atom a = _scripts(id, ctx, last);
+                a.type = AtomType::close;
+                a.depthDelta = -1;
+                out.push_back(std::move(a));
+                return;
+            }
+            break;
+        }
         case NodeKind::row: {
             const fields::Row r = fields::row(n);
             if (!r.braced) {
@@ -335,8 +363,11 @@ Atom Engine::_atomFor(NodeId id, const LayoutContext& ctx) {
             }
             return a;
         }
-        case NodeKind::frac:
-            return _makeAtom(_frac(id, ctx), AtomType::inner, ctx);
+        case NodeKind::frac: {
+            Atom a = _makeAtom(_frac(id, ctx), AtomType::inner, ctx);
+            if (_breakable) a.refit = [this, id, ctx](double width) { return _fracFit(id, ctx, width); };
+            return a;
+        }
         case NodeKind::op:
             return _makeAtom(_op(id, ctx), AtomType::op, ctx);
         case NodeKind::sqrt:
@@ -508,7 +539,7 @@ std::vector<Chunk> Engine::chunks(Pieces& pieces, LineBreaking policy) {
         out.push_back(std::move(c));
         previous = &a;
     }
-    (void)policy;  // penalties between atoms belong to the line breaker, which this layout never runs
+    if (policy != LineBreaking::none) _penaltyPass(out, pieces, policy);
     return out;
 }
 

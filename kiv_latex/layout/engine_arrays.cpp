@@ -214,15 +214,6 @@ Box Engine::_fillBox(NodeId id, const LayoutContext& ctx) {
 // ---------------------------------------------------------------------------------------------
 // The array
 
-Box Engine::_paragraph(NodeId id, const LayoutContext& ctx, double width) {
-    // Set as text at its natural width inside a box of the column's width (no line breaking).
-    LayoutContext text = ctx.textModeHere();
-    const Box b = has(id) && node(id).kind == NodeKind::textgroup
-                      ? _textGroup(fields::textgroup(node(id)).body, text)
-                      : nodeBox(id, ctx);
-    return b.withMetrics(std::max(width, 0.0), b.height(), b.depth());
-}
-
 Box Engine::_array(NodeId id, const LayoutContext& ctx) {
     const fields::Array a = fields::array(node(id));
     if (a.env != u"itemize" && a.env != u"enumerate" && a.env != u"description")
@@ -376,8 +367,12 @@ Box Engine::_arrayBox(NodeId id, const LayoutContext& ctx, bool hang) {
             }
             if (has(m) && node(m).kind == NodeKind::multirow) {
                 const fields::MultiRow mr = fields::multirow(node(m));
-                const Box content = mr.width ? _paragraph(mr.body, cellCtx, cellCtx.length(*mr.width))
-                                             : nodeBox(mr.body, cellCtx);
+                NodeId text = mr.body;
+                if (mr.width && has(text) && node(text).kind == NodeKind::row)
+                    text = build(nodes::textgroup(text, QString(), node(text).span));
+                const Box content = mr.width
+                                        ? _paragraph(text, cellCtx, u'l', u'l', cellCtx.length(*mr.width))
+                                        : nodeBox(mr.body, cellCtx);
                 c.multirow = std::make_pair(m, content);
             }
             if (has(m) && node(m).kind == NodeKind::row)
@@ -408,7 +403,9 @@ Box Engine::_arrayBox(NodeId id, const LayoutContext& ctx, bool hang) {
                         if (active) slot = value;
                     }
                 } restore{_listCellWidth, saved, isList};
-                c.box = _paragraph(m, cellCtx, *p);
+                const QChar position = col < int(aligns.size()) ? aligns[size_t(col)] : QChar(u'c');
+                const QChar lineAlign = lineAligns.count(col) ? lineAligns[col] : QChar(u'j');
+                c.box = _paragraph(m, cellCtx, position, lineAlign, *p);
             } else if (!oddAligned) {
                 c.box = nodeBox(content, cellCtx);
             } else {

@@ -210,6 +210,17 @@ class Engine {
     // Enclosures (engine_enclose.cpp).
     Box _enclose(NodeId node, const LayoutContext& ctx);
 
+    // Line breaking and paragraphs (engine_breaking.cpp).
+    void _penaltyPass(std::vector<Chunk>& chunks, const Pieces& pieces, LineBreaking policy);
+    static std::vector<Box> _visualOrder(const std::vector<Chunk>& chunks, size_t from, size_t to);
+    std::vector<Box> _breakLines(std::vector<Chunk>& chunks, double width, bool justify = false);
+    Pieces _breakablePieces(NodeId node, const LayoutContext& ctx, bool justify);
+    Box _brokenCentred(NodeId node, const LayoutContext& ctx, double width);
+    Box _fracFit(NodeId node, const LayoutContext& ctx, double width);
+    static std::optional<std::vector<int>> _alignText(const QString& shown, const QString& slice);
+    void _textWords(NodeId group, const LayoutContext& ctx, Pieces& out);
+    Box _paragraph(NodeId node, const LayoutContext& ctx, QChar position, QChar align, double width);
+
     // Arrays (engine_arrays.cpp).
     Box _array(NodeId node, const LayoutContext& ctx);
     Box _arrayBox(NodeId node, const LayoutContext& ctx, bool hang);
@@ -217,7 +228,6 @@ class Engine {
     NodeId _withFills(NodeId node, double width);
     NodeId _dotRow(NodeId space, double width);
     Box _fillBox(NodeId node, const LayoutContext& ctx);
-    Box _paragraph(NodeId node, const LayoutContext& ctx, double width);
 
     // Diagrams, CD arrays and proof trees (engine_diagrams.cpp).
     Box _cd(NodeId node, const LayoutContext& ctx);
@@ -244,6 +254,8 @@ class Engine {
     int _islandCounter = 0;
     int _rowDepth = 0;
     bool _breakable = false;
+    bool _justify = false;
+    int _rtlRunCounter = 0;
     int _listDepth = 0;
     std::optional<double> _listCellWidth;
 
