@@ -6,6 +6,7 @@
 #include "rovivod_ai/src/domain/tools/file/file_tool_registration.h"
 #include "rovivod_ai/src/domain/tools/file/read_file_tool.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_fold.h"
+#include "rovivod_ai/src/presentation/bloc/tool_approval_cards.h"
 #include "rovivod_ai/tests/client_test_support.h"
 #include "rovivod_ai/tests/local_test_support.h"
 #include "testing/helpers/state_recorder.h"
@@ -38,6 +39,40 @@ class FakeFileIndex final : public DirectoryFileIndex {
     void cancel() override { controls.append("cancel"); }
 };
 
+// The connectivity watcher, switched by the test.
+class FakeConnectivity final : public core::InternetConnectionService {
+  public:
+    bool online = true;
+    StreamController<bool> changes = StreamController<bool>::broadcast();
+    void set(bool value) {
+        online = value;
+        changes.add(value);
+    }
+    bool isConnected() const override { return online; }
+    Stream<bool> status() const override { return changes.stream(); }
+    Stream<core::Restored> onInternetRestored() const override { return {}; }
+    QCoro::Task<bool> checkConnection() override { co_return online; }
+};
+
+// "read_file" that first asks which of two folders the user means.
+class ChoosingReadTool final : public AgentTool {
+  public:
+    QStringList folders;
+    QString name() const override { return QStringLiteral("read_file"); }
+    bool requiresApproval() const override { return true; }
+    bool alwaysConfirm() const override { return false; }
+    QStringList folderChoices(const ToolArguments& args) const override {
+        const QString path = QString::fromStdString(args.value("path", ""));
+        return folders.contains(path) ? QStringList{} : folders;
+    }
+    QList<FolderApproval> approvalTargets(const ToolArguments& args) const override {
+        return {{FolderAccess::read, QString::fromStdString(args.value("path", ""))}};
+    }
+    QCoro::Task<AgentToolResult> execute(ToolArguments args) override {
+        co_return AgentToolResult::ok(QStringLiteral("read"), Json{{"path", args.value("path", "")}});
+    }
+};
+
 // A copy of the state changed by `change`.
 template <typename F>
 S with(S s, F change) {
@@ -62,6 +97,9 @@ struct BlocTest : AgentServiceFixture {
     std::shared_ptr<ManualTimerSource> timers = std::make_shared<ManualTimerSource>();
     QDateTime clock = QDateTime(QDate(2026, 12, 17), QTime(9, 5));
     std::unique_ptr<RovivodAiBloc> bloc;
+    std::shared_ptr<FakeConnectivity> connectivity;  // none: online
+    std::shared_ptr<AgentToolRegistry> registry = std::make_shared<AgentToolRegistry>();
+    RovivodAiBlocDependencies deps;
     QTemporaryDir files;
     QString folder;
     QString notes;
@@ -83,11 +121,10 @@ struct BlocTest : AgentServiceFixture {
 
         reads = std::make_shared<AppFolderReadGrantStore>(stores.store);
         writes = std::make_shared<AppFolderWriteGrantStore>(stores.store);
-        auto registry = std::make_shared<AgentToolRegistry>();
         registry->registerTool(
             std::make_shared<ReadFileTool>(grantFolderProvider(reads, writes), nullptr, nullptr));
         auto browser = std::make_shared<BrowserSessionManager>();
-        RovivodAiBlocDependencies deps = RovivodAiBlocDependencies::overRepository(repository);
+        deps = RovivodAiBlocDependencies::overRepository(repository);
         deps.respondToToolRequest = std::make_shared<RespondToToolRequest>(repository, registry, browser);
         deps.tools = registry;
         deps.readGrants = reads;
@@ -98,8 +135,15 @@ struct BlocTest : AgentServiceFixture {
         deps.browser = browser;
         deps.timers = timers;
         deps.now = [this] { return clock; };
-        deps.connectivity = [] { return nullptr; };
-        bloc = std::make_unique<RovivodAiBloc>(std::move(deps));
+        deps.connectivity = [this]() -> std::shared_ptr<core::InternetConnectionService> {
+            return connectivity;
+        };
+        bloc = std::make_unique<RovivodAiBloc>(deps);
+    }
+    // A new bloc over the same services (after the test changed them).
+    void rebuild() {
+        tovik::test::runSync(bloc->close());
+        bloc = std::make_unique<RovivodAiBloc>(deps);
     }
     void TearDown() override {
         if (bloc) tovik::test::runSync(bloc->close());
@@ -537,4 +581,228 @@ TEST_F(BlocTest, AnOutstandingScheduleIsPolledUntilItsRunShowsOrItsWindowCloses)
     tovik::test::settle();
     EXPECT_EQ(loaded().scheduleCaughtUpTick, 2);
     EXPECT_EQ(loaded().scheduleTaskReloadTick, 1);
+}
+
+TEST_F(BlocTest, LoadingSelectingAndPaging) {
+    tovik::test::StateRecorder<RovivodAiState> states(*bloc);
+    loadWorkspace();
+    tovik::test::settle();
+    ASSERT_EQ(states.values().size(), 2);
+    EXPECT_EQ(states.values().first(), RovivodAiState(RovivodAiLoading{}));
+    const S first = loaded();
+    ASSERT_EQ(first.agents.size(), 20);
+    S expected;
+    expected.agents = first.agents;
+    expected.selectedAgentId = kAgent;
+    expected.agentConversations = {{kAgent, {}}};
+    expected.hasMoreMessagesByAgent = {{kAgent, false}};
+    expected.hasMoreAgents = true;
+    EXPECT_EQ(first, expected);
+
+    tovik::test::StateRecorder<RovivodAiState> paging(*bloc);
+    bloc->add(LoadMoreAgents());
+    ASSERT_TRUE(waitLoaded([](const S& s) { return s.agents.size() == 25 && !s.isLoadingMoreAgents; }));
+    const S more = loaded();
+    bloc->add(AgentSelected(more.agents.at(2)));  // agent-03, not loaded yet
+    ASSERT_TRUE(waitLoaded([](const S& s) { return s.agentConversations.contains("agent-03"); }));
+    bloc->add(AgentSelected(more.agents.at(0)));   // cached: no fetch
+    bloc->add(LoadMoreMessages());                 // nothing older: nothing happens
+    bloc->add(AgentSelected(more.agents.at(24)));  // agent-25, from the second page
+    ASSERT_TRUE(waitLoaded([](const S& s) { return s.agentConversations.contains("agent-25"); }));
+    bloc->add(AgentsListRefreshRequested());
+    ASSERT_TRUE(waitLoaded([](const S& s) { return s.agents.size() == 21; }));
+    tovik::test::settle();
+
+    QList<S> want;
+    S s = first;
+    want.append(s = with(s, [](S& x) { x.isLoadingMoreAgents = true; }));
+    want.append(s = with(s, [&](S& x) {
+                    x.agents = more.agents;
+                    x.hasMoreAgents = false;
+                    x.isLoadingMoreAgents = false;
+                }));
+    const auto select = [&](const QString& id, bool fetch) {
+        want.append(s = with(s, [&](S& x) {
+                        x.selectedAgentId = id;
+                        x.isMobileChatOpen = true;
+                        x.isLoadingMessages = fetch;
+                    }));
+        if (fetch)
+            want.append(s = with(s, [&](S& x) {
+                            x.agentConversations.insert(id, {});
+                            x.hasMoreMessagesByAgent.insert(id, false);
+                            x.isLoadingMessages = false;
+                        }));
+    };
+    select("agent-03", true);
+    select(kAgent, false);
+    select("agent-25", true);
+    want.append(s = with(s, [&](S& x) {
+                    x.agents = first.agents;
+                    x.agents.append(more.agents.at(24));  // the selection stays in the roster
+                    x.hasMoreAgents = true;
+                }));
+    EXPECT_EQ(loadedOf(paging.values()), want);
+    EXPECT_EQ(requestsTo("/api/agent/agents/agent-01").size(), 1);
+}
+
+TEST_F(BlocTest, OfflineSendsShowTheNoticeAndAReturningConnectionReloadsTheChat) {
+    connectivity = std::make_shared<FakeConnectivity>();
+    rebuild();
+    loadWorkspace();
+    const S before = loaded();
+    tovik::test::StateRecorder<RovivodAiState> states(*bloc);
+    connectivity->set(false);
+    ASSERT_TRUE(waitLoaded([](const S& s) { return s.isOffline; }));
+    bloc->add(UserMessageSent(QStringLiteral("hello")));
+    ASSERT_TRUE(waitLoaded([](const S& s) { return s.noInternetToastTrigger == 1; }));
+    connectivity->set(true);
+    ASSERT_TRUE(waitLoaded([](const S& s) { return !s.isOffline && !s.isLoadingMessages; }));
+    tovik::test::settle();
+    QList<S> want;
+    S s = before;
+    want.append(s = with(s, [](S& x) { x.isOffline = true; }));
+    want.append(s = with(s, [](S& x) { ++x.noInternetToastTrigger; }));
+    want.append(s = with(s, [](S& x) { x.isOffline = false; }));
+    // The chat was empty: the agent is selected again and its conversation fetched.
+    want.append(s = with(s, [](S& x) {
+                    x.isLoadingMessages = true;
+                    x.isMobileChatOpen = true;
+                }));
+    want.append(s = with(s, [](S& x) { x.isLoadingMessages = false; }));
+    EXPECT_EQ(loadedOf(states.values()), want);
+    EXPECT_TRUE(requestsTo("/api/agent/agents/agent-01/messages").isEmpty()) << "nothing was sent";
+}
+
+TEST_F(BlocTest, AttachmentsUploadOneByOneAndAMissingFileEndsTheRun) {
+    loadWorkspace();
+    const auto attachment = [&](const QString& name, bool create) {
+        const QString path = folder + u'/' + name;
+        if (create) {
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        }
+        ComposerAttachment a;
+        a.id = name;
+        a.name = name;
+        a.path = path;
+        a.sizeBytes = 1;
+        a.extension = QStringLiteral("txt");
+        return a;
+    };
+    tovik::test::StateRecorder<RovivodAiState> states(*bloc);
+    bloc->add(
+        UserMessageSent(QStringLiteral("look"), {attachment("a.txt", true), attachment("b.txt", true)}));
+    ASSERT_TRUE(waitLoaded([&](const S& s) { return s.completedAgentIds.contains(kAgent); }));
+    tovik::test::settle();
+    QStringList statuses;
+    QList<QList<AttachmentUploadStatus>> uploads;
+    for (const S& st : loadedOf(states.values())) {
+        const auto list = st.agentConversations.value(kAgent);
+        const QString status = list.last().statusText.value_or(QString());
+        if (statuses.isEmpty() || statuses.last() != status) statuses.append(status);
+        QList<AttachmentUploadStatus> u;
+        for (const ComposerAttachment& a : list.first().attachments) u.append(a.uploadStatus);
+        if (uploads.isEmpty() || uploads.last() != u) uploads.append(u);
+    }
+    EXPECT_EQ(statuses.mid(0, 4), (QStringList{"Uploading files...", "Uploading a.txt (1 of 2)...",
+                                               "Uploading b.txt (2 of 2)...", "Working on it..."}));
+    using U = AttachmentUploadStatus;
+    EXPECT_EQ(uploads,
+              (QList<QList<U>>{
+                  {U::uploading, U::uploading}, {U::uploaded, U::uploading}, {U::uploaded, U::uploaded}}));
+    EXPECT_EQ(requestsTo("/api/agent/files").size(), 2);
+    const auto sent = requestsTo("/api/agent/agents/agent-01/messages");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].json->value("fileIds", Json::array()).size(), 2u) << json::dump(*sent[0].json);
+
+    clock = clock.addSecs(1);
+    bloc->add(UserMessageSent(QStringLiteral("again"), {attachment("c.txt", false)}));
+    ASSERT_TRUE(waitLoaded([&](const S& s) {
+        return !s.thinkingAgentIds.contains(kAgent) && s.agentConversations.value(kAgent).last().text ==
+                                                           QStringLiteral("Attachment not found: c.txt");
+    }));
+    EXPECT_FALSE(loaded().completedAgentIds.contains(kAgent));
+    EXPECT_EQ(requestsTo("/api/agent/agents/agent-01/messages").size(), 1) << "no reply was asked for";
+}
+
+TEST_F(BlocTest, AFolderChoiceCardComesBeforeThePermissionAndADismissalIsADenial) {
+    auto tool = std::make_shared<ChoosingReadTool>();
+    tool->folders = {folder, folder + QStringLiteral("/old")};
+    registry->registerTool(tool);
+    loadWorkspace();
+    const QString text = QStringLiteral("read my notes /somewhere/today.txt");
+    bloc->add(UserMessageSent(text));
+    ASSERT_TRUE(waitLoaded([&](const S& s) {
+        const auto list = s.agentConversations.value(kAgent);
+        return !list.isEmpty() && list.last().optionPrompt;
+    }));
+    const AgentOptionPrompt card = *loaded().agentConversations.value(kAgent).last().optionPrompt;
+    EXPECT_EQ(card, (AgentOptionPrompt{placeholderId(),
+                                       "Which folder?",
+                                       QString("Choose the folder to read."),
+                                       {{folder, "A", folder}, {folder + "/old", "B", folder + "/old"}},
+                                       std::nullopt}));
+    EXPECT_TRUE(loaded().needsInputAgentIds.contains(kAgent));
+    bloc->add(OptionPromptSelected(placeholderId(), folder + QStringLiteral("/old")));
+    ASSERT_TRUE(waitLoaded([&](const S& s) { return hasCard(s, kAgent); }));
+    const auto ph = loaded().agentConversations.value(kAgent).last();
+    EXPECT_FALSE(ph.optionPrompt);
+    EXPECT_EQ(ph.permissionRequest->targetPath, folder + QStringLiteral("/old"));
+    bloc->add(PermissionDecisionSubmitted(placeholderId(), PermissionDecision::allowOnce));
+    ASSERT_TRUE(waitLoaded([&](const S& s) { return s.completedAgentIds.contains(kAgent); }));
+    EXPECT_EQ(toolResults(),
+              QStringList{QStringLiteral(R"({"callId":"c1","ok":true,"result":{"path":"%1","text":"read"}})")
+                              .arg(folder + "/old")});
+    EXPECT_TRUE(reads->saved().isEmpty()) << "allow once saves no grant";
+    EXPECT_TRUE(index->indexed.isEmpty());
+
+    clock = clock.addSecs(1);
+    bloc->add(UserMessageSent(text));
+    ASSERT_TRUE(waitLoaded([&](const S& s) {
+        const auto list = s.agentConversations.value(kAgent);
+        return !list.isEmpty() && list.last().optionPrompt;
+    }));
+    bloc->add(OptionPromptSelected(placeholderId(), QLatin1String(cards::kFolderChoiceDismissed)));
+    ASSERT_TRUE(waitLoaded([&](const S& s) {
+        return s.completedAgentIds.contains(kAgent) && s.agentConversations.value(kAgent).size() == 4;
+    }));
+    EXPECT_EQ(toolResults().last(), R"({"callId":"c1","ok":false,"error":"Permission denied by user."})");
+}
+
+TEST_F(BlocTest, TheActiveRunPollFollowsOnlyTheChatInFront) {
+    loadWorkspace();
+    // No chat in front: the broken reply hands its run over, but nothing polls it.
+    bloc->add(UserMessageSent(QStringLiteral("break it")));
+    ASSERT_TRUE(waitLoaded([&](const S& s) {
+        const auto list = s.agentConversations.value(kAgent);
+        return !list.isEmpty() && list.last().id.startsWith(QLatin1String("active_run_"));
+    }));
+    tovik::test::settle();
+    EXPECT_EQ(timers->pending(), 0);
+    const qsizetype reads = requestsTo("/api/agent/agents/agent-01").size();
+    bloc->add(ChatForegroundChanged(kAgent, 7));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return timers->pending() == 1; }));
+    bloc->add(ChatForegroundChanged(std::nullopt, 5));  // older: ignored
+    tovik::test::settle();
+    EXPECT_EQ(timers->pending(), 1);
+    bloc->add(ChatForegroundChanged(std::nullopt, 8));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return timers->pending() == 0; }));
+    bloc->add(ChatForegroundChanged(kAgent, 9));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return timers->pending() == 1; }));
+    const S before = loaded();
+    tovik::test::StateRecorder<RovivodAiState> states(*bloc);
+    timers->advance(30s);  // the run still goes on: nothing changes
+    ASSERT_TRUE(
+        tovik::test::spinUntil([&] { return requestsTo("/api/agent/agents/agent-01").size() == reads + 1; }));
+    tovik::test::settle();
+    EXPECT_TRUE(states.values().isEmpty());
+    timers->advance(30s);
+    ASSERT_TRUE(waitLoaded([&](const S& s) { return s.completedAgentIds.contains(kAgent); }));
+    tovik::test::settle();
+    ASSERT_EQ(states.values().size(), 1);
+    EXPECT_EQ(loaded().agentConversations.value(kAgent).last().text, QStringLiteral("Recovered answer."));
+    EXPECT_EQ(timers->pending(), 0);
+    EXPECT_EQ(before.activeRunIdByAgent.value(kAgent).isEmpty(), false);
 }

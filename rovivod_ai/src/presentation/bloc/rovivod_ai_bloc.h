@@ -139,7 +139,7 @@ class RovivodAiBloc final : public Bloc<RovivodAiEvent, RovivodAiState> {
     QCoro::Task<bool> handleToolRequest(Life life, RunPtr run, AgentChatToolRequested request,
                                         QString placeholderId, QString runId);
     QCoro::Task<void> handleDriveError(Life life, RunPtr run, std::exception_ptr error, QString placeholderId,
-                                       QString runId);
+                                       QString runId, bool sent);
     void applyFold(const RunPtr& run, const QString& placeholderId, AgentChatUpdate update,
                    const QString& runId);
     QCoro::Task<void> onUserMessageStopRequested(const UserMessageStopRequested& e, Emit& emitter);

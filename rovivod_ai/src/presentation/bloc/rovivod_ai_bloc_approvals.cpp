@@ -178,7 +178,8 @@ void RovivodAiBloc::markIndexFolder(const FolderApproval& target, QStringList& f
     if (target.path.isEmpty() || FolderPath::isDriveRoot(target.path) ||
         FolderPath::isBlockedRoot(target.path) || FolderPath::isUserProfile(target.path))
         return;
-    if (!folders.contains(target.path)) folders.append(target.path);
+    const QString folder = FolderPath::normalize(target.path).value_or(target.path);
+    if (!folders.contains(folder)) folders.append(folder);
 }
 
 QCoro::Task<std::optional<bool>> RovivodAiBloc::rememberGrant(Life life, AgentChatToolRequested request,

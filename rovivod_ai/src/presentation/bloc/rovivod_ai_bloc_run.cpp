@@ -166,6 +166,7 @@ QCoro::Task<void> RovivodAiBloc::driveUserMessage(Life life, QList<ComposerAttac
                                                   QString text, QString placeholderId,
                                                   QString userMessageId) {
     auto runId = std::make_shared<QString>();
+    bool sent = false;  // the message went to the service
     std::exception_ptr error;
     try {
         QStringList fileIds;
@@ -224,6 +225,7 @@ QCoro::Task<void> RovivodAiBloc::driveUserMessage(Life life, QList<ComposerAttac
             if (owning) applyFold(run, placeholderId, AgentChatStatus{kWorking}, *runId);
         }
         if (owning && !gone(life) && owns(run)) {
+            sent = true;
             auto streaming = streamReply(life, run, fileIds, text, placeholderId, runId);
             co_await streaming;
         }
@@ -232,7 +234,7 @@ QCoro::Task<void> RovivodAiBloc::driveUserMessage(Life life, QList<ComposerAttac
     }
     if (gone(life)) co_return;
     if (error) {
-        auto handling = handleDriveError(life, run, error, placeholderId, *runId);
+        auto handling = handleDriveError(life, run, error, placeholderId, *runId, sent);
         co_await handling;
         if (gone(life)) co_return;
     }
@@ -334,7 +336,7 @@ QCoro::Task<bool> RovivodAiBloc::handleToolRequest(Life life, RunPtr run, AgentC
 }
 
 QCoro::Task<void> RovivodAiBloc::handleDriveError(Life life, RunPtr run, std::exception_ptr error,
-                                                  QString placeholderId, QString runId) {
+                                                  QString placeholderId, QString runId, bool sent) {
     if (isA<core::RequestCancelledFailure>(error)) co_return;
     if (!owns(run) || isClosed()) co_return;
     log(QStringLiteral("[RovivodAiBloc] Send message error: ") + errorText(error));
@@ -342,7 +344,9 @@ QCoro::Task<void> RovivodAiBloc::handleDriveError(Life life, RunPtr run, std::ex
     const QString agentId = run->agentId;
     const std::optional<QString> text = serverReplyMessage(error);
     const bool offline = isOfflineReplyFailure(error, connectivityOffline());
-    if (!offline) {
+    // Only a message the service got can have a turn there; a failed upload has none, and the
+    // service's page would hide the message and its failure.
+    if (!offline && sent) {
         auto asking = showBackendConversation(life, run, agentId);
         const bool shown = co_await asking;
         if (gone(life) || !owns(run) || run->cancel.isCancelled() || run->stopRequested) co_return;
