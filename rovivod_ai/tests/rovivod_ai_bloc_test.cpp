@@ -806,3 +806,27 @@ TEST_F(BlocTest, TheActiveRunPollFollowsOnlyTheChatInFront) {
     EXPECT_EQ(timers->pending(), 0);
     EXPECT_EQ(before.activeRunIdByAgent.value(kAgent).isEmpty(), false);
 }
+
+TEST_F(BlocTest, ASecondSendReplacesTheRunningReply) {
+    loadWorkspace();
+    bloc->add(UserMessageSent(QStringLiteral("please wait")));
+    ASSERT_TRUE(waitLoaded([&](const S& s) {
+        const auto list = s.agentConversations.value(kAgent);
+        return !list.isEmpty() && list.last().text == QStringLiteral("Starting the long task.");
+    }));
+    const QString firstPlaceholder = placeholderId();
+    clock = clock.addSecs(2);
+    bloc->add(UserMessageSent(QStringLiteral("hello")));
+    ASSERT_TRUE(waitLoaded([&](const S& s) { return s.completedAgentIds.contains(kAgent); }));
+    tovik::test::settle();
+    const QList<ChatMessage> list = loaded().agentConversations.value(kAgent);
+    QStringList texts;
+    for (const ChatMessage& m : list) texts.append(m.text);
+    EXPECT_EQ(texts.size(), 3) << texts.join(" | ").toStdString();
+    EXPECT_EQ(texts.value(0), QStringLiteral("please wait"));
+    EXPECT_EQ(texts.value(1), QStringLiteral("hello"));
+    EXPECT_TRUE(texts.value(2).startsWith(QLatin1String("You said: hello")));
+    for (const ChatMessage& m : list)
+        EXPECT_NE(m.id, firstPlaceholder) << "the first placeholder was dropped";
+    EXPECT_TRUE(loaded().thinkingAgentIds.isEmpty());
+}
