@@ -51,7 +51,13 @@ TEST_F(FileToolsTest, RegistersTheFileToolsInOrder) {
                                              "apply_patch",
                                              "trash_file",
                                              "delete_file",
-                                             "restore_file"}));
+                                             "restore_file",
+                                             "create_archive",
+                                             "zip_files",
+                                             "compress_archive",
+                                             "extract_archive",
+                                             "unzip",
+                                             "untar"}));
     EXPECT_FALSE(tool("reveal_file_in_explorer").requiresApproval());
     EXPECT_TRUE(tool("open_file").requiresApproval());
 }

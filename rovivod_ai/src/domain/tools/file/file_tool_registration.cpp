@@ -3,6 +3,7 @@
 #include "rovivod_ai/src/domain/grants/folder_grant_store.h"
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
 #include "rovivod_ai/src/domain/tools/file/apply_patch_tool.h"
+#include "rovivod_ai/src/domain/tools/file/archive_tools.h"
 #include "rovivod_ai/src/domain/tools/file/content_search_tools.h"
 #include "rovivod_ai/src/domain/tools/file/diff_tools.h"
 #include "rovivod_ai/src/domain/tools/file/listing_tools.h"
@@ -54,6 +55,12 @@ void registerFileTools(AgentToolRegistry& registry, const FileToolServices& s) {
     registry.registerTool(std::make_shared<TrashFileTool>(grants));
     registry.registerTool(std::make_shared<DeleteFileTool>(grants));
     registry.registerTool(std::make_shared<RestoreFileTool>(grants));
+    for (const char* alias : {"", "zip_files", "compress_archive"})
+        registry.registerTool(std::make_shared<CreateArchiveTool>(
+            grants, *alias ? std::optional<QString>(QString::fromLatin1(alias)) : std::nullopt));
+    for (const char* alias : {"", "unzip", "untar"})
+        registry.registerTool(std::make_shared<ExtractArchiveTool>(
+            grants, *alias ? std::optional<QString>(QString::fromLatin1(alias)) : std::nullopt));
 }
 
 }  // namespace tovik::rovivod_ai
