@@ -1,6 +1,8 @@
 // Parses and lays out formulas, one per line, in display style: the mean microseconds per formula
-// for the whole road (parse, prepare, layout) and for the layout alone. Text runs are measured by a
-// fixed-advance shaper: the benchmark links nothing of the UI.
+// for the whole road (parse, prepare, layout) and for the layout alone. With --hostile each line is
+// one case whose time is printed alone; "@diagram" stands for a far-apart diagram with long dashed,
+// crossing arrows (a tree the parser does not make). Text runs are measured by a fixed-advance
+// shaper: the benchmark links nothing of the UI.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,6 +15,37 @@ using namespace tovik::latex;
 using namespace tovik::latex::layout;
 
 namespace {
+
+// Two rows 1638 em apart joined by long dotted and dashed arrows that cross, with description
+// labels: gap sampling and dashes at their bounds.
+std::shared_ptr<const ParseResult> longArrows() {
+    NodeTree tree;
+    DiagramBody body;
+    for (int r = 0; r < 2; ++r)
+        body.rows.push_back(
+            {tree.addSym("A", AtomType::ord, {0, 1}), tree.addSym("B", AtomType::ord, {0, 1})});
+    body.columnSep = Dimension{1638, LengthUnit::em};
+    body.rowSep = Dimension{1638, LengthUnit::em};
+    for (int k = 0; k < 8; ++k) {
+        DiagramArrow a;
+        a.fromRow = k % 2;
+        a.toRow = 1 - k % 2;
+        a.toColumn = 1;
+        a.bend = 10 * k;
+        a.line = k % 2 ? DiagramLine::dotted : DiagramLine::dashed;
+        a.crossingOver = true;
+        DiagramLabel label;
+        label.content = tree.addSym("f", AtomType::ord, {0, 1});
+        label.placement = DiagramLabelPlacement::description;
+        a.labels.push_back(label);
+        body.arrows.push_back(a);
+    }
+    const NodeId d = tree.addDiagram({0, 1}, std::move(body));
+    const NodeId root = tree.add(nodes::row({d}, {0, 1}));
+    return std::make_shared<const ParseResult>(SourceText("x"), std::move(tree), root,
+                                               std::vector<Diagnostic>{}, TokenList{});
+}
+
 class FixedShaper : public TextShaper {
   public:
     ShapedText shape(const QString& text, const TextFont&) override {
@@ -46,7 +79,22 @@ int main(int argc, char** argv) {
         return prepareFormula(result, options, shaper)->layoutAt().layout->items().size();
     };
     size_t items = 0;
-    for (const QString& l : lines) items += road(l);  // fonts and tables built outside the timing
+    for (const QString& l : lines)
+        if (!l.startsWith(u'@')) items += road(l);  // fonts and tables built outside the timing
+    if (args.contains("--hostile")) {
+        // Lines may use "X*N" for N copies of X (as in tex_parse's hostile table).
+        QTextStream out(stdout);
+        for (const QString& l : lines) {
+            QElapsedTimer t;
+            t.start();
+            const auto result =
+                l == u"@diagram" ? longArrows() : std::make_shared<const ParseResult>(parseLatex(l));
+            const auto outcome = prepareFormula(result, options, shaper)->layoutAt();
+            out << QString::number(double(t.nsecsElapsed()) / 1e6, 'f', 2) << " ms "
+                << (outcome.ok() ? outcome.layout->items().size() : 0) << " items\n";
+        }
+        return 0;
+    }
     QElapsedTimer t;
     t.start();
     for (int r = 0; r < repeat; ++r)

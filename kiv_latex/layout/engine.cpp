@@ -103,6 +103,12 @@ Engine::Children Engine::childrenOf(NodeId rowNode) const {
 // ---------------------------------------------------------------------------------------------
 // Rows
 
+bool sameContext(const LayoutContext& a, const LayoutContext& b) {
+    return a.font == b.font && a.style == b.style && a.cramped == b.cramped &&
+           a.sizeMultiplier == b.sizeMultiplier && a.color == b.color && a.mathFont == b.mathFont &&
+           a.textFont == b.textFont && a.textMode == b.textMode;
+}
+
 namespace {
 
 // Restores the row depth on every way out, errors included.
@@ -348,7 +354,10 @@ Atom Engine::_atomFor(NodeId id, const LayoutContext& ctx) {
     switch (n.kind) {
         case NodeKind::sym: {
             const fields::Sym s = fields::sym(n);
-            Atom a = _makeAtom(_symbol(id, ctx), _symbolAtom(id), ctx);
+            // A node repeated in one row (the dots of a fill) is laid out once.
+            if (!_lastSymbol || _lastSymbol->node != id || !sameContext(_lastSymbol->ctx, ctx))
+                _lastSymbol = LastSymbol{id, ctx, _symbol(id, ctx)};
+            Atom a = _makeAtom(_lastSymbol->box, _symbolAtom(id), ctx);
             a.isSymbol = true;
             a.text = s.text;
             a.depthDelta = a.type == AtomType::open ? 1 : a.type == AtomType::close ? -1 : 0;

@@ -128,14 +128,17 @@ NodeId Engine::_dotRow(NodeId id, double w) {
     auto space = [&](double em) {
         return build(nodes::space(Dimension{em, LengthUnit::em}, QString(), QString(), span));
     };
-    std::vector<NodeId> kids{space(side)};
+    // One node each for the side space, the dot and its space, repeated in the row.
+    const NodeId sideSpace = space(side), dotSpace = space(a);
+    const NodeId dot = build(nodes::sym(QStringLiteral("."), AtomType::ord, span));
+    std::vector<NodeId> kids{sideSpace};
     kids.reserve(size_t(n) * 3 + 2);
     for (int k = 0; k < n; ++k) {
-        kids.push_back(space(a));
-        kids.push_back(build(nodes::sym(QStringLiteral("."), AtomType::ord, span)));
-        kids.push_back(space(a));
+        kids.push_back(dotSpace);
+        kids.push_back(dot);
+        kids.push_back(dotSpace);
     }
-    kids.push_back(space(side));
+    kids.push_back(sideSpace);
     return build(nodes::row(std::move(kids), span));
 }
 

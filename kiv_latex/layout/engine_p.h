@@ -259,6 +259,12 @@ class Engine {
     int _listDepth = 0;
     std::optional<double> _listCellWidth;
 
+    struct LastSymbol {
+        NodeId node;
+        LayoutContext ctx;
+        Box box;
+    };
+    std::optional<LastSymbol> _lastSymbol;
     std::optional<LayoutContext> _ctx;
     std::shared_ptr<const MathLayout> _unbroken;
     std::vector<std::vector<NodeId>> _lines;
@@ -266,6 +272,7 @@ class Engine {
 };
 
 // Shared helpers of the engine's files.
+bool sameContext(const LayoutContext& a, const LayoutContext& b);
 std::vector<char32_t> codePoints(QStringView text);
 bool isIgnorable(char32_t c);
 bool isCombiningMark(char32_t c);
