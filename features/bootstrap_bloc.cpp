@@ -12,6 +12,7 @@
 #include "features/answer/answer_registration.h"
 #include "features/auth/domain/auth_use_cases.h"
 #include "features/auth/presentation/shell/auth_injection.h"
+#include "features/chat_history/chat_history_registration.h"
 #include "features/flavors.h"
 #include "features/routes/feature_routes.h"
 #include "platform/firebase/firebase_app.h"
@@ -100,7 +101,7 @@ void configureFeatureDependencies() {
                                     absent("gptDrive"),
                                     absent("voiceMode"),
                                     absent("deals"),
-                                    absent("chatHistory"),
+                                    named("chatHistory", chat_history::registerChatHistoryDependencies),
                                     named("home", answer::registerHomeDependencies),
                                     absent("exploreGpt"),
                                     named("authSession", auth::registerAuthSessionDependencies),

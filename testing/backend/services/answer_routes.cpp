@@ -1,6 +1,7 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 
 namespace tovik::backend {
@@ -155,14 +156,20 @@ Json storedTurn(const QString& question) {
 
 }  // namespace
 
+QString answerChatIdOf(const BackendRequest& r) {
+    const QString chat = r.query(QStringLiteral("currentChatId")).value_or(QString());
+    const QString session = r.query(QStringLiteral("sessionChatId")).value_or(QString());
+    const QString chatId = !chat.isEmpty() ? chat : session;
+    if (!chatId.isEmpty()) return chatId;
+    // A new chat: named after the request, so that the history routes list it under the same id.
+    return QStringLiteral("chat-") +
+           QString::fromLatin1(QCryptographicHash::hash(r.target, QCryptographicHash::Sha1).toHex().left(12));
+}
+
 void registerAnswerRoutes(Backend& backend) {
     backend.route("GET", "/search", [](const BackendRequest& r) {
-        const QString chat = r.query(QStringLiteral("currentChatId")).value_or(QString());
-        const QString session = r.query(QStringLiteral("sessionChatId")).value_or(QString());
-        QString chatId = !chat.isEmpty() ? chat : session;
-        if (chatId.isEmpty()) chatId = QStringLiteral("chat-%1").arg(QDateTime::currentMSecsSinceEpoch());
-        return BackendResponse::events(
-            answerScript(r.query(QStringLiteral("prompt")).value_or(QString()), chatId, originOf(r)));
+        return BackendResponse::events(answerScript(r.query(QStringLiteral("prompt")).value_or(QString()),
+                                                    answerChatIdOf(r), originOf(r)));
     });
     backend.route("POST", "/app/search", [](const BackendRequest& r) {
         const bool image = r.form(QStringLiteral("is_image")) == QStringLiteral("1");

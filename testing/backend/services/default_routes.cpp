@@ -7,6 +7,7 @@ void registerDefaultRoutes(Backend& backend) {
     registerAnswerRoutes(backend);
     registerAuthRoutes(backend);
     registerAgentRoutes(backend);
+    registerHistoryRoutes(backend);
 }
 
 }  // namespace tovik::backend

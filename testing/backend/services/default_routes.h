@@ -1,9 +1,13 @@
 #pragma once
 // The routes the stand-in serves by default, one registration function per service area; each
 // area lives in its own file under services/ and is called from registerDefaultRoutes.
+#include <QSet>
+#include <QString>
+
 namespace tovik::backend {
 
 class Backend;
+struct BackendRequest;
 
 void registerDefaultRoutes(Backend& backend);
 
@@ -23,5 +27,15 @@ void registerAuthRoutes(Backend& backend);
 // The agent service under "/api/agent/" and the agent token "/ai-manager/token"; scripted runs
 // from services/agent_runs/.
 void registerAgentRoutes(Backend& backend);
+
+// The chat id of an answer request to "/search": its current or session chat, else one named after
+// the request.
+QString answerChatIdOf(const BackendRequest& request);
+
+// The conversation history: recent JSON, older history as menu markup or JSON, delete one, delete
+// all, share; the chats asked through "/search" appear in the recent history.
+void registerHistoryRoutes(Backend& backend);
+// The older-history menu markup with `entries` chats under five date headings.
+QString olderHistoryMenuHtml(int entries, const QSet<QString>& deleted = {});
 
 }  // namespace tovik::backend

@@ -1,0 +1,89 @@
+#include "features/chat_history/chat_history_registration.h"
+
+#include "core/config/security_settings.h"
+#include "core/network/api_client.h"
+#include "core/security/app_encryption.h"
+#include "core/storage/local_store.h"
+#include "core/user/user_provider.h"
+#include "features/chat_history/data/chat_history_repository_impl.h"
+#include "features/chat_history/domain/chat_history_use_cases.h"
+#include "features/chat_history/domain/coins_balance_manager.h"
+#include "features/chat_history/presentation/chat_history_cubit.h"
+#include "features/chat_history/views/chat_history_shell.h"
+#include "features/routes/feature_routes.h"
+#include "platform/locator/service_locator.h"
+
+namespace tovik::chat_history {
+namespace {
+
+ChatHistoryIdentity sessionIdentity() {
+    ChatHistoryIdentity id;
+    id.uid = []() -> std::optional<QString> {
+        const auto& user = core::UserProvider::currentUser();
+        if (!user || !core::UserProvider::isLoggedIn()) return std::nullopt;
+        return user->uid();
+    };
+    id.userId = [] {
+        const auto& user = core::UserProvider::currentUser();
+        return user ? user->userId() : QString();
+    };
+    id.signedIn = [] { return core::UserProvider::isLoggedIn(); };
+    id.accountFlag = [] {
+        const auto& user = core::UserProvider::currentUser();
+        return user && user->accountFlag();
+    };
+    id.address = [] { return core::LocalStore::ipAddress().value().value_or(QString()); };
+    const QString queryKey = core::loadEncryptionKeys().queryKey;
+    id.scramble = [queryKey](const QString& text) {
+        try {
+            return core::encryptQueryValue(text, queryKey);
+        } catch (const std::exception&) {
+            return QString();  // no usable key configured: nothing readable goes out
+        }
+    };
+    return id;
+}
+
+}  // namespace
+
+void registerChatHistoryDependencies() {
+    ServiceLocator& l = locator();
+    if (l.isRegistered<ChatHistoryRepository>()) return;
+    l.registerLazySingleton<ChatHistoryRepository>([] {
+        std::shared_ptr<core::IApiCacheManager> cache;
+        if (locator().isRegistered<core::IApiCacheManager>()) cache = locator().get<core::IApiCacheManager>();
+        return std::make_shared<ChatHistoryRepositoryImpl>(locator().get<core::IApiClient>(), cache,
+                                                           sessionIdentity());
+    });
+    auto repo = [] { return locator().get<ChatHistoryRepository>(); };
+    l.registerLazySingleton<FetchChatHistory>([repo] { return std::make_shared<FetchChatHistory>(repo()); });
+    l.registerLazySingleton<DeleteChatHistory>(
+        [repo] { return std::make_shared<DeleteChatHistory>(repo()); });
+    l.registerLazySingleton<DeleteAllChats>([repo] { return std::make_shared<DeleteAllChats>(repo()); });
+    l.registerLazySingleton<ShareChatHistory>([repo] { return std::make_shared<ShareChatHistory>(repo()); });
+    // The answer screen reaches the same objects through its own interfaces.
+    if (!l.isRegistered<answer::DeleteChatHistory>())
+        l.registerLazySingleton<answer::DeleteChatHistory>([] { return locator().get<DeleteChatHistory>(); });
+    if (!l.isRegistered<answer::ShareChatHistory>())
+        l.registerLazySingleton<answer::ShareChatHistory>([] { return locator().get<ShareChatHistory>(); });
+    l.registerLazySingleton<ChatHistoryCubit>([] {
+        ChatHistoryCubitDeps deps;
+        deps.fetch = locator().get<FetchChatHistory>();
+        deps.deleteChat = locator().get<DeleteChatHistory>();
+        deps.deleteAll = locator().get<DeleteAllChats>();
+        deps.share = locator().get<ShareChatHistory>();
+        return std::make_shared<ChatHistoryCubit>(std::move(deps));
+    });
+    routes::registerShellBuilder(
+        [](const RouteState&, QWidget* child, const sidebar::SidebarAccount& account) -> QWidget* {
+            sidebar::SidebarShellInput base;
+            base.account = account;
+            base.accountOf = routes::sidebarAccount;
+            base.visibility = [](const QString&) { return true; };
+            std::shared_ptr<CoinsBalanceManager> coins;
+            if (locator().isRegistered<CoinsBalanceManager>()) coins = locator().get<CoinsBalanceManager>();
+            return new ChatHistoryShell(child, base, locator().get<ChatHistoryCubit>(), coins);
+        });
+}
+
+}  // namespace tovik::chat_history

@@ -1,0 +1,9 @@
+#pragma once
+// Puts the conversation history into the service locator (repository, use cases, the one
+// ChatHistoryCubit, also as the answer screen's share and delete) and makes its shell the frame
+// of the shell route. Does nothing when the repository is already registered.
+namespace tovik::chat_history {
+
+void registerChatHistoryDependencies();
+
+}  // namespace tovik::chat_history

@@ -1,0 +1,340 @@
+// The older history as the markup of the server's history menu: a tolerant scraper that knows
+// the menu's date headings and chat entries by their classes, tags and texts, and digs the chat id
+// out of data attributes, links, click handlers or element ids.
+#include "features/answer/data/html/html_document.h"
+#include "features/chat_history/data/models/chat_item.h"
+#include "platform/text/trim.h"
+
+#include <QSet>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace tovik::chat_history {
+namespace {
+
+using answer::html::HtmlDocument;
+using answer::html::kNoNode;
+using answer::html::NodeId;
+
+int hexValue(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9') return u - '0';
+    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+    return -1;
+}
+
+void appendCodePoint(QString& out, char32_t cp) {
+    if (cp > 0x10FFFF) cp = 0xFFFD;
+    out.append(QString::fromUcs4(&cp, 1));
+}
+
+// The backslash escapes of a string literal that the server left in its markup.
+QString resolveEscapes(const QString& s) {
+    QString out;
+    out.reserve(s.size());
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = s[i];
+        if (c != u'\\' || i + 1 >= n) {
+            out.append(c);
+            continue;
+        }
+        const QChar e = s[++i];
+        switch (e.unicode()) {
+            case 't':
+                out.append(u'\t');
+                break;
+            case 'r':
+                out.append(u'\r');
+                break;
+            case 'n':
+                out.append(u'\n');
+                break;
+            case 'f':
+                out.append(u'\f');
+                break;
+            case 'b':
+                out.append(u'\b');
+                break;
+            case 'v':
+                out.append(u'\v');
+                break;
+            case 'u': {
+                if (i + 1 < n && s[i + 1] == u'{') {
+                    qsizetype j = i + 2;
+                    char32_t cp = 0;
+                    int digits = 0;
+                    while (j < n && hexValue(s[j]) >= 0 && digits < 8)
+                        cp = cp * 16 + char32_t(hexValue(s[j++])), ++digits;
+                    if (digits > 0 && j < n && s[j] == u'}') {
+                        appendCodePoint(out, cp);
+                        i = j;
+                        break;
+                    }
+                } else if (i + 4 < n && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0 &&
+                           hexValue(s[i + 3]) >= 0 && hexValue(s[i + 4]) >= 0) {
+                    out.append(QChar(char16_t(hexValue(s[i + 1]) << 12 | hexValue(s[i + 2]) << 8 |
+                                              hexValue(s[i + 3]) << 4 | hexValue(s[i + 4]))));
+                    i += 4;
+                    break;
+                }
+                out.append(e);
+                break;
+            }
+            case 'x':
+                if (i + 2 < n && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
+                    out.append(QChar(char16_t(hexValue(s[i + 1]) << 4 | hexValue(s[i + 2]))));
+                    i += 2;
+                } else {
+                    out.append(e);
+                }
+                break;
+            default:
+                out.append(e);  // "\\" included
+        }
+    }
+    return out;
+}
+
+bool isSpace(QChar c) {
+    return c.isSpace() || c == QChar(0xFEFF);
+}
+
+// White-space runs as one space, trimmed.
+QString collapsed(const QString& s) {
+    QString out;
+    out.reserve(s.size());
+    bool pending = false;
+    for (const QChar c : s) {
+        if (isSpace(c)) {
+            pending = true;
+            continue;
+        }
+        if (pending && !out.isEmpty()) out.append(u' ');
+        pending = false;
+        out.append(c);
+    }
+    return out;
+}
+
+bool isAsciiDigits(QStringView s) {
+    if (s.isEmpty()) return false;
+    for (const QChar c : s)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+bool isWordChars(QStringView s) {
+    if (s.isEmpty()) return false;
+    for (const QChar c : s)
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'))
+            return false;
+    return true;
+}
+
+QString asciiLower(QStringView s) {
+    QString out(s.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = s[i].unicode();
+        out[i] = QChar(u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u);
+    }
+    return out;
+}
+
+// Today, Yesterday, Previous N Days, Older and the month names, in any letter case.
+bool isHeadingText(const QString& text) {
+    static const QSet<QString> words = {"today",  "yesterday", "older",   "january",  "february",
+                                        "march",  "april",     "may",     "june",     "july",
+                                        "august", "september", "october", "november", "december"};
+    const QString lower = asciiLower(text);
+    if (words.contains(lower)) return true;
+    const QStringList parts = lower.split(u' ');
+    return parts.size() == 3 && parts[0] == u"previous" && isAsciiDigits(parts[1]) && parts[2] == u"days";
+}
+
+struct Walker {
+    const HtmlDocument& doc;
+
+    bool hasChildElements(NodeId n) const {
+        for (NodeId c : doc.children(n))
+            if (doc.isElement(c)) return true;
+        return false;
+    }
+
+    bool isSectionHeader(NodeId n) const {
+        if (doc.hasClass(n, QStringLiteral("dropdown-item"))) return false;
+        const QString& tag = doc.name(n);
+        if (tag == u"a" || tag == u"button") return false;
+        if (doc.hasClass(n, QStringLiteral("dropdown-header"))) return true;
+        if (tag == u"h6" || tag == u"h5" || tag == u"h4" || tag == u"h3")
+            return !text::trim(doc.textContent(n)).isEmpty();
+        return !hasChildElements(n) && isHeadingText(collapsed(doc.textContent(n)));
+    }
+
+    static std::optional<QString> chatIdFromHref(const std::optional<QString>& href) {
+        if (!href || href->isEmpty()) return std::nullopt;
+        const QString h = text::trim(*href);
+        if (h.startsWith(QStringLiteral("javascript:")) || h == u"#") return std::nullopt;
+        const QUrl url(h, QUrl::StrictMode);
+        if (!url.isValid()) return std::nullopt;
+        const QUrlQuery query(url);
+        for (const char* key : {"chatid", "chatId", "chat_id", "id", "cid"}) {
+            const QString v = query.queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded);
+            if (!v.isEmpty()) return v;
+        }
+        const QStringList segments = url.path(QUrl::FullyDecoded).split(u'/', Qt::SkipEmptyParts);
+        if (segments.size() >= 2) {
+            const QString parent = asciiLower(segments[segments.size() - 2]);
+            if (parent == u"chat" || parent == u"c" || parent == u"history") return segments.last();
+        }
+        return std::nullopt;
+    }
+
+    static bool isQuote(QChar c) { return c == u'\'' || c == u'"'; }
+
+    static std::optional<QString> chatIdFromJsCall(const std::optional<QString>& onclick) {
+        if (!onclick || onclick->isEmpty()) return std::nullopt;
+        const QString& s = *onclick;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            if (!isQuote(s[i])) continue;
+            qsizetype j = i + 1;
+            while (j < s.size() && !isQuote(s[j])) ++j;
+            if (j < s.size() && j > i + 1) return s.mid(i + 1, j - i - 1);
+            if (j >= s.size()) break;  // no closing quote anywhere after this one
+        }
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            if (s[i] != u'(') continue;
+            qsizetype j = i + 1;
+            while (j < s.size() && s[j] >= u'0' && s[j] <= u'9') ++j;
+            if (j > i + 1 && j < s.size() && s[j] == u')') return s.mid(i + 1, j - i - 1);
+        }
+        return std::nullopt;
+    }
+
+    static std::optional<QString> chatIdFromElementId(const QString& id) {
+        if (id.isEmpty()) return std::nullopt;
+        if (isAsciiDigits(id)) return id;
+        const QString lower = asciiLower(id);
+        for (qsizetype p = 0; p < id.size(); ++p) {
+            for (QStringView word : {u"chat", u"history"}) {
+                if (!QStringView(lower).mid(p).startsWith(word)) continue;
+                const qsizetype q = p + word.size();
+                if (q < id.size() && (id[q] == u'_' || id[q] == u'-') &&
+                    isWordChars(QStringView(id).mid(q + 1)))
+                    return id.mid(q + 1);
+                if (isWordChars(QStringView(id).mid(q))) return id.mid(q);
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<QString> extractChatId(NodeId n) const {
+        static const char* const kDataKeys[] = {"data-chatid", "data-chat-id", "data-id",
+                                                "data-chat",   "chatid",       "chat-id"};
+        for (NodeId at = n; at != kNoNode;) {
+            for (const char* key : kDataKeys) {
+                if (const auto v = doc.attribute(at, QString::fromLatin1(key))) {
+                    const QString t = text::trim(*v);
+                    if (!t.isEmpty() && *v != u"0") return t;
+                    break;  // only the first present one counts
+                }
+            }
+            if (auto id = chatIdFromHref(doc.attribute(at, QStringLiteral("href")))) return id;
+            if (auto id = chatIdFromJsCall(doc.attribute(at, QStringLiteral("onclick")))) return id;
+            if (auto id = chatIdFromElementId(doc.attr(at, QStringLiteral("id")))) return id;
+            const NodeId parent = doc.parent(at);
+            if (!doc.isElement(parent)) break;
+            const QString& tag = doc.name(parent);
+            if (tag == u"ul" || tag == u"body" || tag == u"html") break;
+            at = parent;
+        }
+        return std::nullopt;
+    }
+
+    bool isChatElement(NodeId n) const {
+        if (isSectionHeader(n)) return false;
+        if (doc.hasClass(n, QStringLiteral("dropdown-item"))) return true;
+        const QString& tag = doc.name(n);
+        return (tag == u"a" || tag == u"button") && extractChatId(n).has_value();
+    }
+
+    std::optional<ChatItem> chatItemOf(NodeId n) const {
+        const auto id = extractChatId(n);
+        if (!id) return std::nullopt;
+        const QString title = collapsed(doc.textContent(n));
+        if (title.isEmpty()) return std::nullopt;
+        ChatItem c;
+        c.id = *id;
+        c.name = title;
+        c.firstMessage = title;
+        c.createdAt = doc.attribute(n, QStringLiteral("data-created-at"))
+                          .value_or(doc.attribute(n, QStringLiteral("data-date")).value_or(QString()));
+        bool ok = false;
+        const qint64 updated = doc.attr(n, QStringLiteral("data-updated")).toLongLong(&ok);
+        c.lastUpdated = ok ? updated : 0;
+        return c;
+    }
+
+    // Result state.
+    QString label = QStringLiteral("Older");
+    QSet<QString> seen;
+    LabelledChats result;
+
+    void add(const ChatItem& c) {
+        if (c.id.isEmpty() || seen.contains(c.id)) return;
+        seen.insert(c.id);
+        const QString title = text::trim(c.firstMessage).isEmpty() ? c.name : c.firstMessage;
+        if (text::trim(title).isEmpty()) return;
+        for (auto& [l, items] : result)
+            if (l == label) {
+                items.append(c);
+                return;
+            }
+        result.append({label, {c}});
+    }
+
+    void walk(NodeId start) {
+        std::vector<NodeId> stack{start};
+        while (!stack.empty()) {
+            const NodeId n = stack.back();
+            stack.pop_back();
+            if (isSectionHeader(n)) {
+                const QString heading = collapsed(doc.textContent(n));
+                if (!heading.isEmpty()) label = heading;
+                continue;
+            }
+            if (isChatElement(n)) {
+                if (auto item = chatItemOf(n)) add(*item);
+                continue;
+            }
+            const auto& kids = doc.children(n);
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+                if (doc.isElement(*it)) stack.push_back(*it);
+        }
+    }
+};
+
+}  // namespace
+
+LabelledChats parseOlderHistoryHtml(const QString& text) {
+    const HtmlDocument doc = HtmlDocument::parse(resolveEscapes(text));
+    Walker w{doc};
+    NodeId start = doc.body();
+    if (start == kNoNode) {
+        for (NodeId c : doc.children(doc.root()))
+            if (doc.isElement(c)) start = c;
+    }
+    if (start != kNoNode) w.walk(start);
+    if (w.result.isEmpty()) {
+        static const answer::html::Selector fallback(
+            u"a.dropdown-item, button.dropdown-item, [data-chatid], [data-chat-id], [data-id]");
+        for (NodeId n : doc.querySelectorAll(doc.root(), fallback)) {
+            if (w.isSectionHeader(n)) continue;
+            if (auto item = w.chatItemOf(n)) w.add(*item);
+        }
+    }
+    return w.result;
+}
+
+}  // namespace tovik::chat_history

@@ -1,0 +1,249 @@
+#include "features/chat_history/presentation/chat_history_cubit.h"
+
+#include "core/errors/exceptions.h"
+#include "core/network/api_url.h"
+#include "core/user/user_provider.h"
+#include "features/chat_history/domain/chat_history_use_cases.h"
+
+#include <QSet>
+
+namespace tovik::chat_history {
+namespace {
+
+QString messageOf(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const core::Failure& f) {
+        return f.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Something went wrong");
+    }
+}
+
+}  // namespace
+
+ChatHistoryCubit::ChatHistoryCubit(ChatHistoryCubitDeps deps)
+    : Cubit(ChatHistoryState::loading({})), _deps(std::move(deps)) {
+    if (!_deps.isSignedIn) _deps.isSignedIn = [] { return core::UserProvider::isLoggedIn(); };
+    if (!_deps.siteDomain) _deps.siteDomain = [] { return core::EnvConfig::extension(); };
+}
+
+ChatHistoryCubit::~ChatHistoryCubit() {
+    *_alive = false;
+}
+
+const ChatHistoryGroups& ChatHistoryCubit::groups() const {
+    static const ChatHistoryGroups none;
+    const auto s = state().status;
+    return s == ChatHistoryStatus::failure || s == ChatHistoryStatus::empty ? none : state().groups;
+}
+
+int ChatHistoryCubit::countItems(const ChatHistoryGroups& groups) {
+    qsizetype n = 0;
+    for (const auto& g : groups) n += g.items.size();
+    return int(std::min<qsizetype>(n, std::numeric_limits<int>::max()));
+}
+
+ChatHistoryGroups ChatHistoryCubit::paginateGroups(const ChatHistoryGroups& groups, int limit) {
+    ChatHistoryGroups page;
+    if (limit < 1) return page;
+    qsizetype remaining = limit;
+    for (const auto& g : groups) {
+        if (remaining == 0) break;
+        if (g.items.isEmpty()) continue;
+        if (g.items.size() <= remaining) {
+            page.append(g);
+            remaining -= g.items.size();
+        } else {
+            page.append(ChatHistoryGroup{g.label, g.items.mid(0, remaining)});
+            break;
+        }
+    }
+    return page;
+}
+
+ChatHistoryGroups ChatHistoryCubit::mergeGroups(const ChatHistoryGroups& base,
+                                                const ChatHistoryGroups& older) {
+    ChatHistoryGroups merged = base;
+    for (const auto& g : older) {
+        auto it = std::find_if(merged.begin(), merged.end(),
+                               [&](const ChatHistoryGroup& m) { return m.label == g.label; });
+        if (it == merged.end()) {
+            merged.append(g);
+            continue;
+        }
+        QSet<QString> ids;
+        for (const auto& item : it->items) ids.insert(item.id);
+        for (const auto& item : g.items)
+            if (!ids.contains(item.id)) {
+                ids.insert(item.id);
+                it->items.append(item);
+            }
+    }
+    return merged;
+}
+
+QCoro::Task<void> ChatHistoryCubit::load() {
+    auto alive = _alive;
+    const int generation = ++_generation;
+    if (!_deps.isSignedIn()) {
+        _allGroups.clear();
+        if (!isClosed()) emitState(ChatHistoryState::empty());
+        co_return;
+    }
+    _visibleCount = kPageSize;
+    _olderLoaded = false;
+    _loadingOlder = false;
+    const ChatHistoryGroups shown = groups();
+    emitState(ChatHistoryState::loading(shown));
+    ChatHistoryGroups recent;
+    try {
+        auto fetch = _deps.fetch;
+        recent = co_await fetch->call();
+    } catch (...) {
+        if (!live(alive) || generation != _generation) co_return;
+        if (!shown.isEmpty())
+            emitState(ChatHistoryState::loaded(shown, false, false));
+        else
+            emitState(ChatHistoryState::failure(messageOf(std::current_exception())));
+        co_return;
+    }
+    if (!live(alive) || generation != _generation) co_return;
+    _allGroups = recent;
+    if (countItems(recent) > 4) {
+        emitState(ChatHistoryState::loaded(paginateGroups(_allGroups, _visibleCount), false, true));
+        co_return;
+    }
+    emitState(ChatHistoryState::loaded(paginateGroups(_allGroups, _visibleCount), true, true));
+    co_await loadOlder(std::move(recent), generation);
+}
+
+void ChatHistoryCubit::finishOlder(const ChatHistoryGroups& groups) {
+    if (groups.isEmpty()) {
+        emitState(ChatHistoryState::empty());
+        return;
+    }
+    emitState(ChatHistoryState::loaded(paginateGroups(groups, _visibleCount), false,
+                                       _visibleCount < countItems(groups)));
+}
+
+QCoro::Task<void> ChatHistoryCubit::loadOlder(ChatHistoryGroups recent, int generation) {
+    auto alive = _alive;
+    ChatHistoryGroups older;
+    try {
+        auto fetch = _deps.fetch;
+        older = co_await fetch->older();
+    } catch (...) {
+        if (!live(alive) || generation != _generation) co_return;
+        _olderLoaded = true;  // not tried again before the next load
+        finishOlder(recent);
+        co_return;
+    }
+    if (!live(alive) || generation != _generation) co_return;
+    _olderLoaded = true;
+    _allGroups = mergeGroups(recent, older);
+    finishOlder(_allGroups);
+}
+
+QCoro::Task<void> ChatHistoryCubit::loadMore() {
+    auto alive = _alive;
+    if (_loadingOlder || isClosed() || !_deps.isSignedIn()) co_return;
+    const int total = countItems(_allGroups);
+    if (_visibleCount < total) {
+        _visibleCount += kPageSize;
+        emitState(ChatHistoryState::loaded(paginateGroups(_allGroups, _visibleCount), false,
+                                           _visibleCount < total || !_olderLoaded));
+        co_return;
+    }
+    if (_olderLoaded) co_return;
+    _loadingOlder = true;
+    const int generation = _generation;
+    const ChatHistoryGroups page = paginateGroups(_allGroups, _visibleCount);
+    emitState(ChatHistoryState::loaded(page, true, true));
+    ChatHistoryGroups older;
+    try {
+        auto fetch = _deps.fetch;
+        older = co_await fetch->older();
+    } catch (...) {
+        if (!*alive) co_return;
+        _loadingOlder = false;
+        if (isClosed() || generation != _generation) co_return;
+        emitState(ChatHistoryState::loaded(page, false, false));
+        co_return;
+    }
+    if (!*alive) co_return;
+    _loadingOlder = false;
+    if (isClosed() || generation != _generation) co_return;
+    _olderLoaded = true;
+    _allGroups = mergeGroups(_allGroups, older);
+    _visibleCount += kPageSize;
+    emitState(ChatHistoryState::loaded(paginateGroups(_allGroups, _visibleCount), false,
+                                       _visibleCount < countItems(_allGroups)));
+}
+
+QCoro::Task<bool> ChatHistoryCubit::deleteChat(QString chatId) {
+    auto alive = _alive;
+    try {
+        auto del = _deps.deleteChat;
+        co_await del->call(chatId);
+    } catch (...) {
+        co_return false;
+    }
+    if (!live(alive)) co_return true;
+    ChatHistoryGroups kept;
+    for (auto g : _allGroups) {
+        g.items.removeIf([&](const ChatHistoryItem& i) { return i.id == chatId; });
+        if (!g.items.isEmpty()) kept.append(g);
+    }
+    _allGroups = kept;
+    const int total = countItems(_allGroups);
+    if (total == 0)
+        emitState(ChatHistoryState::empty());
+    else
+        emitState(ChatHistoryState::loaded(paginateGroups(_allGroups, _visibleCount), false,
+                                           _visibleCount < total || !_olderLoaded));
+    co_return true;
+}
+
+QCoro::Task<void> ChatHistoryCubit::deleteAll() {
+    auto alive = _alive;
+    auto del = _deps.deleteAll;
+    co_await del->call();
+    if (!live(alive)) co_return;
+    ++_generation;
+    _allGroups.clear();
+    _visibleCount = kPageSize;
+    _olderLoaded = true;
+    _loadingOlder = false;
+    emitState(ChatHistoryState::empty());
+}
+
+QCoro::Task<void> ChatHistoryCubit::shareChat(QString chatId) {
+    auto alive = _alive;
+    if (state().status == ChatHistoryStatus::shareInProgress || isClosed()) co_return;
+    emitState(ChatHistoryState::shareInProgress(groups()));
+    try {
+        auto share = _deps.share;
+        const QString id = co_await share->call(chatId);
+        if (!live(alive)) co_return;
+        // The groups of the moment the answer came: a load that finished meanwhile is kept.
+        emitState(ChatHistoryState::shareReady(
+            groups(), QStringLiteral("https://") + _deps.siteDomain() + QStringLiteral("/share/") + id));
+    } catch (...) {
+        if (!live(alive)) co_return;
+        emitState(ChatHistoryState::shareFailure(groups(), messageOf(std::current_exception())));
+    }
+}
+
+void ChatHistoryCubit::completeShare() {
+    if (isClosed()) return;
+    const ChatHistoryGroups g = groups();
+    if (g.isEmpty())
+        emitState(ChatHistoryState::empty());
+    else
+        emitState(ChatHistoryState::loaded(g, false, false));
+}
+
+}  // namespace tovik::chat_history

@@ -1,0 +1,61 @@
+#pragma once
+// The conversation history as the sidebar shows it: the recent history, the older history merged
+// in when the recent one is short or the user scrolls past it, shown 20 conversations at a time.
+// One instance for the whole application; a result of a load that a newer load or deleteAll
+// superseded is dropped.
+#include "features/chat_history/presentation/chat_history_state.h"
+#include "platform/bloc/cubit.h"
+
+#include <functional>
+#include <memory>
+
+namespace tovik::chat_history {
+
+class FetchChatHistory;
+class DeleteChatHistory;
+class DeleteAllChats;
+class ShareChatHistory;
+
+struct ChatHistoryCubitDeps {
+    std::shared_ptr<FetchChatHistory> fetch;
+    std::shared_ptr<DeleteChatHistory> deleteChat;
+    std::shared_ptr<DeleteAllChats> deleteAll;
+    std::shared_ptr<ShareChatHistory> share;
+    std::function<bool()> isSignedIn;     // the session's flag when empty
+    std::function<QString()> siteDomain;  // of share links; the build's setting when empty
+};
+
+class ChatHistoryCubit final : public Cubit<ChatHistoryState> {
+  public:
+    static constexpr int kPageSize = 20;
+
+    explicit ChatHistoryCubit(ChatHistoryCubitDeps deps);
+    ~ChatHistoryCubit() override;
+
+    QCoro::Task<void> load();
+    QCoro::Task<void> loadMore();
+    QCoro::Task<bool> deleteChat(QString chatId);
+    QCoro::Task<void> deleteAll();
+    QCoro::Task<void> shareChat(QString chatId);
+    void completeShare();
+    const ChatHistoryGroups& groups() const;
+
+    static int countItems(const ChatHistoryGroups& groups);
+    static ChatHistoryGroups paginateGroups(const ChatHistoryGroups& groups, int limit);
+    static ChatHistoryGroups mergeGroups(const ChatHistoryGroups& base, const ChatHistoryGroups& older);
+
+  private:
+    QCoro::Task<void> loadOlder(ChatHistoryGroups recent, int generation);
+    void finishOlder(const ChatHistoryGroups& groups);
+    bool live(const std::shared_ptr<bool>& alive) const { return *alive && !isClosed(); }
+
+    ChatHistoryCubitDeps _deps;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    int _generation = 0;
+    ChatHistoryGroups _allGroups;
+    int _visibleCount = kPageSize;
+    bool _olderLoaded = false;
+    bool _loadingOlder = false;
+};
+
+}  // namespace tovik::chat_history
