@@ -1,4 +1,5 @@
 #include "rovivod_ai/src/domain/tools/file/apply_patch_tool.h"
+#include "rovivod_ai/src/domain/tools/file/file_facts_tools.h"
 #include "rovivod_ai/src/domain/tools/file/line_diff.h"
 #include "rovivod_ai/tests/file_tools_fixture.h"
 
@@ -214,4 +215,41 @@ TEST_F(PatchToolsTest, CompareAndDuplicates) {
     writeBytes(downloads + "/single/x", "x");
     EXPECT_EQ(call("find_duplicate_files", {{"path", (downloads + "/single").toStdString()}}).message,
               "No duplicate files.");
+}
+
+TEST_F(PatchToolsTest, FileFacts) {
+    writeBytes(downloads + "/PHOTO.JPG", "jpeg");
+    writeBytes(downloads + "/empty.txt", "");
+    QFile::link(downloads + "/PHOTO.JPG", downloads + "/link.jpg");
+    QFile::link(outside + "/notes.txt", downloads + "/out.txt");
+    const auto arg = [&](const char* name) { return Json{{"path", (downloads + "/" + name).toStdString()}}; };
+    EXPECT_TRUE(call("file_info", arg("PHOTO.JPG")).message.startsWith("file 4 bytes modified 20"));
+    EXPECT_TRUE(call("file_info", arg("link.jpg")).message.startsWith("file 4 bytes"));
+    EXPECT_EQ(call("file_info", arg("out.txt")).message, "Path does not exist: " + downloads + "/out.txt");
+    const auto folder = call("file_info", {{"path", downloads.toStdString()}});
+    EXPECT_TRUE(folder.message.startsWith("directory modified "));
+    EXPECT_FALSE(folder.data.contains("size"));
+    EXPECT_EQ(tool("get_file_metadata").approvalTargets(Json{{"path", downloads.toStdString()}}).front().path,
+              downloads);
+    const auto link = call("get_file_metadata", arg("link.jpg"));
+    EXPECT_EQ(link.data["kind"], "link");
+    EXPECT_EQ(link.data["bytes"], 4);
+    EXPECT_EQ(link.data["mimeType"], "");
+    const auto out = call("get_file_metadata", arg("out.txt"));
+    EXPECT_EQ(out.data["bytes"], -1);
+    EXPECT_EQ(out.data["modifiedAt"], "1970-01-01T00:00:00.000Z");
+    EXPECT_EQ(call("get_file_metadata", arg("PHOTO.JPG")).data["mimeType"], "image/jpeg");
+    EXPECT_EQ(GetFileMetadataTool::mimeType("/a/archive.tar.gz"), "application/octet-stream");
+    EXPECT_EQ(GetFileMetadataTool::mimeType("/a/photos.2024/README"), "application/octet-stream");
+    Json hash = arg("empty.txt");
+    hash["algorithm"] = "  SHA256 ";
+    EXPECT_EQ(call("get_file_hash", hash).data["hash"],
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    hash["algorithm"] = "md5";
+    EXPECT_EQ(call("get_file_hash", hash).data["hash"], "d41d8cd98f00b204e9800998ecf8427e");
+    hash["algorithm"] = "sha512";
+    EXPECT_EQ(call("get_file_hash", hash).message,
+              "Missing or unsupported \"algorithm\". Use sha256, sha1, or md5.");
+    EXPECT_EQ(call("get_file_hash", {{"path", downloads.toStdString()}, {"algorithm", "sha1"}}).message,
+              "Path is not a file: " + downloads);
 }

@@ -6,6 +6,7 @@
 #include "rovivod_ai/src/domain/tools/file/archive_tools.h"
 #include "rovivod_ai/src/domain/tools/file/content_search_tools.h"
 #include "rovivod_ai/src/domain/tools/file/diff_tools.h"
+#include "rovivod_ai/src/domain/tools/file/file_facts_tools.h"
 #include "rovivod_ai/src/domain/tools/file/listing_tools.h"
 #include "rovivod_ai/src/domain/tools/file/name_search_tools.h"
 #include "rovivod_ai/src/domain/tools/file/open_and_reveal_tools.h"
@@ -33,7 +34,10 @@ void registerFileTools(AgentToolRegistry& registry, const FileToolServices& s) {
     registry.registerTool(std::make_shared<ListDirectoryTool>(grants, s.reads, s.writes, s.index));
     registry.registerTool(std::make_shared<DirectoryTreeTool>(grants));
     registry.registerTool(std::make_shared<DirectoryTreeTool>(grants, QStringLiteral("folder_tree")));
+    registry.registerTool(std::make_shared<FileInfoTool>(grants));
+    registry.registerTool(std::make_shared<GetFileMetadataTool>(grants));
     registry.registerTool(std::make_shared<GetRecentFilesTool>(grants));
+    registry.registerTool(std::make_shared<GetFileHashTool>(grants));
     registry.registerTool(std::make_shared<FindDuplicateFilesTool>(grants));
     registry.registerTool(std::make_shared<ReadFileTool>(grants, s.pdf, s.sheets));
     registry.registerTool(std::make_shared<ReadFileRangeTool>(grants));

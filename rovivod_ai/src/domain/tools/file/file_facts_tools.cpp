@@ -1,0 +1,235 @@
+#include "rovivod_ai/src/domain/tools/file/file_facts_tools.h"
+
+#include "platform/json/json.h"
+#include "rovivod_ai/src/domain/index/index_disk.h"
+#include "rovivod_ai/src/domain/tools/file/folder_tool_support.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <QCoroFuture>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QtConcurrent>
+
+namespace tovik::rovivod_ai {
+
+namespace {
+
+struct Target {
+    std::optional<QString> refusal;
+    std::optional<QString> path;
+};
+
+Target placeTarget(const DesktopFolderTool& tool, const ToolArguments& arguments) {
+    const auto raw = DesktopFolderTool::pathArgument(arguments);
+    if (!raw) return {QStringLiteral("Missing required \"path\" argument."), {}};
+    const auto [refused, placed] = tool.placePath(raw);
+    if (refused || !placed) return {refused, {}};
+    return {std::nullopt, placed};
+}
+
+// The status a tool may report: a link's target only when it stays inside the link's folder tree
+// as it really is, so nothing about a file outside the granted folders comes back.
+std::optional<index_disk::Status> followed(const QString& path) {
+    const auto parent = DesktopFolderTool::parentOf(path);
+    const QString rootReal = parent ? index_disk::realPath(*parent).value_or(*parent) : QString();
+    return index_disk::status(path, rootReal);
+}
+
+std::optional<QString> folderRefusal(const DesktopFolderTool& tool, const std::optional<QString>& folder) {
+    if (auto r = DesktopFolderTool::refusalForFolder(folder, false)) return r;
+    if (folder) return tool.containmentRefusal(*folder);
+    return std::nullopt;
+}
+
+QString kindOf(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    if (S_ISREG(st.st_mode)) return QStringLiteral("file");
+    if (S_ISDIR(st.st_mode)) return QStringLiteral("directory");
+    if (S_ISLNK(st.st_mode)) return QStringLiteral("link");
+    return {};
+}
+
+QString timeText(qint64 millis) {
+    return localTimeText(millis / 1000, (millis % 1000) * 1'000'000);
+}
+
+std::optional<QString> algorithmOf(const ToolArguments& arguments) {
+    if (!arguments.is_object()) return std::nullopt;
+    const auto it = arguments.find("algorithm");
+    if (it == arguments.end() || !it->is_string()) return std::nullopt;
+    const QString a = json::toQString(it->get_ref<const std::string&>()).trimmed().toLower();
+    if (a == u"sha256" || a == u"sha1" || a == u"md5") return a;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> FileInfoTool::refusal(const ToolArguments& arguments) const {
+    const Target t = placeTarget(*this, arguments);
+    if (t.refusal || !t.path) return t.refusal;
+    const auto st = followed(*t.path);
+    const bool folder = st && st->exists && kindOf(*t.path) == u"directory";
+    if (auto r = folderRefusal(*this, folder ? t.path : parentOf(t.path))) return r;
+    if (!st || !st->exists) return QStringLiteral("Path does not exist: ") + *t.path;
+    return std::nullopt;
+}
+
+QList<FolderApproval> FileInfoTool::approvalTargets(const ToolArguments& arguments) const {
+    if (refusal(arguments)) return {};
+    const Target t = placeTarget(*this, arguments);
+    if (!t.path) return {};
+    return readOf(kindOf(*t.path) == u"directory" ? t.path : parentOf(t.path));
+}
+
+QCoro::Task<AgentToolResult> FileInfoTool::execute(ToolArguments arguments) {
+    if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
+    const Target t = placeTarget(*this, arguments);
+    if (!t.path) co_return AgentToolResult::failure(QStringLiteral("Cannot access that path."));
+    const auto st = followed(*t.path);
+    if (!st) co_return AgentToolResult::failure(QStringLiteral("Cannot access that path."));
+    if (!st->exists) co_return AgentToolResult::failure(QStringLiteral("Path does not exist: ") + *t.path);
+    Json data = Json::object();
+    data["path"] = json::toStdString(*t.path);
+    if (kindOf(*t.path) == u"directory") {
+        data["type"] = "directory";
+        co_return AgentToolResult::ok(QStringLiteral("directory modified ") + timeText(st->modified),
+                                      std::move(data));
+    }
+    data["type"] = "file";
+    data["size"] = st->size;
+    co_return AgentToolResult::ok(QStringLiteral("file ") + QString::number(st->size) +
+                                      QStringLiteral(" bytes modified ") + timeText(st->modified),
+                                  std::move(data));
+}
+
+QString GetFileMetadataTool::mimeType(const QString& path) {
+    static const QHash<QString, QString> table = {
+        {"txt", "text/plain"},        {"text", "text/plain"},        {"log", "text/plain"},
+        {"md", "text/markdown"},      {"markdown", "text/markdown"}, {"html", "text/html"},
+        {"htm", "text/html"},         {"css", "text/css"},           {"csv", "text/csv"},
+        {"json", "application/json"}, {"pdf", "application/pdf"},    {"xml", "application/xml"},
+        {"zip", "application/zip"},   {"png", "image/png"},          {"jpg", "image/jpeg"},
+        {"jpeg", "image/jpeg"},       {"gif", "image/gif"},          {"webp", "image/webp"},
+        {"svg", "image/svg+xml"},     {"mp3", "audio/mpeg"},         {"wav", "audio/wav"},
+        {"mp4", "video/mp4"},         {"dart", "text/x-dart"},
+    };
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot < 0 || dot < path.lastIndexOf(u'/')) return QStringLiteral("application/octet-stream");
+    return table.value(path.mid(dot + 1).toLower(), QStringLiteral("application/octet-stream"));
+}
+
+std::optional<QString> GetFileMetadataTool::refusal(const ToolArguments& arguments) const {
+    const Target t = placeTarget(*this, arguments);
+    if (t.refusal || !t.path) return t.refusal;
+    const QString kind = kindOf(*t.path);
+    if (auto r = folderRefusal(*this, kind == u"directory" ? t.path : parentOf(t.path))) return r;
+    if (kind.isEmpty()) return QStringLiteral("Path does not exist: ") + *t.path;
+    return std::nullopt;
+}
+
+QList<FolderApproval> GetFileMetadataTool::approvalTargets(const ToolArguments& arguments) const {
+    if (refusal(arguments)) return {};
+    const Target t = placeTarget(*this, arguments);
+    if (!t.path) return {};
+    return readOf(kindOf(*t.path) == u"directory" ? t.path : parentOf(t.path));
+}
+
+QCoro::Task<AgentToolResult> GetFileMetadataTool::execute(ToolArguments arguments) {
+    if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
+    const Target t = placeTarget(*this, arguments);
+    if (!t.path) co_return AgentToolResult::failure(QStringLiteral("Cannot access that path."));
+    const QString path = *t.path;
+    const QString kind = kindOf(path);
+    if (kind.isEmpty()) co_return AgentToolResult::failure(QStringLiteral("Path does not exist: ") + path);
+    const auto parent = parentOf(path);
+    const QString rootReal = parent ? index_disk::realPath(*parent).value_or(*parent) : QString();
+    qint64 size = -1, changed = 0, modified = 0;
+    struct stat st {};
+    const auto shown = index_disk::status(path, rootReal);
+    if (!shown) co_return AgentToolResult::failure(QStringLiteral("Cannot access that path."));
+    if (shown->exists && ::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        size = qint64(st.st_size);
+        changed = index_disk::millis(qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec));
+        modified = index_disk::millis(qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec));
+    }
+    // A link that leads nowhere (or out) reads as a missing entry: size -1, both times the epoch in UTC.
+    const auto text = [&](qint64 millis) {
+        return shown->exists ? timeText(millis)
+                             : QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)
+                                       .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
+                                   u'Z';
+    };
+    const QString mime = kind == u"file" ? mimeType(path) : QString();
+    Json data = Json::object();
+    data["path"] = json::toStdString(path);
+    data["kind"] = json::toStdString(kind);
+    data["bytes"] = size;
+    data["createdAt"] = json::toStdString(text(changed));
+    data["modifiedAt"] = json::toStdString(text(modified));
+    data["mimeType"] = json::toStdString(mime);
+    co_return AgentToolResult::ok(kind + u' ' + path + u' ' + QString::number(size) +
+                                      QStringLiteral(" bytes mime ") + mime + QStringLiteral(" created ") +
+                                      text(changed) + QStringLiteral(" modified ") + text(modified),
+                                  std::move(data));
+}
+
+std::optional<QString> GetFileHashTool::refusal(const ToolArguments& arguments) const {
+    if (!pathArgument(arguments)) return QStringLiteral("Missing required \"path\" argument.");
+    if (!algorithmOf(arguments))
+        return QStringLiteral("Missing or unsupported \"algorithm\". Use sha256, sha1, or md5.");
+    const Target t = placeTarget(*this, arguments);
+    if (t.refusal || !t.path) return t.refusal;
+    if (auto r = folderRefusal(*this, parentOf(t.path))) return r;
+    if (kindOf(*t.path) != u"file") return QStringLiteral("Path is not a file: ") + *t.path;
+    return std::nullopt;
+}
+
+QList<FolderApproval> GetFileHashTool::approvalTargets(const ToolArguments& arguments) const {
+    if (refusal(arguments)) return {};
+    return readOf(parentOf(placeTarget(*this, arguments).path));
+}
+
+QCoro::Task<AgentToolResult> GetFileHashTool::execute(ToolArguments arguments) {
+    if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
+    const Target t = placeTarget(*this, arguments);
+    if (!t.path) co_return AgentToolResult::failure(QStringLiteral("Cannot access that path."));
+    const QString path = *t.path, algorithm = *algorithmOf(arguments);
+    auto work = QtConcurrent::run([path, algorithm]() -> std::optional<QByteArray> {
+        const auto kind = algorithm == u"sha1"  ? QCryptographicHash::Sha1
+                          : algorithm == u"md5" ? QCryptographicHash::Md5
+                                                : QCryptographicHash::Sha256;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return std::nullopt;
+        QCryptographicHash hash(kind);
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                ::close(fd);
+                return std::nullopt;
+            }
+            if (n == 0) break;
+            hash.addData(QByteArrayView(buffer, n));
+        }
+        ::close(fd);
+        return hash.result().toHex();
+    });
+    const auto digest = co_await work;
+    if (!digest) co_return AgentToolResult::failure(QStringLiteral("Cannot access that path."));
+    Json data = Json::object();
+    data["path"] = json::toStdString(path);
+    data["algorithm"] = json::toStdString(algorithm);
+    data["hash"] = digest->toStdString();
+    co_return AgentToolResult::ok(algorithm + u' ' + path + u' ' + QString::fromLatin1(*digest),
+                                  std::move(data));
+}
+
+}  // namespace tovik::rovivod_ai
