@@ -1,0 +1,153 @@
+#pragma once
+// One web page, or one HTML document of the application's assets, inside the application:
+// under the app bar (title, back, refresh, open in the browser) with a progress strip, error
+// states that offer the external browser, and a policy for links that leave the web.
+//
+// The shell registers two routes whose builders make the page from the route's extra data:
+//     GoRoute{.path = "/web-view", .builder = [](const RouteState& s) { return AppWebViewPage::fromRoute(s);
+//     }} GoRoute{.path = "/html", ...the same...}
+
+#include "ui_kit/webview/web_view_policy.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+#include <any>
+#include <functional>
+#include <optional>
+
+#include <QWebEngineView>
+class QStackedLayout;
+
+namespace tovik {
+struct RouteState;
+}
+
+namespace tovik::ui {
+
+class TovikAppBar;
+class TovikSpinner;
+class TovikText;
+class WebViewProgressStrip;
+
+struct AppWebViewArgs {
+    std::optional<QString> url;
+    std::optional<QString> assetPath;  // e.g. "assets/html/terms.html"
+    QString title;
+    bool isAsset() const { return assetPath && !assetPath->trimmed().isEmpty(); }
+};
+using HtmlContentArgs = AppWebViewArgs;
+
+// The platform's in-app web-view environment; there is none on this desktop.
+struct WebViewEnvironment {};
+// A fresh task on every call, completing with none in a later turn of the event loop.
+QCoro::Task<std::optional<WebViewEnvironment>> windowsInAppWebViewEnvironment();
+
+// Waits once for the environment, then shows what the builder makes of it.
+class UiKitWebViewEnvironmentBuilder : public QWidget {
+    Q_OBJECT
+  public:
+    using Builder = std::function<QWidget*(QWidget* context, const std::optional<WebViewEnvironment>&)>;
+    using Source = std::function<QCoro::Task<std::optional<WebViewEnvironment>>()>;
+    explicit UiKitWebViewEnvironmentBuilder(Builder builder, Source source = windowsInAppWebViewEnvironment,
+                                            QWidget* parent = nullptr);
+    QWidget* built() const { return _built; }
+    bool failed() const { return _failed; }
+
+  private:
+    QCoro::Task<void> wait(Source source);
+    Builder _builder;
+    QStackedLayout* _stack = nullptr;
+    QPointer<QWidget> _built;
+    bool _failed = false;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+
+  public:
+    ~UiKitWebViewEnvironmentBuilder() override { *_alive = false; }
+};
+
+class AppWebViewPage : public QWidget {
+    Q_OBJECT
+  public:
+    struct Services {
+        // Hands a URL to the system (mail program, telephone program, browser).
+        std::function<bool(const QUrl&)> launch;
+        // Reads an application asset as text; throws std::runtime_error when it cannot.
+        std::function<QCoro::Task<QString>(QString path)> readAsset;
+    };
+    static Services defaultServices();
+
+    explicit AppWebViewPage(AppWebViewArgs args, Services services = defaultServices(),
+                            QWidget* parent = nullptr);
+    ~AppWebViewPage() override;
+
+    // Pushes "/web-view" with the trimmed URL; nothing (and no value) for an empty one.
+    static QCoro::Task<std::optional<std::any>> open(QWidget* context, QString url, QString title);
+    static QWidget* fromRoute(const RouteState& state);
+
+    const AppWebViewArgs& args() const { return _args; }
+    QString cleanUrl() const { return WebViewPolicy::cleanUrl(_args.url.value_or(QString())); }
+    bool isLoading() const { return _loading; }
+    bool hasError() const { return _error; }
+    double progress() const { return _progress; }
+    const std::optional<QString>& html() const { return _html; }
+    QWebEngineView* webView() const { return _view; }
+    TovikAppBar* appBar() const { return _appBar; }
+    QString bodyMessage() const;  // the text the body shows, empty while it shows the web view
+    WebViewProgressStrip* progressStrip() const { return _strip; }
+
+    // Back with web history goes back in the page (false); without it the page may leave (true).
+    bool handleBack();
+    void reload();
+    void openExternal();
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+  private:
+    friend class AppWebEnginePage;
+    void back();
+    QWidget* makeWebView();
+    void loadStarted(const QUrl& url);
+    void loadStopped(bool failed);
+    void progressChanged(int percent);
+    QCoro::Task<void> loadHtmlAsset(QString path);
+    QCoro::Task<void> openExternalScheme(QUrl url);
+    void rebuildBody();
+
+    AppWebViewArgs _args;
+    Services _services;
+    bool _loading = true;
+    bool _error = false;
+    double _progress = 0;
+    std::optional<QString> _html;
+    TovikAppBar* _appBar = nullptr;
+    QWidget* _body = nullptr;
+    QPointer<QWebEngineView> _view;
+    UiKitWebViewEnvironmentBuilder* _gate = nullptr;
+    WebViewProgressStrip* _strip = nullptr;
+    TovikSpinner* _spinner = nullptr;
+    QWidget* _message = nullptr;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+// The 2.5 px strip along the top: the progress when it lies strictly between 0 and 1, else moving.
+class WebViewProgressStrip : public QWidget {
+    Q_OBJECT
+  public:
+    explicit WebViewProgressStrip(QWidget* parent = nullptr);
+    void setProgress(double p);
+    bool isIndeterminate() const { return !(_progress > 0 && _progress < 1); }
+    double progress() const { return _progress; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void timerEvent(QTimerEvent*) override;
+
+  private:
+    double _progress = 0;
+    int _phase = 0;
+    int _timer = 0;
+};
+
+}  // namespace tovik::ui
