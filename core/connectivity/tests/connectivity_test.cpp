@@ -1,5 +1,5 @@
-#include "connectivity_fakes.h"
 #include "core/connectivity/internet_connection_service.h"
+#include "core/connectivity/tests/connectivity_fakes.h"
 #include "testing/helpers/event_loop.h"
 #include "testing/helpers/state_recorder.h"
 

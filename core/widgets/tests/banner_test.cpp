@@ -1,5 +1,5 @@
-#include "connectivity_fakes.h"
 #include "core/connectivity/internet_connection_service.h"
+#include "core/connectivity/tests/connectivity_fakes.h"
 #include "core/widgets/global_internet_banner_listener.h"
 #include "platform/locator/service_locator.h"
 #include "testing/helpers/event_loop.h"
