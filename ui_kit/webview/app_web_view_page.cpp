@@ -250,6 +250,7 @@ void AppWebViewPage::rebuildBody() {
             QPointer<AppWebViewPage> self(this);
             TovikAppButton::Options o;
             o.expand = false;
+            o.padding = QMargins(20, 0, 20, 0);
             button = TovikAppButton::outlined(
                 QStringLiteral("Open in browser"),
                 [self] {
@@ -275,7 +276,8 @@ QWidget* AppWebViewPage::makeWebView() {
     auto* view = new QWebEngineView;
     auto* page = new AppWebEnginePage(this, view);
     view->setPage(page);
-    page->setBackgroundColor(Qt::transparent);
+    // Web pages over the page's own background; the application's documents on their own white.
+    page->setBackgroundColor(_args.isAsset() ? QColor(Qt::white) : QColor(Qt::transparent));
     page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, true);
     page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
     page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);

@@ -130,7 +130,7 @@ void TovikCountryPicker::restyle() {
     _empty->setStyle(asPublicSans(styles.text14, {.color = scheme.onSurfaceVariant, .fontWeight = 300}));
     _query->setFont(styles.text14.font());
     _query->setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 12px; padding: 0 12px 0 34px;"
+        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 12px; padding: 0 12px 0 4px;"
                        " color: %2; background: transparent; }"
                        "QLineEdit:focus { border-color: %3; }")
             .arg(scheme.outlineVariant.name(QColor::HexArgb), scheme.onSurface.name(QColor::HexArgb),

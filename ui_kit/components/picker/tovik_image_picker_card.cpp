@@ -88,6 +88,12 @@ class PreviewImage : public QWidget {
         }
     }
 
+    // The decoded picture is there (or the network image finished either way).
+    bool isSettled() const {
+        if (!_file.isEmpty()) return _decoded;
+        return _network && _network->phase() != TovikNetworkImage::Phase::loading;
+    }
+
   protected:
     void resizeEvent(QResizeEvent*) override {
         if (_file.isEmpty()) return;
@@ -99,6 +105,7 @@ class PreviewImage : public QWidget {
         connect(watcher, &QFutureWatcher<QImage>::finished, this, [self, watcher] {
             if (self) {
                 self->_image = watcher->result();
+                self->_decoded = true;
                 self->update();
             }
             watcher->deleteLater();
@@ -135,6 +142,7 @@ class PreviewImage : public QWidget {
     TovikNetworkImage* _network = nullptr;
     QImage _image;
     int _decodedWidth = -1;
+    bool _decoded = false;
 };
 
 // The top shade, drawn over the image.
@@ -219,6 +227,10 @@ TovikImagePickerCard::TovikImagePickerCard(Options options, QWidget* parent)
         buildEmpty();
 }
 
+bool TovikImagePickerCard::isImageSettled() const {
+    return !_preview || static_cast<const PreviewImage*>(_preview)->isSettled();
+}
+
 bool TovikImagePickerCard::hasImage() const {
     return _options.imageFile.has_value() || (_options.imageUrl && !_options.imageUrl->isEmpty());
 }
@@ -282,7 +294,8 @@ void TovikImagePickerCard::buildPreview() {
     const int b = qCeil(kBorder);
     outer->setContentsMargins(b, b, b, b);
     outer->addWidget(area);
-    layers->addWidget(new PreviewImage(_options, inset, area));
+    _preview = new PreviewImage(_options, inset, area);
+    layers->addWidget(_preview);
     auto* overlay = new QWidget(area);
     overlay->setAttribute(Qt::WA_TranslucentBackground);
     layers->addWidget(overlay);

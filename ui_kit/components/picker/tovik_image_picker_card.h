@@ -38,6 +38,8 @@ class TovikImagePickerCard : public QWidget {
     explicit TovikImagePickerCard(Options options, QWidget* parent = nullptr);
 
     bool hasImage() const;
+    // False while a chosen local file is still being decoded.
+    bool isImageSettled() const;
     static CornerRadii insetRadius(const CornerRadii& outer, double border = kBorder);
     // The width a local file is decoded at for an image area `width` wide.
     static int decodeWidthFor(double width, double devicePixelRatio);
@@ -63,6 +65,7 @@ class TovikImagePickerCard : public QWidget {
     QWidget* _badge = nullptr;
     QWidget* _subtitle = nullptr;
     QWidget* _title = nullptr;
+    QWidget* _preview = nullptr;
 };
 
 }  // namespace tovik::ui

@@ -5,17 +5,44 @@
 
 namespace tovik::ui {
 
+namespace {
+
+// Scrolls only when its content does not fit; asks for the content's own height, and paints
+// nothing of its own so the page shows through.
+class StateScroll : public QScrollArea {
+  public:
+    explicit StateScroll(QWidget* parent) : QScrollArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QPalette clear = palette();
+        clear.setColor(QPalette::Window, Qt::transparent);
+        clear.setColor(QPalette::Base, Qt::transparent);
+        setPalette(clear);
+        viewport()->setPalette(clear);
+        viewport()->setAutoFillBackground(false);
+        setAutoFillBackground(false);
+    }
+    QSize sizeHint() const override {
+        if (!widget()) return QScrollArea::sizeHint();
+        const QSize hint = widget()->sizeHint();
+        const int w = width() > 0 ? width() : hint.width();
+        return QSize(hint.width(),
+                     widget()->hasHeightForWidth() ? widget()->heightForWidth(w) : hint.height());
+    }
+    bool hasHeightForWidth() const override { return widget() && widget()->hasHeightForWidth(); }
+    int heightForWidth(int w) const override { return widget()->heightForWidth(w); }
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+};
+
+}  // namespace
+
 QVBoxLayout* centredColumn(QWidget* host, const QMargins& inset, int maxWidth, bool scrolls) {
     auto* outer = new QVBoxLayout(host);
     outer->setContentsMargins(0, 0, 0, 0);
     QWidget* canvas = host;
     if (scrolls) {
-        auto* area = new QScrollArea(host);
-        area->setFrameShape(QFrame::NoFrame);
-        area->setWidgetResizable(true);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area->viewport()->setAutoFillBackground(false);
-        area->setAutoFillBackground(false);
+        auto* area = new StateScroll(host);
         canvas = new QWidget;
         canvas->setAutoFillBackground(false);
         area->setWidget(canvas);

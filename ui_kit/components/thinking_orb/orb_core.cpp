@@ -89,10 +89,10 @@ void paintDots(QPainter& p, std::vector<Dot>& dots, bool dark, QBrush& paint, do
             const QPointF userOrigin = t.inverted().map(QPointF(origin));
             rasterDots(view, QPointF(userOrigin.x() * scale, userOrigin.y() * scale), scale, dots, dark,
                        rMin);
-            p.save();
-            p.resetTransform();
-            p.drawImage(origin, view);
-            p.restore();
+            // Drawn through the painter's own transform: at the scale's pixel ratio the layer's
+            // pixels land on device pixels one to one (also under a widget's render redirection).
+            view.setDevicePixelRatio(scale);
+            p.drawImage(userOrigin, view);
             return;
         }
     }
