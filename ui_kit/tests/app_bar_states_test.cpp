@@ -15,6 +15,7 @@
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_text.h"
+#include "ui_kit/tests/themed_window.h"
 
 #include <gtest/gtest.h>
 
@@ -27,22 +28,7 @@ using namespace tovik::ui;
 
 namespace {
 
-struct Window {
-    QWidget* page = new QWidget;
-    AppTheme root{page};
-    QVBoxLayout* column = new QVBoxLayout(page);
-    explicit Window(int width = 800, int height = 600) {
-        root.resize(width, height);
-        root.show();
-    }
-    template <typename W>
-    W* add(W* w) {
-        column->addWidget(w);
-        w->show();
-        test::settle();
-        return w;
-    }
-};
+using Window = test_support::ThemedWindow;
 
 TEST(TovikAppBar, PreferredHeights) {
     using O = TovikAppBar::Options;

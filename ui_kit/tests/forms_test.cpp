@@ -7,6 +7,7 @@
 #include "ui_kit/components/forms/tovik_radio_group.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/tovik_text.h"
+#include "ui_kit/tests/themed_window.h"
 
 #include <gtest/gtest.h>
 
@@ -20,25 +21,7 @@ using namespace tovik::ui;
 
 namespace {
 
-struct Window {
-    QWidget* page = new QWidget;
-    AppTheme root{page};
-    QVBoxLayout* column = new QVBoxLayout(page);
-    Window() {
-        root.resize(600, 800);
-        root.show();
-        root.activateWindow();
-        (void)QTest::qWaitForWindowActive(&root);
-    }
-    template <typename W>
-    W* add(W* w) {
-        column->addWidget(w);
-        w->show();
-        test::settle();
-        return w;
-    }
-    const core::ColorScheme& scheme() const { return core::ThemeScope::of(page).scheme; }
-};
+using Window = test_support::ThemedWindow;
 
 TEST(TovikInputField, ObscuredIsOneLineAndFiltersApplyWhileTyping) {
     Window w;
@@ -66,16 +49,16 @@ TEST(TovikInputField, ErrorOutlineAlsoWhileFocusedDisabledKeepsTheNormalOne) {
          },
          .errorMaxLines = 1,
          .autovalidateMode = AutovalidateMode::onUserInteraction}));
-    QColor normal = w.scheme().outlineVariant;
+    QColor normal = core::ThemeScope::of(w.page).scheme.outlineVariant;
     normal.setAlphaF(normal.alphaF() * 0.8);
     EXPECT_EQ(field->outlineColor(), normal);
     field->editor()->setFocus();
     test::settle();
-    EXPECT_EQ(field->outlineColor(), w.scheme().primary);
+    EXPECT_EQ(field->outlineColor(), core::ThemeScope::of(w.page).scheme.primary);
     QTest::keyClicks(field->editor(), "a");
     QTest::keyClick(field->editor(), Qt::Key_Backspace);  // interacted, now empty: the error shows
     ASSERT_TRUE(field->errorText().has_value());
-    EXPECT_EQ(field->outlineColor(), w.scheme().error);
+    EXPECT_EQ(field->outlineColor(), core::ThemeScope::of(w.page).scheme.error);
     EXPECT_TRUE(field->errorLabel()->isVisible());
 
     auto* disabled = w.add(new TovikInputField({.enabled = false}));

@@ -130,9 +130,7 @@ void TovikAppBar::rebuild() {
 }
 
 bool TovikAppBar::event(QEvent* e) {
-    if (e->type() == QEvent::Show || e->type() == QEvent::ParentChange ||
-        e->type() == core::ThemeScope::themeChangedEvent())
-        rebuild();
+    if (AppTheme::changesStyles(e)) rebuild();
     return QWidget::event(e);
 }
 

@@ -51,9 +51,7 @@ void TovikPageHeading::restyle() {
 }
 
 bool TovikPageHeading::event(QEvent* e) {
-    if (e->type() == QEvent::ParentChange || e->type() == core::ThemeScope::themeChangedEvent() ||
-        e->type() == QEvent::Show)
-        restyle();
+    if (AppTheme::changesStyles(e)) restyle();
     return QWidget::event(e);
 }
 

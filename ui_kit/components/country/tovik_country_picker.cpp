@@ -152,7 +152,7 @@ void TovikCountryPicker::restyle() {
 }
 
 bool TovikCountryPicker::event(QEvent* e) {
-    if (e->type() == core::ThemeScope::themeChangedEvent() || e->type() == QEvent::ParentChange) restyle();
+    if (AppTheme::changesStyles(e)) restyle();
     return QWidget::event(e);
 }
 

@@ -216,9 +216,7 @@ bool TovikInputField::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TovikInputField::event(QEvent* e) {
-    if (e->type() == QEvent::Show || e->type() == core::ThemeScope::themeChangedEvent() ||
-        e->type() == QEvent::ParentChange)
-        restyle();
+    if (AppTheme::changesStyles(e)) restyle();
     if (e->type() == QEvent::EnabledChange) update();
     return QWidget::event(e);
 }

@@ -355,9 +355,7 @@ void TovikImagePickerCard::restyle() {
 }
 
 bool TovikImagePickerCard::event(QEvent* e) {
-    if (e->type() == QEvent::Show || e->type() == QEvent::ParentChange ||
-        e->type() == core::ThemeScope::themeChangedEvent())
-        restyle();
+    if (AppTheme::changesStyles(e)) restyle();
     return QWidget::event(e);
 }
 

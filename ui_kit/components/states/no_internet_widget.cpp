@@ -144,9 +144,7 @@ void NoInternetWidget::restyle() {
 }
 
 bool NoInternetWidget::event(QEvent* e) {
-    if (e->type() == QEvent::Show || e->type() == core::ThemeScope::themeChangedEvent() ||
-        e->type() == QEvent::ParentChange)
-        restyle();
+    if (AppTheme::changesStyles(e)) restyle();
     return QWidget::event(e);
 }
 

@@ -97,9 +97,7 @@ void TovikEmptyWidget::restyle() {
 }
 
 bool TovikEmptyWidget::event(QEvent* e) {
-    if (e->type() == QEvent::Show || e->type() == core::ThemeScope::themeChangedEvent() ||
-        e->type() == QEvent::ParentChange)
-        restyle();
+    if (AppTheme::changesStyles(e)) restyle();
     return QWidget::event(e);
 }
 

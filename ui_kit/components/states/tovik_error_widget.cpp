@@ -128,9 +128,7 @@ void TovikErrorWidget::restyle() {
 }
 
 bool TovikErrorWidget::event(QEvent* e) {
-    if (e->type() == QEvent::Show || e->type() == core::ThemeScope::themeChangedEvent() ||
-        e->type() == QEvent::ParentChange)
-        restyle();
+    if (AppTheme::changesStyles(e)) restyle();
     return QWidget::event(e);
 }
 

@@ -35,6 +35,12 @@ const AppTextStyles& AppTheme::textStylesOf(const QWidget* widget) {
     throw std::logic_error("No AppTheme found in context. Wrap the tree with AppTheme.");
 }
 
+bool AppTheme::changesStyles(const QEvent* event) {
+    const auto type = event->type();
+    return type == QEvent::Show || type == QEvent::ParentChange ||
+           type == core::ThemeScope::themeChangedEvent();
+}
+
 const AppTextStyles& AppTheme::textStylesOrCompact(const QWidget* widget) {
     if (const AppTheme* theme = of(widget)) return *theme->_styles;
     static const auto compact = AppTextStyles::resolve(AppWindowSize::compact, false);

@@ -25,6 +25,9 @@ class AppTheme : public QWidget {
     // found in context. Wrap the tree with AppTheme." without one.
     static const AppTextStyles& textStylesOf(const QWidget* widget);
     static AppTheme* of(const QWidget* widget);
+    // Whether `event` may change the theme or text styles a widget sees: it was shown, moved to
+    // another parent, or told of a theme change. Widgets that keep styled children restyle then.
+    static bool changesStyles(const QEvent* event);
     // The styles of the nearest AppTheme, else the compact set (for widgets not yet placed).
     static const AppTextStyles& textStylesOrCompact(const QWidget* widget);
     // Where overlays for `context` go: its AppTheme, else its window.
