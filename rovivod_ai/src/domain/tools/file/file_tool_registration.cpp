@@ -8,6 +8,7 @@
 #include "rovivod_ai/src/domain/tools/file/diff_tools.h"
 #include "rovivod_ai/src/domain/tools/file/file_facts_tools.h"
 #include "rovivod_ai/src/domain/tools/file/listing_tools.h"
+#include "rovivod_ai/src/domain/tools/file/move_copy_tools.h"
 #include "rovivod_ai/src/domain/tools/file/name_search_tools.h"
 #include "rovivod_ai/src/domain/tools/file/open_and_reveal_tools.h"
 #include "rovivod_ai/src/domain/tools/file/read_file_range_tool.h"
@@ -56,9 +57,15 @@ void registerFileTools(AgentToolRegistry& registry, const FileToolServices& s) {
     registry.registerTool(std::make_shared<AppendToFileTool>(grants));
     registry.registerTool(std::make_shared<ReplaceFileContentTool>(grants));
     registry.registerTool(std::make_shared<ApplyPatchTool>(grants));
+    registry.registerTool(std::make_shared<MoveFileTool>(grants));
+    registry.registerTool(std::make_shared<MoveFileTool>(grants, QStringLiteral("rename_file")));
     registry.registerTool(std::make_shared<TrashFileTool>(grants));
     registry.registerTool(std::make_shared<DeleteFileTool>(grants));
     registry.registerTool(std::make_shared<RestoreFileTool>(grants));
+    registry.registerTool(std::make_shared<CopyFileTool>(grants));
+    registry.registerTool(std::make_shared<CopyFileTool>(grants, QStringLiteral("copy_directory")));
+    registry.registerTool(std::make_shared<CreateDirectoryTool>(grants));
+    registry.registerTool(std::make_shared<CreateDirectoryTool>(grants, QStringLiteral("make_directory")));
     for (const char* alias : {"", "zip_files", "compress_archive"})
         registry.registerTool(std::make_shared<CreateArchiveTool>(
             grants, *alias ? std::optional<QString>(QString::fromLatin1(alias)) : std::nullopt));

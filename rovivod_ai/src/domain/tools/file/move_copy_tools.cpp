@@ -1,0 +1,186 @@
+#include "rovivod_ai/src/domain/tools/file/move_copy_tools.h"
+
+#include "platform/json/json.h"
+#include "rovivod_ai/src/domain/grants/folder_path.h"
+#include "rovivod_ai/src/domain/tools/file/file_ops.h"
+
+#include <sys/stat.h>
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QtConcurrent>
+
+namespace tovik::rovivod_ai {
+
+namespace {
+
+enum class Kind { none, file, folder, other };
+Kind kindOf(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return Kind::none;
+    return S_ISREG(st.st_mode) ? Kind::file : S_ISDIR(st.st_mode) ? Kind::folder : Kind::other;
+}
+
+std::optional<QString> readFolderOf(const std::optional<QString>& source) {
+    if (source && kindOf(*source) == Kind::folder) return source;
+    return DesktopFolderTool::parentOf(source);
+}
+
+}  // namespace
+
+TransferTool::Pair TransferTool::placed(const ToolArguments& arguments) const {
+    const auto rawSource = sourceArgument(arguments);
+    const auto rawDestination = destinationArgument(arguments);
+    if (!rawSource || !rawDestination)
+        return {QStringLiteral("Missing required \"source\" and \"destination\" arguments."), {}, {}};
+    const auto [sourceRefusal, source] = placePath(rawSource);
+    if (!source) return {sourceRefusal, {}, {}};
+    const auto [destinationRefusal, destination] = placePath(rawDestination);
+    if (!destination) return {destinationRefusal, source, {}};
+    return {std::nullopt, source, destination};
+}
+
+QStringList TransferTool::folderChoices(const ToolArguments& arguments) const {
+    const QStringList source = choicesFor(sourceArgument(arguments));
+    if (source.size() >= 2) return source;
+    return choicesFor(destinationArgument(arguments));
+}
+
+ToolArguments TransferTool::argumentsForChoice(const ToolArguments& arguments, const QString& choice) const {
+    ToolArguments out = arguments;
+    const bool source = choicesFor(sourceArgument(arguments)).size() >= 2;
+    out[source ? "source" : "destination"] = json::toStdString(choice);
+    return out;
+}
+
+std::optional<QString> TransferTool::refusal(const ToolArguments& arguments) const {
+    const Pair p = placed(arguments);
+    if (p.refusal || !p.source || !p.destination) return p.refusal;
+    const auto read = readFolderOf(p.source);
+    if (auto r = refusalForFolder(read, true)) return r;
+    if (read)
+        if (auto r = containmentRefusal(*read)) return r;
+    const auto parent = parentOf(p.destination);
+    if (auto r = refusalForWrite(parent)) return r;
+    if (parent)
+        if (auto r = containmentRefusal(*parent)) return r;
+    const Kind kind = kindOf(*p.source);
+    if (kind != Kind::file && kind != Kind::folder)
+        return QStringLiteral("Path does not exist: ") + *p.source;
+    if (kindOf(*p.destination) != Kind::none)
+        return QStringLiteral("Destination already exists: ") + *p.destination;
+    if (FolderPath::covers(*p.source, *p.destination)) return intoItselfText();
+    return std::nullopt;
+}
+
+QList<FolderApproval> TransferTool::approvalTargets(const ToolArguments& arguments) const {
+    if (refusal(arguments)) return {};
+    const Pair p = placed(arguments);
+    return dedupe(readOf(readFolderOf(p.source)) + writeOf(parentOf(p.destination)));
+}
+
+QCoro::Task<AgentToolResult> MoveFileTool::execute(ToolArguments arguments) {
+    if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
+    const Pair p = placed(arguments);
+    if (!p.source || !p.destination)
+        co_return AgentToolResult::failure(QStringLiteral("Cannot move that path."));
+    const QString from = *p.source, to = *p.destination;
+    auto work = QtConcurrent::run([from, to] {
+        if (!file_ops::makeParents(to)) return file_ops::Result::failed;
+        return file_ops::move(from, to);
+    });
+    const auto result = co_await work;
+    if (result == file_ops::Result::exists)
+        co_return AgentToolResult::failure(QStringLiteral("Destination already exists: ") + to);
+    if (result != file_ops::Result::ok)
+        co_return AgentToolResult::failure(QStringLiteral("Cannot move that path."));
+    Json data = Json::object();
+    data["source"] = json::toStdString(from);
+    data["destination"] = json::toStdString(to);
+    co_return AgentToolResult::ok(QStringLiteral("Moved ") + from + QStringLiteral(" to ") + to,
+                                  std::move(data));
+}
+
+QCoro::Task<AgentToolResult> CopyFileTool::execute(ToolArguments arguments) {
+    if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
+    const Pair p = placed(arguments);
+    if (!p.source || !p.destination)
+        co_return AgentToolResult::failure(QStringLiteral("Cannot copy that path."));
+    const QString from = *p.source, to = *p.destination;
+    auto work = QtConcurrent::run([from, to] {
+        if (!file_ops::makeParents(to)) return file_ops::Result::failed;
+        return kindOf(from) == Kind::folder ? file_ops::copyTree(from, to, 500)
+                                            : file_ops::copyFile(from, to);
+    });
+    const auto result = co_await work;
+    if (result == file_ops::Result::exists)
+        co_return AgentToolResult::failure(QStringLiteral("Destination already exists: ") + to);
+    if (result != file_ops::Result::ok)
+        co_return AgentToolResult::failure(QStringLiteral("Cannot copy that path."));
+    Json data = Json::object();
+    data["source"] = json::toStdString(from);
+    data["destination"] = json::toStdString(to);
+    co_return AgentToolResult::ok(QStringLiteral("Copied ") + from + QStringLiteral(" to ") + to,
+                                  std::move(data));
+}
+
+std::pair<std::optional<QString>, std::optional<QString>> CreateDirectoryTool::target(
+    const ToolArguments& arguments) const {
+    const auto raw = pathArgument(arguments);
+    if (!raw) return {QStringLiteral("Missing required \"path\" argument."), std::nullopt};
+    const ResolvedFolders found = locate(raw);
+    if (found.folders.size() >= 2) return {std::nullopt, std::nullopt};
+    std::optional<QString> target;
+    if (found.folders.size() == 1) {
+        target = found.folders.front();
+    } else {
+        const QString text = raw->trimmed();
+        const bool relative = !FolderPath::isAbsolute(text);
+        if (relative && QString(text).replace(u'\\', u'/').split(u'/').contains(QStringLiteral("..")))
+            return {QStringLiteral("Cannot use that path."), std::nullopt};
+        if (found.unmatchedName || relative)
+            if (const auto fallback = fallbackFolder())
+                target = FolderPath::normalize(FolderPath::join(*fallback, text));
+    }
+    if (target) {
+        if (auto r = refusalForWrite(target)) return {r, std::nullopt};
+        if (auto r = containmentRefusal(*target)) return {r, std::nullopt};
+        return {std::nullopt, target};
+    }
+    if (found.unmatchedName)
+        return {QStringLiteral("No folder named \"") + *found.unmatchedName + QStringLiteral("\" was found."),
+                std::nullopt};
+    return {found.refusal.value_or(QStringLiteral("Cannot use that path.")), std::nullopt};
+}
+
+std::optional<QString> CreateDirectoryTool::refusal(const ToolArguments& arguments) const {
+    return target(arguments).first;
+}
+
+QList<FolderApproval> CreateDirectoryTool::approvalTargets(const ToolArguments& arguments) const {
+    const auto [refused, path] = target(arguments);
+    if (refused) return {};
+    return writeOf(path);
+}
+
+QCoro::Task<AgentToolResult> CreateDirectoryTool::execute(ToolArguments arguments) {
+    const auto [refused, path] = target(arguments);
+    if (refused) co_return AgentToolResult::failure(*refused);
+    if (!path)
+        co_return AgentToolResult::failure(
+            QStringLiteral("Pass an absolute path, such as D:/Projects. There is no default folder."));
+    Json data = Json::object();
+    data["path"] = json::toStdString(*path);
+    const Kind kind = kindOf(*path);
+    if (kind == Kind::folder) {
+        data["created"] = false;
+        co_return AgentToolResult::ok(QStringLiteral("Folder already exists: ") + *path, std::move(data));
+    }
+    if (kind != Kind::none || !QDir().mkpath(*path))
+        co_return AgentToolResult::failure(QStringLiteral("Cannot create that folder."));
+    data["created"] = true;
+    co_return AgentToolResult::ok(QStringLiteral("Created ") + *path, std::move(data));
+}
+
+}  // namespace tovik::rovivod_ai

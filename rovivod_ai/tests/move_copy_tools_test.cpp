@@ -1,0 +1,112 @@
+#include "rovivod_ai/src/domain/tools/file/file_ops.h"
+#include "rovivod_ai/tests/file_tools_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QDirIterator>
+
+using namespace tovik::rovivod_ai;
+using namespace tovik::rovivod_ai::test;
+
+namespace {
+
+struct MoveCopyToolsTest : FileToolsTest {
+    MoveCopyToolsTest() { runSync(writes->remember(downloads)); }
+    AgentToolResult call(const char* name, const QString& from, const QString& to) {
+        return runSync(
+            tool(name).execute(Json{{"source", from.toStdString()}, {"destination", to.toStdString()}}));
+    }
+    int fileCount(const QString& folder) {
+        int n = 0;
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            ++n;
+        }
+        return n;
+    }
+};
+
+dev_t deviceOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_dev : 0;
+}
+
+}  // namespace
+
+TEST_F(MoveCopyToolsTest, MovesNeverReplaceAndStayOutOfThemselves) {
+    writeBytes(downloads + "/a.txt", "a");
+    writeBytes(downloads + "/b.txt", "b");
+    EXPECT_EQ(call("move_file", downloads + "/a.txt", downloads + "/b.txt").message,
+              "Destination already exists: " + downloads + "/b.txt");
+    EXPECT_EQ(call("rename_file", downloads + "/a.txt", downloads + "/a.txt").message,
+              "Destination already exists: " + downloads + "/a.txt");
+    writeBytes(downloads + "/dir/x.txt", "x");
+    EXPECT_EQ(call("move_file", downloads + "/dir", downloads + "/dir/inner").message,
+              "Cannot move a folder into itself.");
+    const auto moved = call("move_file", downloads + "/a.txt", downloads + "/new/deeper/a2.txt");
+    EXPECT_EQ(moved.message, "Moved " + downloads + "/a.txt to " + downloads + "/new/deeper/a2.txt");
+    EXPECT_EQ(readAll(downloads + "/new/deeper/a2.txt"), "a");
+    EXPECT_EQ(tool("move_file")
+                  .approvalTargets(Json{{"source", (downloads + "/b.txt").toStdString()},
+                                        {"destination", (downloads + "/sub/b.txt").toStdString()}})
+                  .size(),
+              2);  // read on Downloads, write on Downloads/sub
+}
+
+// The only second file system here is /dev/shm, which no tool may use, so the move below it is
+// tested directly.
+TEST_F(MoveCopyToolsTest, ACrossDeviceMoveIsAVerifiedCopyThenADelete) {
+    const QString other = "/dev/shm";
+    if (deviceOf(other) == 0 || deviceOf(other) == deviceOf(downloads))
+        GTEST_SKIP() << "no second file system";
+    QTemporaryDir far(other + "/tovik-move-XXXXXX");
+    ASSERT_TRUE(far.isValid());
+    const QString target = QDir(far.path()).canonicalPath();
+    writeBytes(downloads + "/tree/one.txt", "one");
+    writeBytes(downloads + "/tree/sub/two.txt", QByteArray(200000, 't'));
+    ASSERT_EQ(file_ops::move(downloads + "/tree", target + "/tree"), file_ops::Result::ok);
+    EXPECT_FALSE(QFile::exists(downloads + "/tree"));
+    EXPECT_EQ(readAll(target + "/tree/sub/two.txt").size(), 200000);
+    writeBytes(downloads + "/single.txt", "single");
+    writeBytes(target + "/taken.txt", "keep");
+    EXPECT_EQ(file_ops::move(downloads + "/single.txt", target + "/taken.txt"), file_ops::Result::exists);
+    EXPECT_EQ(readAll(target + "/taken.txt"), "keep");
+    EXPECT_EQ(readAll(downloads + "/single.txt"), "single");
+    ASSERT_EQ(file_ops::move(downloads + "/single.txt", target + "/single.txt"), file_ops::Result::ok);
+    EXPECT_EQ(readAll(target + "/single.txt"), "single");
+    EXPECT_FALSE(QFile::exists(downloads + "/single.txt"));
+}
+
+TEST_F(MoveCopyToolsTest, CopiesAndFolders) {
+    writeBytes(downloads + "/src/a.txt", "a");
+    writeBytes(downloads + "/src/deep/b.txt", "b");
+    QDir().mkpath(downloads + "/src/empty");
+    QFile::link(outside + "/notes.txt", downloads + "/src/link.txt");
+    const auto copied = call("copy_directory", downloads + "/src", downloads + "/dst");
+    ASSERT_TRUE(copied.success) << copied.message.toStdString();
+    EXPECT_EQ(readAll(downloads + "/dst/deep/b.txt"), "b");
+    EXPECT_TRUE(QFileInfo(downloads + "/dst/empty").isDir());
+    EXPECT_FALSE(QFileInfo::exists(downloads + "/dst/link.txt"));
+    EXPECT_EQ(call("copy_file", downloads + "/src/a.txt", downloads + "/dst/a.txt").message,
+              "Destination already exists: " + downloads + "/dst/a.txt");
+    for (int i = 0; i < 600; ++i) writeBytes(downloads + QString("/wide/f%1").arg(i), "w");
+    EXPECT_EQ(call("copy_file", downloads + "/wide", downloads + "/wide2").message, "Cannot copy that path.");
+    EXPECT_EQ(fileCount(downloads + "/wide2"), 501);
+
+    const auto make = [&](const char* path) {
+        return runSync(tool("create_directory").execute(Json{{"path", path}}));
+    };
+    const auto reports = make("Reports");
+    EXPECT_EQ(reports.message, "Created " + downloads + "/Reports");
+    EXPECT_EQ(make("Reports").message, "Folder already exists: " + downloads + "/Reports");
+    EXPECT_EQ(make("../Reports").message, "Cannot use that path.");
+    EXPECT_EQ(
+        runSync(tool("make_directory").execute(Json{{"path", (downloads + "/src/a.txt").toStdString()}}))
+            .message,
+        "Cannot create that folder.");
+    EXPECT_EQ(tool("create_directory").approvalTargets(Json{{"path", "Reports/2024"}}).front().path,
+              downloads + "/Reports/2024");
+}
