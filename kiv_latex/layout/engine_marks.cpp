@@ -49,8 +49,9 @@ Box Engine::_delimiter(const QString& text, const LayoutContext& ctx, const Item
             if (auto s = _stretchedGlyph(stix, glyph, ctx, i, target)) box = *s;
         }
     } else {
+        // A symbol the layout makes: it carries the span, not a node id.
         const SourceSpan span = i.span().value_or(SourceSpan());
-        Box b = _symbolOf(text, AtomType::ord, i, span, ctx);
+        Box b = _symbolOf(text, AtomType::ord, ItemInfo::forSpan(span), span, ctx);
         bool allStroked = b.hasItems();
         for (const DisplayItem& item : b.items()) {
             const PathItem* p = std::get_if<PathItem>(&item);

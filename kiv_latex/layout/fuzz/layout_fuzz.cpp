@@ -1,0 +1,34 @@
+// Fuzz target for the math layout: any bytes, read as a formula, are parsed and laid out in display
+// or text style; the layout must end with a layout or an error result, without a crash, a hang or
+// unbounded memory.
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+
+#include "kiv_latex/layout/math_layout.h"
+#include "kiv_latex/tex/parse_latex.h"
+
+using namespace tovik::latex;
+using namespace tovik::latex::layout;
+
+namespace {
+class FixedShaper : public TextShaper {
+  public:
+    ShapedText shape(const QString& text, const TextFont&) override {
+        return {0.5 * double(text.size()), 0.7, 0.2, 0.7, false};
+    }
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 1 << 14) return 0;
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    auto result = std::make_shared<const ParseResult>(parseLatex(text));
+    const bool display = size > 0 && (data[0] & 1);
+    auto prepared =
+        prepareFormula(result, LayoutOptions{}.copyWith(display), std::make_shared<FixedShaper>());
+    const LayoutOutcome outcome = prepared->layoutAt();
+    if (outcome.ok())
+        for (const DisplayItem& i : outcome.layout->items()) (void)itemBase(i).info.nodeId();
+    return 0;
+}
