@@ -9,6 +9,7 @@
 #include "core/routes/app_router.h"
 #include "core/storage/bootstrap_storage.h"
 #include "core/user/user_provider.h"
+#include "features/rovivod_ai/rovivod_ai_registration.h"
 #include "features/answer/answer_registration.h"
 #include "features/auth/domain/auth_use_cases.h"
 #include "features/auth/presentation/shell/auth_injection.h"
@@ -108,7 +109,7 @@ void configureFeatureDependencies() {
                                     absent("space"),
                                     absent("gptStyle"),
                                     absent("gptImprove"),
-                                    absent("rovivodAi"),
+                                    named("rovivodAi", rovivod_ai::registerRovivodAiDependencies),
                                     absent("gptStock"),
                                 },
                                 [] { return sessionRejected(); });

@@ -1,0 +1,148 @@
+// agent_reply_render: a 30 KB agent reply with tables, code and formulas arrives 64 characters an
+// update; every update the agent bubble takes the new text (segmentation, conversion and the
+// segment views, as the chat column does) and the visible end of the bubble is laid out and
+// painted offscreen. Reported: median and 99th percentile per update, and the mean of the first
+// and the last tenth (goal: median under 8 ms, last tenth within 1.5x the first). The peer in the
+// same run renders each prefix with QTextDocument::setMarkdown, the whole-document way.
+#include "core/theme/app_themes.h"
+#include "core/theme/theme_scope.h"
+#include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
+#include "ui_kit/src/theme/app_theme.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QTextDocument>
+#include <QtWidgets/QApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+
+using namespace Qt::StringLiterals;
+using namespace tovik::rovivod_ai;
+
+namespace {
+
+QString reply() {
+    QString t;
+    int section = 0;
+    while (t.size() < 30'000) {
+        ++section;
+        t +=
+            u"## Part %1\n\nThe figures below come from the notes you shared; each quarter is compared with "
+            u"the "
+            "one before and the **largest change** is called out, with a link to [the source](https://example.org/%1).\n\n"_s
+                .arg(section);
+        if (section % 3 == 1) {
+            t += u"<table><tr><th>Quarter</th><th>Revenue</th><th>Growth</th></tr>"_s;
+            for (int r = 0; r < 6; ++r)
+                t += u"<tr><td>Q%1</td><td>%2 M</td><td>%3 %</td></tr>"_s.arg(r + 1)
+                         .arg(1.2 + r * 0.1)
+                         .arg(4 + r);
+            t += u"</table>\n\n"_s;
+        } else if (section % 3 == 2) {
+            t +=
+                u"```python\ndef revenue(r0, g, n):\n    return r0 * (1 + g) ** n\n\nfor q in range(%1):\n    print(q, revenue(1.2, 0.1, q))\n```\n\n"_s
+                    .arg(section);
+        } else {
+            t += u"Growth compounds: \\[ R_n = R_0 (1+g)^{n} \\] so with \\(g = 0.1\\) and \\(n = %1\\) the "
+                 "result is about \\(%2\\) times the start.\n\n"_s.arg(section)
+                     .arg(1.0 + section * 0.1);
+        }
+        t +=
+            u"- a point that follows from the table\n- another point with `inline code`\n- a last point\n\n"_s;
+    }
+    return t;
+}
+
+struct Result {
+    std::vector<double> ticks;
+    double median() const {
+        auto v = ticks;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    double p99() const {
+        auto v = ticks;
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, size_t(v.size() * 0.99))];
+    }
+    double tenth(bool last) const {
+        const size_t n = ticks.size() / 10;
+        const auto from = last ? ticks.end() - long(n) : ticks.begin();
+        return std::accumulate(from, from + long(n), 0.0) / double(n);
+    }
+};
+
+constexpr int kWidth = 760, kHeight = 900, kStep = 64;
+
+Result ours(const QString& text) {
+    auto* bubble = new chat::AgentMessageBubble;
+    tovik::core::ThemeScope scope(tovik::core::AppThemes::lightTheme(), new tovik::ui::AppTheme(bubble));
+    scope.resize(kWidth, kHeight);
+    QImage canvas(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    ChatMessage m;
+    m.id = u"m"_s;
+    m.sender = MessageSender::agent;
+    m.state = AgentActionState::thinking;
+    Result r;
+    for (qsizetype n = kStep; n < text.size() + kStep; n += kStep) {
+        m.text = text.left(n);
+        QElapsedTimer t;
+        t.start();
+        bubble->setMessage(m, true);
+        const int h = bubble->heightForWidth(kWidth);
+        bubble->resize(kWidth, h);
+        QApplication::processEvents();
+        canvas.fill(Qt::white);
+        QPainter p(&canvas);
+        bubble->render(&p, QPoint(), QRegion(0, std::max(0, h - kHeight), kWidth, kHeight));
+        r.ticks.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return r;
+}
+
+Result peer(const QString& text) {
+    QTextDocument doc;
+    QImage canvas(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    Result r;
+    for (qsizetype n = kStep; n < text.size() + kStep; n += kStep) {
+        QElapsedTimer t;
+        t.start();
+        doc.setMarkdown(text.left(n));
+        doc.setTextWidth(kWidth);
+        const double h = doc.size().height();
+        canvas.fill(Qt::white);
+        QPainter p(&canvas);
+        p.translate(0, -std::max(0.0, h - kHeight));
+        doc.drawContents(&p, QRectF(0, std::max(0.0, h - kHeight), kWidth, kHeight));
+        r.ticks.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return r;
+}
+
+void report(const char* name, const Result& r) {
+    std::printf(
+        "%-30s updates %5zu  median %6.2f ms  p99 %6.2f ms  first tenth %6.2f ms  last tenth %6.2f ms  "
+        "(x%.2f)\n",
+        name, r.ticks.size(), r.median(), r.p99(), r.tenth(false), r.tenth(true),
+        r.tenth(true) / r.tenth(false));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QString text = reply();
+    std::printf("reply of %lld characters\n", static_cast<long long>(text.size()));
+    const Result a = ours(text);
+    const Result b = peer(text);
+    report("agent reply render (ours)", a);
+    report("QTextDocument::setMarkdown (peer)", b);
+    std::printf("median ratio ours/peer %.2f; goals: median < 8 ms, last tenth <= 1.5x first\n",
+                a.median() / b.median());
+    const bool ok = a.median() < 8 && a.tenth(true) <= 1.5 * a.tenth(false);
+    std::printf("%s\n", ok ? "goals met" : "goals NOT met");
+    return 0;
+}

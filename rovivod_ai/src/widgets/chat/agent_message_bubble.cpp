@@ -1,0 +1,427 @@
+#include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
+
+#include "core/theme/theme_scope.h"
+#include "platform/text/trim.h"
+#include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
+#include "rovivod_ai/src/widgets/chat/agent_stream_html_content.h"
+#include "rovivod_ai/src/widgets/chat/chat_message_layout.h"
+#include "rovivod_ai/src/widgets/chat/content/chat_links.h"
+#include "rovivod_ai/src/widgets/chat/content/reply_copy_texts.h"
+#include "rovivod_ai/src/widgets/chat/reply_cards.h"
+#include "rovivod_ai/src/widgets/common/shimmer_loading_text.h"
+#include "ui_kit/src/widgets/flow_layout.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tovik::rovivod_ai::chat {
+
+namespace {
+
+bool isThinking(const ChatMessage& m) {
+    return m.state == AgentActionState::thinking;
+}
+
+bool stoppedOnly(const ChatMessage& m) {
+    const QString t = text::trim(m.text);
+    return m.stopped.value_or(false) && (t.isEmpty() || t == u"Reply stopped."_s);
+}
+
+bool showsSteps(const ChatMessage& m) {
+    return !m.tools.isEmpty() && !m.stopped.value_or(false);
+}
+
+QLabel* plainLabel(const QString& text, int px, QColor color, QWidget* parent, bool bold = false) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setPixelSize(px);
+    f.setBold(bold);
+    l->setFont(f);
+    l->setWordWrap(true);
+    l->setTextFormat(Qt::PlainText);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    l->setPalette(p);
+    return l;
+}
+
+QStringList firstFollowUps(const QStringList& all) {
+    QStringList out;
+    for (const QString& q : all) {
+        if (text::trim(q).isEmpty()) continue;
+        out << q;
+        if (out.size() == 3) break;
+    }
+    return out;
+}
+
+class AvatarBadge : public QWidget {
+  public:
+    AvatarBadge(QWidget* parent) : QWidget(parent) { setFixedSize(34, 34); }
+    void setColor(QColor c) {
+        _color = c;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(withOpacity(_color, 0.14));
+        p.drawRoundedRect(rect(), 10, 10);
+        p.setBrush(_color);
+        p.drawEllipse(QRectF(6, 6, 22, 22));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(12, 13, 4, 5));
+        p.drawEllipse(QRectF(18, 13, 4, 5));
+    }
+
+  private:
+    QColor _color{QColor::fromRgba(AgentMessageAccent::kDefault)};
+};
+
+}  // namespace
+
+bool replyHasText(const ChatMessage& m) {
+    return !text::trim(m.text).isEmpty() && m.text != u"Working on it..."_s && m.text != u"Thinking..."_s;
+}
+
+QString workingLabel(const ChatMessage& m) {
+    const QString status = text::trim(m.statusText.value_or(QString()));
+    if (!status.isEmpty()) return status;
+    if (!m.text.isEmpty()) return m.text == u"Thinking..."_s ? u"Working on it..."_s : m.text;
+    return u"Working on it..."_s;
+}
+
+QList<BubbleItem> agentBubbleItems(const ChatMessage& m, bool isNewest) {
+    QList<BubbleItem> items;
+    const bool thinking = isThinking(m);
+    const bool stopped = m.stopped.value_or(false);
+    const bool hasOffers = m.shoppingResult && !m.shoppingResult->offers.isEmpty();
+    const bool connect = !m.connectRequiredApps.isEmpty() && thinking && !stopped;
+    const bool html = m.htmlCodePreview && !text::trim(*m.htmlCodePreview).isEmpty();
+    const auto strips = [&] {
+        if (!m.sources.isEmpty()) items << BubbleItem::webSources;
+        if (hasOffers) items << BubbleItem::shoppingOffers;
+        if (connect) items << BubbleItem::connectApps;
+    };
+    const auto tail = [&] {
+        if (html) items << BubbleItem::htmlPreview;
+        if (!m.artifacts.isEmpty()) items << BubbleItem::artifacts;
+    };
+    if (thinking && !replyHasText(m)) {
+        items << (showsSteps(m) ? BubbleItem::toolSteps : BubbleItem::workingLine);
+        strips();
+        if (m.optionPrompt) items << BubbleItem::optionPrompt;
+        if (m.permissionRequest) items << BubbleItem::permission;
+        tail();
+        return items;
+    }
+    if (thinking && m.tools.isEmpty() && !text::trim(m.statusText.value_or(QString())).isEmpty())
+        items << BubbleItem::statusLine;
+    if (showsSteps(m)) items << BubbleItem::toolSteps;
+    if (replyHasText(m) || stoppedOnly(m)) items << BubbleItem::answerCard;
+    strips();
+    if (m.permissionRequest) items << BubbleItem::permission;
+    if (m.optionPrompt) items << BubbleItem::optionPrompt;
+    tail();
+    if (!thinking && isNewest && !firstFollowUps(m.followUps).isEmpty()) items << BubbleItem::followUps;
+    return items;
+}
+
+AgentMessageBubble::AgentMessageBubble(QWidget* parent)
+    : QWidget(parent),
+      _avatar(new AvatarBadge(this)),
+      _columnHost(new QWidget(this)),
+      _column(new QVBoxLayout(_columnHost)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    auto* avatarColumn = new QVBoxLayout;
+    avatarColumn->setContentsMargins(0, 2, 0, 0);
+    avatarColumn->addWidget(_avatar);
+    avatarColumn->addStretch(1);
+    row->addLayout(avatarColumn);
+    row->addWidget(_columnHost, 0, Qt::AlignTop);
+    row->addStretch(1);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(8);
+}
+
+int AgentMessageBubble::heightForWidth(int width) const {
+    return layout()->totalHeightForWidth(width);
+}
+
+void AgentMessageBubble::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    applyWidth();
+}
+
+void AgentMessageBubble::applyWidth() {
+    const int column = int(ChatMessageLayout::messageWidth(width()));
+    if (_columnHost->width() != column) _columnHost->setFixedWidth(std::max(80, column));
+}
+
+void AgentMessageBubble::setMessage(const ChatMessage& message, bool isNewest) {
+    const bool onlyText = !_items.isEmpty() && isNewest == _newest && [&] {
+        ChatMessage a = _message, b = message;
+        a.text.clear();
+        b.text.clear();
+        return a == b;
+    }();
+    const QList<BubbleItem> items = agentBubbleItems(message, isNewest);
+    _message = message;
+    _newest = isNewest;
+    const QColor color = message.agentColor ? QColor::fromRgba(*message.agentColor)
+                                            : QColor::fromRgba(AgentMessageAccent::kDefault);
+    AgentMessageAccent::set(this, color);
+    static_cast<AvatarBadge*>(_avatar)->setColor(color);
+    if (onlyText && items == _items && _content) {
+        // A growing answer: only the streamed content changes.
+        _content->setContent(message.text, isThinking(message), message.artifacts);
+        if (_answerRefresh) _answerRefresh();
+        return;
+    }
+    _items = items;
+    rebuild();
+}
+
+void AgentMessageBubble::rebuild() {
+    for (QWidget* w : _extras) {
+        _column->removeWidget(w);
+        w->deleteLater();
+    }
+    _extras.clear();
+    if (_answerCard) _column->removeWidget(_answerCard);
+    bool keptAnswer = false;
+    for (BubbleItem item : _items) {
+        if (item == BubbleItem::answerCard) {
+            if (!_answerCard) _answerCard = buildAnswerCard();
+            if (_content) _content->setContent(_message.text, isThinking(_message), _message.artifacts);
+            if (_answerRefresh) _answerRefresh();
+            _column->addWidget(_answerCard, 0, Qt::AlignLeft);
+            _answerCard->show();
+            keptAnswer = true;
+            continue;
+        }
+        QWidget* w = buildItem(item);
+        _extras << w;
+        _column->addWidget(w);
+    }
+    if (!keptAnswer && _answerCard) _answerCard->hide();
+    applyWidth();
+    updateGeometry();
+}
+
+QWidget* AgentMessageBubble::buildAnswerCard() {
+    const auto scheme = core::ThemeScope::refOf(this)->scheme;
+    auto* host = new QWidget(_columnHost);
+    auto* row = new QHBoxLayout(host);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    auto* card = new QWidget(host);
+    card->setObjectName(u"answerCard"_s);
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(
+        u"#answerCard { background: %1; border: 1px solid %2; border-top-left-radius: 5px; "
+        "border-top-right-radius: 20px; border-bottom-left-radius: 20px; border-bottom-right-radius: 20px; }"_s
+            .arg(scheme.surface.name(), scheme.outlineVariant.name()));
+    auto* inner = new QVBoxLayout(card);
+    inner->setContentsMargins(18, 14, 18, 14);
+    inner->setSpacing(6);
+    _content = new AgentStreamHtmlContent(card);
+    connect(_content, &AgentStreamHtmlContent::linkActivated, this,
+            [this](const QString& url, const QString& label) {
+                emit linkActivated(url, label, _message.artifacts);
+            });
+    inner->addWidget(_content);
+    auto* stoppedText = plainLabel(u"Reply stopped."_s, 14, scheme.onSurface, card);
+    stoppedText->setObjectName(u"replyStopped"_s);
+    inner->addWidget(stoppedText);
+    auto* stoppedBy =
+        plainLabel(u"⏹ Stopped by user"_s, 11, withOpacity(scheme.onSurfaceVariant, 0.75), card);
+    stoppedBy->setObjectName(u"stoppedByUser"_s);
+    inner->addWidget(stoppedBy);
+    auto* error = plainLabel(QString(), 11, scheme.error, card);
+    error->setObjectName(u"replyError"_s);
+    inner->addWidget(error);
+    row->addWidget(card, 1);
+    auto* actions = new QToolButton(host);
+    actions->setObjectName(u"messageActions"_s);
+    actions->setText(u"⋯"_s);
+    actions->setToolTip(u"Message actions"_s);
+    actions->setAutoRaise(true);
+    actions->setFixedSize(24, 24);
+    connect(actions, &QToolButton::clicked, this, [this, actions] {
+        QMenu menu(this);
+        const QString requestId = text::trim(_message.id);
+        menu.setMinimumWidth(requestId.isEmpty() ? 168 : 220);
+        menu.addAction(u"Copy message"_s, this,
+                       [this] { QApplication::clipboard()->setText(visiblePlainText(_message.text)); });
+        if (!requestId.isEmpty())
+            menu.addAction(u"Copy request ID"_s, this,
+                           [requestId] { QApplication::clipboard()->setText(requestId); });
+        menu.exec(actions->mapToGlobal(QPoint(0, actions->height() + 6)));
+    });
+    row->addWidget(actions, 0, Qt::AlignTop);
+    // The parts that depend on the message are refreshed on every update.
+    auto refresh = [this, stoppedText, stoppedBy, error, actions, card] {
+        const bool only = stoppedOnly(_message);
+        _content->setVisible(!only);
+        stoppedText->setVisible(only);
+        stoppedBy->setVisible(_message.stopped.value_or(false));
+        error->setText(_message.error.value_or(QString()));
+        error->setVisible(!error->text().isEmpty());
+        actions->setVisible(replyHasText(_message) && !only);
+        card->setMaximumWidth(only ? 220 : QWIDGETSIZE_MAX);
+    };
+    _answerRefresh = refresh;
+    return host;
+}
+
+QWidget* AgentMessageBubble::buildItem(BubbleItem item) {
+    const auto scheme = core::ThemeScope::refOf(this)->scheme;
+    const QColor accent = AgentMessageAccent::colorOf(this);
+    switch (item) {
+        case BubbleItem::workingLine:
+            return new ShimmerLoadingText(workingLabel(_message), 1800, _columnHost);
+        case BubbleItem::statusLine:
+            return new ShimmerLoadingText(text::trim(_message.statusText.value_or(QString())), 1800,
+                                          _columnHost);
+        case BubbleItem::toolSteps: {
+            auto* box = new QWidget(_columnHost);
+            auto* l = new QVBoxLayout(box);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->setSpacing(4);
+            const bool active = isThinking(_message);
+            for (const AgentToolCallSummary& tool : _message.tools) {
+                const bool done = tool.phase == u"done"_s;
+                const QString mark = done ? u"✓"_s : (active ? u"●"_s : u"○"_s);
+                QString line = mark + u"  "_s + tool.displayLabel();
+                if (!tool.detail.isEmpty()) line += u" · "_s + tool.detail;
+                l->addWidget(plainLabel(line, 12, done ? QColor(0xFF10B981u) : QColor(0xFFF59E0Bu), box));
+            }
+            return box;
+        }
+        case BubbleItem::webSources: {
+            QStringList names;
+            for (const AgentWebSource& s : _message.sources) names << (s.title.isEmpty() ? s.url : s.title);
+            return plainLabel(u"🔗 "_s + names.join(u" · "_s), 12, accent, _columnHost);
+        }
+        case BubbleItem::shoppingOffers: {
+            QStringList names;
+            for (const AgentShoppingOffer& o : _message.shoppingResult->offers)
+                names << o.title + u" "_s + o.formattedPrice();
+            return plainLabel(u"🛒 "_s + names.join(u" · "_s), 12, scheme.onSurface, _columnHost);
+        }
+        case BubbleItem::connectApps: {
+            QStringList names;
+            for (const AgentConnectApp& a : _message.connectRequiredApps) names << a.name;
+            return plainLabel(u"Connect to continue: "_s + names.join(u", "_s), 12, scheme.onSurface,
+                              _columnHost);
+        }
+        case BubbleItem::optionPrompt: {
+            const QString id = _message.id;
+            return new AgentOptionPromptCard(
+                *_message.optionPrompt,
+                [this, id](const QString& option) { emit optionSelected(id, option); }, _columnHost);
+        }
+        case BubbleItem::permission: {
+            const QString id = _message.id;
+            return new AgentPermissionCard(
+                *_message.permissionRequest,
+                [this, id](PermissionDecision d) { emit permissionDecided(id, d); }, _columnHost);
+        }
+        case BubbleItem::htmlPreview:
+            return plainLabel(u"🌐 Web Page Preview"_s, 12, accent, _columnHost, true);
+        case BubbleItem::artifacts: {
+            auto* box = new QWidget(_columnHost);
+            auto* l = new QVBoxLayout(box);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->setSpacing(4);
+            for (const AgentArtifact& a : _message.artifacts) {
+                auto* b = new QPushButton(u"📄 "_s + a.name, box);
+                b->setCursor(Qt::PointingHandCursor);
+                b->setStyleSheet(
+                    u"QPushButton { text-align: left; border: 1px solid %1; border-radius: 10px; padding: "
+                    u"8px 12px; "
+                    "background: %2; color: %3; }"_s.arg(scheme.outlineVariant.name(), scheme.surface.name(),
+                                                         scheme.onSurface.name()));
+                const QString url = a.url;
+                connect(b, &QPushButton::clicked, this,
+                        [this, url, name = a.name] { emit linkActivated(url, name, _message.artifacts); });
+                l->addWidget(b);
+            }
+            return box;
+        }
+        case BubbleItem::followUps: {
+            auto* box = new QWidget(_columnHost);
+            auto* flow = new ui::FlowLayout(box, 6, 6);
+            const auto [bg, fg] = AgentMessageAccent::suggestionColors(accent, scheme);
+            for (const QString& q : firstFollowUps(_message.followUps)) {
+                auto* chip = new QPushButton(u"↩ "_s + q, box);
+                chip->setCursor(Qt::PointingHandCursor);
+                chip->setStyleSheet(
+                    u"QPushButton { border: 1px solid %1; border-radius: 14px; padding: 6px 12px; background: %2; color: %3; }"_s
+                        .arg(withOpacity(fg, 0.10).name(QColor::HexArgb), bg.name(QColor::HexArgb),
+                             fg.name()));
+                connect(chip, &QPushButton::clicked, this, [this, q] { emit followUpChosen(q); });
+                flow->addWidget(chip);
+            }
+            return box;
+        }
+        case BubbleItem::answerCard:
+            break;
+    }
+    return new QWidget(_columnHost);
+}
+
+UserMessageBubble::UserMessageBubble(QWidget* parent)
+    : QWidget(parent), _card(new QWidget(this)), _text(nullptr), _files(nullptr) {
+    const auto scheme = core::ThemeScope::refOf(this)->scheme;
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(_card);
+    _card->setObjectName(u"userCard"_s);
+    _card->setAttribute(Qt::WA_StyledBackground);
+    _card->setStyleSheet(
+        u"#userCard { background: %1; border-radius: 18px; border-top-right-radius: 5px; }"_s.arg(
+            scheme.surfaceContainerHigh.name()));
+    auto* l = new QVBoxLayout(_card);
+    l->setContentsMargins(16, 10, 16, 10);
+    l->setSpacing(6);
+    _files = plainLabel(QString(), 12, scheme.onSurfaceVariant, _card);
+    _text = plainLabel(QString(), 14, scheme.onSurface, _card);
+    _text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    l->addWidget(_files);
+    l->addWidget(_text);
+}
+
+void UserMessageBubble::setMessage(const ChatMessage& message) {
+    _message = message;
+    _text->setText(message.text);
+    _text->setVisible(!text::trim(message.text).isEmpty());
+    QStringList names;
+    for (const ComposerAttachment& a : message.attachments) names << u"📎 "_s + a.name;
+    _files->setText(names.join(u'\n'));
+    _files->setVisible(!names.isEmpty());
+}
+
+void UserMessageBubble::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    _card->setMaximumWidth(int(ChatMessageLayout::messageWidth(width())));
+}
+
+}  // namespace tovik::rovivod_ai::chat

@@ -1,0 +1,96 @@
+// One agent reply in the chat feed: the avatar and, beside it, either the working line or the
+// answer card with its streamed rich content, then the cards the run attached, and follow-up
+// chips under the newest reply.
+#pragma once
+
+#include "rovivod_ai/src/domain/entities/chat_message.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+class QHBoxLayout;
+class QLabel;
+
+namespace tovik::rovivod_ai::chat {
+
+class AgentStreamHtmlContent;
+
+// What the bubble shows, in order. The working layout (thinking, no answer text yet) and the
+// answer layout put the option prompt and the permission card in opposite orders.
+enum class BubbleItem {
+    workingLine,
+    statusLine,
+    toolSteps,
+    answerCard,
+    webSources,
+    shoppingOffers,
+    connectApps,
+    optionPrompt,
+    permission,
+    htmlPreview,
+    artifacts,
+    followUps,
+};
+QList<BubbleItem> agentBubbleItems(const ChatMessage& message, bool isNewest);
+// The working line's text: the trimmed status, else the text ("Thinking..." read as "Working on it...").
+QString workingLabel(const ChatMessage& message);
+bool replyHasText(const ChatMessage& message);
+
+class AgentMessageBubble : public QWidget {
+    Q_OBJECT
+  public:
+    explicit AgentMessageBubble(QWidget* parent = nullptr);
+    void setMessage(const ChatMessage& message, bool isNewest);
+    const ChatMessage& message() const { return _message; }
+    QList<BubbleItem> items() const { return _items; }
+    AgentStreamHtmlContent* content() const { return _content; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+  signals:
+    void permissionDecided(const QString& messageId, PermissionDecision decision);
+    void optionSelected(const QString& messageId, const QString& optionId);
+    void followUpChosen(const QString& question);
+    void linkActivated(const QString& url, const QString& label, const QList<AgentArtifact>& artifacts);
+
+  protected:
+    void resizeEvent(QResizeEvent*) override;
+
+  private:
+    void rebuild();
+    QWidget* buildItem(BubbleItem item);
+    QWidget* buildAnswerCard();
+    void applyWidth();
+
+    ChatMessage _message;
+    bool _newest = false;
+    QList<BubbleItem> _items;
+    QWidget* _avatar;
+    QWidget* _columnHost;
+    QVBoxLayout* _column;
+    QWidget* _answerCard = nullptr;
+    AgentStreamHtmlContent* _content = nullptr;
+    QList<QWidget*> _extras;
+    std::function<void()> _answerRefresh;
+};
+
+class UserMessageBubble : public QWidget {
+    Q_OBJECT
+  public:
+    explicit UserMessageBubble(QWidget* parent = nullptr);
+    void setMessage(const ChatMessage& message);
+    const ChatMessage& message() const { return _message; }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override;
+
+  private:
+    ChatMessage _message;
+    QWidget* _card;
+    QLabel* _text;
+    QLabel* _files;
+};
+
+}  // namespace tovik::rovivod_ai::chat

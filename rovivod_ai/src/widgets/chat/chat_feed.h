@@ -1,0 +1,45 @@
+// The selected agent's conversation, newest at the bottom: one bubble per message, kept by message
+// id across updates so that a streaming reply only grows. Older messages load at the top.
+#pragma once
+
+#include "rovivod_ai/src/domain/entities/chat_message.h"
+
+#include <QHash>
+#include <QScrollArea>
+
+class QVBoxLayout;
+class QLabel;
+
+namespace tovik::rovivod_ai::chat {
+
+class ChatFeed : public QScrollArea {
+    Q_OBJECT
+  public:
+    explicit ChatFeed(QWidget* parent = nullptr);
+    void setConversation(const QString& agentId, const QString& agentName, const QList<ChatMessage>& messages,
+                         bool isLoading, bool hasMore);
+    QList<QWidget*> bubbles() const { return _order; }
+    void scrollToNewest();
+
+  signals:
+    void permissionDecided(const QString& messageId, PermissionDecision decision);
+    void optionSelected(const QString& messageId, const QString& optionId);
+    void followUpChosen(const QString& question);
+    void loadOlderRequested();
+    void linkActivated(const QString& url, const QString& label, const QList<AgentArtifact>& artifacts);
+
+  private:
+    QWidget* bubbleFor(const ChatMessage& message);
+    bool nearBottom() const;
+
+    QWidget* _body;
+    QVBoxLayout* _list;
+    QLabel* _welcome;
+    QLabel* _loading;
+    QString _agentId;
+    QHash<QString, QWidget*> _byId;
+    QList<QWidget*> _order;
+    bool _hasMore = false;
+};
+
+}  // namespace tovik::rovivod_ai::chat

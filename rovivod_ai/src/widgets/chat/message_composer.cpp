@@ -1,0 +1,221 @@
+#include "rovivod_ai/src/widgets/chat/message_composer.h"
+
+#include "core/theme/theme_scope.h"
+#include "platform/text/trim.h"
+#include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
+
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tovik::rovivod_ai::chat {
+
+AttachmentPick addAttachments(const QList<ComposerAttachment>& existing,
+                              const QList<std::pair<QString, qint64>>& picked, qint64 nowMicros) {
+    AttachmentPick out;
+    int duplicates = 0, tooLarge = 0, overLimit = 0;
+    qsizetype count = existing.size();
+    int index = 0;
+    for (const auto& [path, size] : picked) {
+        bool dup = false;
+        for (const ComposerAttachment& a : existing) dup = dup || a.path == path;
+        for (const ComposerAttachment& a : out.added) dup = dup || a.path == path;
+        if (dup) {
+            ++duplicates;
+            continue;
+        }
+        if (size > kMaxAttachmentBytes) {
+            ++tooLarge;
+            continue;
+        }
+        if (count >= kMaxAttachments) {
+            ++overLimit;
+            continue;
+        }
+        ComposerAttachment a;
+        a.id = u"att_"_s + QString::number(nowMicros) + u"_"_s + QString::number(index++);
+        a.name = QFileInfo(path).fileName();
+        a.path = path;
+        a.sizeBytes = size;
+        const qsizetype dot = a.name.lastIndexOf(u'.');
+        a.extension = dot >= 0 ? a.name.mid(dot + 1) : a.name;
+        out.added << a;
+        ++count;
+    }
+    const int skipped = duplicates + tooLarge + overLimit;
+    if (overLimit > 0)
+        out.notice = u"Only %1 attachments allowed — %2 weren't added"_s.arg(kMaxAttachments).arg(skipped);
+    else if (duplicates > 0 && tooLarge == 0)
+        out.notice = u"%1 already added — %1 weren't added"_s.arg(duplicates);
+    else if (duplicates > 0)
+        out.notice = u"%1 files weren't added (duplicates or over 100MB)"_s.arg(skipped);
+    else if (tooLarge > 0)
+        out.notice = u"Files over 100MB not allowed — %1 weren't added"_s.arg(tooLarge);
+    return out;
+}
+
+MessageComposer::MessageComposer(QWidget* parent)
+    : QWidget(parent),
+      _field(new QPlainTextEdit(this)),
+      _attach(new QToolButton(this)),
+      _send(new QToolButton(this)),
+      _files(new QLabel(this)),
+      _notice(new QLabel(this)),
+      _accent(QColor::fromRgba(AgentMessageAccent::kDefault)) {
+    const auto scheme = core::ThemeScope::refOf(this)->scheme;
+    setObjectName(u"composer"_s);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(u"#composer { background: %1; border: 1px solid %2; border-radius: 18px; }"_s.arg(
+        scheme.surface.name(), scheme.outlineVariant.name()));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 10, 14, 10);
+    column->setSpacing(6);
+    _files->setVisible(false);
+    _notice->setVisible(false);
+    QPalette np = _notice->palette();
+    np.setColor(QPalette::WindowText, scheme.error);
+    _notice->setPalette(np);
+    column->addWidget(_files);
+    column->addWidget(_notice);
+    _field->setFrameShape(QFrame::NoFrame);
+    _field->setTabChangesFocus(true);
+    _field->setFixedHeight(QFontMetrics(_field->font()).lineSpacing() * 3 + 10);
+    _field->installEventFilter(this);
+    _field->setStyleSheet(
+        u"QPlainTextEdit { background: transparent; color: %1; }"_s.arg(scheme.onSurface.name()));
+    column->addWidget(_field);
+    auto* row = new QHBoxLayout;
+    _attach->setText(u"+"_s);
+    _attach->setToolTip(u"Attach files"_s);
+    _attach->setFixedSize(28, 28);
+    _attach->setCursor(Qt::PointingHandCursor);
+    connect(_attach, &QToolButton::clicked, this, &MessageComposer::pickFiles);
+    _send->setFixedSize(32, 32);
+    _send->setCursor(Qt::PointingHandCursor);
+    connect(_send, &QToolButton::clicked, this, [this] {
+        if (_responding)
+            emit stopRequested();
+        else
+            submit();
+    });
+    connect(_field, &QPlainTextEdit::textChanged, this, &MessageComposer::refresh);
+    row->addWidget(_attach);
+    row->addStretch(1);
+    row->addWidget(_send);
+    column->addLayout(row);
+    refresh();
+}
+
+void MessageComposer::setAgentName(const QString& name) {
+    _agentName = name;
+    refresh();
+}
+
+void MessageComposer::setResponding(bool responding) {
+    if (_responding == responding) return;
+    _responding = responding;
+    refresh();
+}
+
+void MessageComposer::setAccent(QColor accent) {
+    _accent = accent;
+    refresh();
+}
+
+QString MessageComposer::text() const {
+    return _field->toPlainText();
+}
+
+void MessageComposer::setText(const QString& text) {
+    _field->setPlainText(text);
+    _field->moveCursor(QTextCursor::End);
+}
+
+QString MessageComposer::notice() const {
+    return _notice->isVisible() ? _notice->text() : QString();
+}
+
+void MessageComposer::refresh() {
+    _field->setPlaceholderText(_agentName.isEmpty() ? u"Add a message, or hit send"_s
+                                                    : u"Message "_s + _agentName + u"..."_s);
+    const bool enabled = !text::trim(text()).isEmpty() || !_attachments.isEmpty();
+    if (_responding) {
+        _send->setText(u"■"_s);
+        _send->setToolTip(u"Stop reply"_s);
+        _send->setEnabled(true);
+        _send->setStyleSheet(u"QToolButton { border-radius: 16px; background: %1; color: white; }"_s.arg(
+            core::ThemeScope::refOf(this)->scheme.error.name()));
+    } else {
+        _send->setText(u"↑"_s);
+        _send->setToolTip(u"Send"_s);
+        _send->setEnabled(enabled);
+        _send->setStyleSheet(
+            u"QToolButton { border-radius: 16px; background: %1; color: white; font-weight: bold; }"_s.arg(
+                withOpacity(_accent, enabled ? 1.0 : 0.35).name(QColor::HexArgb)));
+    }
+    _attach->setStyleSheet(u"QToolButton { border-radius: 14px; background: %1; color: %2; }"_s.arg(
+        withOpacity(_accent, 0.14).name(QColor::HexArgb), _accent.name()));
+    QStringList names;
+    for (const ComposerAttachment& a : _attachments)
+        names << u"📎 "_s + a.name + u" ("_s + a.formattedSize() + u")"_s;
+    _files->setText(names.join(u"   "_s));
+    _files->setVisible(!names.isEmpty());
+}
+
+bool MessageComposer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _field && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (key->modifiers() & Qt::ShiftModifier)
+                insertNewline();
+            else if (!key->isAutoRepeat())
+                submit();
+            return true;  // the field never sees Enter itself
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MessageComposer::insertNewline() {
+    QTextCursor c = _field->textCursor();
+    c.insertText(u"\n"_s);
+    _field->setTextCursor(c);
+}
+
+void MessageComposer::submit() {
+    if (_responding) return;
+    const QString t = text::trim(text());
+    if (t.isEmpty() && _attachments.isEmpty()) return;
+    const QList<ComposerAttachment> files = _attachments;
+    _attachments.clear();
+    _field->clear();
+    _notice->setVisible(false);
+    refresh();
+    emit sendRequested(t, files);
+}
+
+void MessageComposer::addFiles(const QStringList& paths) {
+    QList<std::pair<QString, qint64>> picked;
+    for (const QString& p : paths) picked.append({p, QFileInfo(p).size()});
+    const AttachmentPick pick =
+        addAttachments(_attachments, picked, QDateTime::currentMSecsSinceEpoch() * 1000);
+    _attachments << pick.added;
+    _notice->setText(pick.notice);
+    _notice->setVisible(!pick.notice.isEmpty());
+    refresh();
+}
+
+void MessageComposer::pickFiles() {
+    const QStringList paths = QFileDialog::getOpenFileNames(this, u"Attach files"_s);
+    if (!paths.isEmpty()) addFiles(paths);
+}
+
+}  // namespace tovik::rovivod_ai::chat

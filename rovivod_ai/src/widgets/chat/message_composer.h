@@ -1,0 +1,67 @@
+// The input at the bottom of the chat column: Enter sends, Shift+Enter starts a new line, files
+// can be attached (at most 10 of at most 100 MiB each, checked before anything is uploaded), and
+// while a reply runs the send button becomes the stop button.
+#pragma once
+
+#include "rovivod_ai/src/domain/entities/message_parts.h"
+
+#include <QWidget>
+
+class QPlainTextEdit;
+class QToolButton;
+class QLabel;
+
+namespace tovik::rovivod_ai::chat {
+
+inline constexpr int kMaxAttachments = 10;
+inline constexpr qint64 kMaxAttachmentBytes = 100LL * 1024 * 1024;
+
+struct AttachmentPick {
+    QList<ComposerAttachment> added;
+    QString notice;  // empty when every file was taken
+};
+// Adds picked files (path, size) to `existing` under the count and size limits; duplicates (same
+// path) are skipped. `nowMicros` names the new attachments.
+AttachmentPick addAttachments(const QList<ComposerAttachment>& existing,
+                              const QList<std::pair<QString, qint64>>& picked, qint64 nowMicros);
+
+class MessageComposer : public QWidget {
+    Q_OBJECT
+  public:
+    explicit MessageComposer(QWidget* parent = nullptr);
+    void setAgentName(const QString& name);
+    void setResponding(bool responding);
+    bool isResponding() const { return _responding; }
+    void setAccent(QColor accent);
+    QPlainTextEdit* field() const { return _field; }
+    QString text() const;
+    void setText(const QString& text);
+    const QList<ComposerAttachment>& attachments() const { return _attachments; }
+    void addFiles(const QStringList& paths);
+    QString notice() const;
+
+  signals:
+    void sendRequested(const QString& text, const QList<ComposerAttachment>& attachments);
+    void stopRequested();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void submit();
+    void insertNewline();
+    void refresh();
+    void pickFiles();
+
+    QPlainTextEdit* _field;
+    QToolButton* _attach;
+    QToolButton* _send;
+    QLabel* _files;
+    QLabel* _notice;
+    QString _agentName;
+    QColor _accent;
+    bool _responding = false;
+    QList<ComposerAttachment> _attachments;
+};
+
+}  // namespace tovik::rovivod_ai::chat

@@ -1,0 +1,260 @@
+#include "rovivod_ai/src/widgets/chat/reply_cards.h"
+
+#include "core/theme/theme_scope.h"
+#include "rovivod_ai/src/domain/grants/folder_path.h"
+#include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
+#include "ui_kit/src/widgets/flow_layout.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tovik::rovivod_ai::chat {
+
+namespace {
+
+QLabel* label(const QString& text, int px, bool bold, QColor color, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setPixelSize(px);
+    f.setBold(bold);
+    l->setFont(f);
+    l->setWordWrap(true);
+    l->setTextFormat(Qt::PlainText);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color);
+    l->setPalette(pal);
+    return l;
+}
+
+void frame(QWidget* w, const core::ColorScheme& scheme) {
+    w->setObjectName(u"replyCard"_s);
+    w->setAttribute(Qt::WA_StyledBackground);
+    w->setStyleSheet(u"#replyCard { background: %1; border: 1px solid %2; border-radius: 14px; }"_s.arg(
+        scheme.surface.name(), scheme.outlineVariant.name()));
+}
+
+QToolButton* dismissButton(QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setText(u"✕"_s);
+    b->setToolTip(u"Dismiss"_s);
+    b->setAccessibleName(u"Dismiss"_s);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+QPushButton* answerButton(const QString& text, const QString& style, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setFixedHeight(34);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(style);
+    return b;
+}
+
+}  // namespace
+
+bool isShellCommand(const QString& text) {
+    return text.startsWith(u"ls "_s) || text.startsWith(u"dir "_s);
+}
+
+QString settledPermissionLabel(PermissionDecision decision) {
+    switch (decision) {
+        case PermissionDecision::allowOnce:
+            return u"Allowed once"_s;
+        case PermissionDecision::alwaysAllow:
+            return u"Always allowed"_s;
+        case PermissionDecision::never:
+            return u"Rejected"_s;
+        case PermissionDecision::pending:
+            break;
+    }
+    return u"Waiting"_s;
+}
+
+AgentPermissionCard::AgentPermissionCard(const AgentPermissionRequest& request, OnDecision onDecision,
+                                         QWidget* parent)
+    : QWidget(parent), _onDecision(std::move(onDecision)) {
+    frame(this, core::ThemeScope::refOf(this)->scheme);
+    if (request.decision == PermissionDecision::pending)
+        buildPending(request);
+    else
+        buildSettled(request);
+}
+
+void AgentPermissionCard::buildPending(const AgentPermissionRequest& request) {
+    const auto scheme = core::ThemeScope::refOf(this)->scheme;
+    const QColor accent = AgentMessageAccent::colorOf(this);
+    const QString path = request.targetPath.value_or(QString());
+    const QString detail = request.actionDescription.value_or(QString());
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(8);
+
+    auto* header = new QHBoxLayout;
+    auto* badge = label(u"📂"_s, 13, false, accent, this);
+    badge->setFixedSize(26, 26);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(
+        u"background: %1; border-radius: 7px;"_s.arg(withOpacity(accent, 0.14).name(QColor::HexArgb)));
+    header->addWidget(badge);
+    header->addWidget(label(request.category, 12, true, scheme.onSurfaceVariant, this), 1);
+    auto* dismiss = dismissButton(this);
+    connect(dismiss, &QToolButton::clicked, this, [this] { _onDecision(PermissionDecision::never); });
+    header->addWidget(dismiss);
+    column->addLayout(header);
+    column->addWidget(label(request.title, 16, true, scheme.onSurface, this));
+
+    if (!path.isEmpty() || !detail.isEmpty()) {
+        auto* box = new QWidget(this);
+        box->setObjectName(u"detailBox"_s);
+        box->setAttribute(Qt::WA_StyledBackground);
+        box->setStyleSheet(
+            u"#detailBox { border: 1px solid %1; border-radius: 10px; }"_s.arg(scheme.outlineVariant.name()));
+        auto* b = new QVBoxLayout(box);
+        b->setContentsMargins(12, 10, 12, 10);
+        b->setSpacing(6);
+        if (!path.isEmpty()) {
+            auto* name = label(u"📁 "_s + FolderPath::label(path), 13, true, scheme.onSurface, box);
+            name->setWordWrap(false);
+            auto* full = label(path, 12, false, scheme.onSurfaceVariant, box);
+            full->setWordWrap(false);
+            b->addWidget(name);
+            b->addWidget(full);
+        }
+        if (!detail.isEmpty()) {
+            auto* d = label(detail, 12, false, scheme.onSurfaceVariant, box);
+            if (isShellCommand(detail)) {
+                d->setObjectName(u"shellCommand"_s);
+                d->setFont(QFont(u"monospace"_s, 9));
+                d->setTextInteractionFlags(Qt::TextSelectableByMouse);
+                d->setStyleSheet(u"background: %1; border-radius: 6px; padding: 6px;"_s.arg(
+                    withOpacity(scheme.onSurface, 0.05).name(QColor::HexArgb)));
+            }
+            b->addWidget(d);
+        }
+        column->addWidget(box);
+    }
+    if (!request.description.isEmpty() && request.description != detail)
+        column->addWidget(label(request.description, 12, false, scheme.onSurfaceVariant, this));
+
+    auto* buttons = new QWidget(this);
+    auto* flow = new ui::FlowLayout(buttons, 8, 8);
+    flow->setAlignment(Qt::AlignRight);
+    auto* never = answerButton(
+        u"Never"_s,
+        u"QPushButton { border: none; padding: 0 14px; color: %1; background: transparent; }"_s.arg(
+            scheme.onSurfaceVariant.name()),
+        buttons);
+    auto* always =
+        answerButton(u"Always allow"_s,
+                     u"QPushButton { border: 1px solid %1; border-radius: 17px; padding: 0 16px; color: %2; "
+                     "background: transparent; }"_s.arg(scheme.outline.name(), scheme.onSurface.name()),
+                     buttons);
+    auto* once =
+        answerButton(u"Allow once"_s,
+                     u"QPushButton { border: none; border-radius: 17px; padding: 0 16px; color: white; "
+                     "background: %1; }"_s.arg(accent.name()),
+                     buttons);
+    connect(never, &QPushButton::clicked, this, [this] { _onDecision(PermissionDecision::never); });
+    connect(always, &QPushButton::clicked, this, [this] { _onDecision(PermissionDecision::alwaysAllow); });
+    connect(once, &QPushButton::clicked, this, [this] { _onDecision(PermissionDecision::allowOnce); });
+    flow->addWidget(never);
+    flow->addWidget(always);
+    flow->addWidget(once);
+    column->addWidget(buttons);
+}
+
+void AgentPermissionCard::buildSettled(const AgentPermissionRequest& request) {
+    _settled = true;
+    const auto scheme = core::ThemeScope::refOf(this)->scheme;
+    const bool refused = request.decision == PermissionDecision::never;
+    const QColor pill = refused ? scheme.error : scheme.primary;
+    const QColor icon = refused ? scheme.error : AgentMessageAccent::colorOf(this);
+    const QString path = request.targetPath.value_or(QString());
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(10);
+    auto* badge = label(refused ? u"🚫"_s : u"📁"_s, 13, false, icon, this);
+    badge->setFixedSize(30, 30);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(
+        u"background: %1; border-radius: 8px;"_s.arg(withOpacity(icon, 0.12).name(QColor::HexArgb)));
+    row->addWidget(badge);
+    auto* text = new QVBoxLayout;
+    text->setSpacing(2);
+    auto* title =
+        label(path.isEmpty() ? request.title : FolderPath::label(path), 13, true, scheme.onSurface, this);
+    title->setWordWrap(false);
+    text->addWidget(title);
+    if (!path.isEmpty()) {
+        auto* full = label(path, 12, false, scheme.onSurfaceVariant, this);
+        full->setWordWrap(false);
+        text->addWidget(full);
+    }
+    row->addLayout(text, 1);
+    auto* status =
+        label((refused ? u"✕ "_s : u"✓ "_s) + settledPermissionLabel(request.decision), 12, true, pill, this);
+    status->setObjectName(u"settledPill"_s);
+    status->setWordWrap(false);
+    status->setStyleSheet(
+        u"#settledPill { background: %1; border: 1px solid %2; border-radius: 11px; padding: 3px 10px; }"_s
+            .arg(withOpacity(pill, 0.10).name(QColor::HexArgb),
+                 withOpacity(pill, 0.28).name(QColor::HexArgb)));
+    row->addWidget(status);
+}
+
+AgentOptionPromptCard::AgentOptionPromptCard(const AgentOptionPrompt& prompt, OnSelected onSelected,
+                                             QWidget* parent)
+    : QWidget(parent) {
+    const auto scheme = core::ThemeScope::refOf(this)->scheme;
+    const QColor accent = AgentMessageAccent::colorOf(this);
+    frame(this, scheme);
+    const bool answered = prompt.selectedOptionId.has_value();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(8);
+    auto* header = new QHBoxLayout;
+    header->addWidget(label(prompt.title, 16, true, scheme.onSurface, this), 1);
+    if (!answered) {
+        auto* dismiss = dismissButton(this);
+        connect(dismiss, &QToolButton::clicked, this,
+                [onSelected] { onSelected(QString::fromUtf16(kFolderChoiceDismissed)); });
+        header->addWidget(dismiss);
+    }
+    column->addLayout(header);
+    if (!answered) {
+        if (prompt.subtitle && !prompt.subtitle->isEmpty())
+            column->addWidget(
+                label(*prompt.subtitle, 14, false, withOpacity(scheme.onSurfaceVariant, 0.85), this));
+        for (const AgentPromptOption& option : prompt.options) {
+            auto* tile = new QPushButton(option.code + u"   "_s + option.label, this);
+            tile->setCursor(Qt::PointingHandCursor);
+            tile->setStyleSheet(
+                u"QPushButton { text-align: left; padding: 10px 12px; border: 1px solid %1; border-radius: "
+                u"10px;"
+                " background: transparent; color: %2; } QPushButton:hover { background: %3; }"_s.arg(
+                    scheme.outlineVariant.name(), scheme.onSurface.name(),
+                    withOpacity(accent, 0.08).name(QColor::HexArgb)));
+            const QString id = option.id;
+            connect(tile, &QPushButton::clicked, this, [onSelected, id] { onSelected(id); });
+            column->addWidget(tile);
+        }
+        return;
+    }
+    const AgentPromptOption* chosen = nullptr;
+    for (const AgentPromptOption& o : prompt.options) {
+        if (o.id == *prompt.selectedOptionId) {
+            chosen = &o;
+            break;
+        }
+    }
+    if (!chosen && !prompt.options.isEmpty()) chosen = &prompt.options.front();
+    if (chosen) column->addWidget(label(u"✓ "_s + chosen->label, 13, false, scheme.onSurface, this));
+}
+
+}  // namespace tovik::rovivod_ai::chat

@@ -1,0 +1,108 @@
+// The permission and option prompt cards: which answer each control sends.
+#include "rovivod_ai/src/widgets/chat/reply_cards.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace tovik::rovivod_ai;
+using namespace tovik::rovivod_ai::chat;
+
+namespace {
+
+AgentPermissionRequest folderRequest(PermissionDecision decision = PermissionDecision::pending) {
+    AgentPermissionRequest r;
+    r.id = u"p1"_s;
+    r.category = u"Folder access"_s;
+    r.title = u"Allow access to Projects"_s;
+    r.targetPath = u"/home/me/Projects"_s;
+    r.actionDescription = u"ls -la /home/me/Projects"_s;
+    r.description = u"Applies to this agent"_s;
+    r.decision = decision;
+    return r;
+}
+
+QAbstractButton* buttonNamed(QWidget* w, const QString& text) {
+    for (auto* b : w->findChildren<QAbstractButton*>()) {
+        if (b->text() == text || b->toolTip() == text) return b;
+    }
+    return nullptr;
+}
+
+TEST(PermissionCard, EachControlSendsItsDecision) {
+    const std::pair<QString, PermissionDecision> cases[] = {
+        {u"Never"_s, PermissionDecision::never},
+        {u"Always allow"_s, PermissionDecision::alwaysAllow},
+        {u"Allow once"_s, PermissionDecision::allowOnce},
+        {u"Dismiss"_s, PermissionDecision::never},
+    };
+    for (const auto& [control, expected] : cases) {
+        QList<PermissionDecision> sent;
+        AgentPermissionCard card(folderRequest(), [&](PermissionDecision d) { sent << d; });
+        card.show();
+        QAbstractButton* b = buttonNamed(&card, control);
+        ASSERT_TRUE(b) << control.toStdString();
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_EQ(sent, QList<PermissionDecision>{expected}) << control.toStdString();
+    }
+}
+
+TEST(PermissionCard, DetailBoxFooterAndSettledForms) {
+    AgentPermissionCard card(folderRequest(), [](PermissionDecision) {});
+    EXPECT_TRUE(card.findChild<QLabel*>(u"shellCommand"_s));
+    QStringList texts;
+    for (auto* l : card.findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains(u"Applies to this agent"_s));
+
+    // Footer equal to the detail is shown once; no path and no detail: no detail box.
+    AgentPermissionRequest bare = folderRequest();
+    bare.targetPath.reset();
+    bare.actionDescription = u"Applies to this agent"_s;
+    AgentPermissionCard once(bare, [](PermissionDecision) {});
+    int shown = 0;
+    for (auto* l : once.findChildren<QLabel*>()) shown += l->text() == u"Applies to this agent"_s;
+    EXPECT_EQ(shown, 1);
+    bare.actionDescription.reset();
+    bare.description.clear();
+    AgentPermissionCard plain(bare, [](PermissionDecision) {});
+    EXPECT_FALSE(plain.findChild<QWidget*>(u"detailBox"_s));
+
+    EXPECT_TRUE(isShellCommand(u"dir C:"_s));
+    EXPECT_FALSE(isShellCommand(u"ls"_s));
+    EXPECT_FALSE(isShellCommand(u"LS -la"_s));
+    EXPECT_FALSE(isShellCommand(u"list files"_s));
+
+    AgentPermissionCard settled(folderRequest(PermissionDecision::never), [](PermissionDecision) {});
+    EXPECT_TRUE(settled.isSettled());
+    QStringList settledTexts;
+    for (auto* l : settled.findChildren<QLabel*>()) settledTexts << l->text();
+    EXPECT_TRUE(settledTexts.contains(u"Projects"_s));
+    EXPECT_TRUE(settledTexts.contains(u"/home/me/Projects"_s));
+    EXPECT_TRUE(settledTexts.contains(u"✕ Rejected"_s));
+    EXPECT_TRUE(settled.findChildren<QPushButton*>().isEmpty());
+    EXPECT_EQ(settledPermissionLabel(PermissionDecision::alwaysAllow), u"Always allowed"_s);
+}
+
+TEST(OptionPromptCard, TileSendsItsIdAndDismissSendsTheSentinel) {
+    AgentOptionPrompt prompt;
+    prompt.id = u"o1"_s;
+    prompt.title = u"Which folder?"_s;
+    prompt.subtitle = u"Choose the folder to read."_s;
+    prompt.options = {{u"/a/Notes"_s, u"A"_s, u"/a/Notes"_s}, {u"/b/Notes"_s, u"B"_s, u"/b/Notes"_s}};
+    QStringList sent;
+    AgentOptionPromptCard card(prompt, [&](const QString& id) { sent << id; });
+    QTest::mouseClick(buttonNamed(&card, u"B   /b/Notes"_s), Qt::LeftButton);
+    QTest::mouseClick(buttonNamed(&card, u"Dismiss"_s), Qt::LeftButton);
+    EXPECT_EQ(sent, (QStringList{u"/b/Notes"_s, u"__folder_choice_dismissed__"_s}));
+
+    prompt.selectedOptionId = u"missing"_s;  // answered: the first option stands, no controls
+    AgentOptionPromptCard answered(prompt, [&](const QString& id) { sent << id; });
+    EXPECT_FALSE(buttonNamed(&answered, u"Dismiss"_s));
+    EXPECT_TRUE(answered.findChildren<QPushButton*>().isEmpty());
+}
+
+}  // namespace
