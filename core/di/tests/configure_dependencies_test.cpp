@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 using namespace tovik;
@@ -114,6 +115,60 @@ TEST_F(ConfigureDependencies, StoredTokensComeFromMemoryAndEmptyCountsAsNone) {
     test::runSync(store->set(StoreKeys::authToken(), QStringLiteral("a-1")));
     EXPECT_EQ(storedToken("auth_token"), QStringLiteral("a-1"));
     EXPECT_EQ(storedToken("user_data"), std::nullopt);  // not a token key
+}
+
+// A loopback API that records each request's head and hands out a refreshed token once.
+class TokenApi : public QTcpServer {
+  public:
+    QList<QByteArray> heads;
+    TokenApi() {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    const QByteArray request = s->readAll();
+                    heads << request.left(request.indexOf("\r\n\r\n"));
+                    const QByteArray body =
+                        heads.size() == 1 ? R"({"message":"Access token refreshed","access_token":"new-1"})"
+                                          : R"({"ok":true})";
+                    s->write(
+                        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
+                        "Content-Length: " +
+                        QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                    s->disconnectFromHost();
+                });
+            }
+        });
+        listen(QHostAddress::LocalHost);
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1/").arg(serverPort()); }
+};
+
+TEST_F(ConfigureDependencies, TheEngineAdoptsARefreshedTokenEvenWithoutAppStore) {
+    TokenApi api;
+    configureDependencies(api.base(), {}, {});
+    HttpRequest request;
+    request.path = "me";
+    const HttpResponse answer = test::runSync(locator().get<HttpEngine>()->fetch(request));
+    EXPECT_EQ(answer.data.value("ok", false), true);  // the request was repeated with the new token
+    ASSERT_EQ(api.heads.size(), 2);
+    EXPECT_FALSE(api.heads[0].toLower().contains("authorization:"));  // no stored token: no header
+    EXPECT_TRUE(api.heads[1].contains("Bearer new-1"));
+    EXPECT_EQ(UserProvider::authToken(), QStringLiteral("new-1"));  // the session took it, store or not
+}
+
+TEST_F(ConfigureDependencies, AnEmptyStoredTokenSendsNoAuthorization) {
+    TokenApi api;
+    QTemporaryDir dir;
+    test::runSync(bootstrapStorage({dir.path(), std::make_shared<InMemoryKeychain>()}));
+    test::runSync(locator().get<AppStore>()->set(StoreKeys::authToken(), QString()));
+    configureDependencies(api.base(), {}, {});
+    HttpRequest request;
+    request.path = "me";
+    test::runSync(locator().get<HttpEngine>()->fetch(request));
+    ASSERT_GE(api.heads.size(), 1);
+    EXPECT_FALSE(api.heads[0].toLower().contains("authorization:"));
+    EXPECT_EQ(locator().get<AppStore>()->peek(StoreKeys::authToken()),
+              QStringLiteral("new-1"));  // saved first
 }
 
 }  // namespace
