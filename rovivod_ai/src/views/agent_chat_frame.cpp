@@ -31,6 +31,8 @@ AgentChatFrame::AgentChatFrame(std::shared_ptr<RovivodAiBloc> bloc, QWidget* par
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);
     _roster->setFixedWidth(240);
+    _roster->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _roster->setTextElideMode(Qt::ElideRight);
     _roster->setObjectName(u"agentRoster"_s);
     _roster->setStyleSheet(
         u"#agentRoster { background: %1; border: 1px solid %2; border-radius: 14px; padding: 6px; }"
@@ -127,7 +129,9 @@ void AgentChatFrame::render(const RovivodAiState& state) {
         _roster->setCurrentRow(selected);
     }
     const AgentItem agent = s->activeAgent();
-    _title->setText(agent.name);
+    _title->setText(
+        _title->fontMetrics().elidedText(agent.name, Qt::ElideRight, std::max(200, _feed->width() - 200)));
+    _title->setToolTip(agent.name);
     const bool thinking = s->thinkingAgentIds.contains(s->selectedAgentId);
     const bool needsInput = s->needsInputAgentIds.contains(s->selectedAgentId);
     _status->setText(needsInput ? u"Needs your input"_s : thinking ? u"Working..."_s : QString());

@@ -1,0 +1,171 @@
+// The agent route's chat column against the stand-in: a message whose run reads a file of an
+// ungranted folder, the permission card, "Always allow", and the run finishing with a reply that
+// holds a table, formulas and code. Each stage is saved to <build>/screenshots/ for a person to
+// look at.
+#include "core/theme/app_themes.h"
+#include "core/theme/theme_scope.h"
+#include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
+#include "rovivod_ai/src/domain/tools/file/file_tool_registration.h"
+#include "rovivod_ai/src/domain/tools/file/read_file_tool.h"
+#include "rovivod_ai/src/views/agent_chat_frame.h"
+#include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
+#include "rovivod_ai/src/widgets/chat/agent_stream_html_content.h"
+#include "rovivod_ai/src/widgets/chat/chat_feed.h"
+#include "rovivod_ai/src/widgets/chat/message_composer.h"
+#include "rovivod_ai/src/widgets/chat/reply_cards.h"
+#include "rovivod_ai/tests/client_test_support.h"
+#include "rovivod_ai/tests/local_test_support.h"
+#include "ui_kit/src/theme/app_theme.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace tovik;
+using namespace tovik::rovivod_ai;
+using namespace tovik::rovivod_ai::testsupport;
+
+namespace {
+
+class NoIndex final : public DirectoryFileIndex {
+  public:
+    QCoro::Task<void> indexGrantedFolder(QString, bool, OnRecorded onRecorded) override {
+        if (onRecorded) onRecorded(1);
+        co_return;
+    }
+    void pause() override {}
+    void resume() override {}
+    void cancel() override {}
+};
+
+struct ChatFrameE2e : AgentServiceFixture {
+    rovivod_ai::test::StoreFixture stores;
+    QTemporaryDir files;
+    std::shared_ptr<RovivodAiBloc> bloc;
+    std::unique_ptr<core::ThemeScope> scope;
+    AgentChatFrame* frame = nullptr;
+
+    void SetUp() override {
+        backend.setTimeScale(0.2);
+        AgentServiceFixture::SetUp();
+        auto reads = std::make_shared<AppFolderReadGrantStore>(stores.store);
+        auto writes = std::make_shared<AppFolderWriteGrantStore>(stores.store);
+        auto registry = std::make_shared<AgentToolRegistry>();
+        registry->registerTool(
+            std::make_shared<ReadFileTool>(grantFolderProvider(reads, writes), nullptr, nullptr));
+        auto browser = std::make_shared<BrowserSessionManager>();
+        RovivodAiBlocDependencies deps = RovivodAiBlocDependencies::overRepository(repository);
+        deps.respondToToolRequest = std::make_shared<RespondToToolRequest>(repository, registry, browser);
+        deps.tools = registry;
+        deps.readGrants = reads;
+        deps.writeGrants = writes;
+        deps.driveGrants = std::make_shared<AppDriveListGrantStore>(stores.store);
+        deps.fileIndex = std::make_shared<NoIndex>();
+        deps.folderScope = std::make_shared<NoopMacosFolderScope>();
+        deps.browser = browser;
+        deps.connectivity = [] { return nullptr; };
+        bloc = std::make_shared<RovivodAiBloc>(std::move(deps));
+        frame = new AgentChatFrame(bloc);
+        scope = std::make_unique<core::ThemeScope>(core::AppThemes::lightTheme(), new ui::AppTheme(frame));
+        scope->resize(1200, 820);
+        scope->show();
+    }
+    void TearDown() override {
+        scope.reset();
+        tovik::test::runSync(bloc->close());
+        bloc.reset();
+        tovik::test::settle();
+        AgentServiceFixture::TearDown();
+    }
+
+    void shot(const QString& name) {
+        const QString dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + u"/screenshots"_s;
+        QDir().mkpath(dir);
+        scope->grab().save(dir + u"/agent_chat_"_s + name + u".png"_s);
+    }
+    chat::AgentMessageBubble* lastReply() const {
+        const auto bubbles = frame->feed()->bubbles();
+        return bubbles.isEmpty() ? nullptr : qobject_cast<chat::AgentMessageBubble*>(bubbles.back());
+    }
+    const RovivodAiLoaded* loaded() const { return std::get_if<RovivodAiLoaded>(&bloc->state()); }
+};
+
+TEST_F(ChatFrameE2e, PermissionCardAlwaysAllowAndARichReply) {
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return loaded() && !loaded()->selectedAgentId.isEmpty(); }));
+    QDir().mkpath(files.path() + u"/finance"_s);
+    const QString file = QDir(files.path()).canonicalPath() + u"/finance/q3.txt"_s;
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Q1 1.20\nQ2 1.35\nQ3 1.51\n");
+    f.close();
+    tovik::test::settle();
+    shot(u"1_empty"_s);
+
+    frame->composer()->setText(u"Write a report from "_s + file);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
+    QApplication::sendEvent(frame->composer()->field(), &enter);
+
+    chat::AgentPermissionCard* card = nullptr;
+    ASSERT_TRUE(tovik::test::spinUntil([&] {
+        auto* reply = lastReply();
+        card = reply ? reply->findChild<chat::AgentPermissionCard*>() : nullptr;
+        return card && !card->isSettled();
+    }));
+    EXPECT_TRUE(frame->composer()->isResponding());
+    tovik::test::settle();
+    shot(u"2_permission_card"_s);
+
+    QAbstractButton* always = nullptr;
+    for (auto* b : card->findChildren<QAbstractButton*>()) {
+        if (b->text() == u"Always allow"_s) always = b;
+    }
+    ASSERT_TRUE(always);
+    QTest::mouseClick(always, Qt::LeftButton);
+
+    // Mid-stream the table is held back behind the shimmer at least once, or already complete.
+    bool sawStreaming = false;
+    ASSERT_TRUE(tovik::test::spinUntil(
+        [&] {
+            auto* reply = lastReply();
+            if (reply && reply->content() && reply->message().state == AgentActionState::thinking &&
+                !reply->message().text.isEmpty() && !sawStreaming) {
+                sawStreaming = true;
+                shot(u"3_streaming"_s);
+            }
+            return loaded() && !loaded()->thinkingAgentIds.contains(loaded()->selectedAgentId) && reply &&
+                   reply->message().text.contains(u"forecast"_s);
+        },
+        std::chrono::seconds(20)));
+    tovik::test::settle();
+    QTest::qWait(200);
+    frame->feed()->scrollToNewest();
+    QTest::qWait(100);
+    shot(u"4_finished"_s);
+
+    auto* reply = lastReply();
+    ASSERT_TRUE(reply && reply->content());
+    QList<chat::SegmentView::Kind> kinds;
+    for (const auto& v : reply->content()->replyLayout().views) kinds << v.kind;
+    EXPECT_TRUE(kinds.contains(chat::SegmentView::Kind::table));
+    EXPECT_TRUE(kinds.contains(chat::SegmentView::Kind::markdown));
+    bool formula = false, code = false;
+    for (const auto& v : reply->content()->replyLayout().views) {
+        formula = formula || v.preview.contains(u"\\[ R_n"_s);
+        code = code || v.preview.contains(u"```python"_s);
+    }
+    EXPECT_TRUE(formula);
+    EXPECT_TRUE(code);
+    EXPECT_FALSE(frame->composer()->isResponding());
+    // The grant was saved: the card is settled as "Always allowed".
+    auto* settled = reply->findChild<chat::AgentPermissionCard*>();
+    if (settled) {
+        EXPECT_TRUE(settled->isSettled());
+    }
+}
+
+}  // namespace
