@@ -561,14 +561,7 @@ Box Engine::_arrayBox(NodeId id, const LayoutContext& ctx, bool hang) {
     // Items: colours and cells.
     Items items;
     auto rect = [&](double rx, double ry, double rw, double rh, std::optional<LatexColor> color) {
-        RectItem it;
-        it.x = rx;
-        it.y = ry;
-        it.width = rw;
-        it.height = rh;
-        it.color = color;
-        it.info = info;
-        items.push_back(std::move(it));
+        items.push_back(rectItem(rx, ry, rw, rh, color, info));
     };
     const bool multline = a.kind == u"multline";
     for (size_t r = 0; r < rows; ++r) {
@@ -661,15 +654,8 @@ Box Engine::_arrayBox(NodeId id, const LayoutContext& ctx, bool hang) {
             if (s == LineStyle::solid) {
                 rect(rx, y0, ruleThickness, y1 - y0, ctx.color);
             } else {
-                LineItem li;
-                li.x1 = li.x2 = rx + ruleThickness / 2;
-                li.y1 = y0;
-                li.y2 = y1;
-                li.thickness = ruleThickness;
-                li.dashed = true;
-                li.color = ctx.color;
-                li.info = info;
-                items.push_back(std::move(li));
+                items.push_back(lineItem(rx + ruleThickness / 2, y0, rx + ruleThickness / 2, y1,
+                                         ruleThickness, ctx.color, info, true));
             }
             rx += ruleThickness + 0.2 * em;
         }
@@ -717,15 +703,7 @@ Box Engine::_arrayBox(NodeId id, const LayoutContext& ctx, bool hang) {
             if (h.style == LineStyle::solid) {
                 rect(x1, ry - t / 2, x2 - x1, t, ctx.color);
             } else {
-                LineItem li;
-                li.x1 = x1;
-                li.x2 = x2;
-                li.y1 = li.y2 = ry;
-                li.thickness = t;
-                li.dashed = true;
-                li.color = ctx.color;
-                li.info = info;
-                items.push_back(std::move(li));
+                items.push_back(lineItem(x1, ry, x2, ry, t, ctx.color, info, true));
             }
             ry += 0.2 * em + h.below * em;
         }

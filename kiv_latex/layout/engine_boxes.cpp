@@ -7,13 +7,7 @@ Box Engine::_rule(NodeId id, const LayoutContext& ctx) {
     const fields::Rule r = fields::rule(node(id));
     const double w = ctx.length(r.width), h = std::max(0.0, ctx.length(r.height));
     const double s = r.shift ? ctx.length(*r.shift) : 0;
-    RectItem rect;
-    rect.y = -(h + s);
-    rect.width = w;
-    rect.height = h;
-    rect.color = ctx.color;
-    rect.info = info(id);
-    return Box(w, h + s, -s, {std::move(rect)});
+    return Box(w, h + s, -s, {rectItem(0, -(h + s), w, h, ctx.color, info(id))});
 }
 
 Box Engine::_centerOnAxis(const Box& box, const LayoutContext& ctx) const {

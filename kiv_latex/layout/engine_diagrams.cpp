@@ -535,14 +535,7 @@ Box Engine::_proofTree(NodeId id, const LayoutContext& given) {
             minY = std::min(minY, p.top);
             maxY = std::max(maxY, p.top + p.thickness);
             if (p.line == DiagramLine::solid) {
-                RectItem r;
-                r.x = p.left;
-                r.y = p.top;
-                r.width = p.right - p.left;
-                r.height = p.thickness;
-                r.color = ctx.color;
-                r.info = i;
-                items.push_back(std::move(r));
+                items.push_back(rectItem(p.left, p.top, p.right - p.left, p.thickness, ctx.color, i));
             } else if (p.line == DiagramLine::dashed) {
                 const double y = p.top + p.thickness / 2;
                 PathCommands c = dashed({{p.left + (0.7966 * em - 0.3983 * em) / 2, y}, {p.right, y}},

@@ -58,25 +58,10 @@ Box Engine::_enclose(NodeId id, const LayoutContext& ctx) {
 
     Items items;
     auto rect = [&](double x, double y, double rw, double rh, std::optional<LatexColor> c) {
-        RectItem r;
-        r.x = x;
-        r.y = y;
-        r.width = rw;
-        r.height = rh;
-        r.color = c;
-        r.info = i;
-        items.push_back(std::move(r));
+        items.push_back(rectItem(x, y, rw, rh, c, i));
     };
     auto line = [&](double x1, double y1, double x2, double y2) {
-        LineItem li;
-        li.x1 = x1;
-        li.y1 = y1;
-        li.x2 = x2;
-        li.y2 = y2;
-        li.thickness = a;
-        li.color = colour;
-        li.info = i;
-        items.push_back(std::move(li));
+        items.push_back(lineItem(x1, y1, x2, y2, a, colour, i));
     };
     auto stroked = [&](PathCommands commands) {
         PathItem p;

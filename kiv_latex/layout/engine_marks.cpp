@@ -262,16 +262,7 @@ Box Engine::_overStretch(const fields::Accent& a, const Box& body, const LayoutC
 
 Box Engine::_segment(const LayoutContext& ctx, const ItemInfo& i, double width) {
     const double t = ctx.c(C::overbarRuleThickness), k = 0.2 * ctx.scale();
-    auto rect = [&](double x, double y, double w, double h) {
-        RectItem r;
-        r.x = x;
-        r.y = y;
-        r.width = w;
-        r.height = h;
-        r.color = ctx.color;
-        r.info = i;
-        return r;
-    };
+    auto rect = [&](double x, double y, double w, double h) { return rectItem(x, y, w, h, ctx.color, i); };
     return Box(width, k, 0,
                {rect(0, -k / 2 - t / 2, width, t), rect(0, -k, t, k), rect(width - t, -k, t, k)});
 }
@@ -280,15 +271,7 @@ Box Engine::_triangle(const LayoutContext& ctx, const ItemInfo& i, double width)
     const double em = ctx.scale(), t = ctx.c(C::overbarRuleThickness);
     const double w = std::max(width, 0.5 * em), h = std::min(0.08 * w / em + 0.2, 0.4) * em;
     auto line = [&](double x1, double y1, double x2, double y2) {
-        LineItem l;
-        l.x1 = x1;
-        l.y1 = y1;
-        l.x2 = x2;
-        l.y2 = y2;
-        l.thickness = t;
-        l.color = ctx.color;
-        l.info = i;
-        return l;
+        return lineItem(x1, y1, x2, y2, t, ctx.color, i);
     };
     return Box(
         w, h, 0,
@@ -409,16 +392,7 @@ Box Engine::_arrowShape(const QString& text, const LayoutContext& ctx, const Ite
         const Box grown = _stretcher.horizontal(g, i, width, em);
         if (grown.width() >= 0.98 * width) return grown.decorate(ctx.color);
     }
-    auto rect = [&](double x, double y, double w, double h) {
-        RectItem r;
-        r.x = x;
-        r.y = y;
-        r.width = w;
-        r.height = h;
-        r.color = ctx.color;
-        r.info = i;
-        return r;
-    };
+    auto rect = [&](double x, double y, double w, double h) { return rectItem(x, y, w, h, ctx.color, i); };
     if (text == u"=")
         return Box(width, 0.1 * em + t, 0.1 * em + t,
                    {rect(0, -(0.1 * em + t), width, t), rect(0, 0.1 * em, width, t)});

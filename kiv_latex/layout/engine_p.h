@@ -117,8 +117,8 @@ class Engine {
     std::optional<Box> _glyphOf(char32_t cp, AtomType atom, const ItemInfo& info, SourceSpan span,
                                 const LayoutContext& ctx);
     Box _unsupported(const QString& text, const ItemInfo& info, const LayoutContext& ctx);
-    Box _composite(const QString& text, const std::vector<char32_t>& cps, AtomType atom, const ItemInfo& info,
-                   SourceSpan span, const LayoutContext& ctx);
+    Box _composite(const std::vector<char32_t>& cps, AtomType atom, const ItemInfo& info, SourceSpan span,
+                   const LayoutContext& ctx);
     Box _dots(char32_t cp, SourceSpan span, const LayoutContext& ctx);
     AtomType _symbolAtom(NodeId node);
     otf::MathFont* _stixTwo();

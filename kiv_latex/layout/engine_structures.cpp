@@ -63,13 +63,7 @@ Box Engine::_frac(NodeId id, const LayoutContext& given, const std::optional<Box
     Box stack = Box::vbox({{num, -u, nx}, {den, v, (w - den.width()) / 2}}, w);
     if (t > 0) {
         Items items = stack.items();
-        RectItem rule;
-        rule.y = -(a + t / 2);
-        rule.width = w;
-        rule.height = t;
-        rule.color = ctx.color;
-        rule.info = info(id);
-        items.push_back(std::move(rule));
+        items.push_back(rectItem(0, -(a + t / 2), w, t, ctx.color, info(id)));
         stack = stack.withItems(std::move(items));
     }
     auto side = [&](const std::optional<QString>& delim) {
@@ -99,14 +93,7 @@ Box Engine::_sqrt(NodeId id, const LayoutContext& ctx) {
     const double m = sign.width(), u = sign.depth();
     Items items = sign.items();
     body.appendItemsAt(items, m, 0);
-    RectItem rule;
-    rule.x = m;
-    rule.y = -c;
-    rule.width = w;
-    rule.height = t;
-    rule.color = ctx.color;
-    rule.info = info(id);
-    items.push_back(std::move(rule));
+    items.push_back(rectItem(m, -c, w, t, ctx.color, info(id)));
     const Box radical(m + w, c + ctx.c(C::radicalExtraAscender), std::max(d, u), std::move(items));
     if (!has(q.index)) return radical;
 

@@ -112,7 +112,7 @@ Box Engine::_symbolOf(const QString& text, AtomType atom, const ItemInfo& i, Sou
         if (!isIgnorable(c)) left.push_back(c);
     if (left.empty()) return Box();
     if (scriptOf(left.front()) != 0) return _shapeText(text, ctx.textFont, ctx, i);
-    if (left.size() > 1) return _composite(text, left, atom, i, span, ctx);
+    if (left.size() > 1) return _composite(left, atom, i, span, ctx);
     if (auto b = _glyphOf(left[0], atom, i, span, ctx)) return *b;
     return _unsupported(text, i, ctx);
 }
@@ -143,8 +143,8 @@ Box Engine::_unsupported(const QString& text, const ItemInfo& i, const LayoutCon
     return _shapeText(text, ctx.textFont, ctx, i);
 }
 
-Box Engine::_composite(const QString& text, const std::vector<char32_t>& cps, AtomType atom,
-                       const ItemInfo& i, SourceSpan span, const LayoutContext& ctx) {
+Box Engine::_composite(const std::vector<char32_t>& cps, AtomType atom, const ItemInfo& i, SourceSpan span,
+                       const LayoutContext& ctx) {
     bool marks = cps[1] != 0x0338;
     for (size_t k = 1; k < cps.size() && marks; ++k) marks = isCombiningMark(cps[k]);
     if (marks) return _marked(cps, atom, i, span, ctx);

@@ -98,6 +98,32 @@ PathItem PathItem::glyph(const GlyphSource& source, ItemInfo info, std::optional
     return p;
 }
 
+RectItem rectItem(double x, double y, double width, double height, std::optional<LatexColor> color,
+                  ItemInfo info) {
+    RectItem r;
+    r.x = x;
+    r.y = y;
+    r.width = width;
+    r.height = height;
+    r.color = color;
+    r.info = std::move(info);
+    return r;
+}
+
+LineItem lineItem(double x1, double y1, double x2, double y2, double thickness,
+                  std::optional<LatexColor> color, ItemInfo info, bool dashed) {
+    LineItem l;
+    l.x1 = x1;
+    l.y1 = y1;
+    l.x2 = x2;
+    l.y2 = y2;
+    l.thickness = thickness;
+    l.dashed = dashed;
+    l.color = color;
+    l.info = std::move(info);
+    return l;
+}
+
 const ItemBase& itemBase(const DisplayItem& item) {
     return std::visit([](const auto& i) -> const ItemBase& { return i; }, item);
 }

@@ -141,4 +141,10 @@ DisplayItem withInfo(const DisplayItem& item, ItemInfo info);
 
 using Items = std::vector<DisplayItem>;
 
+// A filled rectangle with its top-left corner at (x, y); a straight line of a thickness.
+RectItem rectItem(double x, double y, double width, double height, std::optional<LatexColor> color,
+                  ItemInfo info);
+LineItem lineItem(double x1, double y1, double x2, double y2, double thickness,
+                  std::optional<LatexColor> color, ItemInfo info, bool dashed = false);
+
 }  // namespace tovik::latex::layout

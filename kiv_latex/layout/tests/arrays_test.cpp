@@ -18,13 +18,6 @@ int count(const Box& b, int glyph) {
     for (const GlyphItem& g : glyphs(b)) n += g.glyph == glyph;
     return n;
 }
-template <typename T>
-std::vector<T> itemsOf(const Box& b) {
-    std::vector<T> out;
-    for (const DisplayItem& i : b.items())
-        if (const T* t = std::get_if<T>(&i)) out.push_back(*t);
-    return out;
-}
 }  // namespace
 
 TEST(Arrays, PmatrixDelimitersOfTheWorkedExample) {
@@ -92,14 +85,7 @@ TEST(Arrays, CellsSpanAndAlign) {
         if (partial) h.from = 1, h.to = 2;
         r.hlines.push_back(h);
         body.rows.push_back(r);
-        std::vector<std::pair<QString, PropValue>> props;
-        for (const char* k : {"env", "kind", "cols", "left", "right", "style", "stretch", "incomplete",
-                              "container", "pos", "colsep", "jot"})
-            props.emplace_back(QString::fromLatin1(k), PropValue());
-        props[0].second = QStringLiteral("array");
-        props[1].second = QStringLiteral("array");
-        props[7].second = false;
-        const NodeId array = tree.addArray({0, 1}, std::move(props), std::move(body));
+        const NodeId array = tree.addArray({0, 1}, arrayProps("array", "array"), std::move(body));
         ASSERT_NE(array, kNoNode);
         const NodeId root = tree.add(nodes::row({array}, {0, 1}));
         auto result = std::make_shared<const ParseResult>(SourceText("x"), std::move(tree), root,

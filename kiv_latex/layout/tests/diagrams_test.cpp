@@ -23,14 +23,6 @@ std::shared_ptr<const MathLayout> layoutTree(NodeTree tree, NodeId node) {
         .layout;
 }
 
-template <typename T>
-std::vector<T> itemsOf(const Box& b) {
-    std::vector<T> out;
-    for (const DisplayItem& i : b.items())
-        if (const T* t = std::get_if<T>(&i)) out.push_back(*t);
-    return out;
-}
-
 }  // namespace
 
 TEST(Curves, VectorsClippingAndTrimming) {
@@ -127,14 +119,7 @@ TEST(Diagrams, CdArrowsAndProofTrees) {
     ArrayRow row;
     row.cells = {tree.addSym("A", AtomType::ord, {0, 1}), right, tree.addSym("B", AtomType::ord, {2, 3})};
     body.rows.push_back(row);
-    std::vector<std::pair<QString, PropValue>> props;
-    for (const char* k : {"env", "kind", "cols", "left", "right", "style", "stretch", "incomplete",
-                          "container", "pos", "colsep", "jot"})
-        props.emplace_back(QString::fromLatin1(k), PropValue());
-    props[0].second = QStringLiteral("CD");
-    props[1].second = QStringLiteral("cd");
-    props[7].second = false;
-    const NodeId cd = tree.addArray({0, 3}, std::move(props), std::move(body));
+    const NodeId cd = tree.addArray({0, 3}, arrayProps("CD", "cd"), std::move(body));
     const auto l = layoutTree(std::move(tree), cd);
     // Each object ends with its letter's italic correction.
     const double a = advanceOf(U'\U0001D434') + italicOf(U'\U0001D434'),

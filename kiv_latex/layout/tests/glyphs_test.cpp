@@ -9,13 +9,6 @@ using namespace tovik::latex::layout;
 using namespace tovik::latex::layout::testing;
 
 namespace {
-template <typename T>
-std::vector<T> itemsOf(const Box& b) {
-    std::vector<T> out;
-    for (const DisplayItem& i : b.items())
-        if (const T* t = std::get_if<T>(&i)) out.push_back(*t);
-    return out;
-}
 QString text(char32_t c) {
     return QString::fromUcs4(&c, 1);
 }
@@ -42,7 +35,9 @@ TEST(Glyphs, DrawnSymbolGeometry) {
     for (char32_t c = 0x2700; c < 0x2C00; ++c) count += isDrawnSymbol(c);
     EXPECT_EQ(count, 121);
     for (char32_t c = 0x2700; c < 0x2C00; ++c)
-        if (isDrawnSymbol(c)) EXPECT_FALSE(drawnSymbol(c)->commands.empty()) << quint32(c);
+        if (isDrawnSymbol(c)) {
+            EXPECT_FALSE(drawnSymbol(c)->commands.empty()) << quint32(c);
+        }
     // In a formula: one filled path at the context's size.
     const auto l = layoutOf(text(0x2B62));
     const auto paths = itemsOf<PathItem>(l->root);

@@ -37,6 +37,27 @@ inline double constant(otf::MathConstant c) {
     return lm().constant(c);
 }
 
+// The props of an array node of the given environment and kind, every other one none.
+inline std::vector<std::pair<QString, PropValue>> arrayProps(const QString& env, const QString& kind) {
+    std::vector<std::pair<QString, PropValue>> props;
+    for (const char* k : {"env", "kind", "cols", "left", "right", "style", "stretch", "incomplete",
+                          "container", "pos", "colsep", "jot"})
+        props.emplace_back(QString::fromLatin1(k), PropValue());
+    props[0].second = env;
+    props[1].second = kind;
+    props[7].second = false;
+    return props;
+}
+
+// The items of one kind of a box, in painting order.
+template <typename T>
+std::vector<T> itemsOf(const Box& b) {
+    std::vector<T> out;
+    for (const DisplayItem& i : b.items())
+        if (const T* t = std::get_if<T>(&i)) out.push_back(*t);
+    return out;
+}
+
 // The glyph items of a box, in painting order.
 inline std::vector<GlyphItem> glyphs(const Box& b) {
     std::vector<GlyphItem> out;
