@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include "rovivod_ai/src/data/documents/xlsx_spreadsheet_reader.h"
+#include "rovivod_ai/src/data/documents/xlsx_spreadsheet_writer.h"
 #include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
 #include "rovivod_ai/src/data/index/app_index_exclusion_store.h"
 #include "rovivod_ai/src/data/index/json_directory_file_index.h"
@@ -133,7 +135,8 @@ struct FileToolsTest : ::testing::Test {
 
     void rebuild() {
         registry = AgentToolRegistry();
-        registerFileTools(registry, {reads, writes, nullptr, nullptr, launcher, index});
+        registerFileTools(registry, {reads, writes, nullptr, std::make_shared<XlsxSpreadsheetReader>(),
+                                     launcher, index, std::make_shared<XlsxSpreadsheetWriter>()});
     }
     AgentTool& tool(const char* name) { return *registry.lookup(name); }
     QString refusal(const char* name, const Json& args) {

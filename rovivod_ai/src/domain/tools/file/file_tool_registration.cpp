@@ -5,6 +5,7 @@
 #include "rovivod_ai/src/domain/tools/file/apply_patch_tool.h"
 #include "rovivod_ai/src/domain/tools/file/archive_tools.h"
 #include "rovivod_ai/src/domain/tools/file/content_search_tools.h"
+#include "rovivod_ai/src/domain/tools/file/convert_tools.h"
 #include "rovivod_ai/src/domain/tools/file/diff_tools.h"
 #include "rovivod_ai/src/domain/tools/file/file_facts_tools.h"
 #include "rovivod_ai/src/domain/tools/file/listing_tools.h"
@@ -64,6 +65,9 @@ void registerFileTools(AgentToolRegistry& registry, const FileToolServices& s) {
     registry.registerTool(std::make_shared<RestoreFileTool>(grants));
     registry.registerTool(std::make_shared<CopyFileTool>(grants));
     registry.registerTool(std::make_shared<CopyFileTool>(grants, QStringLiteral("copy_directory")));
+    registry.registerTool(std::make_shared<ConvertFileTool>(grants, s.sheets, s.sheetWriter));
+    registry.registerTool(std::make_shared<MergeFilesTool>(grants));
+    registry.registerTool(std::make_shared<SplitFileTool>(grants));
     registry.registerTool(std::make_shared<CreateDirectoryTool>(grants));
     registry.registerTool(std::make_shared<CreateDirectoryTool>(grants, QStringLiteral("make_directory")));
     for (const char* alias : {"", "zip_files", "compress_archive"})

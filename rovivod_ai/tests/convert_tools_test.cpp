@@ -1,0 +1,103 @@
+#include "rovivod_ai/src/domain/tools/file/convert_tools.h"
+#include "rovivod_ai/tests/file_tools_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovik::rovivod_ai;
+using namespace tovik::rovivod_ai::test;
+
+namespace {
+
+struct ConvertToolsTest : FileToolsTest {
+    ConvertToolsTest() { runSync(writes->remember(downloads)); }
+    AgentToolResult call(const char* name, const Json& args) { return runSync(tool(name).execute(args)); }
+    std::string at(const char* name) { return (downloads + "/" + name).toStdString(); }
+};
+
+}  // namespace
+
+TEST(CsvTest, ReadingAndWriting) {
+    const std::pair<QString, QList<QStringList>> cases[] = {
+        {"a,\"b,c\",\"d\"\"e\"", {{"a", "b,c", "d\"e"}}},
+        {"ab\"c,d\"e", {{"abc,de"}}},
+        {"\"two\nlines\",x\r\ny\r\n", {{"two\nlines", "x"}, {"y"}}},
+        {"\"in\rquote\"", {{"in\rquote"}}},
+        {"", {}},
+        {"\n", {{""}}},
+        {"a\n\nb", {{"a"}, {""}, {"b"}}},
+        {"\"unclosed,x\ny", {{"unclosed,x\ny"}}},
+    };
+    for (const auto& [text, rows] : cases) EXPECT_EQ(csv::read(text), rows) << text.toStdString();
+    EXPECT_EQ(csv::write({{"a,b", " spaced ", "q\"q"}, {"x"}}), "\"a,b\", spaced ,\"q\"\"q\"\nx");
+}
+
+TEST_F(ConvertToolsTest, AnXlsxWrittenAndReadBack) {
+    writeBytes(downloads + "/report.csv", "name,amount\n\"Smith, J\",12\nLee,\"7\"\"\"\n");
+    const Json toXlsx = {
+        {"source", at("report.csv")}, {"destination", at("report.xlsx")}, {"targetFormat", ".XLSX"}};
+    EXPECT_FALSE(tool("convert_file").confirmThisCall(toXlsx));
+    const auto written = call("convert_file", toXlsx);
+    ASSERT_TRUE(written.success) << written.message.toStdString();
+    EXPECT_EQ(written.data["targetFormat"], "xlsx");
+    const auto sheets = XlsxSpreadsheetReader().read(readAll(downloads + "/report.xlsx"));
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].name, "Sheet1");
+    ASSERT_EQ(sheets[0].rows.size(), 3u);
+    EXPECT_EQ(std::get<QString>(*sheets[0].rows[1][0]), "Smith, J");
+    EXPECT_EQ(std::get<QString>(*sheets[0].rows[1][1]), "12");  // text, nothing inferred
+    const Json back = {
+        {"source", at("report.xlsx")}, {"destination", at("back.csv")}, {"targetFormat", "csv"}};
+    ASSERT_TRUE(call("convert_file", back).success);
+    EXPECT_EQ(readAll(downloads + "/back.csv"), "name,amount\n\"Smith, J\",12\nLee,\"7\"\"\"");
+    // An existing destination asks first.
+    EXPECT_TRUE(tool("convert_file").confirmThisCall(toXlsx));
+    EXPECT_EQ(tool("convert_file").confirmTitle(toXlsx), "Replace report.xlsx");
+    EXPECT_EQ(tool("convert_file").deniedMessage(), "The user declined to replace that file.");
+    EXPECT_EQ(refusal("convert_file",
+                      {{"source", at("report.csv")}, {"destination", at("x.csv")}, {"targetFormat", "csv"}}),
+              "Unsupported conversion from csv to csv.");
+    EXPECT_EQ(refusal("convert_file",
+                      {{"source", at("report.csv")}, {"destination", at("x.pdf")}, {"targetFormat", "pdf"}}),
+              "Unsupported conversion to pdf.");
+}
+
+TEST_F(ConvertToolsTest, MergeAndSplit) {
+    writeBytes(downloads + "/a.md", "first");
+    writeBytes(downloads + "/b.md", "second");
+    writeBytes(downloads + "/c.markdown", "third");
+    const auto merged =
+        call("merge_files", {{"sourcePaths", {at("a.md"), at("b.md")}}, {"destination", at("ab.md")}});
+    ASSERT_TRUE(merged.success) << merged.message.toStdString();
+    EXPECT_EQ(readAll(downloads + "/ab.md"), "first\n\nsecond");
+    EXPECT_EQ(refusal("merge_files",
+                      {{"sourcePaths", {at("a.md"), at("c.markdown")}}, {"destination", at("x.md")}}),
+              "Source files must share one extension.");
+    EXPECT_EQ(refusal("merge_files", {{"sourcePaths", {at("a.md")}}, {"destination", at("ab.md")}}),
+              "Destination already exists: " + downloads + "/ab.md");
+    Json many = Json::array();
+    for (int i = 0; i < 21; ++i) many.push_back(at("a.md"));
+    EXPECT_EQ(refusal("merge_files", {{"sourcePaths", many}, {"destination", at("m.md")}}),
+              QString::fromUtf8(
+                  "Missing required \"sourcePaths\" (1\u201320 files) and \"destinationPath\" arguments."));
+
+    QByteArray text, table = "h1,h2\n";
+    for (int i = 1; i <= 250; ++i) {
+        text += "line " + QByteArray::number(i) + "\n";
+        table += QByteArray::number(i) + ",x\n";
+    }
+    writeBytes(downloads + "/notes.txt", text);
+    writeBytes(downloads + "/Data.CSV", table);
+    const auto split = call("split_file", {{"path", at("notes.txt")}, {"destinationDirectory", at("parts")}});
+    ASSERT_TRUE(split.success) << split.message.toStdString();
+    EXPECT_EQ(split.message, "Split " + downloads + "/notes.txt into 3 files");
+    EXPECT_EQ(readAll(downloads + "/parts/notes_003.txt").count('\n'), 49);
+    const auto csvSplit =
+        call("split_file", {{"path", at("Data.CSV")}, {"destinationDirectory", at("parts")}});
+    ASSERT_TRUE(csvSplit.success) << csvSplit.message.toStdString();
+    EXPECT_TRUE(readAll(downloads + "/parts/Data_002.csv").startsWith("h1,h2\n101,x"));
+    EXPECT_EQ(call("split_file", {{"path", at("notes.txt")}, {"destinationDirectory", at("parts")}}).message,
+              "Destination already exists: " + downloads + "/parts/notes_001.txt");
+    writeBytes(downloads + "/empty.txt", "");
+    ASSERT_TRUE(call("split_file", {{"path", at("empty.txt")}, {"destinationDirectory", at("e")}}).success);
+    EXPECT_EQ(readAll(downloads + "/e/empty_001.txt"), "");
+}
