@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/json/json.h"
+#include "rovivod_ai/src/data/process/in_memory_task_runtime.h"
+
+#include <initializer_list>
+
+// The small grammar that tasks and workflows share for one step object.
+namespace tovik::rovivod_ai::task_grammar {
+
+// The first value under the keys that is a text not blank after trimming, trimmed.
+std::optional<QString> firstText(const Json& map, std::initializer_list<const char*> keys);
+// A JSON value as the text it reads as (texts unquoted).
+QString textOf(const Json& value);
+// An integer, or a text that reads as one; none otherwise.
+std::optional<qint64> integerOf(const Json& value);
+// Every run of white space as one space, trimmed.
+QString collapseSpace(const QString& text);
+// Lines at "\n" or "\r\n", trimmed, empty ones dropped; one line holding commas is split at them
+// (trimmed pieces, empty ones kept when `keepEmpty`).
+QStringList splitItems(const QString& text, bool keepEmpty);
+// (error, step) of a step object at 1-based position n.
+std::pair<std::optional<QString>, InMemoryTaskRuntime::Step> parseStepObject(const Json& map, int n);
+
+}  // namespace tovik::rovivod_ai::task_grammar

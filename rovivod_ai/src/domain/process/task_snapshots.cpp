@@ -1,0 +1,164 @@
+#include "rovivod_ai/src/domain/process/task_snapshots.h"
+
+#include "platform/json/json.h"
+
+#include <cmath>
+
+namespace tovik::rovivod_ai {
+namespace {
+
+std::string s(const QString& text) {
+    return json::toStdString(text);
+}
+
+void putIf(Json& map, const char* key, const std::optional<QString>& value) {
+    if (value) map[key] = s(*value);
+}
+
+Json textList(const QStringList& list) {
+    Json out = Json::array();
+    for (const QString& item : list) out.push_back(s(item));
+    return out;
+}
+
+}  // namespace
+
+Json TaskStepSnapshot::toMap() const {
+    Json map = Json::object();
+    map["id"] = s(id());
+    map["action"] = s(action);
+    map["label"] = s(label);
+    map["status"] = s(status);
+    if (action == u"wait") map["duration_ms"] = durationMs;
+    putIf(map, "rollback", rollback);
+    return map;
+}
+
+Json TaskLogEntry::toMap() const {
+    Json map = Json::object();
+    map["at"] = s(at);
+    map["level"] = s(level);
+    map["message"] = s(message);
+    putIf(map, "step_id", stepId);
+    return map;
+}
+
+int AgentTaskSnapshot::currentStep() const {
+    if (state == u"created") return 0;
+    return std::min(cursor + 1, stepCount());
+}
+
+int AgentTaskSnapshot::progressPercent() const {
+    if (steps.isEmpty()) return 0;
+    int done = 0;
+    for (const TaskStepSnapshot& step : steps) done += step.status == u"succeeded" ? 1 : 0;
+    return int(std::lround(100.0 * done / double(steps.size())));
+}
+
+Json AgentTaskSnapshot::toMap() const {
+    Json map = Json::object();
+    map["task_id"] = s(taskId);
+    map["name"] = s(name);
+    map["instruction"] = s(instruction);
+    map["inputs"] = inputs.is_object() ? inputs : Json::object();
+    map["state"] = s(state);
+    map["pausable"] = pausable;
+    map["current_step"] = currentStep();
+    map["step_count"] = stepCount();
+    map["progress_percent"] = progressPercent();
+    Json stepMaps = Json::array();
+    for (const TaskStepSnapshot& step : steps) stepMaps.push_back(step.toMap());
+    map["steps"] = std::move(stepMaps);
+    Json messages = Json::array();
+    for (const TaskLogEntry& entry : log) messages.push_back(s(entry.message));
+    map["logs"] = std::move(messages);
+    map["host_platform"] = s(hostPlatform);
+    map["created_at"] = s(createdAt);
+    map["updated_at"] = s(updatedAt);
+    putIf(map, "error", error);
+    putIf(map, "started_at", startedAt);
+    putIf(map, "finished_at", finishedAt);
+    putIf(map, "scheduled_for", scheduledFor);
+    putIf(map, "repeat", repeat);
+    putIf(map, "operation_id", operationId);
+    if (!log.isEmpty()) {
+        Json entries = Json::array();
+        for (const TaskLogEntry& entry : log) entries.push_back(entry.toMap());
+        map["log_entries"] = std::move(entries);
+    }
+    return map;
+}
+
+QString AgentTaskSnapshot::summary() const {
+    QStringList pieces{QStringLiteral("Task ") + name + QStringLiteral(" (") + taskId +
+                       QStringLiteral("): ") + state};
+    if (state == u"scheduled" && scheduledFor) {
+        pieces.append(QStringLiteral("next run ") + *scheduledFor);
+    } else if (state == u"running" || state == u"paused") {
+        pieces.append(QStringLiteral("step ") + QString::number(currentStep()) + QStringLiteral(" of ") +
+                      QString::number(stepCount()));
+        pieces.append(QString::number(progressPercent()) + QStringLiteral("% complete"));
+    }
+    if (error && !error->isEmpty()) pieces.append(QStringLiteral("error: ") + *error);
+    return pieces.join(QStringLiteral(", ")) + u'.';
+}
+
+Json ConfirmationSnapshot::toMap() const {
+    Json map = Json::object();
+    map["confirmation_id"] = s(confirmationId);
+    map["action"] = s(action);
+    map["status"] = s(status);
+    map["created_at"] = s(createdAt);
+    putIf(map, "subject", subject);
+    putIf(map, "expires_at", expiresAt);
+    return map;
+}
+
+Json WorkflowStepSnapshot::toMap() const {
+    Json map = Json::object();
+    map["id"] = s(id);
+    map["action"] = s(action);
+    map["label"] = s(label);
+    map["depends_on"] = textList(dependsOn);
+    if (action == u"wait" && durationMs) map["duration_ms"] = *durationMs;
+    putIf(map, "rollback", rollback);
+    return map;
+}
+
+Json WorkflowSnapshot::toMap() const {
+    Json map = Json::object();
+    map["workflow_id"] = s(workflowId);
+    map["name"] = s(name);
+    Json stepMaps = Json::array();
+    for (const WorkflowStepSnapshot& step : steps) stepMaps.push_back(step.toMap());
+    map["steps"] = std::move(stepMaps);
+    map["required_inputs"] = textList(requiredInputs);
+    map["created_at"] = s(createdAt);
+    return map;
+}
+
+Json WorkflowRunSnapshot::toMap() const {
+    Json map = Json::object();
+    map["run_id"] = s(runId);
+    map["workflow_id"] = s(workflowId);
+    map["name"] = s(name);
+    map["task_id"] = s(task.taskId);
+    map["state"] = s(task.state);
+    map["current_step"] = task.currentStep();
+    map["step_count"] = task.stepCount();
+    map["progress_percent"] = task.progressPercent();
+    putIf(map, "error", task.error);
+    map["task"] = task.toMap();
+    return map;
+}
+
+QString WorkflowRunSnapshot::summary() const {
+    QString text = QStringLiteral("Workflow ") + name + QStringLiteral(" (") + runId + QStringLiteral("): ") +
+                   task.state + QStringLiteral(", step ") + QString::number(task.currentStep()) +
+                   QStringLiteral(" of ") + QString::number(task.stepCount()) + QStringLiteral(", ") +
+                   QString::number(task.progressPercent()) + QStringLiteral("% complete.");
+    if (task.error) text += QStringLiteral(" Error: ") + *task.error + u'.';
+    return text;
+}
+
+}  // namespace tovik::rovivod_ai
