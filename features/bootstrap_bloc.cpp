@@ -15,6 +15,7 @@
 #include "features/auth/presentation/shell/auth_injection.h"
 #include "features/chat_history/chat_history_registration.h"
 #include "features/flavors.h"
+#include "features/home/home_registration.h"
 #include "features/routes/feature_routes.h"
 #include "platform/firebase/firebase_app.h"
 #include "platform/locator/service_locator.h"
@@ -103,7 +104,7 @@ void configureFeatureDependencies() {
                                     absent("voiceMode"),
                                     absent("deals"),
                                     named("chatHistory", chat_history::registerChatHistoryDependencies),
-                                    named("home", answer::registerHomeDependencies),
+                                    named("home", home::registerHomeDependencies),
                                     absent("exploreGpt"),
                                     named("authSession", auth::registerAuthSessionDependencies),
                                     absent("space"),

@@ -16,11 +16,13 @@
 #include "features/answer/widgets/answer_sources_page.h"
 #include "features/answer/widgets/answer_style.h"
 #include "features/answer/widgets/answer_turn_cards.h"
+#include "features/home/widgets/home_prompt_bar.h"
 #include "platform/locator/service_locator.h"
 #include "platform/router/router.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/prompt/tovik_prompt_bar.h"
 #include "ui_kit/prompt/tovik_prompt_field.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
@@ -241,18 +243,22 @@ AnswerPage::AnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChang
         glyph::arrowDownward, QStringLiteral("Scroll to bottom"), [this] { scrollToEnd(); }, this);
     _jump->hide();
 
-    // The follow-up field.
+    // The follow-up field: the home prompt bar with the follow-up hints.
     _text = new QTextDocument(this);
-    ui::TovikPromptField::Options o;
+    home::HomePromptBar::Settings o;
+    o.controller = _text;
     o.hintVariants = std::make_shared<const QStringList>(
         QStringList{QStringLiteral("Ask a follow-up..."), QStringLiteral("Ask anything..."),
                     QStringLiteral("Dig deeper into this topic..."),
                     QStringLiteral("Ask for more details or examples..."),
                     QStringLiteral("What would you like to know next?...")});
-    o.enableDictation = false;
-    o.onSubmitted = [this](const QString& text) { submitText(text); };
+    o.animateHints = true;
+    o.isIncognito = _prompt.isIncognito;
+    o.onSubmit = [this](AnswerPrompt p) { submit(std::move(p)); };
     o.onStop = [this] { _cubit->stop(); };
-    _field = new ui::TovikPromptField(_text, o, this);
+    o.signedIn = _deps.signedIn;
+    if (_deps.openLogin) o.openLogin = _deps.openLogin;
+    _field = new home::HomePromptBar(o, this);
 
     _rail = new AnswerPromptRail(
         {}, [this](int i) { scrollToTurn(i); }, this);
@@ -416,18 +422,20 @@ void AnswerPage::updateChrome() {
     _menuButton->setVisible(signedIn && !s.isSpaceChat() && !incognito && !s.turns.isEmpty());
     _getStarted->setVisible(!signedIn);
     // The follow-up field's responding flag and context label.
-    auto* field = static_cast<ui::TovikPromptField*>(_field);
-    ui::TovikPromptField::Options o = field->options();
+    auto* field = static_cast<home::HomePromptBar*>(_field);
+    home::HomePromptBar::Settings o = field->settings();
     const bool responding = s.showPromptStop();
-    if (o.isResponding != responding || o.contextLabel != _pendingContext) {
+    if (o.isResponding != responding || o.selectedContext != _pendingContext || o.isIncognito != incognito) {
         o.isResponding = responding;
-        o.contextLabel = _pendingContext;
-        o.onRemoveContext = [this] {
+        o.isIncognito = incognito;
+        o.selectedContext = _pendingContext;
+        o.selectedContextIndex = _pendingContextIndex;
+        o.onClearContext = [this] {
             _pendingContext.reset();
             _pendingContextIndex.reset();
             updateChrome();
         };
-        field->setOptions(o);
+        field->setSettings(o);
     }
     QList<AnswerPromptLibraryItem> items;
     for (const auto& t : s.turns) {

@@ -18,7 +18,9 @@
 #include "features/answer/widgets/answer_source_rail.h"
 #include "features/answer/widgets/answer_synthesis_card.h"
 #include "features/answer/widgets/answer_turn_cards.h"
+#include "features/home/widgets/home_prompt_bar.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/prompt/tovik_prompt_bar.h"
 #include "ui_kit/prompt/tovik_prompt_field.h"
 #include "ui_kit/src/theme/app_theme.h"
 
@@ -93,7 +95,7 @@ TEST_F(AnswerPageFixture, ATypedPromptStreamsInWithEveryCard) {
     backend.setTimeScale(0.5);
     open(AnswerPrompt{}, QSize(1100, 900));
     ASSERT_TRUE(page->turnViews().isEmpty());
-    auto* field = static_cast<ui::TovikPromptField*>(page->followUpField());
+    auto* field = static_cast<home::HomePromptBar*>(page->followUpField())->composer()->field();
     QTest::keyClicks(field->editor(), QStringLiteral("best places to stay in the old town"));
     QTest::keyClick(field->editor(), Qt::Key_Return);
     if (state().turns.isEmpty()) page->submitText(field->editor()->toPlainText());

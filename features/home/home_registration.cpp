@@ -1,0 +1,33 @@
+#include "features/home/home_registration.h"
+
+#include "core/routes/app_router.h"
+#include "features/answer/answer_registration.h"
+#include "features/answer/views/answer_page.h"
+#include "features/answer/widgets/answer_deep_research_panel.h"
+#include "features/chat_history/presentation/chat_history_cubit.h"
+#include "features/home/views/home_page.h"
+#include "features/routes/feature_routes.h"
+#include "platform/locator/service_locator.h"
+#include "platform/router/router.h"
+
+namespace tovik::home {
+
+void registerHomeDependencies() {
+    answer::registerHomeDependencies();
+    routes::registerRoutePage(QStringLiteral("/home"),
+                              [](const RouteState&) -> QWidget* { return new HomePage; });
+    routes::registerRoutePage(QStringLiteral("/answer"), [](const RouteState& state) -> QWidget* {
+        // Every finished answer reloads the application's history list.
+        auto historyChanged = [] {
+            if (locator().isRegistered<chat_history::ChatHistoryCubit>())
+                locator().get<chat_history::ChatHistoryCubit>()->load();
+        };
+        answer::AnswerPageDeps deps;
+        deps.openLogin = [] {
+            if (auto* r = core::AppRouter::router()) r->push(QStringLiteral("/login"));
+        };
+        return new answer::AnswerPage(routes::answerPrompt(state), historyChanged, deps);
+    });
+}
+
+}  // namespace tovik::home

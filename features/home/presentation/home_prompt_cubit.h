@@ -1,0 +1,38 @@
+#pragma once
+// The attachment, the tool and the draft counter of one home prompt bar. Each draftId rebuilds the
+// composer from scratch, which drops the chips it shows as selected.
+#include "features/answer/domain/answer_types.h"
+#include "platform/bloc/cubit.h"
+
+#include <functional>
+#include <optional>
+
+namespace tovik::home {
+
+struct HomePromptState {
+    std::optional<answer::AnswerAttachment> attachment;
+    answer::AnswerPromptTool tool = answer::AnswerPromptTool::search;
+    int draftId = 0;
+    bool operator==(const HomePromptState&) const = default;
+};
+
+class HomePromptCubit final : public Cubit<HomePromptState> {
+  public:
+    explicit HomePromptCubit(std::optional<answer::AnswerAttachment> initialAttachment = std::nullopt,
+                             answer::AnswerPromptTool initialTool = answer::AnswerPromptTool::search,
+                             std::function<bool()> isLoggedIn = {});
+
+    void attach(const answer::AnswerAttachment& attachment);
+    void clearAttachment();
+    void selectTool(answer::AnswerPromptTool tool);
+    void resetChips();
+    // The trimmed text as a prompt with the state's attachment and tool (both then reset); none
+    // for an empty text.
+    std::optional<answer::AnswerPrompt> submit(const QString& text);
+    bool isLoggedIn() const;
+
+  private:
+    std::function<bool()> _isLoggedIn;
+};
+
+}  // namespace tovik::home

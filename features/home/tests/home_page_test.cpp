@@ -1,0 +1,126 @@
+// The home page: greeting, chip rows, the quick-action signals and the hand-over to "/answer".
+#include "features/home/views/home_page.h"
+#include "features/home/presentation/home_quick_actions.h"
+#include "features/home/widgets/home_prompt_bar.h"
+#include "testing/helpers/event_loop.h"
+
+#include <gtest/gtest.h>
+#include <QTextDocument>
+
+namespace tovik::home {
+namespace {
+
+TEST(HomeTexts, GreetingAndChipRows) {
+    const std::pair<int, const char*> hours[] = {{4, "Welcome back"},  {5, "Good morning"},
+                                                 {11, "Good morning"}, {12, "Good afternoon"},
+                                                 {17, "Good evening"}, {21, "Welcome back"}};
+    for (const auto& [h, text] : hours) EXPECT_EQ(greetingFor(h), text) << h;
+    // Rows of at most 2, or as many as fit in 100 with 10 between; a wide chip gets its own row.
+    EXPECT_EQ(packChipRows({30, 30, 30}, 0, 2), (QList<QList<int>>{{0, 1}, {2}}));
+    EXPECT_EQ(packChipRows({40, 40, 40, 200, 10}, 100, 5), (QList<QList<int>>{{0, 1}, {2}, {3}, {4}}));
+}
+
+TEST(HomeQuickActions, SignalsAndTheGuestRule) {
+    bool signedIn = false;
+    HomeQuickActionsCubit cubit([&] { return signedIn; });
+    const auto summarize = *HomeQuickAction::find("Summarize Text");
+    cubit.selectTool(summarize);
+    cubit.selectSuggestion(4);  // out of range
+    EXPECT_EQ(cubit.state().signalId, 0);
+    cubit.selectSuggestion(0);
+    EXPECT_EQ(cubit.state().signal, HomeQuickActionSignal::loginRequired);
+    signedIn = true;
+    cubit.selectTool(summarize);
+    cubit.selectSuggestion(0);
+    EXPECT_EQ(cubit.state().signal, HomeQuickActionSignal::submit);
+    EXPECT_EQ(cubit.state().prompt, "Summarize Text summarize my lease agreement");
+    EXPECT_EQ(cubit.state().signalId, 2);
+    cubit.selectTool(summarize);
+    cubit.promptChanged("a");
+    EXPECT_TRUE(cubit.state().selectedKey.isEmpty());
+    EXPECT_TRUE(HomeQuickAction::guestPromptBlocked("  Analyze images Help me translate text in an image "));
+    EXPECT_FALSE(HomeQuickAction::guestPromptBlocked("Brainstorm ideas for my next vacation"));
+    EXPECT_FALSE(HomeQuickAction::guestPromptBlocked("analyze data Help me create a bar chart"));
+    for (int i = 0; i < 20; ++i) {
+        const auto items = HomeSuggestedItem::pick();
+        EXPECT_EQ(items.size(), 4);
+        QSet<QString> categories;
+        for (const auto& it : items) categories.insert(it.category);
+        EXPECT_EQ(categories.size(), 4);
+    }
+    test::runSync(cubit.close());
+}
+
+struct PageFixture : ::testing::Test {
+    bool signedIn = true;
+    QList<std::pair<QString, answer::AnswerPrompt>> went;
+    int loginPrompts = 0;
+    HomePage::Deps deps() {
+        HomePage::Deps d;
+        d.signedIn = [this] { return signedIn; };
+        d.go = [this](const QString& loc, std::any extra) {
+            went.append({loc, std::any_cast<answer::AnswerPrompt>(extra)});
+        };
+        d.loginPrompt = [this]() -> QCoro::Task<bool> {
+            ++loginPrompts;
+            co_return false;
+        };
+        d.hour = [] { return 9; };
+        d.displayName = [] { return std::optional<QString>(QStringLiteral("  Ada   Lovelace ")); };
+        d.temporaryChatSwitch = true;
+        return d;
+    }
+};
+
+TEST_F(PageFixture, QuickActionsLandOnAnswerWithTheirPrompt) {
+    HomePage page(deps());
+    page.resize(1100, 800);
+    page.show();
+    EXPECT_EQ(page.greetingText(), "Good morning, Ada");
+    for (int i = 0; i < HomeQuickAction::all().size(); ++i) {
+        const auto& action = HomeQuickAction::all()[i];
+        page.quickActions().selectTool(action);
+        page.quickActions().selectSuggestion(0);
+        test::spinUntil([&] { return went.size() == i + 1; });
+        ASSERT_EQ(went.size(), i + 1) << action.key.toStdString();
+        EXPECT_EQ(went.last().first, "/answer");
+        EXPECT_EQ(went.last().second.query, action.promptFor(0));
+        page.quickActions().reset();
+        test::settle();
+    }
+}
+
+TEST_F(PageFixture, TypedPromptsAndTemporaryChat) {
+    HomePage page(deps());
+    page.resize(500, 800);
+    page.show();
+    page.quickActions().toggleIncognito();
+    test::settle();
+    page.controller()->setPlainText("Plan my week");
+    test::spinUntil([&] { return page.quickActions().state().prompt == "Plan my week"; });
+    EXPECT_EQ(page.quickActions().state().prompt, "Plan my week");
+    test::runSync(page.promptBar()->submit(page.controller()->toPlainText()));
+    ASSERT_EQ(went.size(), 1);
+    EXPECT_EQ(went[0].second.query, "Plan my week");
+    EXPECT_TRUE(went[0].second.isIncognito);
+}
+
+TEST_F(PageFixture, AGuestsBlockedPromptShowsTheLoginPrompt) {
+    signedIn = false;
+    HomePage page(deps());
+    page.resize(900, 700);
+    page.show();
+    answer::AnswerPrompt p;
+    p.query = QStringLiteral("Analyze data Help me create a bar chart");
+    page.submit(p);
+    test::settle();
+    EXPECT_EQ(loginPrompts, 1);
+    EXPECT_TRUE(went.isEmpty());
+    page.quickActions().selectSuggestedPrompt(
+        "Plan a weekend city break with walkable streets and good cafes");
+    test::spinUntil([&] { return !went.isEmpty(); });
+    ASSERT_EQ(went.size(), 1);  // a guest choosing a suggested-for-you card goes through
+}
+
+}  // namespace
+}  // namespace tovik::home

@@ -1,0 +1,455 @@
+#include "features/home/views/home_page.h"
+
+#include "core/config/general_cubit.h"
+#include "core/routes/app_router.h"
+#include "core/user/user_provider.h"
+#include "features/home/presentation/home_prompt_cubit.h"
+#include "features/home/presentation/home_quick_actions.h"
+#include "features/home/widgets/home_prompt_bar.h"
+#include "platform/locator/service_locator.h"
+#include "platform/router/router.h"
+#include "platform/text/trim.h"
+#include "sidebar/presentation/pages/sidebar_shell_page.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/src/theme/typography/app_text_style.h"
+
+#include <QDateTime>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tovik::home {
+
+QString greetingFor(int hour) {
+    if (hour >= 5 && hour <= 11) return QStringLiteral("Good morning");
+    if (hour >= 12 && hour <= 16) return QStringLiteral("Good afternoon");
+    if (hour >= 17 && hour <= 20) return QStringLiteral("Good evening");
+    return QStringLiteral("Welcome back");
+}
+
+QList<QList<int>> packChipRows(const QList<int>& chipWidths, int width, int maxPerRow) {
+    QList<QList<int>> rows;
+    int rowWidth = 0;
+    for (int i = 0; i < chipWidths.size(); ++i) {
+        const int w = chipWidths[i];
+        const bool full = !rows.isEmpty() && !rows.last().isEmpty() &&
+                          (rows.last().size() >= maxPerRow || (width > 0 && rowWidth + 10 + w > width));
+        if (rows.isEmpty() || full) {
+            rows.append(QList<int>{});
+            rowWidth = 0;
+        }
+        rowWidth += (rows.last().isEmpty() ? 0 : 10) + w;
+        rows.last().append(i);
+    }
+    return rows;
+}
+
+namespace {
+
+QFont font(int weight, double size) {
+    return ui::AppTypography::textStyle(weight, size, 1.25, 0).font();
+}
+
+QLabel* label(const QString& text, int weight, double size, const QString& name, QWidget* parent = nullptr) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setFont(font(weight, size));
+    l->setWordWrap(true);
+    return l;
+}
+
+// The quick actions' icons, drawn from the icon font.
+char32_t glyphOf(const QString& key) {
+    static const QHash<QString, char32_t> glyphs = {
+        {"Brainstorm", 0xe0f0},  {"Get Advice", 0xe80c},     {"Analyze data", 0xe26b},
+        {"Code", 0xe86f},        {"Analyze images", 0xe8f4}, {"Help me write", 0xe3c9},
+        {"Surprise me", 0xe8f6}, {"Make a plan", 0xe6b1},    {"Summarize Text", 0xe8d2},
+    };
+    return glyphs.value(key, 0xe5d3);
+}
+
+}  // namespace
+
+HomePage::HomePage(Deps deps, QWidget* parent)
+    : QWidget(parent),
+      _deps(std::move(deps)),
+      _quick(std::make_shared<HomeQuickActionsCubit>(_deps.signedIn)),
+      _promptCubit(
+          std::make_shared<HomePromptCubit>(std::nullopt, answer::AnswerPromptTool::search, _deps.signedIn)),
+      _controller(new QTextDocument(this)) {
+    setObjectName(QStringLiteral("home-page"));
+    setAccessibleName(QStringLiteral("Home"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 12, 16, 16);
+    column->setSpacing(8);
+    _header = new QWidget(this);
+    _header->setObjectName(QStringLiteral("home-header"));
+    new QHBoxLayout(_header);
+    _header->layout()->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(_header);
+    _scroll = new QScrollArea(this);
+    _scroll->setObjectName(QStringLiteral("home-body"));
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    column->addWidget(_scroll, 1);
+
+    HomePromptBar::Settings s;
+    s.controller = _controller;
+    s.onSubmit = [this](answer::AnswerPrompt p) { submit(std::move(p)); };
+    s.animateHints = true;
+    s.promptCubit = _promptCubit;
+    s.signedIn = _deps.signedIn;
+    _bar = new HomePromptBar(s, this);
+    column->addWidget(_bar, 0, Qt::AlignHCenter);
+
+    connect(_controller, &QTextDocument::contentsChanged, this, [this] {
+        if (!_suppress) _quick->promptChanged(_controller->toPlainText());
+    });
+    auto previous = std::make_shared<HomeQuickActionsState>(_quick->state());
+    _quickStates = _quick->stream().listen([this, previous](const HomeQuickActionsState& next) {
+        const HomeQuickActionsState before = *previous;
+        *previous = next;
+        onQuickActions(before, next);
+    });
+    _session = core::UserProvider::authStateStream().listen([this](bool) {
+        rebuildHeader();
+        rebuildBody();
+    });
+    rebuildHeader();
+    rebuildBody();
+}
+
+HomePage::~HomePage() {
+    *_alive = false;
+    _quickStates.cancel();
+    _session.cancel();
+    _quick->close();
+    _promptCubit->close();
+}
+
+bool HomePage::signedIn() const {
+    return _deps.signedIn ? _deps.signedIn() : core::UserProvider::isLoggedIn();
+}
+
+bool HomePage::temporaryChatSwitch() const {
+    if (_deps.temporaryChatSwitch) return *_deps.temporaryChatSwitch;
+    if (locator().isRegistered<core::GeneralCubit>())
+        return locator().get<core::GeneralCubit>()->state().gptVisibility.isOn(
+            core::GptSwitch::temporaryChat);
+    return true;
+}
+
+bool HomePage::effectiveIncognito() const {
+    return temporaryChatSwitch() && _quick->state().isIncognito;
+}
+
+QString HomePage::greetingText() const {
+    const int hour = _deps.hour ? _deps.hour() : QTime::currentTime().hour();
+    const std::optional<QString> name =
+        _deps.displayName ? _deps.displayName() : core::UserProvider::displayName();
+    const QString trimmed = text::trim(name.value_or(QString()));
+    qsizetype end = 0;
+    while (end < trimmed.size() && !trimmed[end].isSpace()) ++end;
+    const QString first = trimmed.left(end);
+    return first.isEmpty() ? greetingFor(hour) : greetingFor(hour) + QStringLiteral(", ") + first;
+}
+
+void HomePage::rebuildHeader() {
+    auto* row = static_cast<QHBoxLayout*>(_header->layout());
+    while (auto* item = row->takeAt(0)) {
+        if (auto* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    const bool in = signedIn();
+    if (in && isCompact()) {
+        auto* menu = new QToolButton(_header);
+        menu->setObjectName(QStringLiteral("home-menu"));
+        menu->setToolTip(QStringLiteral("Menu"));
+        menu->setText(QStringLiteral("☰"));
+        connect(menu, &QToolButton::clicked, this, [this] {
+            _bar->clearFocus();
+            sidebar::SidebarShellPage::toggleChrome();
+        });
+        row->addWidget(menu);
+    } else if (!in) {
+        auto* logo = label(QStringLiteral("Tovik"), 700, 18, QStringLiteral("home-logo"), _header);
+        logo->setAccessibleName(QStringLiteral("Tovik.com"));
+        row->addWidget(logo);
+    }
+    row->addStretch();
+    if (!in) {
+        ui::TovikAppButton::Options o;
+        o.expand = false;
+        auto* start = ui::TovikAppButton::elevated(
+            QStringLiteral("Get Started"),
+            [] {
+                if (auto* r = core::AppRouter::router()) r->push(QStringLiteral("/login"));
+            },
+            o);
+        start->setObjectName(QStringLiteral("get-started"));
+        start->setToolTip(QStringLiteral("Get Started"));
+        row->addWidget(start);
+    } else if (temporaryChatSwitch()) {
+        auto* priv = new QPushButton(isCompact() ? QString() : QStringLiteral("Private chat"), _header);
+        priv->setObjectName(QStringLiteral("private-chat"));
+        priv->setCheckable(true);
+        priv->setChecked(effectiveIncognito());
+        priv->setToolTip(effectiveIncognito() ? QStringLiteral("Exit temporary chat")
+                                              : QStringLiteral("Private chat"));
+        priv->setIcon(QIcon::fromTheme(QStringLiteral("view-private")));
+        if (isCompact()) priv->setText(QStringLiteral("◐"));
+        connect(priv, &QPushButton::clicked, this, [this] { _quick->toggleIncognito(); });
+        row->addWidget(priv);
+    }
+}
+
+void HomePage::rebuildBody() {
+    const HomeQuickActionsState& st = _quick->state();
+    const bool compact = isCompact();
+    const bool wideGuest = !compact && !signedIn();
+    const bool incognito = effectiveIncognito();
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("home-canvas"));
+    if (wideGuest) body->setMaximumWidth(960);
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 24, 0, 24);
+    col->setSpacing(16);
+    const Qt::Alignment align = wideGuest ? Qt::AlignHCenter : Qt::AlignLeft;
+
+    if (!(compact && st.selected())) {
+        if (incognito) {
+            col->addWidget(
+                label(QStringLiteral("Temporary Chat"), 600, 13, QStringLiteral("home-greeting"), body), 0,
+                align);
+            col->addWidget(
+                label(QStringLiteral("Temporary Chat"), 700, 34, QStringLiteral("home-hero-title"), body), 0,
+                align);
+            col->addWidget(label(QStringLiteral("Your messages in this chat won’t be saved. Once you close "
+                                                "it, everything disappears."),
+                                 400, 15, QStringLiteral("home-hero-subtitle"), body),
+                           0, align);
+        } else {
+            col->addWidget(label(greetingText(), 500, 15, QStringLiteral("home-greeting"), body), 0, align);
+            col->addWidget(label(QStringLiteral("Your thoughts.\nBetter answers."), 700, 34,
+                                 QStringLiteral("home-hero-title"), body),
+                           0, align);
+            col->addWidget(
+                label(QStringLiteral("Ask, explore, and get instant, reliable answers — powered by AI."), 400,
+                      15, QStringLiteral("home-hero-subtitle"), body),
+                0, align);
+        }
+    }
+
+    _chipButtons.clear();
+    _chips = nullptr;
+    if (st.prompt.isEmpty()) {
+        _chips = new QWidget(body);
+        _chips->setObjectName(QStringLiteral("home-quick-actions"));
+        QList<HomeQuickAction> actions = compact ? st.visibleActions() : HomeQuickAction::all();
+        for (const auto& a : actions) {
+            ui::TovikFilterChip::Options o;
+            o.selected = st.selectedKey == a.key;
+            o.leading = ui::TovikIcon::material(glyphOf(a.key)).withColor(a.accent);
+            o.onTap = [this, a] {
+                _bar->clearFocus();
+                _quick->selectTool(a);
+            };
+            auto* chip = new ui::TovikFilterChip(a.key, o, _chips);
+            chip->setObjectName(QStringLiteral("quick-action"));
+            _chipButtons.append(chip);
+        }
+        if (compact) {
+            ui::TovikFilterChip::Options o;
+            o.leading = ui::TovikIcon::material(st.showAll ? 0xe5d6 : 0xe5d3);
+            o.onTap = [this] { _quick->toggleTools(); };
+            auto* more = new ui::TovikFilterChip(st.showAll ? QStringLiteral("Less") : QStringLiteral("More"),
+                                                 o, _chips);
+            more->setObjectName(QStringLiteral("quick-action-more"));
+            _chipButtons.append(more);
+        }
+        col->addWidget(_chips);
+    }
+
+    if (const auto selected = st.selected()) {
+        auto* section = new QWidget(body);
+        section->setObjectName(QStringLiteral("home-suggestions"));
+        auto* grid = new QGridLayout(section);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(12);
+        grid->addWidget(
+            label(compact ? QStringLiteral("SUGGESTED PROMPTS") : QStringLiteral("Suggested prompts"), 600,
+                  13, QStringLiteral("suggestions-heading"), section),
+            0, 0, 1, 2);
+        const int columns = !compact && width() - 32 >= 640 ? 2 : 1;
+        for (int i = 0; i < selected->suffixes.size(); ++i) {
+            auto* card = new QPushButton(selected->promptFor(i) + QStringLiteral("  ↵"), section);
+            card->setObjectName(QStringLiteral("suggested-prompt"));
+            card->setFlat(true);
+            card->setStyleSheet(
+                QStringLiteral("text-align:left;padding:12px;border:1px solid #d9d9de;border-radius:12px;"));
+            connect(card, &QPushButton::clicked, this, [this, i] { _quick->selectSuggestion(i); });
+            grid->addWidget(card, 1 + i / columns, i % columns);
+        }
+        col->addWidget(section);
+    }
+
+    const bool showSuggested = !compact && !incognito && st.prompt.isEmpty();
+    if (showSuggested) {
+        if (!_suggested) _suggested = std::make_shared<QList<HomeSuggestedItem>>(HomeSuggestedItem::pick());
+        auto* section = new QWidget(body);
+        section->setObjectName(QStringLiteral("home-suggested-for-you"));
+        auto* grid = new QGridLayout(section);
+        grid->setContentsMargins(0, 8, 0, 0);
+        grid->setSpacing(14);
+        grid->addWidget(
+            label(QStringLiteral("Suggested for you"), 600, 15, QStringLiteral("suggested-heading"), section),
+            0, 0, 1, 4);
+        const int available = std::min(width() - 32, wideGuest ? 960 : 100000);
+        const int columns = available >= 720 ? 4 : 2;
+        const int cardWidth = std::min(220, (available - (columns - 1) * 14) / columns);
+        for (int i = 0; i < _suggested->size(); ++i) {
+            const HomeSuggestedItem item = _suggested->at(i);
+            auto* card = new QPushButton(section);
+            card->setObjectName(QStringLiteral("suggested-card"));
+            card->setFixedSize(cardWidth, 170);
+            card->setStyleSheet(
+                QStringLiteral("QPushButton{text-align:left;border:1px solid #e2e2e8;border-radius:14px;"
+                               "background:qlineargradient(x1:0,y1:0,x2:0,y2:0.64,stop:0 #dfe6f5,"
+                               "stop:0.63 #eef1f8,stop:0.64 #ffffff,stop:1 #ffffff);padding:10px;}"));
+            auto* inner = new QVBoxLayout(card);
+            inner->addWidget(label(item.category, 600, 11, QStringLiteral("card-category"), card));
+            inner->addStretch();
+            inner->addWidget(label(item.title, 600, 14, QStringLiteral("card-title"), card));
+            inner->addWidget(
+                label(item.subtitle + QStringLiteral("  →"), 400, 12, QStringLiteral("card-subtitle"), card));
+            connect(card, &QPushButton::clicked, this,
+                    [this, item] { _quick->selectSuggestedPrompt(item.prompt); });
+            grid->addWidget(card, 1 + i / columns, i % columns, wideGuest ? Qt::AlignHCenter : Qt::AlignLeft);
+        }
+        col->addWidget(section, 0, align);
+        col->addStretch();
+    } else {
+        col->insertStretch(0);
+        col->addStretch();
+    }
+    auto* frame = new QWidget;
+    auto* frameRow = new QHBoxLayout(frame);
+    frameRow->setContentsMargins(0, 0, 0, 0);
+    frameRow->addWidget(body, 1, wideGuest ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft);
+    _scroll->setWidget(frame);  // deletes the old body
+    _body = body;
+    layoutChips();
+    _bar->setMaximumWidth(compact ? QWIDGETSIZE_MAX : 740);
+    _bar->setMinimumWidth(compact ? 0 : std::min(740, width() - 32));
+    HomePromptBar::Settings s = _bar->settings();
+    if (s.isIncognito != incognito) {
+        s.isIncognito = incognito;
+        _bar->setSettings(s);
+    }
+}
+
+void HomePage::layoutChips() {
+    if (!_chips) return;
+    const int available = std::max(100, width() - 32 - 20);
+    QList<int> widths;
+    for (auto* c : _chipButtons) widths.append(c->sizeHint().width());
+    const bool compact = isCompact();
+    const int maxPerRow = compact ? 1000 : (available >= 980 ? 5 : 4);
+    const auto rows = packChipRows(widths, available, maxPerRow);
+    const bool centered = !compact && !signedIn();
+    int y = 0;
+    const int gap = compact ? 8 : 10;
+    for (const auto& r : rows) {
+        int rowWidth = 0, rowHeight = 0;
+        for (int i : r) {
+            rowWidth += (rowWidth ? gap : 0) + widths[i];
+            rowHeight = std::max(rowHeight, _chipButtons[i]->sizeHint().height());
+        }
+        int x = centered ? std::max(0, (available - rowWidth) / 2) : 0;
+        for (int i : r) {
+            const QSize h = _chipButtons[i]->sizeHint();
+            _chipButtons[i]->setGeometry(x, y + (rowHeight - h.height()) / 2, h.width(), h.height());
+            x += h.width() + gap;
+        }
+        y += rowHeight + gap;
+    }
+    _chips->setMinimumHeight(std::max(0, y - gap));
+}
+
+void HomePage::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const bool wasCompact = e->oldSize().width() >= 0 && e->oldSize().width() < 600;
+    if (wasCompact != isCompact() || e->oldSize().width() < 0) {
+        rebuildHeader();
+        rebuildBody();
+    } else if (e->oldSize().width() != width()) {
+        rebuildBody();
+    }
+}
+
+void HomePage::onQuickActions(const HomeQuickActionsState& previous, const HomeQuickActionsState& next) {
+    const bool bodyChanged =
+        previous.selectedKey != next.selectedKey || previous.isIncognito != next.isIncognito ||
+        previous.prompt.isEmpty() != next.prompt.isEmpty() || previous.showAll != next.showAll;
+    if (previous.isIncognito != next.isIncognito) rebuildHeader();
+    if (bodyChanged) rebuildBody();
+    if (previous.prompt == next.prompt && previous.signalId == next.signalId) return;
+    if (_controller->toPlainText() != next.prompt) {
+        _suppress = true;
+        _controller->setPlainText(next.prompt);
+        _suppress = false;
+    }
+    if (next.signal == HomeQuickActionSignal::none) return;
+    const HomeQuickActionSignal signal = next.signal;
+    const QString prompt = next.prompt;
+    const bool incognito = next.isIncognito;
+    _quick->consumeSignal();
+    if (signal == HomeQuickActionSignal::loginRequired) {
+        promptLogin();
+        return;
+    }
+    answer::AnswerPrompt p;
+    p.query = prompt;
+    p.tool = answer::AnswerPromptTool::search;
+    p.isIncognito = incognito;
+    submit(p);
+}
+
+QCoro::Task<void> HomePage::promptLogin() {
+    auto alive = _alive;
+    bool accepted = false;
+    if (_deps.loginPrompt) {
+        QCoro::Task<bool> asking = _deps.loginPrompt();
+        accepted = co_await asking;
+    } else {
+        QCoro::Task<bool> asking = showHomeLoginPrompt(this);
+        accepted = co_await asking;
+    }
+    if (!*alive) co_return;
+    _quick->reset();
+    if (accepted)
+        if (auto* r = core::AppRouter::router()) r->push(QStringLiteral("/login"));
+}
+
+void HomePage::submit(answer::AnswerPrompt prompt) {
+    if (!signedIn() && HomeQuickAction::guestPromptBlocked(prompt.query)) {
+        promptLogin();
+        return;
+    }
+    _bar->clearFocus();
+    prompt.isIncognito = prompt.isIncognito || _quick->state().isIncognito;
+    if (_deps.go) {
+        _deps.go(QStringLiteral("/answer"), prompt);
+        return;
+    }
+    if (auto* r = core::AppRouter::router()) r->go(QStringLiteral("/answer"), prompt);
+}
+
+}  // namespace tovik::home

@@ -1,0 +1,84 @@
+#pragma once
+// The first page of the application: the greeting, the quick actions with their suggested prompts,
+// "Suggested for you", the temporary-chat switch and the home prompt bar. Whatever the user
+// submits leaves as one AnswerPrompt on "/answer".
+#include "features/answer/domain/answer_types.h"
+#include "platform/async/stream_subscription.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <any>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QScrollArea;
+class QTextDocument;
+class QVBoxLayout;
+
+namespace tovik::home {
+
+class HomePromptBar;
+class HomePromptCubit;
+class HomeQuickActionsCubit;
+struct HomeQuickActionsState;
+struct HomeSuggestedItem;
+
+// "Good morning" ... "Welcome back" for a local hour.
+QString greetingFor(int hour);
+// Rows of chips: each row's chip indices, at most `maxPerRow` and within `width` (10 apart).
+QList<QList<int>> packChipRows(const QList<int>& chipWidths, int width, int maxPerRow);
+
+class HomePage : public QWidget {
+    Q_OBJECT
+  public:
+    struct Deps {
+        std::function<bool()> signedIn;                       // the session when empty
+        std::function<void(const QString&, std::any)> go;     // the router when empty
+        std::function<QCoro::Task<bool>()> loginPrompt;       // showHomeLoginPrompt when empty
+        std::function<int()> hour;                            // the local hour when empty
+        std::function<std::optional<QString>()> displayName;  // the session's when empty
+        std::optional<bool> temporaryChatSwitch;              // the server's switch when empty
+    };
+    explicit HomePage(Deps deps = {}, QWidget* parent = nullptr);
+    ~HomePage() override;
+
+    HomeQuickActionsCubit& quickActions() const { return *_quick; }
+    HomePromptBar* promptBar() const { return _bar; }
+    QTextDocument* controller() const { return _controller; }
+    bool isCompact() const { return width() < 600; }
+    QString greetingText() const;
+    void submit(answer::AnswerPrompt prompt);
+
+  protected:
+    void resizeEvent(QResizeEvent*) override;
+
+  private:
+    void onQuickActions(const HomeQuickActionsState& previous, const HomeQuickActionsState& next);
+    void rebuildBody();
+    void rebuildHeader();
+    void layoutChips();
+    QCoro::Task<void> promptLogin();
+    bool signedIn() const;
+    bool temporaryChatSwitch() const;
+    bool effectiveIncognito() const;
+
+    Deps _deps;
+    std::shared_ptr<HomeQuickActionsCubit> _quick;
+    std::shared_ptr<HomePromptCubit> _promptCubit;
+    QTextDocument* _controller;
+    bool _suppress = false;
+    QWidget* _header;
+    QScrollArea* _scroll;
+    QWidget* _body = nullptr;
+    QWidget* _chips = nullptr;
+    QList<QWidget*> _chipButtons;
+    HomePromptBar* _bar;
+    std::shared_ptr<QList<HomeSuggestedItem>> _suggested;
+    StreamSubscription _quickStates;
+    StreamSubscription _session;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+}  // namespace tovik::home
