@@ -1,3 +1,4 @@
+#include "rovivod_ai/src/domain/tools/file/bulk_tools.h"
 #include "rovivod_ai/src/domain/tools/file/file_ops.h"
 #include "rovivod_ai/tests/file_tools_fixture.h"
 
@@ -109,4 +110,48 @@ TEST_F(MoveCopyToolsTest, CopiesAndFolders) {
         "Cannot create that folder.");
     EXPECT_EQ(tool("create_directory").approvalTargets(Json{{"path", "Reports/2024"}}).front().path,
               downloads + "/Reports/2024");
+}
+
+TEST_F(MoveCopyToolsTest, BulkOperationsPlanWholeAndAskForEveryFolderTheyWrite) {
+    writeBytes(downloads + "/x/a.txt", "xa");
+    writeBytes(downloads + "/y/a.txt", "ya");
+    writeBytes(downloads + "/y/b.txt", "yb");
+    const auto list = [&](std::initializer_list<const char*> names) {
+        Json out = Json::array();
+        for (const char* n : names) out.push_back((downloads + "/" + n).toStdString());
+        return out;
+    };
+    const std::string dest = (downloads + "/dest").toStdString();
+    EXPECT_EQ(runSync(tool("bulk_copy_files")
+                          .execute(Json{{"paths", list({"x/a.txt", "y/a.txt"})}, {"destination", dest}}))
+                  .message,
+              "Destination already exists: " + downloads + "/dest/a.txt");
+    EXPECT_FALSE(QFile::exists(downloads + "/dest"));
+    const Json move = {{"paths", list({"x/a.txt", "y/b.txt"})}, {"destination", dest}};
+    const auto targets = tool("bulk_move_files").approvalTargets(move);
+    ASSERT_EQ(targets.size(), 3);
+    for (const auto& t : targets) EXPECT_EQ(t.access, FolderAccess::write);
+    const auto moved = runSync(tool("bulk_move_files").execute(move));
+    EXPECT_EQ(moved.message, downloads + "/x/a.txt -> " + downloads + "/dest/a.txt\n" + downloads +
+                                 "/y/b.txt -> " + downloads + "/dest/b.txt");
+    EXPECT_EQ(
+        runSync(tool("bulk_move_files").execute(Json{{"paths", list({"dest/a.txt"})}, {"destination", dest}}))
+            .message,
+        "Cannot move a file onto itself.");
+    EXPECT_EQ(BulkRenameFilesTool::expand("{name}-{n}", "a.txt", 1), QString("a-1.txt"));
+    EXPECT_EQ(BulkRenameFilesTool::expand("photo_{n}.jpg", "IMG.png", 1), QString("photo_1.jpg"));
+    EXPECT_EQ(BulkRenameFilesTool::expand("{n}", ".env", 1), QString("1"));
+    EXPECT_EQ(BulkRenameFilesTool::expand("{name}/x", "a.txt", 1), std::nullopt);
+    const auto renamed =
+        runSync(tool("bulk_rename_files")
+                    .execute(Json{{"paths", list({"dest/a.txt", "dest/b.txt"})}, {"pattern", "{name}-{n}"}}));
+    ASSERT_TRUE(renamed.success) << renamed.message.toStdString();
+    EXPECT_EQ(readAll(downloads + "/dest/b-2.txt"), "yb");
+    writeBytes(downloads + "/dest/1.txt", "taken");
+    EXPECT_EQ(
+        runSync(
+            tool("bulk_rename_files").execute(Json{{"paths", list({"dest/a-1.txt"})}, {"pattern", "{n}"}}))
+            .message,
+        "Destination already exists: " + downloads + "/dest/1.txt");
+    EXPECT_EQ(readAll(downloads + "/dest/1.txt"), "taken");
 }

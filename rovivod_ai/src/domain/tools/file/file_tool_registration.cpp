@@ -4,6 +4,7 @@
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
 #include "rovivod_ai/src/domain/tools/file/apply_patch_tool.h"
 #include "rovivod_ai/src/domain/tools/file/archive_tools.h"
+#include "rovivod_ai/src/domain/tools/file/bulk_tools.h"
 #include "rovivod_ai/src/domain/tools/file/content_search_tools.h"
 #include "rovivod_ai/src/domain/tools/file/convert_tools.h"
 #include "rovivod_ai/src/domain/tools/file/diff_tools.h"
@@ -68,6 +69,9 @@ void registerFileTools(AgentToolRegistry& registry, const FileToolServices& s) {
     registry.registerTool(std::make_shared<ConvertFileTool>(grants, s.sheets, s.sheetWriter));
     registry.registerTool(std::make_shared<MergeFilesTool>(grants));
     registry.registerTool(std::make_shared<SplitFileTool>(grants));
+    registry.registerTool(std::make_shared<BulkCopyFilesTool>(grants));
+    registry.registerTool(std::make_shared<BulkMoveFilesTool>(grants));
+    registry.registerTool(std::make_shared<BulkRenameFilesTool>(grants));
     registry.registerTool(std::make_shared<CreateDirectoryTool>(grants));
     registry.registerTool(std::make_shared<CreateDirectoryTool>(grants, QStringLiteral("make_directory")));
     for (const char* alias : {"", "zip_files", "compress_archive"})

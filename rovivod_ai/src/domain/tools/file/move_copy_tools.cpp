@@ -77,7 +77,8 @@ std::optional<QString> TransferTool::refusal(const ToolArguments& arguments) con
 QList<FolderApproval> TransferTool::approvalTargets(const ToolArguments& arguments) const {
     if (refusal(arguments)) return {};
     const Pair p = placed(arguments);
-    return dedupe(readOf(readFolderOf(p.source)) + writeOf(parentOf(p.destination)));
+    const auto from = writesSource() ? writeOf(parentOf(p.source)) : readOf(readFolderOf(p.source));
+    return dedupe(from + writeOf(parentOf(p.destination)));
 }
 
 QCoro::Task<AgentToolResult> MoveFileTool::execute(ToolArguments arguments) {

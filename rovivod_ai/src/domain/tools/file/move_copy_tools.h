@@ -17,6 +17,8 @@ class TransferTool : public DesktopFolderTool {
 
   protected:
     virtual QString intoItselfText() const = 0;
+    // A move changes the folder it takes the item from, so that folder needs write access.
+    virtual bool writesSource() const { return false; }
     struct Pair {
         std::optional<QString> refusal;
         std::optional<QString> source;
@@ -35,6 +37,7 @@ class MoveFileTool final : public TransferTool {
 
   protected:
     QString intoItselfText() const override { return QStringLiteral("Cannot move a folder into itself."); }
+    bool writesSource() const override { return true; }
 };
 
 // "copy_file" (also "copy_directory"): a file, or a folder tree of at most 501 files.
