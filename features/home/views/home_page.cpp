@@ -222,6 +222,10 @@ void HomePage::rebuildBody() {
     col->setContentsMargins(0, 24, 0, 24);
     col->setSpacing(16);
     const Qt::Alignment align = wideGuest ? Qt::AlignHCenter : Qt::AlignLeft;
+    const auto addText = [&](QLabel* l) {
+        l->setAlignment(align);
+        col->addWidget(l);
+    };
 
     if (!(compact && st.selected())) {
         if (incognito) {
@@ -245,6 +249,13 @@ void HomePage::rebuildBody() {
                       15, QStringLiteral("home-hero-subtitle"), body),
                 0, align);
         }
+    }
+
+    // The texts take the column's width and align themselves, so that wrapped lines get their height.
+    for (auto* l : body->findChildren<QLabel*>()) {
+        if (!l->objectName().startsWith(u"home-")) continue;
+        col->setAlignment(l, Qt::Alignment());
+        l->setAlignment(align);
     }
 
     _chipButtons.clear();
@@ -342,11 +353,15 @@ void HomePage::rebuildBody() {
     auto* frame = new QWidget;
     auto* frameRow = new QHBoxLayout(frame);
     frameRow->setContentsMargins(0, 0, 0, 0);
-    frameRow->addWidget(body, 1, wideGuest ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft);
+    if (wideGuest)
+        frameRow->addWidget(body, 1, Qt::AlignHCenter | Qt::AlignTop);
+    else
+        frameRow->addWidget(body, 1);
     _scroll->setWidget(frame);  // deletes the old body
     _body = body;
     layoutChips();
     _bar->setMaximumWidth(compact ? QWIDGETSIZE_MAX : 740);
+    static_cast<QVBoxLayout*>(layout())->setAlignment(_bar, compact ? Qt::Alignment() : Qt::AlignHCenter);
     _bar->setMinimumWidth(compact ? 0 : std::min(740, width() - 32));
     HomePromptBar::Settings s = _bar->settings();
     if (s.isIncognito != incognito) {
