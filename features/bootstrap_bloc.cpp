@@ -110,7 +110,7 @@ void configureFeatureDependencies() {
                                     absent("space"),
                                     absent("gptStyle"),
                                     absent("gptImprove"),
-                                    named("rovivodAi", rovivod_ai::registerRovivodAiDependencies),
+                                    named("rovivodAi", rovivod_ai::registerRovivodAiFeature),
                                     absent("gptStock"),
                                 },
                                 [] { return sessionRejected(); });

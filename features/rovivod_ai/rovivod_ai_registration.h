@@ -1,9 +1,9 @@
-// The desktop agent's services and its route page: RovivodAiBloc over the agent service, the local
-// tools, grants and file index, and the page of "/rovivod-ai".
+// The desktop agent as a feature of the application: its module (registered once) and the page of
+// "/rovivod-ai".
 #pragma once
 
 namespace tovik::rovivod_ai {
 
-void registerRovivodAiDependencies();
+void registerRovivodAiFeature();
 
 }  // namespace tovik::rovivod_ai

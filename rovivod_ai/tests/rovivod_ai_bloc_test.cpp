@@ -583,6 +583,31 @@ TEST_F(BlocTest, AnOutstandingScheduleIsPolledUntilItsRunShowsOrItsWindowCloses)
     EXPECT_EQ(loaded().scheduleTaskReloadTick, 1);
 }
 
+TEST_F(BlocTest, ARepeatedScheduledReportIsMergedAgainNotTakenForADuplicate) {
+    // The service's conversation grows by a second, word-for-word identical report.
+    QList<Json> served;
+    const auto report = [](const char* id) {
+        return Json{
+            {"id", id}, {"sender", "agent"}, {"text", "No new mail."}, {"createdAt", "2026-12-17T09:00:00Z"}};
+    };
+    backend.route("GET", "/api/agent/agents/:id", [&served](const BackendRequest&) {
+        Json page = Json::array();
+        for (const Json& m : served) page.push_back(m);
+        return BackendResponse::json({{"id", "conv"}, {"messages", page}, {"hasMore", false}});
+    });
+    loadWorkspace();
+    const QDateTime due = clock.addSecs(-300);
+    served = {report("m1")};
+    bloc->add(dueEvent(kAgent, due, due, clock.addDays(1)));
+    ASSERT_TRUE(waitLoaded([](const S& s) { return s.scheduleCaughtUpTick == 1; }));
+    served = {report("m1"), report("m2")};
+    bloc->add(dueEvent(kAgent, due.addSecs(60), due.addSecs(60), clock.addDays(1)));
+    ASSERT_TRUE(waitLoaded([](const S& s) { return s.scheduleCaughtUpTick == 2; }));
+    QStringList ids;
+    for (const ChatMessage& m : loaded().agentConversations.value(kAgent)) ids.append(m.id);
+    EXPECT_EQ(ids, (QStringList{"m1", "m2"}));
+}
+
 TEST_F(BlocTest, LoadingSelectingAndPaging) {
     tovik::test::StateRecorder<RovivodAiState> states(*bloc);
     loadWorkspace();

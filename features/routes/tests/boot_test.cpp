@@ -18,6 +18,8 @@
 #include "features/routes/feature_routes.h"
 #include "platform/firebase/firebase_app.h"
 #include "platform/locator/service_locator.h"
+#include "rovivod_ai/src/domain/repositories/rovivod_ai_repository.h"
+#include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
 #include "sidebar/presentation/pages/sidebar_shell_page.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
@@ -94,6 +96,9 @@ TEST_F(BootFixture, BootsInOrderWithTheFirebaseStartCapped) {
         "registrar:gptImprove", "registrar:rovivodAi",   "registrar:gptStock",    "router:/home"};
     EXPECT_EQ(bootTrace().mid(0, expected.size()).join(", ").toStdString(),
               expected.join(", ").toStdString());
+    // The agent module registered itself once; its tool registry is built on the first lookup.
+    ASSERT_TRUE(locator().isRegistered<rovivod_ai::RovivodAiRepository>());
+    EXPECT_EQ(locator().get<rovivod_ai::AgentToolRegistry>()->size(), 145);
     EXPECT_EQ(window->windowTitle(), "Tovik.com");
     EXPECT_EQ(window->minimumSize(), QSize(800, 600));
     EXPECT_EQ(core::AppRouter::router()->location(), "/home");

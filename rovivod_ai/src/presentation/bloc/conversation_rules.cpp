@@ -28,6 +28,11 @@ bool isServerMessageId(const QString& id) {
            !id.startsWith(QLatin1String("temp_"));
 }
 
+bool isLocalOnlyMessageId(const QString& id) {
+    return id.startsWith(QLatin1String("user_")) || id.startsWith(QLatin1String("agent_thinking_")) ||
+           id.startsWith(QLatin1String("temp_"));
+}
+
 ChatMessage activeRunPlaceholder(const QString& runId, std::optional<ArgbColor> color,
                                  std::optional<AgentAvatarShape> shape) {
     ChatMessage m;

@@ -11,6 +11,8 @@ namespace tovik::rovivod_ai::conversation {
 
 // A non-empty id without the local prefixes "user_", "agent_thinking_", "active_run_", "temp_".
 bool isServerMessageId(const QString& id);
+// An id of a message made here and not yet known to the service: "user_", "agent_thinking_", "temp_".
+bool isLocalOnlyMessageId(const QString& id);
 
 ChatMessage activeRunPlaceholder(const QString& runId, std::optional<ArgbColor> color,
                                  std::optional<AgentAvatarShape> shape);

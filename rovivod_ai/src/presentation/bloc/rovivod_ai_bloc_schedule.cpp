@@ -267,12 +267,21 @@ QCoro::Task<std::optional<bool>> RovivodAiBloc::mergeScheduledConversation(Emit&
             const ChatMessage* fresh = byId.value(m.id);
             kept.append(fresh ? *fresh : m);
         }
+        // A service message that shows what a local-only message shows (the user's own message, the
+        // reply bubble) is that message seen again; each local one stands for at most one service
+        // message, so a report repeated word for word ("No new mail.") is still added.
+        QList<const ChatMessage*> unmatchedLocal;
+        for (const ChatMessage& m : local)
+            if (isLocalOnlyMessageId(m.id)) unmatchedLocal.append(&m);
         QList<ChatMessage> merged = kept;
         for (const ChatMessage& m : service) {
             if (localIds.contains(m.id)) continue;
-            if (std::any_of(local.cbegin(), local.cend(),
-                            [&](const ChatMessage& l) { return sameVisibleMessage(l, m); }))
+            const auto twin = std::find_if(unmatchedLocal.begin(), unmatchedLocal.end(),
+                                           [&](const ChatMessage* l) { return sameVisibleMessage(*l, m); });
+            if (twin != unmatchedLocal.end()) {
+                unmatchedLocal.erase(twin);
                 continue;
+            }
             merged.append(m);
         }
         if (liveAt >= 0) merged.append(local[liveAt]);

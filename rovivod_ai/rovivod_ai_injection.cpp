@@ -1,0 +1,173 @@
+#include "rovivod_ai/rovivod_ai_injection.h"
+
+#include "core/network/api_client.h"
+#include "core/network/api_url.h"
+#include "core/storage/app_store.h"
+#include "platform/locator/service_locator.h"
+#include "rovivod_ai/src/data/datasources/agent_token_manager.h"
+#include "rovivod_ai/src/data/datasources/rovivod_ai_remote_data_source.h"
+#include "rovivod_ai/src/data/datasources/rovivod_ai_static_data_provider.h"
+#include "rovivod_ai/src/data/desktop/xdg_desktop_launcher.h"
+#include "rovivod_ai/src/data/documents/qt_pdf_text_reader.h"
+#include "rovivod_ai/src/data/documents/xlsx_spreadsheet_reader.h"
+#include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
+#include "rovivod_ai/src/data/grants/app_macos_folder_scope.h"
+#include "rovivod_ai/src/data/grants/method_channel_macos_folder_scope_bridge.h"
+#include "rovivod_ai/src/data/index/app_index_exclusion_store.h"
+#include "rovivod_ai/src/data/index/json_directory_file_index.h"
+#include "rovivod_ai/src/data/repositories/rovivod_ai_repository_impl.h"
+#include "rovivod_ai/src/domain/browser/browser_service.h"
+#include "rovivod_ai/src/domain/tools/agent_tool_assembly.h"
+#include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
+#include "rovivod_ai/src/presentation/cubit/schedule_agent_details_cubit.h"
+
+#include <QDebug>
+#include <QHostAddress>
+#include <QUrl>
+
+namespace tovik::rovivod_ai {
+
+bool acceptableAgentBaseUrl(const QString& url) {
+    const QUrl parsed(url.trimmed(), QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.host().isEmpty()) return false;
+    const QString scheme = parsed.scheme().toLower();
+    if (scheme == QLatin1String("https")) return true;
+    if (scheme != QLatin1String("http")) return false;
+    const QString host = parsed.host().toLower();
+    if (host == QLatin1String("localhost")) return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+void registerRovivodAiDependencies(RovivodAiRegistration registration) {
+    ServiceLocator& l = locator();
+    if (l.isRegistered<RovivodAiRepository>()) return;
+
+    std::shared_ptr<core::IApiClient> api = registration.apiClient;
+    if (!api && l.isRegistered<core::IApiClient>()) api = l.get<core::IApiClient>();
+    const QString baseUrl = registration.baseUrl.value_or(core::EnvConfig::rovivodAiBaseUrl());
+    // The agent token never travels in the clear: a plain-http service elsewhere is not called at
+    // all, and the module runs on its offline data.
+    const bool reachable = acceptableAgentBaseUrl(baseUrl);
+    if (!reachable)
+        qDebug().noquote() << QStringLiteral(
+            "[RovivodAiRemoteDataSource] Agent service base URL refused: it must be https (http only on a "
+            "loopback host)");
+
+    if (api)
+        l.registerLazySingleton<AgentTokenManager>(
+            [api] { return std::make_shared<AgentTokenManager>(api); });
+    l.registerLazySingleton<RovivodAiStaticDataProvider>(
+        [] { return std::make_shared<RovivodAiStaticDataProvider>(); });
+    l.registerLazySingleton<RovivodAiRemoteDataSource>([api, baseUrl, reachable] {
+        ServiceLocator& l = locator();
+        auto tokens = l.isRegistered<AgentTokenManager>() && reachable ? l.get<AgentTokenManager>() : nullptr;
+        return std::make_shared<RovivodAiRemoteDataSourceImpl>(reachable ? api : nullptr, tokens,
+                                                               l.get<RovivodAiStaticDataProvider>(), baseUrl);
+    });
+    l.registerLazySingleton<RovivodAiRepository>(
+        [] { return std::make_shared<RovivodAiRepositoryImpl>(locator().get<RovivodAiRemoteDataSource>()); });
+    const auto overRepository = [&l]<class UseCase>(std::type_identity<UseCase>) {
+        l.registerLazySingleton<UseCase>(
+            [] { return std::make_shared<UseCase>(locator().get<RovivodAiRepository>()); });
+    };
+    overRepository(std::type_identity<InitializeAgentSessionUseCase>{});
+    overRepository(std::type_identity<GetAgentsUseCase>{});
+    overRepository(std::type_identity<GetScheduledTasksUseCase>{});
+    overRepository(std::type_identity<CreateScheduledTaskUseCase>{});
+    overRepository(std::type_identity<EditScheduledTaskUseCase>{});
+    overRepository(std::type_identity<UpdateScheduledTaskUseCase>{});
+    overRepository(std::type_identity<GetScheduleAgentDetailsUseCase>{});
+    l.registerFactory<ScheduleAgentDetailsCubit>([] {
+        return std::make_shared<ScheduleAgentDetailsCubit>(locator().get<GetScheduleAgentDetailsUseCase>());
+    });
+    overRepository(std::type_identity<GetConversationUseCase>{});
+
+    l.registerLazySingleton<FolderReadGrantStore>(
+        [] { return std::make_shared<AppFolderReadGrantStore>(locator().get<core::AppStore>()); });
+    l.registerLazySingleton<FolderWriteGrantStore>(
+        [] { return std::make_shared<AppFolderWriteGrantStore>(locator().get<core::AppStore>()); });
+    l.registerLazySingleton<DriveListGrantStore>(
+        [] { return std::make_shared<AppDriveListGrantStore>(locator().get<core::AppStore>()); });
+    l.registerLazySingleton<MacosFolderScope>([] {
+        return std::make_shared<AppMacosFolderScope>(locator().get<core::AppStore>(),
+                                                     std::make_shared<MethodChannelMacosFolderScopeBridge>(),
+                                                     /*tight=*/true);
+    });
+
+    l.registerLazySingleton<BrowserSecurityPolicy>([] { return std::make_shared<BrowserSecurityPolicy>(); });
+    l.registerLazySingleton<CefRuntimeManager>([] { return std::make_shared<CefRuntimeManager>(); });
+    // BrowserBookmarkStore: registered here with the browser side panel.
+    l.registerLazySingleton<BrowserSessionManager>([] {
+        locator().get<CefRuntimeManager>();
+        return std::make_shared<BrowserSessionManager>();
+    });
+    l.registerLazySingleton<BrowserService>([] {
+        return BrowserDriverFactory::create(locator().get<BrowserSecurityPolicy>(),
+                                            locator().get<BrowserSessionManager>());
+    });
+    // BrowserPanelCubit (a factory over the bookmark store and the session manager): registered here
+    // with the browser side panel.
+
+    l.registerLazySingleton<IndexExclusionStore>(
+        [] { return std::make_shared<AppIndexExclusionStore>(locator().get<core::AppStore>()); });
+    l.registerLazySingleton<DirectoryFileIndex>([] {
+        return std::make_shared<JsonDirectoryFileIndex>(locator().get<IndexExclusionStore>(),
+                                                        JsonDirectoryFileIndex::defaultIndexFile());
+    });
+    l.registerLazySingleton<AgentToolRegistry>([] {
+        ServiceLocator& l = locator();
+        AgentToolAssemblyServices services;
+        services.browser = l.get<BrowserService>();
+        services.files.reads = l.get<FolderReadGrantStore>();
+        services.files.writes = l.get<FolderWriteGrantStore>();
+        services.files.index = l.get<DirectoryFileIndex>();
+        services.files.pdf = std::make_shared<QtPdfTextReader>();
+        services.files.sheets = std::make_shared<XlsxSpreadsheetReader>();
+        services.files.launcher = std::make_shared<XdgDesktopLauncher>();
+        return assembleAgentToolRegistry(services);
+    });
+
+    overRepository(std::type_identity<SendUserMessageUseCase>{});
+    overRepository(std::type_identity<UploadAgentFileUseCase>{});
+    overRepository(std::type_identity<StopRunUseCase>{});
+    l.registerLazySingleton<RespondToToolRequest>([] {
+        ServiceLocator& l = locator();
+        return std::make_shared<RespondToToolRequest>(
+            l.get<RovivodAiRepository>(), l.get<AgentToolRegistry>(), l.get<BrowserSessionManager>());
+    });
+    overRepository(std::type_identity<ExecutePermissionActionUseCase>{});
+    overRepository(std::type_identity<CreateCustomAgentUseCase>{});
+    overRepository(std::type_identity<CreateGroupChatUseCase>{});
+    overRepository(std::type_identity<UpdateAgentUseCase>{});
+    overRepository(std::type_identity<DeleteAgentUseCase>{});
+    overRepository(std::type_identity<DisposeAgentSessionUseCase>{});
+
+    l.registerFactory<RovivodAiBloc>([] {
+        ServiceLocator& l = locator();
+        RovivodAiBlocDependencies d;
+        d.initializeAgentSession = l.get<InitializeAgentSessionUseCase>();
+        d.disposeAgentSession = l.get<DisposeAgentSessionUseCase>();
+        d.getAgents = l.get<GetAgentsUseCase>();
+        d.getConversation = l.get<GetConversationUseCase>();
+        d.sendUserMessage = l.get<SendUserMessageUseCase>();
+        d.uploadAgentFile = l.get<UploadAgentFileUseCase>();
+        d.respondToToolRequest = l.get<RespondToToolRequest>();
+        d.stopRun = l.get<StopRunUseCase>();
+        d.tools = l.get<AgentToolRegistry>();
+        d.readGrants = l.get<FolderReadGrantStore>();
+        d.writeGrants = l.get<FolderWriteGrantStore>();
+        d.fileIndex = l.get<DirectoryFileIndex>();
+        d.driveGrants = l.get<DriveListGrantStore>();
+        d.folderScope = l.get<MacosFolderScope>();
+        d.executePermissionAction = l.get<ExecutePermissionActionUseCase>();
+        d.createCustomAgent = l.get<CreateCustomAgentUseCase>();
+        d.createGroupChat = l.get<CreateGroupChatUseCase>();
+        d.updateAgent = l.get<UpdateAgentUseCase>();
+        d.deleteAgent = l.get<DeleteAgentUseCase>();
+        d.browser = l.get<BrowserSessionManager>();
+        return std::make_shared<RovivodAiBloc>(std::move(d));
+    });
+}
+
+}  // namespace tovik::rovivod_ai
