@@ -1,4 +1,5 @@
 #include "rovivod_ai/src/domain/tools/file/convert_tools.h"
+#include "rovivod_ai/src/domain/tools/file/validate_file_tool.h"
 #include "rovivod_ai/tests/file_tools_fixture.h"
 
 #include <gtest/gtest.h>
@@ -100,4 +101,39 @@ TEST_F(ConvertToolsTest, MergeAndSplit) {
     writeBytes(downloads + "/empty.txt", "");
     ASSERT_TRUE(call("split_file", {{"path", at("empty.txt")}, {"destinationDirectory", at("e")}}).success);
     EXPECT_EQ(readAll(downloads + "/e/empty_001.txt"), "");
+}
+
+TEST(ValidateFileTest, VerdictsByExtension) {
+    const std::tuple<const char*, QByteArray, const char*, bool, const char*> cases[] = {
+        {"/a/data.json", "", "json", false, "The file is not valid JSON."},
+        {"/a/data.json", "\xEF\xBB\xBF{\"a\": 1}", "json", true, ""},
+        {"/a/data.csv", "", "csv", true, ""},
+        {"/a/data.csv", "a,b\n1,2\n\n", "csv", false, "Rows do not share one column count."},
+        {"/a/data.csv", "a,b\n\"1,x\",\"2\ny\"", "csv", true, ""},
+        {"/a/photo.jpg", "\xFF\xD8\xFF\xE0", "jpeg", true, ""},
+        {"/a/photo.jpg", "\xFF\xD8\xE0", "jpeg", false, "The file is not a jpeg file."},
+        {"/a/image.png", "\x89P", "png", false, "The file is not a png file."},
+        {"/a/pic.webp", QByteArray("RIFF\0\0\0\0WEBPVP8 ", 16), "webp", true, ""},
+        {"/a/notes.MD", "caf\xC3\xA9", "md", true, ""},
+        {"/a/notes.MD", "caf\xE9", "md", false, "The file is not readable text."},
+        {"/a/doc.pdf", "%PDF-1.7", "pdf", true, ""},
+        {"/a/book.xlsx", "not a zip", "xlsx", false, "The file is not a zip archive."},
+        {"/a/archive.zip", "PK", "unknown", false, "Format was not checked."},
+        {"/a/README", "x", "unknown", false, "Format was not checked."},
+    };
+    for (const auto& [path, bytes, format, valid, problem] : cases) {
+        const auto r = ValidateFileTool::check(path, bytes);
+        EXPECT_EQ(r.format, format) << path;
+        EXPECT_EQ(r.valid, valid) << path << " " << bytes.toStdString();
+        EXPECT_EQ(r.problems.join(' '), problem) << path;
+    }
+}
+
+TEST_F(ConvertToolsTest, ValidateAWorkbook) {
+    writeBytes(downloads + "/t.csv", "a,b\n");
+    ASSERT_TRUE(call("convert_file",
+                     {{"source", at("t.csv")}, {"destination", at("t.xlsx")}, {"targetFormat", "xlsx"}})
+                    .success);
+    const auto v = call("validate_file", {{"path", at("t.xlsx")}});
+    EXPECT_EQ(v.message, "xlsx valid. No problems.");
 }

@@ -48,6 +48,7 @@ TEST_F(FileToolsTest, RegistersTheFileToolsInOrder) {
                                              "search_documents",
                                              "diff_files",
                                              "compare_file_content",
+                                             "validate_file",
                                              "write_file",
                                              "append_to_file",
                                              "replace_file_content",

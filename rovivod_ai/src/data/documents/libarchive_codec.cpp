@@ -71,6 +71,29 @@ ReadResult read(const QByteArray& bytes, Format format, const Limits& limits) {
     return out;
 }
 
+std::optional<QStringList> zipEntryNames(const QByteArray& bytes) {
+    archive* a = archive_read_new();
+    archive_read_support_format_zip(a);
+    if (archive_read_open_memory(a, bytes.constData(), size_t(bytes.size())) != ARCHIVE_OK) {
+        archive_read_free(a);
+        return std::nullopt;
+    }
+    QStringList names;
+    archive_entry* entry = nullptr;
+    int status = ARCHIVE_OK;
+    while ((status = archive_read_next_header(a, &entry)) == ARCHIVE_OK || status == ARCHIVE_WARN) {
+        const char* utf8 = archive_entry_pathname_utf8(entry);
+        names.append(QString::fromUtf8(utf8 ? utf8 : archive_entry_pathname(entry)));
+        if (archive_read_data_skip(a) != ARCHIVE_OK) {
+            status = ARCHIVE_FATAL;
+            break;
+        }
+    }
+    archive_read_free(a);
+    if (status != ARCHIVE_EOF) return std::nullopt;
+    return names;
+}
+
 std::optional<QByteArray> writeZip(const QList<std::pair<QString, QByteArray>>& files) {
     archive* a = archive_write_new();
     archive_write_set_format_zip(a);

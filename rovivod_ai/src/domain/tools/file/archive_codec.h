@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace tovik::rovivod_ai {
@@ -37,6 +38,9 @@ struct ReadResult {
 // Every entry in archive order; file, link and special entries count against `maxFiles`, their
 // decompressed bytes against `maxBytes`.
 ReadResult read(const QByteArray& archive, Format format, const Limits& limits);
+
+// The entry names of a ZIP without reading their content; none when it is no readable ZIP.
+std::optional<QStringList> zipEntryNames(const QByteArray& archive);
 
 // A ZIP of the given (name, content) pairs: Deflate, UTF-8 names, mode 0644, the time of writing.
 std::optional<QByteArray> writeZip(const QList<std::pair<QString, QByteArray>>& files);

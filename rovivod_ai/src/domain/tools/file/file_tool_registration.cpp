@@ -17,6 +17,7 @@
 #include "rovivod_ai/src/domain/tools/file/read_file_tool.h"
 #include "rovivod_ai/src/domain/tools/file/text_writing_tools.h"
 #include "rovivod_ai/src/domain/tools/file/trash_tools.h"
+#include "rovivod_ai/src/domain/tools/file/validate_file_tool.h"
 
 namespace tovik::rovivod_ai {
 
@@ -55,6 +56,7 @@ void registerFileTools(AgentToolRegistry& registry, const FileToolServices& s) {
     registry.registerTool(std::make_shared<SearchDocumentsTool>(grants));
     registry.registerTool(std::make_shared<DiffFilesTool>(grants));
     registry.registerTool(std::make_shared<CompareFileContentTool>(grants));
+    registry.registerTool(std::make_shared<ValidateFileTool>(grants));
     registry.registerTool(std::make_shared<WriteFileTool>(grants));
     registry.registerTool(std::make_shared<AppendToFileTool>(grants));
     registry.registerTool(std::make_shared<ReplaceFileContentTool>(grants));
