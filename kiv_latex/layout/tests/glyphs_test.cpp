@@ -48,6 +48,25 @@ TEST(Glyphs, DrawnSymbolGeometry) {
                 constant(otf::MathConstant::scriptPercentScaleDown), 1e-9);
 }
 
+TEST(Glyphs, EverySyntheticCodePointDraws) {
+    std::vector<char32_t> cps = {0x2132,  0x2141, 0x24C8, 0x2641, 0x244A,
+                                 0x1D15D, 0x2721, 0x27CA, 0x27CE, 0x27CF};
+    for (char32_t c = 0xF0001; c <= 0xF002E; ++c)
+        if (c != 0xF0027 && c != 0xF0028) cps.push_back(c);
+    for (char32_t c : cps) {
+        if (lm().glyph(c)) continue;  // the primary font's own glyph wins
+        for (const bool display : {true, false}) {
+            const auto l = layoutOf(text(c), display);
+            ASSERT_TRUE(l) << quint32(c);
+            EXPECT_FALSE(itemsOf<PathItem>(l->root).empty()) << quint32(c);
+            EXPECT_GT(l->root.width(), 0) << quint32(c);
+            EXPECT_TRUE(std::isfinite(l->root.height()) && std::isfinite(l->root.depth())) << quint32(c);
+        }
+    }
+    // Unused private code points draw nothing of their own.
+    EXPECT_TRUE(itemsOf<PathItem>(layoutOf(text(0xF0027))->root).empty());
+}
+
 TEST(Glyphs, SyntheticAndSubstitutes) {
     // U+2132 is F turned upside down, as wide as F.
     const auto turned = layoutOf(text(0x2132));
