@@ -3,6 +3,7 @@
 // (NodeTree::add refuses any other order), so every field below is read by its position: no
 // look-up by name, and a misspelt field does not compile. The dump is unaffected: it still prints
 // the stored (name, value) pairs.
+#include <algorithm>
 #include <optional>
 
 #include "kiv_latex/tex/node_tree.h"
