@@ -131,6 +131,13 @@ TEST_F(ModuleFixture, TheRegistryHoldsEveryNameOnceWithItsAliases) {
         {"open_external_browser", "open_url"},
         {"open_in_browser", "open_url"},
     };
+    // The process tools share one runtime: a task made by one is seen by another.
+    const AgentToolResult made = tovik::test::runSync(
+        registry->lookup("create_task")->execute(Json{{"instruction", "Later"}, {"name", "Later"}}));
+    ASSERT_TRUE(made.success) << made.message.toStdString();
+    const AgentToolResult status = tovik::test::runSync(
+        registry->lookup("get_task_status")->execute(Json{{"task_id", made.data["task_id"]}}));
+    EXPECT_TRUE(status.success) << status.message.toStdString();
     for (const auto& [alias, primary] : aliases) {
         const auto a = registry->lookup(alias);
         const auto p = registry->lookup(primary);

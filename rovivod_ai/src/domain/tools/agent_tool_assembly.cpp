@@ -1,7 +1,10 @@
 #include "rovivod_ai/src/domain/tools/agent_tool_assembly.h"
 
+#include "rovivod_ai/src/data/process/in_memory_task_runtime.h"
 #include "rovivod_ai/src/domain/browser/browser_tools.h"
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
+#include "rovivod_ai/src/domain/tools/process/process_tool_registration.h"
+#include "rovivod_ai/src/domain/tools/system/run_command_tool.h"
 
 namespace tovik::rovivod_ai {
 
@@ -136,11 +139,12 @@ std::shared_ptr<AgentToolRegistry> assembleAgentToolRegistry(const AgentToolAsse
     auto registry = std::make_shared<AgentToolRegistry>();
     // System tools: registerSystemTools(*registry) goes here once they are built.
     holdMissing(*registry, systemToolNames());
-    // Process tools over one task runtime: registerProcessTools(*registry) goes here once built.
+    registerProcessTools(*registry, std::make_shared<InMemoryTaskRuntime>());
     holdMissing(*registry, processToolNames());
     registerBrowserTools(*registry, s.browser);
     registerFileTools(*registry, s.files);
-    // The command tool: registry->registerTool(std::make_shared<RunCommandTool>(...)) goes here.
+    registry->registerTool(
+        std::make_shared<RunCommandTool>(grantFolderProvider(s.files.reads, s.files.writes)));
     holdMissing(*registry, fileToolNames());
     return registry;
 }
