@@ -108,6 +108,10 @@ TEST(Arrays, FillsAndRules) {
     // The dots of a very wide fill are bounded.
     const auto wide = layoutOf("\\begin{array}{c} \\dotfill \\\\ \\rule{100000em}{1pt} \\end{array}");
     EXPECT_LE(count(wide->root, glyphOf('.')), latex::layout::limits::kMaxFillDots);
+    // Dots packed closer than any width could hold stop at the bound.
+    const auto packed =
+        layoutOf("\\begin{array}{c} \\hdotsfor[-1.6]{1} \\\\ \\rule{1000em}{1pt} \\end{array}");
+    EXPECT_EQ(count(packed->root, glyphOf('.')), latex::layout::limits::kMaxFillDots);
     // \hline\hline: two rules 0.2 em apart.
     const auto hh = itemsOf<RectItem>(layoutOf("\\begin{array}{c} \\hline\\hline a \\end{array}")->root);
     ASSERT_EQ(hh.size(), 2u);
