@@ -9,7 +9,9 @@
 #include "features/chat_history/domain/chat_history_use_cases.h"
 #include "features/chat_history/domain/coins_balance_manager.h"
 #include "features/chat_history/presentation/chat_history_cubit.h"
+#include "features/chat_history/presentation/history_search_cubit.h"
 #include "features/chat_history/views/chat_history_shell.h"
+#include "features/chat_history/views/history_search_page.h"
 #include "features/routes/feature_routes.h"
 #include "platform/locator/service_locator.h"
 
@@ -66,6 +68,8 @@ void registerChatHistoryDependencies() {
         l.registerLazySingleton<answer::DeleteChatHistory>([] { return locator().get<DeleteChatHistory>(); });
     if (!l.isRegistered<answer::ShareChatHistory>())
         l.registerLazySingleton<answer::ShareChatHistory>([] { return locator().get<ShareChatHistory>(); });
+    l.registerFactory<HistorySearchCubit>(
+        [] { return std::make_shared<HistorySearchCubit>(locator().get<FetchChatHistory>()); });
     l.registerLazySingleton<ChatHistoryCubit>([] {
         ChatHistoryCubitDeps deps;
         deps.fetch = locator().get<FetchChatHistory>();
@@ -73,6 +77,9 @@ void registerChatHistoryDependencies() {
         deps.deleteAll = locator().get<DeleteAllChats>();
         deps.share = locator().get<ShareChatHistory>();
         return std::make_shared<ChatHistoryCubit>(std::move(deps));
+    });
+    routes::registerRoutePage(QStringLiteral("/history-search"), [](const RouteState&) -> QWidget* {
+        return new HistorySearchPage(locator().get<HistorySearchCubit>());
     });
     routes::registerShellBuilder(
         [](const RouteState&, QWidget* child, const sidebar::SidebarAccount& account) -> QWidget* {

@@ -4,7 +4,9 @@
 #include "features/chat_history/data/chat_history_repository_impl.h"
 #include "features/chat_history/domain/chat_history_use_cases.h"
 #include "features/chat_history/presentation/chat_history_cubit.h"
+#include "features/chat_history/presentation/history_search_cubit.h"
 #include "features/chat_history/views/chat_history_shell.h"
+#include "features/chat_history/views/history_search_page.h"
 #include "features/home/presentation/home_quick_actions.h"
 #include "features/home/views/home_page.h"
 #include "testing/backend/backend.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 
 namespace tovik::home {
 namespace {
@@ -79,6 +82,26 @@ TEST(HomeScreenshots, ShellWithHistoryAndHome) {
         if (shot.selectAction) home->quickActions().selectTool(HomeQuickAction::all()[0]);
         test::settle();
         save(shell, QString::fromLatin1(shot.name));
+        delete shell;
+    }
+    // The history search inside the shell, wide and compact.
+    for (const auto& [name, size] : {std::pair<const char*, QSize>{"history-search-wide", {1280, 800}},
+                                     std::pair<const char*, QSize>{"history-search-compact", {480, 820}}}) {
+        auto search = std::make_shared<chat_history::HistorySearchCubit>(
+            std::make_shared<chat_history::FetchChatHistory>(repo));
+        auto* page = new chat_history::HistorySearchPage(search);
+        sidebar::SidebarShellInput base;
+        base.account = {QStringLiteral("AL"), QStringLiteral("Ada Lovelace")};
+        base.signedIn = [] { return true; };
+        base.location = [] { return QStringLiteral("/history-search"); };
+        base.navigate = [](const QString&, bool) {};
+        base.visibility = [](const QString&) { return true; };
+        auto* shell = new chat_history::ChatHistoryShell(page, base, cubit);
+        shell->resize(size);
+        shell->show();
+        page->field()->setText(QStringLiteral("re"));
+        test::spinUntil([&] { return !page->cards().isEmpty(); });
+        save(shell, QString::fromLatin1(name));
         delete shell;
     }
     test::runSync(cubit->close());
