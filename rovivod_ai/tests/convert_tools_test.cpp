@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 using namespace tovik::rovivod_ai;
 using namespace tovik::rovivod_ai::test;
 
@@ -136,4 +138,40 @@ TEST_F(ConvertToolsTest, ValidateAWorkbook) {
                     .success);
     const auto v = call("validate_file", {{"path", at("t.xlsx")}});
     EXPECT_EQ(v.message, "xlsx valid. No problems.");
+}
+
+TEST_F(ConvertToolsTest, ImagesAndPreviews) {
+    QImage image(2000, 1000, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(downloads + "/photo.JPG", "jpeg"));
+    ASSERT_TRUE(image.save(downloads + "/big.png", "png"));
+    const auto read = call("read_image", {{"path", at("photo.JPG")}});
+    ASSERT_TRUE(read.success) << read.message.toStdString();
+    EXPECT_EQ(read.data["mediaType"], "image/jpeg");
+    EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString(read.data["imageBase64"].get<std::string>())),
+              readAll(downloads + "/photo.JPG"));
+    writeBytes(downloads + "/.png", "x");
+    EXPECT_EQ(refusal("read_image", {{"path", at(".png")}}),
+              "Path is not a png, jpg, jpeg, gif, or webp image: " + downloads + "/.png");
+    writeBytes(downloads + "/exact.png", QByteArray(8 * 1048576, 'p'));
+    writeBytes(downloads + "/over.png", QByteArray(8 * 1048576 + 1, 'p'));
+    EXPECT_EQ(refusal("read_image", {{"path", at("exact.png")}}), "<none>");
+    EXPECT_EQ(refusal("read_image", {{"path", at("over.png")}}), "File is too large to read as an image.");
+    QFile::link(downloads + "/photo.JPG", downloads + "/link.jpg");
+    EXPECT_EQ(refusal("read_image", {{"path", at("link.jpg")}}),
+              "Path is not a file: " + downloads + "/link.jpg");
+
+    const auto preview = call("preview_file", {{"path", at("big.png")}});
+    ASSERT_TRUE(preview.success) << preview.message.toStdString();
+    const QImage thumb = QImage::fromData(
+        QByteArray::fromBase64(QByteArray::fromStdString(preview.data["imageBase64"].get<std::string>())),
+        "jpeg");
+    EXPECT_EQ(thumb.size(), QSize(1280, 640));
+    writeBytes(downloads + "/notes.md", "x");
+    EXPECT_EQ(refusal("preview_file", {{"path", at("notes.md")}}), "Use read_file_preview for plain text.");
+    writeBytes(downloads + "/data.csv", "a,b\n");
+    EXPECT_EQ(call("preview_file", {{"path", at("data.csv")}}).message,
+              ".csv 4 bytes. No preview is available for this file.");
+    writeBytes(downloads + "/broken.pdf", "%PDF-not really");
+    EXPECT_EQ(call("preview_file", {{"path", at("broken.pdf")}}).message, "Could not preview that file.");
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include "rovivod_ai/src/data/documents/qt_thumbnailer.h"
 #include "rovivod_ai/src/data/documents/xlsx_spreadsheet_reader.h"
 #include "rovivod_ai/src/data/documents/xlsx_spreadsheet_writer.h"
 #include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
@@ -135,8 +136,9 @@ struct FileToolsTest : ::testing::Test {
 
     void rebuild() {
         registry = AgentToolRegistry();
-        registerFileTools(registry, {reads, writes, nullptr, std::make_shared<XlsxSpreadsheetReader>(),
-                                     launcher, index, std::make_shared<XlsxSpreadsheetWriter>()});
+        registerFileTools(registry,
+                          {reads, writes, nullptr, std::make_shared<XlsxSpreadsheetReader>(), launcher, index,
+                           std::make_shared<XlsxSpreadsheetWriter>(), std::make_shared<QtThumbnailer>()});
     }
     AgentTool& tool(const char* name) { return *registry.lookup(name); }
     QString refusal(const char* name, const Json& args) {

@@ -9,6 +9,7 @@
 #include "rovivod_ai/src/domain/tools/file/convert_tools.h"
 #include "rovivod_ai/src/domain/tools/file/diff_tools.h"
 #include "rovivod_ai/src/domain/tools/file/file_facts_tools.h"
+#include "rovivod_ai/src/domain/tools/file/image_tools.h"
 #include "rovivod_ai/src/domain/tools/file/listing_tools.h"
 #include "rovivod_ai/src/domain/tools/file/move_copy_tools.h"
 #include "rovivod_ai/src/domain/tools/file/name_search_tools.h"
@@ -44,9 +45,11 @@ void registerFileTools(AgentToolRegistry& registry, const FileToolServices& s) {
     registry.registerTool(std::make_shared<GetFileHashTool>(grants));
     registry.registerTool(std::make_shared<FindDuplicateFilesTool>(grants));
     registry.registerTool(std::make_shared<ReadFileTool>(grants, s.pdf, s.sheets));
+    registry.registerTool(std::make_shared<ReadImageTool>(grants));
     registry.registerTool(std::make_shared<ReadFileRangeTool>(grants));
     registry.registerTool(std::make_shared<ReadFileRangeTool>(grants, QStringLiteral("read_file_lines")));
     registry.registerTool(std::make_shared<ReadFilePreviewTool>(grants));
+    registry.registerTool(std::make_shared<PreviewFileTool>(grants, s.thumbnailer));
     registry.registerTool(std::make_shared<ReadFileEncodingTool>(grants));
     registry.registerTool(std::make_shared<OpenFileTool>(grants, s.launcher));
     registry.registerTool(std::make_shared<RevealFileInExplorerTool>(grants, s.launcher));

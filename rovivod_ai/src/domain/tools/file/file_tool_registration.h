@@ -3,6 +3,7 @@
 #include "rovivod_ai/src/domain/tools/file/desktop_folder_tool.h"
 #include "rovivod_ai/src/domain/tools/file/document_readers.h"
 #include "rovivod_ai/src/domain/tools/file/spreadsheet_writer.h"
+#include "rovivod_ai/src/domain/tools/file/thumbnailer.h"
 
 #include <memory>
 
@@ -22,6 +23,7 @@ struct FileToolServices {
     std::shared_ptr<DesktopLauncher> launcher;
     std::shared_ptr<DirectoryFileIndex> index;
     std::shared_ptr<const SpreadsheetWriter> sheetWriter;
+    std::shared_ptr<const Thumbnailer> thumbnailer;
 };
 
 // At every call, the saved read grants followed by the saved write grants.

@@ -1,0 +1,144 @@
+#include "rovivod_ai/src/domain/tools/file/image_tools.h"
+
+#include "platform/json/json.h"
+#include "rovivod_ai/src/domain/index/index_disk.h"
+
+#include <sys/stat.h>
+
+#include <QCoroFuture>
+#include <QFile>
+#include <QHash>
+#include <QtConcurrent>
+
+namespace tovik::rovivod_ai {
+
+namespace {
+
+constexpr qint64 kImageLimit = 8 * 1'048'576;
+constexpr qint64 kPreviewLimit = 20 * 1'048'576;
+
+QString extensionOf(const QString& path) {
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0) return {};
+    return name.mid(dot).toLower();
+}
+
+QString mediaTypeOf(const QString& ext) {
+    static const QHash<QString, QString> types = {{".png", "image/png"},
+                                                  {".jpg", "image/jpeg"},
+                                                  {".jpeg", "image/jpeg"},
+                                                  {".gif", "image/gif"},
+                                                  {".webp", "image/webp"}};
+    return types.value(ext);
+}
+
+struct Placed {
+    std::optional<QString> refusal;
+    std::optional<QString> path;
+    qint64 size = -1;
+};
+
+// The path placed, its folder checked, a regular file (links not followed) with its size.
+Placed placeFile(const DesktopFolderTool& tool, const ToolArguments& arguments) {
+    const auto raw = DesktopFolderTool::pathArgument(arguments);
+    if (!raw) return {QStringLiteral("Missing required \"path\" argument."), {}};
+    const auto [refused, placed] = tool.placePath(raw);
+    if (!placed) return {refused, {}};
+    const auto parent = DesktopFolderTool::parentOf(placed);
+    if (auto r = DesktopFolderTool::refusalForFolder(parent, false)) return {r, {}};
+    if (parent)
+        if (auto r = tool.containmentRefusal(*parent)) return {r, {}};
+    struct stat st {};
+    if (::lstat(QFile::encodeName(*placed).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {QStringLiteral("Path is not a file: ") + *placed, {}};
+    return {std::nullopt, placed, qint64(st.st_size)};
+}
+
+}  // namespace
+
+std::optional<QString> ReadImageTool::refusal(const ToolArguments& arguments) const {
+    const Placed p = placeFile(*this, arguments);
+    if (p.refusal || !p.path) return p.refusal;
+    if (mediaTypeOf(extensionOf(*p.path)).isEmpty())
+        return QStringLiteral("Path is not a png, jpg, jpeg, gif, or webp image: ") + *p.path;
+    if (p.size > kImageLimit) return QStringLiteral("File is too large to read as an image.");
+    return std::nullopt;
+}
+
+QList<FolderApproval> ReadImageTool::approvalTargets(const ToolArguments& arguments) const {
+    if (refusal(arguments)) return {};
+    return readOf(parentOf(placeFile(*this, arguments).path));
+}
+
+QCoro::Task<AgentToolResult> ReadImageTool::execute(ToolArguments arguments) {
+    if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
+    const auto path = placeFile(*this, arguments).path;
+    if (!path) co_return AgentToolResult::failure(QStringLiteral("Cannot read that image."));
+    const QString file = *path;
+    auto work = QtConcurrent::run([file] {
+        int error = 0;
+        return index_disk::readRegular(file, kImageLimit, &error);
+    });
+    const auto bytes = co_await work;
+    if (!bytes) co_return AgentToolResult::failure(QStringLiteral("Cannot read that image."));
+    const QString type = mediaTypeOf(extensionOf(file));
+    Json data = Json::object();
+    data["path"] = json::toStdString(file);
+    data["mediaType"] = json::toStdString(type);
+    data["imageBase64"] = bytes->toBase64().toStdString();
+    co_return AgentToolResult::ok(
+        type + u' ' + file + u' ' + QString::number(bytes->size()) + QStringLiteral(" bytes"),
+        std::move(data));
+}
+
+PreviewFileTool::PreviewFileTool(GrantFolderProvider grants, std::shared_ptr<const Thumbnailer> thumbnailer)
+    : DesktopFolderTool(std::move(grants)), _thumbnailer(std::move(thumbnailer)) {}
+
+std::optional<QString> PreviewFileTool::refusal(const ToolArguments& arguments) const {
+    const Placed p = placeFile(*this, arguments);
+    if (p.refusal || !p.path) return p.refusal;
+    const QString ext = extensionOf(*p.path);
+    if (ext == u".txt" || ext == u".md" || ext == u".markdown")
+        return QStringLiteral("Use read_file_preview for plain text.");
+    if (p.size > kPreviewLimit) return QStringLiteral("File is too large to preview.");
+    return std::nullopt;
+}
+
+QList<FolderApproval> PreviewFileTool::approvalTargets(const ToolArguments& arguments) const {
+    if (refusal(arguments)) return {};
+    return readOf(parentOf(placeFile(*this, arguments).path));
+}
+
+QCoro::Task<AgentToolResult> PreviewFileTool::execute(ToolArguments arguments) {
+    if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
+    const Placed p = placeFile(*this, arguments);
+    if (!p.path) co_return AgentToolResult::failure(QStringLiteral("Cannot preview that file."));
+    const QString file = *p.path, ext = extensionOf(file);
+    static const QStringList kImages = {".png", ".jpg", ".jpeg", ".gif", ".webp", ".bmp"};
+    static const QStringList kDocuments = {".pdf", ".doc", ".docx", ".xls", ".xlsx", ".ppt", ".pptx"};
+    if (!kImages.contains(ext) && !kDocuments.contains(ext)) {
+        const QString line = ext + u' ' + QString::number(p.size) +
+                             QStringLiteral(" bytes. No preview is available for this file.");
+        Json data = Json::object();
+        data["path"] = json::toStdString(file);
+        data["preview"] = json::toStdString(line);
+        co_return AgentToolResult::ok(line, std::move(data));
+    }
+    auto thumbnailer = _thumbnailer;
+    auto work = QtConcurrent::run([file, ext, thumbnailer]() -> std::optional<QByteArray> {
+        int error = 0;
+        const auto bytes = index_disk::readRegular(file, kPreviewLimit, &error);
+        if (!bytes || !thumbnailer) return std::nullopt;
+        return thumbnailer->thumbnail(*bytes, ext);
+    });
+    const auto jpeg = co_await work;
+    if (!jpeg) co_return AgentToolResult::failure(QStringLiteral("Could not preview that file."));
+    Json data = Json::object();
+    data["path"] = json::toStdString(file);
+    data["mediaType"] = "image/jpeg";
+    data["imageBase64"] = jpeg->toBase64().toStdString();
+    co_return AgentToolResult::ok(QStringLiteral("Preview image/jpeg ") + file, std::move(data));
+}
+
+}  // namespace tovik::rovivod_ai

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "rovivod_ai/src/domain/tools/file/desktop_folder_tool.h"
+#include "rovivod_ai/src/domain/tools/file/thumbnailer.h"
+
+#include <memory>
+
+namespace tovik::rovivod_ai {
+
+// "read_image": a PNG, JPEG, GIF or WebP file of at most 8 MiB as base64.
+class ReadImageTool final : public DesktopFolderTool {
+  public:
+    using DesktopFolderTool::DesktopFolderTool;
+    QString toolId() const override { return QStringLiteral("read_image"); }
+    bool requiresApproval() const override { return true; }
+    bool alwaysConfirm() const override { return false; }
+    std::optional<QString> refusal(const ToolArguments& arguments) const override;
+    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
+    QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
+};
+
+// "preview_file": a JPEG thumbnail of an image or a document, else a line about the file.
+class PreviewFileTool final : public DesktopFolderTool {
+  public:
+    PreviewFileTool(GrantFolderProvider grants, std::shared_ptr<const Thumbnailer> thumbnailer);
+    QString toolId() const override { return QStringLiteral("preview_file"); }
+    bool requiresApproval() const override { return true; }
+    bool alwaysConfirm() const override { return false; }
+    std::optional<QString> refusal(const ToolArguments& arguments) const override;
+    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
+    QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
+
+  private:
+    std::shared_ptr<const Thumbnailer> _thumbnailer;
+};
+
+}  // namespace tovik::rovivod_ai
