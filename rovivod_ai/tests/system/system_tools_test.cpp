@@ -1,0 +1,214 @@
+#include "rovivod_ai/src/data/system/desktop_entry.h"
+#include "rovivod_ai/src/data/system/linux_disk_usage_source.h"
+#include "rovivod_ai/src/data/system/linux_process_info_source.h"
+#include "rovivod_ai/src/data/system/tcp_network_status_source.h"
+#include "rovivod_ai/src/data/system/xdg_applications.h"
+#include "rovivod_ai/src/domain/tools/system/fuzzy_match_helper.h"
+#include "rovivod_ai/src/domain/tools/system/process_tools.h"
+
+#include "rovivod_ai/tests/local_test_support.h"
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace tovik::rovivod_ai::test {
+namespace {
+
+using tovik::Json;
+using tovik::test::runSync;
+using namespace std::chrono_literals;
+
+TEST(SystemRecordsTest, FuzzyMatchingAndSizes) {
+    using namespace fuzzy_match_helper;
+    EXPECT_TRUE(isFuzzyMatch("Google Chrome", "chrome"));
+    EXPECT_TRUE(isFuzzyMatch("Safari", "safary"));
+    EXPECT_TRUE(isFuzzyMatch("Word", "wrd"));
+    EXPECT_FALSE(isFuzzyMatch("Finder", "fnd"));
+    EXPECT_TRUE(isFuzzyMatch("Finder", "fidner"));
+    EXPECT_TRUE(isFuzzyMatch("Microsoft Word", "word processor"));
+    EXPECT_FALSE(isFuzzyMatch("Finder", "  "));
+    EXPECT_EQ(levenshteinDistance("Kitten", "sitting"), 3);
+    EXPECT_EQ(levenshteinDistance("", "abc"), 3);
+    EXPECT_EQ(findBestFuzzyMatch("wi-fi", {"bluetooth", "wifi"}), "wifi");
+    EXPECT_EQ(findBestFuzzyMatch("blutooth", {"wifi", "bluetooth"}), "bluetooth");
+    EXPECT_FALSE(findBestFuzzyMatch("--", {"wifi"}));
+
+    EXPECT_EQ(formatStorageBytes(1099511627776), "1.0 TB");
+    EXPECT_EQ(formatStorageBytes(1048575), "1048575 B");
+    EXPECT_EQ(formatStorageBytes(1572864), "2 MB");
+    EXPECT_EQ(formatProcessBytes(1536), "2 KB");
+    EXPECT_EQ(formatProcessBytes(1000), "1000 B");
+    EXPECT_TRUE(asksForDefaultBrowser("What is my default browser?"));
+    EXPECT_FALSE(asksForDefaultBrowser("chrome"));
+    EXPECT_TRUE(looksLikeWebBrowser("Firefox Nightly"));
+}
+
+TEST(ProcessProbeTest, ListsTheOwnProcess) {
+    const qint64 self = QCoreApplication::applicationPid();
+    ListRunningProcessesTool tool(std::make_shared<LinuxProcessInfoSource>());
+    const AgentToolResult listed = runSync(tool.execute(Json{{"query", std::to_string(self)}}));
+    ASSERT_TRUE(listed.success) << listed.message.toStdString();
+    bool found = false;
+    for (const Json& p : listed.data["processes"]) found = found || p["pid"] == self;
+    EXPECT_TRUE(found);
+
+    GetProcessInfoTool info(std::make_shared<LinuxProcessInfoSource>());
+    const AgentToolResult detail = runSync(info.execute(Json{{"pid", "PID " + std::to_string(self)}}));
+    ASSERT_TRUE(detail.success);
+    EXPECT_EQ(detail.data["executable_path"], json::toStdString(QCoreApplication::applicationFilePath()));
+    EXPECT_GT(detail.data["memory_bytes"].get<qint64>(), 0);
+    EXPECT_TRUE(detail.data.contains("status"));
+    EXPECT_EQ(runSync(info.execute(Json{{"pid", 0}})).message, "Process ID must be a positive integer.");
+    EXPECT_EQ(runSync(info.execute(Json::object())).message,
+              "Missing required \"pid\" or \"name\" argument.");
+}
+
+TEST(ProcessProbeTest, ReadsProcFilesWithOddNames) {
+    QTemporaryDir proc;
+    QDir().mkpath(proc.path() + "/42");
+    QFile stat(proc.path() + "/42/stat");
+    ASSERT_TRUE(stat.open(QIODevice::WriteOnly));
+    stat.write("42 (my (odd) name) S 7 42 42 0 -1");
+    stat.close();
+    QFile status(proc.path() + "/42/status");
+    ASSERT_TRUE(status.open(QIODevice::WriteOnly));
+    status.write("Name:\tmy (odd) name\nVmSize:\t  2048 kB\nVmRSS:\t  1024 kB\nThreads:\t3\n");
+    status.close();
+    const auto entry = LinuxProcessInfoSource::readProcess(proc.path(), 42, false);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->name, "my (odd) name");
+    EXPECT_EQ(entry->parentPid, 7);
+    EXPECT_EQ(entry->status, "sleeping");
+    EXPECT_EQ(entry->memoryBytes, 1024 * 1024);
+    EXPECT_EQ(entry->threads, 3);
+    EXPECT_FALSE(LinuxProcessInfoSource::readProcess(proc.path(), 43, false));
+}
+
+TEST(DiskProbeTest, RootIsListedAndVolumesComeFromTheMountTable) {
+    GetDiskUsageTool tool(std::make_shared<LinuxDiskUsageSource>());
+    EXPECT_EQ(tool.approvalTargets(Json::object()),
+              (QList<FolderApproval>{{FolderAccess::drives, QString()}}));
+    const AgentToolResult all = runSync(tool.execute(Json::object()));
+    ASSERT_TRUE(all.success);
+    EXPECT_EQ(all.data["drives"][0]["drive"], "/");
+    EXPECT_GT(all.data["drives"][0]["total_bytes"].get<qint64>(), 0);
+    EXPECT_TRUE(all.message.startsWith("/: "));
+    EXPECT_EQ(runSync(tool.execute(Json{{"drive", "/"}})).data["count"], 1);
+    EXPECT_EQ(runSync(tool.execute(Json{{"drive", "NoSuchVolume"}})).message,
+              "Drive not found: NoSuchVolume");
+
+    const QByteArray table =
+        "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+        "23 22 0:5 / /proc rw - proc proc rw\n"
+        "24 22 8:17 / /media/me/USB\\040Stick rw - vfat /dev/sdb1 rw\n"
+        "25 22 0:40 / /run/user/1000 rw - tmpfs tmpfs rw\n";
+    const QStringList drives = LinuxDiskUsageSource::supportedDrives(table);
+    EXPECT_EQ(drives, (QStringList{"/", "/media/me/USB Stick"}));
+    EXPECT_EQ(LinuxDiskUsageSource::selectDrives(drives, QStringLiteral("USB Stick")),
+              QStringList{"/media/me/USB Stick"});
+    EXPECT_EQ(LinuxDiskUsageSource::selectDrives(drives, QStringLiteral("/Volumes/USB Stick")),
+              QStringList{"/media/me/USB Stick"});
+    EXPECT_EQ(LinuxDiskUsageSource::selectDrives(drives, QStringLiteral(".")), drives);
+    EXPECT_EQ(LinuxDiskUsageSource::buildDiskUsageEntry(20, "/x", 10)->availableBytes, 10);
+    EXPECT_FALSE(LinuxDiskUsageSource::buildDiskUsageEntry(5, "/x", 0));
+}
+
+TEST(NetworkProbeTest, AgainstALoopbackListener) {
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 closedPort = closed.serverPort();
+    closed.close();  // nothing listens there now
+
+    NetworkProbeTargets targets;
+    targets.endpoints = {{QStringLiteral("127.0.0.1"), closedPort},
+                         {QStringLiteral("127.0.0.1"), listener.serverPort()}};
+    targets.resolveName = QStringLiteral("localhost");
+    targets.connectTimeout = 2s;
+    GetNetworkStatusTool tool(std::make_shared<TcpNetworkStatusSource>(targets));
+    const AgentToolResult up = runSync(tool.execute(Json::object()));
+    EXPECT_TRUE(up.success);
+    EXPECT_EQ(up.data["is_connected"], true);
+    EXPECT_EQ(up.data["dns_reachable"], true);
+    EXPECT_TRUE(up.data.contains("latency_ms"));
+    EXPECT_TRUE(up.message.startsWith("Network: connected, latency "));
+
+    targets.endpoints = {{QStringLiteral("127.0.0.1"), closedPort}};
+    GetNetworkStatusTool down(std::make_shared<TcpNetworkStatusSource>(targets));
+    const AgentToolResult off = runSync(down.execute(Json::object()));
+    EXPECT_EQ(off.message, "Network: disconnected.");
+    EXPECT_EQ(off.data, (Json{{"is_connected", false}}));
+}
+
+TEST(DesktopEntryTest, ExecLinesAsTheSpecificationQuotesThem) {
+    const auto entry = DesktopEntry::parse(
+        "[Desktop Entry]\nType=Application\nName=Viewer\nExec=\"/opt/my app/view\" --title=%c \"a \\\\$b\" "
+        "%U\n"
+        "[Desktop Action new]\nExec=ignored\n",
+        "/x/viewer.desktop");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->id, "viewer");
+    EXPECT_EQ(entry->command({"f1", "f 2"}),
+              (QStringList{"/opt/my app/view", "--title=Viewer", "a $b", "f1", "f 2"}));
+    EXPECT_FALSE(DesktopEntry::parse("[Desktop Entry]\nType=Link\nName=x\nExec=y\n", "/x/l.desktop"));
+    DesktopEntry open = *entry;
+    open.exec = "\"unclosed";
+    EXPECT_FALSE(open.command({}));
+}
+
+TEST(ApplicationTest, LaunchesFromADesktopFileOfItsOwn) {
+    QTemporaryDir dir;
+    const QString apps = dir.path() + "/applications";
+    QDir().mkpath(apps);
+    const QString script = dir.path() + "/recorder";
+    const QString out = dir.path() + "/launched.txt";
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("#!/bin/sh\nprintf '%s|' \"$@\" > '" + out + ".tmp'\nmv '" + out + ".tmp' '" + out + "'\n")
+                    .toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile d(apps + "/org.example.Recorder.desktop");
+        ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+        // The ';' and '$(...)' would mean something to a shell; here they are plain argument text.
+        d.write(
+            ("[Desktop Entry]\nType=Application\nName=Tovik Recorder\nExec=" + script + " --from-entry %F\n")
+                .toUtf8());
+    }
+    LaunchApplicationTool tool(std::make_shared<XdgApplicationLauncher>(QStringList{apps}));
+    const AgentToolResult launched = runSync(tool.execute(
+        Json{{"application", "\"tovik recordr\""}, {"arguments", Json::array({"a b", "; $(touch x)"})}}));
+    ASSERT_TRUE(launched.success) << launched.message.toStdString();
+    EXPECT_EQ(launched.message, "Launched Tovik Recorder (" + apps + "/org.example.Recorder.desktop).");
+    QTimer poll;  // the file appearing posts no event of its own
+    poll.start(20);
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return QFile::exists(out); }, 10s));
+    QFile result(out);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    EXPECT_EQ(result.readAll(), "--from-entry|a b|; $(touch x)|");
+    EXPECT_FALSE(QFile::exists(dir.path() + "/x"));
+
+    EXPECT_EQ(tool.refusal(Json{{"application", "C:\\Windows\\cmd.exe"}}).value_or(""),
+              "Refusing to launch a restricted command interpreter or system utility.");
+    EXPECT_EQ(tool.refusal(Json{{"app", "''"}}).value_or(""), "Missing required \"application\" argument.");
+    EXPECT_FALSE(runSync(tool.execute(Json{{"application", "Nothing Like It"}})).success);
+
+    GetInstalledApplicationsTool installed(
+        std::make_shared<XdgInstalledApplicationsSource>(QStringList{apps}), nullptr);
+    const AgentToolResult listed = runSync(installed.execute(Json{{"query", "recorder"}}));
+    ASSERT_TRUE(listed.success);
+    EXPECT_EQ(listed.data["count"], 1);
+    EXPECT_EQ(listed.data["applications"][0]["name"], "Tovik Recorder");
+    EXPECT_EQ(runSync(installed.execute(Json{{"query", "browser"}})).message,
+              "No installed applications matched \"browser\".");
+}
+
+}  // namespace
+}  // namespace tovik::rovivod_ai::test
