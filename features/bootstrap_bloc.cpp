@@ -9,14 +9,15 @@
 #include "core/routes/app_router.h"
 #include "core/storage/bootstrap_storage.h"
 #include "core/user/user_provider.h"
-#include "features/rovivod_ai/rovivod_ai_registration.h"
 #include "features/answer/answer_registration.h"
 #include "features/auth/domain/auth_use_cases.h"
 #include "features/auth/presentation/shell/auth_injection.h"
 #include "features/chat_history/chat_history_registration.h"
+#include "features/explore_gpt/explore_gpt_registration.h"
 #include "features/flavors.h"
 #include "features/home/home_registration.h"
 #include "features/routes/feature_routes.h"
+#include "features/rovivod_ai/rovivod_ai_registration.h"
 #include "platform/firebase/firebase_app.h"
 #include "platform/locator/service_locator.h"
 
@@ -105,7 +106,7 @@ void configureFeatureDependencies() {
                                     absent("deals"),
                                     named("chatHistory", chat_history::registerChatHistoryDependencies),
                                     named("home", home::registerHomeDependencies),
-                                    absent("exploreGpt"),
+                                    named("exploreGpt", explore_gpt::registerExploreGptDependencies),
                                     named("authSession", auth::registerAuthSessionDependencies),
                                     absent("space"),
                                     absent("gptStyle"),

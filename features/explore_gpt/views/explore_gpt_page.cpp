@@ -1,0 +1,261 @@
+#include "features/explore_gpt/views/explore_gpt_page.h"
+
+#include "core/routes/app_router.h"
+#include "platform/router/router.h"
+#include "ui_kit/components/dialogs/tovik_app_dialog.h"
+#include "ui_kit/src/theme/typography/app_text_style.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QTextLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tovik::explore_gpt {
+namespace {
+
+QLabel* text(const QString& t, int weight, double size, const QString& name, QWidget* parent) {
+    auto* l = new QLabel(t, parent);
+    l->setObjectName(name);
+    l->setFont(ui::AppTypography::textStyle(weight, size, 1.3, 0).font());
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+// The icon tile: the tool's gradient with its initial, drawn in white.
+class IconTile : public QWidget {
+  public:
+    IconTile(const GptToolItem& item, QWidget* parent) : QWidget(parent), _item(item) {
+        setFixedSize(48, 48);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(0, 0, 48, 48);
+        g.setColorAt(0, _item.gradientStart);
+        g.setColorAt(1, _item.gradientEnd);
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRoundedRect(rect(), 14, 14);
+        p.setPen(Qt::white);
+        p.setFont(ui::AppTypography::textStyle(700, 20, 1, 0).font());
+        p.drawText(rect(), Qt::AlignCenter, _item.title.left(1));
+    }
+
+  private:
+    GptToolItem _item;
+};
+
+// At most `lines` lines of `width`, the last one ending with an ellipsis when the text goes on.
+QString elidedLines(const QString& text, const QFont& font, int width, int lines) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QString out;
+    for (int i = 0; i < lines; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        const QString part = text.mid(line.textStart(), line.textLength());
+        if (i == lines - 1 && line.textStart() + line.textLength() < text.size())
+            out += QFontMetrics(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width);
+        else
+            out += part;
+    }
+    layout.endLayout();
+    return out;
+}
+
+QWidget* card(const GptToolItem& item, int width, QWidget* parent, std::function<void()> onTap) {
+    auto* c = new QPushButton(parent);
+    c->setObjectName(QStringLiteral("explore-gpt-card"));
+    c->setProperty("toolId", item.id);
+    c->setAccessibleName(item.title);
+    c->setFixedSize(width, 195);
+    c->setStyleSheet(QStringLiteral(
+        "QPushButton#explore-gpt-card{background:white;border:1px solid #e4e4ea;border-radius:18px;}"));
+    auto* col = new QVBoxLayout(c);
+    col->setContentsMargins(14, 14, 14, 14);
+    col->setSpacing(8);
+    col->addWidget(new IconTile(item, c));
+    auto* tag = text(item.tagLine, 600, 10, QStringLiteral("card-tag"), c);
+    QColor tint = item.accentColor;
+    tint.setAlphaF(0.15);
+    tag->setStyleSheet(QStringLiteral("color:%1;background:%2;border-radius:6px;padding:2px 6px;")
+                           .arg(item.accentColor.name(), tint.name(QColor::HexArgb)));
+    tag->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    col->addWidget(tag, 0, Qt::AlignLeft);
+    col->addWidget(text(item.title, 600, 16, QStringLiteral("card-title"), c));
+    auto* d = text(item.description, 300, 12, QStringLiteral("card-description"), c);
+    d->setWordWrap(true);
+    d->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    d->setText(elidedLines(item.description, d->font(), width - 28, 3));
+    col->addWidget(d);
+    col->addStretch();
+    QObject::connect(c, &QPushButton::clicked, c, std::move(onTap));
+    return c;
+}
+
+}  // namespace
+
+const QList<GptDriveSection>& gptDriveSections() {
+    static const QList<GptDriveSection> sections = {{0, "home", "Home"},
+                                                    {1, "my_drive", "My Drive"},
+                                                    {2, "shared_with_me", "Shared\nwith me"},
+                                                    {3, "trash", "Trash"}};
+    return sections;
+}
+
+QCoro::Task<void> showGptDriveDialog(QWidget* context, std::function<void(int, QString)> onChoice) {
+    auto builder = [] {
+        auto* content = new QWidget;
+        content->setObjectName(QStringLiteral("gpt-drive-dialog"));
+        auto* col = new QVBoxLayout(content);
+        QPointer<QWidget> self = content;
+        const auto closeWith = [self](std::optional<std::any> v) {
+            if (self)
+                if (auto* r = ui::ModalRoute::of(self)) r->close(std::move(v));
+        };
+        auto* closeRow = new QHBoxLayout;
+        closeRow->addStretch();
+        auto* close = new QToolButton(content);
+        close->setObjectName(QStringLiteral("gpt-drive-close"));
+        close->setText(QStringLiteral("✕"));
+        QObject::connect(close, &QToolButton::clicked, content, [closeWith] { closeWith(std::nullopt); });
+        closeRow->addWidget(close);
+        col->addLayout(closeRow);
+        auto* title = text(QStringLiteral("GPT Drive"), 600, 21, QStringLiteral("gpt-drive-title"), content);
+        title->setAlignment(Qt::AlignCenter);
+        col->addWidget(title);
+        auto* body =
+            text(GptToolItem::catalog()[0].description, 300, 14, QStringLiteral("gpt-drive-text"), content);
+        body->setAlignment(Qt::AlignCenter);
+        body->setWordWrap(true);
+        col->addWidget(body);
+        auto* row = new QHBoxLayout;
+        for (const auto& s : gptDriveSections()) {
+            auto* b = new QPushButton(s.label, content);
+            b->setObjectName(QStringLiteral("gpt-drive-section"));
+            b->setProperty("category", s.category);
+            b->setMinimumSize(64, 56);
+            QObject::connect(b, &QPushButton::clicked, content,
+                             [closeWith, s] { closeWith(std::any(s.index)); });
+            row->addWidget(b);
+        }
+        col->addLayout(row);
+        ui::TovikAppDialog::Options o;
+        o.content = content;
+        o.maxWidth = 380;
+        o.radius = 28;
+        return static_cast<QWidget*>(new ui::TovikAppDialog(o));
+    };
+    QCoro::Task<std::optional<std::any>> shown = ui::TovikAppDialog::show(context, builder, true);
+    const std::optional<std::any> result = co_await shown;
+    if (!result || result->type() != typeid(int)) co_return;
+    const int index = std::any_cast<int>(*result);
+    for (const auto& s : gptDriveSections())
+        if (s.index == index && onChoice) onChoice(s.index, s.category);
+}
+
+ExploreGptPage::ExploreGptPage(std::shared_ptr<ExploreGptCubit> cubit,
+                               std::function<void(const QString&, std::any)> push, QWidget* parent)
+    : QWidget(parent), _cubit(std::move(cubit)), _push(std::move(push)) {
+    setObjectName(QStringLiteral("explore-gpt-page"));
+    setAccessibleName(QStringLiteral("Explore GPTs"));
+    if (!_push)
+        _push = [](const QString& location, std::any extra) {
+            if (auto* r = core::AppRouter::router()) r->push(location, std::move(extra));
+        };
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(20, 16, 20, 16);
+    col->setSpacing(8);
+    col->addWidget(text(QStringLiteral("Explore GPTs"), 700, 22, QStringLiteral("explore-title"), this));
+    const QString tagline =
+        QStringLiteral("Explore powerful tools that elevate your workflow, organize work, and adapt to you.");
+    _description = text(tagline, 400, 13, QStringLiteral("explore-description"), this);
+    _description->setWordWrap(true);
+    col->addWidget(_description);
+    _header = new QWidget(this);
+    auto* hcol = new QVBoxLayout(_header);
+    hcol->setContentsMargins(0, 4, 0, 4);
+    auto* caption =
+        text(QStringLiteral("●  NEXT-GEN INTELLIGENCE"), 600, 11, QStringLiteral("explore-caption"), _header);
+    caption->setStyleSheet(
+        QStringLiteral("color:%1;letter-spacing:1px;").arg(GptToolItem::catalog()[0].accentColor.name()));
+    hcol->addWidget(caption);
+    auto* headline = text(tagline, 600, 16, QStringLiteral("explore-headline"), _header);
+    headline->setWordWrap(true);
+    hcol->addWidget(headline);
+    col->addWidget(_header);
+    _scroll = new QScrollArea(this);
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    col->addWidget(_scroll, 1);
+    _states = _cubit->stream().listen([this](const ExploreGptState&) { rebuild(); });
+    rebuild();
+}
+
+ExploreGptPage::~ExploreGptPage() {
+    _states.cancel();
+    _cubit->close();
+}
+
+QList<QWidget*> ExploreGptPage::cards() const {
+    QList<QWidget*> out;
+    if (auto* w = _scroll->widget()) out = w->findChildren<QWidget*>(QStringLiteral("explore-gpt-card"));
+    return out;
+}
+
+void ExploreGptPage::openTool(const GptToolItem& item) {
+    if (item.id == u"gpt_drive") {
+        QPointer<ExploreGptPage> self = this;
+        showGptDriveDialog(this, [self](int index, QString category) {
+            if (self) self->chooseDriveSection(index, category);
+        });
+        return;
+    }
+    _push(item.route, std::any());
+}
+
+void ExploreGptPage::chooseDriveSection(int index, const QString& category) {
+    _push(gptDriveLocation(index, category),
+          QVariantMap{{QStringLiteral("initialIndex"), index}, {QStringLiteral("category"), category}});
+}
+
+void ExploreGptPage::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    _description->setVisible(!isCompact());
+    _header->setVisible(isCompact());
+    rebuild();
+}
+
+void ExploreGptPage::rebuild() {
+    const bool compact = isCompact();
+    const int available = std::max(200, width() - 40 - 16);
+    const int gap = compact ? 12 : 16;
+    const int columns = compact ? 2 : std::max(1, (available + gap) / (280 + gap));
+    const int cardWidth = std::min(compact ? 10000 : 280, (available - (columns - 1) * gap) / columns);
+    auto* grid = new QWidget;
+    auto* layout = new QGridLayout(grid);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(gap);
+    int i = 0;
+    for (const auto& item : _cubit->state().tools) {
+        layout->addWidget(card(item, cardWidth, grid, [this, item] { openTool(item); }), i / columns,
+                          i % columns, Qt::AlignLeft | Qt::AlignTop);
+        ++i;
+    }
+    layout->setRowStretch(i / columns + 1, 1);
+    layout->setColumnStretch(columns, 1);
+    _scroll->setWidget(grid);
+    _columns = columns;
+}
+
+}  // namespace tovik::explore_gpt
