@@ -1,4 +1,6 @@
 #include "rovivod_ai/src/domain/tools/file/convert_tools.h"
+#include "rovivod_ai/src/domain/tools/file/archive_codec.h"
+#include "rovivod_ai/src/domain/tools/file/extract_metadata_tool.h"
 #include "rovivod_ai/src/domain/tools/file/validate_file_tool.h"
 #include "rovivod_ai/tests/file_tools_fixture.h"
 
@@ -174,4 +176,108 @@ TEST_F(ConvertToolsTest, ImagesAndPreviews) {
               ".csv 4 bytes. No preview is available for this file.");
     writeBytes(downloads + "/broken.pdf", "%PDF-not really");
     EXPECT_EQ(call("preview_file", {{"path", at("broken.pdf")}}).message, "Could not preview that file.");
+}
+
+namespace {
+
+// A JPEG with an APP1 EXIF block in big-endian order: Make, Model, DateTime and a GPS directory.
+QByteArray exifJpeg(bool withGps, bool cutLastEntry) {
+    QByteArray tiff = "MM";
+    const auto u16 = [](QByteArray& b, quint32 v) { b.append(char(v >> 8)).append(char(v)); };
+    const auto u32 = [](QByteArray& b, quint32 v) {
+        b.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+    };
+    u16(tiff, 42);
+    u32(tiff, 8);
+    const int entries = withGps ? 4 : 3;
+    const quint32 dataStart = 8 + 2 + 12 * entries + 4;
+    QByteArray data;
+    const auto text = [&](quint32 tag, const QByteArray& value, QByteArray& dir) {
+        u16(dir, tag);
+        u16(dir, 2);
+        u32(dir, quint32(value.size() + 1));
+        u32(dir, dataStart + quint32(data.size()));
+        data += value + '\0';
+    };
+    QByteArray dir;
+    u16(dir, quint16(entries));
+    text(271, "Canon", dir);
+    text(272, "EOS 80D", dir);
+    text(306, "2021:06:01 12:00:00", dir);
+    quint32 gpsAt = 0;
+    if (withGps) {
+        u16(dir, 34853);
+        u16(dir, 4);
+        u32(dir, 1);
+        gpsAt = quint32(dir.size());  // patched below
+        u32(dir, 0);
+    }
+    u32(dir, 0);
+    QByteArray gps;
+    if (withGps) {
+        const quint32 gpsOffset = dataStart + quint32(data.size());
+        dir[gpsAt] = char(gpsOffset >> 24);
+        dir[gpsAt + 1] = char(gpsOffset >> 16);
+        dir[gpsAt + 2] = char(gpsOffset >> 8);
+        dir[gpsAt + 3] = char(gpsOffset);
+        const quint32 rationals = gpsOffset + 2 + 12 + 4;
+        u16(gps, 1);
+        u16(gps, 2);  // latitude without its reference
+        u16(gps, 5);
+        u32(gps, 3);
+        u32(gps, rationals);
+        u32(gps, 0);
+        for (quint32 v : {37u, 1u, 46u, 1u, 3012u, 100u}) u32(gps, v);
+    }
+    tiff += dir + data + gps;
+    if (cutLastEntry) tiff.truncate(8 + 2 + 12 * 2 + 6);
+    QByteArray app1 = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray jpeg("\xFF\xD8", 2);
+    jpeg += "\xFF\xE1";
+    u16(jpeg, quint32(app1.size() + 2));
+    jpeg += app1;
+    jpeg += QByteArray("\xFF\xDA\x00\x02", 4);
+    return jpeg;
+}
+
+QByteArray pngChunk(const QByteArray& type, const QByteArray& data) {
+    QByteArray out;
+    const quint32 n = quint32(data.size());
+    out.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+    return out + type + data + QByteArray(4, '\0');
+}
+
+}  // namespace
+
+TEST(MetadataTest, ParsersReadWhatFitsAndStopQuietly) {
+    const auto full = ExtractFileMetadataTool::jpeg(exifJpeg(true, false));
+    EXPECT_EQ(full, (MetadataMap{{"make", "Canon"},
+                                 {"model", "EOS 80D"},
+                                 {"dateTime", "2021:06:01 12:00:00"},
+                                 {"gpsLatitude", "37/1 46/1 3012/100"}}));
+    // A block cut inside its directory: the texts behind the cut and the GPS directory are not read.
+    EXPECT_EQ(ExtractFileMetadataTool::jpeg(exifJpeg(true, true)), MetadataMap{});
+    EXPECT_EQ(ExtractFileMetadataTool::jpeg(QByteArray("\xFF\xD8\xFF\xDA\x00\x02", 6)), MetadataMap{});
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    png += pngChunk("tEXt", QByteArray("Author\0Ann", 10));
+    png += pngChunk("iTXt", QByteArray("Skip\0\0\0\0\0x", 10));
+    png += pngChunk("tEXt", QByteArray("Comment\0caf\xe9", 12));
+    png += QByteArray("\x00\x00\x10\x00tEXt", 8);  // runs past the end
+    EXPECT_EQ(ExtractFileMetadataTool::png(png),
+              (MetadataMap{{"Author", "Ann"}, {"Comment", QString::fromUtf8("caf\xc3\xa9")}}));
+    EXPECT_EQ(ExtractFileMetadataTool::png(exifJpeg(false, false)), MetadataMap{});
+}
+
+TEST_F(ConvertToolsTest, OfficeCorePropertiesAndEmptyAnswers) {
+    const QByteArray core =
+        "<cp:coreProperties><dc:title></dc:title><dc:creator>Ann Lee</dc:creator>"
+        "<dcterms:created xsi:type=\"x\">2024-01-02T03:04:05Z</dcterms:created></cp:coreProperties>";
+    writeBytes(downloads + "/report.docx", *archive_codec::writeZip({{"docProps/core.xml", core}}));
+    EXPECT_EQ(call("extract_file_metadata", {{"path", at("report.docx")}}).message,
+              "creator: Ann Lee\ncreated: 2024-01-02T03:04:05Z");
+    writeBytes(downloads + "/fake.jpg", "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(call("extract_file_metadata", {{"path", at("fake.jpg")}}).message,
+              "No embedded metadata was found.");
+    writeBytes(downloads + "/slides.pptx", "x");
+    EXPECT_EQ(call("extract_file_metadata", {{"path", at("slides.pptx")}}).data["metadata"], Json::object());
 }

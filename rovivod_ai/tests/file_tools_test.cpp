@@ -51,6 +51,7 @@ TEST_F(FileToolsTest, RegistersTheFileToolsInOrder) {
                                              "diff_files",
                                              "compare_file_content",
                                              "validate_file",
+                                             "extract_file_metadata",
                                              "write_file",
                                              "append_to_file",
                                              "replace_file_content",

@@ -94,6 +94,34 @@ std::optional<QStringList> zipEntryNames(const QByteArray& bytes) {
     return names;
 }
 
+std::optional<QByteArray> zipEntry(const QByteArray& bytes, const QString& name, qint64 maxBytes) {
+    archive* a = archive_read_new();
+    archive_read_support_format_zip(a);
+    if (archive_read_open_memory(a, bytes.constData(), size_t(bytes.size())) != ARCHIVE_OK) {
+        archive_read_free(a);
+        return std::nullopt;
+    }
+    std::optional<QByteArray> found;
+    archive_entry* entry = nullptr;
+    int status = ARCHIVE_OK;
+    while ((status = archive_read_next_header(a, &entry)) == ARCHIVE_OK || status == ARCHIVE_WARN) {
+        const char* utf8 = archive_entry_pathname_utf8(entry);
+        if (QString::fromUtf8(utf8 ? utf8 : archive_entry_pathname(entry)) != name) {
+            if (archive_read_data_skip(a) != ARCHIVE_OK) break;
+            continue;
+        }
+        QByteArray content;
+        char buffer[1 << 16];
+        la_ssize_t n = 0;
+        while ((n = archive_read_data(a, buffer, sizeof buffer)) > 0 && content.size() + n <= maxBytes)
+            content.append(buffer, qsizetype(n));
+        if (n < 0) break;
+        found = content;
+    }
+    archive_read_free(a);
+    return found;
+}
+
 std::optional<QByteArray> writeZip(const QList<std::pair<QString, QByteArray>>& files) {
     archive* a = archive_write_new();
     archive_write_set_format_zip(a);

@@ -42,6 +42,10 @@ ReadResult read(const QByteArray& archive, Format format, const Limits& limits);
 // The entry names of a ZIP without reading their content; none when it is no readable ZIP.
 std::optional<QStringList> zipEntryNames(const QByteArray& archive);
 
+// The content of the last entry of a ZIP with exactly that name, at most `maxBytes`; none when
+// there is none or the archive cannot be read.
+std::optional<QByteArray> zipEntry(const QByteArray& archive, const QString& name, qint64 maxBytes);
+
 // A ZIP of the given (name, content) pairs: Deflate, UTF-8 names, mode 0644, the time of writing.
 std::optional<QByteArray> writeZip(const QList<std::pair<QString, QByteArray>>& files);
 

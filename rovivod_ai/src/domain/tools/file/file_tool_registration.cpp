@@ -8,6 +8,7 @@
 #include "rovivod_ai/src/domain/tools/file/content_search_tools.h"
 #include "rovivod_ai/src/domain/tools/file/convert_tools.h"
 #include "rovivod_ai/src/domain/tools/file/diff_tools.h"
+#include "rovivod_ai/src/domain/tools/file/extract_metadata_tool.h"
 #include "rovivod_ai/src/domain/tools/file/file_facts_tools.h"
 #include "rovivod_ai/src/domain/tools/file/image_tools.h"
 #include "rovivod_ai/src/domain/tools/file/listing_tools.h"
@@ -60,6 +61,7 @@ void registerFileTools(AgentToolRegistry& registry, const FileToolServices& s) {
     registry.registerTool(std::make_shared<DiffFilesTool>(grants));
     registry.registerTool(std::make_shared<CompareFileContentTool>(grants));
     registry.registerTool(std::make_shared<ValidateFileTool>(grants));
+    registry.registerTool(std::make_shared<ExtractFileMetadataTool>(grants, s.pdf));
     registry.registerTool(std::make_shared<WriteFileTool>(grants));
     registry.registerTool(std::make_shared<AppendToFileTool>(grants));
     registry.registerTool(std::make_shared<ReplaceFileContentTool>(grants));
