@@ -131,6 +131,11 @@ QCoro::Task<void> RovivodAiBloc::onConversationRefreshRequested(const Conversati
     }
     const bool stale = conversationIsStale(a, e.tasks);
     bool outstanding = e.isDue || scheduleHasOutstandingRun(a, e.tasks);
+    // A series whose window has closed is not polled again on its run times alone: the service may
+    // keep reporting a past next run, and each finish reloads the tasks, which would start the next
+    // round at once. The agent's next due mark opens a new window.
+    if (!e.isDue && e.latestDueAt && e.latestDueAt->addSecs(kSchedulePollWindowSeconds) <= now())
+        outstanding = false;
     if (!stale && !outstanding) co_return;
     if (outstanding) {
         _schedulePollAgentId = a;
