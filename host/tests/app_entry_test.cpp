@@ -17,6 +17,11 @@ TEST(AppEntry, FillsTheWindowWithTheHomePageThroughTheRouter) {
     QStandardPaths::setTestModeEnabled(true);
     qputenv("TOVIK_IDENTITY_URL", "http://127.0.0.1:9/");
     qputenv("TOVIK_API_BASE_URL", "http://127.0.0.1:9/");
+    qputenv("TOVIK_AGENT_BASE_URL", "http://127.0.0.1:9/");
+    qputenv("TOVIK_FIREBASE_AUTH_URL", "http://127.0.0.1:9/");
+    qputenv("TOVIK_PROBE_RESOLVERS", "127.0.0.1");
+    qputenv("TOVIK_PROBE_PORT", "9");
+    qputenv("TOVIK_PROBE_HOSTS", "");
     InProcessMessenger messenger;
     QMainWindow window;
     app::AppContext context;
@@ -46,7 +51,7 @@ TEST(AppEntry, FillsTheWindowWithTheHomePageThroughTheRouter) {
     while (!deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         if (window.centralWidget())
-            for (QWidget* w : window.centralWidget()->findChildren<QWidget*>("placeholder"))
+            for (QWidget* w : window.centralWidget()->findChildren<QWidget*>("home-page"))
                 if (w->accessibleName() == "Home" && w->isVisible()) home = w;
         if (home) break;
     }
