@@ -6,6 +6,7 @@
 #include "kiv_latex/tex/builtins.h"
 #include "kiv_latex/tex/limits.h"
 #include "kiv_latex/tex/nfc.h"
+#include "kiv_latex/tex/packages/packages.h"
 #include "kiv_latex/tex/parser_commands_p.h"
 #include "kiv_latex/tex/parser_p.h"
 #include "kiv_latex/tex/registers.h"
@@ -173,6 +174,7 @@ QString arrayKindName(ArrayKind k) {
 
 LatexParser::LatexParser(const QString& text, const ParseOptions& options)
     : opts_(options), source_(text), table_(builtinMacros()) {
+    table_.setExtensions(extensionMacros(opts_.extensions));
     table_.setFallbacks(parserFallbacks());
     for (auto it = opts_.macros.cbegin(); it != opts_.macros.cend(); ++it)
         table_.set(it.key(), Macro::parse(it.value()));

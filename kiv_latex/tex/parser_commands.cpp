@@ -4,6 +4,8 @@
 
 #include "kiv_latex/tex/builtins.h"
 #include "kiv_latex/tex/color.h"
+#include "kiv_latex/tex/packages/packages.h"
+#include "kiv_latex/tex/symbols.h"
 #include "kiv_latex/tex/parser_commands_p.h"
 #include "kiv_latex/tex/parser_env_p.h"
 #include "kiv_latex/tex/parser_p.h"
@@ -665,8 +667,15 @@ QString delimiterText(const QString& text) {
 }
 
 MacroMapPtr parserFallbacks() {
-    // The extension packages come later; until then no loose substitutes are installed.
-    static const MacroMapPtr* const map = new MacroMapPtr(processMacros(new MacroMap()));
+    // The package substitutes whose names the parser does not handle itself.
+    static const MacroMapPtr* const map = [] {
+        auto* m = new MacroMap();
+        const MacroMapPtr all = fallbackMacros();
+        const MacroMapPtr builtins = builtinMacros();
+        for (const QString& n : all->names())
+            if (!builtins->contains(n) && !commandSpec(n) && !mathSymbolEntry(n)) m->set(n, all->value(n));
+        return new MacroMapPtr(processMacros(m));
+    }();
     return *map;
 }
 

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "kiv_latex/tex/expander.h"
+#include "kiv_latex/tex/macro.h"
+
+// The shared frame of the emulated LaTeX packages: commands read their arguments by a small
+// signature language and answer with pieces (TeX texts, arguments, token lists) that become tokens.
+namespace tovik::latex::pkg {
+
+// One piece of a command's output.
+struct Piece {
+    enum class Kind : quint8 { text, argument, tokens };
+    Kind kind = Kind::text;
+    QString text;
+    MacroArgument argument;
+    TokenList tokens;
+
+    Piece(const char* t) : text(QString::fromUtf8(t)) {}  // NOLINT: pieces read like a sum of texts
+    Piece(QString t) : text(std::move(t)) {}              // NOLINT
+    Piece(const MacroArgument& a) : kind(Kind::argument), argument(a) {}  // NOLINT
+    Piece(TokenList t) : kind(Kind::tokens), tokens(std::move(t)) {}      // NOLINT
+};
+using Pieces = std::vector<Piece>;
+
+// The values a signature read, in signature order: a flag, an argument or none.
+class Args {
+  public:
+    using Value = std::variant<std::monostate, bool, MacroArgument>;
+    std::vector<Value> values;
+
+    const MacroArgument& operator[](size_t i) const { return std::get<MacroArgument>(values.at(i)); }
+    bool has(size_t i) const { return i < values.size() && std::holds_alternative<MacroArgument>(values[i]); }
+    bool flag(size_t i) const {
+        return i < values.size() && std::holds_alternative<bool>(values[i]) && std::get<bool>(values[i]);
+    }
+    const MacroArgument* get(size_t i) const {
+        return has(i) ? &std::get<MacroArgument>(values[i]) : nullptr;
+    }
+};
+
+using Builder = std::function<Pieces(MacroExpander&, const Args&)>;
+
+// The entries of a signature text ("s", "m", "g", "o", "t\big", "d()", "O{...}").
+QStringList signatureEntries(const QString& signature);
+// A command reading its arguments by the signature and answering the builder's pieces.
+Macro xparse(const QString& signature, Builder builder);
+// Tokens of pieces; new tokens span from the command to the end of its last argument, and the
+// output stops after an argument the end of the input cut short.
+TokenList out(const Token& by, int end, const Pieces& pieces);
+// The tokens of a TeX text alone (cached per thread, emptied at 2048 texts).
+const TokenList& lexed(const QString& text);
+// The text of tokens, a blank after a control word that a letter follows.
+QString text(const TokenList& tokens);
+inline QString text(const MacroArgument& a) {
+    return text(a.tokens);
+}
+// Reads up to the close character outside braces (and outside nested open/close pairs).
+MacroArgument until(MacroExpander& e, QChar open, QChar close);
+// Whether the next raw token (after blanks) is the character; consumes only the blanks.
+bool nextIs(MacroExpander& e, QChar c);
+// Consumes a star that follows at once.
+bool star(MacroExpander& e);
+// Splits at commas outside braces; each piece trimmed.
+QStringList splitCommas(const QString& text);
+// The same tokens without spaces at both ends.
+TokenList trimmed(TokenList tokens);
+// open + A + close, or nothing for none.
+Pieces grp(const MacroArgument* a, const char* open, const char* close);
+// Appends pieces.
+inline void add(Pieces& to, Pieces more) {
+    for (Piece& p : more) to.push_back(std::move(p));
+}
+// A command that reads by the signature and expands to nothing.
+Macro ignore(const QString& signature);
+
+}  // namespace tovik::latex::pkg

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QStringList>
+#include <vector>
+
+#include "kiv_latex/tex/macro.h"
+#include "kiv_latex/tex/parse_latex.h"
+
+// The emulated LaTeX packages as macro layers of the macro table.
+namespace tovik::latex {
+
+// The extension layer of the enabled packages (mhchem, then siunitx, then physics, a later entry
+// replacing an earlier one); the same set, in any order, gives the same fixed map.
+MacroMapPtr extensionMacros(const std::vector<LatexExtension>& enabled);
+// Loose substitutes for commands of packages that are not enabled (physics and the small packages);
+// the parser keeps the names it does not know itself.
+MacroMapPtr fallbackMacros();
+// Every extension command name: mhchem's, then siunitx's, then physics'.
+QStringList allExtensionCommands();
+
+namespace pkg {
+MacroMapPtr physicsMacros();
+MacroMapPtr siunitxMacros();
+MacroMapPtr mhchemMacros();
+Macro physicsPartial();
+// The TeX text of one \ce argument.
+QString chemToTex(const QString& formula);
+// The siunitx writers, on the default settings.
+QString numToTex(const QString& number);
+QString unitToTex(const QString& unit);
+}  // namespace pkg
+
+}  // namespace tovik::latex

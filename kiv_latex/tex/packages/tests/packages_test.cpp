@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include "kiv_latex/tex/packages/frame.h"
+#include "kiv_latex/tex/packages/packages.h"
+#include "kiv_latex/tex/parse_latex.h"
+#include "kiv_latex/tex/tests/tex_fixture.h"
+
+namespace tovik::latex {
+namespace {
+
+// Expands through the real expander with the default extension layer and the fallback layer.
+QString expand(const QString& src, std::vector<Diagnostic>* diags = nullptr) {
+    testing::Tex t(src);
+    t.table.setExtensions(extensionMacros({LatexExtension::mhchem, LatexExtension::siunitx}));
+    t.table.setFallbacks(fallbackMacros());
+    QString s = t.expandAll();
+    if (diags) *diags = t.diags;
+    return s;
+}
+
+QString expandOnly(const QString& src) {
+    testing::Tex t(src);
+    t.table.setExtensions(extensionMacros({LatexExtension::physics}));
+    t.table.setFallbacks(fallbackMacros());
+    // One expansion step of the command, its output as text.
+    t.e->expandOnce();
+    TokenList out;
+    for (Token tk = t.e->popRaw(); !tk.isEof(); tk = t.e->popRaw()) out.push_back(tk);
+    return pkg::text(out);
+}
+
+bool parsesClean(const QString& src) {
+    const ParseResult r = parseLatex(src);
+    for (const Diagnostic& d : r.diagnostics())
+        ADD_FAILURE() << src.toStdString() << ": " << d.code.toStdString() << " " << d.message.toStdString();
+    return r.diagnostics().empty();
+}
+
+TEST(Packages, MustShowFormulasParseWithoutDiagnostics) {
+    for (const char* f : {"\\ce{2H2 + O2 -> 2H2O}", "\\SI{9.81}{\\metre\\per\\second\\squared}", "\\dv{f}{x}",
+                          "\\mqty(a & b \\\\ c & d)", "\\abs{x}", "\\norm{v}", "\\pdv{f}{x}{y}",
+                          "\\si{\\kilo\\gram\\metre\\per\\second}", "\\num{1.23e4}", "\\qty{3}{\\metre}",
+                          "\\qty(x)", "\\unicode{x263a}", "\\ce{SO4^2-}", "\\ce{Fe^{3+} + 3OH- -> Fe(OH)3 v}",
+                          "\\bra{a}\\ket{b}", "\\mqty(\\imat{3})", "\\mqty[\\dmat{a,b,c}]", "\\ang{12;30;5}"})
+        EXPECT_TRUE(parsesClean(QString::fromUtf8(f)));
+}
+
+struct Case {
+    const char* in;
+    const char* out;
+};
+
+TEST(Packages, PhysicsOutputs) {
+    const Case cases[] = {
+        {"\\qty", "()"},
+        {"\\qty\\Big|x|", "\\Bigl\\lvert{x}\\Bigr\\rvert"},
+        {"\\qty(a)[b]", "\\left({a}\\right)[b]"},
+        {"\\abs*\\big{x}", "\\left\\lvert\\smash{x}\\right\\rvert\\vphantom{x}"},
+        {"\\comm{A}{B}", "\\left\\lbrack{A,B}\\right\\rbrack"},
+        {"\\braces{\\langle}{\\rangle}{x}", "\\left\\langle{x}\\right\\rangle"},
+        {"\\eval{x}_0^1", "\\left.x\\vphantom{\\int}\\right\\rvert_0^1"},
+        {"\\dv{f}{x}", "\\frac{\\mathrm{d}f}{\\mathrm{d}x}"},
+        {"\\dv[2]{f}{x}", "\\frac{\\mathrm{d}^{2}f}{\\mathrm{d}x^{2}}"},
+        {"\\dv{x}(f)", "\\frac{\\mathrm{d}}{\\mathrm{d}x}\\mathopen{}\\mathclose{\\left(f\\right)}"},
+        {"\\pdv{f}{x}{y}", "\\frac{\\partial^2f}{\\partial x\\partial y}"},
+        {"\\pdv[2]{f}{x}", "\\frac{\\partial^{2}f}{\\partial x^{2}}"},
+        {"\\dd{x}", "\\mathinner{\\mathrm{d}x}"},
+        {"\\dd x", "{\\mathrm{d}}x"},
+        {"\\ket{\\psi}", "\\left\\lvert{\\psi}\\right\\rangle"},
+        {"\\bra{a}\\ket{b}", "\\left\\langle{a}\\middle\\vert{b}\\right\\rangle"},
+        {"\\braket{a}", "\\left\\langle{a}\\middle\\vert{a}\\right\\rangle"},
+        {"\\mel**{n}{H}{m}", "\\left\\langle{n}\\middle\\vert{H}\\middle\\vert{m}\\right\\rangle"},
+        {"\\mqty{a&b\\\\c&d}", "\\mathord{\\begin{matrix}a&b\\\\c&d\\end{matrix}}"},
+        {"\\mqty(a)", "\\mathord{\\pmqty{a}}"},
+        {"\\mqty*(a)", "\\mathord{\\Pmqty{a}}"},
+        {"\\imat{2}", "1&0\\\\0&1"},
+        {"\\imat{x}", "1"},
+        {"\\zmat{2}{3}", "0&0&0\\\\0&0&0"},
+        {"\\xmat*{a}{2}{2}", "a_{11}&a_{12}\\\\a_{21}&a_{22}"},
+        {"\\xmat*{a}{1}{1}", "a_{}"},
+        {"\\pmat{ y }", "0&-i\\\\i&0"},
+        {"\\pmat{4}", ""},
+        {"\\dmat{a,b}", "\\mqty{a}&\\\\&\\mqty{b}"},
+        {"\\dmat[0]{a,b}", "\\mqty{a}&0\\\\0&\\mqty{b}"},
+        {"\\admat{a,b}", "&\\mqty{a}\\\\\\mqty{b}&"},
+        {"\\dmat{a}", "a"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(expandOnly(c.in), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(Packages, SiunitxAndChemistry) {
+    EXPECT_EQ(pkg::numToTex("1.23e4"), "1.23\\times 10^{4}");
+    EXPECT_EQ(pkg::numToTex("12345.678"), "12\\,345.678");
+    EXPECT_EQ(pkg::numToTex("1.5(2)"), "1.5(2)");
+    EXPECT_EQ(pkg::numToTex("2 +- 0.1"), "2\\pm 0.1");
+    EXPECT_EQ(pkg::numToTex("abc"), "abc");
+    // A huge exponent saturates instead of growing the output.
+    EXPECT_LE(pkg::numToTex("1e" + QString(100000, u'7')).size(), 100);
+    EXPECT_EQ(pkg::unitToTex("\\metre\\per\\second\\squared"), "\\mathrm{m}\\,\\mathrm{s}^{-2}");
+    EXPECT_EQ(pkg::unitToTex("\\kilo\\gram"), "\\mathrm{kg}");
+    EXPECT_EQ(pkg::unitToTex("m/s"), "\\mathrm{m/s}");
+    EXPECT_EQ(
+        pkg::chemToTex("2H2 + O2 -> 2H2O"),
+        "2\\mathrm{H}_{2}  +  \\mathrm{O}_{2}  \\mathrel{\\xrightarrow{}}  2\\mathrm{H}_{2}\\mathrm{O}");
+    EXPECT_EQ(pkg::chemToTex("Na+"), "\\mathrm{Na}^{+}");
+    EXPECT_EQ(pkg::chemToTex("SO4^2-"), "\\mathrm{S}\\mathrm{O}_{4}^{2-}");
+}
+
+TEST(Packages, Unicode) {
+    std::vector<Diagnostic> d;
+    EXPECT_EQ(expand("\\unicode{65}", &d), expand("\\unicode{x41}"));
+    EXPECT_TRUE(d.empty());
+    for (const char* bad :
+         {"\\unicode{0x110000}", "\\unicode{abc}", "\\unicode{-1}", "\\unicode{xD800}", "\\unicode{0}"}) {
+        expand(bad, &d);
+        ASSERT_EQ(d.size(), 1u) << bad;
+        EXPECT_EQ(d[0].code, "invalidCharacter");
+    }
+}
+
+TEST(Packages, HostileInputsFinishQuickly) {
+    const QString deep = "\\ce{" + QString(100000, u'{') + "H" + QString(100000, u'}') + "}";
+    const QString inputs[] = {
+        deep,
+        "\\xmat*{a}{256}{256}",
+        "\\dmat{" + QString("a,").repeated(5000) + "a}",
+        "\\imat{1000}\\imat{1000}\\imat{1000}",
+        "\\num{" + QString(200000, u'9') + "e" + QString(200000, u'9') + "}",
+        "\\qty{1e99999999999999999999}{\\metre}",
+    };
+    for (const QString& in : inputs) {
+        QElapsedTimer timer;
+        timer.start();
+        (void)parseLatex(in);
+        EXPECT_LT(timer.elapsed(), 500) << in.left(40).toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace tovik::latex
