@@ -122,4 +122,11 @@ class DefaultWebBrowserSource {
     virtual QCoro::Task<std::optional<DefaultWebBrowser>> read() = 0;
 };
 
+class DesktopNotifier {
+  public:
+    virtual ~DesktopNotifier() = default;
+    // None on success, else the error text.
+    virtual QCoro::Task<std::optional<QString>> show(QString title, QString body) = 0;
+};
+
 }  // namespace tovik::rovivod_ai

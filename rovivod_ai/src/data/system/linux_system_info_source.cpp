@@ -1,0 +1,58 @@
+#include "rovivod_ai/src/data/system/linux_system_sources.h"
+
+#include "platform/text/trim.h"
+
+#include <QFile>
+#include <QSysInfo>
+#include <QThread>
+
+namespace tovik::rovivod_ai {
+
+std::pair<std::optional<qint64>, std::optional<qint64>> LinuxSystemInfoSource::memoryFigures(
+    const QByteArray& meminfo) {
+    std::optional<qint64> total, available;
+    for (const QByteArray& line : meminfo.split('\n')) {
+        const auto kib = [&](const char* key) -> std::optional<qint64> {
+            if (!line.startsWith(key)) return std::nullopt;
+            bool ok = false;
+            const qint64 value =
+                line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toLongLong(&ok);
+            if (!ok || value < 0 || value > (qint64(1) << 50)) return std::nullopt;
+            return value * 1024;
+        };
+        if (auto v = kib("MemTotal:")) total = v;
+        if (auto v = kib("MemAvailable:")) available = v;
+    }
+    if (total && available && *total < *available) available.reset();
+    return {total, available};
+}
+
+QString LinuxSystemInfoSource::architectureName(const QString& abi) {
+    const QString cpu = abi.section(u'-', 0, 0);
+    return cpu.isEmpty() ? abi : cpu;
+}
+
+QCoro::Task<SystemInfoSnapshot> LinuxSystemInfoSource::read() {
+    SystemInfoSnapshot snapshot;
+    snapshot.operatingSystem = QStringLiteral("linux");
+    snapshot.operatingSystemVersion =
+        text::trim(QSysInfo::prettyProductName() + u' ' + QSysInfo::kernelVersion());
+    snapshot.architecture = architectureName(QSysInfo::buildAbi());
+    snapshot.processors = QThread::idealThreadCount();
+    QFile file(_meminfo);
+    if (file.open(QIODevice::ReadOnly)) {
+        const auto [total, available] = memoryFigures(file.read(65536));
+        snapshot.totalMemoryBytes = total;
+        snapshot.availableMemoryBytes = available;
+    }
+    if (_browser) {
+        auto reading = _browser->read();
+        if (const auto browser = co_await std::move(reading)) {
+            snapshot.defaultBrowserName = browser->name;
+            snapshot.defaultBrowserPath = browser->path;
+        }
+    }
+    co_return snapshot;
+}
+
+}  // namespace tovik::rovivod_ai

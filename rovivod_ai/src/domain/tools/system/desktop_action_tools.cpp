@@ -1,0 +1,178 @@
+#include "rovivod_ai/src/domain/tools/system/desktop_action_tools.h"
+
+#include "platform/text/trim.h"
+
+#include <qcoro/qcoroprocess.h>
+#include <QProcess>
+
+namespace tovik::rovivod_ai {
+namespace {
+
+std::optional<QString> firstText(const ToolArguments& arguments, std::initializer_list<const char*> keys,
+                                 bool allowBlank = false) {
+    if (!arguments.is_object()) return std::nullopt;
+    for (const char* key : keys) {
+        const auto it = arguments.find(key);
+        if (it == arguments.end() || !it->is_string()) continue;
+        const QString text = json::toQString(it->get_ref<const std::string&>());
+        if (allowBlank) return text;
+        if (!text::trim(text).isEmpty()) return text;
+    }
+    return std::nullopt;
+}
+
+QString singleLine(const QString& text) {
+    QString out = text;
+    for (QChar& c : out)
+        if (c.unicode() < 0x20) c = u' ';
+    return text::trim(out);
+}
+
+const std::initializer_list<const char*> kTitleKeys = {"title",   "header", "heading",
+                                                       "subject", "name",   "summary"};
+const std::initializer_list<const char*> kBodyKeys = {"body",    "message", "text", "content",    "detail",
+                                                      "details", "msg",     "desc", "description"};
+const std::initializer_list<const char*> kPaneKeys = {"pane",     "section", "page",       "setting",
+                                                      "settings", "name",    "tab",        "panel",
+                                                      "target",   "window",  "preference", "preferences"};
+const std::initializer_list<const char*> kOperationKeys = {"operation_id", "id",     "op_id",
+                                                           "task_id",      "job_id", "name"};
+
+std::optional<QString> urlArgument(const ToolArguments& arguments) {
+    if (!arguments.is_object()) return std::nullopt;
+    for (const char* key : {"url", "link", "uri", "address", "target"}) {
+        const auto it = arguments.find(key);
+        if (it == arguments.end() || it->is_null()) continue;
+        const QString text = text::trim(it->is_string() ? json::toQString(it->get_ref<const std::string&>())
+                                                        : json::toQString(json::dump(*it)));
+        if (!text.isEmpty()) return text;
+    }
+    return std::nullopt;
+}
+
+const QStringList& allowedResources() {
+    static const QStringList names = {"screen_capture", "camera",        "microphone", "location",
+                                      "notifications",  "accessibility", "contacts",   "calendar",
+                                      "photos",         "files",         "bluetooth"};
+    return names;
+}
+
+std::optional<QString> resourceArgument(const ToolArguments& arguments) {
+    const auto text =
+        firstText(arguments, {"resource", "permission", "capability", "access", "type", "name", "target"});
+    if (!text) return std::nullopt;
+    return text::trim(*text).toLower();
+}
+
+}  // namespace
+
+std::optional<QString> ShowDesktopNotificationTool::refusal(const ToolArguments& arguments) const {
+    const auto title = firstText(arguments, kTitleKeys);
+    if (!title) return QStringLiteral("Missing required \"title\" argument.");
+    if (singleLine(*title).isEmpty()) return QStringLiteral("Notification title is empty.");
+    return std::nullopt;
+}
+
+QCoro::Task<AgentToolResult> ShowDesktopNotificationTool::execute(ToolArguments arguments) {
+    if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
+    const QString title = singleLine(*firstText(arguments, kTitleKeys));
+    QString body = singleLine(firstText(arguments, kBodyKeys, true).value_or(title));
+    if (title.size() > 80)
+        co_return AgentToolResult::failure(
+            QStringLiteral("Notification title is longer than 80 characters."));
+    if (body.size() > 240)
+        co_return AgentToolResult::failure(
+            QStringLiteral("Notification body is longer than 240 characters."));
+    if (body.isEmpty()) body = title;
+    auto showing = _notifier->show(title, body);
+    if (const auto error = co_await std::move(showing)) co_return AgentToolResult::failure(*error);
+    co_return AgentToolResult::ok(
+        QStringLiteral("Showed a notification: ") + title,
+        Json{{"title", json::toStdString(title)}, {"body", json::toStdString(body)}});
+}
+
+std::optional<QString> OpenSystemSettingsTool::refusal(const ToolArguments& arguments) const {
+    return _settings->rejection(firstText(arguments, kPaneKeys));
+}
+
+QCoro::Task<AgentToolResult> OpenSystemSettingsTool::execute(ToolArguments arguments) {
+    if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
+    const auto command = _settings->resolve(firstText(arguments, kPaneKeys));
+    if (!command) co_return AgentToolResult::failure(QStringLiteral("Could not open System Settings."));
+    auto opening = _settings->open(*command);
+    if (const auto error = co_await std::move(opening)) co_return AgentToolResult::failure(*error);
+    const QString target = command->arguments.isEmpty() ? command->target : command->arguments.back();
+    co_return AgentToolResult::ok(
+        command->pane == u"general"
+            ? QStringLiteral("Opened System Settings.")
+            : QStringLiteral("Opened System Settings (") + command->pane + QStringLiteral(")."),
+        Json{{"pane", json::toStdString(command->pane)}, {"target", json::toStdString(target)}});
+}
+
+std::optional<QString> OpenUrlTool::refusal(const ToolArguments& arguments) const {
+    const auto url = urlArgument(arguments);
+    if (!url) return QStringLiteral("Missing required \"url\" argument.");
+    if (!url->startsWith(u"http://") && !url->startsWith(u"https://"))
+        return QStringLiteral("URL must begin with http:// or https://");
+    return std::nullopt;
+}
+
+QCoro::Task<AgentToolResult> OpenUrlTool::execute(ToolArguments arguments) {
+    if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
+    const QString url = *urlArgument(arguments);
+    const std::string urlText = json::toStdString(url);
+    QProcess process;
+    process.start(_opener, {url});
+    if (!process.waitForStarted(10000)) {
+        const QString error = process.errorString();
+        co_return AgentToolResult{false,
+                                  QStringLiteral("Failed to open ") + url + QStringLiteral(": ") + error,
+                                  Json{{"url", urlText}, {"error", json::toStdString(error)}}};
+    }
+    const bool finished = process.state() == QProcess::NotRunning ||
+                          co_await qCoro(process).waitForFinished(std::chrono::seconds(30));
+    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        co_return AgentToolResult{
+            false, QStringLiteral("Could not open ") + url + QStringLiteral(" in external browser."),
+            Json{{"url", urlText}, {"opened", false}}};
+    co_return AgentToolResult::ok(QStringLiteral("Opened ") + url + QStringLiteral(" in external browser."),
+                                  Json{{"url", urlText}, {"opened", true}});
+}
+
+std::optional<QString> RequestPermissionTool::refusal(const ToolArguments& arguments) const {
+    const auto resource = resourceArgument(arguments);
+    if (!resource) return QStringLiteral("Missing required \"resource\" argument.");
+    if (!allowedResources().contains(*resource))
+        return QStringLiteral("Unknown or disallowed resource: \"") + *resource +
+               QStringLiteral("\". Allowed: ") + allowedResources().join(QStringLiteral(", ")) + u'.';
+    return std::nullopt;
+}
+
+QCoro::Task<AgentToolResult> RequestPermissionTool::execute(ToolArguments arguments) {
+    if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
+    auto asking = _handler->request(*resourceArgument(arguments));
+    const PermissionResult result = co_await std::move(asking);
+    co_return AgentToolResult{result.granted, result.message, result.toMap()};
+}
+
+QCoro::Task<AgentToolResult> GetOperationStatusTool::execute(ToolArguments arguments) {
+    if (const auto id = firstText(arguments, kOperationKeys))
+        co_return AgentToolResult::failure(QStringLiteral("No operation found with ID \"") + text::trim(*id) +
+                                           QStringLiteral("\"."));
+    co_return AgentToolResult::ok(QStringLiteral("No tracked operations."));
+}
+
+std::optional<QString> CancelOperationTool::refusal(const ToolArguments& arguments) const {
+    if (!firstText(arguments, kOperationKeys))
+        return QStringLiteral("Missing required \"operation_id\" argument.");
+    return std::nullopt;
+}
+
+QCoro::Task<AgentToolResult> CancelOperationTool::execute(ToolArguments arguments) {
+    if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
+    co_return AgentToolResult::failure(QStringLiteral("No operation found with ID \"") +
+                                       text::trim(*firstText(arguments, kOperationKeys)) +
+                                       QStringLiteral("\"."));
+}
+
+}  // namespace tovik::rovivod_ai
