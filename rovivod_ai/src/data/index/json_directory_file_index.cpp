@@ -351,34 +351,17 @@ struct JsonDirectoryFileIndex::Private {
                     result.cancelled = true;
                     return result;
                 }
-                const auto path = FolderPath::normalize(child.path);
-                if (!path || !isUnder(root, *path) || IndexNames::insideSkipped(*path) || excluded(*path))
-                    continue;
-                const QString name = FolderPath::label(*path);
-                if (IndexNames::skip(name)) continue;
-                int statError = 0;
-                const auto st = index_disk::status(*path, rootReal, &statError);
-                if (!st) {
-                    addFailure(result.failures, *path, statError);
+                int statError = 0, readError = 0;
+                auto entry = entryFrom(child, root, rootReal, false, &statError, &readError);
+                if (!entry) {
+                    if (statError) addFailure(result.failures, child.path, statError);
                     continue;
                 }
-                FileIndexEntry entry;
-                entry.path = *path;
-                entry.name = name;
-                entry.directory = child.directory;
-                entry.size = child.directory ? 0 : st->size;
-                entry.modified = st->modified;
-                if (!child.directory) {
-                    entry.extension = IndexNames::extensionOf(name);
-                    if (st->exists && IndexNames::capturesText(entry.extension, st->size)) {
-                        int readError = 0;
-                        entry.text = capture(*path, child.symlink, rootReal, &readError);
-                        if (!entry.text && readError) addFailure(result.failures, *path, readError);
-                    }
-                }
-                result.entries.append(std::move(entry));
+                if (readError) addFailure(result.failures, entry->path, readError);
+                const QString path = entry->path;
+                result.entries.append(std::move(*entry));
                 if (child.directory) {
-                    stack.append(*path);
+                    stack.append(path);
                     continue;
                 }
                 ++result.recorded;
@@ -444,14 +427,18 @@ struct JsonDirectoryFileIndex::Private {
 
     // --- Refresh -----------------------------------------------------------------------------------
 
+    // The entry of a listed child of a folder below `root` (or `root` itself with `rootItself`):
+    // none when it is passed over, or when its status cannot be read (`statError` set). A text that
+    // cannot be read leaves the text none and sets `readError`.
     std::optional<FileIndexEntry> entryFrom(const index_disk::Child& child, const QString& root,
-                                            const QString& rootReal) {
+                                            const QString& rootReal, bool rootItself,
+                                            int* statError = nullptr, int* readError = nullptr) {
         const auto path = FolderPath::normalize(child.path);
-        if (!path || !(*path == root || isUnder(root, *path))) return std::nullopt;
+        if (!path || !((rootItself && *path == root) || isUnder(root, *path))) return std::nullopt;
         if (IndexNames::insideSkipped(*path) || excluded(*path)) return std::nullopt;
         const QString name = FolderPath::label(*path);
         if (IndexNames::skip(name)) return std::nullopt;
-        const auto st = index_disk::status(*path, rootReal);
+        const auto st = index_disk::status(*path, rootReal, statError);
         if (!st) return std::nullopt;
         FileIndexEntry entry;
         entry.path = *path;
@@ -464,6 +451,7 @@ struct JsonDirectoryFileIndex::Private {
             if (st->exists && IndexNames::capturesText(entry.extension, st->size)) {
                 int error = 0;
                 entry.text = capture(*path, child.symlink, rootReal, &error);
+                if (!entry.text && error && readError) *readError = error;
             }
         }
         return entry;
@@ -509,7 +497,7 @@ struct JsonDirectoryFileIndex::Private {
                 if (children) {
                     for (const auto& child : *children) {
                         if (entries.find(FolderPath::normalize(child.path).value_or(QString()))) continue;
-                        if (auto entry = entryFrom(child, d, rootReal)) entries.put(std::move(*entry));
+                        if (auto entry = entryFrom(child, d, rootReal, true)) entries.put(std::move(*entry));
                     }
                 }
                 changed = true;
@@ -562,7 +550,7 @@ struct JsonDirectoryFileIndex::Private {
             }
             if (seen[i].unchanged) continue;
             const index_disk::Child child{file.path, file.name, false, seen[i].symlink};
-            if (auto entry = entryFrom(child, folder, rootReal)) entries.put(std::move(*entry));
+            if (auto entry = entryFrom(child, folder, rootReal, true)) entries.put(std::move(*entry));
             changed = true;
         }
         entries.compact();

@@ -92,24 +92,11 @@ bool isRegularNoFollow(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// SHA-256 of a file read as a stream, without following a link; none on an error.
+// SHA-256 of a file read as a stream, as lower-case hexadecimal.
 std::optional<QByteArray> sha256Of(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        hash.addData(QByteArrayView(buffer, n));
-    }
-    ::close(fd);
-    return hash.result().toHex();
+    const auto digest = digestOf(path, QCryptographicHash::Sha256);
+    if (!digest) return std::nullopt;
+    return digest->toHex();
 }
 
 QList<FolderApproval> pairTargets(const Pair& pair) {

@@ -3,6 +3,7 @@
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/index/index_disk.h"
 #include "rovivod_ai/src/domain/tools/file/archive_codec.h"
+#include "rovivod_ai/src/domain/tools/file/folder_tool_support.h"
 
 #include <sys/stat.h>
 
@@ -191,26 +192,6 @@ QString extensionOf(const QString& path) {
     return name.mid(dot + 1).toLower();
 }
 
-struct Target {
-    std::optional<QString> refusal;
-    std::optional<QString> path;
-};
-
-Target place(const DesktopFolderTool& tool, const ToolArguments& arguments) {
-    const auto raw = DesktopFolderTool::pathArgument(arguments);
-    if (!raw) return {QStringLiteral("Missing required \"path\" argument."), {}};
-    const auto [refused, placed] = tool.placePath(raw);
-    if (!placed) return {refused, {}};
-    const auto parent = DesktopFolderTool::parentOf(placed);
-    if (auto r = DesktopFolderTool::refusalForFolder(parent, false)) return {r, {}};
-    if (parent)
-        if (auto r = tool.containmentRefusal(*parent)) return {r, {}};
-    struct stat st {};
-    if (::lstat(QFile::encodeName(*placed).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return {QStringLiteral("Path is not a file: ") + *placed, {}};
-    return {std::nullopt, placed};
-}
-
 }  // namespace
 
 ExtractFileMetadataTool::ExtractFileMetadataTool(GrantFolderProvider grants,
@@ -218,17 +199,17 @@ ExtractFileMetadataTool::ExtractFileMetadataTool(GrantFolderProvider grants,
     : DesktopFolderTool(std::move(grants)), _pdf(std::move(pdf)) {}
 
 std::optional<QString> ExtractFileMetadataTool::refusal(const ToolArguments& arguments) const {
-    return place(*this, arguments).refusal;
+    return placeRegularFile(*this, arguments).refusal;
 }
 
 QList<FolderApproval> ExtractFileMetadataTool::approvalTargets(const ToolArguments& arguments) const {
-    const Target t = place(*this, arguments);
+    const PlacedRegularFile t = placeRegularFile(*this, arguments);
     if (t.refusal || !t.path) return {};
     return readOf(parentOf(t.path));
 }
 
 QCoro::Task<AgentToolResult> ExtractFileMetadataTool::execute(ToolArguments arguments) {
-    const Target t = place(*this, arguments);
+    const PlacedRegularFile t = placeRegularFile(*this, arguments);
     if (t.refusal) co_return AgentToolResult::failure(*t.refusal);
     if (!t.path) co_return AgentToolResult::failure(QStringLiteral("Cannot read that file."));
     const QString path = *t.path;

@@ -205,22 +205,9 @@ QCoro::Task<AgentToolResult> GetFileHashTool::execute(ToolArguments arguments) {
         const auto kind = algorithm == u"sha1"  ? QCryptographicHash::Sha1
                           : algorithm == u"md5" ? QCryptographicHash::Md5
                                                 : QCryptographicHash::Sha256;
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) return std::nullopt;
-        QCryptographicHash hash(kind);
-        char buffer[1 << 16];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                ::close(fd);
-                return std::nullopt;
-            }
-            if (n == 0) break;
-            hash.addData(QByteArrayView(buffer, n));
-        }
-        ::close(fd);
-        return hash.result().toHex();
+        const auto digest = digestOf(path, kind);
+        if (!digest) return std::nullopt;
+        return digest->toHex();
     });
     const auto digest = co_await work;
     if (!digest) co_return AgentToolResult::failure(QStringLiteral("Cannot access that path."));

@@ -2,6 +2,7 @@
 
 #include "rovivod_ai/src/domain/grants/folder_path.h"
 #include "rovivod_ai/src/domain/index/index_disk.h"
+#include "rovivod_ai/src/domain/tools/file/folder_tool_support.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -24,22 +25,7 @@ QByteArray native(const QString& path) {
 }
 
 std::optional<QByteArray> digestOf(const QString& path) {
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        hash.addData(QByteArrayView(buffer, n));
-    }
-    ::close(fd);
-    return hash.result();
+    return rovivod_ai::digestOf(path, QCryptographicHash::Sha256);
 }
 
 // The same regular files (by length and digest) and folders below both roots.

@@ -2,7 +2,11 @@
 
 #include "rovivod_ai/src/domain/grants/folder_path.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <QFile>
 #include <QProcess>
@@ -22,6 +26,40 @@ PlacedFolder placeFolder(const DesktopFolderTool& tool, const ToolArguments& arg
     if (auto r = DesktopFolderTool::refusalForFolder(placed, mustExist)) return {r, std::nullopt};
     if (auto r = tool.containmentRefusal(*placed)) return {r, std::nullopt};
     return {std::nullopt, placed};
+}
+
+PlacedRegularFile placeRegularFile(const DesktopFolderTool& tool, const ToolArguments& arguments) {
+    const auto raw = DesktopFolderTool::pathArgument(arguments);
+    if (!raw) return {QStringLiteral("Missing required \"path\" argument."), {}};
+    const auto [refused, placed] = tool.placePath(raw);
+    if (!placed) return {refused, {}};
+    const auto parent = DesktopFolderTool::parentOf(placed);
+    if (auto r = DesktopFolderTool::refusalForFolder(parent, false)) return {r, {}};
+    if (parent)
+        if (auto r = tool.containmentRefusal(*parent)) return {r, {}};
+    struct stat st {};
+    if (::lstat(QFile::encodeName(*placed).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {QStringLiteral("Path is not a file: ") + *placed, {}};
+    return {std::nullopt, placed, qint64(st.st_size)};
+}
+
+std::optional<QByteArray> digestOf(const QString& path, QCryptographicHash::Algorithm algorithm) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    QCryptographicHash hash(algorithm);
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        hash.addData(QByteArrayView(buffer, n));
+    }
+    ::close(fd);
+    return hash.result();
 }
 
 bool isFolderNoFollow(const QString& path) {

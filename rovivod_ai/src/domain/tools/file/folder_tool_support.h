@@ -3,6 +3,7 @@
 #include "rovivod_ai/src/domain/tools/file/desktop_folder_tool.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDateTime>
 
 namespace tovik::rovivod_ai {
@@ -15,6 +16,18 @@ struct PlacedFolder {
 };
 PlacedFolder placeFolder(const DesktopFolderTool& tool, const ToolArguments& arguments, bool mustExist,
                          bool requireArgument = true);
+
+// A file a tool reads: the path argument placed, its folder checked (it need not exist) and where it
+// really leads, and a regular file (links not followed) with its size.
+struct PlacedRegularFile {
+    std::optional<QString> refusal;
+    std::optional<QString> path;
+    qint64 size = -1;
+};
+PlacedRegularFile placeRegularFile(const DesktopFolderTool& tool, const ToolArguments& arguments);
+
+// The digest of a file read as a stream without following a link; none on an error.
+std::optional<QByteArray> digestOf(const QString& path, QCryptographicHash::Algorithm algorithm);
 
 // A folder itself, links not followed; a file-system error counts as not a folder.
 bool isFolderNoFollow(const QString& path);

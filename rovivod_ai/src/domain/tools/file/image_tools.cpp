@@ -2,6 +2,7 @@
 
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/index/index_disk.h"
+#include "rovivod_ai/src/domain/tools/file/folder_tool_support.h"
 
 #include <sys/stat.h>
 
@@ -33,32 +34,10 @@ QString mediaTypeOf(const QString& ext) {
     return types.value(ext);
 }
 
-struct Placed {
-    std::optional<QString> refusal;
-    std::optional<QString> path;
-    qint64 size = -1;
-};
-
-// The path placed, its folder checked, a regular file (links not followed) with its size.
-Placed placeFile(const DesktopFolderTool& tool, const ToolArguments& arguments) {
-    const auto raw = DesktopFolderTool::pathArgument(arguments);
-    if (!raw) return {QStringLiteral("Missing required \"path\" argument."), {}};
-    const auto [refused, placed] = tool.placePath(raw);
-    if (!placed) return {refused, {}};
-    const auto parent = DesktopFolderTool::parentOf(placed);
-    if (auto r = DesktopFolderTool::refusalForFolder(parent, false)) return {r, {}};
-    if (parent)
-        if (auto r = tool.containmentRefusal(*parent)) return {r, {}};
-    struct stat st {};
-    if (::lstat(QFile::encodeName(*placed).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return {QStringLiteral("Path is not a file: ") + *placed, {}};
-    return {std::nullopt, placed, qint64(st.st_size)};
-}
-
 }  // namespace
 
 std::optional<QString> ReadImageTool::refusal(const ToolArguments& arguments) const {
-    const Placed p = placeFile(*this, arguments);
+    const PlacedRegularFile p = placeRegularFile(*this, arguments);
     if (p.refusal || !p.path) return p.refusal;
     if (mediaTypeOf(extensionOf(*p.path)).isEmpty())
         return QStringLiteral("Path is not a png, jpg, jpeg, gif, or webp image: ") + *p.path;
@@ -68,12 +47,12 @@ std::optional<QString> ReadImageTool::refusal(const ToolArguments& arguments) co
 
 QList<FolderApproval> ReadImageTool::approvalTargets(const ToolArguments& arguments) const {
     if (refusal(arguments)) return {};
-    return readOf(parentOf(placeFile(*this, arguments).path));
+    return readOf(parentOf(placeRegularFile(*this, arguments).path));
 }
 
 QCoro::Task<AgentToolResult> ReadImageTool::execute(ToolArguments arguments) {
     if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
-    const auto path = placeFile(*this, arguments).path;
+    const auto path = placeRegularFile(*this, arguments).path;
     if (!path) co_return AgentToolResult::failure(QStringLiteral("Cannot read that image."));
     const QString file = *path;
     auto work = QtConcurrent::run([file] {
@@ -96,7 +75,7 @@ PreviewFileTool::PreviewFileTool(GrantFolderProvider grants, std::shared_ptr<con
     : DesktopFolderTool(std::move(grants)), _thumbnailer(std::move(thumbnailer)) {}
 
 std::optional<QString> PreviewFileTool::refusal(const ToolArguments& arguments) const {
-    const Placed p = placeFile(*this, arguments);
+    const PlacedRegularFile p = placeRegularFile(*this, arguments);
     if (p.refusal || !p.path) return p.refusal;
     const QString ext = extensionOf(*p.path);
     if (ext == u".txt" || ext == u".md" || ext == u".markdown")
@@ -107,12 +86,12 @@ std::optional<QString> PreviewFileTool::refusal(const ToolArguments& arguments) 
 
 QList<FolderApproval> PreviewFileTool::approvalTargets(const ToolArguments& arguments) const {
     if (refusal(arguments)) return {};
-    return readOf(parentOf(placeFile(*this, arguments).path));
+    return readOf(parentOf(placeRegularFile(*this, arguments).path));
 }
 
 QCoro::Task<AgentToolResult> PreviewFileTool::execute(ToolArguments arguments) {
     if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
-    const Placed p = placeFile(*this, arguments);
+    const PlacedRegularFile p = placeRegularFile(*this, arguments);
     if (!p.path) co_return AgentToolResult::failure(QStringLiteral("Cannot preview that file."));
     const QString file = *p.path, ext = extensionOf(file);
     static const QStringList kImages = {".png", ".jpg", ".jpeg", ".gif", ".webp", ".bmp"};
