@@ -2,12 +2,13 @@
 
 #include "kiv_markdown/widgets/style_sheet.h"
 
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QWidget>
 
 #include <memory>
 
-// Where formulas come from. The renderer asks the installed factory for a formula widget; until
-// the math widget installs its own, a formula shows as its TeX source in a small box.
+// Where formulas come from. The renderer asks the installed factory for a formula widget; the
+// default one typesets with the math widget, and tests may install their own.
 namespace tovik::markdown {
 
 class FormulaWidgetFactory {
@@ -22,7 +23,27 @@ class FormulaWidgetFactory {
 void setFormulaWidgetFactory(std::shared_ptr<FormulaWidgetFactory> factory);
 FormulaWidgetFactory& formulaWidgetFactory();
 
-// The stand-in: the source in a rounded box of the monospace font.
+// A display formula wider than its column scrolls sideways, like a table, instead of being cut
+// off; the 8-pixel scroll bar appears under it only then.
+class DisplayFormula : public QScrollArea {
+    Q_OBJECT
+  public:
+    static constexpr int kScrollBar = 8;
+    explicit DisplayFormula(QWidget* formula, QWidget* parent = nullptr);
+    QWidget* formula() const { return _formula; }
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    QWidget* _formula;
+    bool _wide = false;
+};
+
+// The source in a rounded box of the monospace font, for callers that show formulas untypeset.
 class FormulaPlaceholder : public QWidget {
     Q_OBJECT
   public:

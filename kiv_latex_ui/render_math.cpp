@@ -1,0 +1,447 @@
+#include "kiv_latex_ui/render_math.h"
+
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QMenu>
+#include <cmath>
+
+#include "kiv_latex_ui/math_painter.h"
+#include "kiv_latex_ui/pixel_grid.h"
+#include "kiv_latex_ui/speech.h"
+
+namespace tovik::latex_ui {
+
+using namespace tovik::latex;
+using namespace tovik::latex::layout;
+
+RenderMath::RenderMath(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::ClickFocus);
+    setCursor(Qt::IBeamCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+RenderMath::~RenderMath() = default;
+
+void RenderMath::_dropCaches() {
+    _units.reset();
+    _topUnits.reset();
+    _parts.reset();
+}
+
+void RenderMath::_changedLayout() {
+    updateGeometry();
+    update();
+}
+
+void RenderMath::setMathLayout(std::shared_ptr<const MathLayout> layout) {
+    if (layout == _layout) return;
+    _layout = std::move(layout);
+    _dropCaches();
+    _start.reset();
+    _end.reset();
+    _changedLayout();
+}
+
+void RenderMath::setResult(std::shared_ptr<const ParseResult> result) {
+    if (result == _result) return;
+    _result = std::move(result);
+    _label.reset();
+    _dropCaches();
+    _start.reset();
+    _end.reset();
+    update();
+}
+
+void RenderMath::setPainter(std::shared_ptr<MathPainter> painter) {
+    if (painter == _painter) return;
+    _painter = std::move(painter);
+    update();
+}
+
+void RenderMath::setColor(QColor color) {
+    if (color == _color) return;
+    _color = color;
+    update();
+}
+
+void RenderMath::setFontSize(double size) {
+    if (size == _fontSize) return;
+    _fontSize = size;
+    _parts.reset();
+    _changedLayout();
+}
+
+void RenderMath::setBold(bool bold) {
+    if (bold == _bold) return;
+    _bold = bold;
+    update();
+}
+
+void RenderMath::setSelectionColor(QColor color) {
+    if (color == _selectionColor) return;
+    _selectionColor = color;
+    update();
+}
+
+void RenderMath::setDevicePixelRatioOverride(std::optional<double> ratio) {
+    if (ratio == _dprOverride) return;
+    _dprOverride = ratio;
+    update();
+}
+
+void RenderMath::setSourceWindow(int prefix, int length) {
+    _window = std::make_pair(prefix, length);
+    _dropCaches();
+}
+
+void RenderMath::setParseOptions(ParseOptions options) {
+    _parseOptions = std::move(options);
+    _parts.reset();
+}
+
+double RenderMath::baselineOf(const MathLayout& layout, double fontSize) {
+    double h = layout.root.height();
+    for (const EquationNumber& n : layout.numbers) h = std::max(h, n.box.height() - n.offset);
+    return fontSize * h;
+}
+
+double RenderMath::ascent() const {
+    return _layout ? baselineOf(*_layout, _fontSize) : 0;
+}
+
+double RenderMath::descent() const {
+    if (!_layout) return 0;
+    double d = _layout->root.depth();
+    for (const EquationNumber& n : _layout->numbers) d = std::max(d, n.box.depth() + n.offset);
+    return _fontSize * d;
+}
+
+double RenderMath::numbersWidth() const {
+    if (!_layout) return 0;
+    double w = 0;
+    for (const EquationNumber& n : _layout->numbers) w = std::max(w, n.box.width());
+    return w * _fontSize;
+}
+
+double RenderMath::naturalWidth() const {
+    if (!_layout) return 0;
+    double w = _layout->root.width() * _fontSize;
+    if (const double n = numbersWidth(); n != 0) w += _fontSize + n;
+    return w;
+}
+
+QPointF RenderMath::origin() const {
+    const bool left = _layout && !_layout->numbers.isEmpty() && _layout->leqno();
+    return {left ? numbersWidth() + _fontSize : 0, ascent()};
+}
+
+QRectF RenderMath::toLocal(const EmRect& r) const {
+    const QPointF o = origin();
+    return QRectF(QPointF(o.x() + r.left * _fontSize, o.y() + r.top * _fontSize),
+                  QPointF(o.x() + r.right * _fontSize, o.y() + r.bottom * _fontSize));
+}
+
+QSize RenderMath::sizeHint() const {
+    return {int(std::ceil(naturalWidth() - 1e-9)), int(std::ceil(ascent() + descent() - 1e-9))};
+}
+
+double RenderMath::_dpr() const {
+    return _dprOverride ? *_dprOverride : devicePixelRatioF();
+}
+
+void RenderMath::paintEvent(QPaintEvent*) {
+    if (!_layout || !_painter) return;
+    QPainter p(this);
+    const double dpr = _dpr();
+    const QPointF o = PixelGrid{dpr}.snap(origin());
+    const bool clip = width() < naturalWidth() - 0.5;
+    if (clip) {
+        p.save();
+        p.setClipRect(rect());
+    }
+    if (_start && _end && *_start != *_end)
+        for (const QRectF& r : selectionRects()) p.fillRect(r, _selectionColor);
+    const double embolden = _bold ? 0.025 : 0;
+    const PictureKey key{&_layout->items(),
+                         _fontSize,
+                         _color.rgba(),
+                         embolden,
+                         dpr,
+                         _painter.get(),
+                         MathPainter::fontGeneration()};
+    if (!_pictureKey || !(*_pictureKey == key)) {
+        _picture = QPicture();
+        QPainter rec(&_picture);
+        _painter->paint(rec, QPointF(0, 0), _layout->items(), _color, dpr, embolden, _fontSize);
+        rec.end();
+        _pictureKey = key;
+        ++_recordings;
+    }
+    p.save();
+    p.translate(o);
+    p.drawPicture(0, 0, _picture);
+    p.restore();
+    for (const EquationNumber& n : _layout->numbers) {
+        const double x = n.left ? 0 : width() - n.box.width() * _fontSize;
+        const QPointF at = PixelGrid{dpr}.snap(QPointF(x, o.y() + n.offset * _fontSize));
+        _painter->paint(p, at, n.box.items(), _color, dpr, embolden, _fontSize);
+    }
+    if (clip) p.restore();
+}
+
+// ---- selection
+
+const std::vector<SelectionUnit>& RenderMath::units() const {
+    if (!_units) {
+        if (_layout && _result) {
+            const NodeId within =
+                _window ? nodeWithin(*_result, _window->first, _window->first + _window->second) : kNoNode;
+            _units = deepSelectionUnits(*_result, *_layout, within == _result->root() ? kNoNode : within);
+        } else {
+            _units.emplace();
+        }
+    }
+    return *_units;
+}
+
+std::pair<int, SelectionResult> RenderMath::boundaryAt(QPointF pos) const {
+    const auto& us = units();
+    const int n = int(us.size());
+    if (n == 0) return {0, SelectionResult::next};
+    std::vector<QRectF> rects;
+    double top = 1e300, bottom = -1e300;
+    for (const SelectionUnit& u : us) {
+        rects.push_back(toLocal(u.rect));
+        top = std::min(top, rects.back().top());
+        bottom = std::max(bottom, rects.back().bottom());
+    }
+    const double x = pos.x(), y = pos.y();
+    if (y < top) return {0, SelectionResult::previous};
+    if (y > bottom) return {n, SelectionResult::next};
+    std::vector<int> candidates;
+    for (int i = 0; i < n; ++i)
+        if (rects[size_t(i)].top() <= y && y <= rects[size_t(i)].bottom()) candidates.push_back(i);
+    if (candidates.empty()) {
+        int best = 0;
+        double bestD = 1e300;
+        for (int i = 0; i < n; ++i) {
+            const double d = std::abs(rects[size_t(i)].center().y() - y);
+            if (d < bestD) {
+                bestD = d;
+                best = i;
+            }
+        }
+        candidates.push_back(best);
+    }
+    for (int j : candidates) {
+        const QRectF& r = rects[size_t(j)];
+        if (x < r.center().x()) {
+            if (j == 0 && x < r.left()) return {0, SelectionResult::previous};
+            return {j, SelectionResult::end};
+        }
+    }
+    const int j = candidates.back();
+    if (j + 1 == n && x > rects[size_t(j)].right()) return {j + 1, SelectionResult::next};
+    return {j + 1, SelectionResult::end};
+}
+
+void RenderMath::selectAll() {
+    setSelection(0, int(units().size()));
+}
+
+void RenderMath::clearSelection() {
+    if (!_start && !_end) return;
+    _start.reset();
+    _end.reset();
+    update();
+}
+
+void RenderMath::setSelection(int start, int end) {
+    const int n = int(units().size());
+    _start = std::clamp(start, 0, n);
+    _end = std::clamp(end, 0, n);
+    update();
+}
+
+std::optional<SourceSpan> RenderMath::_userSpan(SourceSpan s) const {
+    if (!_result) return std::nullopt;
+    SourceSpan o = _result->originalSpan(s);
+    if (_window) {
+        const int a = std::clamp(o.start - _window->first, 0, _window->second);
+        const int b = std::clamp(o.end - _window->first, 0, _window->second);
+        o = {a, b};
+    }
+    return o;
+}
+
+QString RenderMath::_wholeSource() const {
+    if (!_result) return {};
+    const QString& input = _result->source().input();
+    return _window ? input.mid(_window->first, _window->second) : input;
+}
+
+std::optional<QString> RenderMath::selectedText() const {
+    if (!_start || !_end || *_start == *_end || !_result) return std::nullopt;
+    const auto& us = units();
+    const int n = int(us.size());
+    if (n == 0) return std::nullopt;
+    const int lo = std::min(*_start, *_end), hi = std::min(n, std::max(*_start, *_end));
+    if (lo >= hi) return std::nullopt;
+    const QString whole = _wholeSource();
+    const MathCopyFormat format;
+    if (lo == 0 && hi == n) return format.format(whole, true);
+    const auto span = _userSpan(selectedSpan(*_result, us, lo, hi));
+    if (!span) return std::nullopt;
+    const QString text = whole.mid(span->start, span->length());
+    return format.format(text, text == whole);
+}
+
+void RenderMath::copySelection() const {
+    if (const auto text = selectedText()) QGuiApplication::clipboard()->setText(*text);
+}
+
+std::vector<QRectF> RenderMath::selectionRects() const {
+    std::vector<QRectF> out;
+    if (!_start || !_end || !_layout || !_result) return out;
+    const auto& us = units();
+    const int n = int(us.size());
+    const int lo = std::min(*_start, *_end), hi = std::min(n, std::max(*_start, *_end));
+    if (lo >= hi) return out;
+    const SourceSpan span = selectedSpan(*_result, us, lo, hi);
+    std::vector<QRectF> ink;
+    for (const DisplayItem& item : _layout->items()) {
+        const auto& s = itemBase(item).info.span();
+        if (!s || s->isEmpty() || s->start < span.start || s->end > span.end) continue;
+        if (const auto b = itemBounds(item)) ink.push_back(toLocal(*b));
+    }
+    // Lines of units: a group of units under one top node starts a new line when it lies left
+    // of the previous group and not above it.
+    const NodeTree& tree = _result->tree();
+    auto topOf = [&](const SelectionUnit& u) { return u.path.empty() ? u.node : u.path.front(); };
+    std::vector<int> lineOf(size_t(n), 0);
+    {
+        int line = 0;
+        NodeId groupTop = kNoNode;
+        EmRect groupRect, prevRect;
+        bool havePrev = false;
+        for (int i = 0; i < n; ++i) {
+            const SelectionUnit& u = us[size_t(i)];
+            if (i > 0 && topOf(u) == groupTop) {
+                groupRect = groupRect.united(u.rect);
+            } else {
+                if (i > 0) {
+                    prevRect = groupRect;
+                    havePrev = true;
+                }
+                groupTop = topOf(u);
+                groupRect = u.rect;
+                if (havePrev && groupRect.left < prevRect.left - 0.01 &&
+                    groupRect.top >= prevRect.bottom - 0.01)
+                    ++line;
+            }
+            lineOf[size_t(i)] = line;
+        }
+    }
+    if (!_topUnits) {
+        const NodeId within =
+            _window ? nodeWithin(*_result, _window->first, _window->first + _window->second) : kNoNode;
+        _topUnits = selectionUnits(*_result, *_layout, within == _result->root() ? kNoNode : within);
+    }
+    auto topRect = [&](NodeId node) -> std::optional<QRectF> {
+        for (const SelectionUnit& t : *_topUnits)
+            if (t.node == node) return toLocal(t.rect);
+        return std::nullopt;
+    };
+    (void)tree;
+    for (int line = lineOf[size_t(lo)]; line <= lineOf[size_t(hi - 1)]; ++line) {
+        QRectF lineBox, selected;
+        for (int k = 0; k < n; ++k) {
+            if (lineOf[size_t(k)] != line) continue;
+            const QRectF own = toLocal(us[size_t(k)].rect);
+            const QRectF box = topRect(topOf(us[size_t(k)])).value_or(own);
+            lineBox = lineBox.isNull() ? box : lineBox.united(box);
+            if (k >= lo && k < hi) selected = selected.isNull() ? own : selected.united(own);
+        }
+        if (selected.isNull()) continue;
+        for (const QRectF& r : ink)
+            if (r.center().y() >= lineBox.top() && r.center().y() <= lineBox.bottom())
+                selected = selected.united(r);
+        out.push_back(
+            QRectF(QPointF(selected.left(), lineBox.top()), QPointF(selected.right(), lineBox.bottom())));
+    }
+    return out;
+}
+
+void RenderMath::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    _anchor = boundaryAt(event->position()).first;
+    setSelection(_anchor, _anchor);
+    event->accept();
+}
+
+void RenderMath::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
+    setSelection(_anchor, boundaryAt(event->position()).first);
+    event->accept();
+}
+
+void RenderMath::mouseDoubleClickEvent(QMouseEvent* event) {
+    // A word or paragraph selection inside a formula takes the whole formula.
+    if (rect().contains(event->position().toPoint())) selectAll();
+    event->accept();
+}
+
+void RenderMath::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        copySelection();
+        return event->accept();
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        return event->accept();
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void RenderMath::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* copy = menu.addAction(tr("Copy"));
+    copy->setEnabled(selectedText().has_value());
+    QAction* all = menu.addAction(tr("Select all"));
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == copy) copySelection();
+    if (chosen == all) selectAll();
+}
+
+// ---- speech
+
+QString RenderMath::label() const {
+    if (!_label) _label = _result ? toSpeech(*_result) : QString();
+    return *_label;
+}
+
+const std::vector<RenderMath::Part>& RenderMath::parts() const {
+    if (!_parts) {
+        _parts.emplace();
+        if (_result && _layout) {
+            if (!_topUnits) {
+                const NodeId within =
+                    _window ? nodeWithin(*_result, _window->first, _window->first + _window->second)
+                            : kNoNode;
+                _topUnits = selectionUnits(*_result, *_layout, within == _result->root() ? kNoNode : within);
+            }
+            const QString& text = _result->source().text();
+            for (const SelectionUnit& u : *_topUnits) {
+                const SourceSpan s = _result->tree().node(u.node).span;
+                // Spoken from the part's own source, read with the formula's options.
+                const ParseResult part = parseLatex(text.mid(s.start, s.length()), _parseOptions);
+                _parts->push_back({toLocal(u.rect), toSpeech(part)});
+            }
+        }
+    }
+    return *_parts;
+}
+
+}  // namespace tovik::latex_ui

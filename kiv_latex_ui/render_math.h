@@ -1,0 +1,135 @@
+#pragma once
+// The widget that shows one laid-out formula: sized from the layout in em and the font size, ink
+// recorded once into a picture, equation numbers beside it, a selection over its atoms that
+// copies TeX source, and a spoken label for assistive technology.
+#include <QPicture>
+#include <QtWidgets/QWidget>
+#include <memory>
+#include <optional>
+
+#include "kiv_latex/layout/math_layout.h"
+#include "kiv_latex/tex/parse_latex.h"
+#include "kiv_latex_ui/hit_test.h"
+
+namespace tovik::latex_ui {
+
+class MathPainter;
+
+// Which way a selection event continues past this formula.
+enum class SelectionResult { next, previous, end, none };
+
+// How copied text is made from the selected source; only "latex" (the text unchanged).
+struct MathCopyFormat {
+    QString name = QStringLiteral("latex");
+    QString format(const QString& text, bool whole) const {
+        (void)whole;
+        return text;
+    }
+};
+
+class RenderMath : public QWidget {
+    Q_OBJECT
+  public:
+    explicit RenderMath(QWidget* parent = nullptr);
+    ~RenderMath() override;
+
+    void setMathLayout(std::shared_ptr<const latex::layout::MathLayout> layout);
+    void setResult(std::shared_ptr<const latex::ParseResult> result);
+    void setPainter(std::shared_ptr<MathPainter> painter);
+    void setColor(QColor color);
+    void setFontSize(double size);
+    void setBold(bool bold);
+    void setSelectionColor(QColor color);
+    // 0 switches snapping off; unset: the screen's ratio at paint time.
+    void setDevicePixelRatioOverride(std::optional<double> ratio);
+    // A wrapper around the user's source (a bold run's "\boldsymbol{...}"): selection walks the
+    // wrapper's body and copies map back to the user's text.
+    void setSourceWindow(int prefix, int length);
+    // The parse options that the parts' spoken labels are read with.
+    void setParseOptions(latex::ParseOptions options);
+
+    const latex::layout::MathLayout* mathLayout() const { return _layout.get(); }
+    const latex::ParseResult* result() const { return _result.get(); }
+    double fontSize() const { return _fontSize; }
+
+    static double baselineOf(const latex::layout::MathLayout& layout, double fontSize);
+    double ascent() const;
+    double descent() const;
+    double naturalWidth() const;
+    double numbersWidth() const;
+    QPointF origin() const;
+    QRectF toLocal(const EmRect& r) const;
+    double baseline() const { return ascent(); }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // Selection over the formula's units, boundaries 0..n.
+    const std::vector<SelectionUnit>& units() const;
+    std::pair<int, SelectionResult> boundaryAt(QPointF local) const;
+    void selectAll();
+    void clearSelection();
+    void setSelection(int start, int end);
+    std::optional<int> selectionStart() const { return _start; }
+    std::optional<int> selectionEnd() const { return _end; }
+    std::vector<QRectF> selectionRects() const;
+    // The copied text of the selection, none without one.
+    std::optional<QString> selectedText() const;
+    void copySelection() const;
+
+    // Spoken label of the whole formula, and the selectable parts with their labels.
+    QString label() const;
+    struct Part {
+        QRectF rect;
+        QString label;
+    };
+    const std::vector<Part>& parts() const;
+
+    int pictureRecordings() const { return _recordings; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    struct PictureKey {
+        const void* items = nullptr;
+        double fontSize = 0;
+        QRgb color = 0;
+        double embolden = 0;
+        double dpr = 0;
+        const void* painter = nullptr;
+        int generation = 0;
+        bool operator==(const PictureKey&) const = default;
+    };
+    void _dropCaches();
+    void _changedLayout();
+    double _dpr() const;
+    std::optional<latex::SourceSpan> _userSpan(latex::SourceSpan s) const;
+    QString _wholeSource() const;
+
+    std::shared_ptr<const latex::layout::MathLayout> _layout;
+    std::shared_ptr<const latex::ParseResult> _result;
+    std::shared_ptr<MathPainter> _painter;
+    QColor _color = QColor::fromRgba(0xFF000000);
+    QColor _selectionColor = QColor::fromRgba(0x6633B5E5);
+    double _fontSize = 14;
+    bool _bold = false;
+    std::optional<double> _dprOverride;
+    std::optional<std::pair<int, int>> _window;
+    latex::ParseOptions _parseOptions;
+    std::optional<int> _start, _end;
+    int _anchor = 0;
+    mutable std::optional<std::vector<SelectionUnit>> _units;
+    mutable std::optional<std::vector<SelectionUnit>> _topUnits;
+    mutable std::optional<QString> _label;
+    mutable std::optional<std::vector<Part>> _parts;
+    QPicture _picture;
+    std::optional<PictureKey> _pictureKey;
+    int _recordings = 0;
+};
+
+}  // namespace tovik::latex_ui

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+#include "kiv_latex_ui/math_painter.h"
+#include "kiv_latex_ui/math_widget.h"
+#include "kiv_latex_ui/paragraph_text_shaper.h"
+#include "kiv_latex_ui/pixel_grid.h"
+#include "kiv_latex_ui/render_math.h"
+
+namespace tovik::latex_ui {
+namespace {
+
+using namespace tovik::latex::layout;
+
+TEST(PixelGrid, SnapsOriginsAndThinExtents) {
+    EXPECT_EQ(PixelGrid{2}.snap({10.3, 7.26}), QPointF(10.5, 7.5));
+    EXPECT_EQ(PixelGrid{0}.snap({10.3, 7.26}), QPointF(10.3, 7.26));
+    const auto thin = PixelGrid{2}.snapExtent(10.0, 0.2);
+    EXPECT_DOUBLE_EQ(thin.second, 0.5);
+    EXPECT_DOUBLE_EQ(thin.first, 9.75 + 0.25 - 0.0);  // centre 10.1 rounds to the grid
+    EXPECT_EQ(PixelGrid{2}.snapExtent(10.0, 2.0), std::make_pair(10.0, 2.0));
+    EXPECT_NE(PixelGrid{2}.snapExtent(10.0, 1.95).second, 1.95);
+    EXPECT_EQ(PixelGrid{0}.snapExtent(10.0, 0.2), std::make_pair(10.0, 0.2));
+}
+
+TEST(ParagraphTextShaper, MeasuresOnceAtTheReferenceSize) {
+    ParagraphTextShaper s(MathTextFonts::defaults());
+    const TextFont roman;
+    const ShapedText a = s.shape(u"abc"_qs, roman);
+    const int built = s.paragraphsBuilt();
+    const ShapedText b = s.shape(u"abc"_qs, roman);
+    EXPECT_EQ(s.paragraphsBuilt(), built);
+    EXPECT_DOUBLE_EQ(a.width, b.width);
+    EXPECT_GT(a.width, 1.0);
+    EXPECT_LT(a.width, 2.0);
+    EXPECT_TRUE(a.fromParagraph);
+    TextFont caps;
+    caps.family = TextFamily::mono;
+    caps.smallCaps = true;
+    EXPECT_EQ(s.fontFor(caps, 10).families().front(), MathTextFonts::defaults().romanCaps);
+    TextFont bi;
+    bi.family = TextFamily::sans;
+    bi.bold = bi.italic = true;
+    const QFont f = s.fontFor(bi, 10);
+    EXPECT_EQ(f.families().front(), MathTextFonts::defaults().sans);
+    EXPECT_EQ(f.weight(), QFont::Bold);
+    EXPECT_TRUE(f.italic());
+}
+
+QImage paintFormula(const QString& tex, bool glyphRoute) {
+    Math::Params p;
+    p.tex = tex;
+    p.style.fontSize = 24;
+    p.parseOptions = Math::markdownParseOptions();
+    Math m(p);
+    RenderMath* r = m.renderObject();
+    EXPECT_TRUE(r);
+    if (!r) return {};
+    auto painter = std::make_shared<MathPainter>(Math::shaperFor(MathTextFonts::defaults()));
+    painter->setGlyphRoute(glyphRoute);
+    r->setPainter(painter);
+    r->setDevicePixelRatioOverride(1);
+    r->resize(r->sizeHint());
+    QImage img(r->size() + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter q(&img);
+    r->render(&q);
+    return img;
+}
+
+TEST(MathPainter, OutlineAndGlyphRoutesPaintTheSamePixels) {
+    const char16_t* formulas[] = {u"x^2+y^2=z^2",
+                                  u"\\frac{a+b}{c}",
+                                  u"\\sqrt{x+1}",
+                                  u"\\sum_{i=1}^n i",
+                                  u"\\left(\\frac{1}{2}\\right)",
+                                  u"\\int_0^1 f(x)\\,dx",
+                                  u"\\alpha\\beta\\Gamma"};
+    for (const char16_t* f : formulas) {
+        const QString tex = QString::fromUtf16(f);
+        const QImage a = paintFormula(tex, false), b = paintFormula(tex, true);
+        ASSERT_EQ(a.size(), b.size());
+        double diff = 0, ink = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const int ga = qGray(a.pixel(x, y)), gb = qGray(b.pixel(x, y));
+                diff += std::abs(ga - gb);
+                ink += 255 - ga;
+            }
+        ASSERT_GT(ink, 0) << tex.toStdString();
+        // Rasterisers differ at the edges; the ink is the same within a few percent.
+        EXPECT_LT(diff / ink, 0.12) << tex.toStdString();
+    }
+}
+
+TEST(MathPainter, EmptyItemsDrawNothingAndImagesOnlyAFaintFrame) {
+    MathPainter painter(Math::shaperFor(MathTextFonts::defaults()));
+    QImage img(40, 40, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    {
+        QPainter q(&img);
+        painter.paint(q, {0, 0}, {}, Qt::black, 1, 0, 20);
+    }
+    EXPECT_EQ(img.pixel(20, 20), QColor(Qt::white).rgb());
+    ImageItem item;
+    item.x = 0.5;
+    item.y = 0.5;
+    item.width = 1;
+    item.height = 1;
+    {
+        QPainter q(&img);
+        painter.paint(q, {0, 0}, {item}, Qt::black, 1, 0, 20);
+    }
+    EXPECT_EQ(img.pixel(20, 20), QColor(Qt::white).rgb());
+    const int edge = qGray(img.pixel(10, 20));
+    EXPECT_LT(edge, 255);
+    EXPECT_GT(edge, 100);
+}
+
+}  // namespace
+}  // namespace tovik::latex_ui
