@@ -76,6 +76,8 @@ const QPainterPath& MathPainter::glyphPath(otf::MathFont& font, int glyph) {
 
 QPainterPath MathPainter::toCanvasPath(const PathCommands& commands) {
     QPainterPath p;
+    // Outlines and the pieces batched together overlap: non-zero filling keeps overlaps inked.
+    p.setFillRule(Qt::WindingFill);
     for (const PathCommand& c : commands) {
         switch (c.verb) {
             case PathVerb::MoveTo:
@@ -140,6 +142,7 @@ void MathPainter::paint(QPainter& canvas, QPointF origin, const Items& items, QC
     canvas.setPen(Qt::NoPen);
 
     QPainterPath batch;
+    batch.setFillRule(Qt::WindingFill);
     bool hasBatch = false;
     const otf::MathFont* batchFont = nullptr;
     QRgb batchColor = 0;
@@ -154,6 +157,7 @@ void MathPainter::paint(QPainter& canvas, QPointF origin, const Items& items, QC
             canvas.strokePath(batch, pen);
         }
         batch = QPainterPath();
+        batch.setFillRule(Qt::WindingFill);
         hasBatch = false;
     };
 
