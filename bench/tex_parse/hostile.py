@@ -23,6 +23,16 @@ cases = [
     "&" * 50000,                          # implicit alignment with many cells
     "\\begin{matrix}" + "a&" * 50000 + "\\end{matrix}",
     "\\\\" * 50000,
+    # package commands
+    "\\ce{" + "{" * 100000 + "H" + "}" * 100000 + "}",    # deep braces inside a formula converter
+    "\\xmat*{a}{256}{256}" * 4,                            # generated bodies past the token budget
+    "\\dmat{" + "a," * 5000 + "a}",                        # a diagonal list far past the side bound
+    "\\imat{1000}" * 8,
+    "\\num{" + "9" * 200000 + "e" + "9" * 200000 + "}",    # a huge mantissa and exponent
+    "\\SI{1e99999999999999999999}{\\metre\\per\\second\\squared}",
+    "\\unicode{xD800}\\unicode{0}\\unicode{x110000}" * 2000,
+    "\\qty(" * 5000,
+    "\\mqty(" * 3000,
     # a fuzzer finding: an endless \loop whose body is full of unknown names
     "\\C=0 to0 \\loop= \\advanae\\cou2t0 by 1 \\xfuniy\\count0<3 \\repeat",
 ]

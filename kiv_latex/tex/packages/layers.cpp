@@ -62,6 +62,8 @@ MacroMapPtr fallbackMacros() {
             static const QStringList kept = {"\\div", "\\Re", "\\Im", "\\qty", "\\bra", "\\ket", "\\braket"};
             if (!kept.contains(n)) m->set(n, physics->value(n));
         }
+        addOverPhysicsFallbacks(*m);
+        addCommathMacros(*m);
         m->set("\\unicode", unicodeCommand());
         const char* const ops[][2] = {{"sgn", "sgn"},         {"lcm", "lcm"},         {"Var", "Var"},
                                       {"Cov", "Cov"},         {"adj", "adj"},         {"Aut", "Aut"},

@@ -133,7 +133,7 @@ QString convert(const QString& s, int depth) {
                    (QStringView(s).mid(i).startsWith(u"(aq)") || QStringView(s).mid(i).startsWith(u"(s)") ||
                     QStringView(s).mid(i).startsWith(u"(g)") || QStringView(s).mid(i).startsWith(u"(l)"))) {
             const qsizetype close = s.indexOf(u')', i);
-            out += "_{(\\mathrm{" + s.mid(i + 1, close - i - 1) + "})}";
+            out += "\\mathrm{(" + s.mid(i + 1, close - i - 1) + ")}";
             i = close + 1;
         } else if (c == u'(' || c == u'[') {
             out += c;

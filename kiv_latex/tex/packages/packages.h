@@ -23,6 +23,8 @@ MacroMapPtr physicsMacros();
 MacroMapPtr siunitxMacros();
 MacroMapPtr mhchemMacros();
 Macro physicsPartial();
+void addCommathMacros(MacroMap& m);
+void addOverPhysicsFallbacks(MacroMap& m);
 // The TeX text of one \ce argument.
 QString chemToTex(const QString& formula);
 // The siunitx writers, on the default settings.

@@ -20,9 +20,12 @@ QString expand(const QString& src, std::vector<Diagnostic>* diags = nullptr) {
     return s;
 }
 
-QString expandOnly(const QString& src) {
+// The output of the first command alone; with physics enabled its commands come first.
+QString expandOnly(const QString& src, bool physics = true) {
     testing::Tex t(src);
-    t.table.setExtensions(extensionMacros({LatexExtension::physics}));
+    t.table.setExtensions(
+        extensionMacros(physics ? std::vector{LatexExtension::physics}
+                                : std::vector{LatexExtension::mhchem, LatexExtension::siunitx}));
     t.table.setFallbacks(fallbackMacros());
     // One expansion step of the command, its output as text.
     t.e->expandOnce();
@@ -88,6 +91,30 @@ TEST(Packages, PhysicsOutputs) {
         {"\\dmat{a}", "a"},
     };
     for (const Case& c : cases) EXPECT_EQ(expandOnly(c.in), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(Packages, CommathAndTheDispatchOverPhysics) {
+    const Case cases[] = {
+        {"\\del{x}", "\\mathinner{\\left({x}\\right)}"},
+        {"\\del[2]{x}", "\\mathinner{\\Bigl({x}\\Bigr)}"},
+        {"\\del[0]{x}", "\\mathinner{({x})}"},
+        {"\\del[7]{x}", "\\mathinner{\\left({x}\\right)}"},
+        {"\\abs[1]{x}", "\\mathinner{\\!\\bigl\\lvert{x}\\bigr\\rvert}"},
+        {"\\abs[x]{y}", "\\mathinner{\\!\\left\\lvert{y}\\right\\rvert}"},
+        {"\\abs[{a|b}]{y}", "\\mathinner{\\!\\left\\lvert{y}\\right\\rvert}"},
+        {"\\abs [1]{x}", "\\mathinner{\\!\\bigl\\lvert{x}\\bigr\\rvert}"},
+        {"\\abs{x}", "\\left\\lvert{x}\\right\\rvert"},
+        {"\\norm[0]{v}", "\\mathinner{\\lVert{v}\\rVert}"},
+        {"\\eval[0]{x}", "\\mathinner{{x}\\rvert}"},
+        {"\\eval[1]{x}", "\\mathinner{{x}\\bigr\\rvert}"},
+        {"\\eval[f|_0^1", "\\left[f\\vphantom{\\int}\\right\\rvert_0^1"},
+        {"\\od{y}{x}", "\\frac{\\mathrm{d}y}{\\mathrm{d}x}"},
+        {"\\dod{y}{x}", "{\\displaystyle\\frac{\\mathrm{d}y}{\\mathrm{d}x}}"},
+        {"\\md{f}{2}{x}{1}{y}{1}", "\\frac{\\partial^{2} f}{\\partial x^{1}\\partial y^{1}}"},
+        {"\\md{f}{}{x}{}{y}{}", "\\frac{\\partial f}{\\partial x\\partial y}"},
+        {"\\tmd{f}{2}{x}{1}{y}{1}", "\\mathinner{\\tfrac{\\partial^{2} f}{\\partial x^{1}\\partial y^{1}}}"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(expandOnly(c.in, false), QString::fromUtf8(c.out)) << c.in;
 }
 
 TEST(Packages, SiunitxAndChemistry) {
