@@ -1,0 +1,62 @@
+// The connector list of the agent settings and of the connect-an-app card: the catalog with its
+// connected flags, a search over it, one connect or disconnect at a time, and the form connector.
+#pragma once
+
+#include "platform/bloc/cubit.h"
+#include "rovivod_ai/src/domain/repositories/agent_connector_catalog.h"
+#include "rovivod_ai/src/presentation/cubit/text_field_controller.h"
+
+#include <exception>
+#include <memory>
+
+namespace tovik::rovivod_ai {
+
+enum class ConnectorsLoadStatus { loading, success, failure };
+
+struct ConnectorsState {
+    ConnectorsLoadStatus status = ConnectorsLoadStatus::loading;
+    QList<AgentConnector> connectors;
+    QString searchQuery;  // trimmed, lower-cased
+    std::optional<QString> errorMessage;
+    std::optional<QString> connectingId;
+    std::optional<QString> connectError;
+
+    QList<AgentConnector> visibleConnectors() const;
+    int connectedCount() const;
+    QStringList connectedLogoUrls() const;
+    bool operator==(const ConnectorsState&) const = default;
+};
+
+struct BitbucketServerForm {
+    // The message for an unusable form, or none.
+    static std::optional<QString> validate(const QString& token, const QString& serverUrl);
+};
+
+// The readable text of a failed connector action, `fallback` when there is none.
+QString connectorActionErrorText(const std::exception_ptr& error, const QString& fallback);
+
+class ConnectorsCubit final : public Cubit<ConnectorsState> {
+  public:
+    explicit ConnectorsCubit(std::shared_ptr<AgentConnectorCatalog> catalog);
+    ~ConnectorsCubit() override;
+
+    TextFieldController& searchController() { return *_search; }
+    QCoro::Task<void> load();
+    QCoro::Task<std::optional<QString>> connect(QString id);
+    QCoro::Task<std::optional<QString>> connectWithForm(QString token, QString serverUrl);
+    QCoro::Task<void> disconnect(QString id);
+    void clearConnectError();
+    QCoro::Task<void> close() override;
+
+  private:
+    bool gone(const std::weak_ptr<int>& life) const { return life.expired() || isClosed(); }
+    ConnectorsState withBusy(std::optional<QString> id) const;
+
+    std::shared_ptr<AgentConnectorCatalog> _catalog;
+    std::unique_ptr<TextFieldController> _search = std::make_unique<TextFieldController>();
+    int _listener = 0;
+    int _generation = 0;
+    std::shared_ptr<int> _life = std::make_shared<int>(0);
+};
+
+}  // namespace tovik::rovivod_ai
