@@ -18,6 +18,7 @@
 #include "features/home/home_registration.h"
 #include "features/routes/feature_routes.h"
 #include "features/rovivod_ai/rovivod_ai_registration.h"
+#include "features/voice_mode/voice_mode_registration.h"
 #include "platform/firebase/firebase_app.h"
 #include "platform/locator/service_locator.h"
 
@@ -102,7 +103,7 @@ void configureFeatureDependencies() {
                                     absent("coin"),
                                     absent("coins"),
                                     absent("gptDrive"),
-                                    absent("voiceMode"),
+                                    named("voiceMode", voice_mode::registerVoiceModeDependencies),
                                     absent("deals"),
                                     named("chatHistory", chat_history::registerChatHistoryDependencies),
                                     named("home", home::registerHomeDependencies),

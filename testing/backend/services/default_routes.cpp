@@ -8,6 +8,7 @@ void registerDefaultRoutes(Backend& backend) {
     registerAuthRoutes(backend);
     registerAgentRoutes(backend);
     registerHistoryRoutes(backend);
+    registerVoiceRoutes(backend);
 }
 
 }  // namespace tovik::backend

@@ -28,6 +28,9 @@ void registerAuthRoutes(Backend& backend);
 // from services/agent_runs/.
 void registerAgentRoutes(Backend& backend);
 
+// The voice reply POST "/app/get-prompt-response" (multipart "prompt").
+void registerVoiceRoutes(Backend& backend);
+
 // The chat id of an answer request to "/search": its current or session chat, else one named after
 // the request.
 QString answerChatIdOf(const BackendRequest& request);

@@ -1,0 +1,68 @@
+#pragma once
+// The full-window voice mode: the introduction with the microphone step, then the conversation
+// view (sphere, state title and hint, captions that follow the reply word by word, and Start/Stop,
+// Captions and End). It always closes with no result.
+#include "features/voice_mode/presentation/voice_mode_cubit.h"
+#include "platform/async/stream_subscription.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QStackedLayout;
+
+namespace tovik::voice_mode {
+
+// The karaoke time of one word: 40 ms a character plus 180 ms, 430 ms after ",", ":" or ";",
+// 450 ms more after ".", "?" or "!".
+int karaokeWordMs(const QString& word);
+
+class VoiceModePage : public QWidget {
+    Q_OBJECT
+  public:
+    struct Deps {
+        std::function<QCoro::Task<bool>()> askMicrophone;  // granted unless it says otherwise
+        std::function<void()> pop;                         // the router's pop when empty
+    };
+    VoiceModePage(std::shared_ptr<VoiceModeCubit> cubit, Deps deps = {}, QWidget* parent = nullptr);
+    ~VoiceModePage() override;
+
+    VoiceModeCubit& cubit() const { return *_cubit; }
+    QString titleText() const;
+    QString hintText() const;
+    QString captionHtml() const;
+    void setCaptionsVisible(bool on);
+    int karaokeIndex() const { return _karaokeIndex; }
+    QCoro::Task<void> continueIntro();
+    QCoro::Task<void> leave();
+
+  private:
+    void render(const VoiceModeState& previous, const VoiceModeState& next);
+    void syncKaraoke(const VoiceModeState& previous, const VoiceModeState& next);
+    void scheduleNextWord();
+    void renderCaption();
+
+    std::shared_ptr<VoiceModeCubit> _cubit;
+    Deps _deps;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    QStackedLayout* _stack;
+    QWidget* _intro;
+    QWidget* _session;
+    QPushButton* _back;
+    QPushButton* _continue;
+    QLabel* _title;
+    QLabel* _hint;
+    QLabel* _caption;
+    QPushButton* _toggle;
+    QPushButton* _captions;
+    bool _captionsVisible = false;
+    int _karaokeIndex = 0;
+    QStringList _words;
+    QTimer _karaokeTimer;
+    StreamSubscription _states;
+};
+
+}  // namespace tovik::voice_mode
