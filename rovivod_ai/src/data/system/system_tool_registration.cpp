@@ -13,7 +13,8 @@
 
 namespace tovik::rovivod_ai {
 
-void registerSystemTools(AgentToolRegistry& registry) {
+void registerSystemTools(AgentToolRegistry& registry, std::shared_ptr<ClipboardTextSource> clipboard,
+                         std::shared_ptr<ScreenCapturer> capturer) {
     auto browser = std::make_shared<XdgDefaultWebBrowserSource>();
     auto processes = std::make_shared<LinuxProcessInfoSource>();
     auto settings = std::make_shared<GnomeSystemSettings>();

@@ -66,6 +66,55 @@ std::optional<QString> resourceArgument(const ToolArguments& arguments) {
 
 }  // namespace
 
+constexpr qsizetype kClipboardLimit = 100000;
+const std::initializer_list<const char*> kClipboardKeys = {"text",    "value", "content",   "string", "data",
+                                                           "message", "msg",   "clipboard", "copy"};
+
+QCoro::Task<AgentToolResult> GetClipboardTextTool::execute(ToolArguments) {
+    auto reading = _source->readText();
+    const ClipboardText read = co_await std::move(reading);
+    if (read.error) co_return AgentToolResult::failure(*read.error);
+    const QString text = read.text.value_or(QString());
+    if (text.isEmpty()) co_return AgentToolResult::failure(QStringLiteral("Clipboard has no text."));
+    const bool truncated = text.size() > kClipboardLimit;
+    const QString shown = truncated ? text.left(kClipboardLimit) : text;
+    co_return AgentToolResult::ok(
+        shown, Json{{"text", json::toStdString(shown)}, {"length", text.size()}, {"truncated", truncated}});
+}
+
+std::optional<QString> SetClipboardTextTool::refusal(const ToolArguments& arguments) const {
+    if (!firstText(arguments, kClipboardKeys, true))
+        return QStringLiteral("Missing required \"text\" argument.");
+    return std::nullopt;
+}
+
+QCoro::Task<AgentToolResult> SetClipboardTextTool::execute(ToolArguments arguments) {
+    if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
+    const QString text = *firstText(arguments, kClipboardKeys, true);
+    if (text.size() > kClipboardLimit)
+        co_return AgentToolResult::failure(
+            QStringLiteral("Clipboard text is longer than 100000 characters."));
+    auto writing = _source->writeText(text);
+    const ClipboardText written = co_await std::move(writing);
+    if (written.error) co_return AgentToolResult::failure(*written.error);
+    co_return AgentToolResult::ok(
+        text.isEmpty() ? QStringLiteral("Clipboard cleared.") : QStringLiteral("Clipboard updated."),
+        Json{{"length", text.size()}});
+}
+
+QCoro::Task<AgentToolResult> CaptureScreenTool::execute(ToolArguments arguments) {
+    auto capturing =
+        _capturer->capture(firstText(arguments, {"output_path", "path", "file", "filename", "file_path",
+                                                 "output", "destination", "save_to", "target"}));
+    const ScreenCaptureResult result = co_await std::move(capturing);
+    if (!result.success)
+        co_return AgentToolResult::failure(
+            result.error.value_or(QStringLiteral("Could not capture the screen.")));
+    co_return AgentToolResult::ok(
+        QStringLiteral("Screenshot saved to ") + result.filePath.value_or(QStringLiteral("unknown")) + u'.',
+        result.toMap());
+}
+
 std::optional<QString> ShowDesktopNotificationTool::refusal(const ToolArguments& arguments) const {
     const auto title = firstText(arguments, kTitleKeys);
     if (!title) return QStringLiteral("Missing required \"title\" argument.");

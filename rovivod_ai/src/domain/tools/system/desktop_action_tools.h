@@ -66,6 +66,38 @@ class RequestPermissionTool final : public DesktopActionTool {
     std::shared_ptr<PermissionHandler> _handler;
 };
 
+class GetClipboardTextTool final : public DesktopActionTool {
+  public:
+    explicit GetClipboardTextTool(std::shared_ptr<ClipboardTextSource> source) : _source(std::move(source)) {}
+    QString name() const override { return QStringLiteral("get_clipboard_text"); }
+    QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
+
+  private:
+    std::shared_ptr<ClipboardTextSource> _source;
+};
+
+class SetClipboardTextTool final : public DesktopActionTool {
+  public:
+    explicit SetClipboardTextTool(std::shared_ptr<ClipboardTextSource> source) : _source(std::move(source)) {}
+    QString name() const override { return QStringLiteral("set_clipboard_text"); }
+    std::optional<QString> refusal(const ToolArguments& arguments) const override;
+    QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
+
+  private:
+    std::shared_ptr<ClipboardTextSource> _source;
+};
+
+class CaptureScreenTool final : public DesktopActionTool {
+  public:
+    explicit CaptureScreenTool(std::shared_ptr<ScreenCapturer> capturer) : _capturer(std::move(capturer)) {}
+    QString name() const override { return QStringLiteral("capture_screen"); }
+    bool alwaysConfirm() const override { return true; }
+    QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
+
+  private:
+    std::shared_ptr<ScreenCapturer> _capturer;
+};
+
 // Nothing in this application registers a long operation yet, so every id is unknown.
 class GetOperationStatusTool final : public DesktopActionTool {
   public:

@@ -122,6 +122,37 @@ class DefaultWebBrowserSource {
     virtual QCoro::Task<std::optional<DefaultWebBrowser>> read() = 0;
 };
 
+// Clipboard text: the text, or why it could not be read or written.
+struct ClipboardText {
+    std::optional<QString> text;
+    std::optional<QString> error;
+};
+
+class ClipboardTextSource {
+  public:
+    virtual ~ClipboardTextSource() = default;
+    virtual QCoro::Task<ClipboardText> readText() = 0;
+    virtual QCoro::Task<ClipboardText> writeText(QString text) = 0;
+};
+
+struct ScreenCaptureResult {
+    bool success = false;
+    std::optional<QString> filePath;
+    std::optional<QString> error;
+
+    Json toMap() const {
+        Json map = Json::object();
+        if (filePath) map["file_path"] = json::toStdString(*filePath);
+        return map;
+    }
+};
+
+class ScreenCapturer {
+  public:
+    virtual ~ScreenCapturer() = default;
+    virtual QCoro::Task<ScreenCaptureResult> capture(std::optional<QString> outputPath) = 0;
+};
+
 class DesktopNotifier {
   public:
     virtual ~DesktopNotifier() = default;

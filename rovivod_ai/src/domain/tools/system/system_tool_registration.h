@@ -5,8 +5,14 @@
 
 namespace tovik::rovivod_ai {
 
-// The system tools over this computer's Linux sources, in their registration order.
-void registerSystemTools(AgentToolRegistry& registry);
+class ClipboardTextSource;
+class ScreenCapturer;
+
+// The system tools over this computer's Linux sources, in their registration order. The clipboard
+// and screen tools come with the GUI application's sources (qt_desktop_sources.h), when given.
+void registerSystemTools(AgentToolRegistry& registry,
+                         std::shared_ptr<ClipboardTextSource> clipboard = nullptr,
+                         std::shared_ptr<ScreenCapturer> capturer = nullptr);
 
 // "run_command", registered last, with the file tools.
 void registerCommandTool(AgentToolRegistry& registry, GrantFolderProvider grants);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "rovivod_ai/src/domain/tools/system/system_records.h"
+
+namespace tovik::rovivod_ai {
+
+// The clipboard of the running session through QClipboard (needs the GUI application).
+class QtClipboardSource final : public ClipboardTextSource {
+  public:
+    QCoro::Task<ClipboardText> readText() override;
+    QCoro::Task<ClipboardText> writeText(QString text) override;
+};
+
+// The screen as the windowing system gives it to us (the X11 root window, also under Xvfb), saved
+// as PNG. A screenshot never replaces an existing file.
+class QtScreenCapturer final : public ScreenCapturer {
+  public:
+    QCoro::Task<ScreenCaptureResult> capture(std::optional<QString> outputPath) override;
+    // HOME (or /tmp) + "/Desktop/screenshot_" + local time with '-' for ':' + ".png".
+    static QString defaultPath();
+};
+
+}  // namespace tovik::rovivod_ai
