@@ -608,6 +608,77 @@ TEST_F(BlocTest, ARepeatedScheduledReportIsMergedAgainNotTakenForADuplicate) {
     EXPECT_EQ(ids, (QStringList{"m1", "m2"}));
 }
 
+TEST_F(BlocTest, CreatingEditingAndDeletingAgentsAgainstTheStandIn) {
+    loadWorkspace();
+    const S before = loaded();
+    tovik::test::StateRecorder<RovivodAiState> states(*bloc);
+
+    auto created = std::make_shared<Completer<AgentItem>>();
+    bloc->add(CustomAgentCreated(QStringLiteral("Scout"), AgentAvatarShape::pebble,
+                                 AgentAvatarPalette::fromName("green"), created));
+    const AgentItem scout = tovik::test::runSync(created->future());
+    EXPECT_EQ(scout.name, "Scout");
+    tovik::test::settle();
+    S s = with(before, [&](S& x) {
+        x.agents.prepend(scout);
+        x.selectedAgentId = scout.id;
+        x.agentConversations.insert(scout.id, {});
+        x.isDrawerOpen = false;
+        x.isMobileChatOpen = true;
+    });
+    QList<S> want{s};
+    EXPECT_EQ(loadedOf(states.values()), want);
+
+    // The third agent of the roster is edited: it moves to the top.
+    const AgentItem third = s.agents.at(2);
+    auto updated = std::make_shared<Completer<AgentItem>>();
+    bloc->add(AgentUpdated(third.id, QStringLiteral("Renamed"), AgentAvatarShape::squircle,
+                           AgentAvatarPalette::fromName("red"), updated));
+    const AgentItem renamed = tovik::test::runSync(updated->future());
+    EXPECT_EQ(renamed.id, third.id);
+    EXPECT_EQ(renamed.name, "Renamed");
+    tovik::test::settle();
+    want.append(s = with(s, [&](S& x) {
+                    x.agents.removeAt(2);
+                    x.agents.prepend(renamed);
+                }));
+    EXPECT_EQ(loadedOf(states.values()), want);
+
+    // Deleting the selected agent selects the first remaining one and loads its conversation.
+    auto deleted = std::make_shared<Completer<Nothing>>();
+    bloc->add(AgentDeleted(scout.id, deleted));
+    tovik::test::runSync(deleted->future());
+    tovik::test::settle();
+    want.append(s = with(s, [&](S& x) {
+                    x.agents.removeIf([&](const AgentItem& a) { return a.id == scout.id; });
+                    x.agentConversations.remove(scout.id);
+                    x.selectedAgentId = renamed.id;
+                    x.agentConversations.insert(renamed.id, {});
+                }));
+    EXPECT_EQ(loadedOf(states.values()), want);
+
+    // Deleting an agent that is not selected keeps the selection.
+    auto other = std::make_shared<Completer<Nothing>>();
+    bloc->add(AgentDeleted(kAgent, other));
+    tovik::test::runSync(other->future());
+    tovik::test::settle();
+    want.append(s = with(s, [&](S& x) {
+                    x.agents.removeIf([&](const AgentItem& a) { return a.id == kAgent; });
+                    x.agentConversations.remove(kAgent);
+                }));
+    EXPECT_EQ(loadedOf(states.values()), want);
+
+    // A failed creation completes the dialog's completer with the error; nothing changes.
+    backend.route("POST", "/api/agent/agents/create", [](const BackendRequest&) {
+        return BackendResponse::json({{"error", "Agent limit"}}, 500);
+    });
+    auto refused = std::make_shared<Completer<AgentItem>>();
+    bloc->add(CustomAgentCreated(QStringLiteral("One more"), AgentAvatarShape::circle, 0xFF3B82F6, refused));
+    EXPECT_THROW(tovik::test::runSync(refused->future()), std::exception);
+    tovik::test::settle();
+    EXPECT_EQ(loadedOf(states.values()), want);
+}
+
 TEST_F(BlocTest, LoadingSelectingAndPaging) {
     tovik::test::StateRecorder<RovivodAiState> states(*bloc);
     loadWorkspace();
