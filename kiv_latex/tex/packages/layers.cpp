@@ -63,6 +63,7 @@ MacroMapPtr fallbackMacros() {
             if (!kept.contains(n)) m->set(n, physics->value(n));
         }
         addOverPhysicsFallbacks(*m);
+        addDerivativeMacros(*m);
         addCommathMacros(*m);
         m->set("\\unicode", unicodeCommand());
         const char* const ops[][2] = {{"sgn", "sgn"},         {"lcm", "lcm"},         {"Var", "Var"},

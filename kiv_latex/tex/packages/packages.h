@@ -25,6 +25,9 @@ MacroMapPtr mhchemMacros();
 Macro physicsPartial();
 void addCommathMacros(MacroMap& m);
 void addOverPhysicsFallbacks(MacroMap& m);
+void addDerivativeMacros(MacroMap& m);
+// The total order of a mixed derivative, on the default sort settings.
+QString mixedOrderText(const QStringList& orders);
 // The TeX text of one \ce argument.
 QString chemToTex(const QString& formula);
 // The siunitx writers, on the default settings.

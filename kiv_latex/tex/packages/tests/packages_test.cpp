@@ -117,6 +117,60 @@ TEST(Packages, CommathAndTheDispatchOverPhysics) {
     for (const Case& c : cases) EXPECT_EQ(expandOnly(c.in, false), QString::fromUtf8(c.out)) << c.in;
 }
 
+// The derivative package's worked results (a control word's text runs into a following "^" or "_").
+TEST(Packages, DerivativePackage) {
+    const Case cases[] = {
+        {"\\odv{f}{x}", "{\\frac{\\mathrm{d} f}{\\mathrm{d} x}}"},
+        {"\\odv[2]{f}{x}", "{\\frac{\\mathrm{d} ^{2}f}{\\mathrm{d} x^{2}}}"},
+        {"\\odv*{f}{x}", "{\\frac{\\mathrm{d} }{\\mathrm{d} x}f}"},
+        {"\\pdv{f}{x,y}", "{\\frac{\\partial^{2}f}{\\partial x\\mathop{}\\! \\partial y}}"},
+        {"\\pdv[2,1]{f}{x,y}", "{\\frac{\\partial^{3}f}{\\partial x^{2}\\mathop{}\\! \\partial y}}"},
+        {"\\odv{f}{x}_{0}", "{\\left.{\\frac{\\mathrm{d} f}{\\mathrm{d} x}}\\right\\rvert_{0}}"},
+        {"\\pdv{f}{x}_{0} ", "{\\left({\\frac{\\partial f}{\\partial x}}\\right)_{0}}"},
+        {"\\odv{f}/{x}", "{\\slashfrac{\\mathrm{d} f}{\\mathrm{d} x}}"},
+        {"\\pdv{f}!{x}", "{\\partial_{x}f}"},
+        {"\\odv{f}!{x}", "{\\mathrm{d} xf}"},
+        {"\\jdv{f}{x,y}", "{\\frac{\\partial\\left({f}\\right)}{\\partial\\left({x, y}\\right)}}"},
+        {"\\odv[2]{f}{x^2}", "{\\frac{\\mathrm{d} ^{2}f}{\\mathrm{d} {x^2}^{2}}}"},
+        {"\\odif{x}", "{\\mathop{}\\! \\mathrm{d} x}"},
+        {"\\pdif{x,y}", "{\\mathop{}\\! \\partial_{x}\\mathop{}\\! \\partial_{y}}"},
+        {"\\odif*{x,y}", "{\\mathop{}\\! \\mathrm{d} _{x, y}}"},
+        {"\\odif[2]{x}", "{\\mathop{}\\! \\mathrm{d} ^{2}x}"},
+        {"\\slashfrac{a}{b}", "\\left.{a}\\middle/{b}\\right."},
+        {"\\slashfrac[none]{a}{b}", "{a}/{b}"},
+        {"\\slashfrac[big]{a}{b}", "\\bigl.{a}\\big/{b}\\bigr."},
+        {"\\pdv{x}", "\\frac{\\partial}{\\partial x}"},
+        {"\\pdv{f}{x}{y}", "\\frac{\\partial^2f}{\\partial x\\partial y}"},
+        {"\\fdv{F}", "\\frac{\\delta}{\\delta F}"},
+        {"\\odv{f}{x", "{\\frac{\\mathrm{d} f}{\\mathrm{d} x"},
+        {"\\odv[", "{"},
+        {"\\odv[foo=bar]{f}{x}", "{\\frac{\\mathrm{d} f}{\\mathrm{d} x}}"},
+        {"\\odv[foo]{f}{x}", "{\\frac{\\mathrm{d} ^{foo}f}{\\mathrm{d} x^{foo}}}"},
+        {"\\odv[order=3, 2]{f}{x}", "{\\frac{\\mathrm{d} ^{2}f}{\\mathrm{d} x^{2}}}"},
+        {"\\odv[scale-eval=big]{f}{x}_0", "{\\bigl.{\\frac{\\mathrm{d} f}{\\mathrm{d} x}}\\bigr\\rvert_{0}}"},
+        {"\\pdv[sep-var-inf=3]{f}{x,y}", "{\\frac{\\partial^{2}f}{\\partial x\\mskip3mu \\partial y}}"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(expandOnly(c.in, false), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(Packages, MixedOrder) {
+    const struct {
+        QStringList orders;
+        const char* total;
+    } cases[] = {
+        {{"1", "1"}, "2"},
+        {{"n", "1"}, "n+1"},
+        {{"n", "-1"}, "n-1"},
+        {{"2n", "n", "1"}, "3n+1"},
+        {{"n/2", "n/2"}, "n"},
+        {{"a-b", "b"}, "a"},
+        {{"1", "-1"}, "0"},
+        {{"9223372036854775807", "9223372036854775807"}, "-2"},  // wraps, no undefined behaviour
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pkg::mixedOrderText(c.orders), c.total) << c.orders.join(',').toStdString();
+}
+
 TEST(Packages, SiunitxAndChemistry) {
     EXPECT_EQ(pkg::numToTex("1.23e4"), "1.23\\times 10^{4}");
     EXPECT_EQ(pkg::numToTex("12345.678"), "12\\,345.678");

@@ -1,0 +1,855 @@
+// The derivative package: \odv, \pdv, \mdv, \fdv, \adv, \jdv as fractions or compact forms with
+// key-value options, the differentials \odif ... \adif, \slashfrac, and the total order of a
+// mixed derivative.
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include "kiv_latex/tex/packages/frame.h"
+#include "kiv_latex/tex/packages/packages.h"
+
+namespace tovik::latex::pkg {
+
+// ---- readers and option texts
+
+namespace {
+
+// Walks the raw stream for one command, remembering every token taken.
+struct Reader {
+    MacroExpander& e;
+    TokenList consumed;
+
+    Token pop() {
+        Token t = e.popRaw();
+        if (!t.isEof()) consumed.push_back(t);
+        return t;
+    }
+    void skipSpaces() {
+        while (e.peekRaw().isSpace()) pop();
+    }
+    bool character(QChar c) {
+        skipSpaces();
+        if (!e.peekRaw().isChar(c)) return false;
+        pop();
+        return true;
+    }
+    bool nextIs(QChar c) {
+        skipSpaces();
+        return e.peekRaw().isChar(c);
+    }
+    MacroArgument untilClose(QChar close) {
+        MacroArgument a;
+        int depth = 0;
+        for (;;) {
+            Token t = pop();
+            if (t.isEof()) {
+                a.end = t.span.end;
+                a.missing = true;
+                return a;
+            }
+            if (t.kind == TokenKind::character) {
+                if (t.isChar(u'{')) {
+                    ++depth;
+                } else if (t.isChar(u'}')) {
+                    if (depth == 0 && close == u'}') {
+                        a.end = t.span.end;
+                        return a;
+                    }
+                    --depth;
+                } else if (t.isChar(close) && depth == 0 && close != u'}') {
+                    a.end = t.span.end;
+                    return a;
+                }
+            }
+            a.tokens.push_back(std::move(t));
+        }
+    }
+    std::optional<MacroArgument> optional() {
+        if (!character(u'[')) return std::nullopt;
+        return untilClose(u']');
+    }
+    MacroArgument argument() {
+        skipSpaces();
+        const Token& t = e.peekRaw();
+        if (t.isEof()) return {{}, t.span.end, true};
+        if (t.isChar(u'}')) return {{}, t.span.start, false};
+        Token first = pop();
+        if (first.isChar(u'{')) return untilClose(u'}');
+        const int end = first.span.end;
+        return {{std::move(first)}, end, false};
+    }
+    void unread() { e.pushAll(consumed); }
+};
+
+QString unbrace(const QString& s) {
+    if (s.size() < 2 || !s.startsWith(u'{') || !s.endsWith(u'}')) return s;
+    int depth = 0;
+    for (qsizetype i = 0; i + 1 < s.size(); ++i) {
+        if (s[i] == u'{')
+            ++depth;
+        else if (s[i] == u'}')
+            --depth;
+        if (depth == 0) return s;
+    }
+    return s.mid(1, s.size() - 2);
+}
+
+QStringList clist(const QString& s) {
+    QStringList out;
+    int depth = 0;
+    qsizetype start = 0;
+    auto piece = [&](qsizetype end) {
+        const QString p = unbrace(s.mid(start, end - start).trimmed());
+        if (!p.isEmpty()) out << p;
+    };
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'{')
+            ++depth;
+        else if (s[i] == u'}')
+            --depth;
+        else if (s[i] == u',' && depth <= 0) {
+            piece(i);
+            start = i + 1;
+        }
+    }
+    piece(s.size());
+    return out;
+}
+
+qsizetype topLevelEquals(const QString& s) {
+    int depth = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'{')
+            ++depth;
+        else if (s[i] == u'}')
+            --depth;
+        if (s[i] == u'=' && depth == 0) return i;
+    }
+    return -1;
+}
+
+struct KeyVal {
+    QString key;
+    std::optional<QString> value;
+};
+
+std::vector<KeyVal> keyvals(const QString& s) {
+    std::vector<KeyVal> out;
+    for (const QString& item : clist(s)) {
+        const qsizetype i = topLevelEquals(item);
+        if (i <= 0)
+            out.push_back({item, std::nullopt});
+        else
+            out.push_back({item.left(i).trimmed(), unbrace(item.mid(i + 1).trimmed())});
+    }
+    return out;
+}
+
+bool boolValue(const std::optional<QString>& v) {
+    return !v || v->trimmed() == "true";
+}
+
+struct DelimPair {
+    QString left, right;
+};
+
+std::optional<DelimPair> delimPair(const QString& s) {
+    QStringList texts;
+    for (const Token& t : lexed(s))
+        if (!t.isSpace()) texts << t.text;
+    if (texts.size() != 2) return std::nullopt;
+    return DelimPair{texts[0], texts[1]};
+}
+
+QString rubber(const QString& s) {
+    QString t = s;
+    t.remove(u' ');
+    static const QRegularExpression re(QStringLiteral("^-?\\d+(?:,\\d+){0,2}$"));
+    if (!re.match(t).hasMatch()) return s;
+    const QStringList n = t.split(u',');
+    bool allZero = true;
+    for (const QString& x : n)
+        for (QChar c : x)
+            if (c != u'0' && c != u'-') allZero = false;
+    if (allZero) return {};
+    QString out = "\\mskip " + n[0] + "mu";
+    if (n.size() > 1) out += " plus " + n[1] + "mu";
+    if (n.size() > 2) out += " minus " + n[2] + "mu";
+    return out;
+}
+
+template <typename KeySetter, typename OrderSetter>
+void applyKeys(const QString& text, KeySetter key, OrderSetter order) {
+    QStringList bare;
+    for (const KeyVal& kv : keyvals(text))
+        if (!key(kv.key, kv.value) && !kv.value) bare << kv.key;
+    if (!bare.isEmpty()) order(bare);
+}
+
+bool isScale(const QString& v) {
+    static const QStringList s = {"auto", "none", "big", "Big", "bigg", "Bigg"};
+    return s.contains(v);
+}
+
+}  // namespace
+
+// ---- the total order of a mixed derivative
+
+namespace {
+
+// Wrapping arithmetic: huge orders give some number, never undefined behaviour.
+qint64 wrapAdd(qint64 a, qint64 b) {
+    return qint64(quint64(a) + quint64(b));
+}
+qint64 wrapMul(qint64 a, qint64 b) {
+    return qint64(quint64(a) * quint64(b));
+}
+qint64 absOf(qint64 v) {
+    return v < 0 ? qint64(0 - quint64(v)) : v;
+}
+qint64 modPos(qint64 a, qint64 b) {
+    if (b == 0 || (b == -1)) return 0;
+    qint64 r = a % b;
+    if (r < 0) r = wrapAdd(r, absOf(b));
+    return r;
+}
+qint64 gcdOf(qint64 a, qint64 b) {
+    for (int guard = 0; b != 0 && guard < 200; ++guard) {
+        const qint64 r = modPos(a, b);
+        a = b;
+        b = r;
+    }
+    return absOf(a);
+}
+
+std::pair<qint64, QString> extract(const QString& s) {
+    qsizetype i = 0;
+    while (i < s.size() && (s[i].isDigit() || s[i] == u'-') && s[i].unicode() < 128) ++i;
+    const QString prefix = s.left(i);
+    qint64 c = 1;
+    if (prefix == "-")
+        c = -1;
+    else if (!prefix.isEmpty()) {
+        bool ok = false;
+        c = prefix.toLongLong(&ok);
+        if (!ok) c = 1;
+    }
+    return {c, s.mid(i)};
+}
+
+int itemCount(const QString& s) {
+    int depth = 0, n = 0;
+    for (const Token& t : lexed(s)) {
+        if (t.isSpace()) continue;
+        if (t.isChar(u'}')) {
+            --depth;
+            continue;
+        }
+        if (depth == 0) ++n;
+        if (t.isChar(u'{')) ++depth;
+    }
+    return n;
+}
+
+}  // namespace
+
+struct SortSettings {
+    bool switchSort = true;
+    QStringList sortMethod{"sign", "symbol", "abs"};
+    QString sortNumerical = "auto";
+    QSet<QString> sortReverse;
+};
+
+QString mixedOrder(const QStringList& orders, const SortSettings& st) {
+    QString joined = orders.join(u',');
+    joined.remove(u' ');
+    joined.replace("--", ",");
+    joined.replace("-", ",-");
+    joined.replace("+", ",");
+    struct Term {
+        QString symbol, denSymbol;
+        qint64 num = 0, den = 1;
+        QString text;
+    };
+    std::vector<Term> terms;
+    for (const QString& piece : joined.split(u',', Qt::SkipEmptyParts)) {
+        Term t;
+        qint64 e = 1;
+        const qsizetype slash = piece.indexOf(u'/');
+        if (slash < 0) {
+            std::tie(t.num, t.symbol) = extract(piece);
+        } else {
+            std::tie(t.num, t.symbol) = extract(piece.left(slash));
+            QString after = piece.mid(slash + 1);
+            if (after.startsWith(u'(') && after.endsWith(u')') && after.size() >= 2)
+                after = after.mid(1, after.size() - 2);
+            std::tie(e, t.denSymbol) = extract(after);
+            if (t.symbol == t.denSymbol) t.symbol = t.denSymbol = QString();
+        }
+        t.den = e;
+        auto same = std::find_if(terms.begin(), terms.end(), [&](const Term& o) {
+            return o.symbol == t.symbol && o.denSymbol == t.denSymbol;
+        });
+        if (same != terms.end()) {
+            same->num = wrapAdd(wrapMul(e, same->num), wrapMul(t.num, same->den));
+            same->den = wrapMul(e, same->den);
+        } else {
+            terms.push_back(t);
+        }
+    }
+    std::vector<Term> named;
+    std::optional<Term> number;
+    for (Term t : terms) {
+        if (t.num == 0) continue;
+        if (t.num == t.den) {
+            t.num = t.den = 1;
+        } else {
+            if (t.den < 0) {
+                t.num = wrapMul(t.num, -1);
+                t.den = wrapMul(t.den, -1);
+            }
+            const qint64 g = t.den != 0 ? gcdOf(t.den, modPos(t.num, t.den)) : absOf(t.num);
+            if (g > 1) {
+                t.num /= g;
+                t.den /= g;
+            }
+        }
+        const bool d1 = t.den == 1;
+        const QString d = QString::number(t.den);
+        if (t.symbol.isEmpty() && t.denSymbol.isEmpty()) {
+            if (st.sortNumerical == "symbolic") {
+                t.text = d1 ? QString() : "/" + d;
+                named.push_back(t);
+            } else {
+                t.text = QString::number(t.num) + (d1 ? QString() : "/" + d);
+                number = t;
+            }
+            continue;
+        }
+        if (t.denSymbol.isEmpty())
+            t.text = d1 ? t.symbol : t.symbol + "/" + d;
+        else if (!t.symbol.isEmpty())
+            t.text = d1 ? t.symbol + "/" + t.denSymbol : t.symbol + "/(" + d + t.denSymbol + ")";
+        else
+            t.text = d1 ? "/" + t.denSymbol : "/(" + d + t.denSymbol + ")";
+        named.push_back(t);
+    }
+    auto cmp3 = [](qint64 a, qint64 b) { return a < b ? -1 : a > b ? 1 : 0; };
+    auto compare = [&](const Term& a, const Term& b) {
+        for (const QString& rule : st.sortMethod) {
+            int r = 0;
+            if (rule == "sign")
+                r = (a.num < 0) == (b.num < 0) ? 0 : b.num < 0 ? 1 : -1;
+            else if (rule == "symbol")
+                r = cmp3(itemCount(a.text), itemCount(b.text));
+            else if (rule == "abs")
+                r = cmp3(absOf(a.num), absOf(b.num));
+            else if (rule == "number")
+                r = cmp3(a.num, b.num);
+            else if (rule == "lexical")
+                r = b.text < a.text ? -1 : b.text > a.text ? 1 : 0;
+            if (r != 0) return st.sortReverse.contains(rule) ? r : -r;
+        }
+        return 0;
+    };
+    if (st.switchSort)
+        for (size_t i = 1; i < named.size(); ++i)
+            for (size_t j = i; j > 0 && compare(named[j - 1], named[j]) > 0; --j)
+                std::swap(named[j - 1], named[j]);
+    QStringList written;
+    for (const Term& t : named) {
+        const QString c = QString::number(t.num);
+        if (t.text.startsWith(u'/'))
+            written << c + t.text;
+        else if (t.text.isEmpty())
+            written << c;
+        else
+            written << (t.num == 1 ? t.text : t.num == -1 ? "-" + t.text : c + t.text);
+    }
+    QString result = written.join(u'+');
+    if (number) {
+        if (written.isEmpty())
+            result = number->text;
+        else if (st.sortNumerical == "first")
+            result = number->text + "+" + result;
+        else if (st.sortNumerical == "last" || !result.startsWith(u'-'))
+            result = result + "+" + number->text;
+        else
+            result = number->text + result;
+    }
+    result.replace("+-", "-");
+    return result.isEmpty() ? QStringLiteral("0") : result;
+}
+
+// ---- the commands
+
+namespace {
+
+struct Common {
+    bool switchStar = false;
+    QStringList vars{"none"};
+    QStringList order{"1"};
+    QHash<QString, QString> scales;
+    QHash<QString, DelimPair> delims;
+    QHash<QString, QString> seps;
+
+    QString sep(const QString& name) const {
+        const QString s = seps.value(name);
+        return s.isEmpty() ? QString() : s + " ";
+    }
+    QString scale(const QString& name) const { return scales.value(name, "auto"); }
+};
+
+QString entryName(QString name, bool derivative) {
+    if (derivative) {
+        name.replace("-/!", "_slash_compact");
+        name.replace("-!", "_compact");
+        name.replace("-/", "_slash");
+    } else {
+        name.replace("-*", "_star");
+    }
+    name.replace(u'-', u'_');
+    return name;
+}
+
+// The keys both command kinds share; false when the key or its value is not accepted.
+bool setCommonKey(Common& s, const QString& key, const std::optional<QString>& value, bool derivative) {
+    const QString v = value.value_or(QString());
+    if (key == "switch-*")
+        s.switchStar = boolValue(value);
+    else if (key == "var")
+        s.vars = value ? clist(v) : QStringList{"all"};
+    else if (key == "order" || key == "ord")
+        s.order = clist(v);
+    else if (key.startsWith("scale-")) {
+        if (!isScale(v)) return false;
+        s.scales.insert(entryName(key.mid(6), derivative), v);
+    } else if (key.startsWith("delims-")) {
+        if (auto p = delimPair(v)) s.delims.insert(entryName(key.mid(7), derivative), *p);
+    } else if (key.startsWith("sep-")) {
+        s.seps.insert(entryName(key.mid(4), derivative), rubber(v));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::vector<MacroArgument> splitVariables(const MacroArgument& a) {
+    std::vector<MacroArgument> out;
+    TokenList piece;
+    int depth = 0;
+    auto add = [&] {
+        TokenList t = trimmed(piece);
+        if (!t.empty()) out.push_back({std::move(t), a.end, false});
+        piece.clear();
+    };
+    for (const Token& t : a.tokens) {
+        if (t.isChar(u'{'))
+            ++depth;
+        else if (t.isChar(u'}'))
+            --depth;
+        if (t.isChar(u',') && depth == 0)
+            add();
+        else
+            piece.push_back(t);
+    }
+    add();
+    if (out.empty()) out.push_back({{}, a.end, false});
+    if (a.missing) out.back().missing = true;
+    return out;
+}
+
+std::vector<bool> varFlags(const QStringList& vars, size_t n) {
+    std::vector<bool> f(n);
+    for (size_t i = 0; i < n; ++i)
+        f[i] = vars.contains("all")    ? true
+               : vars.contains("none") ? false
+                                       : vars.contains(QString::number(i + 1));
+    return f;
+}
+
+Pieces variable(const MacroArgument& v) {
+    QStringList items;
+    int depth = 0;
+    for (const Token& t : v.tokens) {
+        if (t.isSpace()) continue;
+        if (t.isChar(u'}')) {
+            --depth;
+            continue;
+        }
+        if (depth == 0) items << t.text;
+        if (t.isChar(u'{')) ++depth;
+    }
+    const qsizetype n = items.size();
+    if ((n >= 2 && items[n - 2] == "^") || (n >= 4 && items[n - 4] == "^")) return {"{", v, "}"};
+    return {v};
+}
+
+Pieces withDelims(const DelimPair& d, const QString& scale, Pieces items) {
+    Pieces p;
+    if (scale == "none") {
+        p.push_back((d.left == "." ? QString() : d.left) + "{");
+        add(p, std::move(items));
+        p.push_back("}" + (d.right == "." ? QString() : d.right));
+    } else if (isScale(scale) && scale != "auto") {
+        p.push_back("\\" + scale + "l" + d.left + "{");
+        add(p, std::move(items));
+        p.push_back("}\\" + scale + "r" + d.right);
+    } else {
+        p.push_back("\\left" + d.left + "{");
+        add(p, std::move(items));
+        p.push_back("}\\right" + d.right);
+    }
+    return p;
+}
+
+Pieces sp(const QString& text, Pieces items) {
+    Pieces p{"^{" + (text.isEmpty() ? QString() : text + " ")};
+    add(p, std::move(items));
+    p.push_back("}");
+    return p;
+}
+
+Pieces differentials(const DelimPair& pair, const std::vector<bool>& flags, const QString& symbol,
+                     const QStringList& order, const QString& scale, const Common& s, const QString& style,
+                     const std::vector<MacroArgument>& vars) {
+    auto v = [&](size_t i) { return flags[i] ? withDelims(pair, scale, {vars[i]}) : variable(vars[i]); };
+    Pieces p;
+    if (style == "single") {
+        QStringList orders = order.mid(0, qsizetype(vars.size()));
+        while (!orders.isEmpty() && orders.back() == "1") orders.removeLast();
+        p.push_back(symbol + " _{" + s.sep("inf_var"));
+        for (size_t i = 0; i < vars.size(); ++i) {
+            if (i > 0) p.push_back(s.sep("var_var"));
+            add(p, v(i));
+        }
+        p.push_back("}");
+        if (!orders.isEmpty()) p.push_back("^{" + s.sep("inf_ord") + orders.join(s.sep("ord_ord")) + "}");
+        return p;
+    }
+    for (size_t i = 0; i < vars.size(); ++i) {
+        if (i > 0) p.push_back(s.sep("var_inf"));
+        const QString o = qsizetype(i) < order.size() ? order[qsizetype(i)] : QStringLiteral("1");
+        p.push_back(symbol + " ");
+        if (style == "multiple") {
+            p.push_back(o != "1" ? "^{" + s.sep("inf_ord") + o + "}" + s.sep("ord_var") : s.sep("inf_var"));
+            add(p, v(i));
+        } else {
+            if (o != "1") p.push_back("^{" + s.sep("inf_ord") + o + "}");
+            p.push_back("_{" + s.sep("inf_var"));
+            add(p, v(i));
+            p.push_back("}");
+        }
+    }
+    return p;
+}
+
+QString symbolOf(const QString& name) {
+    static const QHash<QString, QString> s = {
+        {"odv", "\\mathrm{d}"},  {"pdv", "\\partial"}, {"mdv", "\\mathrm{D}"},  {"fdv", "\\delta"},
+        {"adv", "\\Delta"},      {"jdv", "\\partial"}, {"odif", "\\mathrm{d}"}, {"pdif", "\\partial"},
+        {"mdif", "\\mathrm{D}"}, {"fdif", "\\delta"},  {"adif", "\\Delta"}};
+    return s.value(name, "\\mathrm{d}");
+}
+
+Macro difCommand(const QString& name) {
+    return Macro::function([name](MacroExpander& e, const Token& by) {
+        Reader r{e, {}};
+        const bool star = r.character(u'*');
+        const auto options = r.optional();
+        const MacroArgument vars = r.argument();
+        if (options && options->missing) return out(by, options->end, {"{"});
+        Common s;
+        s.delims.insert("var", {"(", ")"});
+        s.delims.insert("var_star", {"(", ")"});
+        s.seps.insert("begin", "\\mathop{}\\!");
+        s.seps.insert("var_inf", "\\mathop{}\\!");
+        s.seps.insert("var_var", ",");
+        s.seps.insert("ord_ord", ",");
+        QString inf = symbolOf(name);
+        const bool mixed = name == "pdif" || name == "mdif";
+        QString styleVar = mixed ? "mixed" : "multiple", styleVarStar = mixed ? "multiple" : "single";
+        if (options) {
+            applyKeys(
+                text(*options),
+                [&](const QString& k, const std::optional<QString>& v) {
+                    static const QStringList styles = {"single", "multiple", "mixed"};
+                    if (k == "style-inf")
+                        inf = v.value_or(QString());
+                    else if (k == "style-var" || k == "style-var-*") {
+                        if (!styles.contains(v.value_or(QString()))) return false;
+                        (k == "style-var" ? styleVar : styleVarStar) = *v;
+                    } else
+                        return setCommonKey(s, k, v, false);
+                    return true;
+                },
+                [&](const QStringList& o) { s.order = o; });
+        }
+        const bool applies = star != s.switchStar;
+        const QString entry = applies ? "var_star" : "var";
+        const auto split = splitVariables(vars);
+        Pieces p{"{" + s.sep("begin")};
+        add(p, differentials(s.delims.value(entry), varFlags(s.vars, split.size()), inf, s.order,
+                             s.scale(entry), s, applies ? styleVarStar : styleVar, split));
+        p.push_back(s.sep("end"));
+        if (!vars.missing) p.push_back("}");
+        return out(by, vars.end, p);
+    });
+}
+
+struct DvSettings : Common, SortSettings {
+    QString infNum, infDen, styleFrac = "\\frac", styleFracSlash = "\\slashfrac";
+    QString styleVar = "single", styleVarSlash = "single", styleVarCompact = "multiple",
+            styleVarSlashCompact = "single";
+    bool switchSlash = false, switchCompact = false, fun = false, frac = false;
+    QString mixedOrder = "1";
+};
+
+bool setDvKey(DvSettings& s, const QString& k, const std::optional<QString>& value) {
+    const QString v = value.value_or(QString());
+    static const QStringList two = {"single", "multiple"}, three = {"single", "multiple", "mixed"};
+    if (k == "style-inf")
+        s.infNum = s.infDen = v;
+    else if (k == "style-inf-num")
+        s.infNum = v;
+    else if (k == "style-inf-den")
+        s.infDen = v;
+    else if (k == "style-frac")
+        s.styleFrac = v;
+    else if (k == "style-frac-/")
+        s.styleFracSlash = v;
+    else if (k == "style-var" || k == "style-var-/") {
+        if (!two.contains(v)) return false;
+        (k == "style-var" ? s.styleVar : s.styleVarSlash) = v;
+    } else if (k == "style-var-!" || k == "style-var-/!") {
+        if (!three.contains(v)) return false;
+        (k == "style-var-!" ? s.styleVarCompact : s.styleVarSlashCompact) = v;
+    } else if (k == "switch-/")
+        s.switchSlash = boolValue(value);
+    else if (k == "switch-!")
+        s.switchCompact = boolValue(value);
+    else if (k == "switch-sort")
+        s.switchSort = boolValue(value);
+    else if (k == "sort-method")
+        s.sortMethod = clist(v).mid(0, 3);
+    else if (k == "sort-numerical")
+        s.sortNumerical = v;
+    else if (k == "fun")
+        s.fun = boolValue(value);
+    else if (k == "frac")
+        s.frac = boolValue(value);
+    else if (k == "mixed-order" || k == "mixord")
+        s.mixedOrder = v;
+    else if (k.size() >= 13 && k.startsWith("sort-") && k.endsWith("-reverse")) {
+        if (value && *value != "true" && *value != "false") return false;
+        const QString rule = k.mid(5, k.size() - 13);
+        if (boolValue(value))
+            s.sortReverse.insert(rule);
+        else
+            s.sortReverse.remove(rule);
+    } else
+        return setCommonKey(s, k, value, true);
+    return true;
+}
+
+DvSettings dvSettings(const QString& name, const std::optional<MacroArgument>& options) {
+    DvSettings s;
+    s.infNum = s.infDen = symbolOf(name);
+    for (const char* n : {"eval", "eval_slash", "eval_compact"}) s.delims.insert(n, {".", "\\rvert"});
+    for (const char* n : {"fun", "var", "var_compact", "frac", "frac_slash"}) s.delims.insert(n, {"(", ")"});
+    for (const char* n : {"var_inf", "ord_inf"}) s.seps.insert(n, "\\mathop{}\\!");
+    for (const char* n : {"ord_ord", "var_var"}) s.seps.insert(n, ",");
+    if (name == "jdv") {
+        s.fun = true;
+        s.vars = {"1"};
+    } else if (name == "pdv") {
+        s.styleVar = s.styleVarSlash = s.styleVarSlashCompact = "multiple";
+        s.styleVarCompact = "mixed";
+        for (const char* n : {"eval", "eval_slash", "eval_compact"}) s.delims.insert(n, {"(", ")"});
+    }
+    if (options)
+        applyKeys(
+            text(*options),
+            [&](const QString& k, const std::optional<QString>& v) { return setDvKey(s, k, v); },
+            [&](const QStringList& o) { s.order = o; });
+    return s;
+}
+
+bool given(const std::optional<MacroArgument>& b) {
+    if (!b) return false;
+    for (const Token& t : b->tokens)
+        if (!t.isSpace()) return true;
+    return false;
+}
+
+Pieces dvBuild(const DvSettings& s, const std::optional<MacroArgument>& sup,
+               const std::optional<MacroArgument>& sub, bool compact, const MacroArgument& function,
+               bool slash, bool star, const MacroArgument& vars) {
+    const auto split = splitVariables(vars);
+    const size_t n = split.size();
+    const bool hasFun = !(function.tokens.empty() && !function.missing);
+    auto insertFun = [&](const QString& name) -> Pieces {
+        if (!hasFun) return {};
+        Pieces p{s.sep(name)};
+        if (s.fun)
+            add(p, withDelims(s.delims.value("fun"), s.scale("fun"), {function}));
+        else
+            p.push_back(function);
+        return p;
+    };
+    auto evaluation = [&](const QString& name, Pieces items) {
+        if (!given(sub) && !given(sup)) return items;
+        Pieces p = withDelims(s.delims.value(name), s.scale(name), std::move(items));
+        if (given(sub)) add(p, {"_{" + s.sep("eval_sb"), *sub, "}"});
+        if (given(sup)) add(p, {"^{" + s.sep("eval_sp"), *sup, "}"});
+        return p;
+    };
+    const auto flags = varFlags(s.vars, n);
+    if (compact != s.switchCompact) {
+        const QString style = slash == s.switchSlash ? s.styleVarCompact : s.styleVarSlashCompact;
+        Pieces p = differentials(s.delims.value("var_compact"), flags, s.infNum, s.order,
+                                 s.scale("var_compact"), s, style, split);
+        add(p, insertFun("inf_fun"));
+        return evaluation("eval_compact", std::move(p));
+    }
+    const bool slashed = slash != s.switchSlash;
+    const bool starred = star != s.switchStar;
+    const QString style = slashed ? s.styleVarSlash : s.styleVar;
+    QString numOrder = s.mixedOrder;
+    Pieces den;
+    auto delimited = [&](size_t i) {
+        return flags[i] ? withDelims(s.delims.value("var"), s.scale("var"), {split[i]}) : variable(split[i]);
+    };
+    if (style == "multiple") {
+        QStringList orders;
+        for (size_t i = 0; i < n; ++i)
+            orders << (qsizetype(i) < s.order.size() ? s.order[qsizetype(i)] : QStringLiteral("1"));
+        if (numOrder == "1") numOrder = mixedOrder(orders, s);
+        for (size_t i = 0; i < n; ++i) {
+            den.push_back(s.infDen + " " + s.sep("inf_var"));
+            add(den, delimited(i));
+            const bool last = i + 1 == n;
+            if (orders[qsizetype(i)] != "1") {
+                add(den, sp(s.sep("var_ord"), {orders[qsizetype(i)]}));
+                if (!last) den.push_back(s.sep("ord_inf"));
+            } else if (!last) {
+                den.push_back(s.sep("var_inf"));
+            }
+        }
+    } else {
+        const QString total = s.order.join(s.sep("ord_ord"));
+        den.push_back(s.infDen + " " + s.sep("inf_var"));
+        Pieces all;
+        for (size_t i = 0; i < n; ++i) {
+            if (i > 0) all.push_back(s.sep("var_var"));
+            all.push_back(split[i]);
+        }
+        if (!flags.empty() && flags[0])
+            add(den, withDelims(s.delims.value("var"), s.scale("var"), all));
+        else if (n == 1)
+            add(den, variable(split[0]));
+        else
+            add(den, all);
+        if (total != "1") add(den, sp(s.sep("var_ord"), {total}));
+        if (numOrder == "1") numOrder = total;
+    }
+    Pieces num{s.infNum + " "};
+    if (numOrder != "1") add(num, sp(s.sep("inf_ord"), {numOrder}));
+    if (!starred) add(num, insertFun(numOrder == "1" ? "inf_fun" : "ord_fun"));
+    Pieces fraction{(slashed ? s.styleFracSlash : s.styleFrac) + "{"};
+    add(fraction, num);
+    fraction.push_back("}{");
+    add(fraction, den);
+    fraction.push_back("}");
+    if (s.frac) {
+        const QString e = slashed ? "frac_slash" : "frac";
+        fraction = withDelims(s.delims.value(e), s.scale(e), fraction);
+    }
+    if (starred) add(fraction, insertFun("frac_fun"));
+    return evaluation(slashed ? "eval_slash" : "eval", std::move(fraction));
+}
+
+Macro dvCommand(const QString& name, Macro physics = {}, bool physicsThree = false) {
+    return Macro::function([name, physics, physicsThree](MacroExpander& e, const Token& by) {
+        Reader r{e, {}};
+        const bool star = r.character(u'*');
+        const auto options = r.optional();
+        const MacroArgument function = r.argument();
+        if (physics.isFunction() && !function.missing) {
+            bool usePhysics = false;
+            if (r.nextIs(u'{')) {
+                if (physicsThree) {
+                    const size_t mark = r.consumed.size();
+                    (void)r.argument();
+                    if (r.nextIs(u'{')) {
+                        usePhysics = true;
+                    } else {
+                        TokenList back(r.consumed.begin() + qsizetype(mark), r.consumed.end());
+                        r.consumed.resize(mark);
+                        e.pushAll(back);
+                    }
+                }
+            } else if (!r.nextIs(u'/') && !r.nextIs(u'!')) {
+                usePhysics = true;
+            }
+            if (usePhysics) {
+                r.unread();
+                return physics.handler()(e, by);
+            }
+        }
+        const bool slash = r.character(u'/');
+        const bool compact = r.character(u'!');
+        const MacroArgument vars = function.missing ? MacroArgument{{}, function.end, true} : r.argument();
+        int end = vars.end;
+        std::optional<MacroArgument> sub, sup;
+        bool boundMissing = false;
+        if (!vars.missing) {
+            for (int pass = 0; pass < 2 && !boundMissing; ++pass) {
+                r.skipSpaces();
+                if (!sub && e.peekRaw().isChar(u'_')) {
+                    r.pop();
+                    sub = r.argument();
+                    end = sub->end;
+                    boundMissing = sub->missing;
+                } else if (!sup && e.peekRaw().isChar(u'^')) {
+                    r.pop();
+                    sup = r.argument();
+                    end = sup->end;
+                    boundMissing = sup->missing;
+                }
+            }
+        }
+        if (options && options->missing) return out(by, options->end, {"{"});
+        const DvSettings s = dvSettings(name, options);
+        Pieces p{"{"};
+        add(p, dvBuild(s, sup, sub, compact, function, slash, star, vars));
+        if (!function.missing && !vars.missing && !boundMissing) p.push_back("}");
+        return out(by, end, p);
+    });
+}
+
+}  // namespace
+
+void addDerivativeMacros(MacroMap& m) {
+    const MacroMapPtr physics = physicsMacros();
+    m.set("\\odv", dvCommand("odv"));
+    m.set("\\pdv", dvCommand("pdv", physics->value("\\pdv"), true));
+    m.set("\\mdv", dvCommand("mdv"));
+    m.set("\\fdv", dvCommand("fdv", physics->value("\\fdv")));
+    m.set("\\adv", dvCommand("adv"));
+    m.set("\\jdv", dvCommand("jdv"));
+    for (const char* n : {"odif", "pdif", "mdif", "fdif", "adif"})
+        m.set("\\" + QString::fromLatin1(n), difCommand(n));
+    m.set("\\slashfrac", xparse("o m m", [](MacroExpander&, const Args& a) -> Pieces {
+              const QString w = a.has(0) ? text(a[0]).trimmed() : QStringLiteral("auto");
+              if (w == "auto") return {"\\left.{", a[1], "}\\middle/{", a[2], "}\\right."};
+              if (w == "none") return {"{", a[1], "}/{", a[2], "}"};
+              return {"\\" + w + "l.{", a[1], "}\\" + w + "/{", a[2], "}\\" + w + "r."};
+          }));
+}
+
+QString mixedOrderText(const QStringList& orders) {
+    return mixedOrder(orders, SortSettings{});
+}
+
+}  // namespace tovik::latex::pkg
