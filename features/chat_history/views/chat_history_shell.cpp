@@ -35,6 +35,9 @@ ChatHistoryShell::ChatHistoryShell(QWidget* child, sidebar::SidebarShellInput ba
     _session = core::UserProvider::authStateStream().listen([this](bool signedIn) {
         if (signedIn) {
             if (_coins) _coins->refresh();
+            // The sign-in session listener of the accounts feature does not reload the history
+            // yet; until it does, the shell does (a second load only supersedes the first).
+            _cubit->load();
             return;
         }
         if (_coins) _coins->clear();

@@ -11,9 +11,14 @@
 #include "core/storage/local_store.h"
 #include "core/user/user_provider.h"
 #include "features/answer/domain/guest_answer_session.h"
+#include "features/answer/views/answer_page.h"
+#include "features/answer/widgets/answer_deep_research_panel.h"
 #include "features/auth/presentation/shell/auth_scope.h"
 #include "features/auth/presentation/widgets/auth_forms.h"
+#include "features/chat_history/views/chat_history_shell.h"
+#include "features/chat_history/views/open_answer_session.h"
 #include "features/flavors.h"
+#include "features/home/views/home_page.h"
 #include "features/main_bloc.h"
 #include "features/routes/feature_routes.h"
 #include "platform/firebase/firebase_app.h"
@@ -166,6 +171,49 @@ TEST_F(BootFixture, AGuestsChatGoesToTheNewAccountAndItsAnswerReopens) {
     const auto handed = backend.requestsTo("/assignSessionChatToUser");
     ASSERT_EQ(handed.size(), 1);
     EXPECT_TRUE(core::UserProvider::isLoggedIn());
+}
+
+TEST_F(BootFixture, TheMainRoadRunsFromHomeToAnAnswerAndBackThroughTheHistory) {
+    BootOptions options;
+    options.firebaseLimit = std::chrono::milliseconds(100);
+    boot(options);
+    window->resize(1200, 800);
+    window->show();
+    core::AppRouter::router()->push("/login");
+    test::settle();
+    auto* form = root->findChild<auth::AuthCredentialsForm*>();
+    ASSERT_NE(form, nullptr);
+    form->emailField()->edit()->setText("demo@tovik.test");
+    form->passwordField()->edit()->setText("Password1!");
+    form->submitButton()->click();
+    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/home"; }));
+    // The sidebar is fed from the stand-in's recent JSON and older markup.
+    auto* history = root->findChild<chat_history::ChatHistoryShell*>();
+    ASSERT_NE(history, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return history->sidebarGroups().size() >= 2; }));
+    EXPECT_EQ(history->sidebarGroups()[0].entries.value(0).chatId, "seed-trip");
+
+    // The home prompt hands its AnswerPrompt to "/answer".
+    auto* home = root->findChild<home::HomePage*>();
+    ASSERT_NE(home, nullptr);
+    answer::AnswerPrompt prompt;
+    prompt.query = QStringLiteral("best bakeries in Lisbon");
+    home->submit(prompt);
+    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location().startsWith("/answer"); }));
+    ASSERT_TRUE(test::spinUntil([&] { return root->findChild<answer::AnswerPage*>() != nullptr; }));
+    // The finished turn reloads the history, which now lists the new chat first.
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            const auto g = history->sidebarGroups();
+            return !g.isEmpty() && g[0].label == "Today" &&
+                   g[0].entries.value(0).title == "best bakeries in Lisbon";
+        },
+        std::chrono::seconds(30)));
+    // A saved chat reopens from the sidebar.
+    chat_history::openAnswerSession(history, QStringLiteral("seed-trip"),
+                                    QStringLiteral("Plan a three-day trip to Lisbon"));
+    ASSERT_TRUE(
+        test::spinUntil([] { return core::AppRouter::router()->location() == "/answer?chatId=seed-trip"; }));
 }
 
 }  // namespace
