@@ -16,6 +16,11 @@ namespace tovik::latex_ui {
 using namespace tovik::latex;
 using namespace tovik::latex::layout;
 
+namespace {
+// Formulas larger than this (a 100 x 100 matrix) are recorded as vector pictures instead.
+constexpr qint64 kMaxInkPixels = 4 * 1024 * 1024;
+}  // namespace
+
 RenderMath::RenderMath(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::ClickFocus);
     setCursor(Qt::IBeamCursor);
@@ -154,7 +159,11 @@ double RenderMath::_dpr() const {
 void RenderMath::paintEvent(QPaintEvent*) {
     if (!_layout || !_painter) return;
     QPainter p(this);
-    const double dpr = _dpr();
+    // The ratio of the device actually painted on (a 2x image when rendered into one).
+    const QTransform device = p.deviceTransform();
+    const double dpr = _dprOverride                                 ? *_dprOverride
+                       : device.isScaling() && !device.isRotating() ? device.m11()
+                                                                    : _dpr();
     const QPointF o = PixelGrid{dpr}.snap(origin());
     const bool clip = width() < naturalWidth() - 0.5;
     if (clip) {
@@ -173,16 +182,36 @@ void RenderMath::paintEvent(QPaintEvent*) {
                          MathPainter::fontGeneration()};
     if (!_pictureKey || !(*_pictureKey == key)) {
         _picture = QPicture();
-        QPainter rec(&_picture);
-        _painter->paint(rec, QPointF(0, 0), _layout->items(), _color, dpr, embolden, _fontSize);
-        rec.end();
+        _ink = QImage();
+        // A margin of an em around the box holds ink that overhangs it (italic corrections,
+        // accents); the image starts on a device pixel so that replaying it is exact.
+        const double ratio = dpr > 0 ? dpr : 1;
+        const double left = std::floor(-_fontSize * ratio) / ratio;
+        const double top = std::floor((-ascent() - _fontSize) * ratio) / ratio;
+        const QSize px(int(std::ceil((naturalWidth() + 2 * _fontSize) * ratio)),
+                       int(std::ceil((ascent() + descent() + 2 * _fontSize) * ratio)));
+        if (dpr > 0 && qint64(px.width()) * px.height() <= kMaxInkPixels) {
+            _ink = QImage(px, QImage::Format_ARGB32_Premultiplied);
+            _ink.setDevicePixelRatio(ratio);
+            _ink.fill(Qt::transparent);
+            _inkOffset = QPointF(left, top);
+            QPainter rec(&_ink);
+            _painter->paint(rec, -_inkOffset, _layout->items(), _color, dpr, embolden, _fontSize);
+        } else {
+            QPainter rec(&_picture);
+            _painter->paint(rec, QPointF(0, 0), _layout->items(), _color, dpr, embolden, _fontSize);
+        }
         _pictureKey = key;
         ++_recordings;
     }
-    p.save();
-    p.translate(o);
-    p.drawPicture(0, 0, _picture);
-    p.restore();
+    if (!_ink.isNull()) {
+        p.drawImage(o + _inkOffset, _ink);
+    } else {
+        p.save();
+        p.translate(o);
+        p.drawPicture(0, 0, _picture);
+        p.restore();
+    }
     for (const EquationNumber& n : _layout->numbers) {
         const double x = n.left ? 0 : width() - n.box.width() * _fontSize;
         const QPointF at = PixelGrid{dpr}.snap(QPointF(x, o.y() + n.offset * _fontSize));

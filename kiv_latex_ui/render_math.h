@@ -2,6 +2,7 @@
 // The widget that shows one laid-out formula: sized from the layout in em and the font size, ink
 // recorded once into a picture, equation numbers beside it, a selection over its atoms that
 // copies TeX source, and a spoken label for assistive technology.
+#include <QImage>
 #include <QPicture>
 #include <QtWidgets/QWidget>
 #include <memory>
@@ -127,6 +128,9 @@ class RenderMath : public QWidget {
     mutable std::optional<std::vector<SelectionUnit>> _topUnits;
     mutable std::optional<QString> _label;
     mutable std::optional<std::vector<Part>> _parts;
+    // The ink, rasterised at the device ratio where that is small enough, else recorded.
+    QImage _ink;
+    QPointF _inkOffset;
     QPicture _picture;
     std::optional<PictureKey> _pictureKey;
     int _recordings = 0;
