@@ -92,13 +92,19 @@ Result ours(const QString& text) {
         QElapsedTimer t;
         t.start();
         bubble->setMessage(m, true);
+        const qint64 a = t.nsecsElapsed();
         const int h = bubble->heightForWidth(kWidth);
         bubble->resize(kWidth, h);
+        const qint64 b = t.nsecsElapsed();
         QApplication::processEvents();
+        const qint64 c = t.nsecsElapsed();
         canvas.fill(Qt::white);
         QPainter p(&canvas);
         bubble->render(&p, QPoint(), QRegion(0, std::max(0, h - kHeight), kWidth, kHeight));
         r.ticks.push_back(t.nsecsElapsed() / 1e6);
+        if (qEnvironmentVariableIsSet("AGENT_REPLY_RENDER_PARTS") && n % (kStep * 47) == 0)
+            std::printf("  at %6lld: update %.2f  layout %.2f  events %.2f  paint %.2f ms\n", (long long)n,
+                        a / 1e6, (b - a) / 1e6, (c - b) / 1e6, (t.nsecsElapsed() - c) / 1e6);
     }
     return r;
 }

@@ -7,7 +7,7 @@
 #include "rovivod_ai/src/widgets/common/shimmer_loading_text.h"
 #include "ui_kit/src/widgets/horizontal_scroll.h"
 
-#include <QVBoxLayout>
+#include <QEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -34,11 +34,86 @@ markdown::GptMarkdownOptions markdownOptions(QWidget* owner) {
 
 }  // namespace
 
-AgentStreamHtmlContent::AgentStreamHtmlContent(QWidget* parent)
-    : QWidget(parent), _column(new QVBoxLayout(this)) {
-    _column->setContentsMargins(0, 0, 0, 0);
-    _column->setSpacing(10);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+namespace {
+constexpr int kGap = 10;
+
+int heightOf(const QWidget* w, int width) {
+    return w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
+}
+}  // namespace
+
+int AgentStreamHtmlContent::childHeight(QWidget* child, int width) const {
+    QHash<int, int>& byWidth = _childHeights[child];
+    if (auto it = byWidth.constFind(width); it != byWidth.constEnd()) return *it;
+    if (byWidth.size() > 4) byWidth.clear();
+    return byWidth[width] = heightOf(child, width);
+}
+
+AgentStreamHtmlContent::AgentStreamHtmlContent(QWidget* parent) : QWidget(parent) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+QList<QWidget*> AgentStreamHtmlContent::shown() const {
+    QList<QWidget*> out = _views;
+    if (_pending && _layout.tablePending) out << _pending;
+    return out;
+}
+
+int AgentStreamHtmlContent::heightForWidth(int width) const {
+    if (width == _cachedWidth) return _cachedHeight;
+    int h = 0;
+    const QList<QWidget*> items = shown();
+    for (qsizetype i = 0; i < items.size(); ++i) h += childHeight(items[i], width) + (i ? kGap : 0);
+    _cachedWidth = width;
+    _cachedHeight = h;
+    return h;
+}
+
+QSize AgentStreamHtmlContent::sizeHint() const {
+    int natural = 0;
+    for (QWidget* child : shown()) {
+        auto it = _childWidths.constFind(child);
+        if (it == _childWidths.constEnd()) it = _childWidths.insert(child, child->sizeHint().width());
+        natural = std::max(natural, *it);
+    }
+    return {natural, heightForWidth(width() > 0 ? width() : natural)};
+}
+
+void AgentStreamHtmlContent::place() {
+    int y = 0;
+    for (QWidget* w : shown()) {
+        const int h = childHeight(w, width());
+        w->setGeometry(0, y, width(), h);
+        if (w->isHidden()) w->show();
+        y += h + kGap;
+    }
+}
+
+void AgentStreamHtmlContent::changed() {
+    _cachedWidth = -1;
+    updateGeometry();
+    place();
+}
+
+bool AgentStreamHtmlContent::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) {
+        // Not caused by new text (an image that arrived, a card that switched its tab): every
+        // view may have a new height.
+        if (!_contentChanged) {
+            _childHeights.clear();
+            _childWidths.clear();
+        }
+        _contentChanged = false;
+        changed();
+    }
+    return QWidget::event(event);
+}
+
+void AgentStreamHtmlContent::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    place();
 }
 
 bool AgentStreamHtmlContent::showsPendingTable() const {
@@ -115,21 +190,28 @@ void AgentStreamHtmlContent::setContent(const QString& text, bool isStreaming,
     if (text == _text && isStreaming == _streaming && !_views.isEmpty()) return;
     _text = text;
     _streaming = isStreaming;
-    _layout = layoutReply(text, isStreaming);
+    const ReplyLayout previous = std::exchange(_layout, layoutReply(text, isStreaming));
+    _contentChanged = true;
     for (qsizetype i = 0; i < _layout.views.size(); ++i) {
         const SegmentView& view = _layout.views[i];
         if (i < _views.size() && _kinds[i] == view.kind) {
+            if (i < previous.views.size() && previous.views[i] == view) continue;  // unchanged
             update(_views[i], view);
+            _childHeights.remove(_views[i]);
+            // Growing text never narrows a view, so one already as wide as the column stays so.
+            const bool grew = i < previous.views.size() && view.preview.startsWith(previous.views[i].preview);
+            if (!grew || _childWidths.value(_views[i], 0) < width()) _childWidths.remove(_views[i]);
             continue;
         }
         QWidget* w = build(view);
         if (i < _views.size()) {
-            _column->replaceWidget(_views[i], w);
+            _childHeights.remove(_views[i]);
+            _childWidths.remove(_views[i]);
+            _views[i]->hide();
             _views[i]->deleteLater();
             _views[i] = w;
             _kinds[i] = view.kind;
         } else {
-            _column->insertWidget(int(i), w);
             _views << w;
             _kinds << view.kind;
         }
@@ -137,15 +219,18 @@ void AgentStreamHtmlContent::setContent(const QString& text, bool isStreaming,
     while (_views.size() > _layout.views.size()) {
         QWidget* w = _views.takeLast();
         _kinds.removeLast();
-        _column->removeWidget(w);
+        _childHeights.remove(w);
+        _childWidths.remove(w);
+        w->hide();
         w->deleteLater();
     }
-    if (_layout.tablePending && !_pending) {
+    if (_layout.tablePending && !_pending)
         _pending = new ShimmerLoadingText(u"Getting HTML..."_s, 1800, this);
-        _column->addWidget(_pending);
-    }
     if (_pending) _pending->setVisible(_layout.tablePending);
     setVisible(!_layout.isEmpty());
+    _cachedWidth = -1;
+    updateGeometry();
+    place();
 }
 
 }  // namespace tovik::rovivod_ai::chat

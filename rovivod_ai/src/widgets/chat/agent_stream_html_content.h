@@ -7,9 +7,8 @@
 #include "rovivod_ai/src/domain/entities/message_parts.h"
 #include "rovivod_ai/src/widgets/chat/content/answer_segmenter.h"
 
+#include <QHash>
 #include <QWidget>
-
-class QVBoxLayout;
 
 namespace tovik::rovivod_ai {
 class ShimmerLoadingText;
@@ -27,6 +26,18 @@ class AgentStreamHtmlContent : public QWidget {
     QList<QWidget*> segmentWidgets() const { return _views; }
     bool showsPendingTable() const;
 
+    // Children are placed by their height for the width alone: a box layout would ask every
+    // segment for its size hint on each update, and a markdown segment lays itself out anew for
+    // that, which made a long reply's updates grow with its length.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+  protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
   signals:
     void linkActivated(const QString& url, const QString& label);
 
@@ -34,7 +45,19 @@ class AgentStreamHtmlContent : public QWidget {
     QWidget* build(const SegmentView& view);
     bool update(QWidget* widget, const SegmentView& view);
 
-    QVBoxLayout* _column;
+    void place();
+    void changed();
+    QList<QWidget*> shown() const;
+
+    int childHeight(QWidget* child, int width) const;
+
+    mutable int _cachedWidth = -1;
+    mutable int _cachedHeight = 0;
+    // Heights of the segment views by width: the layouts above ask at more than one width, and a
+    // markdown view keeps the layout of one width only.
+    mutable QHash<const QWidget*, QHash<int, int>> _childHeights;
+    mutable QHash<const QWidget*, int> _childWidths;  // natural widths, for the card to hug short replies
+    bool _contentChanged = false;
     ReplyLayout _layout;
     QList<QWidget*> _views;
     QList<SegmentView::Kind> _kinds;

@@ -4,6 +4,7 @@
 #include "platform/regex/regex.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/widgets/chat/content/answer_text_converters.h"
+#include "rovivod_ai/src/widgets/chat/content/pattern_cache.h"
 
 using namespace Qt::StringLiterals;
 
@@ -45,11 +46,11 @@ const Regex& mermaidKeywordPattern() {
 
 QString replaceEach(const QString& text, const QString& pattern, const QString& flags,
                     const std::function<QString(const RegexMatch&)>& replacer) {
-    return Regex(pattern, flags).replace(text, replacer);
+    return cachedPattern(pattern, flags).replace(text, replacer);
 }
 
 std::optional<RegexMatch> firstMatch(const QString& text, const QString& pattern, const QString& flags) {
-    return Regex(pattern, flags).exec(text, 0);
+    return cachedPattern(pattern, flags).exec(text, 0);
 }
 
 QString diagramElement(const QString& body) {
@@ -182,7 +183,7 @@ QString normalizeReplyText(const QString& text) {
 VisibleReplyText splitPendingTable(const QString& normalized) {
     int depth = 0;
     qsizetype start = -1;
-    for (const RegexMatch& m : Regex(uR"(<\/?table\b)"_s, u"gi"_s).matchAll(normalized)) {
+    for (const RegexMatch& m : cachedPattern(uR"(<\/?table\b)"_s, u"gi"_s).matchAll(normalized)) {
         if (m.text().at(1) != u'/') {
             if (depth == 0) start = m.index();
             ++depth;

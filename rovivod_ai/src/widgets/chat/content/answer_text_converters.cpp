@@ -2,6 +2,7 @@
 
 #include "platform/regex/regex.h"
 #include "platform/text/trim.h"
+#include "rovivod_ai/src/widgets/chat/content/pattern_cache.h"
 
 #include <QHash>
 
@@ -13,13 +14,13 @@ namespace {
 
 QString replaceAll(const QString& text, const QString& pattern, const QString& flags,
                    const std::function<QString(const RegexMatch&)>& replacer) {
-    return Regex(pattern, flags).replace(text, replacer);
+    return cachedPattern(pattern, flags).replace(text, replacer);
 }
 
 QString replaceAll(const QString& text, const QString& pattern, const QString& flags,
                    const QString& replacement) {
     // Replacement texts here never carry "$" sequences of their own.
-    return Regex(pattern, flags).replace(text, [&](const RegexMatch&) { return replacement; });
+    return cachedPattern(pattern, flags).replace(text, [&](const RegexMatch&) { return replacement; });
 }
 
 QString mapScript(const QString& text, const QHash<QChar, QString>& table, const QString& open) {
@@ -121,10 +122,10 @@ QString formatSubscript(const QString& text) {
 
 QList<QStringList> parseHtmlTableRows(const QString& html) {
     QList<QStringList> rows;
-    const Regex cellPattern(uR"(<(?:th|td)\b[^>]*>([\s\S]*?)<\/(?:th|td)>)"_s, u"gi"_s);
-    const Regex space(uR"(\s+)"_s, u"g"_s);
+    const Regex& cellPattern = cachedPattern(uR"(<(?:th|td)\b[^>]*>([\s\S]*?)<\/(?:th|td)>)"_s, u"gi"_s);
+    const Regex& space = cachedPattern(uR"(\s+)"_s, u"g"_s);
     qsizetype columns = 0;
-    for (const RegexMatch& row : Regex(uR"(<tr\b[^>]*>([\s\S]*?)<\/tr>)"_s, u"gi"_s).matchAll(html)) {
+    for (const RegexMatch& row : cachedPattern(uR"(<tr\b[^>]*>([\s\S]*?)<\/tr>)"_s, u"gi"_s).matchAll(html)) {
         QStringList cells;
         for (const RegexMatch& cell : cellPattern.matchAll(row.captured(1))) {
             QString t = unescapeHtmlEntities(stripTags(formatScripts(cell.captured(1))));
@@ -157,7 +158,8 @@ QString htmlTableToMarkdown(const QString& html) {
 
 QString htmlToMarkdown(const QString& html) {
     // A tag still being streamed never shows.
-    QString s = Regex(u"<[^>]*$"_s).replace(html, [](const RegexMatch&) { return QString(); });
+    QString s =
+        cachedPattern(u"<[^>]*$"_s, QString()).replace(html, [](const RegexMatch&) { return QString(); });
     s = replaceAll(s, uR"(<table[\s\S]*?<\/table>)"_s, u"gi"_s,
                    [](const RegexMatch& m) { return u"\n\n"_s + htmlTableToMarkdown(m.text()) + u"\n\n"_s; });
     s = replaceAll(

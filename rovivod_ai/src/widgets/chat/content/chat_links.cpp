@@ -2,6 +2,7 @@
 
 #include "platform/regex/regex.h"
 #include "platform/text/trim.h"
+#include "rovivod_ai/src/widgets/chat/content/pattern_cache.h"
 
 #include <QSet>
 #include <QUrlQuery>

@@ -4,6 +4,7 @@
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/widgets/chat/content/answer_segmenter.h"
 #include "rovivod_ai/src/widgets/chat/content/answer_text_converters.h"
+#include "rovivod_ai/src/widgets/chat/content/pattern_cache.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,7 +33,7 @@ QString visibleTextForSegment(const HtmlSegment& segment) {
         case SegmentType::table:
             return tablePlainText(segment.content);
         case SegmentType::image:
-            if (auto m = Regex(uR"(alt\s*=\s*["']([^"']*)["'])"_s, u"i"_s).exec(segment.content, 0))
+            if (auto m = cachedPattern(uR"(alt\s*=\s*["']([^"']*)["'])"_s, u"i"_s).exec(segment.content, 0))
                 return text::trim(m->captured(1));
             return QString();
         case SegmentType::svg:
@@ -57,7 +58,7 @@ QString visiblePlainText(const QString& text) {
 }
 
 QString clipboardText(const QString& selection) {
-    if (!Regex(uR"(<\s*/?\s*[a-zA-Z!])"_s).test(selection, 0)) return selection;
+    if (!cachedPattern(uR"(<\s*/?\s*[a-zA-Z!])"_s, QString()).test(selection, 0)) return selection;
     const QString plain = visiblePlainText(selection);
     return plain.isEmpty() ? selection : plain;
 }
