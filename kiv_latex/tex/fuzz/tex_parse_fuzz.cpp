@@ -14,6 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ParseOptions o;
     o.allowPartial = size > 0 && (data[0] & 1);
     o.strict = size > 1 && (data[1] & 1) ? Strict::error : Strict::warn;
+    // The physics package in the extension layer as well as among the fallbacks.
+    if (size > 2 && (data[2] & 1)) o.extensions.push_back(LatexExtension::physics);
     const ParseResult r = parseLatex(text, o);
     (void)r.tree().dump(r.root());
     (void)r.idOf(r.root());

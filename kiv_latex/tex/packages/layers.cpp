@@ -57,6 +57,7 @@ MacroMapPtr extensionMacros(const std::vector<LatexExtension>& enabled) {
 MacroMapPtr fallbackMacros() {
     static const MacroMapPtr map = [] {
         auto m = std::make_shared<MacroMap>();
+        addPackageMacros(*m);
         const MacroMapPtr physics = physicsMacros();
         for (const QString& n : physics->names()) {
             static const QStringList kept = {"\\div", "\\Re", "\\Im", "\\qty", "\\bra", "\\ket", "\\braket"};

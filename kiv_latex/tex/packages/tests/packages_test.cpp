@@ -55,6 +55,15 @@ struct Case {
     const char* out;
 };
 
+TEST(Packages, SmallPackageCommandsParseWithoutDiagnostics) {
+    for (const char* f :
+         {"\\splitfrac{a}{b}", "\\Vec{x} + \\Hat{y}", "\\empheqlbrace x \\empheqrbrace",
+          "\\xlongrightarrow{f}", "\\tensor[^a]{T}{_b^c}", "\\nuclide[6][14]{C}", "\\unitfrac[5]{m}{s}",
+          "\\mfrac{1}{2}", "\\overunderset{a}{b}{=}", "\\Aboxed{x=1}", "\\dif x",
+          "\\od{y}{x} + \\pd[2]{f}{x}", "\\odv{f}{x} + \\pdv{f}{x,y}", "\\mleft( x \\mright)"})
+        EXPECT_TRUE(parsesClean(QString::fromUtf8(f)));
+}
+
 TEST(Packages, PhysicsOutputs) {
     const Case cases[] = {
         {"\\qty", "()"},
