@@ -181,7 +181,7 @@ TEST_F(LoopFixture, AFailedReplyIsApologisedForAndListeningResumes) {
 }
 
 TEST_F(LoopFixture, ThePageFollowsTheStatesAndDrawsItself) {
-    VoiceModePage page(cubit, {{}, [] {}});
+    VoiceModePage page(cubit, {[]() -> QCoro::Task<bool> { co_return true; }, [] {}});
     const QString dir =
         qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots");
     QDir().mkpath(dir);

@@ -1,5 +1,6 @@
 #include "features/voice_mode/views/voice_mode_page.h"
 
+#include "core/permissions/app_permissions.h"
 #include "core/routes/app_router.h"
 #include "platform/router/router.h"
 #include "platform/text/trim.h"
@@ -216,6 +217,9 @@ QCoro::Task<void> VoiceModePage::continueIntro() {
     bool granted = true;
     if (_deps.askMicrophone) {
         QCoro::Task<bool> asking = _deps.askMicrophone();
+        granted = co_await asking;
+    } else {
+        QCoro::Task<bool> asking = core::AppPermissions::ensure(this, core::AppPermissionKind::microphone);
         granted = co_await asking;
     }
     if (!*alive) co_return;

@@ -24,7 +24,7 @@ class VoiceModePage : public QWidget {
     Q_OBJECT
   public:
     struct Deps {
-        std::function<QCoro::Task<bool>()> askMicrophone;  // granted unless it says otherwise
+        std::function<QCoro::Task<bool>()> askMicrophone;  // AppPermissions::ensure when empty
         std::function<void()> pop;                         // the router's pop when empty
     };
     VoiceModePage(std::shared_ptr<VoiceModeCubit> cubit, Deps deps = {}, QWidget* parent = nullptr);
