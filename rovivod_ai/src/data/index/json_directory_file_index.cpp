@@ -40,6 +40,15 @@ bool isUnder(const QString& folder, const QString& path) {
     return folder.endsWith(u'/') || path[folder.size()] == u'/';
 }
 
+// `parentOf(path) == folder` without building the parent's text: this runs over every entry.
+bool isDirectChild(const QString& folder, const QString& path) {
+    if (!isUnder(folder, path)) return false;
+    const qsizetype from = folder.endsWith(u'/') ? folder.size() : folder.size() + 1;
+    if (path.indexOf(u'/', from) >= 0) return false;
+    // A child of "/" is its own parent by the text rule, and so is a top-level entry of a drive.
+    return JsonDirectoryFileIndex::parentOf(path) == folder;
+}
+
 bool refuses(const QString& folder) {
     return FolderPath::isDriveRoot(folder) || FolderPath::isBlockedRoot(folder);
 }
@@ -568,7 +577,7 @@ struct JsonDirectoryFileIndex::Private {
     QStringList levelNamesOf(const QString& folder) const {
         QStringList names;
         entries.forEach([&](const FileIndexEntry& e) {
-            if (JsonDirectoryFileIndex::parentOf(e.path) == folder && e.path != folder)
+            if (e.path != folder && isDirectChild(folder, e.path))
                 names.append(e.directory ? e.name + u'/' : e.name);
         });
         std::sort(names.begin(), names.end());
@@ -743,7 +752,7 @@ QCoro::Task<void> JsonDirectoryFileIndex::rememberLevel(QString folder, QList<Fi
         const auto normal = FolderPath::normalize(folder);
         if (!normal || refuses(*normal)) return;
         d->entries.removeIf(
-            [&](const FileIndexEntry& e) { return e.path != *normal && parentOf(e.path) == *normal; });
+            [&](const FileIndexEntry& e) { return e.path != *normal && isDirectChild(*normal, e.path); });
         if (complete) {
             for (FileIndexEntry e : given) {
                 const auto p = FolderPath::normalize(e.path);
@@ -773,7 +782,7 @@ QCoro::Task<void> JsonDirectoryFileIndex::rememberRecursive(QString folder, QLis
         bool droppedChild = false;
         d->entries.removeIf([&](const FileIndexEntry& e) {
             const bool drop = !e.directory && isUnder(*normal, e.path);
-            droppedChild = droppedChild || (drop && parentOf(e.path) == *normal);
+            droppedChild = droppedChild || (drop && isDirectChild(*normal, e.path));
             return drop;
         });
         if (complete) {

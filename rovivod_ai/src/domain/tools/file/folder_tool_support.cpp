@@ -99,10 +99,19 @@ ProgramRun runProgram(const QString& program, const QStringList& arguments, int 
     return run;
 }
 
-bool matchesSearchFileName(const QString& rawName, const QString& rawQuery) {
-    const QString name = rawName.toLower();
+bool matchesSearchFileName(const QString& name, const QString& rawQuery) {
+    // Letters are compared lower-cased one by one, so a search over many names allocates nothing.
+    const auto lower = [](QChar c) { return c.toLower(); };
     const QString query = rawQuery.toLower();
-    if (!query.contains(u'*') && !query.contains(u'?')) return name.contains(query);
+    if (!query.contains(u'*') && !query.contains(u'?')) {
+        if (query.isEmpty()) return true;
+        for (qsizetype start = 0; start + query.size() <= name.size(); ++start) {
+            qsizetype i = 0;
+            while (i < query.size() && lower(name[start + i]) == query[i]) ++i;
+            if (i == query.size()) return true;
+        }
+        return false;
+    }
     const auto isBreak = [](QChar c) {
         return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029);
     };
@@ -115,7 +124,7 @@ bool matchesSearchFileName(const QString& rawName, const QString& rawQuery) {
         } else if (q < query.size() && query[q] == u'*') {
             starQ = q++;
             starN = n;
-        } else if (q < query.size() && query[q] != u'?' && query[q] == name[n]) {
+        } else if (q < query.size() && query[q] != u'?' && query[q] == lower(name[n])) {
             ++n;
             ++q;
         } else if (starQ >= 0 && !isBreak(name[starN])) {
