@@ -16,9 +16,11 @@
 #include "rovivod_ai/src/data/index/app_index_exclusion_store.h"
 #include "rovivod_ai/src/data/index/json_directory_file_index.h"
 #include "rovivod_ai/src/data/repositories/rovivod_ai_repository_impl.h"
+#include "rovivod_ai/src/domain/browser/browser_bookmark_store.h"
 #include "rovivod_ai/src/domain/browser/browser_service.h"
 #include "rovivod_ai/src/domain/tools/agent_tool_assembly.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
+#include "rovivod_ai/src/presentation/cubit/browser_panel_cubit.h"
 #include "rovivod_ai/src/presentation/cubit/schedule_agent_details_cubit.h"
 
 #include <QDebug>
@@ -97,7 +99,7 @@ void registerRovivodAiDependencies(RovivodAiRegistration registration) {
 
     l.registerLazySingleton<BrowserSecurityPolicy>([] { return std::make_shared<BrowserSecurityPolicy>(); });
     l.registerLazySingleton<CefRuntimeManager>([] { return std::make_shared<CefRuntimeManager>(); });
-    // BrowserBookmarkStore: registered here with the browser side panel.
+    l.registerLazySingleton<BrowserBookmarkStore>([] { return std::make_shared<BrowserBookmarkStore>(); });
     l.registerLazySingleton<BrowserSessionManager>([] {
         locator().get<CefRuntimeManager>();
         return std::make_shared<BrowserSessionManager>();
@@ -106,8 +108,10 @@ void registerRovivodAiDependencies(RovivodAiRegistration registration) {
         return BrowserDriverFactory::create(locator().get<BrowserSecurityPolicy>(),
                                             locator().get<BrowserSessionManager>());
     });
-    // BrowserPanelCubit (a factory over the bookmark store and the session manager): registered here
-    // with the browser side panel.
+    l.registerFactory<BrowserPanelCubit>([] {
+        return std::make_shared<BrowserPanelCubit>(locator().get<BrowserBookmarkStore>(),
+                                                   locator().get<BrowserSessionManager>());
+    });
 
     l.registerLazySingleton<IndexExclusionStore>(
         [] { return std::make_shared<AppIndexExclusionStore>(locator().get<core::AppStore>()); });

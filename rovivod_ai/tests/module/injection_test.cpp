@@ -7,6 +7,7 @@
 #include "rovivod_ai/src/domain/tools/agent_tool_assembly.h"
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
+#include "rovivod_ai/src/presentation/cubit/browser_panel_cubit.h"
 #include "rovivod_ai/src/presentation/cubit/schedule_agent_details_cubit.h"
 #include "rovivod_ai/tests/client_test_support.h"
 #include "rovivod_ai/tests/local_test_support.h"
@@ -56,6 +57,7 @@ TEST_F(ModuleFixture, BlocsAndPanelsAreNewPerLookupOverSharedServices) {
     EXPECT_EQ(locator().get<BrowserSessionManager>(), locator().get<BrowserSessionManager>());
     EXPECT_EQ(locator().get<RespondToToolRequest>(), locator().get<RespondToToolRequest>());
     EXPECT_NE(locator().get<ScheduleAgentDetailsCubit>(), locator().get<ScheduleAgentDetailsCubit>());
+    EXPECT_NE(locator().get<BrowserPanelCubit>(), locator().get<BrowserPanelCubit>());
     EXPECT_TRUE(std::holds_alternative<ScheduleAgentDetailsIdle>(
         locator().get<ScheduleAgentDetailsCubit>()->state()));
     tovik::test::runSync(a->close());

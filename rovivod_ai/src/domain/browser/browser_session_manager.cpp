@@ -1,5 +1,8 @@
 #include "rovivod_ai/src/domain/browser/browser_session_manager.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace tovik::rovivod_ai {
 
 QString BrowserSessionManager::agentOrDefault(const QString& id) {
@@ -44,7 +47,113 @@ void BrowserSessionManager::endTaskContext(const QString& runId) {
     if (_currentRun == runId) _currentRun.clear();
 }
 
-void BrowserSessionManager::closeBrowserPanelForAgent(const QString&) {}
+void BrowserSessionManager::setActiveAgent(const QString& agentId) {
+    if (agentId == _activeAgent) return;
+    _activeAgent = agentId;
+    notify();
+}
+
+void BrowserSessionManager::closeBrowserPanelForAgent(const QString& agentId) {
+    const auto it = _sessions.find(agentOrDefault(agentId));
+    if (it == _sessions.end() || (!it->second.panelOpen && !it->second.connectorVerification)) return;
+    it->second.panelOpen = false;
+    it->second.secondPanelOpen = false;
+    it->second.connectorVerification = false;
+    notify();
+}
+
+BrowserSessionState BrowserSessionManager::sessionStateForAgent(const QString& agentId) const {
+    const QString agent = agentOrDefault(agentId);
+    BrowserSessionState state;
+    state.sessionId = QStringLiteral("session_") + agent;
+    const auto it = _sessions.find(agent);
+    if (it == _sessions.end()) return state;
+    const Session& s = it->second;
+    for (int i = 0; i < s.tabs.size(); ++i) state.tabs.append({i, s.tabs.at(i)->url(), QString()});
+    state.activeIndex = s.active;
+    state.isPanelOpen = s.panelOpen;
+    state.isSecondPanelOpen = s.secondPanelOpen;
+    state.isConnectorVerification = s.connectorVerification;
+    return state;
+}
+
+std::shared_ptr<BrowserAutomationSession> BrowserSessionManager::newTab(const QString& url) {
+    const std::weak_ptr<int> alive = _alive;
+    return std::make_shared<BrowserAutomationSession>(url, [this, alive] {
+        if (!alive.expired()) notify();
+    });
+}
+
+BrowserSessionManager::Session& BrowserSessionManager::sessionFor(const QString& agent) {
+    Session& s = _sessions[agent];
+    if (s.tabs.isEmpty()) {
+        s.tabs.append(newTab(QString()));
+        s.active = 0;
+    }
+    return s;
+}
+
+std::shared_ptr<BrowserAutomationSession> BrowserSessionManager::openBrowserPanelForAgent(
+    const QString& agentId, const QString& url) {
+    Session& s = sessionFor(agentOrDefault(agentId));
+    s.panelOpen = true;
+    notify();
+    const auto tab = s.tabs.at(std::clamp(s.active, 0, int(s.tabs.size()) - 1));
+    if (tab->url().isEmpty()) tab->prepare(url);
+    notify();
+    return tab;
+}
+
+std::shared_ptr<BrowserAutomationSession> BrowserSessionManager::activeAutomationForAgent(
+    const QString& agentId) {
+    Session& s = sessionFor(agentOrDefault(agentId));
+    return s.tabs.at(std::clamp(s.active, 0, int(s.tabs.size()) - 1));
+}
+
+std::shared_ptr<WebViewController> BrowserSessionManager::activeControllerForAgent(const QString&) const {
+    return nullptr;
+}
+
+std::shared_ptr<BrowserAutomationSession> BrowserSessionManager::createTab(const QString& agentId,
+                                                                           const QString& url) {
+    Session& s = sessionFor(agentOrDefault(agentId));
+    s.tabs.append(newTab(url));
+    s.active = int(s.tabs.size()) - 1;
+    notify();
+    return s.tabs.last();
+}
+
+void BrowserSessionManager::closeTab(const QString& agentId, int index) {
+    Session& s = sessionFor(agentOrDefault(agentId));
+    const int at = index < 0 ? s.active : index;
+    if (at >= s.tabs.size()) throw std::out_of_range("RangeError (index): Invalid value: Not in range");
+    s.tabs.removeAt(at);
+    if (s.tabs.isEmpty()) s.tabs.append(newTab(QString()));
+    s.active = std::clamp(s.active, 0, int(s.tabs.size()) - 1);
+    notify();
+}
+
+void BrowserSessionManager::switchTab(const QString& agentId, int index) {
+    Session& s = sessionFor(agentOrDefault(agentId));
+    if (index < 0 || index >= s.tabs.size())
+        throw std::out_of_range("RangeError (index): Invalid value: Not in range");
+    s.active = index;
+    notify();
+}
+
+int BrowserSessionManager::addListener(std::function<void()> listener) {
+    _listeners.emplace(++_nextListener, std::move(listener));
+    return _nextListener;
+}
+
+void BrowserSessionManager::removeListener(int id) {
+    _listeners.erase(id);
+}
+
+void BrowserSessionManager::notify() {
+    const auto listeners = _listeners;
+    for (const auto& [id, listener] : listeners) listener();
+}
 
 QCoro::Task<void> BrowserSessionManager::disposeSessionForAgent(QString agentId) {
     const QString agent = agentOrDefault(agentId);
@@ -56,6 +165,7 @@ QCoro::Task<void> BrowserSessionManager::disposeSessionForAgent(QString agentId)
     }
     if (!_contexts.contains(_currentRun))
         _currentRun = _contexts.isEmpty() ? QString() : _contexts.begin().key();
+    if (_sessions.erase(agent) > 0) notify();
     co_return;
 }
 

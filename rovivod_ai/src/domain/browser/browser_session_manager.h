@@ -4,11 +4,16 @@
 // session manager replaces it behind the same operations.
 #pragma once
 
+#include "rovivod_ai/src/domain/browser/browser_automation_session.h"
+#include "rovivod_ai/src/domain/browser/browser_session_state.h"
+
 #include <QCoroTask>
 #include <QHash>
 #include <QString>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 
 namespace tovik::rovivod_ai {
@@ -28,14 +33,45 @@ class BrowserSessionManager {
     virtual void endTaskContext(const QString& runId);
     virtual void closeBrowserPanelForAgent(const QString& agentId);
     virtual QCoro::Task<void> disposeSessionForAgent(QString agentId);
-    virtual void setActiveAgent(const QString& agentId) { _activeAgent = agentId; }
+    virtual void setActiveAgent(const QString& agentId);
+
+    // The agent's session as the pane shows it; an empty one ("session_" + id) without creating it.
+    BrowserSessionState sessionStateForAgent(const QString& agentId) const;
+    // Marks the agent's panel open and prepares its active tab with `url` as its first address.
+    virtual std::shared_ptr<BrowserAutomationSession> openBrowserPanelForAgent(const QString& agentId,
+                                                                               const QString& url);
+    virtual std::shared_ptr<BrowserAutomationSession> activeAutomationForAgent(const QString& agentId);
+    // None while no native view exists.
+    virtual std::shared_ptr<WebViewController> activeControllerForAgent(const QString& agentId) const;
+    virtual std::shared_ptr<BrowserAutomationSession> createTab(const QString& agentId, const QString& url);
+    // A negative index means the active tab; an index past the list throws std::out_of_range.
+    virtual void closeTab(const QString& agentId, int index);
+    virtual void switchTab(const QString& agentId, int index);
+
+    // Listeners hear every change of any session.
+    int addListener(std::function<void()> listener);
+    void removeListener(int id);
 
     // What a test reads: the agent of a run's open context, if any.
     std::optional<QString> contextAgent(const QString& runId) const;
 
   private:
+    struct Session {
+        QList<std::shared_ptr<BrowserAutomationSession>> tabs;
+        int active = 0;
+        bool panelOpen = false;
+        bool secondPanelOpen = false;
+        bool connectorVerification = false;
+    };
     static QString agentOrDefault(const QString& id);
+    Session& sessionFor(const QString& agent);
+    std::shared_ptr<BrowserAutomationSession> newTab(const QString& url);
+    void notify();
 
+    std::map<QString, Session> _sessions;
+    std::map<int, std::function<void()>> _listeners;
+    int _nextListener = 0;
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
     QHash<QString, QString> _contexts;  // run id -> agent id
     QString _currentRun;
     QString _activeAgent;
