@@ -48,7 +48,11 @@ class MathFactory final : public FormulaWidgetFactory {
             return label;
         };
         auto* math = new latex_ui::Math(std::move(p), display ? nullptr : parent);
-        if (!display) return math;
+        if (!display) {
+            // Inline formulas sit on the text's baseline with their depth below it.
+            math->setProperty("textBaseline", math->baseline());
+            return math;
+        }
         return new DisplayFormula(math, parent);
     }
 };

@@ -19,6 +19,21 @@ namespace {
 constexpr int kObjectType = QTextFormat::UserObject + 17;
 constexpr int kChildIndex = QTextFormat::UserProperty + 17;
 
+// A baseline-aligned widget that reports where its own baseline lies (the dynamic property
+// "textBaseline", pixels from its top; formulas do) sits on the line's baseline with its depth
+// below it, instead of standing on the baseline.
+std::optional<double> ownBaseline(const QWidget* w, PlaceholderAlign align) {
+    if (align != PlaceholderAlign::baseline || !w) return std::nullopt;
+    const QVariant v = w->property("textBaseline");
+    if (!v.isValid()) return std::nullopt;
+    return v.toDouble();
+}
+
+// Half the x-height the text layout centres middle-aligned objects on.
+double halfXHeight() {
+    return QFontMetrics(QTextCharFormat().font()).xHeight() / 2.0;
+}
+
 }  // namespace
 
 // Sizes the inline object of a placeholder from the child widget it stands for.
@@ -133,7 +148,10 @@ void MarkdownParagraph::_fillDocument() {
             QTextCharFormat f;
             f.setObjectType(kObjectType);
             f.setProperty(kChildIndex, int(child));
-            if (_childAlign[child] == PlaceholderAlign::middle)
+            // A widget with a baseline of its own is centred on a box padded so that its
+            // baseline can sit on the line's (see _layoutAt).
+            if (_childAlign[child] == PlaceholderAlign::middle ||
+                ownBaseline(_children[child], _childAlign[child]))
                 f.setVerticalAlignment(QTextCharFormat::AlignMiddle);
             c.insertText(QString(QChar::ObjectReplacementCharacter), f);
             ++child;
@@ -167,6 +185,7 @@ void MarkdownParagraph::_layoutAt(double width) const {
     if (width == _laidWidth) return;
     _laidWidth = width;
     _childSizes.assign(_children.size(), QSizeF());
+    _childHeights.assign(_children.size(), 0);
     const double avail = width < 0 ? 1e6 : std::max(1.0, width);
     for (std::size_t i = 0; i < _children.size(); ++i) {
         QWidget* w = _children[i];
@@ -176,7 +195,15 @@ void MarkdownParagraph::_layoutAt(double width) const {
             cw = width < 0 ? hint.width() : avail - 0.5;
         cw = std::min(std::max(0.0, cw), avail);
         const double ch = w->hasHeightForWidth() ? w->heightForWidth(int(cw)) : hint.height();
-        _childSizes[i] = QSizeF(std::floor(cw), std::max(0.0, ch));
+        _childHeights[i] = std::max(0.0, ch);
+        double boxHeight = _childHeights[i];
+        if (const auto b = ownBaseline(w, _childAlign[i])) {
+            // A middle-aligned box of height H reaches (H + x/2) / 2 above the baseline and
+            // (H - x/2) / 2 below it: tall enough for the widget's height and depth.
+            const double halfX = halfXHeight();
+            boxHeight = std::max(2 * *b - halfX, 2 * (_childHeights[i] - *b) + halfX);
+        }
+        _childSizes[i] = QSizeF(std::floor(cw), boxHeight);
     }
     _doc->setTextWidth(width < 0 ? -1 : width);
     _doc->markContentsDirty(0, _doc->characterCount());
@@ -220,10 +247,13 @@ QRect MarkdownParagraph::placeholderRect(int i) const {
     const int rel = p - b.position();
     const QTextLine line = layout->lineForTextPosition(rel);
     if (!line.isValid()) return {};
-    const QSizeF size = childSize(i);
+    QSizeF size = childSize(i);
     const double x1 = line.cursorToX(rel), x2 = line.cursorToX(rel + 1);
     double y = line.y() + line.ascent() - size.height();
-    if (_childAlign[std::size_t(i)] == PlaceholderAlign::middle) {
+    if (const auto b = ownBaseline(_children[std::size_t(i)], _childAlign[std::size_t(i)])) {
+        size.setHeight(std::size_t(i) < _childHeights.size() ? _childHeights[std::size_t(i)] : size.height());
+        y = line.y() + line.ascent() - *b;
+    } else if (_childAlign[std::size_t(i)] == PlaceholderAlign::middle) {
         const double halfX = QFontMetricsF(font()).xHeight() / 2;
         y = line.y() + line.ascent() - (size.height() + halfX) / 2;
     }

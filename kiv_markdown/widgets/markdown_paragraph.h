@@ -90,6 +90,7 @@ class MarkdownParagraph : public QWidget {
     QObject* _handler = nullptr;
     mutable double _laidWidth = -2;
     mutable std::vector<QSizeF> _childSizes;
+    mutable std::vector<double> _childHeights;  // the widgets' own heights (sizes may be padded)
     int _hovered = -1;
     int _pressed = -1;
 };

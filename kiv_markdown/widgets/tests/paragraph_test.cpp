@@ -125,6 +125,22 @@ TEST(Paragraph, WidgetsInARightToLeftRunSitInVisualOrder) {
     EXPECT_LT(q->placeholderRect(0).x(), q->placeholderRect(1).x());
 }
 
+TEST(Paragraph, InlineFormulasSitOnTheBaselineWithTheirDepthBelow) {
+    GptMarkdown md(u"Half \\(\\frac{1}{2}\\) of it"_qs, options());
+    show(md, 600);
+    MarkdownParagraph* p = firstParagraph(md);
+    ASSERT_EQ(p->placeholderCount(), 1);
+    const QWidget* formula = p->placeholderWidget(0);
+    const QVariant baseline = formula->property("textBaseline");
+    ASSERT_TRUE(baseline.isValid());
+    const QRect r = p->placeholderRect(0);
+    EXPECT_NEAR(r.top() + baseline.toDouble(), p->firstBaseline(), 1.0);
+    // The fraction's denominator hangs below the baseline, inside the paragraph.
+    EXPECT_GT(r.bottom(), p->firstBaseline() + 2);
+    EXPECT_LE(r.bottom(), p->height());
+    EXPECT_GE(r.top(), 0);
+}
+
 TEST(Blocks, OrderedNumbersAreTheirOwnAndTablesTakeTheWidestRow) {
     GptMarkdown md(u"3. a\n7. b\n8. c"_qs, options());
     show(md);
