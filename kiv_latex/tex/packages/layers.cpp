@@ -58,6 +58,7 @@ MacroMapPtr fallbackMacros() {
     static const MacroMapPtr map = [] {
         auto m = std::make_shared<MacroMap>();
         addPackageMacros(*m);
+        addDiffcoeffMacros(*m);
         const MacroMapPtr physics = physicsMacros();
         for (const QString& n : physics->names()) {
             static const QStringList kept = {"\\div", "\\Re", "\\Im", "\\qty", "\\bra", "\\ket", "\\braket"};

@@ -27,6 +27,7 @@ void addCommathMacros(MacroMap& m);
 void addOverPhysicsFallbacks(MacroMap& m);
 void addDerivativeMacros(MacroMap& m);
 void addPackageMacros(MacroMap& m);
+void addDiffcoeffMacros(MacroMap& m);
 // The total order of a mixed derivative, on the default sort settings.
 QString mixedOrderText(const QStringList& orders);
 // The TeX text of one \ce argument.

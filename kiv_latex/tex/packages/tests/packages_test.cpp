@@ -123,7 +123,9 @@ TEST(Packages, CommathAndTheDispatchOverPhysics) {
         {"\\md{f}{}{x}{}{y}{}", "\\frac{\\partial f}{\\partial x\\partial y}"},
         {"\\tmd{f}{2}{x}{1}{y}{1}", "\\mathinner{\\tfrac{\\partial^{2} f}{\\partial x^{1}\\partial y^{1}}}"},
     };
-    for (const Case& c : cases) EXPECT_EQ(expandOnly(c.in, false), QString::fromUtf8(c.out)) << c.in;
+    for (const Case& c : cases)
+        EXPECT_EQ(expandOnly(c.in, false), QString::fromUtf8(c.out))
+            << c.in << " gave " << expandOnly(c.in, false).toStdString();
 }
 
 // The derivative package's worked results (a control word's text runs into a following "^" or "_").
@@ -159,7 +161,42 @@ TEST(Packages, DerivativePackage) {
         {"\\odv[scale-eval=big]{f}{x}_0", "{\\bigl.{\\frac{\\mathrm{d} f}{\\mathrm{d} x}}\\bigr\\rvert_{0}}"},
         {"\\pdv[sep-var-inf=3]{f}{x,y}", "{\\frac{\\partial^{2}f}{\\partial x\\mskip3mu \\partial y}}"},
     };
-    for (const Case& c : cases) EXPECT_EQ(expandOnly(c.in, false), QString::fromUtf8(c.out)) << c.in;
+    for (const Case& c : cases)
+        EXPECT_EQ(expandOnly(c.in, false), QString::fromUtf8(c.out))
+            << c.in << " gave " << expandOnly(c.in, false).toStdString();
+}
+
+// The diffcoeff package's worked results and settings scoping.
+TEST(Packages, DiffcoeffPackage) {
+    const Case cases[] = {
+        {"\\diff{f}{x}", "{\\frac{\\mathrm{d}f}{\\mathrm{d} x}}"},
+        {"\\diffp[2]{f}{x}", "{\\frac{\\partial^{\\mskip1mu2}f}{\\partial x^{\\mskip1mu2}}}"},
+        {"\\difs{y}{x}", "{\\mathrm{d}y/\\mathrm{d} x}"},
+        {"\\difc{f}{x}", "{\\mathrm{d}_{{}x}\\mskip1muf}"},
+        {"\\diff{f}{x}[0]", "{\\left(\\frac{\\mathrm{d}f}{\\mathrm{d} x}\\right)_{\\mskip-5mu0}}"},
+        {"\\dl{x,y}", "{\\,\\mathrm{d} x\\mskip2mu\\mathrm{d} y}"},
+        {"\\jacob{f,g}{x,y}", "\\frac{\\partial(f,g)}{\\partial(x,y)}"},
+        {"\\diff{f}{}", "{\\frac{\\mathrm{d}^{0}f}{}}"},
+        {"\\diff[n,1]{f}{x,y}",
+         "{\\frac{\\mathrm{d}^{n}f}{\\mathrm{d} x^{\\mskip1mun}\\mskip-1mu\\mskip2mu\\mskip-1mu\\mathrm{d} "
+         "y}}"},
+        {"\\diff[2]{f}{x+y}", "{\\frac{\\mathrm{d}^{2}f}{\\mathrm{d}\\mleft(x+y\\mright)^{\\mskip-1mu2}}}"},
+        {"\\diff.n.{f}{x}", "{\\frac{\\nabla f}{\\mathrm{d} x}}"},
+        {"\\diffp{f}{x}", "{\\frac{\\partial f}{\\partial x}}"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(expandOnly(c.in, false), QString::fromUtf8(c.out))
+            << c.in << " gave " << expandOnly(c.in, false).toStdString();
+    // A setting made inside braces is gone after them.
+    auto dump = [](const char* f) {
+        const ParseResult r = parseLatex(QString::fromUtf8(f));
+        return r.tree().dump(r.root());
+    };
+    EXPECT_EQ(dump("{\\difdef{f}{}{op-symbol=D}\\diff{f}{x}}\\diff{f}{x}"),
+              dump("{{\\frac{Df}{D x}}}{\\frac{\\mathrm{d}f}{\\mathrm{d} x}}"));
+    // Unknown variant names do not each get a cached settings map; they behave as no variant.
+    for (int i = 0; i < 300; ++i) (void)expand(QStringLiteral("\\diff.v%1.{f}{x}").arg(i));
+    EXPECT_EQ(expand("\\diff.zz.{f}{x}"), expand("\\diff{f}{x}"));
 }
 
 TEST(Packages, MixedOrder) {
