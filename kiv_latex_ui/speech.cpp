@@ -274,6 +274,100 @@ class Speaker {
             say("end matrix");
     }
 
+    // A cell that is a row of spaces only (or empty) is no object.
+    bool emptyCell(NodeId id) const {
+        const Node* n = get(id);
+        if (!n) return true;
+        if (n->kind != NodeKind::row) return false;
+        for (NodeId c : _tree.children(id))
+            if (_tree.node(c).kind != NodeKind::space) return false;
+        return true;
+    }
+
+    void diagram(const Node& n) {
+        if (!n.diagram) return;
+        const DiagramBody& d = *n.diagram;
+        int objects = 0;
+        for (const auto& row : d.rows)
+            for (NodeId c : row)
+                if (!emptyCell(c)) ++objects;
+        std::vector<const DiagramArrow*> arrows;
+        for (const DiagramArrow& a : d.arrows) {
+            const bool hidden = !a.drawn || a.options.contains(QStringLiteral("draw=none")) ||
+                                a.options.contains(QStringLiteral("phantom"));
+            if (!hidden && (a.fromRow != a.toRow || a.fromColumn != a.toColumn)) arrows.push_back(&a);
+        }
+        say(QStringLiteral("commutative diagram with %1 %2 and %3 %4")
+                .arg(objects)
+                .arg(objects == 1 ? u"object"_qs : u"objects"_qs)
+                .arg(arrows.size())
+                .arg(arrows.size() == 1 ? u"arrow"_qs : u"arrows"_qs));
+        auto cell = [&](int r, int c) {
+            if (r >= 0 && size_t(r) < d.rows.size() && c >= 0 && size_t(c) < d.rows[size_t(r)].size())
+                node(d.rows[size_t(r)][size_t(c)]);
+        };
+        for (const DiagramArrow* a : arrows) {
+            say("from");
+            cell(a->fromRow, a->fromColumn);
+            say("to");
+            cell(a->toRow, a->toColumn);
+            for (const DiagramLabel& l : a->labels) {
+                say("labelled");
+                node(l.content);
+            }
+        }
+        say("end diagram");
+    }
+
+    void proof(const Node& n) {
+        if (!n.proof) return;
+        const ProofBody& b = *n.proof;
+        const int count = int(b.steps.size());
+        auto formula = [&](int i) {
+            node(b.steps[size_t(i)].before);
+            node(b.steps[size_t(i)].conclusion);
+        };
+        say("proof tree");
+        for (int root : b.roots) {
+            if (root < 0 || root >= count) continue;
+            if (b.steps[size_t(root)].premises.empty()) formula(root);
+            // Premises first, depth first and left to right, with an explicit stack; a step
+            // reached twice (not a tree) is spoken once.
+            std::vector<std::pair<int, bool>> stack{{root, false}};
+            std::vector<bool> seen(size_t(count), false);
+            while (!stack.empty()) {
+                auto [i, expanded] = stack.back();
+                stack.pop_back();
+                const ProofStep& st = b.steps[size_t(i)];
+                if (!expanded) {
+                    if (seen[size_t(i)]) continue;
+                    seen[size_t(i)] = true;
+                    stack.push_back({i, true});
+                    for (auto it = st.premises.rbegin(); it != st.premises.rend(); ++it)
+                        if (*it >= 0 && *it < count) stack.push_back({*it, false});
+                    continue;
+                }
+                if (!st.premises.empty()) {
+                    bool firstPremise = true;
+                    for (int pr : st.premises) {
+                        if (pr < 0 || pr >= count) continue;
+                        say(firstPremise ? "from" : "and");
+                        firstPremise = false;
+                        formula(pr);
+                    }
+                    say("infer");
+                    formula(i);
+                    const NodeId label = st.right != kNoNode ? st.right : st.left;
+                    if (label != kNoNode) {
+                        say("by");
+                        node(label);
+                    }
+                }
+            }
+        }
+        say("end proof tree");
+    }
+
     void node(NodeId id) {
         const Node* np = get(id);
         if (!np) return;
@@ -397,6 +491,10 @@ class Speaker {
                 return say(fields::verb(n).text);
             case NodeKind::graphics:
                 return say(fields::graphics(n).alt.value_or(QString()));
+            case NodeKind::tikzcd:
+                return diagram(n);
+            case NodeKind::prooftree:
+                return proof(n);
             default:
                 // Style, size, font, colour, class, link and the other wrappers: their body.
                 return nodes(_tree.children(id));

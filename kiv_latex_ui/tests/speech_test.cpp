@@ -38,7 +38,8 @@ TEST(Speech, SentenceTable) {
     };
     for (const Case& c : cases) {
         const QString tex = QString::fromUtf16(c.tex);
-        EXPECT_EQ(toSpeech(latex::parseLatex(tex)), QString::fromUtf8(c.sentence)) << tex.toStdString();
+        EXPECT_EQ(toSpeech(latex::parseLatex(tex)).toStdString(), std::string(c.sentence))
+            << tex.toStdString();
     }
 }
 
@@ -49,6 +50,62 @@ TEST(Speech, CharacterNamesCoverTheTableAndItsSequences) {
     EXPECT_EQ(characterName(QString::fromUcs4(U"\U000F0017")), u"moo"_qs);
     EXPECT_TRUE(characterName(u"a").isEmpty());
     EXPECT_TRUE(characterName(u"'").isEmpty());
+}
+
+}  // namespace
+}  // namespace tovik::latex_ui
+
+namespace tovik::latex_ui {
+namespace {
+
+using namespace tovik::latex;
+
+QString speakTree(NodeTree tree, NodeId node) {
+    const NodeId root = tree.addRow(&node, 1, {0, 1});
+    return toSpeech(ParseResult(SourceText(u"x"_qs), std::move(tree), root, {}, {}));
+}
+
+TEST(Speech, DiagramsCountObjectsAndDrawnArrows) {
+    NodeTree tree;
+    DiagramBody body;
+    body.rows = {{tree.addSym("A", AtomType::ord, {0, 1}), tree.addSym("B", AtomType::ord, {1, 2})},
+                 {tree.addRow(nullptr, 0, {2, 2})}};
+    DiagramArrow arrow;
+    arrow.toColumn = 1;
+    DiagramLabel label;
+    label.content = tree.addSym("f", AtomType::ord, {2, 3});
+    arrow.labels.push_back(label);
+    body.arrows.push_back(arrow);
+    DiagramArrow phantom = arrow;
+    phantom.drawn = false;
+    body.arrows.push_back(phantom);
+    DiagramArrow loop;
+    body.arrows.push_back(loop);
+    DiagramArrow outside;
+    outside.toColumn = 7;
+    outside.labels.clear();
+    body.arrows.push_back(outside);
+    const NodeId d = tree.addDiagram({0, 3}, std::move(body));
+    ASSERT_NE(d, kNoNode);
+    EXPECT_EQ(
+        speakTree(std::move(tree), d),
+        u"commutative diagram with 2 objects and 2 arrows from A to B labelled f from A to end diagram"_qs);
+}
+
+TEST(Speech, ProofTreesSpeakPremisesBeforeTheirInference) {
+    NodeTree tree;
+    ProofBody pb;
+    ProofStep a, b, c;
+    a.conclusion = tree.addSym("A", AtomType::ord, {0, 1});
+    b.conclusion = tree.addSym("B", AtomType::ord, {1, 2});
+    c.conclusion = tree.addSym("C", AtomType::ord, {2, 3});
+    c.premises = {0, 1};
+    c.right = tree.add(nodes::textgroup(tree.addSym("R", AtomType::ord, {3, 4}), u"\\textrm"_qs, {3, 4}));
+    pb.steps = {a, b, c};
+    pb.roots = {2};
+    const NodeId p = tree.addProofTree({0, 4}, std::move(pb));
+    ASSERT_NE(p, kNoNode);
+    EXPECT_EQ(speakTree(std::move(tree), p), u"proof tree from A and B infer C by R end proof tree"_qs);
 }
 
 }  // namespace
