@@ -9,7 +9,9 @@
 #include "rovivod_ai/src/data/datasources/rovivod_ai_static_data_provider.h"
 #include "rovivod_ai/src/data/desktop/xdg_desktop_launcher.h"
 #include "rovivod_ai/src/data/documents/qt_pdf_text_reader.h"
+#include "rovivod_ai/src/data/documents/qt_thumbnailer.h"
 #include "rovivod_ai/src/data/documents/xlsx_spreadsheet_reader.h"
+#include "rovivod_ai/src/data/documents/xlsx_spreadsheet_writer.h"
 #include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
 #include "rovivod_ai/src/data/grants/app_macos_folder_scope.h"
 #include "rovivod_ai/src/data/grants/method_channel_macos_folder_scope_bridge.h"
@@ -129,6 +131,8 @@ void registerRovivodAiDependencies(RovivodAiRegistration registration) {
         services.files.pdf = std::make_shared<QtPdfTextReader>();
         services.files.sheets = std::make_shared<XlsxSpreadsheetReader>();
         services.files.launcher = std::make_shared<XdgDesktopLauncher>();
+        services.files.sheetWriter = std::make_shared<XlsxSpreadsheetWriter>();
+        services.files.thumbnailer = std::make_shared<QtThumbnailer>();
         return assembleAgentToolRegistry(services);
     });
 
