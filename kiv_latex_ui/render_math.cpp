@@ -294,6 +294,28 @@ void RenderMath::setSelection(int start, int end) {
     update();
 }
 
+SelectionResult RenderMath::extendByUnit(bool forward, bool end) {
+    const int n = int(units().size());
+    std::optional<int>& moved = end ? _end : _start;
+    std::optional<int>& other = end ? _start : _end;
+    const int stepped = moved.value_or(forward ? 0 : n) + (forward ? 1 : -1);
+    const SelectionResult answer = stepped > n   ? SelectionResult::next
+                                   : stepped < 0 ? SelectionResult::previous
+                                                 : SelectionResult::end;
+    moved = std::clamp(stepped, 0, n);
+    if (!other) other = moved;
+    update();
+    return answer;
+}
+
+SelectionResult RenderMath::extendToEdge(bool forward, bool end) {
+    const int b = forward ? int(units().size()) : 0;
+    (end ? _end : _start) = b;
+    if (!(end ? _start : _end)) (end ? _start : _end) = b;
+    update();
+    return forward ? SelectionResult::next : SelectionResult::previous;
+}
+
 std::optional<SourceSpan> RenderMath::_userSpan(SourceSpan s) const {
     if (!_result) return std::nullopt;
     SourceSpan o = _result->originalSpan(s);
@@ -429,6 +451,14 @@ void RenderMath::keyPressEvent(QKeyEvent* event) {
     }
     if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
+        return event->accept();
+    }
+    if (event->matches(QKeySequence::SelectNextChar) || event->matches(QKeySequence::SelectPreviousChar)) {
+        extendByUnit(event->matches(QKeySequence::SelectNextChar), true);
+        return event->accept();
+    }
+    if (event->matches(QKeySequence::SelectEndOfLine) || event->matches(QKeySequence::SelectStartOfLine)) {
+        extendToEdge(event->matches(QKeySequence::SelectEndOfLine), true);
         return event->accept();
     }
     QWidget::keyPressEvent(event);

@@ -70,6 +70,11 @@ class RenderMath : public QWidget {
     void selectAll();
     void clearSelection();
     void setSelection(int start, int end);
+    // Moves one boundary (the end, or the start) a unit forwards or backwards; the answer says
+    // whether the step left the formula.
+    SelectionResult extendByUnit(bool forward, bool end);
+    // Moves one boundary to the formula's last (forward) or first boundary.
+    SelectionResult extendToEdge(bool forward, bool end);
     std::optional<int> selectionStart() const { return _start; }
     std::optional<int> selectionEnd() const { return _end; }
     std::vector<QRectF> selectionRects() const;

@@ -101,6 +101,30 @@ TEST(RenderMath, BoundariesAboveBelowAndBesideTheFormula) {
     EXPECT_EQ(r->boundaryAt({last.right() + 1, last.center().y()}), std::make_pair(n, SelectionResult::next));
 }
 
+TEST(RenderMath, KeyboardExtensionStepsByUnitsAndStopsAtTheEdges) {
+    Math math(params(u"a+b"_qs));
+    RenderMath* r = math.renderObject();
+    ASSERT_TRUE(r);
+    // From nothing selected, forwards starts at 0.
+    EXPECT_EQ(r->extendByUnit(true, true), SelectionResult::end);
+    EXPECT_EQ(r->selectionStart(), 1);
+    EXPECT_EQ(r->selectionEnd(), 1);
+    r->setSelection(0, 3);
+    EXPECT_EQ(r->extendByUnit(true, true), SelectionResult::next);
+    EXPECT_EQ(r->selectionEnd(), 3);
+    r->setSelection(0, 3);
+    EXPECT_EQ(r->extendByUnit(false, false), SelectionResult::previous);
+    EXPECT_EQ(r->selectionStart(), 0);
+    r->setSelection(1, 1);
+    QTest::keyClick(r, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(r->selectedText(), u"+"_qs);
+    QTest::keyClick(r, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(r->selectedText(), u"+b"_qs);
+    r->clearSelection();
+    EXPECT_EQ(r->extendToEdge(false, true), SelectionResult::previous);
+    EXPECT_EQ(r->selectionStart(), 0);
+}
+
 TEST(RenderMath, WholeSelectionCopiesTheInputUnchanged) {
     Math math(params(u"\\begin{aligned}a&=b\r\n\\\\c&=d\\end{aligned}"_qs));
     RenderMath* r = math.renderObject();
