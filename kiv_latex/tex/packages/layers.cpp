@@ -59,6 +59,7 @@ MacroMapPtr fallbackMacros() {
         auto m = std::make_shared<MacroMap>();
         addPackageMacros(*m);
         addDiffcoeffMacros(*m);
+        addExtArrowMacros(*m);
         const MacroMapPtr physics = physicsMacros();
         for (const QString& n : physics->names()) {
             static const QStringList kept = {"\\div", "\\Re", "\\Im", "\\qty", "\\bra", "\\ket", "\\braket"};

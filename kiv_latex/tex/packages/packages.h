@@ -28,6 +28,9 @@ void addOverPhysicsFallbacks(MacroMap& m);
 void addDerivativeMacros(MacroMap& m);
 void addPackageMacros(MacroMap& m);
 void addDiffcoeffMacros(MacroMap& m);
+void addExtArrowMacros(MacroMap& m);
+// The built-in extensible arrows and their arrow characters, in lookup order.
+const std::vector<std::pair<QString, QString>>& extensibleArrows();
 // The total order of a mixed derivative, on the default sort settings.
 QString mixedOrderText(const QStringList& orders);
 // The TeX text of one \ce argument.

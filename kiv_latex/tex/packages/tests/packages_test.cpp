@@ -199,6 +199,23 @@ TEST(Packages, DiffcoeffPackage) {
     EXPECT_EQ(expand("\\diff.zz.{f}{x}"), expand("\\diff{f}{x}"));
 }
 
+TEST(Packages, DefinedArrows) {
+    // A definition is gone after the group that made it.
+    std::vector<Diagnostic> none;
+    EXPECT_EQ(parseLatex("{\\newextarrow{\\xfoo}{5,5,0,0}{\\relbar\\relbar\\rightarrow}\\xfoo{a}}")
+                  .diagnostics()
+                  .size(),
+              0u);
+    EXPECT_FALSE(parseLatex("{\\newextarrow{\\xfoo}{5,5,0,0}{\\rightarrow}}\\xfoo{a}").diagnostics().empty());
+    EXPECT_EQ(expand("\\Newextarrow{\\xbar}{5,5,0,0}{0x21D2}\\xbar"), "\\xRightarrow ");
+    EXPECT_EQ(expand("\\Newextarrow{\\xbar}{5,5,0,0}{0x2907}\\xbar[b]{a}"),
+              QString::fromUtf8("\\mathrel {\\overset {a}{\\underset {b}{\u2907}}}"));
+    // Surrogates and control codes are no characters: nothing is defined.
+    for (const char* bad : {"0xD800", "0xDFFF", "31", "0x110000", "x"})
+        EXPECT_EQ(expand(QStringLiteral("\\Newextarrow{\\xbar}{5,5,0,0}{%1}\\xbar").arg(bad)), "\\xbar ")
+            << bad;
+}
+
 TEST(Packages, MixedOrder) {
     const struct {
         QStringList orders;
