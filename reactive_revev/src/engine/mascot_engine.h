@@ -1,0 +1,81 @@
+// The time-driven model of one mascot: which state, skin and gaze were asked for and when, and
+// the ready-to-paint frame for any time. No clock of its own: callers pass seconds.
+#pragma once
+
+#include "reactive_revev/src/core/revev_vocabulary.h"
+#include "reactive_revev/src/engine/eye_fitting.h"
+#include "reactive_revev/src/engine/states.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace tovik::reactive_revev {
+
+struct Look {
+    double yaw = 0;
+    double pitch = 0;
+    double weight = 0;
+    double wander = 1;
+};
+
+struct RenderedEye {
+    QString path;
+    QString transform;
+    double alpha = 0;
+};
+
+// A badge disc in drawing units.
+struct BadgeDisc {
+    double x = 0, y = 0, radius = 0;
+};
+
+struct BotFrame {
+    QString path;
+    double bodyAlpha = 1;
+    std::vector<RenderedEye> eyes;
+    std::vector<DotRender> dots;
+    bool dotsBehind = false;
+    std::vector<ArcRender> arcs;
+    std::optional<BadgeDisc> badge;
+    std::optional<BadgeDisc> badgeWhite;
+};
+
+Pose blendPose(const Pose& a, const Pose& b, double k);
+
+class MascotEngine {
+  public:
+    MascotEngine(RevevState state, Profile profile);
+
+    void setState(RevevState state, double t);
+    void setShape(Profile profile, double t);
+    void setLook(const Look& look, double t);
+    BotFrame sample(double t);
+
+    RevevState state() const { return _state; }
+
+  private:
+    Look lookAtTime(double t) const;
+    Profile shapeAtTime(double t) const;
+    Pose posed(const StateDef& def, const Profile& profile, double tau) const;
+    std::optional<Pose> origine(const Profile& profile, double t) const;
+    Pose poseComposee(double t) const;
+    Vec2 decalageAtTime(RevevState state, double t) const;
+
+    RevevState _state;
+    double _start = 0;
+    std::optional<RevevState> _previous;
+    double _previousStart = 0;
+    std::optional<Pose> _frozen;
+    double _entryBlink = -10;
+    Profile _profile;
+    Profile _previousProfile;
+    double _skinChange = -10;
+    Look _lookTarget;
+    Look _lookOrigin;
+    double _lookChange = -10;
+    Points _outline;
+};
+
+}  // namespace tovik::reactive_revev
