@@ -125,6 +125,18 @@ TEST(RenderMath, KeyboardExtensionStepsByUnitsAndStopsAtTheEdges) {
     EXPECT_EQ(r->selectionStart(), 0);
 }
 
+TEST(RenderMath, TwoTopLevelLinesGiveOneHighlightEach) {
+    Math math(params(u"a+b\\\\c+d"_qs));
+    RenderMath* r = math.renderObject();
+    ASSERT_TRUE(r);
+    r->resize(r->sizeHint());
+    r->selectAll();
+    const auto rects = r->selectionRects();
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_LE(rects[0].bottom(), rects[1].top() + 0.5);
+    EXPECT_GT(rects[0].height(), 5);
+}
+
 TEST(RenderMath, WholeSelectionCopiesTheInputUnchanged) {
     Math math(params(u"\\begin{aligned}a&=b\r\n\\\\c&=d\\end{aligned}"_qs));
     RenderMath* r = math.renderObject();

@@ -3,6 +3,7 @@
 // widgets' layout rules.
 #include "kiv_markdown/plusparse/block_parser.h"
 #include "kiv_markdown/widgets/block_widgets.h"
+#include "kiv_markdown/widgets/formula_widget.h"
 #include "kiv_markdown/widgets/gpt_markdown.h"
 #include "kiv_markdown/widgets/image_view.h"
 #include "kiv_markdown/widgets/markdown_paragraph.h"
@@ -139,6 +140,18 @@ TEST(Paragraph, InlineFormulasSitOnTheBaselineWithTheirDepthBelow) {
     EXPECT_GT(r.bottom(), p->firstBaseline() + 2);
     EXPECT_LE(r.bottom(), p->height());
     EXPECT_GE(r.top(), 0);
+}
+
+TEST(Blocks, AWideDisplayFormulaScrollsSideways) {
+    TextStyle style;
+    style.fontSize = 20;
+    std::unique_ptr<QWidget> w(formulaWidgetFactory().create(
+        u"a+b+c+d+e+f+g+h+i+j+k+l+m+n"_qs, u"a+b+c+d+e+f+g+h+i+j+k+l+m+n"_qs, true, style, nullptr));
+    auto* display = qobject_cast<DisplayFormula*>(w.get());
+    ASSERT_TRUE(display);
+    const QSize natural = display->formula()->sizeHint();
+    EXPECT_EQ(display->heightForWidth(natural.width() + 10), natural.height());
+    EXPECT_EQ(display->heightForWidth(natural.width() / 2), natural.height() + DisplayFormula::kScrollBar);
 }
 
 TEST(Blocks, OrderedNumbersAreTheirOwnAndTablesTakeTheWidestRow) {
