@@ -60,6 +60,7 @@ MacroMapPtr fallbackMacros() {
         addPackageMacros(*m);
         addDiffcoeffMacros(*m);
         addExtArrowMacros(*m);
+        addIntervalAndColourMacros(*m);
         const MacroMapPtr physics = physicsMacros();
         for (const QString& n : physics->names()) {
             static const QStringList kept = {"\\div", "\\Re", "\\Im", "\\qty", "\\bra", "\\ket", "\\braket"};

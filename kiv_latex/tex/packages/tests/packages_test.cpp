@@ -216,6 +216,35 @@ TEST(Packages, DefinedArrows) {
             << bad;
 }
 
+TEST(Packages, IntervalsAndColours) {
+    const Case cases[] = {
+        {"\\interval{a}{b}", "\\mathopen{[}a,b\\mathclose{]}"},
+        {"\\ointerval{a}{b}", "\\mathopen{]}a,b\\mathclose{[}"},
+        {"\\interval[soft open fences, open]{a}{b}", "\\mathopen{(}a,b\\mathclose{)}"},
+        {"\\interval[scaled]{a}{b}", "\\mathopen{}\\mathclose{\\left[ a,b\\right]}"},
+        {"\\interval[scaled=\\big]{a}{b}", "\\mathopen{\\big[}a,b\\mathclose{\\big]}"},
+        {"\\interval[open left=false]{a}{b}", "\\mathopen{]}a,b\\mathclose{]}"},
+        {"\\linterval[left open fence]{a}{b}", "\\mathopen{}a,b\\mathclose{]}"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(expandOnly(c.in, false), QString::fromUtf8(c.out))
+            << c.in << " gave " << expandOnly(c.in, false).toStdString();
+    auto dump = [](const char* f) {
+        const ParseResult r = parseLatex(QString::fromUtf8(f));
+        return r.tree().dump(r.root());
+    };
+    // The configuration lasts for its group.
+    EXPECT_EQ(dump("{\\intervalconfig{soft open fences}\\ointerval{0}{1}}\\ointerval{0}{1}"),
+              dump("{\\mathopen{(}0,1\\mathclose{)}}\\mathopen{]}0,1\\mathclose{[}"));
+    EXPECT_EQ(dump("\\definecolor{mine}{RGB}{255,0,0}\\color{mine}x"), dump("\\color{red}x"));
+    EXPECT_EQ(dump("\\definecolor{mine}{RGB}{255,0,0}\\colorlet{other}{mine!50}\\color{other}x"),
+              dump("\\color{red!50}x"));
+    const ParseResult bad = parseLatex("\\definecolor{x}{rgb}{2,0,0}");
+    ASSERT_EQ(bad.diagnostics().size(), 1u);
+    EXPECT_EQ(bad.diagnostics()[0].message, "Invalid colour '2,0,0'");
+    EXPECT_FALSE(parseLatex("{\\definecolor{mine}{RGB}{255,0,0}}\\color{mine}x").diagnostics().empty());
+}
+
 TEST(Packages, MixedOrder) {
     const struct {
         QStringList orders;
