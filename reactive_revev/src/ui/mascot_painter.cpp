@@ -1,0 +1,147 @@
+#include "reactive_revev/src/ui/mascot_painter.h"
+
+#include "reactive_revev/src/engine/path_data.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace tovik::reactive_revev {
+
+namespace {
+
+QColor withAlpha(QColor c, double alpha) {
+    c.setAlphaF(static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
+    return c;
+}
+
+}  // namespace
+
+QTransform MascotPainter::parseMatrix(const QString& transform) {
+    QString text = transform;
+    text.remove(QLatin1String("matrix(")).remove(QLatin1Char(')'));
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 6) {
+        return {};
+    }
+    double v[6];
+    for (int i = 0; i < 6; ++i) {
+        bool ok = false;
+        v[i] = parts[i].trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(v[i])) {
+            v[i] = 0;
+        }
+    }
+    // x' = a·x + c·y + e, y' = b·x + d·y + f
+    return QTransform(v[0], v[1], v[2], v[3], v[4], v[5]);
+}
+
+QColor MascotPainter::parseColor(const QString& text) {
+    QString hex = text;
+    hex.remove(QLatin1Char('#'));
+    if (hex.size() == 6) {
+        hex.prepend(QLatin1String("FF"));
+    }
+    bool ok = false;
+    const quint32 v = hex.toUInt(&ok, 16);
+    return ok ? QColor::fromRgba(v) : QColor(Qt::black);
+}
+
+QPainterPath MascotPainter::parsePath(const QString& text) {
+    QPainterPath path;
+    const auto ops = readPathData(text);
+    if (!ops) {
+        return path;
+    }
+    for (const auto& op : *ops) {
+        switch (op.kind) {
+            case PathOp::Kind::move:
+                path.moveTo(op.x, op.y);
+                break;
+            case PathOp::Kind::line:
+                path.lineTo(op.x, op.y);
+                break;
+            case PathOp::Kind::cubic:
+                path.cubicTo(op.x1, op.y1, op.x2, op.y2, op.x, op.y);
+                break;
+            case PathOp::Kind::close:
+                path.closeSubpath();
+                break;
+        }
+    }
+    return path;
+}
+
+void MascotPainter::drawDots(QPainter& p, const QColor& color) const {
+    for (const auto& dot : _frame.dots) {
+        if (dot.alpha <= 0) {
+            continue;
+        }
+        p.setBrush(withAlpha(color, dot.alpha));
+        if (dot.path.isEmpty()) {
+            p.drawEllipse(QPointF(dot.x, dot.y), dot.radius, dot.radius);
+        } else {
+            p.save();
+            p.translate(dot.x, dot.y);
+            p.rotate(dot.rotation * 180 / M_PI);
+            p.drawPath(parsePath(dot.path));
+            p.restore();
+        }
+    }
+}
+
+void MascotPainter::paint(QPainter& p, QSizeF size) const {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.translate(size.width() / 2, size.height() / 2);
+    const double scale = size.width() / 200;
+    p.scale(scale, scale);
+    if (_frame.dotsBehind) {
+        drawDots(p, _color);
+    }
+    if (_frame.bodyAlpha > 0) {
+        p.setBrush(withAlpha(_color, _frame.bodyAlpha));
+        p.drawPath(parsePath(_frame.path));
+    }
+    if (!_frame.dotsBehind) {
+        drawDots(p, _color);
+    }
+    for (const auto& eye : _frame.eyes) {
+        if (eye.alpha <= 0) {
+            continue;
+        }
+        p.save();
+        p.setTransform(parseMatrix(eye.transform), true);
+        p.setBrush(withAlpha(Qt::white, eye.alpha));
+        p.drawPath(parsePath(eye.path));
+        p.restore();
+    }
+    for (const auto& arc : _frame.arcs) {
+        if (arc.alpha <= 0 || arc.path.isEmpty()) {
+            continue;
+        }
+        QLinearGradient gradient(arc.gradient.x1, arc.gradient.y1, arc.gradient.x2, arc.gradient.y2);
+        for (int i = 0; i < 3; ++i) {
+            gradient.setColorAt(i * 0.5, withAlpha(parseColor(arc.gradient.colors[i]), arc.alpha));
+        }
+        QPen pen(QBrush(gradient), arc.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.strokePath(parsePath(arc.path), pen);
+    }
+    // A white rim round the blue badge: the white disc goes first.
+    if (_frame.badgeWhite && _frame.badgeWhite->radius > 0) {
+        const auto& w = *_frame.badgeWhite;
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(w.x, w.y), w.radius, w.radius);
+    }
+    if (_frame.badge) {
+        const auto& b = *_frame.badge;
+        p.setBrush(QColor::fromRgba(0xFF41D1FF));
+        p.drawEllipse(QPointF(b.x, b.y), b.radius, b.radius);
+    }
+    p.restore();
+}
+
+}  // namespace tovik::reactive_revev

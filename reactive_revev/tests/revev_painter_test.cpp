@@ -1,0 +1,185 @@
+// Paints every state and every skin into PNGs under build/screenshots/ for a person to look at
+// (mascot_states.png, mascot_skins.png), and checks what the painter and the view draw.
+#include "reactive_revev/src/core/revev_controller.h"
+#include "reactive_revev/src/ui/mascot_painter.h"
+#include "reactive_revev/src/ui/revev_avatar.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tovik::reactive_revev;
+
+namespace {
+
+QImage paintFrame(const BotFrame& frame, QColor color, int edge) {
+    QImage image(edge, edge, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    MascotPainter(frame, color).paint(p, QSizeF(edge, edge));
+    return image;
+}
+
+int opaquePixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += qAlpha(image.pixel(x, y)) > 128;
+    return n;
+}
+
+QString screenshotDir() {
+    const QString dir = qEnvironmentVariable("TOVIK_BUILD_DIR") + u"/screenshots"_qs;
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// A sheet of labelled tiles on a light background.
+void saveSheet(const QString& name, const std::vector<std::pair<QString, QImage>>& tiles) {
+    const int edge = tiles.front().second.width(), cols = 6, label = 18;
+    const int rows = (static_cast<int>(tiles.size()) + cols - 1) / cols;
+    QImage sheet(cols * edge, rows * (edge + label), QImage::Format_ARGB32);
+    sheet.fill(QColor(0xF4, 0xF5, 0xF7));
+    QPainter p(&sheet);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const int x = static_cast<int>(i % cols) * edge, y = static_cast<int>(i / cols) * (edge + label);
+        p.drawImage(x, y, tiles[i].second);
+        p.setPen(Qt::black);
+        p.drawText(QRect(x, y + edge, edge, label), Qt::AlignCenter, tiles[i].first);
+    }
+    p.end();
+    ASSERT_TRUE(sheet.save(screenshotDir() + u'/' + name));
+}
+
+}  // namespace
+
+TEST(MascotPainter, MatrixColourAndPathTexts) {
+    EXPECT_EQ(MascotPainter::parseMatrix("matrix(1,2,3,4,5,6)"), QTransform(1, 2, 3, 4, 5, 6));
+    EXPECT_EQ(MascotPainter::parseMatrix("matrix(1, x ,3,4,5,6)"), QTransform(1, 0, 3, 4, 5, 6));
+    EXPECT_TRUE(MascotPainter::parseMatrix("matrix(1,2,3,4,5)").isIdentity());
+    EXPECT_EQ(MascotPainter::parseColor("#d36969"), QColor::fromRgba(0xFFD36969));
+    EXPECT_EQ(MascotPainter::parseColor("#80d36969"), QColor::fromRgba(0x80D36969));
+    EXPECT_TRUE(MascotPainter::parsePath("").isEmpty());
+    EXPECT_TRUE(MascotPainter::parsePath("M1 2 X").isEmpty());
+}
+
+TEST(MascotPainter, BodyEyesArcsAndBadge) {
+    RevevController c(std::nullopt, RevevPredefinedColor::blue, RevevShape::circle, RevevState::notify,
+                      [] { return 3.0; });
+    c.lookAt(0, 0, -10);
+    BotFrame frame = c.engine().sample(3);
+    const QImage full = paintFrame(frame, Qt::blue, 200);
+    EXPECT_EQ(qAlpha(full.pixel(100, 100)), 255);  // body at the centre
+    // Badge: upper right on the outline, light blue.
+    const QPoint badge(qRound(100 + frame.badge->x), qRound(100 + frame.badge->y));
+    EXPECT_EQ(full.pixel(badge), QColor::fromRgba(0xFF41D1FF).rgba());
+
+    BotFrame noBody = frame;
+    noBody.bodyAlpha = 0;
+    const QImage bare = paintFrame(noBody, Qt::blue, 200);
+    EXPECT_EQ(qAlpha(bare.pixel(100, 100)), 0);
+    EXPECT_GT(opaquePixels(bare), 0);  // eyes and badge remain
+
+    // An eye with a broken transform sits untransformed at the centre.
+    BotFrame oneEye = noBody;
+    oneEye.badge.reset();
+    oneEye.badgeWhite.reset();
+    oneEye.eyes.resize(1);
+    oneEye.eyes[0].transform = "matrix(1,0,0,1,40)";
+    const QImage centred = paintFrame(oneEye, Qt::blue, 200);
+    EXPECT_EQ(centred.pixel(100, 100), QColor(Qt::white).rgba());
+
+    BotFrame emptyArc = noBody;
+    emptyArc.eyes.clear();
+    emptyArc.badge.reset();
+    emptyArc.badgeWhite.reset();
+    emptyArc.arcs = {ArcRender{"", 5, 1, {}}};
+    EXPECT_EQ(opaquePixels(paintFrame(emptyArc, Qt::blue, 100)), 0);
+
+    // The width sets the scale; the height plays no part.
+    QImage wide(100, 300, QImage::Format_ARGB32_Premultiplied);
+    wide.fill(Qt::transparent);
+    {
+        QPainter p(&wide);
+        MascotPainter(frame, Qt::blue).paint(p, QSizeF(100, 300));
+    }
+    EXPECT_NEAR(opaquePixels(wide), opaquePixels(paintFrame(frame, Qt::blue, 100)), 8);
+}
+
+TEST(MascotPainter, ScreenshotsOfEveryStateAndSkin) {
+    std::vector<std::pair<QString, QImage>> stateTiles, skinTiles;
+    for (int i = 0; i < kRevevStateCount; ++i) {
+        const auto state = static_cast<RevevState>(i);
+        RevevController c(std::nullopt, RevevPredefinedColor::purple, RevevShape::circle, state,
+                          [] { return 0.0; });
+        // A moment where each state shows its decorations.
+        const double t = state == RevevState::burst ? 0.55 : state == RevevState::play ? 0.9 : 1.2;
+        const QImage tile = paintFrame(c.engine().sample(t), toQColor(c.resolvedColor()), 160);
+        EXPECT_GT(opaquePixels(tile), 0) << stateName(state).toStdString();
+        stateTiles.push_back({stateName(state), tile});
+        tile.save(screenshotDir() + u"/mascot_state_"_qs + stateName(state) + u".png"_qs);
+    }
+    saveSheet(u"mascot_states.png"_qs, stateTiles);
+    for (int i = 0; i < kRevevShapeCount; ++i) {
+        const auto shape = static_cast<RevevShape>(i);
+        RevevController c(std::nullopt, static_cast<RevevPredefinedColor>(1 + i % 10), shape,
+                          RevevState::idle, [] { return 0.0; });
+        c.lookAt(0, 0, -10);
+        const QImage tile = paintFrame(c.engine().sample(2), toQColor(c.resolvedColor()), 160);
+        EXPECT_GT(opaquePixels(tile), 1000) << shapeName(shape).toStdString();
+        skinTiles.push_back({shapeName(shape), tile});
+        tile.save(screenshotDir() + u"/mascot_skin_"_qs + shapeName(shape) + u".png"_qs);
+    }
+    saveSheet(u"mascot_skins.png"_qs, skinTiles);
+}
+
+TEST(RevevAvatar, TicksAndPaintsOnlyWhileVisible) {
+    RevevController a(std::nullopt, RevevPredefinedColor::red, RevevShape::circle, RevevState::idle);
+    RevevController b(std::nullopt, RevevPredefinedColor::green, RevevShape::clover, RevevState::idle);
+    RevevAvatar avatar(&a, 48);
+    EXPECT_EQ(avatar.size(), QSize(48, 48));
+    EXPECT_FALSE(avatar.isTicking());
+    avatar.repaint();
+    EXPECT_EQ(avatar.framesPainted(), 0);
+
+    avatar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&avatar));
+    EXPECT_TRUE(avatar.isTicking());
+    QTest::qWait(120);
+    const int painted = avatar.framesPainted();
+    EXPECT_GT(painted, 1);
+
+    avatar.setController(&b);
+    QTest::qWait(40);
+    EXPECT_TRUE(avatar.isTicking());
+    EXPECT_GT(avatar.framesPainted(), painted);
+    // The colour fades towards the new controller's colour.
+    const QColor target = toQColor(b.resolvedColor());
+    QTest::qWait(350);
+    EXPECT_EQ(avatar.currentColor().rgba(), target.rgba());
+
+    avatar.hide();
+    EXPECT_FALSE(avatar.isTicking());
+    const int hidden = avatar.framesPainted();
+    QTest::qWait(60);
+    EXPECT_EQ(avatar.framesPainted(), hidden);
+}
+
+TEST(RevevAvatar, ColourFadeStartsFromTheColourOnScreen) {
+    RevevController c(std::nullopt, RevevPredefinedColor::black, RevevShape::circle, RevevState::idle);
+    RevevAvatar avatar(&c, 32);
+    EXPECT_EQ(avatar.currentColor().rgba(), QColor(Qt::black).rgba());
+    c.setColor(RevevColor{1, 1, 1, 1}, std::nullopt);
+    const QColor start = avatar.currentColor();
+    EXPECT_LT(start.redF(), 0.2);
+    QTest::qWait(150);
+    const QColor mid = avatar.currentColor();
+    EXPECT_GT(mid.redF(), 0.2);
+    EXPECT_LT(mid.redF(), 0.95);
+    QTest::qWait(250);
+    EXPECT_EQ(avatar.currentColor().rgba(), QColor(Qt::white).rgba());
+}
