@@ -18,6 +18,7 @@
 #include "rovivod_ai/src/data/index/app_index_exclusion_store.h"
 #include "rovivod_ai/src/data/index/json_directory_file_index.h"
 #include "rovivod_ai/src/data/repositories/rovivod_ai_repository_impl.h"
+#include "rovivod_ai/src/data/system/qt_desktop_sources.h"
 #include "rovivod_ai/src/domain/browser/browser_bookmark_store.h"
 #include "rovivod_ai/src/domain/browser/browser_service.h"
 #include "rovivod_ai/src/domain/tools/agent_tool_assembly.h"
@@ -133,6 +134,8 @@ void registerRovivodAiDependencies(RovivodAiRegistration registration) {
         services.files.launcher = std::make_shared<XdgDesktopLauncher>();
         services.files.sheetWriter = std::make_shared<XlsxSpreadsheetWriter>();
         services.files.thumbnailer = std::make_shared<QtThumbnailer>();
+        services.clipboard = std::make_shared<QtClipboardSource>();
+        services.capturer = std::make_shared<QtScreenCapturer>();
         return assembleAgentToolRegistry(services);
     });
 

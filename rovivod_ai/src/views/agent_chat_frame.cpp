@@ -102,6 +102,8 @@ AgentChatFrame::AgentChatFrame(std::shared_ptr<RovivodAiBloc> bloc, QWidget* par
 
 AgentChatFrame::~AgentChatFrame() {
     _sub.cancel();
+    // The page owns its bloc: leaving it ends a running reply, its tool calls and its cards.
+    if (_bloc) _bloc->close();
 }
 
 void AgentChatFrame::render(const RovivodAiState& state) {

@@ -137,6 +137,10 @@ TEST_F(ModuleFixture, TheRegistryHoldsEveryNameOnceWithItsAliases) {
     const AgentToolResult made = tovik::test::runSync(
         registry->lookup("create_task")->execute(Json{{"instruction", "Later"}, {"name", "Later"}}));
     ASSERT_TRUE(made.success) << made.message.toStdString();
+    // The system tools are the real ones, not holders that answer "not available".
+    const AgentToolResult now =
+        tovik::test::runSync(registry->lookup("get_current_time")->execute(Json::object()));
+    EXPECT_TRUE(now.success) << now.message.toStdString();
     const AgentToolResult status = tovik::test::runSync(
         registry->lookup("get_task_status")->execute(Json{{"task_id", made.data["task_id"]}}));
     EXPECT_TRUE(status.success) << status.message.toStdString();

@@ -28,6 +28,10 @@ void registerSystemTools(AgentToolRegistry& registry, std::shared_ptr<ClipboardT
         std::make_shared<LaunchApplicationTool>(std::make_shared<XdgApplicationLauncher>()));
     registry.registerTool(std::make_shared<GetInstalledApplicationsTool>(
         std::make_shared<XdgInstalledApplicationsSource>(), browser));
+    if (clipboard) {
+        registry.registerTool(std::make_shared<GetClipboardTextTool>(clipboard));
+        registry.registerTool(std::make_shared<SetClipboardTextTool>(clipboard));
+    }
     registry.registerTool(
         std::make_shared<ShowDesktopNotificationTool>(std::make_shared<DbusDesktopNotifier>()));
     registry.registerTool(std::make_shared<OpenSystemSettingsTool>(settings));
@@ -38,6 +42,7 @@ void registerSystemTools(AgentToolRegistry& registry, std::shared_ptr<ClipboardT
         QStringLiteral("get_battery_status"), std::make_shared<SysfsBatteryStatusSource>()));
     registry.registerTool(
         std::make_shared<GetActiveWindowTool>(std::make_shared<UnavailableActiveWindowSource>()));
+    if (capturer) registry.registerTool(std::make_shared<CaptureScreenTool>(capturer));
     registry.registerTool(
         std::make_shared<RequestPermissionTool>(std::make_shared<LinuxPermissionHandler>()));
     registry.registerTool(

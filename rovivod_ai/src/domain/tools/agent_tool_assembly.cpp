@@ -5,6 +5,7 @@
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
 #include "rovivod_ai/src/domain/tools/process/process_tool_registration.h"
 #include "rovivod_ai/src/domain/tools/system/run_command_tool.h"
+#include "rovivod_ai/src/domain/tools/system/system_tool_registration.h"
 
 namespace tovik::rovivod_ai {
 
@@ -137,7 +138,7 @@ const QStringList& fileToolNames() {
 
 std::shared_ptr<AgentToolRegistry> assembleAgentToolRegistry(const AgentToolAssemblyServices& s) {
     auto registry = std::make_shared<AgentToolRegistry>();
-    // System tools: registerSystemTools(*registry) goes here once they are built.
+    registerSystemTools(*registry, s.clipboard, s.capturer);
     holdMissing(*registry, systemToolNames());
     registerProcessTools(*registry, std::make_shared<InMemoryTaskRuntime>());
     holdMissing(*registry, processToolNames());

@@ -12,10 +12,15 @@ namespace tovik::rovivod_ai {
 
 class AgentToolRegistry;
 class BrowserService;
+class ClipboardTextSource;
+class ScreenCapturer;
 
 struct AgentToolAssemblyServices {
     std::shared_ptr<BrowserService> browser;
     FileToolServices files;
+    // The clipboard and screen tools answer "not available" without these (no GUI application).
+    std::shared_ptr<ClipboardTextSource> clipboard;
+    std::shared_ptr<ScreenCapturer> capturer;
 };
 
 // The names of each list in registration order.
