@@ -54,6 +54,7 @@ class MascotEngine {
     BotFrame sample(double t);
 
     RevevState state() const { return _state; }
+    const Look& lookTarget() const { return _lookTarget; }
 
   private:
     Look lookAtTime(double t) const;
