@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QStringList>
 #include <vector>
 
@@ -36,9 +37,13 @@ const std::vector<std::pair<QString, QString>>& extensibleArrows();
 QString mixedOrderText(const QStringList& orders);
 // The TeX text of one \ce argument.
 QString chemToTex(const QString& formula);
-// The siunitx writers, on the default settings.
+// The siunitx writers, on the default settings or on settings by key.
+using SiSettings = QHash<QString, QString>;
+const SiSettings& siDefaults();
 QString numToTex(const QString& number);
+QString numToTex(const QString& number, const SiSettings& settings);
 QString unitToTex(const QString& unit);
+QString unitToTex(const QString& unit, const SiSettings& settings);
 }  // namespace pkg
 
 }  // namespace tovik::latex

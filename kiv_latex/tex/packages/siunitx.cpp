@@ -8,6 +8,8 @@
 namespace tovik::latex::pkg {
 namespace {
 
+QString value(const SiSettings& s, const QString& key);
+
 // The longest exponent or padded digit run a number keeps; longer ones saturate to this many digits.
 constexpr int kMaxDigits = 64;
 
@@ -171,15 +173,31 @@ QString literalUnit(const QString& unit) {
     return s.isEmpty() ? QString() : "\\mathrm{" + s + "}";
 }
 
-QString unitsToTex(const std::vector<UnitPart>& parts) {
+QString unitPartsToTex(const std::vector<UnitPart>& parts, const QString& font, const QString& product,
+                       bool flipPer) {
     QString s;
-    for (const UnitPart& u : parts) {
-        if (!s.isEmpty()) s += QStringLiteral("\\,");
-        s += "\\mathrm{" + u.symbol + "}";
-        if (!u.qualifier.isEmpty()) s += "_{\\mathrm{" + u.qualifier + "}}";
+    for (UnitPart u : parts) {
+        if (flipPer) u.per = false;
+        if (!s.isEmpty()) s += product;
+        s += font + "{" + u.symbol + "}";
+        if (!u.qualifier.isEmpty()) s += "_{" + font + "{" + u.qualifier + "}}";
         if (const QString p = powerText(u); !p.isEmpty()) s += "^{" + p + "}";
     }
     return s;
+}
+
+QString unitsToTex(const std::vector<UnitPart>& parts, const SiSettings& st) {
+    const QString font = value(st, "unit-font-command"), product = value(st, "inter-unit-product");
+    const QString mode = value(st, "per-mode");
+    std::vector<UnitPart> num, den;
+    for (const UnitPart& u : parts) (u.per ? den : num).push_back(u);
+    if (den.empty() || (mode != "fraction" && mode != "symbol"))
+        return unitPartsToTex(parts, font, product, false);
+    const QString top = num.empty() ? QStringLiteral("1") : unitPartsToTex(num, font, product, false);
+    const QString bottom = unitPartsToTex(den, font, product, true);
+    if (mode == "fraction") return value(st, "fraction-command") + "{" + top + "}{" + bottom + "}";
+    const QString b = den.size() > 1 ? "(" + bottom + ")" : bottom;
+    return top + value(st, "per-symbol") + b;
 }
 
 QString grouped(const QString& digits, bool fromLeft) {
@@ -264,46 +282,225 @@ Pieces braced(const QString& s) {
 
 }  // namespace
 
-QString numToTex(const QString& text) {
-    const auto n = parseNumber(text);
-    if (!n) return text.trimmed();
-    QString s;
-    if (n->sign == "-")
-        s += u'-';
-    else if (n->sign == "+")
-        s += u'+';
-    const bool mantissa = !n->integer.isEmpty() || !n->decimal.isEmpty();
-    if (mantissa) {
-        s += grouped(n->integer.isEmpty() ? QStringLiteral("0") : n->integer, false);
-        if (n->hasDecimal && !n->decimal.isEmpty()) s += "." + grouped(n->decimal, true);
-        if (!n->uncertainty.isEmpty()) s += n->uncertainty.startsWith(u'(') ? n->uncertainty : n->uncertainty;
-    }
-    if (n->hasExponent) {
-        if (mantissa) s += QStringLiteral("\\times ");
-        s += "10^{" + n->exponentSign + n->exponent + "}";
-    }
-    return s;
-}
-
-QString unitToTex(const QString& unit) {
-    Lexer lexer(unit);
-    TokenList tokens;
-    for (Token t = lexer.next(); !t.isEof(); t = lexer.next()) tokens.push_back(std::move(t));
-    if (auto parts = readUnits(tokens)) return unitsToTex(*parts);
-    return literalUnit(unit);
+const SiSettings& siDefaults() {
+    static const SiSettings d = {
+        {"round-mode", "none"},
+        {"round-precision", "2"},
+        {"minimum-integer-digits", "0"},
+        {"minimum-decimal-digits", "0"},
+        {"exponent-mode", "input"},
+        {"fixed-exponent", "0"},
+        {"output-decimal-marker", "."},
+        {"group-digits", "all"},
+        {"group-minimum-digits", "5"},
+        {"group-separator", "\\,"},
+        {"exponent-product", "\\times"},
+        {"exponent-base", "10"},
+        {"print-unity-mantissa", "true"},
+        {"print-zero-exponent", "false"},
+        {"per-mode", "power"},
+        {"per-symbol", "/"},
+        {"fraction-command", "\\frac"},
+        {"inter-unit-product", "\\,"},
+        {"quantity-product", "\\,"},
+        {"unit-font-command", "\\mathrm"},
+        {"digit-group-size", "3"},
+    };
+    return d;
 }
 
 namespace {
 
-QString quantityToTex(const QString& number, const QString& unit) {
-    const QString u = unitToTex(unit);
+QString value(const SiSettings& s, const QString& key) {
+    return s.contains(key) ? s.value(key) : siDefaults().value(key);
+}
+
+// An integer setting held to a range: pad counts and exponents never allocate past the budget.
+int clampedInt(const SiSettings& s, const QString& key, int lo, int hi) {
+    bool ok = false;
+    const qlonglong v = value(s, key).trimmed().toLongLong(&ok);
+    const qlonglong fallback = siDefaults().value(key).toLongLong();
+    return int(std::clamp<qlonglong>(ok ? v : fallback, lo, hi));
+}
+
+constexpr int kMaxPad = 50;
+constexpr int kMaxShift = 1000;
+
+// Rounds the digit string d (an integer part of p digits, the rest decimals) half up at `keep`
+// digits; the integer part may grow by one digit.
+void roundDigits(QString& d, qsizetype& p, qsizetype keep) {
+    if (keep < 0) {
+        d = QStringLiteral("0");
+        p = 1;
+        return;
+    }
+    if (keep >= d.size()) return;
+    const bool up = d[keep] >= u'5';
+    d.truncate(keep);
+    if (up) {
+        qsizetype i = d.size() - 1;
+        for (; i >= 0; --i) {
+            if (d[i] == u'9') {
+                d[i] = u'0';
+            } else {
+                d[i] = QChar(d[i].unicode() + 1);
+                break;
+            }
+        }
+        if (i < 0) {
+            d.prepend(u'1');
+            ++p;
+        }
+    }
+}
+
+QString groupedWith(const QString& digits, bool fromLeft, const SiSettings& s, bool on) {
+    if (!on || digits.size() < clampedInt(s, "group-minimum-digits", 1, 1000)) return digits;
+    const int size = clampedInt(s, "digit-group-size", 1, 1000);
+    const QString sep = value(s, "group-separator");
+    QString out;
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const qsizetype pos = fromLeft ? i : n - i;
+        if (i > 0 && pos % size == 0) out += sep;
+        out += digits[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+QString numToTex(const QString& text, const SiSettings& s) {
+    const auto n = parseNumber(text);
+    if (!n) return text.trimmed();
+    QString out;
+    if (n->sign == "-")
+        out += u'-';
+    else if (n->sign == "+")
+        out += u'+';
+    const bool mantissa = !n->integer.isEmpty() || !n->decimal.isEmpty();
+    // Digits and the position of the decimal point; the exponent as a number when it is small.
+    QString d = (n->integer.isEmpty() ? QStringLiteral("0") : n->integer) + n->decimal;
+    qsizetype p = n->integer.isEmpty() ? 1 : n->integer.size();
+    std::optional<int> e;
+    if (!n->hasExponent)
+        e = 0;
+    else if (n->exponent.size() <= 4)
+        e = (n->exponentSign == "-" ? -1 : 1) * n->exponent.toInt();
+    const QString mode = value(s, "exponent-mode");
+    bool shifted = false;
+    if (mantissa && e && std::abs(*e) <= kMaxShift &&
+        (mode == "fixed" || mode == "scientific" || mode == "engineering")) {
+        // Leading zeros out, then the point moves to the chosen exponent.
+        while (d.size() > 1 && d.startsWith(u'0')) {
+            d.remove(0, 1);
+            --p;
+        }
+        int target = 0;
+        if (mode == "fixed")
+            target = clampedInt(s, "fixed-exponent", -kMaxShift, kMaxShift);
+        else if (d != "0") {
+            target = int(p) - 1 + *e;
+            if (mode == "engineering")
+                target = target >= 0 ? target - target % 3 : target - ((target % 3) + 3) % 3;
+        }
+        p += *e - target;
+        e = target;
+        shifted = true;
+        if (p <= 0) {
+            d = QString(1 - p, u'0') + d;
+            p = 1;
+        }
+        if (p > d.size()) d += QString(p - d.size(), u'0');
+    }
+    const QString round = value(s, "round-mode");
+    if (round == "places") {
+        roundDigits(d, p, p + clampedInt(s, "round-precision", 0, kMaxPad));
+    } else if (round == "figures") {
+        qsizetype lead = 0;
+        while (lead < d.size() - 1 && d[lead] == u'0') ++lead;
+        roundDigits(d, p, lead + clampedInt(s, "round-precision", 1, kMaxPad));
+    }
+    if (p > d.size()) d += QString(p - d.size(), u'0');
+    QString integer = d.left(p), decimal = d.mid(p);
+    while (integer.size() > 1 && integer.startsWith(u'0')) integer.remove(0, 1);
+    const int minInt = clampedInt(s, "minimum-integer-digits", 0, kMaxPad);
+    if (integer.size() < minInt) integer.prepend(QString(minInt - integer.size(), u'0'));
+    const int minDec = clampedInt(s, "minimum-decimal-digits", 0, kMaxPad);
+    if (decimal.size() < minDec) decimal += QString(minDec - decimal.size(), u'0');
+    const QString group = value(s, "group-digits");
+    const bool unity = integer == "1" && decimal.isEmpty() && n->uncertainty.isEmpty();
+    const bool showExponent =
+        (n->hasExponent || shifted) && (!e || *e != 0 || value(s, "print-zero-exponent") == "true");
+    const bool showMantissa =
+        mantissa && !(unity && showExponent && value(s, "print-unity-mantissa") == "false");
+    if (showMantissa) {
+        out += groupedWith(integer, false, s, group == "all" || group == "true" || group == "integer");
+        if (!decimal.isEmpty())
+            out += value(s, "output-decimal-marker") +
+                   groupedWith(decimal, true, s, group == "all" || group == "true" || group == "decimal");
+        out += n->uncertainty;
+    }
+    if (showExponent) {
+        if (showMantissa) out += value(s, "exponent-product") + " ";
+        const QString exp = e ? QString::number(*e) : n->exponentSign + n->exponent;
+        out += value(s, "exponent-base") + "^{" + exp + "}";
+    } else if (!mantissa) {
+        out += QStringLiteral("0");
+    }
+    return out;
+}
+
+QString numToTex(const QString& text) {
+    return numToTex(text, siDefaults());
+}
+
+QString unitToTex(const QString& unit, const SiSettings& s) {
+    Lexer lexer(unit);
+    TokenList tokens;
+    for (Token t = lexer.next(); !t.isEof(); t = lexer.next()) tokens.push_back(std::move(t));
+    if (value(s, "parse-units") != "false")
+        if (auto parts = readUnits(tokens)) return unitsToTex(*parts, s);
+    return literalUnit(unit);
+}
+
+QString unitToTex(const QString& unit) {
+    return unitToTex(unit, siDefaults());
+}
+
+namespace {
+
+// Where the settings of a formula live: a hidden definition no typed name can reach, scoped like \def.
+const QString kSettingsKey = QStringLiteral("\x01siunitx settings");
+
+SiSettings parseSettings(const QString& text, SiSettings into = {}) {
+    for (const QString& item : splitCommas(text)) {
+        const qsizetype eq = item.indexOf(u'=');
+        if (eq <= 0) continue;
+        QString v = item.mid(eq + 1).trimmed();
+        if (v.startsWith(u'{') && v.endsWith(u'}') && v.size() >= 2) v = v.mid(1, v.size() - 2);
+        into.insert(item.left(eq).trimmed(), v);
+    }
+    return into;
+}
+
+// The settings in force, with a command's own options over them.
+SiSettings settingsOf(MacroExpander& e, const Args& a, size_t optionIndex) {
+    SiSettings s;
+    if (const Macro m = e.table()[kSettingsKey]; m.isToken()) s = parseSettings(text(m.body()));
+    if (a.has(optionIndex)) s = parseSettings(text(a[optionIndex]), s);
+    return s;
+}
+
+QString quantityToTex(const QString& number, const QString& unit, const SiSettings& s = {}) {
+    const QString u = unitToTex(unit, s);
     if (number.trimmed().isEmpty()) return u;
-    const QString n = numToTex(number);
+    const QString n = numToTex(number, s);
     if (u.isEmpty()) return n;
     // A bare degree or arc sign stands right after the number.
     const bool tight =
         u.startsWith(QLatin1String("\\mathrm{^{\\circ}}")) || u == "\\mathrm{'}" || u == "\\mathrm{''}";
-    return n + (tight ? QString() : QStringLiteral("\\,")) + u;
+    return n + (tight ? QString() : value(s, "quantity-product")) + u;
 }
 
 QStringList splitList(const QString& s) {
@@ -317,25 +514,26 @@ QStringList splitList(const QString& s) {
 MacroMapPtr siunitxMacros() {
     static const MacroMapPtr map = [] {
         auto m = std::make_shared<MacroMap>();
-        m->set("\\num", xparse("o m", [](MacroExpander&, const Args& a) -> Pieces {
+        m->set("\\num", xparse("o m", [](MacroExpander& e, const Args& a) -> Pieces {
                    if (a[1].missing) return {"{", a[1]};
-                   return braced(numToTex(text(a[1])));
+                   return braced(numToTex(text(a[1]), settingsOf(e, a, 0)));
                }));
-        const Macro unit = xparse("o m", [](MacroExpander&, const Args& a) -> Pieces {
+        const Macro unit = xparse("o m", [](MacroExpander& e, const Args& a) -> Pieces {
             if (a[1].missing) return {"{", a[1]};
-            return braced(unitToTex(text(a[1])));
+            return braced(unitToTex(text(a[1]), settingsOf(e, a, 0)));
         });
         m->set("\\unit", unit);
         m->set("\\si", unit);
-        const Macro siQty = xparse("o m m", [](MacroExpander&, const Args& a) -> Pieces {
+        const Macro siQty = xparse("o m m", [](MacroExpander& e, const Args& a) -> Pieces {
             if (a[1].missing || a[2].missing) return {"{", a[1], a[2]};
-            return braced(quantityToTex(text(a[1]), text(a[2])));
+            return braced(quantityToTex(text(a[1]), text(a[2]), settingsOf(e, a, 0)));
         });
-        m->set("\\SI", xparse("o m o m", [](MacroExpander&, const Args& a) -> Pieces {
+        m->set("\\SI", xparse("o m o m", [](MacroExpander& e, const Args& a) -> Pieces {
                    if (a[1].missing || a[3].missing) return {"{", a[1], a[3]};
-                   QString pre = a.has(2) ? unitToTex(text(a[2])) : QString();
+                   const SiSettings s = settingsOf(e, a, 0);
+                   QString pre = a.has(2) ? unitToTex(text(a[2]), s) : QString();
                    return braced((pre.isEmpty() ? QString() : pre + "\\,") +
-                                 quantityToTex(text(a[1]), text(a[3])));
+                                 quantityToTex(text(a[1]), text(a[3]), s));
                }));
         // \qty is shared with physics: a bracket or bar after it is the physics quantity.
         const Macro physicsQty = physicsMacros()->value("\\qty");
@@ -396,7 +594,14 @@ MacroMapPtr siunitxMacros() {
         m->set("\\complexnum", m->value("\\num"));
         m->set("\\complexqty", siQty);
         m->set("\\tablenum", m->value("\\num"));
-        m->set("\\sisetup", ignore("m"));
+        m->set("\\sisetup", Macro::function([](MacroExpander& e, const Token&) {
+                   const MacroArgument a = e.readArgument();
+                   if (a.missing) return TokenList{};
+                   const Macro old = e.table()[kSettingsKey];
+                   const QString body = (old.isToken() ? text(old.body()) + "," : QString()) + text(a);
+                   e.table().set(kSettingsKey, Macro::fromTokens(lexed(body), 0));
+                   return TokenList{};
+               }));
         m->set("\\DeclareSIUnit", ignore("o m m"));
         m->set("\\DeclareSIPrefix", ignore("m m m"));
         m->set("\\DeclareSIQualifier", ignore("m m"));

@@ -281,6 +281,43 @@ TEST(Packages, SiunitxAndChemistry) {
     EXPECT_EQ(pkg::chemToTex("SO4^2-"), "\\mathrm{S}\\mathrm{O}_{4}^{2-}");
 }
 
+TEST(Packages, SiunitxSettings) {
+    auto num = [](const char* n, std::initializer_list<std::pair<QString, QString>> kv) {
+        pkg::SiSettings s;
+        for (const auto& [k, v] : kv) s.insert(k, v);
+        return pkg::numToTex(QString::fromUtf8(n), s);
+    };
+    EXPECT_EQ(num("3.14159", {{"round-mode", "places"}, {"round-precision", "2"}}), "3.14");
+    EXPECT_EQ(num("9.996", {{"round-mode", "places"}, {"round-precision", "2"}}), "10.00");
+    EXPECT_EQ(num("123456", {{"round-mode", "figures"}, {"round-precision", "2"}}), "120\\,000");
+    EXPECT_EQ(num("0.5", {{"minimum-integer-digits", "3"}}), "000.5");
+    EXPECT_EQ(num("1.5", {{"minimum-decimal-digits", "3"}}), "1.500");
+    EXPECT_EQ(num("12345", {{"exponent-mode", "scientific"}}), "1.2345\\times 10^{4}");
+    EXPECT_EQ(num("0.00123", {{"exponent-mode", "engineering"}}), "1.23\\times 10^{-3}");
+    EXPECT_EQ(num("1.5e3", {{"exponent-mode", "fixed"}, {"fixed-exponent", "2"}}), "15\\times 10^{2}");
+    EXPECT_EQ(num("1e5", {{"print-unity-mantissa", "false"}}), "10^{5}");
+    EXPECT_EQ(num("1.5", {{"output-decimal-marker", "{,}"}}), "1{,}5");
+    // Pad counts and exponents are clamped: nothing grows past a small bound.
+    EXPECT_LE(num("1", {{"minimum-integer-digits", "2000000000"}}).size(), 100);
+    EXPECT_LE(num("1", {{"minimum-decimal-digits", "99999999999999999999"}}).size(), 60);
+    EXPECT_LE(num("1", {{"round-mode", "places"}, {"round-precision", "2147483647"}}).size(), 60);
+    EXPECT_LE(num("1e5", {{"exponent-mode", "fixed"}, {"fixed-exponent", "-2147483648"}}).size(), 2000);
+    EXPECT_LE(num("1e999999", {{"exponent-mode", "scientific"}}).size(), 100);
+    pkg::SiSettings frac{{"per-mode", "fraction"}}, sym{{"per-mode", "symbol"}};
+    EXPECT_EQ(pkg::unitToTex("\\metre\\per\\second", frac), "\\frac{\\mathrm{m}}{\\mathrm{s}}");
+    EXPECT_EQ(pkg::unitToTex("\\metre\\per\\second", sym), "\\mathrm{m}/\\mathrm{s}");
+    // \sisetup lasts for its group.
+    auto dump = [](const char* f) {
+        const ParseResult r = parseLatex(QString::fromUtf8(f));
+        return r.tree().dump(r.root());
+    };
+    EXPECT_EQ(dump("{\\sisetup{round-mode=places,round-precision=1}\\num{1.26}}\\num{1.26}"),
+              dump("{{1.3}}{1.26}"));
+    EXPECT_EQ(dump("\\num[round-mode=places,round-precision=1]{1.26}"), dump("{1.3}"))
+        << dump("\\num[round-mode=places,round-precision=1]{1.26}").toStdString() << " / "
+        << dump("{1.3}").toStdString();
+}
+
 TEST(Packages, Unicode) {
     std::vector<Diagnostic> d;
     EXPECT_EQ(expand("\\unicode{65}", &d), expand("\\unicode{x41}"));
