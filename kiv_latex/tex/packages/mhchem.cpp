@@ -170,6 +170,51 @@ QString convert(const QString& s, int depth) {
     return out;
 }
 
+// A formula split at its alignment marks ("&" and "\\\\" outside braces and math), each piece
+// converted in a group of its own, so \ce works inside aligned environments.
+QString cee(const QString& f) {
+    QString out, piece;
+    bool math = false;
+    int depth = 0;
+    auto flush = [&] {
+        out += "{" + convert(piece.trimmed(), 0) + "}";
+        piece.clear();
+    };
+    for (qsizetype i = 0; i < f.size(); ++i) {
+        const QChar c = f[i];
+        if (c == u'\\' && i + 1 < f.size() && f[i + 1] != u'\\') {
+            piece += f.mid(i, 2);
+            ++i;
+            continue;
+        }
+        if (c == u'$')
+            math = !math;
+        else if (c == u'{')
+            ++depth;
+        else if (c == u'}' && depth > 0)
+            --depth;
+        if (depth == 0 && !math && c == u'&') {
+            flush();
+            out += u'&';
+        } else if (depth == 0 && !math && c == u'\\' && i + 1 < f.size() && f[i + 1] == u'\\') {
+            flush();
+            out += QStringLiteral("\\\\");
+            ++i;
+            if (i + 1 < f.size() && f[i + 1] == u'[') {
+                const qsizetype close = f.indexOf(u']', i + 1);
+                if (close > 0) {
+                    out += f.mid(i + 1, close - i);
+                    i = close;
+                }
+            }
+        } else {
+            piece += c;
+        }
+    }
+    flush();
+    return out;
+}
+
 }  // namespace
 
 QString chemToTex(const QString& formula) {
@@ -181,9 +226,14 @@ MacroMapPtr mhchemMacros() {
         auto m = std::make_shared<MacroMap>();
         const Macro ce = xparse("m", [](MacroExpander&, const Args& a) -> Pieces {
             if (a[0].missing) return {"{", a[0]};
-            return {"{" + chemToTex(text(a[0])) + "}"};
+            return {cee(text(a[0]))};
         });
         m->set("\\ce", ce);
+        m->set("\\cee", ce);
+        m->set("\\cf", xparse("o m", [](MacroExpander&, const Args& a) -> Pieces {
+                   if (a[1].missing) return {"{", a[1]};
+                   return {cee(text(a[1]))};
+               }));
         m->set("\\pu", siunitxMacros()->value("\\SI").isValid()
                            ? xparse("m",
                                     [](MacroExpander&, const Args& a) -> Pieces {
@@ -196,6 +246,12 @@ MacroMapPtr mhchemMacros() {
                                     })
                            : Macro());
         m->set("\\mhchemoptions", ignore("m"));
+        m->set("\\longrightleftharpoons", Macro::parse("\\mathrel{\\xrightleftharpoons{}}"));
+        m->set("\\longRightleftharpoons", Macro::parse("\\mathrel{\\xrightequilibrium{}}"));
+        m->set("\\longLeftrightharpoons", Macro::parse("\\mathrel{\\xleftequilibrium{}}"));
+        m->set("\\longleftrightarrows", Macro::parse("\\mathrel{\\xrightleftarrows{}}"));
+        m->set("\\xRightleftharpoons", Macro::parse("\\xrightequilibrium"));
+        m->set("\\xLeftrightharpoons", Macro::parse("\\xleftequilibrium"));
         return fixedMacros(m);
     }();
     return map;
