@@ -16,15 +16,17 @@ using namespace tovik::latex;
 using namespace tovik::latex::layout;
 
 std::shared_ptr<ParagraphTextShaper> Math::shaperFor(const MathTextFonts& fonts) {
-    static QHash<MathTextFonts, std::shared_ptr<ParagraphTextShaper>> shapers;
-    auto& s = shapers[fonts];
+    // Kept for the process and never destroyed: text layouts and raw fonts must not outlive
+    // the application object in static destructors.
+    static auto* shapers = new QHash<MathTextFonts, std::shared_ptr<ParagraphTextShaper>>;
+    auto& s = (*shapers)[fonts];
     if (!s) s = std::make_shared<ParagraphTextShaper>(fonts);
     return s;
 }
 
 std::shared_ptr<MathPainter> Math::painterFor(const MathTextFonts& fonts) {
-    static QHash<MathTextFonts, std::shared_ptr<MathPainter>> painters;
-    auto& p = painters[fonts];
+    static auto* painters = new QHash<MathTextFonts, std::shared_ptr<MathPainter>>;
+    auto& p = (*painters)[fonts];
     if (!p) p = std::make_shared<MathPainter>(shaperFor(fonts));
     return p;
 }
