@@ -1,5 +1,6 @@
 // Paints every state and every skin into PNGs under build/screenshots/ for a person to look at
-// (mascot_states.png, mascot_skins.png), and checks what the painter and the view draw.
+// (mascot_states.png, mascot_skins.png, mascot_skins_wide_eyes.png, and one PNG per state and skin), and
+// checks what the painter and the view draw.
 #include "reactive_revev/src/core/revev_controller.h"
 #include "reactive_revev/src/ui/mascot_painter.h"
 #include "reactive_revev/src/ui/revev_avatar.h"
@@ -135,6 +136,17 @@ TEST(MascotPainter, ScreenshotsOfEveryStateAndSkin) {
         tile.save(screenshotDir() + u"/mascot_skin_"_qs + shapeName(shape) + u".png"_qs);
     }
     saveSheet(u"mascot_skins.png"_qs, skinTiles);
+    // The widest eyes on every skin, where the eye fitting shows most.
+    std::vector<std::pair<QString, QImage>> fitted;
+    for (int i = 0; i < kRevevShapeCount; ++i) {
+        const auto shape = static_cast<RevevShape>(i);
+        RevevController c(std::nullopt, RevevPredefinedColor::blue, shape, RevevState::wide,
+                          [] { return 0.0; });
+        c.lookAt(0, 0, -10);
+        fitted.push_back(
+            {shapeName(shape), paintFrame(c.engine().sample(2), toQColor(c.resolvedColor()), 160)});
+    }
+    saveSheet(u"mascot_skins_wide_eyes.png"_qs, fitted);
 }
 
 TEST(RevevAvatar, TicksAndPaintsOnlyWhileVisible) {

@@ -1,6 +1,7 @@
 #include "reactive_revev/src/ui/mascot_painter.h"
 
 #include "reactive_revev/src/engine/path_data.h"
+#include "reactive_revev/src/ui/revev_avatar.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -39,14 +40,7 @@ QTransform MascotPainter::parseMatrix(const QString& transform) {
 }
 
 QColor MascotPainter::parseColor(const QString& text) {
-    QString hex = text;
-    hex.remove(QLatin1Char('#'));
-    if (hex.size() == 6) {
-        hex.prepend(QLatin1String("FF"));
-    }
-    bool ok = false;
-    const quint32 v = hex.toUInt(&ok, 16);
-    return ok ? QColor::fromRgba(v) : QColor(Qt::black);
+    return toQColor(colorFromHexText(text));
 }
 
 QPainterPath MascotPainter::parsePath(const QString& text) {
