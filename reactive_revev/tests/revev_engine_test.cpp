@@ -347,3 +347,33 @@ TEST(RevevPathData, ReadsWhatTheEngineWritesAndRefusesTheRest) {
         EXPECT_FALSE(readPathData(bad)) << QString::fromUtf16(bad).toStdString();
     }
 }
+
+TEST(RevevEngine, HiddenAndAvertedEyes) {
+    const auto& circle = shapeById(RevevShape::circle).profile;
+    MascotEngine thinking(RevevState::thinking, circle);
+    const BotFrame dots = thinking.sample(1);
+    EXPECT_TRUE(dots.eyes.empty());  // eye alpha 0: no eyes and no blink
+    EXPECT_EQ(dots.dots.size(), 2u);
+
+    MascotEngine turned(RevevState::idle, circle);
+    turned.setLook({90, 0, 1, 0}, -10);
+    const BotFrame side = turned.sample(1);
+    ASSERT_EQ(side.eyes.size(), 1u);            // the far eye is behind the head
+    EXPECT_NEAR(side.eyes[0].alpha, 1, 1e-12);  // facing sin(15.46°) is past the fade-in
+
+    // Entering burst (no entry blink) keeps the eyes as they were until they hide.
+    MascotEngine idle(RevevState::idle, circle);
+    idle.setLook({0, 0, 1, 0}, -10);
+    idle.setState(RevevState::swirl, 20);
+    const QString mid = idle.sample(20.1).eyes.at(0).transform;
+    EXPECT_NEAR(mid.section(',', 3, 3).toDouble(), 0.06, 0.02);  // shut in swirl's entry blink
+}
+
+TEST(RevevSilhouette, HullOfEqualCirclesHasStraightTangents) {
+    const Points hull = hullOfCircles(-0.5, 0, 0.3, 0.5, 0, 0.3);
+    // β = π/2: the first arc ends straight above or below its centre, and so does the second begin.
+    EXPECT_NEAR(std::abs(hull[48].y), 0.3, 1e-12);
+    EXPECT_NEAR(hull[48].x, -0.5, 1e-12);
+    EXPECT_NEAR(hull[49].x, 0.5, 1e-12);
+    EXPECT_NEAR(hull[49].y, hull[48].y, 1e-12);
+}
