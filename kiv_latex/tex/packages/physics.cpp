@@ -357,58 +357,137 @@ MacroMapPtr physicsMacros() {
         m->set("\\vectorunit", unit);
         m->set("\\vu", unit);
         tex(*m, "\\vnabla", "\\boldsymbol{\\nabla}");
-        for (const char* n : {"\\dotproduct", "\\vdot"}) tex(*m, n, "\\mathbin{\\boldsymbol\\cdot}");
+        for (const char* n : {"\\dotproduct", "\\vdot"}) tex(*m, n, "\\mathbin{\\boldsymbol{\\cdot}}");
         for (const char* n : {"\\crossproduct", "\\cross", "\\cp"})
-            tex(*m, n, "\\mathbin{\\boldsymbol\\times}");
-        const auto nablaOp = [](const char* op) {
-            return xparse(QStringLiteral("s ") + kSizes + " g d() d[]", [op](MacroExpander&, const Args& a) {
-                const MacroArgument* body = a.get(5) ? a.get(5) : a.get(6) ? a.get(6) : a.get(7);
-                Pieces out{QString::fromLatin1(op)};
-                if (!body) return out;
-                const bool square = !a.get(5) && !a.get(6);
-                add(out, braces(a.flag(0), big(a, 1),
-                                a.get(5) ? "\\lbrace"
-                                : square ? "\\lbrack"
-                                         : "(",
-                                a.get(5) ? "\\rbrace"
-                                : square ? "\\rbrack"
-                                         : ")",
-                                {*body}));
+            tex(*m, n, "\\mathbin{\\boldsymbol{\\times}}");
+        // Vector operators: a braced argument follows the operator as it is.
+        const auto vectorOperator = [](QString op, bool withFbraces) {
+            return xparse("g o d()", [op, withFbraces](MacroExpander&, const Args& a) -> Pieces {
+                const MacroArgument *g = a.get(0), *o = a.get(1), *p = a.get(2);
+                Pieces out;
+                if (g) {
+                    out = {op, *g};
+                    add(out, grp(o, "[", "]"));
+                    add(out, grp(p, "(", ")"));
+                } else if (o) {
+                    out = withFbraces ? fbraces(false, std::nullopt, "\\lbrack", "\\rbrack", {op}, {*o})
+                                      : Pieces{op + "\\left[", *o, "\\right]"};
+                    add(out, grp(p, "(", ")"));
+                } else if (p) {
+                    out = withFbraces ? fbraces(false, std::nullopt, "\\lparen", "\\rparen", {op}, {*p})
+                                      : Pieces{op + "\\left(", *p, "\\right)"};
+                } else {
+                    out = {op};
+                }
                 return out;
             });
         };
-        for (const char* n : {"\\gradient", "\\grad"}) m->set(n, nablaOp("\\boldsymbol{\\nabla}"));
+        for (const char* n : {"\\gradient", "\\grad"})
+            m->set(n, vectorOperator("\\boldsymbol{\\nabla}", true));
         for (const char* n : {"\\divergence", "\\div"})
-            m->set(n, nablaOp("\\boldsymbol{\\nabla}\\boldsymbol\\cdot"));
-        tex(*m, "\\divisionsymbol", "\\div");
-        m->set("\\curl", nablaOp("\\boldsymbol{\\nabla}\\boldsymbol\\times"));
-        m->set("\\laplacian", nablaOp("\\nabla^2"));
-        for (const char* n : {"\\trace", "\\tr"}) tex(*m, n, "\\operatorname{tr}");
-        for (const char* n : {"\\Trace", "\\Tr"}) tex(*m, n, "\\operatorname{Tr}");
+            m->set(n, vectorOperator("\\boldsymbol{\\nabla}\\vdot", false));
+        m->set("\\curl", vectorOperator("\\boldsymbol{\\nabla}\\cross", false));
+        m->set("\\laplacian", vectorOperator("\\nabla^2", true));
+        tex(*m, "\\divisionsymbol", "\\mathbin{\u00f7}");
+        tex(*m, "\\varE", "\\mathcal{E}");
+        tex(*m, "\\ordersymbol", "\\mathcal{O}");
+        tex(*m, "\\trace", "\\operatorname{tr}");
+        tex(*m, "\\Trace", "\\operatorname{Tr}");
         tex(*m, "\\rank", "\\operatorname{rank}");
         tex(*m, "\\erf", "\\operatorname{erf}");
-        for (const char* n : {"\\Residue", "\\Res"}) tex(*m, n, "\\operatorname{Res}");
-        for (const char* n : {"\\principalvalue", "\\pv"}) tex(*m, n, "\\mathcal{P}");
-        tex(*m, "\\PV", "\\operatorname{P.V.}");
-        for (const char* n : {"\\real", "\\Re"}) tex(*m, n, "\\operatorname{\\mathfrak{Re}}");
-        for (const char* n : {"\\imaginary", "\\Im"}) tex(*m, n, "\\operatorname{\\mathfrak{Im}}");
-        for (const char* n : {"\\asin", "\\acos", "\\atan", "\\acsc", "\\asec", "\\acot"}) {
-            const QString name = QString::fromLatin1(n).mid(1);
-            m->set(n, Macro::parse("\\operatorname{" + name + "}"));
-        }
-        // Text words with quads around.
+        tex(*m, "\\Residue", "\\operatorname{Res}");
+        tex(*m, "\\real", "\\mathord{\u211c}");
+        tex(*m, "\\imaginary", "\\mathord{\u2111}");
+        tex(*m, "\\determinant", "\\operatorname*{det}");
+        tex(*m, "\\Probability", "\\operatorname*{Pr}");
+        const auto principal = [](const char* symbol) {
+            return xparse("g", [symbol](MacroExpander&, const Args& a) -> Pieces {
+                if (!a.has(0)) return {symbol};
+                return {QString::fromUtf8(symbol) + "\\mathord{", a[0], "}"};
+            });
+        };
+        for (const char* n : {"\\principalvalue", "\\pv"}) m->set(n, principal("\\mathcal{P}"));
+        m->set("\\PV", principal("\\mathrm{P.V.}"));
+        for (const auto& [n, op] :
+             {std::pair{"\\Re", "\\operatorname{Re}"}, std::pair{"\\Im", "\\operatorname{Im}"}})
+            m->set(n, xparse("g", [op = QString::fromLatin1(op)](MacroExpander&, const Args& a) -> Pieces {
+                       if (!a.has(0)) return {op};
+                       return fbraces(false, std::nullopt, "\\lbrace", "\\rbrace", {op}, {a[0]});
+                   }));
+        // Functions with an optional power and a parenthesised argument.
+        const auto trig = [](QString name) {
+            return xparse("o d()", [name](MacroExpander&, const Args& a) -> Pieces {
+                if (const MacroArgument* p = a.get(1)) {
+                    Pieces out{name};
+                    add(out, grp(a.get(0), "^{", "}"));
+                    add(out, argParens({*p}));
+                    return out;
+                }
+                Pieces out{name};
+                add(out, grp(a.get(0), "[", "]"));
+                return out;
+            });
+        };
+        const auto opbraces = [](QString op) {
+            return xparse("g o d()", [op](MacroExpander&, const Args& a) -> Pieces {
+                const MacroArgument *g = a.get(0), *o = a.get(1), *p = a.get(2);
+                Pieces out;
+                if (g) {
+                    out = fbraces(false, std::nullopt, "\\lbrace", "\\rbrace", {op}, {*g});
+                    add(out, grp(o, "[", "]"));
+                    add(out, grp(p, "(", ")"));
+                } else if (o) {
+                    out = fbraces(false, std::nullopt, "\\lbrack", "\\rbrack", {op}, {*o});
+                    add(out, grp(p, "(", ")"));
+                } else if (p) {
+                    out = fbraces(false, std::nullopt, "\\lparen", "\\rparen", {op}, {*p});
+                } else {
+                    out = {op};
+                }
+                return out;
+            });
+        };
+        const char* const longNames[][2] = {
+            {"sine", "sin"},           {"cosine", "cos"},       {"tangent", "tan"},
+            {"cosecant", "csc"},       {"secant", "sec"},       {"cotangent", "cot"},
+            {"arcsine", "arcsin"},     {"arccosine", "arccos"}, {"arctangent", "arctan"},
+            {"arccosecant", "arccsc"}, {"arcsecant", "arcsec"}, {"arccotangent", "arccot"},
+            {"asine", "asin"},         {"acosine", "acos"},     {"atangent", "atan"},
+            {"acosecant", "acsc"},     {"asecant", "asec"},     {"acotangent", "acot"},
+            {"hypsine", "sinh"},       {"hypcosine", "cosh"},   {"hyptangent", "tanh"},
+            {"hypcosecant", "csch"},   {"hypsecant", "sech"},   {"hypcotangent", "coth"},
+            {"exponential", "exp"},    {"logarithm", "log"},    {"naturallogarithm", "ln"}};
+        for (const auto& l : longNames)
+            tex(*m, QString("\\" + QString::fromLatin1(l[0])).toLatin1().constData(),
+                QString("\\operatorname{" + QString::fromLatin1(l[1]) + "}").toLatin1().constData());
+        for (const char* n :
+             {"sin",    "cos",    "tan",    "csc",  "sec",  "cot",  "arcsin", "arccos", "arctan",
+              "arccsc", "arcsec", "arccot", "asin", "acos", "atan", "acsc",   "asec",   "acot",
+              "sinh",   "cosh",   "tanh",   "csch", "sech", "coth", "log",    "ln"})
+            m->set("\\" + QString::fromLatin1(n), trig("\\operatorname{" + QString::fromLatin1(n) + "}"));
+        m->set("\\exp", opbraces("\\operatorname{exp}"));
+        m->set("\\det", opbraces("\\operatorname*{det}"));
+        m->set("\\Pr", opbraces("\\operatorname*{Pr}"));
+        m->set("\\tr", opbraces("\\operatorname{tr}"));
+        m->set("\\Tr", opbraces("\\operatorname{Tr}"));
+        m->set("\\Res", opbraces("\\operatorname{Res}"));
+        // Words set in text between quads; the star drops the quads.
         m->set("\\qqtext", xparse("s m", [](MacroExpander&, const Args& a) {
                    return Pieces{a.flag(0) ? "\\text{" : "\\quad\\text{", a[1], a.flag(0) ? "}" : "}\\quad"};
                }));
         m->set("\\qq", m->value("\\qqtext"));
         for (const char* n : {"\\qcomma", "\\qc"}) tex(*m, n, ",\\quad");
+        const auto qword = [](QString word) {
+            return xparse("s", [word](MacroExpander&, const Args& a) -> Pieces {
+                if (a.flag(0)) return {"\\text{" + word + "}"};
+                return {"\\quad\\text{" + word + "}\\quad"};
+            });
+        };
         for (const char* w :
              {"if", "then", "else", "otherwise", "unless", "given", "using", "assume", "since", "let", "for",
-              "all", "even", "odd", "integer", "and", "or", "as", "in"}) {
-            m->set("\\q" + QString::fromLatin1(w),
-                   Macro::parse(QStringLiteral("\\quad\\text{%1}\\quad").arg(w)));
-        }
-        tex(*m, "\\qcc", "\\quad\\text{c.c.}\\quad");
+              "all", "even", "odd", "integer", "and", "or", "as", "in"})
+            m->set("\\q" + QString::fromLatin1(w), qword(QString::fromLatin1(w)));
+        m->set("\\qcc", qword("c.c."));
         // Differentials and derivatives.
         tex(*m, "\\diffd", "\\mathrm{d}");
         for (const char* n : {"\\differential", "\\dd"}) m->set(n, differential("\\mathrm{d}"));
@@ -513,7 +592,11 @@ MacroMapPtr physicsMacros() {
         for (const char* n : {"\\paulimatrix", "\\pmat"}) m->set(n, pmat);
         for (const char* n : {"\\diagonalmatrix", "\\dmat"}) m->set(n, diagonal(false));
         for (const char* n : {"\\antidiagonalmatrix", "\\admat"}) m->set(n, diagonal(true));
-        tex(*m, "\\homework", "\\text{This is homework.}");
+        tex(*m, "\\homework",
+            "\\div{\\vb{E}}=\\frac{\\rho}{\\epsilon_0} \\qc \\div{\\vb{B}}=0 \\qc "
+            "\\curl{\\vb{E}}=-\\pdv{\\vb{B}}{t}\\qc "
+            "\\curl{\\vb{B}}=\\mu_0\\vb{J}+\\frac{1}{c^2}\\pdv{\\vb{E}}{t}\\qc "
+            "H\\ket{\\Psi}=i\\hbar\\pdv{}{t}\\ket{\\Psi}, \\qq{all else follows.}");
         return fixedMacros(m);
     }();
     return map;

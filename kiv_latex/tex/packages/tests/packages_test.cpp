@@ -98,6 +98,14 @@ TEST(Packages, PhysicsOutputs) {
         {"\\dmat[0]{a,b}", "\\mqty{a}&0\\\\0&\\mqty{b}"},
         {"\\admat{a,b}", "&\\mqty{a}\\\\\\mqty{b}&"},
         {"\\dmat{a}", "a"},
+        {"\\sin[2](x)", "\\operatorname{sin}^{2}\\mathopen{}\\mathclose{\\left(x\\right)}"},
+        {"\\sin[2]x", "\\operatorname{sin}[2]x"},
+        {"\\sine", "\\operatorname{sin}"},
+        {"\\exp(x)", "\\operatorname{exp}\\mathopen{}\\mathclose{\\left\\lparen{x}\\right\\rparen}"},
+        {"\\grad{f}", "\\boldsymbol{\\nabla}f"},
+        {"\\curl(A)", "\\boldsymbol{\\nabla}\\cross\\left(A\\right)"},
+        {"\\Re{z}", "\\operatorname{Re}\\mathopen{}\\mathclose{\\left\\lbrace{z}\\right\\rbrace}"},
+        {"\\qif*", "\\text{if}"},
     };
     for (const Case& c : cases) EXPECT_EQ(expandOnly(c.in), QString::fromUtf8(c.out)) << c.in;
 }
