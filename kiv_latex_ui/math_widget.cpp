@@ -141,7 +141,8 @@ void Math::_build() {
 
 double Math::baseline() const {
     if (_render) return _render->baseline();
-    return _content ? _content->sizeHint().height() * 0.8 : 0;
+    // The error text: a single line whose baseline lies one ascent below its top.
+    return _content ? _content->fontMetrics().ascent() + _content->contentsMargins().top() : 0;
 }
 
 QSize Math::sizeHint() const {

@@ -148,6 +148,12 @@ QRectF RenderMath::toLocal(const EmRect& r) const {
                   QPointF(o.x() + r.right * _fontSize, o.y() + r.bottom * _fontSize));
 }
 
+QPointF RenderMath::numberOrigin(const EquationNumber& n, double dpr) const {
+    const double x = n.left ? 0 : width() - n.box.width() * _fontSize;
+    const QPointF o = PixelGrid{dpr}.snap(origin());
+    return PixelGrid{dpr}.snap(QPointF(x, o.y() + n.offset * _fontSize));
+}
+
 QSize RenderMath::sizeHint() const {
     return {int(std::ceil(naturalWidth() - 1e-9)), int(std::ceil(ascent() + descent() - 1e-9))};
 }
@@ -212,11 +218,8 @@ void RenderMath::paintEvent(QPaintEvent*) {
         p.drawPicture(0, 0, _picture);
         p.restore();
     }
-    for (const EquationNumber& n : _layout->numbers) {
-        const double x = n.left ? 0 : width() - n.box.width() * _fontSize;
-        const QPointF at = PixelGrid{dpr}.snap(QPointF(x, o.y() + n.offset * _fontSize));
-        _painter->paint(p, at, n.box.items(), _color, dpr, embolden, _fontSize);
-    }
+    for (const EquationNumber& n : _layout->numbers)
+        _painter->paint(p, numberOrigin(n, dpr), n.box.items(), _color, dpr, embolden, _fontSize);
     if (clip) p.restore();
 }
 

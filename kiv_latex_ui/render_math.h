@@ -60,6 +60,9 @@ class RenderMath : public QWidget {
     double numbersWidth() const;
     QPointF origin() const;
     QRectF toLocal(const EmRect& r) const;
+    // Where an equation number's baseline origin is painted: right-aligned to the box edge, or
+    // from the left edge for a left number; snapped to the grid of the given ratio.
+    QPointF numberOrigin(const latex::layout::EquationNumber& number, double devicePixelRatio) const;
     double baseline() const { return ascent(); }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

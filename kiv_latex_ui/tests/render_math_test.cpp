@@ -35,10 +35,13 @@ TEST(RenderMath, SizesFromTheLayoutAndTheNumbers) {
     EXPECT_EQ(m.sizeHint(), QSize(100, 22));
     EXPECT_DOUBLE_EQ(m.baseline(), 16);
     EXPECT_EQ(m.origin(), QPointF(0, 16));
+    m.resize(m.sizeHint());
+    EXPECT_EQ(m.numberOrigin(m.mathLayout()->numbers[0], 1), QPointF(70, 16));
 
     // Numbers on the left move the formula right by the number and a gap.
     m.setMathLayout(boxLayout({EquationNumber{true, Box(1.5, 0.7, 0.2), 0}}));
     EXPECT_EQ(m.origin(), QPointF(50, 16));
+    EXPECT_EQ(m.numberOrigin(m.mathLayout()->numbers[0], 1), QPointF(0, 16));
 
     // A number taller than the formula raises the baseline.
     m.setMathLayout(boxLayout({EquationNumber{false, Box(1.5, 1.2, 0.2), 0.1}}));
