@@ -107,12 +107,13 @@ int main(int argc, char** argv) {
         },
         &theirs);
     report("name *.pdf (index)", indexMs, ours, "fd", fdMs, theirs);
+    const QString glob = QStringLiteral("file1*7.txt");
     const double globMs = medianMs(
         [&] {
             const auto tree = test::runSync(index.recursiveTree(root), std::chrono::minutes(2));
             qint64 n = 0;
             for (const auto& e : tree->files)
-                if (matchesSearchFileName(e.name, "file1*7.txt")) ++n;
+                if (matchesLoweredQuery(e.name, glob)) ++n;
             return n;
         },
         &ours);

@@ -99,10 +99,13 @@ ProgramRun runProgram(const QString& program, const QStringList& arguments, int 
     return run;
 }
 
-bool matchesSearchFileName(const QString& name, const QString& rawQuery) {
+bool matchesSearchFileName(const QString& name, const QString& query) {
+    return matchesLoweredQuery(name, query.toLower());
+}
+
+bool matchesLoweredQuery(const QString& name, const QString& query) {
     // Letters are compared lower-cased one by one, so a search over many names allocates nothing.
     const auto lower = [](QChar c) { return c.toLower(); };
-    const QString query = rawQuery.toLower();
     if (!query.contains(u'*') && !query.contains(u'?')) {
         if (query.isEmpty()) return true;
         for (qsizetype start = 0; start + query.size() <= name.size(); ++start) {

@@ -49,6 +49,8 @@ ProgramRun runProgram(const QString& program, const QStringList& arguments, int 
 // "*" any run, "?" one character, neither crossing a line break; both lower-cased first. Without
 // wildcards, the name contains the query.
 bool matchesSearchFileName(const QString& name, const QString& query);
+// The same with the query already lower-cased, for loops over many names.
+bool matchesLoweredQuery(const QString& name, const QString& loweredQuery);
 
 // Files the desktop lists as recently used (the freedesktop recently-used.xbel), newest first.
 struct UsedFile {

@@ -64,7 +64,7 @@ struct Matcher {
         cap = byExtension ? kExtensionCap : kNameCap;
     }
     bool matches(const FileIndexEntry& e) const {
-        return byExtension ? e.extension == value : matchesSearchFileName(e.name, value);
+        return byExtension ? e.extension == value : matchesLoweredQuery(e.name, value);
     }
 };
 
