@@ -61,6 +61,7 @@ MacroMapPtr fallbackMacros() {
         addDiffcoeffMacros(*m);
         addExtArrowMacros(*m);
         addIntervalAndColourMacros(*m);
+        addEnvironmentMacros(*m);
         const MacroMapPtr physics = physicsMacros();
         for (const QString& n : physics->names()) {
             static const QStringList kept = {"\\div", "\\Re", "\\Im", "\\qty", "\\bra", "\\ket", "\\braket"};

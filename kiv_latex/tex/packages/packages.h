@@ -31,6 +31,7 @@ void addPackageMacros(MacroMap& m);
 void addDiffcoeffMacros(MacroMap& m);
 void addExtArrowMacros(MacroMap& m);
 void addIntervalAndColourMacros(MacroMap& m);
+void addEnvironmentMacros(MacroMap& m);
 // The built-in extensible arrows and their arrow characters, in lookup order.
 const std::vector<std::pair<QString, QString>>& extensibleArrows();
 // The total order of a mixed derivative, on the default sort settings.

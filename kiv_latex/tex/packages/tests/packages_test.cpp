@@ -253,6 +253,30 @@ TEST(Packages, IntervalsAndColours) {
     EXPECT_FALSE(parseLatex("{\\definecolor{mine}{RGB}{255,0,0}}\\color{mine}x").diagnostics().empty());
 }
 
+TEST(Packages, DefinedEnvironments) {
+    auto dump = [](const char* f) {
+        const ParseResult r = parseLatex(QString::fromUtf8(f));
+        return r.tree().dump(r.root());
+    };
+    const char* cases = "\\newcases{mycases}{\\quad}{$\\m@th{##}$\\hfil}{{##}\\hfil}{\\lbrace}{.}";
+    EXPECT_EQ(expand(QString::fromUtf8(cases) + "\\begin{mycases} a & b \\\\ c & d \\\\ \\end{mycases}"),
+              "\\left \\lbrace \\begin {array}{@{}l@{\\text {\\quad }}l@{}}{{ a }}&\\text {{b}}\\\\{{ c }}&"
+              "\\text {{d}}\\end {array}\\right .")
+        << expand(QString::fromUtf8(cases) + "\\begin{mycases} a & b \\\\ c & d \\\\ \\end{mycases}")
+               .toStdString();
+    EXPECT_TRUE(parsesClean(QString::fromUtf8(cases) + "\\begin{mycases} a & b \\\\ c & d \\end{mycases}"));
+    const char* gathered = "\\newgathered{mygathered}{}{\\hfil}{}";
+    EXPECT_EQ(
+        dump((QString::fromUtf8(gathered) + "\\begin{mygathered}[t] a \\\\ b \\end{mygathered}").toUtf8()),
+        dump("\\begin{lgathered}[t] a \\\\ b \\end{lgathered}"));
+    // Other environments still reach the parser, and a definition is gone after its group.
+    EXPECT_TRUE(parsesClean(QString::fromUtf8(cases) + "\\begin{matrix}a\\end{matrix}"));
+    EXPECT_FALSE(parseLatex(QString("{") + cases + "}\\begin{mycases}a\\end{mycases}").diagnostics().empty());
+    // Without its \\end the target environment stays open.
+    const ParseResult open = parseLatex(QString::fromUtf8(cases) + "\\begin{mycases} a & b");
+    EXPECT_FALSE(open.hasErrors());
+}
+
 TEST(Packages, MixedOrder) {
     const struct {
         QStringList orders;
