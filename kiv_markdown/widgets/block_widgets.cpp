@@ -6,6 +6,7 @@
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QResizeEvent>
 
 #include <cmath>
 
@@ -48,17 +49,21 @@ void MdColumn::addChild(QWidget* child) {
 }
 
 void MdColumn::setChildren(const std::vector<QWidget*>& children) {
-    const QSet<QWidget*> keep(children.begin(), children.end());
-    for (QWidget* old : _children) {
-        if (!keep.contains(old)) old->hide();
+    // A growing answer keeps its leading children: only the changed tail is shown and placed.
+    std::size_t same = 0;
+    while (same < children.size() && same < _children.size() && children[same] == _children[same]) ++same;
+    const QSet<QWidget*> keep(children.begin() + std::ptrdiff_t(same), children.end());
+    for (std::size_t i = same; i < _children.size(); ++i) {
+        if (!keep.contains(_children[i])) _children[i]->hide();
     }
     _children = children;
-    for (QWidget* c : _children) {
+    for (std::size_t i = same; i < _children.size(); ++i) {
+        QWidget* c = _children[i];
         if (c->parentWidget() != this) c->setParent(this);
         if (c->isHidden()) c->show();
     }
     updateGeometry();
-    _place();
+    _place(same);
 }
 
 int MdColumn::heightForWidth(int width) const {
@@ -77,10 +82,15 @@ double MdColumn::baseline() const {
     return _children.empty() ? 0 : firstBaselineOf(_children.front());
 }
 
-void MdColumn::_place() {
-    double y = 0;
-    for (QWidget* c : _children) {
+void MdColumn::_place(std::size_t from) {
+    if (_placedWidth != width() || from > _tops.size()) from = 0;
+    _placedWidth = width();
+    _tops.resize(from);
+    double y = from ? _tops[from - 1] + (_children[from - 1]->height() + _gap) : 0;
+    for (std::size_t i = from; i < _children.size(); ++i) {
+        QWidget* c = _children[i];
         const int h = childHeight(c, width());
+        _tops.push_back(y);
         c->setGeometry(0, int(std::lround(y)), width(), h);
         y += h + _gap;
     }
@@ -88,7 +98,8 @@ void MdColumn::_place() {
 
 void MdColumn::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    _place();
+    // The children's places depend on the width only; a taller column keeps them.
+    if (event->oldSize().width() != width()) _place();
 }
 
 bool MdColumn::event(QEvent* event) {

@@ -35,9 +35,11 @@ class MdColumn : public QWidget {
     bool event(QEvent* event) override;
 
   private:
-    void _place();
+    void _place(std::size_t from = 0);
     std::vector<QWidget*> _children;
     double _gap;
+    int _placedWidth = -1;
+    std::vector<double> _tops;  // of the placed children, so a changed tail places from there
 };
 
 // A list item: a marker (a filled dot, or a number as text) in a gutter, the content after it,

@@ -184,6 +184,7 @@ QSizeF MarkdownParagraph::childSize(int index) const {
 void MarkdownParagraph::_layoutAt(double width) const {
     if (width == _laidWidth) return;
     _laidWidth = width;
+    _laidHeight = -1;
     _childSizes.assign(_children.size(), QSizeF());
     _childHeights.assign(_children.size(), 0);
     const double avail = width < 0 ? 1e6 : std::max(1.0, width);
@@ -211,7 +212,9 @@ void MarkdownParagraph::_layoutAt(double width) const {
 
 int MarkdownParagraph::heightForWidth(int width) const {
     _layoutAt(width);
-    return int(std::ceil(_doc->size().height()));
+    // Asked for every child of a column on each growth step: the document's size walks its layout.
+    if (_laidHeight < 0) _laidHeight = int(std::ceil(_doc->size().height()));
+    return _laidHeight;
 }
 
 int MarkdownParagraph::naturalWidth() const {

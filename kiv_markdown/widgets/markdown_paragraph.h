@@ -89,6 +89,7 @@ class MarkdownParagraph : public QWidget {
     std::unique_ptr<QTextDocument> _doc;
     QObject* _handler = nullptr;
     mutable double _laidWidth = -2;
+    mutable int _laidHeight = -1;  // at _laidWidth, -1 until asked
     mutable std::vector<QSizeF> _childSizes;
     mutable std::vector<double> _childHeights;  // the widgets' own heights (sizes may be padded)
     int _hovered = -1;

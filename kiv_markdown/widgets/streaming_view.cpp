@@ -6,6 +6,8 @@
 
 #include <QtGui/QAccessible>
 
+#include <limits>
+
 namespace tovik::markdown {
 
 IncrementalMdView::IncrementalMdView(GptMarkdownConfig config, Options options, QWidget* parent)
@@ -35,7 +37,28 @@ IncrementalMdView::IncrementalMdView(GptMarkdownConfig config, Options options, 
     connect(&_ticker, &QTimer::timeout, this, &IncrementalMdView::_tick);
 }
 
-IncrementalMdView::~IncrementalMdView() = default;
+IncrementalMdView::~IncrementalMdView() {
+    for (QWidget* w : _retired) delete w;
+}
+
+void IncrementalMdView::_retire(QWidget* w) {
+    // Hidden at once and deleted from the event loop (the widget may be the one whose handler got
+    // here), in one batch rather than a deferred delete each: deferred deletes wait for a loop to
+    // return, and until then every layout and paint pass walks the dead children. Kept in the
+    // column meanwhile: taking it out walks the window's whole focus chain.
+    w->hide();
+    _retired.push_back(w);
+    if (_retired.size() == 1) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                std::vector<QWidget*> dead = std::move(_retired);
+                _retired.clear();
+                for (QWidget* d : dead) delete d;
+            },
+            Qt::QueuedConnection);
+    }
+}
 
 void IncrementalMdView::setConfig(GptMarkdownConfig config) {
     const bool same = config.isSame(_config);
@@ -80,20 +103,23 @@ void IncrementalMdView::_dropCaches() {
     _spanCache.clear();
     _countCache.clear();
     _plainTextCache.clear();
-    for (auto& [key, w] : _paragraphCache) w->deleteLater();
+    for (auto& [key, w] : _paragraphCache) _retire(w);
     _paragraphCache.clear();
+    _changedFrom = 0;
 }
 
-void IncrementalMdView::_evict(const std::function<bool(const Key&)>& drop) {
-    for (auto it = _spanCache.begin(); it != _spanCache.end();)
+void IncrementalMdView::_evict(const std::function<bool(const Key&)>& drop, int from) {
+    // Keys sort by position first: the entries before `from` are not looked at.
+    const Key first{from, QString()};
+    for (auto it = _spanCache.lower_bound(first); it != _spanCache.end();)
         it = drop(it->first) ? _spanCache.erase(it) : std::next(it);
-    for (auto it = _plainTextCache.begin(); it != _plainTextCache.end();)
+    for (auto it = _plainTextCache.lower_bound(first); it != _plainTextCache.end();)
         it = drop(it->first) ? _plainTextCache.erase(it) : std::next(it);
-    for (auto it = _countCache.begin(); it != _countCache.end();)
+    for (auto it = _countCache.lower_bound(first); it != _countCache.end();)
         it = drop(it->first) ? _countCache.erase(it) : std::next(it);
-    for (auto it = _paragraphCache.begin(); it != _paragraphCache.end();) {
+    for (auto it = _paragraphCache.lower_bound(first); it != _paragraphCache.end();) {
         if (drop(it->first)) {
-            it->second->deleteLater();
+            _retire(it->second);
             it = _paragraphCache.erase(it);
         } else {
             ++it;
@@ -120,6 +146,7 @@ void IncrementalMdView::_updateDefinitions(const MarkdownDefinitions& next) {
         _definitionUses.remove(s);
     }
     _evict([&](const Key& k) { return affected.contains(k.second); });
+    _changedFrom = 0;
 }
 
 std::shared_ptr<const SpanList> IncrementalMdView::_spansFor(const QString& segment, int index) {
@@ -144,20 +171,30 @@ void IncrementalMdView::_prepare() {
     if (_prepared) return;
     const QStringList& cut = _segmentCache.update(_text);
     const VisibleSegments visible = visibleSegments(_text, cut, _hold);
-    _segments = visible.segments;
+    // A growth changes the tail: the work below starts at the first segment that differs.
+    const QStringList old = std::exchange(_segments, visible.segments);
+    int same = 0;
+    const int common = int(std::min(old.size(), _segments.size()));
+    while (same < common && old[same] == _segments[same]) ++same;
+    _changedFrom = std::min(_changedFrom, same);
     if (visible.armHold && !_holdTimer.isActive()) _holdTimer.start();
+    // Documents are kept while some segment has their text.
+    for (int i = same; i < _segments.size(); ++i) ++_segmentUses[_segments[i]];
+    for (int i = same; i < old.size(); ++i) {
+        auto it = _segmentUses.find(old[i]);
+        if (it == _segmentUses.end() || --it.value() > 0) continue;
+        _segmentUses.erase(it);
+        _documents.remove(old[i]);
+        _definitionUses.remove(old[i]);
+    }
+    _evict([&](const Key& k) { return k.first >= _segments.size() || _segments[k.first] != k.second; }, same);
     _updateDefinitions(MarkdownDefinitions::collect(_text));
-    QSet<QString> current(_segments.begin(), _segments.end());
-    for (auto it = _documents.begin(); it != _documents.end();)
-        it = current.contains(it.key()) ? std::next(it) : _documents.erase(it);
-    for (auto it = _definitionUses.begin(); it != _definitionUses.end();)
-        it = current.contains(it.key()) ? std::next(it) : _definitionUses.erase(it);
-    _evict([&](const Key& k) { return k.first >= _segments.size() || _segments[k.first] != k.second; });
-    _segmentSpans.clear();
-    _segmentStarts.clear();
-    _segmentCounts.clear();
-    int start = 0;
-    for (int i = 0; i < _segments.size(); ++i) {
+    const int from = std::min<int>(_changedFrom, int(_segmentSpans.size()));
+    _segmentSpans.resize(std::size_t(from));
+    _segmentStarts.resize(std::size_t(from));
+    _segmentCounts.resize(std::size_t(from));
+    int start = from ? _segmentStarts.back() + _segmentCounts.back() : 0;
+    for (int i = from; i < _segments.size(); ++i) {
         std::shared_ptr<const SpanList> spans = _spansFor(_segments[i], i);
         const Key key{i, _segments[i]};
         int count;
@@ -241,13 +278,26 @@ void IncrementalMdView::_build() {
     std::vector<QWidget*> oldPartial = std::move(_partial);
     _partial.clear();
     const int visible = _options.streaming ? int(_engine.revealed()) : _totalChars;
-    std::vector<QWidget*> children;
-    for (int i = 0; i < _visibleCount(visible); ++i) {
-        if (_segmentSpans[std::size_t(i)]->empty()) continue;
-        children.push_back(_buildSegment(i));
+    const int shown = _visibleCount(visible);
+    // The leading children whose segments neither changed nor are partly revealed stay as they are.
+    std::size_t keep = 0;
+    while (keep < _builtSegments.size()) {
+        const int i = _builtSegments[keep];
+        if (i >= _changedFrom || i >= shown) break;
+        if (_segmentStarts[std::size_t(i)] + _segmentCounts[std::size_t(i)] > visible) break;
+        if (std::find(oldPartial.begin(), oldPartial.end(), children()[keep]) != oldPartial.end()) break;
+        ++keep;
     }
-    setChildren(children);
-    for (QWidget* w : oldPartial) w->deleteLater();
+    _changedFrom = std::numeric_limits<int>::max();
+    std::vector<QWidget*> next(children().begin(), children().begin() + std::ptrdiff_t(keep));
+    _builtSegments.resize(keep);
+    for (int i = keep ? _builtSegments.back() + 1 : 0; i < shown; ++i) {
+        if (_segmentSpans[std::size_t(i)]->empty()) continue;
+        next.push_back(_buildSegment(i));
+        _builtSegments.push_back(i);
+    }
+    setChildren(next);
+    for (QWidget* w : oldPartial) _retire(w);
     if (_options.streaming && (int(_engine.revealed()) < _totalChars || _engine.isFading())) {
         if (!_ticker.isActive()) {
             _clock.start();

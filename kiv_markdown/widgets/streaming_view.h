@@ -51,7 +51,8 @@ class IncrementalMdView : public MdColumn {
     std::shared_ptr<const SpanList> _spansFor(const QString& segment, int index);
     void _updateDefinitions(const MarkdownDefinitions& next);
     void _dropCaches();
-    void _evict(const std::function<bool(const Key&)>& drop);
+    void _evict(const std::function<bool(const Key&)>& drop, int from = 0);
+    void _retire(QWidget* w);
     QWidget* _buildSegment(int index);
     QWidget* _paragraph(const SpanList& spans);
     int _visibleCount(int chars) const;
@@ -84,7 +85,11 @@ class IncrementalMdView : public MdColumn {
     QElapsedTimer _clock;
     qint64 _lastElapsed = 0;
     bool _firstBuild = true;
-    std::vector<QWidget*> _partial;  // widgets of partly revealed segments, rebuilt each frame
+    std::vector<QWidget*> _partial;    // widgets of partly revealed segments, rebuilt each frame
+    std::vector<QWidget*> _retired;    // out of the column, deleted from the event loop
+    std::vector<int> _builtSegments;   // the segment of each child of the column
+    QHash<QString, int> _segmentUses;  // how many segments have each text
+    int _changedFrom = 0;              // the first segment that differs since the last build
     long long _parses = 0;
     long long _renders = 0;
 };
