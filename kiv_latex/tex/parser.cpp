@@ -391,6 +391,8 @@ bool LatexParser::stopsRow(const Token& t, const Stops& s) const {
         if (s.untilBrace && t.isChar(u'}')) return true;
         if (s.cells && t.isChar(u'&')) return true;
         if (s.bracket && t.isChar(u']')) return true;
+        if (s.stopChar && t.isChar(s.stopChar)) return true;
+        if (s.at && t.isChar(u'@')) return true;
         return t.isChar(u'$') && s.closer == QLatin1StringView("$");
     }
     if (!t.isControl()) return false;

@@ -152,6 +152,7 @@ const QHash<QString, EnvSpec>& environments() {
         EnvSpec mp = spec(ArrayKind::array);
         mp.textCells = true;
         m.insert("minipage", mp);
+        m.insert("CD", spec(ArrayKind::cd));
         return m;
     }();
     return table;
@@ -549,6 +550,7 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
     Stops cellStops;
     cellStops.cells = true;
     cellStops.untilBrace = untilBrace;
+    cellStops.at = kind == ArrayKind::cd;
 
     ArrayBody body;
     bool incompleteNode = false;
@@ -632,6 +634,12 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
             row.cells.push_back(cell);
             if (stop.isChar(u'&') && !stop.noexpand) {
                 pop();
+                continue;
+            }
+            if (cellStops.at && stop.isChar(u'@') && !stop.noexpand) {
+                // The arrow is a cell of its own; the next object starts a new cell after it.
+                pop();
+                row.cells.push_back(cdArrow(stop));
                 continue;
             }
             break;

@@ -21,7 +21,9 @@ struct Stops {
     bool bracket = false;
     bool endgroup = false;
     bool items = false;
-    QString closer;  // "$", "\\)" or "\\]"
+    bool at = false;        // a CD cell also ends at "@"
+    char16_t stopChar = 0;  // a CD arrow label ends at its direction character
+    QString closer;         // "$", "\\)" or "\\]"
 
     Stops withRight() const {
         Stops s = *this;
@@ -29,7 +31,8 @@ struct Stops {
         return s;
     }
     bool isEmpty() const {
-        return !untilBrace && !cells && !right && !bracket && !endgroup && !items && closer.isEmpty();
+        return !untilBrace && !cells && !right && !bracket && !endgroup && !items && !at && !stopChar &&
+               closer.isEmpty();
     }
 };
 
@@ -182,6 +185,8 @@ class LatexParser {
                      const QString& position = QString());
     std::vector<ColumnSpec> columnSpec(const Token& t);
     std::vector<HLine> hlines();
+    // The arrow after an "@" that ended a CD cell (parser_env_cd.cpp).
+    NodeId cdArrow(const Token& at);
     void setMode(Mode m) { x_->mode = m; }
     Mode mode() const { return x_->mode; }
 
