@@ -253,8 +253,11 @@ std::pair<TokenList, bool> withoutFil(const TokenList& t) {
 
 TokenList defineGathered(MacroExpander& e, const Token&) {
     const QString name = text(e.readArgument()).trimmed();
-    const auto [prefix, preFil] = withoutFil(e.readArgument().tokens);
-    const auto [suffix, postFil] = withoutFil(e.readArgument().tokens);
+    // Plain variables, not structured bindings: the builder below captures them.
+    const auto pre = withoutFil(e.readArgument().tokens);
+    const auto post = withoutFil(e.readArgument().tokens);
+    const TokenList prefix = pre.first, suffix = post.first;
+    const bool preFil = pre.second, postFil = post.second;
     const MacroArgument after = e.readArgument();
     if (name.isEmpty() || after.missing) return {};
     const QString target = preFil && postFil ? "gathered" : !preFil ? "lgathered" : "rgathered";
