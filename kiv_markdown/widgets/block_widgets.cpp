@@ -67,6 +67,10 @@ void MdColumn::setChildren(const std::vector<QWidget*>& children) {
 }
 
 int MdColumn::heightForWidth(int width) const {
+    // At the placed width the children's heights are those of the last placing, which a child's
+    // layout request or a new width renews.
+    if (width == _placedWidth && _sums.size() == _children.size())
+        return _sums.empty() ? 0 : int(std::ceil(_sums.back()));
     double h = 0;
     for (std::size_t i = 0; i < _children.size(); ++i) h += childHeight(_children[i], width) + (i ? _gap : 0);
     return int(std::ceil(h));
@@ -86,11 +90,15 @@ void MdColumn::_place(std::size_t from) {
     if (_placedWidth != width() || from > _tops.size()) from = 0;
     _placedWidth = width();
     _tops.resize(from);
+    _sums.resize(from);
     double y = from ? _tops[from - 1] + (_children[from - 1]->height() + _gap) : 0;
+    double sum = from ? _sums[from - 1] : 0;
     for (std::size_t i = from; i < _children.size(); ++i) {
         QWidget* c = _children[i];
         const int h = childHeight(c, width());
         _tops.push_back(y);
+        sum += h + (i ? _gap : 0);
+        _sums.push_back(sum);
         c->setGeometry(0, int(std::lround(y)), width(), h);
         y += h + _gap;
     }
@@ -103,7 +111,8 @@ void MdColumn::resizeEvent(QResizeEvent* event) {
 }
 
 bool MdColumn::event(QEvent* event) {
-    if (event->type() == QEvent::LayoutRequest) {
+    // A child's height may have changed unannounced while the column was hidden.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) {
         updateGeometry();
         _place();
     }

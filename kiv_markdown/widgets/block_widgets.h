@@ -40,6 +40,7 @@ class MdColumn : public QWidget {
     double _gap;
     int _placedWidth = -1;
     std::vector<double> _tops;  // of the placed children, so a changed tail places from there
+    std::vector<double> _sums;  // the column's height through each placed child
 };
 
 // A list item: a marker (a filled dot, or a number as text) in a gutter, the content after it,
