@@ -12,9 +12,12 @@ using namespace pkg;
 
 // \unicode: a code point by number; surrogates and U+0000 are no characters.
 Macro unicodeCommand() {
-    return xparse("o o m", [](MacroExpander& e, const Args& a) -> Pieces {
-        if (a[2].missing) return {};
-        const QString t = text(a[2]).trimmed();
+    return Macro::function([](MacroExpander& e, const Token& by) -> TokenList {
+        (void)e.readOptionalArgument();
+        (void)e.readOptionalArgument();
+        const MacroArgument arg = e.readArgument();
+        if (arg.missing) return {};
+        const QString t = text(arg).trimmed();
         static const QRegularExpression hex(QStringLiteral("^(?:0?[xX]|U\\+)([0-9A-Fa-f]+)$"));
         bool ok = false;
         qlonglong code = -1;
@@ -24,10 +27,10 @@ Macro unicodeCommand() {
             code = t.toLongLong(&ok, 10);
         if (!ok || code <= 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
             e.report(QStringLiteral("invalidCharacter"), "Invalid character code '" + t + "' for \\unicode",
-                     SourceSpan{a[2].end, a[2].end});
+                     SourceSpan{by.span.start, std::max(arg.end, by.span.end)});
             return {};
         }
-        return {"\\char\"" + QString::number(code, 16).toUpper() + " "};
+        return out(by, arg.end, {"\\char\"" + QString::number(code, 16).toUpper() + " "});
     });
 }
 

@@ -362,6 +362,8 @@ TEST(Packages, Unicode) {
         expand(bad, &d);
         ASSERT_EQ(d.size(), 1u) << bad;
         EXPECT_EQ(d[0].code, "invalidCharacter");
+        EXPECT_EQ(d[0].span.start, 0);
+        EXPECT_EQ(d[0].span.end, int(strlen(bad)));
     }
 }
 
