@@ -260,6 +260,7 @@ NodeId LatexParser::nextEquationTag(int offset) {
 NodeId LatexParser::begin(const Token& t) {
     const QString name = rawStringArg().value_or(QString()).trimmed();
     const bool cut = rawArgumentCut;
+    if (name == "prooftree"_L1) return proofTreeNode(*this, t);
     const EnvSpec* spec = environmentSpec(name);
     if (!spec) {
         if (cut) return add(nodes::incomplete(QStringLiteral("\\begin{") + name, {t.span.start, length_}));

@@ -36,6 +36,7 @@ NodeId plainArrayCommand(LatexParser& p, const Token& t);
 
 // Builders that \begin calls besides the array builder.
 NodeId mathEnvironment(LatexParser& p, const Token& t);
+NodeId proofTreeNode(LatexParser& p, const Token& begin);
 // Ends an environment at its stop token; returns the end position and marks a cut-off end.
 int endEnvironment(LatexParser& p, const Token& stop, const QString& name, bool& incomplete);
 
