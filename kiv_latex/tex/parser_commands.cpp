@@ -5,12 +5,12 @@
 #include "kiv_latex/tex/builtins.h"
 #include "kiv_latex/tex/color.h"
 #include "kiv_latex/tex/packages/packages.h"
-#include "kiv_latex/tex/symbols.h"
 #include "kiv_latex/tex/parser_commands_p.h"
 #include "kiv_latex/tex/parser_env_p.h"
 #include "kiv_latex/tex/parser_p.h"
 #include "kiv_latex/tex/registers.h"
 #include "kiv_latex/tex/scanner.h"
+#include "kiv_latex/tex/symbols.h"
 
 namespace tovik::latex {
 
@@ -967,6 +967,7 @@ const QStringList& LatexParser::allCommandNames() {
         l += braces().keys();
         l += extensibleArrows();
         l += builtinMacros()->names();
+        l += allExtensionCommands();
         l += parserFallbacks()->names();
         l += fontSwitches().keys();
         l += styleSwitches().keys();

@@ -387,3 +387,19 @@ TEST(Packages, HostileInputsFinishQuickly) {
 
 }  // namespace
 }  // namespace tovik::latex
+
+namespace tovik::latex {
+namespace {
+
+TEST(Packages, ExtensionNamesAreSuggested) {
+    const QStringList names = allExtensionCommands();
+    EXPECT_EQ(names.first(), "\\ce");
+    EXPECT_EQ(names.last(), "\\homework");
+    // A misspelt package command is suggested from the package tables.
+    const ParseResult r = parseLatex("\\mqtyy(a)");
+    ASSERT_FALSE(r.diagnostics().empty());
+    EXPECT_TRUE(r.diagnostics()[0].message.contains("\\mqty")) << r.diagnostics()[0].message.toStdString();
+}
+
+}  // namespace
+}  // namespace tovik::latex
