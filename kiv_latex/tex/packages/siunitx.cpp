@@ -1,5 +1,6 @@
 // The siunitx package: numbers, units and quantities written with the package's default settings.
 #include <QHash>
+#include <QRegularExpression>
 
 #include "kiv_latex/tex/lexer.h"
 #include "kiv_latex/tex/packages/frame.h"
@@ -511,6 +512,45 @@ QStringList splitList(const QString& s) {
 
 }  // namespace
 
+namespace {
+
+// Whether the bracket ahead is siunitx options (the input is left as it was): it is when the input
+// ends inside it, or when a group follows and it holds "=", is blank, or lists key names.
+bool bracketIsOptions(MacroExpander& e) {
+    TokenList seen{e.popRaw()};
+    int braces = 0, brackets = 0;
+    bool closed = false;
+    for (;;) {
+        Token t = e.popRaw();
+        if (t.isEof()) break;
+        seen.push_back(t);
+        if (t.isChar(u'{'))
+            ++braces;
+        else if (t.isChar(u'}'))
+            --braces;
+        else if (braces == 0 && t.isChar(u'['))
+            ++brackets;
+        else if (braces == 0 && t.isChar(u']') && brackets-- == 0) {
+            closed = true;
+            break;
+        }
+    }
+    bool groupFollows = false;
+    if (closed) {
+        while (e.peekRaw().isSpace()) seen.push_back(e.popRaw());
+        groupFollows = e.peekRaw().isChar(u'{');
+    }
+    const QString inner = closed ? text(TokenList(seen.begin() + 1, seen.end() - 1)).trimmed() : QString();
+    for (auto it = seen.rbegin(); it != seen.rend(); ++it) e.push(*it);
+    if (!closed) return true;
+    if (!groupFollows) return false;
+    static const QRegularExpression keys(
+        QStringLiteral("^[a-z]+(?:-[a-z]+)*(?:\\s*,\\s*[a-z]+(?:-[a-z]+)*)*$"));
+    return inner.contains(u'=') || inner.isEmpty() || keys.match(inner).hasMatch();
+}
+
+}  // namespace
+
 MacroMapPtr siunitxMacros() {
     static const MacroMapPtr map = [] {
         auto m = std::make_shared<MacroMap>();
@@ -540,10 +580,10 @@ MacroMapPtr siunitxMacros() {
         m->set("\\qty", Macro::function([siQty, physicsQty](MacroExpander& e, const Token& by) {
                    e.skipRawSpaces();
                    const Token& next = e.peekRaw();
-                   const bool physics =
-                       next.isChar(u'(') || next.isChar(u'|') ||
-                       (next.isControl() && (next.text == "\\big" || next.text == "\\Big" ||
-                                             next.text == "\\bigg" || next.text == "\\Bigg"));
+                   bool physics = next.isChar(u'(') || next.isChar(u'|') ||
+                                  (next.isControl() && (next.text == "\\big" || next.text == "\\Big" ||
+                                                        next.text == "\\bigg" || next.text == "\\Bigg"));
+                   if (next.isChar(u'[')) physics = !bracketIsOptions(e);
                    return (physics ? physicsQty : siQty).handler()(e, by);
                }));
         m->set("\\ang", xparse("o m", [](MacroExpander&, const Args& a) -> Pieces {

@@ -353,6 +353,18 @@ TEST(Packages, SiunitxSettings) {
         << dump("{1.3}").toStdString();
 }
 
+TEST(Packages, SharedQtyChoosesItsPackage) {
+    const Case cases[] = {
+        {"\\qty[a+b]", "\\left \\lbrack {a+b}\\right \\rbrack "},
+        {"\\qty[A]{b}", "\\left \\lbrack {A}\\right \\rbrack {b}"},
+        {"\\qty(x)", "\\left ({x}\\right )"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(expand(c.in), QString::fromUtf8(c.out)) << c.in << " gave " << expand(c.in).toStdString();
+    EXPECT_EQ(expand("\\qty[round-mode=places,round-precision=1]{1.26}{\\metre}"), "{1.3\\,\\mathrm {m}}");
+    EXPECT_EQ(expand("\\qty[]{1}{\\metre}"), "{1\\,\\mathrm {m}}");
+}
+
 TEST(Packages, Unicode) {
     std::vector<Diagnostic> d;
     EXPECT_EQ(expand("\\unicode{65}", &d), expand("\\unicode{x41}"));
