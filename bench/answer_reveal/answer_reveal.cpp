@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <numeric>
 
 using namespace tovik::answer;
@@ -41,7 +42,7 @@ class ManualTicker final : public RevealTicker {
 };
 
 // The answer as the stream delivers it: a list of words (tags glued to their words).
-QStringList answerWords() {
+QStringList answerWords(int count) {
     QStringList w;
     int refs = 0, tables = 0, para = 0;
     const QStringList filler =
@@ -49,9 +50,9 @@ QStringList answerWords() {
             "the answer keeps a steady pace with plain words that wrap across the column "
             "and now and then a bold phrase or a linked source to follow up on")
             .split(u' ');
-    while (w.size() < 5000) {
+    while (w.size() < count) {
         w << QStringLiteral("<h2>Section") << QStringLiteral("%1</h2><p>Opening").arg(para);
-        for (int i = 0; i < 60 && w.size() < 5000; ++i) {
+        for (int i = 0; i < 60 && w.size() < count; ++i) {
             QString word = filler[(i + para) % filler.size()];
             if (i == 20) word = QStringLiteral("<strong>") + word + QStringLiteral("</strong>");
             if (i == 40 && refs < 40)
@@ -168,8 +169,14 @@ void report(const char* name, const Result& r) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QStringList words = answerWords();
+    // A shorter answer for profiling runs: answer_reveal [words] [ours]
+    const int count = argc > 1 ? std::max(200, std::atoi(argv[1])) : 5000;
+    const QStringList words = answerWords(count);
     const Result a = ours(words);
+    if (argc > 2) {
+        report("answer reveal (ours)", a);
+        return 0;
+    }
     const Result b = peer(words);
     report("answer reveal (ours)", a);
     report("QTextDocument::setHtml (peer)", b);

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -26,11 +27,11 @@ struct Tokens {
     bool gap = false;
 };
 
-Tokens tokenize(const QString& html) {
+Tokens tokenize(const QString& html, qsizetype from = 0) {
     Tokens t;
     const qsizetype n = html.size();
     const QChar* s = html.constData();
-    qsizetype i = 0;
+    qsizetype i = from;
     while (i < n) {
         if (s[i] == u'<') {
             qsizetype j = i + 1;
@@ -148,36 +149,57 @@ struct WordScan {
     bool complete = false;
 };
 
-WordScan scanAnswerWords(const QString& html, bool partial, std::optional<int> maxWords) {
+// A point saved by an earlier scan is used only when this HTML begins with the same text up to
+// it, it came from the same kind of scan, and it lies before the word limit.
+bool canResume(const AnswerWordScanPoint* point, const QString& html, bool cutting,
+               std::optional<int> maxWords) {
+    if (!point || point->offset <= 0 || point->cutting != cutting || point->offset > html.size())
+        return false;
+    if (maxWords && point->words >= *maxWords) return false;
+    return QStringView(html).left(point->offset) == QStringView(point->source).left(point->offset);
+}
+
+WordScan scanAnswerWords(const QString& html, bool partial, std::optional<int> maxWords,
+                         AnswerWordScanPoint* point) {
     if (html.isEmpty()) return {QString(), 0, true};
-    const Tokens tokens = tokenize(html);
+    const bool cutting = maxWords.has_value();
+    const bool resume = canResume(point, html, cutting, maxWords);
+    if (point && !resume) *point = {};
+    const Tokens tokens = tokenize(html, resume ? point->offset : 0);
     const auto& list = tokens.list;
 
-    int words = 0;
-    bool wordOpen = false;
+    int words = resume ? point->words : 0;
+    bool wordOpen = resume && point->wordOpen;
     bool stopped = false;
-    QString out;
-    QList<QString> stack;
-    qsizetype safeLength = 0;  // the safe cut is out's first safeLength units (no copy per word)
-    QList<QString> safeStack;
-    const bool cutting = maxWords.has_value();
-    if (cutting) out.reserve(html.size());
+    QList<QString> stack = resume ? point->stack : QList<QString>();
+    // What is consumed is always html's first units, so the safe cut is a length, not a copy.
+    qsizetype safeLength = resume ? point->safeLength : 0;
+    QList<QString> safeStack = resume ? point->safeStack : QList<QString>();
+    qsizetype consumed = resume ? point->offset : 0;
 
-    auto markSafe = [&] {
+    auto markSafe = [&](qsizetype at) {
         if (!cutting) return;
-        safeLength = out.size();
+        safeLength = at;
         if (safeStack != stack) safeStack = stack;
     };
-    auto closeWord = [&] {
+    auto closeWord = [&](qsizetype at) {
         wordOpen = false;
         ++words;
-        markSafe();
+        markSafe(at);
+    };
+    // After a whole tag the scan can pick up again from here once more text arrives.
+    auto save = [&](qsizetype at) {
+        consumed = at;
+        if (!point) return;
+        point->offset = at;
+        point->words = words;
+        point->wordOpen = wordOpen;
+        point->stack = stack;
+        point->safeLength = safeLength;
+        point->safeStack = safeStack;
     };
     auto reached = [&] { return cutting && words >= *maxWords; };
     auto tokensRemainAfter = [&](size_t i) { return i + 1 < list.size() || tokens.gap; };
-    auto append = [&](qsizetype from, qsizetype length) {
-        if (cutting) out.append(QStringView(html).mid(from, length));
-    };
 
     for (size_t i = 0; i < list.size() && !stopped; ++i) {
         const Token& t = list[i];
@@ -187,7 +209,7 @@ WordScan scanAnswerWords(const QString& html, bool partial, std::optional<int> m
                 name && (*name == u"pre" || *name == u"table") && !innerOf(html, t).endsWith(u'/');
             if (block) {
                 if (wordOpen) {
-                    closeWord();
+                    closeWord(t.start);
                     if (reached()) {
                         stopped = true;
                         break;
@@ -198,10 +220,10 @@ WordScan scanAnswerWords(const QString& html, bool partial, std::optional<int> m
                     stopped = true;
                     break;
                 }
-                append(t.start, list[*close].end() - t.start);
                 ++words;
-                markSafe();
+                markSafe(list[*close].end());
                 i = *close;
+                save(list[i].end());
                 if (reached()) {
                     if (tokensRemainAfter(i))
                         stopped = true;
@@ -212,17 +234,17 @@ WordScan scanAnswerWords(const QString& html, bool partial, std::optional<int> m
                 continue;
             }
             if (wordOpen && breaksWord(html, t)) {
-                closeWord();
-                append(t.start, t.length);
+                closeWord(t.start);
                 trackHtmlTag(html, t, stack);
-                markSafe();
+                markSafe(t.end());
+                save(t.end());
                 if (reached()) {
                     if (tokensRemainAfter(i)) stopped = true;
                     break;
                 }
             } else {
-                append(t.start, t.length);
                 trackHtmlTag(html, t, stack);
+                save(t.end());
             }
             continue;
         }
@@ -230,24 +252,21 @@ WordScan scanAnswerWords(const QString& html, bool partial, std::optional<int> m
         for (qsizetype k = t.start; k < t.end(); ++k) {
             const QChar c = s[k];
             if (isSeparator(c)) {
-                if (wordOpen) closeWord();
-                if (cutting) out.append(c);
+                if (wordOpen) closeWord(k);
                 if (reached()) {
                     qsizetype m = k + 1;
                     while (m < t.end() && isSeparator(s[m])) ++m;
-                    append(k + 1, m - k - 1);
-                    markSafe();
+                    markSafe(m);
                     stopped = true;
                     break;
                 }
-                markSafe();
+                markSafe(k + 1);
             } else {
                 if (!wordOpen && reached()) {
                     stopped = true;
                     break;
                 }
                 wordOpen = true;
-                if (cutting) out.append(c);
             }
         }
     }
@@ -255,13 +274,37 @@ WordScan scanAnswerWords(const QString& html, bool partial, std::optional<int> m
         if (partial)
             stopped = true;
         else
-            closeWord();
+            closeWord(list.empty() ? consumed : list.back().end());
     }
-    const bool reachedEnd = !tokens.gap && (list.empty() || list.back().end() == html.size());
+    const bool reachedEnd =
+        !tokens.gap && (list.empty() ? consumed == html.size() : list.back().end() == html.size());
+    if (point) {
+        point->source = html;
+        point->cutting = cutting;
+    }
     if (!stopped && reachedEnd) return {html, words, true};
-    QString cut = out.left(safeLength);
+    QString cut = html.left(safeLength);
     for (qsizetype k = safeStack.size() - 1; k >= 0; --k) cut += u"</"_qs + safeStack[k] + u'>';
     return {cut, words, false};
+}
+
+// Whether `s` may hold `needle` (lower-case ASCII letters) in any case: exact for ASCII, and any
+// non-ASCII character counts as a match, so it finds at least what a case-folding search finds
+// while staying one cheap pass over a long answer.
+bool mayContainNoCase(QStringView s, const char* needle) {
+    const qsizetype m = qsizetype(std::strlen(needle));
+    const qsizetype n = s.size();
+    const QChar* d = s.data();
+    for (qsizetype i = 0; i + m <= n; ++i) {
+        qsizetype k = 0;
+        for (; k < m; ++k) {
+            const char16_t c = d[i + k].unicode();
+            if (c >= 0x80) continue;
+            if (char16_t(c | 0x20) != char16_t(needle[k])) break;
+        }
+        if (k == m) return true;
+    }
+    return false;
 }
 
 // JS \s: Unicode white space and U+FEFF.
@@ -276,13 +319,13 @@ const Regex& xmlDeclaration() {
 
 }  // namespace
 
-int answerCompleteWordCount(const QString& html, bool streaming) {
-    return scanAnswerWords(html, streaming, std::nullopt).words;
+int answerCompleteWordCount(const QString& html, bool streaming, AnswerWordScanPoint* resume) {
+    return scanAnswerWords(html, streaming, std::nullopt, resume).words;
 }
 
-QString answerWordPrefix(const QString& html, int words) {
+QString answerWordPrefix(const QString& html, int words, AnswerWordScanPoint* resume) {
     if (words < 1 || html.isEmpty()) return QString();
-    WordScan scan = scanAnswerWords(html, true, words);
+    WordScan scan = scanAnswerWords(html, true, words, resume);
     return scan.complete ? html : scan.html;
 }
 
@@ -325,7 +368,7 @@ QString answerPlainText(const QString& html) {
     const qsizetype lastClose = s.lastIndexOf(u'>');
     const qsizetype open = s.indexOf(u'<', lastClose + 1);
     if (open >= 0) s.truncate(open);
-    if (s.contains(u"<?", Qt::CaseInsensitive)) s = xmlDeclaration().replace(s, u" "_qs);
+    if (s.contains(u"<?")) s = xmlDeclaration().replace(s, u" "_qs);
     // Tags to a space and white space runs to one space, in one pass.
     QString out;
     out.reserve(s.size());
@@ -381,7 +424,7 @@ QString answerVisibleHtml(const QString& html) {
         s = xmlDeclaration().replace(s, QString());
         s = processing.replace(s, QString());
     }
-    if (s.contains(u"style", Qt::CaseInsensitive)) {
+    if (mayContainNoCase(s, "style")) {
         s = styleBlock.replace(s, QString());
         s = styleAttr.replace(s, [](const RegexMatch& m) {
             const QString value = m.hasCaptured(1) ? m.captured(1) : m.captured(2);
@@ -389,7 +432,7 @@ QString answerVisibleHtml(const QString& html) {
             return kept.isEmpty() ? QString() : u"style=\""_qs + kept + u'"';
         });
     }
-    if (s.contains(u"color", Qt::CaseInsensitive)) s = colorAttr.replace(s, QString());
+    if (mayContainNoCase(s, "color")) s = colorAttr.replace(s, QString());
     return s;
 }
 

@@ -42,7 +42,12 @@ QString AnswerHtmlReveal::pendingHtml() const {
 
 void AnswerHtmlReveal::setInput(const QString& html, bool streaming) {
     if (html == _html && streaming == _streaming && (_current.view || html.trimmed().isEmpty())) return;
-    if (html != _html && !_prefixText.isEmpty() && !answerTextContinues(html, _prefixText)) reset();
+    // A stream that only appended keeps every word shown; anything else is checked against the
+    // text shown so far (its plain text taken only then, not once a tick).
+    if (html != _html && _prefixWords > 0 && !html.startsWith(_html)) {
+        if (_prefixText.isNull()) _prefixText = answerPlainText(_prefixHtml);
+        if (!_prefixText.isEmpty() && !answerTextContinues(html, _prefixText)) reset();
+    }
     _html = html;
     _streaming = streaming;
     sync();
@@ -54,7 +59,7 @@ void AnswerHtmlReveal::scan() {
     _hasScan = true;
     _scannedHtml = _html;
     _scannedStreaming = _streaming;
-    _targetWords = answerCompleteWordCount(_html, _streaming);
+    _targetWords = answerCompleteWordCount(_html, _streaming, &_countPoint);
 }
 
 void AnswerHtmlReveal::sync() {
@@ -108,6 +113,8 @@ void AnswerHtmlReveal::reset() {
     _prefixWords = -1;
     _prefixHtml.clear();
     _prefixText.clear();
+    _countPoint = {};
+    _prefixPoint = {};
     drop(_current);
     drop(_pending);
     _ticker->stop();
@@ -116,8 +123,8 @@ void AnswerHtmlReveal::reset() {
 QString AnswerHtmlReveal::htmlFor(int words) {
     if (words != _prefixWords) {
         _prefixWords = words;
-        _prefixHtml = answerWordPrefix(_html, words);
-        _prefixText = answerPlainText(_prefixHtml);
+        _prefixHtml = answerWordPrefix(_html, words, &_prefixPoint);
+        _prefixText = QString();
     }
     return _prefixHtml;
 }

@@ -3,6 +3,7 @@
 // answer is at most 12 words ahead, everything complete at once when it runs further), and hands
 // over to the full render when the turn ends or the text jumps. A new render is laid out hidden
 // beside the shown one and swapped in on the next turn of the event loop, so no frame is blank.
+#include "features/answer/presentation/answer_html.h"
 #include "features/answer/widgets/answer_motion.h"
 
 #include <QPointer>
@@ -72,6 +73,7 @@ class AnswerHtmlReveal : public QWidget {
     bool _scannedStreaming = false;
     int _prefixWords = -1;
     QString _prefixHtml, _prefixText;
+    AnswerWordScanPoint _countPoint, _prefixPoint;  // where the next scan of a longer answer resumes
     Held _current, _pending;
     bool _swapScheduled = false;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tovik::answer {
 namespace {
 
@@ -50,6 +52,39 @@ TEST(AnswerWordPrefix, CutsAfterWordsAndClosesOpenElements) {
     for (const auto& c : cases)
         EXPECT_EQ(answerWordPrefix(QString::fromUtf8(c.html), c.words), QString::fromUtf8(c.prefix))
             << c.html;
+}
+
+// A scan resumed from the point of a scan of a shorter answer gives what a fresh scan gives, at
+// every length the stream can arrive in, and a point from text that changed is not used.
+TEST(AnswerWordScanPoint, ResumedScansMatchFreshOnes) {
+    const QString full = QStringLiteral(
+        "<h2>Intro</h2><p>one tw<b>o</b> three <ref href=\"u\">1</ref>four</p><ul><li>a b</li></ul>"
+        "<pre>x  y</pre> five <table><tr><td>c d</td></tr></table><p>six<br/>seven "
+        "<strong>eight</strong> nine</p>");
+    AnswerWordScanPoint count, prefix;
+    int shown = 0;
+    for (qsizetype n = 1; n <= full.size(); ++n) {
+        const QString html = full.left(n);
+        for (bool streaming : {true, false}) {
+            AnswerWordScanPoint copy = count;
+            EXPECT_EQ(answerCompleteWordCount(html, streaming, &copy),
+                      answerCompleteWordCount(html, streaming))
+                << html.toStdString();
+        }
+        const int words = answerCompleteWordCount(html, true, &count);
+        shown = std::max(shown, std::min(words, shown + 2));
+        for (int w : {shown, shown + 1, words}) {
+            AnswerWordScanPoint copy = prefix;
+            EXPECT_EQ(answerWordPrefix(html, w, &copy), answerWordPrefix(html, w)) << w << html.toStdString();
+        }
+        answerWordPrefix(html, shown, &prefix);
+    }
+    // An edited beginning: the saved point no longer fits and is set aside.
+    const QString edited = QStringLiteral("<h2>Other</h2><p>ten eleven twelve</p>");
+    EXPECT_EQ(answerCompleteWordCount(edited, false, &count), 4);
+    EXPECT_EQ(answerWordPrefix(edited, 2, &prefix), QStringLiteral("<h2>Other</h2><p>ten </p>"));
+    // Fewer words than the point had read: a fresh cut.
+    EXPECT_EQ(answerWordPrefix(full, 1, &prefix), QStringLiteral("<h2>Intro</h2>"));
 }
 
 TEST(AnswerTextContinues, FollowsTheShownTextWordAligned) {
