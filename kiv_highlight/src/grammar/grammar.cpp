@@ -190,8 +190,10 @@ RuleList Sigils::expand() const {
                                                  {u"\""_qs, u"\""_qs}, {u"'"_qs, u"'"_qs}};
     RuleList out;
     for (const Row& row : rows) {
-        RuleList inner{backslashEscape()};
-        if (row.interpolated) inner.push_back(hashInterpolation());
+        // Built whole rather than grown from one element: GCC 12 at -O3 reports the growth as an
+        // out-of-bounds access (-Warray-bounds, a false positive inside std::vector).
+        const RuleList inner =
+            row.interpolated ? RuleList{backslashEscape(), hashInterpolation()} : RuleList{backslashEscape()};
         for (const QString& d : {u"\"\"\""_qs, u"'''"_qs}) {
             out.push_back(region(u'~' + row.letters + d, d + u"[a-zA-Z]*"_qs, row.scope, inner));
         }
