@@ -5,7 +5,10 @@
 # our stream events); it is left off rather than silenced case by case.
 # GCC 12 also flags designated initializers that leave defaulted members out, the intended
 # way to pass option structs.
-set(TOVIK_WARNINGS -Wall -Wextra -Wno-maybe-uninitialized -Wno-missing-field-initializers)
+set(TOVIK_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND TOVIK_WARNINGS -Wno-maybe-uninitialized)  # clang (./dev fuzz) has no such warning to turn off
+endif()
 
 # Precompiled headers by kind of target; engines see QtCore only. Each kind is compiled once, by
 # a small host target, and every library or test binary of that kind reuses it (REUSE_FROM):

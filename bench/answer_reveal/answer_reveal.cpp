@@ -55,9 +55,11 @@ QStringList answerWords(int count) {
         for (int i = 0; i < 60 && w.size() < count; ++i) {
             QString word = filler[(i + para) % filler.size()];
             if (i == 20) word = QStringLiteral("<strong>") + word + QStringLiteral("</strong>");
-            if (i == 40 && refs < 40)
+            if (i == 40 && refs < 40) {
+                const int source = refs++;
                 word +=
-                    QStringLiteral("<ref href=\"https://example.org/s%1\">%2</ref>").arg(refs).arg(++refs);
+                    QStringLiteral("<ref href=\"https://example.org/s%1\">%2</ref>").arg(source).arg(refs);
+            }
             w << word;
         }
         w << QStringLiteral("end.</p>");

@@ -36,7 +36,9 @@ inline void shootInThemes(const QString& name, QSize size, const std::function<Q
         scope.show();
         build(page, column);
         column->addStretch(1);
-        if (ready) ASSERT_TRUE(test::spinUntil([&] { return ready(&scope); })) << name.toStdString();
+        if (ready) {
+            ASSERT_TRUE(test::spinUntil([&] { return ready(&scope); })) << name.toStdString();
+        }
         test::settle();
         for (int scale : {1, 2}) {
             QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);

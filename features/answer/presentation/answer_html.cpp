@@ -313,7 +313,7 @@ bool isJsSpace(QChar c) {
 }
 
 const Regex& xmlDeclaration() {
-    static const Regex r(u"<\\?xml[^>]*\\??>"_qs, u"gi"_qs);
+    static const Regex r(u"<\\?xml[^>]*\\?\?>"_qs, u"gi"_qs);
     return r;
 }
 

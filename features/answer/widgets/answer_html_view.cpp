@@ -656,7 +656,7 @@ std::optional<double> answerImagePx(const QString& value) {
     const QString v = value.trimmed().toLower();
     if (v.isEmpty() || v.endsWith(u'%')) return std::nullopt;
     qsizetype n = 0;
-    while (n < v.size() && (v[n].isDigit() && v[n].unicode() < 128 || v[n] == u'.')) ++n;
+    while (n < v.size() && ((v[n].isDigit() && v[n].unicode() < 128) || v[n] == u'.')) ++n;
     if (n == 0) return std::nullopt;
     bool ok = false;
     const double d = v.left(n).toDouble(&ok);

@@ -50,7 +50,9 @@ inline void expectExpansions(const std::vector<ExpandCase>& cases, Mode mode = M
         tex.e->mode = mode;
         EXPECT_EQ(tex.expandAll(), QString::fromUtf8(c.out)) << c.src;
         if (c.code) {
-            if (onlyCode) EXPECT_EQ(tex.diags.size(), 1u) << c.src;
+            if (onlyCode) {
+                EXPECT_EQ(tex.diags.size(), 1u) << c.src;
+            }
             EXPECT_TRUE(tex.has(c.code)) << c.src;
         } else {
             EXPECT_TRUE(tex.diags.empty())

@@ -89,7 +89,8 @@ QWidget* legalFooter() {
 }
 
 // A link inside a line of text: no padding of its own.
-QAbstractButton* inlineLink(const QString& label, std::function<void()> action, double size) {
+[[maybe_unused]] QAbstractButton* inlineLink(const QString& label, std::function<void()> action,
+                                             double size) {
     auto* link = authTextLink(label, std::move(action), 600);
     link->setFont(styleFont(600, size));
     link->setMinimumSize(0, 0);
