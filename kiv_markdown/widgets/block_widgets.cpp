@@ -107,7 +107,7 @@ void MdColumn::_place(std::size_t from) {
 void MdColumn::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // The children's places depend on the width only; a taller column keeps them.
-    if (event->oldSize().width() != width()) _place();
+    if (_placedWidth != width()) _place();
 }
 
 bool MdColumn::event(QEvent* event) {

@@ -65,6 +65,39 @@ TEST(StreamingView, GrowthReparsesOnlyTheLastSegmentAndEndsAsAOneShotRender) {
     EXPECT_EQ(render(streamed, 700), render(once, 700));
 }
 
+TEST(StreamingView, GrowthAtAFixedWidthPlacesTheTailAsAFullLayoutWould) {
+    // The column keeps its leading children and places only the changed tail: a growth at one
+    // width, a late definition, a rewrite of the middle and a shorter text must still end where a
+    // one-shot view of the final text is.
+    const QString answer = longAnswer().left(6000);
+    GptMarkdownConfig config;
+    config.theme = core::AppThemes::lightTheme();
+    config.style.fontSize = 15;
+    IncrementalMdView streamed(config, {});
+    streamed.resize(700, 100);
+    for (qsizetype n = 50; n < answer.size() + 50; n += 50) {
+        streamed.setText(answer.left(n));
+        streamed.resize(700, streamed.heightForWidth(700));
+        QCoreApplication::sendPostedEvents();
+    }
+    const QString withDefinition = u"See [the docs][d].\n\n"_qs + answer + u"\n\n[d]: https://example.com"_qs;
+    const QString rewritten =
+        QString(withDefinition)
+            .replace(u"second item"_qs,
+                     u"second item, now long enough to wrap onto a further line of the column"_qs);
+    for (const QString& text : {withDefinition, rewritten, rewritten.left(rewritten.size() / 2)}) {
+        streamed.setText(text);
+        streamed.resize(700, streamed.heightForWidth(700));
+        QCoreApplication::sendPostedEvents();
+        QTest::qWait(300);
+        IncrementalMdView once(config, {});
+        once.setText(text);
+        ASSERT_EQ(streamed.segments(), once.segments());
+        EXPECT_EQ(streamed.heightForWidth(700), once.heightForWidth(700));
+        EXPECT_EQ(render(streamed, 700), render(once, 700));
+    }
+}
+
 TEST(StreamingView, AProvisionalFormulaIsWithdrawnWhenTheTextStopsGrowing) {
     GptMarkdownConfig config;
     config.theme = core::AppThemes::lightTheme();
