@@ -14,7 +14,6 @@ namespace tovik::chat_history {
 namespace {
 
 using backend::BackendResponse;
-using Json = nlohmann::ordered_json;
 
 class MemoryCache final : public core::IApiCacheManager {
   public:

@@ -12,7 +12,6 @@
 namespace tovik::backend {
 namespace {
 
-using Json = nlohmann::ordered_json;
 
 std::string text(const QString& s) {
     return s.toStdString();
