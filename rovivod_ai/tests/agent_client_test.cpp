@@ -66,6 +66,8 @@ TEST_F(AgentClientTest, RosterPagesOfTwenty) {
     EXPECT_EQ(first.agents.size(), 20);
     EXPECT_TRUE(first.hasMore);
     EXPECT_EQ(first.agents.first().name, "Research Assistant");
+    EXPECT_EQ(first.agents.first().snippet, "New conversation")
+        << "the title is the conversation's, not the name";
     EXPECT_EQ(requestsTo("/api/agent/agents").first().query("limit"), "20");
     const AgentsPageResult second = test::runSync(repository->getAgentsPage(first.agents.last().id));
     EXPECT_EQ(second.agents.size(), 5);

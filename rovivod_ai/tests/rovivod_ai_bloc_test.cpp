@@ -295,6 +295,8 @@ TEST_F(BlocTest, AlwaysAllowStoresTheGrantIndexesOnceRunsTheToolAndCompletes) {
     EXPECT_TRUE(done.thinkingAgentIds.isEmpty() && done.needsInputAgentIds.isEmpty() &&
                 done.activeRunIdByAgent.isEmpty());
     EXPECT_EQ(done.agents.first().snippet, QStringLiteral("I read your notes."));
+    EXPECT_EQ(done.agents.first().name, before.agents.first().name)
+        << "a snippet never renames a named agent";
 
     // The grant stays: the next run reads without a card and indexes the folder again.
     clock = clock.addSecs(60);

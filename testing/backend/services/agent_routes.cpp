@@ -98,9 +98,13 @@ bool authorised(AgentService& svc, const BackendRequest& r) {
     return svc.tokens.contains(QString::fromLatin1(auth.mid(7)));
 }
 
+// "title" is the conversation's snippet, not the agent's name: a roster entry whose name equals
+// its snippet is renamed after the first message it gets.
+constexpr const char* kNewConversationTitle = "New conversation";
+
 Json agentJson(const QString& id, const QString& name, const QString& shape, const QString& color) {
-    return Json{{"id", s(id)},           {"title", s(name)},        {"updatedAt", s(nowText())},
-                {"agent_name", s(name)}, {"agent_shape", s(shape)}, {"agent_color", s(color)}};
+    return Json{{"id", s(id)},           {"title", kNewConversationTitle}, {"updatedAt", s(nowText())},
+                {"agent_name", s(name)}, {"agent_shape", s(shape)},        {"agent_color", s(color)}};
 }
 
 void seed(AgentService& svc) {
@@ -247,7 +251,6 @@ void registerAgentRoutes(Backend& backend) {
             if (QString::fromStdString(a["id"].get<std::string>()) == r.params.value(QStringLiteral("id"))) {
                 for (const char* k : {"agent_name", "agent_shape", "agent_color"})
                     if (body.contains(k)) a[k] = body[k];
-                a["title"] = a["agent_name"];
                 return BackendResponse::json({{"agent", a}});
             }
         return BackendResponse::json({{"ok", false}, {"error", "Agent not found"}}, 404);
