@@ -5,10 +5,12 @@
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
 #include "rovivod_ai/src/widgets/chat/chat_link_opener.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
+#include "rovivod_ai/src/widgets/sidebar/agent_tile.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QScrollArea>
+#include <QSet>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -18,7 +20,8 @@ namespace tovik::rovivod_ai {
 AgentChatFrame::AgentChatFrame(std::shared_ptr<RovivodAiBloc> bloc, QWidget* parent)
     : QWidget(parent),
       _bloc(std::move(bloc)),
-      _roster(new QListWidget(this)),
+      _roster(new QScrollArea(this)),
+      _rosterList(nullptr),
       _title(new QLabel(this)),
       _status(new QLabel(this)),
       _feed(new chat::ChatFeed(this)),
@@ -30,16 +33,22 @@ AgentChatFrame::AgentChatFrame(std::shared_ptr<RovivodAiBloc> bloc, QWidget* par
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);
-    _roster->setFixedWidth(240);
+    _roster->setFixedWidth(260);
     _roster->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _roster->setTextElideMode(Qt::ElideRight);
+    _roster->setWidgetResizable(true);
     _roster->setObjectName(u"agentRoster"_s);
     _roster->setStyleSheet(
-        u"#agentRoster { background: %1; border: 1px solid %2; border-radius: 14px; padding: 6px; }"
-        " #agentRoster::item { padding: 10px; border-radius: 10px; }"
-        " #agentRoster::item:selected { background: %3; color: %4; }"_s.arg(
-            scheme.surface.name(), scheme.outlineVariant.name(), scheme.surfaceContainerHigh.name(),
-            scheme.onSurface.name()));
+        u"#agentRoster { background: %1; border: 1px solid %2; border-radius: 14px; }"_s.arg(
+            scheme.surface.name(), scheme.outlineVariant.name()));
+    auto* rosterBody = new QWidget;
+    rosterBody->setObjectName(u"agentRosterBody"_s);
+    rosterBody->setStyleSheet(u"#agentRosterBody { background: transparent; }"_s);
+    _rosterList = new QVBoxLayout(rosterBody);
+    _rosterList->setContentsMargins(6, 6, 6, 6);
+    _rosterList->setSpacing(2);
+    _rosterList->addStretch(1);
+    _roster->setWidget(rosterBody);
+    _roster->viewport()->setAutoFillBackground(false);
     row->addWidget(_roster);
     auto* chatPane = new QWidget(this);
     chatPane->setObjectName(u"chatPane"_s);
@@ -65,13 +74,6 @@ AgentChatFrame::AgentChatFrame(std::shared_ptr<RovivodAiBloc> bloc, QWidget* par
     column->addLayout(composerRow);
     row->addWidget(chatPane, 1);
 
-    connect(_roster, &QListWidget::currentRowChanged, this, [this](int r) {
-        if (r < 0 || r >= _agents.size()) return;
-        if (const auto* s = std::get_if<RovivodAiLoaded>(&_bloc->state());
-            s && s->selectedAgentId == _agents[r].id)
-            return;
-        _bloc->add(AgentSelected(_agents[r]));
-    });
     connect(_composer, &chat::MessageComposer::sendRequested, this,
             [this](const QString& text, const QList<ComposerAttachment>& files) {
                 _bloc->add(UserMessageSent(text, files));
@@ -116,20 +118,7 @@ void AgentChatFrame::render(const RovivodAiState& state) {
         _title->setText(u"Loading agents..."_s);
         return;
     }
-    if (_agents != s->agents) {
-        _agents = s->agents;
-        QSignalBlocker block(_roster);
-        _roster->clear();
-        for (const AgentItem& a : _agents) _roster->addItem(a.name);
-    }
-    int selected = -1;
-    for (qsizetype i = 0; i < _agents.size(); ++i) {
-        if (_agents[i].id == s->selectedAgentId) selected = int(i);
-    }
-    {
-        QSignalBlocker block(_roster);
-        _roster->setCurrentRow(selected);
-    }
+    renderRoster(*s);
     const AgentItem agent = s->activeAgent();
     _title->setText(
         _title->fontMetrics().elidedText(agent.name, Qt::ElideRight, std::max(200, _feed->width() - 200)));
@@ -141,8 +130,55 @@ void AgentChatFrame::render(const RovivodAiState& state) {
     _composer->setAccent(QColor::fromRgba(agent.color));
     _composer->setResponding(thinking);
     chat::AgentMessageAccent::set(_feed, QColor::fromRgba(agent.color));
+    _feed->setAgentLook({agent.color, agent.shape});
     _feed->setConversation(s->selectedAgentId, agent.name, s->currentMessages(), s->isLoadingMessages,
                            s->hasMoreCurrentMessages());
+}
+
+void AgentChatFrame::renderRoster(const RovivodAiLoaded& s) {
+    QList<AgentTile*> order;
+    QSet<QString> ids;
+    for (const AgentItem& agent : s.agents) {
+        if (ids.contains(agent.id)) continue;
+        ids.insert(agent.id);
+        const AgentTileInputs inputs{.agent = agent,
+                                     .selected = agent.id == s.selectedAgentId,
+                                     .thinking = s.thinkingAgentIds.contains(agent.id),
+                                     .needsInput = s.needsInputAgentIds.contains(agent.id),
+                                     .completed = s.completedAgentIds.contains(agent.id)};
+        AgentTile* tile = _tileById.value(agent.id);
+        if (tile) {
+            tile->setInputs(inputs);
+        } else {
+            tile = new AgentTile(inputs, _roster->widget());
+            connect(tile, &AgentTile::clicked, this, [this, tile] {
+                const AgentItem picked = tile->inputs().agent;
+                if (const auto* l = std::get_if<RovivodAiLoaded>(&_bloc->state());
+                    l && l->selectedAgentId == picked.id)
+                    return;
+                _bloc->add(AgentSelected(picked));
+            });
+            _tileById.insert(agent.id, tile);
+        }
+        order << tile;
+    }
+    for (auto it = _tileById.begin(); it != _tileById.end();) {
+        if (!ids.contains(it.key())) {
+            it.value()->deleteLater();
+            it = _tileById.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (order != _tiles) {
+        // Rows sit above the closing stretch, in roster order.
+        for (AgentTile* t : _tiles) _rosterList->removeWidget(t);
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            _rosterList->insertWidget(int(i), order[i]);
+            order[i]->show();
+        }
+        _tiles = order;
+    }
 }
 
 void AgentChatFrame::openLink(const QString& url, const QString& label,

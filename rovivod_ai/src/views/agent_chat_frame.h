@@ -5,12 +5,14 @@
 #include "platform/async/stream.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <memory>
 
-class QListWidget;
 class QLabel;
+class QScrollArea;
+class QVBoxLayout;
 
 namespace tovik::rovivod_ai::chat {
 class ChatFeed;
@@ -19,6 +21,8 @@ class MessageComposer;
 
 namespace tovik::rovivod_ai {
 
+class AgentTile;
+
 class AgentChatFrame : public QWidget {
     Q_OBJECT
   public:
@@ -26,19 +30,25 @@ class AgentChatFrame : public QWidget {
     ~AgentChatFrame() override;
     chat::ChatFeed* feed() const { return _feed; }
     chat::MessageComposer* composer() const { return _composer; }
+    // The roster rows, in roster order.
+    QList<AgentTile*> rosterTiles() const { return _tiles; }
 
   private:
     void render(const RovivodAiState& state);
+    void renderRoster(const RovivodAiLoaded& state);
     void openLink(const QString& url, const QString& label, const QList<AgentArtifact>& artifacts);
 
     std::shared_ptr<RovivodAiBloc> _bloc;
     StreamSubscription _sub;
-    QListWidget* _roster;
+    QScrollArea* _roster;
+    QVBoxLayout* _rosterList;
+    // Rows are kept by agent id, so that an avatar's thinking ends in its burst.
+    QHash<QString, AgentTile*> _tileById;
+    QList<AgentTile*> _tiles;
     QLabel* _title;
     QLabel* _status;
     chat::ChatFeed* _feed;
     chat::MessageComposer* _composer;
-    QList<AgentItem> _agents;
 };
 
 }  // namespace tovik::rovivod_ai

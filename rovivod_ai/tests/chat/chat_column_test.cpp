@@ -1,9 +1,11 @@
 // The chat column over ChatMessage fixtures: which cards show and in what order, the streamed
 // answer's hold-back, the composer's keys and attachment limits.
+#include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
 #include "rovivod_ai/src/widgets/chat/agent_stream_html_content.h"
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
+#include "rovivod_ai/src/widgets/common/agent_avatar_widget.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,6 +20,7 @@ using namespace Qt::StringLiterals;
 using namespace tovik::rovivod_ai;
 using namespace tovik::rovivod_ai::chat;
 using I = BubbleItem;
+using tovik::reactive_revev::RevevState;
 
 namespace {
 
@@ -140,6 +143,52 @@ TEST(ChatFeed, KeepsBubblesByIdInMessageOrder) {
     EXPECT_EQ(feed.bubbles()[1], first);
     feed.setConversation(u"b"_s, u"Bo"_s, {}, false, false);
     EXPECT_TRUE(feed.bubbles().isEmpty());
+}
+
+TEST(ChatFeed, RepliesWithoutTheirOwnLookTakeTheAgents) {
+    ChatFeed feed;
+    ChatMessage plain = agentReply(u"Hello"_s, AgentActionState::idle);
+    ChatMessage own = plain;
+    own.id = u"m2"_s;
+    own.agentColor = 0xFFEF4444;
+    own.agentShape = AgentAvatarShape::flame;
+    feed.setAgentLook({0xFF8B5CF6, AgentAvatarShape::medal});
+    feed.setConversation(u"a"_s, u"Ada"_s, {plain, own}, false, false);
+    ASSERT_EQ(feed.bubbles().size(), 2);
+    const auto look = [&](int i) {
+        const auto& in = qobject_cast<AgentMessageBubble*>(feed.bubbles()[i])->avatar()->inputs();
+        return std::pair{in.color, in.shape};
+    };
+    EXPECT_EQ(look(0), std::pair(0xFF8B5CF6u, AgentAvatarShape::medal));
+    EXPECT_EQ(look(1), std::pair(0xFFEF4444u, AgentAvatarShape::flame));
+    // The agent is redrawn: the reply without its own look follows.
+    feed.setAgentLook({0xFF14B8A6, AgentAvatarShape::acorn});
+    feed.setConversation(u"a"_s, u"Ada"_s, {plain, own}, false, false);
+    EXPECT_EQ(look(0), std::pair(0xFF14B8A6u, AgentAvatarShape::acorn));
+    EXPECT_EQ(AgentMessageAccent::colorOf(feed.bubbles()[0]), QColor::fromRgba(0xFF14B8A6));
+    EXPECT_EQ(look(1), std::pair(0xFFEF4444u, AgentAvatarShape::flame));
+}
+
+TEST(AgentBubble, AvatarIsTheAgentsMascotThinkingWhileTheReplyRuns) {
+    AgentMessageBubble bubble;
+    ChatMessage m = agentReply(u"Thinking..."_s, AgentActionState::thinking);
+    m.agentColor = 0xFF10B981;
+    m.agentShape = AgentAvatarShape::cloud;
+    bubble.setMessage(m, true);
+    AgentAvatarWidget* avatar = bubble.avatar();
+    ASSERT_TRUE(avatar);
+    EXPECT_EQ(bubble.findChildren<AgentAvatarWidget*>(), QList<AgentAvatarWidget*>{avatar});
+    EXPECT_EQ(avatar->inputs().shape, AgentAvatarShape::cloud);
+    EXPECT_EQ(avatar->inputs().color, 0xFF10B981u);
+    EXPECT_EQ(avatar->inputs().size, 22);
+    EXPECT_FALSE(avatar->inputs().followPointer);
+    EXPECT_EQ(avatar->controller().state(), RevevState::thinking);
+
+    m.text = u"Done."_s;
+    m.state = AgentActionState::idle;
+    bubble.setMessage(m, true);
+    EXPECT_EQ(bubble.avatar(), avatar) << "one mascot for the life of the bubble";
+    EXPECT_EQ(avatar->controller().state(), RevevState::burst) << "the end of a run shows a burst";
 }
 
 void press(QWidget* w, Qt::KeyboardModifiers mods, bool repeat) {

@@ -13,6 +13,8 @@
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "rovivod_ai/src/widgets/chat/reply_cards.h"
+#include "rovivod_ai/src/widgets/common/agent_avatar_tile.h"
+#include "rovivod_ai/src/widgets/sidebar/agent_tile.h"
 #include "rovivod_ai/tests/client_test_support.h"
 #include "rovivod_ai/tests/local_test_support.h"
 #include "ui_kit/src/theme/app_theme.h"
@@ -105,6 +107,15 @@ TEST_F(ChatFrameE2e, PermissionCardAlwaysAllowAndARichReply) {
     f.close();
     tovik::test::settle();
     shot(u"1_empty"_s);
+    // Every roster row draws its agent's own mascot.
+    const QList<AgentTile*> tiles = frame->rosterTiles();
+    ASSERT_EQ(tiles.size(), loaded()->agents.size());
+    for (qsizetype i = 0; i < tiles.size(); ++i) {
+        const AgentAvatarInputs& in = tiles[i]->avatarTile()->avatar()->inputs();
+        EXPECT_EQ(in.shape, loaded()->agents[i].shape);
+        EXPECT_EQ(in.color, loaded()->agents[i].color);
+    }
+    const QString agentName = loaded()->activeAgent().name;
 
     frame->composer()->setText(u"Write a report from "_s + file);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
@@ -117,6 +128,10 @@ TEST_F(ChatFrameE2e, PermissionCardAlwaysAllowAndARichReply) {
         return card && !card->isSettled();
     }));
     EXPECT_TRUE(frame->composer()->isResponding());
+    EXPECT_EQ(lastReply()->avatar()->inputs().actionState, AgentActionState::thinking);
+    EXPECT_EQ(frame->rosterTiles().front()->avatarTile()->avatar()->inputs().actionState,
+              AgentActionState::thinking);
+    EXPECT_EQ(frame->rosterTiles().front()->badge(), AgentTile::Badge::needsInput);
     tovik::test::settle();
     shot(u"2_permission_card"_s);
 
@@ -161,6 +176,11 @@ TEST_F(ChatFrameE2e, PermissionCardAlwaysAllowAndARichReply) {
     EXPECT_TRUE(formula);
     EXPECT_TRUE(code);
     EXPECT_FALSE(frame->composer()->isResponding());
+    EXPECT_NE(reply->avatar()->inputs().actionState, AgentActionState::thinking);
+    // The agent keeps its name; its row shows the reply's snippet.
+    const AgentTileInputs row = frame->rosterTiles().front()->inputs();
+    EXPECT_EQ(row.agent.name, agentName);
+    EXPECT_TRUE(row.agent.snippet.startsWith(u"Quarterly report"_s)) << row.agent.snippet.toStdString();
     // The grant was saved: the card is settled as "Always allowed".
     auto* settled = reply->findChild<chat::AgentPermissionCard*>();
     if (settled) {

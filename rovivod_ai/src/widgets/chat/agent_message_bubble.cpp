@@ -8,6 +8,7 @@
 #include "rovivod_ai/src/widgets/chat/content/chat_links.h"
 #include "rovivod_ai/src/widgets/chat/content/reply_copy_texts.h"
 #include "rovivod_ai/src/widgets/chat/reply_cards.h"
+#include "rovivod_ai/src/widgets/common/agent_avatar_tile.h"
 #include "rovivod_ai/src/widgets/common/shimmer_loading_text.h"
 #include "ui_kit/src/widgets/flow_layout.h"
 
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QToolButton>
@@ -64,32 +64,6 @@ QStringList firstFollowUps(const QStringList& all) {
     }
     return out;
 }
-
-class AvatarBadge : public QWidget {
-  public:
-    AvatarBadge(QWidget* parent) : QWidget(parent) { setFixedSize(34, 34); }
-    void setColor(QColor c) {
-        _color = c;
-        update();
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(_color, 0.14));
-        p.drawRoundedRect(rect(), 10, 10);
-        p.setBrush(_color);
-        p.drawEllipse(QRectF(6, 6, 22, 22));
-        p.setBrush(Qt::white);
-        p.drawEllipse(QRectF(12, 13, 4, 5));
-        p.drawEllipse(QRectF(18, 13, 4, 5));
-    }
-
-  private:
-    QColor _color{QColor::fromRgba(AgentMessageAccent::kDefault)};
-};
 
 }  // namespace
 
@@ -142,7 +116,7 @@ QList<BubbleItem> agentBubbleItems(const ChatMessage& m, bool isNewest) {
 
 AgentMessageBubble::AgentMessageBubble(QWidget* parent)
     : QWidget(parent),
-      _avatar(new AvatarBadge(this)),
+      _avatar(new AgentAvatarTile({.shape = _look.shape, .color = _look.color, .size = 22}, 34, 10, this)),
       _columnHost(new QWidget(this)),
       _column(new QVBoxLayout(_columnHost)) {
     auto* row = new QHBoxLayout(this);
@@ -183,10 +157,14 @@ void AgentMessageBubble::setMessage(const ChatMessage& message, bool isNewest) {
     const QList<BubbleItem> items = agentBubbleItems(message, isNewest);
     _message = message;
     _newest = isNewest;
-    const QColor color = message.agentColor ? QColor::fromRgba(*message.agentColor)
-                                            : QColor::fromRgba(AgentMessageAccent::kDefault);
-    AgentMessageAccent::set(this, color);
-    static_cast<AvatarBadge*>(_avatar)->setColor(color);
+    const ArgbColor argb = message.agentColor.value_or(_look.color);
+    AgentMessageAccent::set(this, QColor::fromRgba(argb));
+    // Thinking while the reply runs; its end shows the avatar's burst.
+    _avatar->setInputs({.shape = message.agentShape.value_or(_look.shape),
+                        .color = argb,
+                        .size = 22,
+                        .actionState = message.state,
+                        .followPointer = false});
     if (onlyText && items == _items && _content) {
         // A growing answer: only the streamed content changes.
         _content->setContent(message.text, isThinking(message), message.artifacts);
@@ -195,6 +173,18 @@ void AgentMessageBubble::setMessage(const ChatMessage& message, bool isNewest) {
     }
     _items = items;
     rebuild();
+}
+
+void AgentMessageBubble::setAgentLook(const AgentLook& look) {
+    if (look == _look) return;
+    _look = look;
+    // The cards read the accent when they are built.
+    _items.clear();
+    setMessage(_message, _newest);
+}
+
+AgentAvatarWidget* AgentMessageBubble::avatar() const {
+    return _avatar->avatar();
 }
 
 void AgentMessageBubble::rebuild() {

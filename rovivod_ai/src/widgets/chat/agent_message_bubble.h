@@ -4,6 +4,7 @@
 #pragma once
 
 #include "rovivod_ai/src/domain/entities/chat_message.h"
+#include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 
 #include <QWidget>
 
@@ -13,7 +14,19 @@ class QVBoxLayout;
 class QHBoxLayout;
 class QLabel;
 
+namespace tovik::rovivod_ai {
+class AgentAvatarTile;
+class AgentAvatarWidget;
+}  // namespace tovik::rovivod_ai
+
 namespace tovik::rovivod_ai::chat {
+
+// The selected agent's colour and shape, which a reply without its own is drawn with.
+struct AgentLook {
+    ArgbColor color = AgentMessageAccent::kDefault;
+    AgentAvatarShape shape = AgentAvatarShape::circle;
+    bool operator==(const AgentLook&) const = default;
+};
 
 class AgentStreamHtmlContent;
 
@@ -43,8 +56,11 @@ class AgentMessageBubble : public QWidget {
   public:
     explicit AgentMessageBubble(QWidget* parent = nullptr);
     void setMessage(const ChatMessage& message, bool isNewest);
+    // The look of a reply that carries no colour or shape of its own.
+    void setAgentLook(const AgentLook& look);
     const ChatMessage& message() const { return _message; }
     QList<BubbleItem> items() const { return _items; }
+    AgentAvatarWidget* avatar() const;
     AgentStreamHtmlContent* content() const { return _content; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -66,8 +82,9 @@ class AgentMessageBubble : public QWidget {
 
     ChatMessage _message;
     bool _newest = false;
+    AgentLook _look;
     QList<BubbleItem> _items;
-    QWidget* _avatar;
+    AgentAvatarTile* _avatar;
     QWidget* _columnHost;
     QVBoxLayout* _column;
     QWidget* _answerCard = nullptr;

@@ -91,10 +91,12 @@ void ChatFeed::setConversation(const QString& agentId, const QString& agentName,
         const ChatMessage& m = messages[i];
         ids.insert(m.id);
         QWidget* w = bubbleFor(m);
-        if (auto* agent = qobject_cast<AgentMessageBubble*>(w))
+        if (auto* agent = qobject_cast<AgentMessageBubble*>(w)) {
+            agent->setAgentLook(_look);
             agent->setMessage(m, i == messages.size() - 1);
-        else
+        } else {
             static_cast<UserMessageBubble*>(w)->setMessage(m);
+        }
         order << w;
     }
     for (auto it = _byId.begin(); it != _byId.end();) {

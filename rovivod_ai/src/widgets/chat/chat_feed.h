@@ -3,6 +3,7 @@
 #pragma once
 
 #include "rovivod_ai/src/domain/entities/chat_message.h"
+#include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
 
 #include <QHash>
 #include <QScrollArea>
@@ -18,6 +19,9 @@ class ChatFeed : public QScrollArea {
     explicit ChatFeed(QWidget* parent = nullptr);
     void setConversation(const QString& agentId, const QString& agentName, const QList<ChatMessage>& messages,
                          bool isLoading, bool hasMore);
+    // The selected agent's colour and shape, for replies without their own; set before the
+    // conversation it belongs to.
+    void setAgentLook(const AgentLook& look) { _look = look; }
     QList<QWidget*> bubbles() const { return _order; }
     void scrollToNewest();
 
@@ -37,6 +41,7 @@ class ChatFeed : public QScrollArea {
     QLabel* _welcome;
     QLabel* _loading;
     QString _agentId;
+    AgentLook _look;
     QHash<QString, QWidget*> _byId;
     QList<QWidget*> _order;
     bool _hasMore = false;

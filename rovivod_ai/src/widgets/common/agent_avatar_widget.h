@@ -52,6 +52,7 @@ struct AgentAvatarInputs {
 };
 
 class AgentAvatarWidget : public QWidget {
+    Q_OBJECT
   public:
     static constexpr int kSettleMs = 2400;
 
