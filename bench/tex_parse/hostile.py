@@ -35,6 +35,11 @@ cases = [
     "\\mqty(" * 3000,
     # a fuzzer finding: an endless \loop whose body is full of unknown names
     "\\C=0 to0 \\loop= \\advanae\\cou2t0 by 1 \\xfuniy\\count0<3 \\repeat",
+    # diagrams: cell numbers past any int, direction words past any grid, many arrows and steps
+    "\\begin{tikzcd}A\\arrow[to=" + "9" * 100000 + "-" + "9" * 100000 + "]\\arrow[" + "r" * 100000 + "]\\end{tikzcd}",
+    "\\begin{tikzcd}" + "A\\arrow[r, \"f\", bend left]&" * 20000 + "\\end{tikzcd}",
+    "\\begin{CD}" + "A @>f>g> " * 20000 + "\\end{CD}",
+    "\\begin{prooftree}" + "\\AxiomC{A}" * 30000 + "\\QuinaryInfC{B}" * 6000 + "\\end{prooftree}",
 ]
 for c in cases:
     sys.stdout.write(c + "\n")

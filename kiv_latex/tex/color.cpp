@@ -335,6 +335,11 @@ int cssColorCount() {
     return int(css().size());
 }
 
+std::optional<LatexColor> cssColor(const QString& name) {
+    auto it = css().constFind(name);
+    return it == css().cend() ? std::nullopt : std::optional<LatexColor>(LatexColor::rgb(*it));
+}
+
 std::optional<LatexColor> parseColor(const QString& raw, const DefinedColorFn& defined) {
     const QString text = raw.trimmed();
     if (text.contains(u'!') || text.startsWith(u'-')) return colorExpression(text, defined);

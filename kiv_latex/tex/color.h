@@ -32,5 +32,7 @@ std::optional<LatexColor> parseModelColor(const QString& model, const QString& v
 // The named colour tables (for tests and suggestions).
 int dvipsColorCount();
 int cssColorCount();
+// The CSS named colour whose name is exactly the text (lower case), opaque.
+std::optional<LatexColor> cssColor(const QString& name);
 
 }  // namespace tovik::latex

@@ -261,6 +261,7 @@ NodeId LatexParser::begin(const Token& t) {
     const QString name = rawStringArg().value_or(QString()).trimmed();
     const bool cut = rawArgumentCut;
     if (name == "prooftree"_L1) return proofTreeNode(*this, t);
+    if (name == "tikzcd"_L1) return tikzcdNode(*this, t);
     const EnvSpec* spec = environmentSpec(name);
     if (!spec) {
         if (cut) return add(nodes::incomplete(QStringLiteral("\\begin{") + name, {t.span.start, length_}));

@@ -37,6 +37,15 @@ NodeId plainArrayCommand(LatexParser& p, const Token& t);
 // Builders that \begin calls besides the array builder.
 NodeId mathEnvironment(LatexParser& p, const Token& t);
 NodeId proofTreeNode(LatexParser& p, const Token& begin);
+NodeId tikzcdNode(LatexParser& p, const Token& begin);
+
+// Key lists of the diagram options: pieces at commas outside braces and quotes; a key with its
+// value (one pair of braces removed); a named or written separation and whether it is counted
+// between origins; a token list's text with white space collapsed.
+QStringList splitKeys(const QString& text);
+std::pair<QString, std::optional<QString>> keyValue(const QString& text);
+std::pair<std::optional<Dimension>, bool> separation(const QString& text, bool rows);
+QString diagramTokensText(const TokenList& tokens);
 // Ends an environment at its stop token; returns the end position and marks a cut-off end.
 int endEnvironment(LatexParser& p, const Token& stop, const QString& name, bool& incomplete);
 
