@@ -262,6 +262,8 @@ NodeId LatexParser::begin(const Token& t) {
     const bool cut = rawArgumentCut;
     if (name == "prooftree"_L1) return proofTreeNode(*this, t);
     if (name == "tikzcd"_L1) return tikzcdNode(*this, t);
+    if (isListEnvironment(name)) return listNode(*this, t, name);
+    if (name == "proof"_L1) return proofNode(*this, t);
     const EnvSpec* spec = environmentSpec(name);
     if (!spec) {
         if (cut) return add(nodes::incomplete(QStringLiteral("\\begin{") + name, {t.span.start, length_}));

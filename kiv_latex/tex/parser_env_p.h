@@ -38,6 +38,13 @@ NodeId plainArrayCommand(LatexParser& p, const Token& t);
 NodeId mathEnvironment(LatexParser& p, const Token& t);
 NodeId proofTreeNode(LatexParser& p, const Token& begin);
 NodeId tikzcdNode(LatexParser& p, const Token& begin);
+// The list environments and proof, read as text; the default item labels.
+bool isListEnvironment(const QString& name);
+NodeId listNode(LatexParser& p, const Token& begin, const QString& name);
+NodeId proofNode(LatexParser& p, const Token& begin);
+QString listLabel(const QString& name, int n, int depth);
+QString alphaLabel(int n);
+QString romanLabel(int n);
 
 // Key lists of the diagram options: pieces at commas outside braces and quotes; a key with its
 // value (one pair of braces removed); a named or written separation and whether it is counted

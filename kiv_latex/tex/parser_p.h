@@ -207,6 +207,7 @@ class LatexParser {
     bool notag = false;
     bool rawArgumentCut = false;
     int vboxDepth = 0;
+    int listDepth = 0;                 // list environments being read; picks the default item labels
     bool ligatures = true;             // off while the body of \texttt is read
     qint64 rootIndexTokens = 0;        // collected by \root so far (limits::kMaxRootIndexTokens)
     QHash<QString, TagForm> tagForms;  // defined by \newtagform
