@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -27,6 +28,18 @@ QString escapeCell(QString cell) {
     return cell;
 }
 
+// Wrapped cell text measured once per font, width and text: a streaming answer rebuilds its
+// tables with every step, and measuring is most of what building one costs.
+QRect measuredCell(const QFont& font, const QFontMetrics& fm, int width, const QString& text) {
+    static QHash<QString, QRect> memo;
+    const QString key = font.key() + u'|' + QString::number(width) + u'|' + text;
+    if (const auto it = memo.constFind(key); it != memo.constEnd()) return *it;
+    if (memo.size() >= 8192) memo.clear();
+    const QRect r = fm.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, text);
+    memo.insert(key, r);
+    return r;
+}
+
 // The grid of cell texts; its size is its content's.
 class TableGrid final : public QWidget {
   public:
@@ -41,22 +54,21 @@ class TableGrid final : public QWidget {
         const int columns = rows.isEmpty() ? 0 : int(rows[0].size());
         _widths = QList<int>(columns, 0);
         for (int r = 0; r < rows.size(); ++r) {
-            const QFontMetrics fm(styleFor(r).font());
+            const QFont font = styleFor(r).font();
+            const QFontMetrics fm(font);
             for (int c = 0; c < columns; ++c) {
-                const int natural =
-                    fm.boundingRect(QRect(0, 0, 100000, 10000), Qt::TextWordWrap, rows[r][c]).width();
+                const int natural = measuredCell(font, fm, 100000, rows[r][c]).width();
                 _widths[c] = std::max(_widths[c], std::min(kMaxColumn, natural) + 2 * kCellH);
             }
         }
         _heights.clear();
         int total = 0;
         for (int r = 0; r < rows.size(); ++r) {
-            const QFontMetrics fm(styleFor(r).font());
+            const QFont font = styleFor(r).font();
+            const QFontMetrics fm(font);
             int h = fm.height();
             for (int c = 0; c < columns; ++c)
-                h = std::max(h, fm.boundingRect(QRect(0, 0, _widths[c] - 2 * kCellH, 10000), Qt::TextWordWrap,
-                                                rows[r][c])
-                                    .height());
+                h = std::max(h, measuredCell(font, fm, _widths[c] - 2 * kCellH, rows[r][c]).height());
             _heights << h + 2 * kCellV;
             total += h + 2 * kCellV;
         }
