@@ -272,6 +272,7 @@ NodeId LatexParser::begin(const Token& t) {
         return arrayNode(t, name, ArrayKind::gathered, nullptr, QString(), false, false);
     }
     if (name == "math"_L1) return mathEnvironment(*this, t);
+    if (name == "minipage"_L1) return minipageNode(*this, t, *spec);
     if (name == "subequations"_L1 || name == "medsize"_L1 || name == "fleqn"_L1 || name == "ceqn"_L1)
         return wrapperEnvironment(*this, t, name, *spec);
     if (name == "numcases"_L1 || name == "subnumcases"_L1) {

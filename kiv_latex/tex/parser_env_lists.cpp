@@ -244,3 +244,23 @@ NodeId proofNode(LatexParser& p, const Token& begin) {
 }
 
 }  // namespace tovik::latex
+
+namespace tovik::latex {
+
+NodeId minipageNode(LatexParser& p, const Token& begin, const EnvSpec& spec) {
+    const QString pos = positionOption(p).value_or(QString());
+    p.rawStringArg(true);  // height
+    p.rawStringArg(true);  // inner position
+    const Dimension width = p.sizeArg(begin).value_or(Dimension{10, LengthUnit::em});
+    // Empty spacers on both sides keep the column gaps off the box.
+    const int at = begin.span.end;
+    ColumnSpec spacer;
+    spacer.type = ColumnSpec::Type::spacer;
+    spacer.content = p.add(nodes::row({}, {at, at}));
+    ColumnSpec column = ColumnSpec::letter(QStringLiteral("p"));
+    column.width = width;
+    return p.arrayNode(begin, QStringLiteral("minipage"), ArrayKind::array, &spec, QString(), false, false,
+                       std::vector<ColumnSpec>{spacer, column, spacer}, pos);
+}
+
+}  // namespace tovik::latex

@@ -42,6 +42,8 @@ NodeId tikzcdNode(LatexParser& p, const Token& begin);
 bool isListEnvironment(const QString& name);
 NodeId listNode(LatexParser& p, const Token& begin, const QString& name);
 NodeId proofNode(LatexParser& p, const Token& begin);
+// A paragraph box: one p column of the given width between empty spacers.
+NodeId minipageNode(LatexParser& p, const Token& begin, const EnvSpec& spec);
 QString listLabel(const QString& name, int n, int depth);
 QString alphaLabel(int n);
 QString romanLabel(int n);

@@ -94,3 +94,14 @@ TEST(Lists, DefaultLabels) {
     EXPECT_EQ(romanLabel(1994), "mcmxciv");
     EXPECT_EQ(romanLabel(3000), "mmm");
 }
+
+TEST(Minipage, ParagraphColumnBetweenSpacers) {
+    EXPECT_EQ(dumpOf("\\begin{minipage}{5cm} text \\end{minipage}"),
+              "(row (array env=\"minipage\" kind=\"array\" cols=\"@{(row)}p{5cm}@{(row)}\" (tr (row "
+              "(textgroup (row "
+              "(text text=\"text\")))))))");
+    EXPECT_EQ(
+        dumpOf("\\begin{minipage}[t][2cm][b]{xx} text \\end{minipage}"),
+        "(row (array env=\"minipage\" kind=\"array\" cols=\"@{(row)}p{10em}@{(row)}\" pos=\"t\" (tr (row "
+        "(textgroup (row (text text=\"text\")))))))\ninvalidSize");
+}
