@@ -263,6 +263,7 @@ NodeId LatexParser::begin(const Token& t) {
     if (name == "prooftree"_L1) return proofTreeNode(*this, t);
     if (name == "tikzcd"_L1) return tikzcdNode(*this, t);
     if (isListEnvironment(name)) return listNode(*this, t, name);
+    if (name == "empheq"_L1) return empheqNode(*this, t);
     if (name == "proof"_L1) return proofNode(*this, t);
     const EnvSpec* spec = environmentSpec(name);
     if (!spec) {

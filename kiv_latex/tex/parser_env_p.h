@@ -43,6 +43,7 @@ bool isListEnvironment(const QString& name);
 NodeId listNode(LatexParser& p, const Token& begin, const QString& name);
 NodeId proofNode(LatexParser& p, const Token& begin);
 // A paragraph box: one p column of the given width between empty spacers.
+NodeId empheqNode(LatexParser& p, const Token& t);
 NodeId minipageNode(LatexParser& p, const Token& begin, const EnvSpec& spec);
 QString listLabel(const QString& name, int n, int depth);
 QString alphaLabel(int n);
