@@ -201,18 +201,6 @@ QString unitsToTex(const std::vector<UnitPart>& parts, const SiSettings& st) {
     return top + value(st, "per-symbol") + b;
 }
 
-QString grouped(const QString& digits, bool fromLeft) {
-    if (digits.size() < 5) return digits;
-    QString s;
-    const qsizetype n = digits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const qsizetype pos = fromLeft ? i : n - i;
-        if (i > 0 && pos % 3 == 0) s += QStringLiteral("\\,");
-        s += digits[i];
-    }
-    return s;
-}
-
 QString saturate(QString digits) {
     while (digits.size() > 1 && digits.startsWith(u'0')) digits.remove(0, 1);
     if (digits.size() > kMaxDigits) digits = QString(kMaxDigits, u'9');
