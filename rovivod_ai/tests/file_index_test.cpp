@@ -124,8 +124,8 @@ TEST(IndexNamesTest, SkippingExtensionsAndCapture) {
     EXPECT_TRUE(IndexNames::skip(".cache"));
     EXPECT_FALSE(IndexNames::skip("Build"));
     EXPECT_FALSE(IndexNames::skip("Node_Modules"));
-    EXPECT_TRUE(IndexNames::insideSkipped("C:/work/build/out.txt"));
-    EXPECT_FALSE(IndexNames::insideSkipped("C:/work/out.txt"));
+    EXPECT_TRUE(IndexNames::insideSkipped("C:/projects/build/out.txt"));
+    EXPECT_FALSE(IndexNames::insideSkipped("C:/projects/out.txt"));
     EXPECT_FALSE(IndexNames::insideSkipped("/Users/me/dist"));
     const std::pair<const char*, const char*> extensions[] = {
         {"archive.tar.gz", ".gz"}, {".env", ""}, {"Makefile", ""}, {"README.MD", ".md"}, {"a.", "."}};

@@ -64,8 +64,8 @@ TEST_F(GrantStoreTest, WriteStoreRefusesDriveRoots) {
         EXPECT_TRUE(reads.allows(root)) << root;
     }
     EXPECT_EQ(writes.saved(), QStringList());
-    runSync(writes.remember("/mnt/disk/work"));
-    EXPECT_TRUE(writes.allows("/mnt/disk/work/x"));
+    runSync(writes.remember("/mnt/disk/projects"));
+    EXPECT_TRUE(writes.allows("/mnt/disk/projects/x"));
 }
 
 TEST_F(GrantStoreTest, GrantsPersistAcrossLaunches) {

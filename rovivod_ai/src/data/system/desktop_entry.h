@@ -21,7 +21,7 @@ struct DesktopEntry {
 
     static std::optional<DesktopEntry> read(const QString& path);
     static std::optional<DesktopEntry> parse(const QByteArray& bytes, const QString& path);
-    // The Exec line as program and arguments: quoting and escapes of the specification, field codes
+    // The Exec line as program and arguments: desktop-entry quoting and escapes, field codes
     // dropped, and `files` put where the first file or URL code stands (else appended). None when the
     // line does not parse (an unclosed quote, a stray code inside a quoted word).
     std::optional<QStringList> command(const QStringList& files) const;

@@ -127,7 +127,7 @@ std::optional<QString> moveToTrash(const QString& path) {
     const QByteArray body =
         "[Trash Info]\nPath=" + encodedPath(recorded).toUtf8() + "\nDeletionDate=" +
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8() + "\n";
-    // The info file claims the name first (O_EXCL), as the specification asks, then the item moves.
+    // The info file claims the name first (O_EXCL), so two trashings never share it, then the item moves.
     for (int n = 1; n < 10000; ++n) {
         const QString candidate = n == 1 ? name : name + u'.' + QString::number(n);
         const QString infoFile = info + u'/' + candidate + QStringLiteral(".trashinfo");
