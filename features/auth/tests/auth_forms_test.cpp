@@ -1,6 +1,7 @@
 // The account forms offscreen: validation before anything is posted, trimmed submissions, the busy
 // state, the strength meter, the reset confirmation with its masked address, and the e-mail masking.
 #include "features/auth/presentation/widgets/auth_forms.h"
+#include "core/validators/app_validator.h"
 #include "features/utils/str_ext.h"
 #include "testing/helpers/event_loop.h"
 
@@ -83,8 +84,8 @@ TEST(AuthForms, StrengthAndMaskingTables) {
     EXPECT_EQ(maskedEmail("abc@x.io"), "abx@x.io");
     EXPECT_EQ(maskedEmail("ab@x.io"), "ab@x.io");
     EXPECT_EQ(app::obscureEmail("a"), "a");
-    EXPECT_EQ(AuthValidators::email("x@y"), "Please enter a valid email address");
-    EXPECT_EQ(AuthValidators::email(" x@y.io "), std::nullopt);
+    EXPECT_EQ(core::AppValidator::email(QStringLiteral("x@y")), "Please enter a valid email address");
+    EXPECT_EQ(core::AppValidator::email(QStringLiteral(" x@y.io ")), std::nullopt);
 }
 
 TEST(AuthForms, ResetConfirmsWithTheMaskedAddressAndResendsWithoutValidation) {

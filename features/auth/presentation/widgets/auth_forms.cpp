@@ -2,9 +2,9 @@
 
 #include "core/routes/app_router.h"
 #include "core/theme/theme_scope.h"
+#include "core/validators/app_validator.h"
 #include "features/auth/data/services/oauth_browser.h"
 #include "features/utils/str_ext.h"
-#include "platform/regex/regex.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
@@ -80,26 +80,6 @@ class SocialSegment : public QAbstractButton {
 };
 
 }  // namespace
-
-std::optional<QString> AuthValidators::email(const QString& value) {
-    const QString t = value.trimmed();
-    if (t.isEmpty()) return QStringLiteral("Please enter an email address");
-    static const Regex pattern(QStringLiteral("^[a-zA-Z0-9._%+-]+@[a-zA-Z0-9.-]+\\.[a-zA-Z]{2,}$"));
-    Regex copy = pattern;
-    if (!copy.test(t)) return QStringLiteral("Please enter a valid email address");
-    return std::nullopt;
-}
-
-std::optional<QString> AuthValidators::password(const QString& value) {
-    if (value.isEmpty()) return QStringLiteral("Please enter a password");
-    if (value.size() < 8) return QStringLiteral("Password must be at least 8 characters long");
-    return std::nullopt;
-}
-
-std::optional<QString> AuthValidators::loginPassword(const QString& value) {
-    if (value.isEmpty()) return QStringLiteral("Please enter a password");
-    return std::nullopt;
-}
 
 PasswordStrength passwordStrengthFor(const QString& value) {
     const QString t = value.trimmed();
@@ -351,11 +331,13 @@ AuthCredentialsForm::AuthCredentialsForm(std::shared_ptr<AuthBloc> bloc, bool si
     orRow->addWidget(orText);
     orRow->addWidget(line(), 1);
     column->addLayout(orRow);
-    _email = new AuthField(QStringLiteral("Enter your email address"), 0xe0be, false, AuthValidators::email);
+    _email = new AuthField(QStringLiteral("Enter your email address"), 0xe0be, false,
+                           [](const QString& t) { return core::AppValidator::email(t); });
     column->addWidget(_email);
-    _password = new AuthField(QStringLiteral("Password"), 0xe897, true,
-                              signUp ? AuthField::Validator(AuthValidators::password)
-                                     : AuthField::Validator(AuthValidators::loginPassword));
+    _password = new AuthField(
+        QStringLiteral("Password"), 0xe897, true,
+        signUp ? AuthField::Validator([](const QString& t) { return core::AppValidator::password(t); })
+               : AuthField::Validator([](const QString& t) { return core::AppValidator::loginPassword(t); }));
     connect(_email, &AuthField::submitted, _password->edit(), [this] { _password->edit()->setFocus(); });
     connect(_password, &AuthField::submitted, this, [this] {
         if (!_bloc->isSubmitting()) submit();
@@ -428,7 +410,8 @@ AuthResetForm::AuthResetForm(std::shared_ptr<AuthBloc> bloc, QWidget* parent)
         400, 14);
     _description->setObjectName(QStringLiteral("description"));
     column->addWidget(_description);
-    _email = new AuthField(QStringLiteral("Enter your email address"), 0xe0be, false, AuthValidators::email);
+    _email = new AuthField(QStringLiteral("Enter your email address"), 0xe0be, false,
+                           [](const QString& t) { return core::AppValidator::email(t); });
     connect(_email, &AuthField::submitted, this, [this] { submit(false); });
     column->addWidget(_email);
     _button = new AuthPillButton(QStringLiteral("Continue"));

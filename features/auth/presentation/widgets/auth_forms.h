@@ -19,12 +19,6 @@ class QVBoxLayout;
 namespace tovik::auth {
 
 // The validators of the account fields; their texts are the application's.
-struct AuthValidators {
-    static std::optional<QString> email(const QString& text);
-    static std::optional<QString> password(const QString& text);       // sign-up: at least 8
-    static std::optional<QString> loginPassword(const QString& text);  // sign-in: not empty
-};
-
 struct PasswordStrength {
     int bars = 0;  // 0 to 3
     QString label;
