@@ -4,10 +4,12 @@
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/agent_stream_html_content.h"
+#include "rovivod_ai/src/widgets/chat/artifacts_list.h"
 #include "rovivod_ai/src/widgets/chat/chat_message_layout.h"
 #include "rovivod_ai/src/widgets/chat/content/chat_links.h"
 #include "rovivod_ai/src/widgets/chat/content/reply_copy_texts.h"
 #include "rovivod_ai/src/widgets/chat/reply_cards.h"
+#include "rovivod_ai/src/widgets/chat/reply_strips.h"
 #include "rovivod_ai/src/widgets/common/agent_avatar_tile.h"
 #include "rovivod_ai/src/widgets/common/shimmer_loading_text.h"
 #include "ui_kit/src/widgets/flow_layout.h"
@@ -83,7 +85,8 @@ QList<BubbleItem> agentBubbleItems(const ChatMessage& m, bool isNewest) {
     const bool thinking = isThinking(m);
     const bool stopped = m.stopped.value_or(false);
     const bool hasOffers = m.shoppingResult && !m.shoppingResult->offers.isEmpty();
-    const bool connect = !m.connectRequiredApps.isEmpty() && thinking && !stopped;
+    // Apps to connect belong to the newest reply only.
+    const bool connect = isNewest && !m.connectRequiredApps.isEmpty() && thinking && !stopped;
     const bool html = m.htmlCodePreview && !text::trim(*m.htmlCodePreview).isEmpty();
     const auto strips = [&] {
         if (!m.sources.isEmpty()) items << BubbleItem::webSources;
@@ -190,11 +193,11 @@ AgentAvatarWidget* AgentMessageBubble::avatar() const {
 void AgentMessageBubble::rebuild() {
     for (QWidget* w : _extras) {
         _column->removeWidget(w);
-        w->deleteLater();
+        if (w != _steps && w != _connect && w != _artifactList) w->deleteLater();
     }
     _extras.clear();
     if (_answerCard) _column->removeWidget(_answerCard);
-    bool keptAnswer = false;
+    bool keptAnswer = false, keptSteps = false, keptConnect = false, keptArtifacts = false;
     for (BubbleItem item : _items) {
         if (item == BubbleItem::answerCard) {
             if (!_answerCard) _answerCard = buildAnswerCard();
@@ -205,13 +208,47 @@ void AgentMessageBubble::rebuild() {
             keptAnswer = true;
             continue;
         }
-        QWidget* w = buildItem(item);
+        QWidget* w = nullptr;
+        // The step ticker, the connect card and the artifact list keep their state across updates
+        // of the reply: the slide of a new step, a connect attempt, the saved marks.
+        if (item == BubbleItem::toolSteps && _steps) {
+            _steps->setSteps(_message.tools, isThinking(_message));
+            w = _steps;
+        } else if (item == BubbleItem::connectApps && _connect) {
+            _connect->setInputs(_message.connectRequiredApps, _connectAction,
+                                _message.stopped.value_or(false));
+            w = _connect;
+        } else if (item == BubbleItem::artifacts && _artifactList) {
+            _artifactList->setArtifacts(_message.artifacts);
+            w = _artifactList;
+        } else {
+            w = buildItem(item);
+        }
+        keptSteps = keptSteps || w == _steps;
+        keptConnect = keptConnect || w == _connect;
+        keptArtifacts = keptArtifacts || w == _artifactList;
         _extras << w;
         _column->addWidget(w);
+        w->show();
     }
     if (!keptAnswer && _answerCard) _answerCard->hide();
+    const auto drop = [](auto*& w, bool kept) {
+        if (!kept && w) {
+            w->deleteLater();
+            w = nullptr;
+        }
+    };
+    drop(_steps, keptSteps);
+    drop(_connect, keptConnect);
+    drop(_artifactList, keptArtifacts);
     applyWidth();
     updateGeometry();
+}
+
+void AgentMessageBubble::setConnectAction(ConnectAppAction action) {
+    _connectAction = std::move(action);
+    if (_connect)
+        _connect->setInputs(_message.connectRequiredApps, _connectAction, _message.stopped.value_or(false));
 }
 
 QWidget* AgentMessageBubble::buildAnswerCard() {
@@ -289,38 +326,17 @@ QWidget* AgentMessageBubble::buildItem(BubbleItem item) {
         case BubbleItem::statusLine:
             return new ShimmerLoadingText(text::trim(_message.statusText.value_or(QString())), 1800,
                                           _columnHost);
-        case BubbleItem::toolSteps: {
-            auto* box = new QWidget(_columnHost);
-            auto* l = new QVBoxLayout(box);
-            l->setContentsMargins(0, 0, 0, 0);
-            l->setSpacing(4);
-            const bool active = isThinking(_message);
-            for (const AgentToolCallSummary& tool : _message.tools) {
-                const bool done = tool.phase == u"done"_s;
-                const QString mark = done ? u"✓"_s : (active ? u"●"_s : u"○"_s);
-                QString line = mark + u"  "_s + tool.displayLabel();
-                if (!tool.detail.isEmpty()) line += u" · "_s + tool.detail;
-                l->addWidget(plainLabel(line, 12, done ? QColor(0xFF10B981u) : QColor(0xFFF59E0Bu), box));
-            }
-            return box;
-        }
-        case BubbleItem::webSources: {
-            QStringList names;
-            for (const AgentWebSource& s : _message.sources) names << (s.title.isEmpty() ? s.url : s.title);
-            return plainLabel(u"🔗 "_s + names.join(u" · "_s), 12, accent, _columnHost);
-        }
-        case BubbleItem::shoppingOffers: {
-            QStringList names;
-            for (const AgentShoppingOffer& o : _message.shoppingResult->offers)
-                names << o.title + u" "_s + o.formattedPrice();
-            return plainLabel(u"🛒 "_s + names.join(u" · "_s), 12, scheme.onSurface, _columnHost);
-        }
-        case BubbleItem::connectApps: {
-            QStringList names;
-            for (const AgentConnectApp& a : _message.connectRequiredApps) names << a.name;
-            return plainLabel(u"Connect to continue: "_s + names.join(u", "_s), 12, scheme.onSurface,
-                              _columnHost);
-        }
+        case BubbleItem::toolSteps:
+            _steps = new AgentToolStepsList(_message.tools, isThinking(_message), _columnHost);
+            return _steps;
+        case BubbleItem::webSources:
+            return new AgentWebSourcesStrip(_message.sources, _columnHost);
+        case BubbleItem::shoppingOffers:
+            return new AgentShoppingOffersStrip(*_message.shoppingResult, _columnHost);
+        case BubbleItem::connectApps:
+            _connect = new AgentConnectRequiredCard(_message.connectRequiredApps, _connectAction,
+                                                    _message.stopped.value_or(false), _columnHost);
+            return _connect;
         case BubbleItem::optionPrompt: {
             const QString id = _message.id;
             return new AgentOptionPromptCard(
@@ -335,26 +351,9 @@ QWidget* AgentMessageBubble::buildItem(BubbleItem item) {
         }
         case BubbleItem::htmlPreview:
             return plainLabel(u"🌐 Web Page Preview"_s, 12, accent, _columnHost, true);
-        case BubbleItem::artifacts: {
-            auto* box = new QWidget(_columnHost);
-            auto* l = new QVBoxLayout(box);
-            l->setContentsMargins(0, 0, 0, 0);
-            l->setSpacing(4);
-            for (const AgentArtifact& a : _message.artifacts) {
-                auto* b = new QPushButton(u"📄 "_s + a.name, box);
-                b->setCursor(Qt::PointingHandCursor);
-                b->setStyleSheet(
-                    u"QPushButton { text-align: left; border: 1px solid %1; border-radius: 10px; padding: "
-                    u"8px 12px; "
-                    "background: %2; color: %3; }"_s.arg(scheme.outlineVariant.name(), scheme.surface.name(),
-                                                         scheme.onSurface.name()));
-                const QString url = a.url;
-                connect(b, &QPushButton::clicked, this,
-                        [this, url, name = a.name] { emit linkActivated(url, name, _message.artifacts); });
-                l->addWidget(b);
-            }
-            return box;
-        }
+        case BubbleItem::artifacts:
+            _artifactList = new AgentArtifactsListWidget(_message.artifacts, _columnHost);
+            return _artifactList;
         case BubbleItem::followUps: {
             auto* box = new QWidget(_columnHost);
             auto* flow = new ui::FlowLayout(box, 6, 6);

@@ -5,6 +5,7 @@
 
 #include "rovivod_ai/src/domain/entities/chat_message.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
+#include "rovivod_ai/src/widgets/chat/connect_required_card.h"
 
 #include <QWidget>
 
@@ -29,6 +30,8 @@ struct AgentLook {
 };
 
 class AgentStreamHtmlContent;
+class AgentToolStepsList;
+class AgentArtifactsListWidget;
 
 // What the bubble shows, in order. The working layout (thinking, no answer text yet) and the
 // answer layout put the option prompt and the permission card in opposite orders.
@@ -58,6 +61,8 @@ class AgentMessageBubble : public QWidget {
     void setMessage(const ChatMessage& message, bool isNewest);
     // The look of a reply that carries no colour or shape of its own.
     void setAgentLook(const AgentLook& look);
+    // What the connect card's button runs (the newest reply's only).
+    void setConnectAction(ConnectAppAction action);
     const ChatMessage& message() const { return _message; }
     QList<BubbleItem> items() const { return _items; }
     AgentAvatarWidget* avatar() const;
@@ -91,6 +96,10 @@ class AgentMessageBubble : public QWidget {
     AgentStreamHtmlContent* _content = nullptr;
     QList<QWidget*> _extras;
     std::function<void()> _answerRefresh;
+    AgentToolStepsList* _steps = nullptr;
+    AgentConnectRequiredCard* _connect = nullptr;
+    AgentArtifactsListWidget* _artifactList = nullptr;
+    ConnectAppAction _connectAction;
 };
 
 class UserMessageBubble : public QWidget {

@@ -92,8 +92,13 @@ void ChatFeed::setConversation(const QString& agentId, const QString& agentName,
         ids.insert(m.id);
         QWidget* w = bubbleFor(m);
         if (auto* agent = qobject_cast<AgentMessageBubble*>(w)) {
+            const bool newest = i == messages.size() - 1;
             agent->setAgentLook(_look);
-            agent->setMessage(m, i == messages.size() - 1);
+            ConnectAppAction action;
+            if (newest && _connectApp)
+                action = [connect = _connectApp, id = m.id](AgentConnectApp app) { return connect(id, app); };
+            agent->setConnectAction(action);
+            agent->setMessage(m, newest);
         } else {
             static_cast<UserMessageBubble*>(w)->setMessage(m);
         }

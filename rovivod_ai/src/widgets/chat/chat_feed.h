@@ -22,6 +22,9 @@ class ChatFeed : public QScrollArea {
     // The selected agent's colour and shape, for replies without their own; set before the
     // conversation it belongs to.
     void setAgentLook(const AgentLook& look) { _look = look; }
+    // The workspace's connect flow for an app a reply asks for; only the newest reply offers it.
+    using ConnectApp = std::function<QCoro::Task<void>(QString messageId, AgentConnectApp app)>;
+    void setConnectApp(ConnectApp connect) { _connectApp = std::move(connect); }
     QList<QWidget*> bubbles() const { return _order; }
     void scrollToNewest();
 
@@ -42,6 +45,7 @@ class ChatFeed : public QScrollArea {
     QLabel* _loading;
     QString _agentId;
     AgentLook _look;
+    ConnectApp _connectApp;
     QHash<QString, QWidget*> _byId;
     QList<QWidget*> _order;
     bool _hasMore = false;

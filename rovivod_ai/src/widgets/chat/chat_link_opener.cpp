@@ -139,4 +139,8 @@ QCoro::Task<void> openMessageLink(QPointer<QWidget> context, QString link, QStri
     }
 }
 
+void openChatLink(QWidget* context, const QString& address) {
+    openMessageLink(context, address, address, {});
+}
+
 }  // namespace tovik::rovivod_ai::chat

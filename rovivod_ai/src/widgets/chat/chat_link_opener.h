@@ -25,5 +25,8 @@ ChatLinkHandlers& chatLinkHandlers();
 
 QCoro::Task<void> openMessageLink(QPointer<QWidget> context, QString link, QString label,
                                   QList<AgentArtifact> artifacts);
+// A link a card opens by itself (a source, an offer, a step's address): the same rules, with the
+// address as its own label.
+void openChatLink(QWidget* context, const QString& address);
 
 }  // namespace tovik::rovivod_ai::chat

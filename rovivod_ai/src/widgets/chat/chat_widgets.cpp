@@ -1,0 +1,98 @@
+#include "rovivod_ai/src/widgets/chat/chat_widgets.h"
+
+#include "core/theme/theme_scope.h"
+#include "ui_kit/src/theme/app_theme.h"
+
+#include <QHBoxLayout>
+
+#include <QPainter>
+
+namespace tovik::rovivod_ai::chat {
+
+ui::AppTextStyle chatTextStyle(const QWidget* widget, int size, int weight, QColor color) {
+    const ui::AppTextStyles& s = ui::AppTheme::textStylesOrCompact(widget);
+    ui::AppTextStyle style;
+    switch (size) {
+        case 10:
+            style = s.text10;
+            break;
+        case 11:
+            style = s.text11;
+            break;
+        case 12:
+            style = s.text12;
+            break;
+        case 14:
+            style = s.text14;
+            break;
+        case 16:
+            style = s.text16;
+            break;
+        case 18:
+            style = s.text18;
+            break;
+        case 21:
+            style = s.text21;
+            break;
+        default:
+            style = s.text14;
+            style.fontSize = size;
+            break;
+    }
+    style.fontWeight = weight;
+    style.color = color;
+    return style;
+}
+
+ui::TovikText* chatText(const QString& text, const ui::AppTextStyle& style, int maxLines, QWidget* parent,
+                        Qt::Alignment alignment) {
+    return new ui::TovikText(text, style,
+                             {.maxLines = maxLines, .wrap = maxLines != 1, .alignment = alignment}, parent);
+}
+
+IconTile::IconTile(QSize size, ui::BoxDecoration decoration, ui::TovikIcon icon, QWidget* parent)
+    : QWidget(parent), _size(size), _decoration(std::move(decoration)), _icon(std::move(icon)) {
+    setFixedSize(size);
+}
+
+void IconTile::setLook(ui::BoxDecoration decoration, ui::TovikIcon icon) {
+    _decoration = std::move(decoration);
+    _icon = std::move(icon);
+    update();
+}
+
+void IconTile::setCaption(const QString& caption, const ui::AppTextStyle& style) {
+    _caption = caption;
+    _captionStyle = style;
+    update();
+}
+
+void IconTile::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    _painter.paint(p, QRectF(rect()), _decoration);
+    if (!_caption.isEmpty()) {
+        p.setFont(_captionStyle.font());
+        p.setPen(_captionStyle.color.value_or(Qt::black));
+        p.drawText(rect(), Qt::AlignCenter, _caption);
+        return;
+    }
+    _icon.paint(p, QRectF(rect()), std::min(width(), height()) * 0.55, Qt::black);
+}
+
+QWidget* cardListHeader(char32_t icon, const QString& text, QWidget* parent) {
+    const auto scheme = core::ThemeScope::refOf(parent)->scheme;
+    auto* row = new QWidget(parent);
+    auto* l = new QHBoxLayout(row);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(6);
+    l->addWidget(new IconTile(QSize(14, 14), {},
+                              ui::TovikIcon::material(icon).withSize(14).withColor(scheme.onSurfaceVariant),
+                              row));
+    auto* caption = chatText(text, chatTextStyle(parent, 12, 600, scheme.onSurfaceVariant), 1, row);
+    caption->setObjectName(QStringLiteral("cardListHeaderText"));
+    l->addWidget(caption, 1);
+    return row;
+}
+
+}  // namespace tovik::rovivod_ai::chat

@@ -1,0 +1,53 @@
+// Small building blocks the chat cards share: text in one of the design system's type steps,
+// and a fixed-size decorated tile with a centred icon (icon tiles, badges, status marks).
+#pragma once
+
+#include "ui_kit/src/theme/typography/app_text_style.h"
+#include "ui_kit/src/widgets/box_decoration.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
+#include "ui_kit/src/widgets/tovik_text.h"
+
+#include <QWidget>
+
+namespace tovik::rovivod_ai::chat {
+
+// The type step `size` (10, 11, 12, 14, 16, 18 or 21) of the styles in effect at `widget`, in a
+// weight and colour.
+ui::AppTextStyle chatTextStyle(const QWidget* widget, int size, int weight, QColor color);
+
+// A painted text: `maxLines` 0 wraps without limit, 1 keeps one line with an ellipsis.
+ui::TovikText* chatText(const QString& text, const ui::AppTextStyle& style, int maxLines, QWidget* parent,
+                        Qt::Alignment alignment = Qt::AlignLeft);
+
+class IconTile : public QWidget {
+    Q_OBJECT
+  public:
+    IconTile(QSize size, ui::BoxDecoration decoration, ui::TovikIcon icon, QWidget* parent = nullptr);
+    const ui::TovikIcon& icon() const { return _icon; }
+    const ui::BoxDecoration& decoration() const { return _decoration; }
+    void setLook(ui::BoxDecoration decoration, ui::TovikIcon icon);
+    // Text drawn in place of the icon (the "?" of an unknown file type).
+    void setCaption(const QString& caption, const ui::AppTextStyle& style);
+    const QString& caption() const { return _caption; }
+    QSize sizeHint() const override { return _size; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    QSize _size;
+    ui::BoxDecoration _decoration;
+    ui::TovikIcon _icon;
+    QString _caption;
+    ui::AppTextStyle _captionStyle;
+    ui::DecorationPainter _painter;
+};
+
+}  // namespace tovik::rovivod_ai::chat
+
+namespace tovik::rovivod_ai::chat {
+
+// The header line of a card list: a 14 px icon and a semibold, muted 12 px text, one line.
+QWidget* cardListHeader(char32_t icon, const QString& text, QWidget* parent);
+
+}  // namespace tovik::rovivod_ai::chat
