@@ -40,7 +40,6 @@ QString mixedOrderText(const QStringList& orders);
 QString chemToTex(const QString& formula);
 // The siunitx writers, on the default settings or on settings by key.
 using SiSettings = QHash<QString, QString>;
-const SiSettings& siDefaults();
 QString numToTex(const QString& number);
 QString numToTex(const QString& number, const SiSettings& settings);
 QString unitToTex(const QString& unit);
