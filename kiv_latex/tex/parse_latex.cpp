@@ -21,7 +21,7 @@ bool operator==(const ParseOptions& a, const ParseOptions& b) {
     return a.strict == b.strict && a.macros == b.macros && a.maxExpand == b.maxExpand &&
            a.maxTokens == b.maxTokens && a.maxNesting == b.maxNesting && a.maxNodes == b.maxNodes &&
            a.maxSize == b.maxSize && a.allowPartial == b.allowPartial &&
-           sorted(a.extensions) == sorted(b.extensions);
+           sorted(a.extensions) == sorted(b.extensions) && a.physics == b.physics;
 }
 
 size_t qHash(const ParseOptions& o, size_t seed) {
@@ -31,7 +31,7 @@ size_t qHash(const ParseOptions& o, size_t seed) {
     size_t ext = 0;
     for (LatexExtension e : o.extensions) ext |= size_t(1) << int(e);
     return qHashMulti(seed, int(o.strict), macros, o.maxExpand, o.maxTokens, o.maxNesting, o.maxNodes,
-                      o.maxSize, o.allowPartial, ext);
+                      o.maxSize, o.allowPartial, ext, o.physics);
 }
 
 ParseResult::ParseResult(SourceText source, NodeTree tree, NodeId root, std::vector<Diagnostic> diagnostics,

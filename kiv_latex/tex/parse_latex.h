@@ -18,6 +18,23 @@ namespace tovik::latex {
 enum class Strict : quint8 { ignore, warn, error };
 enum class LatexExtension : quint8 { mhchem, siunitx, physics };
 
+// The settings of the physics package, after its load options: `trig` (off is "notrig": \sin and
+// the other short function names stay the parser's own), `arrowDel` (the nabla of \grad, \div and
+// \curl carries an arrow) and `italicDiff` (the differential d is set italic).
+struct PhysicsOptions {
+    bool trig = true;
+    bool arrowDel = false;
+    bool italicDiff = false;
+
+    friend bool operator==(const PhysicsOptions& a, const PhysicsOptions& b) {
+        return a.trig == b.trig && a.arrowDel == b.arrowDel && a.italicDiff == b.italicDiff;
+    }
+    friend bool operator!=(const PhysicsOptions& a, const PhysicsOptions& b) { return !(a == b); }
+};
+inline size_t qHash(const PhysicsOptions& o, size_t seed = 0) {
+    return qHashMulti(seed, o.trig, o.arrowDel, o.italicDiff);
+}
+
 // How one formula is read.
 struct ParseOptions {
     Strict strict = Strict::warn;
@@ -29,6 +46,7 @@ struct ParseOptions {
     double maxSize = std::numeric_limits<double>::infinity();
     bool allowPartial = true;
     std::vector<LatexExtension> extensions{LatexExtension::mhchem, LatexExtension::siunitx};
+    PhysicsOptions physics;
 
     friend bool operator==(const ParseOptions& a, const ParseOptions& b);
 };

@@ -174,7 +174,7 @@ QString arrayKindName(ArrayKind k) {
 
 LatexParser::LatexParser(const QString& text, const ParseOptions& options)
     : opts_(options), source_(text), table_(builtinMacros()) {
-    table_.setExtensions(extensionMacros(opts_.extensions));
+    table_.setExtensions(extensionMacros(opts_.extensions, opts_.physics));
     table_.setFallbacks(parserFallbacks());
     for (auto it = opts_.macros.cbegin(); it != opts_.macros.cend(); ++it)
         table_.set(it.key(), Macro::parse(it.value()));

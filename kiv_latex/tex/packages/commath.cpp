@@ -4,9 +4,7 @@
 #include "kiv_latex/tex/packages/packages.h"
 
 namespace tovik::latex::pkg {
-namespace {
 
-// The size text of a numeric option: none for plain delimiters, empty for automatic sizing.
 std::optional<QString> commathSize(const MacroArgument* option, int fallback) {
     int n = fallback;
     if (option) {
@@ -19,6 +17,8 @@ std::optional<QString> commathSize(const MacroArgument* option, int fallback) {
     if (n < 0) return QString();
     return QString::fromLatin1(sizes[n - 1]);
 }
+
+namespace {
 
 Macro commathSized(QString left, QString right, bool bang = false) {
     return xparse("o m", [=](MacroExpander&, const Args& a) -> Pieces {

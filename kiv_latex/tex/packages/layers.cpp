@@ -1,6 +1,6 @@
 // The macro layers of the emulated packages, and the fallback layer's single commands.
 #include <QHash>
-#include <QRegularExpression>
+#include <algorithm>
 
 #include "kiv_latex/tex/packages/frame.h"
 #include "kiv_latex/tex/packages/packages.h"
@@ -10,27 +10,21 @@ namespace {
 
 using namespace pkg;
 
-// \unicode: a code point by number; surrogates and U+0000 are no characters.
-Macro unicodeCommand() {
-    return Macro::function([](MacroExpander& e, const Token& by) -> TokenList {
-        (void)e.readOptionalArgument();
-        (void)e.readOptionalArgument();
-        const MacroArgument arg = e.readArgument();
-        if (arg.missing) return {};
-        const QString t = text(arg).trimmed();
-        static const QRegularExpression hex(QStringLiteral("^(?:0?[xX]|U\\+)([0-9A-Fa-f]+)$"));
-        bool ok = false;
-        qlonglong code = -1;
-        if (auto mt = hex.match(t); mt.hasMatch())
-            code = mt.captured(1).toLongLong(&ok, 16);
-        else
-            code = t.toLongLong(&ok, 10);
-        if (!ok || code <= 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            e.report(QStringLiteral("invalidCharacter"), "Invalid character code '" + t + "' for \\unicode",
-                     SourceSpan{by.span.start, std::max(arg.end, by.span.end)});
-            return {};
-        }
-        return out(by, arg.end, {"\\char\"" + QString::number(code, 16).toUpper() + " "});
+// \bmdefine and \DeclareBoldMathCommand: a local command for the bold form of a body.
+Macro boldMathCommand(bool withOptional) {
+    return Macro::function([withOptional](MacroExpander& e, const Token&) -> TokenList {
+        if (withOptional) (void)e.readOptionalArgument();
+        const MacroArgument name = e.readArgument();
+        const MacroArgument body = e.readArgument();
+        const auto cs = std::find_if(name.tokens.begin(), name.tokens.end(),
+                                     [](const Token& t) { return t.isControl(); });
+        if (cs == name.tokens.end() || body.missing) return {};
+        TokenList tokens = lexed(QStringLiteral("\\bm{"));
+        tokens.insert(tokens.end(), body.tokens.begin(), body.tokens.end());
+        const TokenList& close = lexed(QStringLiteral("}"));
+        tokens.insert(tokens.end(), close.begin(), close.end());
+        e.table().set(cs->text, Macro::fromTokens(std::move(tokens), 0));
+        return {};
     });
 }
 
@@ -40,10 +34,12 @@ void tex(MacroMap& m, const QString& name, const QString& body) {
 
 }  // namespace
 
-MacroMapPtr extensionMacros(const std::vector<LatexExtension>& enabled) {
+MacroMapPtr extensionMacros(const std::vector<LatexExtension>& enabled, const PhysicsOptions& physics) {
+    // Keyed by the enabled set (a bit per package) and the physics settings (three bits above).
     thread_local QHash<int, MacroMapPtr> cache;
     int key = 0;
     for (LatexExtension x : enabled) key |= 1 << int(x);
+    key |= (physics.trig ? 1 << 3 : 0) | (physics.arrowDel ? 1 << 4 : 0) | (physics.italicDiff ? 1 << 5 : 0);
     if (auto it = cache.constFind(key); it != cache.cend()) return *it;
     auto m = std::make_shared<MacroMap>();
     auto take = [&](const MacroMapPtr& from) {
@@ -51,7 +47,7 @@ MacroMapPtr extensionMacros(const std::vector<LatexExtension>& enabled) {
     };
     if (key & (1 << int(LatexExtension::mhchem))) take(mhchemMacros());
     if (key & (1 << int(LatexExtension::siunitx))) take(siunitxMacros());
-    if (key & (1 << int(LatexExtension::physics))) take(physicsMacros());
+    if (key & (1 << int(LatexExtension::physics))) take(physicsMacros(physics));
     MacroMapPtr fixed = fixedMacros(m);
     cache.insert(key, fixed);
     return fixed;
@@ -59,12 +55,7 @@ MacroMapPtr extensionMacros(const std::vector<LatexExtension>& enabled) {
 
 MacroMapPtr fallbackMacros() {
     static const MacroMapPtr map = [] {
-        auto m = std::make_shared<MacroMap>();
-        addPackageMacros(*m);
-        addDiffcoeffMacros(*m);
-        addExtArrowMacros(*m);
-        addIntervalAndColourMacros(*m);
-        addEnvironmentMacros(*m);
+        auto m = std::make_shared<MacroMap>(*packageMacros());
         const MacroMapPtr physics = physicsMacros();
         for (const QString& n : physics->names()) {
             static const QStringList kept = {"\\div", "\\Re", "\\Im", "\\qty", "\\bra", "\\ket", "\\braket"};
@@ -72,8 +63,6 @@ MacroMapPtr fallbackMacros() {
         }
         addOverPhysicsFallbacks(*m);
         addDerivativeMacros(*m);
-        addCommathMacros(*m);
-        m->set("\\unicode", unicodeCommand());
         const char* const ops[][2] = {{"sgn", "sgn"},         {"lcm", "lcm"},         {"Var", "Var"},
                                       {"Cov", "Cov"},         {"adj", "adj"},         {"Aut", "Aut"},
                                       {"End", "End"},         {"id", "id"},           {"im", "im"},
@@ -121,6 +110,29 @@ MacroMapPtr fallbackMacros() {
         tex(*m, "\\ohm", "\\Omega");
         tex(*m, "\\qed", "\\quad\\square");
         tex(*m, "\\qedsymbol", "\\square");
+        // Upright Greek letters by character, in code point order.
+        static const char* const capitals[] = {"Alpha", "Beta",    "Gamma",   "Delta", "Epsilon", "Zeta",
+                                               "Eta",   "Theta",   "Iota",    "Kappa", "Lambda",  "Mu",
+                                               "Nu",    "Xi",      "Omicron", "Pi",    "Rho",     "Sigma",
+                                               "Tau",   "Upsilon", "Phi",     "Chi",   "Psi",     "Omega"};
+        char16_t code = 0x391;
+        for (const char* n : capitals) {
+            if (code == 0x3A2) ++code;  // no capital final sigma
+            tex(*m, "\\mup" + QString::fromLatin1(n), "\\mathrm{" + QString(QChar(code++)) + "}");
+        }
+        static const char* const smalls[] = {
+            "alpha", "beta",   "gamma",   "delta",  "varepsilon", "zeta",    "eta",  "theta", "iota",
+            "kappa", "lambda", "mu",      "nu",     "xi",         "omicron", "pi",   "rho",   "varsigma",
+            "sigma", "tau",    "upsilon", "varphi", "chi",        "psi",     "omega"};
+        code = 0x3B1;
+        for (const char* n : smalls)
+            tex(*m, "\\mup" + QString::fromLatin1(n), "\\mathrm{" + QString(QChar(code++)) + "}");
+        static const std::pair<const char*, char16_t> others[] = {
+            {"\\mupvartheta", 0x3D1}, {"\\mupphi", 0x3D5},      {"\\mupvarpi", 0x3D6},
+            {"\\upDigamma", 0x3DC},   {"\\updigamma", 0x3DD},   {"\\mupvarkappa", 0x3F0},
+            {"\\mupvarrho", 0x3F1},   {"\\mupvarTheta", 0x3F4}, {"\\mupepsilon", 0x3F5}};
+        for (const auto& [n, c] : others)
+            tex(*m, QString::fromLatin1(n), "\\mathrm{" + QString(QChar(c)) + "}");
         for (const char* n :
              {"alpha", "beta",     "gamma", "delta",  "epsilon", "varepsilon", "zeta", "eta",
               "theta", "vartheta", "iota",  "kappa",  "lambda",  "mu",         "nu",   "xi",
@@ -135,6 +147,8 @@ MacroMapPtr fallbackMacros() {
         }
         for (const char* n : {"\\mathbbm", "\\mathds", "\\mathbbmss", "\\mathbbmtt"})
             m->set(n, Macro::parse("\\mathbb{#1}", 1));
+        m->set("\\bmdefine", boldMathCommand(false));
+        m->set("\\DeclareBoldMathCommand", boldMathCommand(true));
         return fixedMacros(m);
     }();
     return map;

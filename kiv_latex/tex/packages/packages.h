@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "kiv_latex/tex/macro.h"
@@ -10,9 +11,13 @@
 // The emulated LaTeX packages as macro layers of the macro table.
 namespace tovik::latex {
 
-// The extension layer of the enabled packages (mhchem, then siunitx, then physics, a later entry
-// replacing an earlier one); the same set, in any order, gives the same fixed map.
-MacroMapPtr extensionMacros(const std::vector<LatexExtension>& enabled);
+struct MacroArgument;
+
+// The extension layer of the enabled packages (mhchem, then siunitx, then physics with its settings,
+// a later entry replacing an earlier one); the same set, in any order, with the same physics
+// settings gives the same fixed map.
+MacroMapPtr extensionMacros(const std::vector<LatexExtension>& enabled,
+                            const PhysicsOptions& physics = PhysicsOptions());
 // Loose substitutes for commands of packages that are not enabled (physics and the small packages);
 // the parser keeps the names it does not know itself.
 MacroMapPtr fallbackMacros();
@@ -20,14 +25,21 @@ MacroMapPtr fallbackMacros();
 QStringList allExtensionCommands();
 
 namespace pkg {
+// The physics commands on the default settings, and on given settings (one map per settings).
 MacroMapPtr physicsMacros();
+MacroMapPtr physicsMacros(const PhysicsOptions& options);
+// The package macro table: the smaller packages' commands, commath's, diffcoeff's, the interval and
+// colour definers and the definers of arrows and environments.
+MacroMapPtr packageMacros();
+// The delimiter size of commath's numeric option (\big for 1 ... \Bigg for 4, empty for -1,
+// none for 0); an absent or unusable option gives the size of `fallback`.
+std::optional<QString> commathSize(const MacroArgument* option, int fallback);
 MacroMapPtr siunitxMacros();
 MacroMapPtr mhchemMacros();
 Macro physicsPartial();
 void addCommathMacros(MacroMap& m);
 void addOverPhysicsFallbacks(MacroMap& m);
 void addDerivativeMacros(MacroMap& m);
-void addPackageMacros(MacroMap& m);
 void addDiffcoeffMacros(MacroMap& m);
 void addExtArrowMacros(MacroMap& m);
 void addIntervalAndColourMacros(MacroMap& m);

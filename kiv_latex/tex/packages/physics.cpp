@@ -1,6 +1,6 @@
 // The physics package: automatic and fixed brackets, evaluation bars, differentials and
 // derivatives, Dirac notation, matrix quantities and generated matrix bodies, vector notation.
-#include <QRegularExpression>
+#include <mutex>
 
 #include "kiv_latex/tex/packages/frame.h"
 #include "kiv_latex/tex/packages/packages.h"
@@ -304,201 +304,95 @@ Macro diagonal(bool anti) {
     });
 }
 
-void tex(MacroMap& m, const char* name, const char* body) {
-    m.set(QString::fromLatin1(name), Macro::parse(QString::fromUtf8(body)));
+void tex(MacroMap& m, const QString& name, const QString& body) {
+    m.set(name, Macro::parse(body));
 }
 
-}  // namespace
+// A function name with an optional power and a parenthesised argument: \sin[2](x).
+Macro trig(QString name) {
+    return xparse("o d()", [name](MacroExpander&, const Args& a) -> Pieces {
+        Pieces out{name};
+        if (const MacroArgument* p = a.get(1)) {
+            add(out, grp(a.get(0), "^{", "}"));
+            add(out, argParens({*p}));
+        } else {
+            add(out, grp(a.get(0), "[", "]"));
+        }
+        return out;
+    });
+}
 
-MacroMapPtr physicsMacros() {
-    static const MacroMapPtr map = [] {
-        auto m = std::make_shared<MacroMap>();
-        const Macro qty = xparse(QString(kSizes) + " g o d() d||",
-                                 [](MacroExpander&, const Args& a) { return quantity(a); });
-        m->set("\\quantity", qty);
-        m->set("\\qty", qty);
-        m->set("\\pqty", bracesCommand("(", ")"));
-        m->set("\\bqty", bracesCommand("\\lbrack", "\\rbrack"));
-        m->set("\\Bqty", bracesCommand("\\lbrace", "\\rbrace"));
-        m->set("\\vqty", bracesCommand("\\lvert", "\\rvert"));
-        m->set("\\absolutevalue", bracesCommand("\\lvert", "\\rvert"));
-        m->set("\\abs", bracesCommand("\\lvert", "\\rvert"));
-        m->set("\\norm", bracesCommand("\\lVert", "\\rVert"));
-        m->set("\\order", xparse(QStringLiteral("s ") + kSizes + " m", [](MacroExpander&, const Args& a) {
-                   return fbraces(a.flag(0), big(a, 1), "(", ")", {"\\mathcal{O}"}, {a[5]});
-               }));
-        m->set("\\braces",
-               xparse(QStringLiteral("s ") + kSizes + " m m m", [](MacroExpander&, const Args& a) {
-                   return braces(a.flag(0), big(a, 1), text(a[5]), text(a[6]), {a[7]});
-               }));
-        const Macro eval = xparse("s g d[| d(|", [](MacroExpander&, const Args& a) { return evaluated(a); });
-        m->set("\\evaluated", eval);
-        m->set("\\eval", eval);
-        for (const char* n : {"\\poissonbracket", "\\pb"}) m->set(n, pairCommand("\\lbrace", "\\rbrace"));
-        for (const char* n : {"\\commutator", "\\comm"}) m->set(n, pairCommand("\\lbrack", "\\rbrack"));
-        for (const char* n : {"\\anticommutator", "\\acommutator", "\\acomm"})
-            m->set(n, pairCommand("\\lbrace", "\\rbrace"));
-        // Vector notation.
-        const auto vecFont = [](const char* upright, const char* star) {
-            return xparse("s m", [=](MacroExpander&, const Args& a) {
-                return Pieces{QString::fromLatin1(a.flag(0) ? star : upright) + "{", a[1], "}"};
-            });
-        };
-        m->set("\\vectorbold", vecFont("\\mathbf", "\\boldsymbol"));
-        m->set("\\vb", vecFont("\\mathbf", "\\boldsymbol"));
-        const auto arrow = xparse("s m", [](MacroExpander&, const Args& a) {
-            return Pieces{a.flag(0) ? "\\vec{\\boldsymbol{" : "\\vec{\\mathbf{", a[1], "}}"};
-        });
-        m->set("\\vectorarrow", arrow);
-        m->set("\\va", arrow);
-        const auto unit = xparse("s m", [](MacroExpander&, const Args& a) {
-            return Pieces{a.flag(0) ? "\\hat{\\boldsymbol{" : "\\hat{\\mathbf{", a[1], "}}"};
-        });
-        m->set("\\vectorunit", unit);
-        m->set("\\vu", unit);
-        tex(*m, "\\vnabla", "\\boldsymbol{\\nabla}");
-        for (const char* n : {"\\dotproduct", "\\vdot"}) tex(*m, n, "\\mathbin{\\boldsymbol{\\cdot}}");
-        for (const char* n : {"\\crossproduct", "\\cross", "\\cp"})
-            tex(*m, n, "\\mathbin{\\boldsymbol{\\times}}");
-        // Vector operators: a braced argument follows the operator as it is.
-        const auto vectorOperator = [](QString op, bool withFbraces) {
-            return xparse("g o d()", [op, withFbraces](MacroExpander&, const Args& a) -> Pieces {
-                const MacroArgument *g = a.get(0), *o = a.get(1), *p = a.get(2);
-                Pieces out;
-                if (g) {
-                    out = {op, *g};
-                    add(out, grp(o, "[", "]"));
-                    add(out, grp(p, "(", ")"));
-                } else if (o) {
-                    out = withFbraces ? fbraces(false, std::nullopt, "\\lbrack", "\\rbrack", {op}, {*o})
-                                      : Pieces{op + "\\left[", *o, "\\right]"};
-                    add(out, grp(p, "(", ")"));
-                } else if (p) {
-                    out = withFbraces ? fbraces(false, std::nullopt, "\\lparen", "\\rparen", {op}, {*p})
-                                      : Pieces{op + "\\left(", *p, "\\right)"};
-                } else {
-                    out = {op};
-                }
-                return out;
-            });
-        };
-        for (const char* n : {"\\gradient", "\\grad"})
-            m->set(n, vectorOperator("\\boldsymbol{\\nabla}", true));
-        for (const char* n : {"\\divergence", "\\div"})
-            m->set(n, vectorOperator("\\boldsymbol{\\nabla}\\vdot", false));
-        m->set("\\curl", vectorOperator("\\boldsymbol{\\nabla}\\cross", false));
-        m->set("\\laplacian", vectorOperator("\\nabla^2", true));
-        tex(*m, "\\divisionsymbol", "\\mathbin{\u00f7}");
-        tex(*m, "\\varE", "\\mathcal{E}");
-        tex(*m, "\\ordersymbol", "\\mathcal{O}");
-        tex(*m, "\\trace", "\\operatorname{tr}");
-        tex(*m, "\\Trace", "\\operatorname{Tr}");
-        tex(*m, "\\rank", "\\operatorname{rank}");
-        tex(*m, "\\erf", "\\operatorname{erf}");
-        tex(*m, "\\Residue", "\\operatorname{Res}");
-        tex(*m, "\\real", "\\mathord{\u211c}");
-        tex(*m, "\\imaginary", "\\mathord{\u2111}");
-        tex(*m, "\\determinant", "\\operatorname*{det}");
-        tex(*m, "\\Probability", "\\operatorname*{Pr}");
-        const auto principal = [](const char* symbol) {
-            return xparse("g", [symbol](MacroExpander&, const Args& a) -> Pieces {
-                if (!a.has(0)) return {symbol};
-                return {QString::fromUtf8(symbol) + "\\mathord{", a[0], "}"};
-            });
-        };
-        for (const char* n : {"\\principalvalue", "\\pv"}) m->set(n, principal("\\mathcal{P}"));
-        m->set("\\PV", principal("\\mathrm{P.V.}"));
-        for (const auto& [n, op] :
-             {std::pair{"\\Re", "\\operatorname{Re}"}, std::pair{"\\Im", "\\operatorname{Im}"}})
-            m->set(n, xparse("g", [op = QString::fromLatin1(op)](MacroExpander&, const Args& a) -> Pieces {
-                       if (!a.has(0)) return {op};
-                       return fbraces(false, std::nullopt, "\\lbrace", "\\rbrace", {op}, {a[0]});
-                   }));
-        // Functions with an optional power and a parenthesised argument.
-        const auto trig = [](QString name) {
-            return xparse("o d()", [name](MacroExpander&, const Args& a) -> Pieces {
-                if (const MacroArgument* p = a.get(1)) {
-                    Pieces out{name};
-                    add(out, grp(a.get(0), "^{", "}"));
-                    add(out, argParens({*p}));
-                    return out;
-                }
-                Pieces out{name};
-                add(out, grp(a.get(0), "[", "]"));
-                return out;
-            });
-        };
-        const auto opbraces = [](QString op) {
-            return xparse("g o d()", [op](MacroExpander&, const Args& a) -> Pieces {
-                const MacroArgument *g = a.get(0), *o = a.get(1), *p = a.get(2);
-                Pieces out;
-                if (g) {
-                    out = fbraces(false, std::nullopt, "\\lbrace", "\\rbrace", {op}, {*g});
-                    add(out, grp(o, "[", "]"));
-                    add(out, grp(p, "(", ")"));
-                } else if (o) {
-                    out = fbraces(false, std::nullopt, "\\lbrack", "\\rbrack", {op}, {*o});
-                    add(out, grp(p, "(", ")"));
-                } else if (p) {
-                    out = fbraces(false, std::nullopt, "\\lparen", "\\rparen", {op}, {*p});
-                } else {
-                    out = {op};
-                }
-                return out;
-            });
-        };
-        const char* const longNames[][2] = {
-            {"sine", "sin"},           {"cosine", "cos"},       {"tangent", "tan"},
-            {"cosecant", "csc"},       {"secant", "sec"},       {"cotangent", "cot"},
-            {"arcsine", "arcsin"},     {"arccosine", "arccos"}, {"arctangent", "arctan"},
-            {"arccosecant", "arccsc"}, {"arcsecant", "arcsec"}, {"arccotangent", "arccot"},
-            {"asine", "asin"},         {"acosine", "acos"},     {"atangent", "atan"},
-            {"acosecant", "acsc"},     {"asecant", "asec"},     {"acotangent", "acot"},
-            {"hypsine", "sinh"},       {"hypcosine", "cosh"},   {"hyptangent", "tanh"},
-            {"hypcosecant", "csch"},   {"hypsecant", "sech"},   {"hypcotangent", "coth"},
-            {"exponential", "exp"},    {"logarithm", "log"},    {"naturallogarithm", "ln"}};
-        for (const auto& l : longNames)
-            tex(*m, QString("\\" + QString::fromLatin1(l[0])).toLatin1().constData(),
-                QString("\\operatorname{" + QString::fromLatin1(l[1]) + "}").toLatin1().constData());
-        for (const char* n :
-             {"sin",    "cos",    "tan",    "csc",  "sec",  "cot",  "arcsin", "arccos", "arctan",
-              "arccsc", "arcsec", "arccot", "asin", "acos", "atan", "acsc",   "asec",   "acot",
-              "sinh",   "cosh",   "tanh",   "csch", "sech", "coth", "log",    "ln"})
-            m->set("\\" + QString::fromLatin1(n), trig("\\operatorname{" + QString::fromLatin1(n) + "}"));
-        m->set("\\exp", opbraces("\\operatorname{exp}"));
-        m->set("\\det", opbraces("\\operatorname*{det}"));
-        m->set("\\Pr", opbraces("\\operatorname*{Pr}"));
-        m->set("\\tr", opbraces("\\operatorname{tr}"));
-        m->set("\\Tr", opbraces("\\operatorname{Tr}"));
-        m->set("\\Res", opbraces("\\operatorname{Res}"));
-        // Words set in text between quads; the star drops the quads.
-        m->set("\\qqtext", xparse("s m", [](MacroExpander&, const Args& a) {
-                   return Pieces{a.flag(0) ? "\\text{" : "\\quad\\text{", a[1], a.flag(0) ? "}" : "}\\quad"};
-               }));
-        m->set("\\qq", m->value("\\qqtext"));
-        for (const char* n : {"\\qcomma", "\\qc"}) tex(*m, n, ",\\quad");
-        const auto qword = [](QString word) {
-            return xparse("s", [word](MacroExpander&, const Args& a) -> Pieces {
-                if (a.flag(0)) return {"\\text{" + word + "}"};
-                return {"\\quad\\text{" + word + "}\\quad"};
-            });
-        };
-        for (const char* w :
-             {"if", "then", "else", "otherwise", "unless", "given", "using", "assume", "since", "let", "for",
-              "all", "even", "odd", "integer", "and", "or", "as", "in"})
-            m->set("\\q" + QString::fromLatin1(w), qword(QString::fromLatin1(w)));
-        m->set("\\qcc", qword("c.c."));
-        // Differentials and derivatives.
-        tex(*m, "\\diffd", "\\mathrm{d}");
-        for (const char* n : {"\\differential", "\\dd"}) m->set(n, differential("\\mathrm{d}"));
-        for (const char* n : {"\\variation", "\\var"}) m->set(n, differential("\\delta"));
-        for (const char* n : {"\\derivative", "\\dv"}) m->set(n, derivative("\\mathrm{d}"));
-        for (const char* n : {"\\partialderivative", "\\pderivative", "\\pdv"}) m->set(n, physicsPartial());
-        for (const char* n : {"\\functionalderivative", "\\fderivative", "\\fdv"})
-            m->set(n, derivative("\\delta "));
-        m->set("\\flatfrac", Macro::parse("\\left.#1\\middle/#2\\right.", 2));
-        // Dirac notation.
-        const Macro bra = xparse("s m t\\ket s g", [](MacroExpander&, const Args& a) {
+// An operator whose argument in braces, brackets or parentheses gets matching delimiters.
+Macro opbraces(QString op) {
+    return xparse("g o d()", [op](MacroExpander&, const Args& a) -> Pieces {
+        const MacroArgument *g = a.get(0), *o = a.get(1), *p = a.get(2);
+        Pieces out;
+        if (g) {
+            out = fbraces(false, std::nullopt, "\\lbrace", "\\rbrace", {op}, {*g});
+            add(out, grp(o, "[", "]"));
+            add(out, grp(p, "(", ")"));
+        } else if (o) {
+            out = fbraces(false, std::nullopt, "\\lbrack", "\\rbrack", {op}, {*o});
+            add(out, grp(p, "(", ")"));
+        } else if (p) {
+            out = fbraces(false, std::nullopt, "\\lparen", "\\rparen", {op}, {*p});
+        } else {
+            out = {op};
+        }
+        return out;
+    });
+}
+
+// \opbraces and \trigbraces: the operator is the first argument, then the operator's own reading.
+Macro withOperatorArgument(Macro (*make)(QString)) {
+    return Macro::function([make](MacroExpander& e, const Token& by) -> TokenList {
+        const MacroArgument op = e.readArgument();
+        if (op.missing) return out(by, op.end, {op});
+        return make(text(op)).handler()(e, by);
+    });
+}
+
+// Vector operators: a braced argument follows the operator as it is.
+Macro vectorOperator(QString op, bool withFbraces) {
+    return xparse("g o d()", [op, withFbraces](MacroExpander&, const Args& a) -> Pieces {
+        const MacroArgument *g = a.get(0), *o = a.get(1), *p = a.get(2);
+        Pieces out;
+        if (g) {
+            out = {op, *g};
+            add(out, grp(o, "[", "]"));
+            add(out, grp(p, "(", ")"));
+        } else if (o) {
+            out = withFbraces ? fbraces(false, std::nullopt, "\\lbrack", "\\rbrack", {op}, {*o})
+                              : Pieces{op + "\\left[", *o, "\\right]"};
+            add(out, grp(p, "(", ")"));
+        } else if (p) {
+            out = withFbraces ? fbraces(false, std::nullopt, "\\lparen", "\\rparen", {op}, {*p})
+                              : Pieces{op + "\\left(", *p, "\\right)"};
+        } else {
+            out = {op};
+        }
+        return out;
+    });
+}
+
+// Words set in text between quads; the star drops the leading quad.
+Macro qword(QString word) {
+    return xparse("s", [word](MacroExpander&, const Args& a) -> Pieces {
+        return {QString(a.flag(0) ? "" : "\\quad") + "\\text{" + word + "}\\quad"};
+    });
+}
+
+// The commands that every physics map shares, one instance each.
+struct Shared {
+    Macro quantity, ket, bra, inner, outer, expval, mel;
+};
+
+const Shared& shared() {
+    static const Shared s = [] {
+        Shared s;
+        s.quantity = xparse(QString(kSizes) + " g o d() d||",
+                            [](MacroExpander&, const Args& a) { return quantity(a); });
+        s.bra = xparse("s m t\\ket s g", [](MacroExpander&, const Args& a) {
             const MacroArgument* g = a.get(4);
             if (a.flag(2)) {
                 Pieces second = g ? Pieces{*g} : Pieces{};
@@ -512,20 +406,17 @@ MacroMapPtr physicsMacros() {
             if (g) out.push_back(*g);
             return out;
         });
-        m->set("\\bra", bra);
-        m->set("\\ket", xparse("s m", [](MacroExpander&, const Args& a) {
-                   return bk(a.flag(0), "\\lvert", {{a[1]}}, {}, "\\rangle");
-               }));
-        const Macro inner = xparse("s m g", [](MacroExpander&, const Args& a) {
+        s.ket = xparse("s m", [](MacroExpander&, const Args& a) {
+            return bk(a.flag(0), "\\lvert", {{a[1]}}, {}, "\\rangle");
+        });
+        s.inner = xparse("s m g", [](MacroExpander&, const Args& a) {
             return bk(a.flag(0), "\\langle", {{a[1]}, {a.has(2) ? a[2] : a[1]}}, {"\\vert"}, "\\rangle");
         });
-        for (const char* n : {"\\innerproduct", "\\braket", "\\ip"}) m->set(n, inner);
-        const Macro outer = xparse("s m g", [](MacroExpander&, const Args& a) {
+        s.outer = xparse("s m g", [](MacroExpander&, const Args& a) {
             return bk(a.flag(0), "\\lvert", {{a[1]}, {a.has(2) ? a[2] : a[1]}},
                       {"\\rangle\\!\\middle\\langle"}, "\\rvert");
         });
-        for (const char* n : {"\\outerproduct", "\\dyad", "\\op", "\\ketbra"}) m->set(n, outer);
-        const Macro expval = xparse("s s m g", [](MacroExpander&, const Args& a) -> Pieces {
+        s.expval = xparse("s s m g", [](MacroExpander&, const Args& a) -> Pieces {
             const MacroArgument* g = a.get(3);
             if (!g) return bk(a.flag(0), "\\langle", {{a[2]}}, {}, "\\rangle");
             if (a.flag(0))
@@ -533,73 +424,243 @@ MacroMapPtr physicsMacros() {
             return {"\\vphantom{",      a[2], "}\\left\\langle{", *g, "}\\middle\\vert\\smash{", a[2],
                     "}\\middle\\vert{", *g,   "}\\right\\rangle"};
         });
-        for (const char* n : {"\\expectationvalue", "\\expval", "\\ev"}) m->set(n, expval);
-        m->set("\\vev", Macro::parse("\\expval{#1}{0}", 1));
-        const Macro mel = xparse("s s m m m", [](MacroExpander&, const Args& a) -> Pieces {
+        s.mel = xparse("s s m m m", [](MacroExpander&, const Args& a) -> Pieces {
             if (a.flag(0))
                 return bk(!a.flag(1), "\\langle", {{a[2]}, {a[3]}, {a[4]}}, {"\\vert", "\\vert"}, "\\rangle");
             return {"\\vphantom{",      a[3], "}\\left\\langle{", a[2], "}\\middle\\vert\\smash{", a[3],
                     "}\\middle\\vert{", a[4], "}\\right\\rangle"};
         });
-        for (const char* n : {"\\matrixelement", "\\matrixel", "\\mel"}) m->set(n, mel);
-        // Matrices.
-        for (const char* n : {"\\matrixquantity", "\\mqty"}) m->set(n, matrixQuantity(false));
-        for (const char* n : {"\\smallmatrixquantity", "\\smqty"}) m->set(n, matrixQuantity(true));
-        tex(*m, "\\pmqty", "\\begin{pmatrix}#1\\end{pmatrix}");
-        tex(*m, "\\Pmqty", "\\left\\lgroup\\begin{matrix}#1\\end{matrix}\\right\\rgroup");
-        tex(*m, "\\bmqty", "\\begin{bmatrix}#1\\end{bmatrix}");
-        tex(*m, "\\vmqty", "\\begin{vmatrix}#1\\end{vmatrix}");
-        for (const char* n : {"\\matrixdeterminant", "\\mdet"}) tex(*m, n, "\\vmqty{#1}");
-        tex(*m, "\\spmqty", "\\pqty{\\begin{smallmatrix}#1\\end{smallmatrix}}");
-        tex(*m, "\\sPmqty", "\\left\\lgroup\\begin{smallmatrix}#1\\end{smallmatrix}\\right\\rgroup");
-        tex(*m, "\\sbmqty", "\\bqty{\\begin{smallmatrix}#1\\end{smallmatrix}}");
-        tex(*m, "\\svmqty", "\\vqty{\\begin{smallmatrix}#1\\end{smallmatrix}}");
-        for (const char* n : {"\\smallmatrixdeterminant", "\\smdet"}) tex(*m, n, "\\svmqty{#1}");
-        const Macro imat = xparse("m", [](MacroExpander&, const Args& a) -> Pieces {
-            const int n = dim(a[0]);
-            return {grid(n, n, [](int i, int j) { return QString(i == j ? "1" : "0"); })};
-        });
-        for (const char* n : {"\\identitymatrix", "\\imat"}) m->set(n, imat);
-        const Macro zmat = xparse("m g", [](MacroExpander&, const Args& a) -> Pieces {
-            const int r = dim(a[0]);
-            return {grid(r, a.has(1) ? dim(a[1]) : r, [](int, int) { return QStringLiteral("0"); })};
-        });
-        for (const char* n : {"\\zeromatrix", "\\zmat"}) m->set(n, zmat);
-        const Macro xmat = xparse("s m m m", [](MacroExpander& ex, const Args& a) -> Pieces {
-            const int r = dim(a[2]), c = dim(a[3]);
-            const QString e = text(a[1]);
-            const bool s = a.flag(0);
-            // The cells are known before any is written: the whole body must fit the token budget.
-            if (!fitsBudget(ex, qint64(r) * c * (e.size() + 8))) return {};
-            return {grid(r, c, [&](int i, int j) {
-                if (!s) return e;
-                return e + "_{" + (r > 1 ? QString::number(i) : QString()) +
-                       (c > 1 ? QString::number(j) : QString()) + "}";
-            })};
-        });
-        for (const char* n : {"\\xmatrix", "\\xmat"}) m->set(n, xmat);
-        tex(*m, "\\paulixmatrix", "0&1\\\\1&0");
-        tex(*m, "\\pauliymatrix", "0&-i\\\\i&0");
-        tex(*m, "\\paulizmatrix", "1&0\\\\0&-1");
-        const Macro pmat = xparse("m", [](MacroExpander&, const Args& a) -> Pieces {
-            const QString k = text(a[0]).trimmed();
-            if (k == "0") return {"1&0\\\\0&1"};
-            if (k == "1" || k == "x") return {"0&1\\\\1&0"};
-            if (k == "2" || k == "y") return {"0&-i\\\\i&0"};
-            if (k == "3" || k == "z") return {"1&0\\\\0&-1"};
-            return {};
-        });
-        for (const char* n : {"\\paulimatrix", "\\pmat"}) m->set(n, pmat);
-        for (const char* n : {"\\diagonalmatrix", "\\dmat"}) m->set(n, diagonal(false));
-        for (const char* n : {"\\antidiagonalmatrix", "\\admat"}) m->set(n, diagonal(true));
-        tex(*m, "\\homework",
-            "\\div{\\vb{E}}=\\frac{\\rho}{\\epsilon_0} \\qc \\div{\\vb{B}}=0 \\qc "
-            "\\curl{\\vb{E}}=-\\pdv{\\vb{B}}{t}\\qc "
-            "\\curl{\\vb{B}}=\\mu_0\\vb{J}+\\frac{1}{c^2}\\pdv{\\vb{E}}{t}\\qc "
-            "H\\ket{\\Psi}=i\\hbar\\pdv{}{t}\\ket{\\Psi}, \\qq{all else follows.}");
-        return fixedMacros(m);
+        return s;
     }();
+    return s;
+}
+
+void set(MacroMap& m, std::initializer_list<const char*> names, const Macro& macro) {
+    for (const char* n : names) m.set(QString::fromLatin1(n), macro);
+}
+
+void addQuantities(MacroMap& m) {
+    set(m, {"\\quantity", "\\qty"}, shared().quantity);
+    m.set("\\pqty", bracesCommand("(", ")"));
+    m.set("\\bqty", bracesCommand("\\lbrack", "\\rbrack"));
+    m.set("\\Bqty", bracesCommand("\\lbrace", "\\rbrace"));
+    for (const char* n : {"\\vqty", "\\absolutevalue", "\\abs"})
+        m.set(n, bracesCommand("\\lvert", "\\rvert"));
+    m.set("\\norm", bracesCommand("\\lVert", "\\rVert"));
+    m.set("\\order", xparse(QStringLiteral("s ") + kSizes + " m", [](MacroExpander&, const Args& a) {
+              return fbraces(a.flag(0), big(a, 1), "(", ")", {"\\mathcal{O}"}, {a[5]});
+          }));
+    m.set("\\braces", xparse(QStringLiteral("s ") + kSizes + " m m m", [](MacroExpander&, const Args& a) {
+              return braces(a.flag(0), big(a, 1), text(a[5]), text(a[6]), {a[7]});
+          }));
+    const Macro eval = xparse("s g d[| d(|", [](MacroExpander&, const Args& a) { return evaluated(a); });
+    set(m, {"\\evaluated", "\\eval"}, eval);
+    for (const char* n : {"\\poissonbracket", "\\pb"}) m.set(n, pairCommand("\\lbrace", "\\rbrace"));
+    for (const char* n : {"\\commutator", "\\comm"}) m.set(n, pairCommand("\\lbrack", "\\rbrack"));
+    for (const char* n : {"\\anticommutator", "\\acommutator", "\\acomm"})
+        m.set(n, pairCommand("\\lbrace", "\\rbrace"));
+}
+
+void addVectorNotation(MacroMap& m, const PhysicsOptions& o) {
+    const auto font = [](const char* upright, const char* bold, const char* accent) {
+        return xparse("s m", [=](MacroExpander&, const Args& a) {
+            const QString f = QString::fromLatin1(a.flag(0) ? bold : upright);
+            const QString open = QString::fromLatin1(accent);
+            return open.isEmpty() ? Pieces{f + "{", a[1], "}"} : Pieces{f + "{" + open + "{", a[1], "}}"};
+        });
+    };
+    for (const char* n : {"\\vectorbold", "\\vb"}) m.set(n, font("\\mathbf", "\\boldsymbol", ""));
+    for (const char* n : {"\\vectorarrow", "\\va"})
+        m.set(n, xparse("s m", [](MacroExpander&, const Args& a) {
+                  return Pieces{a.flag(0) ? "\\vec{\\boldsymbol{" : "\\vec{\\mathbf{", a[1], "}}"};
+              }));
+    for (const char* n : {"\\vectorunit", "\\vu"}) m.set(n, font("\\mathbf", "\\boldsymbol", "\\hat"));
+    const QString nabla = o.arrowDel ? "\\vec{\\nabla}" : "\\boldsymbol{\\nabla}";
+    tex(m, "\\vnabla", nabla);
+    for (const char* n : {"\\dotproduct", "\\vdot"}) tex(m, n, "\\mathbin{\\boldsymbol{\\cdot}}");
+    for (const char* n : {"\\crossproduct", "\\cross", "\\cp"}) tex(m, n, "\\mathbin{\\boldsymbol{\\times}}");
+    for (const char* n : {"\\gradient", "\\grad"}) m.set(n, vectorOperator(nabla, true));
+    for (const char* n : {"\\divergence", "\\div"}) m.set(n, vectorOperator(nabla + "\\vdot", false));
+    tex(m, "\\divisionsymbol", "\\mathbin{\u00f7}");
+    m.set("\\curl", vectorOperator(nabla + "\\cross", false));
+    m.set("\\laplacian", vectorOperator("\\nabla^2", true));
+}
+
+void addOperatorNames(MacroMap& m, const PhysicsOptions& o) {
+    tex(m, "\\trace", "\\operatorname{tr}");
+    tex(m, "\\Trace", "\\operatorname{Tr}");
+    tex(m, "\\rank", "\\operatorname{rank}");
+    tex(m, "\\erf", "\\operatorname{erf}");
+    tex(m, "\\Residue", "\\operatorname{Res}");
+    const auto principal = [](const char* symbol) {
+        return xparse("g", [symbol](MacroExpander&, const Args& a) -> Pieces {
+            if (!a.has(0)) return {symbol};
+            return {QString::fromUtf8(symbol) + "\\mathord{", a[0], "}"};
+        });
+    };
+    for (const char* n : {"\\principalvalue", "\\pv"}) m.set(n, principal("\\mathcal{P}"));
+    m.set("\\PV", principal("\\mathrm{P.V.}"));
+    tex(m, "\\real", "\\mathord{\u211c}");
+    tex(m, "\\imaginary", "\\mathord{\u2111}");
+    for (const auto& [n, op] :
+         {std::pair{"\\Re", "\\operatorname{Re}"}, std::pair{"\\Im", "\\operatorname{Im}"}})
+        m.set(n, xparse("g", [op = QString::fromLatin1(op)](MacroExpander&, const Args& a) -> Pieces {
+                  if (!a.has(0)) return {op};
+                  return fbraces(false, std::nullopt, "\\lbrace", "\\rbrace", {op}, {a[0]});
+              }));
+    m.set("\\opbraces", withOperatorArgument(opbraces));
+    m.set("\\trigbraces", withOperatorArgument(trig));
+    static const char* const longNames[][2] = {
+        {"sine", "sin"},           {"cosine", "cos"},       {"tangent", "tan"},
+        {"cosecant", "csc"},       {"secant", "sec"},       {"cotangent", "cot"},
+        {"arcsine", "arcsin"},     {"arccosine", "arccos"}, {"arctangent", "arctan"},
+        {"arccosecant", "arccsc"}, {"arcsecant", "arcsec"}, {"arccotangent", "arccot"},
+        {"asine", "asin"},         {"acosine", "acos"},     {"atangent", "atan"},
+        {"acosecant", "acsc"},     {"asecant", "asec"},     {"acotangent", "acot"},
+        {"hypsine", "sinh"},       {"hypcosine", "cosh"},   {"hyptangent", "tanh"},
+        {"hypcosecant", "csch"},   {"hypsecant", "sech"},   {"hypcotangent", "coth"},
+        {"exponential", "exp"},    {"logarithm", "log"},    {"naturallogarithm", "ln"}};
+    for (const auto& l : longNames)
+        tex(m, "\\" + QString::fromLatin1(l[0]), "\\operatorname{" + QString::fromLatin1(l[1]) + "}");
+    tex(m, "\\determinant", "\\operatorname*{det}");
+    tex(m, "\\Probability", "\\operatorname*{Pr}");
+    // Without the trig setting the short names stay the parser's own operators.
+    if (o.trig)
+        for (const char* n :
+             {"sin",    "cos",    "tan",    "csc",  "sec",  "cot",  "arcsin", "arccos", "arctan",
+              "arccsc", "arcsec", "arccot", "asin", "acos", "atan", "acsc",   "asec",   "acot",
+              "sinh",   "cosh",   "tanh",   "csch", "sech", "coth", "log",    "ln"})
+            m.set("\\" + QString::fromLatin1(n), trig("\\operatorname{" + QString::fromLatin1(n) + "}"));
+    m.set("\\exp", opbraces("\\operatorname{exp}"));
+    m.set("\\det", opbraces("\\operatorname*{det}"));
+    m.set("\\Pr", opbraces("\\operatorname*{Pr}"));
+    m.set("\\tr", opbraces("\\operatorname{tr}"));
+    m.set("\\Tr", opbraces("\\operatorname{Tr}"));
+    m.set("\\Res", opbraces("\\operatorname{Res}"));
+}
+
+void addTextWords(MacroMap& m) {
+    const Macro qq = xparse("s m", [](MacroExpander&, const Args& a) {
+        return Pieces{a.flag(0) ? "\\text{" : "\\quad\\text{", a[1], "}\\quad"};
+    });
+    set(m, {"\\qqtext", "\\qq"}, qq);
+    for (const char* n : {"\\qcomma", "\\qc"}) tex(m, n, ",\\quad");
+    for (const char* w : {"if", "then", "else", "otherwise", "unless", "given", "using", "assume", "since",
+                          "let", "for", "all", "even", "odd", "integer", "and", "or", "as", "in"})
+        m.set("\\q" + QString::fromLatin1(w), qword(QString::fromLatin1(w)));
+    m.set("\\qcc", qword("c.c."));
+}
+
+void addDerivatives(MacroMap& m, const PhysicsOptions& o) {
+    const QString d = o.italicDiff ? "d" : "\\mathrm{d}";
+    tex(m, "\\diffd", d);
+    for (const char* n : {"\\differential", "\\dd"}) m.set(n, differential(d));
+    for (const char* n : {"\\derivative", "\\dv"}) m.set(n, derivative(d));
+    set(m, {"\\partialderivative", "\\pderivative", "\\pdv"}, physicsPartial());
+    for (const char* n : {"\\variation", "\\var"}) m.set(n, differential("\\delta"));
+    for (const char* n : {"\\functionalderivative", "\\fderivative", "\\fdv"})
+        m.set(n, derivative("\\delta "));
+    m.set("\\flatfrac", Macro::parse("\\left.#1\\middle/#2\\right.", 2));
+}
+
+void addDirac(MacroMap& m) {
+    m.set("\\bra", shared().bra);
+    m.set("\\ket", shared().ket);
+    set(m, {"\\innerproduct", "\\braket", "\\ip"}, shared().inner);
+    set(m, {"\\outerproduct", "\\dyad", "\\op", "\\ketbra"}, shared().outer);
+    set(m, {"\\expectationvalue", "\\expval", "\\ev"}, shared().expval);
+    m.set("\\vev", Macro::parse("\\expval{#1}{0}", 1));
+    set(m, {"\\matrixelement", "\\matrixel", "\\mel"}, shared().mel);
+}
+
+void addMatrices(MacroMap& m) {
+    for (const char* n : {"\\matrixquantity", "\\mqty"}) m.set(n, matrixQuantity(false));
+    for (const char* n : {"\\smallmatrixquantity", "\\smqty"}) m.set(n, matrixQuantity(true));
+    tex(m, "\\pmqty", "\\begin{pmatrix}#1\\end{pmatrix}");
+    tex(m, "\\Pmqty", "\\left\\lgroup\\begin{matrix}#1\\end{matrix}\\right\\rgroup");
+    tex(m, "\\bmqty", "\\begin{bmatrix}#1\\end{bmatrix}");
+    tex(m, "\\vmqty", "\\begin{vmatrix}#1\\end{vmatrix}");
+    for (const char* n : {"\\matrixdeterminant", "\\mdet"}) tex(m, n, "\\vmqty{#1}");
+    tex(m, "\\spmqty", "\\pqty{\\begin{smallmatrix}#1\\end{smallmatrix}}");
+    tex(m, "\\sPmqty", "\\left\\lgroup\\begin{smallmatrix}#1\\end{smallmatrix}\\right\\rgroup");
+    tex(m, "\\sbmqty", "\\bqty{\\begin{smallmatrix}#1\\end{smallmatrix}}");
+    tex(m, "\\svmqty", "\\vqty{\\begin{smallmatrix}#1\\end{smallmatrix}}");
+    for (const char* n : {"\\smallmatrixdeterminant", "\\smdet"}) tex(m, n, "\\svmqty{#1}");
+    const Macro imat = xparse("m", [](MacroExpander&, const Args& a) -> Pieces {
+        const int n = dim(a[0]);
+        return {grid(n, n, [](int i, int j) { return QString(i == j ? "1" : "0"); })};
+    });
+    for (const char* n : {"\\identitymatrix", "\\imat"}) m.set(n, imat);
+    const Macro xmat = xparse("s m m m", [](MacroExpander& ex, const Args& a) -> Pieces {
+        const int r = dim(a[2]), c = dim(a[3]);
+        const QString e = text(a[1]);
+        const bool s = a.flag(0);
+        // The cells are known before any is written: the whole body must fit the token budget.
+        if (!fitsBudget(ex, qint64(r) * c * (e.size() + 8))) return {};
+        return {grid(r, c, [&](int i, int j) {
+            if (!s) return e;
+            return e + "_{" + (r > 1 ? QString::number(i) : QString()) +
+                   (c > 1 ? QString::number(j) : QString()) + "}";
+        })};
+    });
+    for (const char* n : {"\\xmatrix", "\\xmat"}) m.set(n, xmat);
+    const Macro zmat = xparse("m g", [](MacroExpander&, const Args& a) -> Pieces {
+        const int r = dim(a[0]);
+        return {grid(r, a.has(1) ? dim(a[1]) : r, [](int, int) { return QStringLiteral("0"); })};
+    });
+    for (const char* n : {"\\zeromatrix", "\\zmat"}) m.set(n, zmat);
+    tex(m, "\\paulixmatrix", "0&1\\\\1&0");
+    tex(m, "\\pauliymatrix", "0&-i\\\\i&0");
+    tex(m, "\\paulizmatrix", "1&0\\\\0&-1");
+    const Macro pmat = xparse("m", [](MacroExpander&, const Args& a) -> Pieces {
+        const QString k = text(a[0]).trimmed();
+        if (k == "0") return {"1&0\\\\0&1"};
+        if (k == "1" || k == "x") return {"0&1\\\\1&0"};
+        if (k == "2" || k == "y") return {"0&-i\\\\i&0"};
+        if (k == "3" || k == "z") return {"1&0\\\\0&-1"};
+        return {};
+    });
+    for (const char* n : {"\\paulimatrix", "\\pmat"}) m.set(n, pmat);
+    for (const char* n : {"\\diagonalmatrix", "\\dmat"}) m.set(n, diagonal(false));
+    for (const char* n : {"\\antidiagonalmatrix", "\\admat"}) m.set(n, diagonal(true));
+}
+
+// The whole command map, in the package's order of names.
+MacroMapPtr buildPhysics(const PhysicsOptions& o) {
+    auto m = std::make_shared<MacroMap>();
+    tex(*m, "\\varE", "\\mathcal{E}");
+    tex(*m, "\\ordersymbol", "\\mathcal{O}");
+    addQuantities(*m);
+    addVectorNotation(*m, o);
+    addOperatorNames(*m, o);
+    addTextWords(*m);
+    addDerivatives(*m, o);
+    addDirac(*m);
+    addMatrices(*m);
+    tex(*m, "\\homework",
+        "\\div{\\vb{E}}=\\frac{\\rho}{\\epsilon_0} \\qc \\div{\\vb{B}}=0 \\qc "
+        "\\curl{\\vb{E}}=-\\pdv{\\vb{B}}{t}\\qc "
+        "\\curl{\\vb{B}}=\\mu_0\\vb{J}+\\frac{1}{c^2}\\pdv{\\vb{E}}{t}\\qc "
+        "H\\ket{\\Psi}=i\\hbar\\pdv{}{t}\\ket{\\Psi}, \\qq{all else follows.}");
+    return fixedMacros(m);
+}
+
+}  // namespace
+
+MacroMapPtr physicsMacros() {
+    static const MacroMapPtr map = buildPhysics(PhysicsOptions());
     return map;
+}
+
+MacroMapPtr physicsMacros(const PhysicsOptions& options) {
+    if (options == PhysicsOptions()) return physicsMacros();
+    // One map per settings (three flags: eight at most), shared by every thread.
+    static std::mutex lock;
+    static MacroMapPtr maps[8];
+    const int key = (options.trig ? 1 : 0) | (options.arrowDel ? 2 : 0) | (options.italicDiff ? 4 : 0);
+    const std::lock_guard<std::mutex> hold(lock);
+    if (!maps[key]) maps[key] = buildPhysics(options);
+    return maps[key];
 }
 
 }  // namespace tovik::latex::pkg

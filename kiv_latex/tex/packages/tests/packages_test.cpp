@@ -105,7 +105,7 @@ TEST(Packages, PhysicsOutputs) {
         {"\\grad{f}", "\\boldsymbol{\\nabla}f"},
         {"\\curl(A)", "\\boldsymbol{\\nabla}\\cross\\left(A\\right)"},
         {"\\Re{z}", "\\operatorname{Re}\\mathopen{}\\mathclose{\\left\\lbrace{z}\\right\\rbrace}"},
-        {"\\qif*", "\\text{if}"},
+        {"\\qif*", "\\text{if}\\quad"},
     };
     for (const Case& c : cases) EXPECT_EQ(expandOnly(c.in), QString::fromUtf8(c.out)) << c.in;
 }
