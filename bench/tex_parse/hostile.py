@@ -40,6 +40,18 @@ cases = [
     "\\begin{tikzcd}" + "A\\arrow[r, \"f\", bend left]&" * 20000 + "\\end{tikzcd}",
     "\\begin{CD}" + "A @>f>g> " * 20000 + "\\end{CD}",
     "\\begin{prooftree}" + "\\AxiomC{A}" * 30000 + "\\QuinaryInfC{B}" * 6000 + "\\end{prooftree}",
+    # environments and commands a formula defines: endless and deep nesting, doubling arguments,
+    # argument counts and specifications far past nine, many definitions
+    "\\newenvironment{a}{\\begin{a}}{}\\begin{a}",
+    "\\newenvironment{a}{[}{]}" + "\\begin{a}" * 5000 + "x" + "\\end{a}" * 5000,
+    "\\NewDocumentEnvironment{a}{m}{\\begin{a}{#1#1}}{#1}\\begin{a}{x}",
+    "\\NewDocumentEnvironment{a}{o}{(}{)}" + "\\begin{a}[x]" * 3000 + "\\end{a}" * 3000,
+    "\\newenvironment{a}[" + "9" * 100000 + "][x]{#1}{}\\begin{a}",
+    "\\NewDocumentCommand\\a{" + "m" * 100000 + "}{}\\a",
+    "\\NewDocumentCommand\\a{e{" + "x" * 100000 + "}}{}\\a",
+    "\\NewDocumentCommand\\a{v}{#1}\\a|" + "x" * 200000,
+    "".join("\\newenvironment{e%d}{(}{)}\\begin{e%d}x\\end{e%d}" % (i, i, i) for i in range(5000)),
+    "\\delimiter\"" + "F" * 100000 + "\\mathchar" * 20000,
 ]
 for c in cases:
     sys.stdout.write(c + "\n")

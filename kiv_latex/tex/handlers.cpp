@@ -5,6 +5,7 @@
 #include "kiv_latex/tex/handlers_p.h"
 
 #include "kiv_latex/tex/expander.h"
+#include "kiv_latex/tex/parser_commands_p.h"
 #include "kiv_latex/tex/registers.h"
 #include "kiv_latex/tex/scanner.h"
 #include "kiv_latex/tex/symbols.h"
@@ -527,11 +528,13 @@ TokenList mathchar(MacroExpander& e, const Token& cmd) {
     return out;
 }
 
-bool isDelimiterText(const QString& t) {
-    static const QString kDelims = QStringLiteral(
-        "()[]{}|/\\\u2016\u230A\u230B\u2308\u2309\u27E8\u27E9\u2191\u2193"
-        "\u2195\u21D1\u21D3\u21D5\u27EE\u27EF\u23B0\u23B1\u2223\u2225");
-    return t.size() == 1 && kDelims.contains(t);
+// The delimiter command a glyph's character token could not stand for: "{" and "}" open and close
+// groups, and a lone backslash is no character the parser reads.
+std::optional<QString> delimiterCommand(const QString& glyph) {
+    if (glyph == "{"_L1) return QStringLiteral("\\{");
+    if (glyph == "}"_L1) return QStringLiteral("\\}");
+    if (glyph == "\\"_L1) return QStringLiteral("\\backslash");
+    return std::nullopt;
 }
 
 TokenList delimiter(MacroExpander& e, const Token& cmd) {
@@ -539,9 +542,15 @@ TokenList delimiter(MacroExpander& e, const Token& cmd) {
     const auto code = s.scanInt();
     if (!code) return {};
     const qint64 small = (*code >> 12) & 0xFFF;
-    const auto glyph = mathGlyph(int((small >> 8) & 0xF), int(small & 0xFF));
-    if (glyph && isDelimiterText(*glyph)) return {Token(TokenKind::character, *glyph, cmd.span, true)};
-    if (small != 0) unsupported(e, cmd, *code);
+    if (small != 0) {
+        if (const auto glyph = mathGlyph(int((small >> 8) & 0xF), int(small & 0xFF))) {
+            if (const auto command = delimiterCommand(*glyph))
+                return {Token(command->size() > 2 ? TokenKind::controlWord : TokenKind::controlSymbol, *command,
+                              cmd.span, true)};
+            if (!delimiterText(*glyph).isEmpty()) return {Token(TokenKind::character, *glyph, cmd.span, true)};
+        }
+        unsupported(e, cmd, *code);
+    }
     return {Token(TokenKind::character, QStringLiteral("."), cmd.span)};
 }
 

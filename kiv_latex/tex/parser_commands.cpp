@@ -148,6 +148,10 @@ const QHash<QString, QString>& delimiterMap() {
         QHash<QString, QString> h;
         for (const char* c : {"(", ")", "[", "]", "|", "/", ".", "\u2223", "\u2225", "\u27E8", "\u27E9"})
             h.insert(QString::fromUtf8(c), QString::fromUtf8(c));
+        // The other delimiter characters stand for themselves, as typed or as \delimiter gives them.
+        for (const char16_t c : u"\u230A\u230B\u2308\u2309\u2016\u27E6\u27E7\u27EE\u27EF\u23B0\u23B1\u2983\u2984"
+                                u"\u231C\u231D\u231E\u231F\u2191\u2193\u2195\u21D1\u21D3\u21D5\u23AA")
+            if (c) h.insert(QString(QChar(c)), QString(QChar(c)));
         h.insert("<", QString(QChar(0x27E8)));
         h.insert(">", QString(QChar(0x27E9)));
         h.insert("\\{", "{");

@@ -3,34 +3,25 @@
 #include "kiv_latex/tex/builtins.h"
 #include "kiv_latex/tex/expander.h"
 #include "kiv_latex/tex/primitives_p.h"
+#include "kiv_latex/tex/xparse_p.h"
 
 namespace tovik::latex {
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+namespace xparse {
 
-enum class Define { mustBeNew, mustExist, ifMissing, always };
-
-struct Arg {
-    QChar type;
-    std::optional<Token> open, close;
-    std::vector<TokenList> defaults;
-    TokenList embellishments;  // e and E
-};
-
-struct Spec {
-    std::vector<Arg> args;
-    int count() const {
-        int n = 0;
-        for (const Arg& a : args) n += (a.type == u'e' || a.type == u'E') ? int(a.embellishments.size()) : 1;
-        return n;
-    }
-};
+int Spec::count() const {
+    int n = 0;
+    for (const Arg& a : args) n += (a.type == u'e' || a.type == u'E') ? int(a.embellishments.size()) : 1;
+    return n;
+}
 
 TokenList noValue(SourceSpan span) {
     return lexTextAt(QStringLiteral("-NoValue-"), span);
 }
+
+namespace {
 
 Token boolean(bool value, SourceSpan span) {
     return Token(TokenKind::controlWord,
@@ -58,6 +49,8 @@ std::vector<TokenList> groups(const TokenList& tokens) {
     }
     return out;
 }
+
+}  // namespace
 
 std::optional<Spec> parseSpec(MacroExpander& e, const TokenList& tokens, SourceSpan span) {
     const std::vector<TokenList> items = groups(tokens);
@@ -127,6 +120,8 @@ std::optional<Spec> parseSpec(MacroExpander& e, const TokenList& tokens, SourceS
     return spec;
 }
 
+namespace {
+
 TokenList delimited(MacroExpander& e, const Arg& a, const Token& cmd) {
     e.skipRawSpaces();
     if (a.open && a.close && e.peekRaw().text == a.open->text && !e.peekRaw().isEof()) {
@@ -179,6 +174,8 @@ TokenList verbatim(MacroExpander& e, const Token& cmd) {
         if (t.kind == TokenKind::character) t.noexpand = true;
     return out;
 }
+
+}  // namespace
 
 std::vector<TokenList> readArgs(MacroExpander& e, const Spec& spec, const Token& cmd) {
     std::vector<TokenList> out;
@@ -247,17 +244,20 @@ std::vector<TokenList> readArgs(MacroExpander& e, const Spec& spec, const Token&
     return out;
 }
 
-bool mayDefine(MacroExpander& e, const Token& cmd, const QString& name, bool exists, Define mode) {
+bool mayDefine(MacroExpander& e, const Token& cmd, const QString& name, bool exists, Define mode,
+               const QString& word) {
     if (mode == Define::mustBeNew && exists)
         e.report(QStringLiteral("redefinition"),
-                 cmd.text + QStringLiteral(": command ") + name + QStringLiteral(" already defined"),
+                 cmd.text + QStringLiteral(": ") + word + u' ' + name + QStringLiteral(" already defined"),
                  cmd.span, Severity::warning);
     if (mode == Define::mustExist && !exists)
         e.report(QStringLiteral("redefinition"),
-                 cmd.text + QStringLiteral(": command ") + name + QStringLiteral(" is not defined"), cmd.span,
-                 Severity::warning);
+                 cmd.text + QStringLiteral(": ") + word + u' ' + name + QStringLiteral(" is not defined"),
+                 cmd.span, Severity::warning);
     return !(mode == Define::ifMissing && exists);
 }
+
+namespace {
 
 TokenList newDocumentCommand(MacroExpander& e, const Token& cmd, Define mode) {
     const auto name = e.readMacroName();
@@ -272,7 +272,7 @@ TokenList newDocumentCommand(MacroExpander& e, const Token& cmd, Define mode) {
     if (specText.missing || body.missing) return {};
     auto spec = parseSpec(e, specText.tokens, cmd.span);
     if (!spec) return {};
-    if (!mayDefine(e, cmd, name->text, e.isDefined(name->text), mode)) return {};
+    if (!mayDefine(e, cmd, name->text, e.isDefined(name->text), mode, QStringLiteral("command"))) return {};
     e.table().set(name->text, Macro::function([spec = std::move(*spec), bodyTokens = body.tokens](
                                                   MacroExpander& x, const Token& t) {
                       const std::vector<TokenList> args = readArgs(x, spec, t);
@@ -307,8 +307,10 @@ Macro test(bool (*holds)(const TokenList&), bool negate, bool withTrue, bool wit
 }
 
 }  // namespace
+}  // namespace xparse
 
 MacroMapPtr xparseMacros() {
+    using namespace xparse;
     static const MacroMapPtr map = [] {
         auto m = std::make_shared<MacroMap>();
         const std::pair<const char*, Define> defines[] = {{"New", Define::mustBeNew},
@@ -333,6 +335,7 @@ MacroMapPtr xparseMacros() {
         }
         m->set(QStringLiteral("\\BooleanTrue"), Macro::fromTokens({}, 0));
         m->set(QStringLiteral("\\BooleanFalse"), Macro::fromTokens({}, 0));
+        addDocumentEnvironments(*m);
         return fixedMacros(std::move(m));
     }();
     return map;

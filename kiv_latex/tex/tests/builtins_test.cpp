@@ -41,10 +41,10 @@ TEST(Builtins, TableOrderAndSize) {
     const MacroMapPtr b = builtinMacros();
     const MacroMapPtr t = texMacros();
     EXPECT_EQ(latexColourCommandCount(), 56);
-    // The LaTeX entries follow the primitives, the document commands and the four math-character
-    // commands.
+    // The LaTeX entries follow the primitives, the document commands (with the seven that define
+    // environments) and the four math-character commands.
     const qsizetype x = xparseMacros()->size();
-    EXPECT_EQ(x, 19);
+    EXPECT_EQ(x, 26);
     EXPECT_EQ(b->names().at(t->size()), "\\NewDocumentCommand");
     const int latex = int(b->size() - t->size() - x - 4);
     EXPECT_EQ(latex, 177);

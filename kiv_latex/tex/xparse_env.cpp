@@ -1,0 +1,194 @@
+// Environments a formula defines itself: \newenvironment and kin (LaTeX style: a number of arguments,
+// an optional default, a begin and an end code) and \NewDocumentEnvironment and kin (an argument
+// specification). The first definition puts a \begin and an \end macro into the table that expand
+// these environments and hand every other environment on to the parser unchanged.
+#include "kiv_latex/tex/builtins.h"
+#include "kiv_latex/tex/expander.h"
+#include "kiv_latex/tex/xparse_p.h"
+
+namespace tovik::latex::xparse {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Environment {
+    std::optional<Spec> spec;  // none for \newenvironment: its codes live in \name and \endname
+    TokenList begin, end;
+};
+
+// The record sits in the table's state as a function macro (the state holds no other shared
+// objects), so it is scoped like a definition and ends with the group that made it; the routine is
+// never run, the record is read back from it.
+struct EnvironmentRecord {
+    std::shared_ptr<const Environment> env;
+    TokenList operator()(MacroExpander&, const Token&) const { return {}; }
+};
+
+QString stateKey(const QString& name) {
+    return QStringLiteral("env:") + name;
+}
+
+std::shared_ptr<const Environment> environment(MacroTable& table, const QString& name) {
+    if (!table.hasAnyState()) return nullptr;
+    const StateValue v = table.state(stateKey(name));
+    const Macro* m = std::get_if<Macro>(&v);
+    if (!m || !m->isFunction()) return nullptr;
+    const auto* record = m->handler().target<EnvironmentRecord>();
+    return record ? record->env : nullptr;
+}
+
+// The shared record of every \newenvironment environment; a process-wide constant.
+const Macro& latexStyleRecord() {
+    static const Macro* const record =
+        new Macro(Macro::function(EnvironmentRecord{std::make_shared<const Environment>()}));
+    return *record;
+}
+
+bool environmentExists(MacroExpander& e, const QString& name) {
+    return environment(e.table(), name) || e.isDefined(u'\\' + name) || e.isDefined(u'{' + name + u'}');
+}
+
+QString envName(const MacroArgument& a) {
+    return argumentText(a.tokens);
+}
+
+Token word(const QString& text, SourceSpan span) {
+    return Token(TokenKind::controlWord, text, span);
+}
+
+Token character(QChar c, SourceSpan span) {
+    return Token(TokenKind::character, QString(c), span);
+}
+
+void append(TokenList& out, const TokenList& more) {
+    out.insert(out.end(), more.begin(), more.end());
+}
+
+// \begin{name} or \end{name} as the parser reads it: the command marked not to expand again.
+TokenList passOn(const Token& cmd, const MacroArgument& arg) {
+    TokenList out{cmd.asNoexpand(), character(u'{', cmd.span)};
+    append(out, arg.tokens);
+    if (!arg.missing) out.push_back(character(u'}', cmd.span));
+    return out;
+}
+
+TokenList beginEnvironment(MacroExpander& e, const Token& cmd) {
+    const MacroArgument arg = e.readArgument();
+    const QString name = envName(arg);
+    const auto env = arg.missing ? nullptr : environment(e.table(), name);
+    if (!env) return passOn(cmd, arg);
+    const SourceSpan span{cmd.span.start, std::max(cmd.span.end, arg.end)};
+    TokenList out{word(QStringLiteral("\\begingroup"), span)};
+    if (!env->spec) {
+        out.push_back(word(u'\\' + name, span));
+        return out;
+    }
+    const std::vector<TokenList> args = readArgs(e, *env->spec, cmd);
+    // The end macro is defined inside the group the environment opens, with its arguments in place;
+    // a "#" of the filled end code is doubled so that \def does not take it for a parameter.
+    append(out, lexTextAt(QStringLiteral("\\def"), span));
+    out.push_back(word(QStringLiteral("\\end") + name, span));
+    out.push_back(character(u'{', span));
+    for (const Token& t : MacroExpander::substitute(env->end, args, span)) {
+        out.push_back(t);
+        if (t.isChar(u'#')) out.push_back(t);
+    }
+    out.push_back(character(u'}', span));
+    append(out, MacroExpander::substitute(env->begin, args, span));
+    return out;
+}
+
+TokenList endEnvironment(MacroExpander& e, const Token& cmd) {
+    const MacroArgument arg = e.readArgument();
+    if (arg.missing) return {};
+    const QString name = envName(arg);
+    if (!environment(e.table(), name)) return passOn(cmd, arg);
+    const SourceSpan span{cmd.span.start, std::max(cmd.span.end, arg.end)};
+    return {word(QStringLiteral("\\end") + name, span), word(QStringLiteral("\\endgroup"), span)};
+}
+
+const Macro& beginMacro() {
+    static const Macro* const m = new Macro(Macro::function(beginEnvironment));
+    return *m;
+}
+
+const Macro& endMacro() {
+    static const Macro* const m = new Macro(Macro::function(endEnvironment));
+    return *m;
+}
+
+void defineEnvironment(MacroExpander& e, const QString& name, Macro record) {
+    MacroTable& table = e.table();
+    table.setState(stateKey(name), std::move(record));
+    if (!table[QStringLiteral("\\begin")].sameAs(beginMacro()))
+        table.set(QStringLiteral("\\begin"), beginMacro());
+    if (!table[QStringLiteral("\\end")].sameAs(endMacro())) table.set(QStringLiteral("\\end"), endMacro());
+}
+
+TokenList newDocumentEnvironment(MacroExpander& e, const Token& cmd, Define mode) {
+    const QString name = envName(e.readArgument());
+    const MacroArgument specText = e.readArgument();
+    const MacroArgument begin = e.readArgument();
+    const MacroArgument end = e.readArgument();
+    if (name.isEmpty() || end.missing) return {};
+    auto spec = parseSpec(e, specText.tokens, cmd.span);
+    if (!spec) return {};
+    if (!mayDefine(e, cmd, name, environmentExists(e, name), mode, QStringLiteral("environment"))) return {};
+    auto env = std::make_shared<Environment>();
+    env->spec = std::move(spec);
+    env->begin = begin.tokens;
+    env->end = end.tokens;
+    defineEnvironment(e, name, Macro::function(EnvironmentRecord{std::move(env)}));
+    return {};
+}
+
+TokenList newenvironment(MacroExpander& e, const Token& cmd, Define mode) {
+    if (e.peekRaw().isChar(u'*')) e.popRaw();
+    const QString name = envName(e.readArgument());
+    int count = 0;
+    if (const auto n = e.readOptionalArgument()) {
+        bool ok = false;
+        const int v = argumentText(n->tokens).toInt(&ok);
+        if (ok && v >= 0 && v <= 9) {
+            count = v;
+        } else if (!n->missing) {
+            e.report(QStringLiteral("invalidDefinition"), QStringLiteral("Invalid number of arguments"),
+                     cmd.span);
+        }
+    }
+    const auto optionalDefault = e.readOptionalArgument();
+    const MacroArgument begin = e.readArgument();
+    const MacroArgument end = e.readArgument();
+    if (name.isEmpty() || end.missing) return {};
+    if (!mayDefine(e, cmd, name, environmentExists(e, name), mode, QStringLiteral("environment"))) return {};
+    std::optional<TokenList> def;
+    if (optionalDefault && count != 0) def = optionalDefault->tokens;
+    e.table().set(u'\\' + name, Macro::fromTokens(begin.tokens, count, std::move(def)));
+    e.table().set(QStringLiteral("\\end") + name, Macro::fromTokens(end.tokens, 0));
+    defineEnvironment(e, name, latexStyleRecord());
+    return {};
+}
+
+}  // namespace
+
+void addDocumentEnvironments(MacroMap& m) {
+    const std::pair<const char*, Define> documentStyle[] = {
+        {"\\NewDocumentEnvironment", Define::mustBeNew},
+        {"\\RenewDocumentEnvironment", Define::mustExist},
+        {"\\ProvideDocumentEnvironment", Define::ifMissing},
+        {"\\DeclareDocumentEnvironment", Define::always}};
+    for (const auto& [name, mode] : documentStyle)
+        m.set(QString::fromLatin1(name), Macro::function([mode = mode](MacroExpander& e, const Token& t) {
+                  return newDocumentEnvironment(e, t, mode);
+              }));
+    const std::pair<const char*, Define> latexStyle[] = {{"\\newenvironment", Define::mustBeNew},
+                                                         {"\\renewenvironment", Define::mustExist},
+                                                         {"\\provideenvironment", Define::ifMissing}};
+    for (const auto& [name, mode] : latexStyle)
+        m.set(QString::fromLatin1(name), Macro::function([mode = mode](MacroExpander& e, const Token& t) {
+                  return newenvironment(e, t, mode);
+              }));
+}
+
+}  // namespace tovik::latex::xparse
