@@ -245,3 +245,14 @@ TEST(MathCharacters, CodesThroughTheParser) {
     EXPECT_EQ(messageOf("\\delimiter\"4020000"),
               "\\delimiter\"4020000 is not a character this renderer knows");
 }
+
+TEST(UserEnvironments, ParserEnvironmentsKeepTheirSpans) {
+    // Handed on through the \begin and \end macros, a parser environment still spans its source.
+    const QString plain = QStringLiteral("\\begin{matrix}a\\end{matrix}");
+    const QString prefix = QStringLiteral("\\newenvironment{f}{}{}");
+    const ParseResult r = parseLatex(prefix + plain);
+    ASSERT_EQ(r.tree().children(r.root()).size(), 1u);
+    const SourceSpan span = r.tree().node(r.tree().children(r.root())[0]).span;
+    EXPECT_EQ(span.start, prefix.size());
+    EXPECT_EQ(span.end, prefix.size() + plain.size());
+}
