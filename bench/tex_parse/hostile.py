@@ -32,6 +32,11 @@ cases = [
     "\\SI{1e99999999999999999999}{\\metre\\per\\second\\squared}",
     "\\unicode{xD800}\\unicode{0}\\unicode{x110000}" * 2000,
     "\\qty(" * 5000,
+    "\\qty[" * 5000,                                      # settings brackets that never close
+    "\\DeclareSIUnit{\\a}{" + "\\a" * 10 + "}" + "\\si{\\a}" * 50,   # a unit made of copies of itself
+    "\\num[minimum-integer-digits=2000000000,round-mode=places,round-precision=2147483647]{1}" * 2000,
+    "\\numlist{" + "1;" * 20000 + "}",
+    "\\sisetup{round-mode=places}" * 20000 + "\\num{1.234}",
     "\\mqty(" * 3000,
     # a fuzzer finding: an endless \loop whose body is full of unknown names
     "\\C=0 to0 \\loop= \\advanae\\cou2t0 by 1 \\xfuniy\\count0<3 \\repeat",
