@@ -6,11 +6,14 @@
 #include "rovivod_ai/src/widgets/chat/chat_link_opener.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "rovivod_ai/src/widgets/sidebar/agent_tile.h"
+#include "ui_kit/src/widgets/tovik_spinner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -46,6 +49,10 @@ AgentChatFrame::AgentChatFrame(std::shared_ptr<RovivodAiBloc> bloc, QWidget* par
     _rosterList = new QVBoxLayout(rosterBody);
     _rosterList->setContentsMargins(6, 6, 6, 6);
     _rosterList->setSpacing(2);
+    _rosterSpinner = new ui::TovikSpinner(8, scheme.onSurfaceVariant, rosterBody);
+    _rosterSpinner->setFixedSize(40, 28);
+    _rosterSpinner->hide();
+    _rosterList->addWidget(_rosterSpinner, 0, Qt::AlignHCenter);
     _rosterList->addStretch(1);
     _roster->setWidget(rosterBody);
     _roster->viewport()->setAutoFillBackground(false);
@@ -93,6 +100,20 @@ AgentChatFrame::AgentChatFrame(std::shared_ptr<RovivodAiBloc> bloc, QWidget* par
     });
     connect(_feed, &chat::ChatFeed::loadOlderRequested, this, [this] { _bloc->add(LoadMoreMessages()); });
     connect(_feed, &chat::ChatFeed::linkActivated, this, &AgentChatFrame::openLink);
+    connect(_feed, &chat::ChatFeed::retryRequested, this, [this] {
+        if (const auto* l = std::get_if<RovivodAiLoaded>(&_bloc->state()))
+            _bloc->add(AgentSelected(l->activeAgent(), true));
+    });
+    // Until the workspace's connect flow exists: an app's sign-in page opens in the browser.
+    _feed->setConnectApp(
+        [self = QPointer<AgentChatFrame>(this)](QString, AgentConnectApp app) -> QCoro::Task<void> {
+            const QString url = app.connectUrl.value_or(QString()).trimmed();
+            if (self && (url.startsWith(u"https://"_s) || url.startsWith(u"http://"_s)))
+                chat::openChatLink(self, url);
+            co_return;
+        });
+    connect(_roster->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { maybeLoadMoreAgents(); });
+    connect(_roster->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { maybeLoadMoreAgents(); });
 
     QPointer<AgentChatFrame> self(this);
     _sub = _bloc->stream().listen([self](const RovivodAiState& s) {
@@ -131,6 +152,7 @@ void AgentChatFrame::render(const RovivodAiState& state) {
     _composer->setResponding(thinking);
     chat::AgentMessageAccent::set(_feed, QColor::fromRgba(agent.color));
     _feed->setAgentLook({agent.color, agent.shape});
+    _feed->setEmptyStateInputs(agent.snippet, s->isOffline);
     _feed->setConversation(s->selectedAgentId, agent.name, s->currentMessages(), s->isLoadingMessages,
                            s->hasMoreCurrentMessages());
 }
@@ -170,6 +192,10 @@ void AgentChatFrame::renderRoster(const RovivodAiLoaded& s) {
             ++it;
         }
     }
+    _rosterSpinner->setVisible(s.isLoadingMoreAgents);
+    const bool wasLoading = std::exchange(_rosterWasLoading, s.isLoadingMoreAgents);
+    if (wasLoading && !s.isLoadingMoreAgents && s.hasMoreAgents)
+        QTimer::singleShot(0, this, [this] { maybeLoadMoreAgents(); });
     if (order != _tiles) {
         // Rows sit above the closing stretch, in roster order.
         for (AgentTile* t : _tiles) _rosterList->removeWidget(t);
@@ -179,6 +205,14 @@ void AgentChatFrame::renderRoster(const RovivodAiLoaded& s) {
         }
         _tiles = order;
     }
+}
+
+void AgentChatFrame::maybeLoadMoreAgents() {
+    const auto* s = std::get_if<RovivodAiLoaded>(&_bloc->state());
+    if (!s || !s->hasMoreAgents || s->isLoadingMoreAgents) return;
+    const QScrollBar* bar = _roster->verticalScrollBar();
+    // Near the end of the list, or a list too short to scroll at all: the next page.
+    if (bar->value() >= bar->maximum() - 150) _bloc->add(LoadMoreAgents());
 }
 
 void AgentChatFrame::openLink(const QString& url, const QString& label,

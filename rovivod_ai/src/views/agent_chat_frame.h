@@ -36,6 +36,7 @@ class AgentChatFrame : public QWidget {
   private:
     void render(const RovivodAiState& state);
     void renderRoster(const RovivodAiLoaded& state);
+    void maybeLoadMoreAgents();
     void openLink(const QString& url, const QString& label, const QList<AgentArtifact>& artifacts);
 
     std::shared_ptr<RovivodAiBloc> _bloc;
@@ -45,6 +46,8 @@ class AgentChatFrame : public QWidget {
     // Rows are kept by agent id, so that an avatar's thinking ends in its burst.
     QHash<QString, AgentTile*> _tileById;
     QList<AgentTile*> _tiles;
+    QWidget* _rosterSpinner = nullptr;
+    bool _rosterWasLoading = false;
     QLabel* _title;
     QLabel* _status;
     chat::ChatFeed* _feed;

@@ -24,6 +24,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -189,3 +191,16 @@ TEST_F(ChatFrameE2e, PermissionCardAlwaysAllowAndARichReply) {
 }
 
 }  // namespace
+
+TEST_F(ChatFrameE2e, TheRosterPagesPastItsFirstPage) {
+    // The stand-in seeds 25 agents and answers 20 a page: scrolling to the end asks for the rest.
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return loaded() && !loaded()->selectedAgentId.isEmpty(); }));
+    auto* roster = frame->findChild<QScrollArea*>(u"agentRoster"_s);
+    ASSERT_TRUE(roster);
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return roster->verticalScrollBar()->maximum() > 150; }));
+    EXPECT_EQ(frame->rosterTiles().size(), 20);
+    roster->verticalScrollBar()->setValue(roster->verticalScrollBar()->maximum());
+    EXPECT_TRUE(tovik::test::spinUntil([&] { return frame->rosterTiles().size() == 25; }))
+        << frame->rosterTiles().size();
+    EXPECT_TRUE(tovik::test::spinUntil([&] { return loaded() && !loaded()->hasMoreAgents; }));
+}

@@ -2,8 +2,12 @@
 
 #include "core/theme/theme_scope.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
+#include "rovivod_ai/src/widgets/chat/chat_box_shimmer.h"
+#include "rovivod_ai/src/widgets/chat/welcome_views.h"
+#include "ui_kit/components/states/no_internet_widget.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -18,19 +22,6 @@ ChatFeed::ChatFeed(QWidget* parent) : QScrollArea(parent), _body(new QWidget), _
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _list->setContentsMargins(20, 16, 20, 16);
     _list->setSpacing(18);
-    const auto scheme = core::ThemeScope::refOf(this)->scheme;
-    _loading = new QLabel(u"Loading messages..."_s, _body);
-    _loading->setAlignment(Qt::AlignCenter);
-    _welcome = new QLabel(_body);
-    _welcome->setAlignment(Qt::AlignCenter);
-    _welcome->setWordWrap(true);
-    QPalette p = _welcome->palette();
-    p.setColor(QPalette::WindowText, scheme.onSurfaceVariant);
-    _welcome->setPalette(p);
-    _loading->setPalette(p);
-    _list->addWidget(_loading);
-    _list->addStretch(1);
-    _list->addWidget(_welcome);
     _list->addStretch(1);
     setWidget(_body);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
@@ -39,6 +30,47 @@ ChatFeed::ChatFeed(QWidget* parent) : QScrollArea(parent), _body(new QWidget), _
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
         if (property("followNewest").toBool()) verticalScrollBar()->setValue(max);
     });
+}
+
+void ChatFeed::showEmptyState(const QString& kind, const QString& agentName) {
+    const QString key = kind + u'\x01' + agentName + u'\x01' + _snippet + u'\x01' +
+                        QString::number(_look.color) + u'\x01' + QString::number(int(_look.shape));
+    if (key == _emptyKey) return;
+    _emptyKey = key;
+    _emptyKind = kind;
+    if (_empty) {
+        _list->removeWidget(_empty);
+        _empty->deleteLater();
+        _empty = nullptr;
+    }
+    if (kind.isEmpty()) {
+        _list->setStretch(_list->count() - 1, 1);
+        return;
+    }
+    if (kind == u"loading"_s) {
+        _empty = new ChatBoxShimmer(_look.color, _look.shape, _body);
+    } else if (kind == u"offline"_s) {
+        ui::NoInternetWidget::Options o;
+        o.title = u"Internet not found"_s;
+        o.message = u"Please connect to a Wi-Fi or mobile data network to continue."_s;
+        o.retryLabel = u"Retry Connection"_s;
+        o.offlineBadge = true;
+        o.maxWidth = 440;
+        QPointer<ChatFeed> self(this);
+        o.retry = [self]() -> QCoro::Task<void> {
+            if (self) emit self->retryRequested();
+            co_return;
+        };
+        _empty = new ui::NoInternetWidget(o, _body);
+    } else {
+        _empty = new AgentWelcomeView(
+            agentName, _snippet, _look.color, _look.shape,
+            [this](const QString& prompt) { emit followUpChosen(prompt); }, _body);
+    }
+    _empty->setObjectName(_empty->objectName().isEmpty() ? u"chatEmptyState"_s : _empty->objectName());
+    _list->insertWidget(0, _empty, 1);
+    _list->setStretch(_list->count() - 1, 0);
+    _empty->show();
 }
 
 bool ChatFeed::nearBottom() const {
@@ -112,15 +144,16 @@ void ChatFeed::setConversation(const QString& agentId, const QString& agentName,
             ++it;
         }
     }
-    // Bubbles sit between the loading line and the first stretch, in message order.
+    // Bubbles sit above the closing stretch, in message order.
     for (QWidget* w : _order) _list->removeWidget(w);
-    for (qsizetype i = 0; i < order.size(); ++i) _list->insertWidget(int(i) + 1, order[i]);
+    for (qsizetype i = 0; i < order.size(); ++i) _list->insertWidget(int(i), order[i]);
     _order = order;
-    _loading->setVisible(isLoading && messages.isEmpty());
-    _welcome->setText(agentName.isEmpty()
-                          ? u"Start a conversation."_s
-                          : u"Say hello to "_s + agentName + u". Ask anything, or hand over a task."_s);
-    _welcome->setVisible(!isLoading && messages.isEmpty());
+    // Loading wins over offline, and offline over the welcome; a shown conversation stays.
+    showEmptyState(!messages.isEmpty() ? QString()
+                   : isLoading         ? u"loading"_s
+                   : _offline          ? u"offline"_s
+                                       : u"welcome"_s,
+                   agentName);
     if (follow)
         QTimer::singleShot(0, this,
                            [this] { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); });

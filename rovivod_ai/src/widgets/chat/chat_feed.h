@@ -5,6 +5,7 @@
 #include "rovivod_ai/src/domain/entities/chat_message.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
 
+#include <QCoroTask>
 #include <QHash>
 #include <QScrollArea>
 
@@ -25,6 +26,15 @@ class ChatFeed : public QScrollArea {
     // The workspace's connect flow for an app a reply asks for; only the newest reply offers it.
     using ConnectApp = std::function<QCoro::Task<void>(QString messageId, AgentConnectApp app)>;
     void setConnectApp(ConnectApp connect) { _connectApp = std::move(connect); }
+    // What the empty states show: the agent's snippet under the welcome, and whether the
+    // computer is known to be offline. Set before the conversation it belongs to.
+    void setEmptyStateInputs(const QString& snippet, bool isOffline) {
+        _snippet = snippet;
+        _offline = isOffline;
+    }
+    // The empty state on screen ("loading", "offline", "welcome") or an empty text.
+    QString emptyState() const { return _emptyKind; }
+    QWidget* emptyStateWidget() const { return _empty; }
     QList<QWidget*> bubbles() const { return _order; }
     void scrollToNewest();
 
@@ -33,6 +43,8 @@ class ChatFeed : public QScrollArea {
     void optionSelected(const QString& messageId, const QString& optionId);
     void followUpChosen(const QString& question);
     void loadOlderRequested();
+    // The offline state's retry.
+    void retryRequested();
     void linkActivated(const QString& url, const QString& label, const QList<AgentArtifact>& artifacts);
 
   private:
@@ -41,8 +53,12 @@ class ChatFeed : public QScrollArea {
 
     QWidget* _body;
     QVBoxLayout* _list;
-    QLabel* _welcome;
-    QLabel* _loading;
+    void showEmptyState(const QString& kind, const QString& agentName);
+    QWidget* _empty = nullptr;
+    QString _emptyKind;
+    QString _emptyKey;
+    QString _snippet;
+    bool _offline = false;
     QString _agentId;
     AgentLook _look;
     ConnectApp _connectApp;

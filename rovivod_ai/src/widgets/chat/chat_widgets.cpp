@@ -7,7 +7,17 @@
 
 #include <QPainter>
 
+// The library is static: the file-kind drawings register with the first chat widget built.
+static void initChatAssets() {
+    Q_INIT_RESOURCE(rovivod_ai_assets);
+}
+
 namespace tovik::rovivod_ai::chat {
+
+void ensureChatAssets() {
+    static const bool registered = (initChatAssets(), true);
+    Q_UNUSED(registered);
+}
 
 ui::AppTextStyle chatTextStyle(const QWidget* widget, int size, int weight, QColor color) {
     const ui::AppTextStyles& s = ui::AppTheme::textStylesOrCompact(widget);
@@ -46,12 +56,14 @@ ui::AppTextStyle chatTextStyle(const QWidget* widget, int size, int weight, QCol
 
 ui::TovikText* chatText(const QString& text, const ui::AppTextStyle& style, int maxLines, QWidget* parent,
                         Qt::Alignment alignment) {
+    ensureChatAssets();
     return new ui::TovikText(text, style,
                              {.maxLines = maxLines, .wrap = maxLines != 1, .alignment = alignment}, parent);
 }
 
 IconTile::IconTile(QSize size, ui::BoxDecoration decoration, ui::TovikIcon icon, QWidget* parent)
     : QWidget(parent), _size(size), _decoration(std::move(decoration)), _icon(std::move(icon)) {
+    ensureChatAssets();
     setFixedSize(size);
 }
 

@@ -11,6 +11,9 @@
 
 namespace tovik::rovivod_ai::chat {
 
+// Registers the chat's own drawings ("assets/svgs/file-*.svg"); every builder below calls it.
+void ensureChatAssets();
+
 // The type step `size` (10, 11, 12, 14, 16, 18 or 21) of the styles in effect at `widget`, in a
 // weight and colour.
 ui::AppTextStyle chatTextStyle(const QWidget* widget, int size, int weight, QColor color);
