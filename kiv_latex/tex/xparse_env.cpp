@@ -73,11 +73,22 @@ TokenList passOn(const Token& cmd, const MacroArgument& arg) {
     return out;
 }
 
-TokenList beginEnvironment(MacroExpander& e, const Token& cmd) {
+// A name this file does not know goes to the macro that was \begin (or \end) before ours, when a
+// package had installed one for environments of its own; otherwise to the parser.
+TokenList handOn(MacroExpander& e, const Token& cmd, const MacroArgument& arg, const Macro& previous) {
+    if (!previous.isFunction()) return passOn(cmd, arg);
+    TokenList again{character(u'{', cmd.span)};
+    append(again, arg.tokens);
+    if (!arg.missing) again.push_back(character(u'}', cmd.span));
+    e.pushAll(std::move(again));
+    return previous.handler()(e, cmd);
+}
+
+TokenList beginEnvironment(MacroExpander& e, const Token& cmd, const Macro& previous) {
     const MacroArgument arg = e.readArgument();
     const QString name = envName(arg);
     const auto env = arg.missing ? nullptr : environment(e.table(), name);
-    if (!env) return passOn(cmd, arg);
+    if (!env) return handOn(e, cmd, arg, previous);
     const SourceSpan span{cmd.span.start, std::max(cmd.span.end, arg.end)};
     TokenList out{word(QStringLiteral("\\begingroup"), span)};
     if (!env->spec) {
@@ -99,31 +110,41 @@ TokenList beginEnvironment(MacroExpander& e, const Token& cmd) {
     return out;
 }
 
-TokenList endEnvironment(MacroExpander& e, const Token& cmd) {
+TokenList endEnvironment(MacroExpander& e, const Token& cmd, const Macro& previous) {
     const MacroArgument arg = e.readArgument();
     if (arg.missing) return {};
     const QString name = envName(arg);
-    if (!environment(e.table(), name)) return passOn(cmd, arg);
+    if (!environment(e.table(), name)) return handOn(e, cmd, arg, previous);
     const SourceSpan span{cmd.span.start, std::max(cmd.span.end, arg.end)};
     return {word(QStringLiteral("\\end") + name, span), word(QStringLiteral("\\endgroup"), span)};
 }
 
-const Macro& beginMacro() {
-    static const Macro* const m = new Macro(Macro::function(beginEnvironment));
-    return *m;
-}
+// The \begin and \end this file installs, each with the macro it replaced.
+struct BeginMacro {
+    Macro previous;
+    TokenList operator()(MacroExpander& e, const Token& cmd) const {
+        return beginEnvironment(e, cmd, previous);
+    }
+};
+struct EndMacro {
+    Macro previous;
+    TokenList operator()(MacroExpander& e, const Token& cmd) const {
+        return endEnvironment(e, cmd, previous);
+    }
+};
 
-const Macro& endMacro() {
-    static const Macro* const m = new Macro(Macro::function(endEnvironment));
-    return *m;
+template <typename Installed>
+void install(MacroTable& table, const QString& name) {
+    const Macro current = table[name];
+    if (current.isFunction() && current.handler().target<Installed>()) return;
+    table.set(name, Macro::function(Installed{current}));
 }
 
 void defineEnvironment(MacroExpander& e, const QString& name, Macro record) {
     MacroTable& table = e.table();
     table.setState(stateKey(name), std::move(record));
-    if (!table[QStringLiteral("\\begin")].sameAs(beginMacro()))
-        table.set(QStringLiteral("\\begin"), beginMacro());
-    if (!table[QStringLiteral("\\end")].sameAs(endMacro())) table.set(QStringLiteral("\\end"), endMacro());
+    install<BeginMacro>(table, QStringLiteral("\\begin"));
+    install<EndMacro>(table, QStringLiteral("\\end"));
 }
 
 TokenList newDocumentEnvironment(MacroExpander& e, const Token& cmd, Define mode) {

@@ -23,9 +23,14 @@ struct EnvSpec {
 };
 using EnvMap = QHash<QString, EnvSpec>;
 
-// The environment map behind each \begin this file made, held weakly: an entry ends with its macro.
-std::unordered_map<const void*, std::weak_ptr<const EnvMap>>& userEnvironments() {
-    thread_local std::unordered_map<const void*, std::weak_ptr<const EnvMap>> maps;
+// The environment map behind each \begin this file made, held weakly (an entry ends with its
+// macro), and the \begin of another kind that it replaced, if any.
+struct Installed {
+    std::weak_ptr<const EnvMap> map;
+    Macro previous;
+};
+std::unordered_map<const void*, Installed>& userEnvironments() {
+    thread_local std::unordered_map<const void*, Installed> maps;
     return maps;
 }
 
@@ -56,10 +61,17 @@ std::pair<TokenList, QString> environmentName(MacroExpander& e) {
     return {taken, name.trimmed()};
 }
 
-TokenList userBegin(MacroExpander& e, const Token& begin, const std::shared_ptr<const EnvMap>& envs) {
+// `previous` is the \begin this one replaced when that was not one of this file's (the formula's
+// own \newenvironment environments): names this file does not know go on to it.
+TokenList userBegin(MacroExpander& e, const Token& begin, const std::shared_ptr<const EnvMap>& envs,
+                    const Macro& previous) {
     auto [nameTokens, name] = environmentName(e);
     const auto it = envs->constFind(name);
     if (it == envs->cend() || nameTokens.empty() || !nameTokens.back().isChar(u'}')) {
+        if (previous.isFunction()) {
+            e.pushAll(std::move(nameTokens));
+            return previous.handler()(e, begin);
+        }
         TokenList out{begin.asNoexpand()};
         out.insert(out.end(), nameTokens.begin(), nameTokens.end());
         return out;
@@ -145,20 +157,25 @@ TokenList userBegin(MacroExpander& e, const Token& begin, const std::shared_ptr<
 void defineEnvironment(MacroExpander& e, const QString& name, EnvSpec spec) {
     auto map = std::make_shared<EnvMap>();
     const Macro current = e.table()["\\begin"];
+    Macro previous = current;
     if (current.isValid()) {
         auto& reg = userEnvironments();
+        // An entry whose map is gone belongs to a macro no longer alive, whatever now lives there.
         if (auto found = reg.find(current.identity()); found != reg.end())
-            if (auto old = found->second.lock()) *map = *old;
+            if (auto old = found->second.map.lock()) {
+                *map = *old;
+                previous = found->second.previous;
+            }
     }
     map->insert(name, std::move(spec));
     std::shared_ptr<const EnvMap> fixed = map;
-    const Macro begin =
-        Macro::function([fixed](MacroExpander& ex, const Token& t) { return userBegin(ex, t, fixed); });
+    const Macro begin = Macro::function(
+        [fixed, previous](MacroExpander& ex, const Token& t) { return userBegin(ex, t, fixed, previous); });
     auto& reg = userEnvironments();
     if (reg.size() > 256)
         for (auto it = reg.begin(); it != reg.end();)
-            it = it->second.expired() ? reg.erase(it) : std::next(it);
-    reg[begin.identity()] = fixed;
+            it = it->second.map.expired() ? reg.erase(it) : std::next(it);
+    reg[begin.identity()] = {fixed, previous};
     e.table().set("\\begin", begin);
 }
 

@@ -89,6 +89,18 @@ TEST(UserEnvironments, LatexStyle) {
          "\\begin{matrix}\\begingroup[a]\\endgroup&b\\end{matrix}"},
         {"\\newenvironment{foo}{[}{]}\\begin{foo}\\begin{matrix}a\\end{matrix}\\end{foo}",
          "\\begingroup[\\begin{matrix}a\\end{matrix}]\\endgroup"},
+        // Environments a package command defined stay usable, in either order of definition.
+        {"\\newcases{mc}{ "
+         "}{$##$}{$##$}{\\{}{.}\\newenvironment{g}{[}{]}\\begin{g}x\\end{g}\\begin{mc}a&b\\end{mc}",
+         "\\begingroup[x]\\endgroup\\newcases{mc}{ }{$##$}{$##$}{\\{}{.}\\begin{mc}a&b\\end{mc}"},
+        {"\\newenvironment{g}{[}{]}\\newcases{mc}{ "
+         "}{$##$}{$##$}{\\{}{.}\\begin{g}x\\end{g}\\begin{mc}a&b\\end{mc}",
+         "\\begingroup[x]\\endgroup\\newcases{mc}{ }{$##$}{$##$}{\\{}{.}\\begin{mc}a&b\\end{mc}"},
+        {"\\newenvironment{g}{[}{]}\\newcases{mc}{ }{$##$}{$##$}{\\{}{.}\\newenvironment{h}{<}{>}"
+         "\\begin{h}\\begin{g}x\\end{g}\\end{h}\\begin{mc}a\\end{mc}\\begin{matrix}y\\end{matrix}",
+         "\\begingroup<\\begingroup[x]\\endgroup>\\endgroup\\newcases{mc}{ "
+         "}{$##$}{$##$}{\\{}{.}\\begin{mc}a\\end{mc}"
+         "\\begin{matrix}y\\end{matrix}"},
         // Scoped like a definition: gone after the group, and \begin is the parser's again.
         {"{\\newenvironment{foo}{[}{]}}\\begin{foo}x\\end{foo}",
          "{}\\begin{foo}x\\end{foo}",
