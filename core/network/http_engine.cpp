@@ -1,6 +1,7 @@
 #include "core/network/http_engine.h"
 
 #include "core/network/deferred.h"
+#include "core/network/stream_socket_reply_p.h"
 #include "platform/async/stream_controller.h"
 #include "platform/json/json.h"
 
@@ -494,7 +495,10 @@ QCoro::Task<HttpResponse> HttpEngine::send(HttpRequest request) {
 
     const bool hasBody = multipart || !std::holds_alternative<std::monostate>(request.body);
     QNetworkReply* reply = nullptr;
-    if (multipart) {
+    if (request.responseType == ResponseType::stream && !multipart &&
+        StreamSocketReply::canCarry(url, *_network)) {
+        reply = new StreamSocketReply(qreq, request.method, payload, _network.get());
+    } else if (multipart) {
         reply = _network->sendCustomRequest(qreq, request.method, multipart);
         multipart->setParent(reply);
     } else if (hasBody) {
