@@ -25,6 +25,10 @@ inline constexpr qint64 kMaxDelimiterSteps = 2'000'000;
 inline constexpr qint64 kMaxTexInt = 2147483647;
 // A length whose size reaches this many points overflows (TeX's \maxdimen is just below).
 inline constexpr double kDimenOverflowPoints = 16384.0;
+// Groups a \ce formula converter recurses into; deeper braces and brackets are copied as written.
+inline constexpr int kMaxChemDepth = 32;
+// Pattern comparisons one \cesplit may spend; past them the rest of its formula is not split.
+inline constexpr qint64 kMaxChemSplitSteps = 2'000'000;
 // Largest number a dimension's decimal number may have before its unit (TeX clamps the same way).
 inline constexpr double kMaxDimenNumber = 16383.99999;
 // \romannumeral writes at most this many letters; larger numbers are refused before allocating.

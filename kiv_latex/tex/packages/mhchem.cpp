@@ -1,250 +1,202 @@
-// The mhchem package: chemical formulas and equations written as TeX.
+// The mhchem package: \ce and its kin read their arguments as text, convert them and hand the TeX
+// back to the expander; \pu does the same for physical quantities.
+#include <functional>
+
+#include "kiv_latex/tex/limits.h"
 #include "kiv_latex/tex/packages/frame.h"
+#include "kiv_latex/tex/packages/mhchem_p.h"
 #include "kiv_latex/tex/packages/packages.h"
 
 namespace tovik::latex::pkg {
-namespace {
 
-// Braces nested deeper than this are copied as text: the converter recurses once per level.
-constexpr int kMaxDepth = 32;
+namespace mhchem {
 
-struct Arrow {
-    const char* text;
-    const char* tex;
-};
-const Arrow kArrows[] = {
-    {"<=>>", "\\xrightleftharpoons"}, {"<<=>", "\\xrightleftharpoons"}, {"<-->", "\\xleftrightarrow"},
-    {"<=>", "\\xrightleftharpoons"},  {"<->", "\\xleftrightarrow"},     {"->", "\\xrightarrow"},
-    {"<-", "\\xleftarrow"},
-};
-
-bool isUpper(QChar c) {
-    return c >= u'A' && c <= u'Z';
-}
-bool isLower(QChar c) {
-    return c >= u'a' && c <= u'z';
-}
-bool isDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
-
-// The text of a braced group starting at i (the "{"), and i moved past its "}".
-QString groupAt(const QString& s, qsizetype& i) {
-    int depth = 0;
-    const qsizetype start = i;
-    for (; i < s.size(); ++i) {
-        if (s[i] == u'{')
-            ++depth;
-        else if (s[i] == u'}' && --depth == 0) {
-            ++i;
-            return s.mid(start + 1, i - start - 2);
-        }
-    }
-    return s.mid(start + 1);
-}
-
-QString convert(const QString& s, int depth);
-
-// A script after ^ or _: a braced group, or a run of digits and signs.
-QString scriptAt(const QString& s, qsizetype& i, int depth) {
-    if (i < s.size() && s[i] == u'{') return convert(groupAt(s, i), depth + 1);
-    const qsizetype start = i;
-    while (i < s.size() && (isDigit(s[i]) || s[i] == u'+' || s[i] == u'-' || s[i] == u'.')) ++i;
-    return s.mid(start, i - start);
-}
-
-QString convert(const QString& s, int depth) {
-    if (depth > kMaxDepth) return "\\text{" + QString(s).remove(u'{').remove(u'}').remove(u'\\') + "}";
+QString cee(QStringView formula, Conversion& c) {
     QString out;
-    bool afterEntity = false;  // an element, a closing bracket or a group: digits become a subscript
-    qsizetype i = 0;
-    while (i < s.size()) {
-        const QChar c = s[i];
-        bool matched = false;
-        for (const Arrow& a : kArrows) {
-            const QLatin1String t(a.text);
-            if (QStringView(s).mid(i).startsWith(t)) {
-                i += t.size();
-                QString above, below;
-                if (i < s.size() && s[i] == u'[') {
-                    const qsizetype close = s.indexOf(u']', i);
-                    above = close < 0 ? s.mid(i + 1) : s.mid(i + 1, close - i - 1);
-                    i = close < 0 ? s.size() : close + 1;
-                    if (i < s.size() && s[i] == u'[') {
-                        const qsizetype c2 = s.indexOf(u']', i);
-                        below = c2 < 0 ? s.mid(i + 1) : s.mid(i + 1, c2 - i - 1);
-                        i = c2 < 0 ? s.size() : c2 + 1;
-                    }
-                }
-                out += " \\mathrel{" + QString::fromLatin1(a.tex);
-                if (!below.isEmpty()) out += "[" + convert(below, depth + 1) + "]";
-                out += "{" + convert(above, depth + 1) + "}} ";
-                afterEntity = false;
-                matched = true;
-                break;
-            }
-        }
-        if (matched) continue;
-        if (c == u'$') {
-            const qsizetype close = s.indexOf(u'$', i + 1);
-            out += close < 0 ? s.mid(i + 1) : s.mid(i + 1, close - i - 1);
-            i = close < 0 ? s.size() : close + 1;
-            afterEntity = false;
-        } else if (c == u'\\') {
-            qsizetype j = i + 1;
-            while (j < s.size() && (isUpper(s[j]) || isLower(s[j]))) ++j;
-            if (j == i + 1 && j < s.size()) ++j;
-            out += s.mid(i, j - i) + u' ';
-            i = j;
-            afterEntity = true;
-        } else if (c == u'{') {
-            out += "{" + convert(groupAt(s, i), depth + 1) + "}";
-            afterEntity = true;
-        } else if (isUpper(c)) {
-            qsizetype j = i + 1;
-            while (j < s.size() && isLower(s[j])) ++j;
-            out += "\\mathrm{" + s.mid(i, j - i) + "}";
-            i = j;
-            afterEntity = true;
-        } else if (isDigit(c) && afterEntity) {
-            qsizetype j = i;
-            while (j < s.size() && isDigit(s[j])) ++j;
-            out += "_{" + s.mid(i, j - i) + "}";
-            i = j;
-        } else if ((c == u'+' || c == u'-') && afterEntity &&
-                   (i + 1 >= s.size() || s[i + 1] == u' ' || s[i + 1] == u'}' || s[i + 1] == u'$')) {
-            out += "^{" + QString(c == u'-' ? QStringLiteral("-") : QStringLiteral("+")) + "}";
-            ++i;
-        } else if (c == u'^') {
-            ++i;
-            if (i >= s.size() || s[i] == u' ') {
-                out += "\\uparrow ";
-            } else {
-                out += "^{" + scriptAt(s, i, depth) + "}";
-            }
-        } else if (c == u'_') {
-            ++i;
-            out += "_{" + scriptAt(s, i, depth) + "}";
-        } else if (c == u'+') {
-            out += " + ";
-            ++i;
-            afterEntity = false;
-        } else if (c == u'(' && (i + 3 < s.size()) &&
-                   (QStringView(s).mid(i).startsWith(u"(aq)") || QStringView(s).mid(i).startsWith(u"(s)") ||
-                    QStringView(s).mid(i).startsWith(u"(g)") || QStringView(s).mid(i).startsWith(u"(l)"))) {
-            const qsizetype close = s.indexOf(u')', i);
-            out += "\\mathrm{(" + s.mid(i + 1, close - i - 1) + ")}";
-            i = close + 1;
-        } else if (c == u'(' || c == u'[') {
-            out += c;
-            ++i;
-            afterEntity = false;
-        } else if (c == u')' || c == u']') {
-            out += c;
-            ++i;
-            afterEntity = true;
-        } else if (c == u'.' || c == u'*') {
-            out += "\\cdot ";
-            ++i;
-            afterEntity = false;
-        } else if (c == u'v' && (i + 1 >= s.size() || s[i + 1] == u' ') && (i == 0 || s[i - 1] == u' ')) {
-            out += "\\downarrow ";
-            ++i;
-        } else if (c == u'=') {
-            out += "=";
-            ++i;
-            afterEntity = false;
-        } else if (c == u' ') {
-            out += u' ';
-            ++i;
-            afterEntity = false;
-        } else if (c == u'~' || c == u'#') {
-            out += c == u'~' ? "\\equiv " : "\\equiv ";
-            ++i;
-        } else {
-            out += c;
-            ++i;
-            afterEntity = isLower(c);
-        }
-    }
-    return out;
-}
-
-// A formula split at its alignment marks ("&" and "\\\\" outside braces and math), each piece
-// converted in a group of its own, so \ce works inside aligned environments.
-QString cee(const QString& f) {
-    QString out, piece;
-    bool math = false;
-    int depth = 0;
-    auto flush = [&] {
-        out += "{" + convert(piece.trimmed(), 0) + "}";
-        piece.clear();
+    qsizetype pieceStart = 0;
+    auto piece = [&](qsizetype end) {
+        out += cat({u"{", ceToTex(formula.sliced(pieceStart, end - pieceStart), c), u"}"});
     };
-    for (qsizetype i = 0; i < f.size(); ++i) {
-        const QChar c = f[i];
-        if (c == u'\\' && i + 1 < f.size() && f[i + 1] != u'\\') {
-            piece += f.mid(i, 2);
+    bool math = false;
+    qsizetype depth = 0;
+    for (qsizetype i = 0; i < formula.size(); ++i) {
+        const QChar ch = formula[i];
+        const QChar next = i + 1 < formula.size() ? formula[i + 1] : QChar();
+        if (ch == u'\\' && !next.isNull() && next != u'\\') {
             ++i;
             continue;
         }
-        if (c == u'$')
+        if (ch == u'$') {
             math = !math;
-        else if (c == u'{')
+        } else if (ch == u'{') {
             ++depth;
-        else if (c == u'}' && depth > 0)
-            --depth;
-        if (depth == 0 && !math && c == u'&') {
-            flush();
+        } else if (ch == u'}') {
+            depth = std::max<qsizetype>(0, depth - 1);
+        }
+        if (depth > 0 || math) continue;
+        if (ch == u'&') {
+            piece(i);
             out += u'&';
-        } else if (depth == 0 && !math && c == u'\\' && i + 1 < f.size() && f[i + 1] == u'\\') {
-            flush();
-            out += QStringLiteral("\\\\");
-            ++i;
-            if (i + 1 < f.size() && f[i + 1] == u'[') {
-                const qsizetype close = f.indexOf(u']', i + 1);
-                if (close > 0) {
-                    out += f.mid(i + 1, close - i);
-                    i = close;
-                }
+            pieceStart = i + 1;
+        } else if (ch == u'\\' && next == u'\\') {
+            piece(i);
+            qsizetype end = i + 2;
+            if (end < formula.size() && formula[end] == u'[') {
+                const qsizetype close = formula.indexOf(u']', end);
+                if (close >= 0) end = close + 1;
             }
-        } else {
-            piece += c;
+            out += formula.sliced(i, end - i);
+            pieceStart = end;
+            i = end - 1;
         }
     }
-    flush();
+    piece(formula.size());
+    return out;
+}
+
+namespace {
+
+// The texts of the top-level brace groups, in order.
+std::vector<QStringView> topLevelGroups(QStringView s) {
+    std::vector<QStringView> groups;
+    qsizetype depth = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == u'\\') {
+            ++i;
+        } else if (c == u'{') {
+            if (depth++ == 0) start = i + 1;
+        } else if (c == u'}' && depth > 0 && --depth == 0) {
+            groups.push_back(s.sliced(start, i - start));
+        }
+    }
+    return groups;
+}
+
+// A pattern trimmed, a backslash before a non-letter dropped ("\&" matches "&").
+QString pattern(QStringView p) {
+    p = p.trimmed();
+    QString out;
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        const QChar c = p[i];
+        if (c == u'\\' && i + 1 < p.size() && !(p[i + 1].unicode() < 128 && p[i + 1].isLetter())) continue;
+        out += c;
+    }
     return out;
 }
 
 }  // namespace
 
-QString chemToTex(const QString& formula) {
-    return convert(formula.trimmed(), 0);
+QString cesplit(QStringView pairs, QStringView formula, Conversion& c) {
+    const std::vector<QStringView> groups = topLevelGroups(pairs);
+    std::vector<std::pair<QString, QStringView>> table;
+    for (size_t i = 0; i + 1 < groups.size(); i += 2)
+        if (QString p = pattern(groups[i]); !p.isEmpty()) table.emplace_back(std::move(p), groups[i + 1]);
+    QString out;
+    qsizetype collected = 0;
+    // Comparisons are counted: many long patterns over a long formula would cost their product.
+    qint64 steps = 0;
+    for (qsizetype i = 0; i < formula.size() && steps <= limits::kMaxChemSplitSteps; ++i) {
+        for (const auto& [p, replacement] : table) {
+            qsizetype k = 0;
+            while (k < p.size() && i + k < formula.size() && formula[i + k] == p[k]) ++k;
+            steps += k + 1;
+            if (k < p.size()) continue;
+            out += cat({u"{", ceToTex(formula.sliced(collected, i - collected), c), u"}"});
+            out += replacement;
+            i += p.size() - 1;
+            collected = i + 1;
+            break;
+        }
+    }
+    out += cat({u"{", ceToTex(formula.sliced(collected), c), u"}"});
+    return out;
+}
+
+}  // namespace mhchem
+
+namespace {
+
+constexpr qint64 kUnitsPerToken = 8;
+
+using Convert = std::function<QString(const std::optional<QString>& option, const QStringList& args,
+                                      mhchem::Conversion& c)>;
+
+// The text of an argument the input ended in, without a control word still being typed.
+QString withoutOpenControlWord(QString s) {
+    qsizetype i = s.size();
+    while (i > 0 && s[i - 1].unicode() < 128 && s[i - 1].isLetter()) --i;
+    if (i > 0 && s[i - 1] == u'\\') s.truncate(i - 1);
+    return s;
+}
+
+// A command that reads an optional bracket argument (with `options`) and `count` arguments as text,
+// converts them and answers the result in braces (with `group`, or when it does not end in one).
+// An argument the input ended in leaves the last group open, so the parser sees partial input.
+Macro converter(int count, Convert convert, bool group, bool options) {
+    return Macro::function([=](MacroExpander& e, const Token& by) -> TokenList {
+        std::optional<MacroArgument> option;
+        if (options) option = e.readOptionalArgument();
+        int end = option ? option->end : by.span.end;
+        if (option && option->missing) return out(by, end, {"{"});
+        QStringList texts;
+        bool missing = false;
+        for (int i = 0; i < count && !missing; ++i) {
+            const MacroArgument a = e.readArgument();
+            end = a.end;
+            missing = a.missing;
+            texts << (missing ? withoutOpenControlWord(text(a)) : text(a));
+        }
+        while (texts.size() < count) texts << QString();
+        // The converted text is bounded before it is lexed: far more code units than the tokens the
+        // parse may still produce cannot fit (a token of our output averages a few units).
+        const qint64 room = std::max<qint64>(0, qint64(e.maxTokens) - e.produced);
+        mhchem::Conversion c{room * kUnitsPerToken};
+        QString result = convert(option ? std::optional(text(*option)) : std::nullopt, texts, c);
+        if (c.overflowed) e.produce(room + 1, by);  // ends the parse as any runaway expansion does
+        if (!group && result.endsWith(u'}')) {
+            if (missing) result.chop(1);
+        } else {
+            result = mhchem::cat({u"{", result, missing ? u"" : u"}"});
+        }
+        return out(by, end, {result});
+    });
+}
+
+QString ceeOf(const std::optional<QString>&, const QStringList& a, mhchem::Conversion& c) {
+    return mhchem::cee(a[0], c);
+}
+
+}  // namespace
+
+QString ceToTex(const QString& formula) {
+    mhchem::Conversion c;
+    return mhchem::ceToTex(formula, c);
+}
+
+QString puToTex(const QString& quantity) {
+    return mhchem::puToTex(quantity);
 }
 
 MacroMapPtr mhchemMacros() {
     static const MacroMapPtr map = [] {
         auto m = std::make_shared<MacroMap>();
-        const Macro ce = xparse("m", [](MacroExpander&, const Args& a) -> Pieces {
-            if (a[0].missing) return {"{", a[0]};
-            return {cee(text(a[0]))};
-        });
+        const Macro ce = converter(1, ceeOf, false, false);
         m->set("\\ce", ce);
+        m->set("\\pu", converter(
+                           1,
+                           [](const std::optional<QString>&, const QStringList& a, mhchem::Conversion&) {
+                               return mhchem::puToTex(a[0]);
+                           },
+                           true, false));
         m->set("\\cee", ce);
-        m->set("\\cf", xparse("o m", [](MacroExpander&, const Args& a) -> Pieces {
-                   if (a[1].missing) return {"{", a[1]};
-                   return {cee(text(a[1]))};
-               }));
-        m->set("\\pu", siunitxMacros()->value("\\SI").isValid()
-                           ? xparse("m",
-                                    [](MacroExpander&, const Args& a) -> Pieces {
-                                        if (a[0].missing) return {"{", a[0]};
-                                        const QString t = text(a[0]).trimmed();
-                                        const qsizetype sp = t.indexOf(u' ');
-                                        if (sp < 0) return {"{" + numToTex(t) + "}"};
-                                        return {"{" + numToTex(t.left(sp)) + "\\,\\mathrm{" +
-                                                t.mid(sp + 1).trimmed() + "}}"};
-                                    })
-                           : Macro());
+        m->set("\\cf", converter(1, ceeOf, false, true));
+        m->set("\\cesplit", converter(
+                                2,
+                                [](const std::optional<QString>&, const QStringList& a,
+                                   mhchem::Conversion& c) { return mhchem::cesplit(a[0], a[1], c); },
+                                false, false));
         m->set("\\mhchemoptions", ignore("m"));
         m->set("\\longrightleftharpoons", Macro::parse("\\mathrel{\\xrightleftharpoons{}}"));
         m->set("\\longRightleftharpoons", Macro::parse("\\mathrel{\\xrightequilibrium{}}"));
@@ -252,6 +204,7 @@ MacroMapPtr mhchemMacros() {
         m->set("\\longleftrightarrows", Macro::parse("\\mathrel{\\xrightleftarrows{}}"));
         m->set("\\xRightleftharpoons", Macro::parse("\\xrightequilibrium"));
         m->set("\\xLeftrightharpoons", Macro::parse("\\xleftequilibrium"));
+        m->set("\\tripledash", Macro::parse(ceToTex(QStringLiteral("\\bond{~}"))));
         return fixedMacros(m);
     }();
     return map;

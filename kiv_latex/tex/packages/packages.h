@@ -48,8 +48,9 @@ void addEnvironmentMacros(MacroMap& m);
 const std::vector<std::pair<QString, QString>>& extensibleArrows();
 // The total order of a mixed derivative, on the default sort settings.
 QString mixedOrderText(const QStringList& orders);
-// The TeX text of one \ce argument.
-QString chemToTex(const QString& formula);
+// The TeX text of one \ce formula and of one \pu quantity.
+QString ceToTex(const QString& formula);
+QString puToTex(const QString& quantity);
 // The siunitx writers, on the default settings or on settings by key.
 using SiSettings = QHash<QString, QString>;
 QString numToTex(const QString& number);

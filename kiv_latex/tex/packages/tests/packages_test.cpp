@@ -307,13 +307,13 @@ TEST(Packages, SiunitxAndChemistry) {
     EXPECT_EQ(pkg::unitToTex("\\kilo\\gram"), "\\mathrm{kg}");
     EXPECT_EQ(pkg::unitToTex("m/s"), "\\mathrm{m}/\\mathrm{s}");
     EXPECT_EQ(
-        pkg::chemToTex("2H2 + O2 -> 2H2O"),
-        "2\\mathrm{H}_{2}  +  \\mathrm{O}_{2}  \\mathrel{\\xrightarrow{}}  2\\mathrm{H}_{2}\\mathrm{O}");
-    EXPECT_EQ(pkg::chemToTex("Na+"), "\\mathrm{Na}^{+}");
+        pkg::ceToTex("2H2 + O2 -> 2H2O"),
+        "2\\,\\mathrm{H}_{2} + \\mathrm{O}_{2} \\xrightarrow{} 2\\,\\mathrm{H}_{2}\\mathrm{O}");
+    EXPECT_EQ(pkg::ceToTex("Na+"), "\\mathrm{Na}^{+}");
     // Alignment marks split the formula into groups of their own.
     EXPECT_EQ(expand("\\ce{A & B \\\\[2pt] C}"), "{\\mathrm {A}}&{\\mathrm {B}}\\\\[2pt]{\\mathrm {C}}");
     EXPECT_TRUE(parsesClean("\\begin{aligned}\\ce{H2 &-> H + H}\\end{aligned}"));
-    EXPECT_EQ(pkg::chemToTex("SO4^2-"), "\\mathrm{S}\\mathrm{O}_{4}^{2-}");
+    EXPECT_EQ(pkg::ceToTex("SO4^2-"), "\\mathrm{SO}_{4}^{2-}");
 }
 
 TEST(Packages, SiunitxSettings) {
