@@ -57,6 +57,9 @@ cases = [
     "\\NewDocumentCommand\\a{v}{#1}\\a|" + "x" * 200000,
     "".join("\\newenvironment{e%d}{(}{)}\\begin{e%d}x\\end{e%d}" % (i, i, i) for i in range(5000)),
     "\\delimiter\"" + "F" * 100000 + "\\mathchar" * 20000,
+    # environments defined alternately by \newcases and \newenvironment chain their \begin macros
+    "".join("\\newcases{c%d}{ }{$##$}{$##$}{.}{.}\\newenvironment{g%d}{}{}" % (i, i) for i in range(330))
+    + "\\begin{matrix}x\\end{matrix}" * 100,
 ]
 for c in cases:
     sys.stdout.write(c + "\n")

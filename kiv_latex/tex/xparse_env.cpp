@@ -74,13 +74,22 @@ TokenList passOn(const Token& cmd, const MacroArgument& arg) {
 }
 
 // A name this file does not know goes to the macro that was \begin (or \end) before ours, when a
-// package had installed one for environments of its own; otherwise to the parser.
+// package had installed one for environments of its own; otherwise to the parser. Definitions made
+// alternately both ways chain the macros, and each hand-on is a nested call: past a depth no
+// formula within the expansion limit reaches, the name goes to the parser instead.
 TokenList handOn(MacroExpander& e, const Token& cmd, const MacroArgument& arg, const Macro& previous) {
-    if (!previous.isFunction()) return passOn(cmd, arg);
+    constexpr int kMaxHandOns = 512;
+    thread_local int depth = 0;  // a parse runs on one thread from start to end
+    if (!previous.isFunction() || depth >= kMaxHandOns) return passOn(cmd, arg);
     TokenList again{character(u'{', cmd.span)};
     append(again, arg.tokens);
     if (!arg.missing) again.push_back(character(u'}', cmd.span));
     e.pushAll(std::move(again));
+    struct Nested {
+        int& depth;
+        explicit Nested(int& d) : depth(++d) {}
+        ~Nested() { --depth; }
+    } nested(depth);
     return previous.handler()(e, cmd);
 }
 
