@@ -376,41 +376,4 @@ QWidget* AgentMessageBubble::buildItem(BubbleItem item) {
     return new QWidget(_columnHost);
 }
 
-UserMessageBubble::UserMessageBubble(QWidget* parent)
-    : QWidget(parent), _card(new QWidget(this)), _text(nullptr), _files(nullptr) {
-    const auto scheme = core::ThemeScope::refOf(this)->scheme;
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch(1);
-    row->addWidget(_card);
-    _card->setObjectName(u"userCard"_s);
-    _card->setAttribute(Qt::WA_StyledBackground);
-    _card->setStyleSheet(
-        u"#userCard { background: %1; border-radius: 18px; border-top-right-radius: 5px; }"_s.arg(
-            scheme.surfaceContainerHigh.name()));
-    auto* l = new QVBoxLayout(_card);
-    l->setContentsMargins(16, 10, 16, 10);
-    l->setSpacing(6);
-    _files = plainLabel(QString(), 12, scheme.onSurfaceVariant, _card);
-    _text = plainLabel(QString(), 14, scheme.onSurface, _card);
-    _text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    l->addWidget(_files);
-    l->addWidget(_text);
-}
-
-void UserMessageBubble::setMessage(const ChatMessage& message) {
-    _message = message;
-    _text->setText(message.text);
-    _text->setVisible(!text::trim(message.text).isEmpty());
-    QStringList names;
-    for (const ComposerAttachment& a : message.attachments) names << u"📎 "_s + a.name;
-    _files->setText(names.join(u'\n'));
-    _files->setVisible(!names.isEmpty());
-}
-
-void UserMessageBubble::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    _card->setMaximumWidth(int(ChatMessageLayout::messageWidth(width())));
-}
-
 }  // namespace tovik::rovivod_ai::chat

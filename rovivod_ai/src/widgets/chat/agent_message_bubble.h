@@ -102,21 +102,4 @@ class AgentMessageBubble : public QWidget {
     ConnectAppAction _connectAction;
 };
 
-class UserMessageBubble : public QWidget {
-    Q_OBJECT
-  public:
-    explicit UserMessageBubble(QWidget* parent = nullptr);
-    void setMessage(const ChatMessage& message);
-    const ChatMessage& message() const { return _message; }
-
-  protected:
-    void resizeEvent(QResizeEvent*) override;
-
-  private:
-    ChatMessage _message;
-    QWidget* _card;
-    QLabel* _text;
-    QLabel* _files;
-};
-
 }  // namespace tovik::rovivod_ai::chat

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -86,17 +87,13 @@ class ArtifactBadge : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 10, 10);
         if (_tinted) {
+            QPainterPath path;
+            path.addRoundedRect(QRectF(rect()), 10, 10);
             p.fillPath(path, withOpacity(_accent, 0.14));
             return;
         }
-        QLinearGradient g(rect().topLeft(), rect().bottomRight());
-        g.setColorAt(0, _accent);
-        g.setColorAt(1, withOpacity(_accent, 0.8));
-        p.fillPath(path, g);
-        ui::TovikIcon::svg(_icon).paint(p, QRectF(rect()), 22, Qt::white);
+        paintFileBadge(p, QRectF(rect()), 10, _accent, _icon);
     }
 
   private:

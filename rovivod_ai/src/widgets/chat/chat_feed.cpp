@@ -3,6 +3,7 @@
 #include "core/theme/theme_scope.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
 #include "rovivod_ai/src/widgets/chat/chat_box_shimmer.h"
+#include "rovivod_ai/src/widgets/chat/user_message_bubble.h"
 #include "rovivod_ai/src/widgets/chat/welcome_views.h"
 #include "ui_kit/components/states/no_internet_widget.h"
 
@@ -132,7 +133,7 @@ void ChatFeed::setConversation(const QString& agentId, const QString& agentName,
             agent->setConnectAction(action);
             agent->setMessage(m, newest);
         } else {
-            static_cast<UserMessageBubble*>(w)->setMessage(m);
+            static_cast<UserMessageBubble*>(w)->setMessage(m, QColor::fromRgba(_look.color));
         }
         order << w;
     }

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 
 #include <QPainter>
+#include <QPainterPath>
 
 // The library is static: the file-kind drawings register with the first chat widget built.
 static void initChatAssets() {
@@ -105,6 +106,31 @@ QWidget* cardListHeader(char32_t icon, const QString& text, QWidget* parent) {
     caption->setObjectName(QStringLiteral("cardListHeaderText"));
     l->addWidget(caption, 1);
     return row;
+}
+
+QString truncateMiddleName(const QString& name, int limit) {
+    if (name.size() <= limit) return name;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot > 0) {
+        const QString ext = name.mid(dot);
+        if (ext.size() < limit - 7)
+            return name.left(dot).left(limit - 4 - ext.size()) + QStringLiteral("... ") + ext;
+    }
+    return name.left(limit - 3) + QStringLiteral("...");
+}
+
+void paintFileBadge(QPainter& painter, const QRectF& box, double radius, QColor accent,
+                    const QString& iconAsset, double iconSize) {
+    ensureChatAssets();
+    QPainterPath path;
+    path.addRoundedRect(box, radius, radius);
+    QLinearGradient g(box.topLeft(), box.bottomRight());
+    g.setColorAt(0, accent);
+    QColor end = accent;
+    end.setAlphaF(accent.alphaF() * 0.8f);
+    g.setColorAt(1, end);
+    painter.fillPath(path, g);
+    ui::TovikIcon::svg(iconAsset).paint(painter, box, iconSize, Qt::white);
 }
 
 }  // namespace tovik::rovivod_ai::chat

@@ -54,3 +54,22 @@ namespace tovik::rovivod_ai::chat {
 QWidget* cardListHeader(char32_t icon, const QString& text, QWidget* parent);
 
 }  // namespace tovik::rovivod_ai::chat
+
+namespace tovik::rovivod_ai::chat {
+
+// A long file name shortened in its middle so that the extension stays: a name of at most
+// `limit` characters stays whole; else, with a dot after the first character and an extension
+// (dot included) under limit - 7 characters, the first limit - 4 - (extension length) characters,
+// "... " and the extension; else the first limit - 3 characters and "...".
+QString truncateMiddleName(const QString& name, int limit);
+
+}  // namespace tovik::rovivod_ai::chat
+
+namespace tovik::rovivod_ai::chat {
+
+// The file badge of attachments and artifacts: the accent's diagonal gradient (to 80 % at the
+// bottom right) with the file-kind drawing in white.
+void paintFileBadge(QPainter& painter, const QRectF& box, double radius, QColor accent,
+                    const QString& iconAsset, double iconSize = 22);
+
+}  // namespace tovik::rovivod_ai::chat

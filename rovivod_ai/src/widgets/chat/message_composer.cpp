@@ -3,6 +3,8 @@
 #include "core/theme/theme_scope.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
+#include "rovivod_ai/src/widgets/chat/attachment_preview_item.h"
+#include "ui_kit/src/widgets/horizontal_scroll.h"
 
 #include <QDateTime>
 #include <QFileDialog>
@@ -11,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -67,7 +70,8 @@ MessageComposer::MessageComposer(QWidget* parent)
       _field(new QPlainTextEdit(this)),
       _attach(new QToolButton(this)),
       _send(new QToolButton(this)),
-      _files(new QLabel(this)),
+      _files(nullptr),
+      _filesRow(new QWidget),
       _notice(new QLabel(this)),
       _accent(QColor::fromRgba(AgentMessageAccent::kDefault)) {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
@@ -78,6 +82,10 @@ MessageComposer::MessageComposer(QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 10, 14, 10);
     column->setSpacing(6);
+    new QHBoxLayout(_filesRow);
+    _filesRow->layout()->setContentsMargins(0, 0, 0, 0);
+    _filesRow->layout()->setSpacing(8);
+    _files = new ui::HorizontalScroll(_filesRow, this);
     _files->setVisible(false);
     _notice->setVisible(false);
     QPalette np = _notice->palette();
@@ -163,11 +171,33 @@ void MessageComposer::refresh() {
     }
     _attach->setStyleSheet(u"QToolButton { border-radius: 14px; background: %1; color: %2; }"_s.arg(
         withOpacity(_accent, 0.14).name(QColor::HexArgb), _accent.name()));
-    QStringList names;
-    for (const ComposerAttachment& a : _attachments)
-        names << u"📎 "_s + a.name + u" ("_s + a.formattedSize() + u")"_s;
-    _files->setText(names.join(u"   "_s));
-    _files->setVisible(!names.isEmpty());
+    rebuildPreviews();
+}
+
+void MessageComposer::rebuildPreviews() {
+    if (_shown == _attachments) return;
+    _shown = _attachments;
+    auto* row = static_cast<QHBoxLayout*>(_filesRow->layout());
+    while (QLayoutItem* item = row->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    for (const ComposerAttachment& a : _attachments) {
+        const QString id = a.id;
+        row->addWidget(new AttachmentPreviewItem(
+            a, [this, id] { removeAttachment(id); }, _filesRow));
+    }
+    row->addStretch(1);
+    _filesRow->adjustSize();
+    _files->setVisible(!_attachments.isEmpty());
+}
+
+void MessageComposer::removeAttachment(const QString& id) {
+    // Deferred: the item that asked is among those rebuilt.
+    QTimer::singleShot(0, this, [this, id] {
+        _attachments.removeIf([&](const ComposerAttachment& a) { return a.id == id; });
+        refresh();
+    });
 }
 
 bool MessageComposer::eventFilter(QObject* watched, QEvent* event) {

@@ -38,7 +38,10 @@ class MessageComposer : public QWidget {
     void setText(const QString& text);
     const QList<ComposerAttachment>& attachments() const { return _attachments; }
     void addFiles(const QStringList& paths);
+    void removeAttachment(const QString& id);
     QString notice() const;
+    // The row of attachment previews above the field.
+    QWidget* attachmentRow() const { return _files; }
 
   signals:
     void sendRequested(const QString& text, const QList<ComposerAttachment>& attachments);
@@ -56,7 +59,10 @@ class MessageComposer : public QWidget {
     QPlainTextEdit* _field;
     QToolButton* _attach;
     QToolButton* _send;
-    QLabel* _files;
+    void rebuildPreviews();
+    QWidget* _files;
+    QWidget* _filesRow;
+    QList<ComposerAttachment> _shown;
     QLabel* _notice;
     QString _agentName;
     QColor _accent;
