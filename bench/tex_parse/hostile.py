@@ -38,6 +38,15 @@ cases = [
     "\\numlist{" + "1;" * 20000 + "}",
     "\\sisetup{round-mode=places}" * 20000 + "\\num{1.234}",
     "\\mqty(" * 3000,
+    "\\mleft(" * 20000 + "x" + "\\mright)" * 20000,      # each pair scans to its match
+    "\\mleftright" + "\\left(" * 20000 + "x" + "\\right)" * 20000,
+    "\\toggle{a}" + "{b}" * 100000 + "\\endtoggle",
+    "\\tensor{T}{" + "^a_b" * 50000 + "}",                # staggered indices past the atom limit
+    "\\indices{" + "^" * 100000 + "}",
+    "\\newcases{c}{}{$#$}{#}{(}{)}\\begin{c}" + "a&b\\\\" * 20000 + "\\end{c}",
+    "\\newcases{c}{}{#}{#}{(}{)}" + "\\begin{c}" * 20000,   # nested bodies never closed
+    "".join("\\newgathered{g%d}{}{\\hfil}{}" % i for i in range(2000)) + "\\begin{g1}a\\end{g1}",
+    "\\bmdefine{\\bx}{\\bx}\\bx",
     # a fuzzer finding: an endless \loop whose body is full of unknown names
     "\\C=0 to0 \\loop= \\advanae\\cou2t0 by 1 \\xfuniy\\count0<3 \\repeat",
     # diagrams: cell numbers past any int, direction words past any grid, many arrows and steps

@@ -170,7 +170,8 @@ const QHash<QString, QString>& delimiterMap() {
              {"\\langle",  "\\rangle",    "\\lfloor",      "\\rfloor",     "\\lceil",     "\\rceil",
               "\\uparrow", "\\downarrow", "\\updownarrow", "\\Uparrow",    "\\Downarrow", "\\Updownarrow",
               "\\lgroup",  "\\rgroup",    "\\lmoustache",  "\\rmoustache", "\\llbracket", "\\rrbracket",
-              "\\lbrack",  "\\rbrack",    "\\ulcorner",    "\\urcorner",   "\\llcorner",  "\\lrcorner"})
+              "\\lbrack",  "\\rbrack",    "\\ulcorner",    "\\urcorner",   "\\llcorner",  "\\lrcorner",
+              "\\lparen",  "\\rparen"})
             if (auto s = mathSymbol(QString::fromLatin1(n))) h.insert(QString::fromLatin1(n), s->text);
         return h;
     }();

@@ -277,14 +277,16 @@ TokenList unicodeChar(MacroExpander& e, const Token& by) {
     return out(by, arg.end, {"\\char\"" + QString::number(code, 16).toUpper() + " "});
 }
 
-// Indices with an empty base each, so that no two of them stack: ^a_b gives {}^{a}{}_{b}.
-Pieces staggered(const TokenList& tokens) {
-    Pieces p;
+// Indices with an empty base each, so that no two of them stack: ^a_b gives {}^{a}{}_{b}. The
+// braces written around an index carry the span of its ^ or _.
+TokenList staggered(const TokenList& tokens) {
+    TokenList out;
+    out.reserve(tokens.size() * 3);
     for (size_t i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
         if (t.isSpace()) continue;
         if (!t.isChar(u'^') && !t.isChar(u'_')) {
-            p.push_back(TokenList{t});
+            out.push_back(t);
             continue;
         }
         size_t j = i + 1;
@@ -301,14 +303,14 @@ Pieces staggered(const TokenList& tokens) {
         } else if (j < tokens.size()) {
             k = j + 1;
         }
-        p.push_back("{}");
-        p.push_back(TokenList{t});
-        p.push_back("{");
-        p.push_back(TokenList(tokens.begin() + qsizetype(j), tokens.begin() + qsizetype(k)));
-        p.push_back("}");
+        const Token open(TokenKind::character, QStringLiteral("{"), t.span);
+        const Token close(TokenKind::character, QStringLiteral("}"), t.span);
+        out.insert(out.end(), {open, close, t, open});
+        out.insert(out.end(), tokens.begin() + qsizetype(j), tokens.begin() + qsizetype(k));
+        out.push_back(close);
         i = k - 1;
     }
-    return p;
+    return out;
 }
 
 QString twoDecimals(double x) {
@@ -405,7 +407,7 @@ void addMleftright(MacroMap& m) {
 void addTensorsAndUnits(MacroMap& m) {
     m.set("\\indices", xparse("s m", [](MacroExpander&, const Args& a) -> Pieces {
               if (a.flag(0)) return {a[1]};
-              return staggered(a[1].tokens);
+              return Pieces{Piece(staggered(a[1].tokens))};
           }));
     m.set("\\tensor", xparse("s o m m", [](MacroExpander&, const Args& a) -> Pieces {
               if (a.flag(0)) {
@@ -415,9 +417,10 @@ void addTensorsAndUnits(MacroMap& m) {
                   return p;
               }
               // An argument cut short leaves the later ones empty and missing: the output stops there.
-              Pieces p = a.has(1) ? staggered(a[1].tokens) : Pieces{};
+              Pieces p;
+              if (a.has(1)) p.push_back(staggered(a[1].tokens));
               add(p, {"{", a[2], "}"});
-              if (!a[2].missing) add(p, staggered(a[3].tokens));
+              if (!a[2].missing) p.push_back(staggered(a[3].tokens));
               return p;
           }));
     m.set("\\nuclide", xparse("o o m", [](MacroExpander&, const Args& a) -> Pieces {

@@ -376,6 +376,14 @@ TEST(PhysicsCommands, OperatorArgumentsWordsAndUnitVectors) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(physicsStep(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    // The delimiters they write are ones the parser takes after \left and \right.
+    ParseOptions withPhysics;
+    withPhysics.extensions = {LatexExtension::physics};
+    for (const char* f :
+         {"\\exp(x)", "\\grad(f)", "\\laplacian[f]", "\\opbraces{\\Phi}(x)", "\\Re{z}", "\\det{A}"}) {
+        const ParseResult r = parseLatex(QString::fromUtf8(f), withPhysics);
+        EXPECT_TRUE(r.diagnostics().empty()) << f << ": " << r.diagnostics()[0].message.toStdString();
+    }
     const MacroMapPtr physics = pkg::physicsMacros();
     EXPECT_EQ(physics->size(), 202);
     EXPECT_EQ(physics->names().first(), "\\varE");
@@ -411,6 +419,45 @@ TEST(FallbackLayer, SingleDefinitionsAndBoldDefiners) {
     const ParseResult after = parseLatex("{\\bmdefine{\\bx}{x}}\\bx");
     ASSERT_EQ(after.diagnostics().size(), 1u);
     EXPECT_EQ(after.diagnostics()[0].code, "undefinedControlSequence");
+}
+
+}  // namespace
+}  // namespace tovik::latex
+
+namespace tovik::latex {
+namespace {
+
+// Hostile uses of the table's scanners and definers end at a limit or in a bounded result; the
+// CTest time-out only catches a hang.
+TEST(PackageTable, HostileInputsEndInALimitOrABoundedResult) {
+    const auto codes = [](const ParseResult& r) {
+        QStringList c;
+        for (const Diagnostic& d : r.diagnostics())
+            if (!c.contains(d.code)) c << d.code;
+        return c.join(',');
+    };
+    QString gathered;
+    for (int i = 0; i < 2000; ++i) gathered += QStringLiteral("\\newgathered{g%1}{}{\\hfil}{}").arg(i);
+    const struct {
+        const char* name;
+        QString input;
+        const char* codes;
+    } cases[] = {
+        {"nested \\mleft pairs",
+         QString("\\mleft(").repeated(20000) + "x" + QString("\\mright)").repeated(20000), "maxTokens"},
+        {"nested \\left pairs after \\mleftright",
+         "\\mleftright" + QString("\\left(").repeated(20000) + "x" + QString("\\right)").repeated(20000),
+         "maxTokens"},
+        {"a long \\toggle", "\\toggle{a}" + QString("{b}").repeated(100000) + "\\endtoggle", ""},
+        {"staggered indices past the token limit", "\\tensor{T}{" + QString("^a_b").repeated(50000) + "}",
+         "maxTokens"},
+        {"a cases body of many rows",
+         "\\newcases{c}{}{$#$}{#}{(}{)}\\begin{c}" + QString("a&b\\\\").repeated(20000) + "\\end{c}",
+         "maxNodes"},
+        {"definitions past the expansion limit", gathered + "\\begin{g1}a\\end{g1}", "maxExpand"},
+        {"a bold definition of itself", "\\bmdefine{\\bx}{\\bx}\\bx", "maxNesting"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(codes(parseLatex(c.input)).toStdString(), c.codes) << c.name;
 }
 
 }  // namespace
