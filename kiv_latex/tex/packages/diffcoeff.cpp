@@ -301,12 +301,22 @@ std::optional<QString> readVariant(MacroExpander& e) {
     return text(until(e, u'.', u'.')).trimmed();
 }
 
+// An order that is an integer literal: optionally signed decimal digits, or "0x" and hex digits.
 std::optional<qint64> integerLiteral(const QString& t) {
-    bool ok = false;
     QString s = t.trimmed();
     const bool neg = s.startsWith(u'-');
     if (neg || s.startsWith(u'+')) s = s.mid(1);
-    const qint64 v = s.startsWith(QLatin1String("0x")) ? s.mid(2).toLongLong(&ok, 16) : s.toLongLong(&ok, 10);
+    const bool hex = s.startsWith(QLatin1String("0x")) || s.startsWith(QLatin1String("0X"));
+    if (hex) s = s.mid(2);
+    if (s.isEmpty()) return std::nullopt;
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        const bool digit = u >= '0' && u <= '9';
+        const bool hexDigit = (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+        if (!digit && !(hex && hexDigit)) return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 v = s.toLongLong(&ok, hex ? 16 : 10);
     if (!ok) return std::nullopt;
     return neg ? qint64(0 - quint64(v)) : v;
 }
