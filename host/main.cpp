@@ -5,6 +5,7 @@
 #include "host/main_window.h"
 #include "host/single_instance.h"
 #include "platform/channels/in_process_messenger.h"
+#include "ui_kit/webview/preview/preview_scheme.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
     using namespace tovik;
     using namespace tovik::host;
 
+    // Chromium learns the preview pages' scheme only before the application object exists.
+    ui::registerPreviewScheme();
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(true);
     // Ties the window to the tovik.desktop entry that registers the "myapp" scheme.

@@ -1,0 +1,188 @@
+#include "ui_kit/webview/preview/preview_web_view.h"
+
+#include "platform/json/json.h"
+#include "platform/json/json_variant.h"
+#include "ui_kit/webview/preview/preview_scheme.h"
+#include "ui_kit/webview/web_engine_setup.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlSchemeHandler>
+
+namespace tovik::ui {
+
+namespace {
+
+class PreviewSchemeHandler : public QWebEngineUrlSchemeHandler {
+  public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        if (job->requestMethod() != "GET") {
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        }
+        const QUrl url = job->requestUrl();
+        const QString id = url.host();
+        if (!preview_pages::isPublished(id)) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        const QString path = url.path();
+        QByteArray bytes;
+        QByteArray mime;
+        if (path.isEmpty() || path == QLatin1String("/")) {
+            bytes = preview_pages::pageBytes(id).value_or(QByteArray());
+            mime = "text/html";
+        } else if (const QString resource = preview_pages::libraryResource(path); !resource.isEmpty()) {
+            QFile file(resource);
+            if (!file.open(QIODevice::ReadOnly)) {
+                job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+                return;
+            }
+            bytes = file.readAll();
+            mime = preview_pages::mimeTypeFor(path);
+        } else {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        auto* buffer = new QBuffer(job);
+        buffer->setData(bytes);
+        buffer->open(QIODevice::ReadOnly);
+        job->reply(mime, buffer);
+    }
+};
+
+class PreviewRequestFilter : public QWebEngineUrlRequestInterceptor {
+  public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        if (!preview_pages::requestAllowed(info.firstPartyUrl(), info.requestUrl())) info.block(true);
+    }
+};
+
+QString previewBridgeScript(const QString& tag) {
+    return QStringLiteral(
+               "(function () {\n"
+               "  const tag = %1;\n"
+               "  const send = console.debug.bind(console);\n"
+               "  Object.defineProperty(window, 'tovikBridge', {value: Object.freeze({\n"
+               "    callHandler: function (name, ...args) {\n"
+               "      send(tag + JSON.stringify([String(name), args]));\n"
+               "    }\n"
+               "  }), writable: false, configurable: false});\n"
+               "})();\n")
+        .arg(jsonStringLiteral(tag));
+}
+
+}  // namespace
+
+QWebEngineProfile* previewProfile() {
+    static QWebEngineProfile* profile = nullptr;
+    if (profile) return profile;
+    prepareWebEngine();
+    profile = new QWebEngineProfile(QCoreApplication::instance());  // off the record: no disk state
+    profile->installUrlSchemeHandler(kPreviewScheme, new PreviewSchemeHandler(profile));
+    profile->setUrlRequestInterceptor(new PreviewRequestFilter(profile));
+    profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    QWebEngineSettings* s = profile->settings();
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);  // a dropped file would open file:
+    s->setAttribute(QWebEngineSettings::HyperlinkAuditingEnabled, false);
+    s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+    s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+    s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+    return profile;
+}
+
+PreviewWebPage::PreviewWebPage(QObject* parent) : QWebEnginePage(previewProfile(), parent) {
+    // Unguessable, so text a page merely logs (a diagram's parse error, say) never reads as a call.
+    _bridgeTag = QStringLiteral("\x01tovik-bridge:%1:")
+                     .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+}
+
+void PreviewWebPage::showDocument(const QString& html, PreviewPageOptions options) {
+    if (!_published.isValid()) {
+        _published = PublishedPreviewPage(html, std::move(options));
+    } else {
+        _published.replace(html);
+        _published.setAllowedOrigins(options.allowedOrigins);
+    }
+    load(_published.url());
+}
+
+bool PreviewWebPage::isOwnUrl(const QUrl& url) const {
+    return _published.isValid() &&
+           url.scheme().compare(QLatin1String(kPreviewScheme), Qt::CaseInsensitive) == 0 &&
+           url.host().compare(_published.id(), Qt::CaseInsensitive) == 0;
+}
+
+void PreviewWebPage::registerHandler(const QString& name, Handler handler) {
+    const bool first = _handlers.isEmpty();
+    _handlers.insert(name, std::move(handler));
+    if (first) installBridge();
+}
+
+void PreviewWebPage::installBridge() {
+    QWebEngineScript script;
+    script.setName(QStringLiteral("tovik-bridge"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(previewBridgeScript(_bridgeTag));
+    scripts().insert(script);
+}
+
+bool PreviewWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    if (isOwnUrl(url)) return true;
+    if (!isMainFrame) {
+        const QString scheme = url.scheme().toLower();
+        if (scheme == QLatin1String("about") || scheme == QLatin1String("data")) return true;
+        return preview_pages::requestAllowed(_published.url(), url);
+    }
+    if (type == NavigationTypeLinkClicked && _externalLink) {
+        const QString scheme = url.scheme().toLower();
+        if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+            scheme == QLatin1String("mailto"))
+            _externalLink(url);
+    }
+    return false;
+}
+
+QWebEnginePage* PreviewWebPage::createWindow(WebWindowType) {
+    return nullptr;
+}
+
+void PreviewWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
+                                              const QString&) {
+    if (_handlers.isEmpty() || !message.startsWith(_bridgeTag)) return;
+    const auto call = json::parse(message.mid(_bridgeTag.size()));
+    if (!call || !call->is_array() || call->size() != 2 || !(*call)[0].is_string() || !(*call)[1].is_array())
+        return;
+    const QString name = QString::fromStdString((*call)[0].get<std::string>());
+    const auto it = _handlers.constFind(name);
+    if (it == _handlers.cend()) return;
+    const Handler handler = *it;  // a handler may register others
+    handler(json::toVariant((*call)[1]).toList());
+}
+
+PreviewWebView::PreviewWebView(QWidget* parent) : QWebEngineView(parent), _page(new PreviewWebPage(this)) {
+    setPage(_page);
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+}  // namespace tovik::ui

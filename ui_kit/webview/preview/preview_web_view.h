@@ -1,0 +1,75 @@
+#pragma once
+// A web view for generated preview pages. Its page lives in the preview profile, where:
+// - pages come from the preview scheme (never setHtml), each on an origin of its own;
+// - a request filter refuses file:, other schemes and every remote origin the page was not
+//   allowed (PreviewPageOptions::allowedOrigins);
+// - the main frame never leaves the page: links to http, https and mailto go to the external-link
+//   handler (when one is set), window.open opens nothing;
+// - a page script calls a handler of the app with
+//       if (window.tovikBridge) window.tovikBridge.callHandler("onHeight", 600);
+//   (arguments: JSON values), present only once the app registered a handler.
+
+#include "ui_kit/webview/preview/preview_pages.h"
+
+#include <QHash>
+#include <QVariantList>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <functional>
+
+class QWebEngineProfile;
+
+namespace tovik::ui {
+
+// The one profile of all previews (off the record), with the scheme handler and the request
+// filter installed.
+QWebEngineProfile* previewProfile();
+
+class PreviewWebPage : public QWebEnginePage {
+    Q_OBJECT
+  public:
+    using Handler = std::function<void(const QVariantList& args)>;
+    explicit PreviewWebPage(QObject* parent = nullptr);
+
+    // Publishes `html` (the first time) or replaces the published text, then loads the page
+    // afresh from its URL.
+    void showDocument(const QString& html, PreviewPageOptions options = {});
+    const PublishedPreviewPage& published() const { return _published; }
+    // Whether `url` is this page's own document (any path, query or fragment of its origin).
+    bool isOwnUrl(const QUrl& url) const;
+
+    // Makes window.tovikBridge available to the page from its next load on.
+    void registerHandler(const QString& name, Handler handler);
+    void setExternalLinkHandler(std::function<void(const QUrl&)> handler) {
+        _externalLink = std::move(handler);
+    }
+
+  protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage* createWindow(WebWindowType type) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                  const QString& source) override;
+
+  private:
+    void installBridge();
+    PublishedPreviewPage _published;
+    QHash<QString, Handler> _handlers;
+    std::function<void(const QUrl&)> _externalLink;
+    QString _bridgeTag;
+};
+
+class PreviewWebView : public QWebEngineView {
+    Q_OBJECT
+  public:
+    explicit PreviewWebView(QWidget* parent = nullptr);
+    PreviewWebPage* previewPage() const { return _page; }
+    void showDocument(const QString& html, PreviewPageOptions options = {}) {
+        _page->showDocument(html, std::move(options));
+    }
+
+  private:
+    PreviewWebPage* _page;
+};
+
+}  // namespace tovik::ui
