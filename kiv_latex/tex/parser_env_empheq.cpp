@@ -1,6 +1,4 @@
 // empheq: another display environment with delimiters, side material and boxes around it.
-#include <QRegularExpression>
-
 #include "kiv_latex/tex/color.h"
 #include "kiv_latex/tex/expander.h"
 #include "kiv_latex/tex/lexer.h"
@@ -57,30 +55,73 @@ QHash<QString, QString> optionValues(const QString& text) {
     return out;
 }
 
+struct EmpheqDelimiter {
+    qsizetype length = 0;  // 0: no delimiter command starts here
+    QString character;
+};
+
+// The \empheq delimiter command at the start of the text: "\empheq", optionally "big", "l" or "r"
+// and a pair name; the opening character after "l", the closing one after "r".
+EmpheqDelimiter empheqDelimiterAt(QStringView s) {
+    struct Pair {
+        QLatin1StringView name;
+        const char16_t* open;
+        const char16_t* close;
+    };
+    static const Pair kPairs[] = {
+        {"brace"_L1, u"{", u"}"},           {"brack"_L1, u"[", u"]"},           {"paren"_L1, u"(", u")"},
+        {"vert"_L1, u"\u2223", u"\u2223"},  {"Vert"_L1, u"\u2225", u"\u2225"},  {"angle"_L1, u"\u27E8", u"\u27E9"},
+        {"floor"_L1, u"\u230A", u"\u230B"}, {"ceil"_L1, u"\u2308", u"\u2309"}};
+    const QLatin1StringView prefix("\\empheq");
+    if (!s.startsWith(prefix)) return {};
+    const qsizetype plain = prefix.size(), big = plain + 3;
+    // With "big" first, then without, as a pattern with an optional "big" would try them.
+    for (const qsizetype at : {big, plain}) {
+        if (at == big && !s.sliced(plain).startsWith(u"big")) continue;
+        if (at >= s.size() || (s[at] != u'l' && s[at] != u'r')) continue;
+        const QStringView rest = s.sliced(at + 1);
+        for (const Pair& p : kPairs)
+            if (rest.startsWith(p.name))
+                return {at + 1 + p.name.size(), QString::fromUtf16(s[at] == u'l' ? p.open : p.close)};
+    }
+    return {};
+}
+
 // The first \empheq delimiter of a side value, and the value without any of them.
 std::pair<QString, QString> delimiterOf(const QString& value) {
-    static const QRegularExpression re(
-        QStringLiteral("\\\\empheq(?:big)?([lr])(brace|brack|paren|vert|Vert|angle|floor|ceil)"));
-    static const QHash<QString, std::pair<QString, QString>> pairs = {
-        {"brace", {"{", "}"}},           {"brack", {"[", "]"}},          {"paren", {"(", ")"}},
-        {"vert", {"\u2223", "\u2223"}},  {"Vert", {"\u2225", "\u2225"}}, {"angle", {"\u27E8", "\u27E9"}},
-        {"floor", {"\u230A", "\u230B"}}, {"ceil", {"\u2308", "\u2309"}}};
-    const QRegularExpressionMatch m = re.match(value);
-    QString delimiter;
-    if (m.hasMatch()) {
-        const auto& pr = pairs[m.captured(2)];
-        delimiter = m.captured(1) == u"l" ? pr.first : pr.second;
+    QString delimiter, rest;
+    bool found = false;
+    for (qsizetype i = 0; i < value.size();) {
+        const EmpheqDelimiter d = empheqDelimiterAt(QStringView(value).sliced(i));
+        if (d.length == 0) {
+            rest += value[i++];
+            continue;
+        }
+        if (!found) delimiter = d.character;
+        found = true;
+        i += d.length;
     }
-    QString rest = value;
-    rest.remove(re);
     return {delimiter, rest.trimmed()};
+}
+
+// The contents of the brace groups of a box option that hold no braces themselves, in order.
+QStringList innermostGroups(const QString& box) {
+    QStringList out;
+    qsizetype open = -1;
+    for (qsizetype i = 0; i < box.size(); ++i) {
+        if (box[i] == u'{') {
+            open = i;
+        } else if (box[i] == u'}' && open >= 0) {
+            out << box.mid(open + 1, i - open - 1);
+            open = -1;
+        }
+    }
+    return out;
 }
 
 NodeId frame(LatexParser& p, NodeId body, const QString& box, SourceSpan span) {
     std::vector<std::optional<LatexColor>> colors;
-    static const QRegularExpression group(QStringLiteral("\\{([^{}]*)\\}"));
-    for (auto it = group.globalMatch(box); it.hasNext();)
-        colors.push_back(parseColor(it.next().captured(1).trimmed()));
+    for (const QString& group : innermostGroups(box)) colors.push_back(parseColor(group.trimmed()));
     const bool fcolor = box.contains("\\fcolorbox"_L1);
     const bool color = !fcolor && box.contains("\\colorbox"_L1);
     const QString notation = color                          ? QString()

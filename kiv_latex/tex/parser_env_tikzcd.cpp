@@ -290,12 +290,18 @@ void TikzcdBuilder::defineCommands(const QString& ampersand) {
     MacroTable& table = _p.table();
     auto arrowCommand = [state = _state](QString direction) {
         return Macro::function([state, direction](MacroExpander& x, const Token& t) {
+            // The readers keep no more than the token limit of an argument; an arrow resolved from
+            // the part kept would point somewhere else, so such an argument ends as the limit.
+            auto whole = [&x, &t](const TokenList& tokens) {
+                if (qint64(tokens.size()) > qint64(x.maxTokens)) x.produce(qint64(tokens.size()), t);
+            };
             PendingArrow a;
             a.call = t;
             a.row = state->row;
             a.column = state->column;
             a.end = t.span.end;
             if (auto o = x.readOptionalArgument()) {
+                whole(o->tokens);
                 a.options = std::move(o->tokens);
                 a.end = o->end;
             }
@@ -303,6 +309,7 @@ void TikzcdBuilder::defineCommands(const QString& ampersand) {
                 x.skipRawSpaces();
                 if (x.peekRaw().isChar(u'{')) {
                     MacroArgument d = x.readArgument();
+                    whole(d.tokens);
                     a.direction = std::move(d.tokens);
                     a.end = d.end;
                 }
@@ -317,6 +324,7 @@ void TikzcdBuilder::defineCommands(const QString& ampersand) {
                 if (x.peekRaw().isChar(u'[')) {
                     std::optional<MacroArgument> o = x.readOptionalArgument();
                     if (o) {
+                        whole(o->tokens);
                         labelOptions = std::move(o->tokens);
                         a.end = o->end;
                     }
@@ -324,6 +332,7 @@ void TikzcdBuilder::defineCommands(const QString& ampersand) {
                 }
                 if (!x.peekRaw().isChar(u'{')) break;
                 MacroArgument content = x.readArgument();
+                whole(content.tokens);
                 a.end = content.end;
                 a.labels.emplace_back(std::move(labelOptions), std::move(content.tokens));
                 if (content.missing) break;

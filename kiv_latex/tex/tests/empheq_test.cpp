@@ -28,6 +28,12 @@ TEST(Empheq, DelimitersMaterialAndBoxes) {
          "kind=\"aligned\" "
          "left=\"{\" @AB))"},
         {"\\begin{empheq}{alignat=2} a&=b \\end{empheq}", "(array env=\"alignat\" kind=\"aligned\" @AB)"},
+        // The first delimiter command counts; every one is taken out of the side material.
+        {"\\begin{empheq}[left={\\empheqlbrace y\\empheqbiglparen}]{equation} x \\end{empheq}",
+         "(row (row (sym text=\"y\" atom=\"ord\")) (array env=\"equation\" kind=\"equation\" cols=\"c\" "
+         "left=\"{\" (tr numbered (row (sym text=\"x\" atom=\"ord\")))))"},
+        {"\\begin{empheq}[box={\\fcolorbox{red}{-red!40!blue}}]{equation} x \\end{empheq}",
+         "(enclose notation=\"box\" bg=#99ff66 border=#ff0000 @EQ)"},
         {"\\begin{empheq}[innerbox=\\ovalbox, right=\\empheqbigrangle]{equation} x \\end{empheq}",
          "(leftright left=\".\" right=\"⟩\" (row (enclose notation=\"roundedbox\" @EQ)))"},
     };

@@ -124,6 +124,71 @@ TEST(Pathological, EveryCaseEndsWithItsShape) {
 
 namespace {
 
+// The arrows of the formula's first diagram as "from>to" cells; "<no diagram>" without one.
+QString diagramArrows(const ParseResult& r) {
+    for (NodeId i = 0; i < r.tree().size(); ++i) {
+        const Node& n = r.tree().node(i);
+        if (n.kind != NodeKind::tikzcd || !n.diagram) continue;
+        QStringList out;
+        for (const DiagramArrow& a : n.diagram->arrows)
+            out << QStringLiteral("%1,%2>%3,%4").arg(a.fromRow).arg(a.fromColumn).arg(a.toRow).arg(a.toColumn);
+        return out.join(u' ');
+    }
+    return QStringLiteral("<no diagram>");
+}
+
+struct ParsedCase {
+    const char* name;
+    std::function<QString()> input;
+    Verdict verdict;
+};
+
+// Diagrams: targets far outside the grid are kept as computed, values of 100000 digits are
+// skipped as unreadable, and what passes a limit ends as that limit's report.
+const ParsedCase kDiagramCases[] = {
+    {"diagram targets outside the grid",
+     [] {
+         const QString nines = repeat("9", 100000);
+         return "\\begin{tikzcd}A\\arrow[to=" + nines + "-" + nines + "]\\arrow[" + repeat("r", 100000) +
+                "]\\arrow[to=0-0]\\arrow[to=" + repeat("u", 1000) + "]\\end{tikzcd}";
+     },
+     [](const ParseResult& r) {
+         return r.diagnostics().empty() && diagramArrows(r) == "0,0>0,0 0,0>0,100000 0,0>-1,-1 0,0>-1000,0";
+     }},
+    {"diagram values of 100000 digits",
+     [] {
+         const QString nines = repeat("9", 100000);
+         return "\\begin{tikzcd}[row sep=" + nines + "pt]A\\arrow[r, bend left=" + nines + ", shift left=" +
+                nines + ", \"f\" pos=" + nines + "]\\end{tikzcd}";
+     },
+     [](const ParseResult& r) { return r.diagnostics().empty() && diagramArrows(r) == "0,0>0,1"; }},
+    {"diagram direction past the token limit",
+     [] { return "\\begin{tikzcd}A\\arrow[" + repeat("u", MB) + "]\\end{tikzcd}"; }, hits("maxTokens")},
+    {"diagram label past the token limit",
+     [] { return "\\begin{tikzcd}A\\arrow{r}{" + repeat("x", MB) + "}\\end{tikzcd}"; }, hits("maxTokens")},
+    {"diagram of many rows", [] { return "\\begin{tikzcd}" + repeat("\\\\", 200000) + "\\end{tikzcd}"; },
+     hits("maxNodes")},
+    {"diagram of many arrows", [] { return "\\begin{tikzcd}A" + repeat("\\arrow[r]", 100000) + "\\end{tikzcd}"; },
+     hits("maxExpand")},
+    // Each inference holds the one before: the tree is 60001 steps deep, and dumps all the same.
+    {"proof of a long chain",
+     [] { return "\\begin{prooftree}\\AXC{A}" + repeat("\\UIC{B}", 60000) + "\\end{prooftree}"; },
+     [](const ParseResult& r) {
+         return r.diagnostics().empty() && r.tree().dump(r.root()).count(QStringLiteral("(infer ")) == 60001;
+     }},
+};
+
+}  // namespace
+
+TEST(Pathological, DiagramsEndWithTheirShape) {
+    for (const ParsedCase& c : kDiagramCases) {
+        const ParseResult r = parseLatex(c.input());
+        EXPECT_TRUE(c.verdict(r)) << c.name << ": " << diagramArrows(r).left(200).toStdString();
+    }
+}
+
+namespace {
+
 // The rules before the first row of the formula's first array; -1 without an array.
 int rulesOfFirstRow(const ParseResult& r) {
     for (NodeId i = 0; i < r.tree().size(); ++i) {

@@ -70,7 +70,12 @@ TEST(ProofTrees, WarningsErrorsAndPartialInput) {
     const Case cases[] = {
         {"\\begin{prooftree}\\UnaryInfC{B}\\AXC{x} x \\BinaryInfC{y}\\end{prooftree}",
          "warning proofStackUnderflow at [17, 27): \\UnaryInfC needs 1 premises; none are available\n"
-         "warning unexpectedInProof at [38, 39): Only bussproofs commands belong in a prooftree"},
+         "warning unexpectedInProof at [38, 39): Only bussproofs commands belong in a prooftree",
+         true,
+         // The step without premises still counts as one for the next inference; x is gone.
+         "(row (prooftree (infer cmd=\"\\\\BinaryInfC\" (infer cmd=\"\\\\UnaryInfC\" (textgroup (row braced "
+         "(text text=\"B\")))) (infer cmd=\"\\\\AXC\" (textgroup (row braced (text text=\"x\")))) (textgroup "
+         "(row braced (text text=\"y\"))))))"},
         {"\\begin{prooftree}\\AXC{a}\\TIC{y}\\end{prooftree}",
          "warning proofStackUnderflow at [24, 28): \\TIC needs 3 premises; only 1 available"},
         {"\\begin{prooftree}\\AxiomC{A}\\Unar", "", true,

@@ -156,3 +156,39 @@ TEST(Tikzcd, KeyLists) {
     EXPECT_EQ(keyValue(" bend   left "),
               (std::pair<QString, std::optional<QString>>("bend left", std::nullopt)));
 }
+
+// The whole diagram as it dumps: the arrow's own options as written (the direction word and the
+// quoted labels taken out), and each label with its own options.
+TEST(Tikzcd, ExamplesAsDumps) {
+    const QString a = "(row (sym text=\"A\" atom=\"ord\"))", b = "(row (sym text=\"B\" atom=\"ord\"))",
+                  f = "(row (sym text=\"f\" atom=\"ord\"))";
+    const QString ab = "(tr " + a + " " + b + ")";
+    const std::pair<const char*, QString> cases[] = {
+        {"A \\arrow[r, \"f\"] & B", ab + " (arrow from=0,0 to=0,1 label:" + f + ")"},
+        {"A \\arrow[rr, \"f\"', near end] & & B",
+         "(tr " + a + " (row) " + b + ") (arrow from=0,0 to=0,2 opts=\"near end\" label[']:" + f + ")"},
+        {"A \\arrow[d, \"f\" description] \\\\ B",
+         "(tr " + a + ") (tr " + b + ") (arrow from=0,0 to=1,0 label[description]:" + f + ")"},
+        {"A & B \\\\ A \\arrow[from=1-1, to=2-3]",
+         ab + " (tr " + a + ") (arrow from=0,0 to=1,2 opts=\"from=1-1, to=2-3\")"},
+        {"A \\arrow[r, hook, two heads] \\arrow[r, Rightarrow] \\arrow[r, equal] & B",
+         ab + " (arrow from=0,0 to=0,1 opts=\"hook, two heads\") (arrow from=0,0 to=0,1 opts=\"Rightarrow\")"
+              " (arrow from=0,0 to=0,1 opts=\"equal\")"},
+        {"A \\arrow[r, bend right=45] \\arrow[r, shift left=2] & B",
+         ab + " (arrow from=0,0 to=0,1 opts=\"bend right=45\") (arrow from=0,0 to=0,1 opts=\"shift left=2\")"},
+        {"A \\arrow[r, phantom, \"\\lrcorner\"] & B",
+         ab + " (arrow from=0,0 to=0,1 opts=\"phantom\" label:(row (sym text=\"⌟\" atom=\"close\" "
+              "cmd=\"\\\\lrcorner\")))"},
+        {"A \\arrow[r, color=purple!50, \"f\"{pos=2, blue}] & B",
+         ab + " (arrow from=0,0 to=0,1 opts=\"color=purple!50\" label[pos=2, blue]:" + f + ")"},
+        // Braced direction and labels, and a direction command: options before the direction.
+        {"A \\arrow[dashed]{d}[swap]{f} \\rar{f} & B \\\\ B",
+         ab + " (tr " + b + ") (arrow from=0,0 to=1,0 opts=\"dashed\" label[swap]:" + f +
+             ") (arrow from=0,0 to=0,1 label:" + f + ")"},
+    };
+    for (const auto& [body, inner] : cases) {
+        const ParseResult r = parseLatex("\\begin{tikzcd} " + QString::fromUtf8(body) + " \\end{tikzcd}");
+        EXPECT_EQ(r.tree().dump(r.root()), "(row (tikzcd " + inner + "))") << body;
+        EXPECT_TRUE(r.diagnostics().empty()) << body;
+    }
+}

@@ -1,8 +1,14 @@
 // Links, graphics and HTML attributes never become active nodes, and parsing them opens no file
-// and no socket: an inotify watch sees the named files, and the socket count stays the same.
+// and no socket: an inotify watch sees the named files, the socket count stays the same, and a
+// loopback listener that the addresses name is never connected to.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/inotify.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +44,17 @@ TEST(UntrustedContent, NoActiveNodeAndNoAccess) {
     ASSERT_GE(inotify_add_watch(watch, picture.toLocal8Bit().constData(), IN_OPEN | IN_ACCESS), 0);
     // /etc/passwd may be unreadable for the watch in a sandbox; the picture is always watched.
     inotify_add_watch(watch, "/etc/passwd", IN_OPEN | IN_ACCESS);
+    // Listening on 127.0.0.1 at a port of its own choosing, without blocking on accept.
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 8), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const QString server = QStringLiteral("http://127.0.0.1:%1/").arg(ntohs(address.sin_port));
     const int sockets = socketCount();
 
     const QString inputs[] = {
@@ -45,8 +62,9 @@ TEST(UntrustedContent, NoActiveNodeAndNoAccess) {
         QStringLiteral("\\url{javascript:alert(1)}"),
         QStringLiteral("\\includegraphics{/etc/passwd}"),
         QStringLiteral("\\includegraphics[width=1cm]{%1}").arg(picture),
-        QStringLiteral("\\href{http://127.0.0.1:9/}{\\includegraphics{%1}}").arg(picture),
-        QStringLiteral("\\htmlStyle{background:url(http://127.0.0.1:9/)}{x}"),
+        QStringLiteral("\\href{%1}{\\includegraphics{%2}}").arg(server, picture),
+        QStringLiteral("\\includegraphics{%1pic.png}\\url{%1}").arg(server),
+        QStringLiteral("\\htmlStyle{background:url(%1)}{x}").arg(server),
         QStringLiteral("\\htmlData{a=b}{x}\\htmlId{i}{x}\\htmlClass{c}{x}"),
     };
     for (Strict strict : {Strict::ignore, Strict::warn, Strict::error}) {
@@ -70,6 +88,16 @@ TEST(UntrustedContent, NoActiveNodeAndNoAccess) {
     const ssize_t events = read(watch, buffer, sizeof buffer);
     EXPECT_LE(events, 0) << "a named file was opened while parsing";
     EXPECT_EQ(socketCount(), sockets);
+    EXPECT_LT(accept(listener, nullptr, nullptr), 0) << "a connection reached the loopback listener";
+    EXPECT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK);
+    // The listener is live: a connection of our own is seen.
+    const int client = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const int accepted = accept(listener, nullptr, nullptr);
+    EXPECT_GE(accepted, 0);
+    if (accepted >= 0) close(accepted);
+    close(client);
+    close(listener);
     // The watch is live: opening the picture ourselves is seen.
     {
         QFile f(picture);
