@@ -7,6 +7,10 @@
 
 namespace tovik::latex::pkg {
 
+namespace {
+constexpr qsizetype kLexCacheTextLimit = 1024;
+}  // namespace
+
 QStringList signatureEntries(const QString& s) {
     QStringList out;
     for (qsizetype i = 0; i < s.size();) {
@@ -101,8 +105,28 @@ Macro xparse(const QString& signature, Builder builder) {
                 }
             }
         }
-        return out(by, end, builder(e, args));
+        Pieces pieces;
+        try {
+            pieces = builder(e, args);
+        } catch (const OverBudget&) {
+            e.produce(qint64(e.maxTokens) + 1, by);  // throws the parse's token limit
+            return TokenList{};
+        }
+        return out(by, end, pieces);
     });
+}
+
+qint64 remainingTokens(const MacroExpander& e) {
+    return std::max<qint64>(0, qint64(e.maxTokens) - e.produced);
+}
+
+qint64 remainingChars(const MacroExpander& e) {
+    // Tokens of a dozen characters on average are far past any formula a person writes.
+    return 16 * remainingTokens(e) + 1024;
+}
+
+void checkBudget(const MacroExpander& e, qint64 tokens, qint64 chars) {
+    if (tokens > remainingTokens(e) || chars > remainingChars(e)) throw OverBudget{};
 }
 
 Macro ignore(const QString& signature) {
@@ -133,14 +157,17 @@ const TokenList& lexed(const QString& text) {
     // Per thread: parses on different threads never share this cache. Lists are held by pointer
     // so a reference handed out stays valid while later texts are added.
     thread_local QHash<QString, std::shared_ptr<const TokenList>> cache;
-    thread_local std::shared_ptr<const TokenList> lastCleared;
+    thread_local std::shared_ptr<const TokenList> newest;
     if (auto it = cache.constFind(text); it != cache.cend()) return **it;
-    if (cache.size() >= 2048) cache.clear();
     Lexer lexer(text);
     TokenList tokens;
     for (Token t = lexer.next(); !t.isEof(); t = lexer.next()) tokens.push_back(std::move(t));
     auto list = std::make_shared<const TokenList>(std::move(tokens));
-    lastCleared = list;  // keeps the newest list alive even across a clear
+    newest = list;  // keeps the newest list alive across a clear, and a long one uncached
+    // Generated matrix bodies and long numbers each come once: keeping them would let 2048 of them
+    // hold up to a budget's worth of tokens each.
+    if (text.size() > kLexCacheTextLimit) return *list;
+    if (cache.size() >= 2048) cache.clear();
     cache.insert(text, list);
     return *list;
 }

@@ -47,6 +47,17 @@ class Args {
 
 using Builder = std::function<Pieces(MacroExpander&, const Args&)>;
 
+// Thrown by a builder whose output would pass what the parse may still produce: the command then
+// ends the parse with the expander's "maxTokens" error over its own span, and the output is never
+// built.
+struct OverBudget {};
+// Throws OverBudget unless `tokens` more tokens of `chars` characters in all fit the parse's budget.
+void checkBudget(const MacroExpander& e, qint64 tokens, qint64 chars);
+// What the parse may still produce: its remaining tokens, and a bound on characters that a token
+// list within that budget may reasonably take.
+qint64 remainingTokens(const MacroExpander& e);
+qint64 remainingChars(const MacroExpander& e);
+
 // The entries of a signature text ("s", "m", "g", "o", "t\big", "d()", "O{...}").
 QStringList signatureEntries(const QString& signature);
 // A command reading its arguments by the signature and answering the builder's pieces.
@@ -54,7 +65,8 @@ Macro xparse(const QString& signature, Builder builder);
 // Tokens of pieces; new tokens span from the command to the end of its last argument, and the
 // output stops after an argument the end of the input cut short.
 TokenList out(const Token& by, int end, const Pieces& pieces);
-// The tokens of a TeX text alone (cached per thread, emptied at 2048 texts).
+// The tokens of a TeX text alone (cached per thread, emptied at 2048 texts; long generated texts are
+// not kept). The list stays valid until the next call.
 const TokenList& lexed(const QString& text);
 // The text of tokens, a blank after a control word that a letter follows.
 QString text(const TokenList& tokens);

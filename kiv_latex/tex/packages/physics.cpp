@@ -1,7 +1,10 @@
 // The physics package: automatic and fixed brackets, evaluation bars, differentials and
 // derivatives, Dirac notation, matrix quantities and generated matrix bodies, vector notation.
+#include <algorithm>
+#include <cctype>
 #include <mutex>
 
+#include "kiv_latex/tex/lexer.h"
 #include "kiv_latex/tex/packages/frame.h"
 #include "kiv_latex/tex/packages/packages.h"
 
@@ -10,9 +13,20 @@ namespace {
 
 const char* const kSizes = "t\\big t\\Big t\\bigg t\\Bigg";
 
-// Whether output of about this many characters stays within what the parse may still produce.
-bool fitsBudget(const MacroExpander& e, qint64 size) {
-    return size <= qint64(e.maxTokens) - e.produced;
+// The number of tokens of a text lexed alone (uncached: cell texts may be many and all different).
+qint64 tokenCount(const QString& text) {
+    Lexer lexer(text);
+    qint64 n = 0;
+    for (Token t = lexer.next(); !t.isEof(); t = lexer.next()) ++n;
+    return n;
+}
+
+// The decimal digits of 1, 2, ..., n written one after another.
+qint64 digitsUpTo(qint64 n) {
+    qint64 total = 0;
+    for (qint64 from = 1, width = 1; from <= n; from *= 10, ++width)
+        total += (std::min(n, from * 10 - 1) - from + 1) * width;
+    return total;
 }
 
 std::optional<QString> big(const Args& a, size_t first) {
@@ -239,8 +253,16 @@ Pieces bk(bool starred, const QString& open, const std::vector<Pieces>& parts, c
 int dim(const MacroArgument& a) {
     const QString t = text(a).trimmed();
     bool ok = false;
-    qlonglong n = t.startsWith(QLatin1String("0x")) ? t.mid(2).toLongLong(&ok, 16) : t.toLongLong(&ok, 10);
-    if (!ok) n = 1;
+    const bool hex = t.startsWith(QLatin1String("0x"));
+    qlonglong n = hex ? t.mid(2).toLongLong(&ok, 16) : t.toLongLong(&ok, 10);
+    if (!ok) {
+        // An integer too long for 64 bits is still a size: it holds to the nearer bound.
+        const QStringView digits = QStringView(t).mid(hex ? 2 : (t.startsWith(u'-') || t.startsWith(u'+')));
+        const bool integer = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [hex](QChar c) {
+            return c.unicode() < 128 && (hex ? std::isxdigit(c.unicode()) : std::isdigit(c.unicode()));
+        });
+        n = integer && !t.startsWith(u'-') ? 256 : 1;
+    }
     return int(std::clamp<qlonglong>(n, 1, 256));
 }
 
@@ -254,6 +276,13 @@ QString grid(int rows, int columns, const std::function<QString(int, int)>& cell
         }
     }
     return s;
+}
+
+// Throws OverBudget unless a rows x columns body fits: `cellTokens` and `cellChars` are the cells'
+// tokens and characters in all, the separators ("&" and "\\") come on top.
+void checkGrid(const MacroExpander& e, qint64 rows, qint64 columns, qint64 cellTokens, qint64 cellChars) {
+    const qint64 separators = rows * (columns - 1) + (rows - 1);
+    checkBudget(e, cellTokens + separators, cellChars + 2 * separators);
 }
 
 Macro matrixQuantity(bool small) {
@@ -290,15 +319,17 @@ Macro diagonal(bool anti) {
         if (a[1].missing) return {a[1]};
         const QString f = text(a[0]);
         const QStringList items = splitCommas(text(a[1]));
-        const int n = int(items.size());
+        const qint64 n = items.size();
         if (n == 1) return {items[0]};
-        // The output grows with n squared: a list past the side bound is cut to it, like \imat.
-        const int side = std::min(n, 256);
-        qint64 items_ = 0;
-        for (const QString& it : items) items_ += it.size() + 8;
-        if (!fitsBudget(e, qint64(side) * side * (f.size() + 1) + items_)) return {};
-        return {grid(side, side, [&](int i, int j) {
-            const bool on = anti ? i + j == side + 1 : i == j;
+        // The body grows with n squared: its size is known before any cell is written.
+        qint64 tokens = (n * n - n) * tokenCount(f), chars = (n * n - n) * f.size();
+        for (const QString& it : items) {
+            tokens += tokenCount(it) + 3;  // "\mqty" "{" ... "}"
+            chars += it.size() + 7;
+        }
+        checkGrid(e, n, n, tokens, chars);
+        return {grid(int(n), int(n), [&](int i, int j) {
+            const bool on = anti ? i + j == n + 1 : i == j;
             return on ? "\\mqty{" + items[i - 1] + "}" : f;
         })};
     });
@@ -396,8 +427,9 @@ const Shared& shared() {
             const MacroArgument* g = a.get(4);
             if (a.flag(2)) {
                 Pieces second = g ? Pieces{*g} : Pieces{};
+                // A star on the bra, or on the ket when the ket has its group, stars the braket.
                 Pieces out =
-                    bk(g ? a.flag(3) : a.flag(0), "\\langle", {{a[1]}, second}, {"\\vert"}, "\\rangle");
+                    bk(a.flag(0) || (g && a.flag(3)), "\\langle", {{a[1]}, second}, {"\\vert"}, "\\rangle");
                 if (!g && a.flag(3)) out.push_back("*");
                 return out;
             }
@@ -586,8 +618,9 @@ void addMatrices(MacroMap& m) {
     tex(m, "\\sbmqty", "\\bqty{\\begin{smallmatrix}#1\\end{smallmatrix}}");
     tex(m, "\\svmqty", "\\vqty{\\begin{smallmatrix}#1\\end{smallmatrix}}");
     for (const char* n : {"\\smallmatrixdeterminant", "\\smdet"}) tex(m, n, "\\svmqty{#1}");
-    const Macro imat = xparse("m", [](MacroExpander&, const Args& a) -> Pieces {
+    const Macro imat = xparse("m", [](MacroExpander& ex, const Args& a) -> Pieces {
         const int n = dim(a[0]);
+        checkGrid(ex, n, n, qint64(n) * n, qint64(n) * n);
         return {grid(n, n, [](int i, int j) { return QString(i == j ? "1" : "0"); })};
     });
     for (const char* n : {"\\identitymatrix", "\\imat"}) m.set(n, imat);
@@ -596,7 +629,14 @@ void addMatrices(MacroMap& m) {
         const QString e = text(a[1]);
         const bool s = a.flag(0);
         // The cells are known before any is written: the whole body must fit the token budget.
-        if (!fitsBudget(ex, qint64(r) * c * (e.size() + 8))) return {};
+        const qint64 cells = qint64(r) * c;
+        qint64 tokens = cells * tokenCount(e), chars = cells * e.size();
+        if (s) {
+            const qint64 indices = (r > 1 ? c * digitsUpTo(r) : 0) + (c > 1 ? r * digitsUpTo(c) : 0);
+            tokens += 3 * cells + indices;  // "_" "{" digits "}"
+            chars += 3 * cells + indices;
+        }
+        checkGrid(ex, r, c, tokens, chars);
         return {grid(r, c, [&](int i, int j) {
             if (!s) return e;
             return e + "_{" + (r > 1 ? QString::number(i) : QString()) +
@@ -604,9 +644,10 @@ void addMatrices(MacroMap& m) {
         })};
     });
     for (const char* n : {"\\xmatrix", "\\xmat"}) m.set(n, xmat);
-    const Macro zmat = xparse("m g", [](MacroExpander&, const Args& a) -> Pieces {
-        const int r = dim(a[0]);
-        return {grid(r, a.has(1) ? dim(a[1]) : r, [](int, int) { return QStringLiteral("0"); })};
+    const Macro zmat = xparse("m g", [](MacroExpander& ex, const Args& a) -> Pieces {
+        const int r = dim(a[0]), c = a.has(1) ? dim(a[1]) : r;
+        checkGrid(ex, r, c, qint64(r) * c, qint64(r) * c);
+        return {grid(r, c, [](int, int) { return QStringLiteral("0"); })};
     });
     for (const char* n : {"\\zeromatrix", "\\zmat"}) m.set(n, zmat);
     tex(m, "\\paulixmatrix", "0&1\\\\1&0");

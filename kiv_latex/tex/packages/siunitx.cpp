@@ -74,7 +74,14 @@ Macro outputCommand(int count, Handler handler, bool preUnit = false) {
         }
         while (args.size() < count) args << QString();
         const SiOptions s = siOptions(e).apply(settings ? text(settings->tokens) : QString());
-        const QString result = handler(s, args, pre);
+        QString result;
+        try {
+            const si::OutputBudget budget(remainingChars(e));
+            result = handler(s, args, pre);
+        } catch (const OverBudget&) {
+            e.produce(qint64(e.maxTokens) + 1, by);  // throws the parse's token limit
+            return TokenList{};
+        }
         return out(by, end, {"{" + result + (cut ? QString() : QStringLiteral("}"))});
     });
 }

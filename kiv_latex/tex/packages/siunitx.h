@@ -23,6 +23,23 @@ struct Number {
     bool isZero() const;
 };
 
+// The characters the writers may still produce for the command being expanded: past it they throw
+// OverBudget (frame.h), so no output is built beyond the parse's budget. Without one in force
+// (direct calls) nothing is counted.
+class OutputBudget {
+  public:
+    explicit OutputBudget(qint64 chars);
+    ~OutputBudget();
+    OutputBudget(const OutputBudget&) = delete;
+    OutputBudget& operator=(const OutputBudget&) = delete;
+
+  private:
+    qint64 left_;
+    qint64* outer_;
+};
+// Counts characters about to be written against the budget in force.
+void charge(qint64 chars);
+
 // Numbers.
 QString normaliseNumber(const QString& text);
 std::optional<Number> parseNumber(const QString& normalised, const SiOptions& s);

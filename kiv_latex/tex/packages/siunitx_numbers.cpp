@@ -4,10 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "kiv_latex/tex/packages/frame.h"
 #include "kiv_latex/tex/packages/siunitx.h"
 
 namespace tovik::latex::pkg::si {
 namespace {
+
+thread_local qint64* budgetLeft = nullptr;
 
 // Exponents longer than this many digits saturate to this many nines.
 constexpr int kMaxExponentDigits = 64;
@@ -285,6 +288,7 @@ QString groupInteger(const QString& digits, const SiOptions& s) {
         end = from;
         size = other;
     }
+    charge(digits.size() + groups.size() * sep.size());
     return groups.join(sep);
 }
 
@@ -294,6 +298,7 @@ QString groupDecimal(const QString& digits, const SiOptions& s) {
     const QString sep = ordComma(s[QStringLiteral("group-separator")]);
     QStringList groups;
     for (qsizetype i = 0; i < digits.size(); i += size) groups << digits.mid(i, size);
+    charge(digits.size() + groups.size() * sep.size());
     return groups.join(sep);
 }
 
@@ -305,6 +310,18 @@ QString decimalPart(const QString& digits, const SiOptions& s) {
 }
 
 }  // namespace
+
+OutputBudget::OutputBudget(qint64 chars) : left_(chars), outer_(budgetLeft) {
+    budgetLeft = &left_;
+}
+
+OutputBudget::~OutputBudget() {
+    budgetLeft = outer_;
+}
+
+void charge(qint64 chars) {
+    if (budgetLeft && (*budgetLeft -= chars) < 0) throw OverBudget{};
+}
 
 bool Number::isZero() const {
     return integer && allZeros(*integer) && allZeros(decimal.value_or(QString()));
@@ -527,6 +544,7 @@ std::pair<QString, QString> formatParts(const Number& n, const SiOptions& s, boo
 QString formatNumber(const Number& n, const SiOptions& s, bool quantity) {
     const auto [leading, trailing] = formatParts(n, s, quantity);
     const QString text = leading.isEmpty() ? trailing : cat(leading, trailing);
+    charge(text.size());
     const QString negative = s[QStringLiteral("negative-color")];
     if (n.sign == "-" && !negative.isEmpty()) return colored(negative, text);
     const QString number = s[QStringLiteral("number-color")];
@@ -552,7 +570,9 @@ QString cat(const QString& left, const QString& right) {
 }
 
 QString colored(const QString& colour, const QString& text) {
-    return colour.isEmpty() ? text : "\\textcolor{" + colour + "}{" + text + "}";
+    if (colour.isEmpty()) return text;
+    charge(colour.size() + text.size() + 16);
+    return "\\textcolor{" + colour + "}{" + text + "}";
 }
 
 QString ordComma(const QString& text) {

@@ -280,6 +280,7 @@ std::vector<Unit> parseUnits(const QStringList& tokens, const SiOptions& s, qint
     std::optional<QString> highlight;
     auto addUnit = [&](const QString& text) {
         Unit u;
+        charge(font.size() + prefix.size() + text.size() + 2);
         if (!text.startsWith(u'\\'))
             u.symbol = font + "{" + prefix + text + "}";
         else
@@ -299,8 +300,10 @@ std::vector<Unit> parseUnits(const QStringList& tokens, const SiOptions& s, qint
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const QString& t = tokens[i];
         if (const auto p = s.prefixes.constFind(t); p != s.prefixes.cend()) {
+            charge(p->size());
             prefix += *p;
         } else if (const auto b = builtinPrefixes().constFind(t); b != builtinPrefixes().cend()) {
+            charge(b->size());
             prefix += *b;
         } else if (const auto u = s.units.constFind(t); u != s.units.cend()) {
             addUnit(*u);
@@ -366,6 +369,7 @@ QString oneUnit(const Unit& u, const SiOptions& s, bool positive = false) {
         else
             text += "^{" + powerText(p) + "}";
     }
+    charge(text.size());
     if (u.cancelled) text = "\\cancel{" + text + "}";
     if (u.highlight) text = "\\textcolor{" + *u.highlight + "}{" + text + "}";
     return text;
@@ -377,6 +381,7 @@ QString formatUnits(const std::vector<Unit>& units, const SiOptions& s) {
     auto join = [&](const QStringList& parts) {
         QString out;
         for (const QString& p : parts) {
+            charge(product.size() + p.size());
             if (!out.isEmpty()) out += product;
             out += p;
         }
@@ -433,7 +438,10 @@ QString literal(const QString& t, const SiOptions& s) {
     const QString product = s[QStringLiteral("inter-unit-product")];
     QString out, run;
     auto flush = [&] {
-        if (!run.isEmpty()) out += font + "{" + run + "}";
+        if (!run.isEmpty()) {
+            charge(font.size() + run.size() + 2);
+            out += font + "{" + run + "}";
+        }
         run.clear();
     };
     for (qsizetype i = 0; i < t.size();) {
@@ -466,7 +474,10 @@ QString literal(const QString& t, const SiOptions& s) {
             ++i;  // a "^" without an exponent is dropped
         } else if (c == u'.' || c == u'~' || c == u' ') {
             flush();
-            if (!out.isEmpty() && !out.endsWith(product)) out += product;
+            if (!out.isEmpty() && !out.endsWith(product)) {
+                charge(product.size());
+                out += product;
+            }
             ++i;
         } else if (c == u'\\') {
             flush();
@@ -519,6 +530,7 @@ QString unitToTex(const QString& unit, const SiOptions& s, qint64 multiplier) {
         else
             text = literal(u, s);
     }
+    charge(text.size());
     const QString unitColour = s[QStringLiteral("unit-color")];
     return colored(unitColour.isEmpty() ? s[QStringLiteral("color")] : unitColour, text);
 }

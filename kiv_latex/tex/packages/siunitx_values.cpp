@@ -11,6 +11,17 @@ namespace {
 
 using Join = std::function<QString(const QStringList&)>;
 
+// Parts joined by a separator, counted against the output budget as they are written.
+QString joinCharged(const QStringList& parts, const QString& separator) {
+    QString out;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        charge(parts[i].size() + (i ? separator.size() : 0));
+        if (i) out += separator;
+        out += parts[i];
+    }
+    return out;
+}
+
 QStringList splitTrimmed(const QString& text, QChar at, bool dropEmpty) {
     QStringList out;
     for (const QString& p : text.split(at)) {
@@ -85,6 +96,7 @@ QString quantityParts(const QString& number, const QString& unitSource, const QS
                       const SiOptions& s) {
     if (unitText.isEmpty()) return number;
     if (number.isEmpty()) return unitText;
+    charge(number.size() + unitText.size() + s[QStringLiteral("quantity-product")].size());
     const QString u = unitSource.trimmed();
     if ((u == "\\degree" || u == "\\arcminute" || u == "\\arcsecond") &&
         !s.isSet(QStringLiteral("quantity-product")))
@@ -122,7 +134,7 @@ QString productToTex(const QString& text, const SiOptions& s, const std::optiona
     const QString symbol = s[QStringLiteral("product-mode")] == "phrase"
                                ? textSetting(s, QStringLiteral("product-phrase"))
                                : s[QStringLiteral("product-symbol")];
-    const Join join = [symbol](const QStringList& parts) { return parts.join(symbol); };
+    const Join join = [symbol](const QStringList& parts) { return joinCharged(parts, symbol); };
     const QString mode = s[QStringLiteral("product-units")];
     const QString open = s[QStringLiteral("product-open-bracket")],
                   close = s[QStringLiteral("product-close-bracket")];
@@ -145,8 +157,10 @@ QString listToTex(const QString& text, const SiOptions& s, const std::optional<Q
         if (parts.size() <= 1) return parts.value(0);
         if (parts.size() == 2)
             return parts[0] + textSetting(s, QStringLiteral("list-pair-separator")) + parts[1];
-        return parts.mid(0, parts.size() - 1).join(textSetting(s, QStringLiteral("list-separator"))) +
-               textSetting(s, QStringLiteral("list-final-separator")) + parts.back();
+        const QString final = textSetting(s, QStringLiteral("list-final-separator"));
+        charge(final.size());
+        return joinCharged(parts.mid(0, parts.size() - 1), textSetting(s, QStringLiteral("list-separator"))) +
+               final + parts.back();
     };
     return withUnits(items, unit, s, s[QStringLiteral("list-units")], join,
                      s[QStringLiteral("list-close-bracket")], s[QStringLiteral("list-open-bracket")]);
@@ -155,7 +169,7 @@ QString listToTex(const QString& text, const SiOptions& s, const std::optional<Q
 QString rangeToTex(const QString& from, const QString& to, const SiOptions& s,
                    const std::optional<QString>& unit) {
     const QString phrase = textSetting(s, QStringLiteral("range-phrase"));
-    const Join join = [phrase](const QStringList& parts) { return parts.join(phrase); };
+    const Join join = [phrase](const QStringList& parts) { return joinCharged(parts, phrase); };
     return withUnits({from, to}, unit, s, s[QStringLiteral("range-units")], join,
                      s[QStringLiteral("range-close-bracket")], s[QStringLiteral("range-open-bracket")]);
 }
@@ -166,7 +180,7 @@ QString durationToTex(const QString& text, const SiOptions& s) {
     QStringList out;
     for (qsizetype i = 0; i < parts.size() && i < 3; ++i)
         if (!parts[i].isEmpty()) out << quantityToTex(parts[i], s[QString::fromLatin1(keys[i])], s);
-    return out.join(textSetting(s, QStringLiteral("duration-separator")));
+    return joinCharged(out, textSetting(s, QStringLiteral("duration-separator")));
 }
 
 QString angleToTex(const QString& text, const SiOptions& s) {
@@ -213,7 +227,7 @@ QString angleToTex(const QString& text, const SiOptions& s) {
         if (s[QString::fromLatin1(fills[i])] == "true" && other)
             out << withSymbolOverDecimal(QStringLiteral("0"), symbol, s);
     }
-    return out.join(s[QStringLiteral("angle-separator")]);
+    return joinCharged(out, s[QStringLiteral("angle-separator")]);
 }
 
 std::optional<Complex> parseComplex(const QString& text, const SiOptions& s) {
