@@ -21,6 +21,12 @@ qint64 tokenCount(const QString& text) {
     return n;
 }
 
+// a * b for non-negative counts, held to a bound far past any budget instead of overflowing.
+qint64 cappedProduct(qint64 a, qint64 b) {
+    constexpr qint64 cap = qint64(1) << 52;
+    return b != 0 && a > cap / b ? cap : std::min(a * b, cap);
+}
+
 // The decimal digits of 1, 2, ..., n written one after another.
 qint64 digitsUpTo(qint64 n) {
     qint64 total = 0;
@@ -321,8 +327,10 @@ Macro diagonal(bool anti) {
         const QStringList items = splitCommas(text(a[1]));
         const qint64 n = items.size();
         if (n == 1) return {items[0]};
-        // The body grows with n squared: its size is known before any cell is written.
-        qint64 tokens = (n * n - n) * tokenCount(f), chars = (n * n - n) * f.size();
+        // The body grows with n squared: its size is known before any cell is written. Past the
+        // budget the count may stop growing (a filler of many tokens times many cells).
+        checkGrid(e, n, n, 0, 0);
+        qint64 tokens = cappedProduct(n * n - n, tokenCount(f)), chars = cappedProduct(n * n - n, f.size());
         for (const QString& it : items) {
             tokens += tokenCount(it) + 3;  // "\mqty" "{" ... "}"
             chars += it.size() + 7;
