@@ -54,6 +54,11 @@ cases = [
     "\\begin{tikzcd}" + "A\\arrow[r, \"f\", bend left]&" * 20000 + "\\end{tikzcd}",
     "\\begin{CD}" + "A @>f>g> " * 20000 + "\\end{CD}",
     "\\begin{prooftree}" + "\\AxiomC{A}" * 30000 + "\\QuinaryInfC{B}" * 6000 + "\\end{prooftree}",
+    "\\begin{tikzcd}A\\arrow[" + "u" * 1000000 + "]\\arrow{r}{" + "x" * 600000 + "}\\end{tikzcd}",  # past the token limit
+    "\\begin{tikzcd}[row sep=" + "9" * 100000 + "pt]A\\arrow[r, bend left=" + "9" * 100000 + ", shift left="
+    + "9" * 100000 + ", \"f\" pos=" + "9" * 100000 + "]\\end{tikzcd}",
+    "\\begin{tikzcd}" + "\\\\" * 200000 + "\\end{tikzcd}",
+    "\\begin{prooftree}\\AXC{A}" + "\\UIC{B}" * 60000 + "\\end{prooftree}",    # a chain 60001 steps deep
     # environments and commands a formula defines: endless and deep nesting, doubling arguments,
     # argument counts and specifications far past nine, many definitions
     "\\newenvironment{a}{\\begin{a}}{}\\begin{a}",
