@@ -1,7 +1,5 @@
 // Tag forms, and the commands that would make a formula active (links, graphics, HTML
 // attributes): none is trusted, each keeps only its plain content.
-#include <QRegularExpression>
-
 #include "kiv_latex/tex/parser_commands_p.h"
 #include "kiv_latex/tex/parser_p.h"
 
@@ -47,10 +45,17 @@ NodeId hUsetagform(LatexParser& p, const Token& t) {
 
 // ---- untrusted content
 
+// A backslash before one of # $ % & ~ _ ^ { } or another backslash stands for that character;
+// pairs are read from the left, so two backslashes and "%" give one backslash and "%".
 QString urlArg(LatexParser& p) {
-    static const QRegularExpression escape(QStringLiteral("\\\\([#$%&~_^{}\\\\])"));
-    QString url = p.rawStringArg().value_or(QString());
-    url.replace(escape, QStringLiteral("\\1"));
+    static const QString kEscaped = QStringLiteral("#$%&~_^{}\\");
+    const QString raw = p.rawStringArg().value_or(QString());
+    QString url;
+    url.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] == u'\\' && i + 1 < raw.size() && kEscaped.contains(raw[i + 1])) ++i;
+        url += raw[i];
+    }
     return url;
 }
 

@@ -22,6 +22,9 @@ TEST(ParserLinks, UntrustedCommandsKeepTheirPlainContent) {
     } cases[] = {
         {"\\href{page\\_2.html}{x}", "(row (row braced (sym text=\"x\" atom=\"ord\")))", "\\href"},
         {"\\url{a\\%b}", "(row (textgroup (row (font font=\"texttt\" (text text=\"a%b\")))))", "\\url"},
+        // Escapes pair from the left; a backslash before anything else stays.
+        {"\\url{a\\\\\\_b\\q}", "(row (textgroup (row (font font=\"texttt\" (text text=\"a\\\\_b\\\\q\")))))",
+         "\\url"},
         {"\\text{\\url{a\\%b}}",
          "(row (textgroup cmd=\"\\\\text\" (row braced (font font=\"texttt\" (text text=\"a%b\")))))", "\\url"},
         {"\\includegraphics[width=2cm]{pic.png}  x",
