@@ -99,6 +99,17 @@ const Case kCases[] = {
      hits("arithmeticOverflow")},
     {"surrogate character code", [] { return QString("\\char\"D800 x"); }, hits("invalidChar")},
     {"megabyte of digits", [] { return "\\count1=" + repeat("9", MB) + " x"; }, noLimit()},
+    // A code of a megabyte of digits saturates, and no font layout knows the saturated code.
+    {"math codes of a megabyte of digits",
+     [] {
+         const QString code = "\"" + repeat("F", MB) + " ";
+         return "\\mathchar" + code + "\\delimiter" + code + "\\mathaccent" + code + "x";
+     },
+     [](const ParseResult& r) {
+         int n = 0;
+         for (const Diagnostic& d : r.diagnostics()) n += d.code == u"unsupportedMathChar";
+         return n == 3 && r.diagnostics().size() == 3;
+     }},
     // Environments a formula defines: endless self-opening, arguments that double at each level,
     // argument counts and specifications far past nine.
     {"self-opening environment", [] { return QString("\\newenvironment{a}{\\begin{a}}{}\\begin{a}"); },
