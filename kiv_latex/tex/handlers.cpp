@@ -402,7 +402,10 @@ TokenList charCommand(MacroExpander& e, const Token& cmd) {
         if (!digit.isEof() && !digit.isSpace()) e.push(digit);
         if (!any) {
             if (e.peekRaw().isEof()) return {};
-            return invalid();
+            // TeX reads character 0 here; nothing is shown for it.
+            e.report(QStringLiteral("missingNumber"), QStringLiteral("Missing number, treated as zero"),
+                     digit.isEof() ? cmd.span : digit.span);
+            return {};
         }
         code = value;
     }
@@ -467,7 +470,8 @@ TokenList ifstar(MacroExpander& e, const Token&) {
 TokenList noexpand(MacroExpander& e, const Token&) {
     const Token t = e.popRaw();
     if (t.isEof()) return {};
-    return {e.isExpandable(t) ? t.asNoexpand() : t};
+    // Inside an \edef an unknown name is marked too: protected there, it is no undefined name.
+    return {e.isExpandable(t) || (e.inEdef && t.isControl()) ? t.asNoexpand() : t};
 }
 
 TokenList expandafter(MacroExpander& e, const Token&) {

@@ -211,7 +211,8 @@ LatexParser::LatexParser(const QString& text, const ParseOptions& options)
     }
     x_.emplace(
         Lexer(source_.text(), true, doubledSpan_.has_value()), table_,
-        [this](const QString& name) { return isDefinedName(name); },
+        // The row commands (\\right, \\cr, \\item ...) are the parser's too.
+        [this](const QString& name) { return isDefinedName(name) || rowCommands().contains(name); },
         [this](const Diagnostic& d) { diagnostics_.push_back(d); });
     x_->maxExpand = opts_.maxExpand;
     x_->maxTokens = opts_.maxTokens;
@@ -410,6 +411,12 @@ bool LatexParser::stopsRow(const Token& t, const Stops& s) const {
 }
 
 std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, int groupStart) {
+    struct RestoreStops {
+        const Stops*& slot;
+        const Stops* was;
+        ~RestoreStops() { slot = was; }
+    } restoreStops{rowStops, rowStops};
+    rowStops = &stops;
     const int start = peek().span.start;
     RowKids kids;  // most rows hold a few atoms: no allocation for them
     QString text;

@@ -296,8 +296,8 @@ NodeId hLeft(LatexParser& p, const Token& t) {
     bool ok = false;
     const QString left = p.delimiter(t, ok);
     std::vector<NodeId> kids;
-    Stops s;
-    s.right = true;
+    // The enclosing construct's stops still end the body: a "}" or "&" before \right is refused.
+    const Stops s = (p.rowStops ? *p.rowStops : Stops()).withRight();
     for (;;) {
         auto [row, stop] = p.parseRow(s);
         for (NodeId k : p.rowChildren(row)) kids.push_back(k);
@@ -397,6 +397,22 @@ NodeId hDisplayIsland(LatexParser& p, const Token& t) {
 
 NodeId hMathFont(LatexParser& p, const Token& t) {
     const QString font = fontFor(t.text);
+    p.expander().skipRawSpaces();
+    if (const Token& inner = p.peekRaw(); inner.kind == TokenKind::controlWord && !inner.noexpand &&
+                                          !p.typedAtEnd(inner) && !p.expander().isExpandable(inner) &&
+                                          mathFontCommands().contains(inner.text)) {
+        // TeX hands the inner font command the closing brace of the argument as its own argument,
+        // so it has none: \mathbb\mathrm R is refused, and R is read after the two.
+        const Token cmd = p.popRaw();
+        p.error(QStringLiteral("missingArgument"), QStringLiteral("Expected an argument for ") + cmd.text,
+                cmd.span);
+        const NodeId missing =
+            p.add(nodes::error(QStringLiteral("missingArgument"), QString(), {cmd.span.end, cmd.span.end}));
+        const NodeId innerFont =
+            p.add(nodes::font(p.add(nodes::row({missing}, cmd.span, true)), fontFor(cmd.text), cmd.span));
+        const NodeId body = p.add(nodes::row({innerFont}, cmd.span, true));
+        return p.add(nodes::font(body, font, p.through(t, body)));
+    }
     NodeId b = p.mathArgument(t);
     const Node& n = p.node(b);
     const bool bold = font == "boldsymbol"_L1;
@@ -1173,7 +1189,8 @@ std::optional<QString> suggestCommand(const QString& name, const QStringList& ex
     int best = bound + 1;
     const QString* choice = nullptr;
     auto consider = [&](const QString& c) {
-        if (std::abs(int(c.size()) - int(name.size())) > bound) return;
+        // A name known only inside some construct (\item outside a list) is no suggestion for itself.
+        if (std::abs(int(c.size()) - int(name.size())) > bound || c == name) return;
         const int d = editDistance(name, c, bound);
         if (d < best || (d == best && choice && c.size() < choice->size())) {
             best = d;

@@ -511,8 +511,19 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
                 error(QStringLiteral("invalidArgument"), QStringLiteral("Invalid table width '%1'").arg(w),
                       t.span);
         }
-        if (spec->argument == EnvSpec::Argument::columnSpec)
+        if (spec->argument == EnvSpec::Argument::columnSpec) {
             cols = resolveFlexibleColumns(columnSpec(t), width);
+            // A subarray is a single aligned column, as in amsmath.
+            if (name.endsWith(u"subarray")) {
+                const auto n = std::count_if(cols.begin(), cols.end(), [](const ColumnSpec& c) {
+                    return c.type == ColumnSpec::Type::align;
+                });
+                if (n > 1)
+                    error(QStringLiteral("invalidColumnSpec"),
+                          QStringLiteral("\\begin{%1} takes one column, l or c; got %2").arg(name).arg(n),
+                          t.span);
+            }
+        }
         if (spec->argument == EnvSpec::Argument::count) {
             const QString n = rawStringArg().value_or(QString()).trimmed();
             if (!rawArgumentCut && !decimal(n))

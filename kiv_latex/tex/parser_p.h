@@ -203,6 +203,7 @@ class LatexParser {
     NodeId tag = kNoNode;
     std::optional<QString> label;
     int lastDelimEnd = 0;  // end of the last delimiter read
+    const Stops* rowStops = nullptr;  // the stops of the row being read, for \left to honour
     int lastArgEnd = 0;    // end of the last raw argument read
     bool notag = false;
     bool rawArgumentCut = false;

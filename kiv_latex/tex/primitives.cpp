@@ -28,6 +28,7 @@ struct ParameterText {
     std::vector<TokenList> delimiters{TokenList{}};
     std::optional<Token> braceDelimiter;  // "#{": the brace ends the last argument and the body
     bool ok = true;
+    bool noBody = false;  // a "}" ended the parameter text: the body is empty
 };
 
 ParameterText readParameterText(MacroExpander& e, const Token& name) {
@@ -36,6 +37,15 @@ ParameterText readParameterText(MacroExpander& e, const Token& name) {
         const Token t = e.popRaw();
         if (t.isEof()) break;
         if (!t.noexpand && t.isChar(u'{')) return p;
+        if (!t.noexpand && t.isChar(u'}')) {
+            // TeX inserts the missing "{" here; the "}" stays to close the group it belongs to,
+            // rather than the definition swallowing the rest of the formula.
+            e.report(QStringLiteral("invalidDefinition"),
+                     QStringLiteral("Missing { inserted for ") + name.text, t.span);
+            e.push(t);
+            p.noBody = true;
+            return p;
+        }
         if (!t.isChar(u'#')) {
             p.delimiters.back().push_back(t);
             continue;
@@ -68,10 +78,13 @@ void define(MacroExpander& e, const Token& command, bool global, bool expand) {
     if (!name) return;
     ParameterText p = readParameterText(e, *name);
     if (!p.ok) return;
-    e.push(Token(TokenKind::character, QStringLiteral("{"), command.span));
-    MacroArgument body = e.readArgument();
-    if (body.missing) return;
-    TokenList tokens = std::move(body.tokens);
+    TokenList tokens;
+    if (!p.noBody) {
+        e.push(Token(TokenKind::character, QStringLiteral("{"), command.span));
+        MacroArgument body = e.readArgument();
+        if (body.missing) return;
+        tokens = std::move(body.tokens);
+    }
     if (p.braceDelimiter) tokens.push_back(*p.braceDelimiter);
     if (expand) {
         const bool was = e.inEdef;
@@ -83,8 +96,18 @@ void define(MacroExpander& e, const Token& command, bool global, bool expand) {
         } reset{e, was};
         tokens = e.expandTokens(tokens);
         // \noexpand and \unexpanded kept these from expanding now; the stored body expands them.
-        for (Token& t : tokens)
-            if (t.noexpand && (t.isControl() || t.isChar(u'~'))) t.noexpand = false;
+        for (Token& t : tokens) {
+            if (t.noexpand && (t.isControl() || t.isChar(u'~'))) {
+                t.noexpand = false;
+                continue;
+            }
+            // TeX stops at a name it cannot expand and does not know either; a name still being
+            // typed at the end of the formula is left alone.
+            if (t.kind == TokenKind::controlWord && !t.unterminated && t.span.end < e.sourceEnd() &&
+                !e.table().defines(t.text) && !e.isDefined(t.text))
+                e.report(QStringLiteral("undefinedControlSequence"),
+                         QStringLiteral("Undefined control sequence: ") + t.text, t.span);
+        }
     }
     bool delimited = false;
     for (const TokenList& d : p.delimiters) delimited |= !d.empty();

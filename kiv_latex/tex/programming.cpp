@@ -294,10 +294,11 @@ void addProgrammingPrimitives(MacroMap& m) {
     });
     fn("\\unexpanded", [](MacroExpander& e, const Token&) {
         TokenList tokens = e.readArgument().tokens;
-        // Inside an \edef the marks keep the tokens unexpanded; the \edef removes them again.
+        // Inside an \edef the marks keep the tokens unexpanded; the \edef removes them again (and
+        // takes a marked name as protected, not as undefined).
         if (e.inEdef)
             for (Token& x : tokens)
-                if (e.isExpandable(x)) x.noexpand = true;
+                if (x.isControl() || e.isExpandable(x)) x.noexpand = true;
         return tokens;
     });
     auto caseChange = [](bool upper) {
