@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +30,7 @@ const Json* present(const Json& o, std::initializer_list<const char*> keys) {
 
 QString textOf(const Json& v) {
     if (v.is_string()) return QString::fromStdString(v.get<std::string>());
+    if (v.is_number_unsigned()) return QString::number(v.get<quint64>());
     if (v.is_number_integer()) return QString::number(v.get<qint64>());
     if (v.is_number()) return text::numberToString(v.get<double>());
     if (v.is_boolean()) return v.get<bool>() ? u"true"_s : u"false"_s;
@@ -80,9 +82,15 @@ Json placeRecord(const Json& o) {
     r["stars"] = orNull(numberOf(present(o, {"stars", "rating"})));
     if (const Json* count = present(o, {"userRatingCount", "rating_count", "reviews"})) {
         if (!count->is_number()) throw BadPlace();
-        const double d = count->get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > 9e15) throw BadPlace();
-        r["userRatingCount"] = qint64(std::trunc(d));
+        if (count->is_number_integer() && !count->is_number_unsigned()) {
+            r["userRatingCount"] = count->get<qint64>();
+        } else {
+            // Truncated toward zero; out-of-range counts saturate rather than overflow.
+            const double d = std::trunc(count->get<double>());
+            r["userRatingCount"] = d >= 9.2e18 ? std::numeric_limits<qint64>::max()
+                                   : d <= -9.2e18 ? std::numeric_limits<qint64>::min()
+                                                  : qint64(d);
+        }
     } else {
         r["userRatingCount"] = nullptr;
     }
