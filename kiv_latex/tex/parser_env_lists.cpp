@@ -216,23 +216,23 @@ NodeId listNode(LatexParser& p, const Token& begin, const QString& name) {
 
 NodeId proofNode(LatexParser& p, const Token& begin) {
     TextScope text(p);
-    const int afterBegin = std::max(begin.span.end, p.lastArgEnd);
+    const int beginEnd = begin.span.end;
     std::optional<NodeId> title = bracketRow(p);
     if (!title)
-        title = p.add(nodes::row({p.add(nodes::text(QStringLiteral("Proof"), {afterBegin, afterBegin}))},
-                                 {afterBegin, afterBegin}));
+        title = p.add(nodes::row({p.add(nodes::text(QStringLiteral("Proof"), {beginEnd, beginEnd}))},
+                                 {beginEnd, beginEnd}));
     Stops items;
     items.items = true;
     auto [raw, stop] = scopedRow(p, items);
     const NodeId body = trimText(p, raw);
     bool incomplete = false;
-    int end = afterBegin;
+    int end = beginEnd;
     if (!(stop.isControl() && stop.text == "\\item"_L1))
         end = finish(p, stop, QStringLiteral("proof"), incomplete);
     const SourceSpan bs = p.spanOf(body);
     const SourceSpan ts = p.spanOf(*title);
     std::vector<NodeId> kids = {p.add(nodes::font(textGroup(p, *title), QStringLiteral("textit"), ts)),
-                                p.add(nodes::text(QStringLiteral(". "), {afterBegin, afterBegin}))};
+                                p.add(nodes::text(QStringLiteral(". "), {beginEnd, beginEnd}))};
     for (NodeId c : p.rowChildren(body)) kids.push_back(c);
     if (!incomplete) kids.push_back(p.add(nodes::text(QStringLiteral("\u2003\u25A1"), {bs.end, bs.end})));
     const NodeId inner = p.add(nodes::row(std::move(kids), bs));

@@ -75,6 +75,13 @@ TEST(Lists, CutInputAndMismatch) {
         "(row (array env=\"proof\" kind=\"gathered\" cols=\"l\" incomplete (tr (row (textgroup (row (font "
         "font=\"textit\" (textgroup (row (text text=\"Proof\")))) (text text=\". \") (text "
         "text=\"x\")))))))\nunexpectedEnd");
+    // A proof that an \item stops is complete and ends with its \begin; the \item stays in the input.
+    const ParseResult stopped = parseLatex("\\begin{proof}x\\item y");
+    const Node& proof = stopped.tree().node(stopped.tree().node(stopped.root()).childSlots[0].second);
+    EXPECT_EQ(proof.kind, NodeKind::array);
+    EXPECT_EQ(proof.span, SourceSpan(0, 6));
+    EXPECT_TRUE(stopped.tree().dump(stopped.root()).contains("\u25A1"));
+    EXPECT_TRUE(stopped.tree().dump(stopped.root()).contains("raw=\"\\\\item\""));
     EXPECT_TRUE(dumpOf("\\begin{itemize}\\item a\\end{enumerate}").endsWith("\nmismatchedEnvironment"));
     EXPECT_TRUE(dumpOf("\\begin{enumerate}\\item a").contains("incomplete"));
 }
