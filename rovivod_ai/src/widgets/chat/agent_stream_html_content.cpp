@@ -4,6 +4,7 @@
 #include "kiv_markdown/widgets/gpt_markdown.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/segment_previews.h"
+#include "rovivod_ai/src/widgets/chat/web_preview/web_segment_previews.h"
 #include "rovivod_ai/src/widgets/common/shimmer_loading_text.h"
 #include "ui_kit/src/widgets/horizontal_scroll.h"
 
@@ -142,9 +143,13 @@ QWidget* AgentStreamHtmlContent::build(const SegmentView& view) {
         case SegmentView::Kind::image:
             return new HtmlImageBlock(view.preview, this);
         case SegmentView::Kind::diagram:
+            return new PreviewCodeTabsCard(view.title, view.icon, view.code,
+                                           new MermaidDiagramPreview(view.preview), true, this);
         case SegmentView::Kind::html:
+            return new PreviewCodeTabsCard(view.title, view.icon, view.code,
+                                           new InlineHtmlWebViewPreview(view.preview), true, this);
         case SegmentView::Kind::map:
-            // Web-view previews are not part of this build: the card shows the block's code.
+            // The map preview is not part of this build: the card shows the block's code.
             return new PreviewCodeTabsCard(view.title, view.icon, view.code, nullptr, false, this);
         case SegmentView::Kind::nothing:
             break;
@@ -173,8 +178,18 @@ bool AgentStreamHtmlContent::update(QWidget* widget, const SegmentView& view) {
         case SegmentView::Kind::image:
             static_cast<HtmlImageBlock*>(widget)->setTag(view.preview);
             return true;
-        case SegmentView::Kind::diagram:
-        case SegmentView::Kind::html:
+        case SegmentView::Kind::diagram: {
+            auto* card = static_cast<PreviewCodeTabsCard*>(widget);
+            card->setContent(view.title, view.code);
+            static_cast<MermaidDiagramPreview*>(card->preview())->setSource(view.preview);
+            return true;
+        }
+        case SegmentView::Kind::html: {
+            auto* card = static_cast<PreviewCodeTabsCard*>(widget);
+            card->setContent(view.title, view.code);
+            static_cast<InlineHtmlWebViewPreview*>(card->preview())->setHtml(view.preview);
+            return true;
+        }
         case SegmentView::Kind::map:
             static_cast<PreviewCodeTabsCard*>(widget)->setContent(view.title, view.code);
             return true;
