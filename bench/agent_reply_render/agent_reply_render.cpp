@@ -1,12 +1,13 @@
 // agent_reply_render: a 30 KB agent reply with tables, code and formulas arrives 64 characters an
-// update; every update the agent bubble takes the new text (segmentation, conversion and the
-// segment views, as the chat column does) and the visible end of the bubble is laid out and
-// painted offscreen. Reported: median and 99th percentile per update, and the mean of the first
+// update; every update the chat feed takes the conversation (the user's question and the growing
+// reply) as the chat column does, which runs the segmenter, the converters and the segment views
+// of the reply's bubble; then the feed lays itself out, follows the newest text and its viewport
+// is painted offscreen. Reported: median and 99th percentile per update, and the mean of the first
 // and the last tenth (goal: median under 8 ms, last tenth within 1.5x the first). The peer in the
 // same run renders each prefix with QTextDocument::setMarkdown, the whole-document way.
 #include "core/theme/app_themes.h"
 #include "core/theme/theme_scope.h"
-#include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
+#include "rovivod_ai/src/widgets/chat/chat_feed.h"
 #include "ui_kit/src/theme/app_theme.h"
 
 #include <QtCore/QElapsedTimer>
@@ -14,6 +15,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
 
 #include <algorithm>
 #include <cstdio>
@@ -78,33 +80,40 @@ struct Result {
 constexpr int kWidth = 760, kHeight = 900, kStep = 64;
 
 Result ours(const QString& text) {
-    auto* bubble = new chat::AgentMessageBubble;
-    tovik::core::ThemeScope scope(tovik::core::AppThemes::lightTheme(), new tovik::ui::AppTheme(bubble));
+    auto* feed = new chat::ChatFeed;
+    tovik::core::ThemeScope scope(tovik::core::AppThemes::lightTheme(), new tovik::ui::AppTheme(feed));
     scope.resize(kWidth, kHeight);
+    scope.show();
     QImage canvas(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    ChatMessage question;
+    question.id = u"u"_s;
+    question.sender = MessageSender::user;
+    question.text = u"Summarise the quarterly notes with tables, the growth formula and the code."_s;
     ChatMessage m;
     m.id = u"m"_s;
     m.sender = MessageSender::agent;
     m.state = AgentActionState::thinking;
+    feed->setConversation(u"agent"_s, u"Ada"_s, {question}, false, false);
+    QApplication::processEvents();
     Result r;
     for (qsizetype n = kStep; n < text.size() + kStep; n += kStep) {
         m.text = text.left(n);
         QElapsedTimer t;
         t.start();
-        bubble->setMessage(m, true);
+        feed->setConversation(u"agent"_s, u"Ada"_s, {question, m}, false, false);
         const qint64 a = t.nsecsElapsed();
-        const int h = bubble->heightForWidth(kWidth);
-        bubble->resize(kWidth, h);
-        const qint64 b = t.nsecsElapsed();
+        // The layout requests and the jump to the newest text.
         QApplication::processEvents();
-        const qint64 c = t.nsecsElapsed();
+        const qint64 b = t.nsecsElapsed();
         canvas.fill(Qt::white);
         QPainter p(&canvas);
-        bubble->render(&p, QPoint(), QRegion(0, std::max(0, h - kHeight), kWidth, kHeight));
+        feed->viewport()->render(&p);
         r.ticks.push_back(t.nsecsElapsed() / 1e6);
         if (qEnvironmentVariableIsSet("AGENT_REPLY_RENDER_PARTS") && n % (kStep * 47) == 0)
-            std::printf("  at %6lld: update %.2f  layout %.2f  events %.2f  paint %.2f ms\n", (long long)n,
-                        a / 1e6, (b - a) / 1e6, (c - b) / 1e6, (t.nsecsElapsed() - c) / 1e6);
+            std::printf(
+                "  at %6lld: update %.2f  layout and scroll %.2f  paint %.2f ms  (scrolled to %d of %d)\n",
+                (long long)n, a / 1e6, (b - a) / 1e6, (t.nsecsElapsed() - b) / 1e6,
+                feed->verticalScrollBar()->value(), feed->verticalScrollBar()->maximum());
     }
     return r;
 }

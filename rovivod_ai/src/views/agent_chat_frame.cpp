@@ -147,12 +147,14 @@ void AgentChatFrame::render(const RovivodAiState& state) {
     const bool thinking = s->thinkingAgentIds.contains(s->selectedAgentId);
     const bool needsInput = s->needsInputAgentIds.contains(s->selectedAgentId);
     _status->setText(needsInput ? u"Needs your input"_s : thinking ? u"Working..."_s : QString());
+    _composer->setAgentId(s->selectedAgentId);
     _composer->setAgentName(agent.name);
     _composer->setAccent(QColor::fromRgba(agent.color));
     _composer->setResponding(thinking);
     chat::AgentMessageAccent::set(_feed, QColor::fromRgba(agent.color));
     _feed->setAgentLook({agent.color, agent.shape});
     _feed->setEmptyStateInputs(agent.snippet, s->isOffline);
+    _feed->setLoadingMore(s->isLoadingMoreMessages);
     _feed->setConversation(s->selectedAgentId, agent.name, s->currentMessages(), s->isLoadingMessages,
                            s->hasMoreCurrentMessages());
 }

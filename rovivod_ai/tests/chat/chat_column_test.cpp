@@ -6,12 +6,18 @@
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "rovivod_ai/src/widgets/common/agent_avatar_widget.h"
+#include "testing/helpers/event_loop.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -191,6 +197,94 @@ TEST(AgentBubble, AvatarIsTheAgentsMascotThinkingWhileTheReplyRuns) {
     EXPECT_EQ(avatar->controller().state(), RevevState::burst) << "the end of a run shows a burst";
 }
 
+TEST(ChatFeed, TheTopSlotAndScrollingNearTheOldestMessage) {
+    ChatFeed feed;
+    feed.resize(500, 300);
+    feed.show();
+    QSignalSpy older(&feed, &ChatFeed::loadOlderRequested);
+    ChatMessage only = agentReply(u"Hello"_s, AgentActionState::idle);
+    feed.setConversation(u"a"_s, u"Ada"_s, {only}, false, false);
+    EXPECT_EQ(feed.loadEarlierState(), QString()) << "no older messages: the slot takes no space";
+    feed.setConversation(u"a"_s, u"Ada"_s, {only}, false, true);
+    EXPECT_EQ(feed.loadEarlierState(), u"button"_s);
+    auto* button = feed.findChild<QAbstractButton*>(u"loadEarlier"_s);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), u"↑ Load earlier messages"_s);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(older.count(), 1);
+    feed.setLoadingMore(true);
+    feed.setConversation(u"a"_s, u"Ada"_s, {only}, false, true);
+    EXPECT_EQ(feed.loadEarlierState(), u"spinner"_s);
+    feed.setLoadingMore(false);
+
+    // A conversation shorter than the view never asks by scrolling; a tall one asks near the top.
+    older.clear();
+    feed.verticalScrollBar()->setValue(0);
+    EXPECT_EQ(older.count(), 0);
+    QList<ChatMessage> many;
+    for (int i = 0; i < 30; ++i) {
+        ChatMessage m =
+            agentReply(u"Reply number %1 with a few words to wrap"_s.arg(i), AgentActionState::idle);
+        m.id = u"m%1"_s.arg(i);
+        many << m;
+    }
+    feed.setConversation(u"a"_s, u"Ada"_s, many, false, true);
+    tovik::test::settle();
+    QScrollBar* bar = feed.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 200);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "the feed opens at the newest message";
+    older.clear();
+    bar->setValue(81);
+    EXPECT_EQ(older.count(), 0);
+    bar->setValue(80);
+    EXPECT_GE(older.count(), 1);
+    // Older messages arriving at the top keep the view where it was.
+    const int fromBottom = bar->maximum() - bar->value();
+    QList<ChatMessage> more = many;
+    for (int i = 0; i < 10; ++i) {
+        ChatMessage m = agentReply(u"Older reply %1"_s.arg(i), AgentActionState::idle);
+        m.id = u"o%1"_s.arg(i);
+        more.prepend(m);
+    }
+    feed.setConversation(u"a"_s, u"Ada"_s, more, false, false);
+    tovik::test::settle();
+    EXPECT_EQ(bar->maximum() - bar->value(), fromBottom);
+    EXPECT_EQ(feed.loadEarlierState(), QString());
+}
+
+TEST(AgentBubble, TimeCopyActionsAndTheirNotices) {
+    QWidget host;
+    host.resize(700, 500);
+    auto* bubble = new AgentMessageBubble(&host);
+    bubble->resize(700, 300);
+    host.show();
+    ChatMessage m = agentReply(u"<p>Total: <b>3</b></p>"_s, AgentActionState::idle);
+    m.id = u" run_42 "_s;
+    m.time = u"10:42"_s;
+    bubble->setMessage(m, true);
+    auto* time = bubble->findChild<QLabel*>(u"replyTime"_s);
+    ASSERT_TRUE(time);
+    EXPECT_EQ(time->text(), u"10:42"_s);
+    EXPECT_FALSE(time->isHidden());
+    EXPECT_EQ(AgentMessageBubble::messageActions(m), (QStringList{u"Copy message"_s, u"Copy request ID"_s}));
+    const auto snack = [&] {
+        auto* bar = tovik::ui::TovikSnackBar::current(bubble);
+        return bar ? bar->message() : QString();
+    };
+    bubble->copyMessage();
+    EXPECT_EQ(QApplication::clipboard()->text(), u"Total: 3"_s);
+    EXPECT_EQ(snack(), u"Text copied to clipboard"_s);
+    bubble->copyRequestId();
+    EXPECT_EQ(QApplication::clipboard()->text(), u"run_42"_s);
+    EXPECT_EQ(snack(), u"Request ID copied to clipboard"_s);
+
+    m.id = u"  "_s;
+    m.time.reset();
+    bubble->setMessage(m, true);
+    EXPECT_EQ(AgentMessageBubble::messageActions(m), QStringList{u"Copy message"_s});
+    EXPECT_TRUE(time->isHidden());
+}
+
 void press(QWidget* w, Qt::KeyboardModifiers mods, bool repeat) {
     QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, mods, u"\r"_s, repeat);
     QApplication::sendEvent(w, &e);
@@ -229,26 +323,95 @@ TEST(MessageComposer, EnterSendsOnceShiftEnterBreaksLines) {
 }
 
 TEST(MessageComposer, AttachmentLimitsAndNotices) {
-    QList<std::pair<QString, qint64>> eleven;
-    for (int i = 0; i < 11; ++i) eleven.append({u"/f/%1.txt"_s.arg(i), 10});
-    AttachmentPick pick = addAttachments({}, eleven, 5);
-    EXPECT_EQ(pick.added.size(), 10);
-    EXPECT_EQ(pick.notice, u"Only 10 attachments allowed — 1 weren't added"_s);
-    EXPECT_EQ(pick.added[0].id, u"att_5_0"_s);
-    EXPECT_EQ(pick.added[0].extension, u"txt"_s);
+    const qint64 mb = 1024 * 1024;
+    QList<PickedFile> twelve;
+    for (int i = 0; i < 12; ++i) twelve.append({u"/f/%1.txt"_s.arg(i), u"%1.txt"_s.arg(i), 10});
+    const AttachmentPick ten = addAttachments({}, twelve, 5);
+    ASSERT_EQ(ten.added.size(), 10);
+    EXPECT_EQ(ten.added[0].id, u"att_5_0"_s);
+    EXPECT_EQ(ten.added[9].id, u"att_5_9"_s);
+    EXPECT_EQ(ten.added[0].extension, u"txt"_s);
+    const QList<ComposerAttachment> one = ten.added.mid(0, 1);  // /f/0.txt, 10 bytes
 
-    const QList<ComposerAttachment> existing = pick.added.mid(0, 2);
-    EXPECT_EQ(addAttachments(existing, {{u"/f/0.txt"_s, 10}}, 6).notice,
-              u"1 already added — 1 weren't added"_s);
-    EXPECT_EQ(addAttachments(existing, {{u"/f/big"_s, kMaxAttachmentBytes + 1}}, 6).notice,
-              u"Files over 100MB not allowed — 1 weren't added"_s);
-    EXPECT_EQ(
-        addAttachments(existing, {{u"/f/0.txt"_s, 1}, {u"/f/big"_s, kMaxAttachmentBytes + 1}}, 6).notice,
-        u"2 files weren't added (duplicates or over 100MB)"_s);
-    const AttachmentPick exact = addAttachments({}, {{u"/f/edge"_s, kMaxAttachmentBytes}}, 6);
-    EXPECT_EQ(exact.added.size(), 1);
-    EXPECT_TRUE(exact.notice.isEmpty());
-    EXPECT_EQ(exact.added[0].extension, u"edge"_s);  // no dot: the whole name
+    struct Case {
+        const char* name;
+        QList<ComposerAttachment> existing;
+        QList<PickedFile> picked;
+        int added;
+        QString notice;
+    };
+    const Case cases[] = {
+        {"twelve into an empty composer", {}, twelve, 10, u"Only 10 attachments allowed — 2 weren't added"_s},
+        {"the same path plus a 150 MB file",
+         one,
+         {{u"/f/0.txt"_s, u"0.txt"_s, 10}, {u"/f/big.iso"_s, u"big.iso"_s, 150 * mb}},
+         0,
+         u"2 files weren't added (duplicates or over 100MB)"_s},
+        {"one file twice in one pick",
+         {},
+         {{u"/f/a.pdf"_s, u"a.pdf"_s, 7}, {u"/f/a.pdf"_s, u"a.pdf"_s, 7}},
+         1,
+         u"1 already added — 1 weren't added"_s},
+        {"same name and size elsewhere",
+         one,
+         {{u"/g/0.txt"_s, u"0.txt"_s, 10}},
+         0,
+         u"1 already added — 1 weren't added"_s},
+        {"same name, other size", one, {{u"/g/0.txt"_s, u"0.txt"_s, 11}}, 1, QString()},
+        {"a single 101 MB file",
+         {},
+         {{u"/f/v.mp4"_s, u"v.mp4"_s, 101 * mb}},
+         0,
+         u"Files over 100MB not allowed — 1 weren't added"_s},
+        {"exactly 100 MiB is accepted", {}, {{u"/f/edge"_s, u"edge"_s, kMaxAttachmentBytes}}, 1, QString()},
+    };
+    for (const Case& c : cases) {
+        const AttachmentPick pick = addAttachments(c.existing, c.picked, 6);
+        EXPECT_EQ(pick.added.size(), c.added) << c.name;
+        EXPECT_EQ(pick.notice, c.notice) << c.name;
+    }
+    EXPECT_EQ(addAttachments({}, {{u"/f/edge"_s, u"edge"_s, 1}}, 6).added[0].extension, u"edge"_s);
+}
+
+TEST(MessageComposer, NoticeLivesWithTheAttachmentsAndTheAgent) {
+    QTemporaryDir dir;
+    const auto file = [&](const QString& name) {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write("x");
+        return f.fileName();
+    };
+    const QString a = file(u"a.txt"_s), b = file(u"b.txt"_s);
+    MessageComposer composer;
+    composer.setAgentId(u"ada"_s);
+    composer.addFiles({a, b, a});
+    ASSERT_EQ(composer.attachments().size(), 2);
+    EXPECT_EQ(composer.notice(), u"1 already added — 1 weren't added"_s);
+    composer.removeAttachment(composer.attachments()[0].id);
+    tovik::test::settle();
+    EXPECT_EQ(composer.attachments().size(), 1);
+    EXPECT_FALSE(composer.notice().isEmpty()) << "one of two removed: the notice stays";
+    composer.removeAttachment(composer.attachments()[0].id);
+    tovik::test::settle();
+    EXPECT_TRUE(composer.notice().isEmpty()) << "the last one removed: the notice goes";
+
+    composer.addFiles({a, a});
+    composer.setText(u"draft"_s);
+    composer.setAgentId(u"ada"_s);  // the same agent keeps everything
+    EXPECT_EQ(composer.text(), u"draft"_s);
+    composer.setAgentId(u"bo"_s);
+    EXPECT_TRUE(composer.text().isEmpty());
+    EXPECT_TRUE(composer.attachments().isEmpty());
+    EXPECT_TRUE(composer.notice().isEmpty());
+
+    // Enter with only an attachment sends an empty text with it.
+    QSignalSpy sent(&composer, &MessageComposer::sendRequested);
+    composer.addFiles({b});
+    press(composer.field(), Qt::NoModifier, false);
+    ASSERT_EQ(sent.count(), 1);
+    EXPECT_EQ(sent[0][0].toString(), QString());
+    EXPECT_EQ(sent[0][1].value<QList<ComposerAttachment>>().size(), 1);
+    EXPECT_TRUE(composer.attachments().isEmpty());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "rovivod_ai/src/widgets/chat/reply_strips.h"
 #include "rovivod_ai/src/widgets/common/agent_avatar_tile.h"
 #include "rovivod_ai/src/widgets/common/shimmer_loading_text.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/widgets/flow_layout.h"
 
 #include <QApplication>
@@ -19,12 +20,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace tovik::rovivod_ai::chat {
 
@@ -254,9 +257,13 @@ void AgentMessageBubble::setConnectAction(ConnectAppAction action) {
 QWidget* AgentMessageBubble::buildAnswerCard() {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
     auto* host = new QWidget(_columnHost);
-    auto* row = new QHBoxLayout(host);
+    auto* hostColumn = new QVBoxLayout(host);
+    hostColumn->setContentsMargins(0, 0, 0, 0);
+    hostColumn->setSpacing(0);
+    auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
+    hostColumn->addLayout(row);
     auto* card = new QWidget(host);
     card->setObjectName(u"answerCard"_s);
     card->setAttribute(Qt::WA_StyledBackground);
@@ -292,29 +299,57 @@ QWidget* AgentMessageBubble::buildAnswerCard() {
     actions->setFixedSize(24, 24);
     connect(actions, &QToolButton::clicked, this, [this, actions] {
         QMenu menu(this);
-        const QString requestId = text::trim(_message.id);
-        menu.setMinimumWidth(requestId.isEmpty() ? 168 : 220);
-        menu.addAction(u"Copy message"_s, this,
-                       [this] { QApplication::clipboard()->setText(visiblePlainText(_message.text)); });
-        if (!requestId.isEmpty())
-            menu.addAction(u"Copy request ID"_s, this,
-                           [requestId] { QApplication::clipboard()->setText(requestId); });
+        const QStringList labels = messageActions(_message);
+        menu.setMinimumWidth(labels.size() == 2 ? 220 : 168);
+        menu.addAction(labels[0], this, &AgentMessageBubble::copyMessage);
+        if (labels.size() == 2) menu.addAction(labels[1], this, &AgentMessageBubble::copyRequestId);
         menu.exec(actions->mapToGlobal(QPoint(0, actions->height() + 6)));
     });
     row->addWidget(actions, 0, Qt::AlignTop);
+    // The time ends under the card's right edge, past the menu's reserve.
+    auto* time = plainLabel(QString(), 11, withOpacity(scheme.onSurfaceVariant, 0.65), host);
+    time->setObjectName(u"replyTime"_s);
+    time->setWordWrap(false);
+    hostColumn->addWidget(time, 0, Qt::AlignRight);
     // The parts that depend on the message are refreshed on every update.
-    auto refresh = [this, stoppedText, stoppedBy, error, actions, card] {
+    auto refresh = [this, stoppedText, stoppedBy, error, actions, card, time] {
         const bool only = stoppedOnly(_message);
         _content->setVisible(!only);
         stoppedText->setVisible(only);
         stoppedBy->setVisible(_message.stopped.value_or(false));
         error->setText(_message.error.value_or(QString()));
         error->setVisible(!error->text().isEmpty());
-        actions->setVisible(replyHasText(_message) && !only);
+        const bool showsActions = replyHasText(_message) && !only;
+        actions->setVisible(showsActions);
         card->setMaximumWidth(only ? 220 : QWIDGETSIZE_MAX);
+        const QString timeText = _message.time.value_or(QString());
+        time->setText(timeText);
+        time->setVisible(!timeText.isEmpty());
+        time->setContentsMargins(0, 6, (showsActions ? 30 : 0) + 4, 6);
     };
     _answerRefresh = refresh;
     return host;
+}
+
+QStringList AgentMessageBubble::messageActions(const ChatMessage& message) {
+    QStringList labels{u"Copy message"_s};
+    if (!text::trim(message.id).isEmpty()) labels << u"Copy request ID"_s;
+    return labels;
+}
+
+void AgentMessageBubble::copyMessage() {
+    QPointer<AgentMessageBubble> self(this);
+    QApplication::clipboard()->setText(visiblePlainText(_message.text));
+    // The bubble may have gone while the clipboard was written.
+    if (self) ui::TovikSnackBar::showSuccess(self, u"Text copied to clipboard"_s, 2000ms);
+}
+
+void AgentMessageBubble::copyRequestId() {
+    const QString requestId = text::trim(_message.id);
+    if (requestId.isEmpty()) return;
+    QPointer<AgentMessageBubble> self(this);
+    QApplication::clipboard()->setText(requestId);
+    if (self) ui::TovikSnackBar::showSuccess(self, u"Request ID copied to clipboard"_s, 2000ms);
 }
 
 QWidget* AgentMessageBubble::buildItem(BubbleItem item) {

@@ -69,6 +69,10 @@ class AgentMessageBubble : public QWidget {
     AgentStreamHtmlContent* content() const { return _content; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+    // The answer card's menu: "Copy message", and "Copy request ID" when the id is not blank.
+    static QStringList messageActions(const ChatMessage& message);
+    void copyMessage();
+    void copyRequestId();
 
   signals:
     void permissionDecided(const QString& messageId, PermissionDecision decision);

@@ -2,19 +2,49 @@
 
 #include "core/theme/theme_scope.h"
 #include "kiv_markdown/widgets/gpt_markdown.h"
+#include "kiv_markdown/widgets/spans.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/segment_previews.h"
 #include "rovivod_ai/src/widgets/chat/web_preview/web_segment_previews.h"
 #include "rovivod_ai/src/widgets/common/shimmer_loading_text.h"
-#include "ui_kit/src/widgets/horizontal_scroll.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace tovik::rovivod_ai::chat {
 
 namespace {
+
+// An ordered-list item: its number without the dot in a small round badge, the item beside it.
+QWidget* orderedListItem(const QString& number, const markdown::WidgetBuilder& content, QWidget* parent) {
+    const auto& scheme = core::ThemeScope::of(parent).scheme;
+    auto* row = new QWidget(parent);
+    auto* l = new QHBoxLayout(row);
+    l->setContentsMargins(0, 5, 0, 5);
+    l->setSpacing(0);
+    auto* badge = new QLabel(QString(number).remove(u'.').trimmed(), row);
+    badge->setObjectName(u"orderedBadge"_s);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setFixedSize(22, 22);
+    QFont f = badge->font();
+    f.setPixelSize(12);
+    f.setWeight(QFont::Bold);
+    badge->setFont(f);
+    badge->setStyleSheet(u"#orderedBadge { background: %1; color: %2; border-radius: 11px; }"_s.arg(
+        withOpacity(scheme.surfaceContainerHighest, 0.75).name(QColor::HexArgb),
+        scheme.onSurfaceVariant.name()));
+    auto* badgeBox = new QVBoxLayout;
+    badgeBox->setContentsMargins(0, 1, 10, 0);
+    badgeBox->addWidget(badge);
+    badgeBox->addStretch(1);
+    l->addLayout(badgeBox);
+    l->addWidget(content(row), 1);
+    return row;
+}
 
 markdown::GptMarkdownOptions markdownOptions(QWidget* owner) {
     markdown::GptMarkdownOptions o;
@@ -30,6 +60,15 @@ markdown::GptMarkdownOptions markdownOptions(QWidget* owner) {
     markdown::CodeBlockStyle code;
     code.fontSize = 12.5;
     o.styleSheet.codeBlock = code;
+    // Inline code reads as accent-coloured text, without the renderer's chip.
+    o.inlineCodeSpanBuilder = [accent](const QString& text, const markdown::TextStyle& codeStyle,
+                                       const markdown::InlineCodeStyle&) {
+        markdown::TextStyle s = codeStyle;
+        s.color = accent;
+        s.background.reset();
+        return markdown::InlineSpan::plain(text, s);
+    };
+    o.orderedItemBuilder = orderedListItem;
     return o;
 }
 
@@ -134,7 +173,7 @@ QWidget* AgentStreamHtmlContent::build(const SegmentView& view) {
         }
         case SegmentView::Kind::table: {
             auto* body = new HtmlTablePreviewBody(view.preview);
-            auto* scroll = new ui::HorizontalScroll(body);
+            auto* scroll = new HtmlTableHorizontalScroll(body);
             return new PreviewCodeTabsCard(view.title, view.icon, view.code, scroll, false, this);
         }
         case SegmentView::Kind::svg:

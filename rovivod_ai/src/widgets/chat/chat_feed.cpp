@@ -6,6 +6,10 @@
 #include "rovivod_ai/src/widgets/chat/user_message_bubble.h"
 #include "rovivod_ai/src/widgets/chat/welcome_views.h"
 #include "ui_kit/components/states/no_internet_widget.h"
+#include "ui_kit/src/widgets/tovik_spinner.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
 
 #include <QLabel>
 #include <QPointer>
@@ -17,20 +21,67 @@ using namespace Qt::StringLiterals;
 
 namespace tovik::rovivod_ai::chat {
 
-ChatFeed::ChatFeed(QWidget* parent) : QScrollArea(parent), _body(new QWidget), _list(new QVBoxLayout(_body)) {
+ChatFeed::ChatFeed(QWidget* parent)
+    : QScrollArea(parent),
+      _body(new QWidget),
+      _list(new QVBoxLayout(_body)),
+      _loadSlot(new QWidget(_body)),
+      _loadSpinner(nullptr),
+      _loadButton(nullptr) {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _list->setContentsMargins(20, 16, 20, 16);
-    _list->setSpacing(18);
+    _list->setSpacing(14);
+    // A short conversation sits at the bottom, under the slot that loads earlier messages.
     _list->addStretch(1);
+    auto* slot = new QHBoxLayout(_loadSlot);
+    slot->setContentsMargins(0, 0, 0, 0);
+    _loadSpinner = new ui::TovikSpinner(9, std::nullopt, _loadSlot);
+    _loadSpinner->setFixedSize(18, 18);
+    auto* button = new QToolButton(_loadSlot);
+    button->setObjectName(u"loadEarlier"_s);
+    button->setText(u"↑ Load earlier messages"_s);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    connect(button, &QToolButton::clicked, this, [this] {
+        if (_hasMore && !_loadingMore) emit loadOlderRequested();
+    });
+    _loadButton = button;
+    slot->addStretch(1);
+    slot->addWidget(_loadSpinner);
+    slot->addWidget(_loadButton);
+    slot->addStretch(1);
+    _list->addWidget(_loadSlot);
+    _loadSlot->hide();
     setWidget(_body);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
-        if (v == 0 && _hasMore) emit loadOlderRequested();
+        _fromBottom = verticalScrollBar()->maximum() - v;
+        maybeLoadOlder();
     });
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
-        if (property("followNewest").toBool()) verticalScrollBar()->setValue(max);
+        if (property("followNewest").toBool())
+            verticalScrollBar()->setValue(max);
+        else
+            verticalScrollBar()->setValue(max - _fromBottom);
     });
+}
+
+void ChatFeed::maybeLoadOlder() {
+    // Near the oldest shown message of a conversation taller than the view.
+    const QScrollBar* bar = verticalScrollBar();
+    if (_hasMore && !_loadingMore && bar->maximum() > 0 && bar->value() <= 80) emit loadOlderRequested();
+}
+
+QString ChatFeed::loadEarlierState() const {
+    if (_loadSlot->isHidden()) return QString();
+    return _loadSpinner->isHidden() ? u"button"_s : u"spinner"_s;
+}
+
+void ChatFeed::updateLoadEarlierSlot() {
+    _loadSlot->setVisible(!_order.isEmpty() && (_hasMore || _loadingMore));
+    _loadSpinner->setVisible(_loadingMore);
+    _loadButton->setVisible(!_loadingMore);
 }
 
 void ChatFeed::showEmptyState(const QString& kind, const QString& agentName) {
@@ -45,7 +96,7 @@ void ChatFeed::showEmptyState(const QString& kind, const QString& agentName) {
         _empty = nullptr;
     }
     if (kind.isEmpty()) {
-        _list->setStretch(_list->count() - 1, 1);
+        _list->setStretch(0, 1);
         return;
     }
     if (kind == u"loading"_s) {
@@ -69,8 +120,8 @@ void ChatFeed::showEmptyState(const QString& kind, const QString& agentName) {
             [this](const QString& prompt) { emit followUpChosen(prompt); }, _body);
     }
     _empty->setObjectName(_empty->objectName().isEmpty() ? u"chatEmptyState"_s : _empty->objectName());
-    _list->insertWidget(0, _empty, 1);
-    _list->setStretch(_list->count() - 1, 0);
+    _list->addWidget(_empty, 1);
+    _list->setStretch(0, 0);
     _empty->show();
 }
 
@@ -112,7 +163,10 @@ void ChatFeed::setConversation(const QString& agentId, const QString& agentName,
     const bool follow = agentId != _agentId || nearBottom();
     setProperty("followNewest", follow);
     if (agentId != _agentId) {
-        for (QWidget* w : _order) w->deleteLater();
+        for (QWidget* w : _order) {
+            _list->removeWidget(w);
+            w->deleteLater();
+        }
         _order.clear();
         _byId.clear();
         _agentId = agentId;
@@ -145,10 +199,13 @@ void ChatFeed::setConversation(const QString& agentId, const QString& agentName,
             ++it;
         }
     }
-    // Bubbles sit above the closing stretch, in message order.
-    for (QWidget* w : _order) _list->removeWidget(w);
-    for (qsizetype i = 0; i < order.size(); ++i) _list->insertWidget(int(i), order[i]);
-    _order = order;
+    // Bubbles sit under the opening stretch and the top slot, in message order.
+    if (order != _order) {
+        for (QWidget* w : _order) _list->removeWidget(w);
+        for (qsizetype i = 0; i < order.size(); ++i) _list->insertWidget(int(i) + 2, order[i]);
+        _order = order;
+    }
+    updateLoadEarlierSlot();
     // Loading wins over offline, and offline over the welcome; a shown conversation stays.
     showEmptyState(!messages.isEmpty() ? QString()
                    : isLoading         ? u"loading"_s

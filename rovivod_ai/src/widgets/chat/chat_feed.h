@@ -32,6 +32,11 @@ class ChatFeed : public QScrollArea {
         _snippet = snippet;
         _offline = isOffline;
     }
+    // A page of older messages is being loaded: the top slot shows a spinner instead of its button.
+    // Set before the conversation it belongs to.
+    void setLoadingMore(bool loadingMore) { _loadingMore = loadingMore; }
+    // What the top slot shows: "spinner", "button" or an empty text (no older messages).
+    QString loadEarlierState() const;
     // The empty state on screen ("loading", "offline", "welcome") or an empty text.
     QString emptyState() const { return _emptyKind; }
     QWidget* emptyStateWidget() const { return _empty; }
@@ -50,6 +55,8 @@ class ChatFeed : public QScrollArea {
   private:
     QWidget* bubbleFor(const ChatMessage& message);
     bool nearBottom() const;
+    void updateLoadEarlierSlot();
+    void maybeLoadOlder();
 
     QWidget* _body;
     QVBoxLayout* _list;
@@ -65,6 +72,12 @@ class ChatFeed : public QScrollArea {
     QHash<QString, QWidget*> _byId;
     QList<QWidget*> _order;
     bool _hasMore = false;
+    bool _loadingMore = false;
+    QWidget* _loadSlot;
+    QWidget* _loadSpinner;
+    QWidget* _loadButton;
+    // Distance of the view from the newest message: older messages arriving at the top keep it.
+    int _fromBottom = 0;
 };
 
 }  // namespace tovik::rovivod_ai::chat

@@ -6,10 +6,12 @@
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/widgets/chat/content/chat_links.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/src/widgets/tovik_spinner.h"
 
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -28,6 +30,17 @@ QUrl webUrl(const QString& link) {
     return u;
 }
 
+// A proposed name that no file in the Downloads folder has, so that accepting the dialog as it
+// stands never replaces an earlier download.
+QString freeBaseName(const ChatFileName& name) {
+    using core::FileDownloadService;
+    const QString ext = FileDownloadService::normalizeExtension(name.extension);
+    const QString base = FileDownloadService::sanitizeBaseName(name.baseName, ext);
+    const QString folder = chatLinkHandlers().downloadsFolder();
+    if (folder.isEmpty()) return base;
+    return QFileInfo(FileDownloadService::uniquePath(folder, base + u'.' + ext)).completeBaseName();
+}
+
 bool confirmed(QWidget* context, const QString& label, const QUrl& destination) {
     if (!linkLabelHidesDestination(label, destination.toString())) return true;
     return chatLinkHandlers().confirmDestination(context, destination);
@@ -44,7 +57,10 @@ QCoro::Task<FetchKind> fetchAndSave(QPointer<QWidget> context, QUrl url, bool al
     auto* dialog = new QDialog(context->window(), Qt::Dialog | Qt::FramelessWindowHint);
     dialog->setModal(true);
     auto* row = new QHBoxLayout(dialog);
-    row->addWidget(new QLabel(u"⏳"_s, dialog));
+    auto* spinner = new ui::TovikSpinner(9, std::nullopt, dialog);
+    spinner->setFixedSize(18, 18);
+    row->addWidget(spinner);
+    row->setSpacing(12);
     row->addWidget(new QLabel(u"Preparing download"_s, dialog));
     dialog->show();
     QPointer<QDialog> progress(dialog);
@@ -73,7 +89,7 @@ QCoro::Task<FetchKind> fetchAndSave(QPointer<QWidget> context, QUrl url, bool al
     const ChatFileName name = chatFileNameParts(url, preferredName);
     try {
         const auto path = co_await l.get<core::FileDownloadService>()->saveBytes(
-            download.bytes, name.extension, name.baseName);
+            download.bytes, name.extension, freeBaseName(name));
         if (!path || path->isEmpty()) co_return FetchKind::cancelled;
         if (context)
             ui::TovikSnackBar::showSuccess(context,
@@ -104,6 +120,7 @@ ChatLinkHandlers& chatLinkHandlers() {
                                          u"This link leads to:\n"_s + destination.toDisplayString() +
                                              u"\n\nOpen it?"_s) == QMessageBox::Yes;
         },
+        [] { return core::FileDownloadService::defaultDownloadsFolder(); },
     };
     return handlers;
 }

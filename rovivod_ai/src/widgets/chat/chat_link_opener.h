@@ -20,6 +20,8 @@ struct ChatLinkHandlers {
     std::function<void(const QUrl&)> openWebPage;
     // Asks whether to open `destination`; by default a question dialog.
     std::function<bool(QWidget* context, const QUrl& destination)> confirmDestination;
+    // Where the save dialog opens; the name it proposes is one no file there has yet.
+    std::function<QString()> downloadsFolder;
 };
 ChatLinkHandlers& chatLinkHandlers();
 

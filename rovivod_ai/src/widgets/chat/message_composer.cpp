@@ -13,45 +13,49 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace tovik::rovivod_ai::chat {
 
-AttachmentPick addAttachments(const QList<ComposerAttachment>& existing,
-                              const QList<std::pair<QString, qint64>>& picked, qint64 nowMicros) {
+AttachmentPick addAttachments(const QList<ComposerAttachment>& existing, const QList<PickedFile>& picked,
+                              qint64 nowMicros) {
     AttachmentPick out;
     int duplicates = 0, tooLarge = 0, overLimit = 0;
-    qsizetype count = existing.size();
     int index = 0;
-    for (const auto& [path, size] : picked) {
-        bool dup = false;
-        for (const ComposerAttachment& a : existing) dup = dup || a.path == path;
-        for (const ComposerAttachment& a : out.added) dup = dup || a.path == path;
+    const auto same = [](const ComposerAttachment& a, const PickedFile& f) {
+        return (!f.path.isEmpty() && a.path == f.path) || (a.name == f.name && a.sizeBytes == f.sizeBytes);
+    };
+    for (const PickedFile& file : picked) {
+        const bool dup =
+            std::any_of(existing.begin(), existing.end(), [&](auto& a) { return same(a, file); }) ||
+            std::any_of(out.added.begin(), out.added.end(), [&](auto& a) { return same(a, file); });
         if (dup) {
             ++duplicates;
             continue;
         }
-        if (size > kMaxAttachmentBytes) {
+        if (file.sizeBytes > kMaxAttachmentBytes) {
             ++tooLarge;
             continue;
         }
-        if (count >= kMaxAttachments) {
+        if (existing.size() + out.added.size() >= kMaxAttachments) {
             ++overLimit;
             continue;
         }
         ComposerAttachment a;
         a.id = u"att_"_s + QString::number(nowMicros) + u"_"_s + QString::number(index++);
-        a.name = QFileInfo(path).fileName();
-        a.path = path;
-        a.sizeBytes = size;
+        a.name = file.name;
+        a.path = file.path;
+        a.sizeBytes = file.sizeBytes;
         const qsizetype dot = a.name.lastIndexOf(u'.');
         a.extension = dot >= 0 ? a.name.mid(dot + 1) : a.name;
         out.added << a;
-        ++count;
     }
     const int skipped = duplicates + tooLarge + overLimit;
     if (overLimit > 0)
@@ -89,13 +93,19 @@ MessageComposer::MessageComposer(QWidget* parent)
     _files->setVisible(false);
     _notice->setVisible(false);
     QPalette np = _notice->palette();
-    np.setColor(QPalette::WindowText, scheme.error);
+    np.setColor(QPalette::WindowText, withOpacity(scheme.onSurfaceVariant, 0.85));
     _notice->setPalette(np);
-    column->addWidget(_files);
+    QFont nf = _notice->font();
+    nf.setPixelSize(12);
+    nf.setWeight(QFont::Medium);
+    _notice->setFont(nf);
+    _notice->setWordWrap(true);
+    // The notice stands above the attachments it speaks of.
     column->addWidget(_notice);
+    column->addWidget(_files);
     _field->setFrameShape(QFrame::NoFrame);
     _field->setTabChangesFocus(true);
-    _field->setFixedHeight(QFontMetrics(_field->font()).lineSpacing() * 3 + 10);
+    _field->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _field->installEventFilter(this);
     _field->setStyleSheet(
         u"QPlainTextEdit { background: transparent; color: %1; }"_s.arg(scheme.onSurface.name()));
@@ -114,11 +124,35 @@ MessageComposer::MessageComposer(QWidget* parent)
         else
             submit();
     });
-    connect(_field, &QPlainTextEdit::textChanged, this, &MessageComposer::refresh);
+    connect(_field, &QPlainTextEdit::textChanged, this, [this] {
+        fitFieldHeight();
+        refresh();
+    });
     row->addWidget(_attach);
     row->addStretch(1);
     row->addWidget(_send);
     column->addLayout(row);
+    fitFieldHeight();
+    refresh();
+}
+
+void MessageComposer::fitFieldHeight() {
+    // One line that grows with the text up to seven, scrolling beyond.
+    const int lines = std::clamp(int(_field->document()->size().height()), 1, 7);
+    const int margins = int(_field->document()->documentMargin() * 2) + _field->contentsMargins().top() +
+                        _field->contentsMargins().bottom();
+    _field->setFixedHeight(QFontMetrics(_field->font()).lineSpacing() * lines + margins + 8);
+}
+
+void MessageComposer::setAgentId(const QString& agentId) {
+    if (agentId == _agentId) return;
+    const bool switched = !_agentId.isEmpty();
+    _agentId = agentId;
+    if (!switched) return;
+    _field->clear();
+    _attachments.clear();
+    _notice->clear();
+    _notice->setVisible(false);
     refresh();
 }
 
@@ -148,7 +182,7 @@ void MessageComposer::setText(const QString& text) {
 }
 
 QString MessageComposer::notice() const {
-    return _notice->isVisible() ? _notice->text() : QString();
+    return _notice->isHidden() ? QString() : _notice->text();
 }
 
 void MessageComposer::refresh() {
@@ -167,7 +201,8 @@ void MessageComposer::refresh() {
         _send->setEnabled(enabled);
         _send->setStyleSheet(
             u"QToolButton { border-radius: 16px; background: %1; color: white; font-weight: bold; }"_s.arg(
-                withOpacity(_accent, enabled ? 1.0 : 0.35).name(QColor::HexArgb)));
+                withOpacity(_accent, enabled ? 1.0 : 0.40).name(QColor::HexArgb)));
+        _send->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
     _attach->setStyleSheet(u"QToolButton { border-radius: 14px; background: %1; color: %2; }"_s.arg(
         withOpacity(_accent, 0.14).name(QColor::HexArgb), _accent.name()));
@@ -196,6 +231,10 @@ void MessageComposer::removeAttachment(const QString& id) {
     // Deferred: the item that asked is among those rebuilt.
     QTimer::singleShot(0, this, [this, id] {
         _attachments.removeIf([&](const ComposerAttachment& a) { return a.id == id; });
+        if (_attachments.isEmpty()) {
+            _notice->clear();
+            _notice->setVisible(false);
+        }
         refresh();
     });
 }
@@ -233,10 +272,14 @@ void MessageComposer::submit() {
 }
 
 void MessageComposer::addFiles(const QStringList& paths) {
-    QList<std::pair<QString, qint64>> picked;
-    for (const QString& p : paths) picked.append({p, QFileInfo(p).size()});
+    QList<PickedFile> picked;
+    for (const QString& p : paths) {
+        const QFileInfo info(p);
+        picked.append({p, info.fileName(), info.size()});
+    }
     const AttachmentPick pick =
         addAttachments(_attachments, picked, QDateTime::currentMSecsSinceEpoch() * 1000);
+    // Every limit is checked here, before anything is uploaded.
     _attachments << pick.added;
     _notice->setText(pick.notice);
     _notice->setVisible(!pick.notice.isEmpty());

@@ -20,15 +20,24 @@ struct AttachmentPick {
     QList<ComposerAttachment> added;
     QString notice;  // empty when every file was taken
 };
-// Adds picked files (path, size) to `existing` under the count and size limits; duplicates (same
-// path) are skipped. `nowMicros` names the new attachments.
-AttachmentPick addAttachments(const QList<ComposerAttachment>& existing,
-                              const QList<std::pair<QString, qint64>>& picked, qint64 nowMicros);
+// One file the picker returned.
+struct PickedFile {
+    QString path;
+    QString name;
+    qint64 sizeBytes = 0;
+};
+// Adds picked files to `existing` under the count and size limits; a file already there or
+// earlier in the same pick (the same path, or the same name and size) is a duplicate.
+// `nowMicros` names the new attachments.
+AttachmentPick addAttachments(const QList<ComposerAttachment>& existing, const QList<PickedFile>& picked,
+                              qint64 nowMicros);
 
 class MessageComposer : public QWidget {
     Q_OBJECT
   public:
     explicit MessageComposer(QWidget* parent = nullptr);
+    // Another agent starts from an empty composer: no text, no attachments, no notice.
+    void setAgentId(const QString& agentId);
     void setAgentName(const QString& name);
     void setResponding(bool responding);
     bool isResponding() const { return _responding; }
@@ -55,6 +64,7 @@ class MessageComposer : public QWidget {
     void insertNewline();
     void refresh();
     void pickFiles();
+    void fitFieldHeight();
 
     QPlainTextEdit* _field;
     QToolButton* _attach;
@@ -64,6 +74,7 @@ class MessageComposer : public QWidget {
     QWidget* _filesRow;
     QList<ComposerAttachment> _shown;
     QLabel* _notice;
+    QString _agentId;
     QString _agentName;
     QColor _accent;
     bool _responding = false;

@@ -3,16 +3,27 @@
 #include "core/theme/theme_scope.h"
 #include "platform/regex/regex.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
+#include "rovivod_ai/src/widgets/chat/chat_widgets.h"
 #include "rovivod_ai/src/widgets/chat/content/answer_text_converters.h"
+#include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/src/widgets/tovik_spinner.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QPushButton>
+#include <QPointer>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QSvgRenderer>
+#include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -21,141 +32,418 @@ namespace tovik::rovivod_ai::chat {
 
 namespace {
 
-QString tabStyle(QColor accent, bool on) {
-    return u"QPushButton { border: none; border-radius: 10px; padding: 3px 10px; font-size: 12px; %1 }"_s.arg(
-        on ? u"background: %1; color: %2;"_s.arg(withOpacity(accent, 0.14).name(QColor::HexArgb),
-                                                 accent.name())
-           : u"background: transparent; color: palette(mid);"_s);
+constexpr char32_t kGlyphVisibility = 0xe8f4;
+constexpr char32_t kGlyphCode = 0xe86f;
+constexpr char32_t kGlyphContentCopy = 0xe14d;
+constexpr char32_t kGlyphCheck = 0xe5ca;
+constexpr char32_t kGlyphBrokenImage = 0xe3ad;
+const QColor kCodePanel(0x17, 0x18, 0x18);
+const QColor kCodeText(0xE2, 0xE8, 0xF0);
+const QColor kCopiedGreen(0x10, 0xB9, 0x81);
+
+IconTile* glyph(char32_t codePoint, double size, QColor color, QWidget* parent) {
+    const int box = int(std::ceil(size));
+    return new IconTile(QSize(box, box), {},
+                        ui::TovikIcon::material(codePoint).withSize(size).withColor(color), parent);
 }
+
+// A button that only paints its glyph (the card's copy button).
+class GlyphButton final : public QAbstractButton {
+  public:
+    explicit GlyphButton(QWidget* parent) : QAbstractButton(parent) {
+        setFixedSize(28, 28);
+        setCursor(Qt::PointingHandCursor);
+    }
+    void setGlyph(char32_t codePoint, QColor color) {
+        _icon = ui::TovikIcon::material(codePoint).withSize(15).withColor(color);
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        _icon.paint(p, rect(), 15, kCodeText);
+    }
+
+  private:
+    ui::TovikIcon _icon;
+};
 
 }  // namespace
 
+char32_t previewIconGlyph(const QString& name) {
+    static const QHash<QString, char32_t> glyphs = {
+        {u"pentagon"_s, 0xeb50}, {u"table_chart"_s, 0xe265}, {u"account_tree"_s, 0xe97a},
+        {u"html"_s, 0xeb7e},     {u"bar_chart"_s, 0xe26b},   {u"map"_s, 0xe55b},
+        {u"schema"_s, 0xe4fd},
+    };
+    return glyphs.value(name, 0xe4fd);
+}
+
+// The "Preview" and "Code" pills of a card's tab switch.
+class TabPillButton final : public QAbstractButton {
+  public:
+    TabPillButton(const QString& label, char32_t icon, QWidget* parent)
+        : QAbstractButton(parent), _glyph(icon) {
+        setText(label);
+        setCursor(Qt::PointingHandCursor);
+    }
+    void setSelected(bool selected) {
+        _selected = selected;
+        update();
+    }
+    bool isSelected() const { return _selected; }
+    QSize sizeHint() const override {
+        return {8 + 12 + 4 + QFontMetrics(labelFont()).horizontalAdvance(text()) + 8,
+                4 + std::max(12, QFontMetrics(labelFont()).height()) + 4};
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        const auto& scheme = core::ThemeScope::of(this).scheme;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (_selected) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(withOpacity(scheme.surfaceContainerHighest, 0.70));
+            p.drawRoundedRect(rect(), 6, 6);
+        }
+        const QColor color = _selected ? scheme.onSurface : scheme.onSurfaceVariant;
+        ui::TovikIcon::material(_glyph).paint(p, QRectF(8, (height() - 12) / 2.0, 12, 12), 12, color);
+        p.setFont(labelFont());
+        p.setPen(color);
+        p.drawText(rect().adjusted(8 + 12 + 4, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
+    }
+
+  private:
+    QFont labelFont() const {
+        QFont f = font();
+        f.setPixelSize(11);
+        f.setWeight(_selected ? QFont::DemiBold : QFont::Medium);
+        return f;
+    }
+    char32_t _glyph;
+    bool _selected = false;
+};
+
+// ---- card
+
 PreviewCodeTabsCard::PreviewCodeTabsCard(QString title, QString icon, QString code, QWidget* preview,
                                          bool showTabs, QWidget* parent)
-    : QWidget(parent), _preview(preview) {
-    setObjectName(u"previewCard"_s);
+    : QWidget(parent), _preview(preview), _code(code) {
     setProperty("previewIcon", icon);
-    setAttribute(Qt::WA_StyledBackground);
-    const auto scheme = core::ThemeScope::refOf(this)->scheme;
-    setStyleSheet(u"#previewCard { border: 1px solid %1; border-radius: 12px; background: %2; }"_s.arg(
-        scheme.outlineVariant.name(), scheme.surfaceContainerLowest.name()));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 10, 12, 12);
-    column->setSpacing(8);
-    auto* header = new QHBoxLayout;
-    _title = new QLabel(title, this);
-    QFont f = _title->font();
-    f.setBold(true);
-    f.setPixelSize(13);
-    _title->setFont(f);
-    header->addWidget(_title, 1);
-    _stack = new QStackedWidget(this);
-    _code = new QPlainTextEdit(code, this);
-    _code->setReadOnly(true);
-    _code->setLineWrapMode(QPlainTextEdit::NoWrap);
-    _code->setFont(QFont(u"monospace"_s, 9));
-    _code->setMaximumHeight(320);
-    if (_preview) _stack->addWidget(_preview);
-    _stack->addWidget(_code);
-    if (showTabs && _preview) {
-        _previewTab = new QPushButton(u"Preview"_s, this);
-        _codeTab = new QPushButton(u"Code"_s, this);
-        for (QPushButton* b : {_previewTab, _codeTab}) {
-            b->setCursor(Qt::PointingHandCursor);
-            header->addWidget(b);
-        }
-        connect(_previewTab, &QPushButton::clicked, this, [this] { showCode(false); });
-        connect(_codeTab, &QPushButton::clicked, this, [this] { showCode(true); });
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (!showTabs && _preview) {
+        // Tables: the preview alone.
+        _preview->setParent(this);
+        column->addWidget(_preview);
+        return;
     }
-    column->addLayout(header);
+    const auto& scheme = core::ThemeScope::of(this).scheme;
+    setObjectName(u"previewCard"_s);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(u"#previewCard { border: 1px solid %1; border-radius: 12px; background: %2; }"_s.arg(
+        withOpacity(scheme.outlineVariant, 0.65).name(QColor::HexArgb), scheme.surfaceContainerLow.name()));
+    column->setContentsMargins(1, 1, 1, 1);
+
+    auto* header = new QWidget(this);
+    header->setObjectName(u"previewHeader"_s);
+    header->setAttribute(Qt::WA_StyledBackground);
+    header->setStyleSheet(
+        u"#previewHeader { background: %1; border-bottom: 1px solid %2; border-top-left-radius: 11px; "
+        "border-top-right-radius: 11px; }"_s.arg(
+            withOpacity(scheme.surfaceContainerHighest, 0.55).name(QColor::HexArgb),
+            withOpacity(scheme.outlineVariant, 0.50).name(QColor::HexArgb)));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(10, 6, 10, 6);
+    row->setSpacing(0);
+    row->addWidget(glyph(previewIconGlyph(icon), 15, scheme.onSurfaceVariant, header));
+    row->addSpacing(6);
+    _title = new QLabel(title, header);
+    _title->setTextFormat(Qt::PlainText);
+    QFont f = _title->font();
+    f.setPixelSize(12);
+    f.setWeight(QFont::DemiBold);
+    _title->setFont(f);
+    QPalette tp = _title->palette();
+    tp.setColor(QPalette::WindowText, scheme.onSurface);
+    _title->setPalette(tp);
+    _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(_title, 1);
+    if (_preview) {
+        row->addSpacing(8);
+        auto* tabs = new QWidget(header);
+        tabs->setObjectName(u"tabSwitch"_s);
+        tabs->setAttribute(Qt::WA_StyledBackground);
+        tabs->setStyleSheet(u"#tabSwitch { background: %1; border: 1px solid %2; border-radius: 8px; }"_s.arg(
+            withOpacity(scheme.surface, 0.70).name(QColor::HexArgb),
+            withOpacity(scheme.outlineVariant, 0.45).name(QColor::HexArgb)));
+        auto* pills = new QHBoxLayout(tabs);
+        pills->setContentsMargins(2, 2, 2, 2);
+        pills->setSpacing(2);
+        _previewTab = new TabPillButton(u"Preview"_s, kGlyphVisibility, tabs);
+        _codeTab = new TabPillButton(u"Code"_s, kGlyphCode, tabs);
+        pills->addWidget(_previewTab);
+        pills->addWidget(_codeTab);
+        connect(_previewTab, &QAbstractButton::clicked, this, [this] { showCode(false); });
+        connect(_codeTab, &QAbstractButton::clicked, this, [this] { showCode(true); });
+        row->addWidget(tabs);
+    }
+    column->addWidget(header);
+
+    _stack = new QStackedWidget(this);
+    _codePanel = new CodePanel(code, _stack);
+    if (_preview) {
+        auto* surface = new QWidget(_stack);
+        surface->setObjectName(u"previewSurface"_s);
+        surface->setAttribute(Qt::WA_StyledBackground);
+        surface->setStyleSheet(
+            u"#previewSurface { background: %1; border-bottom-left-radius: 11px; "
+            "border-bottom-right-radius: 11px; }"_s.arg(scheme.surface.name()));
+        auto* l = new QVBoxLayout(surface);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(_preview);
+        _stack->addWidget(surface);
+    }
+    _stack->addWidget(_codePanel);
     column->addWidget(_stack);
     showCode(!_preview);
 }
 
-void PreviewCodeTabsCard::setContent(const QString& title, const QString& code) {
-    _title->setText(title);
-    if (_code->toPlainText() != code) _code->setPlainText(code);
+QString PreviewCodeTabsCard::title() const {
+    return _title ? _title->text() : QString();
 }
 
-QString PreviewCodeTabsCard::code() const {
-    return _code->toPlainText();
+void PreviewCodeTabsCard::setContent(const QString& title, const QString& code) {
+    if (_title && _title->text() != title) _title->setText(title);
+    _code = code;
+    if (_codePanel) _codePanel->setCode(code);
 }
 
 bool PreviewCodeTabsCard::showsCode() const {
-    return _stack->currentWidget() == _code;
+    return _stack && _stack->currentWidget() == _codePanel;
 }
 
 void PreviewCodeTabsCard::showCode(bool code) {
-    _stack->setCurrentWidget(code || !_preview ? static_cast<QWidget*>(_code) : _preview);
+    if (!_stack) return;
+    _stack->setCurrentIndex(code || !_preview ? _stack->indexOf(_codePanel) : 0);
     // The stack takes the height of the page it shows, not of the tallest.
     for (int i = 0; i < _stack->count(); ++i) {
         QWidget* page = _stack->widget(i);
         page->setSizePolicy(QSizePolicy::Preferred,
                             page == _stack->currentWidget() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
     }
-    const QColor accent = AgentMessageAccent::colorOf(this);
-    if (_previewTab) _previewTab->setStyleSheet(tabStyle(accent, !showsCode()));
-    if (_codeTab) _codeTab->setStyleSheet(tabStyle(accent, showsCode()));
+    if (_previewTab) _previewTab->setSelected(!showsCode());
+    if (_codeTab) _codeTab->setSelected(showsCode());
     _stack->updateGeometry();
+    updateGeometry();
 }
 
+// ---- code panel
+
+CodePanel::CodePanel(const QString& code, QWidget* parent)
+    : QWidget(parent), _text(new QPlainTextEdit(this)), _copy(new GlyphButton(this)) {
+    setObjectName(u"codePanel"_s);
+    setAttribute(Qt::WA_StyledBackground);
+    // The same dark panel in every theme.
+    setStyleSheet(
+        u"#codePanel { background: %1; border-bottom-left-radius: 11px; "
+        "border-bottom-right-radius: 11px; }"_s.arg(kCodePanel.name()));
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(12, 36, 12, 12);
+    l->addWidget(_text);
+    _text->setReadOnly(true);
+    _text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    _text->setFrameShape(QFrame::NoFrame);
+    _text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont mono(u"monospace"_s);
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPixelSize(12);
+    _text->setFont(mono);
+    _text->setStyleSheet(u"QPlainTextEdit { background: transparent; color: %1; }"_s.arg(kCodeText.name()));
+    _text->document()->setDocumentMargin(0);
+    auto* copy = static_cast<GlyphButton*>(_copy);
+    connect(copy, &QAbstractButton::clicked, this, &CodePanel::copyCode);
+    setCopied(false);
+    setCode(code);
+}
+
+void CodePanel::setCode(const QString& code) {
+    if (code == _code && !_text->document()->isEmpty()) return;
+    _code = code;
+    _text->setPlainText(code);
+    updateGeometry();
+}
+
+QSize CodePanel::sizeHint() const {
+    const int lines = std::max(1, _text->document()->blockCount());
+    const int body = lines * QFontMetrics(_text->font()).lineSpacing() + 6;
+    // At most 320 high; a longer code scrolls inside the panel.
+    return {200, std::min(320, 36 + body + 12)};
+}
+
+void CodePanel::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    _copy->move(width() - 4 - _copy->width(), 4);
+    _copy->raise();
+}
+
+void CodePanel::setCopied(bool copied) {
+    _copied = copied;
+    auto* copy = static_cast<GlyphButton*>(_copy);
+    copy->setGlyph(copied ? kGlyphCheck : kGlyphContentCopy, copied ? kCopiedGreen : kCodeText);
+    copy->setToolTip(copied ? u"Copied!"_s : u"Copy code"_s);
+}
+
+void CodePanel::copyCode() {
+    QApplication::clipboard()->setText(_code);
+    setCopied(true);
+    // Skipped when the panel has gone meanwhile (the timer goes with it).
+    QTimer::singleShot(2000, this, [this] { setCopied(false); });
+}
+
+// ---- table
+
 HtmlTablePreviewBody::HtmlTablePreviewBody(const QString& tableHtml, QWidget* parent) : QWidget(parent) {
-    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setTableHtml(tableHtml);
 }
 
 void HtmlTablePreviewBody::setTableHtml(const QString& tableHtml) {
     _rows = parseHtmlTableRows(tableHtml);
-    const QFontMetrics fm(font());
-    QFont bold = font();
-    bold.setBold(true);
-    const QFontMetrics bm(bold);
+    _header = Regex(uR"(<th\b)"_s, u"i"_s).test(tableHtml, 0);
+    QFont regular = font();
+    regular.setPixelSize(14);
+    QFont bold = regular;
+    bold.setWeight(QFont::DemiBold);
+    const QFontMetrics fm(regular), bm(bold);
     _columnWidths.clear();
-    _rowHeight = fm.height() + 14;
+    _rowHeight = std::max(fm.height(), bm.height()) + 18;
+    // Each column is as wide as its widest cell; the scroller takes what does not fit.
     for (qsizetype r = 0; r < _rows.size(); ++r) {
+        const bool header = _header && r == 0;
         for (qsizetype c = 0; c < _rows[r].size(); ++c) {
             if (_columnWidths.size() <= c) _columnWidths << 0;
-            const int w = (r == 0 ? bm : fm).horizontalAdvance(_rows[r][c]) + 24;
-            _columnWidths[c] = std::min(360, std::max(_columnWidths[c], std::max(60, w)));
+            const int w = (header ? bm : fm).horizontalAdvance(_rows[r][c]) + 28;
+            _columnWidths[c] = std::max(_columnWidths[c], w);
         }
     }
+    setVisible(!_rows.isEmpty());
     updateGeometry();
     update();
 }
 
 QSize HtmlTablePreviewBody::sizeHint() const {
+    if (_rows.isEmpty()) return {0, 0};
     int w = 1;
     for (int c : _columnWidths) w += c;
     return {w, int(_rows.size()) * _rowHeight + 1};
 }
 
 void HtmlTablePreviewBody::paintEvent(QPaintEvent*) {
+    if (_rows.isEmpty()) return;
+    const auto& scheme = core::ThemeScope::of(this).scheme;
     QPainter p(this);
-    const auto scheme = core::ThemeScope::refOf(this)->scheme;
-    const QFontMetrics fm(font());
-    QFont bold = font();
-    bold.setBold(true);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QSize size = sizeHint();
+    const QRectF outer(0.5, 0.5, size.width() - 1, size.height() - 1);
+    QPainterPath clip;
+    clip.addRoundedRect(outer, 8, 8);
+    p.setClipPath(clip);
+    QFont regular = font();
+    regular.setPixelSize(14);
+    QFont bold = regular;
+    bold.setWeight(QFont::DemiBold);
+    const QColor line = withOpacity(scheme.outlineVariant, 0.45);
     int y = 0;
     for (qsizetype r = 0; r < _rows.size(); ++r) {
-        if (r == 0)
-            p.fillRect(QRect(0, 0, sizeHint().width(), _rowHeight), withOpacity(scheme.onSurface, 0.05));
+        const bool header = _header && r == 0;
+        const QColor fill = header         ? withOpacity(scheme.surfaceContainerHighest, 0.65)
+                            : (r % 2 == 1) ? withOpacity(scheme.surfaceContainerHighest, 0.25)
+                                           : scheme.surface;
+        p.fillRect(QRect(0, y, size.width(), _rowHeight), fill);
+        p.setFont(header ? bold : regular);
+        p.setPen(header ? scheme.onSurface : scheme.onSurfaceVariant);
         int x = 0;
-        p.setFont(r == 0 ? bold : font());
         for (qsizetype c = 0; c < _rows[r].size(); ++c) {
             const QRect cell(x, y, _columnWidths[c], _rowHeight);
-            p.setPen(scheme.outlineVariant);
-            p.drawRect(cell);
-            p.setPen(scheme.onSurface);
-            p.drawText(cell.adjusted(12, 0, -12, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                       fm.elidedText(_rows[r][c], Qt::ElideRight, cell.width() - 24));
+            p.drawText(cell.adjusted(14, 9, -14, -9), Qt::AlignLeft | Qt::AlignVCenter, _rows[r][c]);
             x += _columnWidths[c];
         }
         y += _rowHeight;
     }
+    p.setClipping(false);
+    p.setPen(QPen(line, 1));
+    for (qsizetype r = 1; r < _rows.size(); ++r)
+        p.drawLine(QPointF(0, r * _rowHeight + 0.5), QPointF(size.width(), r * _rowHeight + 0.5));
+    int x = 0;
+    for (qsizetype c = 0; c + 1 < _columnWidths.size(); ++c) {
+        x += _columnWidths[c];
+        p.drawLine(QPointF(x + 0.5, 0), QPointF(x + 0.5, size.height()));
+    }
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(outer, 8, 8);
 }
+
+HtmlTableHorizontalScroll::HtmlTableHorizontalScroll(QWidget* grid, QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setWidgetResizable(false);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    setWidget(grid);
+    grid->setAutoFillBackground(false);
+    grid->installEventFilter(this);
+    grid->resize(grid->sizeHint());
+    setViewportMargins(10, 10, 10, drawsBar() ? 18 : 10);
+    if (drawsBar()) {
+        // A permanent thumb, 8 thick, flush with the scroll area.
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        horizontalScrollBar()->setStyleSheet(
+            u"QScrollBar:horizontal { height: 8px; margin: 0; background: transparent; }"
+            "QScrollBar::handle:horizontal { min-width: 24px; border-radius: 4px; background: palette(mid); }"
+            "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"_s);
+    } else {
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+}
+
+bool HtmlTableHorizontalScroll::drawsBar() {
+#if defined(Q_OS_LINUX) || defined(Q_OS_MACOS) || defined(Q_OS_WIN)
+    return true;
+#else
+    return false;
+#endif
+}
+
+QSize HtmlTableHorizontalScroll::sizeHint() const {
+    const QSize grid = widget() ? widget()->sizeHint() : QSize();
+    if (grid.isEmpty()) return {0, 0};
+    return {grid.width() + 20, grid.height() + 10 + (drawsBar() ? 18 : 10)};
+}
+
+QSize HtmlTableHorizontalScroll::minimumSizeHint() const {
+    return {0, sizeHint().height()};
+}
+
+bool HtmlTableHorizontalScroll::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+        widget()->resize(widget()->sizeHint());
+        updateGeometry();
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+// ---- drawing
 
 SvgPreviewBody::SvgPreviewBody(const QString& svg, QWidget* parent)
     : QWidget(parent), _renderer(new QSvgRenderer(this)) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setSvg(svg);
 }
 
@@ -172,9 +460,12 @@ bool SvgPreviewBody::isValidDrawing() const {
 }
 
 int SvgPreviewBody::heightForWidth(int width) const {
-    const QSizeF s = _renderer->isValid() ? QSizeF(_renderer->defaultSize()) : QSizeF(4, 1);
-    if (s.width() <= 0) return 120;
-    return std::clamp(int(std::min<double>(width, s.width()) * s.height() / s.width()), 24, 360);
+    // A white box the full width, inset 14, at most 320 high.
+    const QSizeF s = _renderer->isValid() ? QSizeF(_renderer->defaultSize()) : QSizeF();
+    if (s.width() <= 0 || s.height() <= 0) return 80;
+    const double inner = std::max(1, width - 28);
+    const double drawn = std::min(inner, s.width()) * s.height() / s.width();
+    return std::clamp(int(std::ceil(drawn)) + 28, 28, 320);
 }
 
 QSize SvgPreviewBody::sizeHint() const {
@@ -183,32 +474,172 @@ QSize SvgPreviewBody::sizeHint() const {
 
 void SvgPreviewBody::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    const QRectF inner = QRectF(rect()).adjusted(14, 14, -14, -14);
     if (!_renderer->isValid()) {
-        p.setPen(core::ThemeScope::refOf(this)->scheme.onSurfaceVariant);
-        p.drawText(rect(), Qt::AlignCenter, u"This drawing could not be shown."_s);
+        p.setPen(QColor(0x64, 0x74, 0x8B));
+        p.drawText(inner, Qt::AlignCenter, u"This drawing could not be shown."_s);
         return;
     }
+    // Scaled to fit and centred; never blown up past its own size.
     const QSizeF s = _renderer->defaultSize();
-    QSizeF target = s.scaled(QSizeF(size()), Qt::KeepAspectRatio);
+    QSizeF target = s.scaled(inner.size(), Qt::KeepAspectRatio);
     if (target.width() > s.width() && s.width() > 0) target = s;
-    _renderer->render(&p, QRectF(QPointF((width() - target.width()) / 2, 0), target));
+    const QPointF origin(inner.x() + (inner.width() - target.width()) / 2,
+                         inner.y() + (inner.height() - target.height()) / 2);
+    _renderer->render(&p, QRectF(origin, target));
 }
 
-HtmlImageBlock::HtmlImageBlock(const QString& tag, QWidget* parent)
-    : QWidget(parent), _label(new QLabel(this)) {
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(_label);
-    _label->setWordWrap(true);
+// ---- image
+
+std::optional<QString> htmlTagAttribute(const QString& tag, const QString& name) {
+    // The name is matched as plain letters, so "src" also finds "data-src".
+    QString escaped;
+    for (QChar c : name) {
+        if (!c.isLetterOrNumber() && c != u'-' && c != u'_') return std::nullopt;
+        escaped += c;
+    }
+    const auto m = Regex(escaped + uR"(\s*=\s*(["'])(.*?)\1)"_s, u"is"_s).exec(tag, 0);
+    if (!m) return std::nullopt;
+    return m->captured(2).trimmed();
+}
+
+std::optional<QByteArray> decodeImageDataUri(const QString& address) {
+    if (!address.startsWith(u"data:image"_s)) return std::nullopt;
+    const qsizetype comma = address.indexOf(u',');
+    if (comma < 0 || comma == address.size() - 1) return std::nullopt;
+    QByteArray base64;
+    for (QChar c : QStringView(address).mid(comma + 1)) {
+        if (!c.isSpace()) base64 += char(c.toLatin1());
+    }
+    auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) return std::nullopt;
+    return *decoded;
+}
+
+HtmlImageBlock::HtmlImageBlock(const QString& tag, QWidget* parent) : QWidget(parent) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    hide();
     setTag(tag);
 }
 
+bool HtmlImageBlock::showsBrokenImage() const {
+    return _broken && !_broken->isHidden();
+}
+
+void HtmlImageBlock::showBroken() {
+    _image = QImage();
+    if (!_broken) {
+        const auto& scheme = core::ThemeScope::of(this).scheme;
+        _broken = new QWidget(this);
+        _broken->setObjectName(u"brokenImage"_s);
+        _broken->setAttribute(Qt::WA_StyledBackground);
+        _broken->setStyleSheet(u"#brokenImage { background: %1; border-radius: 10px; }"_s.arg(
+            scheme.surfaceContainerHighest.name()));
+        auto* row = new QHBoxLayout(_broken);
+        row->setContentsMargins(14, 12, 14, 12);
+        row->setSpacing(8);
+        row->addWidget(glyph(kGlyphBrokenImage, 18, scheme.onSurfaceVariant, _broken));
+        auto* text = new QLabel(_broken);
+        text->setObjectName(u"brokenImageLabel"_s);
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        QFont f = text->font();
+        f.setPixelSize(12);
+        text->setFont(f);
+        QPalette pal = text->palette();
+        pal.setColor(QPalette::WindowText, scheme.onSurfaceVariant);
+        text->setPalette(pal);
+        row->addWidget(text);
+        row->addStretch(1);
+    }
+    auto* text = _broken->findChild<QLabel*>(u"brokenImageLabel"_s);
+    text->setText(_label);
+    text->setVisible(!_label.isEmpty());
+    _broken->show();
+    _broken->setGeometry(rect());
+    updateGeometry();
+    update();
+}
+
 void HtmlImageBlock::setTag(const QString& tag) {
-    // Images of replies are not fetched by the renderer; the block names the picture.
-    QString alt;
-    if (auto m = Regex(uR"(alt\s*=\s*["']([^"']*)["'])"_s, u"i"_s).exec(tag, 0))
-        alt = m->captured(1).trimmed();
-    _label->setText(u"\U0001F5BC "_s + (alt.isEmpty() ? u"Image"_s : alt));
+    if (tag == _tag) return;
+    _tag = tag;
+    const QString address = htmlTagAttribute(tag, u"src"_s).value_or(QString());
+    _label = htmlTagAttribute(tag, u"alt"_s).value_or(QString());
+    if (address == _address) {
+        if (showsBrokenImage()) showBroken();  // the label may have changed
+        return;
+    }
+    _address = address;
+    const int generation = ++_generation;
+    _image = QImage();
+    if (_broken) _broken->hide();
+    // An absent or empty address shows nothing.
+    setVisible(!_address.isEmpty());
+    updateGeometry();
+    if (_address.isEmpty()) return;
+    if (const auto bytes = decodeImageDataUri(_address)) {
+        if (_image.loadFromData(*bytes) && !_image.isNull()) {
+            updateGeometry();
+            update();
+        } else {
+            showBroken();
+        }
+        return;
+    }
+    // Not a data address, or one whose Base64 is invalid: it is loaded as a network address.
+    QPointer<HtmlImageBlock> self(this);
+    [](QPointer<HtmlImageBlock> self, QString address, int generation) -> QCoro::Task<void> {
+        QImage image;
+        try {
+            image = co_await ui::NetworkImageProvider::instance().load(QUrl(address), 0);
+        } catch (const std::exception&) {
+        }
+        if (!self || self->_generation != generation) co_return;
+        if (image.isNull()) {
+            self->showBroken();
+            co_return;
+        }
+        self->_image = image;
+        self->updateGeometry();
+        self->update();
+    }(self, _address, generation);
+}
+
+int HtmlImageBlock::heightForWidth(int width) const {
+    if (showsBrokenImage()) {
+        auto* row = _broken->layout();
+        return row->hasHeightForWidth() ? row->totalHeightForWidth(width) : _broken->sizeHint().height();
+    }
+    if (_image.isNull() || _image.width() <= 0) return 0;  // nothing while it loads
+    const QSizeF s = QSizeF(_image.size()) / _image.devicePixelRatio();
+    return std::min(360, int(std::ceil(std::min<double>(width, s.width()) * s.height() / s.width())));
+}
+
+QSize HtmlImageBlock::sizeHint() const {
+    const int w = _image.isNull() ? 200 : int(_image.width() / _image.devicePixelRatio());
+    return {w, heightForWidth(w)};
+}
+
+void HtmlImageBlock::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (_broken) _broken->setGeometry(rect());
+}
+
+void HtmlImageBlock::paintEvent(QPaintEvent*) {
+    if (showsBrokenImage() || _image.isNull()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF target = ui::fittedRect(QSizeF(_image.size()) / _image.devicePixelRatio(), QRectF(rect()),
+                                         ui::BoxFit::contain, Qt::AlignLeft | Qt::AlignVCenter);
+    QPainterPath clip;
+    clip.addRoundedRect(target, 12, 12);
+    p.setClipPath(clip);
+    p.drawImage(target, _image);
 }
 
 }  // namespace tovik::rovivod_ai::chat

@@ -2,37 +2,78 @@
 // tabs, the table, the SVG drawing and the image.
 #pragma once
 
+#include <QByteArray>
+#include <QImage>
 #include <QList>
+#include <QScrollArea>
 #include <QStringList>
 #include <QWidget>
+
+#include <optional>
 
 class QLabel;
 class QPlainTextEdit;
 class QStackedWidget;
 class QSvgRenderer;
-class QPushButton;
 
 namespace tovik::rovivod_ai::chat {
+
+class CodePanel;
+class TabPillButton;
+
+// The Material icon code point of an icon name the segmenter gives ("pentagon", "table_chart", ...).
+char32_t previewIconGlyph(const QString& name);
 
 class PreviewCodeTabsCard : public QWidget {
     Q_OBJECT
   public:
-    // Takes `preview` (may be null: the card shows its code alone).
+    // Takes `preview` (may be null: the card shows its code alone). Without tabs and with a
+    // preview the card is the preview alone, without frame or header (tables).
     PreviewCodeTabsCard(QString title, QString icon, QString code, QWidget* preview, bool showTabs,
                         QWidget* parent = nullptr);
     void setContent(const QString& title, const QString& code);
     QWidget* preview() const { return _preview; }
-    QString code() const;
+    QString title() const;
+    QString code() const { return _code; }
+    bool hasTabs() const { return _previewTab != nullptr; }
     bool showsCode() const;
     void showCode(bool code);
+    CodePanel* codePanel() const { return _codePanel; }
 
   private:
-    QLabel* _title;
-    QPushButton* _previewTab = nullptr;
-    QPushButton* _codeTab = nullptr;
-    QStackedWidget* _stack;
+    QLabel* _title = nullptr;
+    TabPillButton* _previewTab = nullptr;
+    TabPillButton* _codeTab = nullptr;
+    QStackedWidget* _stack = nullptr;
     QWidget* _preview;
-    QPlainTextEdit* _code;
+    CodePanel* _codePanel = nullptr;
+    QString _code;
+};
+
+// The fixed dark code panel of a card: selectable monospace text, at most 320 high, and the
+// copy button above its top right corner.
+class CodePanel : public QWidget {
+    Q_OBJECT
+  public:
+    explicit CodePanel(const QString& code, QWidget* parent = nullptr);
+    void setCode(const QString& code);
+    QString code() const { return _code; }
+    // Puts the code on the clipboard and shows the check mark for two seconds.
+    void copyCode();
+    bool copied() const { return _copied; }
+    QWidget* copyButton() const { return _copy; }
+    QPlainTextEdit* text() const { return _text; }
+    QSize sizeHint() const override;
+
+  protected:
+    void resizeEvent(QResizeEvent*) override;
+
+  private:
+    void setCopied(bool copied);
+    QString _code;
+    QPlainTextEdit* _text;
+    QWidget* _copy;
+    bool _copied = false;
 };
 
 class HtmlTablePreviewBody : public QWidget {
@@ -41,6 +82,9 @@ class HtmlTablePreviewBody : public QWidget {
     explicit HtmlTablePreviewBody(const QString& tableHtml, QWidget* parent = nullptr);
     void setTableHtml(const QString& tableHtml);
     const QList<QStringList>& rows() const { return _rows; }
+    // The first row is drawn as the header when the table has a `th` cell anywhere.
+    bool hasHeaderRow() const { return _header; }
+    const QList<int>& columnWidths() const { return _columnWidths; }
     QSize sizeHint() const override;
 
   protected:
@@ -50,6 +94,20 @@ class HtmlTablePreviewBody : public QWidget {
     QList<QStringList> _rows;
     QList<int> _columnWidths;
     int _rowHeight = 0;
+    bool _header = false;
+};
+
+// The table's sideways scroller: on the desktop a permanent 8 px bar and room for it below.
+class HtmlTableHorizontalScroll : public QScrollArea {
+    Q_OBJECT
+  public:
+    explicit HtmlTableHorizontalScroll(QWidget* grid, QWidget* parent = nullptr);
+    static bool drawsBar();
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 class SvgPreviewBody : public QWidget {
@@ -70,14 +128,37 @@ class SvgPreviewBody : public QWidget {
     QString _svg;
 };
 
+// The value of an attribute of one tag, or none; `src` also matches the end of `data-src`.
+std::optional<QString> htmlTagAttribute(const QString& tag, const QString& name);
+// The bytes of a "data:image..." address, or none when it is not one or its Base64 is invalid.
+std::optional<QByteArray> decodeImageDataUri(const QString& address);
+
 class HtmlImageBlock : public QWidget {
     Q_OBJECT
   public:
     explicit HtmlImageBlock(const QString& tag, QWidget* parent = nullptr);
     void setTag(const QString& tag);
+    QString address() const { return _address; }
+    QString label() const { return _label; }
+    // The image could not be loaded or decoded: the broken-image row stands in its place.
+    bool showsBrokenImage() const;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
 
   private:
-    QLabel* _label;
+    void showBroken();
+    QString _tag;
+    QString _address;
+    QString _label;
+    QImage _image;
+    QWidget* _broken = nullptr;
+    // Bumped by every new address, so that a late answer for an old one is dropped.
+    int _generation = 0;
 };
 
 }  // namespace tovik::rovivod_ai::chat
