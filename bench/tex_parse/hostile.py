@@ -47,6 +47,13 @@ cases = [
     "\\newcases{c}{}{#}{#}{(}{)}" + "\\begin{c}" * 20000,   # nested bodies never closed
     "".join("\\newgathered{g%d}{}{\\hfil}{}" % i for i in range(2000)) + "\\begin{g1}a\\end{g1}",
     "\\bmdefine{\\bx}{\\bx}\\bx",
+    # derivative orders: many distinct symbols to add and sort, sums past 64 bits, typed variants
+    "\\pdv[" + "+".join("a%d" % i for i in range(20000)) + "]{f}{x,y}",
+    "\\pdv[" + ",".join("a%d" % i for i in range(20000)) + "]{f}{" + ",".join(["x"] * 20000) + "}",
+    "\\diff[" + "9223372036854775807," * 20000 + "]{f}{" + ",".join(["x"] * 20000) + "}",
+    "".join("\\diff.v%d.{f}{x}" % i for i in range(900)),
+    "\\odv[" + "{" * 50000 + "}" * 50000 + "]{f}{x}",
+    "\\Newextarrow{\\xa}{5,5}{0xD800}\\xa" * 300,
     # a fuzzer finding: an endless \loop whose body is full of unknown names
     "\\C=0 to0 \\loop= \\advanae\\cou2t0 by 1 \\xfuniy\\count0<3 \\repeat",
     # diagrams: cell numbers past any int, direction words past any grid, many arrows and steps

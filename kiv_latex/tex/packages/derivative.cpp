@@ -2,8 +2,10 @@
 // key-value options, the differentials \odif ... \adif, \slashfrac, and the total order of a
 // mixed derivative.
 #include <QHash>
+#include <QPair>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 #include "kiv_latex/tex/packages/frame.h"
 #include "kiv_latex/tex/packages/packages.h"
@@ -270,8 +272,11 @@ QString mixedOrder(const QStringList& orders, const SortSettings& st) {
         QString symbol, denSymbol;
         qint64 num = 0, den = 1;
         QString text;
+        int items = 0;  // top-level items of the text, counted once for the sort
     };
     std::vector<Term> terms;
+    // Terms by symbol pair, so that many distinct orders merge in linear time.
+    QHash<QPair<QString, QString>, size_t> termAt;
     for (const QString& piece : joined.split(u',', Qt::SkipEmptyParts)) {
         Term t;
         qint64 e = 1;
@@ -287,13 +292,13 @@ QString mixedOrder(const QStringList& orders, const SortSettings& st) {
             if (t.symbol == t.denSymbol) t.symbol = t.denSymbol = QString();
         }
         t.den = e;
-        auto same = std::find_if(terms.begin(), terms.end(), [&](const Term& o) {
-            return o.symbol == t.symbol && o.denSymbol == t.denSymbol;
-        });
-        if (same != terms.end()) {
-            same->num = wrapAdd(wrapMul(e, same->num), wrapMul(t.num, same->den));
-            same->den = wrapMul(e, same->den);
+        const auto key = qMakePair(t.symbol, t.denSymbol);
+        if (const auto at = termAt.constFind(key); at != termAt.cend()) {
+            Term& same = terms[*at];
+            same.num = wrapAdd(wrapMul(e, same.num), wrapMul(t.num, same.den));
+            same.den = wrapMul(e, same.den);
         } else {
+            termAt.insert(key, terms.size());
             terms.push_back(t);
         }
     }
@@ -341,7 +346,7 @@ QString mixedOrder(const QStringList& orders, const SortSettings& st) {
             if (rule == "sign")
                 r = (a.num < 0) == (b.num < 0) ? 0 : b.num < 0 ? 1 : -1;
             else if (rule == "symbol")
-                r = cmp3(itemCount(a.text), itemCount(b.text));
+                r = cmp3(a.items, b.items);
             else if (rule == "abs")
                 r = cmp3(absOf(a.num), absOf(b.num));
             else if (rule == "number")
@@ -352,10 +357,14 @@ QString mixedOrder(const QStringList& orders, const SortSettings& st) {
         }
         return 0;
     };
-    if (st.switchSort)
-        for (size_t i = 1; i < named.size(); ++i)
-            for (size_t j = i; j > 0 && compare(named[j - 1], named[j]) > 0; --j)
-                std::swap(named[j - 1], named[j]);
+    // Every rule is a total preorder and compare(a, b) == -compare(b, a), so a stable sort by
+    // "compares below" keeps equal terms in their order, as moving each term left would.
+    if (st.switchSort) {
+        if (st.sortMethod.contains("symbol"))
+            for (Term& t : named) t.items = itemCount(t.text);
+        std::stable_sort(named.begin(), named.end(),
+                         [&](const Term& a, const Term& b) { return compare(a, b) < 0; });
+    }
     QStringList written;
     for (const Term& t : named) {
         const QString c = QString::number(t.num);

@@ -108,6 +108,12 @@ TEST(DerivativePackage, TotalOrders) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(pkg::mixedOrderText(c.orders), c.total) << c.orders.join(',').toStdString();
+    // Many distinct terms merge and sort without comparing every pair (which took minutes); terms
+    // that compare equal keep their order, the larger coefficient goes first.
+    QStringList many;
+    for (int i = 0; i < 20000; ++i) many << QStringLiteral("{a%1}").arg(i);  // one item each
+    EXPECT_EQ(pkg::mixedOrderText({many.join(u'+')}), many.join(u'+'));
+    EXPECT_EQ(pkg::mixedOrderText({many.join(u'+'), "2z"}), "2z+" + many.join(u'+'));
     // The sort settings travel with the command's options.
     expectSteps({
         {R"(\pdv[-n,2,sort-numerical=last]{f}{x,y})",
