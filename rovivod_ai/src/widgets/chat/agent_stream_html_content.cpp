@@ -4,6 +4,7 @@
 #include "kiv_markdown/widgets/gpt_markdown.h"
 #include "kiv_markdown/widgets/spans.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
+#include "rovivod_ai/src/widgets/chat/map_block_preview.h"
 #include "rovivod_ai/src/widgets/chat/segment_previews.h"
 #include "rovivod_ai/src/widgets/chat/web_preview/web_segment_previews.h"
 #include "rovivod_ai/src/widgets/common/shimmer_loading_text.h"
@@ -181,15 +182,15 @@ QWidget* AgentStreamHtmlContent::build(const SegmentView& view) {
                                            true, this);
         case SegmentView::Kind::image:
             return new HtmlImageBlock(view.preview, this);
+        case SegmentView::Kind::map:
+            return new PreviewCodeTabsCard(view.title, view.icon, view.code, new MapBlockPreview(view.preview),
+                                           true, this);
         case SegmentView::Kind::diagram:
             return new PreviewCodeTabsCard(view.title, view.icon, view.code,
                                            new MermaidDiagramPreview(view.preview), true, this);
         case SegmentView::Kind::html:
             return new PreviewCodeTabsCard(view.title, view.icon, view.code,
                                            new InlineHtmlWebViewPreview(view.preview), true, this);
-        case SegmentView::Kind::map:
-            // The map preview is not part of this build: the card shows the block's code.
-            return new PreviewCodeTabsCard(view.title, view.icon, view.code, nullptr, false, this);
         case SegmentView::Kind::nothing:
             break;
     }
@@ -229,9 +230,12 @@ bool AgentStreamHtmlContent::update(QWidget* widget, const SegmentView& view) {
             static_cast<InlineHtmlWebViewPreview*>(card->preview())->setHtml(view.preview);
             return true;
         }
-        case SegmentView::Kind::map:
-            static_cast<PreviewCodeTabsCard*>(widget)->setContent(view.title, view.code);
+        case SegmentView::Kind::map: {
+            auto* card = static_cast<PreviewCodeTabsCard*>(widget);
+            card->setContent(view.title, view.code);
+            static_cast<MapBlockPreview*>(card->preview())->setSource(view.preview);
             return true;
+        }
         case SegmentView::Kind::nothing:
             break;
     }

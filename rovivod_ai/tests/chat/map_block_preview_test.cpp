@@ -1,0 +1,178 @@
+#include "rovivod_ai/src/widgets/chat/map_block_preview.h"
+
+#include "rovivod_ai/src/widgets/chat/agent_stream_html_content.h"
+#include "rovivod_ai/src/widgets/chat/segment_previews.h"
+
+#include "testing/helpers/event_loop.h"
+#include "ui_kit/webview/preview/preview_scheme.h"
+#include "ui_kit/webview/preview/preview_web_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QWebEngineView>
+
+using namespace Qt::StringLiterals;
+using namespace tovik;
+using namespace tovik::rovivod_ai::chat;
+
+namespace {
+
+// Chromium learns the preview scheme only before the application object exists.
+const bool kMapPreviewSchemeRegistered = (ui::registerPreviewScheme(), true);
+
+// The tile server of these tests: counts the tile requests it sees.
+class TileServer : public QTcpServer {
+  public:
+    TileServer() {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    if (s->readAll().startsWith("GET /tiles/")) ++tiles;
+                    s->write("HTTP/1.1 404 Not Found\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+                    s->disconnectFromHost();
+                });
+            }
+        });
+        listen(QHostAddress::LocalHost);
+        qputenv("TOVIK_TILE_URL", u"http://127.0.0.1:%1/tiles/{z}/{x}/{y}.png"_s.arg(serverPort()).toUtf8());
+    }
+    ~TileServer() override { qunsetenv("TOVIK_TILE_URL"); }
+    int tiles = 0;
+};
+
+QVariant runScript(QWebEngineView* view, const QString& script) {
+    QVariant result;
+    bool done = false;
+    view->page()->runJavaScript(script, [&](const QVariant& v) {
+        result = v;
+        done = true;
+    });
+    test::spinUntil([&] { return done; }, std::chrono::seconds(20));
+    return result;
+}
+
+// Waits until `script` gives `expected` in the page.
+bool pageShows(QWebEngineView* view, const QString& script, const QVariant& expected) {
+    return test::spinUntil([&] { return runScript(view, script) == expected; }, std::chrono::seconds(30));
+}
+
+struct ShownMap {
+    explicit ShownMap(const QString& source) : preview(source) {
+        preview.resize(480, MapBlockPreview::kHeight);
+        preview.setExternalOpener([this](QWidget*, const QUrl& url) { opened.append(url); });
+        preview.show();
+        test::spinUntil([this] { return preview.webView() != nullptr; }, std::chrono::seconds(20));
+    }
+    QWebEngineView* view() const { return preview.webView(); }
+    MapBlockPreview preview;
+    QList<QUrl> opened;
+};
+
+const QString kTwoCafes =
+    uR"([{"name":"Cafe A","formatted_address":"1 Main St","geometry":{"location":{"lat":48.85,"lng":2.35}}},
+        {"name":"Cafe B","formatted_address":"2 Side St","geometry":{"location":{"lat":48.87,"lng":2.30}}}])"_s;
+
+TEST(MapBlockPreview, TwoPlacesGiveTwoPinsInViewAndTilesFromTheSetting) {
+    TileServer tiles;
+    ShownMap map(kTwoCafes);
+    ASSERT_NE(map.view(), nullptr);
+    EXPECT_EQ(map.preview.height(), 280);
+    ASSERT_TRUE(pageShows(map.view(), u"document.querySelectorAll('.leaflet-marker-icon.custom-pin').length"_s, 2));
+    // Fitted to both (after the zoom animation): every pin lies inside the map.
+    EXPECT_TRUE(pageShows(map.view(), uR"((() => {
+        const box = document.getElementById('map').getBoundingClientRect();
+        return [...document.querySelectorAll('.leaflet-marker-icon')].every(m => {
+          const r = m.getBoundingClientRect();
+          return r.left >= box.left && r.right <= box.right && r.top >= box.top && r.bottom <= box.bottom;
+        });
+      })())"_s,
+                          true));
+    EXPECT_EQ(runScript(map.view(), u"document.querySelectorAll('.leaflet-popup').length"_s), 0);
+    EXPECT_TRUE(test::spinUntil([&] { return tiles.tiles > 0; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(runScript(map.view(), u"document.querySelector('.leaflet-control-attribution').textContent"_s)
+                    .toString()
+                    .contains(u"OpenStreetMap"_s));
+}
+
+TEST(MapBlockPreview, OnePlaceOpensItsPopupAndItsLinkLeavesThroughTheOpener) {
+    TileServer tiles;
+    ShownMap map(uR"({"name":"Dock","latitude":" 51.5 ","longitude":"-0.12","url":"geo:51.5,-0.12",
+                      "rating":4.5,"reviews":120,"phone":"+44 20"})"_s);
+    ASSERT_NE(map.view(), nullptr);
+    ASSERT_TRUE(pageShows(map.view(), u"document.querySelectorAll('.leaflet-popup .place-popup').length"_s, 1));
+    EXPECT_EQ(runScript(map.view(), u"document.querySelector('.place-popup .rating').textContent"_s),
+              u"★ 4.5 (120)"_s);
+    EXPECT_EQ(runScript(map.view(), u"document.querySelector('.place-popup .phone').textContent"_s),
+              u"📞 +44 20"_s);
+    runScript(map.view(), u"document.querySelector('.place-popup .nav-btn').click()"_s);
+    ASSERT_TRUE(test::spinUntil([&] { return !map.opened.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(map.opened.first(), QUrl(u"https://www.google.com/maps/search/?api=1&query=51.5,-0.12"_s));
+    test::settle();
+    EXPECT_TRUE(map.preview.page()->isOwnUrl(map.view()->url()));
+    EXPECT_EQ(runScript(map.view(), u"document.querySelectorAll('.leaflet-marker-icon').length"_s), 1);
+}
+
+TEST(MapBlockPreview, PlacesWithoutCoordinatesAreCardsAndBadCountsShowNothing) {
+    ShownMap map(uR"j([{"title":"</script><b>Bold</b>","address":"x\" onclick=\"alert(1)"},{"name":"Two"}])j"_s);
+    ASSERT_NE(map.view(), nullptr);
+    ASSERT_TRUE(pageShows(map.view(), u"document.querySelectorAll('.fallback-card').length"_s, 2));
+    EXPECT_EQ(runScript(map.view(), u"document.querySelector('.fallback-card h4').textContent"_s),
+              u"</script><b>Bold</b>"_s);
+    EXPECT_EQ(runScript(map.view(), u"document.querySelectorAll('[onclick], b').length"_s), 0);
+    runScript(map.view(), u"document.querySelectorAll('.fallback-card .nav-btn')[1].click()"_s);
+    ASSERT_TRUE(test::spinUntil([&] { return !map.opened.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(map.opened.first(), QUrl(u"https://www.google.com/maps/search/?api=1&query=Two"_s));
+
+    // A new text reloads the same web view.
+    QWebEngineView* view = map.view();
+    map.preview.setSource(uR"([{"name":"A","reviews":[{"text":"good"}]}])"_s);
+    EXPECT_EQ(map.view(), view);
+    EXPECT_EQ(map.preview.pageLoads(), 2);
+    ASSERT_TRUE(pageShows(view, u"document.getElementById('map').textContent"_s,
+                          u"No places found to display on map."_s));
+    map.preview.setSource(map.preview.source());
+    EXPECT_EQ(map.preview.pageLoads(), 2);
+}
+
+TEST(MapBlockPreview, NavigationsOutOfThePageGoOutsideOrNowhere) {
+    ShownMap map(u"[]"_s);
+    ASSERT_NE(map.view(), nullptr);
+    ASSERT_TRUE(pageShows(map.view(), u"document.getElementById('map').textContent.length > 0"_s, true));
+    for (const QString& refused : {u"file:///etc/passwd"_s, u"myapp://merge?status=success"_s}) {
+        runScript(map.view(), u"location.href = '"_s + refused + u"'"_s);
+        test::spinUntil([] { return false; }, std::chrono::milliseconds(400));
+        EXPECT_TRUE(map.opened.isEmpty()) << refused.toStdString();
+    }
+    runScript(map.view(), u"location.href = 'https://example.test/away'"_s);
+    ASSERT_TRUE(test::spinUntil([&] { return !map.opened.isEmpty(); }, std::chrono::seconds(20)));
+    test::settle();
+    EXPECT_EQ(map.opened, QList<QUrl>{QUrl(u"https://example.test/away"_s)});
+    EXPECT_TRUE(map.preview.page()->isOwnUrl(map.view()->url())) << map.view()->url().toString().toStdString();
+}
+
+TEST(MapBlockPreview, AReplysMapCardKeepsItsViewWhileTheBlockChanges) {
+    AgentStreamHtmlContent content;
+    content.resize(600, 400);
+    content.show();
+    content.setContent(u"Here:\n```map\n{\"name\":\"A\",\"lat\":1,\"lng\":2}\n```"_s, false);
+    ASSERT_EQ(content.segmentWidgets().size(), 2);
+    auto* card = qobject_cast<PreviewCodeTabsCard*>(content.segmentWidgets()[1]);
+    ASSERT_TRUE(card);
+    auto* preview = qobject_cast<MapBlockPreview*>(card->preview());
+    ASSERT_TRUE(preview);
+    EXPECT_FALSE(card->showsCode());
+    EXPECT_EQ(card->code(), u"{\n  \"name\": \"A\",\n  \"lat\": 1,\n  \"lng\": 2\n}"_s);
+    ASSERT_TRUE(test::spinUntil([&] { return preview->webView() != nullptr; }, std::chrono::seconds(20)));
+
+    content.setContent(u"Here:\n```map\n{\"name\":\"B\"}\n```"_s, false);
+    ASSERT_EQ(content.segmentWidgets().size(), 2);
+    EXPECT_EQ(content.segmentWidgets()[1], card);
+    EXPECT_EQ(card->preview(), preview);
+    EXPECT_EQ(preview->source(), u"{\"name\":\"B\"}"_s);
+    EXPECT_EQ(preview->pageLoads(), 2);
+    EXPECT_TRUE(pageShows(preview->webView(), u"document.querySelector('.fallback-card h4').textContent"_s, u"B"_s));
+}
+
+}  // namespace
