@@ -334,6 +334,16 @@ MacroArgument MacroExpander::readDelimitedArgument(const TokenList& delimiter) {
             a.missing = true;
             return a;
         }
+        if (isClose(t) && count == 0) {
+            // TeX refuses a "}" that closes a group opened before the argument; it stays to close
+            // that group instead of the argument running on to the end of the formula.
+            report(QStringLiteral("macroDelimiterMismatch"),
+                   QStringLiteral("Argument of %1 has an extra }").arg(invoker_ ? invoker_->text : QString()),
+                   t.span);
+            a.end = t.span.start;
+            push(std::move(t));
+            return a;
+        }
         if (isOpen(t)) ++count;
         if (isClose(t)) --count;
         keep(a, std::move(t));

@@ -361,7 +361,28 @@ const QHash<QString, QString>& textFonts() {
     return m;
 }
 
+// A font command whose unbraced argument is itself a font command (\\mathbb\\mathrm R,
+// \\textbf\\textit x): TeX hands the inner one the closing brace of the argument, so it has none.
+// The inner command is taken and stands as a missing argument; what follows is read after both.
+// kNoNode when the next token is anything else.
+NodeId fontGivenFont(LatexParser& p) {
+    p.expander().skipRawSpaces();
+    const Token& inner = p.peekRaw();
+    if (inner.kind != TokenKind::controlWord || inner.noexpand || p.typedAtEnd(inner) ||
+        p.expander().isExpandable(inner) ||
+        !(mathFontCommands().contains(inner.text) || textFonts().contains(inner.text) ||
+          inner.text == "\\text"_L1))
+        return kNoNode;
+    const Token cmd = p.popRaw();
+    p.error(QStringLiteral("missingArgument"), QStringLiteral("Expected an argument for ") + cmd.text,
+            cmd.span);
+    const NodeId missing = p.add(nodes::error(QStringLiteral("missingArgument"), cmd.text, cmd.span));
+    return p.add(nodes::row({missing}, cmd.span, true));
+}
+
 NodeId textBody(LatexParser& p, const Token& t) {
+    if (const NodeId refused = fontGivenFont(p); refused != kNoNode)
+        return p.mode() == Mode::text ? refused : p.add(nodes::textgroup(refused, t.text, p.spanOf(refused)));
     const NodeId arg = p.textArgument(t);
     if (p.mode() == Mode::text) return arg;
     return p.add(nodes::textgroup(p.asRow(arg), t.text, p.spanOf(arg)));
@@ -397,22 +418,8 @@ NodeId hDisplayIsland(LatexParser& p, const Token& t) {
 
 NodeId hMathFont(LatexParser& p, const Token& t) {
     const QString font = fontFor(t.text);
-    p.expander().skipRawSpaces();
-    if (const Token& inner = p.peekRaw(); inner.kind == TokenKind::controlWord && !inner.noexpand &&
-                                          !p.typedAtEnd(inner) && !p.expander().isExpandable(inner) &&
-                                          mathFontCommands().contains(inner.text)) {
-        // TeX hands the inner font command the closing brace of the argument as its own argument,
-        // so it has none: \mathbb\mathrm R is refused, and R is read after the two.
-        const Token cmd = p.popRaw();
-        p.error(QStringLiteral("missingArgument"), QStringLiteral("Expected an argument for ") + cmd.text,
-                cmd.span);
-        const NodeId missing =
-            p.add(nodes::error(QStringLiteral("missingArgument"), QString(), {cmd.span.end, cmd.span.end}));
-        const NodeId innerFont =
-            p.add(nodes::font(p.add(nodes::row({missing}, cmd.span, true)), fontFor(cmd.text), cmd.span));
-        const NodeId body = p.add(nodes::row({innerFont}, cmd.span, true));
-        return p.add(nodes::font(body, font, p.through(t, body)));
-    }
+    if (const NodeId refused = fontGivenFont(p); refused != kNoNode)
+        return p.add(nodes::font(refused, font, p.through(t, refused)));
     NodeId b = p.mathArgument(t);
     const Node& n = p.node(b);
     const bool bold = font == "boldsymbol"_L1;

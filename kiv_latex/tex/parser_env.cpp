@@ -650,6 +650,11 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
             }
             row.cells.push_back(cell);
             if (stop.isChar(u'&') && !stop.noexpand) {
+                // \substack and subarray set one column; TeX refuses a second one.
+                if (kind == ArrayKind::substack || name.endsWith(u"subarray"))
+                    error(QStringLiteral("misplacedAlignment"),
+                          QStringLiteral("& is not allowed in %1: it has a single column").arg(name),
+                          stop.span);
                 pop();
                 continue;
             }

@@ -1,6 +1,8 @@
 #include "kiv_latex/tex/scanner.h"
 
+#include <cmath>
 #include <new>
+#include <utility>
 
 #include "kiv_latex/tex/registers.h"
 
@@ -201,13 +203,17 @@ std::optional<double> TexScanner::decimal() {
         }
         e_.pop();
     }
+    double value = 0;
     if (!slow) {
         if (typedLength == 0) return std::nullopt;
-        return std::min(double(mantissa) / kTens[fraction], limits::kMaxDimenNumber);
+        value = double(mantissa) / kTens[fraction];
+    } else {
+        if (text.endsWith(u'.')) text += u'0';
+        if (text.startsWith(u'.')) text.prepend(u'0');
+        value = text.toDouble();
     }
-    if (text.endsWith(u'.')) text += u'0';
-    if (text.startsWith(u'.')) text.prepend(u'0');
-    return std::min(text.toDouble(), limits::kMaxDimenNumber);
+    decimalClamped_ = value > limits::kMaxDimenNumber;
+    return std::min(value, limits::kMaxDimenNumber);
 }
 
 namespace {
@@ -283,7 +289,18 @@ bool TexScanner::keyword(QStringView word) {
     return true;
 }
 
+// A length past the largest dimension is reported, as TeX's "Dimension too large"; the value is
+// kept for the readers, which clamp it where they use it.
 std::optional<TexLength> TexScanner::unitFor(double x, bool mu, SourceSpan first) {
+    const bool clamped = std::exchange(decimalClamped_, false);
+    const std::optional<TexLength> l = unitOf(x, mu, first);
+    if (l && (clamped || std::abs(l->pt + 10 * l->em + 4.30554 * l->ex) > limits::kMaxDimenNumber ||
+              std::abs(l->mu) > limits::kMaxDimenNumber))
+        report(QStringLiteral("arithmeticOverflow"), QStringLiteral("Arithmetic overflow"), first);
+    return l;
+}
+
+std::optional<TexLength> TexScanner::unitOf(double x, bool mu, SourceSpan first) {
     e_.skipSpaces();
     const ScanValue q = internal();
     if (!std::holds_alternative<std::monostate>(q)) return asLength(q).scaled(x);
@@ -349,6 +366,7 @@ std::optional<TexLength> TexScanner::unitFor(double x, bool mu, SourceSpan first
 // The number of a dimension or glue when no length was found: an integer quantity, an integer in
 // TeX's notations, or a decimal number. Nothing (after the report) when there is none.
 std::optional<double> TexScanner::numberBeforeUnit(const ScanValue& q, const Token& first) {
+    decimalClamped_ = false;
     if (auto* i = std::get_if<qint64>(&q)) return double(*i);
     if (first.isChar(u'\'') || first.isChar(u'"') || first.isChar(u'`')) {
         if (auto n = scanInt()) return double(*n);
@@ -371,6 +389,7 @@ std::optional<TexLength> TexScanner::scanDimen() {
 }
 
 bool TexScanner::stretchComponent(bool mu, double& amount, int& order) {
+    decimalClamped_ = false;
     const int s = sign();
     const ScanValue q = internal();
     order = 0;

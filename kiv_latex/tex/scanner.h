@@ -51,6 +51,7 @@ class TexScanner {
     std::optional<double> decimal();
     std::optional<double> numberBeforeUnit(const ScanValue& q, const Token& first);
     std::optional<TexLength> unitFor(double x, bool mu, SourceSpan first);
+    std::optional<TexLength> unitOf(double x, bool mu, SourceSpan first);
     bool stretchComponent(bool mu, double& amount, int& order);
     ScanValue sum(ExprKind kind);
     ScanValue term(ExprKind kind);
@@ -62,6 +63,7 @@ class TexScanner {
     ReportFn3 report_;
     bool box_;
     int depth_ = 0;
+    bool decimalClamped_ = false;  // the last decimal() passed the largest dimension
 };
 
 }  // namespace tovik::latex
