@@ -1,8 +1,11 @@
 // The chat pane with nothing to show yet: the loading placeholder, the offline state, the agent's
-// welcome with its sample prompts and the first-run view.
+// welcome with its sample prompts and the first-run view; the workspace's own placeholder, pane
+// frame and shimmering working line.
 #include "rovivod_ai/src/widgets/chat/chat_box_shimmer.h"
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
 #include "rovivod_ai/src/widgets/chat/welcome_views.h"
+#include "rovivod_ai/src/widgets/common/shimmer_loading_text.h"
+#include "rovivod_ai/src/widgets/common/workspace_placeholders.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 
@@ -118,4 +121,37 @@ TEST(ChatBoxShimmer, FiveAlternatingBubblesWithTheShapesAvatar) {
     circle.show();
     test::settle();
     for (QWidget* f : circle.bubbleFrames()) EXPECT_LE(f->width(), 182) << f->width();
+}
+
+TEST(WorkspacePlaceholders, ArrangementTileBarsAndTheShimmerSweep) {
+    int backs = 0;
+    RovivodWorkspaceShimmer shimmer([&] { ++backs; });
+    shimmer.resize(599, 700);
+    shimmer.show();
+    ASSERT_TRUE(shimmer.isCompact());
+    auto* back = shimmer.findChild<ui::TovikBackButton*>(u"workspaceShimmerBack"_s);
+    ASSERT_TRUE(back);
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(backs, 1);
+    shimmer.resize(600, 700);
+    EXPECT_FALSE(shimmer.isCompact());
+    test::settle();
+    EXPECT_FALSE(shimmer.findChild<ui::TovikBackButton*>(u"workspaceShimmerBack"_s));
+
+    const std::pair<int, int> bars[] = {{110, 170}, {130, 200}, {150, 170}, {110, 200}};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(RovivodWorkspaceShimmer::tileBarWidths(i), bars[i]) << i;
+
+    // The band enters at the left and leaves at the right once a period.
+    EXPECT_EQ(ShimmerLoadingText::sweepAt(0.5), std::make_pair(-0.25, 1.25));
+    const auto [from, to] = ShimmerLoadingText::sweepAt(1.4 / 3.8);
+    EXPECT_NEAR((from + to) / 2, 0.0, 1e-12) << "the brightest point crosses the centre";
+    EXPECT_NEAR(ShimmerLoadingText::sweepAt(0).first, -2.15, 1e-12);
+
+    auto* pane = new QWidget;
+    WorkspacePaneCard card(pane);
+    card.resize(400, 300);
+    card.show();
+    test::settle();
+    EXPECT_EQ(pane->parentWidget(), &card);
+    EXPECT_FALSE(pane->mask().isEmpty()) << "the pane is clipped to the card's inner corners";
 }

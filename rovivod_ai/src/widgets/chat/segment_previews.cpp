@@ -398,7 +398,8 @@ HtmlTableHorizontalScroll::HtmlTableHorizontalScroll(QWidget* grid, QWidget* par
     grid->setAutoFillBackground(false);
     grid->installEventFilter(this);
     grid->resize(grid->sizeHint());
-    setViewportMargins(10, 10, 10, drawsBar() ? 18 : 10);
+    // 10 around the grid; with the bar, its 8 below that make the 18 at the bottom.
+    setViewportMargins(10, 10, 10, 10);
     if (drawsBar()) {
         // A permanent thumb, 8 thick, flush with the scroll area.
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -422,7 +423,7 @@ bool HtmlTableHorizontalScroll::drawsBar() {
 QSize HtmlTableHorizontalScroll::sizeHint() const {
     const QSize grid = widget() ? widget()->sizeHint() : QSize();
     if (grid.isEmpty()) return {0, 0};
-    return {grid.width() + 20, grid.height() + 10 + (drawsBar() ? 18 : 10)};
+    return {grid.width() + 20, grid.height() + 20 + (drawsBar() ? 8 : 0)};
 }
 
 QSize HtmlTableHorizontalScroll::minimumSizeHint() const {

@@ -24,8 +24,22 @@ void ShimmerLoadingText::setText(const QString& text) {
     update();
 }
 
+namespace {
+QFont shimmerFont(const QWidget* w) {
+    QFont f = w->font();
+    f.setPixelSize(14);
+    f.setWeight(QFont::Medium);
+    return f;
+}
+}  // namespace
+
+std::pair<double, double> ShimmerLoadingText::sweepAt(double t) {
+    const double v = 3.8 * t - 1.4;
+    return {v - 0.75, v + 0.75};
+}
+
 QSize ShimmerLoadingText::sizeHint() const {
-    const QFontMetrics fm(font());
+    const QFontMetrics fm(shimmerFont(this));
     return {fm.horizontalAdvance(_text) + 2, fm.height() + 4};
 }
 
@@ -40,16 +54,21 @@ void ShimmerLoadingText::hideEvent(QHideEvent*) {
 void ShimmerLoadingText::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const auto theme = core::ThemeScope::refOf(this);
-    const QColor base = theme->scheme.onSurfaceVariant;
-    QColor light = theme->scheme.onSurface;
-    light.setAlphaF(0.35f);
-    const double phase = double(_clock.elapsed() % _periodMs) / _periodMs;
+    const QColor variant =
+        theme->scheme.onSurfaceVariant.isValid() ? theme->scheme.onSurfaceVariant : theme->scheme.onSurface;
+    QColor base = variant;
+    base.setAlphaF(0.5f);
+    const QColor highlight = theme->scheme.onSurface;
+    const double t = double(_clock.elapsed() % _periodMs) / _periodMs;
+    const auto [from, to] = sweepAt(t);
+    // Alignment units to pixels of the text's box.
     const double w = std::max(1, width());
-    const double centre = -0.3 * w + phase * 1.6 * w;
-    QLinearGradient g(centre - 0.3 * w, 0, centre + 0.3 * w, 0);
+    const auto x = [w](double a) { return (a + 1) / 2 * w; };
+    QLinearGradient g(x(from), 0, x(to), 0);
     g.setColorAt(0, base);
-    g.setColorAt(0.5, light);
+    g.setColorAt(0.5, highlight);
     g.setColorAt(1, base);
+    p.setFont(shimmerFont(this));
     p.setPen(QPen(QBrush(g), 1));
     p.drawText(rect().adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, _text);
 }
