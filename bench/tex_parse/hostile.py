@@ -54,6 +54,9 @@ cases = [
     "".join("\\diff.v%d.{f}{x}" % i for i in range(900)),
     "\\odv[" + "{" * 50000 + "}" * 50000 + "]{f}{x}",
     "\\Newextarrow{\\xa}{5,5}{0xD800}\\xa" * 300,
+    "\\pdv[var={" + ",".join(str(i) for i in range(30000, 0, -1)) + "}]{f}{" + ",".join(["x"] * 30000) + "}",
+    "\\intervalconfig{" + "open," * 1000 + "}" + "\\intervalconfig{soft open fences}" * 900 + "\\interval{a}{b}",
+    "\\intervalconfig{" + "open," * 20000 + "}" + "\\interval{a}{b}" * 900,
     # a fuzzer finding: an endless \loop whose body is full of unknown names
     "\\C=0 to0 \\loop= \\advanae\\cou2t0 by 1 \\xfuniy\\count0<3 \\repeat",
     # diagrams: cell numbers past any int, direction words past any grid, many arrows and steps

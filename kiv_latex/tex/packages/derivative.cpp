@@ -83,10 +83,16 @@ struct Reader {
     void unread() { e.pushAll(consumed); }
 };
 
+// Option texts count braces character by character; a backslash escapes the character after it,
+// so that "\{" and "\}" (fences such as left open fence=\{) neither open nor close a group.
 QString unbrace(const QString& s) {
     if (s.size() < 2 || !s.startsWith(u'{') || !s.endsWith(u'}')) return s;
     int depth = 0;
     for (qsizetype i = 0; i + 1 < s.size(); ++i) {
+        if (s[i] == u'\\') {
+            if (++i + 1 >= s.size()) return s;  // the last brace is escaped: no enclosing pair
+            continue;
+        }
         if (s[i] == u'{')
             ++depth;
         else if (s[i] == u'}')
@@ -105,7 +111,9 @@ QStringList clist(const QString& s) {
         if (!p.isEmpty()) out << p;
     };
     for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i] == u'{')
+        if (s[i] == u'\\')
+            ++i;
+        else if (s[i] == u'{')
             ++depth;
         else if (s[i] == u'}')
             --depth;
@@ -121,19 +129,19 @@ QStringList clist(const QString& s) {
 qsizetype topLevelEquals(const QString& s) {
     int depth = 0;
     for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i] == u'{')
+        if (s[i] == u'\\')
+            ++i;
+        else if (s[i] == u'{')
             ++depth;
         else if (s[i] == u'}')
             --depth;
-        if (s[i] == u'=' && depth == 0) return i;
+        else if (s[i] == u'=' && depth == 0)
+            return i;
     }
     return -1;
 }
 
-struct KeyVal {
-    QString key;
-    std::optional<QString> value;
-};
+}  // namespace
 
 std::vector<KeyVal> keyvals(const QString& s) {
     std::vector<KeyVal> out;
@@ -146,6 +154,8 @@ std::vector<KeyVal> keyvals(const QString& s) {
     }
     return out;
 }
+
+namespace {
 
 bool boolValue(const std::optional<QString>& v) {
     return !v || v->trimmed() == "true";
@@ -469,11 +479,11 @@ std::vector<MacroArgument> splitVariables(const MacroArgument& a) {
 }
 
 std::vector<bool> varFlags(const QStringList& vars, size_t n) {
+    // A set, as a long "var" list against as many variables would compare every pair.
+    const QSet<QString> named(vars.begin(), vars.end());
+    const bool all = named.contains("all"), none = named.contains("none");
     std::vector<bool> f(n);
-    for (size_t i = 0; i < n; ++i)
-        f[i] = vars.contains("all")    ? true
-               : vars.contains("none") ? false
-                                       : vars.contains(QString::number(i + 1));
+    for (size_t i = 0; i < n; ++i) f[i] = all || (!none && named.contains(QString::number(i + 1)));
     return f;
 }
 

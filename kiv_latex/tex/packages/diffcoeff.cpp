@@ -188,7 +188,9 @@ Settings parseKeys(const QString& text) {
         s.insert(p.left(eq).trimmed(), value);
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'{')
+        if (text[i] == u'\\')
+            ++i;  // "\{" and "\}" (delimiters such as outer-Ldelim=\{) are no group
+        else if (text[i] == u'{')
             ++depth;
         else if (text[i] == u'}')
             --depth;

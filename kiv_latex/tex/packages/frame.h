@@ -91,5 +91,12 @@ inline void add(Pieces& to, Pieces more) {
 }
 // A command that reads by the signature and expands to nothing.
 Macro ignore(const QString& signature);
+// The key-value items of an option text: comma items outside braces, trimmed and unbraced, each
+// split at its first "=" outside braces (none for an item without one or starting with "=").
+struct KeyVal {
+    QString key;
+    std::optional<QString> value;
+};
+std::vector<KeyVal> keyvals(const QString& text);
 
 }  // namespace tovik::latex::pkg

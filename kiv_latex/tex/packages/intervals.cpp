@@ -9,45 +9,13 @@ namespace {
 
 const QString kConfig = QStringLiteral("\\interval config");
 
-// Key-value items of a comma list: (key, value or none), braces of a whole value dropped.
-std::vector<std::pair<QString, std::optional<QString>>> items(const QString& text) {
-    std::vector<std::pair<QString, std::optional<QString>>> out;
-    for (const QString& item : splitCommas(text)) {
-        if (item.isEmpty()) continue;
-        int depth = 0;
-        qsizetype eq = -1;
-        for (qsizetype i = 0; i < item.size() && eq < 0; ++i) {
-            if (item[i] == u'{')
-                ++depth;
-            else if (item[i] == u'}')
-                --depth;
-            else if (item[i] == u'=' && depth == 0 && i > 0)
-                eq = i;
-        }
-        if (eq < 0) {
-            out.push_back({item, std::nullopt});
-            continue;
-        }
-        QString v = item.mid(eq + 1).trimmed();
-        if (v.startsWith(u'{') && v.endsWith(u'}') && v.size() >= 2) v = v.mid(1, v.size() - 2);
-        out.push_back({item.left(eq).trimmed(), v});
-    }
-    return out;
-}
+// The fences, separator, scaling and colour that the option items set, applied in order.
+struct IntervalStyle {
+    QString lo = "]", lc = "[", ro = "[", rc = "]", sep = ",", scaled, colour;
+    bool openLeft = false, openRight = false, isScaled = false;
 
-Macro interval(QString prefix) {
-    return Macro::function([prefix](MacroExpander& e, const Token& by) {
-        const auto options = e.readOptionalArgument();
-        if (options && options->missing) return out(by, options->end, {"{"});
-        const MacroArgument left = e.readArgument();
-        const MacroArgument right = left.missing ? MacroArgument{{}, left.end, true} : e.readArgument();
-        QStringList parts;
-        if (const Macro c = e.table()[kConfig]; c.isToken()) parts << text(c.body());
-        parts << prefix;
-        if (options) parts << text(*options);
-        QString lo = "]", lc = "[", ro = "[", rc = "]", sep = ",", scaled, colour;
-        bool openLeft = false, openRight = false, isScaled = false;
-        for (const auto& [k, v] : items(parts.join(u','))) {
+    void apply(const QString& options) {
+        for (const auto& [k, v] : keyvals(options)) {
             const QString val = v.value_or(QString());
             if (k == "left open fence")
                 lo = val;
@@ -74,6 +42,31 @@ Macro interval(QString prefix) {
             } else if (k == "colorize")
                 colour = val;
         }
+    }
+};
+
+// The style of the group's configuration. The configuration's body is a balanced argument list, so
+// its items end before the prefix and the options join it, and its style can be kept: the last one
+// is, with the definition it came from (held, so that its identity cannot be reused).
+IntervalStyle configured(const Macro& config) {
+    if (!config.isToken()) return {};
+    thread_local std::optional<std::pair<Macro, IntervalStyle>> last;
+    if (last && last->first.identity() == config.identity()) return last->second;
+    IntervalStyle s;
+    s.apply(text(config.body()));
+    last.emplace(config, s);
+    return s;
+}
+
+Macro interval(QString prefix) {
+    return Macro::function([prefix](MacroExpander& e, const Token& by) {
+        const auto options = e.readOptionalArgument();
+        if (options && options->missing) return out(by, options->end, {"{"});
+        const MacroArgument left = e.readArgument();
+        const MacroArgument right = left.missing ? MacroArgument{{}, left.end, true} : e.readArgument();
+        IntervalStyle style = configured(e.table()[kConfig]);
+        style.apply(options ? prefix + "," + text(*options) : prefix);
+        const auto& [lo, lc, ro, rc, sep, scaled, colour, openLeft, openRight, isScaled] = style;
         const QString lf = openLeft ? lo : lc, rf = openRight ? ro : rc;
         const bool automatic = isScaled && scaled == "auto";
         Pieces p;
@@ -90,8 +83,13 @@ Macro interval(QString prefix) {
 TokenList intervalConfig(MacroExpander& e, const Token&) {
     const MacroArgument a = e.readArgument();
     const Macro c = e.table()[kConfig];
-    const QString body = (c.isToken() ? text(c.body()) : QString()) + "," + text(a);
-    e.table().set(kConfig, Macro::fromTokens(lexed(body), 0));
+    // The earlier configuration, a comma and the new options, joined as tokens: lexing the whole
+    // text again at every call would grow with the square of the calls.
+    TokenList body = c.isToken() ? c.body() : TokenList{};
+    const TokenList& comma = lexed(QStringLiteral(","));
+    body.insert(body.end(), comma.begin(), comma.end());
+    body.insert(body.end(), a.tokens.begin(), a.tokens.end());
+    e.table().set(kConfig, Macro::fromTokens(std::move(body), 0));
     return {};
 }
 

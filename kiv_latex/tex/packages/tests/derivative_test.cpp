@@ -62,6 +62,14 @@ TEST(DerivativeReaders, ArgumentsAndOptions) {
         {R"(\odv[delims-eval=()]{f}{x}_0)", R"({\left({\frac{\mathrm{d} f}{\mathrm{d} x}}\right)_{0}})"},
         {R"(\odv[delims-eval=\left(\right)]{f}{x}_0)",
          R"({\left.{\frac{\mathrm{d} f}{\mathrm{d} x}}\right\rvert_{0}})"},
+        // Variables chosen by number are delimited; "all" takes every one.
+        {R"(\pdv[var={2}]{f}{x,y})",
+         R"({\frac{\partial ^{2}f}{\partial x\mathop{}\! \partial \left({y}\right)}})"},
+        {R"(\odif[var]{x,y})",
+         R"({\mathop{}\! \mathrm{d} \left({x}\right)\mathop{}\! \mathrm{d} \left({y}\right)})"},
+        // Escaped braces are no group: the comma after one still separates options.
+        {R"(\odv[delims-eval=\{\rvert, scale-eval=big]{f}{x}_0)",
+         R"({\bigl\{{\frac{\mathrm{d} f}{\mathrm{d} x}}\bigr\rvert_{0}})"},
         // A key that needs a value and is written bare is an order word.
         {R"(\odv[style-var]{f}{x})", R"({\frac{\mathrm{d} ^{style-var}f}{\mathrm{d} x^{style-var}}})"},
     });
@@ -160,6 +168,10 @@ TEST(DiffcoeffPackage, OrdersStarsVariantsAndGlue) {
         {R"(\diff{f)", R"(\frac{\mathrm{d}f)"},
         {R"(\diff.D{f}{x})", R"(\frac{\mathrm{d})"},
     });
+    // Settings may name escaped braces as delimiters.
+    expectSteps({{R"(\difdef{f}{}{outer-Ldelim=\{, outer-Rdelim=\}}\diff{f}{x}[0])",
+                  R"({\{\frac{\mathrm{d}f}{\mathrm{d} x}\}_{\mskip-5mu0}})"}},
+                2);
     // Glue values: zero vanishes, a non-mu length passes, a malformed number stays a skip.
     const Case glue[] = {
         {"0.0 mu", R"({\frac{\partial^{2}f}{\partial x^{\mskip1mu2}}})"},
@@ -172,11 +184,9 @@ TEST(DiffcoeffPackage, OrdersStarsVariantsAndGlue) {
     }
 }
 
-TEST(CommathForms, SizesAndDerivatives) {
+TEST(CommathSizes, EvaluationBarAndIntervals) {
     expectSteps({
-        {R"(\del[-1]{x})", R"(\mathinner{\left({x}\right)})"},
         {R"(\eval[-1]{x})", R"(\mathinner{{x}\Biggr\rvert})"},
-        {R"(\pd[2]{f}{x})", R"(\frac{\partial ^{2}f}{\partial x^{2}})"},
         {R"(\intco[1]{a,b})", R"(\mathinner{\bigl[{a,b}\bigr)})"},
     });
 }
@@ -187,6 +197,12 @@ TEST(Intervals, OptionsAndColour) {
         {R"(\interval[scaled=auto]{a}{b})", R"(\mathopen{}\mathclose{\left[ a,b\right]})"},
         {R"(\rinterval[separator symbol=;]{a}{b})", R"(\mathopen{[}a;b\mathclose{[})"},
         {R"(\interval[open, left closed fence=X]{a}{b})", R"(\mathopen{]}a,b\mathclose{[})"},
+        // Options are read as key-value items: a braced item loses its braces, a value keeps
+        // braces that close before its end.
+        {R"(\interval[{open}]{a}{b})", R"(\mathopen{]}a,b\mathclose{[})"},
+        {R"(\interval[separator symbol={a}{b}]{x}{y})", R"(\mathopen{[}x{a}{b}y\mathclose{]})"},
+        {R"(\interval[left open fence=\{, right open fence=\}, open]{a}{b})",
+         R"(\mathopen{\{}a,b\mathclose{\}})"},
         {R"(\interval[{a)", "{"},
         {R"(\interval{a)", R"(\mathopen{[}a)"},
     });
