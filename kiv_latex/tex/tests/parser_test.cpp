@@ -84,10 +84,27 @@ TEST(Parser, DumpTable) {
 
 TEST(Parser, Diagnostics) {
     EXPECT_EQ(count(parseLatex("x^2^3"), "doubleSuperscript"), 1);
-    const ParseResult u = parseLatex("\\fracc{a}");
-    ASSERT_FALSE(u.diagnostics().empty());
-    EXPECT_EQ(u.diagnostics()[0].message, "Undefined control sequence: \\fracc (did you mean \\frac?)");
+    // Undefined names and their suggestions; a name is never offered as the correction of itself
+    // (\item is known, but only inside a list), and with no other candidate the message stops short.
+    const struct {
+        const char* input;
+        const char* message;
+    } undefined[] = {
+        {"\\fracc{a}", "Undefined control sequence: \\fracc (did you mean \\frac?)"},
+        {"\\text{\\glueexpr}", "Undefined control sequence: \\glueexpr"},
+    };
+    for (const auto& c : undefined) {
+        const ParseResult u = parseLatex(c.input);
+        ASSERT_FALSE(u.diagnostics().empty()) << c.input;
+        EXPECT_EQ(u.diagnostics()[0].message, c.message) << c.input;
+    }
+    const ParseResult item = parseLatex("\\item x");
+    ASSERT_FALSE(item.diagnostics().empty());
+    EXPECT_EQ(item.diagnostics()[0].code, "undefinedControlSequence");
+    EXPECT_FALSE(item.diagnostics()[0].message.contains("did you mean \\item?"));
     EXPECT_EQ(suggestCommand("\\farc", {}), std::optional<QString>("\\frac"));
+    EXPECT_EQ(suggestCommand("\\zxqjvkw", {"\\zxqjvkw"}), std::nullopt);
+    EXPECT_EQ(suggestCommand("\\zxqjvkw", {"\\zxqjvkw", "\\zxqjvkwy"}), std::optional<QString>("\\zxqjvkwy"));
 
     const ParseResult braces = parseLatex(QString(129, u'{') + "x");
     EXPECT_EQ(count(braces, "maxNesting"), 1);
