@@ -57,6 +57,8 @@ cases = [
     "\\pdv[var={" + ",".join(str(i) for i in range(30000, 0, -1)) + "}]{f}{" + ",".join(["x"] * 30000) + "}",
     "\\intervalconfig{" + "open," * 1000 + "}" + "\\intervalconfig{soft open fences}" * 900 + "\\interval{a}{b}",
     "\\intervalconfig{" + "open," * 20000 + "}" + "\\interval{a}{b}" * 900,
+    "\\abs[" * 20000,                                     # size options that never close
+    "\\abs[" * 1000 + "x" * 400000,
     # a fuzzer finding: an endless \loop whose body is full of unknown names
     "\\C=0 to0 \\loop= \\advanae\\cou2t0 by 1 \\xfuniy\\count0<3 \\repeat",
     # diagrams: cell numbers past any int, direction words past any grid, many arrows and steps

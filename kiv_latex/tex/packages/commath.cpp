@@ -71,11 +71,15 @@ Macro commathMixed(QString frac, bool inner = false) {
 }
 
 // Whether the bracket that follows closes before a bar; the input is left as it was.
+// A size option is a number: a bracket still open after this many tokens is no option of ours.
+// Without the bound, every command of a long run of "\abs[" would scan the rest of the input.
+constexpr size_t kSizeOptionLookAhead = 256;
+
 bool bracketCloses(MacroExpander& e) {
     TokenList seen;
     bool result = false;
     int depth = 0;
-    for (;;) {
+    while (seen.size() < kSizeOptionLookAhead) {
         Token t = e.popRaw();
         if (t.isEof()) break;
         seen.push_back(t);

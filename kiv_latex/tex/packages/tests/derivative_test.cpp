@@ -189,6 +189,9 @@ TEST(CommathSizes, EvaluationBarAndIntervals) {
         {R"(\eval[-1]{x})", R"(\mathinner{{x}\Biggr\rvert})"},
         {R"(\intco[1]{a,b})", R"(\mathinner{\bigl[{a,b}\bigr)})"},
     });
+    // The look-ahead for a size option is bounded: a bracket that long is the physics form's.
+    EXPECT_TRUE(step("\\abs[" + QString("x").repeated(200) + "]{y}").startsWith("\\mathinner{\\!\\left"));
+    EXPECT_FALSE(step("\\abs[" + QString("x").repeated(300) + "]{y}").startsWith("\\mathinner"));
 }
 
 TEST(Intervals, OptionsAndColour) {
