@@ -95,7 +95,12 @@ TokenList declareMathOperator(MacroExpander& e, const Token& cmd) {
     if (star) e.popRaw();
     const auto name = e.readMacroName();
     const MacroArgument body = e.readArgument();
-    if (!name) return {};
+    if (!name) {
+        if (!e.endReached)  // a name still being typed at the end stays quiet
+            e.report(QStringLiteral("invalidDefinition"),
+                     cmd.text + QStringLiteral("'s first argument must be a macro name"), cmd.span);
+        return {};
+    }
     TokenList out{word(star ? u"\\operatorname*" : u"\\operatorname", cmd.span)};
     append(out, braced(body.tokens, cmd.span));
     e.table().set(name->text, Macro::fromTokens(std::move(out), 0));

@@ -91,6 +91,9 @@ TEST(Refusals, NumbersRegistersAndUnits) {
         {"\\setlength{\\zz}{1pt}", "undefinedLength", E},
         {"\\newcounter{section}", "redefinition", W},
         {"\\newlength\\parindent", "redefinition", W},
+        {"\\newlength{x}", "", A},
+        {"\\numberwithin{zz}{section}", "", A},
+        {"\\chardef\\a=-1 \\a", "", A},
     });
 }
 
@@ -128,6 +131,10 @@ TEST(Refusals, DefinitionsAndPrefixes) {
         {"\\newcommand{x}{y}", "invalidDefinition", E},
         {"\\newcommand\\frac{x}", "redefinition", W},
         {"\\renewcommand\\zz{x}", "redefinition", W},
+        {"\\DeclareMathOperator{x}{y}", "invalidDefinition", E},
+        {"\\DeclareMathOperator\\sin{sin}", "", A},
+        {"\\DeclareMathOperator\\argmax{arg\\,max}\\argmax", "", A},
+        {"\\DeclareMathOperator{", "", A},
         {"\\NewDocumentCommand\\a{q}{x}", "invalidArgumentSpec", E},
         {"\\NewDocumentCommand{}{m}{x}", "invalidDefinition", E},
         {"\\newenvironment{zz}[x]{}{}", "invalidDefinition", E},
@@ -142,6 +149,8 @@ TEST(Refusals, ConditionalsAndNames) {
     expectRefusals({
         {"\\fi", "extraFi", W},
         {"\\else", "extraElse", W},
+        {"\\iffalse a\\else b\\else c\\fi", "", A},
+        {"\\def\\a{\\a}\\a", "maxExpand", E},
         {"\\or", "extraElse", W},
         {"\\unless\\relax", "invalidUnless", E},
         {"\\csname zz\\relax y\\endcsname", "missingEndcsname", E},
@@ -211,6 +220,10 @@ TEST(Refusals, RowsAtomsAndDelimiters) {
 TEST(Refusals, TextArgumentsAndColours) {
     expectRefusals({
         {"\\text{x^2}", "scriptInText", W},
+        {"\\text{^2}", "scriptInText", W},
+        {"^2", "", A},
+        {"\\'e", "textAccentInMath", W},
+        {"\\text{\\hat x}", "mathAccentInText", W},
         {"\\text{\\frac12}", "mathCommandInText", W},
         {"\\text{\\alpha}", "mathSymbolInText", W},
         {"\\color{nosuch} x", "invalidColor", E},
@@ -260,6 +273,8 @@ TEST(Refusals, Environments) {
         {"\\begin{CD}A @q B\\end{CD}", "invalidCdArrow", E},
         {"\\usetagform{zz}", "unknownTagForm", E},
         {"\\begin{array}{c}a&b\\end{array}", "", A},
+        {"\\begin{array}{|}a\\end{array}", "", A},
+        {"\\begin{equation}\\begin{equation}a\\end{equation}\\end{equation}", "", A},
     });
 }
 
