@@ -1,7 +1,6 @@
 // The command handlers that draw around, move, stack beside or space their material: boxes and
 // enclosures, side scripts, positioning and vertical boxes, style modifiers, spaces and rules; and
 // the readers of lengths, sizes and plain numbers they share.
-#include <QRegularExpression>
 #include <cmath>
 
 #include "kiv_latex/tex/color.h"
@@ -162,13 +161,34 @@ NodeId hTextcircled(LatexParser& p, const Token& t) {
         nodes::enclose(b, QStringLiteral("circle"), std::nullopt, std::nullopt, t.text, p.through(t, b)));
 }
 
+// The blanks that separate the words of \enclose and \bbox options: ASCII white space only.
+bool isOptionBlank(QChar c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+// The words of a text between runs of separators, without empty words.
+template <class IsSeparator>
+QStringList optionWords(QStringView s, IsSeparator isSeparator) {
+    QStringList words;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= s.size(); ++i) {
+        const bool separator = i == s.size() || isSeparator(s[i]);
+        if (!separator && start < 0) start = i;
+        if (separator && start >= 0) {
+            words << s.sliced(start, i - start).toString();
+            start = -1;
+        }
+    }
+    return words;
+}
+
 NodeId hEncloseNotation(LatexParser& p, const Token& t) {
-    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
     const QString names = p.rawStringArg().value_or(QString());
     p.rawStringArg(true);  // attributes have no effect
     const NodeId b = p.mathArgument(t);
-    return p.add(nodes::enclose(b, notationText(names.split(separators, Qt::SkipEmptyParts)), std::nullopt,
-                                std::nullopt, t.text, p.through(t, b)));
+    QStringList words = optionWords(names, [](QChar c) { return c == u',' || isOptionBlank(c); });
+    return p.add(nodes::enclose(b, notationText(std::move(words)), std::nullopt, std::nullopt, t.text,
+                                p.through(t, b)));
 }
 
 // A word of a \bbox option as a colour: an expression when it mixes, else a plain colour.
@@ -176,9 +196,30 @@ std::optional<LatexColor> bboxColor(const QString& word, const DefinedColorFn& d
     return parseColor(word, defined);
 }
 
+// The value of the first "border:" or "border-color:" setting in a \bbox option (blanks allowed
+// around the colon), up to a ";" or the end; nothing when the option holds no such setting.
+std::optional<QStringView> bboxBorderValue(QStringView piece) {
+    static constexpr QStringView kBorder = u"border", kColor = u"-color";
+    // The index past a colon at k and the blanks around it, or -1.
+    auto valueAfter = [&](qsizetype k) -> qsizetype {
+        while (k < piece.size() && isOptionBlank(piece[k])) ++k;
+        if (k >= piece.size() || piece[k] != u':') return -1;
+        ++k;
+        while (k < piece.size() && isOptionBlank(piece[k])) ++k;
+        return k;
+    };
+    for (qsizetype at = piece.indexOf(kBorder); at >= 0; at = piece.indexOf(kBorder, at + 1)) {
+        const qsizetype name = at + kBorder.size();
+        qsizetype v = piece.sliced(name).startsWith(kColor) ? valueAfter(name + kColor.size()) : -1;
+        if (v < 0) v = valueAfter(name);
+        if (v < 0) continue;
+        const qsizetype end = piece.indexOf(u';', v);
+        return piece.sliced(v, (end < 0 ? piece.size() : end) - v);
+    }
+    return std::nullopt;
+}
+
 NodeId hBbox(LatexParser& p, const Token& t) {
-    static const QRegularExpression borderPattern(QStringLiteral("border(?:-color)?\\s*:\\s*([^;]*)"));
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     const QString options = p.rawStringArg(true).value_or(QString());
     auto defined = [&p](const QString& name) -> std::optional<LatexColor> {
         const Macro mac = p.table()[QStringLiteral("\\color@") + name];
@@ -190,10 +231,9 @@ NodeId hBbox(LatexParser& p, const Token& t) {
     for (const QString& raw : options.split(u',')) {
         const QString piece = raw.trimmed();
         if (piece.isEmpty() || parseDimension(piece)) continue;
-        const QRegularExpressionMatch m = borderPattern.match(piece);
-        if (m.hasMatch()) {
+        if (const auto value = bboxBorderValue(piece)) {
             frame = true;
-            for (const QString& w : m.captured(1).split(blanks, Qt::SkipEmptyParts))
+            for (const QString& w : optionWords(*value, isOptionBlank))
                 if (auto c = bboxColor(w, {})) border = c;
             continue;
         }
