@@ -1,9 +1,10 @@
 #include "rovivod_ai/src/widgets/chat/map_block_preview.h"
 
 #include "rovivod_ai/src/widgets/chat/agent_stream_html_content.h"
+#include "rovivod_ai/src/widgets/chat/content/map_page.h"
 #include "rovivod_ai/src/widgets/chat/segment_previews.h"
 
-#include "testing/helpers/event_loop.h"
+#include "rovivod_ai/tests/web_page_script.h"
 #include "ui_kit/webview/preview/preview_scheme.h"
 #include "ui_kit/webview/preview/preview_web_view.h"
 
@@ -42,21 +43,8 @@ class TileServer : public QTcpServer {
     int tiles = 0;
 };
 
-QVariant runScript(QWebEngineView* view, const QString& script) {
-    QVariant result;
-    bool done = false;
-    view->page()->runJavaScript(script, [&](const QVariant& v) {
-        result = v;
-        done = true;
-    });
-    test::spinUntil([&] { return done; }, std::chrono::seconds(20));
-    return result;
-}
-
-// Waits until `script` gives `expected` in the page.
-bool pageShows(QWebEngineView* view, const QString& script, const QVariant& expected) {
-    return test::spinUntil([&] { return runScript(view, script) == expected; }, std::chrono::seconds(30));
-}
+using test::pageAnswers;
+using test::runPageScript;
 
 struct ShownMap {
     explicit ShownMap(const QString& source) : preview(source) {
@@ -79,49 +67,75 @@ TEST(MapBlockPreview, TwoPlacesGiveTwoPinsInViewAndTilesFromTheSetting) {
     ShownMap map(kTwoCafes);
     ASSERT_NE(map.view(), nullptr);
     EXPECT_EQ(map.preview.height(), 280);
-    ASSERT_TRUE(pageShows(map.view(), u"document.querySelectorAll('.leaflet-marker-icon.custom-pin').length"_s, 2));
+    ASSERT_TRUE(
+        pageAnswers(map.view(), u"document.querySelectorAll('.leaflet-marker-icon.custom-pin').length"_s, 2));
     // Fitted to both (after the zoom animation): every pin lies inside the map.
-    EXPECT_TRUE(pageShows(map.view(), uR"((() => {
+    EXPECT_TRUE(pageAnswers(map.view(),
+                            uR"((() => {
         const box = document.getElementById('map').getBoundingClientRect();
         return [...document.querySelectorAll('.leaflet-marker-icon')].every(m => {
           const r = m.getBoundingClientRect();
           return r.left >= box.left && r.right <= box.right && r.top >= box.top && r.bottom <= box.bottom;
         });
       })())"_s,
-                          true));
-    EXPECT_EQ(runScript(map.view(), u"document.querySelectorAll('.leaflet-popup').length"_s), 0);
+                            true));
+    EXPECT_EQ(runPageScript(map.view(), u"document.querySelectorAll('.leaflet-popup').length"_s), 0);
     EXPECT_TRUE(test::spinUntil([&] { return tiles.tiles > 0; }, std::chrono::seconds(20)));
-    EXPECT_TRUE(runScript(map.view(), u"document.querySelector('.leaflet-control-attribution').textContent"_s)
-                    .toString()
-                    .contains(u"OpenStreetMap"_s));
+    EXPECT_TRUE(
+        runPageScript(map.view(), u"document.querySelector('.leaflet-control-attribution').textContent"_s)
+            .toString()
+            .contains(u"OpenStreetMap"_s));
+    // The licence link would open a new browsing context: it leaves through the opener instead.
+    runPageScript(map.view(), u"document.querySelector('.leaflet-control-attribution a').click()"_s);
+    ASSERT_TRUE(test::spinUntil([&] { return !map.opened.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(map.opened.first(), QUrl(u"https://www.openstreetmap.org/copyright"_s));
+}
+
+TEST(MapBlockPreview, WithoutTheLibraryEveryPlaceIsACard) {
+    MapPageSources sources;
+    sources.libraryScriptUrl = u"/_lib/leaflet/missing.js"_s;
+    sources.libraryStyleUrl = QString::fromLatin1(ui::preview_library::kLeafletCss);
+    ui::PreviewWebView view;
+    view.resize(480, MapBlockPreview::kHeight);
+    view.show();
+    view.showDocument(buildMapHtml(kTwoCafes, sources));
+    ASSERT_TRUE(pageAnswers(&view, u"document.querySelectorAll('.fallback-card').length"_s, 2));
+    EXPECT_EQ(runPageScript(&view, u"document.querySelectorAll('.fallback-card .address')[1].textContent"_s),
+              u"2 Side St"_s);
 }
 
 TEST(MapBlockPreview, OnePlaceOpensItsPopupAndItsLinkLeavesThroughTheOpener) {
     TileServer tiles;
-    ShownMap map(uR"({"name":"Dock","latitude":" 51.5 ","longitude":"-0.12","url":"geo:51.5,-0.12",
+    ShownMap map(
+        uR"({"name":"Dock","latitude":" 51.5 ","longitude":"-0.12","url":"geo:51.5,-0.12",
                       "rating":4.5,"reviews":120,"phone":"+44 20"})"_s);
     ASSERT_NE(map.view(), nullptr);
-    ASSERT_TRUE(pageShows(map.view(), u"document.querySelectorAll('.leaflet-popup .place-popup').length"_s, 1));
-    EXPECT_EQ(runScript(map.view(), u"document.querySelector('.place-popup .rating').textContent"_s),
+    ASSERT_TRUE(
+        pageAnswers(map.view(), u"document.querySelectorAll('.leaflet-popup .place-popup').length"_s, 1));
+    EXPECT_EQ(runPageScript(map.view(), u"document.querySelector('.place-popup .rating').textContent"_s),
               u"★ 4.5 (120)"_s);
-    EXPECT_EQ(runScript(map.view(), u"document.querySelector('.place-popup .phone').textContent"_s),
+    EXPECT_EQ(runPageScript(map.view(), u"document.querySelector('.place-popup .phone').textContent"_s),
               u"📞 +44 20"_s);
-    runScript(map.view(), u"document.querySelector('.place-popup .nav-btn').click()"_s);
+    EXPECT_EQ(runPageScript(map.view(),
+                            u"getComputedStyle(document.querySelector('.place-popup .nav-btn')).color"_s),
+              u"rgb(255, 255, 255)"_s);
+    runPageScript(map.view(), u"document.querySelector('.place-popup .nav-btn').click()"_s);
     ASSERT_TRUE(test::spinUntil([&] { return !map.opened.isEmpty(); }, std::chrono::seconds(20)));
     EXPECT_EQ(map.opened.first(), QUrl(u"https://www.google.com/maps/search/?api=1&query=51.5,-0.12"_s));
     test::settle();
     EXPECT_TRUE(map.preview.page()->isOwnUrl(map.view()->url()));
-    EXPECT_EQ(runScript(map.view(), u"document.querySelectorAll('.leaflet-marker-icon').length"_s), 1);
+    EXPECT_EQ(runPageScript(map.view(), u"document.querySelectorAll('.leaflet-marker-icon').length"_s), 1);
 }
 
 TEST(MapBlockPreview, PlacesWithoutCoordinatesAreCardsAndBadCountsShowNothing) {
-    ShownMap map(uR"j([{"title":"</script><b>Bold</b>","address":"x\" onclick=\"alert(1)"},{"name":"Two"}])j"_s);
+    ShownMap map(
+        uR"j([{"title":"</script><b>Bold</b>","address":"x\" onclick=\"alert(1)"},{"name":"Two"}])j"_s);
     ASSERT_NE(map.view(), nullptr);
-    ASSERT_TRUE(pageShows(map.view(), u"document.querySelectorAll('.fallback-card').length"_s, 2));
-    EXPECT_EQ(runScript(map.view(), u"document.querySelector('.fallback-card h4').textContent"_s),
+    ASSERT_TRUE(pageAnswers(map.view(), u"document.querySelectorAll('.fallback-card').length"_s, 2));
+    EXPECT_EQ(runPageScript(map.view(), u"document.querySelector('.fallback-card h4').textContent"_s),
               u"</script><b>Bold</b>"_s);
-    EXPECT_EQ(runScript(map.view(), u"document.querySelectorAll('[onclick], b').length"_s), 0);
-    runScript(map.view(), u"document.querySelectorAll('.fallback-card .nav-btn')[1].click()"_s);
+    EXPECT_EQ(runPageScript(map.view(), u"document.querySelectorAll('[onclick], b').length"_s), 0);
+    runPageScript(map.view(), u"document.querySelectorAll('.fallback-card .nav-btn')[1].click()"_s);
     ASSERT_TRUE(test::spinUntil([&] { return !map.opened.isEmpty(); }, std::chrono::seconds(20)));
     EXPECT_EQ(map.opened.first(), QUrl(u"https://www.google.com/maps/search/?api=1&query=Two"_s));
 
@@ -130,8 +144,8 @@ TEST(MapBlockPreview, PlacesWithoutCoordinatesAreCardsAndBadCountsShowNothing) {
     map.preview.setSource(uR"([{"name":"A","reviews":[{"text":"good"}]}])"_s);
     EXPECT_EQ(map.view(), view);
     EXPECT_EQ(map.preview.pageLoads(), 2);
-    ASSERT_TRUE(pageShows(view, u"document.getElementById('map').textContent"_s,
-                          u"No places found to display on map."_s));
+    ASSERT_TRUE(pageAnswers(view, u"document.getElementById('map').textContent"_s,
+                            u"No places found to display on map."_s));
     map.preview.setSource(map.preview.source());
     EXPECT_EQ(map.preview.pageLoads(), 2);
 }
@@ -139,17 +153,18 @@ TEST(MapBlockPreview, PlacesWithoutCoordinatesAreCardsAndBadCountsShowNothing) {
 TEST(MapBlockPreview, NavigationsOutOfThePageGoOutsideOrNowhere) {
     ShownMap map(u"[]"_s);
     ASSERT_NE(map.view(), nullptr);
-    ASSERT_TRUE(pageShows(map.view(), u"document.getElementById('map').textContent.length > 0"_s, true));
+    ASSERT_TRUE(pageAnswers(map.view(), u"document.getElementById('map').textContent.length > 0"_s, true));
     for (const QString& refused : {u"file:///etc/passwd"_s, u"myapp://merge?status=success"_s}) {
-        runScript(map.view(), u"location.href = '"_s + refused + u"'"_s);
+        runPageScript(map.view(), u"location.href = '"_s + refused + u"'"_s);
         test::spinUntil([] { return false; }, std::chrono::milliseconds(400));
         EXPECT_TRUE(map.opened.isEmpty()) << refused.toStdString();
     }
-    runScript(map.view(), u"location.href = 'https://example.test/away'"_s);
+    runPageScript(map.view(), u"location.href = 'https://example.test/away'"_s);
     ASSERT_TRUE(test::spinUntil([&] { return !map.opened.isEmpty(); }, std::chrono::seconds(20)));
     test::settle();
     EXPECT_EQ(map.opened, QList<QUrl>{QUrl(u"https://example.test/away"_s)});
-    EXPECT_TRUE(map.preview.page()->isOwnUrl(map.view()->url())) << map.view()->url().toString().toStdString();
+    EXPECT_TRUE(map.preview.page()->isOwnUrl(map.view()->url()))
+        << map.view()->url().toString().toStdString();
 }
 
 TEST(MapBlockPreview, AReplysMapCardKeepsItsViewWhileTheBlockChanges) {
@@ -172,7 +187,8 @@ TEST(MapBlockPreview, AReplysMapCardKeepsItsViewWhileTheBlockChanges) {
     EXPECT_EQ(card->preview(), preview);
     EXPECT_EQ(preview->source(), u"{\"name\":\"B\"}"_s);
     EXPECT_EQ(preview->pageLoads(), 2);
-    EXPECT_TRUE(pageShows(preview->webView(), u"document.querySelector('.fallback-card h4').textContent"_s, u"B"_s));
+    EXPECT_TRUE(pageAnswers(preview->webView(), u"document.querySelector('.fallback-card h4').textContent"_s,
+                            u"B"_s));
 }
 
 }  // namespace

@@ -61,9 +61,10 @@ TEST(MapPlaces, FieldReading) {
         {"number title keeps its text form", uR"({"title":5.0})"_s, "title", "5.0"},
         {"whole number title", uR"({"name":12})"_s, "title", "12"},
         {"vicinity after formatted_address", uR"({"vicinity":" Old Town "})"_s, "address", "Old Town"},
-        {"coordinates before location", uR"({"coordinates":{"lat":1,"lng":2},"location":{"lat":3,"lng":4}})"_s,
-         "lat", 1.0},
-        {"half a pair falls through", uR"({"location":{"lat":3},"position":{"latitude":5,"lon":6}})"_s, "lng", 6.0},
+        {"coordinates before location",
+         uR"({"coordinates":{"lat":1,"lng":2},"location":{"lat":3,"lng":4}})"_s, "lat", 1.0},
+        {"half a pair falls through", uR"({"location":{"lat":3},"position":{"latitude":5,"lon":6}})"_s, "lng",
+         6.0},
         {"geometry that is not an object", uR"({"geometry":"x","lat":7,"long":8})"_s, "lat", 7.0},
         {"url object as a candidate", uR"({"url":{"lat_deg":9,"lng_deg":10}})"_s, "lng", 10.0},
         {"unparsable text gives no coordinate", uR"({"lat":"north","lng":1})"_s, "lat", nullptr},
@@ -74,14 +75,16 @@ TEST(MapPlaces, FieldReading) {
         {"huge count saturates", uR"({"userRatingCount":1e300})"_s, "userRatingCount",
          std::numeric_limits<qint64>::max()},
         {"phone number", uR"({"phone_number":" +33 1 "})"_s, "phone", "+33 1"},
-        {"blank url skipped", uR"({"url":"  ","mapUrl":" https://m.example/a "})"_s, "url", "https://m.example/a"},
+        {"blank url skipped", uR"({"url":"  ","mapUrl":" https://m.example/a "})"_s, "url",
+         "https://m.example/a"},
         {"url of another type skipped", uR"({"url":7,"directions_url":"http://d.example"})"_s, "url",
          "http://d.example"},
         {"shortest numbers in the search link", uR"({"lat":-0.5,"lng":"13"})"_s, "url",
          "https://www.google.com/maps/search/?api=1&query=-0.5,13.0"},
         {"query is a URI component", uR"({"name":"A&B + C#1","address":"50%"})"_s, "url",
          "https://www.google.com/maps/search/?api=1&query=A%26B%20%2B%20C%231%2050%25"},
-        {"no title, no address", uR"({})"_s, "url", "https://www.google.com/maps/search/?api=1&query=Location"},
+        {"no title, no address", uR"({})"_s, "url",
+         "https://www.google.com/maps/search/?api=1&query=Location"},
         {"places that is not a list is a place", uR"({"places":{"lat":1},"name":"Self"})"_s, "title", "Self"},
     };
     for (const FieldCase& c : cases) {
@@ -92,7 +95,8 @@ TEST(MapPlaces, FieldReading) {
 }
 
 TEST(MapPlaces, TextCountAndHostileNestingGiveNoPlaces) {
-    EXPECT_TRUE(parseMapPlaces(uR"([{"name":"A","lat":1,"lng":2},{"name":"B","rating_count":"12"}])"_s).empty());
+    EXPECT_TRUE(
+        parseMapPlaces(uR"([{"name":"A","lat":1,"lng":2},{"name":"B","rating_count":"12"}])"_s).empty());
     EXPECT_TRUE(parseMapPlaces(QString(100000, u'[') + QString(100000, u']')).empty());
 }
 

@@ -28,7 +28,9 @@ QString tileOriginOf(const QString& tileTemplate) {
 class MapWebPage : public ui::PreviewWebPage {
   public:
     MapWebPage(QString tileOrigin, std::function<void(const QUrl&)> openOutside, QObject* parent)
-        : ui::PreviewWebPage(parent), _tileOrigin(std::move(tileOrigin)), _openOutside(std::move(openOutside)) {}
+        : ui::PreviewWebPage(parent),
+          _tileOrigin(std::move(tileOrigin)),
+          _openOutside(std::move(openOutside)) {}
 
   protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
@@ -62,7 +64,9 @@ MapBlockPreview::MapBlockPreview(QString source, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     _gate = new ui::UiKitWebViewEnvironmentBuilder(
-        [this](QWidget* context, const std::optional<ui::WebViewEnvironment>&) { return makeWebView(context); },
+        [this](QWidget* context, const std::optional<ui::WebViewEnvironment>&) {
+            return makeWebView(context);
+        },
         ui::windowsInAppWebViewEnvironment, this);
     column->addWidget(_gate);
 }
@@ -80,7 +84,8 @@ ui::PreviewWebPage* MapBlockPreview::page() const {
 QWidget* MapBlockPreview::makeWebView(QWidget* context) {
     auto* view = new QWebEngineView(context);
     view->setContextMenuPolicy(Qt::NoContextMenu);
-    auto* page = new MapWebPage(tileOriginOf(_tileUrl), [this](const QUrl& url) { openOutside(url); }, view);
+    auto* page = new MapWebPage(
+        tileOriginOf(_tileUrl), [this](const QUrl& url) { openOutside(url); }, view);
     view->setPage(page);
     // Before the first load, so that the page finds its bridge.
     page->registerHandler(u"openExternalUrl"_s, [this](const QVariantList& args) {

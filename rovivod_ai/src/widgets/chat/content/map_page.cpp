@@ -39,7 +39,8 @@ QString attributeText(QString text) {
     return text;
 }
 
-constexpr char16_t kMapStyle[] = uR"(
+constexpr char16_t kMapStyle[] =
+    uR"(
 * { box-sizing: border-box; }
 html, body {
   width: 100%; height: 100%; margin: 0; padding: 0; background: #f8fafc;
@@ -58,12 +59,13 @@ html, body {
   font-size: 11.5px; color: #d97706; font-weight: 500; margin-bottom: 6px; display: inline-flex; gap: 3px;
 }
 .place-popup .phone { font-size: 11.5px; color: #475569; margin-bottom: 6px; }
-.nav-btn {
+/* The library's own link colour (.leaflet-container a) would win over a lone class. */
+.nav-btn, .leaflet-container a.nav-btn {
   display: inline-flex; gap: 4px; padding: 5px 11px; background: #2563eb; color: white; text-decoration: none;
   border-radius: 6px; font-size: 11.5px; font-weight: 500; margin-top: 4px; cursor: pointer;
   transition: background 0.15s ease;
 }
-.nav-btn:hover { background: #1d4ed8; }
+.nav-btn:hover, .leaflet-container a.nav-btn:hover { background: #1d4ed8; }
 .fallback-list { padding: 12px; height: 100%; overflow-y: auto; }
 .fallback-card {
   background: white; border: 1px solid #e2e8f0; border-radius: 8px; padding: 10px 12px; margin-bottom: 8px;
@@ -74,7 +76,8 @@ html, body {
 
 // Runs after `places`, `tileUrl`, `attributionUrl` and `appBridge()` are bound. Every address
 // reaches openUrl through the place's index (data-place), never as script text.
-constexpr char16_t kMapScript[] = uR"(
+constexpr char16_t kMapScript[] =
+    uR"(
 function escapeHtml(str) {
   if (str === undefined || str === null || str === '') return '';
   return String(str).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
@@ -183,8 +186,9 @@ QString MapPageSources::attributionUrlFromEnvironment() {
 QString buildMapHtml(const QString& source, const MapPageSources& sources) {
     QString html;
     html += u"<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"_s;
-    html += u"<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0, maximum-scale=1.0, "
-            u"user-scalable=no\">\n"_s;
+    html +=
+        u"<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0, maximum-scale=1.0, "
+        u"user-scalable=no\">\n"_s;
     html += u"<link rel=\"stylesheet\" href=\""_s + attributeText(sources.libraryStyleUrl) + u"\">\n"_s;
     html += u"<script src=\""_s + attributeText(sources.libraryScriptUrl) + u"\"></script>\n"_s;
     html += u"<style>"_s;

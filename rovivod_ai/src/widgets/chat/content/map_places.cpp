@@ -87,7 +87,7 @@ Json placeRecord(const Json& o) {
         } else {
             // Truncated toward zero; out-of-range counts saturate rather than overflow.
             const double d = std::trunc(count->get<double>());
-            r["userRatingCount"] = d >= 9.2e18 ? std::numeric_limits<qint64>::max()
+            r["userRatingCount"] = d >= 9.2e18    ? std::numeric_limits<qint64>::max()
                                    : d <= -9.2e18 ? std::numeric_limits<qint64>::min()
                                                   : qint64(d);
         }
