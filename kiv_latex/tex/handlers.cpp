@@ -518,14 +518,8 @@ TokenList openup(MacroExpander& e, const Token&) {
 
 // ---- math characters
 
-QString hexCode(qint64 code) {
-    return QString::number(code, 16).toUpper();
-}
-
 void unsupported(MacroExpander& e, const Token& cmd, qint64 code) {
-    e.report(QStringLiteral("unsupportedMathChar"),
-             cmd.text + u'"' + hexCode(code) + QStringLiteral(" is not a character this renderer knows"),
-             cmd.span, Severity::warning);
+    e.report(unsupportedMathChar(cmd, code));
 }
 
 TokenList mathchar(MacroExpander& e, const Token& cmd) {

@@ -128,4 +128,11 @@ TokenList mathCharTokens(qint64 code, SourceSpan span) {
     return wrapped;
 }
 
+Diagnostic unsupportedMathChar(const Token& cmd, qint64 code) {
+    return {QStringLiteral("unsupportedMathChar"),
+            cmd.text + u'"' + QString::number(code, 16).toUpper() +
+                QStringLiteral(" is not a character this renderer knows"),
+            cmd.span, Severity::warning};
+}
+
 }  // namespace tovik::latex

@@ -1145,7 +1145,11 @@ NodeId LatexParser::registerCommand(const Token& t, const RegisterRef& ref) {
     }
     if (ref.kind == RegisterKind::mathchardef) {
         const auto v = registerValue(table_, ref);
-        x_->pushAll(mathCharTokens(std::holds_alternative<qint64>(v) ? std::get<qint64>(v) : 0, t.span));
+        const qint64 code = std::holds_alternative<qint64>(v) ? std::get<qint64>(v) : 0;
+        TokenList out = mathCharTokens(code, t.span);
+        // A constant the fonts cannot render is reported like \mathchar with that code.
+        if (out.empty()) diagnostics_.push_back(unsupportedMathChar(t, code));
+        x_->pushAll(std::move(out));
         return kNoNode;
     }
     try {

@@ -47,5 +47,8 @@ int packageSymbolCount();
 std::optional<QString> mathGlyph(int family, int slot);
 // The tokens that typeset a TeX math code (class * 4096 + family * 256 + slot); empty when unknown.
 TokenList mathCharTokens(qint64 code, SourceSpan span);
+// The warning for a math code those fonts have no glyph for, at the command that used it: the
+// command's text, a double quote and the code in upper-case hexadecimal.
+Diagnostic unsupportedMathChar(const Token& cmd, qint64 code);
 
 }  // namespace tovik::latex

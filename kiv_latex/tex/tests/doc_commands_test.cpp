@@ -234,6 +234,10 @@ TEST(MathCharacters, CodesThroughTheParser) {
         {"\\mathchar\"7FFF", "", {"unsupportedMathChar"}},
         {"\\mathchar", ""},
         {"\\mathchar x", "x", {"missingNumber"}},
+        // A \mathchardef constant renders its code, and reports one it cannot render at each use.
+        {"\\mathchardef\\x=\"1350 \\x", "\\sum"},
+        {"\\mathchardef\\x=99999999 \\x\\x", "", {"unsupportedMathChar", "unsupportedMathChar"}},
+        {"\\mathchardef\\x=\"7FFF x", "x"},
     };
     const std::pair<int, const char*> accents[] = {
         {0x012, "\\grave"}, {0x013, "\\acute"},    {0x014, "\\check"}, {0x015, "\\breve"},
@@ -256,6 +260,7 @@ TEST(MathCharacters, CodesThroughTheParser) {
     EXPECT_EQ(messageOf("\\mathaccent\"7000 x"), "\\mathaccent\"7000 is not a character this renderer knows");
     EXPECT_EQ(messageOf("\\delimiter\"4020000"),
               "\\delimiter\"4020000 is not a character this renderer knows");
+    EXPECT_EQ(messageOf("\\mathchardef\\x=\"7FFF \\x"), "\\x\"7FFF is not a character this renderer knows");
 }
 
 TEST(UserEnvironments, ParserEnvironmentsKeepTheirSpans) {
