@@ -1,5 +1,9 @@
 // The chat column over ChatMessage fixtures: which cards show and in what order, the streamed
 // answer's hold-back, the composer's keys and attachment limits.
+#include "core/config/general_cubit.h"
+#include "core/permissions/app_permissions.h"
+#include "core/speech/prompt_speech_cubit.h"
+#include "platform/locator/service_locator.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
 #include "rovivod_ai/src/widgets/chat/agent_stream_html_content.h"
@@ -19,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -412,6 +417,79 @@ TEST(MessageComposer, NoticeLivesWithTheAttachmentsAndTheAgent) {
     EXPECT_EQ(sent[0][0].toString(), QString());
     EXPECT_EQ(sent[0][1].value<QList<ComposerAttachment>>().size(), 1);
     EXPECT_TRUE(composer.attachments().isEmpty());
+}
+
+// Dictation that the test drives by hand.
+struct HandSpeech : tovik::core::SpeechInput {
+    OnResult onResult;
+    OnError onError;
+    int starts = 0, stops = 0;
+    QCoro::Task<void> start(OnResult r, OnLevel, OnError e, OnDone) override {
+        ++starts;
+        onResult = std::move(r);
+        onError = std::move(e);
+        co_return;
+    }
+    QCoro::Task<void> stop() override {
+        ++stops;
+        co_return;
+    }
+};
+
+TEST(MessageComposer, DictationListensReplacesTheTextAndGivesWayToTheStopButton) {
+    using namespace tovik;
+    MessageComposer without;
+    EXPECT_FALSE(without.offersDictation()) << "no dictation service, no voice button";
+    EXPECT_TRUE(without.voiceButton()->isHidden());
+
+    auto speech = std::make_shared<HandSpeech>();
+    locator().registerFactory<core::PromptSpeechCubit>(
+        [speech] { return std::make_shared<core::PromptSpeechCubit>(speech); });
+    locator().registerSingleton<core::AppPermissionService>(
+        std::make_shared<core::PermissionHandlerService>());
+    auto general = std::make_shared<core::GeneralCubit>();
+    locator().registerSingleton<core::GeneralCubit>(general);
+    {
+        QWidget host;
+        auto* composer = new MessageComposer(&host);
+        host.resize(600, 200);
+        host.show();
+        composer->setAgentName(u"Ada"_s);
+        composer->setText(u"Hello"_s);
+        ASSERT_TRUE(composer->offersDictation());
+        EXPECT_FALSE(composer->voiceButton()->isHidden());
+        EXPECT_EQ(composer->voiceButton()->toolTip(), u"Voice input"_s);
+        composer->toggleVoice();
+        ASSERT_TRUE(test::spinUntil([&] { return composer->waveform() != nullptr; }));
+        EXPECT_EQ(composer->field()->placeholderText(), u"Listening..."_s);
+        EXPECT_EQ(composer->voiceButton()->toolTip(), u"Stop voice input"_s);
+        speech->onResult(u"world"_s, false);
+        ASSERT_TRUE(test::spinUntil([&] { return composer->text() == u"Hello world"_s; }));
+        EXPECT_EQ(composer->field()->textCursor().position(), composer->text().size()) << "caret at the end";
+        speech->onError(u"The microphone could not start."_s);
+        ASSERT_TRUE(test::spinUntil([&] { return composer->waveform() == nullptr; }));
+        ASSERT_TRUE(test::spinUntil([&] { return ui::TovikSnackBar::current(composer) != nullptr; }));
+        EXPECT_EQ(ui::TovikSnackBar::current(composer)->message(), u"The microphone could not start."_s);
+        EXPECT_EQ(composer->text(), u"Hello world"_s) << "what was recognised stays";
+        EXPECT_EQ(composer->field()->placeholderText(), u"Message Ada..."_s);
+
+        // Sending stops a running dictation.
+        composer->toggleVoice();
+        ASSERT_TRUE(test::spinUntil([&] { return composer->isListening(); }));
+        press(composer->field(), Qt::NoModifier, false);
+        EXPECT_EQ(speech->stops, 1);
+
+        composer->setResponding(true);
+        EXPECT_TRUE(composer->voiceButton()->isHidden()) << "the stop button stands alone while a reply runs";
+        composer->setResponding(false);
+        EXPECT_FALSE(composer->voiceButton()->isHidden());
+        general->setGptVisibility(
+            core::GptVisibilityConfig().with(core::GptSwitch::promptAttachmentsVoiceInput, false));
+        ASSERT_TRUE(test::spinUntil([&] { return composer->voiceButton()->isHidden(); }));
+    }
+    locator().unregister<core::GeneralCubit>();
+    locator().unregister<core::AppPermissionService>();
+    locator().unregister<core::PromptSpeechCubit>();
 }
 
 }  // namespace

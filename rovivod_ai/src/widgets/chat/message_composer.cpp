@@ -1,10 +1,18 @@
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
 
+#include "core/config/general_cubit.h"
+#include "core/permissions/app_permissions.h"
+#include "core/speech/prompt_speech_cubit.h"
 #include "core/theme/theme_scope.h"
+#include "platform/async/stream_subscription.h"
+#include "platform/locator/service_locator.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/attachment_preview_item.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/prompt/prompt_painters.h"
 #include "ui_kit/src/widgets/horizontal_scroll.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QDateTime>
 #include <QFileDialog>
@@ -12,7 +20,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
@@ -69,6 +79,46 @@ AttachmentPick addAttachments(const QList<ComposerAttachment>& existing, const Q
     return out;
 }
 
+namespace {
+
+constexpr char32_t kGlyphMicNone = 0xe02a;
+constexpr char32_t kGlyphStop = 0xe047;
+
+// The dictation button: a microphone outline, or while listening a stop mark on a filled circle.
+class VoiceButton final : public QToolButton {
+  public:
+    explicit VoiceButton(QWidget* parent) : QToolButton(parent) {
+        setFixedSize(32, 32);
+        setCursor(Qt::PointingHandCursor);
+        setListening(false);
+    }
+    void setListening(bool listening) {
+        _listening = listening;
+        setToolTip(listening ? u"Stop voice input"_s : u"Voice input"_s);
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        const auto& scheme = core::ThemeScope::of(this).scheme;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (_listening) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(scheme.onSurface);
+            p.drawEllipse(rect());
+            ui::TovikIcon::material(kGlyphStop).paint(p, rect(), 18, scheme.surface);
+        } else {
+            ui::TovikIcon::material(kGlyphMicNone).paint(p, rect(), 18, scheme.onSurfaceVariant);
+        }
+    }
+
+  private:
+    bool _listening = false;
+};
+
+}  // namespace
+
 MessageComposer::MessageComposer(QWidget* parent)
     : QWidget(parent),
       _field(new QPlainTextEdit(this)),
@@ -77,7 +127,8 @@ MessageComposer::MessageComposer(QWidget* parent)
       _files(nullptr),
       _filesRow(new QWidget),
       _notice(new QLabel(this)),
-      _accent(QColor::fromRgba(AgentMessageAccent::kDefault)) {
+      _accent(QColor::fromRgba(AgentMessageAccent::kDefault)),
+      _voice(new VoiceButton(this)) {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
     setObjectName(u"composer"_s);
     setAttribute(Qt::WA_StyledBackground);
@@ -128,12 +179,109 @@ MessageComposer::MessageComposer(QWidget* parent)
         fitFieldHeight();
         refresh();
     });
+    connect(_voice, &QToolButton::clicked, this, &MessageComposer::toggleVoice);
+    _buttons = row;
+    row->setSpacing(8);
     row->addWidget(_attach);
-    row->addStretch(1);
+    row->addStretch(1);  // the waveform takes this space while dictation listens
+    row->addWidget(_voice);
     row->addWidget(_send);
     column->addLayout(row);
+
+    auto alive = _alive;
+    if (locator().isRegistered<core::PromptSpeechCubit>()) {
+        _speech = locator().get<core::PromptSpeechCubit>();
+        const core::PromptSpeechState& s = _speech->state();
+        _wasListening = s.isListening();
+        _wasFailure = s.isFailure();
+        _lastTranscript = s.text();
+        _speechSub = std::make_unique<StreamSubscription>(
+            _speech->stream().listen([this, alive](const core::PromptSpeechState& s) {
+                if (*alive) onSpeechState(s.isListening(), s.isFailure(), s.text(), s.message());
+            }));
+    }
+    // The remote switch; on when there is no configuration at all.
+    if (locator().isRegistered<core::GeneralCubit>()) {
+        auto general = locator().get<core::GeneralCubit>();
+        _voiceSwitch = general->state().gptVisibility.isOn(core::GptSwitch::promptAttachmentsVoiceInput);
+        _switchSub = std::make_unique<StreamSubscription>(
+            general->stream().listen([this, alive](const core::GeneralState& s) {
+                if (!*alive) return;
+                _voiceSwitch = s.gptVisibility.isOn(core::GptSwitch::promptAttachmentsVoiceInput);
+                refresh();
+            }));
+    }
     fitFieldHeight();
     refresh();
+}
+
+MessageComposer::~MessageComposer() {
+    *_alive = false;
+    if (_speechSub) _speechSub->cancel();
+    if (_switchSub) _switchSub->cancel();
+    // Closing stops a running dictation.
+    if (_speech) _speech->close();
+}
+
+bool MessageComposer::offersDictation() const {
+    return _speech && _voiceSwitch;
+}
+
+bool MessageComposer::isListening() const {
+    return _speech && _speech->state().isListening();
+}
+
+void MessageComposer::stopDictation() {
+    // Asked to stop, without waiting.
+    if (isListening()) _speech->stop();
+}
+
+void MessageComposer::toggleVoice() {
+    if (!_speech) return;
+    [](QPointer<MessageComposer> self, std::shared_ptr<core::PromptSpeechCubit> speech) -> QCoro::Task<void> {
+        if (speech->state().isListening()) {
+            co_await speech->stop();
+            co_return;
+        }
+        const bool granted = co_await core::AppPermissions::ensure(self, core::AppPermissionKind::microphone);
+        if (!self || !granted) co_return;
+        co_await speech->start(self->text());
+    }(this, _speech);
+}
+
+void MessageComposer::applyTranscript(const QString& text) {
+    if (text == _field->toPlainText()) return;
+    _field->setPlainText(text);
+    _field->moveCursor(QTextCursor::End);
+}
+
+void MessageComposer::onSpeechState(bool listening, bool failure, const QString& text,
+                                    const QString& message) {
+    const bool listeningChanged = listening != _wasListening;
+    const bool textChanged = text != _lastTranscript || (failure && !_wasFailure);
+    _wasListening = listening;
+    _wasFailure = failure;
+    _lastTranscript = text;
+    if (listeningChanged) {
+        const bool wave = listening && offersDictation();
+        if (wave && !_waveform) {
+            const auto& scheme = core::ThemeScope::of(this).scheme;
+            _waveform = new ui::TovikVoiceWaveform(&_speech->level(), scheme.onSurface, scheme.error,
+                                                   scheme.onSurfaceVariant, this);
+            _waveform->setContentsMargins(12, 0, 10, 0);
+            _buttons->insertWidget(1, _waveform, 1);
+        } else if (!wave && _waveform) {
+            _buttons->removeWidget(_waveform);
+            _waveform->deleteLater();
+            _waveform = nullptr;
+        }
+        static_cast<VoiceButton*>(_voice)->setListening(listening);
+        refresh();
+    }
+    if (textChanged) {
+        if (failure) ui::TovikSnackBar::showError(this, message);
+        applyTranscript(text);
+    }
 }
 
 void MessageComposer::fitFieldHeight() {
@@ -149,6 +297,7 @@ void MessageComposer::setAgentId(const QString& agentId) {
     const bool switched = !_agentId.isEmpty();
     _agentId = agentId;
     if (!switched) return;
+    stopDictation();
     _field->clear();
     _attachments.clear();
     _notice->clear();
@@ -186,8 +335,10 @@ QString MessageComposer::notice() const {
 }
 
 void MessageComposer::refresh() {
-    _field->setPlaceholderText(_agentName.isEmpty() ? u"Add a message, or hit send"_s
-                                                    : u"Message "_s + _agentName + u"..."_s);
+    _field->setPlaceholderText(isListening()          ? u"Listening..."_s
+                               : _agentName.isEmpty() ? u"Add a message, or hit send"_s
+                                                      : u"Message "_s + _agentName + u"..."_s);
+    _voice->setVisible(offersDictation() && !_responding);
     const bool enabled = !text::trim(text()).isEmpty() || !_attachments.isEmpty();
     if (_responding) {
         _send->setText(u"■"_s);
@@ -261,6 +412,7 @@ void MessageComposer::insertNewline() {
 
 void MessageComposer::submit() {
     if (_responding) return;
+    stopDictation();
     const QString t = text::trim(text());
     if (t.isEmpty() && _attachments.isEmpty()) return;
     const QList<ComposerAttachment> files = _attachments;

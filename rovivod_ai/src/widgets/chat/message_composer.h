@@ -7,9 +7,19 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class QHBoxLayout;
 class QPlainTextEdit;
 class QToolButton;
 class QLabel;
+
+namespace tovik {
+class StreamSubscription;
+namespace core {
+class PromptSpeechCubit;
+}
+}  // namespace tovik
 
 namespace tovik::rovivod_ai::chat {
 
@@ -36,6 +46,7 @@ class MessageComposer : public QWidget {
     Q_OBJECT
   public:
     explicit MessageComposer(QWidget* parent = nullptr);
+    ~MessageComposer() override;
     // Another agent starts from an empty composer: no text, no attachments, no notice.
     void setAgentId(const QString& agentId);
     void setAgentName(const QString& name);
@@ -51,6 +62,15 @@ class MessageComposer : public QWidget {
     QString notice() const;
     // The row of attachment previews above the field.
     QWidget* attachmentRow() const { return _files; }
+    // Dictation: offered when a dictation service is registered and the remote switch is on;
+    // the button is absent while a reply runs.
+    bool offersDictation() const;
+    bool isListening() const;
+    QToolButton* voiceButton() const { return _voice; }
+    QWidget* waveform() const { return _waveform; }
+    // The voice button's action: stops a running dictation, else asks for the microphone and
+    // starts one on top of the field's text.
+    void toggleVoice();
 
   signals:
     void sendRequested(const QString& text, const QList<ComposerAttachment>& attachments);
@@ -65,6 +85,9 @@ class MessageComposer : public QWidget {
     void refresh();
     void pickFiles();
     void fitFieldHeight();
+    void onSpeechState(bool listening, bool failure, const QString& text, const QString& message);
+    void applyTranscript(const QString& text);
+    void stopDictation();
 
     QPlainTextEdit* _field;
     QToolButton* _attach;
@@ -79,6 +102,18 @@ class MessageComposer : public QWidget {
     QColor _accent;
     bool _responding = false;
     QList<ComposerAttachment> _attachments;
+    QToolButton* _voice;
+    QWidget* _waveform = nullptr;
+    QHBoxLayout* _buttons = nullptr;
+    std::shared_ptr<core::PromptSpeechCubit> _speech;
+    std::unique_ptr<StreamSubscription> _speechSub;
+    std::unique_ptr<StreamSubscription> _switchSub;
+    bool _voiceSwitch = true;
+    // The speech state last seen, to tell what changed.
+    bool _wasListening = false;
+    bool _wasFailure = false;
+    QString _lastTranscript;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace tovik::rovivod_ai::chat
