@@ -33,9 +33,11 @@ cases = [
     "\\unicode{xD800}\\unicode{0}\\unicode{x110000}" * 2000,
     "\\qty(" * 5000,
     "\\qty[" * 5000,                                      # settings brackets that never close
-    "\\DeclareSIUnit{\\a}{" + "\\a" * 10 + "}" + "\\si{\\a}" * 50,   # a unit made of copies of itself
+    "\\DeclareSIUnit{\\a}{" + "\\a" * 10 + "}\\si{\\a}",           # a unit made of copies of itself, once
+    "\\DeclareSIUnit{\\a}{" + "\\a" * 10 + "}" + "\\si{\\a}" * 50,   # ... and fifty times
     "\\num[minimum-integer-digits=2000000000,round-mode=places,round-precision=2147483647]{1}" * 2000,
     "\\numlist{" + "1;" * 20000 + "}",
+    "\\num[exponent-mode=scientific, round-mode=figures]{0." + "0" * 100000 + "1}" + "\\numlist{" + "1;" * 20000 + "}",
     "\\sisetup{round-mode=places}" * 20000 + "\\num{1.234}",
     "\\mqty(" * 3000,
     "\\mleft(" * 20000 + "x" + "\\mright)" * 20000,      # each pair scans to its match

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-
 #include "kiv_latex/tex/packages/frame.h"
 #include "kiv_latex/tex/packages/packages.h"
 #include "kiv_latex/tex/packages/siunitx.h"
@@ -447,7 +445,6 @@ TEST(Siunitx, HostileSettingsAndNumbersStaySmall) {
         {"\\ang[angle-mode=arc]{1e300}", 100},
         {"\\complexnum[complex-mode=polar]{1e308+1e308i}", 200},
     };
-    QElapsedTimer timer;
     for (const auto& c : cases) {
         const QString out = expandSi(QString::fromUtf8(c.src));
         EXPECT_LE(out.size(), c.limit) << c.src << " gave " << out.left(200).toStdString();
@@ -456,13 +453,10 @@ TEST(Siunitx, HostileSettingsAndNumbersStaySmall) {
     EXPECT_LE(expandSi(self).size(), 40);
     // Units defined through many copies of themselves do not multiply without bound.
     const QString wide = "\\DeclareSIUnit{\\a}{" + QString("\\a").repeated(10) + "}\\si{\\a}";
-    timer.start();
     EXPECT_LE(expandSi(wide).size(), 200000);
-    EXPECT_LT(timer.elapsed(), 500);
-    timer.start();
+    // This one's time, and the wide unit's, are budgets of the hostile table (bench/tex_parse/hostile.py).
     (void)parseLatex("\\num[exponent-mode=scientific, round-mode=figures]{0." + QString(100000, u'0') + "1}" +
                      "\\numlist{" + QString("1;").repeated(20000) + "}");
-    EXPECT_LT(timer.elapsed(), 500);
 }
 
 }  // namespace
