@@ -72,6 +72,9 @@ DisplayFormula::DisplayFormula(QWidget* formula, QWidget* parent) : QScrollArea(
     setWidgetResizable(false);
     formula->resize(formula->sizeHint());
     setWidget(formula);
+    // setWidget turns the formula's own background on; on a reply bubble of another colour it
+    // showed as a grey box behind the formula.
+    formula->setAutoFillBackground(false);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);

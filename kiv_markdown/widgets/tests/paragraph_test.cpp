@@ -12,6 +12,7 @@
 #include "kiv_markdown/widgets/table_viewport.h"
 
 #include <QtCore/QBuffer>
+#include <QtGui/QPainter>
 #include <QtCore/QElapsedTimer>
 #include <QtTest/QTest>
 
@@ -152,6 +153,26 @@ TEST(Blocks, AWideDisplayFormulaScrollsSideways) {
     const QSize natural = display->formula()->sizeHint();
     EXPECT_EQ(display->heightForWidth(natural.width() + 10), natural.height());
     EXPECT_EQ(display->heightForWidth(natural.width() / 2), natural.height() + DisplayFormula::kScrollBar);
+}
+
+TEST(Blocks, ADisplayFormulaShowsTheBackgroundBehindIt) {
+    // On a reply bubble that paints its own colour the formula must not paint a box of the
+    // palette's (an invisible formula, so that every pixel of its box is background).
+    struct Bubble : QWidget {
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::red); }
+    } host;
+    host.resize(400, 100);
+    TextStyle style;
+    style.fontSize = 20;
+    QWidget* w = formulaWidgetFactory().create(u"\\phantom{xxxx}"_qs, u"\\phantom{xxxx}"_qs, true, style, &host);
+    auto* display = qobject_cast<DisplayFormula*>(w);
+    ASSERT_TRUE(display);
+    w->setGeometry(0, 0, 400, 100);
+    host.show();
+    const QRect box = display->formula()->geometry();
+    ASSERT_GT(box.width(), 4);
+    const QImage shot = host.grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(box.center())), QColor(Qt::red));
 }
 
 TEST(Blocks, OrderedNumbersAreTheirOwnAndTablesTakeTheWidestRow) {
