@@ -1,6 +1,8 @@
 // The permission and option prompt cards: which answer each control sends.
 #include "rovivod_ai/src/widgets/chat/reply_cards.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -92,17 +94,34 @@ TEST(OptionPromptCard, TileSendsItsIdAndDismissSendsTheSentinel) {
     prompt.id = u"o1"_s;
     prompt.title = u"Which folder?"_s;
     prompt.subtitle = u"Choose the folder to read."_s;
-    prompt.options = {{u"/a/Notes"_s, u"A"_s, u"/a/Notes"_s}, {u"/b/Notes"_s, u"B"_s, u"/b/Notes"_s}};
+    // Two choices with one label: their codes tell them apart, each sends its own id.
+    prompt.options = {{u"/a/Notes"_s, u"A"_s, u"Notes"_s}, {u"/b/Notes"_s, u"B"_s, u"Notes"_s}};
     QStringList sent;
     AgentOptionPromptCard card(prompt, [&](const QString& id) { sent << id; });
-    QTest::mouseClick(buttonNamed(&card, u"B   /b/Notes"_s), Qt::LeftButton);
+    card.resize(400, 300);
+    card.show();
+    ASSERT_EQ(card.tiles().size(), 2);
+    EXPECT_EQ(card.tiles()[1]->accessibleName(), u"B Notes"_s);
+    QTest::mouseClick(card.tiles()[1], Qt::LeftButton);
     QTest::mouseClick(buttonNamed(&card, u"Dismiss"_s), Qt::LeftButton);
     EXPECT_EQ(sent, (QStringList{u"/b/Notes"_s, u"__folder_choice_dismissed__"_s}));
+
+    // Hovering one tile changes only that tile.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(card.tiles()[0], &enter);
+    EXPECT_TRUE(card.tiles()[0]->isHovered());
+    EXPECT_FALSE(card.tiles()[1]->isHovered());
 
     prompt.selectedOptionId = u"missing"_s;  // answered: the first option stands, no controls
     AgentOptionPromptCard answered(prompt, [&](const QString& id) { sent << id; });
     EXPECT_FALSE(buttonNamed(&answered, u"Dismiss"_s));
-    EXPECT_TRUE(answered.findChildren<QPushButton*>().isEmpty());
+    EXPECT_TRUE(answered.tiles().isEmpty());
+    ASSERT_TRUE(answered.chosen());
+    EXPECT_EQ(answered.chosen()->id, u"/a/Notes"_s);
+    prompt.options.clear();
+    AgentOptionPromptCard titleOnly(prompt, [](const QString&) {});
+    EXPECT_FALSE(titleOnly.chosen());
+    EXPECT_EQ(titleOnly.findChildren<QLabel*>().size(), 1);
 }
 
 }  // namespace

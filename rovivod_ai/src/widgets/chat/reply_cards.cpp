@@ -7,6 +7,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -208,15 +210,75 @@ void AgentPermissionCard::buildSettled(const AgentPermissionRequest& request) {
     row->addWidget(status);
 }
 
+namespace {
+
+QFont sizedFont(const QFont& base, int px, QFont::Weight weight) {
+    QFont f = base;
+    f.setPixelSize(px);
+    f.setWeight(weight);
+    return f;
+}
+
+}  // namespace
+
+OptionItemTile::OptionItemTile(AgentPromptOption option, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), _option(std::move(option)), _onTap(std::move(onTap)) {
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setAccessibleName(_option.code + u' ' + _option.label);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize OptionItemTile::sizeHint() const {
+    const QFontMetrics label(sizedFont(font(), 14, QFont::Medium));
+    return {12 + 26 + 10 + label.horizontalAdvance(_option.label) + 12, std::max(26, label.height()) + 20};
+}
+
+void OptionItemTile::paintEvent(QPaintEvent*) {
+    const auto& scheme = core::ThemeScope::of(this).scheme;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(withOpacity(scheme.outline, _hovered ? 0.50 : 0.20), 1));
+    p.setBrush(_hovered ? withOpacity(scheme.surfaceContainerHighest, 0.40) : QColor(Qt::transparent));
+    p.drawRoundedRect(box, 10, 10);
+    const QRectF badge(12, (height() - 26) / 2.0, 26, 26);
+    p.setPen(Qt::NoPen);
+    p.setBrush(_hovered ? scheme.surfaceContainerHighest : withOpacity(scheme.surfaceContainerHighest, 0.65));
+    p.drawRoundedRect(badge, 7, 7);
+    p.setFont(sizedFont(font(), 12, QFont::Bold));
+    p.setPen(withOpacity(scheme.onSurfaceVariant, 0.85));
+    p.drawText(badge, Qt::AlignCenter, _option.code);
+    p.setFont(sizedFont(font(), 14, QFont::Medium));
+    p.setPen(scheme.onSurface);
+    const QRectF text(badge.right() + 10, 0, width() - badge.right() - 22, height());
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+               QFontMetrics(p.font()).elidedText(_option.label, Qt::ElideMiddle, int(text.width())));
+}
+
+void OptionItemTile::enterEvent(QEnterEvent*) {
+    _hovered = true;
+    update();
+}
+
+void OptionItemTile::leaveEvent(QEvent*) {
+    _hovered = false;
+    update();
+}
+
+void OptionItemTile::mouseReleaseEvent(QMouseEvent* e) {
+    if (rect().contains(e->position().toPoint()) && _onTap) _onTap();
+}
+
 AgentOptionPromptCard::AgentOptionPromptCard(const AgentOptionPrompt& prompt, OnSelected onSelected,
                                              QWidget* parent)
     : QWidget(parent) {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
-    const QColor accent = AgentMessageAccent::colorOf(this);
     frame(this, scheme);
+    // An empty selected id counts as answered too.
     const bool answered = prompt.selectedOptionId.has_value();
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 14, 16, 14);
+    column->setContentsMargins(16, answered ? 14 : 18, 16, answered ? 14 : 18);
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
     header->addWidget(label(prompt.title, 16, true, scheme.onSurface, this), 1);
@@ -232,29 +294,41 @@ AgentOptionPromptCard::AgentOptionPromptCard(const AgentOptionPrompt& prompt, On
             column->addWidget(
                 label(*prompt.subtitle, 14, false, withOpacity(scheme.onSurfaceVariant, 0.85), this));
         for (const AgentPromptOption& option : prompt.options) {
-            auto* tile = new QPushButton(option.code + u"   "_s + option.label, this);
-            tile->setCursor(Qt::PointingHandCursor);
-            tile->setStyleSheet(
-                u"QPushButton { text-align: left; padding: 10px 12px; border: 1px solid %1; border-radius: "
-                u"10px;"
-                " background: transparent; color: %2; } QPushButton:hover { background: %3; }"_s.arg(
-                    scheme.outlineVariant.name(), scheme.onSurface.name(),
-                    withOpacity(accent, 0.08).name(QColor::HexArgb)));
             const QString id = option.id;
-            connect(tile, &QPushButton::clicked, this, [onSelected, id] { onSelected(id); });
+            auto* tile = new OptionItemTile(
+                option, [onSelected, id] { onSelected(id); }, this);
+            _tiles << tile;
             column->addWidget(tile);
         }
         return;
     }
-    const AgentPromptOption* chosen = nullptr;
     for (const AgentPromptOption& o : prompt.options) {
         if (o.id == *prompt.selectedOptionId) {
-            chosen = &o;
+            _chosen = o;
             break;
         }
     }
-    if (!chosen && !prompt.options.isEmpty()) chosen = &prompt.options.front();
-    if (chosen) column->addWidget(label(u"✓ "_s + chosen->label, 13, false, scheme.onSurface, this));
+    if (!_chosen && !prompt.options.isEmpty()) _chosen = prompt.options.front();
+    if (!_chosen) return;
+    // The answer: its code on a primary tint, its label and a check.
+    auto* row = new QWidget(this);
+    row->setObjectName(u"chosenOption"_s);
+    row->setAttribute(Qt::WA_StyledBackground);
+    row->setStyleSheet(u"#chosenOption { border: 1px solid %1; border-radius: 10px; }"_s.arg(
+        withOpacity(scheme.outline, 0.20).name(QColor::HexArgb)));
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(12, 10, 12, 10);
+    h->setSpacing(10);
+    auto* code = label(_chosen->code, 12, true, scheme.primary, row);
+    code->setAlignment(Qt::AlignCenter);
+    code->setFixedSize(26, 26);
+    code->setStyleSheet(u"background: %1; border-radius: 7px;"_s.arg(
+        withOpacity(scheme.primary, 0.15).name(QColor::HexArgb)));
+    h->addWidget(code);
+    auto* text = label(_chosen->label, 14, true, scheme.onSurface, row);
+    h->addWidget(text, 1);
+    h->addWidget(label(u"✔"_s, 16, false, scheme.primary, row));
+    column->addWidget(row);
 }
 
 }  // namespace tovik::rovivod_ai::chat

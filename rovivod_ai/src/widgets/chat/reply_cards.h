@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace tovik::rovivod_ai::chat {
 
@@ -31,11 +32,40 @@ class AgentPermissionCard : public QWidget {
     bool _settled = false;
 };
 
+// One choice of an option prompt: its code in a small badge and its label; hovering tints only
+// this tile.
+class OptionItemTile : public QWidget {
+    Q_OBJECT
+  public:
+    OptionItemTile(AgentPromptOption option, std::function<void()> onTap, QWidget* parent = nullptr);
+    const AgentPromptOption& option() const { return _option; }
+    bool isHovered() const { return _hovered; }
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+  private:
+    AgentPromptOption _option;
+    std::function<void()> _onTap;
+    bool _hovered = false;
+};
+
 class AgentOptionPromptCard : public QWidget {
     Q_OBJECT
   public:
     using OnSelected = std::function<void(const QString& optionId)>;
     AgentOptionPromptCard(const AgentOptionPrompt& prompt, OnSelected onSelected, QWidget* parent = nullptr);
+    QList<OptionItemTile*> tiles() const { return _tiles; }
+    // The answered form's chosen option, or none (unanswered, or answered without options).
+    std::optional<AgentPromptOption> chosen() const { return _chosen; }
+
+  private:
+    QList<OptionItemTile*> _tiles;
+    std::optional<AgentPromptOption> _chosen;
 };
 
 // The label and whether it is a refusal, for a settled decision.
