@@ -86,17 +86,14 @@ TEST(Parser, Diagnostics) {
     EXPECT_EQ(count(parseLatex("x^2^3"), "doubleSuperscript"), 1);
     // Undefined names and their suggestions; a name is never offered as the correction of itself
     // (\item is known, but only inside a list), and with no other candidate the message stops short.
-    const struct {
-        const char* input;
-        const char* message;
-    } undefined[] = {
+    const std::pair<const char*, const char*> undefined[] = {
         {"\\fracc{a}", "Undefined control sequence: \\fracc (did you mean \\frac?)"},
         {"\\text{\\glueexpr}", "Undefined control sequence: \\glueexpr"},
     };
-    for (const auto& c : undefined) {
-        const ParseResult u = parseLatex(c.input);
-        ASSERT_FALSE(u.diagnostics().empty()) << c.input;
-        EXPECT_EQ(u.diagnostics()[0].message, c.message) << c.input;
+    for (const auto& [input, message] : undefined) {
+        const ParseResult u = parseLatex(input);
+        ASSERT_FALSE(u.diagnostics().empty()) << input;
+        EXPECT_EQ(u.diagnostics()[0].message, message) << input;
     }
     const ParseResult item = parseLatex("\\item x");
     ASSERT_FALSE(item.diagnostics().empty());
