@@ -72,6 +72,30 @@ struct PageFixture : ::testing::Test {
     }
 };
 
+TEST_F(PageFixture, GuestChipRowsStayInsideTheCanvasAtAnyWidth) {
+    // The wide guest canvas is narrower than a wide window: rows are centred in it, not on the page.
+    signedIn = false;
+    HomePage page(deps());
+    page.resize(1000, 800);
+    page.show();
+    for (int width : {1000, 1400, 1900}) {
+        page.resize(width, 800);
+        QCoreApplication::processEvents();
+        auto* chips = page.findChild<QWidget*>(QStringLiteral("home-quick-actions"));
+        ASSERT_TRUE(chips);
+        const auto buttons = chips->findChildren<QWidget*>(QStringLiteral("quick-action"));
+        ASSERT_FALSE(buttons.isEmpty());
+        int left = INT_MAX, right = 0;
+        for (auto* b : buttons) {
+            EXPECT_GE(b->geometry().left(), 0) << width;
+            EXPECT_LE(b->geometry().right(), chips->width()) << width;
+            left = std::min(left, b->geometry().left());
+            right = std::max(right, b->geometry().right());
+        }
+        EXPECT_LE(std::abs(left - (chips->width() - 1 - right)), 2) << width;  // centred
+    }
+}
+
 TEST_F(PageFixture, QuickActionsLandOnAnswerWithTheirPrompt) {
     HomePage page(deps());
     page.resize(1100, 800);

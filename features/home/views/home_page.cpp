@@ -286,6 +286,7 @@ void HomePage::rebuildBody() {
             _chipButtons.append(more);
         }
         col->addWidget(_chips);
+        _chips->installEventFilter(this);
     }
 
     if (const auto selected = st.selected()) {
@@ -357,8 +358,8 @@ void HomePage::rebuildBody() {
         frameRow->addWidget(body, 1, Qt::AlignHCenter | Qt::AlignTop);
     else
         frameRow->addWidget(body, 1);
-    _scroll->setWidget(frame);  // deletes the old body
     _body = body;
+    _scroll->setWidget(frame);  // deletes the old body
     layoutChips();
     _bar->setMaximumWidth(compact ? QWIDGETSIZE_MAX : 740);
     static_cast<QVBoxLayout*>(layout())->setAlignment(_bar, compact ? Qt::Alignment() : Qt::AlignHCenter);
@@ -370,9 +371,16 @@ void HomePage::rebuildBody() {
     }
 }
 
-void HomePage::layoutChips() {
+void HomePage::layoutChips(int chipsWidth) {
     if (!_chips) return;
-    const int available = std::max(100, width() - 32 - 20);
+    // The chips' own width once laid out; before that the page less its margins, no wider than the
+    // canvas (the wide guest canvas is capped: rows centred on the page's width ran past its edge).
+    if (chipsWidth < 0 && _chips->isVisible()) chipsWidth = _chips->width();
+    int available = chipsWidth;
+    if (available <= 0) {
+        available = std::max(100, width() - 32 - 20);
+        if (_body) available = std::min(available, _body->maximumWidth());
+    }
     QList<int> widths;
     for (auto* c : _chipButtons) widths.append(c->sizeHint().width());
     const bool compact = isCompact();
@@ -396,6 +404,13 @@ void HomePage::layoutChips() {
         y += rowHeight + gap;
     }
     _chips->setMinimumHeight(std::max(0, y - gap));
+}
+
+bool HomePage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _chips && event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent*>(event)->oldSize().width() != static_cast<QResizeEvent*>(event)->size().width())
+        layoutChips(static_cast<QResizeEvent*>(event)->size().width());
+    return QWidget::eventFilter(watched, event);
 }
 
 void HomePage::resizeEvent(QResizeEvent* e) {

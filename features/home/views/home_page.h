@@ -53,12 +53,13 @@ class HomePage : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void onQuickActions(const HomeQuickActionsState& previous, const HomeQuickActionsState& next);
     void rebuildBody();
     void rebuildHeader();
-    void layoutChips();
+    void layoutChips(int chipsWidth = -1);
     QCoro::Task<void> promptLogin();
     bool signedIn() const;
     bool temporaryChatSwitch() const;
