@@ -343,6 +343,8 @@ std::vector<Route> featureRoutes() {
         const WebPageArgs a = webViewArgsOf(s);
         return QStringList{a.title, a.url.value_or(QString())};
     });
+    // A reply's whole web page in the live preview; its page comes from the agent feature.
+    top("/agent-html-preview", "agentHtmlPreview", "Web Page Preview");
     top("/gpt-drive", "gptDrive", "Drive",
         [](const RouteState& s) { return QStringList{QStringLiteral("Tab: %1").arg(gptDriveTabOf(s))}; });
     top("/design-gpt", "veviraDer", "Room design");

@@ -10,6 +10,7 @@
 #include "rovivod_ai/src/widgets/chat/content/reply_copy_texts.h"
 #include "rovivod_ai/src/widgets/chat/reply_cards.h"
 #include "rovivod_ai/src/widgets/chat/reply_strips.h"
+#include "rovivod_ai/src/widgets/chat/web_preview/agent_html_preview_card.h"
 #include "rovivod_ai/src/widgets/common/agent_avatar_tile.h"
 #include "rovivod_ai/src/widgets/common/shimmer_loading_text.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -384,8 +385,14 @@ QWidget* AgentMessageBubble::buildItem(BubbleItem item) {
                 *_message.permissionRequest,
                 [this, id](PermissionDecision d) { emit permissionDecided(id, d); }, _columnHost);
         }
-        case BubbleItem::htmlPreview:
-            return plainLabel(u"🌐 Web Page Preview"_s, 12, accent, _columnHost, true);
+        case BubbleItem::htmlPreview: {
+            auto* holder = new QWidget(_columnHost);
+            auto* box = new QVBoxLayout(holder);
+            box->setContentsMargins(0, 8, 0, 0);
+            box->addWidget(
+                new AgentHtmlPreviewCard(*_message.htmlCodePreview, u"Web Page Preview"_s, holder));
+            return holder;
+        }
         case BubbleItem::artifacts:
             _artifactList = new AgentArtifactsListWidget(_message.artifacts, _columnHost);
             return _artifactList;

@@ -12,11 +12,11 @@ namespace tovik::rovivod_ai::chat {
 
 const HtmlPreviewLayoutInfo& layoutInfo(HtmlPreviewLayout layout) {
     static const HtmlPreviewLayoutInfo web{u"Web"_s, u"Web layout"_s, std::nullopt, QString(),
-                                           0,        std::nullopt,    u"language"_s};
+                                           0,        std::nullopt,    0xe30c /* desktop_windows */};
     static const HtmlPreviewLayoutInfo tablet{
-        u"Tablet"_s, u"Tablet layout"_s, 768, u"Tablet \u00B7 768 px"_s, 16, 1.5, u"tablet_mac"_s};
+        u"Tablet"_s, u"Tablet layout"_s, 768, u"Tablet \u00B7 768 px"_s, 16, 1.5, 0xe331 /* tablet_mac */};
     static const HtmlPreviewLayoutInfo mobile{
-        u"Mobile"_s, u"Mobile layout"_s, 390, u"Mobile \u00B7 390 px"_s, 24, 2.0, u"smartphone"_s};
+        u"Mobile"_s, u"Mobile layout"_s, 390, u"Mobile \u00B7 390 px"_s, 24, 2.0, 0xe32c /* smartphone */};
     switch (layout) {
         case HtmlPreviewLayout::tablet:
             return tablet;

@@ -22,7 +22,7 @@ struct HtmlPreviewLayoutInfo {
     QString badge;
     double cornerRadius = 0;
     std::optional<double> borderWidth;
-    QString icon;  // Material icon name
+    char32_t icon = 0;  // a Material icon code point
 };
 const HtmlPreviewLayoutInfo& layoutInfo(HtmlPreviewLayout layout);
 inline constexpr HtmlPreviewLayout kHtmlPreviewLayouts[] = {HtmlPreviewLayout::web, HtmlPreviewLayout::tablet,
