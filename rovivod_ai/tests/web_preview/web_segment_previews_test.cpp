@@ -102,8 +102,11 @@ TEST(AgentStreamHtmlContent, DiagramAndHtmlBlocksShowWebPreviewsThatFollowTheTex
     content.setContent(u"Look:\n```mermaid\ngraph TD\nA-->B\nB-->C\n```\n"_s, true);
     EXPECT_EQ(content.findChild<MermaidDiagramPreview*>(), diagram);
     EXPECT_EQ(diagram->source(), "graph TD\nA-->B\nB-->C");
-    auto* card = qobject_cast<PreviewCodeTabsCard*>(diagram->parentWidget()->parentWidget());
+    PreviewCodeTabsCard* card = nullptr;
+    for (QWidget* w = diagram->parentWidget(); w && !card; w = w->parentWidget())
+        card = qobject_cast<PreviewCodeTabsCard*>(w);
     ASSERT_TRUE(card);
+    EXPECT_EQ(card->preview(), diagram);
     EXPECT_TRUE(card->code().contains("B-->C"));
 }
 
