@@ -61,6 +61,16 @@ cases = [
     "\\intervalconfig{" + "open," * 20000 + "}" + "\\interval{a}{b}" * 900,
     "\\abs[" * 20000,                                     # size options that never close
     "\\abs[" * 1000 + "x" * 400000,
+    # generated bodies and siunitx output past the token budget, stopped before they are built
+    "\\admat[\\" + "a" * 20000 + "]{" + "a," * 200 + "a}",
+    "\\xmat{\\" + "a" * 20000 + "}{256}{256}",
+    "\\numlist[exponent-mode=fixed, fixed-exponent=-1000]{" + "1e1000;" * 20000 + "}",
+    "\\numlist[color=" + "r" * 100000 + "]{" + "1;" * 20000 + "}",
+    "\\num[group-separator=" + "x" * 10000 + "]{" + "1" * 100000 + "}",
+    "\\qtylist{" + "1;" * 20000 + "}{" + "\\metre" * 10000 + "}",
+    "\\si[inter-unit-product=" + "x" * 100000 + "]{" + "\\metre" * 4000 + "}",
+    "\\DeclareSIUnit{\\w}{" + "w" * 100000 + "}\\si{" + "\\w" * 4000 + "}",
+    "\\si[unit-font-command=\\" + "a" * 20000 + "]{" + "m." * 50000 + "}",
     # a fuzzer finding: an endless \loop whose body is full of unknown names
     "\\C=0 to0 \\loop= \\advanae\\cou2t0 by 1 \\xfuniy\\count0<3 \\repeat",
     # diagrams: cell numbers past any int, direction words past any grid, many arrows and steps

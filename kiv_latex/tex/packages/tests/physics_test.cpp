@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 
 #include "kiv_latex/tex/packages/frame.h"
 #include "kiv_latex/tex/packages/packages.h"
@@ -186,7 +185,7 @@ TEST(PhysicsOutput, ParsesAsTyped) {
 }
 
 // Generated bodies and siunitx output whose size passes what the parse may produce end with the
-// token limit before anything is built, quickly.
+// token limit before anything is built.
 TEST(PhysicsOutput, OutputPastTheBudgetStopsEarly) {
     const QString longWord = "\\" + QString(20000, u'a');
     const QString inputs[] = {
@@ -202,11 +201,9 @@ TEST(PhysicsOutput, OutputPastTheBudgetStopsEarly) {
         "\\DeclareSIUnit{\\w}{" + QString(100000, u'w') + "}\\si{" + QString("\\w").repeated(4000) + "}",
         "\\si[unit-font-command=" + longWord + "]{" + QString("m.").repeated(50000) + "}",
     };
+    // How fast they end is the tex_parse bench's hostile table (the same inputs).
     for (const QString& in : inputs) {
-        QElapsedTimer timer;
-        timer.start();
         const ParseResult r = parseLatex(in);
-        EXPECT_LT(timer.elapsed(), 500) << in.left(60).toStdString();
         bool limit = false;
         for (const Diagnostic& d : r.diagnostics()) limit = limit || d.code == "maxTokens";
         EXPECT_TRUE(limit) << in.left(60).toStdString();
