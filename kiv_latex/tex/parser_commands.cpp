@@ -322,7 +322,7 @@ NodeId hLeft(LatexParser& p, const Token& t) {
         p.error(QStringLiteral("missingRight"), QStringLiteral("Missing \\right"), t.span);
         const NodeId body = p.add(nodes::row(std::move(kids), {t.span.end, stop.span.start}));
         return p.add(
-            nodes::leftright(left, QStringLiteral("."), body, false, {t.span.start, stop.span.start}));
+            nodes::leftright(left, QStringLiteral("."), body, true, {t.span.start, stop.span.start}));
     }
 }
 

@@ -304,3 +304,25 @@ TEST(Refusals, PartialInputStaysQuiet) {
         {"\\def\\a", "", A, false},
     });
 }
+
+// A refusal must not swallow what follows: the brace, argument or group it cut short still ends
+// where it did, and the rest of the formula is read as usual.
+TEST(Refusals, RestOfTheFormulaSurvives) {
+    const struct {
+        const char* src;
+        const char* dump;
+    } cases[] = {
+        {"{\\left( a}b",
+         R"((row (row braced (leftright left="(" right="." incomplete (row (sym text="a" atom="ord")))) (sym text="b" atom="ord")))"},
+        {"{\\def\\a}x", R"((row (row braced) (sym text="x" atom="ord")))"},
+        {"{\\def\\a#1.{x}\\a y}z",
+         R"((row (row braced (sym text="x" atom="ord")) (sym text="z" atom="ord")))"},
+        {"\\mathbb\\mathrm R",
+         R"((row (font font="mathbb" (row braced (error code="missingArgument" raw="\\mathrm"))) (sym text="R" atom="ord")))"},
+    };
+    for (const auto& c : cases) {
+        const ParseResult r = parseLatex(QString::fromUtf8(c.src));
+        EXPECT_EQ(r.tree().dump(r.root()), QString::fromUtf8(c.dump)) << c.src;
+        EXPECT_TRUE(r.hasErrors()) << c.src;
+    }
+}
