@@ -257,6 +257,55 @@ TEST(ChatFeed, TheTopSlotAndScrollingNearTheOldestMessage) {
     EXPECT_EQ(feed.loadEarlierState(), QString());
 }
 
+TEST(AgentBubble, AStoppedReplyWithoutTextIsTheCompactCard) {
+    QWidget host;
+    host.resize(700, 400);
+    auto* bubble = new AgentMessageBubble(&host);
+    bubble->resize(700, 300);
+    host.show();
+    ChatMessage m = agentReply(u"Reply stopped."_s, AgentActionState::idle);
+    m.stopped = true;
+    bubble->setMessage(m, true);
+    tovik::test::settle();
+    auto* compact = bubble->findChild<QLabel*>(u"replyStopped"_s);
+    auto* by = bubble->findChild<QWidget*>(u"stoppedByUser"_s);
+    ASSERT_TRUE(compact && by);
+    EXPECT_TRUE(compact->isVisibleTo(bubble));
+    EXPECT_EQ(compact->text(), u"Reply stopped."_s);
+    EXPECT_TRUE(by->isVisibleTo(bubble));
+    QStringList texts;
+    for (auto* l : by->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_EQ(texts, QStringList{u"Stopped by user"_s});
+    EXPECT_LE(compact->parentWidget()->width(), 220);
+    EXPECT_FALSE(bubble->findChild<QWidget*>(u"messageActions"_s)->isVisibleTo(bubble)) << "no menu";
+
+    // Stopped after some text: the text, then "Stopped by user", with the menu.
+    m.text = u"Half an answer"_s;
+    bubble->setMessage(m, true);
+    EXPECT_FALSE(compact->isVisibleTo(bubble));
+    EXPECT_TRUE(by->isVisibleTo(bubble));
+    EXPECT_TRUE(bubble->findChild<QWidget*>(u"messageActions"_s)->isVisibleTo(bubble));
+}
+
+TEST(AgentBubble, FollowUpChipsAreTheFirstThreeQuestions) {
+    AgentMessageBubble bubble;
+    ChatMessage m = agentReply(u"Done."_s, AgentActionState::idle);
+    m.followUps = {u"  "_s, u"Draw a chart"_s, u"Forecast Q4"_s, u"Compare years"_s, u"Export it"_s};
+    bubble.setMessage(m, true);
+    QSignalSpy chosen(&bubble, &AgentMessageBubble::followUpChosen);
+    QStringList chips;
+    QAbstractButton* second = nullptr;
+    for (auto* b : bubble.findChildren<QAbstractButton*>(u"followUpChip"_s)) {
+        chips << b->text();
+        if (b->text() == u"Forecast Q4"_s) second = b;
+    }
+    EXPECT_EQ(chips, (QStringList{u"Draw a chart"_s, u"Forecast Q4"_s, u"Compare years"_s}));
+    ASSERT_TRUE(second);
+    QTest::mouseClick(second, Qt::LeftButton);
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen[0][0].toString(), u"Forecast Q4"_s);
+}
+
 TEST(AgentBubble, TimeCopyActionsAndTheirNotices) {
     QWidget host;
     host.resize(700, 500);

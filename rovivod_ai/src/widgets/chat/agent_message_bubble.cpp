@@ -6,6 +6,7 @@
 #include "rovivod_ai/src/widgets/chat/agent_stream_html_content.h"
 #include "rovivod_ai/src/widgets/chat/artifacts_list.h"
 #include "rovivod_ai/src/widgets/chat/chat_message_layout.h"
+#include "rovivod_ai/src/widgets/chat/chat_widgets.h"
 #include "rovivod_ai/src/widgets/chat/content/chat_links.h"
 #include "rovivod_ai/src/widgets/chat/content/reply_copy_texts.h"
 #include "rovivod_ai/src/widgets/chat/reply_cards.h"
@@ -21,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -284,9 +286,19 @@ QWidget* AgentMessageBubble::buildAnswerCard() {
     auto* stoppedText = plainLabel(u"Reply stopped."_s, 14, scheme.onSurface, card);
     stoppedText->setObjectName(u"replyStopped"_s);
     inner->addWidget(stoppedText);
-    auto* stoppedBy =
-        plainLabel(u"⏹ Stopped by user"_s, 11, withOpacity(scheme.onSurfaceVariant, 0.75), card);
+    auto* stoppedBy = new QWidget(card);
     stoppedBy->setObjectName(u"stoppedByUser"_s);
+    auto* stoppedRow = new QHBoxLayout(stoppedBy);
+    stoppedRow->setContentsMargins(0, 0, 0, 0);
+    stoppedRow->setSpacing(4);
+    stoppedRow->addWidget(new IconTile(QSize(13, 13), {},
+                                       ui::TovikIcon::material(0xef71)  // stop_circle
+                                           .withSize(13)
+                                           .withColor(withOpacity(scheme.onSurfaceVariant, 0.70)),
+                                       stoppedBy));
+    stoppedRow->addWidget(
+        plainLabel(u"Stopped by user"_s, 11, withOpacity(scheme.onSurfaceVariant, 0.75), stoppedBy));
+    stoppedRow->addStretch(1);
     inner->addWidget(stoppedBy);
     auto* error = plainLabel(QString(), 11, scheme.error, card);
     error->setObjectName(u"replyError"_s);
@@ -400,8 +412,18 @@ QWidget* AgentMessageBubble::buildItem(BubbleItem item) {
             auto* box = new QWidget(_columnHost);
             auto* flow = new ui::FlowLayout(box, 6, 6);
             const auto [bg, fg] = AgentMessageAccent::suggestionColors(accent, scheme);
+            // The leading arrow bending back, in the chip's foreground.
+            QPixmap arrow(QSize(14, 14) * devicePixelRatioF());
+            arrow.setDevicePixelRatio(devicePixelRatioF());
+            arrow.fill(Qt::transparent);
+            {
+                QPainter p(&arrow);
+                ui::TovikIcon::material(0xe15e).paint(p, QRectF(0, 0, 14, 14), 14, fg);  // reply
+            }
             for (const QString& q : firstFollowUps(_message.followUps)) {
-                auto* chip = new QPushButton(u"↩ "_s + q, box);
+                auto* chip = new QPushButton(QIcon(arrow), q, box);
+                chip->setObjectName(u"followUpChip"_s);
+                chip->setIconSize(QSize(14, 14));
                 chip->setCursor(Qt::PointingHandCursor);
                 chip->setStyleSheet(
                     u"QPushButton { border: 1px solid %1; border-radius: 14px; padding: 6px 12px; background: %2; color: %3; }"_s
