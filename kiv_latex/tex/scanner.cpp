@@ -61,7 +61,10 @@ TexScanner::TexScanner(MacroExpander& expander, ReportFn3 report, bool boxDimens
 
 void TexScanner::report(const QString& code, const QString& message, SourceSpan span) {
     const Token raw = e_.peekRaw();
-    const bool atEnd = raw.isEof() || (raw.isControl() && raw.span.end >= e_.sourceEnd());
+    // The end marker of a scanned argument closes a complete argument, even when that argument is
+    // the last thing in the formula.
+    const bool marker = raw.noexpand && raw.kind == TokenKind::controlWord && raw.text == "\\@endscan"_L1;
+    const bool atEnd = raw.isEof() || (raw.isControl() && !marker && raw.span.end >= e_.sourceEnd());
     if (keywordAtEnd || atEnd) {
         incomplete = true;
         return;
