@@ -6,6 +6,7 @@
 #include "ui_kit/webview/web_engine_setup.h"
 
 #include <QBuffer>
+#include <QChildEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
@@ -16,6 +17,7 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlSchemeHandler>
+#include <QWheelEvent>
 
 namespace tovik::ui {
 
@@ -183,6 +185,28 @@ void PreviewWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, con
 PreviewWebView::PreviewWebView(QWidget* parent) : QWebEngineView(parent), _page(new PreviewWebPage(this)) {
     setPage(_page);
     setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+bool PreviewWebView::event(QEvent* e) {
+    // The widget Chromium draws into (and that receives the wheel) comes and goes with the page.
+    if (e->type() == QEvent::ChildAdded)
+        if (QObject* child = static_cast<QChildEvent*>(e)->child(); child->isWidgetType())
+            child->installEventFilter(this);
+    return QWebEngineView::event(e);
+}
+
+bool PreviewWebView::eventFilter(QObject* watched, QEvent* e) {
+    if (!_zoomEnabled && e->type() == QEvent::Wheel &&
+        (static_cast<QWheelEvent*>(e)->modifiers() & Qt::ControlModifier)) {
+        // The page scrolls instead of zooming.
+        QWheelEvent* wheel = static_cast<QWheelEvent*>(e);
+        QWheelEvent plain(wheel->position(), wheel->globalPosition(), wheel->pixelDelta(),
+                          wheel->angleDelta(), wheel->buttons(), wheel->modifiers() & ~Qt::ControlModifier,
+                          wheel->phase(), wheel->inverted(), wheel->source());
+        QCoreApplication::sendEvent(watched, &plain);
+        return true;
+    }
+    return QWebEngineView::eventFilter(watched, e);
 }
 
 }  // namespace tovik::ui

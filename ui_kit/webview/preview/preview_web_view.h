@@ -67,9 +67,17 @@ class PreviewWebView : public QWebEngineView {
     void showDocument(const QString& html, PreviewPageOptions options = {}) {
         _page->showDocument(html, std::move(options));
     }
+    // Whether Ctrl with the wheel zooms the page (on by default).
+    void setZoomEnabled(bool enabled) { _zoomEnabled = enabled; }
+    bool zoomEnabled() const { return _zoomEnabled; }
+
+  protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     PreviewWebPage* _page;
+    bool _zoomEnabled = true;
 };
 
 }  // namespace tovik::ui

@@ -9,6 +9,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebEngineHistory>
+#include <QWheelEvent>
 
 using namespace tovik;
 using namespace tovik::ui;
@@ -244,6 +245,29 @@ TEST(PreviewWebView, BridgeCallsReachOnlyRegisteredHandlersAndLinksLeaveThePage)
     PreviewWebView bare;
     ASSERT_TRUE(loadDocument(bare, "<p>x</p>"));
     EXPECT_EQ(runScript(bare.page(), "typeof window.tovikBridge").toString(), "undefined");
+}
+
+TEST(PreviewWebView, CtrlWheelZoomsOnlyWhereZoomIsOn) {
+    for (const bool zoom : {true, false}) {
+        PreviewWebView view;
+        view.setZoomEnabled(zoom);
+        view.resize(300, 200);
+        view.show();
+        ASSERT_TRUE(loadDocument(view, "<div style='height:3000px'>tall</div>"));
+        ASSERT_TRUE(test::spinUntil([&] { return view.focusProxy() != nullptr; }));
+        QWidget* target = view.focusProxy();
+        const QPointF at(100, 100);
+        for (int i = 0; i < 3; ++i) {
+            QWheelEvent wheel(at, view.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(target, &wheel);
+        }
+        test::spinUntil([] { return false; }, std::chrono::milliseconds(600));
+        if (zoom)
+            EXPECT_GT(view.zoomFactor(), 1.0);
+        else
+            EXPECT_DOUBLE_EQ(view.zoomFactor(), 1.0);
+    }
 }
 
 }  // namespace

@@ -82,6 +82,7 @@ InlineHtmlWebViewPreview::InlineHtmlWebViewPreview(QString html, QWidget* parent
 
 QWidget* InlineHtmlWebViewPreview::makeWebView() {
     _view = newSegmentWebView();
+    _view->setZoomEnabled(false);  // snippets keep their scale; diagrams may be zoomed
     _view->showDocument(wrapHtmlSnippet(_html));
     return _view;
 }
