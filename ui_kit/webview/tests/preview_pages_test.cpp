@@ -211,6 +211,11 @@ TEST(PreviewWebView, PagesRunTheBundledLibrariesAndReachNothingElse) {
     EXPECT_TRUE(page->isOwnUrl(page->url())) << page->url().toString().toStdString();
     EXPECT_EQ(server.requests, 0);
 
+    // Pages are served, not handed over as data: a page past 2 MB loads whole.
+    const QString big = QString(3 * 1024 * 1024, QChar(u'x'));
+    ASSERT_TRUE(loadDocument(view, "<p id=big>" + big + "</p>"));
+    EXPECT_EQ(runScript(page, "document.getElementById('big').textContent.length").toInt(), big.size());
+
     // The same page, now allowed to reach the server.
     ASSERT_TRUE(loadDocument(view, "<p>again</p>", {.allowedOrigins = {server.origin()}}));
     EXPECT_EQ(awaitResult(page, "fetch('" + server.origin() + "/x').then(r => r.text())"), "ok:remote");

@@ -17,11 +17,11 @@ namespace tovik::rovivod_ai::chat {
 
 namespace {
 
-constexpr char32_t kHtmlIcon = 0xeb7e;
-constexpr char32_t kArrowForwardIcon = 0xe5c8;
-constexpr int kPadH = 14, kPadV = 12, kTile = 38, kTileGap = 12, kPillGap = 8;
+constexpr char32_t kCardHtmlIcon = 0xeb7e;
+constexpr char32_t kCardArrowIcon = 0xe5c8;
+constexpr int kCardPadH = 14, kCardPadV = 12, kCardTile = 38, kCardTileGap = 12, kCardPillGap = 8;
 
-ui::AppTextStyle weighted(ui::AppTextStyle style, int weight) {
+ui::AppTextStyle cardTextStyle(ui::AppTextStyle style, int weight) {
     style.fontWeight = weight;
     return style;
 }
@@ -40,20 +40,21 @@ AgentHtmlPreviewCard::AgentHtmlPreviewCard(QString html, QString title, QWidget*
 
 QSize AgentHtmlPreviewCard::pillSize() const {
     const auto& styles = ui::AppTheme::textStylesOrCompact(this);
-    const QFontMetrics fm(weighted(styles.text12, 600).font());
+    const QFontMetrics fm(cardTextStyle(styles.text12, 600).font());
     return {10 + fm.horizontalAdvance(u"Preview"_s) + 4 + 14 + 10, std::max(fm.height(), 14) + 12};
 }
 
 QSize AgentHtmlPreviewCard::sizeHint() const {
     const auto& styles = ui::AppTheme::textStylesOrCompact(this);
-    const int texts = QFontMetrics(weighted(styles.text14, 600).font()).height() + 2 +
+    const int texts = QFontMetrics(cardTextStyle(styles.text14, 600).font()).height() + 2 +
                       QFontMetrics(styles.text11.font()).height();
-    const int inner = std::max({kTile, texts, pillSize().height()});
-    return {320, kPadV + inner + kPadV};
+    const int inner = std::max({kCardTile, texts, pillSize().height()});
+    return {320, kCardPadV + inner + kCardPadV};
 }
 
 QSize AgentHtmlPreviewCard::minimumSizeHint() const {
-    return {kPadH + kTile + kTileGap + kPillGap + pillSize().width() + kPadH, sizeHint().height()};
+    return {kCardPadH + kCardTile + kCardTileGap + kCardPillGap + pillSize().width() + kCardPadH,
+            sizeHint().height()};
 }
 
 void AgentHtmlPreviewCard::paintEvent(QPaintEvent*) {
@@ -69,9 +70,9 @@ void AgentHtmlPreviewCard::paintEvent(QPaintEvent*) {
     p.setPen(QPen(withOpacity(scheme.outlineVariant, 0.6), 1.2));
     p.drawPath(shape);
 
-    const int innerTop = kPadV, innerHeight = height() - 2 * kPadV;
+    const int innerTop = kCardPadV, innerHeight = height() - 2 * kCardPadV;
     // Icon tile: the accent running to 80 % of it, with a soft accent shadow below.
-    const QRectF tile(kPadH, innerTop + (innerHeight - kTile) / 2.0, kTile, kTile);
+    const QRectF tile(kCardPadH, innerTop + (innerHeight - kCardTile) / 2.0, kCardTile, kCardTile);
     for (int i = 3; i >= 1; --i) {
         QPainterPath glow;
         glow.addRoundedRect(tile.translated(0, 2).adjusted(-i, -i, i, i), 10 + i, 10 + i);
@@ -83,27 +84,27 @@ void AgentHtmlPreviewCard::paintEvent(QPaintEvent*) {
     QPainterPath tilePath;
     tilePath.addRoundedRect(tile, 10, 10);
     p.fillPath(tilePath, gradient);
-    ui::TovikIcon::material(kHtmlIcon).paint(p, tile, 22, Qt::white);
+    ui::TovikIcon::material(kCardHtmlIcon).paint(p, tile, 22, Qt::white);
 
     // The pill stays whole at the right; the texts take what is left.
     const QSize pill = pillSize();
-    const QRectF pillRect(width() - kPadH - pill.width(), innerTop + (innerHeight - pill.height()) / 2.0,
+    const QRectF pillRect(width() - kCardPadH - pill.width(), innerTop + (innerHeight - pill.height()) / 2.0,
                           pill.width(), pill.height());
     QPainterPath pillPath;
     pillPath.addRoundedRect(pillRect, 20, 20);
     p.fillPath(pillPath, withOpacity(scheme.surfaceContainerHighest, 0.55));
-    const QFont pillFont = weighted(styles.text12, 600).font();
+    const QFont pillFont = cardTextStyle(styles.text12, 600).font();
     p.setFont(pillFont);
     p.setPen(scheme.onSurface);
     const QRectF pillText = pillRect.adjusted(10, 0, -(10 + 4 + 14), 0);
     p.drawText(pillText, Qt::AlignVCenter | Qt::AlignLeft, u"Preview"_s);
-    ui::TovikIcon::material(kArrowForwardIcon)
+    ui::TovikIcon::material(kCardArrowIcon)
         .paint(p, QRectF(pillRect.right() - 10 - 14, pillRect.center().y() - 7, 14, 14), 14,
                scheme.onSurfaceVariant);
 
-    const double textLeft = tile.right() + kTileGap;
-    const double textWidth = std::max(0.0, pillRect.left() - kPillGap - textLeft);
-    const QFont titleFont = weighted(styles.text14, 600).font();
+    const double textLeft = tile.right() + kCardTileGap;
+    const double textWidth = std::max(0.0, pillRect.left() - kCardPillGap - textLeft);
+    const QFont titleFont = cardTextStyle(styles.text14, 600).font();
     const QFont hintFont = styles.text11.font();
     const QFontMetrics titleMetrics(titleFont), hintMetrics(hintFont);
     const double block = titleMetrics.height() + 2 + hintMetrics.height();

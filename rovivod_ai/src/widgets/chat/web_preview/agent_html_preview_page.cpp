@@ -681,7 +681,7 @@ class PreviewWebViewController : public HtmlPreviewController {
 };
 
 // Chromium names a page without a title by its address; the preview keeps its own title then.
-QString documentTitleOf(const QWebEngineView* view, const QString& title) {
+QString previewDocumentTitle(const QWebEngineView* view, const QString& title) {
     const QString url = view->url().toString();
     if (title == url || title == view->url().toString(QUrl::StripTrailingSlash) ||
         title.startsWith(QString::fromLatin1(ui::kPreviewScheme) + u':'))
@@ -753,8 +753,9 @@ QWidget* AgentHtmlPreviewPage::makeWebView() {
     });
     HtmlPreviewCubit* cubit = _cubit.get();
     QPointer<ui::PreviewWebView> view = _view;
-    connect(_view, &QWebEngineView::titleChanged, this,
-            [cubit, view](const QString& title) { cubit->onTitleChanged(documentTitleOf(view, title)); });
+    connect(_view, &QWebEngineView::titleChanged, this, [cubit, view](const QString& title) {
+        cubit->onTitleChanged(previewDocumentTitle(view, title));
+    });
     connect(_view, &QWebEngineView::loadStarted, this, [cubit] { cubit->onLoadStart(); });
     connect(_view, &QWebEngineView::urlChanged, this, [cubit] { cubit->syncNavigationState(); });
     connect(_view, &QWebEngineView::loadProgress, this,

@@ -11,7 +11,7 @@ namespace tovik::rovivod_ai::chat {
 
 namespace {
 
-ui::UiKitWebViewEnvironmentBuilder* webViewGate(QWidget* owner, std::function<QWidget*()> make) {
+ui::UiKitWebViewEnvironmentBuilder* segmentWebViewGate(QWidget* owner, std::function<QWidget*()> make) {
     auto* gate = new ui::UiKitWebViewEnvironmentBuilder(
         [make = std::move(make)](QWidget*, const std::optional<ui::WebViewEnvironment>&) { return make(); },
         ui::windowsInAppWebViewEnvironment, owner);
@@ -36,7 +36,8 @@ MermaidDiagramPreview::MermaidDiagramPreview(QString source, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(clampedDiagramHeight(_diagramHeight));
     QPointer<MermaidDiagramPreview> self(this);
-    _gate = webViewGate(this, [self]() -> QWidget* { return self ? self->makeWebView() : new QWidget; });
+    _gate =
+        segmentWebViewGate(this, [self]() -> QWidget* { return self ? self->makeWebView() : new QWidget; });
 }
 
 QWidget* MermaidDiagramPreview::makeWebView() {
@@ -77,7 +78,8 @@ InlineHtmlWebViewPreview::InlineHtmlWebViewPreview(QString html, QWidget* parent
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(kHtmlSnippetHeight);
     QPointer<InlineHtmlWebViewPreview> self(this);
-    _gate = webViewGate(this, [self]() -> QWidget* { return self ? self->makeWebView() : new QWidget; });
+    _gate =
+        segmentWebViewGate(this, [self]() -> QWidget* { return self ? self->makeWebView() : new QWidget; });
 }
 
 QWidget* InlineHtmlWebViewPreview::makeWebView() {
