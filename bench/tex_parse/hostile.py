@@ -59,6 +59,12 @@ cases = [
     "\\pdv[var={" + ",".join(str(i) for i in range(30000, 0, -1)) + "}]{f}{" + ",".join(["x"] * 30000) + "}",
     "\\intervalconfig{" + "open," * 1000 + "}" + "\\intervalconfig{soft open fences}" * 900 + "\\interval{a}{b}",
     "\\intervalconfig{" + "open," * 20000 + "}" + "\\interval{a}{b}" * 900,
+    # settings extended by copying: many calls, long settings, many forms
+    ("\\difdef{f}{}{" + "op-symbol=D," * 100 + "}") * 900 + "\\diff{f}{x}",
+    ("\\intervalconfig{" + "open," * 100 + "}") * 900 + "\\interval{a}{b}",
+    "\\difdef{f}{}{" + "op-symbol=D," * 50000 + "}" + "\\diff{f}{x}" * 900,
+    "\\difdef{" + "f," * 30000 + "}{v}{a=b}",
+    ("\\difdef{f,fp,s,sp,c,cp,j,l}{v}{" + "op-symbol=D," * 200 + "}") * 500 + "\\diff.v.{f}{x}" * 400,
     "\\abs[" * 20000,                                     # size options that never close
     "\\abs[" * 1000 + "x" * 400000,
     # generated bodies and siunitx output past the token budget, stopped before they are built

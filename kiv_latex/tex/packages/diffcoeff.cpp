@@ -3,6 +3,7 @@
 // of differentials.
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "kiv_latex/tex/packages/frame.h"
 #include "kiv_latex/tex/packages/packages.h"
@@ -541,8 +542,15 @@ Macro difdef() {
         const MacroArgument settings = e.readArgument();
         if (settings.missing) return TokenList{};
         const QString variant = text(variantArg).trimmed();
+        // Each definition copies the settings it extends, so their size is bounded, and so is what
+        // one \difdef copies in all; a form named twice gets the same settings once more, which
+        // changes nothing.
+        QSet<QString> defined;
+        qsizetype copied = 0;
         for (QString form : splitCommas(text(forms))) {
             if (form.isEmpty()) form = "f";
+            if (defined.contains(form)) continue;
+            defined.insert(form);
             const QString name = userName(form, variant);
             TokenList body;
             const Macro current = e.table()[name];
@@ -561,6 +569,9 @@ Macro difdef() {
                 }
             }
             body.insert(body.end(), settings.tokens.begin(), settings.tokens.end());
+            if (body.size() > size_t(kMaxSettingsTokens)) continue;  // the definition stays as it was
+            copied += qsizetype(body.size());
+            if (copied > kMaxSettingsCopies) break;
             e.table().set(name, Macro::fromTokens(std::move(body), 0));
         }
         return TokenList{};

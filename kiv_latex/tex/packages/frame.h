@@ -91,6 +91,13 @@ inline void add(Pieces& to, Pieces more) {
 }
 // A command that reads by the signature and expands to nothing.
 Macro ignore(const QString& signature);
+// Settings that package commands keep in the macro table and extend at each call (\difdef,
+// \intervalconfig) are copied whole every time: bounded, so that a thousand calls stay linear.
+// Real settings hold a few hundred tokens.
+inline constexpr int kMaxSettingsTokens = 1024;
+// What one \difdef copies for all the forms it names.
+inline constexpr qsizetype kMaxSettingsCopies = 8192;
+
 // The key-value items of an option text: comma items outside braces, trimmed and unbraced, each
 // split at its first "=" outside braces (none for an item without one or starting with "=").
 struct KeyVal {

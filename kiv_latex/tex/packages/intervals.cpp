@@ -89,6 +89,8 @@ TokenList intervalConfig(MacroExpander& e, const Token&) {
     const TokenList& comma = lexed(QStringLiteral(","));
     body.insert(body.end(), comma.begin(), comma.end());
     body.insert(body.end(), a.tokens.begin(), a.tokens.end());
+    // Every call copies the configuration it extends; past the bound it stays as it was.
+    if (body.size() > size_t(kMaxSettingsTokens)) return {};
     e.table().set(kConfig, Macro::fromTokens(std::move(body), 0));
     return {};
 }

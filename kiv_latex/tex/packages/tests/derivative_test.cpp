@@ -172,6 +172,13 @@ TEST(DiffcoeffPackage, OrdersStarsVariantsAndGlue) {
     expectSteps({{R"(\difdef{f}{}{outer-Ldelim=\{, outer-Rdelim=\}}\diff{f}{x}[0])",
                   R"({\{\frac{\mathrm{d}f}{\mathrm{d} x}\}_{\mskip-5mu0}})"}},
                 2);
+    // Settings are extended by copying them: past a bound a definition stays as it was.
+    const QString huge = QString("x=y,").repeated(400);
+    expectSteps({{("\\difdef{f}{}{op-symbol=D}\\difdef{f}{}{" + huge + "op-symbol=E}\\diff{f}{x}")
+                      .toUtf8()
+                      .constData(),
+                  R"({\frac{Df}{D x}})"}},
+                3);
     // Glue values: zero vanishes, a non-mu length passes, a malformed number stays a skip.
     const Case glue[] = {
         {"0.0 mu", R"({\frac{\partial^{2}f}{\partial x^{\mskip1mu2}}})"},
@@ -195,6 +202,11 @@ TEST(CommathSizes, EvaluationBarAndIntervals) {
 }
 
 TEST(Intervals, OptionsAndColour) {
+    // A configuration past its bound is not extended.
+    const QByteArray longConfig = ("\\intervalconfig{open}\\intervalconfig{" + QString("x,").repeated(600) +
+                                   "soft open fences}\\interval{a}{b}")
+                                      .toUtf8();
+    expectSteps({{longConfig.constData(), R"(\mathopen{]}a,b\mathclose{[})"}}, 3);
     expectSteps({
         {R"(\interval[colorize=\color{red}]{a}{b})", R"({\color{red} \mathopen{[}a,b\mathclose{]}})"},
         {R"(\interval[scaled=auto]{a}{b})", R"(\mathopen{}\mathclose{\left[ a,b\right]})"},
