@@ -3,7 +3,6 @@
 // mixed derivative.
 #include <QHash>
 #include <QPair>
-#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 
@@ -173,11 +172,23 @@ std::optional<DelimPair> delimPair(const QString& s) {
     return DelimPair{texts[0], texts[1]};
 }
 
+// One to three comma-separated runs of ASCII digits, only the first with a minus sign.
+bool rubberNumbers(const QString& t) {
+    qsizetype i = t.startsWith(u'-') ? 1 : 0;
+    for (int parts = 1;; ++parts) {
+        const qsizetype start = i;
+        while (i < t.size() && t[i] >= u'0' && t[i] <= u'9') ++i;
+        if (i == start) return false;
+        if (i == t.size()) return true;
+        if (t[i] != u',' || parts == 3) return false;
+        ++i;
+    }
+}
+
 QString rubber(const QString& s) {
     QString t = s;
     t.remove(u' ');
-    static const QRegularExpression re(QStringLiteral("^-?\\d+(?:,\\d+){0,2}$"));
-    if (!re.match(t).hasMatch()) return s;
+    if (!rubberNumbers(t)) return s;
     const QStringList n = t.split(u',');
     bool allZero = true;
     for (const QString& x : n)

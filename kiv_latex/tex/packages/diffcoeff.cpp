@@ -2,7 +2,6 @@
 // layered text settings (defaults, form defaults, named variants and \difdef), Jacobians and rows
 // of differentials.
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 
 #include "kiv_latex/tex/packages/frame.h"
@@ -244,20 +243,92 @@ Settings difKeys(MacroExpander& e, const std::optional<QString>& variant, const 
     return s;
 }
 
-QString skipOf(QString v) {
-    static const QRegularExpression stretch(QStringLiteral("\\s*(plus|minus)\\s*-?[\\d.]+\\s*(mu|fil+)"));
-    static const QRegularExpression mu(QStringLiteral("(-?[\\d.]+)\\s*mu"));
-    static const QRegularExpression glue(QStringLiteral("^(-?[\\d.]+)mu"));
-    v.remove(stretch);
-    v.replace(mu, QStringLiteral("\\1mu"));
-    v = v.trimmed();
-    const auto m = glue.match(v);
-    if (!m.hasMatch()) return v;
-    const QString rest = v.mid(m.capturedEnd());
+// Glue texts are read by hand: "-?[\d.]+" numbers, "mu" units, "plus"/"minus" stretch parts.
+namespace glue {
+
+bool numberChar(QChar c) {
+    return (c >= u'0' && c <= u'9') || c == u'.';
+}
+
+// The end of "-?[\d.]+" at i, or i when there is none.
+qsizetype numberEnd(const QString& t, qsizetype i) {
+    qsizetype j = i < t.size() && t[i] == u'-' ? i + 1 : i;
+    const qsizetype digits = j;
+    while (j < t.size() && numberChar(t[j])) ++j;
+    return j == digits ? i : j;
+}
+
+qsizetype spacesEnd(const QString& t, qsizetype i) {
+    while (i < t.size() && t[i].isSpace()) ++i;
+    return i;
+}
+
+// The end of "\s*(plus|minus)\s*-?[\d.]+\s*(mu|fil+)" at i, or i when it does not match there.
+qsizetype stretchEnd(const QString& t, qsizetype i) {
+    qsizetype j = spacesEnd(t, i);
+    const QStringView rest = QStringView(t).mid(j);
+    if (rest.startsWith(u"plus"))
+        j += 4;
+    else if (rest.startsWith(u"minus"))
+        j += 5;
+    else
+        return i;
+    const qsizetype n = spacesEnd(t, j);
+    j = numberEnd(t, n);
+    if (j == n) return i;
+    j = spacesEnd(t, j);
+    if (QStringView(t).mid(j).startsWith(u"mu")) return j + 2;
+    if (!QStringView(t).mid(j).startsWith(u"fil")) return i;
+    j += 3;
+    while (j < t.size() && t[j] == u'l') ++j;
+    return j;
+}
+
+}  // namespace glue
+
+QString skipOf(const QString& value) {
+    // Drop the stretch parts.
+    QString v;
+    for (qsizetype i = 0; i < value.size();) {
+        if (const qsizetype e = glue::stretchEnd(value, i); e > i) {
+            i = e;
+        } else if (value[i].isSpace()) {
+            // A failed match over a run of blanks fails from each of them: copy the run.
+            const qsizetype e2 = glue::spacesEnd(value, i);
+            v += QStringView(value).mid(i, e2 - i);
+            i = e2;
+        } else {
+            v += value[i++];
+        }
+    }
+    // "(-?[\d.]+)\s*mu" becomes the number directly followed by "mu".
+    QString w;
+    for (qsizetype i = 0; i < v.size();) {
+        const qsizetype n = glue::numberEnd(v, i);
+        if (n == i) {
+            w += v[i++];
+            continue;
+        }
+        const qsizetype u = glue::spacesEnd(v, n);
+        if (QStringView(v).mid(u).startsWith(u"mu")) {
+            w += QStringView(v).mid(i, n - i);
+            w += u"mu";
+            i = u + 2;
+        } else {
+            // No later start inside this number can reach a "mu" either.
+            w += QStringView(v).mid(i, n - i);
+            i = n;
+        }
+    }
+    w = w.trimmed();
+    // A leading "-?[\d.]+mu" is the natural width.
+    const qsizetype n = glue::numberEnd(w, 0);
+    if (n == 0 || !QStringView(w).mid(n).startsWith(u"mu")) return w;
+    const QString number = w.left(n), rest = w.mid(n + 2);
     bool ok = false;
-    const double n = m.captured(1).toDouble(&ok);
-    if (ok && n == 0) return rest;
-    return "\\mskip" + m.captured(1) + "mu" + rest;
+    const double x = number.toDouble(&ok);
+    if (ok && x == 0) return rest;
+    return "\\mskip" + number + "mu" + rest;
 }
 
 QString skip(const Settings& s, const QString& key) {
@@ -282,10 +353,24 @@ QString cat(const QString& l, const QString& r) {
     return l + r;
 }
 
+// One control word, one control symbol (not a line end), or one code unit other than \, { and }.
+bool oneToken(const QString& t) {
+    if (t.size() == 1) return t[0] != u'\\' && t[0] != u'{' && t[0] != u'}';
+    if (t.size() < 2 || t[0] != u'\\') return false;
+    if (t.size() == 2) {
+        const char16_t c = t[1].unicode();
+        return c != u'\n' && c != u'\r' && c != 0x2028 && c != 0x2029;
+    }
+    for (qsizetype i = 1; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+    }
+    return true;
+}
+
 bool single(const QString& text) {
     const QString t = text.trimmed();
-    static const QRegularExpression one(QStringLiteral("^(\\\\[a-zA-Z]+|\\\\.|[^\\\\{}])$"));
-    if (one.match(t).hasMatch()) return true;
+    if (oneToken(t)) return true;
     if (!t.startsWith(u'{') || !t.endsWith(u'}')) return false;
     int depth = 0;
     for (qsizetype i = 0; i < t.size(); ++i) {

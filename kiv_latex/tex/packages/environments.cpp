@@ -1,7 +1,6 @@
 // Environments a formula defines with \newcases and \newgathered (and their \renew forms): a
 // redefined \begin reads the body of a defined environment, splits it into rows and writes it as
 // the target environment; any other environment goes to the parser unchanged.
-#include <QRegularExpression>
 #include <unordered_map>
 
 #include "kiv_latex/tex/packages/frame.h"
@@ -179,9 +178,41 @@ void defineEnvironment(MacroExpander& e, const QString& name, EnvSpec spec) {
     e.table().set("\\begin", begin);
 }
 
-const QRegularExpression& fil() {
-    static const QRegularExpression re(QStringLiteral("\\\\h(?:fil+|ss)(?![A-Za-z])"));
-    return re;
+// The length of \hfil, \hfill, \hfilll ... or \hss at i, not followed by a letter; 0 when none is.
+qsizetype filAt(const QString& t, qsizetype i) {
+    if (!QStringView(t).mid(i).startsWith(u"\\h")) return 0;
+    qsizetype j = i + 2;
+    if (QStringView(t).mid(j).startsWith(u"fi")) {
+        j += 2;
+        const qsizetype ls = j;
+        while (j < t.size() && t[j] == u'l') ++j;
+        if (j == ls) return 0;
+    } else if (QStringView(t).mid(j).startsWith(u"ss")) {
+        j += 2;
+    } else {
+        return 0;
+    }
+    const bool letter = j < t.size() && t[j].unicode() < 128 && t[j].isLetter();
+    return letter ? 0 : j - i;
+}
+
+bool hasFil(const QString& t) {
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (filAt(t, i) > 0) return true;
+    return false;
+}
+
+QString withoutFilText(const QString& t) {
+    QString out;
+    for (qsizetype i = 0; i < t.size();) {
+        if (const qsizetype n = filAt(t, i)) {
+            i += n;
+        } else {
+            out += t[i];
+            ++i;
+        }
+    }
+    return out;
 }
 
 using CellBuilder = std::function<Pieces(const TokenList&)>;
@@ -191,10 +222,10 @@ std::pair<CellBuilder, QString> casesColumn(QString tpl) {
     const QString mark = tpl.contains("##") ? QStringLiteral("##") : QStringLiteral("#");
     const qsizetype at = tpl.indexOf(mark);
     QString pre = at < 0 ? tpl : tpl.left(at), post = at < 0 ? QString() : tpl.mid(at + mark.size());
-    const bool fPre = fil().match(pre).hasMatch(), fPost = fil().match(post).hasMatch();
+    const bool fPre = hasFil(pre), fPost = hasFil(post);
     const QString align = fPre && fPost ? "c" : fPre ? "r" : "l";
-    pre.remove(fil());
-    post.remove(fil());
+    pre = withoutFilText(pre);
+    post = withoutFilText(post);
     pre = pre.trimmed();
     post = post.trimmed();
     if (at < 0) return {[](const TokenList& t) { return Pieces{t}; }, align};

@@ -1,7 +1,6 @@
 // The smaller packages as macros: amsmath, amsxtra and amsthm extras, mathtools, extarrows and
 // extpfeil, empheq delimiters, mleftright, nccmath, commath, tensor, accents, units, upgreek,
 // stmaryrd, wasysym and a few single commands.
-#include <QRegularExpression>
 
 #include "kiv_latex/tex/packages/frame.h"
 #include "kiv_latex/tex/packages/packages.h"
@@ -255,17 +254,35 @@ TokenList toggle(MacroExpander& e, const Token& by) {
 }
 
 // \unicode: a character by its code; surrogates and U+0000 are no characters.
+// The digits of a hexadecimal code written "x41", "0x41" or "U+41" (either case of x), or none.
+QString unicodeHexDigits(const QString& t) {
+    qsizetype at = 0;
+    if (t.startsWith(QLatin1String("U+")))
+        at = 2;
+    else if (t.startsWith(u'x') || t.startsWith(u'X'))
+        at = 1;
+    else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        at = 2;
+    else
+        return {};
+    if (at == t.size()) return {};
+    for (qsizetype i = at; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return {};
+    }
+    return t.mid(at);
+}
+
 TokenList unicodeChar(MacroExpander& e, const Token& by) {
     (void)e.readOptionalArgument();
     (void)e.readOptionalArgument();
     const MacroArgument arg = e.readArgument();
     if (arg.missing) return {};
     const QString t = text(arg).trimmed();
-    static const QRegularExpression hex(QStringLiteral("^(?:0?[xX]|U\\+)([0-9A-Fa-f]+)$"));
     bool ok = false;
     qlonglong code = -1;
-    if (auto mt = hex.match(t); mt.hasMatch())
-        code = mt.captured(1).toLongLong(&ok, 16);
+    if (const QString digits = unicodeHexDigits(t); !digits.isEmpty())
+        code = digits.toLongLong(&ok, 16);
     else
         code = t.toLongLong(&ok, 10);
     if (!ok || code <= 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {

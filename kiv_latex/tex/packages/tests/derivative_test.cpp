@@ -184,6 +184,8 @@ TEST(DiffcoeffPackage, OrdersStarsVariantsAndGlue) {
         {"0.0 mu", R"({\frac{\partial^{2}f}{\partial x^{\mskip1mu2}}})"},
         {"1em", R"({\frac{\partial^{1em2}f}{\partial x^{\mskip1mu2}}})"},
         {"1.2.3 mu", R"({\frac{\partial^{\mskip1.2.3mu2}f}{\partial x^{\mskip1mu2}}})"},
+        {"2 mu plus 1 fill minus 3 mu", R"({\frac{\partial^{\mskip2mu2}f}{\partial x^{\mskip1mu2}}})"},
+        {"-1 mu", R"({\frac{\partial^{\mskip-1mu2}f}{\partial x^{\mskip1mu2}}})"},
     };
     for (const Case& c : glue) {
         const QByteArray in = QString("\\difdef{fp}{}{op-order-nudge=%1}\\diffp[2]{f}{x}").arg(c.in).toUtf8();

@@ -281,6 +281,21 @@ TEST(DefinedEnvironments, CasesRowsAndCells) {
               dump(head + "{{ " + head + "{{ a }}" + tail + " }}\\\\{{ b }}" + tail));
     // Without its \end the array stays open and nothing after its cells is written.
     EXPECT_EQ(expanded(define + "\\begin{mycases} a & b"), expanded(head + "{{ a }}&\\text{{b}}"));
+    // Fills on both sides centre a column, one before it aligns right; a fill followed by a letter
+    // is another command.
+    const struct {
+        const char* first;
+        const char* second;
+        const char* columns;
+    } fills[] = {
+        {"\\hfil$##$\\hfil", "\\hss{##}", "{@{}c@{\\text {x}}r@{}}"},
+        {"{##}\\hfilll", "\\hfilx{##}", "{@{}l@{\\text {x}}l@{}}"},
+    };
+    for (const auto& f : fills)
+        EXPECT_TRUE(
+            expanded(QString("\\newcases{m}{x}{%1}{%2}{(}{)}\\begin{m}a&b\\end{m}").arg(f.first, f.second))
+                .contains(f.columns))
+            << f.first << " " << f.second;
 }
 
 TEST(DefinedEnvironments, GatheredTargetsAndOptions) {
