@@ -171,7 +171,9 @@ QWebEnginePage* PreviewWebPage::createWindow(WebWindowType) {
 
 void PreviewWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
                                               const QString&) {
-    if (_handlers.isEmpty() || !message.startsWith(_bridgeTag)) return;
+    // Calls carry small values (a height, an address); a page cannot stall the app with a huge one.
+    constexpr qsizetype kMaxBridgeCall = 64 * 1024;
+    if (_handlers.isEmpty() || !message.startsWith(_bridgeTag) || message.size() > kMaxBridgeCall) return;
     const auto call = json::parse(message.mid(_bridgeTag.size()));
     if (!call || !call->is_array() || call->size() != 2 || !(*call)[0].is_string() || !(*call)[1].is_array())
         return;

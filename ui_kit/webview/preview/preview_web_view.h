@@ -7,7 +7,7 @@
 //   handler (when one is set), window.open opens nothing;
 // - a page script calls a handler of the app with
 //       if (window.tovikBridge) window.tovikBridge.callHandler("onHeight", 600);
-//   (arguments: JSON values), present only once the app registered a handler.
+//   (arguments: JSON values, at most 64 KiB a call), present only once the app registered a handler.
 
 #include "ui_kit/webview/preview/preview_pages.h"
 

@@ -201,6 +201,13 @@ TEST(PreviewWebView, PagesRunTheBundledLibrariesAndReachNothingElse) {
 
     EXPECT_EQ(awaitResult(page, "fetch('file:///etc/passwd').then(r => r.text())"), "error");
     EXPECT_EQ(awaitResult(page, "fetch('" + server.origin() + "/x').then(r => r.text())"), "error");
+    runScript(page, "try { new WebSocket('ws://127.0.0.1:" + QString::number(server.serverPort()) +
+                        "/ws'); } catch (e) {}");
+    runScript(page, "try { navigator.sendBeacon('" + server.origin() + "/beacon', 'x'); } catch (e) {}");
+    runScript(page, "var f = document.createElement('iframe'); f.src = '" + server.origin() +
+                        "/frame'; document.body.appendChild(f)");
+    runScript(page, "var l = document.createElement('link'); l.rel = 'prefetch'; l.href = '" +
+                        server.origin() + "/prefetch'; document.head.appendChild(l)");
     runScript(page, "var i = new Image(); i.src = '" + server.origin() +
                         "/pixel.png'; document.body.appendChild(i)");
     EXPECT_EQ(runScript(page, "String(window.open('" + server.origin() + "/popup'))").toString(), "null");
@@ -235,6 +242,7 @@ TEST(PreviewWebView, BridgeCallsReachOnlyRegisteredHandlersAndLinksLeaveThePage)
                              "<a id=out href='https://example.test/page'>out</a>"
                              "<script>window.tovikBridge.callHandler('onHeight', 600, 'x');"
                              "window.tovikBridge.callHandler('unknown', 1);"
+                             "window.tovikBridge.callHandler('onHeight', 'x'.repeat(70000));"
                              "console.debug('\\u0001tovik-bridge:forged:[\"onHeight\",[1]]');</script>"));
     ASSERT_TRUE(test::spinUntil([&] { return !calls.isEmpty(); }, std::chrono::seconds(20)));
     test::settle();
