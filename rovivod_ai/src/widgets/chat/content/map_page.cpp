@@ -63,7 +63,7 @@ html, body {
 .nav-btn, .leaflet-container a.nav-btn {
   display: inline-flex; gap: 4px; padding: 5px 11px; background: #2563eb; color: white; text-decoration: none;
   border-radius: 6px; font-size: 11.5px; font-weight: 500; margin-top: 4px; cursor: pointer;
-  transition: background 0.15s ease;
+  transition: background 0.15s ease; font-family: inherit; /* a button does not inherit it */
 }
 .nav-btn:hover, .leaflet-container a.nav-btn:hover { background: #1d4ed8; }
 .fallback-list { padding: 12px; height: 100%; overflow-y: auto; }
