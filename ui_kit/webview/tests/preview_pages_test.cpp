@@ -220,7 +220,7 @@ TEST(PreviewWebView, PagesRunTheBundledLibrariesAndReachNothingElse) {
 
     // Pages are served, not handed over as data: a page past 2 MB loads whole.
     const QString big = QString(3 * 1024 * 1024, QChar(u'x'));
-    ASSERT_TRUE(loadDocument(view, "<p id=big>" + big + "</p>"));
+    ASSERT_TRUE(loadDocument(view, "<script type=text/plain id=big>" + big + "</script>"));  // not laid out
     EXPECT_EQ(runScript(page, "document.getElementById('big').textContent.length").toInt(), big.size());
 
     // The same page, now allowed to reach the server.
