@@ -44,6 +44,8 @@ TEST(DerivativeReaders, ArgumentsAndOptions) {
         // A "]" inside braces does not end the options; a bare bracket pair does, leaving the rest.
         {R"(\odv[{a]b}]{f}{x})", R"({\frac{\mathrm{d} ^{a]b}f}{\mathrm{d} x^{a]b}}})"},
         {R"(\odv[a[b]c]{f}{x})", R"({\frac{\mathrm{d} ^{a[b}c}{\mathrm{d} ]^{a[b}}}{f}{x})"},
+        // After a stray "}" inside the brackets no "]" ends them: the options run to the end.
+        {R"(\odv[a}b]{f}{x})", "{"},
         // Rejected keys with a value are dropped, bare words (also "=5") become the order list.
         {R"(\odv[x=1, y = {a,b}, z, =5]{f}{x})", R"({\frac{\mathrm{d} ^{z, =5}f}{\mathrm{d} x^{z, =5}}})"},
         // Separator values are rubber lengths or TeX.
