@@ -19,6 +19,7 @@
 #include "features/routes/feature_routes.h"
 #include "features/rovivod_ai/rovivod_ai_registration.h"
 #include "features/voice_mode/voice_mode_registration.h"
+#include "features/web_pages/web_page_routes.h"
 #include "platform/firebase/firebase_app.h"
 #include "platform/locator/service_locator.h"
 
@@ -132,6 +133,8 @@ QCoro::Task<void> bootstrapBlocApp(BootOptions options) {
     };
     steps.registerServices = [] { configureFeatureDependencies(); };
     steps.buildRouter = [] {
+        // The route table's own pages, apart from the features' registrars.
+        routes::registerWebPageRoutes();
         routes::initializeAppRouter();
         trace(QString::fromLatin1("router:") + core::AppRouter::router()->location());
     };

@@ -154,31 +154,6 @@ QString spaceIdOf(const RouteState& state) {
     return trimmedQuery(state, QStringLiteral("id"));
 }
 
-std::optional<WebPageArgs> htmlArgsOf(const RouteState& state) {
-    if (const auto* args = state.extraAs<WebPageArgs>()) return *args;
-    const auto* map = mapExtra(state);
-    if (!map) return std::nullopt;
-    const auto read = [&](const QString& key) -> std::optional<QString> {
-        if (map->contains(key)) return map->value(key).toString();
-        if (state.queryParameters.contains(key)) return state.queryParameters.value(key);
-        return std::nullopt;
-    };
-    return WebPageArgs{read(QStringLiteral("url")), read(QStringLiteral("assetPath")),
-                       read(QStringLiteral("title")).value_or(QString())};
-}
-
-WebPageArgs webViewArgsOf(const RouteState& state) {
-    if (const auto* args = state.extraAs<WebPageArgs>()) return *args;
-    const auto* map = mapExtra(state);
-    const auto read = [&](const QString& key, const QString& fallback) {
-        if (map && map->contains(key)) return map->value(key).toString();
-        if (!map && state.queryParameters.contains(key)) return state.queryParameters.value(key);
-        return fallback;
-    };
-    return WebPageArgs{read(QStringLiteral("url"), QString()), std::nullopt,
-                       read(QStringLiteral("title"), QStringLiteral("Web"))};
-}
-
 sidebar::SidebarAccount sidebarAccount() {
     const auto& user = core::UserProvider::currentUser();
     const QString email = user ? user->email().trimmed() : QString();
@@ -334,15 +309,9 @@ std::vector<Route> featureRoutes() {
                                  return new auth::AuthScope(auth::AuthPageKind::reset);
                              },
                              .routes = {}});
-    top("/html", "html", "Web page", [](const RouteState& s) {
-        const auto args = htmlArgsOf(s);
-        return args ? QStringList{args->title, args->assetPath.value_or(args->url.value_or(QString()))}
-                    : QStringList{};
-    });
-    top("/web-view", "appWebView", "Web page", [](const RouteState& s) {
-        const WebPageArgs a = webViewArgsOf(s);
-        return QStringList{a.title, a.url.value_or(QString())};
-    });
+    // The in-app web page's routes; their pages come from features/web_pages.
+    top("/html", "html", "Web page");
+    top("/web-view", "appWebView", "Web page");
     // A reply's whole web page in the live preview; its page comes from the agent feature.
     top("/agent-html-preview", "agentHtmlPreview", "Web Page Preview");
     top("/gpt-drive", "gptDrive", "Drive",

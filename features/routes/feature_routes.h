@@ -41,17 +41,6 @@ int gptDriveTabOf(const RouteState& state);
 QString stockSymbolOf(const RouteState& state);
 QString spaceIdOf(const RouteState& state);
 
-struct WebPageArgs {
-    std::optional<QString> url;
-    std::optional<QString> assetPath;
-    QString title;
-    bool operator==(const WebPageArgs&) const = default;
-};
-// "/html": the extra as it is, or read from a map extra and the query; none for any other extra.
-std::optional<WebPageArgs> htmlArgsOf(const RouteState& state);
-// "/web-view": title "Web" and an empty URL by default.
-WebPageArgs webViewArgsOf(const RouteState& state);
-
 // The account shown in the sidebar: a placeholder while no e-mail is known.
 sidebar::SidebarAccount sidebarAccount();
 // The stored public IP address through the query scrambler.

@@ -193,8 +193,10 @@ QCoro::Task<std::optional<std::any>> AppWebViewPage::open(QWidget* context, QStr
     const QString trimmed = text::trim(url);
     Router* router = core::AppRouter::router();
     if (trimmed.isEmpty() || !router) co_return std::nullopt;
-    co_return co_await router->push(QStringLiteral("/web-view"),
-                                    std::any(AppWebViewArgs{trimmed, std::nullopt, title}));
+    // The arguments are built before the await: GCC 12 destroys a braced temporary inside a
+    // co_await expression twice.
+    std::any extra(AppWebViewArgs{trimmed, std::nullopt, title});
+    co_return co_await router->push(QStringLiteral("/web-view"), std::move(extra));
 }
 
 QWidget* AppWebViewPage::fromRoute(const RouteState& state) {

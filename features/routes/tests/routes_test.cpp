@@ -37,7 +37,7 @@ TEST(RouteArguments, AnswerPromptsAndTheirPageIdentity) {
     EXPECT_EQ(answerPrompt(state("/answer?chatId=%20%20")).chatId, std::nullopt);
 }
 
-TEST(RouteArguments, TabsSymbolsIdsAndWebPages) {
+TEST(RouteArguments, TabsSymbolsAndIds) {
     EXPECT_EQ(coinsTabOf(state("/coins?tab=referrals")), CoinsTab::referrals);
     EXPECT_EQ(coinsTabOf(state("/settings-main/coins")), CoinsTab::transactions);
     EXPECT_EQ(gptDriveTabOf(state("/gpt-drive?tab=2", QVariantMap{{"initialIndex", 1}})), 2);
@@ -48,10 +48,6 @@ TEST(RouteArguments, TabsSymbolsIdsAndWebPages) {
     EXPECT_EQ(stockSymbolOf(state("/stock-details")), "");
     EXPECT_EQ(spaceIdOf(state("/space-detail")), "");
     EXPECT_EQ(spaceIdOf(state("/space-detail?id=%207%20")), "7");
-    EXPECT_EQ(webViewArgsOf(state("/web-view")), (WebPageArgs{QString(), std::nullopt, "Web"}));
-    EXPECT_EQ(htmlArgsOf(state("/html")), std::nullopt);
-    EXPECT_EQ(htmlArgsOf(state("/html?title=T", QVariantMap{{"assetPath", "assets/html/terms.html"}})),
-              (WebPageArgs{std::nullopt, QString("assets/html/terms.html"), "T"}));
     EXPECT_EQ(state("/chat-history").path, "/history-search");
 }
 
