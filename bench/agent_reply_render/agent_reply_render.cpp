@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <numeric>
 
 using namespace Qt::StringLiterals;
@@ -58,8 +59,22 @@ QString reply() {
     return t;
 }
 
+// CPU time of this thread: on a shared machine the wall clock also counts the time others had the
+// processor, so the report gives both.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 struct Result {
     std::vector<double> ticks;
+    std::vector<double> cpu;
+    double cpuMedian() const {
+        auto v = cpu;
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    }
     double median() const {
         auto v = ticks;
         std::sort(v.begin(), v.end());
@@ -83,6 +98,9 @@ Result ours(const QString& text) {
     auto* feed = new chat::ChatFeed;
     tovik::core::ThemeScope scope(tovik::core::AppThemes::lightTheme(), new tovik::ui::AppTheme(feed));
     scope.resize(kWidth, kHeight);
+    // Shown (so that layouts and scrolling run as on screen) but never painted to a window: the
+    // one paint per update is the viewport's render below.
+    scope.setAttribute(Qt::WA_DontShowOnScreen);
     scope.show();
     QImage canvas(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     ChatMessage question;
@@ -96,10 +114,12 @@ Result ours(const QString& text) {
     feed->setConversation(u"agent"_s, u"Ada"_s, {question}, false, false);
     QApplication::processEvents();
     Result r;
+    double parts[3] = {0, 0, 0};
     for (qsizetype n = kStep; n < text.size() + kStep; n += kStep) {
         m.text = text.left(n);
         QElapsedTimer t;
         t.start();
+        const double cpu0 = threadCpuMs();
         feed->setConversation(u"agent"_s, u"Ada"_s, {question, m}, false, false);
         const qint64 a = t.nsecsElapsed();
         // The layout requests and the jump to the newest text.
@@ -109,12 +129,19 @@ Result ours(const QString& text) {
         QPainter p(&canvas);
         feed->viewport()->render(&p);
         r.ticks.push_back(t.nsecsElapsed() / 1e6);
+        r.cpu.push_back(threadCpuMs() - cpu0);
+        parts[0] += a / 1e6;
+        parts[1] += (b - a) / 1e6;
+        parts[2] += (t.nsecsElapsed() - b) / 1e6;
         if (qEnvironmentVariableIsSet("AGENT_REPLY_RENDER_PARTS") && n % (kStep * 47) == 0)
             std::printf(
                 "  at %6lld: update %.2f  layout and scroll %.2f  paint %.2f ms  (scrolled to %d of %d)\n",
                 (long long)n, a / 1e6, (b - a) / 1e6, (t.nsecsElapsed() - b) / 1e6,
                 feed->verticalScrollBar()->value(), feed->verticalScrollBar()->maximum());
     }
+    if (qEnvironmentVariableIsSet("AGENT_REPLY_RENDER_PARTS"))
+        std::printf("  means: update %.2f  layout and scroll %.2f  paint %.2f ms\n",
+                    parts[0] / r.ticks.size(), parts[1] / r.ticks.size(), parts[2] / r.ticks.size());
     return r;
 }
 
@@ -143,6 +170,7 @@ void report(const char* name, const Result& r) {
         "(x%.2f)\n",
         name, r.ticks.size(), r.median(), r.p99(), r.tenth(false), r.tenth(true),
         r.tenth(true) / r.tenth(false));
+    if (!r.cpu.empty()) std::printf("%-30s main-thread CPU per update: median %6.2f ms\n", "", r.cpuMedian());
 }
 
 }  // namespace
@@ -152,6 +180,11 @@ int main(int argc, char** argv) {
     const QString text = reply();
     std::printf("reply of %lld characters\n", static_cast<long long>(text.size()));
     const Result a = ours(text);
+    // For profiling ours alone: AGENT_REPLY_RENDER_NO_PEER=1.
+    if (qEnvironmentVariableIsSet("AGENT_REPLY_RENDER_NO_PEER")) {
+        report("agent reply render (ours)", a);
+        return 0;
+    }
     const Result b = peer(text);
     report("agent reply render (ours)", a);
     report("QTextDocument::setMarkdown (peer)", b);

@@ -6,6 +6,7 @@
 #include "rovivod_ai/src/widgets/chat/chat_widgets.h"
 #include "rovivod_ai/src/widgets/chat/content/answer_text_converters.h"
 #include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/src/widgets/box_decoration.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
 #include <QAbstractButton>
@@ -320,14 +321,21 @@ void HtmlTablePreviewBody::setTableHtml(const QString& tableHtml) {
     bold.setWeight(QFont::DemiBold);
     const QFontMetrics fm(regular), bm(bold);
     _columnWidths.clear();
+    _cells.clear();
     _rowHeight = std::max(fm.height(), bm.height()) + 18;
     // Each column is as wide as its widest cell; the scroller takes what does not fit.
     for (qsizetype r = 0; r < _rows.size(); ++r) {
         const bool header = _header && r == 0;
+        QList<QStaticText>& cells = _cells.emplace_back();
         for (qsizetype c = 0; c < _rows[r].size(); ++c) {
             if (_columnWidths.size() <= c) _columnWidths << 0;
-            const int w = (header ? bm : fm).horizontalAdvance(_rows[r][c]) + 28;
+            QStaticText cell(_rows[r][c]);
+            cell.setTextFormat(Qt::PlainText);
+            cell.setPerformanceHint(QStaticText::AggressiveCaching);
+            cell.prepare(QTransform(), header ? bold : regular);
+            const int w = int(std::ceil(cell.size().width())) + 28;
             _columnWidths[c] = std::max(_columnWidths[c], w);
+            cells << cell;
         }
     }
     setVisible(!_rows.isEmpty());
@@ -346,45 +354,59 @@ void HtmlTablePreviewBody::paintEvent(QPaintEvent*) {
     if (_rows.isEmpty()) return;
     const auto& scheme = core::ThemeScope::of(this).scheme;
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const QSize size = sizeHint();
     const QRectF outer(0.5, 0.5, size.width() - 1, size.height() - 1);
-    QPainterPath clip;
-    clip.addRoundedRect(outer, 8, 8);
-    p.setClipPath(clip);
+    constexpr double kRadius = 8;
     QFont regular = font();
     regular.setPixelSize(14);
     QFont bold = regular;
     bold.setWeight(QFont::DemiBold);
-    const QColor line = withOpacity(scheme.outlineVariant, 0.45);
-    int y = 0;
-    for (qsizetype r = 0; r < _rows.size(); ++r) {
+    // A reply repaints its tables on every update: plain rectangles without a clip, and paths
+    // only for the two rounded ends.
+    const auto rowFill = [&](qsizetype r) {
+        if (_header && r == 0) return withOpacity(scheme.surfaceContainerHighest, 0.65);
+        return r % 2 == 1 ? withOpacity(scheme.surfaceContainerHighest, 0.25) : scheme.surface;
+    };
+    const qsizetype last = _rows.size() - 1;
+    for (qsizetype r = 0; r <= last; ++r) {
+        const QRect band(0, int(r) * _rowHeight, size.width(), _rowHeight);
+        if (r != 0 && r != last) {
+            p.fillRect(band, rowFill(r));
+            continue;
+        }
+        ui::CornerRadii corners;
+        if (r == 0) corners.topLeft = corners.topRight = kRadius;
+        if (r == last) corners.bottomLeft = corners.bottomRight = kRadius;
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.fillPath(ui::roundedPath(QRectF(band).intersected(outer.adjusted(-0.5, -0.5, 0.5, 0.5)), corners),
+                   rowFill(r));
+        p.setRenderHint(QPainter::Antialiasing, false);
+    }
+    for (qsizetype r = 0; r <= last; ++r) {
         const bool header = _header && r == 0;
-        const QColor fill = header         ? withOpacity(scheme.surfaceContainerHighest, 0.65)
-                            : (r % 2 == 1) ? withOpacity(scheme.surfaceContainerHighest, 0.25)
-                                           : scheme.surface;
-        p.fillRect(QRect(0, y, size.width(), _rowHeight), fill);
         p.setFont(header ? bold : regular);
         p.setPen(header ? scheme.onSurface : scheme.onSurfaceVariant);
         int x = 0;
-        for (qsizetype c = 0; c < _rows[r].size(); ++c) {
-            const QRect cell(x, y, _columnWidths[c], _rowHeight);
-            p.drawText(cell.adjusted(14, 9, -14, -9), Qt::AlignLeft | Qt::AlignVCenter, _rows[r][c]);
+        const QList<QStaticText>& cells = _cells[r];
+        const int y = int(r) * _rowHeight;
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            p.drawStaticText(QPointF(x + 14, y + (_rowHeight - cells[c].size().height()) / 2), cells[c]);
             x += _columnWidths[c];
         }
-        y += _rowHeight;
     }
-    p.setClipping(false);
-    p.setPen(QPen(line, 1));
-    for (qsizetype r = 1; r < _rows.size(); ++r)
-        p.drawLine(QPointF(0, r * _rowHeight + 0.5), QPointF(size.width(), r * _rowHeight + 0.5));
+    // The grid's inner lines as one-pixel fills, the outline rounded.
+    const QColor line = withOpacity(scheme.outlineVariant, 0.45);
+    for (qsizetype r = 1; r <= last; ++r)
+        p.fillRect(QRect(1, int(r) * _rowHeight, size.width() - 2, 1), line);
     int x = 0;
     for (qsizetype c = 0; c + 1 < _columnWidths.size(); ++c) {
         x += _columnWidths[c];
-        p.drawLine(QPointF(x + 0.5, 0), QPointF(x + 0.5, size.height()));
+        p.fillRect(QRect(x, 1, 1, size.height() - 2), line);
     }
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(line, 1));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(outer, 8, 8);
+    p.drawRoundedRect(outer, kRadius, kRadius);
 }
 
 HtmlTableHorizontalScroll::HtmlTableHorizontalScroll(QWidget* grid, QWidget* parent) : QScrollArea(parent) {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QScrollArea>
+#include <QStaticText>
 #include <QStringList>
 #include <QWidget>
 
@@ -95,6 +96,8 @@ class HtmlTablePreviewBody : public QWidget {
     QList<int> _columnWidths;
     int _rowHeight = 0;
     bool _header = false;
+    // The cells laid out once per text: a reply repaints its tables on every update.
+    QList<QList<QStaticText>> _cells;
 };
 
 // The table's sideways scroller: on the desktop a permanent 8 px bar and room for it below.
