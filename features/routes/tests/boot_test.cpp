@@ -29,6 +29,7 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
+#include "ui_kit/webview/app_web_view_page.h"
 
 #include <QLineEdit>
 #include <QMainWindow>
@@ -111,6 +112,13 @@ TEST_F(BootFixture, BootsInOrderWithTheFirebaseStartCapped) {
     EXPECT_FALSE(bootTrace().contains("first-frame"));
     window->show();
     ASSERT_TRUE(test::spinUntil([] { return bootTrace().contains("deferred:housekeeping"); }));
+    // The router set-up plugged in the in-app web page (without an address it starts no web view).
+    core::AppRouter::router()->push("/web-view?title=Local");
+    test::settle();
+    auto* web = root->findChild<ui::AppWebViewPage*>();
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->args().title, "Local");
+    EXPECT_EQ(web->bodyMessage(), "URL is unavailable.");
 }
 
 TEST_F(BootFixture, ARejectedSessionGoesToLoginAndAnEmailSignInLandsHome) {

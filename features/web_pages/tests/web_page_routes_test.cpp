@@ -25,7 +25,9 @@ using Args = AppWebViewArgs;
 
 QString describe(const std::optional<AppWebViewArgs>& a) {
     if (!a) return QStringLiteral("none");
-    const auto text = [](const std::optional<QString>& v) { return v ? u'"' + *v + u'"' : QStringLiteral("absent"); };
+    const auto text = [](const std::optional<QString>& v) {
+        return v ? u'"' + *v + u'"' : QStringLiteral("absent");
+    };
     return QStringLiteral("url %1, asset %2, title \"%3\"").arg(text(a->url), text(a->assetPath), a->title);
 }
 
@@ -73,8 +75,8 @@ TEST(WebPageArguments, Html) {
     };
     for (const Case& c : cases) {
         const auto got = htmlArgsOf(stateAt(q(c.location), c.extra));
-        EXPECT_TRUE(same(got, c.expected)) << c.location << ": " << describe(got).toStdString() << " instead of "
-                                           << describe(c.expected).toStdString();
+        EXPECT_TRUE(same(got, c.expected)) << c.location << ": " << describe(got).toStdString()
+                                           << " instead of " << describe(c.expected).toStdString();
     }
 }
 
@@ -84,11 +86,13 @@ TEST(WebPageArguments, WebView) {
         {"/web-view", {}, Args{q(""), absent, q("Web")}},
         // Unchanged, even its asset path and empty title.
         {"/web-view?url=other.test", given, given},
-        {"/web-view?title=Report&url=https%3A%2F%2Fq.test%2Fa%3Fb%3D1", {},
+        {"/web-view?title=Report&url=https%3A%2F%2Fq.test%2Fa%3Fb%3D1",
+         {},
          Args{q("https://q.test/a?b=1"), absent, q("Report")}},
         {"/web-view?title=", {}, Args{q(""), absent, q("")}},
         // A map is the only source: its missing keys take the defaults, not the query's values.
-        {"/web-view?title=Q&url=q.test", QVariantMap{{"url", "map.test"}}, Args{q("map.test"), absent, q("Web")}},
+        {"/web-view?title=Q&url=q.test", QVariantMap{{"url", "map.test"}},
+         Args{q("map.test"), absent, q("Web")}},
         {"/web-view?title=Q", QVariantMap{}, Args{q(""), absent, q("Web")}},
         {"/web-view", QVariantMap{{"title", "T"}, {"assetPath", "assets/html/terms.html"}},
          Args{q(""), absent, q("T")}},
@@ -97,8 +101,8 @@ TEST(WebPageArguments, WebView) {
     };
     for (const Case& c : cases) {
         const auto got = webViewArgsOf(stateAt(q(c.location), c.extra));
-        EXPECT_TRUE(same(got, c.expected)) << c.location << ": " << describe(got).toStdString() << " instead of "
-                                           << describe(c.expected).toStdString();
+        EXPECT_TRUE(same(got, c.expected)) << c.location << ": " << describe(got).toStdString()
+                                           << " instead of " << describe(c.expected).toStdString();
     }
 }
 
@@ -179,11 +183,13 @@ TEST_F(WebRoutes, TheSignInPagesLegalLinksOpenTheirDocuments) {
 }
 
 TEST_F(WebRoutes, OpenReachesTheWebViewAndHtmlWithoutArgumentsShowsAnEmptyArea) {
-    auto opened = ui::AppWebViewPage::open(nullptr, QStringLiteral("  127.0.0.1:9/news  "), QStringLiteral("News"));
+    auto opened =
+        ui::AppWebViewPage::open(nullptr, QStringLiteral("  127.0.0.1:9/news  "), QStringLiteral("News"));
     test::settle();
     EXPECT_EQ(router->location(), "/web-view");
     ASSERT_EQ(made.size(), 1u);
-    EXPECT_TRUE(same(made[0], Args{q("127.0.0.1:9/news"), absent, q("News")})) << describe(made[0]).toStdString();
+    EXPECT_TRUE(same(made[0], Args{q("127.0.0.1:9/news"), absent, q("News")}))
+        << describe(made[0]).toStdString();
     router->pop();
     test::settle();
 
