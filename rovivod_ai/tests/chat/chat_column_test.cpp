@@ -257,12 +257,20 @@ TEST(ChatFeed, TheTopSlotAndScrollingNearTheOldestMessage) {
     EXPECT_EQ(feed.loadEarlierState(), QString());
 }
 
-TEST(AgentBubble, AStoppedReplyWithoutTextIsTheCompactCard) {
+// A bubble on screen, in a host that snack bars can use.
+struct ShownBubble {
     QWidget host;
-    host.resize(700, 400);
-    auto* bubble = new AgentMessageBubble(&host);
-    bubble->resize(700, 300);
-    host.show();
+    AgentMessageBubble* bubble = new AgentMessageBubble(&host);
+    ShownBubble() {
+        host.resize(700, 500);
+        bubble->resize(700, 300);
+        host.show();
+    }
+};
+
+TEST(AgentBubble, AStoppedReplyWithoutTextIsTheCompactCard) {
+    ShownBubble shown;
+    AgentMessageBubble* bubble = shown.bubble;
     ChatMessage m = agentReply(u"Reply stopped."_s, AgentActionState::idle);
     m.stopped = true;
     bubble->setMessage(m, true);
@@ -307,11 +315,8 @@ TEST(AgentBubble, FollowUpChipsAreTheFirstThreeQuestions) {
 }
 
 TEST(AgentBubble, TimeCopyActionsAndTheirNotices) {
-    QWidget host;
-    host.resize(700, 500);
-    auto* bubble = new AgentMessageBubble(&host);
-    bubble->resize(700, 300);
-    host.show();
+    ShownBubble shown;
+    AgentMessageBubble* bubble = shown.bubble;
     ChatMessage m = agentReply(u"<p>Total: <b>3</b></p>"_s, AgentActionState::idle);
     m.id = u" run_42 "_s;
     m.time = u"10:42"_s;

@@ -409,29 +409,16 @@ void HtmlTablePreviewBody::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(outer, kRadius, kRadius);
 }
 
-HtmlTableHorizontalScroll::HtmlTableHorizontalScroll(QWidget* grid, QWidget* parent) : QScrollArea(parent) {
-    setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    setWidgetResizable(false);
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
-    setWidget(grid);
-    grid->setAutoFillBackground(false);
-    grid->installEventFilter(this);
-    grid->resize(grid->sizeHint());
-    // 10 around the grid; with the bar, its 8 below that make the 18 at the bottom.
+HtmlTableHorizontalScroll::HtmlTableHorizontalScroll(QWidget* grid, QWidget* parent)
+    : ui::HorizontalScroll(grid, parent) {
     setViewportMargins(10, 10, 10, 10);
-    if (drawsBar()) {
-        // A permanent thumb, 8 thick, flush with the scroll area.
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        horizontalScrollBar()->setStyleSheet(
-            u"QScrollBar:horizontal { height: 8px; margin: 0; background: transparent; }"
-            "QScrollBar::handle:horizontal { min-width: 24px; border-radius: 4px; background: palette(mid); }"
-            "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"_s);
-    } else {
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
+    if (!drawsBar()) return;
+    // A permanent thumb, 8 thick, flush with the scroll area.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    horizontalScrollBar()->setStyleSheet(
+        u"QScrollBar:horizontal { height: 8px; margin: 0; background: transparent; }"
+        "QScrollBar::handle:horizontal { min-width: 24px; border-radius: 4px; background: palette(mid); }"
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"_s);
 }
 
 bool HtmlTableHorizontalScroll::drawsBar() {
@@ -446,18 +433,6 @@ QSize HtmlTableHorizontalScroll::sizeHint() const {
     const QSize grid = widget() ? widget()->sizeHint() : QSize();
     if (grid.isEmpty()) return {0, 0};
     return {grid.width() + 20, grid.height() + 20 + (drawsBar() ? 8 : 0)};
-}
-
-QSize HtmlTableHorizontalScroll::minimumSizeHint() const {
-    return {0, sizeHint().height()};
-}
-
-bool HtmlTableHorizontalScroll::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == widget() && event->type() == QEvent::LayoutRequest) {
-        widget()->resize(widget()->sizeHint());
-        updateGeometry();
-    }
-    return QScrollArea::eventFilter(watched, event);
 }
 
 // ---- drawing

@@ -2,6 +2,8 @@
 // tabs, the table, the SVG drawing and the image.
 #pragma once
 
+#include "ui_kit/src/widgets/horizontal_scroll.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -100,17 +102,14 @@ class HtmlTablePreviewBody : public QWidget {
     QList<QList<QStaticText>> _cells;
 };
 
-// The table's sideways scroller: on the desktop a permanent 8 px bar and room for it below.
-class HtmlTableHorizontalScroll : public QScrollArea {
+// The table's sideways scroller: 10 around the grid and, on the desktop, a permanent 8 px bar
+// below it.
+class HtmlTableHorizontalScroll : public ui::HorizontalScroll {
     Q_OBJECT
   public:
     explicit HtmlTableHorizontalScroll(QWidget* grid, QWidget* parent = nullptr);
     static bool drawsBar();
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 class SvgPreviewBody : public QWidget {

@@ -81,6 +81,25 @@ QWidget* rule(bool vertical, QColor color, QWidget* parent) {
     return line;
 }
 
+// The roster's sketch below its top row: the search field, the tiles and the user row.
+struct RosterSketch {
+    int gap;           // between the top row, the search field and the tiles
+    int searchHeight;  // the search field's height
+    double searchRadius;
+    int tiles;
+    int tileGap;
+};
+
+void addRosterSketch(QVBoxLayout* column, QHBoxLayout* top, const RosterSketch& r, QWidget* parent) {
+    column->addLayout(top);
+    column->addSpacing(r.gap);
+    column->addWidget(block(kFull, r.searchHeight, r.searchRadius, parent));
+    column->addSpacing(r.gap);
+    column->addWidget(tileColumn(r.tiles, r.tileGap, parent), 1);
+    column->addSpacing(8);
+    column->addWidget(userPlaceholder(parent));
+}
+
 QWidget* expanded(QWidget* parent, const core::ColorScheme& scheme) {
     auto* page = new QWidget(parent);
     auto* row = new QHBoxLayout(page);
@@ -96,13 +115,8 @@ QWidget* expanded(QWidget* parent, const core::ColorScheme& scheme) {
     top->addWidget(block(100, 20, 4, roster));
     top->addStretch(1);
     top->addWidget(block(32, 32, 16, roster));
-    r->addLayout(top);
-    r->addSpacing(14);
-    r->addWidget(block(kFull, 38, 8, roster));
-    r->addSpacing(14);
-    r->addWidget(tileColumn(6, 12, roster), 1);
-    r->addSpacing(8);
-    r->addWidget(userPlaceholder(roster));
+    addRosterSketch(r, top, {.gap = 14, .searchHeight = 38, .searchRadius = 8, .tiles = 6, .tileGap = 12},
+                    roster);
     row->addWidget(roster);
     row->addWidget(rule(true, scheme.outlineVariant, page));
 
@@ -171,13 +185,8 @@ QWidget* compact(QWidget* parent, const std::function<void()>& onBack) {
     top->addWidget(block(110, 20, 4, page));
     top->addStretch(1);
     top->addWidget(block(34, 34, 17, page));
-    v->addLayout(top);
-    v->addSpacing(16);
-    v->addWidget(block(kFull, 40, 10, page));
-    v->addSpacing(16);
-    v->addWidget(tileColumn(7, 14, page), 1);
-    v->addSpacing(8);
-    v->addWidget(userPlaceholder(page));
+    addRosterSketch(v, top, {.gap = 16, .searchHeight = 40, .searchRadius = 10, .tiles = 7, .tileGap = 14},
+                    page);
     return page;
 }
 
