@@ -199,11 +199,6 @@ QCoro::Task<std::optional<std::any>> AppWebViewPage::open(QWidget* context, QStr
     co_return co_await router->push(QStringLiteral("/web-view"), std::move(extra));
 }
 
-QWidget* AppWebViewPage::fromRoute(const RouteState& state) {
-    const auto* args = std::any_cast<AppWebViewArgs>(&state.extra);
-    return new AppWebViewPage(args ? *args : AppWebViewArgs{});
-}
-
 QString AppWebViewPage::bodyMessage() const {
     if (!_args.isAsset() && cleanUrl().isEmpty()) return QStringLiteral("URL is unavailable.");
     if (_error && (!_args.isAsset() || !_html)) return QStringLiteral("Failed to load content.");

@@ -3,9 +3,7 @@
 // under the app bar (title, back, refresh, open in the browser) with a progress strip, error
 // states that offer the external browser, and a policy for links that leave the web.
 //
-// The shell registers two routes whose builders make the page from the route's extra data:
-//     GoRoute{.path = "/web-view", .builder = [](const RouteState& s) { return AppWebViewPage::fromRoute(s);
-//     }} GoRoute{.path = "/html", ...the same...}
+// The shell's "/web-view" and "/html" routes make it from their arguments (features/web_pages).
 
 #include "ui_kit/webview/web_view_policy.h"
 
@@ -18,10 +16,6 @@
 
 #include <QWebEngineView>
 class QStackedLayout;
-
-namespace tovik {
-struct RouteState;
-}
 
 namespace tovik::ui {
 
@@ -83,7 +77,6 @@ class AppWebViewPage : public QWidget {
 
     // Pushes "/web-view" with the trimmed URL; nothing (and no value) for an empty one.
     static QCoro::Task<std::optional<std::any>> open(QWidget* context, QString url, QString title);
-    static QWidget* fromRoute(const RouteState& state);
 
     const AppWebViewArgs& args() const { return _args; }
     QString cleanUrl() const { return WebViewPolicy::cleanUrl(_args.url.value_or(QString())); }
