@@ -134,6 +134,8 @@ function(tovik_add_fuzzer target)
   set_property(GLOBAL APPEND PROPERTY TOVIK_FUZZERS ${target})
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/TovikUnity.cmake)
+
 # Qt's moc, by detection: AUTOMOC is off by default, and every target of the tree whose sources
 # (or the headers beside them that AUTOMOC would scan) declare Q_OBJECT, Q_GADGET or Q_NAMESPACE
 # gets it. On the others it only cost a scan step, an empty translation unit and a wait for every
@@ -188,6 +190,9 @@ endfunction()
 
 function(tovik_finish_targets)
   _tovik_targets_below(${PROJECT_SOURCE_DIR} targets)
+  if(TOVIK_UNITY)
+    _tovik_unity_skips("${targets}")
+  endif()
   set(unscanned_files "")
   set(unscanned_sources "")
   set(no_moc_targets "")

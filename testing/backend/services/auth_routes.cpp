@@ -10,7 +10,7 @@
 namespace tovik::backend {
 namespace {
 
-std::string s(const QString& text) {
+std::string authText(const QString& text) {
     return text.toStdString();
 }
 
@@ -29,7 +29,7 @@ QString base64Url(const QByteArray& bytes) {
 // An unsigned ID token in the JSON web token form.
 QString idToken(const QString& email, const QString& sub, const QString& audience) {
     const Json header = {{"alg", "none"}, {"typ", "JWT"}};
-    const Json payload = {{"iss", "stand-in"}, {"aud", s(audience)}, {"sub", s(sub)}, {"email", s(email)}};
+    const Json payload = {{"iss", "stand-in"}, {"aud", authText(audience)}, {"sub", authText(sub)}, {"email", authText(email)}};
     return base64Url(QByteArray::fromStdString(header.dump())) + u'.' +
            base64Url(QByteArray::fromStdString(payload.dump())) + QStringLiteral(".c2ln");
 }
@@ -70,9 +70,9 @@ struct AuthState {
     Json session(const Account& a, bool isNew) {
         const QString token = QStringLiteral("access-%1-%2").arg(a.userId).arg(++next);
         tokens.insert(token, a.email);
-        return {{"user_id", s(a.userId)},   {"uid", s(a.uid)},
-                {"name", s(a.name)},        {"email", s(a.email)},
-                {"access_token", s(token)}, {"refresh_token", s(QStringLiteral("refresh-") + a.userId)},
+        return {{"user_id", authText(a.userId)},   {"uid", authText(a.uid)},
+                {"name", authText(a.name)},        {"email", authText(a.email)},
+                {"access_token", authText(token)}, {"refresh_token", authText(QStringLiteral("refresh-") + a.userId)},
                 {"is_new_user", isNew},     {"logged_in", true},
                 {"is_subscribed", false}};
     }
@@ -83,7 +83,7 @@ struct AuthState {
 };
 
 BackendResponse failure(const QString& message, int status = 200) {
-    return BackendResponse::json({{"success", false}, {"message", s(message)}}, status);
+    return BackendResponse::json({{"success", false}, {"message", authText(message)}}, status);
 }
 
 QString html(QString text) {
@@ -158,9 +158,9 @@ BackendResponse exchange(const std::shared_ptr<AuthState>& state, const BackendR
         base64Url(QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256));
     if (grant.challenge.isEmpty() || verifier.isEmpty() || challenge != grant.challenge)
         return invalid("PKCE verification failed");
-    return BackendResponse::json({{"access_token", s(QStringLiteral("provider-access-") + code)},
+    return BackendResponse::json({{"access_token", authText(QStringLiteral("provider-access-") + code)},
                                   {"token_type", "Bearer"},
-                                  {"id_token", s(idToken(grant.email, grant.sub, grant.clientId))}});
+                                  {"id_token", authText(idToken(grant.email, grant.sub, grant.clientId))}});
 }
 
 }  // namespace
@@ -221,7 +221,7 @@ void registerAuthRoutes(Backend& backend) {
         if (!a) return failure(QStringLiteral("No such user"));
         return BackendResponse::json(
             {{"success", true},
-             {"data", {{"user_id", a->userId.toInt()}, {"email", s(a->email)}, {"is_subscribed", false}}}});
+             {"data", {{"user_id", a->userId.toInt()}, {"email", authText(a->email)}, {"is_subscribed", false}}}});
     });
 
     // Google's and Microsoft's authorisation and token endpoints.

@@ -13,7 +13,7 @@ namespace tovik::backend {
 namespace {
 
 
-std::string text(const QString& s) {
+std::string historyText(const QString& s) {
     return s.toStdString();
 }
 
@@ -83,8 +83,8 @@ void registerHistoryRoutes(Backend& backend) {
                 for (int i = 0; i < count; ++i) {
                     const QString id = QStringLiteral("older-%1").arg(i + 1);
                     if (store->deleted.contains(id)) continue;
-                    groups["Older"].push_back({{"id", text(id)},
-                                               {"name", text(QStringLiteral("Older chat %1").arg(i + 1))},
+                    groups["Older"].push_back({{"id", historyText(id)},
+                                               {"name", historyText(QStringLiteral("Older chat %1").arg(i + 1))},
                                                {"first_message", ""},
                                                {"message_count", 2},
                                                {"last_updated", 1700000000 - i}});
@@ -92,7 +92,7 @@ void registerHistoryRoutes(Backend& backend) {
                 return BackendResponse::json({{"status", "success"}, {"response", groups}});
             }
             return BackendResponse::json(
-                {{"status", true}, {"data", text(olderHistoryMenuHtml(count, store->deleted))}});
+                {{"status", true}, {"data", historyText(olderHistoryMenuHtml(count, store->deleted))}});
         }
         QMutexLocker lock(&store->mutex);
         Json today = Json::array();
@@ -108,9 +108,9 @@ void registerHistoryRoutes(Backend& backend) {
                 store->deleted.contains(chat))
                 continue;
             seen.insert(chat);
-            today.push_back({{"id", text(chat)},
-                             {"name", text(prompt)},
-                             {"first_message", text(prompt)},
+            today.push_back({{"id", historyText(chat)},
+                             {"name", historyText(prompt)},
+                             {"first_message", historyText(prompt)},
                              {"message_count", 2},
                              {"last_updated", QDateTime::currentSecsSinceEpoch()}});
         }
@@ -151,7 +151,7 @@ void registerHistoryRoutes(Backend& backend) {
     backend.route("GET", "/setSharedContent", [](const BackendRequest& r) {
         const QString id = r.query(QStringLiteral("chatId")).value_or(QString()).trimmed();
         if (id.isEmpty()) return BackendResponse::json({{"status", false}, {"message", "Chat not found"}});
-        return BackendResponse::json({{"status", true}, {"chatId", text(QStringLiteral("shared-") + id)}});
+        return BackendResponse::json({{"status", true}, {"chatId", historyText(QStringLiteral("shared-") + id)}});
     });
 }
 

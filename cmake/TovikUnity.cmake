@@ -1,0 +1,222 @@
+# Sources that compile on their own in a unity build (TOVIK_UNITY): each defines file-scope
+# helpers (in an anonymous namespace, or static) under the same name as another file of its target,
+# e.g. a `Case` table row, `kEps`, `t()` or `withAlpha()`, so the two cannot share one compile.
+# Renaming the helpers puts a file back into the batches; a new clash shows as "redefinition of"
+# or "is ambiguous" in a unity compile and is mended by a more specific name or an entry here.
+# A folder line (ending in /) applies to the file names below it, up to the next folder line.
+set(TOVIK_UNITY_SKIP
+  core/speech/
+    pocketsphinx_recognizer.cpp
+  features/answer/data/html/
+    html_document.cpp
+    html_limits.cpp
+  features/answer/widgets/
+    answer_map_card.cpp
+    answer_table.cpp
+    tile_map_view.cpp
+  features/auth/data/services/
+    apple_auth_client.cpp
+    google_auth_client.cpp
+    microsoft_auth_client.cpp
+  features/auth/presentation/bloc/
+    auth_bloc.cpp
+  features/auth/presentation/pages/
+    auth_pages.cpp
+  features/auth/tests/
+    auth_bloc_test.cpp
+    auth_data_test.cpp
+    auth_forms_test.cpp
+  host/
+    single_instance.cpp
+  kiv_highlight/languages/
+    brace.cpp
+    config.cpp
+    scripts.cpp
+    web.cpp
+  kiv_highlight/tests/
+    engine_test.cpp
+    grammars_test.cpp
+    line_state_test.cpp
+    scanner_test.cpp
+  kiv_latex/layout/tests/
+    arrays_test.cpp
+    lualatex_test.cpp
+    pathological_test.cpp
+    structures_test.cpp
+  kiv_latex/otf/tests/
+    glyf_gsub_test.cpp
+  kiv_latex/tex/
+    parser_commands_boxes.cpp
+    parser_env.cpp
+    parser_env_empheq.cpp
+    parser_env_proof.cpp
+    parser_env_tikzcd.cpp
+    parser_text.cpp
+    xparse.cpp
+  kiv_latex/tex/packages/
+    layers.cpp
+    mhchem_machine.cpp
+    mhchem_units.cpp
+  kiv_latex/tex/packages/tests/
+    derivative_test.cpp
+    mhchem_test.cpp
+    package_table_test.cpp
+    siunitx_test.cpp
+  kiv_latex/tex/tests/
+    builtins_test.cpp
+    cd_test.cpp
+    definitions_test.cpp
+    doc_commands_test.cpp
+    empheq_test.cpp
+    lengths_test.cpp
+    lists_test.cpp
+    parser_boxes_test.cpp
+    parser_links_test.cpp
+    parser_test.cpp
+    parser_text_test.cpp
+    pathological_test.cpp
+    programming_test.cpp
+    tags_test.cpp
+    tikzcd_test.cpp
+    untrusted_access_test.cpp
+  kiv_latex_ui/
+    math_painter.cpp
+  kiv_latex_ui/tests/
+    math_widget_test.cpp
+    render_math_test.cpp
+  kiv_markdown/plusparse/
+    block_parser.cpp
+    inline_parser.cpp
+  kiv_markdown/widgets/
+    renderer.cpp
+  reactive_revev/src/engine/
+    decorations.cpp
+    eye_fitting.cpp
+    face.cpp
+    mascot_engine.cpp
+    path_data.cpp
+    states.cpp
+  rovivod_ai/src/data/documents/
+    xlsx_spreadsheet_writer.cpp
+  rovivod_ai/src/data/grants/
+    app_folder_grant_store.cpp
+  rovivod_ai/src/data/index/
+    app_index_exclusion_store.cpp
+    json_directory_file_index.cpp
+  rovivod_ai/src/data/process/
+    task_schedule.cpp
+    task_workflows.cpp
+  rovivod_ai/src/data/repositories/
+    rovivod_ai_repository_impl.cpp
+  rovivod_ai/src/domain/grants/
+    folder_lookup.cpp
+  rovivod_ai/src/domain/index/
+    index_disk.cpp
+  rovivod_ai/src/domain/process/
+    task_snapshots.cpp
+  rovivod_ai/src/domain/tools/file/
+    apply_patch_tool.cpp
+    archive_tools.cpp
+    bulk_tools.cpp
+    content_search_tools.cpp
+    convert_tools.cpp
+    desktop_folder_tool.cpp
+    diff_tools.cpp
+    extract_metadata_tool.cpp
+    file_facts_tools.cpp
+    file_ops.cpp
+    file_tool_registration.cpp
+    folder_tool_support.cpp
+    image_tools.cpp
+    line_diff.cpp
+    listing_tools.cpp
+    move_copy_tools.cpp
+    name_search_tools.cpp
+    read_file_range_tool.cpp
+    read_file_tool.cpp
+    text_writing_tools.cpp
+    trash_tools.cpp
+    validate_file_tool.cpp
+  rovivod_ai/src/domain/tools/process/
+    task_tool_support.cpp
+    task_tools.cpp
+    workflow_tools.cpp
+  rovivod_ai/src/domain/tools/system/
+    desktop_action_tools.cpp
+    process_tools.cpp
+    settings_and_permissions.cpp
+    system_info_tools.cpp
+    system_snapshots.cpp
+  rovivod_ai/src/presentation/bloc/
+    rovivod_ai_bloc_approvals.cpp
+    rovivod_ai_bloc_index.cpp
+    rovivod_ai_bloc_poll.cpp
+    rovivod_ai_bloc_roster.cpp
+    rovivod_ai_bloc_run.cpp
+    rovivod_ai_bloc_schedule.cpp
+  rovivod_ai/src/widgets/chat/
+    artifacts_list.cpp
+    attachment_preview_item.cpp
+    connect_required_card.cpp
+    user_message_bubble.cpp
+  rovivod_ai/tests/
+    archive_tools_test.cpp
+    convert_tools_test.cpp
+    file_index_test.cpp
+    file_tools_test.cpp
+    move_copy_tools_test.cpp
+    patch_tools_test.cpp
+    search_tools_test.cpp
+    trash_tools_test.cpp
+  ui_kit/components/picker/
+    tovik_image_picker_card.cpp
+  ui_kit/components/states/
+    glowing_badge.cpp
+  ui_kit/prompt/
+    prompt_painters.cpp
+    tovik_reveal_sheet.cpp
+  ui_kit/tests/
+    app_bar_states_test.cpp
+    components_test.cpp
+    forms_test.cpp
+    gallery_test.cpp
+    picker_test.cpp
+    screenshots_test.cpp
+    thinking_orb_test.cpp
+)
+
+# Marks the listed sources of every target below the top folder; an entry that names no source of
+# any target is reported, so that the list does not outlive the files.
+function(_tovik_unity_skips targets)
+  set(wanted "")
+  set(folder "")
+  foreach(entry IN LISTS TOVIK_UNITY_SKIP)
+    if(entry MATCHES "/$")
+      set(folder ${entry})
+    else()
+      list(APPEND wanted ${PROJECT_SOURCE_DIR}/${folder}${entry})
+    endif()
+  endforeach()
+  set(seen "")
+  foreach(target IN LISTS targets)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    foreach(src IN LISTS sources)
+      if(src MATCHES "\\$<")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+      if(path IN_LIST wanted)
+        set_source_files_properties(${path} TARGET_DIRECTORY ${target}
+                                    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        list(APPEND seen ${path})
+      endif()
+    endforeach()
+  endforeach()
+  if(NOT TOVIK_ONLY)
+    list(REMOVE_ITEM wanted ${seen})
+    foreach(path IN LISTS wanted)
+      message(AUTHOR_WARNING "TOVIK_UNITY_SKIP (cmake/TovikUnity.cmake) names ${path}, a source of no target")
+    endforeach()
+  endif()
+endfunction()
