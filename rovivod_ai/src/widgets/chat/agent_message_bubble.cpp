@@ -152,8 +152,17 @@ void AgentMessageBubble::resizeEvent(QResizeEvent* e) {
 }
 
 void AgentMessageBubble::applyWidth() {
-    const int column = int(ChatMessageLayout::messageWidth(width()));
-    if (_columnHost->width() != column) _columnHost->setFixedWidth(std::max(80, column));
+    const int column = std::max(80, int(ChatMessageLayout::messageWidth(width())));
+    if (_columnHost->width() != column) _columnHost->setFixedWidth(column);
+    if (_content && _answerCard) {
+        // The answer is never wider than the column less the card around it (its padding and the
+        // menu beside it). Saying so keeps the layouts' size hints at the width the answer gets:
+        // at the width of its longest line they would lay a streaming answer out twice an update.
+        const int around = _content->width() > 0 && _answerCard->width() > _content->width()
+                               ? _answerCard->width() - _content->width()
+                               : 18 + 18 + 6 + 24;
+        _content->setMaximumWidth(std::max(0, column - around));
+    }
 }
 
 void AgentMessageBubble::setMessage(const ChatMessage& message, bool isNewest) {

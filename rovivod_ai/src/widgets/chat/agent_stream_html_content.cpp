@@ -119,6 +119,7 @@ QSize AgentStreamHtmlContent::sizeHint() const {
         if (it == _childWidths.constEnd()) it = _childWidths.insert(child, child->sizeHint().width());
         natural = std::max(natural, *it);
     }
+    natural = std::min(natural, maximumWidth());
     return {natural, heightForWidth(width() > 0 ? width() : natural)};
 }
 
@@ -183,8 +184,8 @@ QWidget* AgentStreamHtmlContent::build(const SegmentView& view) {
         case SegmentView::Kind::image:
             return new HtmlImageBlock(view.preview, this);
         case SegmentView::Kind::map:
-            return new PreviewCodeTabsCard(view.title, view.icon, view.code, new MapBlockPreview(view.preview),
-                                           true, this);
+            return new PreviewCodeTabsCard(view.title, view.icon, view.code,
+                                           new MapBlockPreview(view.preview), true, this);
         case SegmentView::Kind::diagram:
             return new PreviewCodeTabsCard(view.title, view.icon, view.code,
                                            new MermaidDiagramPreview(view.preview), true, this);
