@@ -189,10 +189,13 @@ TEST(DialogTest, ConfirmationResults) {
     bool routeGoneWhenConfirmed = false;
     auto confirmed = std::make_shared<std::optional<std::optional<bool>>>();
     [](QWidget* ctx, auto out, bool* gone, AppTheme* root) -> QCoro::Task<void> {
+        // The options are built before the await: GCC 12 destroys an aggregate made inside a
+        // co_await expression twice.
+        TovikAppDialog::Confirmation options{.isDestructive = true, .onConfirm = [gone, root] {
+                                                 *gone = ModalRoute::routesOf(root).isEmpty();
+                                             }};
         *out = co_await TovikAppDialog::showConfirmation(ctx, "Delete?", "It goes for good.", "Delete",
-                                                         {.isDestructive = true, .onConfirm = [gone, root] {
-                                                              *gone = ModalRoute::routesOf(root).isEmpty();
-                                                          }});
+                                                         std::move(options));
     }(w.page, confirmed, &routeGoneWhenConfirmed, &w.root);
     ASSERT_TRUE(test::spinUntil([&] { return findButton("Delete") != nullptr; }));
     findButton("Delete")->click();
@@ -222,8 +225,8 @@ TEST(DialogTest, ConfirmationResults) {
 
     auto sticky = std::make_shared<std::optional<std::optional<bool>>>();
     [](QWidget* ctx, auto out) -> QCoro::Task<void> {
-        *out =
-            co_await TovikAppDialog::showConfirmation(ctx, "Stay", "", "OK", {.barrierDismissible = false});
+        TovikAppDialog::Confirmation options{.barrierDismissible = false};
+        *out = co_await TovikAppDialog::showConfirmation(ctx, "Stay", "", "OK", std::move(options));
     }(w.page, sticky);
     route = ModalRoute::routesOf(&w.root).first();
     QTest::mouseClick(route, Qt::LeftButton, {}, QPoint(3, 3));

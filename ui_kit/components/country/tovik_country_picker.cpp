@@ -163,11 +163,14 @@ QCoro::Task<std::optional<CountryInfo>> TovikCountryPicker::show(QWidget* contex
     std::optional<std::any> result;
     if (opensAsSheet(width)) {
         const int height = host ? int(host->window()->height() * 0.85) : 600;
-        result = co_await TovikBottomSheet::show(context, [current, height](QWidget*) {
+        // Built before the await: GCC 12 destroys the captures of a lambda made inside a co_await
+        // expression twice (here the current country's strings).
+        std::function<QWidget*(QWidget*)> build = [current, height](QWidget*) {
             auto* picker = new TovikCountryPicker(current);
             picker->setFixedHeight(height);
             return picker;
-        });
+        };
+        result = co_await TovikBottomSheet::show(context, std::move(build));
     } else {
         auto* picker = new TovikCountryPicker(current);
         picker->setMaximumSize(420, 560);

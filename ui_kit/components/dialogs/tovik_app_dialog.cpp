@@ -280,8 +280,10 @@ QCoro::Task<std::optional<bool>> TovikAppDialog::showConfirmation(QWidget* conte
         o);
     *slot = dialog;
     connect(dialog, &QObject::destroyed, [slot] { delete slot; });
-    const auto result = co_await show(
-        context, [dialog] { return dialog; }, o.barrierDismissible);
+    // Built before the await, as every capturing lambda: GCC 12 destroys the captures of one made
+    // inside a co_await expression twice.
+    std::function<QWidget*()> build = [dialog] { return dialog; };
+    const auto result = co_await show(context, std::move(build), o.barrierDismissible);
     co_return routeValue<bool>(result);
 }
 
