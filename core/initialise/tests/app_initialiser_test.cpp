@@ -42,10 +42,12 @@ TEST_F(CriticalPath, StorageAndFirebaseSideBySideThenUserServicesRouter) {
     // Firebase's layer that never answers: the safe start gives up after its 4 seconds.
     auto firebase = [this]() -> QCoro::Task<void> {
         log << "firebase start";
-        co_await startFirebaseCoreSafely({.hasApp = [] { return false; },
-                                          .initializeApp = []() -> QCoro::Task<void> {
-                                              co_await Deferred<bool>();  // never settles
-                                          }});
+        // Built before the await: GCC 12 destroys an aggregate made inside a co_await expression twice.
+        FirebaseCoreStart start{.hasApp = [] { return false; },
+                                .initializeApp = []() -> QCoro::Task<void> {
+                                    co_await Deferred<bool>();  // never settles
+                                }};
+        co_await startFirebaseCoreSafely(std::move(start));
         log << "firebase end";
     };
     QElapsedTimer clock;
