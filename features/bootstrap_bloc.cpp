@@ -127,8 +127,12 @@ QCoro::Task<void> bootstrapBlocApp(BootOptions options) {
         trace(QString::fromLatin1("storage:start"));
         if (storage)
             co_await storage();
-        else
-            co_await core::bootstrapStorage();
+        else {
+            // Not left to the defaulted argument: GCC 12 destroys an aggregate made inside a
+            // co_await expression twice.
+            core::StorageOptions defaults;
+            co_await core::bootstrapStorage(std::move(defaults));
+        }
         trace(QString::fromLatin1("storage:end"));
     };
     steps.registerServices = [] { configureFeatureDependencies(); };

@@ -24,6 +24,7 @@
 //   co_await f(g(Args{a, b}))          an aggregate temporary of a nested call in the operand
 //   co_await f([c = x] { ... })        a lambda capturing by copy, as std::function or as a template
 //   Args r{a, co_await g()}            a co_await inside an aggregate's braces, even for a named local
+//   co_await f()                       for f(Args a = {}): a defaulted aggregate parameter is built there too
 // An initialiser list inside a co_await expression is rejected outright ("array used as initializer").
 // The tree builds such values in a named local before the co_await. These tests hold those safe
 // forms, and the shapes GCC gets right that the tree keeps using, to one destruction per construction.
