@@ -12,14 +12,15 @@
 
 #include "testing/helpers/event_loop.h"
 
-// GCC 12 (the tree's compiler, at -O0, -O1 and -O2 alike; GCC bug 100611 and its relatives)
-// destroys the members of an aggregate, or the captures of a lambda, once more than it built them
-// when that object is created inside a full-expression holding a co_await, whether or not the
-// awaited coroutine suspends. Each member whose type has a destructor is destroyed twice: a QString
-// member drops a reference it never took and frees a buffer still in use. Shapes found miscompiled:
+// GCC 12.2 (the tree's compiler, from -O0 to -O3; most likely GCC bug 100611, reported for the
+// doubly freed captures of lambdas in co_await expressions) destroys the members of an aggregate,
+// or the captures of a lambda, once more than it built them when that object is created inside a
+// full-expression holding a co_await, whether or not the awaited coroutine suspends. Each member
+// whose type has a destructor is destroyed twice: a QString member drops a reference it never took
+// and frees a buffer still in use. Shapes found miscompiled:
 //   co_await f(Args{a, b})             braced aggregate temporary, also parenthesised Args(a, b)
 //   co_await f({.a = x})               designated initialiser, for a by-value or const-ref parameter
-//   co_await f(Args{.a = x})           even when only members with defaults are left out
+//   co_await f(Args{.a = x})           the members left to their defaults are destroyed twice too
 //   co_await f(std::any(Args{a, b}))   the aggregate wrapped in another temporary
 //   co_await f(g(Args{a, b}))          an aggregate temporary of a nested call in the operand
 //   co_await f([c = x] { ... })        a lambda capturing by copy, as std::function or as a template
