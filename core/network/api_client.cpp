@@ -93,6 +93,7 @@ QCoro::Task<HttpResponse> sendApiRequest(HttpEngine& engine, PipelineRequest in)
         req.responseType = in.responseType;
         req.acceptAnyStatus = in.acceptAnyStatus;
         req.receiveTimeout = in.receiveTimeout;
+        req.maxResponseBytes = in.maxResponseBytes;
         req.onSendProgress = in.onSendProgress;
         req.extra.insert(QStringLiteral("requiresAuth"), in.authenticated);
         if (in.cancel) req.cancelToken = in.cancel->token();

@@ -74,6 +74,7 @@ struct PipelineRequest {
     std::optional<std::chrono::milliseconds> receiveTimeout;
     ResponseType responseType = ResponseType::json;
     bool acceptAnyStatus = false;
+    std::optional<qint64> maxResponseBytes;  // a tighter body cap than the engine's
 };
 
 // Sends one request through the engine and maps every failure to an API exception.

@@ -2,6 +2,18 @@
 
 namespace tovik::core {
 
+namespace {
+ServerException tooLargeDownload(qint64 maxBytes) {
+    return ServerException(QStringLiteral("The answer is larger than %1 bytes").arg(maxBytes));
+}
+}  // namespace
+
+QCoro::Task<ApiDownload> IDownloadClient::getRawUpTo(QString path, bool authenticated, qint64 maxBytes) {
+    ApiDownload d = co_await getRaw(std::move(path), authenticated);
+    if (d.bytes.size() > maxBytes) throw tooLargeDownload(maxBytes);
+    co_return d;
+}
+
 QCoro::Task<ApiDownload> DownloadClient::download(PipelineRequest req) {
     req.headers = Headers{{"Accept", "*/*"}};
     req.responseType = ResponseType::bytes;
@@ -18,6 +30,15 @@ QCoro::Task<ApiDownload> DownloadClient::getRaw(QString path, bool authenticated
     PipelineRequest req;
     req.path = std::move(path);
     req.authenticated = authenticated;
+    auto result = co_await download(std::move(req));
+    co_return result;
+}
+
+QCoro::Task<ApiDownload> DownloadClient::getRawUpTo(QString path, bool authenticated, qint64 maxBytes) {
+    PipelineRequest req;
+    req.path = std::move(path);
+    req.authenticated = authenticated;
+    req.maxResponseBytes = maxBytes;
     auto result = co_await download(std::move(req));
     co_return result;
 }

@@ -250,7 +250,9 @@ class ReplyGuard : public QObject {
         : QObject(reply),
           _reply(reply),
           _options(options),
-          _receive(request.receiveTimeout.value_or(options.receiveTimeout)) {
+          _receive(request.receiveTimeout.value_or(options.receiveTimeout)),
+          _maxBytes(std::min(options.maxResponseBytes,
+                             request.maxResponseBytes.value_or(options.maxResponseBytes))) {
         _timer.setSingleShot(true);
         connect(&_timer, &QTimer::timeout, this, [this] { expire(); });
         connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
@@ -263,7 +265,7 @@ class ReplyGuard : public QObject {
             _deadline.stop();
         });
         connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
-            if (received > _options.maxResponseBytes || total > _options.maxResponseBytes)
+            if (received > _maxBytes || total > _maxBytes)
                 refuse(Refusal::tooLarge);
         });
         // Compared with the first URL: that is the origin the login headers were set for.
@@ -304,7 +306,7 @@ class ReplyGuard : public QObject {
     std::optional<HttpFailureKind> aborted() const { return _aborted; }
     const QString& cancelReason() const { return _cancelReason; }
     Refusal refusal() const { return _refusal; }
-    qint64 maxBytes() const { return _options.maxResponseBytes; }
+    qint64 maxBytes() const { return _maxBytes; }
 
     // Ends the reply because of what it turned out to be (too large, an unsafe redirect).
     void refuse(Refusal why) {
@@ -335,6 +337,7 @@ class ReplyGuard : public QObject {
     QNetworkReply* _reply;
     HttpEngineOptions _options;
     std::chrono::milliseconds _receive;
+    qint64 _maxBytes;
     QTimer _timer;
     QTimer _deadline;
     Phase _phase = Phase::connecting;

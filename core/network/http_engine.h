@@ -62,6 +62,8 @@ struct HttpRequest {
     std::optional<std::chrono::milliseconds> receiveTimeout;
     // Overall time for a request that is not a stream, whatever its pace (the engine's when unset).
     std::optional<std::chrono::milliseconds> deadline;
+    // A tighter byte cap for this answer's body; the engine's cap still holds when it is lower.
+    std::optional<qint64> maxResponseBytes;
     QVariantMap extra;  // metadata for interceptors; never sent
     std::shared_ptr<CancelToken> cancelToken;
     std::function<void(qint64, qint64)> onSendProgress;

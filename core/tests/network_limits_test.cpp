@@ -2,6 +2,7 @@
 // deep, bodies too large or too slow, ids that would climb a level.
 #include "core/network/api_client.h"
 #include "core/network/api_url.h"
+#include "core/network/download_client.h"
 #include "core/network/interceptors/auth_interceptor.h"
 #include "core/network/sse/sse.h"
 #include "core/tests/core_test_support.h"
@@ -157,6 +158,37 @@ TEST_F(LimitsFixture, AnAnswerNestedTooDeepFailsInsteadOfCrashing) {
     ASSERT_TRUE(as<ServerException>(error));
     EXPECT_TRUE(as<ServerException>(error)->data().is_string());
     EXPECT_TRUE(run(client.get("fine")).is_array());
+}
+
+TEST_F(LimitsFixture, ADownloadCanCarryATighterByteCap) {
+    // 1 MiB without a declared length: only stopping at the request's own cap gives its number.
+    backend.route("GET", "/file-unsized", [](const BackendRequest&) {
+        return BackendResponse::streamed(StreamScript().fill(1 << 20), "application/octet-stream");
+    });
+    backend.route("GET", "/file", [](const BackendRequest&) {
+        return BackendResponse::bytes(QByteArray(5000, 'x'), "application/octet-stream");
+    });
+    backend.route("GET", "/file-at-cap", [](const BackendRequest&) {
+        return BackendResponse::bytes(QByteArray(4096, 'x'), "application/octet-stream");
+    });
+    const auto engineWith = [this](qint64 engineCap) {
+        HttpEngineOptions o;
+        o.baseUrl = backend.baseUrl();
+        o.maxResponseBytes = engineCap;
+        return std::make_shared<HttpEngine>(o);
+    };
+    DownloadClient downloads(engineWith(64ll * 1024 * 1024));
+    for (const char* path : {"file-unsized", "file"}) {
+        const auto e = failureOf(downloads.getRawUpTo(path, false, 4096));
+        ASSERT_TRUE(as<ServerException>(e)) << path;
+        EXPECT_EQ(as<ServerException>(e)->message(), "The answer is larger than 4096 bytes") << path;
+    }
+    EXPECT_EQ(run(downloads.getRawUpTo("file-at-cap", false, 4096)).bytes.size(), 4096);
+    // A looser request cap never lifts the engine's.
+    DownloadClient strict(engineWith(4096));
+    const auto e = failureOf(strict.getRawUpTo("file", false, 1 << 20));
+    ASSERT_TRUE(as<ServerException>(e));
+    EXPECT_EQ(as<ServerException>(e)->message(), "The answer is larger than 4096 bytes");
 }
 
 TEST_F(LimitsFixture, ATricklingBodyIsEndedByTheDeadline) {
