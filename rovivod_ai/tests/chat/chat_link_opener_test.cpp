@@ -65,9 +65,14 @@ struct FakeDownloads final : tovik::core::IDownloadClient, tovik::core::SaveFile
     QStringList proposed;
     tovik::core::ApiDownload answer{200, u"application/pdf"_s, QByteArray("%PDF-1.4")};
     bool cancel = false;
+    QList<qint64> caps;  // the byte cap each capped fetch carried
     QCoro::Task<tovik::core::ApiDownload> getRaw(QString path, bool) override {
         fetched << path;
         co_return answer;
+    }
+    QCoro::Task<tovik::core::ApiDownload> getRawUpTo(QString path, bool authenticated, qint64 maxBytes) override {
+        caps << maxBytes;
+        co_return co_await IDownloadClient::getRawUpTo(path, authenticated, maxBytes);
     }
     QCoro::Task<tovik::core::ApiDownload> postRaw(QString, tovik::core::RequestBody,
                                                   tovik::core::ApiBodyType) override {
@@ -110,6 +115,7 @@ TEST_F(DownloadTest, AFileLinkIsSavedUnderANameNoEarlierDownloadHas) {
     earlier.close();
     tap(u"https://files.example/q3/report.pdf"_s);
     EXPECT_EQ(fake->fetched, QStringList{u"https://files.example/q3/report.pdf"_s});
+    EXPECT_EQ(fake->caps, QList<qint64>{41'943'040}) << "the fetch itself stops at 40 MiB";
     EXPECT_EQ(fake->proposed, QStringList{u"report (1).pdf"_s});
     EXPECT_EQ(snack(), u"Downloaded report.pdf"_s);
     EXPECT_TRUE(opened.isEmpty());

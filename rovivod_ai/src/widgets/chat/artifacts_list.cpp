@@ -38,10 +38,11 @@ QCoro::Task<QByteArray> plainFetch(QString address) {
     ServiceLocator& l = locator();
     if (!l.isRegistered<core::IDownloadClient>()) throw std::runtime_error("no download client");
     // A plain GET of the artifact's own address: no login, no application headers.
-    const core::ApiDownload d = co_await l.get<core::IDownloadClient>()->getRaw(url.toString(), false);
+    // Reading stops as soon as the body passes the cap.
+    const core::ApiDownload d =
+        co_await l.get<core::IDownloadClient>()->getRawUpTo(url.toString(), false, kChatDownloadMaxBytes);
     if (d.statusCode < 200 || d.statusCode > 299 || d.bytes.isEmpty())
         throw std::runtime_error("HTTP " + std::to_string(d.statusCode));
-    if (d.bytes.size() > kChatDownloadMaxBytes) throw std::runtime_error("artifact too large");
     co_return d.bytes;
 }
 

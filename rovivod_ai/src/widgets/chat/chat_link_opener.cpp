@@ -67,7 +67,9 @@ QCoro::Task<FetchKind> fetchAndSave(QPointer<QWidget> context, QUrl url, bool al
     core::ApiDownload download;
     bool fetched = false;
     try {
-        download = co_await l.get<core::IDownloadClient>()->getRaw(url.toString(), false);
+        // Reading stops as soon as the body passes the cap (declared or not).
+        download = co_await l.get<core::IDownloadClient>()->getRawUpTo(url.toString(), false,
+                                                                       kChatDownloadMaxBytes);
         fetched = true;
     } catch (const std::exception& e) {
         qDebug().noquote() << u"[openChatLink] file fetch failed: "_s + QString::fromUtf8(e.what()) +
@@ -83,8 +85,7 @@ QCoro::Task<FetchKind> fetchAndSave(QPointer<QWidget> context, QUrl url, bool al
                                   QString::number(download.statusCode);
         co_return FetchKind::failed;
     }
-    if (download.bytes.isEmpty() || download.bytes.size() > kChatDownloadMaxBytes)
-        co_return FetchKind::failed;
+    if (download.bytes.isEmpty()) co_return FetchKind::failed;
     if (!context) co_return FetchKind::handled;
     const ChatFileName name = chatFileNameParts(url, preferredName);
     try {
