@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,42 @@ TEST(PreviewCard, TabsAndTheCopyButton) {
     PreviewCodeTabsCard table(u"Table"_s, u"table_chart"_s, u"<table/>"_s, new QWidget, false);
     EXPECT_FALSE(table.hasTabs());
     EXPECT_FALSE(table.codePanel());
+}
+
+TEST(PreviewCard, TheSelectedPillsFillFadesOver150ms) {
+    PreviewCodeTabsCard card(u"SVG Graphic"_s, u"pentagon"_s, u"<svg/>"_s, new QWidget, true);
+    card.resize(400, 300);
+    card.show();
+    QAbstractButton *previewTab = nullptr, *codeTab = nullptr;
+    for (auto* b : card.findChildren<QAbstractButton*>()) {
+        if (b->text() == u"Preview"_s) previewTab = b;
+        if (b->text() == u"Code"_s) codeTab = b;
+    }
+    ASSERT_TRUE(previewTab && codeTab);
+    auto* codeFade = codeTab->findChild<QVariantAnimation*>(u"pillFade"_s);
+    auto* previewFade = previewTab->findChild<QVariantAnimation*>(u"pillFade"_s);
+    ASSERT_TRUE(codeFade && previewFade);
+    EXPECT_EQ(codeFade->state(), QAbstractAnimation::Stopped) << "the first tab is shown without a fade";
+
+    QTest::mouseClick(codeTab, Qt::LeftButton);
+    ASSERT_EQ(codeFade->state(), QAbstractAnimation::Running);
+    ASSERT_EQ(previewFade->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(codeFade->duration(), 150);
+    codeFade->setCurrentTime(75);
+    EXPECT_DOUBLE_EQ(codeFade->currentValue().toDouble(), 0.5) << "an even fade";
+    codeFade->setCurrentTime(150);
+    previewFade->setCurrentTime(150);
+    EXPECT_EQ(codeFade->state(), QAbstractAnimation::Stopped);
+    EXPECT_DOUBLE_EQ(codeFade->currentValue().toDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(previewFade->currentValue().toDouble(), 0.0);
+
+    // Switching back mid-fade starts from where the fill stands, not from the end.
+    QTest::mouseClick(previewTab, Qt::LeftButton);
+    previewFade->setCurrentTime(75);
+    QTest::mouseClick(codeTab, Qt::LeftButton);
+    EXPECT_NEAR(previewFade->startValue().toDouble(), 0.5, 1e-9);
+    EXPECT_DOUBLE_EQ(previewFade->endValue().toDouble(), 0.0);
+    EXPECT_TRUE(card.showsCode());
 }
 
 TEST(TablePreview, HeaderRowOnlyWithAHeaderCellAnywhere) {

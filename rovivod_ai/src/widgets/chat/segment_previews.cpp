@@ -25,6 +25,7 @@
 #include <QSvgRenderer>
 #include <QTextBlock>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -88,9 +89,25 @@ class TabPillButton final : public QAbstractButton {
         : QAbstractButton(parent), _glyph(icon) {
         setText(label);
         setCursor(Qt::PointingHandCursor);
+        _fade.setObjectName(u"pillFade"_s);
+        _fade.setDuration(150);
+        connect(&_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            _fill = v.toDouble();
+            update();
+        });
     }
     void setSelected(bool selected) {
+        if (selected == _selected) return;
         _selected = selected;
+        // The fill fades between the tabs; a pill not on screen yet takes its state at once.
+        _fade.stop();
+        if (isVisible()) {
+            _fade.setStartValue(_fill);
+            _fade.setEndValue(selected ? 1.0 : 0.0);
+            _fade.start();
+        } else {
+            _fill = selected ? 1.0 : 0.0;
+        }
         update();
     }
     bool isSelected() const { return _selected; }
@@ -104,9 +121,9 @@ class TabPillButton final : public QAbstractButton {
         const auto& scheme = core::ThemeScope::of(this).scheme;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (_selected) {
+        if (_fill > 0) {
             p.setPen(Qt::NoPen);
-            p.setBrush(withOpacity(scheme.surfaceContainerHighest, 0.70));
+            p.setBrush(withOpacity(scheme.surfaceContainerHighest, 0.70 * _fill));
             p.drawRoundedRect(rect(), 6, 6);
         }
         const QColor color = _selected ? scheme.onSurface : scheme.onSurfaceVariant;
@@ -125,6 +142,8 @@ class TabPillButton final : public QAbstractButton {
     }
     char32_t _glyph;
     bool _selected = false;
+    double _fill = 0;  // share of the selected fill shown
+    QVariantAnimation _fade{this};
 };
 
 // ---- card
