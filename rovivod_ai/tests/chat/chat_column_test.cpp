@@ -9,6 +9,7 @@
 #include "rovivod_ai/src/widgets/chat/agent_stream_html_content.h"
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
+#include "rovivod_ai/src/widgets/chat/reply_cards.h"
 #include "rovivod_ai/src/widgets/common/agent_avatar_widget.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QVariantAnimation>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -137,6 +139,26 @@ TEST(AgentBubble, CardAnswersCarryTheMessageId) {
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy[0][0].toString(), u"agent_thinking_7"_s);
     EXPECT_EQ(spy[0][1].value<PermissionDecision>(), PermissionDecision::alwaysAllow);
+}
+
+TEST(AgentBubble, TheOptionCardStaysWhenItsPromptIsAnswered) {
+    AgentMessageBubble bubble;
+    bubble.resize(700, 400);
+    bubble.show();
+    ChatMessage m = agentReply(u"Pick one"_s, AgentActionState::idle);
+    m.optionPrompt = prompt();
+    bubble.setMessage(m, true);
+    auto* card = bubble.findChild<AgentOptionPromptCard*>();
+    ASSERT_TRUE(card);
+    m.optionPrompt->selectedOptionId = u"a"_s;
+    bubble.setMessage(m, true);
+    EXPECT_EQ(bubble.findChild<AgentOptionPromptCard*>(), card) << "kept, so that its height can move";
+    EXPECT_TRUE(card->chosen());
+    EXPECT_EQ(card->resizeAnimation()->state(), QAbstractAnimation::Running);
+    m.optionPrompt.reset();
+    bubble.setMessage(m, true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(bubble.findChild<AgentOptionPromptCard*>());
 }
 
 TEST(ChatFeed, KeepsBubblesByIdInMessageOrder) {

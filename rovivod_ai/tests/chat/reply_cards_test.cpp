@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,53 @@ TEST(OptionPromptCard, TileSendsItsIdAndDismissSendsTheSentinel) {
     AgentOptionPromptCard titleOnly(prompt, [](const QString&) {});
     EXPECT_FALSE(titleOnly.chosen());
     EXPECT_EQ(titleOnly.findChildren<QLabel*>().size(), 1);
+}
+
+TEST(OptionPromptCard, AnsweringAnimatesTheHeightFromTheTopLeft) {
+    AgentOptionPrompt prompt;
+    prompt.id = u"o1"_s;
+    prompt.title = u"Which folder?"_s;
+    prompt.subtitle = u"Choose the folder to read."_s;
+    prompt.options = {{u"/a"_s, u"A"_s, u"Notes"_s}, {u"/b"_s, u"B"_s, u"Music"_s}, {u"/c"_s, u"C"_s, u"Films"_s}};
+    AgentOptionPrompt answered = prompt;
+    answered.selectedOptionId = u"/b"_s;
+    AgentOptionPromptCard* card = nullptr;
+    // The answer comes back while the tile's tap is still running: the old form must outlive it.
+    card = new AgentOptionPromptCard(prompt, [&](const QString&) { card->setPrompt(answered, {}); });
+    card->resize(400, card->heightForWidth(400));
+    card->show();
+    QVariantAnimation* resize = card->resizeAnimation();
+    EXPECT_EQ(resize->state(), QAbstractAnimation::Stopped) << "a new card appears at its size";
+    const int unansweredHeight = card->heightForWidth(400);
+
+    QTest::mouseClick(card->tiles()[1], Qt::LeftButton);
+    ASSERT_TRUE(card->chosen());
+    EXPECT_EQ(card->chosen()->id, u"/b"_s);
+    ASSERT_EQ(resize->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(resize->duration(), 240);
+    EXPECT_EQ(card->heightForWidth(400), unansweredHeight) << "the height starts where it stood";
+    resize->setCurrentTime(120);
+    EXPECT_NEAR(resize->currentValue().toDouble(), 0.5, 1e-3) << "ease-in-out is even at its middle";
+    resize->setCurrentTime(24);
+    EXPECT_LT(resize->currentValue().toDouble(), 0.1) << "and slow at its start";
+    resize->setCurrentTime(240);
+    EXPECT_EQ(resize->state(), QAbstractAnimation::Stopped);
+    const int answeredHeight = card->heightForWidth(400);
+    EXPECT_LT(answeredHeight, unansweredHeight);
+    AgentOptionPromptCard fresh(answered, {});
+    fresh.resize(400, 100);
+    fresh.show();
+    EXPECT_EQ(answeredHeight, fresh.heightForWidth(400)) << "it ends at the answered form's own height";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(card->tiles().isEmpty());
+
+    // The same prompt again changes nothing; a prompt replaced animates again.
+    card->setPrompt(answered, {});
+    EXPECT_EQ(resize->state(), QAbstractAnimation::Stopped);
+    card->setPrompt(prompt, {});
+    EXPECT_EQ(resize->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(card->tiles().size(), 3);
+    delete card;
 }
 
 }  // namespace

@@ -208,11 +208,11 @@ AgentAvatarWidget* AgentMessageBubble::avatar() const {
 void AgentMessageBubble::rebuild() {
     for (QWidget* w : _extras) {
         _column->removeWidget(w);
-        if (w != _steps && w != _connect && w != _artifactList) w->deleteLater();
+        if (w != _steps && w != _connect && w != _artifactList && w != _optionCard) w->deleteLater();
     }
     _extras.clear();
     if (_answerCard) _column->removeWidget(_answerCard);
-    bool keptAnswer = false, keptSteps = false, keptConnect = false, keptArtifacts = false;
+    bool keptAnswer = false, keptSteps = false, keptConnect = false, keptArtifacts = false, keptOption = false;
     for (BubbleItem item : _items) {
         if (item == BubbleItem::answerCard) {
             if (!_answerCard) _answerCard = buildAnswerCard();
@@ -224,8 +224,9 @@ void AgentMessageBubble::rebuild() {
             continue;
         }
         QWidget* w = nullptr;
-        // The step ticker, the connect card and the artifact list keep their state across updates
-        // of the reply: the slide of a new step, a connect attempt, the saved marks.
+        // The step ticker, the connect card, the artifact list and the option card keep their state
+        // across updates of the reply: the slide of a new step, a connect attempt, the saved marks,
+        // the height moving to the answered form.
         if (item == BubbleItem::toolSteps && _steps) {
             _steps->setSteps(_message.tools, isThinking(_message));
             w = _steps;
@@ -236,12 +237,16 @@ void AgentMessageBubble::rebuild() {
         } else if (item == BubbleItem::artifacts && _artifactList) {
             _artifactList->setArtifacts(_message.artifacts);
             w = _artifactList;
+        } else if (item == BubbleItem::optionPrompt && _optionCard) {
+            _optionCard->setPrompt(*_message.optionPrompt, optionSender());
+            w = _optionCard;
         } else {
             w = buildItem(item);
         }
         keptSteps = keptSteps || w == _steps;
         keptConnect = keptConnect || w == _connect;
         keptArtifacts = keptArtifacts || w == _artifactList;
+        keptOption = keptOption || w == _optionCard;
         _extras << w;
         _column->addWidget(w);
         w->show();
@@ -256,6 +261,7 @@ void AgentMessageBubble::rebuild() {
     drop(_steps, keptSteps);
     drop(_connect, keptConnect);
     drop(_artifactList, keptArtifacts);
+    drop(_optionCard, keptOption);
     applyWidth();
     updateGeometry();
 }
@@ -374,6 +380,10 @@ void AgentMessageBubble::copyRequestId() {
     if (self) ui::TovikSnackBar::showSuccess(self, u"Request ID copied to clipboard"_s, 2000ms);
 }
 
+std::function<void(const QString&)> AgentMessageBubble::optionSender() {
+    return [this, id = _message.id](const QString& option) { emit optionSelected(id, option); };
+}
+
 QWidget* AgentMessageBubble::buildItem(BubbleItem item) {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
     const QColor accent = AgentMessageAccent::colorOf(this);
@@ -394,12 +404,9 @@ QWidget* AgentMessageBubble::buildItem(BubbleItem item) {
             _connect = new AgentConnectRequiredCard(_message.connectRequiredApps, _connectAction,
                                                     _message.stopped.value_or(false), _columnHost);
             return _connect;
-        case BubbleItem::optionPrompt: {
-            const QString id = _message.id;
-            return new AgentOptionPromptCard(
-                *_message.optionPrompt,
-                [this, id](const QString& option) { emit optionSelected(id, option); }, _columnHost);
-        }
+        case BubbleItem::optionPrompt:
+            _optionCard = new AgentOptionPromptCard(*_message.optionPrompt, optionSender(), _columnHost);
+            return _optionCard;
         case BubbleItem::permission: {
             const QString id = _message.id;
             return new AgentPermissionCard(

@@ -32,6 +32,7 @@ struct AgentLook {
 class AgentStreamHtmlContent;
 class AgentToolStepsList;
 class AgentArtifactsListWidget;
+class AgentOptionPromptCard;
 
 // What the bubble shows, in order. The working layout (thinking, no answer text yet) and the
 // answer layout put the option prompt and the permission card in opposite orders.
@@ -86,6 +87,8 @@ class AgentMessageBubble : public QWidget {
   private:
     void rebuild();
     QWidget* buildItem(BubbleItem item);
+    // Sends an option card's answer as this message's.
+    std::function<void(const QString&)> optionSender();
     QWidget* buildAnswerCard();
     void applyWidth();
 
@@ -103,6 +106,7 @@ class AgentMessageBubble : public QWidget {
     AgentToolStepsList* _steps = nullptr;
     AgentConnectRequiredCard* _connect = nullptr;
     AgentArtifactsListWidget* _artifactList = nullptr;
+    AgentOptionPromptCard* _optionCard = nullptr;
     ConnectAppAction _connectAction;
 };
 

@@ -10,8 +10,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QEasingCurve>
 #include <QToolButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 using namespace Qt::StringLiterals;
 
@@ -272,31 +275,102 @@ void OptionItemTile::mouseReleaseEvent(QMouseEvent* e) {
 
 AgentOptionPromptCard::AgentOptionPromptCard(const AgentOptionPrompt& prompt, OnSelected onSelected,
                                              QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), _onSelected(std::move(onSelected)), _resize(new QVariantAnimation(this)) {
+    frame(this, core::ThemeScope::refOf(this)->scheme);
+    _resize->setObjectName(u"promptResize"_s);
+    _resize->setDuration(240);
+    _resize->setStartValue(0.0);
+    _resize->setEndValue(1.0);
+    QEasingCurve easeInOut(QEasingCurve::BezierSpline);
+    easeInOut.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+    _resize->setEasingCurve(easeInOut);
+    connect(_resize, &QVariantAnimation::valueChanged, this, [this] { updateGeometry(); });
+    connect(_resize, &QVariantAnimation::finished, this, [this] { updateGeometry(); });
+    build(prompt);
+}
+
+void AgentOptionPromptCard::setPrompt(const AgentOptionPrompt& prompt, OnSelected onSelected) {
+    _onSelected = std::move(onSelected);
+    if (prompt == _prompt) return;
+    const int shown = heightForWidth(width());
+    // The old form may be running the tap that led here: it goes once that has returned.
+    _form->removeEventFilter(this);
+    _form->hide();
+    _form->deleteLater();
+    _tiles.clear();
+    _chosen.reset();
+    build(prompt);
+    _resize->stop();
+    if (isVisible() && shown != formHeight(width())) {
+        _fromHeight = shown;
+        _resize->start();
+    }
+    updateGeometry();
+}
+
+int AgentOptionPromptCard::formHeight(int width) const {
+    return _form->hasHeightForWidth() ? _form->heightForWidth(width) : _form->sizeHint().height();
+}
+
+int AgentOptionPromptCard::heightForWidth(int width) const {
+    const int target = formHeight(width);
+    if (_resize->state() != QAbstractAnimation::Running) return target;
+    // Between the two forms, top left fixed: the new form is cut off or uncovered at the bottom.
+    return qRound(_fromHeight + (target - _fromHeight) * _resize->currentValue().toDouble());
+}
+
+QSize AgentOptionPromptCard::sizeHint() const {
+    const int w = _form->sizeHint().width();
+    return {w, heightForWidth(width() > 0 ? width() : w)};
+}
+
+QSize AgentOptionPromptCard::minimumSizeHint() const {
+    return {_form->minimumSizeHint().width(), heightForWidth(width() > 0 ? width() : _form->sizeHint().width())};
+}
+
+void AgentOptionPromptCard::resizeEvent(QResizeEvent*) {
+    _form->setGeometry(0, 0, width(), formHeight(width()));
+}
+
+bool AgentOptionPromptCard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _form && event->type() == QEvent::LayoutRequest) {
+        _form->setGeometry(0, 0, width(), formHeight(width()));
+        updateGeometry();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AgentOptionPromptCard::build(const AgentOptionPrompt& prompt) {
+    _prompt = prompt;
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
-    frame(this, scheme);
+    _form = new QWidget(this);
+    _form->installEventFilter(this);
+    const auto place = qScopeGuard([this] {
+        _form->setGeometry(0, 0, width(), formHeight(width()));
+        _form->show();
+    });
     // An empty selected id counts as answered too.
     const bool answered = prompt.selectedOptionId.has_value();
-    auto* column = new QVBoxLayout(this);
+    auto* column = new QVBoxLayout(_form);
     column->setContentsMargins(16, answered ? 14 : 18, 16, answered ? 14 : 18);
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
-    header->addWidget(label(prompt.title, 16, true, scheme.onSurface, this), 1);
+    header->addWidget(label(prompt.title, 16, true, scheme.onSurface, _form), 1);
     if (!answered) {
-        auto* dismiss = dismissButton(this);
+        auto* dismiss = dismissButton(_form);
         connect(dismiss, &QToolButton::clicked, this,
-                [onSelected] { onSelected(QString::fromUtf16(kFolderChoiceDismissed)); });
+                [this] { _onSelected(QString::fromUtf16(kFolderChoiceDismissed)); });
         header->addWidget(dismiss);
     }
     column->addLayout(header);
     if (!answered) {
         if (prompt.subtitle && !prompt.subtitle->isEmpty())
             column->addWidget(
-                label(*prompt.subtitle, 14, false, withOpacity(scheme.onSurfaceVariant, 0.85), this));
+                label(*prompt.subtitle, 14, false, withOpacity(scheme.onSurfaceVariant, 0.85), _form));
         for (const AgentPromptOption& option : prompt.options) {
             const QString id = option.id;
             auto* tile = new OptionItemTile(
-                option, [onSelected, id] { onSelected(id); }, this);
+                option, [this, id] { _onSelected(id); }, _form);
             _tiles << tile;
             column->addWidget(tile);
         }
@@ -309,9 +383,11 @@ AgentOptionPromptCard::AgentOptionPromptCard(const AgentOptionPrompt& prompt, On
         }
     }
     if (!_chosen && !prompt.options.isEmpty()) _chosen = prompt.options.front();
-    if (!_chosen) return;
+    if (!_chosen) {
+        return;
+    }
     // The answer: its code on a primary tint, its label and a check.
-    auto* row = new QWidget(this);
+    auto* row = new QWidget(_form);
     row->setObjectName(u"chosenOption"_s);
     row->setAttribute(Qt::WA_StyledBackground);
     row->setStyleSheet(u"#chosenOption { border: 1px solid %1; border-radius: 10px; }"_s.arg(

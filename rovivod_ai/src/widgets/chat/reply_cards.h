@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+class QVariantAnimation;
+
 #include <functional>
 #include <optional>
 
@@ -54,16 +56,38 @@ class OptionItemTile : public QWidget {
     bool _hovered = false;
 };
 
+// The option prompt: its choices while unanswered, the chosen one once answered. The card keeps
+// its place when the prompt is answered or replaced, and its height moves to the new form's.
 class AgentOptionPromptCard : public QWidget {
     Q_OBJECT
   public:
     using OnSelected = std::function<void(const QString& optionId)>;
     AgentOptionPromptCard(const AgentOptionPrompt& prompt, OnSelected onSelected, QWidget* parent = nullptr);
+    // Shows `prompt` (a new one, or this one answered); a change of height animates.
+    void setPrompt(const AgentOptionPrompt& prompt, OnSelected onSelected);
     QList<OptionItemTile*> tiles() const { return _tiles; }
     // The answered form's chosen option, or none (unanswered, or answered without options).
     std::optional<AgentPromptOption> chosen() const { return _chosen; }
+    // The height change between two forms; stopped while none runs.
+    QVariantAnimation* resizeAnimation() const { return _resize; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void resizeEvent(QResizeEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void build(const AgentOptionPrompt& prompt);
+    int formHeight(int width) const;
+    AgentOptionPrompt _prompt;
+    OnSelected _onSelected;
+    QWidget* _form = nullptr;
+    QVariantAnimation* _resize;
+    int _fromHeight = 0;
     QList<OptionItemTile*> _tiles;
     std::optional<AgentPromptOption> _chosen;
 };
