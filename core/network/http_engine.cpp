@@ -265,8 +265,7 @@ class ReplyGuard : public QObject {
             _deadline.stop();
         });
         connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
-            if (received > _maxBytes || total > _maxBytes)
-                refuse(Refusal::tooLarge);
+            if (received > _maxBytes || total > _maxBytes) refuse(Refusal::tooLarge);
         });
         // Compared with the first URL: that is the origin the login headers were set for.
         connect(reply, &QNetworkReply::redirected, this,

@@ -70,7 +70,8 @@ struct FakeDownloads final : tovik::core::IDownloadClient, tovik::core::SaveFile
         fetched << path;
         co_return answer;
     }
-    QCoro::Task<tovik::core::ApiDownload> getRawUpTo(QString path, bool authenticated, qint64 maxBytes) override {
+    QCoro::Task<tovik::core::ApiDownload> getRawUpTo(QString path, bool authenticated,
+                                                     qint64 maxBytes) override {
         caps << maxBytes;
         co_return co_await IDownloadClient::getRawUpTo(path, authenticated, maxBytes);
     }

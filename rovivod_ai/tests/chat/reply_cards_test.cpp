@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QVariantAnimation>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -130,7 +130,8 @@ TEST(OptionPromptCard, AnsweringAnimatesTheHeightFromTheTopLeft) {
     prompt.id = u"o1"_s;
     prompt.title = u"Which folder?"_s;
     prompt.subtitle = u"Choose the folder to read."_s;
-    prompt.options = {{u"/a"_s, u"A"_s, u"Notes"_s}, {u"/b"_s, u"B"_s, u"Music"_s}, {u"/c"_s, u"C"_s, u"Films"_s}};
+    prompt.options = {
+        {u"/a"_s, u"A"_s, u"Notes"_s}, {u"/b"_s, u"B"_s, u"Music"_s}, {u"/c"_s, u"C"_s, u"Films"_s}};
     AgentOptionPrompt answered = prompt;
     answered.selectedOptionId = u"/b"_s;
     AgentOptionPromptCard* card = nullptr;

@@ -212,7 +212,8 @@ void AgentMessageBubble::rebuild() {
     }
     _extras.clear();
     if (_answerCard) _column->removeWidget(_answerCard);
-    bool keptAnswer = false, keptSteps = false, keptConnect = false, keptArtifacts = false, keptOption = false;
+    bool keptAnswer = false, keptSteps = false, keptConnect = false, keptArtifacts = false,
+         keptOption = false;
     for (BubbleItem item : _items) {
         if (item == BubbleItem::answerCard) {
             if (!_answerCard) _answerCard = buildAnswerCard();

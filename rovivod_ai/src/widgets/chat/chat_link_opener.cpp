@@ -68,8 +68,8 @@ QCoro::Task<FetchKind> fetchAndSave(QPointer<QWidget> context, QUrl url, bool al
     bool fetched = false;
     try {
         // Reading stops as soon as the body passes the cap (declared or not).
-        download = co_await l.get<core::IDownloadClient>()->getRawUpTo(url.toString(), false,
-                                                                       kChatDownloadMaxBytes);
+        download =
+            co_await l.get<core::IDownloadClient>()->getRawUpTo(url.toString(), false, kChatDownloadMaxBytes);
         fetched = true;
     } catch (const std::exception& e) {
         qDebug().noquote() << u"[openChatLink] file fetch failed: "_s + QString::fromUtf8(e.what()) +

@@ -5,14 +5,14 @@
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "ui_kit/src/widgets/flow_layout.h"
 
+#include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QEasingCurve>
-#include <QToolButton>
 #include <QScopeGuard>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -325,7 +325,8 @@ QSize AgentOptionPromptCard::sizeHint() const {
 }
 
 QSize AgentOptionPromptCard::minimumSizeHint() const {
-    return {_form->minimumSizeHint().width(), heightForWidth(width() > 0 ? width() : _form->sizeHint().width())};
+    return {_form->minimumSizeHint().width(),
+            heightForWidth(width() > 0 ? width() : _form->sizeHint().width())};
 }
 
 void AgentOptionPromptCard::resizeEvent(QResizeEvent*) {

@@ -25,8 +25,8 @@
 #include <QSvgRenderer>
 #include <QTextBlock>
 #include <QTimer>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 using namespace Qt::StringLiterals;
 
