@@ -178,6 +178,10 @@ GlobalInternetBannerListener::~GlobalInternetBannerListener() {
     *_alive = false;
     _hide.reset();
     _status.cancel();
+    // The banner reads this object's state when it is hidden; QWidget's destructor would hide it
+    // after this object's own part is gone.
+    delete _banner;
+    _banner = nullptr;
 }
 
 double GlobalInternetBannerListener::shownFraction() const {

@@ -257,10 +257,12 @@ TEST_F(FileIndexTest, PauseResumeAndCancel) {
     // Paused before the job: the walk stops after its first file until cancelled; nothing changes.
     index->pause();
     bool done = false;
-    auto task = [&]() -> QCoro::Task<void> {
+    // The coroutine lambda is named: a temporary closure would be gone when the coroutine resumes.
+    auto walk = [&]() -> QCoro::Task<void> {
         co_await index->indexGrantedFolder(root, true);
         done = true;
-    }();
+    };
+    auto task = walk();
     QThread::msleep(50);
     tovik::test::settle();
     EXPECT_FALSE(done);
@@ -271,10 +273,11 @@ TEST_F(FileIndexTest, PauseResumeAndCancel) {
     // The cancel does not carry over; a pause and resume lets the job finish.
     index->pause();
     bool second = false;
-    auto again = [&]() -> QCoro::Task<void> {
+    auto walkAgain = [&]() -> QCoro::Task<void> {
         co_await index->indexGrantedFolder(root, true);
         second = true;
-    }();
+    };
+    auto again = walkAgain();
     QThread::msleep(30);
     index->resume();
     ASSERT_TRUE(tovik::test::spinUntil([&] { return second; }));

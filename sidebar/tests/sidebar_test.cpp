@@ -69,6 +69,9 @@ struct ShellFixture : ::testing::Test {
         window.show();
         QCoreApplication::processEvents();
     }
+    // The shell goes before the fields its callbacks read (the window, declared first, would
+    // otherwise take it down after them).
+    ~ShellFixture() override { delete shell; }
     // A drag on `target` from `from` by (dx, dy) over `ms`, in steps.
     void drag(QWidget* target, QPoint from, int dx, int dy, int ms, bool release = true) {
         // The screen does not move with the page: global positions are fixed at the start.

@@ -106,7 +106,7 @@ TEST(RouteTable, ARegisteredPageReplacesThePlaceholderAndAnswersKeepTheirPage) {
         return new QLabel(answerPageIdentity(answerPrompt(s)));
     });
     auto* router = initializeAppRouter();
-    RouterView view(router);
+    auto view = std::make_unique<RouterView>(router);  // goes before the router it shows
     router->go("/answer?chatId=7");
     test::settle();
     router->go("/answer?chatId=7");
@@ -115,6 +115,7 @@ TEST(RouteTable, ARegisteredPageReplacesThePlaceholderAndAnswersKeepTheirPage) {
     router->go("/answer?chatId=8");
     test::settle();
     EXPECT_EQ(built, 2);
+    view.reset();
     resetRoutePages();
     core::AppRouter::reset();
 }
@@ -131,17 +132,18 @@ TEST(RouteTable, TheShellFollowsTheRemoteSwitches) {
     core::UserProvider::onLogin("r", core::UserEntity("u", "1", QString("Ann"), {}, {}, "ann@tovik.test"),
                                 "t");
     auto* router = initializeAppRouter();
-    RouterView view(router);
-    view.resize(1000, 600);
-    view.show();
+    auto view = std::make_unique<RouterView>(router);  // goes before the router it shows
+    view->resize(1000, 600);
+    view->show();
     test::settle();
-    auto* shell = view.findChild<sidebar::SidebarShellPage*>();
+    auto* shell = view->findChild<sidebar::SidebarShellPage*>();
     ASSERT_NE(shell, nullptr);
     EXPECT_TRUE(shell->navigation()->destinationLabels().contains("Deals"));
     auto general = locator().get<core::GeneralCubit>();
     general->setGptVisibility(general->state().gptVisibility.with(core::GptSwitch::deals, false));
     ASSERT_TRUE(test::spinUntil([&] { return !shell->navigation()->destinationLabels().contains("Deals"); }));
     EXPECT_EQ(shell->navigation()->findChild<QWidget*>("account")->accessibleName(), "Ann");
+    view.reset();
     core::UserProvider::resetForTests();
     core::LocalStore::resetForTests();
     core::AppRouter::reset();

@@ -206,7 +206,9 @@ TEST_F(RuntimeFixture, FailedStepRetryAndRollback) {
               "Retrying task \"Backup\" (" + id + ") with the same inputs. Previous error: disk full.");
     ASSERT_TRUE(settles(id, "failed"));
     int copies = 0;
-    for (const TaskLogEntry& e : runtime->find(id)->log)
+    const auto settled = runtime->find(id);  // a named copy: the loop must not walk a temporary's log
+    ASSERT_TRUE(settled);
+    for (const TaskLogEntry& e : settled->log)
         copies += e.message == "Step 1 checkpoint: copy files" ? 1 : 0;
     EXPECT_EQ(copies, 1);  // from the failed step: step 1 not run again
 

@@ -8,6 +8,7 @@
 #include "ui_kit/components/states/no_internet_widget.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QToolButton>
 
@@ -200,7 +201,8 @@ void ChatFeed::setConversation(const QString& agentId, const QString& agentName,
         }
     }
     // Bubbles sit under the opening stretch and the top slot, in message order.
-    if (order != _order) {
+    // Compared element by element: Qt 6.4's QList == passes memcmp a null pointer for an empty list.
+    if (!std::equal(order.begin(), order.end(), _order.begin(), _order.end())) {
         for (QWidget* w : _order) _list->removeWidget(w);
         for (qsizetype i = 0; i < order.size(); ++i) _list->insertWidget(int(i) + 2, order[i]);
         _order = order;
