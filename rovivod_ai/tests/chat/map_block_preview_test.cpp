@@ -4,7 +4,7 @@
 #include "rovivod_ai/src/widgets/chat/content/map_page.h"
 #include "rovivod_ai/src/widgets/chat/segment_previews.h"
 
-#include "rovivod_ai/tests/web_page_script.h"
+#include "testing/helpers/web_page_script.h"
 #include "ui_kit/webview/preview/preview_scheme.h"
 #include "ui_kit/webview/preview/preview_web_view.h"
 

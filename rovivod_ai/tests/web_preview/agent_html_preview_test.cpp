@@ -5,6 +5,7 @@
 #include "rovivod_ai/src/widgets/chat/web_preview/agent_html_preview_page.h"
 #include "rovivod_ai/src/widgets/chat/web_preview/html_preview_cubit.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/web_page_script.h"
 #include "ui_kit/webview/preview/preview_web_view.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +19,6 @@ using namespace tovik::rovivod_ai;
 using namespace tovik::rovivod_ai::chat;
 
 namespace {
-
-QVariant evaluate(QWebEngineView* view, const QString& script) {
-    QVariant result;
-    bool done = false;
-    view->page()->runJavaScript(script, [&](const QVariant& v) {
-        result = v;
-        done = true;
-    });
-    test::spinUntil([&] { return done; }, std::chrono::seconds(20));
-    return result;
-}
 
 struct PageRig {
     QList<QUrl> external;
@@ -57,14 +47,14 @@ TEST(AgentHtmlPreviewPage, FragmentLoadsWrappedKeepsItsTitleAndLinksLeaveForTheB
     EXPECT_EQ(page.cubit().state().loadProgress, 1.0);
     EXPECT_TRUE(test::spinUntil([&] { return !page.viewport()->showsVeil(); }));
     QWebEngineView* view = page.webView();
-    EXPECT_EQ(evaluate(view, "getComputedStyle(document.body).margin").toString(), "16px");
+    EXPECT_EQ(test::runPageScript(view, "getComputedStyle(document.body).margin").toString(), "16px");
     // No title element: the preview keeps its own title rather than Chromium's address.
     test::spinUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(page.cubit().state().pageTitle, "Web Page Preview");
     EXPECT_EQ(page.headerBar()->shownTitle(), "Web Page Preview");
     EXPECT_FALSE(page.headerBar()->backEnabled());
 
-    evaluate(view, "document.getElementById('out').click()");
+    test::runPageScript(view, "document.getElementById('out').click()");
     ASSERT_TRUE(test::spinUntil([&] { return !rig.external.isEmpty(); }, std::chrono::seconds(20)));
     EXPECT_EQ(rig.external.first(), QUrl("https://example.org/report"));
     EXPECT_TRUE(page.webView()->previewPage()->isOwnUrl(view->url()));
@@ -82,7 +72,7 @@ TEST(AgentHtmlPreviewPage, BackWalksThePreviewHistoryThenLeavesAndReloadShowsThe
     ASSERT_TRUE(test::spinUntil([&] { return page.headerBar()->shownTitle() == "Trip plan"; }));
     QWebEngineView* view = page.webView();
 
-    evaluate(view, "document.getElementById('next').click()");
+    test::runPageScript(view, "document.getElementById('next').click()");
     ASSERT_TRUE(
         test::spinUntil([&] { return page.cubit().state().canGoBack && !page.cubit().state().isLoading; },
                         std::chrono::seconds(20)));
@@ -100,11 +90,11 @@ TEST(AgentHtmlPreviewPage, BackWalksThePreviewHistoryThenLeavesAndReloadShowsThe
     page.requestBack();  // the reply's own page: the preview leaves
     ASSERT_TRUE(test::spinUntil([&] { return rig.pops == 1; }));
 
-    evaluate(view, "document.getElementById('p').textContent = 'changed'");
+    test::runPageScript(view, "document.getElementById('p').textContent = 'changed'");
     test::runSync(page.cubit().reload(page.document()));
     ASSERT_TRUE(loaded(page));
     EXPECT_TRUE(test::spinUntil([&] {
-        return evaluate(view, "(document.getElementById('p') || {}).textContent").toString() == "plan";
+        return test::runPageScript(view, "(document.getElementById('p') || {}).textContent").toString() == "plan";
     }));
     page.close();
     EXPECT_EQ(rig.pops, 2);

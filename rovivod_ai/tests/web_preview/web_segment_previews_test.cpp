@@ -4,6 +4,7 @@
 #include "rovivod_ai/src/widgets/chat/agent_stream_html_content.h"
 #include "rovivod_ai/src/widgets/chat/segment_previews.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/web_page_script.h"
 #include "ui_kit/webview/preview/preview_scheme.h"
 #include "ui_kit/webview/preview/preview_web_view.h"
 
@@ -17,27 +18,6 @@ namespace {
 
 const bool kPreviewSchemeRegistered = (ui::registerPreviewScheme(), true);
 
-QVariant runScript(QWebEngineView* view, const QString& script) {
-    QVariant result;
-    bool done = false;
-    view->page()->runJavaScript(script, [&](const QVariant& v) {
-        result = v;
-        done = true;
-    });
-    test::spinUntil([&] { return done; }, std::chrono::seconds(20));
-    return result;
-}
-
-// Polls a script until it answers `expected`.
-bool pageAnswers(QWebEngineView* view, const QString& script, const QVariant& expected) {
-    return test::spinUntil(
-        [&] {
-            return runScript(view, script) == expected ||
-                   (test::spinUntil([] { return false; }, std::chrono::milliseconds(50)), false);
-        },
-        std::chrono::seconds(30));
-}
-
 TEST(MermaidDiagramPreview, DrawsRedrawsInPlaceAndFollowsHeightReports) {
     MermaidDiagramPreview preview(u"graph TD\n  A[Start] --> B[End]"_s);
     preview.resize(480, preview.height());
@@ -49,12 +29,12 @@ TEST(MermaidDiagramPreview, DrawsRedrawsInPlaceAndFollowsHeightReports) {
     // The page's own report: at least 120 + 8 once drawn.
     ASSERT_TRUE(test::spinUntil([&] { return preview.diagramHeight() != 220; }, std::chrono::seconds(30)));
     EXPECT_GE(preview.height(), 128);
-    EXPECT_EQ(runScript(view, "document.querySelector('#container svg').id").toString(), "mermaid-svg-1");
+    EXPECT_EQ(test::runPageScript(view, "document.querySelector('#container svg').id").toString(), "mermaid-svg-1");
 
-    runScript(view, "window.tovikBridge.callHandler('onHeight', 600)");
+    test::runPageScript(view, "window.tovikBridge.callHandler('onHeight', 600)");
     ASSERT_TRUE(test::spinUntil([&] { return preview.height() == 480; }, std::chrono::seconds(20)));
     // Reports without a number are ignored; a small one clamps to 120.
-    runScript(view,
+    test::runPageScript(view,
               "window.tovikBridge.callHandler('onHeight');"
               "window.tovikBridge.callHandler('onHeight', 'tall');"
               "window.tovikBridge.callHandler('onHeight', 50)");
@@ -63,7 +43,7 @@ TEST(MermaidDiagramPreview, DrawsRedrawsInPlaceAndFollowsHeightReports) {
     EXPECT_EQ(preview.diagramHeight(), 58);
 
     preview.setSource(u"graph LR\n  X --> Y"_s);
-    EXPECT_TRUE(pageAnswers(
+    EXPECT_TRUE(test::pageAnswers(
         view, "document.querySelector('#container svg') && document.querySelector('#container svg').id",
         u"mermaid-svg-2"_s));
     EXPECT_EQ(preview.webView(), view);  // the same web view, not reloaded
@@ -71,7 +51,7 @@ TEST(MermaidDiagramPreview, DrawsRedrawsInPlaceAndFollowsHeightReports) {
     const QString broken = u"  graph TD\n  A -->> ((( "_s;
     preview.setSource(broken);
     EXPECT_TRUE(
-        pageAnswers(view, "(document.querySelector('pre.fallback') || {}).textContent || ''", broken));
+        test::pageAnswers(view, "(document.querySelector('pre.fallback') || {}).textContent || ''", broken));
 }
 
 TEST(InlineHtmlWebViewPreview, FragmentsGetTheWrapperAndDocumentsLoadAsTheyAre) {
@@ -81,12 +61,12 @@ TEST(InlineHtmlWebViewPreview, FragmentsGetTheWrapperAndDocumentsLoadAsTheyAre) 
     EXPECT_EQ(preview.height(), 240);
     ASSERT_TRUE(test::spinUntil([&] { return preview.webView() != nullptr; }, std::chrono::seconds(20)));
     QWebEngineView* view = preview.webView();
-    EXPECT_TRUE(pageAnswers(
+    EXPECT_TRUE(test::pageAnswers(
         view, "document.getElementById('p') ? getComputedStyle(document.body).margin : ''", u"12px"_s));
-    EXPECT_EQ(runScript(view, "typeof window.tovikBridge").toString(), "undefined");
+    EXPECT_EQ(test::runPageScript(view, "typeof window.tovikBridge").toString(), "undefined");
 
     preview.setHtml(u"<!doctype html><html><body><p id=q>Whole</p></body></html>"_s);
-    EXPECT_TRUE(pageAnswers(
+    EXPECT_TRUE(test::pageAnswers(
         view, "document.getElementById('q') ? getComputedStyle(document.body).margin : ''", u"8px"_s));
     EXPECT_EQ(preview.webView(), view);
     EXPECT_EQ(preview.height(), 240);

@@ -1,4 +1,5 @@
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/web_page_script.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/webview/app_web_view_page.h"
@@ -101,17 +102,6 @@ class TwoPages : public QTcpServer {
     }
 };
 
-QVariant runJs(QWebEngineView* view, const QString& script) {
-    QVariant result;
-    bool done = false;
-    view->page()->runJavaScript(script, [&](const QVariant& v) {
-        result = v;
-        done = true;
-    });
-    test::spinUntil([&] { return done; }, std::chrono::seconds(20));
-    return result;
-}
-
 struct Rig {
     QList<QUrl> launched;
     AppWebViewPage::Services services() {
@@ -137,16 +127,16 @@ TEST(AppWebViewPage, LoadsOverLoopbackSendsMailOutWalksHistoryAndRefusesScripts)
     EXPECT_FALSE(page->hasError());
     QWebEngineView* view = page->webView();
 
-    runJs(view, "document.getElementById('mail').click()");
+    test::runPageScript(view, "document.getElementById('mail').click()");
     ASSERT_TRUE(test::spinUntil([&] { return !rig.launched.isEmpty(); }, std::chrono::seconds(20)));
     EXPECT_EQ(rig.launched.first(), QUrl("mailto:ana@example.com?subject=Hi"));
     EXPECT_EQ(view->url().path(), "/");  // the page stays where it was
 
-    runJs(view, "document.getElementById('js').click()");
+    test::runPageScript(view, "document.getElementById('js').click()");
     test::settle();
-    EXPECT_NE(runJs(view, "document.title").toString(), "owned");
+    EXPECT_NE(test::runPageScript(view, "document.title").toString(), "owned");
 
-    runJs(view, "document.getElementById('next').click()");
+    test::runPageScript(view, "document.getElementById('next').click()");
     ASSERT_TRUE(test::spinUntil([&] { return view->url().path() == "/second" && !page->isLoading(); },
                                 std::chrono::seconds(20)))
         << view->url().toString().toStdString() << " loading " << page->isLoading();

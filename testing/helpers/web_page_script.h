@@ -1,5 +1,4 @@
-// Running script in a test's web view and waiting for the page to answer, for the tests of the
-// chat column's web-view previews.
+// Running script in a test's web view and waiting for the page to answer (the web view tests).
 #pragma once
 
 #include "testing/helpers/event_loop.h"
