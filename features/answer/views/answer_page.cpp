@@ -289,6 +289,13 @@ AnswerPage::AnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChang
 }
 
 AnswerPage::~AnswerPage() {
+    // A running scroll motion is a child: QWidget's destructor would stop it, and its handler would
+    // then run on a page that is no longer whole.
+    if (_motion) {
+        QObject::disconnect(_motion, nullptr, this, nullptr);
+        delete _motion;
+        _motion = nullptr;
+    }
     *_alive = false;
     _states.cancel();
     _cubit->close();
