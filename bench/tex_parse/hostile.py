@@ -90,7 +90,7 @@ cases = [
     "\\begin{tikzcd}" + "\\\\" * 200000 + "\\end{tikzcd}",
     "\\begin{prooftree}\\AXC{A}" + "\\UIC{B}" * 60000 + "\\end{prooftree}",    # a chain 60001 steps deep
     # environments and commands a formula defines: endless and deep nesting, doubling arguments,
-    # argument counts and specifications far past nine, many definitions
+    # argument counts and signatures far past nine, many definitions
     "\\newenvironment{a}{\\begin{a}}{}\\begin{a}",
     "\\newenvironment{a}{[}{]}" + "\\begin{a}" * 5000 + "x" + "\\end{a}" * 5000,
     "\\NewDocumentEnvironment{a}{m}{\\begin{a}{#1#1}}{#1}\\begin{a}{x}",

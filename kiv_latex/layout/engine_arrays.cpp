@@ -1,4 +1,4 @@
-// Arrays, matrices, alignments and cases: the cell grid from the column specification, column and
+// Arrays, matrices, alignments and cases: the cell grid from the column preamble, column and
 // row geometry, fills and rules, and the assembly with colours, numbers and delimiters.
 #include <QHash>
 #include <cmath>
@@ -25,7 +25,7 @@ struct Cell {
     NodeId source = kNoNode;
 };
 
-// A \multicolumn's specification arrives as text ("|c|", "@{}l"): its letters and rules, which is
+// A \multicolumn's preamble arrives as text ("|c|", "@{}l"): its letters and rules, which is
 // all a multi-column cell reads of it.
 struct ShortSpec {
     std::vector<std::variant<QChar, LineStyle>> entries;
@@ -250,7 +250,7 @@ Box Engine::_arrayBox(NodeId id, const LayoutContext& ctx, bool hang) {
     const bool isList = a.env == u"itemize" || a.env == u"enumerate" || a.env == u"description";
     const bool eqnarray = a.env.startsWith(u"eqnarray");
 
-    // Column specification (arrays only).
+    // Column preamble (arrays only).
     std::vector<QChar> aligns;
     std::map<int, double> paragraphWidths;
     std::map<int, QChar> lineAligns;

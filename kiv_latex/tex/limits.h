@@ -36,7 +36,7 @@ inline constexpr int kMaxRomanLetters = 100;
 // Tokens that \root indexes may collect per parse: radicals nested without \of would otherwise
 // read the rest of the input once per level. Passing it counts as "maxTokens".
 inline constexpr qint64 kMaxRootIndexTokens = 20'000;
-// Column-type expansions per array specification (the parser's bound).
+// Column-type expansions per array preamble (the parser's bound).
 inline constexpr int kMaxColumnTypeExpansions = 100;
 // Columns of one array preamble; a repetition that asks for more is cut with a diagnostic.
 inline constexpr int kMaxPreambleColumns = 1000;

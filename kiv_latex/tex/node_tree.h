@@ -118,7 +118,7 @@ struct ArrayRow {
 };
 
 // The rows of an array node; its slots are derived from them ("r0c0", ..., "r0tag"). The column
-// specification is kept as read (the "cols" prop prints it), for the layout.
+// preamble is kept as read (the "cols" prop prints it), for the layout.
 struct ArrayBody {
     std::vector<ArrayRow> rows;
     std::vector<HLine> bottomHlines;

@@ -1325,7 +1325,7 @@ std::optional<LatexColor> LatexParser::colorArg(const Token& cmd, const QString&
     };
     const auto c = m.isEmpty() ? parseColor(spec, defined) : parseModelColor(m, spec, defined);
     if (c) return c;
-    // A specification still being typed stays quiet.
+    // A preamble still being typed stays quiet.
     if (rawArgumentCut) return std::nullopt;
     error(QStringLiteral("invalidColor"), QStringLiteral("Invalid colour '%1'").arg(spec), cmd.span);
     return std::nullopt;

@@ -67,7 +67,7 @@ NodeId plainArrayCommand(LatexParser& p, const Token& t) {
     if (a.kind != NodeKind::array || !a.array) return built;
     // Copied out first: adding nodes below moves the tree's storage.
     ArrayBody body = *a.array;
-    body.cols.clear();  // the rebuilt array has no column specification
+    body.cols.clear();  // the rebuilt array has no column preamble
     PropValue env, kind, incomplete;
     for (const auto& [k, v] : a.props) {
         if (k == "env"_L1) env = v;

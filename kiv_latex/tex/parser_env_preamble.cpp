@@ -146,7 +146,7 @@ std::vector<ColumnSpec> LatexParser::columnSpec(const Token& t) {
         if (int(cols.size()) >= kMaxPreambleColumns) {
             if (!capped)
                 error(QStringLiteral("invalidColumnSpec"),
-                      QStringLiteral("More than %1 columns in one column specification")
+                      QStringLiteral("More than %1 columns in one column preamble")
                           .arg(kMaxPreambleColumns),
                       c.span);
             capped = true;

@@ -96,7 +96,7 @@ bool noalign(LatexParser& p, const Token& token, std::vector<HLine>& rules) {
     return false;
 }
 
-// Skips a "(lr)" trim specification.
+// Skips a "(lr)" trim option.
 void skipTrim(LatexParser& p) {
     p.skipRawSpaces();
     if (!p.peekRaw().isChar(u'(')) return;

@@ -1,4 +1,4 @@
-// The document-command interface: commands defined from an argument specification (s o m ...),
+// The document-command interface: commands defined from an argument signature (s o m ...),
 // the value and boolean tests, and the boolean markers.
 #include "kiv_latex/tex/builtins.h"
 #include "kiv_latex/tex/expander.h"
@@ -28,7 +28,7 @@ Token boolean(bool value, SourceSpan span) {
                  value ? QStringLiteral("\\BooleanTrue") : QStringLiteral("\\BooleanFalse"), span);
 }
 
-// The items of a specification: braced groups (without their braces) and single tokens.
+// The items of a signature: braced groups (without their braces) and single tokens.
 std::vector<TokenList> groups(const TokenList& tokens) {
     std::vector<TokenList> out;
     for (size_t i = 0; i < tokens.size(); ++i) {

@@ -1,6 +1,6 @@
 // Environments a formula defines itself: \newenvironment and kin (LaTeX style: a number of arguments,
 // an optional default, a begin and an end code) and \NewDocumentEnvironment and kin (an argument
-// specification). The first definition puts a \begin and an \end macro into the table that expand
+// signature). The first definition puts a \begin and an \end macro into the table that expand
 // these environments and hand every other environment on to the parser unchanged.
 #include "kiv_latex/tex/builtins.h"
 #include "kiv_latex/tex/expander.h"

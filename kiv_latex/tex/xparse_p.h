@@ -14,7 +14,7 @@ namespace xparse {
 // How a definition command treats a name that exists already.
 enum class Define { mustBeNew, mustExist, ifMissing, always };
 
-// One argument type of a specification.
+// One argument type of a signature.
 struct Arg {
     QChar type;
     std::optional<Token> open, close;  // t: the test token; r R d D: the delimiters
@@ -30,9 +30,9 @@ struct Spec {
 
 // The argument of an absent optional type: the tokens of "-NoValue-".
 TokenList noValue(SourceSpan span);
-// Reports "invalidArgumentSpec" at the span and gives none when the specification is unusable.
+// Reports "invalidArgumentSpec" at the span and gives none when the signature is unusable.
 std::optional<Spec> parseSpec(MacroExpander& e, const TokenList& tokens, SourceSpan span);
-// One token list per argument the specification delivers, read after the invoking token.
+// One token list per argument the signature delivers, read after the invoking token.
 std::vector<TokenList> readArgs(MacroExpander& e, const Spec& spec, const Token& cmd);
 // Whether a definition of the name goes ahead in the mode; warns "redefinition" where LaTeX
 // would complain. `word` is "command" or "environment".

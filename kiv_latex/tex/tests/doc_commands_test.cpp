@@ -144,7 +144,7 @@ TEST(UserEnvironments, DocumentStyle) {
         {"\\RenewDocumentEnvironment{zz}{}{<}{>}\\begin{zz}a\\end{zz}",
          "\\begingroup<a>\\endgroup",
          {"redefinition"}},
-        // A bad specification defines nothing.
+        // A bad signature defines nothing.
         {"\\NewDocumentEnvironment{h}{q}{<}{>}\\begin{h}a\\end{h}",
          "\\begin{h}a\\end{h}",
          {"invalidArgumentSpec", "unknownEnvironment"}},
@@ -192,7 +192,7 @@ TEST(DocumentCommands, ThroughTheParser) {
         {"\\IfValueTF{-NoValue-}{a}{b}\\IfValueTF{v}{a}{b}\\IfBooleanT{\\BooleanFalse}{c}\\IfNoValueF{x}{d}",
          "bad"},
         {"\\IfBooleanTF{\\BooleanTrue}{a}{b}\\IfNoValueT{-NoValue-}{c}\\IfValueF{x}{d}\\BooleanTrue", "ac"},
-        // Reports: nothing is defined after a bad specification or a missing name.
+        // Reports: nothing is defined after a bad signature or a missing name.
         {"\\NewDocumentCommand\\foo{mmmmmmmmmm}{}", "", {"invalidArgumentSpec"}},
         {"\\NewDocumentCommand\\foo{e{abcdefghij}}{}", "", {"invalidArgumentSpec"}},
         {"\\NewDocumentCommand\\foo{x}{}", "", {"invalidArgumentSpec"}},

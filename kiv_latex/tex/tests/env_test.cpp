@@ -138,7 +138,7 @@ TEST(Environments, DumpTable) {
     for (const Case& c : cases) EXPECT_EQ(dumpOf(QString::fromUtf8(c.input)), QString::fromUtf8(c.dump)) << c.input;
 }
 
-TEST(Environments, ColumnSpecifications) {
+TEST(Environments, ColumnPreambles) {
     struct Case {
         const char* preamble;
         const char* cols;

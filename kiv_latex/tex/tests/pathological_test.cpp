@@ -111,14 +111,14 @@ const Case kCases[] = {
          return n == 3 && r.diagnostics().size() == 3;
      }},
     // Environments a formula defines: endless self-opening, arguments that double at each level,
-    // argument counts and specifications far past nine.
+    // argument counts and signatures far past nine.
     {"self-opening environment", [] { return QString("\\newenvironment{a}{\\begin{a}}{}\\begin{a}"); },
      hits("maxExpand")},
     {"environment doubling its argument",
      [] { return QString("\\NewDocumentEnvironment{a}{m}{\\begin{a}{#1#1}}{#1}\\begin{a}{x}"); }, anyLimit()},
     {"argument count of a megabyte", [] { return "\\newenvironment{a}[" + repeat("9", MB) + "]{}{}"; },
      hits("invalidDefinition")},
-    {"specification of a megabyte", [] { return "\\NewDocumentEnvironment{a}{" + repeat("m", MB) + "}{}{}"; },
+    {"signature of a megabyte", [] { return "\\NewDocumentEnvironment{a}{" + repeat("m", MB) + "}{}{}"; },
      hits("invalidArgumentSpec")},
     {"embellishments of a megabyte",
      [] { return "\\NewDocumentCommand\\a{e{" + repeat("x", MB) + "}}{}\\a"; }, hits("invalidArgumentSpec")},

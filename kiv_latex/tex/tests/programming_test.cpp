@@ -336,7 +336,7 @@ TEST(Primitives, CounterCommands) {
     EXPECT_TRUE(std::get<bool>(flag));
 }
 
-TEST(DocumentCommands, SpecificationsAndArguments) {
+TEST(DocumentCommands, SignaturesAndArguments) {
 #define S_O_M "\\NewDocumentCommand\\foo{s o m}{\\IfBooleanTF{#1}{A}{B}\\IfNoValueTF{#2}{N}{#2}#3}"
     run({
         {S_O_M "\\foo*[x]y", "Axy"},

@@ -146,7 +146,7 @@ TEST(NetworkProbeTest, AgainstALoopbackListener) {
     EXPECT_EQ(off.data, (Json{{"is_connected", false}}));
 }
 
-TEST(DesktopEntryTest, ExecLinesAsTheSpecificationQuotesThem) {
+TEST(DesktopEntryTest, ExecLinesAsDesktopEntriesQuoteThem) {
     const auto entry = DesktopEntry::parse(
         "[Desktop Entry]\nType=Application\nName=Viewer\nExec=\"/opt/my app/view\" --title=%c \"a \\\\$b\" "
         "%U\n"

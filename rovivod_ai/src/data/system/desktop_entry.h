@@ -6,7 +6,7 @@
 
 namespace tovik::rovivod_ai {
 
-// One application's .desktop file, read as the Desktop Entry Specification says: the
+// One application's .desktop file, read as the freedesktop.org Desktop Entry rules say: the
 // [Desktop Entry] group only, values unescaped, nothing of it run while reading.
 struct DesktopEntry {
     QString path;

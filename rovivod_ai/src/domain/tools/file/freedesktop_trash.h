@@ -5,7 +5,7 @@
 
 namespace tovik::rovivod_ai {
 
-// The desktop's Trash as the freedesktop.org Trash specification lays it out: files/ and info/ with a
+// The desktop's Trash as freedesktop.org's Trash layout has it: files/ and info/ with a
 // .trashinfo per item in the user's data folder ($XDG_DATA_HOME/Trash), and a top-level trash on
 // other mounts ($topdir/.Trash/$uid when the administrator made it sticky, else $topdir/.Trash-$uid).
 // Blocking: call off the UI thread.
