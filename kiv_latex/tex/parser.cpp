@@ -164,6 +164,21 @@ std::optional<NameFacts> nameFacts(const QString& name) {
                      f.rowCommand.load(std::memory_order_relaxed)};
 }
 
+std::vector<std::pair<QString, PropValue>> ArrayProps::list() && {
+    return {{QStringLiteral("env"), std::move(env)},
+            {QStringLiteral("kind"), std::move(kind)},
+            {QStringLiteral("cols"), std::move(cols)},
+            {QStringLiteral("left"), std::move(left)},
+            {QStringLiteral("right"), std::move(right)},
+            {QStringLiteral("style"), std::move(style)},
+            {QStringLiteral("stretch"), std::move(stretch)},
+            {QStringLiteral("incomplete"), std::move(incomplete)},
+            {QStringLiteral("container"), std::move(container)},
+            {QStringLiteral("pos"), std::move(pos)},
+            {QStringLiteral("colsep"), std::move(colsep)},
+            {QStringLiteral("jot"), std::move(jot)}};
+}
+
 QString arrayKindName(ArrayKind k) {
     static const char* const names[] = {"array",    "matrix", "aligned", "gathered", "equation",
                                         "multline", "cases",  "cd",      "substack"};

@@ -343,19 +343,11 @@ NodeId hSubstack(LatexParser& p, const Token& t) {
     ArrayRow r;
     r.cells.push_back(cell);
     body.rows.push_back(std::move(r));
-    std::vector<std::pair<QString, PropValue>> props = {
-        {QStringLiteral("env"), t.text},
-        {QStringLiteral("kind"), arrayKindName(ArrayKind::substack)},
-        {QStringLiteral("cols"), PropValue()},
-        {QStringLiteral("left"), PropValue()},
-        {QStringLiteral("right"), PropValue()},
-        {QStringLiteral("style"), QStringLiteral("script")},
-        {QStringLiteral("stretch"), PropValue()},
-        {QStringLiteral("incomplete"), false},
-        {QStringLiteral("container"), PropValue()},
-        {QStringLiteral("pos"), PropValue()},
-        {QStringLiteral("colsep"), PropValue()},
-        {QStringLiteral("jot"), PropValue()}};
+    std::vector<std::pair<QString, PropValue>> props = ArrayProps{.env = t.text,
+                                                                  .kind = arrayKindName(ArrayKind::substack),
+                                                                  .style = QStringLiteral("script"),
+                                                                  .incomplete = false}
+                                                           .list();
     return p.tree().addArray(p.through(t, cell), std::move(props), std::move(body));
 }
 
@@ -623,19 +615,13 @@ NodeId hVbox(LatexParser& p, const Token& t) {
     spacer.type = ColumnSpec::Type::spacer;
     spacer.content = p.add(nodes::row({}, {t.span.end, t.span.end}));
     const std::vector<ColumnSpec> cols = {spacer, ColumnSpec::letter(QStringLiteral("l")), spacer};
-    std::vector<std::pair<QString, PropValue>> props = {
-        {QStringLiteral("env"), t.text},
-        {QStringLiteral("kind"), arrayKindName(ArrayKind::array)},
-        {QStringLiteral("cols"), p.tree().columnsText(cols)},
-        {QStringLiteral("left"), PropValue()},
-        {QStringLiteral("right"), PropValue()},
-        {QStringLiteral("style"), PropValue()},
-        {QStringLiteral("stretch"), PropValue()},
-        {QStringLiteral("incomplete"), cut},
-        {QStringLiteral("container"), PropValue()},
-        {QStringLiteral("pos"), t.text == "\\vtop"_L1 ? QStringLiteral("t") : QStringLiteral("b")},
-        {QStringLiteral("colsep"), PropValue()},
-        {QStringLiteral("jot"), PropValue()}};
+    std::vector<std::pair<QString, PropValue>> props =
+        ArrayProps{.env = t.text,
+                   .kind = arrayKindName(ArrayKind::array),
+                   .cols = p.tree().columnsText(cols),
+                   .incomplete = cut,
+                   .pos = t.text == "\\vtop"_L1 ? QStringLiteral("t") : QStringLiteral("b")}
+            .list();
     body.cols = cols;
     return p.tree().addArray({t.span.start, std::max(end, t.span.end)}, std::move(props), std::move(body));
 }
@@ -656,19 +642,13 @@ NodeId hHbox(LatexParser& p, const Token& t) {
         ArrayRow r;
         r.cells.push_back(p.add(nodes::row({cell}, p.spanOf(cell))));
         body.rows.push_back(std::move(r));
-        std::vector<std::pair<QString, PropValue>> props = {
-            {QStringLiteral("env"), QStringLiteral("\\hbox")},
-            {QStringLiteral("kind"), arrayKindName(ArrayKind::multline)},
-            {QStringLiteral("cols"), p.tree().columnsText({col})},
-            {QStringLiteral("left"), PropValue()},
-            {QStringLiteral("right"), PropValue()},
-            {QStringLiteral("style"), PropValue()},
-            {QStringLiteral("stretch"), PropValue()},
-            {QStringLiteral("incomplete"), false},
-            {QStringLiteral("container"), PropValue()},
-            {QStringLiteral("pos"), QStringLiteral("t")},
-            {QStringLiteral("colsep"), PropValue()},
-            {QStringLiteral("jot"), PropValue()}};
+        std::vector<std::pair<QString, PropValue>> props =
+            ArrayProps{.env = QStringLiteral("\\hbox"),
+                       .kind = arrayKindName(ArrayKind::multline),
+                       .cols = p.tree().columnsText({col}),
+                       .incomplete = false,
+                       .pos = QStringLiteral("t")}
+                .list();
         body.cols = {col};
         return p.tree().addArray(p.through(t, b), std::move(props), std::move(body));
     }

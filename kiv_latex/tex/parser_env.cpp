@@ -718,20 +718,20 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
     limitSpans(*this, body.rows, int(alignCols.size()));
     putNumbering(outer);
     auto text = [](const QString& s) { return s.isEmpty() ? PropValue() : PropValue(s); };
-    std::vector<std::pair<QString, PropValue>> props = {
-        {QStringLiteral("env"), spec && !spec->alias.isEmpty() ? spec->alias : name},
-        {QStringLiteral("kind"), arrayKindName(kind)},
-        {QStringLiteral("cols"), cols.empty() ? PropValue() : PropValue(tree_.columnsText(cols))},
-        {QStringLiteral("left"), text(spec ? spec->left : QString())},
-        {QStringLiteral("right"), text(spec ? spec->right : QString())},
-        {QStringLiteral("style"), text(style)},
-        {QStringLiteral("stretch"), arrayStretch(*this, t)},
-        {QStringLiteral("incomplete"), incompleteNode},
-        {QStringLiteral("container"), PropValue()},
-        {QStringLiteral("pos"), text(pos)},
-        {QStringLiteral("colsep"),
-         lengthSet(*this, textCells ? QStringLiteral("\\tabcolsep") : QStringLiteral("\\arraycolsep"))},
-        {QStringLiteral("jot"), lengthSet(*this, QStringLiteral("\\jot"))}};
+    std::vector<std::pair<QString, PropValue>> props =
+        ArrayProps{.env = spec && !spec->alias.isEmpty() ? spec->alias : name,
+                   .kind = arrayKindName(kind),
+                   .cols = cols.empty() ? PropValue() : PropValue(tree_.columnsText(cols)),
+                   .left = text(spec ? spec->left : QString()),
+                   .right = text(spec ? spec->right : QString()),
+                   .style = text(style),
+                   .stretch = arrayStretch(*this, t),
+                   .incomplete = incompleteNode,
+                   .pos = text(pos),
+                   .colsep = lengthSet(
+                       *this, textCells ? QStringLiteral("\\tabcolsep") : QStringLiteral("\\arraycolsep")),
+                   .jot = lengthSet(*this, QStringLiteral("\\jot"))}
+            .list();
     const SourceSpan span(t.span.start, std::max(end, t.span.end));
     body.cols = cols;
     return tree_.addArray(span, std::move(props), std::move(body));

@@ -86,18 +86,8 @@ NodeId plainArrayCommand(LatexParser& p, const Token& t) {
         r.cells.resize(2);
         r.numbered = false;
     }
-    std::vector<std::pair<QString, PropValue>> props = {{QStringLiteral("env"), env},
-                                                        {QStringLiteral("kind"), kind},
-                                                        {QStringLiteral("cols"), PropValue()},
-                                                        {QStringLiteral("left"), PropValue()},
-                                                        {QStringLiteral("right"), PropValue()},
-                                                        {QStringLiteral("style"), PropValue()},
-                                                        {QStringLiteral("stretch"), PropValue()},
-                                                        {QStringLiteral("incomplete"), incomplete},
-                                                        {QStringLiteral("container"), PropValue()},
-                                                        {QStringLiteral("pos"), PropValue()},
-                                                        {QStringLiteral("colsep"), PropValue()},
-                                                        {QStringLiteral("jot"), PropValue()}};
+    std::vector<std::pair<QString, PropValue>> props =
+        ArrayProps{.env = env, .kind = kind, .incomplete = incomplete}.list();
     return p.tree().addArray(span, std::move(props), std::move(body));
 }
 

@@ -181,19 +181,16 @@ NodeId empheqNode(LatexParser& p, const Token& t) {
     const QString right = !rightDelimiter.isEmpty() ? rightDelimiter : textOf(u"right");
     const bool boxed = !innerBox.isEmpty();
     auto text = [](const QString& s) { return s.isEmpty() ? PropValue() : PropValue(s); };
-    std::vector<std::pair<QString, PropValue>> props = {
-        {QStringLiteral("env"), spec->alias.isEmpty() ? inner : spec->alias},
-        {QStringLiteral("kind"), propOf(a, u"kind")},
-        {QStringLiteral("cols"), propOf(a, u"cols")},
-        {QStringLiteral("left"), boxed ? PropValue() : text(left)},
-        {QStringLiteral("right"), boxed ? PropValue() : text(right)},
-        {QStringLiteral("style"), propOf(a, u"style")},
-        {QStringLiteral("stretch"), propOf(a, u"stretch")},
-        {QStringLiteral("incomplete"), propOf(a, u"incomplete")},
-        {QStringLiteral("container"), PropValue()},
-        {QStringLiteral("pos"), PropValue()},
-        {QStringLiteral("colsep"), PropValue()},
-        {QStringLiteral("jot"), PropValue()}};
+    std::vector<std::pair<QString, PropValue>> props =
+        ArrayProps{.env = spec->alias.isEmpty() ? inner : spec->alias,
+                   .kind = propOf(a, u"kind"),
+                   .cols = propOf(a, u"cols"),
+                   .left = boxed ? PropValue() : text(left),
+                   .right = boxed ? PropValue() : text(right),
+                   .style = propOf(a, u"style"),
+                   .stretch = propOf(a, u"stretch"),
+                   .incomplete = propOf(a, u"incomplete")}
+            .list();
     const SourceSpan span = a.span;
     NodeId result = p.tree().addArray(span, std::move(props), ArrayBody(*a.array));
     if (boxed) {

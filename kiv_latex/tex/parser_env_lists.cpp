@@ -74,19 +74,11 @@ NodeId listArray(LatexParser& p, const QString& name, ArrayKind kind, std::vecto
     ArrayBody body;
     body.rows = std::move(rows);
     body.cols = cols;
-    std::vector<std::pair<QString, PropValue>> props = {
-        {QStringLiteral("env"), name},
-        {QStringLiteral("kind"), arrayKindName(kind)},
-        {QStringLiteral("cols"), PropValue(p.tree().columnsText(cols))},
-        {QStringLiteral("left"), PropValue()},
-        {QStringLiteral("right"), PropValue()},
-        {QStringLiteral("style"), PropValue()},
-        {QStringLiteral("stretch"), PropValue()},
-        {QStringLiteral("incomplete"), incomplete},
-        {QStringLiteral("container"), PropValue()},
-        {QStringLiteral("pos"), PropValue()},
-        {QStringLiteral("colsep"), PropValue()},
-        {QStringLiteral("jot"), PropValue()}};
+    std::vector<std::pair<QString, PropValue>> props = ArrayProps{.env = name,
+                                                                  .kind = arrayKindName(kind),
+                                                                  .cols = p.tree().columnsText(cols),
+                                                                  .incomplete = incomplete}
+                                                           .list();
     return p.tree().addArray(span, std::move(props), std::move(body));
 }
 

@@ -39,6 +39,12 @@ struct Stops {
 enum class ArrayKind : quint8 { array, matrix, aligned, gathered, equation, multline, cases, cd, substack };
 QString arrayKindName(ArrayKind k);
 
+// The props of an array node, every key in the one order dumps print them; absent ones stay null.
+struct ArrayProps {
+    PropValue env, kind, cols, left, right, style, stretch, incomplete, container, pos, colsep, jot;
+    std::vector<std::pair<QString, PropValue>> list() &&;
+};
+
 // One entry of the environment table.
 struct EnvSpec {
     ArrayKind kind = ArrayKind::array;
@@ -202,9 +208,9 @@ class LatexParser {
 
     NodeId tag = kNoNode;
     std::optional<QString> label;
-    int lastDelimEnd = 0;  // end of the last delimiter read
+    int lastDelimEnd = 0;             // end of the last delimiter read
     const Stops* rowStops = nullptr;  // the stops of the row being read, for \left to honour
-    int lastArgEnd = 0;    // end of the last raw argument read
+    int lastArgEnd = 0;               // end of the last raw argument read
     bool notag = false;
     bool rawArgumentCut = false;
     int vboxDepth = 0;
