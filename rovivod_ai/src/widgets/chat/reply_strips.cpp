@@ -33,11 +33,6 @@ constexpr int kMark = 14;
 constexpr int kChipPadX = 10;
 constexpr int kChipGap = 6;
 
-double easeOutCubic(double v) {
-    const double t = 1 - v;
-    return 1 - t * t * t;
-}
-
 int stepsHeight(const QWidget* w) {
     // The text scaler's size for 18, plus 10.
     const ui::AppTextStyle s = chatTextStyle(w, 12, 500, Qt::black);
@@ -234,7 +229,7 @@ void AgentToolStepsList::setCurrent(std::optional<AgentToolCallSummary> step, bo
 
 void AgentToolStepsList::place() {
     const int h = height();
-    const double e = easeOutCubic(_value);
+    const double e = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(_value);
     if (_previous) {
         _previous->move(0, int(std::lround((h - _previous->height()) / 2.0 - e * h)));
         if (auto* fx = qobject_cast<QGraphicsOpacityEffect*>(_previous->graphicsEffect()))
