@@ -113,6 +113,20 @@ TEST_F(AuthFixture, ExpiredLoginRunsTheHandlerAndStillFailsTheCall) {
     EXPECT_EQ(unauthorized, 1);
 }
 
+TEST_F(AuthFixture, ALate401OfAReplacedLoginSignsNothingOut) {
+    // The login changes while the request is out (a sign-out and a new sign-in): its 401 is stale.
+    backend.route("GET", "/stale", [this](const BackendRequest&) {
+        access = QString("new-access");
+        return BackendResponse::json({}, 401);
+    });
+    EXPECT_THROW(run(client->get("stale")), UnauthorizedException);
+    EXPECT_EQ(unauthorized, 0);
+    // The same answer to a request that carried the current login signs out.
+    backend.enqueue("GET", "/a", BackendResponse::json({}, 401));
+    EXPECT_THROW(run(client->get("a")), UnauthorizedException);
+    EXPECT_EQ(unauthorized, 1);
+}
+
 TEST(AuthInterceptorErrors, FailuresArrivingTogetherShareOneSignOut) {
     int runs = 0;
     Deferred<bool> hold;

@@ -92,6 +92,14 @@ QCoro::Task<void> AuthInterceptor::onError(const HttpFailure& failure) {
     if (!requiresAuth(failure.request())) co_return;
     // Only the main API knows the login: another service's 401 says nothing about it.
     if (!isOwnOrigin(resp->url)) co_return;
+    // A request sent with a login that has since been replaced (a sign-out, a new sign-in) says
+    // nothing about the current one: its late 401 must not sign the new session out.
+    if (_fn.readAccessToken) {
+        const std::optional<QString> now = co_await _fn.readAccessToken();
+        const QByteArray current =
+            now && !now->isEmpty() ? QByteArray("Bearer ") + now->toUtf8() : QByteArray();
+        if (failure.request().headers.value("Authorization").value_or(QByteArray()) != current) co_return;
+    }
     // Requests that fail while a sign-out is running share that one run.
     if (_unauthorizedRun) {
         const Deferred<bool> running = *_unauthorizedRun;
