@@ -20,6 +20,7 @@
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QToolTip>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tovik::highlight {
@@ -51,15 +52,34 @@ class CodeView : public QWidget {
   public:
     CodeView(QTextDocument* doc, QWidget* parent) : QWidget(parent), _doc(doc) {}
     QSize sizeHint() const override { return _doc->size().toSize() + QSize(1, 1); }
+    void setSelection(int start, int end) {
+        if (start == _selStart && end == _selEnd) return;
+        _selStart = start;
+        _selEnd = end;
+        update();
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         QAbstractTextDocumentLayout::PaintContext ctx;
         ctx.palette = palette();
+        // The code may have grown or shrunk under the range since it was set.
+        const int last = _doc->characterCount() - 1;
+        const int s = std::clamp(_selStart, 0, last), e = std::clamp(_selEnd, 0, last);
+        if (s < e) {
+            QAbstractTextDocumentLayout::Selection sel;
+            sel.cursor = QTextCursor(_doc);
+            sel.cursor.setPosition(s);
+            sel.cursor.setPosition(e, QTextCursor::KeepAnchor);
+            sel.format.setBackground(palette().brush(QPalette::Highlight));
+            sel.format.setForeground(palette().brush(QPalette::HighlightedText));
+            ctx.selections.append(sel);
+        }
         _doc->documentLayout()->draw(&p, ctx);
     }
 
   private:
     QTextDocument* _doc;
+    int _selStart = 0, _selEnd = 0;
 };
 
 QTextCharFormat formatOf(const Style& s) {
@@ -328,6 +348,22 @@ bool CodeField::event(QEvent* event) {
         return true;
     }
     return QWidget::event(event);
+}
+
+QString CodeField::codeText() const {
+    return _doc->toPlainText();
+}
+
+int CodeField::codeOffsetAt(const QPointF& point) const {
+    const QPointF local = point - QPointF(_codeView->mapTo(this, QPoint(0, 0)));
+    const int last = _doc->characterCount() - 1;
+    if (local.y() < 0) return 0;
+    if (local.y() >= _doc->size().height()) return last;
+    return std::clamp(_doc->documentLayout()->hitTest(local, Qt::FuzzyHit), 0, last);
+}
+
+void CodeField::setSelectedRange(int start, int end) {
+    static_cast<CodeView*>(_codeView)->setSelection(start, end);
 }
 
 void CodeField::copyCode() {

@@ -61,6 +61,11 @@ class CodeField : public QWidget {
     void setDark(bool dark);
 
     void copyCode();
+    // Selecting in the code: the text as laid out (line breaks as "\n"), the offset nearest to a
+    // point in the field's coordinates, and the range painted as selected (empty: none).
+    QString codeText() const;
+    int codeOffsetAt(const QPointF& point) const;
+    void setSelectedRange(int start, int end);
     void setScheduler(Scheduler scheduler) { _scheduler = std::move(scheduler); }
     QRect copyButtonRect() const;
 

@@ -1,5 +1,7 @@
 #include "kiv_markdown/widgets/markdown_paragraph.h"
 
+#include "kiv_markdown/widgets/selection_area.h"
+
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -10,6 +12,7 @@
 #include <QtGui/QTextLayout>
 #include <QtGui/QTextObjectInterface>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tovik::markdown {
@@ -334,6 +337,14 @@ void MarkdownParagraph::_setHovered(int run) {
 }
 
 void MarkdownParagraph::mouseMoveEvent(QMouseEvent* event) {
+    // A drag that starts on a link selects instead of tapping it.
+    if (_pressed >= 0 && (event->buttons() & Qt::LeftButton)) {
+        if (SelectionArea* area = SelectionArea::of(this)) {
+            area->dragTo(event->globalPosition());
+            _setHovered(runAt(event->position()));
+            return;
+        }
+    }
     _setHovered(runAt(event->position()));
     QWidget::mouseMoveEvent(event);
 }
@@ -356,18 +367,83 @@ void MarkdownParagraph::leaveEvent(QEvent* event) {
 
 void MarkdownParagraph::mousePressEvent(QMouseEvent* event) {
     _pressed = event->button() == Qt::LeftButton ? runAt(event->position(), true) : -1;
-    if (_pressed < 0) QWidget::mousePressEvent(event);
+    if (_pressed < 0) {
+        // Elsewhere the press goes on to the selection area, if any.
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (SelectionArea* area = SelectionArea::of(this)) area->pressAt(event->globalPosition(), event->modifiers());
 }
 
 void MarkdownParagraph::mouseReleaseEvent(QMouseEvent* event) {
     const int pressed = _pressed;
     _pressed = -1;
-    if (pressed >= 0 && event->button() == Qt::LeftButton && runAt(event->position(), true) == pressed) {
-        const auto onTap = _tapRuns[std::size_t(pressed)].onTap;  // the callback may rebuild us
-        if (onTap) onTap();
+    if (pressed >= 0 && event->button() == Qt::LeftButton) {
+        bool dragged = false;
+        if (SelectionArea* area = SelectionArea::of(this)) {
+            dragged = area->pressMoved();
+            area->releaseAt(event->globalPosition());
+        }
+        if (!dragged && runAt(event->position(), true) == pressed) {
+            const auto onTap = _tapRuns[std::size_t(pressed)].onTap;  // the callback may rebuild us
+            if (onTap) onTap();
+        }
         return;
     }
     QWidget::mouseReleaseEvent(event);
+}
+
+void MarkdownParagraph::mouseDoubleClickEvent(QMouseEvent* event) {
+    SelectionArea* area = event->button() == Qt::LeftButton ? SelectionArea::of(this) : nullptr;
+    if (!area) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    // The second click of a double-click selects a word, on a link too, instead of a second tap.
+    _pressed = -1;
+    area->selectWordAt(event->globalPosition());
+}
+
+int MarkdownParagraph::selectableOffsetAt(const QPointF& point) const {
+    _layoutAt(width());
+    if (point.y() < 0) return 0;
+    if (point.y() >= _doc->size().height()) return int(_text.size());
+    return std::clamp(_doc->documentLayout()->hitTest(point, Qt::FuzzyHit), 0, int(_text.size()));
+}
+
+QString MarkdownParagraph::selectableText(int start, int end) const {
+    start = std::clamp(start, 0, int(_text.size()));
+    end = std::clamp(end, start, int(_text.size()));
+    QString out;
+    out.reserve(end - start);
+    std::size_t child = std::size_t(std::lower_bound(_childAt.begin(), _childAt.end(), start) - _childAt.begin());
+    for (int i = start; i < end; ++i) {
+        const QChar c = _text[i];
+        if (child < _childAt.size() && _childAt[child] == i) {
+            out += _children[child]->property("selectionText").toString();
+            ++child;
+        } else if (c == QChar::LineSeparator) {
+            out += u'\n';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void MarkdownParagraph::setSelectedRange(int start, int end) {
+    if (end <= start) start = end = 0;
+    if (start == _selStart && end == _selEnd) return;
+    _selStart = start;
+    _selEnd = end;
+    update();
+}
+
+std::vector<std::pair<int, QWidget*>> MarkdownParagraph::selectableChildren() const {
+    std::vector<std::pair<int, QWidget*>> out;
+    out.reserve(_children.size());
+    for (std::size_t i = 0; i < _children.size(); ++i) out.emplace_back(_childAt[i], _children[i]);
+    return out;
 }
 
 void MarkdownParagraph::_paintCode(QPainter& p) const {
@@ -427,6 +503,16 @@ void MarkdownParagraph::paintEvent(QPaintEvent*) {
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.palette = palette();
     ctx.palette.setColor(QPalette::Text, _defaultColor);
+    const int n = int(_text.size());
+    if (_selStart < _selEnd && _selStart < n) {
+        QAbstractTextDocumentLayout::Selection sel;
+        sel.cursor = QTextCursor(_doc.get());
+        sel.cursor.setPosition(_selStart);
+        sel.cursor.setPosition(std::min(_selEnd, n), QTextCursor::KeepAnchor);
+        sel.format.setBackground(palette().brush(QPalette::Highlight));
+        sel.format.setForeground(palette().brush(QPalette::HighlightedText));
+        ctx.selections.append(sel);
+    }
     _doc->documentLayout()->draw(&p, ctx);
 }
 

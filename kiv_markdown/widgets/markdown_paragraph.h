@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kiv_markdown/widgets/selectable_text.h"
 #include "kiv_markdown/widgets/spans.h"
 
 #include <QtWidgets/QWidget>
@@ -13,6 +14,8 @@ class QTextDocument;
 // embedded widgets visually in right-to-left runs), the widgets of placeholder spans as children
 // in their slots, the boxes of inline code painted behind the text, and every tappable run (a
 // link) one tap target with its word gaps, line breaks and embedded widgets, with a hover style.
+// Inside a SelectionArea its text is selectable: a press on a link still taps it unless the
+// pointer moves far enough to drag, which selects.
 namespace tovik::markdown {
 
 struct InlineTapRun {
@@ -28,7 +31,7 @@ struct InlineCodeRun {
     std::shared_ptr<const InlineCodeStyle> style;
 };
 
-class MarkdownParagraph : public QWidget {
+class MarkdownParagraph : public QWidget, public SelectableText {
     Q_OBJECT
   public:
     MarkdownParagraph(InlineSpan root, QColor defaultColor, QWidget* parent = nullptr);
@@ -56,12 +59,23 @@ class MarkdownParagraph : public QWidget {
 
     QSizeF childSize(int index) const;
 
+    // Selecting: an embedded widget reads as its "selectionText" property (a formula's source)
+    // or as nothing; line separators read as line breaks.
+    int selectableLength() const override { return int(_text.size()); }
+    int selectableOffsetAt(const QPointF& point) const override;
+    QString selectableText(int start, int end) const override;
+    QString selectableRawText() const override { return _text; }
+    void setSelectedRange(int start, int end) override;
+    std::vector<std::pair<int, QWidget*>> selectableChildren() const override;
+    std::pair<int, int> selectedRange() const { return {_selStart, _selEnd}; }
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -94,6 +108,7 @@ class MarkdownParagraph : public QWidget {
     mutable std::vector<double> _childHeights;  // the widgets' own heights (sizes may be padded)
     int _hovered = -1;
     int _pressed = -1;
+    int _selStart = 0, _selEnd = 0;
 };
 
 }  // namespace tovik::markdown

@@ -139,7 +139,10 @@ WidgetBuilder formulaBuilder(const QString& source, bool display, const GptMarkd
     // Formulas are drawn a fifth larger than the text around them.
     style.fontSize = c.style.fontSize.value_or(c.themeData().text.bodyMedium.size) * 1.2;
     return [tex, source, display, style](QWidget* parent) {
-        return formulaWidgetFactory().create(tex, source, display, style, parent);
+        QWidget* w = formulaWidgetFactory().create(tex, source, display, style, parent);
+        // A selection reads the formula as its source between dollar signs.
+        if (w) w->setProperty("selectionText", display ? u"$$"_qs + source + u"$$"_qs : u'$' + source + u'$');
+        return w;
     };
 }
 

@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
 
 #include "core/theme/theme_scope.h"
+#include "kiv_markdown/widgets/selection_area.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/agent_stream_html_content.h"
@@ -162,6 +163,7 @@ void AgentMessageBubble::applyWidth() {
                                ? _answerCard->width() - _content->width()
                                : 18 + 18 + 6 + 24;
         _content->setMaximumWidth(std::max(0, column - around));
+        _selectionArea->setMaximumWidth(_content->maximumWidth());
     }
 }
 
@@ -298,7 +300,11 @@ QWidget* AgentMessageBubble::buildAnswerCard() {
             [this](const QString& url, const QString& label) {
                 emit linkActivated(url, label, _message.artifacts);
             });
-    inner->addWidget(_content);
+    _selectionArea = new markdown::SelectionArea(_content, card);
+    _selectionArea->setCopyAction([this] { copySelection(); });
+    connect(_selectionArea, &markdown::SelectionArea::selectionChanged, this,
+            [this](const QString& text) { _selection = text; });
+    inner->addWidget(_selectionArea);
     auto* stoppedText = plainLabel(u"Reply stopped."_s, 14, scheme.onSurface, card);
     stoppedText->setObjectName(u"replyStopped"_s);
     inner->addWidget(stoppedText);
@@ -371,6 +377,12 @@ void AgentMessageBubble::copyMessage() {
     QApplication::clipboard()->setText(visiblePlainText(_message.text));
     // The bubble may have gone while the clipboard was written.
     if (self) ui::TovikSnackBar::showSuccess(self, u"Text copied to clipboard"_s, 2000ms);
+}
+
+void AgentMessageBubble::copySelection() {
+    // Quietly: the selection stays in view, so no notice covers it.
+    if (text::trim(_selection).isEmpty()) return;
+    QApplication::clipboard()->setText(clipboardText(_selection));
 }
 
 void AgentMessageBubble::copyRequestId() {

@@ -15,6 +15,10 @@ class QVBoxLayout;
 class QHBoxLayout;
 class QLabel;
 
+namespace tovik::markdown {
+class SelectionArea;
+}
+
 namespace tovik::rovivod_ai {
 class AgentAvatarTile;
 class AgentAvatarWidget;
@@ -74,6 +78,11 @@ class AgentMessageBubble : public QWidget {
     static QStringList messageActions(const ChatMessage& message);
     void copyMessage();
     void copyRequestId();
+    // The answer is selectable; the bubble keeps the selection's plain text (empty when none),
+    // and copying it (menu or copy key) puts its clipboard text there when it is not blank.
+    markdown::SelectionArea* selectionArea() const { return _selectionArea; }
+    QString selectedText() const { return _selection; }
+    void copySelection();
 
   signals:
     void permissionDecided(const QString& messageId, PermissionDecision decision);
@@ -101,6 +110,8 @@ class AgentMessageBubble : public QWidget {
     QVBoxLayout* _column;
     QWidget* _answerCard = nullptr;
     AgentStreamHtmlContent* _content = nullptr;
+    markdown::SelectionArea* _selectionArea = nullptr;
+    QString _selection;
     QList<QWidget*> _extras;
     std::function<void()> _answerRefresh;
     AgentToolStepsList* _steps = nullptr;
