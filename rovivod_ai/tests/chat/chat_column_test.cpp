@@ -3,11 +3,14 @@
 #include "core/config/general_cubit.h"
 #include "core/permissions/app_permissions.h"
 #include "core/speech/prompt_speech_cubit.h"
+#include "kiv_markdown/widgets/markdown_paragraph.h"
+#include "kiv_markdown/widgets/selection_area.h"
 #include "platform/locator/service_locator.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
 #include "rovivod_ai/src/widgets/chat/agent_stream_html_content.h"
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
+#include "rovivod_ai/src/widgets/chat/content/reply_copy_texts.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "rovivod_ai/src/widgets/chat/reply_cards.h"
 #include "rovivod_ai/src/widgets/common/agent_avatar_widget.h"
@@ -19,6 +22,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -364,6 +368,99 @@ TEST(AgentBubble, TimeCopyActionsAndTheirNotices) {
     bubble->setMessage(m, true);
     EXPECT_EQ(AgentMessageBubble::messageActions(m), QStringList{u"Copy message"_s});
     EXPECT_TRUE(time->isHidden());
+}
+
+// Drags across the answer through the window, as the pointer does on screen.
+struct AnswerPointer {
+    QWidget* area;
+    // A short drag goes by way of a detour, past the distance that tells a drag from a click.
+    void drag(QPoint from, QPoint to) const {
+        QWindow* window = area->window()->windowHandle();
+        const auto at = [&](QPoint p) { return area->mapTo(area->window(), p); };
+        QTest::mousePress(window, Qt::LeftButton, {}, at(from));
+        QTest::mouseMove(window, at(from + QPoint(0, 40)));
+        QTest::mouseMove(window, at(to));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(to));
+    }
+    // Just inside the character at `offset` of the paragraph holding `words`.
+    QPoint at(const QString& words, int offset = 0) const {
+        for (auto* p : area->findChildren<tovik::markdown::MarkdownParagraph*>()) {
+            const int i = int(p->text().indexOf(words));
+            if (i < 0 || !p->isVisibleTo(area)) continue;
+            const auto boxes = p->rangeBoxes(i + offset, i + offset + 1);
+            if (!boxes.empty()) return p->mapTo(area, QPointF(boxes[0].left() + 1, boxes[0].center().y()).toPoint());
+        }
+        ADD_FAILURE() << "no text " << words.toStdString();
+        return {};
+    }
+};
+
+TEST(AgentBubble, TheAnswerIsSelectableAndCopiesItsClipboardText) {
+    ShownBubble shown;
+    AgentMessageBubble* bubble = shown.bubble;
+    // An escaped tag shows as text: the selection holds it, so the clipboard gets the reader's
+    // text of the selection instead.
+    bubble->setMessage(agentReply(u"<p>Write &lt;b&gt;bold here.</p><p>Then stop.</p>"_s, AgentActionState::idle),
+                       true);
+    tovik::test::settle();
+    tovik::markdown::SelectionArea* area = bubble->selectionArea();
+    ASSERT_TRUE(area);
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->setText(u"before"_s);
+
+    // Nothing selected, or only blanks: copying leaves the clipboard alone.
+    bubble->copySelection();
+    EXPECT_EQ(clipboard->text(), u"before"_s);
+    const AnswerPointer pointer{area};
+    pointer.drag(pointer.at(u" <b>"_s), pointer.at(u"<b>"_s));
+    EXPECT_EQ(bubble->selectedText(), u" "_s);
+    area->setFocus();
+    QTest::keySequence(area, QKeySequence::Copy);
+    EXPECT_EQ(clipboard->text(), u"before"_s);
+
+    // A drag across both paragraphs; the copy key and the menu's Copy give the clipboard text.
+    pointer.drag(pointer.at(u"Write"_s), pointer.at(u"stop"_s));
+    const QString selected = bubble->selectedText();
+    EXPECT_EQ(selected, u"Write <b>bold here.\nThen "_s);
+    const QString expected = clipboardText(selected);
+    EXPECT_NE(expected, selected);
+    QTest::keySequence(area, QKeySequence::Copy);
+    EXPECT_EQ(clipboard->text(), expected);
+    clipboard->setText(u"before"_s);
+    std::unique_ptr<QMenu> menu(area->createContextMenu(nullptr));
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(menu->actions()[0]->objectName(), u"copy"_s);
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(clipboard->text(), expected);
+    EXPECT_FALSE(tovik::ui::TovikSnackBar::current(bubble)) << "a selection copy shows nothing";
+}
+
+TEST(AgentBubble, AStreamingAnswerGrowsUnderALiveSelection) {
+    ShownBubble shown;
+    AgentMessageBubble* bubble = shown.bubble;
+    ChatMessage m = agentReply(u"First part stays.\n\nSecond part"_s, AgentActionState::thinking);
+    bubble->setMessage(m, true);
+    tovik::test::settle();
+    const AnswerPointer pointer{bubble->selectionArea()};
+    pointer.drag(pointer.at(u"part stays"_s), pointer.at(u"stays"_s));
+    ASSERT_EQ(bubble->selectedText(), u"part "_s);
+    for (const QString& more : {u" grows"_s, u" and grows.\n\n| a |\n|---|\n| 1 |"_s, u"\n\n```\ncode"_s}) {
+        m.text += more;
+        bubble->setMessage(m, true);
+        tovik::test::settle();
+        EXPECT_EQ(bubble->selectedText(), u"part "_s) << "the first paragraph is not rebuilt";
+    }
+    // Selecting to the end, into the code that is still arriving, then letting it grow.
+    auto* area = bubble->selectionArea();
+    pointer.drag(pointer.at(u"First"_s), QPoint(area->width() / 2, area->height() + 30));
+    ASSERT_EQ(bubble->selectedText(), u"First part stays.\nSecond part grows and grows.\na\n1\ncode"_s);
+    m.text += u" more"_s;
+    m.state = AgentActionState::idle;
+    bubble->setMessage(m, true);
+    tovik::test::settle();
+    // The code the selection ended in was built anew: the selection went, and the bubble lets it go.
+    EXPECT_EQ(area->selectedText(), QString());
+    EXPECT_EQ(bubble->selectedText(), QString());
 }
 
 void press(QWidget* w, Qt::KeyboardModifiers mods, bool repeat) {

@@ -94,6 +94,31 @@ TEST(UserBubble, GalleryFileRowsAndText) {
     EXPECT_EQ(blank.initials(), u"AL"_s);
 }
 
+TEST(UserBubble, TheTextIsSelectableByMouseWithoutACursor) {
+    QWidget host;
+    auto* bubble = new UserMessageBubble(&host);
+    bubble->setMessage({.id = u"u1"_s, .sender = MessageSender::user, .text = u"Select these words"_s},
+                       QColor(0xFF3B82F6));
+    host.resize(900, 300);
+    bubble->resize(900, 300);
+    host.show();
+    test::settle();
+    auto* label = bubble->findChild<QLabel*>(u"userTextBubble"_s);
+    ASSERT_TRUE(label);
+    // Selectable with the mouse only: no text cursor and no keyboard caret; the platform's menu.
+    EXPECT_EQ(label->textInteractionFlags(), Qt::TextSelectableByMouse);
+    EXPECT_EQ(label->contextMenuPolicy(), Qt::DefaultContextMenu);
+    QWindow* window = host.windowHandle();
+    const QRect r = label->contentsRect();
+    const QPoint from = label->mapTo(&host, QPoint(r.left() + 1, r.center().y()));
+    const QPoint to = label->mapTo(&host, QPoint(r.right() - 1, r.center().y()));
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    QTest::mouseMove(window, (from + to) / 2);
+    QTest::mouseMove(window, to);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    EXPECT_EQ(label->selectedText(), u"Select these words"_s);
+}
+
 TEST(AttachmentPreview, FileTypeBoxesAndBadges) {
     struct Case {
         const char* name;
