@@ -13,6 +13,7 @@
 #include "rovivod_ai/src/widgets/chat/content/reply_copy_texts.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "rovivod_ai/src/widgets/chat/reply_cards.h"
+#include "rovivod_ai/src/widgets/chat/segment_previews.h"
 #include "rovivod_ai/src/widgets/common/agent_avatar_widget.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -433,6 +434,33 @@ TEST(AgentBubble, TheAnswerIsSelectableAndCopiesItsClipboardText) {
     menu->actions()[0]->trigger();
     EXPECT_EQ(clipboard->text(), expected);
     EXPECT_FALSE(tovik::ui::TovikSnackBar::current(bubble)) << "a selection copy shows nothing";
+}
+
+TEST(AgentBubble, ASelectionReadsTablesAsTabbedLinesAndImagesAsTheirText) {
+    ShownBubble shown;
+    AgentMessageBubble* bubble = shown.bubble;
+    bubble->setMessage(agentReply(u"<p>Before.</p><table><tr><th>Name</th><th>Qty</th></tr><tr><td>Pears</td>"
+                                  "<td>12</td></tr></table><img src=\"file:///nonexistent/cat.png\" alt=\" A cat \">"
+                                  "<svg viewBox=\"0 0 4 4\"><rect width=\"4\" height=\"4\"/></svg><p>After.</p>"_s,
+                                  AgentActionState::idle),
+                       true);
+    tovik::test::settle();
+    tovik::markdown::SelectionArea* area = bubble->selectionArea();
+    area->selectAll();
+    // The drawing reads as nothing.
+    EXPECT_EQ(bubble->selectedText(), u"Before.\nName\tQty\nPears\t12\nA cat\nAfter."_s);
+
+    // A drag inside the table, from its first cell to the middle of the last one.
+    auto* table = bubble->findChild<HtmlTablePreviewBody*>();
+    ASSERT_TRUE(table);
+    const int row = table->sizeHint().height() / 2;
+    const QPoint from = table->mapTo(area, QPoint(2, row / 2));
+    QFont cellFont = table->font();
+    cellFont.setPixelSize(14);
+    const int lastCell = table->columnWidths()[0] + 14 + QFontMetrics(cellFont).horizontalAdvance(u"1"_s);
+    const QPoint to = table->mapTo(area, QPoint(lastCell, row + row / 2));
+    AnswerPointer{area}.drag(from, to);
+    EXPECT_EQ(bubble->selectedText(), u"Name\tQty\nPears\t1"_s);
 }
 
 TEST(AgentBubble, AStreamingAnswerGrowsUnderALiveSelection) {

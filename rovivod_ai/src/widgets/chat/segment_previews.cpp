@@ -28,6 +28,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace tovik::rovivod_ai::chat {
@@ -357,8 +359,68 @@ void HtmlTablePreviewBody::setTableHtml(const QString& tableHtml) {
             cells << cell;
         }
     }
+    _plain.clear();
+    _cellStarts.clear();
+    for (qsizetype r = 0; r < _rows.size(); ++r) {
+        if (r) _plain += u'\n';
+        QList<int>& starts = _cellStarts.emplace_back();
+        for (qsizetype c = 0; c < _rows[r].size(); ++c) {
+            if (c) _plain += u'\t';
+            starts << int(_plain.size());
+            _plain += _rows[r][c];
+        }
+    }
     setVisible(!_rows.isEmpty());
     updateGeometry();
+    update();
+}
+
+QFont HtmlTablePreviewBody::_cellFont(qsizetype row) const {
+    QFont f = font();
+    f.setPixelSize(14);
+    if (_header && row == 0) f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+double HtmlTablePreviewBody::_advance(qsizetype row, qsizetype column, int chars) const {
+    return QFontMetricsF(_cellFont(row)).horizontalAdvance(_rows[row][column].left(chars));
+}
+
+int HtmlTablePreviewBody::selectableOffsetAt(const QPointF& point) const {
+    if (_rows.isEmpty() || point.y() < 0) return 0;
+    const qsizetype row = qsizetype(point.y() / std::max(1, _rowHeight));
+    if (row >= _rows.size()) return int(_plain.size());
+    const QStringList& cells = _rows[row];
+    if (cells.isEmpty()) return _cellStarts[row].isEmpty() ? 0 : _cellStarts[row].first();
+    // The cell under the point, the last one past the row's end.
+    qsizetype column = 0;
+    double x = 0;
+    while (column + 1 < cells.size() && column < _columnWidths.size() && point.x() >= x + _columnWidths[column])
+        x += _columnWidths[column++];
+    const double inside = point.x() - x - 14;
+    const QString& text = cells[column];
+    int chars = 0;
+    double before = 0;
+    while (chars < text.size()) {
+        const double after = _advance(row, column, chars + 1);
+        if (inside < (before + after) / 2) break;
+        before = after;
+        ++chars;
+    }
+    return _cellStarts[row][column] + chars;
+}
+
+QString HtmlTablePreviewBody::selectableText(int start, int end) const {
+    start = std::clamp(start, 0, int(_plain.size()));
+    end = std::clamp(end, start, int(_plain.size()));
+    return _plain.mid(start, end - start);
+}
+
+void HtmlTablePreviewBody::setSelectedRange(int start, int end) {
+    if (end <= start) start = end = 0;
+    if (start == _selStart && end == _selEnd) return;
+    _selStart = start;
+    _selEnd = end;
     update();
 }
 
@@ -404,12 +466,26 @@ void HtmlTablePreviewBody::paintEvent(QPaintEvent*) {
     for (qsizetype r = 0; r <= last; ++r) {
         const bool header = _header && r == 0;
         p.setFont(header ? bold : regular);
-        p.setPen(header ? scheme.onSurface : scheme.onSurfaceVariant);
         int x = 0;
         const QList<QStaticText>& cells = _cells[r];
         const int y = int(r) * _rowHeight;
         for (qsizetype c = 0; c < cells.size(); ++c) {
-            p.drawStaticText(QPointF(x + 14, y + (_rowHeight - cells[c].size().height()) / 2), cells[c]);
+            const QPointF at(x + 14, y + (_rowHeight - cells[c].size().height()) / 2);
+            p.setPen(header ? scheme.onSurface : scheme.onSurfaceVariant);
+            p.drawStaticText(at, cells[c]);
+            // The selected part of the cell: the highlight, and the text again over it.
+            const int from = _cellStarts[r][c], to = from + int(_rows[r][c].size());
+            const int s = std::max(_selStart, from) - from, e = std::min(_selEnd, to) - from;
+            if (s < e) {
+                const QRectF band(at.x() + _advance(r, c, s), at.y(), _advance(r, c, e) - _advance(r, c, s),
+                                  cells[c].size().height());
+                p.save();
+                p.setClipRect(band);
+                p.fillRect(band, palette().brush(QPalette::Highlight));
+                p.setPen(palette().color(QPalette::HighlightedText));
+                p.drawStaticText(at, cells[c]);
+                p.restore();
+            }
             x += _columnWidths[c];
         }
     }
@@ -586,6 +662,9 @@ void HtmlImageBlock::setTag(const QString& tag) {
     _tag = tag;
     const QString address = htmlTagAttribute(tag, u"src"_s).value_or(QString());
     _label = htmlTagAttribute(tag, u"alt"_s).value_or(QString());
+    // A selection over the reply reads the image as its alternative text.
+    const QString alt = _label.trimmed();
+    setProperty("selectionText", alt.isEmpty() ? QVariant() : QVariant(alt));
     if (address == _address) {
         if (showsBrokenImage()) showBroken();  // the label may have changed
         return;

@@ -2,6 +2,7 @@
 // tabs, the table, the SVG drawing and the image.
 #pragma once
 
+#include "kiv_markdown/widgets/selectable_text.h"
 #include "ui_kit/src/widgets/horizontal_scroll.h"
 
 #include <QByteArray>
@@ -79,7 +80,8 @@ class CodePanel : public QWidget {
     bool _copied = false;
 };
 
-class HtmlTablePreviewBody : public QWidget {
+// Selectable inside a selection area: the cells read as tab-separated lines.
+class HtmlTablePreviewBody : public QWidget, public markdown::SelectableText {
     Q_OBJECT
   public:
     explicit HtmlTablePreviewBody(const QString& tableHtml, QWidget* parent = nullptr);
@@ -90,16 +92,29 @@ class HtmlTablePreviewBody : public QWidget {
     const QList<int>& columnWidths() const { return _columnWidths; }
     QSize sizeHint() const override;
 
+    int selectableLength() const override { return int(_plain.size()); }
+    int selectableOffsetAt(const QPointF& point) const override;
+    QString selectableText(int start, int end) const override;
+    QString selectableRawText() const override { return _plain; }
+    void setSelectedRange(int start, int end) override;
+
   protected:
     void paintEvent(QPaintEvent*) override;
 
   private:
+    QFont _cellFont(qsizetype row) const;
+    // The x of a character boundary inside a cell, from the cell's text start.
+    double _advance(qsizetype row, qsizetype column, int chars) const;
+
     QList<QStringList> _rows;
     QList<int> _columnWidths;
     int _rowHeight = 0;
     bool _header = false;
     // The cells laid out once per text: a reply repaints its tables on every update.
     QList<QList<QStaticText>> _cells;
+    QString _plain;                 // the cells, by tabs and line breaks
+    QList<QList<int>> _cellStarts;  // where each cell begins in _plain
+    int _selStart = 0, _selEnd = 0;
 };
 
 // The table's sideways scroller: 10 around the grid and, on the desktop, a permanent 8 px bar
