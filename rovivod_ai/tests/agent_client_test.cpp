@@ -227,7 +227,7 @@ TEST_F(AgentClientTest, ToolCallsEndInOnePost) {
 }
 
 TEST_F(AgentClientTest, IdsAreOneRefusedOrEncodedSegment) {
-    for (const QString bad :
+    for (const QString& bad :
          {QStringLiteral(".."), QStringLiteral("."), QStringLiteral("a/b"), QStringLiteral("a\nb")})
         EXPECT_THROW(RovivodAiRemoteDataSourceImpl::_pathId(bad), core::ServerException) << bad.toStdString();
     EXPECT_EQ(RovivodAiRemoteDataSourceImpl::_pathId("a b?c#d"), "a%20b%3Fc%23d");

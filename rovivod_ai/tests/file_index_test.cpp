@@ -311,7 +311,7 @@ TEST_F(FileIndexTest, LinksNeverLeadOutAndUnreadableFilesAreFailures) {
     EXPECT_EQ(byName.value("broken").modified, 0);
     for (const auto& e : tree->files)
         EXPECT_FALSE(e.path.startsWith(root + "/to-inside/")) << e.path.toStdString();
-    if (::geteuid() != 0) EXPECT_EQ(runSync(index->grantedFolderSummary(root)).failures.size(), 20);
+    if (::geteuid() != 0) { EXPECT_EQ(runSync(index->grantedFolderSummary(root)).failures.size(), 20); }
 }
 
 TEST_F(FileIndexTest, ExclusionsAndTheRecordingOperations) {

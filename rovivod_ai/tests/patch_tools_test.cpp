@@ -89,8 +89,9 @@ TEST_F(PatchToolsTest, PatchAppliesDiffOutputAsGnuPatchDoes) {
         const auto applied = patch(text + "\n");
         ASSERT_TRUE(applied.success) << c.name << ": " << applied.message.toStdString();
         const QByteArray ours = readAll(oldPath);
-        if (!QByteArray(c.name).startsWith("crlf") && !QByteArray(c.name).startsWith("no final"))
+        if (!QByteArray(c.name).startsWith("crlf") && !QByteArray(c.name).startsWith("no final")) {
             EXPECT_EQ(ours, c.after) << c.name;
+        }
         if (havePatch) {
             writeBytes(downloads + "/gnu.txt", c.before);
             writeBytes(downloads + "/p.diff", (text + "\n").toUtf8());

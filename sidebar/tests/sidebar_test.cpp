@@ -33,7 +33,7 @@ TEST(SidebarCatalog, SwitchesDecideTheDestinations) {
     EXPECT_EQ(coins->badge, "1,200");
     EXPECT_EQ(coins->subtitle, "1,200 Coins");
     for (const auto& d : SidebarCatalog::railWith({}))
-        if (d.id == "coins") EXPECT_FALSE(d.badge);
+        if (d.id == "coins") { EXPECT_FALSE(d.badge); }
     EXPECT_EQ(ids(SidebarCatalog::railWith({})),
               (QStringList{"new_chat", "space", "library", "stock", "rovivod_ai", "gpts", "coins", "deals"}));
 }

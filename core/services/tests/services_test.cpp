@@ -227,7 +227,7 @@ TEST(ExternalUrl, OnlyWebAndMailLinksReachTheSystemLauncher) {
     };
     for (const auto& [text, allowed] : cases) {
         EXPECT_EQ(isExternalUrlAllowed(QUrl(QString::fromUtf8(text))), allowed) << text;
-        if (!allowed) EXPECT_FALSE(openExternalUrl(QUrl(QString::fromUtf8(text)))) << text;
+        if (!allowed) { EXPECT_FALSE(openExternalUrl(QUrl(QString::fromUtf8(text)))) << text; }
     }
     EXPECT_FALSE(DesktopUrlLauncher().openExternal(QUrl("file:///etc/passwd")));
 }

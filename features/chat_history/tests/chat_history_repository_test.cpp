@@ -102,7 +102,7 @@ TEST_F(RepoFixture, RecentHistoryShapes) {
         }
         const auto groups = test::runSync(repo->fetchHistory());
         EXPECT_EQ(groups.size(), c.groups);
-        if (c.groups == 1) EXPECT_EQ(groups[0].label, "B");
+        if (c.groups == 1) { EXPECT_EQ(groups[0].label, "B"); }
     }
 }
 
@@ -157,7 +157,7 @@ TEST_F(RepoFixture, DeletingAllNeedsAReadableYes) {
         server.enqueue("GET", "/app/delete_chat_history", c.answer);
         const QString failure = failureOf(repo->deleteAllChats());
         EXPECT_NE(failure, "<no failure>");
-        if (!c.failure.isEmpty()) EXPECT_EQ(failure, c.failure);
+        if (!c.failure.isEmpty()) { EXPECT_EQ(failure, c.failure); }
         EXPECT_EQ(cache->entries.size(), 1u);
     }
     test::runSync(repo->deleteAllChats());

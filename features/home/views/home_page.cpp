@@ -222,10 +222,6 @@ void HomePage::rebuildBody() {
     col->setContentsMargins(0, 24, 0, 24);
     col->setSpacing(16);
     const Qt::Alignment align = wideGuest ? Qt::AlignHCenter : Qt::AlignLeft;
-    const auto addText = [&](QLabel* l) {
-        l->setAlignment(align);
-        col->addWidget(l);
-    };
 
     if (!(compact && st.selected())) {
         if (incognito) {

@@ -190,9 +190,10 @@ TEST_F(LoopFixture, ThePageFollowsTheStatesAndDrawsItself) {
         page.resize(size);
         page.show();
         test::settle();
-        if (cubit->state().kind == VoiceModeKind::intro)
+        if (cubit->state().kind == VoiceModeKind::intro) {
             EXPECT_TRUE(
                 page.grab().save(dir + QStringLiteral("/voice-intro-") + QString::fromLatin1(name) + ".png"));
+        }
     }
     test::runSync(page.continueIntro());
     capture->onWords("what is the weather like", false);

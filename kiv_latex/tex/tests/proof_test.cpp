@@ -98,7 +98,7 @@ TEST(ProofTrees, WarningsErrorsAndPartialInput) {
         o.allowPartial = c.partial;
         const ParseResult r = parseLatex(QString::fromUtf8(c.src), o);
         EXPECT_EQ(diagnosticsText(r), QString::fromUtf8(c.diagnostics)) << c.src;
-        if (c.dump) EXPECT_EQ(r.tree().dump(r.root()), QString::fromUtf8(c.dump)) << c.src;
+        if (c.dump) { EXPECT_EQ(r.tree().dump(r.root()), QString::fromUtf8(c.dump)) << c.src; }
     }
 }
 

@@ -115,7 +115,7 @@ TEST(Tikzcd, GridAndOptions) {
     };
     for (const Case& c : cases) {
         const ParseResult r = parseLatex(QString::fromUtf8(c.src));
-        if (c.dump) EXPECT_EQ(r.tree().dump(r.root()), QString::fromUtf8(c.dump)) << c.src;
+        if (c.dump) { EXPECT_EQ(r.tree().dump(r.root()), QString::fromUtf8(c.dump)) << c.src; }
         QStringList d;
         for (const Diagnostic& x : r.diagnostics()) d << x.code + ": " + x.message;
         if (c.diagnostic)

@@ -38,8 +38,9 @@ TEST(EmptyStates, LoadingThenOfflineThenWelcomeAndAShownConversationStays) {
         feed.setConversation(u"a1"_s, u"Ada"_s, messages, c.loading, false);
         EXPECT_EQ(feed.emptyState(), QString::fromLatin1(c.want))
             << "loading=" << c.loading << " offline=" << c.offline << " messages=" << c.hasMessages;
-        if (feed.emptyState() == u"loading"_s)
+        if (feed.emptyState() == u"loading"_s) {
             EXPECT_TRUE(qobject_cast<ChatBoxShimmer*>(feed.emptyStateWidget()));
+        }
     }
 }
 

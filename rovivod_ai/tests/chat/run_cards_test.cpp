@@ -198,7 +198,7 @@ TEST(Artifacts, FailuresAndCancelling) {
             if (url.endsWith(u"404"_s)) throw std::runtime_error("HTTP 404");
             return {};
         };
-        for (const QString url : {u"https://f.test/404"_s, u"https://f.test/empty"_s}) {
+        for (const QString& url : {u"https://f.test/404"_s, u"https://f.test/empty"_s}) {
             test::runSync(rig.cubit->downloadArtifact(&host, {u"notes.txt"_s, url}));
             EXPECT_EQ(snack(&host), u"Could not download notes.txt."_s);
             EXPECT_FALSE(rig.cubit->state().isDownloading(url));

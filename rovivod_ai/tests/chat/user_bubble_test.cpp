@@ -172,7 +172,7 @@ TEST(AttachmentPreview, AnImageWhoseFileIsGoneShowsTheQuestionBox) {
 TEST(AttachmentPreview, RemoveTakesTheFileOutOfTheComposer) {
     QTemporaryDir dir;
     QStringList paths;
-    for (const QString name : {u"a.txt"_s, u"b.csv"_s}) {
+    for (const QString& name : {u"a.txt"_s, u"b.csv"_s}) {
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");

@@ -216,7 +216,7 @@ TEST_F(FormFixture, ValidationAndBodiesAsATable) {
         for (auto it = want.begin(); it != want.end(); ++it)
             EXPECT_EQ(sent.value(it.key(), Json()), it.value()) << c.what << " " << it.key();
         for (const char* absent : {"date", "ends_at", "endsAt"})
-            if (!want.contains(absent)) EXPECT_FALSE(sent.contains(absent)) << c.what << " " << absent;
+            if (!want.contains(absent)) { EXPECT_FALSE(sent.contains(absent)) << c.what << " " << absent; }
     }
 }
 
