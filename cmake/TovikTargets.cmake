@@ -8,6 +8,12 @@
 set(TOVIK_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND TOVIK_WARNINGS -Wno-maybe-uninitialized)  # clang (./dev fuzz) has no such warning to turn off
+  # In a batch file (TOVIK_UNITY) every source is an included file, and GCC then reports each class
+  # or coroutine frame that holds a type of the source's anonymous namespace, a check meant for
+  # headers (a type defined in a header that two files include).
+  if(TOVIK_UNITY)
+    list(APPEND TOVIK_WARNINGS -Wno-subobject-linkage)
+  endif()
 endif()
 
 # Precompiled headers by kind of target; engines see QtCore only. Each kind is compiled once, by
@@ -191,7 +197,7 @@ endfunction()
 function(tovik_finish_targets)
   _tovik_targets_below(${PROJECT_SOURCE_DIR} targets)
   if(TOVIK_UNITY)
-    _tovik_unity_skips("${targets}")
+    _tovik_unity_batches("${targets}")
   endif()
   set(unscanned_files "")
   set(unscanned_sources "")
