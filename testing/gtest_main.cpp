@@ -10,12 +10,17 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+namespace tovik::build_paths {
+extern const char sourceDir[];
+extern const char buildDir[];
+}  // namespace tovik::build_paths
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Where tests find their data and the built binaries.
-    if (qEnvironmentVariableIsEmpty("TOVIK_SOURCE_DIR")) qputenv("TOVIK_SOURCE_DIR", TOVIK_SOURCE_DIR);
-    if (qEnvironmentVariableIsEmpty("TOVIK_BUILD_DIR")) qputenv("TOVIK_BUILD_DIR", TOVIK_BUILD_DIR);
+    if (qEnvironmentVariableIsEmpty("TOVIK_SOURCE_DIR")) qputenv("TOVIK_SOURCE_DIR", tovik::build_paths::sourceDir);
+    if (qEnvironmentVariableIsEmpty("TOVIK_BUILD_DIR")) qputenv("TOVIK_BUILD_DIR", tovik::build_paths::buildDir);
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

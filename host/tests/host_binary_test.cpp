@@ -7,6 +7,10 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+namespace tovik::build_paths {
+extern const char hostBinary[];
+}  // namespace tovik::build_paths
+
 namespace {
 
 class HostBinaryTest : public ::testing::Test {
@@ -38,7 +42,7 @@ class HostBinaryTest : public ::testing::Test {
 
     void start(QProcess& p, const QStringList& args) {
         p.setProcessEnvironment(env);
-        p.setProgram(QStringLiteral(TOVIK_HOST_BINARY));
+        p.setProgram(QString::fromUtf8(tovik::build_paths::hostBinary));
         p.setArguments(args);
         p.start();
         ASSERT_TRUE(p.waitForStarted(10000));

@@ -9,6 +9,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+namespace tovik::build_paths {
+extern const char hostBinary[];
+}  // namespace tovik::build_paths
+
 namespace tovik::auth::test {
 namespace {
 
@@ -40,7 +44,7 @@ struct SecondStartFixture : AuthFixture {
             env.insert("QT_QPA_PLATFORM", "offscreen");
             second->setProcessEnvironment(env);
             QObject::connect(second, &QProcess::finished, second, &QObject::deleteLater);
-            second->start(QStringLiteral(TOVIK_HOST_BINARY), {link});
+            second->start(QString::fromUtf8(tovik::build_paths::hostBinary), {link});
         };
     }
     void TearDown() override {

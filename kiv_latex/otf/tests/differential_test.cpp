@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <cmath>
 
+#include "kiv_latex/otf/tests/test_dir.h"
 #include "kiv_latex/otf/gsub_table.h"
 #include "kiv_latex/otf/math_font.h"
 
@@ -292,7 +293,7 @@ TEST_P(Differential, EveryGlyphsBoundsMatchFontTools) {
         QByteArray(GetParam().name) == "LatinModernMath" ? installedLatinModernMath() : installedStixMath();
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(KIV_LATEX_OTF_TEST_DIR "/fonttools_bounds.py"), file});
+                 {otfTestPath(QStringLiteral("fonttools_bounds.py")), file});
     ASSERT_TRUE(python.waitForFinished(300000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     const QList<QByteArray> lines = python.readAllStandardOutput().split('\n');
@@ -323,7 +324,7 @@ TEST_P(Differential, ScriptStyleAlternatesMatchFontTools) {
         QByteArray(GetParam().name) == "LatinModernMath" ? installedLatinModernMath() : installedStixMath();
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(KIV_LATEX_OTF_TEST_DIR "/fonttools_ssty.py"), file});
+                 {otfTestPath(QStringLiteral("fonttools_ssty.py")), file});
     ASSERT_TRUE(python.waitForFinished(300000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     SubstitutionMap expected;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include "kiv_latex/otf/tests/test_dir.h"
 #include "kiv_latex/otf/fuzz/exercise.h"
 #include "kiv_latex/otf/tests/font_builder.h"
 
@@ -138,7 +139,7 @@ TEST(Pathological, DamagedEmbeddedFonts) {
 
 // Inputs that once crashed the fuzz target replay here.
 TEST(Pathological, FuzzCrashesReplay) {
-    const QDir dir(QStringLiteral(KIV_LATEX_OTF_TEST_DIR "/data/crashes"));
+    const QDir dir(otfTestPath(QStringLiteral("data/crashes")));
     for (const QString& name : dir.entryList(QDir::Files)) {
         QFile file(dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

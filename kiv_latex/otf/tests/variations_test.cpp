@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <cmath>
 
+#include "kiv_latex/otf/tests/test_dir.h"
 #include "kiv_latex/otf/gsub_table.h"
 #include "kiv_latex/otf/opentype_font.h"
 #include "kiv_latex/otf/tests/font_builder.h"
@@ -229,13 +230,13 @@ TEST(FeatureVariations, Conditions) {
 // ---- the fixture fonts against fontTools
 
 QJsonObject expectedValues() {
-    QFile file(QStringLiteral(KIV_LATEX_OTF_TEST_DIR "/data/expected.json"));
+    QFile file(otfTestPath(QStringLiteral("data/expected.json")));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
 QByteArray fixture(const QString& name) {
-    QFile file(QStringLiteral(KIV_LATEX_OTF_TEST_DIR "/data/") + name);
+    QFile file(otfTestPath(QStringLiteral("data/")) + name);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();
 }

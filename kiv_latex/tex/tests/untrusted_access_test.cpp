@@ -33,17 +33,18 @@ int socketCount() {
 TEST(UntrustedContent, NoActiveNodeAndNoAccess) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    // Files of our own: a system file such as /etc/passwd is opened by other processes at any time.
     const QString picture = dir.filePath(QStringLiteral("pic.png"));
-    {
-        QFile f(picture);
+    const QString secret = dir.filePath(QStringLiteral("secret.txt"));
+    for (const QString& path : {picture, secret}) {
+        QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");
     }
     const int watch = inotify_init1(IN_NONBLOCK);
     ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, picture.toLocal8Bit().constData(), IN_OPEN | IN_ACCESS), 0);
-    // /etc/passwd may be unreadable for the watch in a sandbox; the picture is always watched.
-    inotify_add_watch(watch, "/etc/passwd", IN_OPEN | IN_ACCESS);
+    for (const QString& path : {picture, secret})
+        ASSERT_GE(inotify_add_watch(watch, path.toLocal8Bit().constData(), IN_OPEN | IN_ACCESS), 0);
     // Listening on 127.0.0.1 at a port of its own choosing, without blocking on accept.
     const int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
     ASSERT_GE(listener, 0);
@@ -60,7 +61,7 @@ TEST(UntrustedContent, NoActiveNodeAndNoAccess) {
     const QString inputs[] = {
         QStringLiteral("\\href{javascript:alert(1)}{x}"),
         QStringLiteral("\\url{javascript:alert(1)}"),
-        QStringLiteral("\\includegraphics{/etc/passwd}"),
+        QStringLiteral("\\includegraphics{%1}").arg(secret),
         QStringLiteral("\\includegraphics[width=1cm]{%1}").arg(picture),
         QStringLiteral("\\href{%1}{\\includegraphics{%2}}").arg(server, picture),
         QStringLiteral("\\includegraphics{%1pic.png}\\url{%1}").arg(server),

@@ -14,9 +14,9 @@
 #include <map>
 #include <memory>
 
-#ifndef TOVIK_AGENT_RUNS_DIR
-#define TOVIK_AGENT_RUNS_DIR ""
-#endif
+namespace tovik::build_paths {
+extern const char agentRunsDir[];
+}  // namespace tovik::build_paths
 
 namespace tovik::backend {
 namespace {
@@ -48,7 +48,7 @@ struct AgentService {
 
 QString runsDir() {
     const QString env = qEnvironmentVariable("TOVIK_AGENT_RUNS_DIR");
-    return env.isEmpty() ? QStringLiteral(TOVIK_AGENT_RUNS_DIR) : env;
+    return env.isEmpty() ? QString::fromUtf8(tovik::build_paths::agentRunsDir) : env;
 }
 
 QList<Json> loadScripts() {

@@ -11,10 +11,14 @@
 using namespace tovik::backend::test;
 using json = nlohmann::ordered_json;
 
+namespace tovik::build_paths {
+extern const char backendBinary[];
+}  // namespace tovik::build_paths
+
 namespace {
 
 QString backendBinary() {
-    return QStringLiteral(TOVIK_BACKEND_BINARY);
+    return QString::fromUtf8(tovik::build_paths::backendBinary);
 }
 
 }  // namespace
