@@ -43,9 +43,9 @@ MdColumn::MdColumn(double gap, QWidget* parent) : QWidget(parent), _gap(gap) {
 void MdColumn::addChild(QWidget* child) {
     child->setParent(this);
     _children.push_back(child);
-    child->show();
     updateGeometry();
-    _place();
+    _place(_children.size() - 1);
+    child->show();
 }
 
 void MdColumn::setChildren(const std::vector<QWidget*>& children) {
@@ -60,10 +60,14 @@ void MdColumn::setChildren(const std::vector<QWidget*>& children) {
     for (std::size_t i = same; i < _children.size(); ++i) {
         QWidget* c = _children[i];
         if (c->parentWidget() != this) c->setParent(this);
-        if (c->isHidden()) c->show();
     }
     updateGeometry();
+    // Placed before they are shown: a child shown without a size of its own is first sized to its
+    // size hint, which for text is two more layouts.
     _place(same);
+    for (std::size_t i = same; i < _children.size(); ++i) {
+        if (_children[i]->isHidden()) _children[i]->show();
+    }
 }
 
 int MdColumn::heightForWidth(int width) const {
@@ -148,10 +152,11 @@ HangingItem::Layout HangingItem::_layout(int width) const {
     }
     if (!_child) return {markerBaseline, 0, markerHeight, 0, 0};
     const double ch = childHeight(_child, cw);
-    if (auto* p = qobject_cast<MarkdownParagraph*>(_child)) p->heightForWidth(cw);
     double childBaseline = ch;
+    // At the width the child gets: its own width may not be that yet, and a paragraph asked at
+    // two widths in turn lays itself out anew each time.
     if (auto* p = qobject_cast<const MarkdownParagraph*>(_child)) {
-        childBaseline = p->firstBaseline();
+        childBaseline = p->firstBaselineAt(cw);
     } else if (auto* h = qobject_cast<const HangingItem*>(_child)) {
         childBaseline = h->_layout(cw).baseline;
     }

@@ -140,6 +140,9 @@ void MarkdownParagraph::_flatten(const InlineSpan& span, const TextStyle& inheri
 }
 
 void MarkdownParagraph::_fillDocument() {
+    // Without a page size the document is not laid out while the text goes in (it would be after
+    // every insert); _layoutAt lays it out once at the width asked for.
+    _doc->setPageSize(QSizeF());
     _doc->clear();
     QTextCursor c(_doc.get());
     std::size_t child = 0;
@@ -176,7 +179,11 @@ void MarkdownParagraph::_fillDocument() {
         pos = fr.start + fr.length;
         ++frag;
     }
+    // Keep the shaped glyphs between layout and paint: without this every paint shapes the
+    // text again.
+    for (QTextBlock b = _doc->begin(); b.isValid(); b = b.next()) b.layout()->setCacheEnabled(true);
     _laidWidth = -2;
+    _naturalWidth = -1;
 }
 
 QSizeF MarkdownParagraph::childSize(int index) const {
@@ -209,8 +216,8 @@ void MarkdownParagraph::_layoutAt(double width) const {
         }
         _childSizes[i] = QSizeF(std::floor(cw), boxHeight);
     }
+    // A new width lays the whole document out again, with the children's sizes above.
     _doc->setTextWidth(width < 0 ? -1 : width);
-    _doc->markContentsDirty(0, _doc->characterCount());
 }
 
 int MarkdownParagraph::heightForWidth(int width) const {
@@ -221,11 +228,14 @@ int MarkdownParagraph::heightForWidth(int width) const {
 }
 
 int MarkdownParagraph::naturalWidth() const {
+    // Asked by every size hint above the paragraph; it takes two layouts, so it is kept until the
+    // content or a child's size changes.
+    if (_naturalWidth >= 0) return _naturalWidth;
     const double keep = _laidWidth;
     _layoutAt(-1);
-    const int w = int(std::ceil(_doc->idealWidth()));
+    _naturalWidth = int(std::ceil(_doc->idealWidth()));
     if (keep > -2) _layoutAt(keep);
-    return w;
+    return _naturalWidth;
 }
 
 QSize MarkdownParagraph::sizeHint() const {
@@ -238,7 +248,11 @@ QSize MarkdownParagraph::minimumSizeHint() const {
 }
 
 double MarkdownParagraph::firstBaseline() const {
-    _layoutAt(width() > 0 ? width() : _laidWidth);
+    return firstBaselineAt(width() > 0 ? width() : _laidWidth);
+}
+
+double MarkdownParagraph::firstBaselineAt(double width) const {
+    _layoutAt(width);
     const QTextBlock b = _doc->begin();
     if (!b.isValid() || !b.layout() || b.layout()->lineCount() == 0) return 0;
     const QTextLine line = b.layout()->lineAt(0);
@@ -353,6 +367,7 @@ bool MarkdownParagraph::event(QEvent* event) {
     // An embedded widget changed its size (an image finished loading): lay out again.
     if (event->type() == QEvent::LayoutRequest) {
         _laidWidth = -2;
+        _naturalWidth = -1;
         updateGeometry();
         _placeChildren();
         update();

@@ -47,6 +47,8 @@ class MarkdownParagraph : public QWidget, public SelectableText {
     // The widest the paragraph gets without wrapping.
     int naturalWidth() const;
     double firstBaseline() const;
+    // The first line's baseline when laid out at `width`.
+    double firstBaselineAt(double width) const;
     int hoveredRun() const { return _hovered; }
     QWidget* placeholderWidget(int i) const { return _children[std::size_t(i)]; }
     int placeholderCount() const { return int(_children.size()); }
@@ -104,6 +106,7 @@ class MarkdownParagraph : public QWidget, public SelectableText {
     QObject* _handler = nullptr;
     mutable double _laidWidth = -2;
     mutable int _laidHeight = -1;  // at _laidWidth, -1 until asked
+    mutable int _naturalWidth = -1;  // -1 until asked
     mutable std::vector<QSizeF> _childSizes;
     mutable std::vector<double> _childHeights;  // the widgets' own heights (sizes may be padded)
     int _hovered = -1;

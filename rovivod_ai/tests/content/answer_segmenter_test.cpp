@@ -151,6 +151,34 @@ TEST(AnswerSegmenter, ViewsOfSegments) {
     EXPECT_TRUE(layoutReply(u"<p></p><svg"_s, false).isEmpty());
 }
 
+TEST(AnswerSegmenter, ACacheOfViewsGivesTheSameLayoutsAndConvertsOnlyNewSegments) {
+    const QString text =
+        u"Intro with **bold**.\n\n<table><tr><th>a</th></tr><tr><td>1</td></tr></table>\n\nMiddle "
+        "text\n\n```mermaid\ngraph TD\nA-->B\n```\n\n<img src=\"x.png\">\n\n"
+        "<table><tr><td>2</td></tr></table>\n\nThe end."_s;
+    SegmentViewCache cache;
+    long long mostInOneStep = 0;
+    for (qsizetype n = 1; n <= text.size(); ++n) {
+        const long long converted = cache.conversions();
+        const ReplyLayout cached = layoutReply(text.left(n), true, cache);
+        const ReplyLayout plain = layoutReply(text.left(n), true);
+        ASSERT_EQ(cached.views, plain.views) << n;
+        EXPECT_EQ(cached.tablePending, plain.tablePending) << n;
+        mostInOneStep = std::max(mostInOneStep, cache.conversions() - converted);
+        // Only the segments of the last build are kept.
+        EXPECT_LE(cache.size(),
+                  segmentReplyText(splitPendingTable(normalizeReplyText(text.left(n))).visible).size())
+            << n;
+    }
+    // A step converts the grown tail and what a closing block cut from it, never the earlier ones.
+    EXPECT_LE(mostInOneStep, 3);
+    const long long before = cache.conversions();
+    const ReplyLayout done = layoutReply(text, false, cache);
+    EXPECT_EQ(done.views, layoutReply(text, false).views);
+    EXPECT_EQ(cache.conversions(), before) << "the finished text has no segment not seen streaming";
+    EXPECT_EQ(done.views.size(), 7);
+}
+
 TEST(AnswerSegmenter, MermaidSourceAndKeywords) {
     EXPECT_EQ(extractMermaidSource(u"<pre><code>graph TD<br>A--&gt;B</code></pre>"_s), u"graph TD\nA-->B"_s);
     EXPECT_EQ(extractMermaidSource(u"<div class=\"mermaid\"><p>pie</p></div>"_s), u"pie"_s);

@@ -64,6 +64,11 @@ QLabel* plainLabel(const QString& text, int px, QColor color, QWidget* parent, b
     return l;
 }
 
+// The answer card's padding, and the menu beside it with the gap before it.
+constexpr int kAnswerCardPadding = 18;
+constexpr int kAnswerMenuGap = 6;
+constexpr int kAnswerMenuSize = 24;
+
 QStringList firstFollowUps(const QStringList& all) {
     QStringList out;
     for (const QString& q : all) {
@@ -159,9 +164,9 @@ void AgentMessageBubble::applyWidth() {
         // The answer is never wider than the column less the card around it (its padding and the
         // menu beside it). Saying so keeps the layouts' size hints at the width the answer gets:
         // at the width of its longest line they would lay a streaming answer out twice an update.
-        const int around = _content->width() > 0 && _answerCard->width() > _content->width()
-                               ? _answerCard->width() - _content->width()
-                               : 18 + 18 + 6 + 24;
+        // From the card's own measures, not its widths now: those may be of an earlier pass (a
+        // reply shown at once kept an answer 20 px narrower than the same reply streamed).
+        constexpr int around = 2 * kAnswerCardPadding + kAnswerMenuGap + kAnswerMenuSize;
         _content->setMaximumWidth(std::max(0, column - around));
         _selectionArea->setMaximumWidth(_content->maximumWidth());
     }
@@ -283,7 +288,7 @@ QWidget* AgentMessageBubble::buildAnswerCard() {
     hostColumn->setSpacing(0);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    row->setSpacing(kAnswerMenuGap);
     hostColumn->addLayout(row);
     auto* card = new QWidget(host);
     card->setObjectName(u"answerCard"_s);
@@ -293,7 +298,7 @@ QWidget* AgentMessageBubble::buildAnswerCard() {
         "border-top-right-radius: 20px; border-bottom-left-radius: 20px; border-bottom-right-radius: 20px; }"_s
             .arg(scheme.surface.name(), scheme.outlineVariant.name()));
     auto* inner = new QVBoxLayout(card);
-    inner->setContentsMargins(18, 14, 18, 14);
+    inner->setContentsMargins(kAnswerCardPadding, 14, kAnswerCardPadding, 14);
     inner->setSpacing(6);
     _content = new AgentStreamHtmlContent(card);
     connect(_content, &AgentStreamHtmlContent::linkActivated, this,
@@ -331,7 +336,7 @@ QWidget* AgentMessageBubble::buildAnswerCard() {
     actions->setText(u"⋯"_s);
     actions->setToolTip(u"Message actions"_s);
     actions->setAutoRaise(true);
-    actions->setFixedSize(24, 24);
+    actions->setFixedSize(kAnswerMenuSize, kAnswerMenuSize);
     connect(actions, &QToolButton::clicked, this, [this, actions] {
         QMenu menu(this);
         const QStringList labels = messageActions(_message);

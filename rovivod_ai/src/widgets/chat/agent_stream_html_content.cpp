@@ -249,7 +249,7 @@ void AgentStreamHtmlContent::setContent(const QString& text, bool isStreaming,
     if (text == _text && isStreaming == _streaming && !_views.isEmpty()) return;
     _text = text;
     _streaming = isStreaming;
-    const ReplyLayout previous = std::exchange(_layout, layoutReply(text, isStreaming));
+    const ReplyLayout previous = std::exchange(_layout, layoutReply(text, isStreaming, _segmentViews));
     _contentChanged = true;
     for (qsizetype i = 0; i < _layout.views.size(); ++i) {
         const SegmentView& view = _layout.views[i];

@@ -1,7 +1,8 @@
 // The text of one agent reply as a column of segment views: prose through the markdown renderer,
 // tables, drawings and images drawn directly, and a shimmering "Getting HTML..." line while an
-// opened table is still arriving. Every update derives all segments again from the whole text;
-// the views below keep their state by their position in the column.
+// opened table is still arriving. Every update derives all segments again from the whole text
+// (converting only the segments it has not seen); the views below keep their state by their
+// position in the column.
 #pragma once
 
 #include "rovivod_ai/src/domain/entities/message_parts.h"
@@ -59,6 +60,7 @@ class AgentStreamHtmlContent : public QWidget {
     mutable QHash<const QWidget*, int> _childWidths;  // natural widths, for the card to hug short replies
     bool _contentChanged = false;
     ReplyLayout _layout;
+    SegmentViewCache _segmentViews;
     QList<QWidget*> _views;
     QList<SegmentView::Kind> _kinds;
     ShimmerLoadingText* _pending = nullptr;

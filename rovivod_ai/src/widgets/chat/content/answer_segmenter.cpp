@@ -342,16 +342,51 @@ SegmentView viewForSegment(const HtmlSegment& segment) {
     return {};
 }
 
-ReplyLayout layoutReply(const QString& text, bool isStreaming) {
+namespace {
+
+QString segmentKey(const HtmlSegment& segment) {
+    return QString::number(int(segment.type)) + u':' + segment.content;
+}
+
+template <typename ViewOf>
+ReplyLayout buildReplyLayout(const QString& text, bool isStreaming, ViewOf viewOf) {
     const QString normalized = normalizeReplyText(text);
     const VisibleReplyText visible =
         isStreaming ? splitPendingTable(normalized) : VisibleReplyText{normalized, false};
     ReplyLayout layout;
     layout.tablePending = visible.tablePending;
     for (const HtmlSegment& segment : segmentReplyText(visible.visible)) {
-        SegmentView view = viewForSegment(segment);
+        SegmentView view = viewOf(segment);
         if (view.kind != SegmentView::Kind::nothing) layout.views.append(std::move(view));
     }
+    return layout;
+}
+
+}  // namespace
+
+SegmentView SegmentViewCache::viewFor(const HtmlSegment& segment) {
+    const QString key = segmentKey(segment);
+    if (auto it = _used.constFind(key); it != _used.constEnd()) return *it;
+    auto it = _views.constFind(key);
+    if (it == _views.constEnd()) {
+        ++_conversions;
+        it = _views.insert(key, viewForSegment(segment));
+    }
+    return *_used.insert(key, *it);
+}
+
+void SegmentViewCache::endBuild() {
+    _views = std::exchange(_used, {});
+}
+
+ReplyLayout layoutReply(const QString& text, bool isStreaming) {
+    return buildReplyLayout(text, isStreaming, viewForSegment);
+}
+
+ReplyLayout layoutReply(const QString& text, bool isStreaming, SegmentViewCache& cache) {
+    ReplyLayout layout =
+        buildReplyLayout(text, isStreaming, [&](const HtmlSegment& s) { return cache.viewFor(s); });
+    cache.endBuild();
     return layout;
 }
 

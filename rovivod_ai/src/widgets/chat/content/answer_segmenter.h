@@ -1,8 +1,10 @@
 // Cuts the whole text of one agent reply into ordered segments of one kind each (prose, drawing,
-// table, diagram, HTML snippet, image, chart or map block) and decides what each shows. Derived
-// again from the whole text on every rebuild; nothing is cached between builds.
+// table, diagram, HTML snippet, image, chart or map block) and decides what each shows. The
+// segments are derived again from the whole text on every rebuild; what a segment shows depends
+// on its content alone, so a rebuild may reuse the views of the segments it saw last time.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -65,7 +67,24 @@ struct ReplyLayout {
     bool tablePending = false;
     bool isEmpty() const { return views.isEmpty() && !tablePending; }
 };
+// The views of the segments of the last build, by segment: a growing reply's earlier segments
+// are not converted again. Holds only what the last build used.
+class SegmentViewCache {
+  public:
+    SegmentView viewFor(const HtmlSegment& segment);
+    // Forgets the views the build since the last call did not ask for.
+    void endBuild();
+    qsizetype size() const { return _views.size(); }
+    long long conversions() const { return _conversions; }
+
+  private:
+    QHash<QString, SegmentView> _views;
+    QHash<QString, SegmentView> _used;
+    long long _conversions = 0;
+};
+
 // The whole build: normalise, hold back a pending table while streaming, segment, decide views.
 ReplyLayout layoutReply(const QString& text, bool isStreaming);
+ReplyLayout layoutReply(const QString& text, bool isStreaming, SegmentViewCache& cache);
 
 }  // namespace tovik::rovivod_ai::chat

@@ -1,0 +1,149 @@
+// A reply streamed into the chat feed a few characters an update ends as the same reply shown at
+// once: the same widgets in the same places and the same pixels, at the end and at points along
+// the way (a held-back table, an open code fence, a growing list).
+#include "core/theme/app_themes.h"
+#include "core/theme/theme_scope.h"
+#include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
+#include "rovivod_ai/src/widgets/chat/agent_stream_html_content.h"
+#include "rovivod_ai/src/widgets/chat/chat_feed.h"
+#include "ui_kit/src/theme/app_theme.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace tovik::rovivod_ai;
+using namespace tovik::rovivod_ai::chat;
+
+namespace {
+
+// Prose with links and inline code, HTML tables, fenced code, inline and display formulas,
+// bullet and numbered lists.
+QString replyText() {
+    QString t;
+    for (int section = 1; section <= 7; ++section) {
+        t += u"## Part %1\n\nThe figures come from [the notes](https://example.org/%1); the **largest change** "
+             "is called out with `inline code`.\n\n"_s.arg(section);
+        if (section % 3 == 1) {
+            t += u"<table><tr><th>Quarter</th><th>Revenue</th></tr>"_s;
+            for (int r = 0; r < 3; ++r) t += u"<tr><td>Q%1</td><td>%2 M</td></tr>"_s.arg(r + 1).arg(1.2 + r);
+            t += u"</table>\n\n"_s;
+        } else if (section % 3 == 2) {
+            t += u"```python\ndef revenue(r0, g, n):\n    return r0 * (1 + g) ** n\n```\n\n"_s;
+        } else {
+            t += u"Growth compounds: \\[ R_n = R_0 (1+g)^{n} \\] so with \\(g = 0.1\\) the result is about "
+                 "\\(%1\\) times the start.\n\n"_s.arg(1.0 + section * 0.1);
+        }
+        t += u"- a point that follows\n- another point with `code`\n\n1. first step\n2. second step\n\n"_s;
+    }
+    return t;
+}
+
+struct Feed {
+    ChatFeed* feed = new ChatFeed;
+    std::unique_ptr<tovik::core::ThemeScope> scope;
+    Feed() {
+        scope = std::make_unique<tovik::core::ThemeScope>(tovik::core::AppThemes::lightTheme(),
+                                                          new tovik::ui::AppTheme(feed));
+        scope->resize(760, 900);
+        scope->setAttribute(Qt::WA_DontShowOnScreen);
+        scope->show();
+    }
+    void show(const QString& text, bool streaming) {
+        ChatMessage question;
+        question.id = u"u"_s;
+        question.sender = MessageSender::user;
+        question.text = u"Summarise the notes."_s;
+        ChatMessage m;
+        m.id = u"m"_s;
+        m.sender = MessageSender::agent;
+        m.state = streaming ? AgentActionState::thinking : AgentActionState::idle;
+        m.text = text;
+        feed->setConversation(u"agent"_s, u"Ada"_s, {question, m}, false, false);
+        QApplication::processEvents();
+    }
+    AgentStreamHtmlContent* content() const {
+        auto* bubble = qobject_cast<AgentMessageBubble*>(feed->bubbles().value(1));
+        return bubble ? bubble->content() : nullptr;
+    }
+};
+
+// Every visible widget under the content, in tree order, with its class and place.
+QStringList widgetTree(QWidget* root) {
+    QStringList out;
+    std::vector<std::pair<QWidget*, int>> stack{{root, 0}};
+    while (!stack.empty()) {
+        auto [w, depth] = stack.back();
+        stack.pop_back();
+        if (!w->isVisibleTo(root) && w != root) continue;
+        const QRect g = w->geometry();
+        out << u"%1%2 %3,%4 %5x%6"_s.arg(QString(depth * 2, u' '), QString::fromLatin1(w->metaObject()->className()))
+                   .arg(g.x())
+                   .arg(g.y())
+                   .arg(g.width())
+                   .arg(g.height());
+        // Siblings by place: a streamed column may have made them in another order.
+        QList<QWidget*> kids = w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        std::sort(kids.begin(), kids.end(), [](QWidget* a, QWidget* b) {
+            return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+        });
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.emplace_back(*it, depth + 1);
+    }
+    return out;
+}
+
+void expectSameAsOneShot(Feed& streamed, const QString& text, bool streaming, const char* where) {
+    // Past the arrival window, in which a growing formula is shown provisionally closed.
+    QTest::qWait(320);
+    QApplication::processEvents();
+    Feed once;
+    once.show(text, streaming);
+    QTest::qWait(320);
+    QApplication::processEvents();
+    ASSERT_TRUE(streamed.content() && once.content()) << where;
+    EXPECT_EQ(streamed.content()->replyLayout().views, once.content()->replyLayout().views) << where;
+    EXPECT_EQ(widgetTree(streamed.content()).join(u'\n').toStdString(),
+              widgetTree(once.content()).join(u'\n').toStdString())
+        << where;
+    // View by view: the "Getting HTML..." line shimmers with the clock.
+    const QList<QWidget*> views = streamed.content()->segmentWidgets(), onceViews = once.content()->segmentWidgets();
+    ASSERT_EQ(views.size(), onceViews.size()) << where;
+    for (qsizetype i = 0; i < views.size(); ++i) {
+        const QImage a = views[i]->grab().toImage(), b = onceViews[i]->grab().toImage();
+        EXPECT_EQ(a.size(), b.size()) << where << ", view " << i;
+        EXPECT_TRUE(a == b) << where << ", view " << i;
+    }
+}
+
+TEST(ReplyStream, AStreamedReplyEndsAsTheOneShotRender) {
+    const QString text = replyText();
+    Feed streamed;
+    // Points where a table is held back, a code fence is open, a list and a formula are growing.
+    const qsizetype tableOpen = text.indexOf(u"<tr><td>Q2"_s);
+    const qsizetype fenceOpen = text.indexOf(u"return r0"_s);
+    const qsizetype formulaOpen = text.indexOf(u"(1+g)^{n}"_s);
+    const qsizetype listGrowing = text.indexOf(u"2. second"_s, formulaOpen);
+    ASSERT_TRUE(tableOpen > 0 && fenceOpen > 0 && formulaOpen > 0 && listGrowing > 0);
+    const QList<qsizetype> checks{tableOpen, fenceOpen, formulaOpen, listGrowing};
+    constexpr qsizetype kStep = 37;
+    for (qsizetype n = kStep; n < text.size() + kStep; n += kStep) {
+        const qsizetype end = std::min(n, text.size());
+        streamed.show(text.left(end), true);
+        for (qsizetype c : checks) {
+            if (c > end - kStep && c <= end) {
+                expectSameAsOneShot(streamed, text.left(end), true, qPrintable(u"at %1"_s.arg(end)));
+                if (c == tableOpen) EXPECT_TRUE(streamed.content()->showsPendingTable());
+            }
+        }
+    }
+    streamed.show(text, false);
+    expectSameAsOneShot(streamed, text, false, "at the end");
+}
+
+}  // namespace
