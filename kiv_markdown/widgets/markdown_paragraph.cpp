@@ -341,7 +341,8 @@ void MarkdownParagraph::_setHovered(int run) {
     const bool restyle = (_hovered >= 0 && _tapRuns[std::size_t(_hovered)].hoverStyle) ||
                          (run >= 0 && _tapRuns[std::size_t(run)].hoverStyle);
     _hovered = run;
-    setCursor(run >= 0 && _tapRuns[std::size_t(run)].onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const bool tappable = run >= 0 && _tapRuns[std::size_t(run)].onTap;
+    setCursor(tappable ? Qt::PointingHandCursor : _selectable ? Qt::IBeamCursor : Qt::ArrowCursor);
     if (restyle) {
         const double w = _laidWidth;
         _fillDocument();
@@ -364,6 +365,12 @@ void MarkdownParagraph::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool MarkdownParagraph::event(QEvent* event) {
+    // Text that a selection area selects shows the text cursor; looked up once, when first shown.
+    if (event->type() == QEvent::Show && !_cursorChecked) {
+        _cursorChecked = true;
+        _selectable = SelectionArea::of(this) != nullptr;
+        if (_selectable && _hovered < 0) setCursor(Qt::IBeamCursor);
+    }
     // An embedded widget changed its size (an image finished loading): lay out again.
     if (event->type() == QEvent::LayoutRequest) {
         _laidWidth = -2;
@@ -387,7 +394,8 @@ void MarkdownParagraph::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
         return;
     }
-    if (SelectionArea* area = SelectionArea::of(this)) area->pressAt(event->globalPosition(), event->modifiers());
+    if (SelectionArea* area = SelectionArea::of(this))
+        area->pressAt(event->globalPosition(), event->modifiers());
 }
 
 void MarkdownParagraph::mouseReleaseEvent(QMouseEvent* event) {
@@ -431,7 +439,8 @@ QString MarkdownParagraph::selectableText(int start, int end) const {
     end = std::clamp(end, start, int(_text.size()));
     QString out;
     out.reserve(end - start);
-    std::size_t child = std::size_t(std::lower_bound(_childAt.begin(), _childAt.end(), start) - _childAt.begin());
+    std::size_t child =
+        std::size_t(std::lower_bound(_childAt.begin(), _childAt.end(), start) - _childAt.begin());
     for (int i = start; i < end; ++i) {
         const QChar c = _text[i];
         if (child < _childAt.size() && _childAt[child] == i) {

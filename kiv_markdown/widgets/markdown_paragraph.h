@@ -112,6 +112,8 @@ class MarkdownParagraph : public QWidget, public SelectableText {
     int _hovered = -1;
     int _pressed = -1;
     int _selStart = 0, _selEnd = 0;
+    bool _cursorChecked = false;
+    bool _selectable = false;  // inside a selection area
 };
 
 }  // namespace tovik::markdown

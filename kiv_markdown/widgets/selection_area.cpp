@@ -78,8 +78,8 @@ QVariant fixedTextOf(const QWidget* w) {
 
 void collectRuns(QWidget* w, const QWidget* area, int depth, std::vector<Run>& out);
 
-void collectPieceRuns(QWidget* w, SelectableText* text, std::shared_ptr<SelectableText> owned, const QWidget* area,
-                      int depth, std::vector<Run>& out) {
+void collectPieceRuns(QWidget* w, SelectableText* text, std::shared_ptr<SelectableText> owned,
+                      const QWidget* area, int depth, std::vector<Run>& out) {
     int from = 0;
     for (const auto& [offset, child] : text->selectableChildren()) {
         // A formula's character reads as its source inside the paragraph's own text.
@@ -133,7 +133,6 @@ QRect rectIn(const QWidget* w, const QWidget* area) {
 
 }  // namespace selection_detail
 
-
 struct SelectionArea::State {
     struct Position {
         QPointer<QWidget> widget;
@@ -153,14 +152,15 @@ struct SelectionArea::State {
     static int indexOf(const std::vector<selection_detail::Run>& runs, const Position& p) {
         if (!p.valid()) return -1;
         for (std::size_t i = 0; i < runs.size(); ++i) {
-            if (runs[i].widget == p.widget && p.offset >= runs[i].start && p.offset <= runs[i].end) return int(i);
+            if (runs[i].widget == p.widget && p.offset >= runs[i].start && p.offset <= runs[i].end)
+                return int(i);
         }
         return -1;
     }
 
     // The start and end of the selection as (run, offset), in reading order; false when empty.
-    static bool ordered(const std::vector<selection_detail::Run>& runs, const Position& a, const Position& b, int& ia, int& oa,
-                        int& ib, int& ob) {
+    static bool ordered(const std::vector<selection_detail::Run>& runs, const Position& a, const Position& b,
+                        int& ia, int& oa, int& ib, int& ob) {
         ia = indexOf(runs, a);
         ib = indexOf(runs, b);
         if (ia < 0 || ib < 0) return false;
@@ -297,7 +297,8 @@ void SelectionArea::_apply() {
             if (!r.widget) continue;
             const int s = i == ia ? std::max(oa, r.start) : r.start;
             const int e = i == ib ? std::min(ob, r.end) : r.end;
-            auto it = std::find_if(now.begin(), now.end(), [&](const State::Painted& p) { return p.widget == r.widget; });
+            auto it = std::find_if(now.begin(), now.end(),
+                                   [&](const State::Painted& p) { return p.widget == r.widget; });
             if (it == now.end()) {
                 now.push_back({r.widget, r.text, r.owned});
                 ranges.emplace_back(s, e);
@@ -310,7 +311,8 @@ void SelectionArea::_apply() {
     }
     for (const State::Painted& old : _s->painted) {
         if (!old.widget) continue;
-        const bool still = std::any_of(now.begin(), now.end(), [&](const State::Painted& p) { return p.widget == old.widget; });
+        const bool still = std::any_of(now.begin(), now.end(),
+                                       [&](const State::Painted& p) { return p.widget == old.widget; });
         if (!still) old.text->setSelectedRange(0, 0);
     }
     for (std::size_t k = 0; k < now.size(); ++k) {
@@ -405,8 +407,9 @@ Hit hitAt(const std::vector<Run>& runs, const QWidget* area, const QPointF& poin
     int inside = -1;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (!rects[i].contains(point.toPoint())) continue;
-        if (inside < 0 || qint64(rects[i].width()) * rects[i].height() <
-                              qint64(rects[std::size_t(inside)].width()) * rects[std::size_t(inside)].height())
+        if (inside < 0 ||
+            qint64(rects[i].width()) * rects[i].height() <
+                qint64(rects[std::size_t(inside)].width()) * rects[std::size_t(inside)].height())
             inside = int(i);
     }
     if (inside >= 0) return at(std::size_t(inside), point);
@@ -423,7 +426,8 @@ Hit hitAt(const std::vector<Run>& runs, const QWidget* area, const QPointF& poin
     }
     if (beside >= 0) {
         const QRect& r = rects[std::size_t(beside)];
-        return at(std::size_t(beside), QPointF(std::clamp(point.x(), double(r.left()), double(r.right())), point.y()));
+        return at(std::size_t(beside),
+                  QPointF(std::clamp(point.x(), double(r.left()), double(r.right())), point.y()));
     }
     int above = -1;
     for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -480,7 +484,8 @@ void SelectionArea::selectWordAt(const QPointF& global) {
     const QString raw = r.text->selectableRawText();
     int at = std::clamp(hit.offset, 0, int(raw.size()));
     // A point past a word's last letter (the line's end, or before a space) means that word.
-    if (at > r.start && (at == int(raw.size()) || !raw[at].isLetterOrNumber()) && raw[at - 1].isLetterOrNumber())
+    if (at > r.start && (at == int(raw.size()) || !raw[at].isLetterOrNumber()) &&
+        raw[at - 1].isLetterOrNumber())
         --at;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Word, raw);
     finder.setPosition(at);

@@ -80,12 +80,16 @@ struct Selectable {
     // a press's moves with the widget that took it, as on screen.
     QWindow* handle() const { return window.windowHandle(); }
     QPoint inWindow(QPoint inArea) const { return area->mapTo(&window, inArea); }
-    void press(QPoint p, Qt::MouseButton b = Qt::LeftButton) { QTest::mousePress(handle(), b, {}, inWindow(p)); }
+    void press(QPoint p, Qt::MouseButton b = Qt::LeftButton) {
+        QTest::mousePress(handle(), b, {}, inWindow(p));
+    }
     void move(QPoint p) { QTest::mouseMove(handle(), inWindow(p)); }
     void release(QPoint p, Qt::MouseButton b = Qt::LeftButton) {
         QTest::mouseRelease(handle(), b, {}, inWindow(p));
     }
-    void click(QPoint p, Qt::MouseButton b = Qt::LeftButton) { QTest::mouseClick(handle(), b, {}, inWindow(p)); }
+    void click(QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {}) {
+        QTest::mouseClick(handle(), b, m, inWindow(p));
+    }
     void doubleClick(QPoint p) { QTest::mouseDClick(handle(), Qt::LeftButton, {}, inWindow(p)); }
     void drag(QPoint from, QPoint to) {
         press(from);
@@ -113,7 +117,8 @@ TEST(Selection, DragsSelectInReadingOrderAndReportEveryChange) {
     };
     for (const Case& c : cases) {
         s.drag(s.at(QString::fromUtf16(c.from), c.fromIn), s.at(QString::fromUtf16(c.to), c.toIn));
-        EXPECT_EQ(s.area->selectedText(), QString::fromUtf16(c.text)) << QString::fromUtf16(c.from).toStdString();
+        EXPECT_EQ(s.area->selectedText(), QString::fromUtf16(c.text))
+            << QString::fromUtf16(c.from).toStdString();
         ASSERT_FALSE(changes.isEmpty());
         EXPECT_EQ(changes.last()[0].toString(), QString::fromUtf16(c.text));
     }
@@ -122,6 +127,7 @@ TEST(Selection, DragsSelectInReadingOrderAndReportEveryChange) {
     MarkdownParagraph* second = s.paragraphWith(u"Second"_qs);
     EXPECT_EQ(first->selectedRange(), std::make_pair(0, 0));
     EXPECT_EQ(second->selectedRange(), std::make_pair(1, 4));
+    EXPECT_EQ(first->cursor().shape(), Qt::IBeamCursor);
 
     // A plain click clears, and says so.
     s.click(s.at(u"follows"_qs));
@@ -132,6 +138,11 @@ TEST(Selection, DragsSelectInReadingOrderAndReportEveryChange) {
     // Past the end of the text below the last line: the drag reaches the end.
     s.drag(s.at(u"follows"_qs), s.area->rect().bottomRight() + QPoint(0, 40));
     EXPECT_EQ(s.area->selectedText(), u"follows."_qs);
+
+    // A click, then a shift-click further on, selects what lies between.
+    s.click(s.at(u"First"_qs));
+    s.click(s.at(u"here"_qs), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(s.area->selectedText(), u"First paragraph "_qs);
 }
 
 TEST(Selection, DoubleClickSelectsAWord) {

@@ -389,7 +389,8 @@ struct AnswerPointer {
             const int i = int(p->text().indexOf(words));
             if (i < 0 || !p->isVisibleTo(area)) continue;
             const auto boxes = p->rangeBoxes(i + offset, i + offset + 1);
-            if (!boxes.empty()) return p->mapTo(area, QPointF(boxes[0].left() + 1, boxes[0].center().y()).toPoint());
+            if (!boxes.empty())
+                return p->mapTo(area, QPointF(boxes[0].left() + 1, boxes[0].center().y()).toPoint());
         }
         ADD_FAILURE() << "no text " << words.toStdString();
         return {};
@@ -401,8 +402,8 @@ TEST(AgentBubble, TheAnswerIsSelectableAndCopiesItsClipboardText) {
     AgentMessageBubble* bubble = shown.bubble;
     // An escaped tag shows as text: the selection holds it, so the clipboard gets the reader's
     // text of the selection instead.
-    bubble->setMessage(agentReply(u"<p>Write &lt;b&gt;bold here.</p><p>Then stop.</p>"_s, AgentActionState::idle),
-                       true);
+    bubble->setMessage(
+        agentReply(u"<p>Write &lt;b&gt;bold here.</p><p>Then stop.</p>"_s, AgentActionState::idle), true);
     tovik::test::settle();
     tovik::markdown::SelectionArea* area = bubble->selectionArea();
     ASSERT_TRUE(area);
@@ -439,11 +440,12 @@ TEST(AgentBubble, TheAnswerIsSelectableAndCopiesItsClipboardText) {
 TEST(AgentBubble, ASelectionReadsTablesAsTabbedLinesAndImagesAsTheirText) {
     ShownBubble shown;
     AgentMessageBubble* bubble = shown.bubble;
-    bubble->setMessage(agentReply(u"<p>Before.</p><table><tr><th>Name</th><th>Qty</th></tr><tr><td>Pears</td>"
-                                  "<td>12</td></tr></table><img src=\"file:///nonexistent/cat.png\" alt=\" A cat \">"
-                                  "<svg viewBox=\"0 0 4 4\"><rect width=\"4\" height=\"4\"/></svg><p>After.</p>"_s,
-                                  AgentActionState::idle),
-                       true);
+    bubble->setMessage(
+        agentReply(u"<p>Before.</p><table><tr><th>Name</th><th>Qty</th></tr><tr><td>Pears</td>"
+                   "<td>12</td></tr></table><img src=\"file:///nonexistent/cat.png\" alt=\" A cat \">"
+                   "<svg viewBox=\"0 0 4 4\"><rect width=\"4\" height=\"4\"/></svg><p>After.</p>"_s,
+                   AgentActionState::idle),
+        true);
     tovik::test::settle();
     tovik::markdown::SelectionArea* area = bubble->selectionArea();
     area->selectAll();

@@ -395,7 +395,8 @@ int HtmlTablePreviewBody::selectableOffsetAt(const QPointF& point) const {
     // The cell under the point, the last one past the row's end.
     qsizetype column = 0;
     double x = 0;
-    while (column + 1 < cells.size() && column < _columnWidths.size() && point.x() >= x + _columnWidths[column])
+    while (column + 1 < cells.size() && column < _columnWidths.size() &&
+           point.x() >= x + _columnWidths[column])
         x += _columnWidths[column++];
     const double inside = point.x() - x - 14;
     const QString& text = cells[column];
