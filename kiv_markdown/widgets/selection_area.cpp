@@ -145,6 +145,7 @@ struct SelectionArea::State {
         std::shared_ptr<SelectableText> owned;
     };
     Position anchor, focus;
+    Position wordStart, wordEnd;  // the double-clicked word, which a drag by words keeps
     std::vector<Painted> painted;
     QString reported;
 
@@ -221,8 +222,8 @@ bool SelectionArea::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::ShowToParent && isHidden()) show();
     } else if (event->type() == QEvent::MouseButtonPress && _watching) {
         // A press anywhere outside the area clears the selection; one in a popup (this area's
-        // context menu) does not.
-        // The press is seen again by every parent it goes on to, so where it lies decides.
+        // context menu) does not. Every parent a press goes on to sees it again, so where it lies
+        // decides, not which widget has it.
         auto* w = qobject_cast<QWidget*>(watched);
         const QPointF at = static_cast<QMouseEvent*>(event)->globalPosition();
         if (w && w->window()->windowType() != Qt::Popup &&
@@ -439,10 +440,38 @@ Hit hitAt(const std::vector<Run>& runs, const QWidget* area, const QPointF& poin
 
 }  // namespace selection_detail
 
+namespace selection_detail {
+
+// The word around a position, as offsets of its piece within the run; the position itself when
+// it is in no run.
+std::pair<int, int> wordAround(const std::vector<Run>& runs, const Hit& hit) {
+    const int k = runFor(runs, hit.widget, hit.offset);
+    if (k < 0) return {hit.offset, hit.offset};
+    const Run& r = runs[std::size_t(k)];
+    const QString raw = r.text->selectableRawText();
+    int at = std::clamp(hit.offset, 0, int(raw.size()));
+    // A point past a word's last letter (the line's end, or before a space) means that word.
+    if (at > r.start && (at == int(raw.size()) || !raw[at].isLetterOrNumber()) &&
+        raw[at - 1].isLetterOrNumber())
+        --at;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, raw);
+    finder.setPosition(at);
+    int start = at;
+    if (!(finder.isAtBoundary() && (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem)))
+        start = std::max(0, int(finder.toPreviousBoundary()));
+    finder.setPosition(at);
+    int end = int(finder.toNextBoundary());
+    if (end < 0) end = int(raw.size());
+    return {std::clamp(start, r.start, r.end), std::clamp(end, r.start, r.end)};
+}
+
+}  // namespace selection_detail
+
 void SelectionArea::pressAt(const QPointF& global, Qt::KeyboardModifiers modifiers) {
     _pressGlobal = global;
     _moved = false;
     _dragging = true;
+    _byWord = false;
     setFocus(Qt::MouseFocusReason);
     std::vector<selection_detail::Run> runs;
     selection_detail::collectRuns(_content, this, 0, runs);
@@ -464,7 +493,27 @@ void SelectionArea::dragTo(const QPointF& global) {
     std::vector<selection_detail::Run> runs;
     selection_detail::collectRuns(_content, this, 0, runs);
     const selection_detail::Hit hit = selection_detail::hitAt(runs, this, mapFromGlobal(global));
-    _s->focus = {hit.widget, hit.offset};
+    if (!_byWord) {
+        _s->focus = {hit.widget, hit.offset};
+        _apply();
+        return;
+    }
+    // After a double-click the drag goes by whole words, keeping the first word selected.
+    if (!_s->wordStart.valid() || !_s->wordEnd.valid()) return;
+    const auto [start, end] = selection_detail::wordAround(runs, hit);
+    const int ih = State::indexOf(runs, {hit.widget, start});
+    const int iw = State::indexOf(runs, _s->wordStart);
+    const bool before = ih >= 0 && iw >= 0 && (ih < iw || (ih == iw && start < _s->wordStart.offset));
+    if (before) {
+        _s->anchor = _s->wordEnd;
+        _s->focus = {hit.widget, start};
+    } else {
+        const int ie = State::indexOf(runs, {hit.widget, end});
+        const int iwe = State::indexOf(runs, _s->wordEnd);
+        const bool pastWord = ie > iwe || (ie == iwe && end > _s->wordEnd.offset);
+        _s->anchor = _s->wordStart;
+        _s->focus = pastWord ? State::Position{hit.widget, end} : _s->wordEnd;
+    }
     _apply();
 }
 
@@ -473,30 +522,20 @@ void SelectionArea::releaseAt(const QPointF&) {
 }
 
 void SelectionArea::selectWordAt(const QPointF& global) {
-    _dragging = false;
     setFocus(Qt::MouseFocusReason);
     std::vector<selection_detail::Run> runs;
     selection_detail::collectRuns(_content, this, 0, runs);
     const selection_detail::Hit hit = selection_detail::hitAt(runs, this, mapFromGlobal(global));
-    const int k = selection_detail::runFor(runs, hit.widget, hit.offset);
-    if (k < 0) return;
-    const selection_detail::Run& r = runs[std::size_t(k)];
-    const QString raw = r.text->selectableRawText();
-    int at = std::clamp(hit.offset, 0, int(raw.size()));
-    // A point past a word's last letter (the line's end, or before a space) means that word.
-    if (at > r.start && (at == int(raw.size()) || !raw[at].isLetterOrNumber()) &&
-        raw[at - 1].isLetterOrNumber())
-        --at;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, raw);
-    finder.setPosition(at);
-    int start = at;
-    if (!(finder.isAtBoundary() && (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem)))
-        start = std::max(0, int(finder.toPreviousBoundary()));
-    finder.setPosition(at);
-    int end = int(finder.toNextBoundary());
-    if (end < 0) end = int(raw.size());
-    _s->anchor = {r.widget, std::clamp(start, r.start, r.end)};
-    _s->focus = {r.widget, std::clamp(end, r.start, r.end)};
+    if (selection_detail::runFor(runs, hit.widget, hit.offset) < 0) return;
+    const auto [start, end] = selection_detail::wordAround(runs, hit);
+    _s->anchor = {hit.widget, start};
+    _s->focus = {hit.widget, end};
+    _s->wordStart = _s->anchor;
+    _s->wordEnd = _s->focus;
+    // The button is still down after the second click: moving on extends by words.
+    _dragging = true;
+    _moved = true;
+    _byWord = true;
     _apply();
 }
 

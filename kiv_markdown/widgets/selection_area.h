@@ -8,11 +8,12 @@
 class QMenu;
 
 // Text selection across the rendered markdown below one content widget: press and drag selects
-// in reading order over paragraphs, headings, list items, quotes, table cells and code blocks
-// (a formula reads as its source between dollar signs, images and drawings as nothing);
-// a double-click selects a word; a new press or a press anywhere outside clears. The platform's
-// copy and select-all keys and a context menu with Copy and Select All act on it. The area
-// takes the size of its content.
+// in reading order over paragraphs, headings, list items, quotes, table cells and code blocks,
+// and over any widget that is SelectableText. A widget with a "selectionText" property reads as
+// that text (a formula as its source between dollar signs); drawings and other widgets read as
+// nothing. A double-click selects a word; a new press or a press anywhere outside clears. The
+// platform's copy and select-all keys and a context menu with Copy and Select All act on it.
+// The area takes the size of its content.
 namespace tovik::markdown {
 
 class SelectionArea : public QWidget {
@@ -77,6 +78,7 @@ class SelectionArea : public QWidget {
     QPointF _pressGlobal;
     bool _dragging = false;
     bool _moved = false;
+    bool _byWord = false;
     bool _watching = false;
     bool _recheckQueued = false;
     bool _dying = false;

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }
@@ -162,6 +164,15 @@ TEST(Selection, DoubleClickSelectsAWord) {
         EXPECT_EQ(s.area->selectedText(), QString::fromUtf16(c.selected));
     }
     EXPECT_EQ(s.tapped, QStringList{u"https://example.com/w"_qs});
+
+    // Held after the second click, the pointer extends the selection by whole words either way.
+    const auto global = [&](QPoint p) { return QPointF(s.area->mapToGlobal(p)); };
+    s.area->selectWordAt(global(s.at(u"beta"_qs, 2)));
+    s.area->dragTo(global(s.at(u"gamma"_qs, 1)));
+    EXPECT_EQ(s.area->selectedText(), u"beta, gamma"_qs);
+    s.area->dragTo(global(s.at(u"Alpha"_qs, 2)));
+    EXPECT_EQ(s.area->selectedText(), u"Alpha beta"_qs);
+    s.area->releaseAt(global(s.at(u"Alpha"_qs, 2)));
 }
 
 TEST(Selection, AClickOnALinkTapsItAndADragFromItSelects) {
@@ -273,6 +284,35 @@ TEST(Selection, GrowingContentKeepsOrDropsTheSelectionSafely) {
     Selectable::settle();
     s.drag(s.at(u"else"_qs), s.at(u"entirely"_qs));
     EXPECT_EQ(s.area->selectedText(), u"else "_qs);
+}
+
+TEST(Selection, DragsWhileAnAnswerStreamsInStaySound) {
+    const QString full =
+        u"# Head\n\nSome **bold** text with \\(x\\) and a [link](https://e.com).\n\n- a\n- b\n\n  > quoted\n\n"
+        "| A | B |\n|---|---|\n| 1 | 2 |\n\n```js\nlet x = 1;\n```\n\nEnd of it."_qs;
+    Selectable s(full.left(1));
+    std::mt19937 random(7);
+    const auto somewhere = [&] {
+        return QPoint(int(random() % 500), int(random() % std::max(1, s.area->height() + 40)));
+    };
+    for (qsizetype n = 2; n <= full.size(); n += 3) {
+        s.md->setText(full.left(n));
+        Selectable::settle();
+        const QPoint from = somewhere(), to = somewhere();
+        s.press(from);
+        s.move(from + QPoint(0, 20));
+        // The text grows under the pointer between the press and the moves.
+        s.md->setText(full.left(n + 1));
+        Selectable::settle();
+        s.move(to);
+        s.release(to);
+        if (n % 7 == 0) s.area->selectAll();
+        const QString selected = s.area->selectedText();
+        EXPECT_LE(selected.size(), full.size() + 8) << n;
+    }
+    s.area->selectAll();
+    EXPECT_TRUE(s.area->selectedText().startsWith(u"Head"_qs));
+    EXPECT_TRUE(s.area->selectedText().endsWith(u"End of it."_qs));
 }
 
 TEST(Selection, TheHighlightIsPaintedWhereTheTextIs) {
