@@ -188,6 +188,9 @@ SelectionArea::SelectionArea(QWidget* content, QWidget* parent)
 SelectionArea::~SelectionArea() {
     _dying = true;
     _watchOutside(false);
+    // The pieces go while this is still a selection area: their destroyed signals reach
+    // _pieceGone, which QWidget's destructor, deleting them later, could no longer call.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
 SelectionArea* SelectionArea::of(const QWidget* widget) {
@@ -216,6 +219,7 @@ void SelectionArea::resizeEvent(QResizeEvent* event) {
 }
 
 bool SelectionArea::eventFilter(QObject* watched, QEvent* event) {
+    if (_dying) return false;
     if (watched == _content) {
         // The area stands in the layout for its content, so it shows and hides with it.
         if (event->type() == QEvent::HideToParent && !isHidden()) hide();

@@ -288,7 +288,8 @@ TEST(Selection, GrowingContentKeepsOrDropsTheSelectionSafely) {
 
 TEST(Selection, DragsWhileAnAnswerStreamsInStaySound) {
     const QString full =
-        u"# Head\n\nSome **bold** text with \\(x\\) and a [link](https://e.com).\n\n- a\n- b\n\n  > quoted\n\n"
+        u"# Head\n\nSome **bold** text with \\(x\\) and a [link](https://e.com).\n\n- a\n- b\n\n  > "
+        u"quoted\n\n"
         "| A | B |\n|---|---|\n| 1 | 2 |\n\n```js\nlet x = 1;\n```\n\nEnd of it."_qs;
     Selectable s(full.left(1));
     std::mt19937 random(7);
