@@ -140,9 +140,9 @@ void MarkdownParagraph::_flatten(const InlineSpan& span, const TextStyle& inheri
 }
 
 void MarkdownParagraph::_fillDocument() {
-    // Without a page size the document is not laid out while the text goes in (it would be after
-    // every insert); _layoutAt lays it out once at the width asked for.
-    _doc->setPageSize(QSizeF());
+    // With a null page size the document is not laid out while the text goes in (it would be
+    // after every insert); _layoutAt lays it out once at the width asked for.
+    _doc->setPageSize(QSizeF(0, 0));
     _doc->clear();
     QTextCursor c(_doc.get());
     std::size_t child = 0;
@@ -296,6 +296,7 @@ void MarkdownParagraph::resizeEvent(QResizeEvent* event) {
 }
 
 std::vector<QRectF> MarkdownParagraph::rangeBoxes(int start, int end) const {
+    if (_laidWidth < -1) _layoutAt(width());  // not laid out since its text went in
     std::vector<QRectF> out;
     for (QTextBlock b = _doc->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
         QTextLayout* layout = b.layout();

@@ -144,6 +144,11 @@ TEST(ReplyStream, AStreamedReplyEndsAsTheOneShotRender) {
     }
     streamed.show(text, false);
     expectSameAsOneShot(streamed, text, false, "at the end");
+    // The feed's body leaves its background to the viewport behind it: the same colour.
+    QWidget* viewport = streamed.feed->viewport();
+    const QImage shown = viewport->grab().toImage();
+    streamed.feed->widget()->setAutoFillBackground(true);
+    EXPECT_TRUE(viewport->grab().toImage() == shown);
 }
 
 }  // namespace

@@ -56,6 +56,9 @@ ChatFeed::ChatFeed(QWidget* parent)
     _list->addWidget(_loadSlot);
     _loadSlot->hide();
     setWidget(_body);
+    // The viewport behind the body fills the same colour; a second fill of the whole view on
+    // every paint is work for nothing.
+    _body->setAutoFillBackground(false);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
         _fromBottom = verticalScrollBar()->maximum() - v;
         maybeLoadOlder();
