@@ -457,11 +457,7 @@ QString MarkdownParagraph::selectableText(int start, int end) const {
 }
 
 void MarkdownParagraph::setSelectedRange(int start, int end) {
-    if (end <= start) start = end = 0;
-    if (start == _selStart && end == _selEnd) return;
-    _selStart = start;
-    _selEnd = end;
-    update();
+    if (keepSelectedRange(_selStart, _selEnd, start, end)) update();
 }
 
 std::vector<std::pair<int, QWidget*>> MarkdownParagraph::selectableChildren() const {

@@ -27,6 +27,17 @@ class SelectableText {
     // Embedded widgets with their offsets, in text order. One that holds selectable text of its
     // own is read in place of its character.
     virtual std::vector<std::pair<int, QWidget*>> selectableChildren() const { return {}; }
+
+  protected:
+    // Keeps a newly selected range in (start, end), an empty one as (0, 0); true when it changed,
+    // so the piece repaints only then.
+    static bool keepSelectedRange(int& start, int& end, int newStart, int newEnd) {
+        if (newEnd <= newStart) newStart = newEnd = 0;
+        if (newStart == start && newEnd == end) return false;
+        start = newStart;
+        end = newEnd;
+        return true;
+    }
 };
 
 }  // namespace tovik::markdown

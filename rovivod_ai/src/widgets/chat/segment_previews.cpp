@@ -418,11 +418,7 @@ QString HtmlTablePreviewBody::selectableText(int start, int end) const {
 }
 
 void HtmlTablePreviewBody::setSelectedRange(int start, int end) {
-    if (end <= start) start = end = 0;
-    if (start == _selStart && end == _selEnd) return;
-    _selStart = start;
-    _selEnd = end;
-    update();
+    if (keepSelectedRange(_selStart, _selEnd, start, end)) update();
 }
 
 QSize HtmlTablePreviewBody::sizeHint() const {
