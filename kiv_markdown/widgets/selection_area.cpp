@@ -6,13 +6,16 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QTextBoundaryFinder>
+#include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -476,6 +479,7 @@ void SelectionArea::pressAt(const QPointF& global, Qt::KeyboardModifiers modifie
     _moved = false;
     _dragging = true;
     _byWord = false;
+    if (_scrollTimer) _scrollTimer->stop();
     setFocus(Qt::MouseFocusReason);
     std::vector<selection_detail::Run> runs;
     selection_detail::collectRuns(_content, this, 0, runs);
@@ -494,6 +498,11 @@ void SelectionArea::dragTo(const QPointF& global) {
     if (!_moved && (global - _pressGlobal).manhattanLength() < QApplication::startDragDistance()) return;
     _moved = true;
     if (!_s->anchor.valid()) return;  // the piece the drag started in has gone
+    _autoScroll(global);
+    _extendTo(global);
+}
+
+void SelectionArea::_extendTo(const QPointF& global) {
     std::vector<selection_detail::Run> runs;
     selection_detail::collectRuns(_content, this, 0, runs);
     const selection_detail::Hit hit = selection_detail::hitAt(runs, this, mapFromGlobal(global));
@@ -523,6 +532,62 @@ void SelectionArea::dragTo(const QPointF& global) {
 
 void SelectionArea::releaseAt(const QPointF&) {
     _dragging = false;
+    if (_scrollTimer) _scrollTimer->stop();
+}
+
+namespace selection_detail {
+
+// The scroll area whose viewport holds a widget, with room to scroll up and down; or null.
+QAbstractScrollArea* verticalScrollerAround(const QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(p);
+        if (area && area->viewport()->isAncestorOf(w) && area->verticalScrollBar()->maximum() > 0)
+            return area;
+    }
+    return nullptr;
+}
+
+}  // namespace selection_detail
+
+void SelectionArea::_autoScroll(const QPointF& global) {
+    _dragGlobal = global;
+    QAbstractScrollArea* scroller = selection_detail::verticalScrollerAround(this);
+    int speed = 0;
+    if (scroller) {
+        const double y = scroller->viewport()->mapFromGlobal(global).y();
+        const int height = scroller->viewport()->height();
+        if (y < 0) speed = int(std::floor(y));
+        if (y > height) speed = int(std::ceil(y - height));
+    }
+    // Farther out scrolls faster, within bounds.
+    _scrollSpeed = std::clamp(speed / 2, -40, 40);
+    if (_scrollSpeed == 0 && speed != 0) _scrollSpeed = speed < 0 ? -1 : 1;
+    if (_scrollSpeed == 0) {
+        if (_scrollTimer) _scrollTimer->stop();
+        return;
+    }
+    if (!_scrollTimer) {
+        _scrollTimer = new QTimer(this);
+        _scrollTimer->setInterval(30);
+        connect(_scrollTimer, &QTimer::timeout, this, &SelectionArea::_autoScrollStep);
+    }
+    if (!_scrollTimer->isActive()) _scrollTimer->start();
+}
+
+void SelectionArea::_autoScrollStep() {
+    QAbstractScrollArea* scroller = selection_detail::verticalScrollerAround(this);
+    // A release this area never saw (the window lost the pointer) ends the drag too.
+    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) _dragging = false;
+    if (!_dragging || !scroller || !_s->anchor.valid()) {
+        _scrollTimer->stop();
+        return;
+    }
+    QScrollBar* bar = scroller->verticalScrollBar();
+    const int before = bar->value();
+    bar->setValue(before + _scrollSpeed);
+    if (bar->value() == before) return;
+    // The text moved under the resting pointer: it now points at other text.
+    _extendTo(_dragGlobal);
 }
 
 void SelectionArea::selectWordAt(const QPointF& global) {

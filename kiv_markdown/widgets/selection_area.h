@@ -6,6 +6,7 @@
 #include <memory>
 
 class QMenu;
+class QTimer;
 
 // Text selection across the rendered markdown below one content widget: press and drag selects
 // in reading order over paragraphs, headings, list items, quotes, table cells and code blocks,
@@ -69,13 +70,20 @@ class SelectionArea : public QWidget {
   private:
     struct State;
     void _apply();
+    void _extendTo(const QPointF& global);
     void _pieceGone();
     void _watchOutside(bool on);
+    // While a drag holds the pointer above or below the scroll area around it, that scrolls.
+    void _autoScroll(const QPointF& global);
+    void _autoScrollStep();
 
     QWidget* _content;
     std::unique_ptr<State> _s;
     std::function<void()> _copyAction;
     QPointF _pressGlobal;
+    QPointF _dragGlobal;
+    QTimer* _scrollTimer = nullptr;
+    int _scrollSpeed = 0;
     bool _dragging = false;
     bool _moved = false;
     bool _byWord = false;

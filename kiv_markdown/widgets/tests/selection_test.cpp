@@ -12,6 +12,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -314,6 +316,46 @@ TEST(Selection, DragsWhileAnAnswerStreamsInStaySound) {
     s.area->selectAll();
     EXPECT_TRUE(s.area->selectedText().startsWith(u"Head"_qs));
     EXPECT_TRUE(s.area->selectedText().endsWith(u"End of it."_qs));
+}
+
+TEST(Selection, ADragPastTheEdgeOfTheScrollAreaAroundScrollsIt) {
+    QWidget window;
+    auto* scroll = new QScrollArea(&window);
+    scroll->setWidgetResizable(true);
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i) lines << u"Line %1 of the answer."_qs.arg(i);
+    GptMarkdownOptions o;
+    o.theme = core::AppThemes::lightTheme();
+    o.style.fontSize = 16;
+    auto* area = new SelectionArea(new GptMarkdown(lines.join(u"\n\n"_qs), o));
+    scroll->setWidget(area);
+    window.resize(400, 300);
+    scroll->setGeometry(window.rect());
+    window.show();
+    Selectable::settle();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const QPoint start = scroll->viewport()->mapTo(&window, QPoint(2, 8));
+    const QPoint below = scroll->viewport()->mapTo(&window, QPoint(100, scroll->viewport()->height() + 60));
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(window.windowHandle(), start + QPoint(0, 30));
+    // The last line that shows before the drag scrolls.
+    int shown = 0;
+    for (MarkdownParagraph* p : area->findChildren<MarkdownParagraph*>())
+        if (p->mapTo(scroll->viewport(), QPoint()).y() < scroll->viewport()->height())
+            shown = std::max(shown, p->text().section(u' ', 1, 1).toInt());
+    ASSERT_GT(shown, 3);
+    QTest::mouseMove(window.windowHandle(), below);
+    for (int wait = 0; wait < 100 && bar->value() < 200; ++wait) QTest::qWait(30);
+    EXPECT_GE(bar->value(), 200);
+    // Lines that were below the viewport when the drag began are in the selection now.
+    const QString selected = area->selectedText();
+    EXPECT_TRUE(selected.startsWith(u"Line 1 "_qs)) << selected.toStdString();
+    EXPECT_TRUE(selected.contains(u"Line %1 "_qs.arg(shown + 2))) << shown << selected.toStdString();
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, below);
+    const int stopped = bar->value();
+    QTest::qWait(150);
+    EXPECT_EQ(bar->value(), stopped) << "the release stops the scrolling";
 }
 
 TEST(Selection, TheHighlightIsPaintedWhereTheTextIs) {
