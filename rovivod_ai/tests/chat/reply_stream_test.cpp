@@ -138,7 +138,7 @@ TEST(ReplyStream, AStreamedReplyEndsAsTheOneShotRender) {
         for (qsizetype c : checks) {
             if (c > end - kStep && c <= end) {
                 expectSameAsOneShot(streamed, text.left(end), true, qPrintable(u"at %1"_s.arg(end)));
-                if (c == tableOpen) EXPECT_TRUE(streamed.content()->showsPendingTable());
+                if (c == tableOpen) { EXPECT_TRUE(streamed.content()->showsPendingTable()); }
             }
         }
     }

@@ -18,6 +18,11 @@ struct Case {
 TEST(HtmlToMarkdown, EachPassInOrder) {
     const Case cases[] = {
         {"unfinished tag dropped", u"Some prose <str"_s, u"Some prose"_s},
+        {"unfinished closing tag dropped", u"Some prose </stro"_s, u"Some prose"_s},
+        {"lone less-than at the end dropped", u"Some prose <"_s, u"Some prose"_s},
+        {"comparisons stay", u"If a < b and x<5:\n\n```python\nif a < b:\n    pass\n```"_s,
+         u"If a < b and x<5:\n\n```python\nif a < b:\n    pass\n```"_s},
+        {"unfinished tag after a comparison dropped", u"a < b <str"_s, u"a < b"_s},
         {"unfinished tag later completed", u"Some <strong>prose</strong>"_s, u"Some **prose**"_s},
         {"table", u"Before<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>After"_s,
          u"Before\n\n| a | b |\n| --- | --- |\n| c |  |\n\nAfter"_s},
@@ -92,7 +97,10 @@ TEST(ReplyCopyTexts, VisibleTextAndSelections) {
     EXPECT_EQ(visiblePlainText(u"```mermaid\ngraph TD; A-->B\n```"_s), u"graph TD; A-->B"_s);
     EXPECT_EQ(clipboardText(u"a < 3 and b"_s), u"a < 3 and b"_s);
     EXPECT_EQ(clipboardText(u"keep <b>this</b>"_s), u"keep this"_s);
-    EXPECT_EQ(clipboardText(u"x < y"_s), u"x"_s);  // "<" before a letter is markup; no ">" follows
+    // "<" before a letter counts as markup, so the selection is converted; the comparison is no
+    // unfinished tag and stays.
+    EXPECT_EQ(clipboardText(u"x < y"_s), u"x < y"_s);
+    EXPECT_EQ(clipboardText(u"x < y and <b>z</b>"_s), u"x < y and z"_s);
 }
 
 }  // namespace

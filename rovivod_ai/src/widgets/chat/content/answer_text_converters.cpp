@@ -157,9 +157,12 @@ QString htmlTableToMarkdown(const QString& html) {
 }
 
 QString htmlToMarkdown(const QString& html) {
-    // A tag still being streamed never shows.
-    QString s =
-        cachedPattern(u"<[^>]*$"_s, QString()).replace(html, [](const RegexMatch&) { return QString(); });
+    // A tag still being streamed never shows. Only a "<" that can start a tag counts: a bare
+    // comparison such as "a < b" or "x<5" with no ">" after it is text, and dropping everything
+    // from it on lost the rest of the reply (code blocks included).
+    QString s = cachedPattern(u"<(?:[A-Za-z/!?][^>]*)?$"_s, QString()).replace(html, [](const RegexMatch&) {
+        return QString();
+    });
     s = replaceAll(s, uR"(<table[\s\S]*?<\/table>)"_s, u"gi"_s,
                    [](const RegexMatch& m) { return u"\n\n"_s + htmlTableToMarkdown(m.text()) + u"\n\n"_s; });
     s = replaceAll(
