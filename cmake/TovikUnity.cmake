@@ -22,10 +22,6 @@ set(TOVIK_UNITY_SKIP
     auth_bloc.cpp
   features/auth/presentation/pages/
     auth_pages.cpp
-  features/auth/tests/
-    auth_bloc_test.cpp
-    auth_data_test.cpp
-    auth_forms_test.cpp
   host/
     single_instance.cpp
   kiv_highlight/languages/
@@ -33,18 +29,6 @@ set(TOVIK_UNITY_SKIP
     config.cpp
     scripts.cpp
     web.cpp
-  kiv_highlight/tests/
-    engine_test.cpp
-    grammars_test.cpp
-    line_state_test.cpp
-    scanner_test.cpp
-  kiv_latex/layout/tests/
-    arrays_test.cpp
-    lualatex_test.cpp
-    pathological_test.cpp
-    structures_test.cpp
-  kiv_latex/otf/tests/
-    glyf_gsub_test.cpp
   kiv_latex/tex/
     parser_commands_boxes.cpp
     parser_env.cpp
@@ -57,33 +41,8 @@ set(TOVIK_UNITY_SKIP
     layers.cpp
     mhchem_machine.cpp
     mhchem_units.cpp
-  kiv_latex/tex/packages/tests/
-    derivative_test.cpp
-    mhchem_test.cpp
-    package_table_test.cpp
-    siunitx_test.cpp
-  kiv_latex/tex/tests/
-    builtins_test.cpp
-    cd_test.cpp
-    definitions_test.cpp
-    doc_commands_test.cpp
-    empheq_test.cpp
-    lengths_test.cpp
-    lists_test.cpp
-    parser_boxes_test.cpp
-    parser_links_test.cpp
-    parser_test.cpp
-    parser_text_test.cpp
-    pathological_test.cpp
-    programming_test.cpp
-    tags_test.cpp
-    tikzcd_test.cpp
-    untrusted_access_test.cpp
   kiv_latex_ui/
     math_painter.cpp
-  kiv_latex_ui/tests/
-    math_widget_test.cpp
-    render_math_test.cpp
   kiv_markdown/plusparse/
     block_parser.cpp
     inline_parser.cpp
@@ -159,15 +118,6 @@ set(TOVIK_UNITY_SKIP
     attachment_preview_item.cpp
     connect_required_card.cpp
     user_message_bubble.cpp
-  rovivod_ai/tests/
-    archive_tools_test.cpp
-    convert_tools_test.cpp
-    file_index_test.cpp
-    file_tools_test.cpp
-    move_copy_tools_test.cpp
-    patch_tools_test.cpp
-    search_tools_test.cpp
-    trash_tools_test.cpp
   ui_kit/components/picker/
     tovik_image_picker_card.cpp
   ui_kit/components/states/
@@ -175,14 +125,6 @@ set(TOVIK_UNITY_SKIP
   ui_kit/prompt/
     prompt_painters.cpp
     tovik_reveal_sheet.cpp
-  ui_kit/tests/
-    app_bar_states_test.cpp
-    components_test.cpp
-    forms_test.cpp
-    gallery_test.cpp
-    picker_test.cpp
-    screenshots_test.cpp
-    thinking_orb_test.cpp
 )
 
 # The batch files are our own rather than CMake's UNITY_BUILD ones: CMake's include each source

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace tovik::highlight {
-namespace {
+namespace engine_test {
 
 QString patternOf(const RulePtr& r) {
     const RuleList list = static_cast<const BlockRule&>(*r).expand();
@@ -222,5 +222,5 @@ TEST(Dispatch, BroadAlternativesNeedAFastMatcher) {
     EXPECT_EQ(CompiledGrammar::of(slow).root().dispatch, nullptr);
 }
 
-}  // namespace
+}  // namespace engine_test
 }  // namespace tovik::highlight

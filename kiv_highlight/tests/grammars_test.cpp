@@ -14,7 +14,7 @@
 #include <set>
 
 namespace tovik::highlight {
-namespace {
+namespace grammars_test {
 
 // Enters every region of every state once, as the scanner would without begin text.
 int compileAllStates(const GrammarPtr& g, std::set<const CompiledState*>& seen) {
@@ -84,11 +84,11 @@ TEST(References, EachGrammarSampleMatchesItsReference) {
     }
 }
 
-}  // namespace
+}  // namespace grammars_test
 }  // namespace tovik::highlight
 
 namespace tovik::highlight {
-namespace {
+namespace grammars_test {
 
 // Every pattern the built-in grammars hand to a matcher, with the grammar's case flag.
 std::vector<std::pair<QString, bool>> allPatterns() {
@@ -153,5 +153,5 @@ TEST(FastMatcher, AgreesWithTheEcmaScriptEngineOnEveryGrammarPattern) {
     EXPECT_GT(checked, 10000);
 }
 
-}  // namespace
+}  // namespace grammars_test
 }  // namespace tovik::highlight

@@ -11,7 +11,7 @@
 #include <thread>
 
 namespace tovik::highlight {
-namespace {
+namespace line_state_test {
 
 QString sampleDir() {
     const QString env = qEnvironmentVariable("TOVIK_SOURCE_DIR");
@@ -129,5 +129,5 @@ TEST(LineState, CompiledGrammarsAreSharedBetweenThreads) {
     EXPECT_EQ(results[0], single);
 }
 
-}  // namespace
+}  // namespace line_state_test
 }  // namespace tovik::highlight

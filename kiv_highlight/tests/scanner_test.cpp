@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace tovik::highlight {
-namespace {
+namespace scanner_test {
 
 GrammarPtr makeGrammar(RuleList patterns, std::map<QString, RuleList> repo = {}) {
     auto g = std::make_shared<Grammar>();
@@ -151,5 +151,5 @@ TEST(Styles, SpansPerLineDropCarriageReturns) {
     EXPECT_EQ(r.lineEnd(0), 1);
 }
 
-}  // namespace
+}  // namespace scanner_test
 }  // namespace tovik::highlight

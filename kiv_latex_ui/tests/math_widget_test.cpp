@@ -8,7 +8,7 @@
 #include "kiv_latex_ui/render_math.h"
 
 namespace tovik::latex_ui {
-namespace {
+namespace math_widget_test {
 
 Math::Params params(const QString& tex) {
     Math::Params p;
@@ -94,5 +94,5 @@ TEST(MathWidget, AccessibleEquationWithPartChildren) {
     EXPECT_EQ(iface->indexOfChild(iface->child(1)), 1);
 }
 
-}  // namespace
+}  // namespace math_widget_test
 }  // namespace tovik::latex_ui

@@ -10,7 +10,7 @@
 #include "kiv_latex_ui/render_math.h"
 
 namespace tovik::latex_ui {
-namespace {
+namespace render_math_test {
 
 using namespace tovik::latex;
 using namespace tovik::latex::layout;
@@ -199,5 +199,5 @@ TEST(RenderMath, SpokenLabelsOfTheFormulaAndItsParts) {
     EXPECT_EQ(m.renderObject()->parts()[0].label, u"1 over 2"_qs);
 }
 
-}  // namespace
+}  // namespace render_math_test
 }  // namespace tovik::latex_ui

@@ -8,7 +8,7 @@
 using namespace tovik::rovivod_ai;
 using namespace tovik::rovivod_ai::test;
 
-namespace {
+namespace archive_tools_test {
 
 // Hostile archives are made by Python's own zipfile and tarfile, as an attacker would make them.
 const char* kMaker = R"PY(
@@ -61,7 +61,6 @@ struct ArchiveToolsTest : FileToolsTest {
     }
 };
 
-}  // namespace
 
 TEST_F(ArchiveToolsTest, HostileArchivesAreRefusedWholeAndWriteNothing) {
     const std::tuple<const char*, const char*, const char*> cases[] = {
@@ -136,3 +135,5 @@ TEST_F(ArchiveToolsTest, CreateAndExtractRoundTrip) {
               "That folder is too large to archive.");
     EXPECT_FALSE(QFile::exists(downloads + "/many.zip"));
 }
+
+}  // namespace archive_tools_test

@@ -11,7 +11,7 @@
 using namespace tovik::rovivod_ai;
 using namespace tovik::rovivod_ai::test;
 
-namespace {
+namespace convert_tools_test {
 
 struct ConvertToolsTest : FileToolsTest {
     ConvertToolsTest() { runSync(writes->remember(downloads)); }
@@ -19,7 +19,6 @@ struct ConvertToolsTest : FileToolsTest {
     std::string at(const char* name) { return (downloads + "/" + name).toStdString(); }
 };
 
-}  // namespace
 
 TEST(CsvTest, ReadingAndWriting) {
     const std::pair<QString, QList<QStringList>> cases[] = {
@@ -178,8 +177,6 @@ TEST_F(ConvertToolsTest, ImagesAndPreviews) {
     EXPECT_EQ(call("preview_file", {{"path", at("broken.pdf")}}).message, "Could not preview that file.");
 }
 
-namespace {
-
 // A JPEG with an APP1 EXIF block in big-endian order: Make, Model, DateTime and a GPS directory.
 QByteArray exifJpeg(bool withGps, bool cutLastEntry) {
     QByteArray tiff = "MM";
@@ -247,7 +244,6 @@ QByteArray pngChunk(const QByteArray& type, const QByteArray& data) {
     return out + type + data + QByteArray(4, '\0');
 }
 
-}  // namespace
 
 TEST(MetadataTest, ParsersReadWhatFitsAndStopQuietly) {
     const auto full = ExtractFileMetadataTool::jpeg(exifJpeg(true, false));
@@ -281,3 +277,5 @@ TEST_F(ConvertToolsTest, OfficeCorePropertiesAndEmptyAnswers) {
     writeBytes(downloads + "/slides.pptx", "x");
     EXPECT_EQ(call("extract_file_metadata", {{"path", at("slides.pptx")}}).data["metadata"], Json::object());
 }
+
+}  // namespace convert_tools_test

@@ -21,7 +21,7 @@
 using namespace tovik::rovivod_ai;
 using tovik::test::runSync;
 
-namespace {
+namespace file_index_test {
 
 void writeFile(const QString& path, const QByteArray& bytes, qint64 mtimeSeconds = 1'700'000'000) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -117,7 +117,6 @@ void smallTree(const QString& root) {
         setFolderTime(root + folder);
 }
 
-}  // namespace
 
 TEST(IndexNamesTest, SkippingExtensionsAndCapture) {
     EXPECT_TRUE(IndexNames::skip("build"));
@@ -375,3 +374,5 @@ TEST_F(FileIndexTest, LoadingIsLenientAboutShapeAndStrictAboutTypes) {
     EXPECT_THROW(runSync(index->grantedFolderSummary(root)), std::runtime_error);
     EXPECT_NO_THROW(runSync(index->grantedFolderSummary(root)));  // the file is read once per run
 }
+
+}  // namespace file_index_test

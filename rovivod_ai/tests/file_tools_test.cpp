@@ -24,6 +24,8 @@
 using namespace tovik::rovivod_ai;
 using namespace tovik::rovivod_ai::test;
 
+namespace file_tools_test {
+
 TEST_F(FileToolsTest, RegistersTheFileToolsInOrder) {
     EXPECT_EQ(registry.names(), (QStringList{"filter_files",
                                              "search_files",
@@ -337,3 +339,5 @@ TEST_F(FileToolsTest, OpenAndReveal) {
     EXPECT_EQ(launcher->calls,
               (QStringList{"open " + downloads + "/notes.txt", "reveal " + downloads + "/notes.txt"}));
 }
+
+}  // namespace file_tools_test

@@ -11,7 +11,7 @@
 using namespace tovik::rovivod_ai;
 using namespace tovik::rovivod_ai::test;
 
-namespace {
+namespace move_copy_tools_test {
 
 struct MoveCopyToolsTest : FileToolsTest {
     MoveCopyToolsTest() { runSync(writes->remember(downloads)); }
@@ -35,7 +35,6 @@ dev_t deviceOf(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_dev : 0;
 }
 
-}  // namespace
 
 TEST_F(MoveCopyToolsTest, MovesNeverReplaceAndStayOutOfThemselves) {
     writeBytes(downloads + "/a.txt", "a");
@@ -155,3 +154,5 @@ TEST_F(MoveCopyToolsTest, BulkOperationsPlanWholeAndAskForEveryFolderTheyWrite) 
         "Destination already exists: " + downloads + "/dest/1.txt");
     EXPECT_EQ(readAll(downloads + "/dest/1.txt"), "taken");
 }
+
+}  // namespace move_copy_tools_test

@@ -10,7 +10,7 @@
 using namespace tovik::rovivod_ai;
 using namespace tovik::rovivod_ai::test;
 
-namespace {
+namespace patch_tools_test {
 
 QStringList numbered(int n) {
     QStringList out;
@@ -33,7 +33,6 @@ struct PatchToolsTest : FileToolsTest {
     }
 };
 
-}  // namespace
 
 TEST(LineDiffTest, HunksAndTheirHeaders) {
     const auto diff = [](const QStringList& a, const QStringList& b) {
@@ -254,3 +253,5 @@ TEST_F(PatchToolsTest, FileFacts) {
     EXPECT_EQ(call("get_file_hash", {{"path", downloads.toStdString()}, {"algorithm", "sha1"}}).message,
               "Path is not a file: " + downloads);
 }
+
+}  // namespace patch_tools_test

@@ -7,7 +7,7 @@
 using namespace tovik::rovivod_ai;
 using namespace tovik::rovivod_ai::test;
 
-namespace {
+namespace search_tools_test {
 
 // Counts the recordings a tool makes, so a test can tell an answer from the index from a disk walk.
 class CountingIndex final : public DirectoryFileIndex {
@@ -57,7 +57,6 @@ struct SearchToolsTest : FileToolsTest {
     }
 };
 
-}  // namespace
 
 TEST(SearchNameTest, WildcardsMatchTheWholeNameAndSubstringsAnywhere) {
     const std::tuple<const char*, const char*, bool> cases[] = {
@@ -262,3 +261,5 @@ TEST_F(SearchToolsTest, ContentSearches) {
         call("regex_search_files", {{"path", (downloads + "/quiet").toStdString()}, {"pattern", "loud"}});
     EXPECT_EQ(none.message, "No matches for \"loud\".");
 }
+
+}  // namespace search_tools_test

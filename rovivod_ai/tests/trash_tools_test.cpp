@@ -10,7 +10,7 @@
 using namespace tovik::rovivod_ai;
 using namespace tovik::rovivod_ai::test;
 
-namespace {
+namespace trash_tools_test {
 
 struct TrashToolsTest : FileToolsTest {
     QString data = home + "/.local/share";
@@ -21,7 +21,6 @@ struct TrashToolsTest : FileToolsTest {
     }
 };
 
-}  // namespace
 
 TEST_F(TrashToolsTest, TrashAndRestoreRoundTripInAPrivateDataFolder) {
     const QString file = downloads + "/report \"final\".txt";
@@ -99,3 +98,5 @@ TEST_F(TrashToolsTest, DeleteOnlyRegularFiles) {
     EXPECT_FALSE(QFile::exists(downloads + "/gone.txt"));
     EXPECT_EQ(readAll(outside + "/notes.txt"), "secret\n");
 }
+
+}  // namespace trash_tools_test

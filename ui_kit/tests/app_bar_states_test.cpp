@@ -26,7 +26,7 @@
 using namespace tovik;
 using namespace tovik::ui;
 
-namespace {
+namespace app_bar_states_test {
 
 using Window = test_support::ThemedWindow;
 
@@ -260,4 +260,4 @@ TEST(NoInternetWidget, AFailingRetryLeavesItIdle) {
     EXPECT_TRUE(offline->retryButton()->isEnabled());
 }
 
-}  // namespace
+}  // namespace app_bar_states_test

@@ -23,7 +23,7 @@
 using namespace tovik;
 using namespace tovik::ui;
 
-namespace {
+namespace components_test {
 
 // A themed window to put components in.
 struct Window {
@@ -35,7 +35,6 @@ struct Window {
     }
 };
 
-}  // namespace
 
 TEST(ButtonTest, PressScalesAndDisabledFilledButtonsFadeAndStayStill) {
     Window w;
@@ -337,3 +336,5 @@ TEST(DialogTest, FeatureIntroSettlesOnceAndKeepsItsButtonInView) {
     tryIt->click();
     ASSERT_TRUE(test::spinUntil([&] { return *closed; }));
 }
+
+}  // namespace components_test

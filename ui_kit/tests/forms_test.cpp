@@ -19,7 +19,7 @@
 using namespace tovik;
 using namespace tovik::ui;
 
-namespace {
+namespace forms_test {
 
 using Window = test_support::ThemedWindow;
 
@@ -120,4 +120,4 @@ TEST(TovikRadioGroup, FollowsTheHolderWithoutCallingOnChanged) {
     }
 }
 
-}  // namespace
+}  // namespace forms_test

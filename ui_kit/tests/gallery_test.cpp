@@ -35,7 +35,7 @@
 using namespace tovik;
 using namespace tovik::ui;
 
-namespace {
+namespace gallery_test {
 
 bool settled(QWidget* root) {
     for (auto* a : root->findChildren<QVariantAnimation*>())
@@ -83,7 +83,6 @@ struct UserTypeCubit : Cubit<UserType> {
     UserTypeCubit() : Cubit(UserType{"Publisher"}) {}
 };
 
-}  // namespace
 
 TEST(Gallery, AppBarHeadingAndActionMenu) {
     shoot("app-bar", QSize(640, 520), [](QWidget*, QVBoxLayout* c) {
@@ -261,3 +260,5 @@ TEST(Gallery, ThinkingOrbInEveryMood) {
         c->addWidget(new ThinkingOrb({.state = OrbState::searching, .size = 164}), 0, Qt::AlignHCenter);
     });
 }
+
+}  // namespace gallery_test

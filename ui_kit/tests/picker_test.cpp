@@ -8,7 +8,7 @@
 using namespace tovik;
 using namespace tovik::ui;
 
-namespace {
+namespace picker_test {
 
 double lengthOf(const QPainterPath& p) {
     return p.length();
@@ -66,4 +66,4 @@ TEST(TovikImagePickerCard, EmptyAndPreviewParts) {
     EXPECT_EQ(TovikImagePickerCard::decodeWidthFor(std::numeric_limits<double>::infinity(), 2), 0);
 }
 
-}  // namespace
+}  // namespace picker_test

@@ -22,7 +22,7 @@
 using namespace tovik;
 using namespace tovik::ui;
 
-namespace {
+namespace screenshots_test {
 
 struct NullModel : ShareLinkDialogModel {
     StreamController<ShareLinkDialogState> controller = StreamController<ShareLinkDialogState>::broadcast();
@@ -70,7 +70,6 @@ QWidget* row(std::initializer_list<QWidget*> widgets) {
     return w;
 }
 
-}  // namespace
 
 TEST(Screenshots, EveryComponentInEveryTheme) {
     using B = TovikAppButton;
@@ -161,3 +160,5 @@ TEST(Screenshots, EveryComponentInEveryTheme) {
             page, [&s](QWidget*) { return new TovikText("Sheet content", s.text14); }, QString("Filters"));
     });
 }
+
+}  // namespace screenshots_test

@@ -16,7 +16,7 @@ using namespace tovik;
 using namespace tovik::ui;
 using namespace tovik::ui::orb;
 
-namespace {
+namespace thinking_orb_test {
 
 void expectParams(const OrbParams& actual, std::initializer_list<std::pair<const char*, double>> expected) {
     EXPECT_EQ(actual.entries().size(), expected.size());
@@ -270,4 +270,4 @@ TEST(ThinkingOrb, ReducedMotionHoldsOnePoseAndHiddenOrbsCostNoFrames) {
     EXPECT_FALSE(automatic->isDark());
 }
 
-}  // namespace
+}  // namespace thinking_orb_test

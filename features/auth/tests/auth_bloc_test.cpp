@@ -11,7 +11,7 @@
 #include <deque>
 
 namespace tovik::auth {
-namespace {
+namespace auth_bloc_test {
 
 // Each call takes the next scripted outcome, or waits on a gate the test opens.
 class ScriptedRepository final : public AuthRepository {
@@ -63,7 +63,7 @@ struct AuthBlocTest : ::testing::Test {
     }
     void TearDown() override {
         sub.cancel();
-        test::runSync(bloc->close());
+        tovik::test::runSync(bloc->close());
     }
 };
 
@@ -71,10 +71,10 @@ TEST_F(AuthBlocTest, TwoSignInsBackToBackRunOneRequest) {
     repo->gated = true;  // the request is under way, as on the network
     bloc->add(AuthSignInSubmitted{"a@b.c", "pw"});
     bloc->add(AuthSignInSubmitted{"a@b.c", "pw"});
-    test::settle();
+    tovik::test::settle();
     repo->gate.resolve(true);
-    ASSERT_TRUE(test::spinUntil([&] { return states.size() == 2; }));
-    test::settle();
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return states.size() == 2; }));
+    tovik::test::settle();
     EXPECT_EQ(repo->calls, 1);
     EXPECT_EQ(states, (std::vector<AuthState>{AuthSubmitting{}, AuthSuccess{AuthSession{"7"}}}));
 }
@@ -86,7 +86,7 @@ TEST_F(AuthBlocTest, FailuresBecomeMessagesAndACancelIsSilent) {
     for (int i = 0; i < 3; ++i) {
         const size_t before = states.size();
         bloc->add(AuthGoogleSubmitted{});
-        ASSERT_TRUE(test::spinUntil([&] { return states.size() == before + 2; }));
+        ASSERT_TRUE(tovik::test::spinUntil([&] { return states.size() == before + 2; }));
     }
     EXPECT_EQ(states, (std::vector<AuthState>{AuthSubmitting{}, AuthFailure{"Login failed"}, AuthSubmitting{},
                                               AuthInitial{}, AuthSubmitting{},
@@ -95,17 +95,17 @@ TEST_F(AuthBlocTest, FailuresBecomeMessagesAndACancelIsSilent) {
 
 TEST_F(AuthBlocTest, ResetThenResendsKeepTheConfirmationView) {
     bloc->add(AuthForgotPasswordSubmitted{"a@b.c"});
-    ASSERT_TRUE(test::spinUntil([&] { return states.size() == 2; }));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return states.size() == 2; }));
     const AuthPasswordResetSent sent{"a@b.c", "sent to a@b.c", false, std::nullopt};
     repo->outcomes = {[] { throw core::NetworkFailure("offline"); }, [] {},
                       [] { throw core::RequestCancelledFailure("c"); }};
     bloc->add(AuthForgotPasswordSubmitted{"a@b.c"});
-    ASSERT_TRUE(test::spinUntil([&] { return states.size() == 4; }));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return states.size() == 4; }));
     bloc->add(AuthForgotPasswordSubmitted{"a@b.c"});
-    ASSERT_TRUE(test::spinUntil([&] { return states.size() == 6; }));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return states.size() == 6; }));
     // A resend that is cancelled restores the state before it, error included.
     bloc->add(AuthForgotPasswordSubmitted{"a@b.c"});
-    ASSERT_TRUE(test::spinUntil([&] { return states.size() == 8; }));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return states.size() == 8; }));
     const auto withError = sent.copyWith(false, false, QStringLiteral("offline"));
     EXPECT_EQ(states, (std::vector<AuthState>{AuthSubmitting{}, sent, sent.copyWith(true, true), withError,
                                               withError.copyWith(true, true), sent, sent.copyWith(true, true),
@@ -115,22 +115,22 @@ TEST_F(AuthBlocTest, ResetThenResendsKeepTheConfirmationView) {
     repo->gated = true;
     bloc->add(AuthForgotPasswordSubmitted{"a@b.c"});
     bloc->add(AuthForgotPasswordSubmitted{"a@b.c"});
-    test::settle();
+    tovik::test::settle();
     const int calls = repo->calls;
     repo->gate.resolve(true);
-    ASSERT_TRUE(test::spinUntil([&] { return states.size() == 10; }));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return states.size() == 10; }));
     EXPECT_EQ(repo->calls, calls);
 }
 
 TEST_F(AuthBlocTest, ClosingDuringASignInEmitsNothingMore) {
     repo->gated = true;
     bloc->add(AuthSignInSubmitted{"a@b.c", "pw"});
-    ASSERT_TRUE(test::spinUntil([&] { return states.size() == 1; }));
-    test::runSync(bloc->close());
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return states.size() == 1; }));
+    tovik::test::runSync(bloc->close());
     repo->gate.resolve(true);
-    test::settle();
+    tovik::test::settle();
     EXPECT_EQ(states, (std::vector<AuthState>{AuthSubmitting{}}));
 }
 
-}  // namespace
+}  // namespace auth_bloc_test
 }  // namespace tovik::auth

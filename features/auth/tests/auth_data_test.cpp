@@ -13,7 +13,7 @@
 #include <QUrlQuery>
 
 namespace tovik::auth::test {
-namespace {
+namespace auth_data_test {
 
 using backend::BackendResponse;
 
@@ -301,5 +301,5 @@ TEST_F(AuthFixture, UserInfoRefreshAdoptsTokenOnceAndKeepsTheStoredIdWhenNoneCam
     EXPECT_EQ(failureOf(repository->updateUserInfo()).first, "other");
 }
 
-}  // namespace
+}  // namespace auth_data_test
 }  // namespace tovik::auth::test

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace tovik::auth {
-namespace {
+namespace auth_forms_test {
 
 class RecordingRepository final : public AuthRepository {
   public:
@@ -50,16 +50,16 @@ TEST(AuthForms, SignInValidatesThenPostsTrimmedValues) {
     AuthCredentialsForm form(bloc, false, nullptr);
     form.show();
     QTest::keyClick(form.passwordField()->edit(), Qt::Key_Return);  // empty password: nothing posted
-    test::settle();
+    tovik::test::settle();
     EXPECT_TRUE(repo->calls.isEmpty());
     EXPECT_EQ(form.passwordField()->error(), "Please enter a password");
     EXPECT_EQ(form.emailField()->error(), "Please enter an email address");
     form.emailField()->edit()->setText("  demo@tovik.test ");
     form.passwordField()->edit()->setText(" pw1 ");
     form.submitButton()->click();
-    ASSERT_TRUE(test::spinUntil([&] { return !repo->calls.isEmpty(); }));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return !repo->calls.isEmpty(); }));
     EXPECT_EQ(repo->calls, QStringList{"signIn:demo@tovik.test:pw1"});
-    test::runSync(bloc->close());
+    tovik::test::runSync(bloc->close());
 }
 
 TEST(AuthForms, SignUpNeedsEightCharactersAndShowsStrength) {
@@ -69,10 +69,10 @@ TEST(AuthForms, SignUpNeedsEightCharactersAndShowsStrength) {
     form.emailField()->edit()->setText("a@b.co");
     form.passwordField()->edit()->setText("short");
     form.submitButton()->click();
-    test::settle();
+    tovik::test::settle();
     EXPECT_EQ(form.passwordField()->error(), "Password must be at least 8 characters long");
     EXPECT_EQ(form.strength()->strength(), (PasswordStrength{1, "Weak"}));
-    test::runSync(bloc->close());
+    tovik::test::runSync(bloc->close());
 }
 
 TEST(AuthForms, StrengthAndMaskingTables) {
@@ -94,15 +94,15 @@ TEST(AuthForms, ResetConfirmsWithTheMaskedAddressAndResendsWithoutValidation) {
     AuthResetForm form(bloc);
     form.emailField()->edit()->setText("demo@tovik.test");
     form.button()->click();
-    ASSERT_TRUE(test::spinUntil([&] { return form.showsConfirmation(); }));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return form.showsConfirmation(); }));
     EXPECT_EQ(form.titleLabel()->text(), "Check your email");
     EXPECT_TRUE(form.descriptionLabel()->text().contains("dexx@tovik.test"));
     EXPECT_EQ(form.button()->text(), "Send Again");
     form.button()->click();
-    ASSERT_TRUE(test::spinUntil([&] { return repo->calls.size() == 2; }));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return repo->calls.size() == 2; }));
     EXPECT_EQ(repo->calls, (QStringList{"reset:demo@tovik.test", "reset:demo@tovik.test"}));
-    test::runSync(bloc->close());
+    tovik::test::runSync(bloc->close());
 }
 
-}  // namespace
+}  // namespace auth_forms_test
 }  // namespace tovik::auth

@@ -10,7 +10,8 @@ using namespace tovik::latex::layout;
 using namespace tovik::latex::layout::testing;
 using C = tovik::otf::MathConstant;
 
-namespace {
+namespace arrays_test {
+
 constexpr double kEps = 1e-9;
 
 int count(const Box& b, int glyph) {
@@ -18,7 +19,6 @@ int count(const Box& b, int glyph) {
     for (const GlyphItem& g : glyphs(b)) n += g.glyph == glyph;
     return n;
 }
-}  // namespace
 
 TEST(Arrays, PmatrixDelimitersOfTheWorkedExample) {
     // A body 2.4 em tall (2.04 above, 0.36 below its row's baseline), centred on the axis:
@@ -126,3 +126,5 @@ TEST(Arrays, FillsAndRules) {
     ASSERT_EQ(fg.size(), 2u);
     EXPECT_NEAR(fg[1].x + advanceOf(0x1D44F) + std::max(0.0, italicOf(0x1D44F)) - fg[0].x, 5, 1e-6);
 }
+
+}  // namespace arrays_test

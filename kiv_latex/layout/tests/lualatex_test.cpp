@@ -18,7 +18,7 @@
 using namespace tovik::latex::layout;
 using namespace tovik::latex::layout::testing;
 
-namespace {
+namespace lualatex_test {
 
 const char* const kFormulas[] = {
     // fractions
@@ -279,7 +279,6 @@ constexpr const char* kMissing =
     "LuaLaTeX with unicode-math and Latin Modern Math is not installed (scripts/install-deps installs "
     "texlive-luatex and texlive-latex-extra)";
 
-}  // namespace
 
 TEST(LuaLatex, BoxesAgreeWhereTheRulesAreTeXs) {
     if (luaLatexMissing()) GTEST_SKIP() << kMissing;
@@ -293,3 +292,5 @@ TEST(LuaLatex, ArraysAgreeWhereTheRulesAreTeXs) {
                         {std::begin(kKnownArrays), std::end(kKnownArrays)},
                         QStringLiteral("lualatex-compare-arrays.tsv"));
 }
+
+}  // namespace lualatex_test

@@ -11,7 +11,7 @@ using namespace tovik::latex;
 using namespace tovik::latex::layout;
 using namespace tovik::latex::layout::testing;
 
-namespace {
+namespace pathological_test {
 
 // A tree of rows nested `depth` deep around one symbol: deeper than any parse can make.
 std::shared_ptr<const ParseResult> nestedRows(int depth, NodeKind wrapper) {
@@ -111,7 +111,6 @@ const Case kCases[] = {
      [](const MathLayout& l) { return glyphCount(l) > 0; }},
 };
 
-}  // namespace
 
 TEST(Pathological, EveryCaseEndsWithItsShape) {
     for (const Case& c : kCases) {
@@ -120,3 +119,5 @@ TEST(Pathological, EveryCaseEndsWithItsShape) {
         EXPECT_TRUE(c.verdict(*l)) << c.name;
     }
 }
+
+}  // namespace pathological_test

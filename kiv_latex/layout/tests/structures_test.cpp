@@ -9,7 +9,8 @@ using namespace tovik::latex::layout;
 using namespace tovik::latex::layout::testing;
 using C = tovik::otf::MathConstant;
 
-namespace {
+namespace structures_test {
+
 constexpr double kEps = 1e-9;
 
 // The first variant of a glyph whose advance reaches the target (the Stretcher's choice).
@@ -19,7 +20,6 @@ int variantFor(char32_t c, double target) {
         if (advance >= target) return g;
     return -1;
 }
-}  // namespace
 
 TEST(Structures, BinomDelimitersAimAtTheirTarget) {
     // Display: 2.39 em; text: 1.01 em.
@@ -138,3 +138,5 @@ TEST(Structures, DelimitersArrowsAccentsAndFrames) {
     const auto brace = glyphs(layoutOf("\\overbrace{a+b}^{n}")->root);
     EXPECT_LE(brace.back().y, -constant(C::stretchStackTopShiftUp) + kEps);
 }
+
+}  // namespace structures_test

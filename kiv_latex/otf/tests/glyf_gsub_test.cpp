@@ -8,7 +8,7 @@
 #include "kiv_latex/otf/tests/font_builder.h"
 
 namespace tovik::otf {
-namespace {
+namespace glyf_gsub_test {
 
 using namespace testing;
 
@@ -304,5 +304,5 @@ TEST(Gsub, UnknownTagsAndFaults) {
               (SubstitutionMap{{1, {100}}, {2, {101}}, {3, {102}}, {7, {103}}, {8, {104}}, {9, {105}}}));
 }
 
-}  // namespace
+}  // namespace glyf_gsub_test
 }  // namespace tovik::otf

@@ -7,7 +7,7 @@
 using namespace tovik::latex;
 using tovik::latex::testing::Tex;
 
-namespace {
+namespace builtins_test {
 
 // Expansion with spaces after control words removed, so expectations read like TeX.
 QString expand(Tex& tex) {
@@ -35,7 +35,6 @@ void run(const std::vector<Case>& cases, Mode mode = Mode::math) {
     }
 }
 
-}  // namespace
 
 TEST(Builtins, TableOrderAndSize) {
     const MacroMapPtr b = builtinMacros();
@@ -186,3 +185,5 @@ TEST(Builtins, CharDotsAndConditionals) {
     ASSERT_EQ(t.size(), 1u);
     EXPECT_TRUE(t[0].noexpand);
 }
+
+}  // namespace builtins_test

@@ -5,7 +5,7 @@
 
 using namespace tovik::latex;
 
-namespace {
+namespace cd_test {
 
 const Node* firstArray(const ParseResult& r) {
     NodeTree::Walker w(r.tree(), r.root());
@@ -47,7 +47,6 @@ QStringList codesOf(const ParseResult& r) {
     return out;
 }
 
-}  // namespace
 
 TEST(CdArrows, RowsOfObjectsAndArrows) {
     const ParseResult r = parseLatex("\\begin{CD} A @>f>> B \\\\ @VgVV @VVhV \\\\ C @= D \\end{CD}");
@@ -96,3 +95,5 @@ TEST(CdArrows, PlainArrowsErrorsAndCutInput) {
     EXPECT_TRUE(rowsOf(left).value(0).contains(" left(|) ")) << rowsOf(left).value(0).toStdString();
     EXPECT_TRUE(rowsOf(left).value(0).contains(" vequals(|) ")) << rowsOf(left).value(0).toStdString();
 }
+
+}  // namespace cd_test

@@ -7,13 +7,12 @@
 using namespace tovik::latex;
 using tovik::latex::testing::Tex;
 
-namespace {
+namespace definitions_test {
 
 void run(const std::vector<tovik::latex::testing::ExpandCase>& cases) {
     tovik::latex::testing::expectExpansions(cases);
 }
 
-}  // namespace
 
 TEST(Definitions, ParameterTexts) {
     run({
@@ -103,3 +102,5 @@ TEST(Definitions, GroupsThroughTheParser) {
     EXPECT_EQ(dump("{\\settowidth{\\jot}{ab}}\\the\\jot"), dump("{}3.0pt"));
     EXPECT_EQ(dump("{\\setcounter{page}{5}}\\arabic{page}"), dump("{}5"));
 }
+
+}  // namespace definitions_test

@@ -9,7 +9,7 @@
 
 using namespace tovik::latex;
 
-namespace {
+namespace doc_commands_test {
 
 struct Same {
     const char* src;
@@ -46,7 +46,6 @@ std::string messageOf(const char* src) {
                                        : std::to_string(r.diagnostics().size()) + " reports";
 }
 
-}  // namespace
 
 TEST(UserEnvironments, LatexStyle) {
     expectSame({
@@ -273,3 +272,7 @@ TEST(UserEnvironments, ParserEnvironmentsKeepTheirSpans) {
     EXPECT_EQ(span.start, prefix.size());
     EXPECT_EQ(span.end, prefix.size() + plain.size());
 }
+
+}  // namespace doc_commands_test
+
+#undef S_O_M

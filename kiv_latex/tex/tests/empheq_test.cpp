@@ -4,6 +4,8 @@
 
 using namespace tovik::latex;
 
+namespace empheq_test {
+
 TEST(Empheq, DelimitersMaterialAndBoxes) {
     struct Case {
         const char* src;
@@ -51,3 +53,5 @@ TEST(Empheq, DelimitersMaterialAndBoxes) {
     // An inner name cut off by the end of the input is not reported.
     EXPECT_TRUE(parseLatex("\\begin{empheq}{ali").diagnostics().empty());
 }
+
+}  // namespace empheq_test

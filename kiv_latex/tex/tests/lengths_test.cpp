@@ -7,13 +7,12 @@
 using namespace tovik::latex;
 using tovik::latex::testing::Tex;
 
-namespace {
+namespace lengths_test {
 
 void run(const std::vector<tovik::latex::testing::ExpandCase>& cases, Mode mode = Mode::math) {
     tovik::latex::testing::expectExpansions(cases, mode);
 }
 
-}  // namespace
 
 TEST(Lengths, AssignByTheRegistersKind) {
     run({
@@ -125,3 +124,5 @@ TEST(Counters, HostileNamesEndQuietly) {
         (void)r;
     }
 }
+
+}  // namespace lengths_test

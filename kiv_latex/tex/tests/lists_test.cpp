@@ -5,7 +5,7 @@
 
 using namespace tovik::latex;
 
-namespace {
+namespace lists_test {
 
 QString dumpOf(const QString& text, bool partial = true) {
     ParseOptions o;
@@ -28,7 +28,6 @@ QString tr(const QString& a, const QString& b) {
     return " (tr " + a + " " + b + ")";
 }
 
-}  // namespace
 
 TEST(Lists, ItemsLabelsAndNesting) {
     struct Case {
@@ -112,3 +111,5 @@ TEST(Minipage, ParagraphColumnBetweenSpacers) {
         "(row (array env=\"minipage\" kind=\"array\" cols=\"@{(row)}p{10em}@{(row)}\" pos=\"t\" (tr (row "
         "(textgroup (row (text text=\"text\")))))))\ninvalidSize");
 }
+
+}  // namespace lists_test

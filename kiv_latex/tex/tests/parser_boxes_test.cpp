@@ -6,7 +6,7 @@
 
 using namespace tovik::latex;
 
-namespace {
+namespace parser_boxes_test {
 
 struct Case {
     const char* input;
@@ -31,7 +31,6 @@ void check(const Case& c) {
 #define SYM(t) "(sym text=\"" t "\" atom=\"ord\")"
 #define BRACED(x) "(row braced " x ")"
 
-}  // namespace
 
 TEST(ParserBoxes, StackingAndSideScripts) {
     const Case cases[] = {
@@ -303,3 +302,8 @@ TEST(ParserBoxes, NestedRadicalsWithoutOfEndAtTheTokenLimit) {
     for (int i = 0; i < 2000; ++i) many += "\\root 3\\of x";
     EXPECT_TRUE(parseLatex(many).diagnostics().empty());
 }
+
+}  // namespace parser_boxes_test
+
+#undef SYM
+#undef BRACED

@@ -6,13 +6,12 @@
 
 using namespace tovik::latex;
 
-namespace {
+namespace parser_links_test {
 
 std::string dumpOf(const ParseResult& r) {
     return r.tree().dump(r.root()).toStdString();
 }
 
-}  // namespace
 
 TEST(ParserLinks, UntrustedCommandsKeepTheirPlainContent) {
     const struct {
@@ -72,3 +71,5 @@ TEST(ParserLinks, TagForms) {
     EXPECT_EQ(unknown.diagnostics()[0].message, "Unknown tag form 'nosuch'");
     EXPECT_TRUE(parseLatex("\\usetagform{nos").diagnostics().empty());
 }
+
+}  // namespace parser_links_test

@@ -5,7 +5,7 @@
 
 using namespace tovik::latex;
 
-namespace {
+namespace parser_test {
 
 QString dumpOf(const QString& text, const ParseOptions& o = ParseOptions()) {
     const ParseResult r = parseLatex(text, o);
@@ -19,7 +19,6 @@ int count(const ParseResult& r, const QString& code) {
 
 const QString X = "(sym text=\"x\" atom=\"ord\")";
 
-}  // namespace
 
 TEST(Parser, DumpTable) {
     struct Case {
@@ -155,3 +154,5 @@ TEST(Parser, RowTagIdsCountTwice) {
     EXPECT_TRUE(r.idOf(tagNode).endsWith("#2")) << r.idOf(tagNode).toStdString();
     EXPECT_EQ(r.idOf(r.root()), "row@0:0");
 }
+
+}  // namespace parser_test

@@ -6,7 +6,7 @@
 
 using namespace tovik::latex;
 
-namespace {
+namespace parser_text_test {
 
 QString dumpOf(const QString& text) {
     const ParseResult r = parseLatex(text);
@@ -18,7 +18,6 @@ QString textDump(const QString& run) {
     return "(row (textgroup cmd=\"\\\\text\" (row braced (text text=\"" + run + "\"))))";
 }
 
-}  // namespace
 
 TEST(ParserText, LigaturesAndQuotes) {
     const struct {
@@ -91,3 +90,5 @@ TEST(ParserText, OperatorsAndFonts) {
     };
     for (const auto& c : cases) EXPECT_EQ(dumpOf(QString::fromUtf8(c.input)), QString::fromUtf8(c.dump)) << c.input;
 }
+
+}  // namespace parser_text_test

@@ -9,7 +9,7 @@
 
 using namespace tovik::latex;
 
-namespace {
+namespace pathological_test {
 
 QString repeat(const QString& s, int n) {
     return s.repeated(n);
@@ -124,7 +124,6 @@ const Case kCases[] = {
      [] { return "\\NewDocumentCommand\\a{e{" + repeat("x", MB) + "}}{}\\a"; }, hits("invalidArgumentSpec")},
 };
 
-}  // namespace
 
 TEST(Pathological, EveryCaseEndsWithItsShape) {
     for (const Case& c : kCases) {
@@ -132,8 +131,6 @@ TEST(Pathological, EveryCaseEndsWithItsShape) {
         EXPECT_TRUE(c.verdict(r)) << c.name;
     }
 }
-
-namespace {
 
 // The arrows of the formula's first diagram as "from>to" cells; "<no diagram>" without one.
 QString diagramArrows(const ParseResult& r) {
@@ -189,7 +186,6 @@ const ParsedCase kDiagramCases[] = {
      }},
 };
 
-}  // namespace
 
 TEST(Pathological, DiagramsEndWithTheirShape) {
     for (const ParsedCase& c : kDiagramCases) {
@@ -197,8 +193,6 @@ TEST(Pathological, DiagramsEndWithTheirShape) {
         EXPECT_TRUE(c.verdict(r)) << c.name << ": " << diagramArrows(r).left(200).toStdString();
     }
 }
-
-namespace {
 
 // The rules before the first row of the formula's first array; -1 without an array.
 int rulesOfFirstRow(const ParseResult& r) {
@@ -210,7 +204,6 @@ int rulesOfFirstRow(const ParseResult& r) {
     return -1;
 }
 
-}  // namespace
 
 TEST(Pathological, ArrayInputEndsAtItsLimits) {
     const auto preamble = [](int columns) {
@@ -224,3 +217,5 @@ TEST(Pathological, ArrayInputEndsAtItsLimits) {
     EXPECT_EQ(rulesOfFirstRow(rules(limits::kMaxRulesPerRow)), limits::kMaxRulesPerRow);
     EXPECT_EQ(rulesOfFirstRow(rules(limits::kMaxRulesPerRow + 10)), limits::kMaxRulesPerRow);
 }
+
+}  // namespace pathological_test

@@ -8,7 +8,7 @@
 using namespace tovik::latex;
 using tovik::latex::testing::Tex;
 
-namespace {
+namespace programming_test {
 
 // Other diagnostics may come along with the expected one here.
 void run(const std::vector<tovik::latex::testing::ExpandCase>& cases, Mode mode = Mode::math) {
@@ -21,7 +21,6 @@ TokenList expanded(Tex& tex) {
     return out;
 }
 
-}  // namespace
 
 TEST(Conditionals, TestsAndBranches) {
     run({
@@ -399,3 +398,7 @@ TEST(DocumentCommands, Reports) {
     const ParseResult p = parseLatex("\\ProvideDocumentCommand\\frac{m}{}\\frac ab");
     EXPECT_TRUE(p.tree().dump(p.root()).startsWith("(row (frac"));
 }
+
+}  // namespace programming_test
+
+#undef S_O_M

@@ -5,7 +5,7 @@
 
 using namespace tovik::latex;
 
-namespace {
+namespace tags_test {
 
 std::string dump(const ParseResult& r, NodeId id) {
     return r.tree().dump(id).toStdString();
@@ -17,7 +17,6 @@ int count(const ParseResult& r, const char* code) {
     return n;
 }
 
-}  // namespace
 
 TEST(Tags, PendingTagBecomesTheResultsTag) {
     const ParseResult plain = parseLatex("x \\tag{1}");
@@ -69,3 +68,5 @@ TEST(Tags, LabelsAndReferences) {
     EXPECT_EQ(ref.span.start, 0);
     EXPECT_EQ(ref.span.end, 6);
 }
+
+}  // namespace tags_test

@@ -5,7 +5,7 @@
 
 using namespace tovik::latex;
 
-namespace {
+namespace tikzcd_test {
 
 const Node* diagramOf(const ParseResult& r) {
     NodeTree::Walker w(r.tree(), r.root());
@@ -48,7 +48,6 @@ QString arrowsOf(const QString& body, const QString& options = QString()) {
     return out.join(u'\n');
 }
 
-}  // namespace
 
 TEST(Tikzcd, ArrowOptions) {
     struct Case {
@@ -192,3 +191,5 @@ TEST(Tikzcd, ExamplesAsDumps) {
         EXPECT_TRUE(r.diagnostics().empty()) << body;
     }
 }
+
+}  // namespace tikzcd_test

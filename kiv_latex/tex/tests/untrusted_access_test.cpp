@@ -18,7 +18,7 @@
 
 using namespace tovik::latex;
 
-namespace {
+namespace untrusted_access_test {
 
 int socketCount() {
     int n = 0;
@@ -28,7 +28,6 @@ int socketCount() {
     return n;
 }
 
-}  // namespace
 
 TEST(UntrustedContent, NoActiveNodeAndNoAccess) {
     QTemporaryDir dir;
@@ -107,3 +106,5 @@ TEST(UntrustedContent, NoActiveNodeAndNoAccess) {
     EXPECT_GT(read(watch, buffer, sizeof buffer), 0);
     close(watch);
 }
+
+}  // namespace untrusted_access_test

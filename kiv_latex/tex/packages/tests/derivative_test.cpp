@@ -8,7 +8,7 @@
 #include "kiv_latex/tex/tests/tex_fixture.h"
 
 namespace tovik::latex {
-namespace {
+namespace derivative_test {
 
 struct Case {
     const char* in;
@@ -227,5 +227,5 @@ TEST(Intervals, OptionsAndColour) {
     });
 }
 
-}  // namespace
+}  // namespace derivative_test
 }  // namespace tovik::latex

@@ -8,7 +8,7 @@
 #include "kiv_latex/tex/tests/tex_fixture.h"
 
 namespace tovik::latex {
-namespace {
+namespace mhchem_test {
 
 // One expansion of the command through the real expander with the default extension layer, the
 // tokens it left as text.
@@ -266,5 +266,5 @@ TEST(Mhchem, SplitStopsAtItsComparisonBudget) {
               "{\\mathrm{aa}}Y{}");
 }
 
-}  // namespace
+}  // namespace mhchem_test
 }  // namespace tovik::latex

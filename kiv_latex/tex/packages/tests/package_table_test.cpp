@@ -8,7 +8,7 @@
 #include "kiv_latex/tex/tests/tex_fixture.h"
 
 namespace tovik::latex {
-namespace {
+namespace package_table_test {
 
 struct Case {
     const char* in;
@@ -436,11 +436,11 @@ TEST(FallbackLayer, SingleDefinitionsAndBoldDefiners) {
     EXPECT_EQ(after.diagnostics()[0].code, "undefinedControlSequence");
 }
 
-}  // namespace
+}  // namespace package_table_test
 }  // namespace tovik::latex
 
 namespace tovik::latex {
-namespace {
+namespace package_table_test {
 
 // Hostile uses of the table's scanners and definers end at a limit or in a bounded result; the
 // CTest time-out only catches a hang.
@@ -475,5 +475,5 @@ TEST(PackageTable, HostileInputsEndInALimitOrABoundedResult) {
     for (const auto& c : cases) EXPECT_EQ(codes(parseLatex(c.input)).toStdString(), c.codes) << c.name;
 }
 
-}  // namespace
+}  // namespace package_table_test
 }  // namespace tovik::latex

@@ -7,7 +7,7 @@
 #include "kiv_latex/tex/tests/tex_fixture.h"
 
 namespace tovik::latex {
-namespace {
+namespace siunitx_test {
 
 // Runs the formula through the real expander with the default extension layer, expanding only the
 // siunitx commands (settings commands included) and keeping every other token as it is.
@@ -459,5 +459,5 @@ TEST(Siunitx, HostileSettingsAndNumbersStaySmall) {
                      "\\numlist{" + QString("1;").repeated(20000) + "}");
 }
 
-}  // namespace
+}  // namespace siunitx_test
 }  // namespace tovik::latex
