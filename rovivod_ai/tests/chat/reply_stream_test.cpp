@@ -55,17 +55,19 @@ struct Feed {
         scope->setAttribute(Qt::WA_DontShowOnScreen);
         scope->show();
     }
-    void show(const QString& text, bool streaming) {
-        ChatMessage question;
-        question.id = u"u"_s;
-        question.sender = MessageSender::user;
-        question.text = u"Summarise the notes."_s;
+    static ChatMessage message(const QString& id, MessageSender sender, const QString& text) {
         ChatMessage m;
-        m.id = u"m"_s;
-        m.sender = MessageSender::agent;
-        m.state = streaming ? AgentActionState::thinking : AgentActionState::idle;
+        m.id = id;
+        m.sender = sender;
         m.text = text;
-        feed->setConversation(u"agent"_s, u"Ada"_s, {question, m}, false, false);
+        return m;
+    }
+    void show(const QString& text, bool streaming) {
+        ChatMessage reply = message(u"m"_s, MessageSender::agent, text);
+        reply.state = streaming ? AgentActionState::thinking : AgentActionState::idle;
+        feed->setConversation(u"agent"_s, u"Ada"_s,
+                              {message(u"u"_s, MessageSender::user, u"Summarise the notes."_s), reply}, false,
+                              false);
         QApplication::processEvents();
     }
     AgentStreamHtmlContent* content() const {
