@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 using namespace tovik::rovivod_ai;
 using namespace tovik::rovivod_ai::chat;
 
-namespace {
+namespace reply_stream_test {
 
 // Prose with links and inline code, HTML tables, fenced code, inline and display formulas,
 // bullet and numbered lists.
@@ -153,4 +153,4 @@ TEST(ReplyStream, AStreamedReplyEndsAsTheOneShotRender) {
     EXPECT_TRUE(viewport->grab().toImage() == shown);
 }
 
-}  // namespace
+}  // namespace reply_stream_test
