@@ -5,126 +5,23 @@
 # or "is ambiguous" in a unity compile and is mended by a more specific name or an entry here.
 # A folder line (ending in /) applies to the file names below it, up to the next folder line.
 set(TOVIK_UNITY_SKIP
-  core/speech/
-    pocketsphinx_recognizer.cpp
-  features/answer/data/html/
-    html_document.cpp
-    html_limits.cpp
-  features/answer/widgets/
-    answer_map_card.cpp
-    answer_table.cpp
-    tile_map_view.cpp
-  features/auth/data/services/
-    apple_auth_client.cpp
-    google_auth_client.cpp
-    microsoft_auth_client.cpp
-  features/auth/presentation/bloc/
-    auth_bloc.cpp
-  features/auth/presentation/pages/
-    auth_pages.cpp
-  host/
-    single_instance.cpp
   kiv_highlight/languages/
     brace.cpp
     config.cpp
     scripts.cpp
     web.cpp
-  kiv_latex/tex/
-    parser_commands_boxes.cpp
-    parser_env.cpp
-    parser_env_empheq.cpp
-    parser_env_proof.cpp
-    parser_env_tikzcd.cpp
-    parser_text.cpp
-    xparse.cpp
-  kiv_latex/tex/packages/
-    layers.cpp
-    mhchem_machine.cpp
-    mhchem_units.cpp
-  kiv_latex_ui/
-    math_painter.cpp
-  kiv_markdown/plusparse/
-    block_parser.cpp
-    inline_parser.cpp
   kiv_markdown/widgets/
     renderer.cpp
-  reactive_revev/src/engine/
-    decorations.cpp
-    eye_fitting.cpp
-    face.cpp
-    mascot_engine.cpp
-    path_data.cpp
-    states.cpp
-  rovivod_ai/src/data/documents/
-    xlsx_spreadsheet_writer.cpp
-  rovivod_ai/src/data/grants/
-    app_folder_grant_store.cpp
-  rovivod_ai/src/data/index/
-    app_index_exclusion_store.cpp
-    json_directory_file_index.cpp
-  rovivod_ai/src/data/process/
-    task_schedule.cpp
-    task_workflows.cpp
-  rovivod_ai/src/data/repositories/
-    rovivod_ai_repository_impl.cpp
-  rovivod_ai/src/domain/grants/
-    folder_lookup.cpp
-  rovivod_ai/src/domain/index/
-    index_disk.cpp
   rovivod_ai/src/domain/process/
     task_snapshots.cpp
-  rovivod_ai/src/domain/tools/file/
-    apply_patch_tool.cpp
-    archive_tools.cpp
-    bulk_tools.cpp
-    content_search_tools.cpp
-    convert_tools.cpp
-    desktop_folder_tool.cpp
-    diff_tools.cpp
-    extract_metadata_tool.cpp
-    file_facts_tools.cpp
-    file_ops.cpp
-    file_tool_registration.cpp
-    folder_tool_support.cpp
-    image_tools.cpp
-    line_diff.cpp
-    listing_tools.cpp
-    move_copy_tools.cpp
-    name_search_tools.cpp
-    read_file_range_tool.cpp
-    read_file_tool.cpp
-    text_writing_tools.cpp
-    trash_tools.cpp
-    validate_file_tool.cpp
-  rovivod_ai/src/domain/tools/process/
-    task_tool_support.cpp
-    task_tools.cpp
-    workflow_tools.cpp
   rovivod_ai/src/domain/tools/system/
-    desktop_action_tools.cpp
-    process_tools.cpp
     settings_and_permissions.cpp
-    system_info_tools.cpp
     system_snapshots.cpp
-  rovivod_ai/src/presentation/bloc/
-    rovivod_ai_bloc_approvals.cpp
-    rovivod_ai_bloc_index.cpp
-    rovivod_ai_bloc_poll.cpp
-    rovivod_ai_bloc_roster.cpp
-    rovivod_ai_bloc_run.cpp
-    rovivod_ai_bloc_schedule.cpp
   rovivod_ai/src/widgets/chat/
     artifacts_list.cpp
     attachment_preview_item.cpp
     connect_required_card.cpp
     user_message_bubble.cpp
-  ui_kit/components/picker/
-    tovik_image_picker_card.cpp
-  ui_kit/components/states/
-    glowing_badge.cpp
-  ui_kit/prompt/
-    prompt_painters.cpp
-    tovik_reveal_sheet.cpp
 )
 
 # The batch files are our own rather than CMake's UNITY_BUILD ones: CMake's include each source

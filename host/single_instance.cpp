@@ -21,7 +21,7 @@ namespace tovik::host {
 
 namespace {
 
-constexpr char kMagic[4] = {'T', 'V', 'K', '1'};
+constexpr char kSingleInstanceMagic[4] = {'T', 'V', 'K', '1'};
 constexpr int kHeaderBytes = 8;
 constexpr int kClientDeadlineMs = 5000;
 
@@ -50,7 +50,7 @@ bool peerIsThisUser(const QLocalSocket& socket) {
 
 QByteArray frame(const QStringList& urls) {
     const QByteArray body = QJsonDocument(QJsonArray::fromStringList(urls)).toJson(QJsonDocument::Compact);
-    QByteArray out(kMagic, sizeof kMagic);
+    QByteArray out(kSingleInstanceMagic, sizeof kSingleInstanceMagic);
     char length[4];
     qToBigEndian(quint32(body.size()), length);
     out.append(length, 4);
@@ -147,7 +147,8 @@ void SingleInstance::read(QLocalSocket* socket) {
     if (socket->bytesAvailable() < kHeaderBytes) return;
     const QByteArray header = socket->peek(kHeaderBytes);
     const quint32 length = qFromBigEndian<quint32>(header.constData() + 4);
-    if (!header.startsWith(QByteArrayView(kMagic, sizeof kMagic)) || length > quint32(kMaxMessageBytes)) {
+    if (!header.startsWith(QByteArrayView(kSingleInstanceMagic, sizeof kSingleInstanceMagic)) ||
+        length > quint32(kMaxMessageBytes)) {
         drop(socket);
         return;
     }

@@ -17,7 +17,7 @@ using namespace tovik::latex::layout;
 
 namespace {
 
-constexpr double kReferenceSize = 100;  // text runs are built at this size and scaled
+constexpr double kMathPainterReferenceSize = 100;  // text runs are built at this size and scaled
 
 QColor colorOf(const std::optional<latex::LatexColor>& own, QColor fallback) {
     if (!own) return fallback;
@@ -112,7 +112,8 @@ void MathPainter::drawText(QPainter& canvas, QPointF origin, const TextItem& t, 
     if (it == _runs.end()) {
         std::optional<Qt::LayoutDirection> dir;
         if (t.rtl) dir = *t.rtl ? Qt::RightToLeft : Qt::LeftToRight;
-        it = _runs.insert(key, _shaper->buildParagraph(t.text, t.font, color, kReferenceSize, dir));
+        it =
+            _runs.insert(key, _shaper->buildParagraph(t.text, t.font, color, kMathPainterReferenceSize, dir));
     }
     const QTextLayout& run = **it;
     const double x = origin.x() + t.x * fontSize, y = origin.y() + t.y * fontSize;
@@ -126,7 +127,7 @@ void MathPainter::drawText(QPainter& canvas, QPointF origin, const TextItem& t, 
     canvas.translate(x, y);
     // Slanted runs lean right by a sixth of their height above the baseline.
     if (t.font.slanted) canvas.shear(-1.0 / 6.0, 0);
-    const double s = t.size * fontSize / kReferenceSize;
+    const double s = t.size * fontSize / kMathPainterReferenceSize;
     canvas.scale(s, s);
     const double ascent = run.lineCount() > 0 ? run.lineAt(0).ascent() : 0;
     canvas.setPen(color);

@@ -16,7 +16,7 @@
 namespace tovik::core {
 
 namespace {
-constexpr int kRate = 16000;
+constexpr int kPocketsphinxRecognizerRate = 16000;
 }
 
 // ---- the worker ----
@@ -51,8 +51,8 @@ void SphinxWorker::begin(int session, int pauseMs, int listenMs) {
     _heardSpeech = false;
     _samples = 0;
     _lastSpeechAt = 0;
-    _pauseSamples = qint64(pauseMs) * kRate / 1000;
-    _limitSamples = qint64(listenMs) * kRate / 1000;
+    _pauseSamples = qint64(pauseMs) * kPocketsphinxRecognizerRate / 1000;
+    _limitSamples = qint64(listenMs) * kPocketsphinxRecognizerRate / 1000;
     _lastPartial.clear();
     if (!_inUtterance) Q_EMIT finished(session, QString(), false);
 }

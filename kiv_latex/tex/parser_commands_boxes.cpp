@@ -50,7 +50,7 @@ NodeId slot(const Node& n, const char16_t* name) {
     return kNoNode;
 }
 
-QString textProp(const Node& n, const char16_t* key) {
+QString parserCommandsBoxesTextProp(const Node& n, const char16_t* key) {
     for (const auto& [k, v] : n.props)
         if (k == QStringView(key))
             if (auto* s = std::get_if<QString>(&v)) return *s;
@@ -81,7 +81,7 @@ std::optional<Dimension> lengthSet(LatexParser& p, const QString& name) {
 }
 
 // The text argument of a box: in math mode wrapped in a group without a command.
-NodeId textBody(LatexParser& p, const Token& t) {
+NodeId parserCommandsBoxesTextBody(LatexParser& p, const Token& t) {
     const NodeId arg = p.textArgument(t);
     if (p.mode() == Mode::text) return arg;
     return p.add(nodes::textgroup(p.asRow(arg), QString(), p.spanOf(arg)));
@@ -109,7 +109,7 @@ NodeId hBoxed(LatexParser& p, const Token& t) {
 }
 
 NodeId hFbox(LatexParser& p, const Token& t) {
-    const NodeId b = textBody(p, t);
+    const NodeId b = parserCommandsBoxesTextBody(p, t);
     return p.add(nodes::enclose(b, QStringLiteral("box"), std::nullopt, std::nullopt, t.text, p.through(t, b),
                                 kNoNode, lengthSet(p, QStringLiteral("\\fboxsep")),
                                 lengthSet(p, QStringLiteral("\\fboxrule"))));
@@ -117,7 +117,7 @@ NodeId hFbox(LatexParser& p, const Token& t) {
 
 NodeId hColorbox(LatexParser& p, const Token& t) {
     const auto bg = p.colorArg(t);
-    const NodeId b = textBody(p, t);
+    const NodeId b = parserCommandsBoxesTextBody(p, t);
     return p.add(nodes::enclose(b, QString(), bg, std::nullopt, t.text, p.through(t, b), kNoNode,
                                 lengthSet(p, QStringLiteral("\\fboxsep"))));
 }
@@ -126,7 +126,7 @@ NodeId hFcolorbox(LatexParser& p, const Token& t) {
     const QString model = p.rawStringArg(true).value_or(QString());
     const auto border = p.colorArg(t, model);
     const auto bg = p.colorArg(t, model);
-    const NodeId b = textBody(p, t);
+    const NodeId b = parserCommandsBoxesTextBody(p, t);
     return p.add(nodes::enclose(b, QStringLiteral("box"), bg, border, t.text, p.through(t, b), kNoNode,
                                 lengthSet(p, QStringLiteral("\\fboxsep")),
                                 lengthSet(p, QStringLiteral("\\fboxrule"))));
@@ -156,7 +156,7 @@ NodeId hCancelto(LatexParser& p, const Token& t) {
 }
 
 NodeId hTextcircled(LatexParser& p, const Token& t) {
-    const NodeId b = textBody(p, t);
+    const NodeId b = parserCommandsBoxesTextBody(p, t);
     return p.add(
         nodes::enclose(b, QStringLiteral("circle"), std::nullopt, std::nullopt, t.text, p.through(t, b)));
 }
@@ -253,7 +253,7 @@ NodeId hCenterOver(LatexParser& p, const Token& t) {
         nodes::enclose(base, QStringLiteral("overprint"), std::nullopt, std::nullopt, t.text, span, over));
     const NodeId looked = soleChild(p, base);
     if (looked != kNoNode && p.node(looked).kind == NodeKind::sym) {
-        const QString atom = textProp(p.node(looked), u"atom");
+        const QString atom = parserCommandsBoxesTextProp(p.node(looked), u"atom");
         if (atom != "ord"_L1)
             for (int i = 0; i < 8; ++i)
                 if (atomName(AtomType(i)) == atom) return p.add(nodes::atomClass(e, AtomType(i), span));
@@ -439,7 +439,7 @@ NodeId hRaisebox(LatexParser& p, const Token& t) {
     const auto height = p.sizeArg(t, true);
     std::optional<Dimension> depth;
     if (height) depth = p.sizeArg(t, true);
-    const NodeId b = textBody(p, t);
+    const NodeId b = parserCommandsBoxesTextBody(p, t);
     const SourceSpan span = p.through(t, b);
     const NodeId raised = p.add(nodes::raise(b, shift, span, l.height, l.depth, l.width));
     if (!height) return raised;
@@ -463,7 +463,7 @@ NodeId hLap(LatexParser& p, const Token& t) {
     const bool math = t.text.startsWith(u"\\math");
     const QChar letter = t.text.size() > (math ? 5 : 1) ? t.text[math ? 5 : 1] : QChar();
     const QString side = letter == u'l' ? "left" : letter == u'r' ? "right" : "center";
-    const NodeId b = math ? argumentInMath(p, t) : textBody(p, t);
+    const NodeId b = math ? argumentInMath(p, t) : parserCommandsBoxesTextBody(p, t);
     return p.add(nodes::lap(b, side, p.through(t, b)));
 }
 
@@ -481,7 +481,8 @@ NodeId hPhantom(LatexParser& p, const Token& t) {
 }
 
 NodeId hReflect(LatexParser& p, const Token& t) {
-    const NodeId b = t.text == "\\mathreflectbox"_L1 ? argumentInMath(p, t) : textBody(p, t);
+    const NodeId b =
+        t.text == "\\mathreflectbox"_L1 ? argumentInMath(p, t) : parserCommandsBoxesTextBody(p, t);
     return p.add(nodes::reflect(b, t.text, p.through(t, b)));
 }
 
@@ -514,7 +515,7 @@ std::vector<NodeId> trimmedLine(LatexParser& p, std::vector<NodeId> line) {
     auto trimEnd = [&](NodeId& n, bool front) {
         const Node& x = p.node(n);
         if (x.kind != NodeKind::text) return;
-        QString s = textProp(x, u"text");
+        QString s = parserCommandsBoxesTextProp(x, u"text");
         qsizetype i = 0;
         if (front) {
             while (i < s.size() && s[i].isSpace()) ++i;
@@ -524,7 +525,7 @@ std::vector<NodeId> trimmedLine(LatexParser& p, std::vector<NodeId> line) {
             while (e > 0 && s[e - 1].isSpace()) --e;
             s.truncate(e);
         }
-        if (s.size() != textProp(x, u"text").size())
+        if (s.size() != parserCommandsBoxesTextProp(x, u"text").size())
             n = s.isEmpty() ? kNoNode : p.add(nodes::text(s, x.span));
     };
     if (!line.empty()) trimEnd(line.front(), true);
@@ -580,9 +581,10 @@ NodeId hVbox(LatexParser& p, const Token& t) {
             lines.emplace_back();
             continue;
         }
-        const QString env = x.kind == NodeKind::array ? textProp(x, u"env") : QString();
-        const bool box = (x.kind == NodeKind::textgroup && textProp(x, u"cmd") == "\\hbox"_L1) ||
-                         env == "\\vbox"_L1 || env == "\\vtop"_L1;
+        const QString env = x.kind == NodeKind::array ? parserCommandsBoxesTextProp(x, u"env") : QString();
+        const bool box =
+            (x.kind == NodeKind::textgroup && parserCommandsBoxesTextProp(x, u"cmd") == "\\hbox"_L1) ||
+            env == "\\vbox"_L1 || env == "\\vtop"_L1;
         if (box) {
             if (!lines.back().empty()) lines.emplace_back();
             lines.back().push_back(k);
@@ -596,7 +598,7 @@ NodeId hVbox(LatexParser& p, const Token& t) {
         const bool blank = std::all_of(line.begin(), line.end(), [&](NodeId n) {
             const Node& x = p.node(n);
             return x.kind == NodeKind::space ||
-                   (x.kind == NodeKind::text && textProp(x, u"text").trimmed().isEmpty());
+                   (x.kind == NodeKind::text && parserCommandsBoxesTextProp(x, u"text").trimmed().isEmpty());
         });
         if (blank) continue;
         SourceSpan span = p.spanOf(line.front()).cover(p.spanOf(line.back()));

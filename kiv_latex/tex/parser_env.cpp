@@ -303,13 +303,13 @@ PropValue propOf(const Node& n, QStringView key) {
     return PropValue();
 }
 
-QString textOf(const Node& n, QStringView key) {
+QString parserEnvTextOf(const Node& n, QStringView key) {
     const PropValue v = propOf(n, key);
     return std::holds_alternative<QString>(v) ? std::get<QString>(v) : QString();
 }
 
 bool isFill(const Node& n) {
-    return n.kind == NodeKind::space && isFillCommand(textOf(n, u"cmd"));
+    return n.kind == NodeKind::space && isFillCommand(parserEnvTextOf(n, u"cmd"));
 }
 
 NodeId bodyOf(const Node& n) {
@@ -331,7 +331,7 @@ bool isBlankCell(LatexParser& p, NodeId cell) {
 }
 
 // The value the formula gave a length register, or none.
-PropValue lengthSet(LatexParser& p, const QString& name) {
+PropValue parserEnvLengthSet(LatexParser& p, const QString& name) {
     MacroTable& table = p.table();
     if (!table.hasAnyState()) return PropValue();
     const auto ref = registerOf(table, name);
@@ -374,7 +374,7 @@ bool isEmptyCell(LatexParser& p, NodeId cell) {
     for (const auto& [slot, c] : p.node(b).childSlots) {
         const Node& k = p.node(c);
         if (k.kind == NodeKind::space && !isFill(k)) continue;
-        if (k.kind == NodeKind::text && textOf(k, u"text").trimmed().isEmpty()) continue;
+        if (k.kind == NodeKind::text && parserEnvTextOf(k, u"text").trimmed().isEmpty()) continue;
         return false;
     }
     return true;
@@ -397,7 +397,7 @@ NodeId trimText(LatexParser& p, NodeId rowId) {
     kids = std::vector<NodeId>(kids.begin() + qsizetype(from), kids.begin() + qsizetype(to));
     auto retext = [&](NodeId id, bool front) {
         const Node& n = p.node(id);
-        const QString text = textOf(n, u"text");
+        const QString text = parserEnvTextOf(n, u"text");
         qsizetype cut = 0;
         if (front)
             while (cut < text.size() && text[cut].isSpace()) ++cut;
@@ -414,7 +414,7 @@ NodeId trimText(LatexParser& p, NodeId rowId) {
     if (!kids.empty() && p.node(kids.back()).kind == NodeKind::text) kids.back() = retext(kids.back(), false);
     std::erase_if(kids, [&](NodeId id) {
         const Node& n = p.node(id);
-        return n.kind == NodeKind::text && textOf(n, u"text").isEmpty();
+        return n.kind == NodeKind::text && parserEnvTextOf(n, u"text").isEmpty();
     });
     if (kids.size() == 1) {
         const Node& only = p.node(kids[0]);
@@ -728,9 +728,9 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
                    .stretch = arrayStretch(*this, t),
                    .incomplete = incompleteNode,
                    .pos = text(pos),
-                   .colsep = lengthSet(
+                   .colsep = parserEnvLengthSet(
                        *this, textCells ? QStringLiteral("\\tabcolsep") : QStringLiteral("\\arraycolsep")),
-                   .jot = lengthSet(*this, QStringLiteral("\\jot"))}
+                   .jot = parserEnvLengthSet(*this, QStringLiteral("\\jot"))}
             .list();
     const SourceSpan span(t.span.start, std::max(end, t.span.end));
     body.cols = cols;

@@ -137,7 +137,7 @@ NodeId frame(LatexParser& p, NodeId body, const QString& box, SourceSpan span) {
     return p.add(nodes::enclose(body, notation, bg, border, QString(), span));
 }
 
-PropValue propOf(const Node& n, QStringView key) {
+PropValue parserEnvEmpheqPropOf(const Node& n, QStringView key) {
     for (const auto& [k, v] : n.props)
         if (k == key) return v;
     return PropValue();
@@ -174,7 +174,7 @@ NodeId empheqNode(LatexParser& p, const Token& t) {
     if (!values.contains(QStringLiteral("box")))
         outerBox = values.value(QStringLiteral("outerbox"), values.value(QStringLiteral("marginbox")));
     auto textOf = [&](QStringView key) {
-        const PropValue v = propOf(a, key);
+        const PropValue v = parserEnvEmpheqPropOf(a, key);
         return std::holds_alternative<QString>(v) ? std::get<QString>(v) : QString();
     };
     const QString left = !leftDelimiter.isEmpty() ? leftDelimiter : textOf(u"left");
@@ -183,13 +183,13 @@ NodeId empheqNode(LatexParser& p, const Token& t) {
     auto text = [](const QString& s) { return s.isEmpty() ? PropValue() : PropValue(s); };
     std::vector<std::pair<QString, PropValue>> props =
         ArrayProps{.env = spec->alias.isEmpty() ? inner : spec->alias,
-                   .kind = propOf(a, u"kind"),
-                   .cols = propOf(a, u"cols"),
+                   .kind = parserEnvEmpheqPropOf(a, u"kind"),
+                   .cols = parserEnvEmpheqPropOf(a, u"cols"),
                    .left = boxed ? PropValue() : text(left),
                    .right = boxed ? PropValue() : text(right),
-                   .style = propOf(a, u"style"),
-                   .stretch = propOf(a, u"stretch"),
-                   .incomplete = propOf(a, u"incomplete")}
+                   .style = parserEnvEmpheqPropOf(a, u"style"),
+                   .stretch = parserEnvEmpheqPropOf(a, u"stretch"),
+                   .incomplete = parserEnvEmpheqPropOf(a, u"incomplete")}
             .list();
     const SourceSpan span = a.span;
     NodeId result = p.tree().addArray(span, std::move(props), ArrayBody(*a.array));

@@ -15,7 +15,7 @@ bool isLetterColumn(const Token& t) {
     return t.kind == TokenKind::character && (t.text == "l"_L1 || t.text == "c"_L1 || t.text == "r"_L1);
 }
 
-bool isAsciiLetter(QChar c) {
+bool parserEnvPreambleIsAsciiLetter(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
@@ -32,7 +32,7 @@ QString tokenText(const TokenList& tokens) {
         }
         s += t.text;
         if (t.kind == TokenKind::controlWord && i + 1 < tokens.size() && !tokens[i + 1].text.isEmpty() &&
-            isAsciiLetter(tokens[i + 1].text[0]))
+            parserEnvPreambleIsAsciiLetter(tokens[i + 1].text[0]))
             s += u' ';
     }
     return s;

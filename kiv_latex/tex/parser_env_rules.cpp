@@ -134,7 +134,7 @@ qint64 intProp(const Node& n, const char* key) {
     return 0;
 }
 
-QString textProp(const Node& n, const char* key) {
+QString parserEnvRulesTextProp(const Node& n, const char* key) {
     for (const auto& [k, v] : n.props)
         if (k == QLatin1String(key))
             if (auto* s = std::get_if<QString>(&v)) return *s;
@@ -232,7 +232,7 @@ void limitSpans(LatexParser& p, std::vector<ArrayRow>& rows, int columnCount) {
             }
             const NodeId bodyId = mc.childSlots.empty() ? kNoNode : mc.childSlots[0].second;
             const bool dots = p.tree().contains(bodyId) && p.node(bodyId).kind == NodeKind::space &&
-                              textProp(p.node(bodyId), "cmd") == "\\hdotsfor"_L1;
+                              parserEnvRulesTextProp(p.node(bodyId), "cmd") == "\\hdotsfor"_L1;
             p.error(QStringLiteral("multicolumnTooWide"),
                     QStringLiteral("%1 spans %2 columns; the array has %3 left")
                         .arg(dots ? QStringLiteral("\\hdotsfor") : QStringLiteral("\\multicolumn"))

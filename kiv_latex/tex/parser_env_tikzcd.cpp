@@ -43,7 +43,7 @@ bool isDirection(QStringView s, bool allowEmpty) {
     return true;
 }
 
-std::optional<double> number(const QString& text) {
+std::optional<double> parserEnvTikzcdNumber(const QString& text) {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
     return ok ? std::optional<double>(v) : std::nullopt;
@@ -529,14 +529,14 @@ void TikzcdBuilder::applyArrowOption(DiagramArrow& arrow, const PendingArrow& a,
         return;
     }
     if (key == "bend left"_L1 || key == "bend right"_L1) {
-        const std::optional<double> angle = value ? number(*value) : std::optional<double>(30);
+        const std::optional<double> angle = value ? parserEnvTikzcdNumber(*value) : std::optional<double>(30);
         if (angle && std::isfinite(*angle)) arrow.bend = key == "bend left"_L1 ? *angle : -*angle;
         return;
     }
     if (key == "shift left"_L1 || key == "shift right"_L1) {
         const QString amount = value.value_or(QStringLiteral("1"));
         std::optional<Dimension> d;
-        if (auto n = number(amount); n && std::isfinite(*n))
+        if (auto n = parserEnvTikzcdNumber(amount); n && std::isfinite(*n))
             d = Dimension{*n * 0.56, LengthUnit::ex};
         else
             d = parseDimension(amount.trimmed());
@@ -590,7 +590,7 @@ DiagramLabel TikzcdBuilder::label(const RawLabel& raw, const QStringList& arrowL
             l.position = *it;
         } else if (key == "pos"_L1) {
             if (value)
-                if (auto n = number(*value)) l.position = std::isnan(*n) ? 1.0 : *n;
+                if (auto n = parserEnvTikzcdNumber(*value)) l.position = std::isnan(*n) ? 1.0 : *n;
             l.position = std::clamp(l.position, 0.0, 1.0);
         } else if (key == "color"_L1 && value) {
             if (auto c = namedColor(*value)) l.color = c;

@@ -53,7 +53,7 @@ QString envName(const MacroArgument& a) {
     return argumentText(a.tokens);
 }
 
-Token word(const QString& text, SourceSpan span) {
+Token xparseEnvWord(const QString& text, SourceSpan span) {
     return Token(TokenKind::controlWord, text, span);
 }
 
@@ -61,14 +61,14 @@ Token character(QChar c, SourceSpan span) {
     return Token(TokenKind::character, QString(c), span);
 }
 
-void append(TokenList& out, const TokenList& more) {
+void xparseEnvAppend(TokenList& out, const TokenList& more) {
     out.insert(out.end(), more.begin(), more.end());
 }
 
 // \begin{name} or \end{name} as the parser reads it: the command marked not to expand again.
 TokenList passOn(const Token& cmd, const MacroArgument& arg) {
     TokenList out{cmd.asNoexpand(), character(u'{', cmd.span)};
-    append(out, arg.tokens);
+    xparseEnvAppend(out, arg.tokens);
     if (!arg.missing) out.push_back(character(u'}', cmd.span));
     return out;
 }
@@ -82,7 +82,7 @@ TokenList handOn(MacroExpander& e, const Token& cmd, const MacroArgument& arg, c
     thread_local int depth = 0;  // a parse runs on one thread from start to end
     if (!previous.isFunction() || depth >= kMaxHandOns) return passOn(cmd, arg);
     TokenList again{character(u'{', cmd.span)};
-    append(again, arg.tokens);
+    xparseEnvAppend(again, arg.tokens);
     if (!arg.missing) again.push_back(character(u'}', cmd.span));
     e.pushAll(std::move(again));
     struct Nested {
@@ -99,23 +99,23 @@ TokenList beginEnvironment(MacroExpander& e, const Token& cmd, const Macro& prev
     const auto env = arg.missing ? nullptr : environment(e.table(), name);
     if (!env) return handOn(e, cmd, arg, previous);
     const SourceSpan span{cmd.span.start, std::max(cmd.span.end, arg.end)};
-    TokenList out{word(QStringLiteral("\\begingroup"), span)};
+    TokenList out{xparseEnvWord(QStringLiteral("\\begingroup"), span)};
     if (!env->spec) {
-        out.push_back(word(u'\\' + name, span));
+        out.push_back(xparseEnvWord(u'\\' + name, span));
         return out;
     }
     const std::vector<TokenList> args = readArgs(e, *env->spec, cmd);
     // The end macro is defined inside the group the environment opens, with its arguments in place;
     // a "#" of the filled end code is doubled so that \def does not take it for a parameter.
-    append(out, lexTextAt(QStringLiteral("\\def"), span));
-    out.push_back(word(QStringLiteral("\\end") + name, span));
+    xparseEnvAppend(out, lexTextAt(QStringLiteral("\\def"), span));
+    out.push_back(xparseEnvWord(QStringLiteral("\\end") + name, span));
     out.push_back(character(u'{', span));
     for (const Token& t : MacroExpander::substitute(env->end, args, span)) {
         out.push_back(t);
         if (t.isChar(u'#')) out.push_back(t);
     }
     out.push_back(character(u'}', span));
-    append(out, MacroExpander::substitute(env->begin, args, span));
+    xparseEnvAppend(out, MacroExpander::substitute(env->begin, args, span));
     return out;
 }
 
@@ -125,7 +125,8 @@ TokenList endEnvironment(MacroExpander& e, const Token& cmd, const Macro& previo
     const QString name = envName(arg);
     if (!environment(e.table(), name)) return handOn(e, cmd, arg, previous);
     const SourceSpan span{cmd.span.start, std::max(cmd.span.end, arg.end)};
-    return {word(QStringLiteral("\\end") + name, span), word(QStringLiteral("\\endgroup"), span)};
+    return {xparseEnvWord(QStringLiteral("\\end") + name, span),
+            xparseEnvWord(QStringLiteral("\\endgroup"), span)};
 }
 
 // The \begin and \end this file installs, each with the macro it replaced.

@@ -18,7 +18,7 @@ namespace tovik::ui {
 
 namespace {
 
-QColor withAlpha(QColor c, double opacity) {
+QColor revealSheetWithAlpha(QColor c, double opacity) {
     c.setAlphaF(c.alphaF() * opacity);
     return c;
 }
@@ -60,18 +60,18 @@ class FilterRow : public QWidget {
         p.setRenderHint(QPainter::Antialiasing);
         const auto& s = core::ThemeScope::of(this).scheme;
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(withAlpha(s.outlineVariant, 0.65), 1));
+        p.setPen(QPen(revealSheetWithAlpha(s.outlineVariant, 0.65), 1));
         p.setBrush(s.surface);
         p.drawRoundedRect(r, 16, 16);
         if (_pressed || hasFocus()) {
             p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(s.onSurface, 0.08));
+            p.setBrush(revealSheetWithAlpha(s.onSurface, 0.08));
             p.drawRoundedRect(r, 16, 16);
         }
         const QColor accent = _f.accentColor.value_or(s.onSurface);
         const QRectF disc(12, 10, 36, 36);
         p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(accent, 0.14));
+        p.setBrush(revealSheetWithAlpha(accent, 0.14));
         p.drawEllipse(disc);
         TovikIcon::svg(_f.iconAsset)
             .paint(p, QRectF(disc.center() - QPointF(9, 9), QSizeF(18, 18)), 18, accent);

@@ -61,9 +61,9 @@ class MapPin final : public QWidget {
     std::function<void()> _onTap;
 };
 
-class RoundButton final : public QWidget {
+class AnswerMapCardRoundButton final : public QWidget {
   public:
-    RoundButton(char32_t glyph, QString label, std::function<void()> onTap, QWidget* parent)
+    AnswerMapCardRoundButton(char32_t glyph, QString label, std::function<void()> onTap, QWidget* parent)
         : QWidget(parent), _glyph(glyph), _onTap(std::move(onTap)) {
         setFixedSize(36, 36);
         setToolTip(label);
@@ -277,9 +277,9 @@ AnswerMapCard::AnswerMapCard(QList<MapData> places, QWidget* parent) : QWidget(p
         moveToPlace(_selected);
     });
     _attribution = new Attribution(this);
-    _zoomIn = new RoundButton(
+    _zoomIn = new AnswerMapCardRoundButton(
         glyph::add, QStringLiteral("Zoom in"), [this] { zoomBy(1); }, this);
-    _zoomOut = new RoundButton(
+    _zoomOut = new AnswerMapCardRoundButton(
         glyph::remove, QStringLiteral("Zoom out"), [this] { zoomBy(-1); }, this);
     _carousel = new QWidget(this);
     rebuild();

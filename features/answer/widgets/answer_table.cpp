@@ -16,7 +16,7 @@ namespace tovik::answer {
 namespace {
 
 constexpr int kCellH = 14, kCellV = 10;
-constexpr int kMaxColumn = 360;
+constexpr int kAnswerTableMaxColumn = 360;
 constexpr int kOuter = 10, kTopRow = 36, kInner = 12;
 
 QString escapeCell(QString cell) {
@@ -58,7 +58,7 @@ class TableGrid final : public QWidget {
             const QFontMetrics fm(font);
             for (int c = 0; c < columns; ++c) {
                 const int natural = measuredCell(font, fm, 100000, rows[r][c]).width();
-                _widths[c] = std::max(_widths[c], std::min(kMaxColumn, natural) + 2 * kCellH);
+                _widths[c] = std::max(_widths[c], std::min(kAnswerTableMaxColumn, natural) + 2 * kCellH);
             }
         }
         _heights.clear();

@@ -15,14 +15,14 @@
 namespace tovik::answer {
 namespace {
 
-constexpr double kTile = 256;
+constexpr double kTileMapViewTile = 256;
 constexpr qint64 kMaxTileBytes = 2 * 1024 * 1024;
 constexpr double kMaxLatitude = 85.05112878;
 
 }  // namespace
 
 QPointF mercatorProject(const LatLng& p, double zoom) {
-    const double scale = kTile * std::pow(2.0, zoom);
+    const double scale = kTileMapViewTile * std::pow(2.0, zoom);
     const double lat = std::clamp(p.latitude, -kMaxLatitude, kMaxLatitude) * std::numbers::pi / 180;
     const double x = (p.longitude + 180) / 360 * scale;
     const double y = (1 - std::log(std::tan(lat) + 1 / std::cos(lat)) / std::numbers::pi) / 2 * scale;
@@ -30,7 +30,7 @@ QPointF mercatorProject(const LatLng& p, double zoom) {
 }
 
 LatLng mercatorUnproject(const QPointF& w, double zoom) {
-    const double scale = kTile * std::pow(2.0, zoom);
+    const double scale = kTileMapViewTile * std::pow(2.0, zoom);
     const double lon = w.x() / scale * 360 - 180;
     const double n = std::numbers::pi - 2 * std::numbers::pi * w.y() / scale;
     const double lat = 180 / std::numbers::pi * std::atan(std::sinh(n));
@@ -177,18 +177,18 @@ void TileMapView::request(const TileKey& key) {
 }
 
 const QImage* TileMapView::tileOrParent(TileKey key, QRectF* source) const {
-    double x = 0, y = 0, size = kTile;
+    double x = 0, y = 0, size = kTileMapViewTile;
     for (int up = 0; up <= 4 && key.z >= 0; ++up) {
         auto it = _tiles.find(key);
         if (it != _tiles.end()) {
-            const double scale = it->width() / kTile;
+            const double scale = it->width() / kTileMapViewTile;
             *source = QRectF(x * scale, y * scale, size * scale, size * scale);
             return &*it;
         }
         // The same area inside the parent tile.
         size /= 2;
-        x = x / 2 + (key.x % 2) * kTile / 2;
-        y = y / 2 + (key.y % 2) * kTile / 2;
+        x = x / 2 + (key.x % 2) * kTileMapViewTile / 2;
+        y = y / 2 + (key.y % 2) * kTileMapViewTile / 2;
         key = {key.z - 1, key.x / 2, key.y / 2};
     }
     return nullptr;
@@ -200,7 +200,7 @@ void TileMapView::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const int z = int(std::floor(_zoom));
     const double scale = std::pow(2.0, _zoom - z);
-    const double tile = kTile * scale;
+    const double tile = kTileMapViewTile * scale;
     const QPointF c = mercatorProject(_center, z) * scale;
     const QPointF origin = c - QPointF(width() / 2.0, height() / 2.0);
     const int x0 = int(std::floor(origin.x() / tile)), y0 = int(std::floor(origin.y() / tile));

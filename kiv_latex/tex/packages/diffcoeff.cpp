@@ -331,7 +331,7 @@ QString skipOf(const QString& value) {
     return "\\mskip" + number + "mu" + rest;
 }
 
-QString skip(const Settings& s, const QString& key) {
+QString diffcoeffSkip(const Settings& s, const QString& key) {
     if (!s.contains(key)) return {};
     thread_local QHash<QString, QString> cache;
     const QString v = s.value(key);
@@ -472,12 +472,13 @@ Macro diffcoeff(const QString& form) {
                 N = parts.join(u'+');
             }
         }
-        const QString on = skip(S, "op-order-nudge"), vn = skip(S, "var-sup-nudge");
-        const QString ms = skip(S, "multi-term-sep"), ta = skip(S, "term-sep-adjust");
+        const QString on = diffcoeffSkip(S, "op-order-nudge"), vn = diffcoeffSkip(S, "var-sup-nudge");
+        const QString ms = diffcoeffSkip(S, "multi-term-sep"), ta = diffcoeffSkip(S, "term-sep-adjust");
         const QString F = text(funArg);
         QString g;
         if (starred || !single(F))
-            g = starred && S.contains("*derivand-sep") ? skip(S, "*derivand-sep") : skip(S, "derivand-sep");
+            g = starred && S.contains("*derivand-sep") ? diffcoeffSkip(S, "*derivand-sep")
+                                                       : diffcoeffSkip(S, "derivand-sep");
         QString D = g + F;
         const bool wrapValue =
             (S.contains("*inner-wrap") ? S.value("*inner-wrap") : S.value("inner-wrap")) == "true";
@@ -494,7 +495,7 @@ Macro diffcoeff(const QString& form) {
                 else if (single(v))
                     term = O2 + " " + v + "^{" + vn + k + "}";
                 else {
-                    const QString lw = skip(S, "lvwrap-sup-nudge");
+                    const QString lw = diffcoeffSkip(S, "lvwrap-sup-nudge");
                     const QString wrap = S.value("long-var-wrap");
                     if (wrap == "dv")
                         term = O2 + "{}" + v + "^{" + lw + k + "}";
@@ -511,7 +512,7 @@ Macro diffcoeff(const QString& form) {
                 num = cat(num, D);
                 D.clear();
             } else if (S.value("*op-set-left") == "true") {
-                num = "\\mathrlap{" + skip(S, "*italic-nudge") + num + "}\\hphantom{" + den + "}";
+                num = "\\mathrlap{" + diffcoeffSkip(S, "*italic-nudge") + num + "}\\hphantom{" + den + "}";
             }
             if (style == "frac" || style == "tfrac" || style == "dfrac") {
                 H = "\\" + style + "{" + num + "}{" + den + "}" + D;
@@ -546,7 +547,7 @@ Macro diffcoeff(const QString& form) {
                     T << t;
                 }
                 const QString sup = N == "1" ? QString() : "^{" + on + N + "}";
-                H = cat(O + "_{" + skip(S, "op-sub-nudge") + "{}" + T.join(ms) + "}" + sup, D);
+                H = cat(O + "_{" + diffcoeffSkip(S, "op-sub-nudge") + "{}" + T.join(ms) + "}" + sup, D);
             } else if (style == "d^" || style == "dl") {
                 for (qsizetype i = 0; i < V.size(); ++i) parts << O + "^{" + on + ord[i] + "}_{" + V[i] + "}";
                 H = cat(parts.join(ms), D);
@@ -559,7 +560,7 @@ Macro diffcoeff(const QString& form) {
                 }
                 if (allInt) ph.clear();
                 for (qsizetype i = 0; i < V.size(); ++i) {
-                    QString t = O + "_{" + skip(S, "op-sub-nudge") + "{}" + V[i] + "}";
+                    QString t = O + "_{" + diffcoeffSkip(S, "op-sub-nudge") + "{}" + V[i] + "}";
                     if (ord[i] != "1" || !ph.isEmpty())
                         t += "^{" + on + (ph.isEmpty() ? QString() : "\\vphantom{" + ph + "}") +
                              (ord[i] != "1" ? ord[i] : QString()) + "}";
@@ -572,8 +573,8 @@ Macro diffcoeff(const QString& form) {
         const bool wrap = starred && wrapValue;
         const QString Ld = wrap ? S.value("*outer-Ldelim") : S.value("outer-Ldelim");
         const QString Rd = wrap ? S.value("*outer-Rdelim") : S.value("outer-Rdelim");
-        const QString nudge = wrap ? skip(S, "*sub-nudge") : skip(S, "sub-nudge");
-        const QString er = skip(S, "elbowroom");
+        const QString nudge = wrap ? diffcoeffSkip(S, "*sub-nudge") : diffcoeffSkip(S, "sub-nudge");
+        const QString er = diffcoeffSkip(S, "elbowroom");
         Pieces p{"{" + Ld + er + H + er + Rd};
         if (!text(*point).trimmed().isEmpty()) add(p, {"_{" + nudge, *point, "}"});
         p.push_back("}");
@@ -603,7 +604,7 @@ Macro dl() {
         const MacroArgument vars = e.readArgument();
         const QString k = order ? text(*order).trimmed() : QString();
         const bool counts = order && k != "1";
-        const QString on = skip(S, "op-order-nudge"), vn = skip(S, "var-sup-nudge");
+        const QString on = diffcoeffSkip(S, "op-order-nudge"), vn = diffcoeffSkip(S, "var-sup-nudge");
         QStringList terms;
         for (const QString& v : splitCommas(text(vars))) {
             if (v.isEmpty()) continue;
@@ -612,9 +613,9 @@ Macro dl() {
             else
                 terms << O + " " + v + (counts ? "^{" + vn + k + "}" : QString());
         }
-        const QString a = counts ? skip(S, "term-sep-adjust") : QString();
-        const QString er = skip(S, "elbowroom");
-        const QString body = terms.join(a + skip(S, "multi-term-sep") + a);
+        const QString a = counts ? diffcoeffSkip(S, "term-sep-adjust") : QString();
+        const QString er = diffcoeffSkip(S, "elbowroom");
+        const QString body = terms.join(a + diffcoeffSkip(S, "multi-term-sep") + a);
         return out(by, vars.end,
                    {"{" + S.value("outer-Ldelim") + er + body + er + S.value("outer-Rdelim") + "}"});
     });

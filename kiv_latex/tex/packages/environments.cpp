@@ -153,7 +153,7 @@ TokenList userBegin(MacroExpander& e, const Token& begin, const std::shared_ptr<
     return out(begin, end, pieces);
 }
 
-void defineEnvironment(MacroExpander& e, const QString& name, EnvSpec spec) {
+void environmentsDefineEnvironment(MacroExpander& e, const QString& name, EnvSpec spec) {
     auto map = std::make_shared<EnvMap>();
     const Macro current = e.table()["\\begin"];
     Macro previous = current;
@@ -252,7 +252,7 @@ TokenList defineCases(MacroExpander& e, const Token&) {
     const MacroArgument rightArg = e.readArgument();
     if (name.isEmpty() || rightArg.missing) return {};
     const QString right = text(rightArg).trimmed();
-    defineEnvironment(
+    environmentsDefineEnvironment(
         e, name,
         {[=](const Token& begin, const Body& b) {
              Pieces p{"\\left" + (left.isEmpty() ? QStringLiteral(".") : left)};
@@ -310,21 +310,21 @@ TokenList defineGathered(MacroExpander& e, const Token&) {
     if (name.isEmpty() || after.missing) return {};
     const QString target = preFil && postFil ? "gathered" : !preFil ? "lgathered" : "rgathered";
     const TokenList follow = after.tokens;
-    defineEnvironment(e, name,
-                      {[=](const Token& begin, const Body& b) {
-                           Pieces p{envToken("\\begin", begin, target)};
-                           if (target != "gathered" && b.option) add(p, {"[", *b.option, "]"});
-                           for (size_t i = 0; i < b.rows.size(); ++i) {
-                               if (i > 0) p.push_back(b.separators[i - 1]);
-                               if (!blank(prefix)) add(p, {"\\text{", prefix, "}"});
-                               p.push_back(b.rows[i]);
-                               if (!blank(suffix)) add(p, {"\\text{", suffix, "}"});
-                           }
-                           p.push_back(envToken("\\end", begin, target));
-                           p.push_back(follow);
-                           return p;
-                       },
-                       true});
+    environmentsDefineEnvironment(e, name,
+                                  {[=](const Token& begin, const Body& b) {
+                                       Pieces p{envToken("\\begin", begin, target)};
+                                       if (target != "gathered" && b.option) add(p, {"[", *b.option, "]"});
+                                       for (size_t i = 0; i < b.rows.size(); ++i) {
+                                           if (i > 0) p.push_back(b.separators[i - 1]);
+                                           if (!blank(prefix)) add(p, {"\\text{", prefix, "}"});
+                                           p.push_back(b.rows[i]);
+                                           if (!blank(suffix)) add(p, {"\\text{", suffix, "}"});
+                                       }
+                                       p.push_back(envToken("\\end", begin, target));
+                                       p.push_back(follow);
+                                       return p;
+                                   },
+                                   true});
     return {};
 }
 

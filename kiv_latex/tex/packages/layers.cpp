@@ -28,7 +28,7 @@ Macro boldMathCommand(bool withOptional) {
     });
 }
 
-void tex(MacroMap& m, const QString& name, const QString& body) {
+void layersTex(MacroMap& m, const QString& name, const QString& body) {
     m.set(name, Macro::parse(body));
 }
 
@@ -71,11 +71,12 @@ MacroMapPtr fallbackMacros() {
                                       {"Hom", "Hom"},         {"Span", "span"},       {"arcsinh", "arcsinh"},
                                       {"arccosh", "arccosh"}, {"arctanh", "arctanh"}, {"Corr", "\\rho"}};
         for (const auto& o : ops)
-            tex(*m, "\\" + QString::fromLatin1(o[0]), "\\operatorname{" + QString::fromLatin1(o[1]) + "}");
-        tex(*m, "\\E", "\\operatorname{E}");
+            layersTex(*m, "\\" + QString::fromLatin1(o[0]),
+                      "\\operatorname{" + QString::fromLatin1(o[1]) + "}");
+        layersTex(*m, "\\E", "\\operatorname{E}");
         m->set("\\floor", Macro::parse("{\\left\\lfloor #1\\right\\rfloor}", 1));
         m->set("\\ceil", Macro::parse("{\\left\\lceil #1\\right\\rceil}", 1));
-        tex(*m, "\\percent", "\\%");
+        layersTex(*m, "\\percent", "\\%");
         m->set("\\sfrac", xparse("o m o m", [](MacroExpander&, const Args& a) -> Pieces {
                    Pieces p{"\\mathord{{}^{", a[1], "}\\mkern-2mu"};
                    if (a.has(2))
@@ -104,12 +105,12 @@ MacroMapPtr fallbackMacros() {
                    return out(by, y.end, {"\\overrightarrow{", x, "}_{\\mkern-1mu ", y, "}"});
                }));
         for (const char* n : {"\\wideparen", "\\overarc"}) m->set(n, Macro::parse("\\overparen{#1}", 1));
-        tex(*m, "\\celsius", "\\degree\\mathrm{C}");
-        tex(*m, "\\perthousand", "\\text{‰}");
-        tex(*m, "\\micro", "\\mathrm{\\mu}");
-        tex(*m, "\\ohm", "\\Omega");
-        tex(*m, "\\qed", "\\quad\\square");
-        tex(*m, "\\qedsymbol", "\\square");
+        layersTex(*m, "\\celsius", "\\degree\\mathrm{C}");
+        layersTex(*m, "\\perthousand", "\\text{‰}");
+        layersTex(*m, "\\micro", "\\mathrm{\\mu}");
+        layersTex(*m, "\\ohm", "\\Omega");
+        layersTex(*m, "\\qed", "\\quad\\square");
+        layersTex(*m, "\\qedsymbol", "\\square");
         // Upright Greek letters by character, in code point order.
         static const char* const capitals[] = {"Alpha", "Beta",    "Gamma",   "Delta", "Epsilon", "Zeta",
                                                "Eta",   "Theta",   "Iota",    "Kappa", "Lambda",  "Mu",
@@ -118,7 +119,7 @@ MacroMapPtr fallbackMacros() {
         char16_t code = 0x391;
         for (const char* n : capitals) {
             if (code == 0x3A2) ++code;  // no capital final sigma
-            tex(*m, "\\mup" + QString::fromLatin1(n), "\\mathrm{" + QString(QChar(code++)) + "}");
+            layersTex(*m, "\\mup" + QString::fromLatin1(n), "\\mathrm{" + QString(QChar(code++)) + "}");
         }
         static const char* const smalls[] = {
             "alpha", "beta",   "gamma",   "delta",  "varepsilon", "zeta",    "eta",  "theta", "iota",
@@ -126,24 +127,24 @@ MacroMapPtr fallbackMacros() {
             "sigma", "tau",    "upsilon", "varphi", "chi",        "psi",     "omega"};
         code = 0x3B1;
         for (const char* n : smalls)
-            tex(*m, "\\mup" + QString::fromLatin1(n), "\\mathrm{" + QString(QChar(code++)) + "}");
+            layersTex(*m, "\\mup" + QString::fromLatin1(n), "\\mathrm{" + QString(QChar(code++)) + "}");
         static const std::pair<const char*, char16_t> others[] = {
             {"\\mupvartheta", 0x3D1}, {"\\mupphi", 0x3D5},      {"\\mupvarpi", 0x3D6},
             {"\\upDigamma", 0x3DC},   {"\\updigamma", 0x3DD},   {"\\mupvarkappa", 0x3F0},
             {"\\mupvarrho", 0x3F1},   {"\\mupvarTheta", 0x3F4}, {"\\mupepsilon", 0x3F5}};
         for (const auto& [n, c] : others)
-            tex(*m, QString::fromLatin1(n), "\\mathrm{" + QString(QChar(c)) + "}");
+            layersTex(*m, QString::fromLatin1(n), "\\mathrm{" + QString(QChar(c)) + "}");
         for (const char* n :
              {"alpha", "beta",     "gamma", "delta",  "epsilon", "varepsilon", "zeta", "eta",
               "theta", "vartheta", "iota",  "kappa",  "lambda",  "mu",         "nu",   "xi",
               "pi",    "varpi",    "rho",   "varrho", "sigma",   "varsigma",   "tau",  "upsilon",
               "phi",   "varphi",   "chi",   "psi",    "omega"})
-            tex(*m, "\\up" + QString::fromLatin1(n), "\\mathrm{\\" + QString::fromLatin1(n) + "}");
+            layersTex(*m, "\\up" + QString::fromLatin1(n), "\\mathrm{\\" + QString::fromLatin1(n) + "}");
         for (const char* n :
              {"Gamma", "Delta", "Theta", "Lambda", "Xi", "Pi", "Sigma", "Upsilon", "Phi", "Psi", "Omega"}) {
             QString lower = QString::fromLatin1(n);
             lower[0] = lower[0].toLower();
-            tex(*m, "\\Up" + lower, "\\mathrm{\\" + QString::fromLatin1(n) + "}");
+            layersTex(*m, "\\Up" + lower, "\\mathrm{\\" + QString::fromLatin1(n) + "}");
         }
         for (const char* n : {"\\mathbbm", "\\mathds", "\\mathbbmss", "\\mathbbmtt"})
             m->set(n, Macro::parse("\\mathbb{#1}", 1));

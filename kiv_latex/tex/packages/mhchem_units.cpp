@@ -7,16 +7,16 @@ namespace {
 
 constexpr QChar kMinus(0x2212);
 
-bool isDigit(QChar c) {
+bool mhchemUnitsIsDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
-bool isAsciiLetter(QChar c) {
+bool mhchemUnitsIsAsciiLetter(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 bool isSign(QChar c) {
     return c == u'-' || c == u'+' || c == kMinus;
 }
-bool isBlank(QChar c) {
+bool mhchemUnitsIsBlank(QChar c) {
     return c.isSpace();
 }
 
@@ -27,11 +27,11 @@ struct Cursor {
     QChar at(qsizetype k) const { return k < s.size() ? s[k] : QChar(); }
     QChar peek() const { return at(i); }
     void blanks() {
-        while (i < s.size() && isBlank(s[i])) ++i;
+        while (i < s.size() && mhchemUnitsIsBlank(s[i])) ++i;
     }
     qsizetype digits() {
         const qsizetype start = i;
-        while (isDigit(peek())) ++i;
+        while (mhchemUnitsIsDigit(peek())) ++i;
         return i - start;
     }
     // An optional sign and digits; the index stays when there are no digits.
@@ -76,8 +76,8 @@ QString units(QStringView text) {
     Cursor c{text};
     while (c.i < text.size()) {
         const QChar ch = text[c.i];
-        if (isAsciiLetter(ch) || ch == QChar(0x00B5) || ch == QChar(0x03A9) || ch == QChar(0x00C5) ||
-            ch == QChar(0x00B0) || ch == u'%') {
+        if (mhchemUnitsIsAsciiLetter(ch) || ch == QChar(0x00B5) || ch == QChar(0x03A9) ||
+            ch == QChar(0x00C5) || ch == QChar(0x00B0) || ch == u'%') {
             letters += ch == u'%' ? QStringLiteral("\\%") : QString(ch);
             ++c.i;
             if (ch == u'%') continue;
@@ -104,14 +104,14 @@ QString units(QStringView text) {
             flush();
             out += u"\\cdot ";
             ++c.i;
-        } else if (isBlank(ch)) {
+        } else if (mhchemUnitsIsBlank(ch)) {
             flush();
             if (!out.isEmpty()) out += u"\\,";
             ++c.i;
-        } else if (ch == u'\\' && isAsciiLetter(c.at(c.i + 1))) {
+        } else if (ch == u'\\' && mhchemUnitsIsAsciiLetter(c.at(c.i + 1))) {
             flush();
             const qsizetype start = c.i++;
-            while (isAsciiLetter(c.peek())) ++c.i;
+            while (mhchemUnitsIsAsciiLetter(c.peek())) ++c.i;
             out += cat({u"\\mathrm{", text.sliced(start, c.i - start), u"}"});
         } else if (ch == u'\\') {
             // A control symbol (\%, \,) stays whole, so the backslash never escapes what follows.
@@ -144,7 +144,7 @@ QString puToTex(QStringView quantity) {
     const qsizetype start = c.i;
     if (isSign(c.peek())) ++c.i;
     if (c.digits() == 0) return unitsOrFraction(quantity.trimmed());
-    if ((c.peek() == u'.' || c.peek() == u',') && isDigit(c.at(c.i + 1))) {
+    if ((c.peek() == u'.' || c.peek() == u',') && mhchemUnitsIsDigit(c.at(c.i + 1))) {
         ++c.i;
         c.digits();
     }

@@ -42,8 +42,8 @@ std::optional<QString> big(const Args& a, size_t first) {
     return std::nullopt;
 }
 
-Pieces braces(bool starred, const std::optional<QString>& size, const QString& open, const QString& close,
-              Pieces body) {
+Pieces physicsBraces(bool starred, const std::optional<QString>& size, const QString& open,
+                     const QString& close, Pieces body) {
     Pieces p;
     if (starred) {
         p.push_back("\\left" + open + "\\smash{");
@@ -93,13 +93,13 @@ Pieces argParens(Pieces inner) {
 
 Macro bracesCommand(QString open, QString close) {
     return xparse(QStringLiteral("s ") + kSizes + " m", [open, close](MacroExpander&, const Args& a) {
-        return braces(a.flag(0), big(a, 1), open, close, {a[5]});
+        return physicsBraces(a.flag(0), big(a, 1), open, close, {a[5]});
     });
 }
 
 Macro pairCommand(QString open, QString close) {
     return xparse(QStringLiteral("s ") + kSizes + " m m", [open, close](MacroExpander&, const Args& a) {
-        return braces(a.flag(0), big(a, 1), open, close, {a[5], ",", a[6]});
+        return physicsBraces(a.flag(0), big(a, 1), open, close, {a[5], ",", a[6]});
     });
 }
 
@@ -108,19 +108,19 @@ Pieces quantity(const Args& a) {
     const MacroArgument *g = a.get(4), *o = a.get(5), *p = a.get(6), *v = a.get(7);
     Pieces out;
     if (g) {
-        out = braces(false, size, "\\lbrace", "\\rbrace", {*g});
+        out = physicsBraces(false, size, "\\lbrace", "\\rbrace", {*g});
         add(out, grp(o, "[", "]"));
         add(out, grp(p, "(", ")"));
         add(out, grp(v, "|", "|"));
     } else if (o) {
-        out = braces(false, size, "\\lbrack", "\\rbrack", {*o});
+        out = physicsBraces(false, size, "\\lbrack", "\\rbrack", {*o});
         add(out, grp(p, "(", ")"));
         add(out, grp(v, "|", "|"));
     } else if (p) {
-        out = braces(false, size, "(", ")", {*p});
+        out = physicsBraces(false, size, "(", ")", {*p});
         add(out, grp(v, "|", "|"));
     } else if (v) {
-        out = braces(false, size, "\\lvert", "\\rvert", {*v});
+        out = physicsBraces(false, size, "\\lvert", "\\rvert", {*v});
     } else {
         out = {"()"};
     }
@@ -343,7 +343,7 @@ Macro diagonal(bool anti) {
     });
 }
 
-void tex(MacroMap& m, const QString& name, const QString& body) {
+void physicsTex(MacroMap& m, const QString& name, const QString& body) {
     m.set(name, Macro::parse(body));
 }
 
@@ -491,7 +491,7 @@ void addQuantities(MacroMap& m) {
               return fbraces(a.flag(0), big(a, 1), "(", ")", {"\\mathcal{O}"}, {a[5]});
           }));
     m.set("\\braces", xparse(QStringLiteral("s ") + kSizes + " m m m", [](MacroExpander&, const Args& a) {
-              return braces(a.flag(0), big(a, 1), text(a[5]), text(a[6]), {a[7]});
+              return physicsBraces(a.flag(0), big(a, 1), text(a[5]), text(a[6]), {a[7]});
           }));
     const Macro eval = xparse("s g d[| d(|", [](MacroExpander&, const Args& a) { return evaluated(a); });
     set(m, {"\\evaluated", "\\eval"}, eval);
@@ -516,22 +516,23 @@ void addVectorNotation(MacroMap& m, const PhysicsOptions& o) {
               }));
     for (const char* n : {"\\vectorunit", "\\vu"}) m.set(n, font("\\mathbf", "\\boldsymbol", "\\hat"));
     const QString nabla = o.arrowDel ? "\\vec{\\nabla}" : "\\boldsymbol{\\nabla}";
-    tex(m, "\\vnabla", nabla);
-    for (const char* n : {"\\dotproduct", "\\vdot"}) tex(m, n, "\\mathbin{\\boldsymbol{\\cdot}}");
-    for (const char* n : {"\\crossproduct", "\\cross", "\\cp"}) tex(m, n, "\\mathbin{\\boldsymbol{\\times}}");
+    physicsTex(m, "\\vnabla", nabla);
+    for (const char* n : {"\\dotproduct", "\\vdot"}) physicsTex(m, n, "\\mathbin{\\boldsymbol{\\cdot}}");
+    for (const char* n : {"\\crossproduct", "\\cross", "\\cp"})
+        physicsTex(m, n, "\\mathbin{\\boldsymbol{\\times}}");
     for (const char* n : {"\\gradient", "\\grad"}) m.set(n, vectorOperator(nabla, true));
     for (const char* n : {"\\divergence", "\\div"}) m.set(n, vectorOperator(nabla + "\\vdot", false));
-    tex(m, "\\divisionsymbol", "\\mathbin{\u00f7}");
+    physicsTex(m, "\\divisionsymbol", "\\mathbin{\u00f7}");
     m.set("\\curl", vectorOperator(nabla + "\\cross", false));
     m.set("\\laplacian", vectorOperator("\\nabla^2", true));
 }
 
 void addOperatorNames(MacroMap& m, const PhysicsOptions& o) {
-    tex(m, "\\trace", "\\operatorname{tr}");
-    tex(m, "\\Trace", "\\operatorname{Tr}");
-    tex(m, "\\rank", "\\operatorname{rank}");
-    tex(m, "\\erf", "\\operatorname{erf}");
-    tex(m, "\\Residue", "\\operatorname{Res}");
+    physicsTex(m, "\\trace", "\\operatorname{tr}");
+    physicsTex(m, "\\Trace", "\\operatorname{Tr}");
+    physicsTex(m, "\\rank", "\\operatorname{rank}");
+    physicsTex(m, "\\erf", "\\operatorname{erf}");
+    physicsTex(m, "\\Residue", "\\operatorname{Res}");
     const auto principal = [](const char* symbol) {
         return xparse("g", [symbol](MacroExpander&, const Args& a) -> Pieces {
             if (!a.has(0)) return {symbol};
@@ -540,8 +541,8 @@ void addOperatorNames(MacroMap& m, const PhysicsOptions& o) {
     };
     for (const char* n : {"\\principalvalue", "\\pv"}) m.set(n, principal("\\mathcal{P}"));
     m.set("\\PV", principal("\\mathrm{P.V.}"));
-    tex(m, "\\real", "\\mathord{\u211c}");
-    tex(m, "\\imaginary", "\\mathord{\u2111}");
+    physicsTex(m, "\\real", "\\mathord{\u211c}");
+    physicsTex(m, "\\imaginary", "\\mathord{\u2111}");
     for (const auto& [n, op] :
          {std::pair{"\\Re", "\\operatorname{Re}"}, std::pair{"\\Im", "\\operatorname{Im}"}})
         m.set(n, xparse("g", [op = QString::fromLatin1(op)](MacroExpander&, const Args& a) -> Pieces {
@@ -561,9 +562,9 @@ void addOperatorNames(MacroMap& m, const PhysicsOptions& o) {
         {"hypcosecant", "csch"},   {"hypsecant", "sech"},   {"hypcotangent", "coth"},
         {"exponential", "exp"},    {"logarithm", "log"},    {"naturallogarithm", "ln"}};
     for (const auto& l : longNames)
-        tex(m, "\\" + QString::fromLatin1(l[0]), "\\operatorname{" + QString::fromLatin1(l[1]) + "}");
-    tex(m, "\\determinant", "\\operatorname*{det}");
-    tex(m, "\\Probability", "\\operatorname*{Pr}");
+        physicsTex(m, "\\" + QString::fromLatin1(l[0]), "\\operatorname{" + QString::fromLatin1(l[1]) + "}");
+    physicsTex(m, "\\determinant", "\\operatorname*{det}");
+    physicsTex(m, "\\Probability", "\\operatorname*{Pr}");
     // Without the trig setting the short names stay the parser's own operators.
     if (o.trig)
         for (const char* n :
@@ -584,7 +585,7 @@ void addTextWords(MacroMap& m) {
         return Pieces{a.flag(0) ? "\\text{" : "\\quad\\text{", a[1], "}\\quad"};
     });
     set(m, {"\\qqtext", "\\qq"}, qq);
-    for (const char* n : {"\\qcomma", "\\qc"}) tex(m, n, ",\\quad");
+    for (const char* n : {"\\qcomma", "\\qc"}) physicsTex(m, n, ",\\quad");
     for (const char* w : {"if", "then", "else", "otherwise", "unless", "given", "using", "assume", "since",
                           "let", "for", "all", "even", "odd", "integer", "and", "or", "as", "in"})
         m.set("\\q" + QString::fromLatin1(w), qword(QString::fromLatin1(w)));
@@ -593,7 +594,7 @@ void addTextWords(MacroMap& m) {
 
 void addDerivatives(MacroMap& m, const PhysicsOptions& o) {
     const QString d = o.italicDiff ? "d" : "\\mathrm{d}";
-    tex(m, "\\diffd", d);
+    physicsTex(m, "\\diffd", d);
     for (const char* n : {"\\differential", "\\dd"}) m.set(n, differential(d));
     for (const char* n : {"\\derivative", "\\dv"}) m.set(n, derivative(d));
     set(m, {"\\partialderivative", "\\pderivative", "\\pdv"}, physicsPartial());
@@ -616,16 +617,16 @@ void addDirac(MacroMap& m) {
 void addMatrices(MacroMap& m) {
     for (const char* n : {"\\matrixquantity", "\\mqty"}) m.set(n, matrixQuantity(false));
     for (const char* n : {"\\smallmatrixquantity", "\\smqty"}) m.set(n, matrixQuantity(true));
-    tex(m, "\\pmqty", "\\begin{pmatrix}#1\\end{pmatrix}");
-    tex(m, "\\Pmqty", "\\left\\lgroup\\begin{matrix}#1\\end{matrix}\\right\\rgroup");
-    tex(m, "\\bmqty", "\\begin{bmatrix}#1\\end{bmatrix}");
-    tex(m, "\\vmqty", "\\begin{vmatrix}#1\\end{vmatrix}");
-    for (const char* n : {"\\matrixdeterminant", "\\mdet"}) tex(m, n, "\\vmqty{#1}");
-    tex(m, "\\spmqty", "\\pqty{\\begin{smallmatrix}#1\\end{smallmatrix}}");
-    tex(m, "\\sPmqty", "\\left\\lgroup\\begin{smallmatrix}#1\\end{smallmatrix}\\right\\rgroup");
-    tex(m, "\\sbmqty", "\\bqty{\\begin{smallmatrix}#1\\end{smallmatrix}}");
-    tex(m, "\\svmqty", "\\vqty{\\begin{smallmatrix}#1\\end{smallmatrix}}");
-    for (const char* n : {"\\smallmatrixdeterminant", "\\smdet"}) tex(m, n, "\\svmqty{#1}");
+    physicsTex(m, "\\pmqty", "\\begin{pmatrix}#1\\end{pmatrix}");
+    physicsTex(m, "\\Pmqty", "\\left\\lgroup\\begin{matrix}#1\\end{matrix}\\right\\rgroup");
+    physicsTex(m, "\\bmqty", "\\begin{bmatrix}#1\\end{bmatrix}");
+    physicsTex(m, "\\vmqty", "\\begin{vmatrix}#1\\end{vmatrix}");
+    for (const char* n : {"\\matrixdeterminant", "\\mdet"}) physicsTex(m, n, "\\vmqty{#1}");
+    physicsTex(m, "\\spmqty", "\\pqty{\\begin{smallmatrix}#1\\end{smallmatrix}}");
+    physicsTex(m, "\\sPmqty", "\\left\\lgroup\\begin{smallmatrix}#1\\end{smallmatrix}\\right\\rgroup");
+    physicsTex(m, "\\sbmqty", "\\bqty{\\begin{smallmatrix}#1\\end{smallmatrix}}");
+    physicsTex(m, "\\svmqty", "\\vqty{\\begin{smallmatrix}#1\\end{smallmatrix}}");
+    for (const char* n : {"\\smallmatrixdeterminant", "\\smdet"}) physicsTex(m, n, "\\svmqty{#1}");
     const Macro imat = xparse("m", [](MacroExpander& ex, const Args& a) -> Pieces {
         const int n = dim(a[0]);
         checkGrid(ex, n, n, qint64(n) * n, qint64(n) * n);
@@ -658,9 +659,9 @@ void addMatrices(MacroMap& m) {
         return {grid(r, c, [](int, int) { return QStringLiteral("0"); })};
     });
     for (const char* n : {"\\zeromatrix", "\\zmat"}) m.set(n, zmat);
-    tex(m, "\\paulixmatrix", "0&1\\\\1&0");
-    tex(m, "\\pauliymatrix", "0&-i\\\\i&0");
-    tex(m, "\\paulizmatrix", "1&0\\\\0&-1");
+    physicsTex(m, "\\paulixmatrix", "0&1\\\\1&0");
+    physicsTex(m, "\\pauliymatrix", "0&-i\\\\i&0");
+    physicsTex(m, "\\paulizmatrix", "1&0\\\\0&-1");
     const Macro pmat = xparse("m", [](MacroExpander&, const Args& a) -> Pieces {
         const QString k = text(a[0]).trimmed();
         if (k == "0") return {"1&0\\\\0&1"};
@@ -677,8 +678,8 @@ void addMatrices(MacroMap& m) {
 // The whole command map, in the package's order of names.
 MacroMapPtr buildPhysics(const PhysicsOptions& o) {
     auto m = std::make_shared<MacroMap>();
-    tex(*m, "\\varE", "\\mathcal{E}");
-    tex(*m, "\\ordersymbol", "\\mathcal{O}");
+    physicsTex(*m, "\\varE", "\\mathcal{E}");
+    physicsTex(*m, "\\ordersymbol", "\\mathcal{O}");
     addQuantities(*m);
     addVectorNotation(*m, o);
     addOperatorNames(*m, o);
@@ -686,11 +687,11 @@ MacroMapPtr buildPhysics(const PhysicsOptions& o) {
     addDerivatives(*m, o);
     addDirac(*m);
     addMatrices(*m);
-    tex(*m, "\\homework",
-        "\\div{\\vb{E}}=\\frac{\\rho}{\\epsilon_0} \\qc \\div{\\vb{B}}=0 \\qc "
-        "\\curl{\\vb{E}}=-\\pdv{\\vb{B}}{t}\\qc "
-        "\\curl{\\vb{B}}=\\mu_0\\vb{J}+\\frac{1}{c^2}\\pdv{\\vb{E}}{t}\\qc "
-        "H\\ket{\\Psi}=i\\hbar\\pdv{}{t}\\ket{\\Psi}, \\qq{all else follows.}");
+    physicsTex(*m, "\\homework",
+               "\\div{\\vb{E}}=\\frac{\\rho}{\\epsilon_0} \\qc \\div{\\vb{B}}=0 \\qc "
+               "\\curl{\\vb{E}}=-\\pdv{\\vb{B}}{t}\\qc "
+               "\\curl{\\vb{B}}=\\mu_0\\vb{J}+\\frac{1}{c^2}\\pdv{\\vb{E}}{t}\\qc "
+               "H\\ket{\\Psi}=i\\hbar\\pdv{}{t}\\ket{\\Psi}, \\qq{all else follows.}");
     return fixedMacros(m);
 }
 

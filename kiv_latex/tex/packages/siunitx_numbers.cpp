@@ -24,7 +24,7 @@ bool isDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
-bool isAsciiLetter(QChar c) {
+bool siunitxNumbersIsAsciiLetter(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
@@ -54,7 +54,7 @@ bool literalAt(const QString& s, qsizetype i, QLatin1String lit) {
     if (!QStringView(s).mid(i).startsWith(lit)) return false;
     if (lit.front() == '\\') {
         const qsizetype after = i + lit.size();
-        if (after < s.size() && isAsciiLetter(s[after])) return false;
+        if (after < s.size() && siunitxNumbersIsAsciiLetter(s[after])) return false;
     }
     return true;
 }
@@ -562,9 +562,9 @@ QString numToTex(const QString& text, const SiOptions& s) {
 QString cat(const QString& left, const QString& right) {
     if (left.isEmpty() || right.isEmpty()) return left + right;
     const QChar r = right[0];
-    if (!isAsciiLetter(r) && !isDigit(r)) return left + right;
+    if (!siunitxNumbersIsAsciiLetter(r) && !isDigit(r)) return left + right;
     qsizetype i = left.size();
-    while (i > 0 && isAsciiLetter(left[i - 1])) --i;
+    while (i > 0 && siunitxNumbersIsAsciiLetter(left[i - 1])) --i;
     if (i < left.size() && i > 0 && left[i - 1] == u'\\') return left + u' ' + right;
     return left + right;
 }

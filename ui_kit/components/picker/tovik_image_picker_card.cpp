@@ -19,7 +19,7 @@ namespace tovik::ui {
 
 namespace {
 
-QColor withAlpha(QColor c, double a) {
+QColor imagePickerCardWithAlpha(QColor c, double a) {
     c.setAlphaF(a);
     return c;
 }
@@ -36,7 +36,7 @@ class UploadEmblem : public QWidget {
         const QColor accent = QColor::fromRgba(TovikImagePickerCard::kAccent);
         const QRectF disc(0, 0, 64, 64);
         p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(accent, 0.13));
+        p.setBrush(imagePickerCardWithAlpha(accent, 0.13));
         p.drawEllipse(disc);
         TovikIcon::material(MaterialIcons::photoLibraryOutlined).paint(p, disc, 30, accent);
         const QRectF badge(64 - 15, 64 - 15, 19 + 2, 19 + 2);  // 11 px sparkle with 4 px around it
@@ -58,8 +58,8 @@ class HintPill : public QWidget {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QColor accent = QColor::fromRgba(TovikImagePickerCard::kAccent);
-        p.setPen(QPen(withAlpha(accent, 0.19), 0.8));
-        p.setBrush(withAlpha(accent, 0.08));
+        p.setPen(QPen(imagePickerCardWithAlpha(accent, 0.19), 0.8));
+        p.setBrush(imagePickerCardWithAlpha(accent, 0.08));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.4, 0.4, -0.4, -0.4), 16, 16);
         paintSingleLine(p, QRectF(rect()), _text, style(),
                         core::ThemeScope::of(this).scheme.onSurfaceVariant);

@@ -24,13 +24,13 @@ bool oneOf(const QString& name, std::initializer_list<const char*> names) {
     return false;
 }
 
-bool isVoid(const QString& name) {
+bool htmlLimitsIsVoid(const QString& name) {
     return oneOf(name, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "img",
                         "image", "input", "keygen", "link", "meta", "param", "source", "track", "wbr"});
 }
 
 // Elements whose content is text up to their own end tag.
-bool isRawText(const QString& name) {
+bool htmlLimitsIsRawText(const QString& name) {
     return oneOf(name, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes"});
 }
 
@@ -150,13 +150,13 @@ class Bounder {
     }
 
     qsizetype startTag(qsizetype lt, const QString& name, bool selfClosing, qsizetype end) {
-        if (isRawText(name)) {
+        if (htmlLimitsIsRawText(name)) {
             // Its content up to its own end tag is text; the end tag itself then opens nothing.
             const qsizetype close = _in.indexOf(QLatin1String("</") + name, end, Qt::CaseInsensitive);
             return close < 0 ? _n : close;
         }
         if (name == QLatin1String("plaintext")) return _n;  // the rest is text
-        if (isVoid(name) || (selfClosing && _foreign > 0)) return end;
+        if (htmlLimitsIsVoid(name) || (selfClosing && _foreign > 0)) return end;
         while (!_open.empty() && endsOmitted(_open.back().name, name)) pop();
         const bool escaped = qsizetype(_open.size()) >= kMaxTagDepth;
         if (escaped) escapeAt(lt);

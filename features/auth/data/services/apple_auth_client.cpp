@@ -9,7 +9,7 @@
 namespace tovik::auth {
 namespace {
 
-const QString kGeneric = QStringLiteral("Something went wrong. Please try again.");
+const QString kAppleAuthClientGeneric = QStringLiteral("Something went wrong. Please try again.");
 
 QCoro::Task<AppleIdCredential> platformCredential() {
     throw AppleNotSupportedException();
@@ -44,9 +44,9 @@ QCoro::Task<SocialIdentity> AppleAuthClient::signIn() {
         if (e.code == AppleAuthorizationException::Code::canceled)
             throw core::RequestCancelledFailure(QStringLiteral("Request was cancelled"));
         const QString message = e.message.trimmed();
-        throw core::ServerFailure(message.isEmpty() ? kGeneric : message);
+        throw core::ServerFailure(message.isEmpty() ? kAppleAuthClientGeneric : message);
     } catch (const AppleNotSupportedException&) {
-        throw core::ServerFailure(kGeneric);
+        throw core::ServerFailure(kAppleAuthClientGeneric);
     } catch (...) {
         rethrowAsProviderFailure(std::current_exception());
     }

@@ -14,7 +14,7 @@
 namespace tovik::auth {
 namespace {
 
-const QString kGeneric = QStringLiteral("Something went wrong. Please try again.");
+const QString kGoogleAuthClientGeneric = QStringLiteral("Something went wrong. Please try again.");
 
 }  // namespace
 
@@ -41,7 +41,7 @@ QCoro::Task<SocialIdentity> GoogleAuthClient::signIn() {
 
 QCoro::Task<SocialIdentity> GoogleAuthClient::signInOnDesktop() {
     const QString clientId = _clientId ? _clientId() : QString();
-    if (clientId.isEmpty()) throw core::ServerFailure(kGeneric);
+    if (clientId.isEmpty()) throw core::ServerFailure(kGoogleAuthClientGeneric);
     const QString scheme = reversedClientId(clientId);
     const QString redirectUri = scheme + QStringLiteral(":/");
     const QString verifier = randomToken();
@@ -63,7 +63,8 @@ QCoro::Task<SocialIdentity> GoogleAuthClient::signInOnDesktop() {
     if (answer.queryItemValue(QStringLiteral("error")) == QLatin1String("access_denied"))
         throw core::RequestCancelledFailure(QStringLiteral("Request was cancelled"));
     const QString code = answer.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
-    if (!acceptRedirectState(callback, state) || code.isEmpty()) throw core::ServerFailure(kGeneric);
+    if (!acceptRedirectState(callback, state) || code.isEmpty())
+        throw core::ServerFailure(kGoogleAuthClientGeneric);
 
     core::HttpRequest token;
     token.method = "POST";
@@ -79,11 +80,11 @@ QCoro::Task<SocialIdentity> GoogleAuthClient::signInOnDesktop() {
     try {
         response = co_await _http->fetch(std::move(token));
     } catch (const core::HttpFailure&) {
-        throw core::ServerFailure(kGeneric);
+        throw core::ServerFailure(kGoogleAuthClientGeneric);
     }
     const QString idToken = json::getString(response.data, "id_token");
     if (response.statusCode != 200 || !response.data.is_object() || idToken.isEmpty())
-        throw core::ServerFailure(kGeneric);
+        throw core::ServerFailure(kGoogleAuthClientGeneric);
     std::optional<firebase::OAuthCredential> credential = firebase::OAuthCredential::google(idToken);
     co_return co_await resolveSocialIdentity(false, std::nullopt, std::move(credential));
 }

@@ -14,7 +14,7 @@
 namespace tovik::auth {
 namespace {
 
-const QString kGeneric = QStringLiteral("Something went wrong. Please try again.");
+const QString kMicrosoftAuthClientGeneric = QStringLiteral("Something went wrong. Please try again.");
 
 }  // namespace
 
@@ -48,7 +48,7 @@ QCoro::Task<SocialIdentity> MicrosoftAuthClient::signInWithBrowser() {
 
     QString scheme = QStringLiteral("myapp");
     const QUrl callback = co_await launchAndWaitForScheme(authorize, std::move(scheme));
-    if (!acceptRedirectState(callback, state)) throw core::ServerFailure(kGeneric);
+    if (!acceptRedirectState(callback, state)) throw core::ServerFailure(kMicrosoftAuthClientGeneric);
     const QString code = QUrlQuery(callback).queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
     if (code.isEmpty())
         throw core::ServerFailure(QStringLiteral("Authorization code not found in callback URL."));

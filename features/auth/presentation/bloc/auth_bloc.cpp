@@ -5,7 +5,7 @@
 namespace tovik::auth {
 namespace {
 
-const QString kGeneric = QStringLiteral("Something went wrong. Please try again.");
+const QString kAuthBlocGeneric = QStringLiteral("Something went wrong. Please try again.");
 
 QCoro::Task<void> nothing() {
     co_return;
@@ -82,7 +82,7 @@ QCoro::Task<void> AuthBloc::submit(Operation operation, QString email, QString p
     } catch (const core::Failure& f) {
         failed = AuthFailure{f.message()};
     } catch (const std::exception&) {
-        failed = AuthFailure{kGeneric};
+        failed = AuthFailure{kAuthBlocGeneric};
     }
     if (!emitter.isDone()) emitter(std::move(*failed));
 }
@@ -103,7 +103,7 @@ QCoro::Task<void> AuthBloc::resendReset(AuthPasswordResetSent current, QString e
     } catch (const core::Failure& f) {
         failed = current.copyWith(false, false, f.message());
     } catch (const std::exception&) {
-        failed = current.copyWith(false, false, kGeneric);
+        failed = current.copyWith(false, false, kAuthBlocGeneric);
     }
     if (!emitter.isDone()) emitter(std::move(*failed));
 }

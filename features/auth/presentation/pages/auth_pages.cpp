@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kExpandedFrom = 840;
 
-QFont styleFont(int weight, double size) {
+QFont authPagesStyleFont(int weight, double size) {
     return ui::AppTypography::textStyle(weight, size, 1.2, 0).font();
 }
 
@@ -75,14 +75,14 @@ QWidget* legalFooter() {
     h->addStretch();
     auto* terms = authTextLink(
         QStringLiteral("Terms of Use"), [] { openLegal(true); }, 400);
-    terms->setFont(styleFont(400, 11));
+    terms->setFont(authPagesStyleFont(400, 11));
     h->addWidget(terms);
     auto* bar = new QLabel(QStringLiteral("|"));
     bar->setEnabled(false);
     h->addWidget(bar);
     auto* privacy = authTextLink(
         QStringLiteral("Privacy Policy"), [] { openLegal(false); }, 400);
-    privacy->setFont(styleFont(400, 11));
+    privacy->setFont(authPagesStyleFont(400, 11));
     h->addWidget(privacy);
     h->addStretch();
     return row;
@@ -92,7 +92,7 @@ QWidget* legalFooter() {
 [[maybe_unused]] QAbstractButton* inlineLink(const QString& label, std::function<void()> action,
                                              double size) {
     auto* link = authTextLink(label, std::move(action), 600);
-    link->setFont(styleFont(600, size));
+    link->setFont(authPagesStyleFont(600, size));
     link->setMinimumSize(0, 0);
     link->setStyleSheet(QStringLiteral("QPushButton{border:none;padding:0 2px;}"));
     return link;
@@ -105,16 +105,16 @@ QWidget* agreement(const QString& lead) {
     h->setSpacing(0);
     h->addStretch();
     auto* a = new QLabel(lead);
-    a->setFont(styleFont(400, 13));
+    a->setFont(authPagesStyleFont(400, 13));
     h->addWidget(a);
     auto* terms = authTextLink(
         QStringLiteral("Terms of Use"), [] { openLegal(true); }, 600);
-    terms->setFont(styleFont(600, 13));
+    terms->setFont(authPagesStyleFont(600, 13));
     h->addWidget(terms);
     h->addWidget(new QLabel(QStringLiteral(" and ")));
     auto* privacy = authTextLink(
         QStringLiteral("Privacy Policy"), [] { openLegal(false); }, 600);
-    privacy->setFont(styleFont(600, 13));
+    privacy->setFont(authPagesStyleFont(600, 13));
     h->addWidget(privacy);
     h->addWidget(new QLabel(QStringLiteral(".")));
     h->addStretch();
@@ -125,7 +125,7 @@ QAbstractButton* backButton(std::function<void()> action) {
     auto* b = authTextLink(QStringLiteral("←"), std::move(action), 500);
     b->setObjectName(QStringLiteral("back"));
     b->setToolTip(QStringLiteral("Back"));
-    b->setFont(styleFont(500, 20));
+    b->setFont(authPagesStyleFont(500, 20));
     b->setMinimumSize(48, 48);
     return b;
 }
@@ -148,20 +148,20 @@ class BrandPanel : public QWidget {
         orb.setColorAt(1, QColor(1, 131, 255, 0));
         p.fillRect(QRectF(0, 110, width(), height()), orb);
         p.setPen(Qt::white);
-        p.setFont(styleFont(700, 18));
+        p.setFont(authPagesStyleFont(700, 18));
         p.drawText(QRectF(32, 28, width() - 64, 26), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("Tovik.com"));
         const double titleTop = height() * 0.36;
-        p.setFont(styleFont(700, 28));
+        p.setFont(authPagesStyleFont(700, 28));
         p.drawText(QRectF(32, titleTop, width() - 64, 80), Qt::AlignLeft | Qt::TextWordWrap, _title);
         QColor sub = Qt::white;
         sub.setAlphaF(0.72);
         p.setPen(sub);
-        p.setFont(styleFont(400, 14));
+        p.setFont(authPagesStyleFont(400, 14));
         p.drawText(QRectF(32, titleTop + 96, width() - 64, 44), Qt::AlignLeft | Qt::TextWordWrap,
                    QStringLiteral("Search, shop, and earn cashback from\nyour favourite stores."));
         p.setPen(Qt::white);
-        p.setFont(styleFont(500, 12));
+        p.setFont(authPagesStyleFont(500, 12));
         double x = 32;
         const double y = titleTop + 164;
         const std::pair<char32_t, QString> features[] = {{0xe8b6, QStringLiteral("Search")},

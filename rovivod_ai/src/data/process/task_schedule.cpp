@@ -5,7 +5,7 @@
 namespace tovik::rovivod_ai {
 namespace {
 
-QString quoted(const QString& name) {
+QString taskScheduleQuoted(const QString& name) {
     return u'"' + name + u'"';
 }
 
@@ -47,7 +47,7 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::schedule(QString reference, 
     if (!task) co_return missing(reference);
     if (task->state != u"created")
         co_return TaskCommandResult::refused(
-            QStringLiteral("Task ") + quoted(task->name) + QStringLiteral(" is ") + task->state +
+            QStringLiteral("Task ") + taskScheduleQuoted(task->name) + QStringLiteral(" is ") + task->state +
                 QStringLiteral(". schedule_task only queues a task in the created state."),
             snapshot(*task));
     const QString period = text::trim(repeat).toLower();
@@ -65,7 +65,7 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::schedule(QString reference, 
     arm(task, current.msecsTo(runAt));
     notify(*task);
     co_return TaskCommandResult::done(
-        QStringLiteral("Scheduled task ") + quoted(task->name) + QStringLiteral(" (") + task->id +
+        QStringLiteral("Scheduled task ") + taskScheduleQuoted(task->name) + QStringLiteral(" (") + task->id +
             QStringLiteral(") for ") + *task->scheduledFor + QStringLiteral(" (") + period +
             QStringLiteral("). The timer lives in this app and stops if the app quits."),
         snapshot(*task));
@@ -91,7 +91,7 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::confirm(QString action,
     _confirmations.push_back(confirmation);
     TaskCommandResult result =
         TaskCommandResult::done(QStringLiteral("Approval granted (") + confirmation.confirmationId +
-                                QStringLiteral(") for ") + quoted(what) + u'.');
+                                QStringLiteral(") for ") + taskScheduleQuoted(what) + u'.');
     result.data = confirmation.toMap();
     co_return result;
 }
@@ -116,10 +116,10 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::approvalStatus(QString refer
     }
     if (!found) {
         if (ref.startsWith(u"conf_"))
-            co_return TaskCommandResult::refused(QStringLiteral("No confirmation found for ") + quoted(ref) +
-                                                 u'.');
-        TaskCommandResult pending = TaskCommandResult::done(QStringLiteral("Approval for ") + quoted(ref) +
-                                                            QStringLiteral(" is pending."));
+            co_return TaskCommandResult::refused(QStringLiteral("No confirmation found for ") +
+                                                 taskScheduleQuoted(ref) + u'.');
+        TaskCommandResult pending = TaskCommandResult::done(
+            QStringLiteral("Approval for ") + taskScheduleQuoted(ref) + QStringLiteral(" is pending."));
         pending.data["subject"] = json::toStdString(ref);
         pending.data["status"] = "pending";
         co_return pending;
@@ -130,7 +130,7 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::approvalStatus(QString refer
         if (expires && *expires <= _hooks.clock()) effective.status = QStringLiteral("expired");
     }
     TaskCommandResult result = TaskCommandResult::done(
-        QStringLiteral("Approval for ") + quoted(effective.subject.value_or(effective.action)) +
+        QStringLiteral("Approval for ") + taskScheduleQuoted(effective.subject.value_or(effective.action)) +
         QStringLiteral(" is ") + effective.status + QStringLiteral(" (") + effective.confirmationId +
         QStringLiteral(")."));
     result.data = effective.toMap();
@@ -145,28 +145,28 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::rollback(QString reference) 
     if (!task) co_return missing(reference);
     if (task->state == u"running" || task->state == u"paused" || task->state == u"scheduled")
         co_return TaskCommandResult::refused(
-            QStringLiteral("Task ") + quoted(task->name) + QStringLiteral(" is ") + task->state +
+            QStringLiteral("Task ") + taskScheduleQuoted(task->name) + QStringLiteral(" is ") + task->state +
                 QStringLiteral(". Use cancel_task for work that is still in flight."),
             snapshot(*task));
     if (task->state != u"succeeded")
         co_return TaskCommandResult::refused(QStringLiteral("Rollback only applies to a succeeded task. ") +
-                                                 quoted(task->name) + QStringLiteral(" is ") + task->state +
-                                                 u'.',
+                                                 taskScheduleQuoted(task->name) + QStringLiteral(" is ") +
+                                                 task->state + u'.',
                                              snapshot(*task));
     QStringList inverse;
     for (auto it = task->steps.rbegin(); it != task->steps.rend(); ++it)
         if (it->status == u"succeeded" && it->rollback) inverse.append(*it->rollback);
     if (inverse.isEmpty())
-        co_return TaskCommandResult::refused(
-            QStringLiteral("Task ") + quoted(task->name) + QStringLiteral(" has no recorded rollback."),
-            snapshot(*task));
+        co_return TaskCommandResult::refused(QStringLiteral("Task ") + taskScheduleQuoted(task->name) +
+                                                 QStringLiteral(" has no recorded rollback."),
+                                             snapshot(*task));
     // An inverse step is a logged label: the runtime never touched anything outside itself.
     for (const QString& label : inverse) log(*task, QStringLiteral("Rolled back: ") + label);
     task->state = QStringLiteral("rolled_back");
     task->finishedAt = task->updatedAt = now();
     log(*task, QStringLiteral("Rollback completed."));
     notify(*task);
-    co_return TaskCommandResult::done(QStringLiteral("Rolled back task ") + quoted(task->name) +
+    co_return TaskCommandResult::done(QStringLiteral("Rolled back task ") + taskScheduleQuoted(task->name) +
                                           QStringLiteral(" (") + task->operationId.value_or(task->id) +
                                           QStringLiteral(") by ") + QString::number(inverse.size()) +
                                           QStringLiteral(" recorded inverse steps."),

@@ -4,7 +4,7 @@
 
 namespace tovik::rovivod_ai::task_grammar {
 
-std::optional<QString> firstText(const Json& map, std::initializer_list<const char*> keys) {
+std::optional<QString> firstTrimmedText(const Json& map, std::initializer_list<const char*> keys) {
     if (!map.is_object()) return std::nullopt;
     for (const char* key : keys) {
         const auto it = map.find(key);
@@ -62,26 +62,27 @@ QStringList splitItems(const QString& value, bool keepEmpty) {
 std::pair<std::optional<QString>, InMemoryTaskRuntime::Step> parseStepObject(const Json& map, int n) {
     using Step = InMemoryTaskRuntime::Step;
     const QString position = QString::number(n);
-    const QString action = firstText(map, {"action", "type"}).value_or(QStringLiteral("checkpoint"));
+    const QString action = firstTrimmedText(map, {"action", "type"}).value_or(QStringLiteral("checkpoint"));
     if (action != u"checkpoint" && action != u"wait" && action != u"fail")
         return {QStringLiteral("Step ") + position + QStringLiteral(" has unsupported action \"") + action +
                     QStringLiteral("\". Use checkpoint, wait, or fail."),
                 {}};
     Step step;
     step.action = action;
-    step.label = firstText(map, {"label", "message", "name", "instruction"}).value_or(action);
+    step.label = firstTrimmedText(map, {"label", "message", "name", "instruction"}).value_or(action);
     if (const auto it = map.find("rollback"); it != map.end()) {
         if (it->is_string()) {
             const QString label = text::trim(json::toQString(it->get_ref<const std::string&>()));
             if (!label.isEmpty()) step.rollback = label;
         } else if (it->is_object()) {
-            const QString inverse = firstText(*it, {"action", "type"}).value_or(QStringLiteral("checkpoint"));
+            const QString inverse =
+                firstTrimmedText(*it, {"action", "type"}).value_or(QStringLiteral("checkpoint"));
             if (inverse != u"checkpoint")
                 return {QStringLiteral("Step ") + position +
                             QStringLiteral(" rollback must be a checkpoint label. Action \"") + inverse +
                             QStringLiteral("\" is not a reliable inverse."),
                         {}};
-            step.rollback = firstText(*it, {"label", "message", "name"})
+            step.rollback = firstTrimmedText(*it, {"label", "message", "name"})
                                 .value_or(QStringLiteral("undo step ") + position);
         } else {
             return {QStringLiteral("Step ") + position + QStringLiteral(" rollback must be a label."), {}};

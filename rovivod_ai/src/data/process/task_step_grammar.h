@@ -9,7 +9,7 @@
 namespace tovik::rovivod_ai::task_grammar {
 
 // The first value under the keys that is a text not blank after trimming, trimmed.
-std::optional<QString> firstText(const Json& map, std::initializer_list<const char*> keys);
+std::optional<QString> firstTrimmedText(const Json& map, std::initializer_list<const char*> keys);
 // A JSON value as the text it reads as (texts unquoted).
 QString textOf(const Json& value);
 // An integer, or a text that reads as one; none otherwise.

@@ -8,11 +8,11 @@ using namespace task_grammar;
 
 namespace {
 
-QString quoted(const QString& name) {
+QString taskWorkflowsQuoted(const QString& name) {
     return u'"' + name + u'"';
 }
 
-Json textList(const QStringList& list) {
+Json taskWorkflowsTextList(const QStringList& list) {
     Json out = Json::array();
     for (const QString& item : list) out.push_back(json::toStdString(item));
     return out;
@@ -102,7 +102,7 @@ InMemoryTaskRuntime::parseWorkflowSteps(const Json& steps) const {
                 return {QStringLiteral("Step ") + position +
                             QStringLiteral(" depends_on must be a step id or a list of step ids."),
                         {}};
-            step.id = firstText(item, {"id", "step_id"}).value_or(QStringLiteral("step_") + position);
+            step.id = firstTrimmedText(item, {"id", "step_id"}).value_or(QStringLiteral("step_") + position);
             step.action = parsed.action;
             step.label = parsed.label;
             step.rollback = parsed.rollback;
@@ -145,7 +145,7 @@ QStringList InMemoryTaskRuntime::workflowIssues(const Workflow& workflow, const 
             }
             if (found == workflow.steps.size())
                 issues.append(QStringLiteral("Step ") + step.id +
-                              QStringLiteral(" depends on unknown step ") + quoted(d) + u'.');
+                              QStringLiteral(" depends on unknown step ") + taskWorkflowsQuoted(d) + u'.');
             else if (found >= i)
                 issues.append(QStringLiteral("Step ") + step.id + QStringLiteral(" depends on ") +
                               workflow.steps[found].id + QStringLiteral(", which does not come before it."));
@@ -157,7 +157,8 @@ QStringList InMemoryTaskRuntime::workflowIssues(const Workflow& workflow, const 
             const bool present =
                 inputs->is_object() && inputs->contains(key) && !(*inputs)[key].is_null() &&
                 !((*inputs)[key].is_string() && text::trim(textOf((*inputs)[key])).isEmpty());
-            if (!present) issues.append(QStringLiteral("Missing required input ") + quoted(name) + u'.');
+            if (!present)
+                issues.append(QStringLiteral("Missing required input ") + taskWorkflowsQuoted(name) + u'.');
         }
     }
     return issues;
@@ -171,7 +172,7 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::createWorkflow(QString name,
     if (title.contains(u'\n') || title.contains(u'\r'))
         co_return TaskCommandResult::refused(QStringLiteral("name must not contain line breaks."));
     if (workflowFor(title))
-        co_return TaskCommandResult::refused(QStringLiteral("Workflow ") + quoted(title) +
+        co_return TaskCommandResult::refused(QStringLiteral("Workflow ") + taskWorkflowsQuoted(title) +
                                              QStringLiteral(" already exists."));
     auto [error, parsed] = parseWorkflowSteps(steps);
     if (error) co_return TaskCommandResult::refused(*error);
@@ -179,13 +180,13 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::createWorkflow(QString name,
     const QStringList issues = workflowIssues(workflow, nullptr);
     if (!issues.isEmpty()) {
         TaskCommandResult refused = TaskCommandResult::refused(issues.join(u' '));
-        refused.data["issues"] = textList(issues);
+        refused.data["issues"] = taskWorkflowsTextList(issues);
         co_return refused;
     }
     _workflows.push_back(workflow);
-    TaskCommandResult result =
-        TaskCommandResult::done(QStringLiteral("Created workflow ") + quoted(title) + QStringLiteral(" (") +
-                                workflow.id + QStringLiteral("). It has not been run."));
+    TaskCommandResult result = TaskCommandResult::done(
+        QStringLiteral("Created workflow ") + taskWorkflowsQuoted(title) + QStringLiteral(" (") +
+        workflow.id + QStringLiteral("). It has not been run."));
     result.data = workflowMap(workflow);
     co_return result;
 }
@@ -195,33 +196,34 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::validateWorkflow(QString ref
                                                                      bool checkInputs) {
     const Workflow* workflow = workflowFor(reference);
     if (!workflow)
-        co_return TaskCommandResult::refused(QStringLiteral("No workflow found for ") + quoted(reference) +
-                                             u'.');
+        co_return TaskCommandResult::refused(QStringLiteral("No workflow found for ") +
+                                             taskWorkflowsQuoted(reference) + u'.');
     const Json given = inputs.value_or(Json::object());
     const QStringList issues = workflowIssues(*workflow, checkInputs ? &given : nullptr);
     TaskCommandResult result =
-        issues.isEmpty() ? TaskCommandResult::done(QStringLiteral("Workflow ") + quoted(workflow->name) +
-                                                   QStringLiteral(" is valid."))
-                         : TaskCommandResult::refused(QStringLiteral("Workflow ") + quoted(workflow->name) +
-                                                      QStringLiteral(" is invalid. ") + issues.join(u' '));
+        issues.isEmpty()
+            ? TaskCommandResult::done(QStringLiteral("Workflow ") + taskWorkflowsQuoted(workflow->name) +
+                                      QStringLiteral(" is valid."))
+            : TaskCommandResult::refused(QStringLiteral("Workflow ") + taskWorkflowsQuoted(workflow->name) +
+                                         QStringLiteral(" is invalid. ") + issues.join(u' '));
     result.data = workflowMap(*workflow);
     result.data["valid"] = issues.isEmpty();
-    result.data["issues"] = textList(issues);
+    result.data["issues"] = taskWorkflowsTextList(issues);
     co_return result;
 }
 
 QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::runWorkflow(QString reference, Json inputs) {
     const Workflow* workflow = workflowFor(reference);
     if (!workflow)
-        co_return TaskCommandResult::refused(QStringLiteral("No workflow found for ") + quoted(reference) +
-                                             u'.');
+        co_return TaskCommandResult::refused(QStringLiteral("No workflow found for ") +
+                                             taskWorkflowsQuoted(reference) + u'.');
     const QStringList issues = workflowIssues(*workflow, &inputs);
     if (!issues.isEmpty()) {
         TaskCommandResult refused =
-            TaskCommandResult::refused(QStringLiteral("Workflow ") + quoted(workflow->name) +
+            TaskCommandResult::refused(QStringLiteral("Workflow ") + taskWorkflowsQuoted(workflow->name) +
                                        QStringLiteral(" is invalid. ") + issues.join(u' '));
         refused.data["valid"] = false;
-        refused.data["issues"] = textList(issues);
+        refused.data["issues"] = taskWorkflowsTextList(issues);
         co_return refused;
     }
     const QString workflowId = workflow->id;
@@ -238,8 +240,8 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::runWorkflow(QString referenc
     _runs.push_back(run);
     start(lookup(run.taskId));
     TaskCommandResult result =
-        TaskCommandResult::done(QStringLiteral("Started workflow ") + quoted(name) + QStringLiteral(" (") +
-                                run.runId + QStringLiteral("). State: running."));
+        TaskCommandResult::done(QStringLiteral("Started workflow ") + taskWorkflowsQuoted(name) +
+                                QStringLiteral(" (") + run.runId + QStringLiteral("). State: running."));
     if (const auto shot = runSnapshot(run)) result.data = shot->toMap();
     co_return result;
 }
@@ -249,8 +251,9 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::workflowStatus(QString refer
     if (!run) {
         const Workflow* workflow = workflowFor(reference);
         co_return TaskCommandResult::refused(
-            workflow ? QStringLiteral("Workflow ") + quoted(workflow->name) + QStringLiteral(" has no runs.")
-                     : QStringLiteral("No workflow found for ") + quoted(reference) + u'.');
+            workflow ? QStringLiteral("Workflow ") + taskWorkflowsQuoted(workflow->name) +
+                           QStringLiteral(" has no runs.")
+                     : QStringLiteral("No workflow found for ") + taskWorkflowsQuoted(reference) + u'.');
     }
     const auto shot = runSnapshot(*run);
     if (!shot) co_return TaskCommandResult::refused(QStringLiteral("The workflow run has no task."));

@@ -18,10 +18,10 @@ namespace tovik::rovivod_ai {
 
 namespace {
 
-const QString kCannotUse = QStringLiteral("Cannot use that path.");
-const QString kRestricted = QStringLiteral("Refusing to use a restricted system directory.");
+const QString kFolderLookupCannotUse = QStringLiteral("Cannot use that path.");
+const QString kFolderLookupRestricted = QStringLiteral("Refusing to use a restricted system directory.");
 
-bool isLetter(QChar c) {
+bool folderLookupIsLetter(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
@@ -40,7 +40,7 @@ std::optional<QString> strip(const std::optional<QString>& text) {
 QString withDriveColon(const QString& text) {
     QString slashed = text;
     slashed.replace(u'\\', u'/');
-    if (slashed.size() >= 3 && isLetter(slashed[0]) && slashed[1] == u'/')
+    if (slashed.size() >= 3 && folderLookupIsLetter(slashed[0]) && slashed[1] == u'/')
         return slashed.left(1) + QStringLiteral(":/") + slashed.mid(2);
     return text;
 }
@@ -89,11 +89,11 @@ std::optional<ResolvedFolders> macUsersPath(const QString& text) {
     const QStringList segments = segmentsOf(text);
     if (segments.isEmpty() || segments.front().toLower() != u"users") return std::nullopt;
     for (const QString& s : segments)
-        if (s == u".." || s.contains(u'*')) return ResolvedFolders::refused(kCannotUse);
-    if (segments.size() == 1) return ResolvedFolders::refused(kRestricted);
+        if (s == u".." || s.contains(u'*')) return ResolvedFolders::refused(kFolderLookupCannotUse);
+    if (segments.size() == 1) return ResolvedFolders::refused(kFolderLookupRestricted);
     const auto normal = FolderPath::normalize(u'/' + segments.join(u'/'));
     if (!normal || FolderPath::isBlockedRoot(*normal) || normal->toLower() == u"/users")
-        return ResolvedFolders::refused(kRestricted);
+        return ResolvedFolders::refused(kFolderLookupRestricted);
     return ResolvedFolders::one(*normal);
 }
 
@@ -210,13 +210,13 @@ ResolvedFolders descend(const QString& path, const QStringList& roots, const QSt
 }
 
 ResolvedFolders finish(const QString& folder) {
-    if (FolderPath::isBlockedRoot(folder)) return ResolvedFolders::refused(kRestricted);
+    if (FolderPath::isBlockedRoot(folder)) return ResolvedFolders::refused(kFolderLookupRestricted);
     return ResolvedFolders::one(folder);
 }
 
 bool namesPlace(const QString& text) {
     return !text.isEmpty() &&
-           (text.startsWith(u'/') || (text.size() >= 2 && isLetter(text[0]) && text[1] == u':'));
+           (text.startsWith(u'/') || (text.size() >= 2 && folderLookupIsLetter(text[0]) && text[1] == u':'));
 }
 
 struct Peeled {
@@ -243,7 +243,7 @@ std::optional<Peeled> peel(const std::optional<QString>& text) {
     return std::nullopt;
 }
 
-bool isPlainName(const QString& text) {
+bool folderLookupIsPlainName(const QString& text) {
     if (text == u"*" || text.startsWith(QStringLiteral("*."))) return false;
     for (QChar c : {QChar(u'.'), QChar(u'*'), QChar(u'/'), QChar(u'\\')})
         if (text.contains(c)) return false;
@@ -275,18 +275,18 @@ QString FolderLookup::joinTail(const QString& base, const std::optional<QString>
 
 ResolvedFolders FolderLookup::place(const std::optional<QString>& path, const QStringList& grantFolders) {
     const auto stripped = strip(path);
-    if (!stripped) return ResolvedFolders::refused(kCannotUse);
+    if (!stripped) return ResolvedFolders::refused(kFolderLookupCannotUse);
     const QString text = withDriveColon(*stripped);
-    if (isDot(text)) return ResolvedFolders::refused(kCannotUse);
+    if (isDot(text)) return ResolvedFolders::refused(kFolderLookupCannotUse);
     if (auto users = macUsersPath(text)) return *users;
     if (FolderPath::isAbsolute(text)) {
         const auto normal = FolderPath::normalize(text);
-        if (!normal) return ResolvedFolders::refused(kRestricted);
+        if (!normal) return ResolvedFolders::refused(kFolderLookupRestricted);
         return finish(*normal);
     }
     const QStringList segments = segmentsOf(text);
     if (segments.isEmpty() || segments.contains(QStringLiteral("..")))
-        return ResolvedFolders::refused(kCannotUse);
+        return ResolvedFolders::refused(kFolderLookupCannotUse);
     std::optional<QString> tail;
     if (segments.size() > 1) tail = segments.mid(1).join(u'/');
     ResolvedFolders named = collectNamed(segments.front(), grantFolders);
@@ -317,16 +317,16 @@ ResolvedFolders FolderLookup::resolve(const std::optional<QString>& activeFolder
         if (!activeFolder)
             return ResolvedFolders::refused(QStringLiteral("No folder is saved for this call."));
         const auto normal = FolderPath::normalize(*activeFolder);
-        if (!normal) return ResolvedFolders::refused(kRestricted);
+        if (!normal) return ResolvedFolders::refused(kFolderLookupRestricted);
         return finish(*normal);
     }
     if (auto users = macUsersPath(*text)) return *users;
     // A drive letter with its colon, an optional slash, the rest.
-    if (text->size() >= 2 && isLetter((*text)[0]) && (*text)[1] == u':') {
+    if (text->size() >= 2 && folderLookupIsLetter((*text)[0]) && (*text)[1] == u':') {
         QString rest = text->mid(2);
         if (rest.startsWith(u'/') || rest.startsWith(u'\\')) rest = rest.mid(1);
         const auto root = FolderPath::normalize(text->left(2) + u'/');
-        if (!root) return ResolvedFolders::refused(kCannotUse);
+        if (!root) return ResolvedFolders::refused(kFolderLookupCannotUse);
         if (!text::trim(rest).isEmpty()) return descend(rest, {*root}, *root);
         return finish(*root);
     }
@@ -335,7 +335,7 @@ ResolvedFolders FolderLookup::resolve(const std::optional<QString>& activeFolder
         return descend(*text, searchRoots(), QStringLiteral("a data drive or the home folder"));
     }
     const auto normal = FolderPath::normalize(*text);
-    if (!normal) return ResolvedFolders::refused(kRestricted);
+    if (!normal) return ResolvedFolders::refused(kFolderLookupRestricted);
     return finish(*normal);
 }
 
@@ -354,7 +354,7 @@ ResolvedFolders FolderLookup::resolveCall(const std::optional<QString>& activeFo
     const auto strippedPath = strip(path);
     const auto strippedQuery = strip(query);
     std::optional<QString> folderName;
-    if (!strippedPath && strippedQuery && isPlainName(*strippedQuery)) folderName = strippedQuery;
+    if (!strippedPath && strippedQuery && folderLookupIsPlainName(*strippedQuery)) folderName = strippedQuery;
     ResolvedFolders out = resolve(activeFolder, path, folderName, grantFolders);
     out.query = folderName ? std::optional<QString>(QStringLiteral("*")) : strippedQuery;
     out.tail.reset();

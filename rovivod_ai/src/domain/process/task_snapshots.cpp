@@ -11,7 +11,7 @@ std::string s(const QString& text) {
     return json::toStdString(text);
 }
 
-void putIf(Json& map, const char* key, const std::optional<QString>& value) {
+void taskSnapshotsPutIf(Json& map, const char* key, const std::optional<QString>& value) {
     if (value) map[key] = s(*value);
 }
 
@@ -30,7 +30,7 @@ Json TaskStepSnapshot::toMap() const {
     map["label"] = s(label);
     map["status"] = s(status);
     if (action == u"wait") map["duration_ms"] = durationMs;
-    putIf(map, "rollback", rollback);
+    taskSnapshotsPutIf(map, "rollback", rollback);
     return map;
 }
 
@@ -39,7 +39,7 @@ Json TaskLogEntry::toMap() const {
     map["at"] = s(at);
     map["level"] = s(level);
     map["message"] = s(message);
-    putIf(map, "step_id", stepId);
+    taskSnapshotsPutIf(map, "step_id", stepId);
     return map;
 }
 
@@ -75,12 +75,12 @@ Json AgentTaskSnapshot::toMap() const {
     map["host_platform"] = s(hostPlatform);
     map["created_at"] = s(createdAt);
     map["updated_at"] = s(updatedAt);
-    putIf(map, "error", error);
-    putIf(map, "started_at", startedAt);
-    putIf(map, "finished_at", finishedAt);
-    putIf(map, "scheduled_for", scheduledFor);
-    putIf(map, "repeat", repeat);
-    putIf(map, "operation_id", operationId);
+    taskSnapshotsPutIf(map, "error", error);
+    taskSnapshotsPutIf(map, "started_at", startedAt);
+    taskSnapshotsPutIf(map, "finished_at", finishedAt);
+    taskSnapshotsPutIf(map, "scheduled_for", scheduledFor);
+    taskSnapshotsPutIf(map, "repeat", repeat);
+    taskSnapshotsPutIf(map, "operation_id", operationId);
     if (!log.isEmpty()) {
         Json entries = Json::array();
         for (const TaskLogEntry& entry : log) entries.push_back(entry.toMap());
@@ -109,8 +109,8 @@ Json ConfirmationSnapshot::toMap() const {
     map["action"] = s(action);
     map["status"] = s(status);
     map["created_at"] = s(createdAt);
-    putIf(map, "subject", subject);
-    putIf(map, "expires_at", expiresAt);
+    taskSnapshotsPutIf(map, "subject", subject);
+    taskSnapshotsPutIf(map, "expires_at", expiresAt);
     return map;
 }
 
@@ -121,7 +121,7 @@ Json WorkflowStepSnapshot::toMap() const {
     map["label"] = s(label);
     map["depends_on"] = textList(dependsOn);
     if (action == u"wait" && durationMs) map["duration_ms"] = *durationMs;
-    putIf(map, "rollback", rollback);
+    taskSnapshotsPutIf(map, "rollback", rollback);
     return map;
 }
 
@@ -147,7 +147,7 @@ Json WorkflowRunSnapshot::toMap() const {
     map["current_step"] = task.currentStep();
     map["step_count"] = task.stepCount();
     map["progress_percent"] = task.progressPercent();
-    putIf(map, "error", task.error);
+    taskSnapshotsPutIf(map, "error", task.error);
     map["task"] = task.toMap();
     return map;
 }

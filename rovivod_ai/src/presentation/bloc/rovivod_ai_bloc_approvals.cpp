@@ -14,7 +14,7 @@ using namespace conversation;
 
 namespace {
 
-void log(const QString& line) {
+void approvalsLog(const QString& line) {
     qDebug().noquote() << line;
 }
 
@@ -215,7 +215,7 @@ QCoro::Task<std::optional<bool>> RovivodAiBloc::rememberGrant(Life life, AgentCh
     }
     if (gone(life)) co_return std::nullopt;
     if (error) {
-        log(QStringLiteral("[RovivodAiBloc] Folder grant save error: ") + errorText(error));
+        approvalsLog(QStringLiteral("[RovivodAiBloc] Folder grant save error: ") + errorText(error));
         if (!owns(run)) co_return std::nullopt;
         auto denying = denyTool(request, run, runId, QStringLiteral("The folder grant could not be saved."));
         co_await denying;
@@ -266,7 +266,7 @@ QCoro::Task<void> RovivodAiBloc::runToolCall(std::shared_ptr<RespondToToolReques
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         if (!handle.isCancelled() && !isCancellation(error))
-            log(QStringLiteral("[RovivodAiBloc] Tool response warning: ") + errorText(error));
+            approvalsLog(QStringLiteral("[RovivodAiBloc] Tool response warning: ") + errorText(error));
     }
     if (run->toolCancel && run->toolCancel->token() == handle.token()) run->toolCancel.reset();
     if (run->toolWait == wait) run->toolWait.reset();

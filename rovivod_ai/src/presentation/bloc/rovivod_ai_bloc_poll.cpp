@@ -19,7 +19,7 @@ constexpr auto kPollInterval = 30s;
 constexpr auto kRecoveryRetryDelay = 700ms;
 constexpr auto kRecoveryTimeLimit = 8s;
 
-void log(const QString& line) {
+void pollLog(const QString& line) {
     qDebug().noquote() << line;
 }
 
@@ -158,7 +158,7 @@ QCoro::Task<void> RovivodAiBloc::onActiveRunPollTick(const ActiveRunPollTick& e,
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         if (emitter.isDone() || cancel.isCancelled() || isCancellation(error)) co_return;
-        log(QStringLiteral("[RovivodAiBloc] Active run poll failed for %1: %2").arg(a, errorText(error)));
+        pollLog(QStringLiteral("[RovivodAiBloc] Active run poll failed for %1: %2").arg(a, errorText(error)));
         co_return;
     }
     if (cancel.isCancelled() || emitter.isDone() || e.generation != _activeRunPollGenerations.value(a))
@@ -219,8 +219,8 @@ QCoro::Task<bool> RovivodAiBloc::showBackendConversation(Life life, RunPtr run, 
         if (gone(life)) co_return false;
         if (error) {
             if (!isCancellation(error))
-                log(QStringLiteral("[RovivodAiBloc] Backend conversation refresh failed: ") +
-                    errorText(error));
+                pollLog(QStringLiteral("[RovivodAiBloc] Backend conversation refresh failed: ") +
+                        errorText(error));
             co_return false;
         }
         if (!owns(run) || run->cancel.isCancelled()) co_return false;

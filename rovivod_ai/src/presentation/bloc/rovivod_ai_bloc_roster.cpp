@@ -11,7 +11,7 @@ using namespace conversation;
 
 namespace {
 
-void log(const QString& line) {
+void rosterLog(const QString& line) {
     qDebug().noquote() << line;
 }
 
@@ -26,7 +26,8 @@ QCoro::Task<void> RovivodAiBloc::onCustomAgentCreated(const CustomAgentCreated& 
         if (e.completer) e.completer->completeError(notLoaded());
         co_return;
     }
-    log(QStringLiteral(
+    rosterLog(
+        QStringLiteral(
             "[RovivodAiBloc] CustomAgentCreated:\n{\n  \"agent_name\": \"%1\",\n  \"agent_shape\": \"%2\",\n"
             "  \"agent_color\": \"%3\"\n}")
             .arg(e.name, avatarShapeName(e.shape), AgentAvatarPalette::toName(e.color)));
@@ -46,7 +47,7 @@ QCoro::Task<void> RovivodAiBloc::onCustomAgentCreated(const CustomAgentCreated& 
         if (e.completer) e.completer->complete(agent);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        log(QStringLiteral("[RovivodAiBloc] CustomAgentCreated error: ") + errorText(error));
+        rosterLog(QStringLiteral("[RovivodAiBloc] CustomAgentCreated error: ") + errorText(error));
         if (e.completer) e.completer->completeError(error);
     }
 }
@@ -105,7 +106,7 @@ QCoro::Task<void> RovivodAiBloc::onAgentUpdated(const AgentUpdated& e, Emit& emi
         if (e.completer) e.completer->complete(agent);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        log(QStringLiteral("[RovivodAiBloc] Error updating agent: ") + errorText(error));
+        rosterLog(QStringLiteral("[RovivodAiBloc] Error updating agent: ") + errorText(error));
         if (e.completer) e.completer->completeError(error);
     }
 }
@@ -159,7 +160,7 @@ QCoro::Task<void> RovivodAiBloc::onAgentDeleted(const AgentDeleted& e, Emit& emi
         if (e.completer) e.completer->complete({});
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        log(QStringLiteral("[RovivodAiBloc] Error deleting agent: ") + errorText(error));
+        rosterLog(QStringLiteral("[RovivodAiBloc] Error deleting agent: ") + errorText(error));
         if (e.completer) e.completer->completeError(error);
     }
 }
@@ -171,7 +172,8 @@ void RovivodAiBloc::onAgentSessionDisposed(const AgentSessionDisposed&, Emit&) {
     try {
         _deps.disposeAgentSession->call();
     } catch (...) {
-        log(QStringLiteral("[RovivodAiBloc] Session dispose error: ") + errorText(std::current_exception()));
+        rosterLog(QStringLiteral("[RovivodAiBloc] Session dispose error: ") +
+                  errorText(std::current_exception()));
     }
 }
 

@@ -22,14 +22,14 @@ using namespace conversation;
 
 namespace {
 
-const QString kWorking = QStringLiteral("Working on it...");
-const QString kCouldNotReply = QStringLiteral("The agent could not reply.");
+const QString kRunWorking = QStringLiteral("Working on it...");
+const QString kRunCouldNotReply = QStringLiteral("The agent could not reply.");
 
-void log(const QString& line) {
+void runLog(const QString& line) {
     qDebug().noquote() << line;
 }
 
-bool blank(const QString& t) {
+bool runBlank(const QString& t) {
     return text::trim(t).isEmpty();
 }
 
@@ -61,7 +61,7 @@ std::optional<QString> serverReplyMessage(const std::exception_ptr& e) {
     }
     if (!message) return std::nullopt;
     const QString t = text::trim(*message);
-    if (t.isEmpty() || t == kCouldNotReply || t.startsWith(QLatin1String("Server error occurred")))
+    if (t.isEmpty() || t == kRunCouldNotReply || t.startsWith(QLatin1String("Server error occurred")))
         return std::nullopt;
     return t;
 }
@@ -129,7 +129,7 @@ QCoro::Task<void> RovivodAiBloc::onUserMessageSent(const UserMessageSent& e, Emi
     ChatMessage placeholder;
     placeholder.id = QStringLiteral("agent_thinking_") + ms;
     placeholder.sender = MessageSender::agent;
-    placeholder.statusText = e.attachments.isEmpty() ? kWorking : QStringLiteral("Uploading files...");
+    placeholder.statusText = e.attachments.isEmpty() ? kRunWorking : QStringLiteral("Uploading files...");
     placeholder.time = time;
     placeholder.state = AgentActionState::thinking;
     placeholder.agentColor = agent.color;
@@ -222,7 +222,7 @@ QCoro::Task<void> RovivodAiBloc::driveUserMessage(Life life, QList<ComposerAttac
                           return std::nullopt;
                       });
             }
-            if (owning) applyFold(run, placeholderId, AgentChatStatus{kWorking}, *runId);
+            if (owning) applyFold(run, placeholderId, AgentChatStatus{kRunWorking}, *runId);
         }
         if (owning && !gone(life) && owns(run)) {
             sent = true;
@@ -298,15 +298,15 @@ QCoro::Task<void> RovivodAiBloc::streamReply(Life life, RunPtr run, QStringList 
 QCoro::Task<bool> RovivodAiBloc::handleToolRequest(Life life, RunPtr run, AgentChatToolRequested request,
                                                    QString placeholderId, QString runId) {
     const QString agentId = run->agentId;
-    log(cards::toolRequestLogLine(request));
+    runLog(cards::toolRequestLogLine(request));
     if (runId.isEmpty()) {
         stopActiveRunPoll(agentId);
-        applyFold(run, placeholderId, AgentChatFailed{kCouldNotReply, std::nullopt}, runId);
+        applyFold(run, placeholderId, AgentChatFailed{kRunCouldNotReply, std::nullopt}, runId);
         run->cancel.cancel();
         co_return false;
     }
-    applyFold(run, placeholderId, AgentChatStatus{request.toolName.isEmpty() ? kWorking : request.toolName},
-              runId);
+    applyFold(run, placeholderId,
+              AgentChatStatus{request.toolName.isEmpty() ? kRunWorking : request.toolName}, runId);
     if (std::dynamic_pointer_cast<DesktopFolderTool>(_deps.tools->lookup(request.toolName))) {
         Json aligned = PromptFolder::align(run->prompt, request.args());
         if (aligned != request.args()) request.arguments = std::make_shared<const Json>(std::move(aligned));
@@ -328,10 +328,10 @@ QCoro::Task<bool> RovivodAiBloc::handleToolRequest(Life life, RunPtr run, AgentC
             error = std::current_exception();
         }
         if (gone(life)) co_return false;
-        if (error) log(QStringLiteral("[RovivodAiBloc] Tool response warning: ") + errorText(error));
+        if (error) runLog(QStringLiteral("[RovivodAiBloc] Tool response warning: ") + errorText(error));
     }
     clearPermissionCardForRun(run, placeholderId);
-    log(cards::toolRequestLogLine(request));
+    runLog(cards::toolRequestLogLine(request));
     co_return owns(run) && !isClosed();
 }
 
@@ -339,7 +339,7 @@ QCoro::Task<void> RovivodAiBloc::handleDriveError(Life life, RunPtr run, std::ex
                                                   QString placeholderId, QString runId, bool sent) {
     if (isA<core::RequestCancelledFailure>(error)) co_return;
     if (!owns(run) || isClosed()) co_return;
-    log(QStringLiteral("[RovivodAiBloc] Send message error: ") + errorText(error));
+    runLog(QStringLiteral("[RovivodAiBloc] Send message error: ") + errorText(error));
     if (run->cancel.isCancelled() || run->stopRequested) co_return;
     const QString agentId = run->agentId;
     const std::optional<QString> text = serverReplyMessage(error);
@@ -359,7 +359,7 @@ QCoro::Task<void> RovivodAiBloc::handleDriveError(Life life, RunPtr run, std::ex
     }
     const QString shownText =
         offline ? QStringLiteral("Internet not found. Please connect to a Wi-Fi or mobile data.")
-                : text.value_or(kCouldNotReply);
+                : text.value_or(kRunCouldNotReply);
     stopActiveRunPoll(agentId);
     const AgentChatUpdate failed = AgentChatFailed{shownText, std::nullopt};
     apply(run, [this, agentId, placeholderId, failed, runId, offline](const RovivodAiLoaded& s) {
@@ -404,7 +404,7 @@ QCoro::Task<void> RovivodAiBloc::onUserMessageStopRequested(const UserMessageSto
         }
         if (!failure) co_return;  // the stream ends with the service's stopped update
         if (emitter.isDone()) co_return;
-        log(QStringLiteral("[RovivodAiBloc] stopRun %1 failed: %2").arg(runId, errorText(failure)));
+        runLog(QStringLiteral("[RovivodAiBloc] stopRun %1 failed: %2").arg(runId, errorText(failure)));
         // The service did not take the stop: the reply ends here.
         run->stopRequested = false;
         run->cancel.cancel();
@@ -421,7 +421,7 @@ QCoro::Task<void> RovivodAiBloc::onUserMessageStopRequested(const UserMessageSto
         }
         if (emitter.isDone()) co_return;
         if (failure)
-            log(QStringLiteral("[RovivodAiBloc] stopRun %1 failed: %2").arg(runId, errorText(failure)));
+            runLog(QStringLiteral("[RovivodAiBloc] stopRun %1 failed: %2").arg(runId, errorText(failure)));
     } else if (live) {
         run->cancel.cancel();
     }
@@ -436,12 +436,12 @@ void RovivodAiBloc::finishStoppedRun(Emit& emitter, const QString& agentId) {
         QList<ChatMessage> list = next.agentConversations.value(agentId);
         for (ChatMessage& m : list)
             if (m.state == AgentActionState::thinking)
-                m = m.copyWith({.text = blank(m.text) ? QStringLiteral("Reply stopped.") : m.text,
+                m = m.copyWith({.text = runBlank(m.text) ? QStringLiteral("Reply stopped.") : m.text,
                                 .state = AgentActionState::idle,
                                 .stopped = true,
                                 .tools = QList<AgentToolCallSummary>{}});
         next.agentConversations.insert(agentId, list);
-        if (!list.isEmpty() && !blank(list.last().text))
+        if (!list.isEmpty() && !runBlank(list.last().text))
             next.agents = fold::updateAgentRosterSnippet(agentId, next.agents, list.last().text, timeText());
     }
     next.thinkingAgentIds.remove(agentId);

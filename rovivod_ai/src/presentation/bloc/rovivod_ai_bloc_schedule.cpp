@@ -20,7 +20,7 @@ constexpr int kSchedulePollWindowSeconds = 900;
 constexpr int kDueToleranceSeconds = 5;
 constexpr qsizetype kFullPage = 50;
 
-void log(const QString& line) {
+void scheduleLog(const QString& line) {
     qDebug().noquote() << line;
 }
 
@@ -231,8 +231,8 @@ QCoro::Task<std::optional<bool>> RovivodAiBloc::mergeScheduledConversation(Emit&
                 } catch (...) {
                     if (emitter.isDone()) co_return std::nullopt;
                     if (!isCancellation(std::current_exception()))
-                        log(QStringLiteral("[RovivodAiBloc] Schedule gap fetch failed for %1: %2")
-                                .arg(a, errorText(std::current_exception())));
+                        scheduleLog(QStringLiteral("[RovivodAiBloc] Schedule gap fetch failed for %1: %2")
+                                        .arg(a, errorText(std::current_exception())));
                 }
             }
         }
@@ -328,8 +328,8 @@ QCoro::Task<std::optional<bool>> RovivodAiBloc::mergeScheduledConversation(Emit&
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         if (emitter.isDone() || isCancellation(error) || cancel.isCancelled()) co_return std::nullopt;
-        log(QStringLiteral("[RovivodAiBloc] Schedule conversation refresh failed for %1: %2")
-                .arg(a, errorText(error)));
+        scheduleLog(QStringLiteral("[RovivodAiBloc] Schedule conversation refresh failed for %1: %2")
+                        .arg(a, errorText(error)));
         co_return std::nullopt;
     }
 }

@@ -6,7 +6,7 @@
 namespace tovik::rovivod_ai::cards {
 namespace {
 
-std::optional<QString> textArg(const Json& args, const char* key) {
+std::optional<QString> toolApprovalCardsTextArg(const Json& args, const char* key) {
     if (!args.is_object()) return std::nullopt;
     const auto it = args.find(key);
     if (it == args.end() || !it->is_string()) return std::nullopt;
@@ -21,9 +21,9 @@ QString quoted(const QString& t) {
 
 QString choiceTitle(const Json& arguments) {
     const QString fallback = QStringLiteral("Which folder?");
-    QString q = textArg(arguments, "query").value_or(QString()).trimmed();
+    QString q = toolApprovalCardsTextArg(arguments, "query").value_or(QString()).trimmed();
     if (q.isEmpty()) {
-        const auto path = textArg(arguments, "path");
+        const auto path = toolApprovalCardsTextArg(arguments, "path");
         if (!path || path->trimmed().isEmpty()) return fallback;
         QString p = *path;
         p.replace(u'\\', u'/');
@@ -59,7 +59,7 @@ AgentPermissionRequest permissionCard(const QString& messageId, const QString& t
                          (target.access == FolderAccess::read || target.access == FolderAccess::write) &&
                          !target.path.isEmpty();
     const bool search = toolName == QLatin1String("search_files");
-    const QString query = textArg(arguments, "query").value_or(QString()).trimmed();
+    const QString query = toolApprovalCardsTextArg(arguments, "query").value_or(QString()).trimmed();
 
     AgentPermissionRequest card;
     card.id = messageId;
@@ -112,7 +112,7 @@ AgentPermissionRequest permissionCard(const QString& messageId, const QString& t
 }
 
 QString toolRequestLogLine(const AgentChatToolRequested& request) {
-    const auto path = textArg(request.args(), "path");
+    const auto path = toolApprovalCardsTextArg(request.args(), "path");
     return QStringLiteral("[RovivodAiBloc] tool_request name=%1 callId=%2 path=%3")
         .arg(request.toolName, request.callId, path.value_or(QStringLiteral("null")));
 }

@@ -18,7 +18,7 @@ namespace tovik::rovivod_ai {
 
 namespace {
 
-constexpr qint64 kTextLimit = 1'048'576;
+constexpr qint64 kApplyPatchTextLimit = 1'048'576;
 std::atomic<int> gFailWrite{0};
 
 struct Hunk {
@@ -252,7 +252,7 @@ std::optional<QString> ApplyPatchTool::refusal(const ToolArguments& arguments) c
             if (entry.kind == contained::EntryKind::error) return QStringLiteral("Cannot read that file.");
             if (entry.kind == contained::EntryKind::missing)
                 return QStringLiteral("File not found: ") + *placed;
-            if (entry.kind == contained::EntryKind::regular && entry.size > kTextLimit)
+            if (entry.kind == contained::EntryKind::regular && entry.size > kApplyPatchTextLimit)
                 return QStringLiteral("File is larger than 1 MB.");
         }
     }
@@ -302,8 +302,9 @@ QCoro::Task<AgentToolResult> ApplyPatchTool::execute(ToolArguments arguments) {
             QString oldText;
             bool existed = false;
             if (p.oldPlaced) {
-                const auto read = contained::read(
-                    folderOf(*p.oldPlaced), DesktopFolderTool::fileNameOf(*p.oldPlaced), kTextLimit, grants);
+                const auto read =
+                    contained::read(folderOf(*p.oldPlaced), DesktopFolderTool::fileNameOf(*p.oldPlaced),
+                                    kApplyPatchTextLimit, grants);
                 if (read.status == contained::Status::missing)
                     return AgentToolResult::failure(QStringLiteral("File not found: ") + *p.oldPlaced);
                 if (read.status == contained::Status::tooLarge)

@@ -19,7 +19,7 @@ namespace tovik::rovivod_ai {
 
 namespace {
 
-constexpr qint64 kMaxFiles = 500;
+constexpr qint64 kArchiveMaxFiles = 500;
 constexpr qint64 kMaxBytes = 52'428'800;
 // Beyond this many bytes out per byte in, an archive is a bomb whatever its absolute size.
 constexpr qint64 kMaxRatio = 200;
@@ -28,11 +28,13 @@ const QString kOutside = QStringLiteral("That archive contains a path outside it
 const QString kTooLarge = QStringLiteral("That archive is too large.");
 const QString kCannotExtract = QStringLiteral("Cannot extract that archive.");
 
-enum class Kind { none, file, folder, other };
-Kind kindOf(const QString& path) {
+enum class ArchiveKind { none, file, folder, other };
+ArchiveKind archiveKindOf(const QString& path) {
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return Kind::none;
-    return S_ISREG(st.st_mode) ? Kind::file : S_ISDIR(st.st_mode) ? Kind::folder : Kind::other;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return ArchiveKind::none;
+    return S_ISREG(st.st_mode)   ? ArchiveKind::file
+           : S_ISDIR(st.st_mode) ? ArchiveKind::folder
+                                 : ArchiveKind::other;
 }
 
 // Where the sources came from, so a folder choice can be written back under the same key.
@@ -159,17 +161,17 @@ CreateArchiveTool::Plan CreateArchiveTool::plan(const ToolArguments& arguments) 
     const Sources sources = sourcesOf(arguments);
     if (sources.raw.isEmpty())
         return {{}, {}, QStringLiteral("Missing required \"path\" or \"sourcePaths\" argument.")};
-    if (sources.raw.size() > kMaxFiles) return {{}, {}, kTooLargeFolder};
+    if (sources.raw.size() > kArchiveMaxFiles) return {{}, {}, kTooLargeFolder};
     QStringList placed;
     for (const QString& raw : sources.raw) {
         const auto [refused, path] = placePath(raw);
         if (!path) return {{}, {}, refused.value_or(QStringLiteral("Choose one folder for that path."))};
-        const Kind kind = kindOf(*path);
-        const auto folder = kind == Kind::folder ? path : parentOf(path);
+        const ArchiveKind kind = archiveKindOf(*path);
+        const auto folder = kind == ArchiveKind::folder ? path : parentOf(path);
         if (auto r = refusalForFolder(folder, true)) return {{}, {}, r};
         if (folder)
             if (auto r = containmentRefusal(*folder)) return {{}, {}, r};
-        if (kind != Kind::file && kind != Kind::folder)
+        if (kind != ArchiveKind::file && kind != ArchiveKind::folder)
             return {{}, {}, QStringLiteral("Path does not exist: ") + *path};
         placed.append(*path);
     }
@@ -190,7 +192,7 @@ CreateArchiveTool::Plan CreateArchiveTool::plan(const ToolArguments& arguments) 
     if (auto r = refusalForWrite(outParent)) return {{}, {}, r};
     if (outParent)
         if (auto r = containmentRefusal(*outParent)) return {{}, {}, r};
-    if (kindOf(*output) != Kind::none)
+    if (archiveKindOf(*output) != ArchiveKind::none)
         return {{}, {}, QStringLiteral("Destination already exists: ") + *output};
     return {placed, output, std::nullopt};
 }
@@ -236,7 +238,7 @@ QList<FolderApproval> CreateArchiveTool::approvalTargets(const ToolArguments& ar
     if (p.refusal) return {};
     QList<FolderApproval> targets;
     for (const QString& s : p.sources)
-        targets += readOf(kindOf(s) == Kind::folder ? std::optional<QString>(s) : parentOf(s));
+        targets += readOf(archiveKindOf(s) == ArchiveKind::folder ? std::optional<QString>(s) : parentOf(s));
     targets += writeOf(parentOf(p.output));
     return dedupe(targets);
 }
@@ -253,7 +255,7 @@ QCoro::Task<AgentToolResult> CreateArchiveTool::execute(ToolArguments arguments)
         qint64 bytes = 0;
         const bool several = p.sources.size() >= 2;
         for (const QString& source : p.sources) {
-            if (kindOf(source) == Kind::folder) {
+            if (archiveKindOf(source) == ArchiveKind::folder) {
                 const QString prefix = several ? FolderPath::label(source) + u'/' : QString();
                 std::optional<QString> failure;
                 const bool ok = index_disk::walk(source, [&](const index_disk::Child& child) {
@@ -275,7 +277,7 @@ QCoro::Task<AgentToolResult> CreateArchiveTool::execute(ToolArguments arguments)
                     bytes += content->size();
                     files.append({uniqueName(prefix + FolderPath::relativeChild(source, child.path), used),
                                   std::move(*content)});
-                    if (files.size() > kMaxFiles || bytes > kMaxBytes) {
+                    if (files.size() > kArchiveMaxFiles || bytes > kMaxBytes) {
                         failure = kTooLargeFolder;
                         return false;
                     }
@@ -293,10 +295,10 @@ QCoro::Task<AgentToolResult> CreateArchiveTool::execute(ToolArguments arguments)
                         error == EFBIG ? QStringLiteral("That file is too large to archive.") : cannot);
                 bytes += content->size();
                 files.append({uniqueName(FolderPath::label(source), used), std::move(*content)});
-                if (files.size() > kMaxFiles || bytes > kMaxBytes)
+                if (files.size() > kArchiveMaxFiles || bytes > kMaxBytes)
                     return AgentToolResult::failure(QStringLiteral("That file is too large to archive."));
             }
-            if (files.size() > kMaxFiles || bytes > kMaxBytes)
+            if (files.size() > kArchiveMaxFiles || bytes > kMaxBytes)
                 return AgentToolResult::failure(kTooLargeFolder);
         }
         if (files.isEmpty()) return AgentToolResult::failure(QStringLiteral("Nothing to archive."));
@@ -417,7 +419,7 @@ QCoro::Task<AgentToolResult> ExtractArchiveTool::execute(ToolArguments arguments
         if (!bytes) return AgentToolResult::failure(error == EFBIG ? kTooLarge : kCannotExtract);
         const auto format = formatOf(archive);
         if (!format) return AgentToolResult::failure(QStringLiteral("Cannot read that archive."));
-        const auto read = archive_codec::read(*bytes, *format, {kMaxFiles, kMaxBytes});
+        const auto read = archive_codec::read(*bytes, *format, {kArchiveMaxFiles, kMaxBytes});
         if (read.status == archive_codec::Status::tooLarge) return AgentToolResult::failure(kTooLarge);
         if (read.status != archive_codec::Status::ok)
             return AgentToolResult::failure(QStringLiteral("Cannot read that archive."));

@@ -16,12 +16,12 @@ namespace tovik::rovivod_ai {
 
 namespace {
 
-enum class Kind { none, file, folder, other, error };
-Kind kindOf(const QString& path) {
+enum class BulkKind { none, file, folder, other, error };
+BulkKind bulkKindOf(const QString& path) {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? Kind::none : Kind::error;
-    return S_ISREG(st.st_mode) ? Kind::file : S_ISDIR(st.st_mode) ? Kind::folder : Kind::other;
+        return errno == ENOENT || errno == ENOTDIR ? BulkKind::none : BulkKind::error;
+    return S_ISREG(st.st_mode) ? BulkKind::file : S_ISDIR(st.st_mode) ? BulkKind::folder : BulkKind::other;
 }
 
 std::optional<QStringList> pathList(const ToolArguments& arguments) {
@@ -36,7 +36,7 @@ std::optional<QStringList> pathList(const ToolArguments& arguments) {
     return out;
 }
 
-std::optional<QString> writeRefusal(const DesktopFolderTool& tool, const std::optional<QString>& folder) {
+std::optional<QString> bulkWriteRefusal(const DesktopFolderTool& tool, const std::optional<QString>& folder) {
     if (auto r = DesktopFolderTool::refusalForWrite(folder)) return r;
     if (folder) return tool.containmentRefusal(*folder);
     return std::nullopt;
@@ -57,8 +57,8 @@ FileBatch planFileBatch(const DesktopFolderTool& tool, const ToolArguments& argu
         return refused;
     }
     const auto write =
-        kindOf(*destination) == Kind::folder ? destination : DesktopFolderTool::parentOf(destination);
-    if (auto r = writeRefusal(tool, write)) {
+        bulkKindOf(*destination) == BulkKind::folder ? destination : DesktopFolderTool::parentOf(destination);
+    if (auto r = bulkWriteRefusal(tool, write)) {
         refused.refusal = r;
         return refused;
     }
@@ -77,11 +77,12 @@ FileBatch planFileBatch(const DesktopFolderTool& tool, const ToolArguments& argu
         if (auto r = DesktopFolderTool::refusalForFolder(parent, false)) return fail(*r);
         if (parent)
             if (auto r = tool.containmentRefusal(*parent)) return fail(*r);
-        if (kindOf(*source) != Kind::file) return fail(QStringLiteral("Path is not a file: ") + *source);
+        if (bulkKindOf(*source) != BulkKind::file)
+            return fail(QStringLiteral("Path is not a file: ") + *source);
         const auto target = FolderPath::normalize(FolderPath::join(*destination, FolderPath::label(*source)));
         if (!target) return fail(QStringLiteral("Cannot use that path."));
         if (sameFileText && *target == *source) return fail(*sameFileText);
-        if (used.contains(*target) || (*target != *source && kindOf(*target) != Kind::none))
+        if (used.contains(*target) || (*target != *source && bulkKindOf(*target) != BulkKind::none))
             return fail(QStringLiteral("Destination already exists: ") + *target);
         used.insert(*target);
         plan.pairs.append({*source, *target});
@@ -126,14 +127,15 @@ FileBatch planRename(const DesktopFolderTool& tool, const ToolArguments& argumen
         const auto [sr, source] = tool.placePath(raw);
         if (!source) return fail(sr.value_or(QStringLiteral("Cannot use that path.")));
         const auto parent = DesktopFolderTool::parentOf(source);
-        if (auto r = writeRefusal(tool, parent)) return fail(*r);
-        if (kindOf(*source) != Kind::file) return fail(QStringLiteral("Path is not a file: ") + *source);
+        if (auto r = bulkWriteRefusal(tool, parent)) return fail(*r);
+        if (bulkKindOf(*source) != BulkKind::file)
+            return fail(QStringLiteral("Path is not a file: ") + *source);
         const auto name = BulkRenameFilesTool::expand(*pattern, FolderPath::label(*source), n);
         if (!name) return fail(QStringLiteral("Pattern produced an invalid file name."));
         const auto target = FolderPath::normalize(FolderPath::join(parent.value_or(*source), *name));
         if (!target) return fail(QStringLiteral("Cannot use that path."));
         if (used.contains(*target)) return fail(QStringLiteral("Destination already exists: ") + *target);
-        if (*target != *source && kindOf(*target) != Kind::none)
+        if (*target != *source && bulkKindOf(*target) != BulkKind::none)
             return fail(QStringLiteral("Destination already exists: ") + *target);
         if (*target == *source) return fail(QStringLiteral("Cannot rename a file onto itself: ") + *source);
         used.insert(*target);

@@ -22,7 +22,7 @@ namespace tovik::rovivod_ai {
 
 namespace {
 
-constexpr qint64 kTextLimit = 1'048'576;
+constexpr qint64 kContentSearchTextLimit = 1'048'576;
 constexpr qsizetype kSnippets = 10;
 constexpr qsizetype kBatch = 512;
 
@@ -42,7 +42,7 @@ std::optional<QString> patternOf(const ToolArguments& arguments) {
     return DesktopFolderTool::firstString(arguments, {"query"});
 }
 
-Json textList(const QStringList& list) {
+Json contentSearchTextList(const QStringList& list) {
     Json out = Json::array();
     for (const QString& s : list) out.push_back(json::toStdString(s));
     return out;
@@ -73,7 +73,7 @@ ContentHits searchContent(const QString& folder, const ContentSearch& search) {
         const QList<FileHits> found = QtConcurrent::blockingMapped(pending, [&](const QString& path) {
             FileHits out;
             int error = 0;
-            const auto bytes = index_disk::readRegular(path, kTextLimit, &error);
+            const auto bytes = index_disk::readRegular(path, kContentSearchTextLimit, &error);
             if (!bytes) return out;
             if (search.maybeInBytes && search.maxFiles < 0 && !search.maybeInBytes(*bytes)) {
                 out.searched = true;
@@ -191,7 +191,7 @@ std::optional<QString> SearchFileContentTool::refusal(const ToolArguments& argum
     const auto entry = contained::probe(*placed.path);
     if (entry.kind == contained::EntryKind::error) return QStringLiteral("Cannot read that file.");
     if (entry.kind != contained::EntryKind::regular) return QStringLiteral("File not found: ") + *placed.path;
-    if (entry.size > kTextLimit) return QStringLiteral("File is larger than 1 MB.");
+    if (entry.size > kContentSearchTextLimit) return QStringLiteral("File is larger than 1 MB.");
     return std::nullopt;
 }
 
@@ -265,7 +265,7 @@ QCoro::Task<AgentToolResult> RegexSearchFilesTool::execute(ToolArguments argumen
     Json data = Json::object();
     data["pattern"] = json::toStdString(pattern);
     data["folder"] = json::toStdString(root);
-    data["results"] = textList(hits.lines);
+    data["results"] = contentSearchTextList(hits.lines);
     data["count"] = qint64(hits.lines.size());
     co_return AgentToolResult::ok(hits.lines.isEmpty()
                                       ? QStringLiteral("No matches for \"") + pattern + QStringLiteral("\".")
@@ -301,7 +301,7 @@ QCoro::Task<AgentToolResult> SearchDocumentsTool::execute(ToolArguments argument
     Json data = Json::object();
     data["query"] = json::toStdString(query);
     data["folder"] = json::toStdString(root);
-    data["results"] = textList(hits.lines);
+    data["results"] = contentSearchTextList(hits.lines);
     data["count"] = qint64(hits.lines.size());
     co_return AgentToolResult::ok(
         hits.lines.isEmpty() ? QStringLiteral("No documents matched \"") + query + QStringLiteral("\".")

@@ -18,29 +18,31 @@ namespace {
 constexpr qint64 kReadLimit = 64 * 1'048'576;  // whole-file reads of these tools
 const QStringList kTextFormats = {"txt", "md", "markdown", "csv"};
 
-enum class Kind { none, file, folder, other };
-Kind kindOf(const QString& path) {
+enum class ConvertKind { none, file, folder, other };
+ConvertKind convertKindOf(const QString& path) {
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return Kind::none;
-    return S_ISREG(st.st_mode) ? Kind::file : S_ISDIR(st.st_mode) ? Kind::folder : Kind::other;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return ConvertKind::none;
+    return S_ISREG(st.st_mode)   ? ConvertKind::file
+           : S_ISDIR(st.st_mode) ? ConvertKind::folder
+                                 : ConvertKind::other;
 }
 
-QString extensionOf(const QString& path) {
+QString convertExtensionOf(const QString& path) {
     const QString name = path.mid(path.lastIndexOf(u'/') + 1);
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot < 0 || dot == name.size() - 1) return {};
     return name.mid(dot + 1).toLower();
 }
 
-QString displayName(const QString& path) {
+QString convertDisplayName(const QString& path) {
     const qsizetype slash = path.lastIndexOf(u'/');
     if (slash < 0 || slash == path.size() - 1) return path;
     return path.mid(slash + 1);
 }
 
 // A folder's refusals and where it really leads.
-std::optional<QString> folderRefusal(const DesktopFolderTool& tool, const std::optional<QString>& folder,
-                                     bool write) {
+std::optional<QString> convertFolderRefusal(const DesktopFolderTool& tool,
+                                            const std::optional<QString>& folder, bool write) {
     if (auto r = write ? DesktopFolderTool::refusalForWrite(folder)
                        : DesktopFolderTool::refusalForFolder(folder, false))
         return r;
@@ -55,7 +57,7 @@ std::optional<QByteArray> readBytes(const QString& path, const QStringList& gran
     return read.bytes;
 }
 
-std::optional<QString> readText(const QString& path, const QStringList& grants) {
+std::optional<QString> convertReadText(const QString& path, const QStringList& grants) {
     const auto bytes = readBytes(path, grants);
     if (!bytes) return std::nullopt;
     return decodeStrictUtf8(*bytes);
@@ -170,12 +172,15 @@ Conversion planConversion(const DesktopFolderTool& tool, const ToolArguments& ar
     if (!source) return {sr, {}, {}, f};
     const auto [dr, destination] = tool.placePath(rawDestination);
     if (!destination) return {dr, source, {}, f};
-    if (auto r = folderRefusal(tool, DesktopFolderTool::parentOf(source), false)) return {r, {}, {}, f};
-    if (auto r = folderRefusal(tool, DesktopFolderTool::parentOf(destination), true)) return {r, {}, {}, f};
-    if (kindOf(*source) != Kind::file) return {QStringLiteral("Path is not a file: ") + *source, {}, {}, f};
+    if (auto r = convertFolderRefusal(tool, DesktopFolderTool::parentOf(source), false))
+        return {r, {}, {}, f};
+    if (auto r = convertFolderRefusal(tool, DesktopFolderTool::parentOf(destination), true))
+        return {r, {}, {}, f};
+    if (convertKindOf(*source) != ConvertKind::file)
+        return {QStringLiteral("Path is not a file: ") + *source, {}, {}, f};
     if (f != u"csv" && f != u"xlsx")
         return {QStringLiteral("Unsupported conversion to ") + f + u'.', {}, {}, f};
-    const QString from = extensionOf(*source);
+    const QString from = convertExtensionOf(*source);
     if (!((from == u"csv" && f == u"xlsx") || (from == u"xlsx" && f == u"csv")))
         return {QStringLiteral("Unsupported conversion from ") + from + QStringLiteral(" to ") + f + u'.',
                 {},
@@ -202,19 +207,19 @@ QList<FolderApproval> ConvertFileTool::approvalTargets(const ToolArguments& argu
 
 bool ConvertFileTool::confirmThisCall(const ToolArguments& arguments) const {
     const auto destination = placePath(destinationArgument(arguments)).second;
-    return destination && kindOf(*destination) != Kind::none;
+    return destination && convertKindOf(*destination) != ConvertKind::none;
 }
 
 QString ConvertFileTool::confirmTitle(const ToolArguments& arguments) const {
     const auto destination = placePath(destinationArgument(arguments)).second;
     return QStringLiteral("Replace ") +
-           (destination ? displayName(*destination) : QStringLiteral("that file"));
+           (destination ? convertDisplayName(*destination) : QStringLiteral("that file"));
 }
 
 QString ConvertFileTool::confirmDetail(const ToolArguments& arguments) const {
     const auto destination = placePath(destinationArgument(arguments)).second;
     if (!destination) return QStringLiteral("The existing file will be replaced.");
-    return displayName(*destination) + QStringLiteral(" already exists and will be replaced.");
+    return convertDisplayName(*destination) + QStringLiteral(" already exists and will be replaced.");
 }
 
 QCoro::Task<AgentToolResult> ConvertFileTool::execute(ToolArguments arguments) {
@@ -228,7 +233,7 @@ QCoro::Task<AgentToolResult> ConvertFileTool::execute(ToolArguments arguments) {
     auto writer = _writer;
     auto work = QtConcurrent::run([=]() -> bool {
         if (format == u"xlsx") {
-            const auto text = readText(source, grants);
+            const auto text = convertReadText(source, grants);
             if (!text || !writer) return false;
             const auto book = writer->write(QStringLiteral("Sheet1"), csv::read(*text));
             return book && writeBytes(destination, *book, grants);
@@ -289,17 +294,20 @@ Merge planMerge(const DesktopFolderTool& tool, const ToolArguments& arguments) {
     if (!valid || !rawDestination) return {missing, {}, {}};
     const auto [dr, destination] = tool.placePath(rawDestination);
     if (!destination) return {dr, {}, {}};
-    if (auto r = folderRefusal(tool, DesktopFolderTool::parentOf(destination), true)) return {r, {}, {}};
-    if (kindOf(*destination) != Kind::none)
+    if (auto r = convertFolderRefusal(tool, DesktopFolderTool::parentOf(destination), true))
+        return {r, {}, {}};
+    if (convertKindOf(*destination) != ConvertKind::none)
         return {QStringLiteral("Destination already exists: ") + *destination, {}, {}};
     QStringList sources;
     QString first;
     for (const QString& r : raw) {
         const auto [sr, source] = tool.placePath(r);
         if (!source) return {sr, {}, {}};
-        if (auto fr = folderRefusal(tool, DesktopFolderTool::parentOf(source), false)) return {fr, {}, {}};
-        if (kindOf(*source) != Kind::file) return {QStringLiteral("Path is not a file: ") + *source, {}, {}};
-        const QString ext = extensionOf(*source);
+        if (auto fr = convertFolderRefusal(tool, DesktopFolderTool::parentOf(source), false))
+            return {fr, {}, {}};
+        if (convertKindOf(*source) != ConvertKind::file)
+            return {QStringLiteral("Path is not a file: ") + *source, {}, {}};
+        const QString ext = convertExtensionOf(*source);
         if (!kTextFormats.contains(ext)) return {QStringLiteral("Unsupported file type: ") + *source, {}, {}};
         if (sources.isEmpty()) first = ext;
         if (ext != first) return {QStringLiteral("Source files must share one extension."), {}, {}};
@@ -332,12 +340,12 @@ QCoro::Task<AgentToolResult> MergeFilesTool::execute(ToolArguments arguments) {
     auto work = QtConcurrent::run([m, grants] {
         QStringList texts;
         for (const QString& s : m.sources) {
-            const auto text = readText(s, grants);
+            const auto text = convertReadText(s, grants);
             if (!text) return false;
             texts.append(*text);
         }
         // The destination was free when planned; a file that appeared since is left alone.
-        if (kindOf(m.destination) != Kind::none) return false;
+        if (convertKindOf(m.destination) != ConvertKind::none) return false;
         return writeBytes(m.destination, texts.join(QStringLiteral("\n\n")).toUtf8(), grants);
     });
     if (!co_await work) co_return AgentToolResult::failure(QStringLiteral("Cannot merge those files."));
@@ -372,13 +380,16 @@ Split planSplit(const DesktopFolderTool& tool, const ToolArguments& arguments) {
     if (!source) return {sr, {}, {}, {}};
     const auto [dr, destination] = tool.placePath(rawDestination);
     if (!destination) return {dr, {}, {}, {}};
-    if (auto r = folderRefusal(tool, DesktopFolderTool::parentOf(source), false)) return {r, {}, {}, {}};
-    if (kindOf(*source) != Kind::file) return {QStringLiteral("Path is not a file: ") + *source, {}, {}, {}};
-    if (!kTextFormats.contains(extensionOf(*source)))
+    if (auto r = convertFolderRefusal(tool, DesktopFolderTool::parentOf(source), false))
+        return {r, {}, {}, {}};
+    if (convertKindOf(*source) != ConvertKind::file)
+        return {QStringLiteral("Path is not a file: ") + *source, {}, {}, {}};
+    if (!kTextFormats.contains(convertExtensionOf(*source)))
         return {QStringLiteral("Unsupported file type: ") + *source, {}, {}, {}};
-    const auto write =
-        kindOf(*destination) == Kind::folder ? destination : DesktopFolderTool::parentOf(destination);
-    if (auto r = folderRefusal(tool, write, true)) return {r, {}, {}, {}};
+    const auto write = convertKindOf(*destination) == ConvertKind::folder
+                           ? destination
+                           : DesktopFolderTool::parentOf(destination);
+    if (auto r = convertFolderRefusal(tool, write, true)) return {r, {}, {}, {}};
     return {std::nullopt, *source, *destination, write};
 }
 
@@ -401,10 +412,10 @@ QCoro::Task<AgentToolResult> SplitFileTool::execute(ToolArguments arguments) {
     const QStringList grants = grantFolders();
     auto work = QtConcurrent::run([s, grants]() -> std::pair<QString, QStringList> {
         const QString cannot = QStringLiteral("Cannot split that file.");
-        const auto text = readText(s.path, grants);
+        const auto text = convertReadText(s.path, grants);
         if (!text) return {cannot, {}};
         const QStringList lines = line_diff::lines(*text);
-        const QString ext = extensionOf(s.path);
+        const QString ext = convertExtensionOf(s.path);
         QStringList parts;
         if (lines.isEmpty()) {
             parts.append(QString());
@@ -426,7 +437,7 @@ QCoro::Task<AgentToolResult> SplitFileTool::execute(ToolArguments arguments) {
                                  (ext.isEmpty() ? QString() : u'.' + ext);
             const auto path = FolderPath::normalize(FolderPath::join(s.destination, file));
             if (!path) continue;
-            if (kindOf(*path) != Kind::none)
+            if (convertKindOf(*path) != ConvertKind::none)
                 return {QStringLiteral("Destination already exists: ") + *path, {}};
             paths.append(*path);
             kept.append(parts[i]);

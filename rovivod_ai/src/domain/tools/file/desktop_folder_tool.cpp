@@ -19,7 +19,7 @@ namespace tovik::rovivod_ai {
 
 namespace {
 
-const QString kCannotUse = QStringLiteral("Cannot use that path.");
+const QString kDesktopFolderCannotUse = QStringLiteral("Cannot use that path.");
 const QString kNoDefault =
     QStringLiteral("Pass an absolute path, such as D:/Projects. There is no default folder.");
 constexpr qint64 kTextLimit = 1'048'576;
@@ -147,7 +147,8 @@ std::optional<QString> DesktopFolderTool::expandPath(const std::optional<QString
 
 ResolvedFolders DesktopFolderTool::locate(const std::optional<QString>& path) const {
     const auto expanded = expandPath(stripQuotes(path));
-    if (expanded && isHostile(text::trim(*expanded))) return ResolvedFolders::refused(kCannotUse);
+    if (expanded && isHostile(text::trim(*expanded)))
+        return ResolvedFolders::refused(kDesktopFolderCannotUse);
     return FolderLookup::place(expanded, grantFolders());
 }
 
@@ -162,7 +163,7 @@ std::pair<std::optional<QString>, std::optional<QString>> DesktopFolderTool::pla
                 std::nullopt};
     if (found.refusal) return {found.refusal, std::nullopt};
     if (found.folders.size() == 1) return {std::nullopt, found.folders.front()};
-    return {kCannotUse, std::nullopt};
+    return {kDesktopFolderCannotUse, std::nullopt};
 }
 
 QStringList DesktopFolderTool::choicesFor(const std::optional<QString>& path) const {

@@ -21,7 +21,7 @@ namespace tovik::rovivod_ai {
 
 namespace {
 
-constexpr qint64 kTextLimit = 1'048'576;
+constexpr qint64 kDiffTextLimit = 1'048'576;
 constexpr qsizetype kMaxFiles = 2000;
 const QString kMissingPair = QStringLiteral("Missing required \"pathA\" and \"pathB\" arguments.");
 
@@ -52,7 +52,7 @@ struct Text {
 // Reads a file to compare as text, inside its checked folder.
 Text readText(const QString& path, const QStringList& grants) {
     const auto read = contained::read(*DesktopFolderTool::parentOf(path), DesktopFolderTool::fileNameOf(path),
-                                      kTextLimit, grants);
+                                      kDiffTextLimit, grants);
     switch (read.status) {
         case contained::Status::missing:
             return {{}, QStringLiteral("File not found: ") + path};
@@ -185,8 +185,8 @@ QCoro::Task<AgentToolResult> CompareFileContentTool::execute(ToolArguments argum
         // Text mode holds both texts; they are read only up to a bound well above any text a person
         // compares line by line.
         int error = 0;
-        const auto ba = index_disk::readRegular(a, 64 * kTextLimit, &error);
-        const auto bb = index_disk::readRegular(b, 64 * kTextLimit, &error);
+        const auto ba = index_disk::readRegular(a, 64 * kDiffTextLimit, &error);
+        const auto bb = index_disk::readRegular(b, 64 * kDiffTextLimit, &error);
         if (!ba || !bb) return out;
         const auto ta = decodeStrictUtf8(*ba), tb = decodeStrictUtf8(*bb);
         if (!ta || !tb) return out;

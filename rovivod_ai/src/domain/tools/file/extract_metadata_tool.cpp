@@ -15,7 +15,7 @@ namespace tovik::rovivod_ai {
 
 namespace {
 
-constexpr qint64 kReadLimit = 256 * 1'048'576;
+constexpr qint64 kExtractMetadataReadLimit = 256 * 1'048'576;
 
 void set(MetadataMap& map, const QString& key, const QString& value) {
     for (auto& [k, v] : map)
@@ -185,7 +185,7 @@ MetadataMap ExtractFileMetadataTool::office(const QByteArray& file) {
 
 namespace {
 
-QString extensionOf(const QString& path) {
+QString extractMetadataExtensionOf(const QString& path) {
     const QString name = path.mid(path.lastIndexOf(u'/') + 1);
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot < 0 || dot == name.size() - 1) return {};
@@ -216,9 +216,9 @@ QCoro::Task<AgentToolResult> ExtractFileMetadataTool::execute(ToolArguments argu
     auto pdf = _pdf;
     auto work = QtConcurrent::run([path, pdf]() -> std::optional<MetadataMap> {
         int error = 0;
-        const auto bytes = index_disk::readRegular(path, kReadLimit, &error);
+        const auto bytes = index_disk::readRegular(path, kExtractMetadataReadLimit, &error);
         if (!bytes) return std::nullopt;
-        const QString ext = extensionOf(path);
+        const QString ext = extractMetadataExtensionOf(path);
         if (ext == u"jpg" || ext == u"jpeg") return jpeg(*bytes);
         if (ext == u"png") return png(*bytes);
         if (ext == u"docx" || ext == u"xlsx") return office(*bytes);

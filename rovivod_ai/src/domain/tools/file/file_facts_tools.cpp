@@ -41,13 +41,14 @@ std::optional<index_disk::Status> followed(const QString& path) {
     return index_disk::status(path, rootReal);
 }
 
-std::optional<QString> folderRefusal(const DesktopFolderTool& tool, const std::optional<QString>& folder) {
+std::optional<QString> fileFactsFolderRefusal(const DesktopFolderTool& tool,
+                                              const std::optional<QString>& folder) {
     if (auto r = DesktopFolderTool::refusalForFolder(folder, false)) return r;
     if (folder) return tool.containmentRefusal(*folder);
     return std::nullopt;
 }
 
-QString kindOf(const QString& path) {
+QString fileFactsKindOf(const QString& path) {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return {};
     if (S_ISREG(st.st_mode)) return QStringLiteral("file");
@@ -75,8 +76,8 @@ std::optional<QString> FileInfoTool::refusal(const ToolArguments& arguments) con
     const Target t = placeTarget(*this, arguments);
     if (t.refusal || !t.path) return t.refusal;
     const auto st = followed(*t.path);
-    const bool folder = st && st->exists && kindOf(*t.path) == u"directory";
-    if (auto r = folderRefusal(*this, folder ? t.path : parentOf(t.path))) return r;
+    const bool folder = st && st->exists && fileFactsKindOf(*t.path) == u"directory";
+    if (auto r = fileFactsFolderRefusal(*this, folder ? t.path : parentOf(t.path))) return r;
     if (!st || !st->exists) return QStringLiteral("Path does not exist: ") + *t.path;
     return std::nullopt;
 }
@@ -85,7 +86,7 @@ QList<FolderApproval> FileInfoTool::approvalTargets(const ToolArguments& argumen
     if (refusal(arguments)) return {};
     const Target t = placeTarget(*this, arguments);
     if (!t.path) return {};
-    return readOf(kindOf(*t.path) == u"directory" ? t.path : parentOf(t.path));
+    return readOf(fileFactsKindOf(*t.path) == u"directory" ? t.path : parentOf(t.path));
 }
 
 QCoro::Task<AgentToolResult> FileInfoTool::execute(ToolArguments arguments) {
@@ -97,7 +98,7 @@ QCoro::Task<AgentToolResult> FileInfoTool::execute(ToolArguments arguments) {
     if (!st->exists) co_return AgentToolResult::failure(QStringLiteral("Path does not exist: ") + *t.path);
     Json data = Json::object();
     data["path"] = json::toStdString(*t.path);
-    if (kindOf(*t.path) == u"directory") {
+    if (fileFactsKindOf(*t.path) == u"directory") {
         data["type"] = "directory";
         co_return AgentToolResult::ok(QStringLiteral("directory modified ") + timeText(st->modified),
                                       std::move(data));
@@ -128,8 +129,8 @@ QString GetFileMetadataTool::mimeType(const QString& path) {
 std::optional<QString> GetFileMetadataTool::refusal(const ToolArguments& arguments) const {
     const Target t = placeTarget(*this, arguments);
     if (t.refusal || !t.path) return t.refusal;
-    const QString kind = kindOf(*t.path);
-    if (auto r = folderRefusal(*this, kind == u"directory" ? t.path : parentOf(t.path))) return r;
+    const QString kind = fileFactsKindOf(*t.path);
+    if (auto r = fileFactsFolderRefusal(*this, kind == u"directory" ? t.path : parentOf(t.path))) return r;
     if (kind.isEmpty()) return QStringLiteral("Path does not exist: ") + *t.path;
     return std::nullopt;
 }
@@ -138,7 +139,7 @@ QList<FolderApproval> GetFileMetadataTool::approvalTargets(const ToolArguments& 
     if (refusal(arguments)) return {};
     const Target t = placeTarget(*this, arguments);
     if (!t.path) return {};
-    return readOf(kindOf(*t.path) == u"directory" ? t.path : parentOf(t.path));
+    return readOf(fileFactsKindOf(*t.path) == u"directory" ? t.path : parentOf(t.path));
 }
 
 QCoro::Task<AgentToolResult> GetFileMetadataTool::execute(ToolArguments arguments) {
@@ -146,7 +147,7 @@ QCoro::Task<AgentToolResult> GetFileMetadataTool::execute(ToolArguments argument
     const Target t = placeTarget(*this, arguments);
     if (!t.path) co_return AgentToolResult::failure(QStringLiteral("Cannot access that path."));
     const QString path = *t.path;
-    const QString kind = kindOf(path);
+    const QString kind = fileFactsKindOf(path);
     if (kind.isEmpty()) co_return AgentToolResult::failure(QStringLiteral("Path does not exist: ") + path);
     const auto parent = parentOf(path);
     const QString rootReal = parent ? index_disk::realPath(*parent).value_or(*parent) : QString();
@@ -186,8 +187,8 @@ std::optional<QString> GetFileHashTool::refusal(const ToolArguments& arguments) 
         return QStringLiteral("Missing or unsupported \"algorithm\". Use sha256, sha1, or md5.");
     const Target t = placeTarget(*this, arguments);
     if (t.refusal || !t.path) return t.refusal;
-    if (auto r = folderRefusal(*this, parentOf(t.path))) return r;
-    if (kindOf(*t.path) != u"file") return QStringLiteral("Path is not a file: ") + *t.path;
+    if (auto r = fileFactsFolderRefusal(*this, parentOf(t.path))) return r;
+    if (fileFactsKindOf(*t.path) != u"file") return QStringLiteral("Path is not a file: ") + *t.path;
     return std::nullopt;
 }
 

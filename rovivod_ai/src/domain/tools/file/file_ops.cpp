@@ -20,7 +20,7 @@ namespace tovik::rovivod_ai::file_ops {
 
 namespace {
 
-QByteArray native(const QString& path) {
+QByteArray fileOpsNative(const QString& path) {
     return QFile::encodeName(path);
 }
 
@@ -31,7 +31,7 @@ std::optional<QByteArray> digestOf(const QString& path) {
 // The same regular files (by length and digest) and folders below both roots.
 bool sameTree(const QString& from, const QString& to) {
     struct stat st {};
-    if (::lstat(native(from).constData(), &st) != 0) return false;
+    if (::lstat(fileOpsNative(from).constData(), &st) != 0) return false;
     if (S_ISREG(st.st_mode)) {
         const auto a = digestOf(from), b = digestOf(to);
         return a && b && *a == *b;
@@ -42,8 +42,8 @@ bool sameTree(const QString& from, const QString& to) {
         const QString target = FolderPath::join(to, FolderPath::relativeChild(from, child.path));
         struct stat s {};
         if (child.directory) {
-            same = ::lstat(native(target).constData(), &s) == 0 && S_ISDIR(s.st_mode);
-        } else if (::lstat(native(child.path).constData(), &s) == 0 && S_ISREG(s.st_mode)) {
+            same = ::lstat(fileOpsNative(target).constData(), &s) == 0 && S_ISDIR(s.st_mode);
+        } else if (::lstat(fileOpsNative(child.path).constData(), &s) == 0 && S_ISREG(s.st_mode)) {
             const auto a = digestOf(child.path), b = digestOf(target);
             same = a && b && *a == *b;
         }
@@ -54,14 +54,14 @@ bool sameTree(const QString& from, const QString& to) {
 
 bool removeTree(const QString& path) {
     struct stat st {};
-    if (::lstat(native(path).constData(), &st) != 0) return errno == ENOENT;
-    if (!S_ISDIR(st.st_mode)) return ::unlink(native(path).constData()) == 0;
+    if (::lstat(fileOpsNative(path).constData(), &st) != 0) return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode)) return ::unlink(fileOpsNative(path).constData()) == 0;
     int error = 0;
     const auto children = index_disk::list(path, QString(), &error);
     if (!children || error) return false;
     for (const auto& child : *children)
         if (!removeTree(child.path)) return false;
-    return ::rmdir(native(path).constData()) == 0;
+    return ::rmdir(fileOpsNative(path).constData()) == 0;
 }
 
 }  // namespace
@@ -72,15 +72,15 @@ bool makeParents(const QString& path) {
 }
 
 Result copyFile(const QString& from, const QString& to) {
-    const int in = ::open(native(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int in = ::open(fileOpsNative(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0) return Result::failed;
     struct stat st {};
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(in);
         return Result::failed;
     }
-    const int out = ::open(native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                           st.st_mode & 07777);
+    const int out = ::open(fileOpsNative(to).constData(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 07777);
     if (out < 0) {
         const int error = errno;
         ::close(in);
@@ -112,14 +112,15 @@ Result copyFile(const QString& from, const QString& to) {
     ::close(in);
     ok = ::close(out) == 0 && ok;
     if (!ok) {
-        ::unlink(native(to).constData());
+        ::unlink(fileOpsNative(to).constData());
         return Result::failed;
     }
     return Result::ok;
 }
 
 Result copyTree(const QString& from, const QString& to, int maxFiles) {
-    if (::mkdir(native(to).constData(), 0777) != 0) return errno == EEXIST ? Result::exists : Result::failed;
+    if (::mkdir(fileOpsNative(to).constData(), 0777) != 0)
+        return errno == EEXIST ? Result::exists : Result::failed;
     int files = 0;
     Result result = Result::ok;
     const bool walked = index_disk::walk(from, [&](const index_disk::Child& child) {
@@ -128,11 +129,12 @@ Result copyTree(const QString& from, const QString& to, int maxFiles) {
             FolderPath::normalize(FolderPath::join(to, FolderPath::relativeChild(from, child.path)));
         if (!target || !FolderPath::covers(to, *target)) return true;
         if (child.directory) {
-            if (::mkdir(native(*target).constData(), 0777) != 0 && errno != EEXIST) result = Result::failed;
+            if (::mkdir(fileOpsNative(*target).constData(), 0777) != 0 && errno != EEXIST)
+                result = Result::failed;
             return result == Result::ok;
         }
         struct stat st {};
-        if (::lstat(native(child.path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+        if (::lstat(fileOpsNative(child.path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
         if (!makeParents(*target)) {
             result = Result::failed;
             return false;
@@ -150,13 +152,13 @@ Result copyTree(const QString& from, const QString& to, int maxFiles) {
 }
 
 Result move(const QString& from, const QString& to) {
-    if (::syscall(SYS_renameat2, AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(),
-                  RENAME_NOREPLACE) == 0)
+    if (::syscall(SYS_renameat2, AT_FDCWD, fileOpsNative(from).constData(), AT_FDCWD,
+                  fileOpsNative(to).constData(), RENAME_NOREPLACE) == 0)
         return Result::ok;
     if (errno == EEXIST) return Result::exists;
     if (errno != EXDEV) return Result::failed;
     struct stat st {};
-    if (::lstat(native(from).constData(), &st) != 0) return Result::failed;
+    if (::lstat(fileOpsNative(from).constData(), &st) != 0) return Result::failed;
     Result copied = Result::failed;
     if (S_ISREG(st.st_mode)) {
         copied = copyFile(from, to);

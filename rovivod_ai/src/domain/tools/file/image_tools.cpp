@@ -18,7 +18,7 @@ namespace {
 constexpr qint64 kImageLimit = 8 * 1'048'576;
 constexpr qint64 kPreviewLimit = 20 * 1'048'576;
 
-QString extensionOf(const QString& path) {
+QString imageExtensionOf(const QString& path) {
     const QString name = path.mid(path.lastIndexOf(u'/') + 1);
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot <= 0) return {};
@@ -39,7 +39,7 @@ QString mediaTypeOf(const QString& ext) {
 std::optional<QString> ReadImageTool::refusal(const ToolArguments& arguments) const {
     const PlacedRegularFile p = placeRegularFile(*this, arguments);
     if (p.refusal || !p.path) return p.refusal;
-    if (mediaTypeOf(extensionOf(*p.path)).isEmpty())
+    if (mediaTypeOf(imageExtensionOf(*p.path)).isEmpty())
         return QStringLiteral("Path is not a png, jpg, jpeg, gif, or webp image: ") + *p.path;
     if (p.size > kImageLimit) return QStringLiteral("File is too large to read as an image.");
     return std::nullopt;
@@ -61,7 +61,7 @@ QCoro::Task<AgentToolResult> ReadImageTool::execute(ToolArguments arguments) {
     });
     const auto bytes = co_await work;
     if (!bytes) co_return AgentToolResult::failure(QStringLiteral("Cannot read that image."));
-    const QString type = mediaTypeOf(extensionOf(file));
+    const QString type = mediaTypeOf(imageExtensionOf(file));
     Json data = Json::object();
     data["path"] = json::toStdString(file);
     data["mediaType"] = json::toStdString(type);
@@ -77,7 +77,7 @@ PreviewFileTool::PreviewFileTool(GrantFolderProvider grants, std::shared_ptr<con
 std::optional<QString> PreviewFileTool::refusal(const ToolArguments& arguments) const {
     const PlacedRegularFile p = placeRegularFile(*this, arguments);
     if (p.refusal || !p.path) return p.refusal;
-    const QString ext = extensionOf(*p.path);
+    const QString ext = imageExtensionOf(*p.path);
     if (ext == u".txt" || ext == u".md" || ext == u".markdown")
         return QStringLiteral("Use read_file_preview for plain text.");
     if (p.size > kPreviewLimit) return QStringLiteral("File is too large to preview.");
@@ -93,7 +93,7 @@ QCoro::Task<AgentToolResult> PreviewFileTool::execute(ToolArguments arguments) {
     if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
     const PlacedRegularFile p = placeRegularFile(*this, arguments);
     if (!p.path) co_return AgentToolResult::failure(QStringLiteral("Cannot preview that file."));
-    const QString file = *p.path, ext = extensionOf(file);
+    const QString file = *p.path, ext = imageExtensionOf(file);
     static const QStringList kImages = {".png", ".jpg", ".jpeg", ".gif", ".webp", ".bmp"};
     static const QStringList kDocuments = {".pdf", ".doc", ".docx", ".xls", ".xlsx", ".ppt", ".pptx"};
     if (!kImages.contains(ext) && !kDocuments.contains(ext)) {

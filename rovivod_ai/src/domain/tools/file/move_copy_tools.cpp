@@ -15,15 +15,17 @@ namespace tovik::rovivod_ai {
 
 namespace {
 
-enum class Kind { none, file, folder, other };
-Kind kindOf(const QString& path) {
+enum class MoveCopyKind { none, file, folder, other };
+MoveCopyKind moveCopyKindOf(const QString& path) {
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return Kind::none;
-    return S_ISREG(st.st_mode) ? Kind::file : S_ISDIR(st.st_mode) ? Kind::folder : Kind::other;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return MoveCopyKind::none;
+    return S_ISREG(st.st_mode)   ? MoveCopyKind::file
+           : S_ISDIR(st.st_mode) ? MoveCopyKind::folder
+                                 : MoveCopyKind::other;
 }
 
 std::optional<QString> readFolderOf(const std::optional<QString>& source) {
-    if (source && kindOf(*source) == Kind::folder) return source;
+    if (source && moveCopyKindOf(*source) == MoveCopyKind::folder) return source;
     return DesktopFolderTool::parentOf(source);
 }
 
@@ -65,10 +67,10 @@ std::optional<QString> TransferTool::refusal(const ToolArguments& arguments) con
     if (auto r = refusalForWrite(parent)) return r;
     if (parent)
         if (auto r = containmentRefusal(*parent)) return r;
-    const Kind kind = kindOf(*p.source);
-    if (kind != Kind::file && kind != Kind::folder)
+    const MoveCopyKind kind = moveCopyKindOf(*p.source);
+    if (kind != MoveCopyKind::file && kind != MoveCopyKind::folder)
         return QStringLiteral("Path does not exist: ") + *p.source;
-    if (kindOf(*p.destination) != Kind::none)
+    if (moveCopyKindOf(*p.destination) != MoveCopyKind::none)
         return QStringLiteral("Destination already exists: ") + *p.destination;
     if (FolderPath::covers(*p.source, *p.destination)) return intoItselfText();
     return std::nullopt;
@@ -111,8 +113,8 @@ QCoro::Task<AgentToolResult> CopyFileTool::execute(ToolArguments arguments) {
     const QString from = *p.source, to = *p.destination;
     auto work = QtConcurrent::run([from, to] {
         if (!file_ops::makeParents(to)) return file_ops::Result::failed;
-        return kindOf(from) == Kind::folder ? file_ops::copyTree(from, to, 500)
-                                            : file_ops::copyFile(from, to);
+        return moveCopyKindOf(from) == MoveCopyKind::folder ? file_ops::copyTree(from, to, 500)
+                                                            : file_ops::copyFile(from, to);
     });
     const auto result = co_await work;
     if (result == file_ops::Result::exists)
@@ -173,12 +175,12 @@ QCoro::Task<AgentToolResult> CreateDirectoryTool::execute(ToolArguments argument
             QStringLiteral("Pass an absolute path, such as D:/Projects. There is no default folder."));
     Json data = Json::object();
     data["path"] = json::toStdString(*path);
-    const Kind kind = kindOf(*path);
-    if (kind == Kind::folder) {
+    const MoveCopyKind kind = moveCopyKindOf(*path);
+    if (kind == MoveCopyKind::folder) {
         data["created"] = false;
         co_return AgentToolResult::ok(QStringLiteral("Folder already exists: ") + *path, std::move(data));
     }
-    if (kind != Kind::none || !QDir().mkpath(*path))
+    if (kind != MoveCopyKind::none || !QDir().mkpath(*path))
         co_return AgentToolResult::failure(QStringLiteral("Cannot create that folder."));
     data["created"] = true;
     co_return AgentToolResult::ok(QStringLiteral("Created ") + *path, std::move(data));

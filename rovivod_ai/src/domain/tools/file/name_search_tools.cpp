@@ -46,7 +46,7 @@ QString effectiveQuery(const ToolArguments& arguments, const ResolvedFolders& r)
     return *query;
 }
 
-Json textList(const QStringList& list) {
+Json nameSearchTextList(const QStringList& list) {
     Json out = Json::array();
     for (const QString& s : list) out.push_back(json::toStdString(s));
     return out;
@@ -307,7 +307,7 @@ QCoro::Task<AgentToolResult> SearchFilesTool::execute(ToolArguments arguments) {
     Json data = Json::object();
     data["query"] = json::toStdString(query);
     data["searchedFolder"] = json::toStdString(folder);
-    data["results"] = textList(hit->lines);
+    data["results"] = nameSearchTextList(hit->lines);
     data["truncated"] = hit->truncated;
     data["count"] = qint64(hit->lines.size());
     co_return AgentToolResult::ok(QStringLiteral("Folder: ") + folder + u'\n' + listing, std::move(data));
@@ -386,7 +386,7 @@ QCoro::Task<AgentToolResult> FilterFilesTool::execute(ToolArguments arguments) {
     if (found.failed) co_return AgentToolResult::failure(QStringLiteral("Cannot access that path."));
     std::sort(found.paths.begin(), found.paths.end());
     Json data = Json::object();
-    data["files"] = textList(found.paths);
+    data["files"] = nameSearchTextList(found.paths);
     data["truncated"] = found.truncated;
     co_return AgentToolResult::ok(
         found.paths.isEmpty() ? QStringLiteral("No files matched.") : found.paths.join(u'\n'),

@@ -11,7 +11,7 @@ namespace tovik::rovivod_ai {
 
 namespace {
 
-constexpr qint64 kTextLimit = 1'048'576;
+constexpr qint64 kReadFileTextLimit = 1'048'576;
 constexpr qint64 kDocumentLimit = 20'971'520;
 constexpr int kOutputLimit = 12000;
 constexpr int kPdfPages = 10;
@@ -47,7 +47,7 @@ std::optional<QString> fileError(const ReadFileTool& tool, const ToolArguments& 
     }
     if (documentKind(*placed.path) != DocumentKind::none) {
         if (entry.size > kDocumentLimit) return QStringLiteral("File is larger than 20 MB.");
-    } else if (entry.size > kTextLimit) {
+    } else if (entry.size > kReadFileTextLimit) {
         return QStringLiteral("File is larger than 1 MB. Use read_file_range.");
     }
     return std::nullopt;
@@ -178,8 +178,8 @@ QCoro::Task<AgentToolResult> ReadFileTool::execute(ToolArguments arguments) {
     // A named future: GCC 12 destroys a temporary lambda of a co_await expression twice.
     auto work = QtConcurrent::run([path, parent, grants, kind, pdf, sheets]() -> Work {
         const QString name = fileNameOf(path);
-        const auto read =
-            contained::read(parent, name, kind == DocumentKind::none ? kTextLimit : kDocumentLimit, grants);
+        const auto read = contained::read(
+            parent, name, kind == DocumentKind::none ? kReadFileTextLimit : kDocumentLimit, grants);
         if (read.status == contained::Status::escaped)
             return {AgentToolResult::failure(read.refusal.value_or(QStringLiteral("Cannot use that path."))),
                     {}};

@@ -38,17 +38,17 @@ QString displayName(const QString& path) {
     return path.mid(slash + 1);
 }
 
-enum class Kind { none, file, folder, other };
-Kind kindOf(const QString& path, qint64* size = nullptr) {
+enum class TrashKind { none, file, folder, other };
+TrashKind kindOf(const QString& path, qint64* size = nullptr) {
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return Kind::none;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return TrashKind::none;
     if (size) *size = qint64(st.st_size);
-    return S_ISREG(st.st_mode) ? Kind::file : S_ISDIR(st.st_mode) ? Kind::folder : Kind::other;
+    return S_ISREG(st.st_mode) ? TrashKind::file : S_ISDIR(st.st_mode) ? TrashKind::folder : TrashKind::other;
 }
 
 QString sizeText(const QString& path) {
     qint64 size = -1;
-    if (kindOf(path, &size) == Kind::none || size < 0) return QStringLiteral("unknown size");
+    if (kindOf(path, &size) == TrashKind::none || size < 0) return QStringLiteral("unknown size");
     return QString::number(size) + QStringLiteral(" bytes");
 }
 
@@ -62,7 +62,8 @@ QList<FolderApproval> writeTargets(const Placed& placed) {
 std::optional<QString> TrashFileTool::refusal(const ToolArguments& arguments) const {
     const Placed placed = placeItem(*this, arguments);
     if (placed.refusal || !placed.path) return placed.refusal;
-    if (kindOf(*placed.path) == Kind::none) return QStringLiteral("Path does not exist: ") + *placed.path;
+    if (kindOf(*placed.path) == TrashKind::none)
+        return QStringLiteral("Path does not exist: ") + *placed.path;
     return std::nullopt;
 }
 
@@ -79,7 +80,7 @@ QString TrashFileTool::confirmTitle(const ToolArguments& arguments) const {
 QString TrashFileTool::confirmDetail(const ToolArguments& arguments) const {
     const auto path = placePath(pathArgument(arguments)).second;
     if (!path) return QStringLiteral("The item will go to the Trash.");
-    if (kindOf(*path) == Kind::folder)
+    if (kindOf(*path) == TrashKind::folder)
         return displayName(*path) +
                QStringLiteral(" is a folder. It will go to the Trash and can be restored.");
     return displayName(*path) + QStringLiteral(" (") + sizeText(*path) +
@@ -93,7 +94,7 @@ QCoro::Task<AgentToolResult> TrashFileTool::execute(ToolArguments arguments) {
     const QString path = *placed;
     auto work = QtConcurrent::run([path] { return trash::moveToTrash(path); });
     if (auto failed = co_await work) co_return AgentToolResult::failure(*failed);
-    if (kindOf(path) != Kind::none)
+    if (kindOf(path) != TrashKind::none)
         co_return AgentToolResult::failure(QStringLiteral("The item is still in place."));
     Json data = Json::object();
     data["path"] = json::toStdString(path);
@@ -104,7 +105,7 @@ QCoro::Task<AgentToolResult> TrashFileTool::execute(ToolArguments arguments) {
 std::optional<QString> DeleteFileTool::refusal(const ToolArguments& arguments) const {
     const Placed placed = placeItem(*this, arguments);
     if (placed.refusal || !placed.path) return placed.refusal;
-    if (kindOf(*placed.path) != Kind::file) return QStringLiteral("Path is not a file: ") + *placed.path;
+    if (kindOf(*placed.path) != TrashKind::file) return QStringLiteral("Path is not a file: ") + *placed.path;
     return std::nullopt;
 }
 
@@ -133,7 +134,7 @@ QCoro::Task<AgentToolResult> DeleteFileTool::execute(ToolArguments arguments) {
     // unlink removes the entry itself: never a folder, and a link swapped in loses only itself.
     if (::unlink(QFile::encodeName(*placed).constData()) != 0)
         co_return AgentToolResult::failure(QStringLiteral("Cannot delete that file."));
-    if (kindOf(*placed) == Kind::file)
+    if (kindOf(*placed) == TrashKind::file)
         co_return AgentToolResult::failure(QStringLiteral("The file is still in place."));
     Json data = Json::object();
     data["path"] = json::toStdString(*placed);
@@ -144,7 +145,7 @@ QCoro::Task<AgentToolResult> DeleteFileTool::execute(ToolArguments arguments) {
 std::optional<QString> RestoreFileTool::refusal(const ToolArguments& arguments) const {
     const Placed placed = placeItem(*this, arguments);
     if (placed.refusal || !placed.path) return placed.refusal;
-    if (kindOf(*placed.path) != Kind::none)
+    if (kindOf(*placed.path) != TrashKind::none)
         return QStringLiteral("Destination already exists: ") + *placed.path;
     return std::nullopt;
 }
@@ -182,7 +183,7 @@ QCoro::Task<AgentToolResult> RestoreFileTool::execute(ToolArguments arguments) {
         case trash::RestoreStatus::restored:
             break;
     }
-    if (kindOf(path) != Kind::file)
+    if (kindOf(path) != TrashKind::file)
         co_return AgentToolResult::failure(QStringLiteral("The file was not restored."));
     Json data = Json::object();
     data["path"] = json::toStdString(path);

@@ -18,9 +18,9 @@ namespace tovik::rovivod_ai {
 namespace {
 
 // What this tool reads whole; a larger file is answered as unreadable rather than held in memory.
-constexpr qint64 kReadLimit = 256 * 1'048'576;
+constexpr qint64 kValidateFileReadLimit = 256 * 1'048'576;
 
-QString extensionOf(const QString& path) {
+QString validateFileExtensionOf(const QString& path) {
     const QString name = path.mid(path.lastIndexOf(u'/') + 1);
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot < 0 || dot == name.size() - 1) return {};
@@ -37,7 +37,7 @@ Report magic(const QByteArray& bytes, const QByteArray& expected, const QString&
 }  // namespace
 
 Report ValidateFileTool::check(const QString& path, const QByteArray& bytes) {
-    const QString ext = extensionOf(path);
+    const QString ext = validateFileExtensionOf(path);
     if (ext == u"json") {
         const auto text = decodeStrictUtf8(bytes);
         if (text && json::parse(*text)) return {true, QStringLiteral("json"), {}};
@@ -101,7 +101,7 @@ QCoro::Task<AgentToolResult> ValidateFileTool::execute(ToolArguments arguments) 
     const QString path = *t.path;
     auto work = QtConcurrent::run([path]() -> std::optional<Report> {
         int error = 0;
-        const auto bytes = index_disk::readRegular(path, kReadLimit, &error);
+        const auto bytes = index_disk::readRegular(path, kValidateFileReadLimit, &error);
         if (!bytes) return std::nullopt;
         return check(path, *bytes);
     });

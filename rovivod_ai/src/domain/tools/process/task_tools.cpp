@@ -10,12 +10,12 @@ namespace {
 
 const QString kMissingReference = QStringLiteral("Missing required \"task_id\" argument.");
 
-QString quoted(const QString& text) {
+QString taskQuoted(const QString& text) {
     return u'"' + text + u'"';
 }
 
 QString notFound(const QString& reference) {
-    return QStringLiteral("No task found for ") + quoted(reference) + u'.';
+    return QStringLiteral("No task found for ") + taskQuoted(reference) + u'.';
 }
 
 // The missing-reference and not-found refusals, then `check` on the task found.
@@ -62,7 +62,7 @@ QCoro::Task<AgentToolResult> CreateTaskTool::execute(ToolArguments arguments) {
 std::optional<QString> RunTaskTool::refusal(const ToolArguments& arguments) const {
     return refuseFor(runtime(), arguments, [](const AgentTaskSnapshot& task) -> std::optional<QString> {
         if (task.state == u"created") return std::nullopt;
-        return QStringLiteral("Task ") + quoted(task.name) + QStringLiteral(" is ") + task.state +
+        return QStringLiteral("Task ") + taskQuoted(task.name) + QStringLiteral(" is ") + task.state +
                QStringLiteral(". run_task only starts a task in the created state.");
     });
 }
@@ -76,7 +76,7 @@ QString RunTaskTool::confirmDetail(const ToolArguments& arguments) const {
     const auto ref = reference(arguments);
     const auto task = ref ? runtime().find(*ref) : std::nullopt;
     if (!task) return {};
-    return QStringLiteral("Run ") + quoted(task->name) + QStringLiteral(" (") + task->taskId +
+    return QStringLiteral("Run ") + taskQuoted(task->name) + QStringLiteral(" (") + task->taskId +
            QStringLiteral(") on ") + task->hostPlatform + u'.';
 }
 QCoro::Task<AgentToolResult> RunTaskTool::execute(ToolArguments arguments) {
@@ -91,9 +91,9 @@ QCoro::Task<AgentToolResult> RunTaskTool::execute(ToolArguments arguments) {
 std::optional<QString> PauseTaskTool::refusal(const ToolArguments& arguments) const {
     return refuseFor(runtime(), arguments, [](const AgentTaskSnapshot& task) -> std::optional<QString> {
         if (task.state != u"running")
-            return QStringLiteral("Task ") + quoted(task.name) + QStringLiteral(" is not running.");
+            return QStringLiteral("Task ") + taskQuoted(task.name) + QStringLiteral(" is not running.");
         if (!task.pausable)
-            return QStringLiteral("Task ") + quoted(task.name) +
+            return QStringLiteral("Task ") + taskQuoted(task.name) +
                    QStringLiteral(" cannot pause. It has no checkpoint between steps.");
         return std::nullopt;
     });
@@ -119,7 +119,7 @@ QCoro::Task<AgentToolResult> PauseTaskTool::execute(ToolArguments arguments) {
 std::optional<QString> ResumeTaskTool::refusal(const ToolArguments& arguments) const {
     return refuseFor(runtime(), arguments, [](const AgentTaskSnapshot& task) -> std::optional<QString> {
         if (task.state != u"paused")
-            return QStringLiteral("Task ") + quoted(task.name) + QStringLiteral(" is not paused.");
+            return QStringLiteral("Task ") + taskQuoted(task.name) + QStringLiteral(" is not paused.");
         return std::nullopt;
     });
 }
@@ -146,7 +146,7 @@ std::optional<QString> CancelTaskTool::refusal(const ToolArguments& arguments) c
         if (task.state == u"created" || task.state == u"scheduled" || task.state == u"running" ||
             task.state == u"paused")
             return std::nullopt;
-        return QStringLiteral("Task ") + quoted(task.name) + QStringLiteral(" is ") + task.state +
+        return QStringLiteral("Task ") + taskQuoted(task.name) + QStringLiteral(" is ") + task.state +
                QStringLiteral(" and cannot be cancelled.");
     });
 }
@@ -160,7 +160,7 @@ QString CancelTaskTool::confirmDetail(const ToolArguments& arguments) const {
     const auto ref = reference(arguments);
     const auto task = ref ? runtime().find(*ref) : std::nullopt;
     if (!task) return {};
-    return QStringLiteral("Cancel ") + quoted(task->name) + QStringLiteral(" (") + task->taskId +
+    return QStringLiteral("Cancel ") + taskQuoted(task->name) + QStringLiteral(" (") + task->taskId +
            QStringLiteral(") and skip its remaining steps.");
 }
 QCoro::Task<AgentToolResult> CancelTaskTool::execute(ToolArguments arguments) {
@@ -222,7 +222,7 @@ std::optional<QString> ScheduleTaskTool::refusal(const ToolArguments& arguments)
     const auto task = runtime().find(*ref);
     if (!task) return notFound(*ref);
     if (task->state != u"created")
-        return QStringLiteral("Task ") + quoted(task->name) + QStringLiteral(" is ") + task->state +
+        return QStringLiteral("Task ") + taskQuoted(task->name) + QStringLiteral(" is ") + task->state +
                QStringLiteral(". schedule_task only queues a task in the created state.");
     return std::nullopt;
 }
@@ -237,7 +237,7 @@ QString ScheduleTaskTool::confirmDetail(const ToolArguments& arguments) const {
     const auto task = ref ? runtime().find(*ref) : std::nullopt;
     const auto at = runAt(arguments);
     if (!task || !at) return {};
-    return QStringLiteral("Schedule ") + quoted(task->name) + QStringLiteral(" for ") +
+    return QStringLiteral("Schedule ") + taskQuoted(task->name) + QStringLiteral(" for ") +
            text::toIso8601String(*at) + QStringLiteral(" (") + repeat(arguments) + QStringLiteral(").");
 }
 QCoro::Task<AgentToolResult> ScheduleTaskTool::execute(ToolArguments arguments) {
@@ -252,10 +252,10 @@ QCoro::Task<AgentToolResult> ScheduleTaskTool::execute(ToolArguments arguments) 
 std::optional<QString> RetryFailedTaskTool::refusal(const ToolArguments& arguments) const {
     return refuseFor(runtime(), arguments, [](const AgentTaskSnapshot& task) -> std::optional<QString> {
         if (task.state == u"paused")
-            return QStringLiteral("Task ") + quoted(task.name) +
+            return QStringLiteral("Task ") + taskQuoted(task.name) +
                    QStringLiteral(" is paused. Use resume_task.");
         if (task.state != u"failed")
-            return QStringLiteral("Task ") + quoted(task.name) + QStringLiteral(" is ") + task.state +
+            return QStringLiteral("Task ") + taskQuoted(task.name) + QStringLiteral(" is ") + task.state +
                    QStringLiteral(". retry_failed_task only retries a failed task.");
         return std::nullopt;
     });
@@ -270,7 +270,7 @@ QString RetryFailedTaskTool::confirmDetail(const ToolArguments& arguments) const
     const auto ref = reference(arguments);
     const auto task = ref ? runtime().find(*ref) : std::nullopt;
     if (!task) return {};
-    QString detail = QStringLiteral("Retry ") + quoted(task->name) + QStringLiteral(" (") + task->taskId +
+    QString detail = QStringLiteral("Retry ") + taskQuoted(task->name) + QStringLiteral(" (") + task->taskId +
                      QStringLiteral(") with the same inputs.");
     if (task->error) detail += QStringLiteral(" Previous error: ") + *task->error + u'.';
     return detail;

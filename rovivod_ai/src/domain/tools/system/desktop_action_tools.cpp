@@ -8,8 +8,9 @@
 namespace tovik::rovivod_ai {
 namespace {
 
-std::optional<QString> firstText(const ToolArguments& arguments, std::initializer_list<const char*> keys,
-                                 bool allowBlank = false) {
+std::optional<QString> desktopActionFirstText(const ToolArguments& arguments,
+                                              std::initializer_list<const char*> keys,
+                                              bool allowBlank = false) {
     if (!arguments.is_object()) return std::nullopt;
     for (const char* key : keys) {
         const auto it = arguments.find(key);
@@ -58,8 +59,8 @@ const QStringList& allowedResources() {
 }
 
 std::optional<QString> resourceArgument(const ToolArguments& arguments) {
-    const auto text =
-        firstText(arguments, {"resource", "permission", "capability", "access", "type", "name", "target"});
+    const auto text = desktopActionFirstText(
+        arguments, {"resource", "permission", "capability", "access", "type", "name", "target"});
     if (!text) return std::nullopt;
     return text::trim(*text).toLower();
 }
@@ -83,14 +84,14 @@ QCoro::Task<AgentToolResult> GetClipboardTextTool::execute(ToolArguments) {
 }
 
 std::optional<QString> SetClipboardTextTool::refusal(const ToolArguments& arguments) const {
-    if (!firstText(arguments, kClipboardKeys, true))
+    if (!desktopActionFirstText(arguments, kClipboardKeys, true))
         return QStringLiteral("Missing required \"text\" argument.");
     return std::nullopt;
 }
 
 QCoro::Task<AgentToolResult> SetClipboardTextTool::execute(ToolArguments arguments) {
     if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
-    const QString text = *firstText(arguments, kClipboardKeys, true);
+    const QString text = *desktopActionFirstText(arguments, kClipboardKeys, true);
     if (text.size() > kClipboardLimit)
         co_return AgentToolResult::failure(
             QStringLiteral("Clipboard text is longer than 100000 characters."));
@@ -103,9 +104,9 @@ QCoro::Task<AgentToolResult> SetClipboardTextTool::execute(ToolArguments argumen
 }
 
 QCoro::Task<AgentToolResult> CaptureScreenTool::execute(ToolArguments arguments) {
-    auto capturing =
-        _capturer->capture(firstText(arguments, {"output_path", "path", "file", "filename", "file_path",
-                                                 "output", "destination", "save_to", "target"}));
+    auto capturing = _capturer->capture(
+        desktopActionFirstText(arguments, {"output_path", "path", "file", "filename", "file_path", "output",
+                                           "destination", "save_to", "target"}));
     const ScreenCaptureResult result = co_await std::move(capturing);
     if (!result.success)
         co_return AgentToolResult::failure(
@@ -116,7 +117,7 @@ QCoro::Task<AgentToolResult> CaptureScreenTool::execute(ToolArguments arguments)
 }
 
 std::optional<QString> ShowDesktopNotificationTool::refusal(const ToolArguments& arguments) const {
-    const auto title = firstText(arguments, kTitleKeys);
+    const auto title = desktopActionFirstText(arguments, kTitleKeys);
     if (!title) return QStringLiteral("Missing required \"title\" argument.");
     if (singleLine(*title).isEmpty()) return QStringLiteral("Notification title is empty.");
     return std::nullopt;
@@ -124,8 +125,8 @@ std::optional<QString> ShowDesktopNotificationTool::refusal(const ToolArguments&
 
 QCoro::Task<AgentToolResult> ShowDesktopNotificationTool::execute(ToolArguments arguments) {
     if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
-    const QString title = singleLine(*firstText(arguments, kTitleKeys));
-    QString body = singleLine(firstText(arguments, kBodyKeys, true).value_or(title));
+    const QString title = singleLine(*desktopActionFirstText(arguments, kTitleKeys));
+    QString body = singleLine(desktopActionFirstText(arguments, kBodyKeys, true).value_or(title));
     if (title.size() > 80)
         co_return AgentToolResult::failure(
             QStringLiteral("Notification title is longer than 80 characters."));
@@ -141,12 +142,12 @@ QCoro::Task<AgentToolResult> ShowDesktopNotificationTool::execute(ToolArguments 
 }
 
 std::optional<QString> OpenSystemSettingsTool::refusal(const ToolArguments& arguments) const {
-    return _settings->rejection(firstText(arguments, kPaneKeys));
+    return _settings->rejection(desktopActionFirstText(arguments, kPaneKeys));
 }
 
 QCoro::Task<AgentToolResult> OpenSystemSettingsTool::execute(ToolArguments arguments) {
     if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
-    const auto command = _settings->resolve(firstText(arguments, kPaneKeys));
+    const auto command = _settings->resolve(desktopActionFirstText(arguments, kPaneKeys));
     if (!command) co_return AgentToolResult::failure(QStringLiteral("Could not open System Settings."));
     auto opening = _settings->open(*command);
     if (const auto error = co_await std::move(opening)) co_return AgentToolResult::failure(*error);
@@ -205,14 +206,14 @@ QCoro::Task<AgentToolResult> RequestPermissionTool::execute(ToolArguments argume
 }
 
 QCoro::Task<AgentToolResult> GetOperationStatusTool::execute(ToolArguments arguments) {
-    if (const auto id = firstText(arguments, kOperationKeys))
+    if (const auto id = desktopActionFirstText(arguments, kOperationKeys))
         co_return AgentToolResult::failure(QStringLiteral("No operation found with ID \"") + text::trim(*id) +
                                            QStringLiteral("\"."));
     co_return AgentToolResult::ok(QStringLiteral("No tracked operations."));
 }
 
 std::optional<QString> CancelOperationTool::refusal(const ToolArguments& arguments) const {
-    if (!firstText(arguments, kOperationKeys))
+    if (!desktopActionFirstText(arguments, kOperationKeys))
         return QStringLiteral("Missing required \"operation_id\" argument.");
     return std::nullopt;
 }
@@ -220,7 +221,7 @@ std::optional<QString> CancelOperationTool::refusal(const ToolArguments& argumen
 QCoro::Task<AgentToolResult> CancelOperationTool::execute(ToolArguments arguments) {
     if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
     co_return AgentToolResult::failure(QStringLiteral("No operation found with ID \"") +
-                                       text::trim(*firstText(arguments, kOperationKeys)) +
+                                       text::trim(*desktopActionFirstText(arguments, kOperationKeys)) +
                                        QStringLiteral("\"."));
 }
 
