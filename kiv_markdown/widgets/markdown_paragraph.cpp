@@ -296,7 +296,7 @@ void MarkdownParagraph::resizeEvent(QResizeEvent* event) {
 }
 
 std::vector<QRectF> MarkdownParagraph::rangeBoxes(int start, int end) const {
-    if (_laidWidth < -1) _layoutAt(width());  // not laid out since its text went in
+    if (_laidWidth < -1) _layoutAt(width() > 0 ? width() : -1);  // not laid out since its text went in
     std::vector<QRectF> out;
     for (QTextBlock b = _doc->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
         QTextLayout* layout = b.layout();
