@@ -5,18 +5,8 @@
 # or "is ambiguous" in a unity compile and is mended by a more specific name or an entry here.
 # A folder line (ending in /) applies to the file names below it, up to the next folder line.
 set(TOVIK_UNITY_SKIP
-  kiv_highlight/languages/
-    brace.cpp
-    config.cpp
-    scripts.cpp
-    web.cpp
   kiv_markdown/widgets/
     renderer.cpp
-  rovivod_ai/src/domain/process/
-    task_snapshots.cpp
-  rovivod_ai/src/domain/tools/system/
-    settings_and_permissions.cpp
-    system_snapshots.cpp
   rovivod_ai/src/widgets/chat/
     artifacts_list.cpp
     attachment_preview_item.cpp

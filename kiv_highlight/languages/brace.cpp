@@ -7,20 +7,12 @@ namespace tovik::highlight::lang {
 
 namespace {
 
-QString s(const char* p) {
-    return QString::fromUtf8(p);
-}
-RulePtr t(const char* p, const char* scope = nullptr) {
-    return token(s(p), scope ? s(scope) : QString());
-}
-
 RuleList concat(std::initializer_list<RuleList> parts) {
     RuleList out;
     for (const RuleList& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
-const char* kWord = R"((?<![\w$])[A-Za-z_]\w*)";
 const char* kOps = "+-*/%=<>!&|^~?:";
 
 StringOptions multiline() {

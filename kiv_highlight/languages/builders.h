@@ -35,6 +35,26 @@ struct StringOptions {
     QString scope = QStringLiteral("string");
 };
 RulePtr quoted(const QString& quote, StringOptions o = {});
+
+// The grammar tables' shorthands: a pattern text, a token rule with an optional scope (and capture
+// scopes), and string options for multi-line strings (escape `esc`, inner `p`).
+inline QString s(const char* p) {
+    return QString::fromUtf8(p);
+}
+inline RulePtr t(const char* p, const char* scope = nullptr, CaptureMap c = {}) {
+    return token(s(p), scope ? s(scope) : QString(), std::move(c));
+}
+inline StringOptions ml(RuleList p = {}, const char* esc = "\\") {
+    StringOptions o;
+    o.multiline = true;
+    o.escape = esc ? s(esc) : QString();
+    o.patterns = std::move(p);
+    return o;
+}
+
+// A name as the brace and script languages spell it (not after "$" or a word character).
+inline constexpr const char* kWord = R"((?<![\w$])[A-Za-z_]\w*)";
+
 RulePtr numbers(bool hex, bool bin, bool oct, const char* separator = nullptr, const char* suffix = "");
 RulePtr operators(const char* chars);
 RulePtr annotation();

@@ -4,24 +4,6 @@
 
 namespace tovik::highlight::lang {
 
-namespace {
-
-QString s(const char* p) {
-    return QString::fromUtf8(p);
-}
-RulePtr t(const char* p, const char* scope = nullptr, CaptureMap c = {}) {
-    return token(s(p), scope ? s(scope) : QString(), std::move(c));
-}
-StringOptions ml(RuleList p = {}, const char* esc = "\\") {
-    StringOptions o;
-    o.multiline = true;
-    o.escape = esc ? s(esc) : QString();
-    o.patterns = std::move(p);
-    return o;
-}
-
-}  // namespace
-
 GrammarPtr cmakeGrammar() {
     static const GrammarPtr g = [] {
         auto bracketComment = region(s(R"(#\[(=*)\[)"), s(R"(\]\1\])"), s("comment"));

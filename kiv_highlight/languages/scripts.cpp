@@ -6,20 +6,6 @@ namespace tovik::highlight::lang {
 
 namespace {
 
-QString s(const char* p) {
-    return QString::fromUtf8(p);
-}
-RulePtr t(const char* p, const char* scope = nullptr, CaptureMap c = {}) {
-    return token(s(p), scope ? s(scope) : QString(), std::move(c));
-}
-const char* kWord = R"((?<![\w$])[A-Za-z_]\w*)";
-StringOptions ml(RuleList p = {}, const char* esc = "\\") {
-    StringOptions o;
-    o.multiline = true;
-    o.escape = esc ? s(esc) : QString();
-    o.patterns = std::move(p);
-    return o;
-}
 StringOptions sl(RuleList p = {}, const char* esc = "\\") {
     StringOptions o = ml(std::move(p), esc);
     o.multiline = false;

@@ -6,13 +6,6 @@ namespace tovik::highlight::lang {
 
 namespace {
 
-QString s(const char* p) {
-    return QString::fromUtf8(p);
-}
-RulePtr t(const char* p, const char* scope = nullptr, CaptureMap c = {}) {
-    return token(s(p), scope ? s(scope) : QString(), std::move(c));
-}
-
 const char* kJsKeywords =
     "async await break case catch class const continue debugger default delete do else export extends "
     "finally "

@@ -7,17 +7,13 @@
 namespace tovik::rovivod_ai {
 namespace {
 
-std::string s(const QString& text) {
-    return json::toStdString(text);
-}
-
 void taskSnapshotsPutIf(Json& map, const char* key, const std::optional<QString>& value) {
-    if (value) map[key] = s(*value);
+    if (value) map[key] = json::toStdString(*value);
 }
 
 Json textList(const QStringList& list) {
     Json out = Json::array();
-    for (const QString& item : list) out.push_back(s(item));
+    for (const QString& item : list) out.push_back(json::toStdString(item));
     return out;
 }
 
@@ -25,10 +21,10 @@ Json textList(const QStringList& list) {
 
 Json TaskStepSnapshot::toMap() const {
     Json map = Json::object();
-    map["id"] = s(id());
-    map["action"] = s(action);
-    map["label"] = s(label);
-    map["status"] = s(status);
+    map["id"] = json::toStdString(id());
+    map["action"] = json::toStdString(action);
+    map["label"] = json::toStdString(label);
+    map["status"] = json::toStdString(status);
     if (action == u"wait") map["duration_ms"] = durationMs;
     taskSnapshotsPutIf(map, "rollback", rollback);
     return map;
@@ -36,9 +32,9 @@ Json TaskStepSnapshot::toMap() const {
 
 Json TaskLogEntry::toMap() const {
     Json map = Json::object();
-    map["at"] = s(at);
-    map["level"] = s(level);
-    map["message"] = s(message);
+    map["at"] = json::toStdString(at);
+    map["level"] = json::toStdString(level);
+    map["message"] = json::toStdString(message);
     taskSnapshotsPutIf(map, "step_id", stepId);
     return map;
 }
@@ -57,11 +53,11 @@ int AgentTaskSnapshot::progressPercent() const {
 
 Json AgentTaskSnapshot::toMap() const {
     Json map = Json::object();
-    map["task_id"] = s(taskId);
-    map["name"] = s(name);
-    map["instruction"] = s(instruction);
+    map["task_id"] = json::toStdString(taskId);
+    map["name"] = json::toStdString(name);
+    map["instruction"] = json::toStdString(instruction);
     map["inputs"] = inputs.is_object() ? inputs : Json::object();
-    map["state"] = s(state);
+    map["state"] = json::toStdString(state);
     map["pausable"] = pausable;
     map["current_step"] = currentStep();
     map["step_count"] = stepCount();
@@ -70,11 +66,11 @@ Json AgentTaskSnapshot::toMap() const {
     for (const TaskStepSnapshot& step : steps) stepMaps.push_back(step.toMap());
     map["steps"] = std::move(stepMaps);
     Json messages = Json::array();
-    for (const TaskLogEntry& entry : log) messages.push_back(s(entry.message));
+    for (const TaskLogEntry& entry : log) messages.push_back(json::toStdString(entry.message));
     map["logs"] = std::move(messages);
-    map["host_platform"] = s(hostPlatform);
-    map["created_at"] = s(createdAt);
-    map["updated_at"] = s(updatedAt);
+    map["host_platform"] = json::toStdString(hostPlatform);
+    map["created_at"] = json::toStdString(createdAt);
+    map["updated_at"] = json::toStdString(updatedAt);
     taskSnapshotsPutIf(map, "error", error);
     taskSnapshotsPutIf(map, "started_at", startedAt);
     taskSnapshotsPutIf(map, "finished_at", finishedAt);
@@ -105,10 +101,10 @@ QString AgentTaskSnapshot::summary() const {
 
 Json ConfirmationSnapshot::toMap() const {
     Json map = Json::object();
-    map["confirmation_id"] = s(confirmationId);
-    map["action"] = s(action);
-    map["status"] = s(status);
-    map["created_at"] = s(createdAt);
+    map["confirmation_id"] = json::toStdString(confirmationId);
+    map["action"] = json::toStdString(action);
+    map["status"] = json::toStdString(status);
+    map["created_at"] = json::toStdString(createdAt);
     taskSnapshotsPutIf(map, "subject", subject);
     taskSnapshotsPutIf(map, "expires_at", expiresAt);
     return map;
@@ -116,9 +112,9 @@ Json ConfirmationSnapshot::toMap() const {
 
 Json WorkflowStepSnapshot::toMap() const {
     Json map = Json::object();
-    map["id"] = s(id);
-    map["action"] = s(action);
-    map["label"] = s(label);
+    map["id"] = json::toStdString(id);
+    map["action"] = json::toStdString(action);
+    map["label"] = json::toStdString(label);
     map["depends_on"] = textList(dependsOn);
     if (action == u"wait" && durationMs) map["duration_ms"] = *durationMs;
     taskSnapshotsPutIf(map, "rollback", rollback);
@@ -127,23 +123,23 @@ Json WorkflowStepSnapshot::toMap() const {
 
 Json WorkflowSnapshot::toMap() const {
     Json map = Json::object();
-    map["workflow_id"] = s(workflowId);
-    map["name"] = s(name);
+    map["workflow_id"] = json::toStdString(workflowId);
+    map["name"] = json::toStdString(name);
     Json stepMaps = Json::array();
     for (const WorkflowStepSnapshot& step : steps) stepMaps.push_back(step.toMap());
     map["steps"] = std::move(stepMaps);
     map["required_inputs"] = textList(requiredInputs);
-    map["created_at"] = s(createdAt);
+    map["created_at"] = json::toStdString(createdAt);
     return map;
 }
 
 Json WorkflowRunSnapshot::toMap() const {
     Json map = Json::object();
-    map["run_id"] = s(runId);
-    map["workflow_id"] = s(workflowId);
-    map["name"] = s(name);
-    map["task_id"] = s(task.taskId);
-    map["state"] = s(task.state);
+    map["run_id"] = json::toStdString(runId);
+    map["workflow_id"] = json::toStdString(workflowId);
+    map["name"] = json::toStdString(name);
+    map["task_id"] = json::toStdString(task.taskId);
+    map["state"] = json::toStdString(task.state);
     map["current_step"] = task.currentStep();
     map["step_count"] = task.stepCount();
     map["progress_percent"] = task.progressPercent();

@@ -92,15 +92,11 @@ const PaneTarget* targetOf(const QString& pane) {
     return nullptr;
 }
 
-std::string s(const QString& text) {
-    return json::toStdString(text);
-}
-
 }  // namespace
 
 Json PermissionStatusSnapshot::toMap() const {
-    Json map{{"permission", s(permission)}, {"status", s(status)}};
-    if (message) map["message"] = s(*message);
+    Json map{{"permission", json::toStdString(permission)}, {"status", json::toStdString(status)}};
+    if (message) map["message"] = json::toStdString(*message);
     return map;
 }
 
@@ -112,7 +108,9 @@ QString PermissionStatusSnapshot::summary() const {
 }
 
 Json PermissionResult::toMap() const {
-    return Json{{"granted", granted}, {"resource", s(resource)}, {"message", s(message)}};
+    return Json{{"granted", granted},
+                {"resource", json::toStdString(resource)},
+                {"message", json::toStdString(message)}};
 }
 
 const QStringList& queryablePermissions() {

@@ -5,30 +5,26 @@
 namespace tovik::rovivod_ai {
 namespace {
 
-std::string s(const QString& text) {
-    return json::toStdString(text);
-}
-
 void putIf(Json& map, const char* key, const std::optional<QString>& value) {
-    if (value) map[key] = s(*value);
+    if (value) map[key] = json::toStdString(*value);
 }
 
 }  // namespace
 
 Json SystemInfoSnapshot::toMap() const {
     Json map = Json::object();
-    map["operating_system"] = s(operatingSystem);
+    map["operating_system"] = json::toStdString(operatingSystem);
     if (!text::trim(operatingSystemVersion).isEmpty())
-        map["operating_system_version"] = s(text::trim(operatingSystemVersion));
-    map["architecture"] = s(architecture);
+        map["operating_system_version"] = json::toStdString(text::trim(operatingSystemVersion));
+    map["architecture"] = json::toStdString(architecture);
     map["processors"] = processors;
     if (totalMemoryBytes && *totalMemoryBytes > 0) map["memory_total_bytes"] = *totalMemoryBytes;
     if (availableMemoryBytes && *availableMemoryBytes > 0)
         map["memory_available_bytes"] = *availableMemoryBytes;
     const QString name = text::trim(defaultBrowserName.value_or(QString()));
     const QString path = text::trim(defaultBrowserPath.value_or(QString()));
-    if (!name.isEmpty()) map["default_web_browser"] = s(name);
-    if (!path.isEmpty()) map["default_web_browser_path"] = s(path);
+    if (!name.isEmpty()) map["default_web_browser"] = json::toStdString(name);
+    if (!path.isEmpty()) map["default_web_browser_path"] = json::toStdString(path);
     return map;
 }
 
@@ -57,11 +53,11 @@ QString SystemInfoSnapshot::summary() const {
 
 Json EnvironmentInfoSnapshot::toMap() const {
     Json map = Json::object();
-    map["qt_version"] = s(runtimeVersion);
-    map["operating_system"] = s(operatingSystem);
-    map["operating_system_version"] = s(operatingSystemVersion);
+    map["qt_version"] = json::toStdString(runtimeVersion);
+    map["operating_system"] = json::toStdString(operatingSystem);
+    map["operating_system_version"] = json::toStdString(operatingSystemVersion);
     map["number_of_processors"] = numberOfProcessors;
-    map["locale"] = s(locale);
+    map["locale"] = json::toStdString(locale);
     putIf(map, "shell", shell);
     putIf(map, "home_directory", homeDirectory);
     putIf(map, "temp_directory", tempDirectory);
@@ -109,7 +105,7 @@ QString BatteryStatusSnapshot::summary() const {
 
 Json AppVersionSnapshot::toMap() const {
     Json map = Json::object();
-    map["version"] = s(version);
+    map["version"] = json::toStdString(version);
     putIf(map, "build_number", buildNumber);
     putIf(map, "app_name", appName);
     putIf(map, "package_name", packageName);
@@ -126,10 +122,10 @@ QString AppVersionSnapshot::summary() const {
 
 Json ActiveWindowSnapshot::toMap() const {
     Json map = Json::object();
-    map["title"] = s(title);
-    map["application"] = s(application);
+    map["title"] = json::toStdString(title);
+    map["application"] = json::toStdString(application);
     if (pid && *pid > 0) map["pid"] = *pid;
-    if (bundleId && !bundleId->isEmpty()) map["bundle_id"] = s(*bundleId);
+    if (bundleId && !bundleId->isEmpty()) map["bundle_id"] = json::toStdString(*bundleId);
     return map;
 }
 
