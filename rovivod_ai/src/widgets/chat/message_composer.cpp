@@ -9,6 +9,7 @@
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/attachment_preview_item.h"
+#include "rovivod_ai/src/widgets/chat/chat_widgets.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/prompt/prompt_painters.h"
 #include "ui_kit/src/widgets/horizontal_scroll.h"
@@ -155,6 +156,11 @@ MessageComposer::MessageComposer(QWidget* parent)
     column->addWidget(_notice);
     column->addWidget(_files);
     _field->setFrameShape(QFrame::NoFrame);
+    // Text and hint in the type scale's 14, the hint in on-surface-variant at 60 %.
+    _field->setFont(chatTextStyle(this, 14, 400, scheme.onSurface).font());
+    QPalette fp = _field->palette();
+    fp.setColor(QPalette::PlaceholderText, withOpacity(scheme.onSurfaceVariant, 0.6));
+    _field->setPalette(fp);
     _field->setTabChangesFocus(true);
     _field->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _field->installEventFilter(this);
