@@ -5,13 +5,6 @@
 # or "is ambiguous" in a unity compile and is mended by a more specific name or an entry here.
 # A folder line (ending in /) applies to the file names below it, up to the next folder line.
 set(TOVIK_UNITY_SKIP
-  kiv_markdown/widgets/
-    renderer.cpp
-  rovivod_ai/src/widgets/chat/
-    artifacts_list.cpp
-    attachment_preview_item.cpp
-    connect_required_card.cpp
-    user_message_bubble.cpp
 )
 
 # The batch files are our own rather than CMake's UNITY_BUILD ones: CMake's include each source

@@ -7,6 +7,7 @@
 #include "kiv_markdown/widgets/formula_widget.h"
 #include "kiv_markdown/widgets/image_view.h"
 #include "kiv_markdown/widgets/markdown_paragraph.h"
+#include "kiv_markdown/widgets/style_sheet.h"
 #include "kiv_markdown/widgets/table_viewport.h"
 #include "ui_kit/src/platform/app_fonts.h"
 
@@ -16,10 +17,6 @@
 namespace tovik::markdown {
 
 namespace {
-
-QColor orFallback(const QColor& c, const QColor& fallback) {
-    return c.isValid() ? c : fallback;
-}
 
 InlineSpan blockSpan(WidgetBuilder build) {
     InlineSpan s;

@@ -21,10 +21,6 @@ QColor withOpacity(QColor c, double opacity) {
     return c;
 }
 
-QColor orFallback(const QColor& c, const QColor& fallback) {
-    return c.isValid() ? c : fallback;
-}
-
 }  // namespace
 
 TextStyle TextStyle::merge(const TextStyle& o) const {

@@ -16,6 +16,11 @@ struct ThemeData;
 // theme data derived from the application theme.
 namespace tovik::markdown {
 
+// A colour of the theme, or the fallback when the theme leaves it unset.
+inline QColor orFallback(const QColor& c, const QColor& fallback) {
+    return c.isValid() ? c : fallback;
+}
+
 struct Insets {
     double left = 0, top = 0, right = 0, bottom = 0;
     static Insets all(double v) { return {v, v, v, v}; }

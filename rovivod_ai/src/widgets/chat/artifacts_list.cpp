@@ -30,7 +30,6 @@ namespace tovik::rovivod_ai::chat {
 
 namespace {
 
-constexpr QRgb kGreen = 0xFF10B981;
 
 QCoro::Task<QByteArray> plainFetch(QString address) {
     const QUrl url(address);
@@ -217,7 +216,7 @@ void ArtifactDownloadPill::setFlags(bool downloading, bool downloaded) {
     _downloaded = downloaded;
     _spinner->setVisible(downloading);
     setCursor(downloading ? Qt::ArrowCursor : Qt::PointingHandCursor);
-    const QColor target = downloaded ? QColor::fromRgba(kGreen) : _accent;
+    const QColor target = downloaded ? QColor::fromRgba(kChatGreen) : _accent;
     _colour->stop();
     _colour->setStartValue(_shown);
     _colour->setEndValue(target);

@@ -18,7 +18,6 @@ namespace tovik::rovivod_ai::chat {
 
 namespace {
 
-constexpr QRgb kGreen = 0xFF10B981;
 constexpr int kHang = 4;  // how far the badges stand outside the tile or card
 
 // A round button that runs its action on a click.
@@ -98,8 +97,8 @@ QWidget* AttachmentPreviewItem::buildStatusIndicator(QWidget* parent) const {
                              4, 0, QPointF(0, 1)}};
             break;
         case AttachmentUploadStatus::uploaded:
-            look.color = QColor::fromRgba(kGreen);
-            look.shadows = {{withOpacity(QColor::fromRgba(kGreen), 0.35), 4, 0, QPointF(0, 1)}};
+            look.color = QColor::fromRgba(kChatGreen);
+            look.shadows = {{withOpacity(QColor::fromRgba(kChatGreen), 0.35), 4, 0, QPointF(0, 1)}};
             mark = ui::TovikIcon::material(ChatIcons::check).withSize(10).withColor(Qt::white);
             break;
         case AttachmentUploadStatus::error:

@@ -11,6 +11,9 @@
 
 namespace tovik::rovivod_ai::chat {
 
+// The green of finished and connected states (a download saved, an app connected, a file attached).
+inline constexpr QRgb kChatGreen = 0xFF10B981;
+
 // Registers the chat's own drawings ("assets/svgs/file-*.svg"); every builder below calls it.
 void ensureChatAssets();
 

@@ -20,7 +20,6 @@ namespace tovik::rovivod_ai::chat {
 
 namespace {
 
-constexpr QRgb kGreen = 0xFF10B981;
 
 class ConnectorsScope : public QObject {
   public:
@@ -188,7 +187,7 @@ void ConnectRequiredAppRow::rebuild() {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
     setStyleSheet(u"#connectAppRow { background: %1; border: 1px solid %2; border-radius: 14px; }"_s.arg(
         scheme.surface.name(),
-        (isConnected() ? withOpacity(QColor::fromRgba(kGreen), 0.40) : withOpacity(scheme.outline, 0.55))
+        (isConnected() ? withOpacity(QColor::fromRgba(kChatGreen), 0.40) : withOpacity(scheme.outline, 0.55))
             .name(QColor::HexArgb)));
     const ui::TovikIcon puzzle =
         ui::TovikIcon::material(ChatIcons::extension).withSize(22).withColor(scheme.onSurfaceVariant);
@@ -244,16 +243,16 @@ void ConnectRequiredAppRow::rebuild() {
         ring->setFixedSize(16, 16);
         ring->move(9, 9);
     } else if (kind == u"connected"_s) {
-        trailing = pill(withOpacity(QColor::fromRgba(kGreen), 0.12), this);
+        trailing = pill(withOpacity(QColor::fromRgba(kChatGreen), 0.12), this);
         auto* l = new QHBoxLayout(trailing);
         l->setContentsMargins(10, 0, 12, 0);
         l->setSpacing(4);
         l->addWidget(new IconTile(
             QSize(14, 14), {},
-            ui::TovikIcon::material(ChatIcons::check).withSize(14).withColor(QColor::fromRgba(kGreen)),
+            ui::TovikIcon::material(ChatIcons::check).withSize(14).withColor(QColor::fromRgba(kChatGreen)),
             trailing));
         l->addWidget(
-            chatText(u"Connected"_s, chatTextStyle(this, 12, 600, QColor::fromRgba(kGreen)), 1, trailing));
+            chatText(u"Connected"_s, chatTextStyle(this, 12, 600, QColor::fromRgba(kChatGreen)), 1, trailing));
     } else if (kind == u"connect"_s) {
         ui::TovikAppButton::Options o;
         o.height = 34;

@@ -27,7 +27,6 @@ namespace tovik::rovivod_ai::chat {
 
 namespace {
 
-constexpr QRgb kGreen = 0xFF10B981;
 constexpr QRgb kAmber = 0xFFF59E0B;
 constexpr int kMark = 14;
 constexpr int kChipPadX = 10;
@@ -352,7 +351,7 @@ AgentShoppingOffersStrip::AgentShoppingOffersStrip(const AgentShoppingResult& re
         title->setObjectName(u"offerTitle"_s);
         l->addWidget(title);
         if (const QString price = o.formattedPrice(); !price.isEmpty()) {
-            auto* p = chatText(price, chatTextStyle(this, 14, 700, QColor::fromRgba(kGreen)), 1, body);
+            auto* p = chatText(price, chatTextStyle(this, 14, 700, QColor::fromRgba(kChatGreen)), 1, body);
             p->setObjectName(u"offerPrice"_s);
             l->addWidget(p);
         }

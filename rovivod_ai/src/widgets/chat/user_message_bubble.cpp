@@ -29,7 +29,6 @@ namespace tovik::rovivod_ai::chat {
 
 namespace {
 
-constexpr QRgb kGreen = 0xFF10B981;
 
 bool isImageExtension(const QString& ext) {
     static const QStringList kinds{u"png"_s,  u"jpg"_s, u"jpeg"_s, u"gif"_s,
@@ -102,7 +101,7 @@ class TileOverlay : public QWidget {
             p.drawEllipse(QRectF(8, 8, 22, 22));
         } else if (_status == AttachmentUploadStatus::uploaded) {
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor::fromRgba(kGreen));
+            p.setBrush(QColor::fromRgba(kChatGreen));
             p.drawEllipse(QRectF(8, 8, 20, 20));
             ui::TovikIcon::material(ChatIcons::check).paint(p, QRectF(8, 8, 20, 20), 12, Qt::white);
         }
@@ -177,7 +176,7 @@ QWidget* fileRow(const ComposerAttachment& a, QColor accent, const core::ColorSc
     } else if (a.uploadStatus == AttachmentUploadStatus::uploaded) {
         l->addWidget(new IconTile(
             QSize(16, 16), {},
-            ui::TovikIcon::material(ChatIcons::checkCircle).withSize(16).withColor(QColor::fromRgba(kGreen)),
+            ui::TovikIcon::material(ChatIcons::checkCircle).withSize(16).withColor(QColor::fromRgba(kChatGreen)),
             row));
     }
     return row;
