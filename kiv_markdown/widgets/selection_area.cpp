@@ -176,6 +176,36 @@ struct SelectionArea::State {
         }
         return ia != ib || oa != ob;
     }
+
+    // The plain text from a to b in reading order.
+    static QString textOf(const std::vector<selection_detail::Run>& runs, const Position& a,
+                          const Position& b) {
+        int ia, oa, ib, ob;
+        if (!State::ordered(runs, a, b, ia, oa, ib, ob)) return {};
+        QString out;
+        const selection_detail::Run* previous = nullptr;
+        for (int i = ia; i <= ib; ++i) {
+            const selection_detail::Run& r = runs[std::size_t(i)];
+            const int s = i == ia ? std::max(oa, r.start) : r.start;
+            const int e = i == ib ? std::min(ob, r.end) : r.end;
+            if (s >= e || !r.widget) continue;
+            const QString chunk = r.text->selectableText(s, e);
+            if (chunk.isEmpty()) continue;
+            if (previous) {
+                // Cells side by side in one table row are apart by a tab; other pieces by a line.
+                const QWidget* left = previous->widget;
+                const QWidget* right = r.widget;
+                const bool sameRow = left != right && left && left->parentWidget() == right->parentWidget() &&
+                                     qobject_cast<MdTableGrid*>(right->parentWidget()) &&
+                                     left->geometry().top() < right->geometry().bottom() &&
+                                     right->geometry().top() < left->geometry().bottom();
+                out += sameRow ? u'\t' : u'\n';
+            }
+            out += chunk;
+            previous = &r;
+        }
+        return out;
+    }
 };
 
 SelectionArea::SelectionArea(QWidget* content, QWidget* parent)
@@ -259,36 +289,13 @@ bool SelectionArea::event(QEvent* event) {
 QString SelectionArea::selectedText() const {
     std::vector<selection_detail::Run> runs;
     selection_detail::collectRuns(_content, this, 0, runs);
-    int ia, oa, ib, ob;
-    if (!State::ordered(runs, _s->anchor, _s->focus, ia, oa, ib, ob)) return {};
-    QString out;
-    const selection_detail::Run* previous = nullptr;
-    for (int i = ia; i <= ib; ++i) {
-        const selection_detail::Run& r = runs[std::size_t(i)];
-        const int s = i == ia ? std::max(oa, r.start) : r.start;
-        const int e = i == ib ? std::min(ob, r.end) : r.end;
-        if (s >= e || !r.widget) continue;
-        const QString chunk = r.text->selectableText(s, e);
-        if (chunk.isEmpty()) continue;
-        if (previous) {
-            // Cells side by side in one table row are apart by a tab; other pieces by a line.
-            const QWidget* a = previous->widget;
-            const QWidget* b = r.widget;
-            const bool sameRow = a != b && a && a->parentWidget() == b->parentWidget() &&
-                                 qobject_cast<MdTableGrid*>(b->parentWidget()) &&
-                                 a->geometry().top() < b->geometry().bottom() &&
-                                 b->geometry().top() < a->geometry().bottom();
-            out += sameRow ? u'\t' : u'\n';
-        }
-        out += chunk;
-        previous = &r;
-    }
-    return out;
+    return State::textOf(runs, _s->anchor, _s->focus);
 }
 
-void SelectionArea::_apply() {
-    std::vector<selection_detail::Run> runs;
-    selection_detail::collectRuns(_content, this, 0, runs);
+void SelectionArea::_apply(const std::vector<selection_detail::Run>* given) {
+    std::vector<selection_detail::Run> collected;
+    if (!given) selection_detail::collectRuns(_content, this, 0, collected);
+    const std::vector<selection_detail::Run>& runs = given ? *given : collected;
     int ia = -1, oa = 0, ib = -1, ob = 0;
     const bool any = State::ordered(runs, _s->anchor, _s->focus, ia, oa, ib, ob);
     if (!any && (State::indexOf(runs, _s->anchor) < 0 || State::indexOf(runs, _s->focus) < 0)) {
@@ -331,7 +338,7 @@ void SelectionArea::_apply() {
         if (end) connect(end, &QObject::destroyed, this, &SelectionArea::_pieceGone, Qt::UniqueConnection);
     }
     _s->painted = std::move(now);
-    const QString text = selectedText();
+    const QString text = State::textOf(runs, _s->anchor, _s->focus);
     _watchOutside(!text.isEmpty());
     if (text != _s->reported) {
         _s->reported = text;
@@ -376,7 +383,7 @@ void SelectionArea::selectAll() {
     if (runs.empty()) return;
     _s->anchor = {runs.front().widget, runs.front().start};
     _s->focus = {runs.back().widget, runs.back().end};
-    _apply();
+    _apply(&runs);
 }
 
 namespace selection_detail {
@@ -490,7 +497,7 @@ void SelectionArea::pressAt(const QPointF& global, Qt::KeyboardModifiers modifie
         _s->anchor = {hit.widget, hit.offset};
         _s->focus = _s->anchor;
     }
-    _apply();
+    _apply(&runs);
 }
 
 void SelectionArea::dragTo(const QPointF& global) {
@@ -508,7 +515,7 @@ void SelectionArea::_extendTo(const QPointF& global) {
     const selection_detail::Hit hit = selection_detail::hitAt(runs, this, mapFromGlobal(global));
     if (!_byWord) {
         _s->focus = {hit.widget, hit.offset};
-        _apply();
+        _apply(&runs);
         return;
     }
     // After a double-click the drag goes by whole words, keeping the first word selected.
@@ -527,7 +534,7 @@ void SelectionArea::_extendTo(const QPointF& global) {
         _s->anchor = _s->wordStart;
         _s->focus = pastWord ? State::Position{hit.widget, end} : _s->wordEnd;
     }
-    _apply();
+    _apply(&runs);
 }
 
 void SelectionArea::releaseAt(const QPointF&) {
@@ -605,7 +612,7 @@ void SelectionArea::selectWordAt(const QPointF& global) {
     _dragging = true;
     _moved = true;
     _byWord = true;
-    _apply();
+    _apply(&runs);
 }
 
 void SelectionArea::setCopyAction(std::function<void()> copy) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QMenu;
 class QTimer;
@@ -16,6 +17,10 @@ class QTimer;
 // platform's copy and select-all keys and a context menu with Copy and Select All act on it.
 // The area takes the size of its content.
 namespace tovik::markdown {
+
+namespace selection_detail {
+struct Run;
+}
 
 class SelectionArea : public QWidget {
     Q_OBJECT
@@ -69,7 +74,9 @@ class SelectionArea : public QWidget {
 
   private:
     struct State;
-    void _apply();
+    // Paints and reports the selection; `runs` are the pieces as collected just before (one walk
+    // of the widget tree per pointer step), collected here when not given.
+    void _apply(const std::vector<selection_detail::Run>* runs = nullptr);
     void _extendTo(const QPointF& global);
     void _pieceGone();
     void _watchOutside(bool on);

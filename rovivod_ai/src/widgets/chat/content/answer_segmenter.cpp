@@ -344,8 +344,8 @@ SegmentView viewForSegment(const HtmlSegment& segment) {
 
 namespace {
 
-QString segmentKey(const HtmlSegment& segment) {
-    return QString::number(int(segment.type)) + u':' + segment.content;
+SegmentViewCache::Key segmentKey(const HtmlSegment& segment) {
+    return {int(segment.type), segment.content};
 }
 
 template <typename ViewOf>
@@ -365,7 +365,7 @@ ReplyLayout buildReplyLayout(const QString& text, bool isStreaming, ViewOf viewO
 }  // namespace
 
 SegmentView SegmentViewCache::viewFor(const HtmlSegment& segment) {
-    const QString key = segmentKey(segment);
+    const Key key = segmentKey(segment);
     if (auto it = _used.constFind(key); it != _used.constEnd()) return *it;
     auto it = _views.constFind(key);
     if (it == _views.constEnd()) {

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 namespace tovik::rovivod_ai::chat {
 
 enum class SegmentType { textOrCode, svg, table, mermaid, htmlSnippet, image, richBlock };
@@ -76,10 +78,12 @@ class SegmentViewCache {
     void endBuild();
     qsizetype size() const { return _views.size(); }
     long long conversions() const { return _conversions; }
+    // A segment's kind and content (shared with the segment, not copied).
+    using Key = std::pair<int, QString>;
 
   private:
-    QHash<QString, SegmentView> _views;
-    QHash<QString, SegmentView> _used;
+    QHash<Key, SegmentView> _views;
+    QHash<Key, SegmentView> _used;
     long long _conversions = 0;
 };
 
