@@ -26,7 +26,11 @@ RovivodAiBlocDependencies RovivodAiBlocDependencies::overRepository(std::shared_
 }
 
 RovivodAiBloc::RovivodAiBloc(RovivodAiBlocDependencies dependencies)
-    : Bloc(RovivodAiInitial{}), _deps(std::move(dependencies)) {
+    : Bloc(RovivodAiInitial{}),
+      _deps(std::move(dependencies)),
+      _indexQueue(_deps.fileIndex, [this](bool isIndexing, std::optional<int> count) {
+          if (!isClosed()) add(IndexingProgressReported(isIndexing, count));
+      }) {
     if (!_deps.timers) _deps.timers = systemTimerSource();
     if (!_deps.now) _deps.now = [] { return QDateTime::currentDateTime(); };
     if (!_deps.connectivity)
@@ -98,6 +102,7 @@ QCoro::Task<void> RovivodAiBloc::close() {
     }
     if (_conversationCancel) _conversationCancel->cancel();
     if (_paginationCancel) _paginationCancel->cancel();
+    _indexQueue.close();
     stopAllActiveRunPolls();
     cancelSchedulePoll();
     if (_hasConnectivitySubscription) _connectivitySubscription.cancel();

@@ -17,12 +17,11 @@
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
 #include "rovivod_ai/src/domain/usecases/respond_to_tool_request.h"
 #include "rovivod_ai/src/domain/usecases/rovivod_ai_use_cases.h"
+#include "rovivod_ai/src/presentation/bloc/folder_index_queue.h"
 #include "rovivod_ai/src/presentation/bloc/reply_path_ledger.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_event.h"
 
 #include <QHash>
-
-#include <deque>
 
 namespace tovik::rovivod_ai {
 
@@ -179,10 +178,7 @@ class RovivodAiBloc final : public Bloc<RovivodAiEvent, RovivodAiState> {
     // The agent whose conversation holds the card `messageId`; the selected agent when none does.
     QString agentHoldingCard(const RovivodAiLoaded& state, const QString& messageId) const;
 
-    // --- the index queue (rovivod_ai_bloc_index.cpp) -------------------------------------------
-    void enqueueIndex(const QStringList& folders);
-    QCoro::Task<void> drainIndexQueue(Life life);
-    void reportIndexing(bool isIndexing, std::optional<int> count);
+    // --- the index queue's marks in the state (rovivod_ai_bloc_index.cpp) -----------------------
     void emitIndexing(Emit& emitter, bool isIndexing, std::optional<int> count);
     void onIndexingProgressReported(const IndexingProgressReported& e, Emit& emitter);
     void onIndexingPauseRequested(const IndexingPauseRequested& e, Emit& emitter);
@@ -237,10 +233,7 @@ class RovivodAiBloc final : public Bloc<RovivodAiEvent, RovivodAiState> {
     QSet<QString> _toolPermissionCardIds;
     QHash<QString, QString> _permissionCardToolNames;
 
-    std::deque<QString> _indexQueue;
-    QSet<QString> _queuedIndexFolders;
-    bool _indexDraining = false;
-    bool _indexCancelRequested = false;
+    FolderIndexQueue _indexQueue;
 
     std::optional<core::RequestCancel> _conversationCancel;
     std::optional<core::RequestCancel> _paginationCancel;

@@ -110,7 +110,7 @@ QCoro::Task<RovivodAiBloc::ApprovedToolCall> RovivodAiBloc::approveFolderAccess(
     auto unlocking = unlockMacosScope(life, run);
     const std::optional<bool> unlocked = co_await unlocking;
     if (!unlocked) co_return ApprovedToolCall{true, std::nullopt};
-    if (!toIndex.isEmpty()) enqueueIndex(toIndex);
+    if (!toIndex.isEmpty()) _indexQueue.enqueue(toIndex);
     co_return ApprovedToolCall{false, args};
 }
 
