@@ -93,26 +93,26 @@ bool isTableSeparator(QStringView line) {
 
 class BlockParser {
   public:
-    BlockParser(const MarkdownDefinitions& defs, MdDocument& doc) : defs_(defs), doc_(doc) {}
+    BlockParser(const MarkdownDefinitions& defs, MdDocument& doc) : _defs(defs), _doc(doc) {}
     void parse(const std::vector<QStringView>& lines, NodeId parent, int depth);
 
   private:
-    QStringView join(const std::vector<QStringView>& lines, std::size_t from = 0);
+    QStringView _join(const std::vector<QStringView>& lines, std::size_t from = 0);
     // Inline nesting starts afresh in every block: its depth is bounded on its own.
-    void inlineInto(NodeId parent, QStringView text, int /*blockDepth*/) {
-        parseInline(text, defs_, doc_, parent);
+    void _inlineInto(NodeId parent, QStringView text, int /*blockDepth*/) {
+        parseInline(text, _defs, _doc, parent);
     }
-    bool tryTable(const std::vector<QStringView>& lines, int& i, NodeId parent);
-    void list(const std::vector<QStringView>& lines, int& i, NodeId parent, bool ordered, int depth);
-    bool footnotes(const std::vector<QStringView>& lines, int& i, NodeId parent, int depth);
+    bool _tryTable(const std::vector<QStringView>& lines, int& i, NodeId parent);
+    void _list(const std::vector<QStringView>& lines, int& i, NodeId parent, bool ordered, int depth);
+    bool _footnotes(const std::vector<QStringView>& lines, int& i, NodeId parent, int depth);
 
-    const MarkdownDefinitions& defs_;
-    MdDocument& doc_;
-    std::deque<QString> scratch_;  // joined texts that are not one stretch of the source
+    const MarkdownDefinitions& _defs;
+    MdDocument& _doc;
+    std::deque<QString> _scratch;  // joined texts that are not one stretch of the source
 };
 
 // Lines joined with "\n": a view of the source when the lines are one stretch of it.
-QStringView BlockParser::join(const std::vector<QStringView>& lines, std::size_t from) {
+QStringView BlockParser::_join(const std::vector<QStringView>& lines, std::size_t from) {
     if (from >= lines.size()) return {};
     bool contiguous = true;
     for (std::size_t k = from + 1; k < lines.size(); ++k) {
@@ -136,11 +136,11 @@ QStringView BlockParser::join(const std::vector<QStringView>& lines, std::size_t
         if (k > from) s += u'\n';
         s += lines[k];
     }
-    scratch_.push_back(std::move(s));
-    return scratch_.back();
+    _scratch.push_back(std::move(s));
+    return _scratch.back();
 }
 
-bool BlockParser::tryTable(const std::vector<QStringView>& lines, int& i, NodeId parent) {
+bool BlockParser::_tryTable(const std::vector<QStringView>& lines, int& i, NodeId parent) {
     const int n = int(lines.size());
     if (!trimmed(lines[i]).contains(u'|') || i + 1 >= n) return false;
     if (!isTableSeparator(lines[i + 1])) return false;
@@ -153,10 +153,10 @@ bool BlockParser::tryTable(const std::vector<QStringView>& lines, int& i, NodeId
                             : l    ? MdAlign::left
                                    : MdAlign::none);
     }
-    const NodeId t = doc_.append(parent, std::move(table));
+    const NodeId t = _doc.append(parent, std::move(table));
     auto row = [&](QStringView line) {
-        const NodeId r = doc_.append(t, MdTableRow{});
-        for (QStringView c : splitPipes(line)) inlineInto(doc_.append(r, MdTableCell{}), trimmed(c), 0);
+        const NodeId r = _doc.append(t, MdTableRow{});
+        for (QStringView c : splitPipes(line)) _inlineInto(_doc.append(r, MdTableCell{}), trimmed(c), 0);
     };
     row(lines[i]);
     int k = i + 2;
@@ -197,8 +197,8 @@ std::optional<ItemLatex> listItemBlockLatex(const std::vector<QStringView>& line
     return ItemLatex{trimmed(parts.join(u'\n')).toString(), k};
 }
 
-void BlockParser::list(const std::vector<QStringView>& lines, int& i, NodeId parent, bool ordered,
-                       int depth) {
+void BlockParser::_list(const std::vector<QStringView>& lines, int& i, NodeId parent, bool ordered,
+                        int depth) {
     const int n = int(lines.size());
     const int width = indentWidth(lines[i]);
     NodeId listNode = kNoNode;
@@ -221,7 +221,7 @@ void BlockParser::list(const std::vector<QStringView>& lines, int& i, NodeId par
         }
         if (listNode == kNoNode) {
             listNode =
-                ordered ? doc_.append(parent, MdOrderedList{number}) : doc_.append(parent, MdUnorderedList{});
+                ordered ? _doc.append(parent, MdOrderedList{number}) : _doc.append(parent, MdUnorderedList{});
         }
         ++k;
         auto latex = listItemBlockLatex(lines, k, rest);
@@ -241,22 +241,22 @@ void BlockParser::list(const std::vector<QStringView>& lines, int& i, NodeId par
         }
         while (!cont.empty() && cont.back().isEmpty()) cont.pop_back();
         const NodeId item =
-            doc_.append(listNode, MdListItem{ordered ? std::optional<std::int64_t>(number) : std::nullopt});
+            _doc.append(listNode, MdListItem{ordered ? std::optional<std::int64_t>(number) : std::nullopt});
         if (latex) {
-            doc_.append(item, MdBlockLatex{latex->tex});
+            _doc.append(item, MdBlockLatex{latex->tex});
         } else if (auto box = checkboxMarker(rest)) {
-            inlineInto(doc_.append(item, MdCheckbox{box->state}), box->rest, depth);
+            _inlineInto(_doc.append(item, MdCheckbox{box->state}), box->rest, depth);
         } else if (auto radio = radioMarker(rest)) {
-            inlineInto(doc_.append(item, MdRadio{radio->state}), radio->rest, depth);
+            _inlineInto(_doc.append(item, MdRadio{radio->state}), radio->rest, depth);
         } else {
-            inlineInto(item, rest, depth);
+            _inlineInto(item, rest, depth);
         }
         if (!cont.empty()) parse(cont, item, depth + 1);
     }
     i = k;
 }
 
-bool BlockParser::footnotes(const std::vector<QStringView>& lines, int& i, NodeId parent, int depth) {
+bool BlockParser::_footnotes(const std::vector<QStringView>& lines, int& i, NodeId parent, int depth) {
     const int n = int(lines.size());
     NodeId group = kNoNode;
     int k = i;
@@ -264,10 +264,10 @@ bool BlockParser::footnotes(const std::vector<QStringView>& lines, int& i, NodeI
     while (k < n) {
         auto f = footnoteDefinitionAt(lines, k);
         if (!f) break;
-        const auto number = defs_.footnote(f->label);
+        const auto number = _defs.footnote(f->label);
         if (!number) break;
-        if (group == kNoNode) group = doc_.append(parent, MdFootnoteDefinitions{});
-        const NodeId note = doc_.append(group, MdFootnote{*number});
+        if (group == kNoNode) group = _doc.append(parent, MdFootnoteDefinitions{});
+        const NodeId note = _doc.append(group, MdFootnote{*number});
         if (!f->body.empty()) parse(f->body, note, depth + 1);
         next = std::max(f->next, k + 1);
         k = next;
@@ -287,8 +287,8 @@ void BlockParser::parse(const std::vector<QStringView>& lines, NodeId parent, in
             if (!isBlank(l)) kept.push_back(trimmedLeft(l));
         }
         if (!kept.empty()) {
-            const NodeId p = doc_.append(parent, MdParagraph{});
-            doc_.append(p, MdText{join(kept).toString()});
+            const NodeId p = _doc.append(parent, MdParagraph{});
+            _doc.append(p, MdText{_join(kept).toString()});
         }
         return;
     }
@@ -307,7 +307,7 @@ void BlockParser::parse(const std::vector<QStringView>& lines, NodeId parent, in
             while (k < n && !closesFence(trimmed(lines[k]), *fence)) ++k;
             const bool closed = k < n;
             std::vector<QStringView> body(lines.begin() + i + 1, lines.begin() + k);
-            doc_.append(parent, MdCodeBlock{fence->info.toString(), join(body).toString(), closed});
+            _doc.append(parent, MdCodeBlock{fence->info.toString(), _join(body).toString(), closed});
             i = closed ? k + 1 : k;
             continue;
         }
@@ -328,18 +328,18 @@ void BlockParser::parse(const std::vector<QStringView>& lines, NodeId parent, in
             }
         }
         if (auto def = linkDefinitionAt(line)) {
-            if (defs_.link(def->label)) {
+            if (_defs.link(def->label)) {
                 ++i;
                 continue;
             }
         }
-        if (text.startsWith(u'[') && footnotes(lines, i, parent, depth)) continue;
+        if (text.startsWith(u'[') && _footnotes(lines, i, parent, depth)) continue;
         if (text.startsWith(u"\\[")) {
             QStringView rest = text;
             while (rest.startsWith(u"\\[")) rest = rest.mid(2);
             const qsizetype e = rest.indexOf(u"\\]");
             if (e >= 0) {
-                doc_.append(parent, MdBlockLatex{trimmed(rest.first(e)).toString()});
+                _doc.append(parent, MdBlockLatex{trimmed(rest.first(e)).toString()});
                 ++i;
                 continue;
             }
@@ -356,17 +356,17 @@ void BlockParser::parse(const std::vector<QStringView>& lines, NodeId parent, in
                 }
                 parts.append(lines[k].toString());
             }
-            doc_.append(parent, MdBlockLatex{trimmed(parts.join(u'\n')).toString()});
+            _doc.append(parent, MdBlockLatex{trimmed(parts.join(u'\n')).toString()});
             i = k;
             continue;
         }
         if (auto h = isHeading(text)) {
-            inlineInto(doc_.append(parent, MdHeading{h->level}), h->text, depth);
+            _inlineInto(_doc.append(parent, MdHeading{h->level}), h->text, depth);
             ++i;
             continue;
         }
         if (isHr(text)) {
-            doc_.append(parent, MdHorizontalRule{});
+            _doc.append(parent, MdHorizontalRule{});
             ++i;
             continue;
         }
@@ -385,32 +385,32 @@ void BlockParser::parse(const std::vector<QStringView>& lines, NodeId parent, in
                 }
             }
             const auto alert = alertFromMarker(taken.front());
-            const NodeId quote = doc_.append(parent, MdBlockQuote{alert});
+            const NodeId quote = _doc.append(parent, MdBlockQuote{alert});
             parse(taken, quote, depth + 1);
             if (alert) {
                 const std::vector<QStringView> after(taken.begin() + 1, taken.end());
-                parse(after, doc_.append(quote, MdAlert{*alert}), depth + 1);
+                parse(after, _doc.append(quote, MdAlert{*alert}), depth + 1);
             }
             i = k;
             continue;
         }
-        if (tryTable(lines, i, parent)) continue;
+        if (_tryTable(lines, i, parent)) continue;
         if (auto box = checkboxMarker(text)) {
-            inlineInto(doc_.append(parent, MdCheckbox{box->state}), box->rest, depth);
+            _inlineInto(_doc.append(parent, MdCheckbox{box->state}), box->rest, depth);
             ++i;
             continue;
         }
         if (auto radio = radioMarker(text)) {
-            inlineInto(doc_.append(parent, MdRadio{radio->state}), radio->rest, depth);
+            _inlineInto(_doc.append(parent, MdRadio{radio->state}), radio->rest, depth);
             ++i;
             continue;
         }
         if (unorderedMarker(text)) {
-            list(lines, i, parent, false, depth);
+            _list(lines, i, parent, false, depth);
             continue;
         }
         if (orderedMarker(text)) {
-            list(lines, i, parent, true, depth);
+            _list(lines, i, parent, true, depth);
             continue;
         }
         std::vector<QStringView> taken{text};
@@ -426,9 +426,9 @@ void BlockParser::parse(const std::vector<QStringView>& lines, NodeId parent, in
             if (startsBlock(t)) break;
             taken.push_back(t);
         }
-        const QStringView joined = join(taken);
-        inlineInto(level ? doc_.append(parent, MdHeading{level}) : doc_.append(parent, MdParagraph{}), joined,
-                   depth);
+        const QStringView joined = _join(taken);
+        _inlineInto(level ? _doc.append(parent, MdHeading{level}) : _doc.append(parent, MdParagraph{}),
+                    joined, depth);
         i = k;
     }
 }

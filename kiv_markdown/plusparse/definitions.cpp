@@ -35,7 +35,7 @@ QString normalizedLines(QStringView text) {
 
 }  // namespace
 
-MarkdownDefinitions::MarkdownDefinitions() : d_(emptyData()) {}
+MarkdownDefinitions::MarkdownDefinitions() : _d(emptyData()) {}
 
 MarkdownDefinitions MarkdownDefinitions::collect(QStringView text) {
     if (!hasLabelColon(text)) return MarkdownDefinitions();
@@ -123,68 +123,68 @@ MarkdownDefinitions MarkdownDefinitions::collectLines(const std::vector<QStringV
 }
 
 std::optional<MdLinkDefinition> MarkdownDefinitions::link(QStringView label) const {
-    if (!recorder_ && d_->links.isEmpty()) return std::nullopt;
+    if (!_recorder && _d->links.isEmpty()) return std::nullopt;
     const QString key = normalizeLabel(label);
-    if (recorder_) recorder_->insert(QLatin1String("l:") + key);
-    const auto it = d_->links.constFind(key);
-    if (it == d_->links.cend()) return std::nullopt;
+    if (_recorder) _recorder->insert(QLatin1String("l:") + key);
+    const auto it = _d->links.constFind(key);
+    if (it == _d->links.cend()) return std::nullopt;
     return it.value();
 }
 
 std::optional<int> MarkdownDefinitions::footnote(QStringView label) const {
-    if (!recorder_ && d_->footnotes.isEmpty()) return std::nullopt;
+    if (!_recorder && _d->footnotes.isEmpty()) return std::nullopt;
     const QString key = normalizeLabel(label);
-    if (recorder_) recorder_->insert(QLatin1String("f:") + key);
-    const auto it = d_->footnotes.constFind(key);
-    if (it == d_->footnotes.cend()) return std::nullopt;
+    if (_recorder) _recorder->insert(QLatin1String("f:") + key);
+    const auto it = _d->footnotes.constFind(key);
+    if (it == _d->footnotes.cend()) return std::nullopt;
     return it.value();
 }
 
 MarkdownDefinitions MarkdownDefinitions::recording(std::shared_ptr<QSet<QString>> recorder) const {
-    MarkdownDefinitions r(d_);
-    r.recorder_ = std::move(recorder);
+    MarkdownDefinitions r(_d);
+    r._recorder = std::move(recorder);
     return r;
 }
 
 QStringList MarkdownDefinitions::changedKeys(const MarkdownDefinitions& other) const {
     QStringList out;
-    QStringList labels = d_->linkOrder;
-    for (const QString& l : other.d_->linkOrder) {
-        if (!d_->links.contains(l)) labels.append(l);
+    QStringList labels = _d->linkOrder;
+    for (const QString& l : other._d->linkOrder) {
+        if (!_d->links.contains(l)) labels.append(l);
     }
     for (const QString& l : labels) {
-        const auto a = d_->links.constFind(l);
-        const auto b = other.d_->links.constFind(l);
-        const bool ha = a != d_->links.cend(), hb = b != other.d_->links.cend();
+        const auto a = _d->links.constFind(l);
+        const auto b = other._d->links.constFind(l);
+        const bool ha = a != _d->links.cend(), hb = b != other._d->links.cend();
         if (ha != hb || (ha && !(a.value() == b.value()))) out.append(QLatin1String("l:") + l);
     }
-    QStringList notes = d_->footnoteOrder;
-    for (const QString& l : other.d_->footnoteOrder) {
-        if (!d_->footnotes.contains(l)) notes.append(l);
+    QStringList notes = _d->footnoteOrder;
+    for (const QString& l : other._d->footnoteOrder) {
+        if (!_d->footnotes.contains(l)) notes.append(l);
     }
     for (const QString& l : notes) {
-        if (d_->footnotes.value(l, -1) != other.d_->footnotes.value(l, -1))
+        if (_d->footnotes.value(l, -1) != other._d->footnotes.value(l, -1))
             out.append(QLatin1String("f:") + l);
     }
     return out;
 }
 
 const QStringList& MarkdownDefinitions::linkLabels() const {
-    return d_->linkOrder;
+    return _d->linkOrder;
 }
 const QStringList& MarkdownDefinitions::footnoteLabels() const {
-    return d_->footnoteOrder;
+    return _d->footnoteOrder;
 }
 bool MarkdownDefinitions::isEmpty() const {
-    return d_->links.isEmpty() && d_->footnotes.isEmpty();
+    return _d->links.isEmpty() && _d->footnotes.isEmpty();
 }
 
 bool MarkdownDefinitions::operator==(const MarkdownDefinitions& o) const {
-    return d_->links == o.d_->links && d_->footnotes == o.d_->footnotes;
+    return _d->links == o._d->links && _d->footnotes == o._d->footnotes;
 }
 
 std::size_t MarkdownDefinitions::hash() const {
-    return qHashMulti(0, d_->links.size(), d_->footnotes.size());
+    return qHashMulti(0, _d->links.size(), _d->footnotes.size());
 }
 
 QString normalizeLabel(QStringView label) {

@@ -47,9 +47,9 @@ class MarkdownDefinitions {
     struct Data;
 
   private:
-    explicit MarkdownDefinitions(std::shared_ptr<const Data> d) : d_(std::move(d)) {}
-    std::shared_ptr<const Data> d_;
-    std::shared_ptr<QSet<QString>> recorder_;
+    explicit MarkdownDefinitions(std::shared_ptr<const Data> d) : _d(std::move(d)) {}
+    std::shared_ptr<const Data> _d;
+    std::shared_ptr<QSet<QString>> _recorder;
 };
 
 QString normalizeLabel(QStringView label);

@@ -106,7 +106,7 @@ bool canContain(const MdPayload& parent, const MdPayload& child) {
 
 static_assert(alignof(MdNode) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "chunks come from operator new[]");
 
-MdNodeStore::Place MdNodeStore::place(std::size_t i) {
+MdNodeStore::Place MdNodeStore::_place(std::size_t i) {
     if (i < kGrowingNodes) {
         const std::size_t chunk = std::size_t(std::bit_width(i / kFirst + 1)) - 1;
         return {chunk, i - kFirst * ((std::size_t(1) << chunk) - 1), kFirst << chunk};
@@ -115,32 +115,32 @@ MdNodeStore::Place MdNodeStore::place(std::size_t i) {
     return {kGrowing + j / kLast, j % kLast, kLast};
 }
 
-MdNode* MdNodeStore::slot(std::size_t i) {
-    const Place p = place(i);
-    return std::launder(reinterpret_cast<MdNode*>(chunks_[p.chunk].get() + p.offset * sizeof(MdNode)));
+MdNode* MdNodeStore::_slot(std::size_t i) {
+    const Place p = _place(i);
+    return std::launder(reinterpret_cast<MdNode*>(_chunks[p.chunk].get() + p.offset * sizeof(MdNode)));
 }
 
 MdNodeStore::~MdNodeStore() {
-    destroyNodes();
+    _destroyNodes();
 }
 
-void MdNodeStore::destroyNodes() {
-    for (std::size_t i = 0; i < size_; ++i) slot(i)->~MdNode();
-    size_ = 0;
+void MdNodeStore::_destroyNodes() {
+    for (std::size_t i = 0; i < _size; ++i) _slot(i)->~MdNode();
+    _size = 0;
 }
 
 void MdNodeStore::push_back(MdNode&& n) {
-    const Place p = place(size_);
-    if (p.chunk == chunks_.size()) {
+    const Place p = _place(_size);
+    if (p.chunk == _chunks.size()) {
         // operator new[] of unsigned char is suitably aligned for any fundamental type.
-        chunks_.push_back(std::make_unique_for_overwrite<unsigned char[]>(p.capacity * sizeof(MdNode)));
+        _chunks.push_back(std::make_unique_for_overwrite<unsigned char[]>(p.capacity * sizeof(MdNode)));
     }
-    new (chunks_[p.chunk].get() + p.offset * sizeof(MdNode)) MdNode(std::move(n));
-    ++size_;
+    new (_chunks[p.chunk].get() + p.offset * sizeof(MdNode)) MdNode(std::move(n));
+    ++_size;
 }
 
 MdDocument::MdDocument() {
-    nodes_.push_back(MdNode{MdRoot{}});
+    _nodes.push_back(MdNode{MdRoot{}});
 }
 
 std::vector<NodeId> MdDocument::children(NodeId id) const {
@@ -150,48 +150,48 @@ std::vector<NodeId> MdDocument::children(NodeId id) const {
 }
 
 NodeId MdDocument::append(NodeId parent, MdPayload payload) {
-    if (parent < 0 || static_cast<std::size_t>(parent) >= nodes_.size()) return kNoNode;
-    if (!canContain(nodes_[parent].data, payload)) return kNoNode;
-    const auto id = static_cast<NodeId>(nodes_.size());
+    if (parent < 0 || static_cast<std::size_t>(parent) >= _nodes.size()) return kNoNode;
+    if (!canContain(_nodes[parent].data, payload)) return kNoNode;
+    const auto id = static_cast<NodeId>(_nodes.size());
     MdNode n{std::move(payload)};
     n.parent = parent;
-    nodes_.push_back(std::move(n));
-    MdNode& p = nodes_[parent];
+    _nodes.push_back(std::move(n));
+    MdNode& p = _nodes[parent];
     if (p.lastChild == kNoNode) {
         p.firstChild = id;
     } else {
-        nodes_[p.lastChild].next = id;
+        _nodes[p.lastChild].next = id;
     }
     p.lastChild = id;
     return id;
 }
 
-MdIterator::MdIterator(const MdDocument& document, NodeId from) : document_(document), from_(from) {}
+MdIterator::MdIterator(const MdDocument& document, NodeId from) : _document(document), _from(from) {}
 
 MdIterator::Event MdIterator::next() {
-    if (!started_) {
-        started_ = true;
-        current_ = from_;
-        event_ = Event::enter;
-        return event_;
+    if (!_started) {
+        _started = true;
+        _current = _from;
+        _event = Event::enter;
+        return _event;
     }
-    if (event_ == Event::done) return event_;
-    const MdNode& n = document_.node(current_);
-    if (event_ == Event::enter) {
+    if (_event == Event::done) return _event;
+    const MdNode& n = _document.node(_current);
+    if (_event == Event::enter) {
         if (n.firstChild != kNoNode) {
-            current_ = n.firstChild;
-            return event_ = Event::enter;
+            _current = n.firstChild;
+            return _event = Event::enter;
         }
-        return event_ = Event::exit;
+        return _event = Event::exit;
     }
     // After an exit: the next sibling, else the parent's exit.
-    if (current_ == from_) return event_ = Event::done;
+    if (_current == _from) return _event = Event::done;
     if (n.next != kNoNode) {
-        current_ = n.next;
-        return event_ = Event::enter;
+        _current = n.next;
+        return _event = Event::enter;
     }
-    current_ = n.parent;
-    return event_ = Event::exit;
+    _current = n.parent;
+    return _event = Event::exit;
 }
 
 namespace {

@@ -170,19 +170,19 @@ class MdNodeStore {
   public:
     MdNodeStore() = default;
     // A moved-from store is empty: it must not destroy the nodes it no longer holds.
-    MdNodeStore(MdNodeStore&& o) noexcept : chunks_(std::move(o.chunks_)), size_(std::exchange(o.size_, 0)) {}
+    MdNodeStore(MdNodeStore&& o) noexcept : _chunks(std::move(o._chunks)), _size(std::exchange(o._size, 0)) {}
     MdNodeStore& operator=(MdNodeStore&& o) noexcept {
         if (this != &o) {
-            destroyNodes();
-            chunks_ = std::move(o.chunks_);
-            size_ = std::exchange(o.size_, 0);
+            _destroyNodes();
+            _chunks = std::move(o._chunks);
+            _size = std::exchange(o._size, 0);
         }
         return *this;
     }
     ~MdNodeStore();
-    std::size_t size() const { return size_; }
-    MdNode& operator[](std::size_t i) { return *slot(i); }
-    const MdNode& operator[](std::size_t i) const { return *const_cast<MdNodeStore*>(this)->slot(i); }
+    std::size_t size() const { return _size; }
+    MdNode& operator[](std::size_t i) { return *_slot(i); }
+    const MdNode& operator[](std::size_t i) const { return *const_cast<MdNodeStore*>(this)->_slot(i); }
     void push_back(MdNode&& n);
 
   private:
@@ -194,11 +194,11 @@ class MdNodeStore {
     struct Place {
         std::size_t chunk, offset, capacity;
     };
-    static Place place(std::size_t i);
-    void destroyNodes();
-    MdNode* slot(std::size_t i);
-    std::vector<std::unique_ptr<unsigned char[]>> chunks_;
-    std::size_t size_ = 0;
+    static Place _place(std::size_t i);
+    void _destroyNodes();
+    MdNode* _slot(std::size_t i);
+    std::vector<std::unique_ptr<unsigned char[]>> _chunks;
+    std::size_t _size = 0;
 };
 
 class MdDocument {
@@ -206,8 +206,8 @@ class MdDocument {
     MdDocument();
 
     NodeId root() const { return 0; }
-    const MdNode& node(NodeId id) const { return nodes_[static_cast<std::size_t>(id)]; }
-    std::size_t nodeCount() const { return nodes_.size(); }
+    const MdNode& node(NodeId id) const { return _nodes[static_cast<std::size_t>(id)]; }
+    std::size_t nodeCount() const { return _nodes.size(); }
 
     // The children of a node in order (for the root: the document's blocks).
     std::vector<NodeId> children(NodeId id) const;
@@ -222,7 +222,7 @@ class MdDocument {
     QString dump(NodeId from) const;
 
   private:
-    MdNodeStore nodes_;
+    MdNodeStore _nodes;
 };
 
 // Whether a node of this kind may be a child of parent.
@@ -234,14 +234,14 @@ class MdIterator {
     enum class Event { enter, exit, done };
     MdIterator(const MdDocument& document, NodeId from);
     Event next();
-    NodeId node() const { return current_; }
+    NodeId node() const { return _current; }
 
   private:
-    const MdDocument& document_;
-    NodeId from_;
-    NodeId current_ = kNoNode;
-    Event event_ = Event::done;
-    bool started_ = false;
+    const MdDocument& _document;
+    NodeId _from;
+    NodeId _current = kNoNode;
+    Event _event = Event::done;
+    bool _started = false;
 };
 
 }  // namespace tovik::markdown

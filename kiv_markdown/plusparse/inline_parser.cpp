@@ -33,19 +33,19 @@ bool isTriggerAt(QStringView t, int i) {
 // that repeated searches for a missing closer stay linear.
 class NeedleFinder {
   public:
-    NeedleFinder(QStringView text, const char16_t* needle) : text_(text), needle_(needle) {}
+    NeedleFinder(QStringView text, const char16_t* needle) : _text(text), _needle(needle) {}
     int find(int from) {
-        if (from_ >= 0 && from >= from_ && (found_ < 0 || from <= found_)) return found_;
-        from_ = from;
-        found_ = int(text_.indexOf(QStringView(needle_), from));
-        return found_;
+        if (_from >= 0 && from >= _from && (_found < 0 || from <= _found)) return _found;
+        _from = from;
+        _found = int(_text.indexOf(QStringView(_needle), from));
+        return _found;
     }
 
   private:
-    QStringView text_;
-    const char16_t* needle_;
-    int from_ = -1;
-    int found_ = -1;
+    QStringView _text;
+    const char16_t* _needle;
+    int _from = -1;
+    int _found = -1;
 };
 
 // Bracket and parenthesis pairs of one text, found in one pass. A re-parse of a stretch of that
@@ -109,154 +109,154 @@ class Parser {
   public:
     Parser(QStringView text, const MarkdownDefinitions& defs, MdDocument& doc, NodeId parent, int depth,
            PairTables* shared)
-        : t_(text),
-          n_(int(text.size())),
-          defs_(defs),
-          doc_(doc),
-          parent_(parent),
-          depth_(depth),
-          spans_(text),
-          strike_(text, u"~~"),
-          underlineEnd_(text, u"</u>"),
-          commentEnd_(text, u"-->"),
-          displayEnd_(text, u"\\]"),
-          inlineEnd_(text, u"\\)") {
+        : _t(text),
+          _n(int(text.size())),
+          _defs(defs),
+          _doc(doc),
+          _parent(parent),
+          _depth(depth),
+          _spans(text),
+          _strike(text, u"~~"),
+          _underlineEnd(text, u"</u>"),
+          _commentEnd(text, u"-->"),
+          _displayEnd(text, u"\\]"),
+          _inlineEnd(text, u"\\)") {
         if (shared && shared->sharesEscapesAt(int(text.data() - shared->text.data()))) {
-            pairs_ = shared;
-            base_ = int(text.data() - shared->text.data());
+            _pairs = shared;
+            _base = int(text.data() - shared->text.data());
         } else {
-            own_ = std::make_unique<PairTables>(text);
-            pairs_ = own_.get();
+            _own = std::make_unique<PairTables>(text);
+            _pairs = _own.get();
         }
     }
 
     void run();
 
   private:
-    void flush() {
-        if (buffer_.isEmpty()) return;
-        doc_.append(parent_, MdText{std::move(buffer_)});
-        buffer_ = QString();
+    void _flush() {
+        if (_buffer.isEmpty()) return;
+        _doc.append(_parent, MdText{std::move(_buffer)});
+        _buffer = QString();
     }
-    NodeId addNode(MdPayload p) {
-        flush();
-        return doc_.append(parent_, std::move(p));
+    NodeId _addNode(MdPayload p) {
+        _flush();
+        return _doc.append(_parent, std::move(p));
     }
-    void nested(NodeId parent, int from, int to) {
+    void _nested(NodeId parent, int from, int to) {
         if (parent == kNoNode || to <= from) return;
-        parseInlineWith(t_.mid(from, to - from), defs_, doc_, parent, depth_ + 1, pairs_);
+        parseInlineWith(_t.mid(from, to - from), _defs, _doc, parent, _depth + 1, _pairs);
     }
 
-    int bracketPair(int i) {
-        pairs_->ensure();
-        return pairOf(pairs_->brackets, i);
+    int _bracketPair(int i) {
+        _pairs->ensure();
+        return _pairOf(_pairs->brackets, i);
     }
-    int parenPair(int i) {
-        pairs_->ensure();
-        return pairOf(pairs_->parens, i);
+    int _parenPair(int i) {
+        _pairs->ensure();
+        return _pairOf(_pairs->parens, i);
     }
-    int pairOf(const std::vector<std::pair<int, int>>& pairs, int i) const;
-    bool insideBareUrl(int p);
-    int findCloser(int from, char16_t c, int count, bool exact);
+    int _pairOf(const std::vector<std::pair<int, int>>& pairs, int i) const;
+    bool _insideBareUrl(int p);
+    int _findCloser(int from, char16_t c, int count, bool exact);
 
-    int tryImage(int i);
-    int tryReferenceImage(int i);
-    int tryLink(int i);
-    int tryReferenceLink(int i);
-    int tryFootnoteReference(int i);
-    int trySourceTag(int i);
-    std::optional<Reference> resolveReference(int i);
-    int emphasis(int i);
+    int _tryImage(int i);
+    int _tryReferenceImage(int i);
+    int _tryLink(int i);
+    int _tryReferenceLink(int i);
+    int _tryFootnoteReference(int i);
+    int _trySourceTag(int i);
+    std::optional<Reference> _resolveReference(int i);
+    int _emphasis(int i);
 
-    QStringView t_;
-    int n_;
-    const MarkdownDefinitions& defs_;
-    MdDocument& doc_;
-    NodeId parent_;
-    int depth_;
-    QString buffer_;
+    QStringView _t;
+    int _n;
+    const MarkdownDefinitions& _defs;
+    MdDocument& _doc;
+    NodeId _parent;
+    int _depth;
+    QString _buffer;
 
-    PairTables* pairs_ = nullptr;
-    std::unique_ptr<PairTables> own_;
-    int base_ = 0;  // where this text starts in the table's text
+    PairTables* _pairs = nullptr;
+    std::unique_ptr<PairTables> _own;
+    int _base = 0;  // where this text starts in the table's text
 
     // Closer memo: smallest start from which a scan failed, per (character, count, exact).
-    std::array<int, 16> failedFrom_ = [] {
+    std::array<int, 16> _failedFrom = [] {
         std::array<int, 16> a{};
         a.fill(INT32_MAX);
         return a;
     }();
 
-    int runStart_ = -1, runEnd_ = -1;
-    char16_t runChar_ = 0;
+    int _runStart = -1, _runEnd = -1;
+    char16_t _runChar = 0;
 
-    int urlScanned_ = 0;
-    int wordStart_ = 0;
-    bool wordHasScheme_ = false;
+    int _urlScanned = 0;
+    int _wordStart = 0;
+    bool _wordHasScheme = false;
 
-    CodeSpanFinder spans_;
-    NeedleFinder strike_, underlineEnd_, commentEnd_, displayEnd_, inlineEnd_;
+    CodeSpanFinder _spans;
+    NeedleFinder _strike, _underlineEnd, _commentEnd, _displayEnd, _inlineEnd;
 };
 
-int Parser::pairOf(const std::vector<std::pair<int, int>>& pairs, int i) const {
-    const int at = i + base_;
+int Parser::_pairOf(const std::vector<std::pair<int, int>>& pairs, int i) const {
+    const int at = i + _base;
     const auto it = std::lower_bound(pairs.begin(), pairs.end(), at,
                                      [](const std::pair<int, int>& p, int v) { return p.first < v; });
-    if (it == pairs.end() || it->first != at || it->second < 0 || it->second - base_ >= n_) return -1;
-    return it->second - base_;
+    if (it == pairs.end() || it->first != at || it->second < 0 || it->second - _base >= _n) return -1;
+    return it->second - _base;
 }
 
-bool Parser::insideBareUrl(int p) {
-    for (; urlScanned_ < p && urlScanned_ < n_; ++urlScanned_) {
-        const int k = urlScanned_;
-        const char16_t c = t_[k].unicode();
+bool Parser::_insideBareUrl(int p) {
+    for (; _urlScanned < p && _urlScanned < _n; ++_urlScanned) {
+        const int k = _urlScanned;
+        const char16_t c = _t[k].unicode();
         if (isSpaceSet(c)) {
-            wordStart_ = k + 1;
-            wordHasScheme_ = false;
-        } else if (c == u'/' && k - 2 >= wordStart_ && t_[k - 1] == u'/' && t_[k - 2] == u':') {
-            wordHasScheme_ = true;
+            _wordStart = k + 1;
+            _wordHasScheme = false;
+        } else if (c == u'/' && k - 2 >= _wordStart && _t[k - 1] == u'/' && _t[k - 2] == u':') {
+            _wordHasScheme = true;
         }
     }
-    if (wordHasScheme_) return true;
-    if (p - wordStart_ >= 4) {
-        const QStringView w = t_.mid(wordStart_, 4);
+    if (_wordHasScheme) return true;
+    if (p - _wordStart >= 4) {
+        const QStringView w = _t.mid(_wordStart, 4);
         return w.compare(u"www.", Qt::CaseInsensitive) == 0;
     }
     return false;
 }
 
-int Parser::findCloser(int from, char16_t c, int count, bool exact) {
+int Parser::_findCloser(int from, char16_t c, int count, bool exact) {
     const int key = (c == u'_' ? 8 : 0) + (exact ? 4 : 0) + std::min(count, 3);
-    if (from >= failedFrom_[key]) return -1;
+    if (from >= _failedFrom[key]) return -1;
     int j = from;
-    while (j < n_) {
-        const QChar x = t_[j];
+    while (j < _n) {
+        const QChar x = _t[j];
         if (x == u'\\') {
-            const QChar next = j + 1 < n_ ? t_[j + 1] : QChar();
+            const QChar next = j + 1 < _n ? _t[j + 1] : QChar();
             j += 2;
             if (next == u'(' || next == u'[') {
-                const int e = next == u'(' ? inlineEnd_.find(j) : displayEnd_.find(j);
+                const int e = next == u'(' ? _inlineEnd.find(j) : _displayEnd.find(j);
                 if (e >= 0) j = e + 2;
             }
             continue;
         }
         if (x == u'`') {
-            if (auto span = spans_.at(j)) {
+            if (auto span = _spans.at(j)) {
                 j = span->close + span->run;
             } else {
-                while (j < n_ && t_[j] == u'`') ++j;
+                while (j < _n && _t[j] == u'`') ++j;
             }
             continue;
         }
         if (x == c) {
             const int s = j;
-            while (j < n_ && t_[j] == c) ++j;
+            while (j < _n && _t[j] == c) ++j;
             const int m = j - s;
             if (exact ? m == count : m >= count) {
-                const int before = codePointBefore(t_, s);
+                const int before = codePointBefore(_t, s);
                 bool closes = before >= 0 && !(before < 0x10000 && isSpaceSet(char16_t(before)));
                 if (closes && c == u'_') {
-                    const int after = codePointAt(t_, j);
+                    const int after = codePointAt(_t, j);
                     closes = after < 0 || (after < 0x10000 && isSpaceSet(char16_t(after))) ||
                              isUnicodePunctuation(after);
                 }
@@ -266,24 +266,24 @@ int Parser::findCloser(int from, char16_t c, int count, bool exact) {
         }
         ++j;
     }
-    failedFrom_[key] = std::min(failedFrom_[key], from);
+    _failedFrom[key] = std::min(_failedFrom[key], from);
     return -1;
 }
 
-std::optional<Reference> Parser::resolveReference(int i) {
-    const int j = bracketPair(i);
+std::optional<Reference> Parser::_resolveReference(int i) {
+    const int j = _bracketPair(i);
     if (j < 0) return std::nullopt;
-    if (j + 1 < n_ && t_[j + 1] == u'[') {
-        const int j2 = bracketPair(j + 1);
+    if (j + 1 < _n && _t[j + 1] == u'[') {
+        const int j2 = _bracketPair(j + 1);
         if (j2 >= 0) {
-            QStringView label = t_.mid(j + 2, j2 - j - 2);
-            if (isBlank(label)) label = t_.mid(i + 1, j - i - 1);
-            auto def = defs_.link(label);
+            QStringView label = _t.mid(j + 2, j2 - j - 2);
+            if (isBlank(label)) label = _t.mid(i + 1, j - i - 1);
+            auto def = _defs.link(label);
             if (!def) return std::nullopt;
             return Reference{*def, j, j2 + 1};
         }
     }
-    const QStringView text = t_.mid(i + 1, j - i - 1);
+    const QStringView text = _t.mid(i + 1, j - i - 1);
     if (isBlank(text) || text.startsWith(u'^')) return std::nullopt;
     bool nonDigit = false;
     for (QChar c : text) {
@@ -293,115 +293,115 @@ std::optional<Reference> Parser::resolveReference(int i) {
         }
     }
     if (!nonDigit) return std::nullopt;
-    auto def = defs_.link(text);
+    auto def = _defs.link(text);
     if (!def) return std::nullopt;
     return Reference{*def, j, j + 1};
 }
 
-int Parser::tryImage(int i) {
-    const int j = bracketPair(i + 1);
-    if (j < 0 || j + 1 >= n_ || t_[j + 1] != u'(') return -1;
-    const int r = parenPair(j + 1);
+int Parser::_tryImage(int i) {
+    const int j = _bracketPair(i + 1);
+    if (j < 0 || j + 1 >= _n || _t[j + 1] != u'(') return -1;
+    const int r = _parenPair(j + 1);
     if (r < 0) return -1;
-    const QStringView alt = t_.mid(i + 2, j - i - 2);
-    const auto target = parseLinkTarget(t_.mid(j + 2, r - j - 2));
+    const QStringView alt = _t.mid(i + 2, j - i - 2);
+    const auto target = parseLinkTarget(_t.mid(j + 2, r - j - 2));
     const ImageSize size = parseImageSize(alt);
-    addNode(MdImage{target ? target->url : QString(), alt.toString(), size.width, size.height});
+    _addNode(MdImage{target ? target->url : QString(), alt.toString(), size.width, size.height});
     return r + 1;
 }
 
-int Parser::tryReferenceImage(int i) {
-    auto ref = resolveReference(i + 1);
+int Parser::_tryReferenceImage(int i) {
+    auto ref = _resolveReference(i + 1);
     if (!ref) return -1;
-    const QStringView alt = t_.mid(i + 2, ref->close - i - 2);
+    const QStringView alt = _t.mid(i + 2, ref->close - i - 2);
     const ImageSize size = parseImageSize(alt);
-    addNode(MdImage{ref->definition.url, alt.toString(), size.width, size.height});
+    _addNode(MdImage{ref->definition.url, alt.toString(), size.width, size.height});
     return ref->next;
 }
 
-int Parser::tryLink(int i) {
-    const int j = bracketPair(i);
-    if (j < 0 || j + 1 >= n_ || t_[j + 1] != u'(') return -1;
-    const int r = parenPair(j + 1);
+int Parser::_tryLink(int i) {
+    const int j = _bracketPair(i);
+    if (j < 0 || j + 1 >= _n || _t[j + 1] != u'(') return -1;
+    const int r = _parenPair(j + 1);
     if (r < 0) return -1;
-    const auto target = parseLinkTarget(t_.mid(j + 2, r - j - 2));
-    const NodeId link = addNode(MdLink{target ? target->url : QString()});
-    nested(link, i + 1, j);
+    const auto target = parseLinkTarget(_t.mid(j + 2, r - j - 2));
+    const NodeId link = _addNode(MdLink{target ? target->url : QString()});
+    _nested(link, i + 1, j);
     return r + 1;
 }
 
-int Parser::tryReferenceLink(int i) {
-    auto ref = resolveReference(i);
+int Parser::_tryReferenceLink(int i) {
+    auto ref = _resolveReference(i);
     if (!ref) return -1;
-    const NodeId link = addNode(MdLink{ref->definition.url});
-    nested(link, i + 1, ref->close);
+    const NodeId link = _addNode(MdLink{ref->definition.url});
+    _nested(link, i + 1, ref->close);
     return ref->next;
 }
 
-int Parser::tryFootnoteReference(int i) {
-    if (i + 1 >= n_ || t_[i + 1] != u'^') return -1;
-    const int j = bracketPair(i);
+int Parser::_tryFootnoteReference(int i) {
+    if (i + 1 >= _n || _t[i + 1] != u'^') return -1;
+    const int j = _bracketPair(i);
     if (j < i + 3) return -1;
-    const QStringView label = t_.mid(i + 2, j - i - 2);
+    const QStringView label = _t.mid(i + 2, j - i - 2);
     for (QChar c : label) {
         if (isSpaceSet(c.unicode())) return -1;
     }
-    const auto number = defs_.footnote(label);
+    const auto number = _defs.footnote(label);
     if (!number) return -1;
-    addNode(MdFootnoteReference{*number});
+    _addNode(MdFootnoteReference{*number});
     return j + 1;
 }
 
-int Parser::trySourceTag(int i) {
+int Parser::_trySourceTag(int i) {
     int k = i + 1;
-    while (k < n_ && t_[k] >= u'0' && t_[k] <= u'9') ++k;
-    if (k == i + 1 || k >= n_ || t_[k] != u']') return -1;
-    const QStringView digits = t_.mid(i + 1, k - i - 1);
-    const auto def = defs_.link(digits);
-    addNode(MdSourceTag{digits.toString(), def ? std::optional<QString>(def->url) : std::nullopt});
+    while (k < _n && _t[k] >= u'0' && _t[k] <= u'9') ++k;
+    if (k == i + 1 || k >= _n || _t[k] != u']') return -1;
+    const QStringView digits = _t.mid(i + 1, k - i - 1);
+    const auto def = _defs.link(digits);
+    _addNode(MdSourceTag{digits.toString(), def ? std::optional<QString>(def->url) : std::nullopt});
     return k + 1;
 }
 
-int Parser::emphasis(int i) {
-    const char16_t c = t_[i].unicode();
+int Parser::_emphasis(int i) {
+    const char16_t c = _t[i].unicode();
     // A run that failed to open is retried one character later; its end is known already.
-    if (!(c == runChar_ && i > runStart_ && i < runEnd_)) {
-        runStart_ = i;
-        runChar_ = c;
-        runEnd_ = i;
-        while (runEnd_ < n_ && t_[runEnd_] == c) ++runEnd_;
+    if (!(c == _runChar && i > _runStart && i < _runEnd)) {
+        _runStart = i;
+        _runChar = c;
+        _runEnd = i;
+        while (_runEnd < _n && _t[_runEnd] == c) ++_runEnd;
     }
-    const int end = runEnd_;
+    const int end = _runEnd;
     const int n = end - i;
-    const int after = codePointAt(t_, end);
+    const int after = codePointAt(_t, end);
     bool canOpen = after >= 0 && !(after < 0x10000 && isSpaceSet(char16_t(after)));
     if (canOpen && c == u'_') {
-        const int before = codePointBefore(t_, i);
+        const int before = codePointBefore(_t, i);
         if (before >= 0 && !(before < 0x10000 && isSpaceSet(char16_t(before))) &&
             !isUnicodePunctuation(before)) {
             canOpen = false;
         }
-        if (canOpen && insideBareUrl(i)) canOpen = false;
+        if (canOpen && _insideBareUrl(i)) canOpen = false;
     }
     if (!canOpen) return -1;
     if (n >= 3) {
-        const int k = findCloser(end, c, 3, false);
-        if (k >= 0 && !isBlank(t_.mid(i + 3, k - i - 3))) {
-            const NodeId bold = addNode(MdBold{});
-            const NodeId italic = bold == kNoNode ? kNoNode : doc_.append(bold, MdItalic{});
-            nested(italic, i + 3, k);
+        const int k = _findCloser(end, c, 3, false);
+        if (k >= 0 && !isBlank(_t.mid(i + 3, k - i - 3))) {
+            const NodeId bold = _addNode(MdBold{});
+            const NodeId italic = bold == kNoNode ? kNoNode : _doc.append(bold, MdItalic{});
+            _nested(italic, i + 3, k);
             return k + 3;
         }
     } else if (n == 2) {
-        const int k = findCloser(i + 2, c, 2, false);
-        if (k >= 0 && !isBlank(t_.mid(i + 2, k - i - 2))) {
-            nested(addNode(MdBold{}), i + 2, k);
+        const int k = _findCloser(i + 2, c, 2, false);
+        if (k >= 0 && !isBlank(_t.mid(i + 2, k - i - 2))) {
+            _nested(_addNode(MdBold{}), i + 2, k);
             return k + 2;
         }
     } else {
-        const int k = findCloser(i + 1, c, 1, true);
-        if (k >= 0 && !isBlank(t_.mid(i + 1, k - i - 1))) {
-            nested(addNode(MdItalic{}), i + 1, k);
+        const int k = _findCloser(i + 1, c, 1, true);
+        if (k >= 0 && !isBlank(_t.mid(i + 1, k - i - 1))) {
+            _nested(_addNode(MdItalic{}), i + 1, k);
             return k + 1;
         }
     }
@@ -410,99 +410,99 @@ int Parser::emphasis(int i) {
 
 void Parser::run() {
     int i = 0;
-    while (i < n_) {
-        if (!isTriggerAt(t_, i)) {
+    while (i < _n) {
+        if (!isTriggerAt(_t, i)) {
             int k = i + 1;
-            while (k < n_ && !isTriggerAt(t_, k)) ++k;
-            buffer_ += t_.mid(i, k - i);
+            while (k < _n && !isTriggerAt(_t, k)) ++k;
+            _buffer += _t.mid(i, k - i);
             i = k;
             continue;
         }
-        const QChar c = t_[i];
-        const QChar next = i + 1 < n_ ? t_[i + 1] : QChar();
+        const QChar c = _t[i];
+        const QChar next = i + 1 < _n ? _t[i + 1] : QChar();
         int r = -1;
         switch (c.unicode()) {
             case u'!':
-                if (next == u'[' && bracketPair(i + 1) >= 0) {
-                    r = tryImage(i);
-                    if (r < 0) r = tryReferenceImage(i);
+                if (next == u'[' && _bracketPair(i + 1) >= 0) {
+                    r = _tryImage(i);
+                    if (r < 0) r = _tryReferenceImage(i);
                 }
                 break;
             case u'[':
-                r = tryLink(i);
-                if (r < 0) r = tryReferenceLink(i);
-                if (r < 0) r = tryFootnoteReference(i);
-                if (r < 0) r = trySourceTag(i);
+                r = _tryLink(i);
+                if (r < 0) r = _tryReferenceLink(i);
+                if (r < 0) r = _tryFootnoteReference(i);
+                if (r < 0) r = _trySourceTag(i);
                 break;
             case u'*':
             case u'_':
-                r = emphasis(i);
+                r = _emphasis(i);
                 break;
             case u'~':
                 if (next == u'~') {
-                    const int k = strike_.find(i + 2);
+                    const int k = _strike.find(i + 2);
                     if (k >= 0) {
-                        nested(addNode(MdStrike{}), i + 2, k);
+                        _nested(_addNode(MdStrike{}), i + 2, k);
                         r = k + 2;
                     }
                 }
                 break;
             case u'`': {
-                if (auto span = spans_.at(i)) {
-                    addNode(
-                        MdInlineCode{codeSpanContent(t_.mid(i + span->run, span->close - i - span->run))});
+                if (auto span = _spans.at(i)) {
+                    _addNode(
+                        MdInlineCode{codeSpanContent(_t.mid(i + span->run, span->close - i - span->run))});
                     r = span->close + span->run;
                 } else {
                     int k = i;
-                    while (k < n_ && t_[k] == u'`') ++k;
-                    buffer_ += t_.mid(i, k - i);
+                    while (k < _n && _t[k] == u'`') ++k;
+                    _buffer += _t.mid(i, k - i);
                     r = k;
                 }
                 break;
             }
             case u'<':
-                if (t_.mid(i).startsWith(u"<u>")) {
-                    const int k = underlineEnd_.find(i + 3);
+                if (_t.mid(i).startsWith(u"<u>")) {
+                    const int k = _underlineEnd.find(i + 3);
                     if (k >= 0) {
-                        nested(addNode(MdUnderline{}), i + 3, k);
+                        _nested(_addNode(MdUnderline{}), i + 3, k);
                         r = k + 4;
                     }
-                } else if (t_.mid(i).startsWith(u"<!--")) {
-                    const int k = commentEnd_.find(i + 4);
+                } else if (_t.mid(i).startsWith(u"<!--")) {
+                    const int k = _commentEnd.find(i + 4);
                     if (k >= 0) r = k + 3;
                 }
                 break;
             case u'\\':
                 if (next == u'[') {
-                    const int k = displayEnd_.find(i + 2);
+                    const int k = _displayEnd.find(i + 2);
                     if (k >= 0) {
-                        addNode(MdBlockLatex{trimmed(t_.mid(i + 2, k - i - 2)).toString()});
+                        _addNode(MdBlockLatex{trimmed(_t.mid(i + 2, k - i - 2)).toString()});
                         r = k + 2;
                         break;
                     }
                 } else if (next == u'(') {
-                    const int k = inlineEnd_.find(i + 2);
+                    const int k = _inlineEnd.find(i + 2);
                     if (k >= 0) {
-                        addNode(MdInlineLatex{trimmed(t_.mid(i + 2, k - i - 2)).toString()});
+                        _addNode(MdInlineLatex{trimmed(_t.mid(i + 2, k - i - 2)).toString()});
                         r = k + 2;
                         break;
                     }
                 }
-                if (i + 1 < n_) {
+                if (i + 1 < _n) {
                     if (next == u'\n') {
-                        buffer_ += u'\n';
+                        _buffer += u'\n';
                         r = i + 2;
                     } else if (isAsciiPunctuation(next.unicode()) && next != u'(' && next != u')' &&
                                next != u'[' && next != u']') {
-                        buffer_ += next;
+                        _buffer += next;
                         r = i + 2;
                     }
                 }
                 break;
             case u'&':
-                if (!insideBareUrl(i)) {
-                    if (auto e = entityAt(t_, i)) {
-                        buffer_ += e->replacement;
+                if (!_insideBareUrl(i)) {
+                    if (auto e = entityAt(_t, i)) {
+                        _buffer += e->replacement;
                         r = e->next;
                     }
                 }
@@ -511,13 +511,13 @@ void Parser::run() {
                 break;
         }
         if (r < 0) {
-            buffer_ += c;
+            _buffer += c;
             ++i;
         } else {
             i = r;
         }
     }
-    flush();
+    _flush();
 }
 
 }  // namespace

@@ -223,14 +223,14 @@ std::optional<CodeSpanResult> codeSpanAt(QStringView text, int start, int end) {
 
 std::optional<CodeSpanResult> CodeSpanFinder::at(int start) {
     int i = start;
-    const int n = int(text_.size());
-    while (i < n && text_[i] == u'`') ++i;
+    const int n = int(_text.size());
+    while (i < n && _text[i] == u'`') ++i;
     const int run = i - start;
     if (run < 1) return std::nullopt;
-    const auto failed = failedFrom_.constFind(run);
-    if (failed != failedFrom_.cend() && i >= failed.value()) return std::nullopt;
-    auto r = codeSpanAt(text_, start);
-    if (!r) failedFrom_.insert(run, failed == failedFrom_.cend() ? i : std::min(i, failed.value()));
+    const auto failed = _failedFrom.constFind(run);
+    if (failed != _failedFrom.cend() && i >= failed.value()) return std::nullopt;
+    auto r = codeSpanAt(_text, start);
+    if (!r) _failedFrom.insert(run, failed == _failedFrom.cend() ? i : std::min(i, failed.value()));
     return r;
 }
 
@@ -332,39 +332,39 @@ bool continuesAfterBlank(const std::vector<QStringView>& lines, QStringView line
 }
 
 int DollarMathCloser::find(int i) {
-    const int n = int(text_.size());
+    const int n = int(_text.size());
     if (i + 1 >= n) return -1;
-    const char16_t after = text_[i + 1].unicode();
+    const char16_t after = _text[i + 1].unicode();
     if (isSpaceSet(after)) return -1;
-    if (missStart_ >= 0 && missStart_ <= i && i < missEnd_) return -1;
+    if (_missStart >= 0 && _missStart <= i && i < _missEnd) return -1;
     int limit = n;
-    if (singleLine_) {
-        const qsizetype nl = text_.indexOf(u'\n', i);
+    if (_singleLine) {
+        const qsizetype nl = _text.indexOf(u'\n', i);
         if (nl >= 0) limit = int(nl);
     }
     const bool digit = after >= u'0' && after <= u'9';
     if (digit) {
         for (int k = i + 1; k < limit; ++k) {
-            if (isSpaceSet(text_[k].unicode())) {
+            if (isSpaceSet(_text[k].unicode())) {
                 limit = k;
                 break;
             }
         }
     }
     for (int j = i + 1; j < limit; ++j) {
-        if (text_[j] != u'$') continue;
+        if (_text[j] != u'$') continue;
         if (j <= i + 1) continue;
-        const char16_t b = text_[j - 1].unicode();
+        const char16_t b = _text[j - 1].unicode();
         if (b == u'\\' || b == u'$' || isSpaceSet(b)) continue;
         if (j + 1 < n) {
-            const char16_t a = text_[j + 1].unicode();
+            const char16_t a = _text[j + 1].unicode();
             if (a == u'$' || (a >= u'0' && a <= u'9')) continue;
         }
         return j;
     }
     if (!digit) {
-        missStart_ = i;
-        missEnd_ = limit;
+        _missStart = i;
+        _missEnd = limit;
     }
     return -1;
 }

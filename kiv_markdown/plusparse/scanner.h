@@ -73,12 +73,12 @@ QString codeSpanContent(QStringView raw);
 // backtick runs is scanned once per distinct run length, not once per run.
 class CodeSpanFinder {
   public:
-    explicit CodeSpanFinder(QStringView text) : text_(text) {}
+    explicit CodeSpanFinder(QStringView text) : _text(text) {}
     std::optional<CodeSpanResult> at(int start);
 
   private:
-    QStringView text_;
-    QHash<int, int> failedFrom_;
+    QStringView _text;
+    QHash<int, int> _failedFrom;
 };
 
 int codePointAt(QStringView text, int i);
@@ -93,14 +93,14 @@ bool continuesAfterBlank(const std::vector<QStringView>& lines, QStringView line
 // failed so that many unmatched dollars cost linear time.
 class DollarMathCloser {
   public:
-    DollarMathCloser(QStringView text, bool singleLine) : text_(text), singleLine_(singleLine) {}
+    DollarMathCloser(QStringView text, bool singleLine) : _text(text), _singleLine(singleLine) {}
     int find(int i);
 
   private:
-    QStringView text_;
-    bool singleLine_;
-    int missStart_ = -1;
-    int missEnd_ = -1;
+    QStringView _text;
+    bool _singleLine;
+    int _missStart = -1;
+    int _missEnd = -1;
 };
 
 // Splits on "\n" into views of the text.

@@ -14,32 +14,32 @@ namespace {
 class Segment {
   public:
     void add(QStringView line) {
-        lines_.push_back(line);
+        _lines.push_back(line);
         if (isBlank(line)) return;
         const int w = indentWidth(line);
-        while (!stack_.empty() && stack_.back().first >= w) stack_.pop_back();
-        stack_.emplace_back(w, line);
+        while (!_stack.empty() && _stack.back().first >= w) _stack.pop_back();
+        _stack.emplace_back(w, line);
     }
-    bool empty() const { return lines_.empty(); }
+    bool empty() const { return _lines.empty(); }
     QString join() const {
         QString s;
-        for (std::size_t k = 0; k < lines_.size(); ++k) {
+        for (std::size_t k = 0; k < _lines.size(); ++k) {
             if (k) s += u'\n';
-            s += lines_[k];
+            s += _lines[k];
         }
         return s;
     }
     void clear() {
-        lines_.clear();
-        stack_.clear();
+        _lines.clear();
+        _stack.clear();
     }
     bool continuesAfterBlank(QStringView line) const {
         const int w = indentWidth(line);
         if (w == 0) return false;
         // The last line indented less than w is the topmost stack entry below w.
-        auto it = std::lower_bound(stack_.begin(), stack_.end(), w,
+        auto it = std::lower_bound(_stack.begin(), _stack.end(), w,
                                    [](const std::pair<int, QStringView>& e, int v) { return e.first < v; });
-        if (it == stack_.begin()) return false;
+        if (it == _stack.begin()) return false;
         const QStringView t = trimmedLeft(std::prev(it)->second);
         if (unorderedMarker(t) || orderedMarker(t)) return true;
         if (w < 4) return false;
@@ -47,8 +47,8 @@ class Segment {
     }
 
   private:
-    std::vector<QStringView> lines_;
-    std::vector<std::pair<int, QStringView>> stack_;
+    std::vector<QStringView> _lines;
+    std::vector<std::pair<int, QStringView>> _stack;
 };
 
 }  // namespace
@@ -109,20 +109,20 @@ QStringList splitStreamSegments(const QString& input) {
 }
 
 const QStringList& MarkdownSegmentCache::update(const QString& text) {
-    if (text == text_) return segments_;
+    if (text == _text) return _segments;
     QStringList kept;
     qsizetype tail = 0;
-    if (!segments_.isEmpty() && !text.contains(u'\r') && text.startsWith(text_)) {
-        const qsizetype p = text_.lastIndexOf(segments_.back());
+    if (!_segments.isEmpty() && !text.contains(u'\r') && text.startsWith(_text)) {
+        const qsizetype p = _text.lastIndexOf(_segments.back());
         if (p >= 0) {
-            kept = segments_.mid(0, segments_.size() - 1);
+            kept = _segments.mid(0, _segments.size() - 1);
             tail = p;
         }
     }
     kept.append(splitStreamSegments(text.mid(tail)));
-    segments_ = std::move(kept);
-    text_ = text;
-    return segments_;
+    _segments = std::move(kept);
+    _text = text;
+    return _segments;
 }
 
 }  // namespace tovik::markdown

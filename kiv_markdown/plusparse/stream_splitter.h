@@ -14,12 +14,12 @@ QStringList splitStreamSegments(const QString& text);
 class MarkdownSegmentCache {
   public:
     const QStringList& update(const QString& text);
-    const QString& text() const { return text_; }
-    const QStringList& segments() const { return segments_; }
+    const QString& text() const { return _text; }
+    const QStringList& segments() const { return _segments; }
 
   private:
-    QString text_;
-    QStringList segments_;
+    QString _text;
+    QStringList _segments;
 };
 
 }  // namespace tovik::markdown

@@ -17,21 +17,21 @@ class RevealEngine {
     void snapToEnd(int count);
     bool isFading() const;
 
-    double revealed() const { return revealed_; }
-    int settled() const { return settled_; }
-    int target() const { return target_; }
-    double elapsed() const { return elapsed_; }
+    double revealed() const { return _revealed; }
+    int settled() const { return _settled; }
+    int target() const { return _target; }
+    double elapsed() const { return _elapsed; }
     // The time at which character i appeared (only the last 64 are kept).
-    double revealTime(int i) const { return revealTimes_[std::size_t(i) % 64]; }
+    double revealTime(int i) const { return _revealTimes[std::size_t(i) % 64]; }
 
     static constexpr double kFade = 0.25;
 
   private:
-    double revealed_ = 0;
-    double elapsed_ = 0;
-    std::array<double, 64> revealTimes_{};
-    int settled_ = 0;
-    int target_ = 0;
+    double _revealed = 0;
+    double _elapsed = 0;
+    std::array<double, 64> _revealTimes{};
+    int _settled = 0;
+    int _target = 0;
 };
 
 // What the cut needs of a span type S:
@@ -71,12 +71,12 @@ struct RevealSpans {
     static std::vector<S> apply(int limit, const std::vector<S>& spans) {
         int cursor = 0;
         std::vector<S> out;
-        walk(cursor, out, limit, spans);
+        _walk(cursor, out, limit, spans);
         return out;
     }
 
   private:
-    static void walk(int& cursor, std::vector<S>& out, int limit, const std::vector<S>& spans) {
+    static void _walk(int& cursor, std::vector<S>& out, int limit, const std::vector<S>& spans) {
         for (const S& span : spans) {
             if (cursor >= limit) return;
             const int n = count(span);
@@ -91,7 +91,7 @@ struct RevealSpans {
                     out.push_back(T::rebuild(span, [start, limit](const std::vector<S>& content) {
                         int inner = start;
                         std::vector<S> cut;
-                        walk(inner, cut, limit, content);
+                        _walk(inner, cut, limit, content);
                         return cut;
                     }));
                     cursor = start + n;
@@ -106,7 +106,7 @@ struct RevealSpans {
                     } else if (start < limit) {
                         children.push_back(T::textPrefix(span, limit - start));
                     }
-                    if (cursor < limit) walk(cursor, children, limit, T::children(span));
+                    if (cursor < limit) _walk(cursor, children, limit, T::children(span));
                     if (!children.empty()) out.push_back(T::withChildren(span, std::move(children)));
                     break;
                 }
