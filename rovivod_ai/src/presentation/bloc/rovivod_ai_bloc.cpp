@@ -25,20 +25,32 @@ RovivodAiBlocDependencies RovivodAiBlocDependencies::overRepository(std::shared_
     return d;
 }
 
-RovivodAiBloc::RovivodAiBloc(RovivodAiBlocDependencies dependencies)
-    : Bloc(RovivodAiInitial{}),
-      _deps(std::move(dependencies)),
-      _indexQueue(_deps.fileIndex, [this](bool isIndexing, std::optional<int> count) {
-          if (!isClosed()) add(IndexingProgressReported(isIndexing, count));
-      }) {
-    if (!_deps.timers) _deps.timers = systemTimerSource();
-    if (!_deps.now) _deps.now = [] { return QDateTime::currentDateTime(); };
-    if (!_deps.connectivity)
-        _deps.connectivity = []() -> std::shared_ptr<core::InternetConnectionService> {
+namespace {
+
+// The system's clock, timers and connectivity watcher where the dependencies name none.
+RovivodAiBlocDependencies blocDependenciesWithDefaults(RovivodAiBlocDependencies d) {
+    if (!d.timers) d.timers = systemTimerSource();
+    if (!d.now) d.now = [] { return QDateTime::currentDateTime(); };
+    if (!d.connectivity)
+        d.connectivity = []() -> std::shared_ptr<core::InternetConnectionService> {
             if (!locator().isRegistered<core::InternetConnectionService>()) return nullptr;
             return locator().get<core::InternetConnectionService>();
         };
+    return d;
+}
 
+}  // namespace
+
+RovivodAiBloc::RovivodAiBloc(RovivodAiBlocDependencies dependencies)
+    : Bloc(RovivodAiInitial{}),
+      _deps(blocDependenciesWithDefaults(std::move(dependencies))),
+      _indexQueue(_deps.fileIndex,
+                  [this](bool isIndexing, std::optional<int> count) {
+                      if (!isClosed()) add(IndexingProgressReported(isIndexing, count));
+                  }),
+      _activeRunPoll(_deps.timers, [this, life = Life(_life)](const QString& agentId, int generation) {
+          if (!gone(life)) add(ActiveRunPollTick(agentId, generation));
+      }) {
 #define TOVIK_ON_TASK(E, handler) on<E>([this](const E& e, Emit& emitter) { return handler(e, emitter); })
 #define TOVIK_ON(E, handler) on<E>([this](const E& e, Emit& emitter) { handler(e, emitter); })
     TOVIK_ON_TASK(RovivodAiInitialized, onInitialized);
@@ -85,8 +97,6 @@ RovivodAiBloc::RovivodAiBloc(RovivodAiBlocDependencies dependencies)
 RovivodAiBloc::~RovivodAiBloc() {
     _life.reset();
     _connectivitySubscription.cancel();
-    for (auto& timer : _activeRunPollTimers)
-        if (timer) timer->cancel();
     _schedulePollTimer.reset();
 }
 
@@ -103,7 +113,7 @@ QCoro::Task<void> RovivodAiBloc::close() {
     if (_conversationCancel) _conversationCancel->cancel();
     if (_paginationCancel) _paginationCancel->cancel();
     _indexQueue.close();
-    stopAllActiveRunPolls();
+    _activeRunPoll.stopAll();
     cancelSchedulePoll();
     if (_hasConnectivitySubscription) _connectivitySubscription.cancel();
     abandonToolApprovals();

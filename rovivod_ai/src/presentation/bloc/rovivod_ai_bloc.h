@@ -17,6 +17,7 @@
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
 #include "rovivod_ai/src/domain/usecases/respond_to_tool_request.h"
 #include "rovivod_ai/src/domain/usecases/rovivod_ai_use_cases.h"
+#include "rovivod_ai/src/presentation/bloc/active_run_poll.h"
 #include "rovivod_ai/src/presentation/bloc/folder_index_queue.h"
 #include "rovivod_ai/src/presentation/bloc/reply_path_ledger.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_event.h"
@@ -185,15 +186,8 @@ class RovivodAiBloc final : public Bloc<RovivodAiEvent, RovivodAiState> {
     void onIndexingResumeRequested(const IndexingResumeRequested& e, Emit& emitter);
     void onIndexingCancelRequested(const IndexingCancelRequested& e, Emit& emitter);
 
-    // --- the active-run poll (rovivod_ai_bloc_poll.cpp) ----------------------------------------
+    // --- the active-run poll's side in the bloc (rovivod_ai_bloc_poll.cpp) ----------------------
     void onChatForegroundChanged(const ChatForegroundChanged& e, Emit& emitter);
-    void applyForegroundPoll(const RovivodAiLoaded& state);
-    void syncActiveRunPoll(const QString& agentId, const std::optional<QString>& runId);
-    void ensureActiveRunPoll(const QString& agentId);
-    void stopActiveRunPoll(const QString& agentId);
-    void stopPollsExcept(const QString& agentId);
-    void stopAllActiveRunPolls();
-    bool isForegroundChat(const RovivodAiLoaded& state, const QString& agentId) const;
     bool canPollAgent(const QString& agentId) const;
     void keepRunPolling(const QString& agentId, const QString& runId);
     QCoro::Task<void> onActiveRunPollTick(const ActiveRunPollTick& e, Emit& emitter);
@@ -239,11 +233,7 @@ class RovivodAiBloc final : public Bloc<RovivodAiEvent, RovivodAiState> {
     std::optional<core::RequestCancel> _paginationCancel;
     QHash<QString, QDateTime> _conversationLoadedAt;
 
-    QHash<QString, std::shared_ptr<TimerHandle>> _activeRunPollTimers;
-    QHash<QString, int> _activeRunPollGenerations;
-    QHash<QString, core::RequestCancel> _activeRunPollCancels;
-    std::optional<QString> _foregroundAgentId;
-    int _foregroundSequence = 0;
+    ActiveRunPoll _activeRunPoll;
 
     QList<ScheduledTask> _scheduleTasks;
     QHash<QString, QDateTime> _scheduleDueAtByTaskId;

@@ -21,7 +21,7 @@ void log(const QString& line) {
 }  // namespace
 
 QCoro::Task<void> RovivodAiBloc::onInitialized(const RovivodAiInitialized& e, Emit& emitter) {
-    stopAllActiveRunPolls();
+    _activeRunPoll.stopAll();
     emitter(RovivodAiLoading{});
     try {
         try {
@@ -91,7 +91,7 @@ QCoro::Task<void> RovivodAiBloc::onAgentSelected(const AgentSelected& e, Emit& e
     const QString reason = QStringLiteral("Switched agent to ") + id;
     if (_conversationCancel) _conversationCancel->cancel(reason);
     if (_paginationCancel) _paginationCancel->cancel(reason);
-    stopPollsExcept(id);
+    _activeRunPoll.stopAllBut(id);
     next.completedAgentIds.remove(id);
     const auto cached = next.agentConversations.constFind(id);
     const bool hasCache = cached != next.agentConversations.cend();

@@ -1,5 +1,6 @@
-// Runs that go on at the service without a stream here: a 30-second poll of the agent whose chat
-// is in front, and the recovery of a broken reply stream from the service's conversation.
+// Runs that go on at the service without a stream here: what the active-run poll's ticks change
+// in the state (the poll itself keeps the timers and the chat in front), and the recovery of a
+// broken reply stream from the service's conversation.
 #include "platform/async/error_text.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/presentation/bloc/conversation_rules.h"
@@ -15,7 +16,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kPollInterval = 30s;
 constexpr auto kRecoveryRetryDelay = 700ms;
 constexpr auto kRecoveryTimeLimit = 8s;
 
@@ -41,83 +41,23 @@ QCoro::Task<void> forward(QCoro::Task<AgentConversationPage> task,
 }  // namespace
 
 void RovivodAiBloc::onChatForegroundChanged(const ChatForegroundChanged& e, Emit&) {
-    if (e.sequence < _foregroundSequence) return;
-    _foregroundSequence = e.sequence;
-    _foregroundAgentId = e.agentId && !e.agentId->isEmpty() ? e.agentId : std::nullopt;
-    if (const RovivodAiLoaded* s = loaded())
-        applyForegroundPoll(*s);
-    else if (!_foregroundAgentId)
-        stopAllActiveRunPolls();
-}
-
-void RovivodAiBloc::applyForegroundPoll(const RovivodAiLoaded& state) {
-    if (_foregroundAgentId && *_foregroundAgentId == state.selectedAgentId) {
-        const QString a = *_foregroundAgentId;
-        if (hasLiveRun(a)) {
-            stopActiveRunPoll(a);
-            return;
-        }
-        stopPollsExcept(a);
-        const auto run = state.activeRunIdByAgent.constFind(a);
-        syncActiveRunPoll(
-            a, run == state.activeRunIdByAgent.cend() ? std::nullopt : std::optional<QString>(*run));
-        return;
+    if (!_activeRunPoll.takeFront(e.agentId, e.sequence)) return;
+    if (const RovivodAiLoaded* s = loaded()) {
+        const QString a = s->selectedAgentId;
+        _activeRunPoll.follow(a, hasLiveRun(a), !s->activeRunIdByAgent.value(a).isEmpty());
+    } else if (!_activeRunPoll.front()) {
+        _activeRunPoll.stopAll();
     }
-    stopAllActiveRunPolls();
-}
-
-void RovivodAiBloc::syncActiveRunPoll(const QString& agentId, const std::optional<QString>& runId) {
-    if (agentId.isEmpty() || _foregroundAgentId != agentId) return;
-    stopPollsExcept(agentId);
-    if (runId && !runId->isEmpty())
-        ensureActiveRunPoll(agentId);
-    else
-        stopActiveRunPoll(agentId);
-}
-
-void RovivodAiBloc::ensureActiveRunPoll(const QString& agentId) {
-    if (agentId.isEmpty() || _activeRunPollTimers.contains(agentId)) return;
-    const int generation = _activeRunPollGenerations.value(agentId, 0) + 1;
-    _activeRunPollGenerations.insert(agentId, generation);
-    Life life = _life;
-    std::shared_ptr<TimerHandle> timer =
-        _deps.timers->periodic(kPollInterval, [this, life, agentId, generation] {
-            if (gone(life) || _activeRunPollGenerations.value(agentId) != generation) return;
-            add(ActiveRunPollTick(agentId, generation));
-        });
-    _activeRunPollTimers.insert(agentId, std::move(timer));
-}
-
-void RovivodAiBloc::stopActiveRunPoll(const QString& agentId) {
-    if (agentId.isEmpty()) return;
-    _activeRunPollGenerations.insert(agentId, _activeRunPollGenerations.value(agentId, 0) + 1);
-    if (auto timer = _activeRunPollTimers.take(agentId)) timer->cancel();
-    if (_activeRunPollCancels.contains(agentId))
-        _activeRunPollCancels.take(agentId).cancel(QStringLiteral("Active run poll stopped"));
-}
-
-void RovivodAiBloc::stopPollsExcept(const QString& agentId) {
-    for (const QString& a : _activeRunPollTimers.keys())
-        if (a != agentId) stopActiveRunPoll(a);
-}
-
-void RovivodAiBloc::stopAllActiveRunPolls() {
-    for (const QString& a : _activeRunPollTimers.keys()) stopActiveRunPoll(a);
-}
-
-bool RovivodAiBloc::isForegroundChat(const RovivodAiLoaded& state, const QString& agentId) const {
-    return !agentId.isEmpty() && _foregroundAgentId == agentId && state.selectedAgentId == agentId;
 }
 
 bool RovivodAiBloc::canPollAgent(const QString& agentId) const {
     const RovivodAiLoaded* s = loaded();
-    return s && isForegroundChat(*s, agentId);
+    return s && _activeRunPoll.isInFront(agentId, s->selectedAgentId);
 }
 
 void RovivodAiBloc::keepRunPolling(const QString& agentId, const QString& runId) {
     if (agentId.isEmpty() || runId.isEmpty() || isClosed()) return;
-    ensureActiveRunPoll(agentId);
-    add(ActiveRunPollTick(agentId, _activeRunPollGenerations.value(agentId)));
+    _activeRunPoll.pollNow(agentId);
 }
 
 RovivodAiBloc::PolledPage RovivodAiBloc::polledPage(const RovivodAiLoaded& state, const QString& agentId,
@@ -140,17 +80,14 @@ RovivodAiBloc::PolledPage RovivodAiBloc::polledPage(const RovivodAiLoaded& state
 
 QCoro::Task<void> RovivodAiBloc::onActiveRunPollTick(const ActiveRunPollTick& e, Emit& emitter) {
     const QString a = e.agentId;
-    if (e.generation != _activeRunPollGenerations.value(a)) co_return;
+    if (!_activeRunPoll.isCurrent(a, e.generation)) co_return;
     const RovivodAiLoaded* s = loaded();
-    if (isClosed() || !s || !isForegroundChat(*s, a) || hasLiveRun(a) ||
+    if (isClosed() || !s || !_activeRunPoll.isInFront(a, s->selectedAgentId) || hasLiveRun(a) ||
         s->activeRunIdByAgent.value(a).isEmpty()) {
-        stopActiveRunPoll(a);
+        _activeRunPoll.stop(a);
         co_return;
     }
-    core::RequestCancel cancel;
-    if (_activeRunPollCancels.contains(a))
-        _activeRunPollCancels.take(a).cancel(QStringLiteral("Superseded active run poll"));
-    _activeRunPollCancels.insert(a, cancel);
+    const core::RequestCancel cancel = _activeRunPoll.beginFetch(a);
     AgentConversationPage page;
     try {
         auto fetching = _deps.getConversation->getPage(a, std::nullopt, cancel);
@@ -161,12 +98,11 @@ QCoro::Task<void> RovivodAiBloc::onActiveRunPollTick(const ActiveRunPollTick& e,
         pollLog(QStringLiteral("[RovivodAiBloc] Active run poll failed for %1: %2").arg(a, errorText(error)));
         co_return;
     }
-    if (cancel.isCancelled() || emitter.isDone() || e.generation != _activeRunPollGenerations.value(a))
-        co_return;
+    if (cancel.isCancelled() || emitter.isDone() || !_activeRunPoll.isCurrent(a, e.generation)) co_return;
     const RovivodAiLoaded* now = loaded();
     if (!now) co_return;
-    if (!isForegroundChat(*now, a) || hasLiveRun(a)) {
-        stopActiveRunPoll(a);
+    if (!_activeRunPoll.isInFront(a, now->selectedAgentId) || hasLiveRun(a)) {
+        _activeRunPoll.stop(a);
         co_return;
     }
     PolledPage polled = polledPage(*now, a, page);
@@ -183,7 +119,7 @@ QCoro::Task<void> RovivodAiBloc::onActiveRunPollTick(const ActiveRunPollTick& e,
         next.thinkingAgentIds.remove(a);
         next.activeRunIdByAgent.remove(a);
         next.completedAgentIds.insert(a);
-        stopActiveRunPoll(a);
+        _activeRunPoll.stop(a);
         QString snippet;
         for (qsizetype i = polled.shown.size() - 1; i >= 0 && snippet.isEmpty(); --i)
             snippet = text::trim(polled.shown[i].text);
@@ -261,7 +197,7 @@ void RovivodAiBloc::applyBackendPage(const RunPtr& run, const QString& agentId,
         run->streaming = false;
         keepRunPolling(agentId, *active);
     } else {
-        stopActiveRunPoll(agentId);
+        _activeRunPoll.stop(agentId);
     }
 }
 

@@ -121,7 +121,7 @@ QCoro::Task<void> RovivodAiBloc::onAgentDeleted(const AgentDeleted& e, Emit& emi
         auto deleting = _deps.deleteAgent->call(id);
         co_await deleting;
         if (emitter.isDone()) co_return;
-        stopActiveRunPoll(id);
+        _activeRunPoll.stop(id);
         // A reply of a deleted agent has nowhere to go: its stream, tool call and cards end here.
         if (const RunPtr run = _runs.take(id)) cancelRun(run);
         ConnectorBrowserAuth::cancelActive(id);
@@ -166,8 +166,7 @@ QCoro::Task<void> RovivodAiBloc::onAgentDeleted(const AgentDeleted& e, Emit& emi
 }
 
 void RovivodAiBloc::onAgentSessionDisposed(const AgentSessionDisposed&, Emit&) {
-    _foregroundAgentId.reset();
-    stopAllActiveRunPolls();
+    _activeRunPoll.leaveFront();
     for (const RunPtr& run : std::as_const(_runs)) run->ledger.clear();
     try {
         _deps.disposeAgentSession->call();
@@ -196,8 +195,7 @@ void RovivodAiBloc::onDrawerClosed(const DrawerClosed&, Emit& emitter) {
 void RovivodAiBloc::onMobileChatClosed(const MobileChatClosed&, Emit& emitter) {
     const RovivodAiLoaded* s = loaded();
     if (!s || !s->isMobileChatOpen) return;
-    _foregroundAgentId.reset();
-    stopAllActiveRunPolls();
+    _activeRunPoll.leaveFront();
     RovivodAiLoaded next = *s;
     next.isMobileChatOpen = false;
     emitter(std::move(next));

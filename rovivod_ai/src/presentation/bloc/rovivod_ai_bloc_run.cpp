@@ -105,7 +105,7 @@ QCoro::Task<void> RovivodAiBloc::onUserMessageSent(const UserMessageSent& e, Emi
     if (emitter.isDone()) co_return;
     const AgentItem agent = s->activeAgent();
     const QString a = agent.id;
-    stopActiveRunPoll(a);
+    _activeRunPoll.stop(a);
     if (const RunPtr previous = _runs.take(a)) cancelRun(previous);
     auto run = std::make_shared<AgentRun>();
     run->agentId = a;
@@ -279,7 +279,7 @@ QCoro::Task<void> RovivodAiBloc::streamReply(Life life, RunPtr run, QStringList 
             continue;
         }
         if (std::holds_alternative<AgentChatStopped>(update)) run->stopRequested = false;
-        if (std::holds_alternative<AgentChatFailed>(update)) stopActiveRunPoll(agentId);
+        if (std::holds_alternative<AgentChatFailed>(update)) _activeRunPoll.stop(agentId);
         if (std::holds_alternative<AgentChatBrowserClosed>(update))
             _deps.browser->closeBrowserPanelForAgent(agentId);
         applyFold(run, placeholderId, update, *runId);
@@ -289,7 +289,7 @@ QCoro::Task<void> RovivodAiBloc::streamReply(Life life, RunPtr run, QStringList 
         }
     }
     if (owns(run) && !isClosed()) {
-        stopActiveRunPoll(agentId);
+        _activeRunPoll.stop(agentId);
         applyFold(run, placeholderId,
                   AgentChatFailed{QStringLiteral("The agent did not finish a reply."), std::nullopt}, *runId);
     }
@@ -300,7 +300,7 @@ QCoro::Task<bool> RovivodAiBloc::handleToolRequest(Life life, RunPtr run, AgentC
     const QString agentId = run->agentId;
     runLog(cards::toolRequestLogLine(request));
     if (runId.isEmpty()) {
-        stopActiveRunPoll(agentId);
+        _activeRunPoll.stop(agentId);
         applyFold(run, placeholderId, AgentChatFailed{kRunCouldNotReply, std::nullopt}, runId);
         run->cancel.cancel();
         co_return false;
@@ -360,7 +360,7 @@ QCoro::Task<void> RovivodAiBloc::handleDriveError(Life life, RunPtr run, std::ex
     const QString shownText =
         offline ? QStringLiteral("Internet not found. Please connect to a Wi-Fi or mobile data.")
                 : text.value_or(kRunCouldNotReply);
-    stopActiveRunPoll(agentId);
+    _activeRunPoll.stop(agentId);
     const AgentChatUpdate failed = AgentChatFailed{shownText, std::nullopt};
     apply(run, [this, agentId, placeholderId, failed, runId, offline](const RovivodAiLoaded& s) {
         RovivodAiLoaded next =
@@ -385,7 +385,7 @@ QCoro::Task<void> RovivodAiBloc::onUserMessageStopRequested(const UserMessageSto
     const RovivodAiLoaded* s = loaded();
     if (!s || s->selectedAgentId.isEmpty()) co_return;
     const QString a = s->selectedAgentId;
-    stopActiveRunPoll(a);
+    _activeRunPoll.stop(a);
     ConnectorBrowserAuth::cancelActive(a);
     const QString runId = activeRunId(*s, a);
     if (!runId.isEmpty()) _deps.browser->endTaskContext(runId);
