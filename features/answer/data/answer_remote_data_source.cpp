@@ -9,7 +9,7 @@ QCoro::Task<core::ApiByteStream> AnswerRemoteDataSourceImpl::openSearchStream(QV
     options.cancel = &cancel;
     options.queryParameters = std::move(query);
     options.receiveTimeout = std::chrono::seconds(300);
-    auto opening = m_client->openStream(QStringLiteral("search"), std::move(options));
+    auto opening = _client->openStream(QStringLiteral("search"), std::move(options));
     core::ApiByteStream stream = co_await opening;
     co_return stream;
 }
@@ -21,7 +21,7 @@ QCoro::Task<Json> AnswerRemoteDataSourceImpl::postSearch(core::FormFields fields
     options.bodyType = core::ApiBodyType::multipart;
     options.cancel = &cancel;
     options.onSendProgress = std::move(onProgress);
-    auto posting = m_client->post(QStringLiteral("app/search"), std::move(options));
+    auto posting = _client->post(QStringLiteral("app/search"), std::move(options));
     const Json reply = co_await posting;
     co_return core::jsonMap(reply);
 }
@@ -29,7 +29,7 @@ QCoro::Task<Json> AnswerRemoteDataSourceImpl::postSearch(core::FormFields fields
 QCoro::Task<Json> AnswerRemoteDataSourceImpl::getChatById(QVariantMap query) {
     core::GetOptions options;
     options.queryParameters = std::move(query);
-    auto getting = m_client->get(QStringLiteral("app/getchatcontent"), std::move(options));
+    auto getting = _client->get(QStringLiteral("app/getchatcontent"), std::move(options));
     const Json reply = co_await getting;
     if (reply.is_null()) throw core::ServerException(QStringLiteral("API response is null"));
     co_return core::jsonMap(reply);
@@ -39,7 +39,7 @@ QCoro::Task<Json> AnswerRemoteDataSourceImpl::assignSessionChatToUser(core::Form
     core::PostOptions options;
     options.body = std::move(fields);
     options.bodyType = core::ApiBodyType::multipart;
-    auto posting = m_client->post(QStringLiteral("assignSessionChatToUser"), std::move(options));
+    auto posting = _client->post(QStringLiteral("assignSessionChatToUser"), std::move(options));
     const Json reply = co_await posting;
     if (reply.is_null()) throw core::ServerException(QStringLiteral("API response is null"));
     co_return core::jsonMap(reply);
@@ -48,7 +48,7 @@ QCoro::Task<Json> AnswerRemoteDataSourceImpl::assignSessionChatToUser(core::Form
 QCoro::Task<Json> AnswerRemoteDataSourceImpl::postJson(QString path, Json body) {
     core::PostOptions options;
     options.body = std::move(body);
-    auto posting = m_client->post(std::move(path), std::move(options));
+    auto posting = _client->post(std::move(path), std::move(options));
     const Json reply = co_await posting;
     co_return core::jsonMap(reply);
 }

@@ -24,7 +24,7 @@ class AnswerRemoteDataSource {
 class AnswerRemoteDataSourceImpl final : public AnswerRemoteDataSource {
   public:
     explicit AnswerRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> client)
-        : m_client(std::move(client)) {}
+        : _client(std::move(client)) {}
     QCoro::Task<core::ApiByteStream> openSearchStream(QVariantMap query, core::RequestCancel cancel) override;
     QCoro::Task<Json> postSearch(core::FormFields fields, core::RequestCancel cancel,
                                  std::function<void(qint64, qint64)> onProgress) override;
@@ -36,7 +36,7 @@ class AnswerRemoteDataSourceImpl final : public AnswerRemoteDataSource {
 
   private:
     QCoro::Task<Json> postJson(QString path, Json body);
-    std::shared_ptr<core::IApiClient> m_client;
+    std::shared_ptr<core::IApiClient> _client;
 };
 
 }  // namespace tovik::answer

@@ -198,24 +198,24 @@ Json str(const QString& t) {
 AnswerRepositoryImpl::AnswerRepositoryImpl(std::shared_ptr<AnswerRemoteDataSource> remote,
                                            AnswerIdentity identity,
                                            std::shared_ptr<core::FileDownloadService> downloads)
-    : m_remote(std::move(remote)), m_identity(std::move(identity)), m_downloads(std::move(downloads)) {
-    if (!m_identity.uid) m_identity.uid = [] { return std::optional<QString>(); };
-    if (!m_identity.signedIn) m_identity.signedIn = [] { return false; };
-    if (!m_identity.accountFlag) m_identity.accountFlag = [] { return QString(); };
-    if (!m_identity.address) m_identity.address = [] { return std::optional<QString>(); };
-    if (!m_identity.scramble) m_identity.scramble = [](const QString& t) { return t; };
+    : _remote(std::move(remote)), _identity(std::move(identity)), _downloads(std::move(downloads)) {
+    if (!_identity.uid) _identity.uid = [] { return std::optional<QString>(); };
+    if (!_identity.signedIn) _identity.signedIn = [] { return false; };
+    if (!_identity.accountFlag) _identity.accountFlag = [] { return QString(); };
+    if (!_identity.address) _identity.address = [] { return std::optional<QString>(); };
+    if (!_identity.scramble) _identity.scramble = [](const QString& t) { return t; };
 }
 
 bool AnswerRepositoryImpl::savesChat(const AnswerRequest& request) const {
-    return m_identity.signedIn() && !request.prompt.isIncognito;
+    return _identity.signedIn() && !request.prompt.isIncognito;
 }
 
 QString AnswerRepositoryImpl::scrambledKey() const {
-    return m_identity.scramble(m_identity.address().value_or(QString()));
+    return _identity.scramble(_identity.address().value_or(QString()));
 }
 
 QString AnswerRepositoryImpl::scrambledAuth() const {
-    return m_identity.scramble(m_identity.signedIn() ? QStringLiteral("1") : QStringLiteral("0"));
+    return _identity.scramble(_identity.signedIn() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 QVariantMap AnswerRepositoryImpl::searchQuery(const AnswerRequest& request) const {
@@ -227,8 +227,8 @@ QVariantMap AnswerRepositoryImpl::searchQuery(const AnswerRequest& request) cons
     q.insert(QStringLiteral("key"), scrambledKey());
     q.insert(QStringLiteral("auth"), scrambledAuth());
     if (savesChat(request)) {
-        q.insert(QStringLiteral("uid"), m_identity.uid().value_or(QString()));
-        q.insert(QStringLiteral("sub"), m_identity.scramble(m_identity.accountFlag()));
+        q.insert(QStringLiteral("uid"), _identity.uid().value_or(QString()));
+        q.insert(QStringLiteral("sub"), _identity.scramble(_identity.accountFlag()));
         q.insert(QStringLiteral("currentChatId"), request.chatId);
         q.insert(QStringLiteral("is_canvas"), one(p.tool == AnswerPromptTool::canvas));
         q.insert(QStringLiteral("is_deep_research"), one(p.tool == AnswerPromptTool::deepResearch));
@@ -239,7 +239,7 @@ QVariantMap AnswerRepositoryImpl::searchQuery(const AnswerRequest& request) cons
     q.insert(QStringLiteral("image_url"), QString());
     q.insert(QStringLiteral("source_link_res"), QStringLiteral("true"));
     q.insert(QStringLiteral("request_source"), QStringLiteral("macos"));
-    if (!m_identity.signedIn()) q.insert(QStringLiteral("temp_sess_id"), request.tempSessionId);
+    if (!_identity.signedIn()) q.insert(QStringLiteral("temp_sess_id"), request.tempSessionId);
     if (p.spaceId && !p.spaceId->isEmpty()) q.insert(QStringLiteral("space_id"), *p.spaceId);
     if (p.selectedContext && !p.selectedContext->isEmpty()) {
         q.insert(QStringLiteral("selected_context"), *p.selectedContext);
@@ -258,13 +258,12 @@ core::FormFields AnswerRepositoryImpl::uploadFields(const AnswerRequest& request
     f.emplace_back(QStringLiteral("key"), str(scrambledKey()));
     f.emplace_back(QStringLiteral("auth"), str(scrambledAuth()));
     if (savesChat(request)) {
-        f.emplace_back(QStringLiteral("sub"), str(m_identity.scramble(m_identity.accountFlag())));
+        f.emplace_back(QStringLiteral("sub"), str(_identity.scramble(_identity.accountFlag())));
         f.emplace_back(QStringLiteral("currentChatId"), str(request.chatId));
-        f.emplace_back(QStringLiteral("uid"), str(m_identity.uid().value_or(QString())));
+        f.emplace_back(QStringLiteral("uid"), str(_identity.uid().value_or(QString())));
     } else {
         f.emplace_back(QStringLiteral("sessionChatId"), str(request.chatId));
-        if (!m_identity.signedIn())
-            f.emplace_back(QStringLiteral("temp_sess_id"), str(request.tempSessionId));
+        if (!_identity.signedIn()) f.emplace_back(QStringLiteral("temp_sess_id"), str(request.tempSessionId));
     }
     f.emplace_back(QStringLiteral("is_image"), one(image));
     f.emplace_back(QStringLiteral("is_deep_research"),
@@ -294,9 +293,9 @@ Stream<AnswerStreamEvent> AnswerRepositoryImpl::streamAnswer(AnswerRequest reque
 
 Stream<AnswerStreamEvent> AnswerRepositoryImpl::eventStreamRoad(AnswerRequest request,
                                                                 core::RequestCancel cancel) {
-    auto remote = m_remote;
+    auto remote = _remote;
     const QVariantMap query = searchQuery(request);
-    const QString domain = m_identity.siteDomain;
+    const QString domain = _identity.siteDomain;
     // One run per listen; nothing happens before.
     return Stream<AnswerStreamEvent>(std::make_shared<tovik::detail::FunctionSource<AnswerStreamEvent>>(
         false, [remote, query, cancel, domain](const Subscription& sub) {
@@ -310,7 +309,7 @@ Stream<AnswerStreamEvent> AnswerRepositoryImpl::eventStreamRoad(AnswerRequest re
 
 Stream<AnswerStreamEvent> AnswerRepositoryImpl::uploadRoad(AnswerRequest request,
                                                            core::RequestCancel cancel) {
-    auto remote = m_remote;
+    auto remote = _remote;
     const core::FormFields fields = uploadFields(request);
     return Stream<AnswerStreamEvent>(std::make_shared<tovik::detail::FunctionSource<AnswerStreamEvent>>(
         false, [remote, fields, cancel](const Subscription& sub) {
@@ -380,12 +379,12 @@ QCoro::Task<AnswerChatThread> AnswerRepositoryImpl::fetchChatById(QString chatId
         q.insert(QStringLiteral("key"), scrambledKey());
         q.insert(QStringLiteral("auth"), scrambledAuth());
         q.insert(QStringLiteral("share"), QString());
-        q.insert(QStringLiteral("uid"), m_identity.uid().value_or(QString()));
-        q.insert(QStringLiteral("sub"), m_identity.scramble(m_identity.accountFlag()));
+        q.insert(QStringLiteral("uid"), _identity.uid().value_or(QString()));
+        q.insert(QStringLiteral("sub"), _identity.scramble(_identity.accountFlag()));
         q.insert(QStringLiteral("chatId"), chatId);
         q.insert(QStringLiteral("request_source"), QStringLiteral("macos"));
         if (spaceId && !spaceId->isEmpty()) q.insert(QStringLiteral("space_id"), *spaceId);
-        auto first = m_remote->getChatById(q);
+        auto first = _remote->getChatById(q);
         // A refreshed login token is the HTTP interceptor's to adopt (it checks the origin and the
         // answer's form, then repeats the request); a token in any other answer is not one.
         const Json reply = co_await first;
@@ -407,10 +406,10 @@ QCoro::Task<std::optional<QString>> AnswerRepositoryImpl::assignGuestChat(QStrin
     Json reply;
     try {
         core::FormFields f;
-        f.emplace_back(QStringLiteral("uid"), str(m_identity.uid().value_or(QString())));
+        f.emplace_back(QStringLiteral("uid"), str(_identity.uid().value_or(QString())));
         f.emplace_back(QStringLiteral("sessionChatId"), str(sessionChatId));
         f.emplace_back(QStringLiteral("temp_sess_id"), str(tempSessionId));
-        auto posting = m_remote->assignSessionChatToUser(std::move(f));
+        auto posting = _remote->assignSessionChatToUser(std::move(f));
         reply = co_await posting;
     } catch (...) {
         std::rethrow_exception(failureOf(std::current_exception()));
@@ -429,13 +428,13 @@ QCoro::Task<bool> AnswerRepositoryImpl::submitFeedback(QString answer, QString c
     try {
         Json body = Json::object();
         body["feedbackType"] = str(feedbackType);
-        const std::optional<QString> uid = m_identity.uid();
+        const std::optional<QString> uid = _identity.uid();
         body["uid"] = uid ? str(*uid) : Json(nullptr);
         body["answer"] = str(HtmlCleaner::withoutEmbeddedImages(answer));
         body["id"] = str(chatId);
         body["prompt"] = str(prompt);
         body["countNumber"] = turnIndex;
-        auto posting = m_remote->submitFeedback(std::move(body));
+        auto posting = _remote->submitFeedback(std::move(body));
         const Json reply = co_await posting;
         const Json* status = json::member(reply, "status");
         co_return status && ((status->is_string() && status->get<std::string>() == "success") ||
@@ -468,14 +467,14 @@ QCoro::Task<std::optional<bool>> AnswerRepositoryImpl::downloadAnswer(QString an
         body["prompt"] = str(prompt);
         body["response"] = str(word == QLatin1String("pdf") ? pdfText(answer) : answer);
         body["format"] = str(word);
-        auto posting = m_remote->requestDocument(std::move(body));
+        auto posting = _remote->requestDocument(std::move(body));
         const Json reply = co_await posting;
         const QString fileName = jsonText(reply, "filename");
-        if (fileName.isEmpty() || !m_downloads) co_return std::optional<bool>(false);
+        if (fileName.isEmpty() || !_downloads) co_return std::optional<bool>(false);
         // The server names the file: one encoded path segment, and a safe name to save under.
         const QString path = QStringLiteral("document_download/") + core::pathSegment(fileName);
         const QString baseName = core::FileDownloadService::sanitizeFileStem(fileName);
-        auto saving = m_downloads->downloadAndSave(word, baseName, path);
+        auto saving = _downloads->downloadAndSave(word, baseName, path);
         const std::optional<QString> saved = co_await saving;
         if (!saved) co_return std::nullopt;
         co_return std::optional<bool>(!saved->isEmpty());
@@ -495,12 +494,12 @@ QCoro::Task<void> AnswerRepositoryImpl::trackAdvertisers(QString chatId, QString
             Json body = Json::object();
             body["tracking_id"] = str(trackingId);
             body["chat_id"] = str(chatId);
-            body["user_id"] = str(m_identity.uid().value_or(QString()));
+            body["user_id"] = str(_identity.uid().value_or(QString()));
             body["prompt"] = str(prompt);
             body["publisher"] = str(links[i].publisher);
             body["publication"] = str(links[i].publication);
             body["article_url"] = str(links[i].articleUrl);
-            auto posting = m_remote->trackAdvertiserSource(std::move(body));
+            auto posting = _remote->trackAdvertiserSource(std::move(body));
             const Json reply = co_await posting;
             const Json* success = json::member(reply, "success");
             if (success && success->is_boolean() && !success->get<bool>())

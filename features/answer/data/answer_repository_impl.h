@@ -58,9 +58,9 @@ class AnswerRepositoryImpl final : public AnswerRepository {
     QString scrambledKey() const;
     QString scrambledAuth() const;
 
-    std::shared_ptr<AnswerRemoteDataSource> m_remote;
-    AnswerIdentity m_identity;
-    std::shared_ptr<core::FileDownloadService> m_downloads;
+    std::shared_ptr<AnswerRemoteDataSource> _remote;
+    AnswerIdentity _identity;
+    std::shared_ptr<core::FileDownloadService> _downloads;
 };
 
 // The message of every failure that has no better one.

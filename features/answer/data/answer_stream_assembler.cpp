@@ -11,7 +11,7 @@ QString AnswerStreamAssembler::refusalFallback() const {
     return QStringLiteral(
                "Please verify you are 18 years of age or older by creating a FREE account to continue "
                "using ") +
-           m_siteDomain + QStringLiteral(" Sign Up");
+           _siteDomain + QStringLiteral(" Sign Up");
 }
 
 QString AnswerStreamAssembler::messageChunk(const QString& data) {
@@ -26,12 +26,12 @@ QCoro::Task<QList<AnswerStreamEvent>> AnswerStreamAssembler::add(core::SseEvent 
     qCDebug(answerDebugLog).noquote()
         << "answer event: " + (name.isEmpty() ? QStringLiteral("(unnamed)") : name);
     QList<AnswerStreamEvent> out;
-    if (m_stopped) co_return out;
+    if (_stopped) co_return out;
 
     QString limit = name.isEmpty() ? data : name;
     limit.remove(u'"');
     if (text::trim(limit) == QLatin1String("IPLimitExceeded")) {
-        m_stopped = true;
+        _stopped = true;
         out.append(AnswerLimitReached{true});
         co_return out;
     }
@@ -42,25 +42,25 @@ QCoro::Task<QList<AnswerStreamEvent>> AnswerStreamAssembler::add(core::SseEvent 
     if (name.isEmpty() || data.isEmpty()) co_return out;
 
     if (name == QLatin1String("not_safe")) {
-        m_stopped = true;
+        _stopped = true;
         QString refusal = AnswerPayloadParser::refusal(data);
         if (refusal.isEmpty()) refusal = refusalFallback();
         out.append(AnswerBlocked{refusal});
     } else if (name == QLatin1String("message")) {
         const QString chunk = messageChunk(data);
-        m_buffer += chunk;
-        m_streamed.feed(chunk);
-        out.append(AnswerTextUpdated{m_streamed.current()});
+        _buffer += chunk;
+        _streamed.feed(chunk);
+        out.append(AnswerTextUpdated{_streamed.current()});
     } else if (name == QLatin1String("message_complete")) {
         QList<AnswerStreamEvent> done = co_await complete();
         out.append(done);
     } else if (name == QLatin1String("keywords")) {
-        m_keywords = AnswerPayloadParser::keywords(data);
-        if (m_completedHtml && !m_keywords.isEmpty()) {
+        _keywords = AnswerPayloadParser::keywords(data);
+        if (_completedHtml && !_keywords.isEmpty()) {
             // The task is named first: g++ 12 may destroy a co_await expression's temporaries twice.
-            QCoro::Task<QString> linking = AnswerKeywordLinker::link(*m_completedHtml, m_keywords);
+            QCoro::Task<QString> linking = AnswerKeywordLinker::link(*_completedHtml, _keywords);
             QString linked = co_await linking;
-            m_completedHtml = linked;
+            _completedHtml = linked;
             out.append(AnswerTextCompleted{linked});
         }
     } else if (name == QLatin1String("sourceLinks") || name == QLatin1String("sourceLinksAll")) {
@@ -109,11 +109,11 @@ QCoro::Task<QList<AnswerStreamEvent>> AnswerStreamAssembler::finish() {
 
 QCoro::Task<QList<AnswerStreamEvent>> AnswerStreamAssembler::complete() {
     QList<AnswerStreamEvent> out;
-    if (m_stopped || m_completedHtml || m_buffer.isEmpty()) co_return out;
-    m_completedHtml = HtmlCleaner::cleanHtmlContent(m_buffer);
-    QCoro::Task<QString> linking = AnswerKeywordLinker::link(*m_completedHtml, m_keywords);
+    if (_stopped || _completedHtml || _buffer.isEmpty()) co_return out;
+    _completedHtml = HtmlCleaner::cleanHtmlContent(_buffer);
+    QCoro::Task<QString> linking = AnswerKeywordLinker::link(*_completedHtml, _keywords);
     QString linked = co_await linking;
-    m_completedHtml = linked;
+    _completedHtml = linked;
     out.append(AnswerTextCompleted{linked});
     co_return out;
 }

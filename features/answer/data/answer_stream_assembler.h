@@ -17,14 +17,14 @@ namespace tovik::answer {
 class AnswerStreamAssembler {
   public:
     // `siteDomain` completes the fallback refusal text.
-    explicit AnswerStreamAssembler(QString siteDomain = QString()) : m_siteDomain(std::move(siteDomain)) {}
+    explicit AnswerStreamAssembler(QString siteDomain = QString()) : _siteDomain(std::move(siteDomain)) {}
 
     // The events of one server event, in the order they must be applied. Waits for keyword
     // linking when the event completes or re-links the text.
     QCoro::Task<QList<AnswerStreamEvent>> add(core::SseEvent event);
     // End of a stream that was not stopped: the completion, when the text never completed.
     QCoro::Task<QList<AnswerStreamEvent>> finish();
-    bool stopped() const { return m_stopped; }
+    bool stopped() const { return _stopped; }
 
     QString refusalFallback() const;
 
@@ -32,12 +32,12 @@ class AnswerStreamAssembler {
     QCoro::Task<QList<AnswerStreamEvent>> complete();
     static QString messageChunk(const QString& data);
 
-    QString m_siteDomain;
-    QString m_buffer;
-    StreamedHtmlCleaner m_streamed;
-    QList<KeywordPair> m_keywords;
-    std::optional<QString> m_completedHtml;
-    bool m_stopped = false;
+    QString _siteDomain;
+    QString _buffer;
+    StreamedHtmlCleaner _streamed;
+    QList<KeywordPair> _keywords;
+    std::optional<QString> _completedHtml;
+    bool _stopped = false;
 };
 
 }  // namespace tovik::answer

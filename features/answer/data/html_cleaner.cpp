@@ -235,18 +235,18 @@ void runStage(int i, QChar c, bool* pending, QString& out) {
 }  // namespace
 
 void StreamedHtmlCleaner::feed(QStringView piece) {
-    for (QChar c : piece) runStage(0, c, m_pending, m_out);
+    for (QChar c : piece) runStage(0, c, _pending, _out);
 }
 
 QString StreamedHtmlCleaner::current() const {
-    bool pending[3] = {m_pending[0], m_pending[1], m_pending[2]};
+    bool pending[3] = {_pending[0], _pending[1], _pending[2]};
     QString tail;
     for (int i = 0; i < 3; ++i) {
         if (!pending[i]) continue;
         pending[i] = false;
         runStage(i + 1, u'\\', pending, tail);
     }
-    return tail.isEmpty() ? m_out : m_out + tail;
+    return tail.isEmpty() ? _out : _out + tail;
 }
 
 }  // namespace tovik::answer

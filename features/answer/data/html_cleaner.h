@@ -34,8 +34,8 @@ class StreamedHtmlCleaner {
     QString current() const;
 
   private:
-    QString m_out;
-    bool m_pending[3] = {false, false, false};
+    QString _out;
+    bool _pending[3] = {false, false, false};
 };
 
 }  // namespace tovik::answer

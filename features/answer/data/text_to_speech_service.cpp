@@ -13,57 +13,57 @@ namespace {
 
 class QtSpeechEngine final : public SpeechEngine {
   public:
-    QtSpeechEngine() : m_tts(std::make_unique<QTextToSpeech>()) {
-        QObject::connect(m_tts.get(), &QTextToSpeech::stateChanged, m_tts.get(),
+    QtSpeechEngine() : _tts(std::make_unique<QTextToSpeech>()) {
+        QObject::connect(_tts.get(), &QTextToSpeech::stateChanged, _tts.get(),
                          [this](QTextToSpeech::State s) {
                              if (s == QTextToSpeech::Speaking) {
-                                 if (m_handlers.started) m_handlers.started();
+                                 if (_handlers.started) _handlers.started();
                              } else if (s == QTextToSpeech::Ready) {
-                                 if (m_stopping) {
-                                     if (m_handlers.cancelled) m_handlers.cancelled();
-                                 } else if (m_handlers.completed) {
-                                     m_handlers.completed();
+                                 if (_stopping) {
+                                     if (_handlers.cancelled) _handlers.cancelled();
+                                 } else if (_handlers.completed) {
+                                     _handlers.completed();
                                  }
                                  settle();
                              } else if (s == QTextToSpeech::Error) {
-                                 if (m_handlers.failed) m_handlers.failed(m_tts->errorString());
+                                 if (_handlers.failed) _handlers.failed(_tts->errorString());
                                  settle();
                              }
                          });
     }
     void configure(const QString& language, double pitch, double rate) override {
-        if (m_tts->state() == QTextToSpeech::Error)
-            throw std::runtime_error(m_tts->errorString().toStdString());
-        m_tts->setLocale(QLocale(language));
-        m_tts->setPitch(pitch - 1.0);      // Qt's neutral pitch is 0 on -1..1
-        m_tts->setRate(rate * 2.0 - 1.0);  // 0.5, the normal pace, is Qt's 0
+        if (_tts->state() == QTextToSpeech::Error)
+            throw std::runtime_error(_tts->errorString().toStdString());
+        _tts->setLocale(QLocale(language));
+        _tts->setPitch(pitch - 1.0);      // Qt's neutral pitch is 0 on -1..1
+        _tts->setRate(rate * 2.0 - 1.0);  // 0.5, the normal pace, is Qt's 0
     }
-    void setHandlers(Handlers handlers) override { m_handlers = std::move(handlers); }
+    void setHandlers(Handlers handlers) override { _handlers = std::move(handlers); }
     QCoro::Task<void> speak(QString text) override {
         core::Deferred<bool> finished;
-        m_pending = finished;
-        m_stopping = false;
-        m_tts->say(text);
-        if (m_tts->state() == QTextToSpeech::Error)
-            throw std::runtime_error(m_tts->errorString().toStdString());
+        _pending = finished;
+        _stopping = false;
+        _tts->say(text);
+        if (_tts->state() == QTextToSpeech::Error)
+            throw std::runtime_error(_tts->errorString().toStdString());
         co_await finished;
     }
     void stop() override {
-        m_stopping = m_tts->state() == QTextToSpeech::Speaking;
-        m_tts->stop();
+        _stopping = _tts->state() == QTextToSpeech::Speaking;
+        _tts->stop();
         settle();
     }
-    bool isSpeaking() const override { return m_tts->state() == QTextToSpeech::Speaking; }
+    bool isSpeaking() const override { return _tts->state() == QTextToSpeech::Speaking; }
 
   private:
     void settle() {
-        if (m_pending) m_pending->resolve(true);
-        m_pending.reset();
+        if (_pending) _pending->resolve(true);
+        _pending.reset();
     }
-    std::unique_ptr<QTextToSpeech> m_tts;
-    Handlers m_handlers;
-    std::optional<core::Deferred<bool>> m_pending;
-    bool m_stopping = false;
+    std::unique_ptr<QTextToSpeech> _tts;
+    Handlers _handlers;
+    std::optional<core::Deferred<bool>> _pending;
+    bool _stopping = false;
 };
 
 }  // namespace
@@ -73,92 +73,92 @@ std::shared_ptr<SpeechEngine> makeQtSpeechEngine() {
 }
 
 TextToSpeechServiceImpl::TextToSpeechServiceImpl(std::shared_ptr<SpeechEngine> engine)
-    : m_engine(std::move(engine)) {}
+    : _engine(std::move(engine)) {}
 
 void TextToSpeechServiceImpl::init() {
-    if (m_initialized) return;
+    if (_initialized) return;
     try {
-        m_engine->configure(QStringLiteral("en-US"), 1.0, 0.5);
-        m_engine->setHandlers({[this] {
-                                   if (m_playback != Playback::requested) return;
-                                   m_playback = Playback::started;
-                                   m_speaking.set(true);
-                               },
-                               [this] { onPlaybackEnded(); }, [this] { onPlaybackEnded(); },
-                               [this](const QString&) { onPlaybackEnded(); }});
-        m_initialized = true;
+        _engine->configure(QStringLiteral("en-US"), 1.0, 0.5);
+        _engine->setHandlers({[this] {
+                                  if (_playback != Playback::requested) return;
+                                  _playback = Playback::started;
+                                  _speaking.set(true);
+                              },
+                              [this] { onPlaybackEnded(); }, [this] { onPlaybackEnded(); },
+                              [this](const QString&) { onPlaybackEnded(); }});
+        _initialized = true;
     } catch (...) {
         // Tried again at the next speak.
     }
 }
 
 void TextToSpeechServiceImpl::onPlaybackEnded() {
-    if (m_ignoredEnds == 0) {
-        m_speaking.set(false);
-        if (m_playback == Playback::started) {
-            m_playback = Playback::ended;
-            m_owner.set(std::nullopt);
+    if (_ignoredEnds == 0) {
+        _speaking.set(false);
+        if (_playback == Playback::started) {
+            _playback = Playback::ended;
+            _owner.set(std::nullopt);
         }
         return;
     }
-    --m_ignoredEnds;  // the end of an utterance this service stopped
-    if (m_playback != Playback::started) m_speaking.set(false);
+    --_ignoredEnds;  // the end of an utterance this service stopped
+    if (_playback != Playback::started) _speaking.set(false);
 }
 
 // Stopping an engine that is silent brings no end report, so only a live utterance's end is
 // counted as one to ignore.
 void TextToSpeechServiceImpl::stopEngine(bool countEnd) {
-    if (countEnd && m_engine->isSpeaking()) ++m_ignoredEnds;
+    if (countEnd && _engine->isSpeaking()) ++_ignoredEnds;
     try {
-        m_engine->stop();
+        _engine->stop();
     } catch (...) {
     }
 }
 
 QCoro::Task<void> TextToSpeechServiceImpl::speak(QString text, SpeechOwner owner) {
     if (text::trim(text).isEmpty()) co_return;
-    const int old = m_generation;
-    const int mine = ++m_generation;
-    m_owner.set(owner);
-    const std::shared_ptr<bool> alive = m_alive;
+    const int old = _generation;
+    const int mine = ++_generation;
+    _owner.set(owner);
+    const std::shared_ptr<bool> alive = _alive;
     try {
         init();
-        if (m_generation != mine) co_return;
-        if (old != 0 || m_speaking.value()) {
-            m_playback = Playback::idle;
+        if (_generation != mine) co_return;
+        if (old != 0 || _speaking.value()) {
+            _playback = Playback::idle;
             stopEngine(true);
-            if (m_generation != mine) co_return;
-            m_owner.set(owner);
+            if (_generation != mine) co_return;
+            _owner.set(owner);
         }
-        m_playback = Playback::requested;
-        auto first = m_engine->speak(text);
+        _playback = Playback::requested;
+        auto first = _engine->speak(text);
         co_await first;
         if (!*alive) co_return;
-        if (m_generation == mine && m_playback == Playback::requested) {
+        if (_generation == mine && _playback == Playback::requested) {
             // The engine never reported a start: one more try.
-            m_playback = Playback::idle;
+            _playback = Playback::idle;
             stopEngine(true);
-            if (m_generation == mine) {
-                m_owner.set(owner);
-                m_playback = Playback::requested;
-                auto again = m_engine->speak(text);
+            if (_generation == mine) {
+                _owner.set(owner);
+                _playback = Playback::requested;
+                auto again = _engine->speak(text);
                 co_await again;
             }
         }
     } catch (...) {
-        if (*alive && m_generation == mine) {
-            m_speaking.set(false);
-            m_owner.set(std::nullopt);
+        if (*alive && _generation == mine) {
+            _speaking.set(false);
+            _owner.set(std::nullopt);
         }
     }
 }
 
 QCoro::Task<void> TextToSpeechServiceImpl::stop() {
-    ++m_generation;
-    m_playback = Playback::idle;
-    m_owner.set(std::nullopt);
+    ++_generation;
+    _playback = Playback::idle;
+    _owner.set(std::nullopt);
     stopEngine(false);
-    m_speaking.set(false);
+    _speaking.set(false);
     co_return;
 }
 

@@ -48,8 +48,8 @@ class TextToSpeechServiceImpl final : public TextToSpeechService {
     explicit TextToSpeechServiceImpl(std::shared_ptr<SpeechEngine> engine);
     QCoro::Task<void> speak(QString text, SpeechOwner owner) override;
     QCoro::Task<void> stop() override;
-    ValueNotifier<bool>& speaking() override { return m_speaking; }
-    ValueNotifier<std::optional<SpeechOwner>>& speakingOwner() override { return m_owner; }
+    ValueNotifier<bool>& speaking() override { return _speaking; }
+    ValueNotifier<std::optional<SpeechOwner>>& speakingOwner() override { return _owner; }
 
   private:
     enum class Playback { idle, requested, started, ended };
@@ -57,14 +57,14 @@ class TextToSpeechServiceImpl final : public TextToSpeechService {
     void stopEngine(bool countEnd);
     void onPlaybackEnded();
 
-    std::shared_ptr<SpeechEngine> m_engine;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    ValueNotifier<bool> m_speaking{false};
-    ValueNotifier<std::optional<SpeechOwner>> m_owner;
-    bool m_initialized = false;
-    int m_generation = 0;
-    Playback m_playback = Playback::idle;
-    int m_ignoredEnds = 0;
+    std::shared_ptr<SpeechEngine> _engine;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    ValueNotifier<bool> _speaking{false};
+    ValueNotifier<std::optional<SpeechOwner>> _owner;
+    bool _initialized = false;
+    int _generation = 0;
+    Playback _playback = Playback::idle;
+    int _ignoredEnds = 0;
 };
 
 }  // namespace tovik::answer

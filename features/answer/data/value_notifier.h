@@ -8,25 +8,25 @@ namespace tovik::answer {
 template <typename T>
 class ValueNotifier {
   public:
-    explicit ValueNotifier(T initial = T()) : m_value(std::move(initial)) {}
-    const T& value() const { return m_value; }
+    explicit ValueNotifier(T initial = T()) : _value(std::move(initial)) {}
+    const T& value() const { return _value; }
     void set(T v) {
-        if (v == m_value) return;
-        m_value = std::move(v);
-        const auto listeners = m_listeners;  // a listener may remove itself
+        if (v == _value) return;
+        _value = std::move(v);
+        const auto listeners = _listeners;  // a listener may remove itself
         for (const auto& [id, f] : listeners)
-            if (m_listeners.count(id)) f();
+            if (_listeners.count(id)) f();
     }
     int addListener(std::function<void()> f) {
-        m_listeners.emplace(++m_next, std::move(f));
-        return m_next;
+        _listeners.emplace(++_next, std::move(f));
+        return _next;
     }
-    void removeListener(int id) { m_listeners.erase(id); }
+    void removeListener(int id) { _listeners.erase(id); }
 
   private:
-    T m_value;
-    int m_next = 0;
-    std::map<int, std::function<void()>> m_listeners;
+    T _value;
+    int _next = 0;
+    std::map<int, std::function<void()>> _listeners;
 };
 
 }  // namespace tovik::answer

@@ -5,52 +5,52 @@
 namespace tovik::answer {
 
 QString GuestAnswerSession::ensure() {
-    if (m_tempSessionId.isEmpty() && m_newSessionId) m_tempSessionId = m_newSessionId();
-    return m_tempSessionId;
+    if (_tempSessionId.isEmpty() && _newSessionId) _tempSessionId = _newSessionId();
+    return _tempSessionId;
 }
 
 void GuestAnswerSession::rememberPrompt(const QString& text) {
     const QString t = text::trim(text);
     if (t.isEmpty()) return;
-    m_lastPrompt = t;
-    m_lastPromptChatId = m_chatId;
+    _lastPrompt = t;
+    _lastPromptChatId = _chatId;
 }
 
 void GuestAnswerSession::rememberChat(const QString& chatId) {
     if (chatId.isEmpty() || chatId == QLatin1String("null")) return;
-    m_chatId = chatId;
-    if (!m_lastPrompt.isEmpty()) m_lastPromptChatId = chatId;
+    _chatId = chatId;
+    if (!_lastPrompt.isEmpty()) _lastPromptChatId = chatId;
 }
 
 void GuestAnswerSession::dropLimitedPrompt() {
-    if (!m_chatId.isEmpty() && m_chatId != m_promptStartChatId && !m_limitedChatIds.contains(m_chatId))
-        m_limitedChatIds.append(m_chatId);
-    m_chatId = m_promptStartChatId;
+    if (!_chatId.isEmpty() && _chatId != _promptStartChatId && !_limitedChatIds.contains(_chatId))
+        _limitedChatIds.append(_chatId);
+    _chatId = _promptStartChatId;
 }
 
 QString GuestAnswerSession::takeLastPrompt(const QString& chatId) {
     const QString id = text::trim(chatId);
-    if (id.isEmpty() || id != text::trim(m_lastPromptChatId)) return QString();
-    QString prompt = m_lastPrompt;
-    m_lastPrompt.clear();
-    m_lastPromptChatId.clear();
+    if (id.isEmpty() || id != text::trim(_lastPromptChatId)) return QString();
+    QString prompt = _lastPrompt;
+    _lastPrompt.clear();
+    _lastPromptChatId.clear();
     return prompt;
 }
 
 void GuestAnswerSession::clearChat() {
-    m_chatId.clear();
-    m_promptStartChatId.clear();
+    _chatId.clear();
+    _promptStartChatId.clear();
 }
 
 QList<QString> GuestAnswerSession::takeLimitedChatIds() {
-    QList<QString> ids = m_limitedChatIds;
-    m_limitedChatIds.clear();
+    QList<QString> ids = _limitedChatIds;
+    _limitedChatIds.clear();
     return ids;
 }
 
 bool GuestAnswerSession::takeAnswerAfterLogin() {
-    const bool v = m_answerAfterLogin;
-    m_answerAfterLogin = false;
+    const bool v = _answerAfterLogin;
+    _answerAfterLogin = false;
     return v;
 }
 

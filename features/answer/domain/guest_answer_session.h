@@ -12,39 +12,39 @@ namespace tovik::answer {
 class GuestAnswerSession {
   public:
     explicit GuestAnswerSession(std::function<QString()> newSessionId)
-        : m_newSessionId(std::move(newSessionId)) {}
+        : _newSessionId(std::move(newSessionId)) {}
 
     QString ensure();
-    void beginPrompt() { m_promptStartChatId = m_chatId; }
+    void beginPrompt() { _promptStartChatId = _chatId; }
     void rememberPrompt(const QString& text);
     void rememberChat(const QString& chatId);
     void dropLimitedPrompt();
     QString takeLastPrompt(const QString& chatId);
     void clearChat();
-    bool canAssign() const { return !m_chatId.isEmpty() && !m_tempSessionId.isEmpty(); }
+    bool canAssign() const { return !_chatId.isEmpty() && !_tempSessionId.isEmpty(); }
     QList<QString> takeLimitedChatIds();
-    void holdAnswerAfterLogin() { m_answerAfterLogin = true; }
-    void clearAnswerAfterLogin() { m_answerAfterLogin = false; }
+    void holdAnswerAfterLogin() { _answerAfterLogin = true; }
+    void clearAnswerAfterLogin() { _answerAfterLogin = false; }
     bool takeAnswerAfterLogin();
 
-    const QString& tempSessionId() const { return m_tempSessionId; }
-    const QString& chatId() const { return m_chatId; }
-    void setChatId(const QString& chatId) { m_chatId = chatId; }
-    const QString& promptStartChatId() const { return m_promptStartChatId; }
-    const QString& lastPrompt() const { return m_lastPrompt; }
-    const QString& lastPromptChatId() const { return m_lastPromptChatId; }
-    const QList<QString>& limitedChatIds() const { return m_limitedChatIds; }
-    bool answerAfterLogin() const { return m_answerAfterLogin; }
+    const QString& tempSessionId() const { return _tempSessionId; }
+    const QString& chatId() const { return _chatId; }
+    void setChatId(const QString& chatId) { _chatId = chatId; }
+    const QString& promptStartChatId() const { return _promptStartChatId; }
+    const QString& lastPrompt() const { return _lastPrompt; }
+    const QString& lastPromptChatId() const { return _lastPromptChatId; }
+    const QList<QString>& limitedChatIds() const { return _limitedChatIds; }
+    bool answerAfterLogin() const { return _answerAfterLogin; }
 
   private:
-    std::function<QString()> m_newSessionId;
-    QString m_tempSessionId;
-    QString m_chatId;
-    QString m_promptStartChatId;
-    QString m_lastPrompt;
-    QString m_lastPromptChatId;
-    QList<QString> m_limitedChatIds;
-    bool m_answerAfterLogin = false;
+    std::function<QString()> _newSessionId;
+    QString _tempSessionId;
+    QString _chatId;
+    QString _promptStartChatId;
+    QString _lastPrompt;
+    QString _lastPromptChatId;
+    QList<QString> _limitedChatIds;
+    bool _answerAfterLogin = false;
 };
 
 }  // namespace tovik::answer

@@ -14,19 +14,19 @@ ValueNotifier<AnswerActionsCubit*>& AnswerActionsCubit::reading() {
 }
 
 AnswerActionsCubit::AnswerActionsCubit(AnswerActionsDeps deps)
-    : Cubit(AnswerActionsState{deps.likeStatus}), m_deps(std::move(deps)), m_speechOwner(g_nextOwner++) {
-    if (!m_deps.clock) m_deps.clock = systemAnswerClock();
-    if (!m_deps.canShareFeedback) m_deps.canShareFeedback = [] { return false; };
-    m_readingListener = reading().addListener([this] { syncReading(); });
-    if (m_deps.speech)
-        m_speakingListener = m_deps.speech->speaking().addListener([this] { onEngineActivity(); });
+    : Cubit(AnswerActionsState{deps.likeStatus}), _deps(std::move(deps)), _speechOwner(g_nextOwner++) {
+    if (!_deps.clock) _deps.clock = systemAnswerClock();
+    if (!_deps.canShareFeedback) _deps.canShareFeedback = [] { return false; };
+    _readingListener = reading().addListener([this] { syncReading(); });
+    if (_deps.speech)
+        _speakingListener = _deps.speech->speaking().addListener([this] { onEngineActivity(); });
     syncReading();
 }
 
 AnswerActionsCubit::~AnswerActionsCubit() {
-    *m_alive = false;
-    reading().removeListener(m_readingListener);
-    if (m_deps.speech) m_deps.speech->speaking().removeListener(m_speakingListener);
+    *_alive = false;
+    reading().removeListener(_readingListener);
+    if (_deps.speech) _deps.speech->speaking().removeListener(_speakingListener);
     if (reading().value() == this) reading().set(nullptr);
 }
 
@@ -62,7 +62,7 @@ QCoro::Task<void> AnswerActionsCubit::submitDislike(QString answer, QString chat
 QCoro::Task<void> AnswerActionsCubit::submitFeedback(QString type, int status, QString answer, QString chatId,
                                                      QString prompt, int turnIndex) {
     if (isClosed()) co_return;
-    if (!m_deps.canShareFeedback()) {
+    if (!_deps.canShareFeedback()) {
         // Shown again on every attempt: a state without the message goes first when it is up.
         if (state().feedbackMessage == kLogInForFeedback) emitState(next());
         AnswerActionsState s = next();
@@ -76,32 +76,32 @@ QCoro::Task<void> AnswerActionsCubit::submitFeedback(QString type, int status, Q
         emitState(s);
         co_return;
     }
-    if (m_submitting) co_return;
-    m_submitting = true;
+    if (_submitting) co_return;
+    _submitting = true;
     const int previous = state().likeStatus;
     AnswerActionsState switched = next();
     switched.likeStatus = status;
     emitState(switched);
-    if (m_deps.onLikeStatus) m_deps.onLikeStatus(status);
-    if (!m_deps.feedback) {
-        m_submitting = false;
+    if (_deps.onLikeStatus) _deps.onLikeStatus(status);
+    if (!_deps.feedback) {
+        _submitting = false;
         co_return;
     }
-    const std::shared_ptr<bool> alive = m_alive;
-    auto sending = m_deps.feedback->call(answer, chatId, type, prompt, turnIndex);
+    const std::shared_ptr<bool> alive = _alive;
+    auto sending = _deps.feedback->call(answer, chatId, type, prompt, turnIndex);
     const bool ok = co_await sending;
     if (!*alive) co_return;
-    m_submitting = false;
+    _submitting = false;
     if (isClosed()) co_return;
     AnswerActionsState s = next();
     s.likeStatus = ok ? status : previous;
     s.feedbackMessage = ok ? kFeedbackThanks : kFeedbackFailed;
     emitState(s);
-    if (!ok && m_deps.onLikeStatus) m_deps.onLikeStatus(previous);
+    if (!ok && _deps.onLikeStatus) _deps.onLikeStatus(previous);
 }
 
 void AnswerActionsCubit::claimReading() {
-    m_engineWasActive = false;
+    _engineWasActive = false;
     reading().set(this);
 }
 
@@ -116,45 +116,45 @@ void AnswerActionsCubit::syncReading() {
 
 void AnswerActionsCubit::onEngineActivity() {
     if (reading().value() != this || isClosed()) return;
-    if (m_deps.speech->speaking().value()) {
-        m_engineWasActive = true;
-    } else if (!m_starting && m_engineWasActive) {
-        m_engineWasActive = false;
+    if (_deps.speech->speaking().value()) {
+        _engineWasActive = true;
+    } else if (!_starting && _engineWasActive) {
+        _engineWasActive = false;
         reading().set(nullptr);
     }
 }
 
 QCoro::Task<void> AnswerActionsCubit::toggleListen(QString text) {
     if (reading().value() == this) {
-        m_engineWasActive = false;
-        m_starting = false;
+        _engineWasActive = false;
+        _starting = false;
         reading().set(nullptr);
-        if (m_deps.speech) {
-            auto stopping = m_deps.speech->stop();
+        if (_deps.speech) {
+            auto stopping = _deps.speech->stop();
             co_await stopping;
         }
         co_return;
     }
-    m_starting = true;
+    _starting = true;
     claimReading();
-    if (!m_deps.speech) {
-        m_starting = false;
+    if (!_deps.speech) {
+        _starting = false;
         co_return;
     }
-    const std::shared_ptr<bool> alive = m_alive;
-    const std::shared_ptr<TextToSpeechService> speech = m_deps.speech;
+    const std::shared_ptr<bool> alive = _alive;
+    const std::shared_ptr<TextToSpeechService> speech = _deps.speech;
     try {
-        auto speaking = speech->speak(text, m_speechOwner);
+        auto speaking = speech->speak(text, _speechOwner);
         co_await speaking;
     } catch (...) {
-        if (*alive) m_starting = false;
+        if (*alive) _starting = false;
         throw;
     }
     if (!*alive) co_return;
-    m_starting = false;
+    _starting = false;
     if (reading().value() != this) co_return;
     if (!isClosed() && !speech->speaking().value()) {
-        m_engineWasActive = false;
+        _engineWasActive = false;
         reading().set(nullptr);
     }
 }
@@ -164,16 +164,16 @@ QCoro::Task<std::optional<bool>> AnswerActionsCubit::download(QString text, QStr
     AnswerActionsState s = next();
     s.isDownloading = true;
     emitIfOpen(s);
-    if (!m_deps.download) {
+    if (!_deps.download) {
         AnswerActionsState done = next();
         done.isDownloading = false;
         emitIfOpen(done);
         co_return std::optional<bool>(false);
     }
-    const std::shared_ptr<bool> alive = m_alive;
+    const std::shared_ptr<bool> alive = _alive;
     std::optional<bool> result;
     try {
-        auto downloading = m_deps.download->call(text, format, prompt);
+        auto downloading = _deps.download->call(text, format, prompt);
         result = co_await downloading;
     } catch (...) {
         if (*alive) {
@@ -193,12 +193,12 @@ QCoro::Task<std::optional<bool>> AnswerActionsCubit::download(QString text, QStr
 
 void AnswerActionsCubit::markCopied() {
     if (isClosed()) return;
-    m_copiedTimer.reset();
+    _copiedTimer.reset();
     AnswerActionsState s = next();
     s.isCopied = true;
     emitState(s);
-    m_copiedTimer = m_deps.clock->start(std::chrono::seconds(2), [this] {
-        m_copiedTimer.reset();
+    _copiedTimer = _deps.clock->start(std::chrono::seconds(2), [this] {
+        _copiedTimer.reset();
         if (isClosed()) return;
         AnswerActionsState off = next();
         off.isCopied = false;
@@ -207,18 +207,18 @@ void AnswerActionsCubit::markCopied() {
 }
 
 QCoro::Task<void> AnswerActionsCubit::close() {
-    if (m_closing) co_return;
-    m_closing = true;
-    reading().removeListener(m_readingListener);
-    if (m_deps.speech) m_deps.speech->speaking().removeListener(m_speakingListener);
-    m_copiedTimer.reset();
+    if (_closing) co_return;
+    _closing = true;
+    reading().removeListener(_readingListener);
+    if (_deps.speech) _deps.speech->speaking().removeListener(_speakingListener);
+    _copiedTimer.reset();
     const bool wasReading = reading().value() == this;
     closeHolder();
     if (wasReading) {
-        m_engineWasActive = false;
+        _engineWasActive = false;
         reading().set(nullptr);
-        if (m_deps.speech) {
-            auto stopping = m_deps.speech->stop();
+        if (_deps.speech) {
+            auto stopping = _deps.speech->stop();
             co_await stopping;
         }
     }

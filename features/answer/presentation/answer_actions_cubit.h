@@ -57,16 +57,16 @@ class AnswerActionsCubit final : public Cubit<AnswerActionsState> {
     void syncReading();
     void onEngineActivity();
 
-    AnswerActionsDeps m_deps;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    SpeechOwner m_speechOwner;
-    bool m_engineWasActive = false;
-    bool m_starting = false;
-    bool m_submitting = false;
-    bool m_closing = false;
-    int m_readingListener = 0;
-    int m_speakingListener = 0;
-    std::unique_ptr<AnswerTimer> m_copiedTimer;
+    AnswerActionsDeps _deps;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    SpeechOwner _speechOwner;
+    bool _engineWasActive = false;
+    bool _starting = false;
+    bool _submitting = false;
+    bool _closing = false;
+    int _readingListener = 0;
+    int _speakingListener = 0;
+    std::unique_ptr<AnswerTimer> _copiedTimer;
 };
 
 }  // namespace tovik::answer

@@ -32,14 +32,14 @@ std::shared_ptr<AnswerClock> systemAnswerClock();
 // on, a started timer is fired from the event loop soon after, as if its delay had passed at once.
 class ManualAnswerClock final : public AnswerClock, public std::enable_shared_from_this<ManualAnswerClock> {
   public:
-    qint64 nowMicros() const override { return m_now; }
+    qint64 nowMicros() const override { return _now; }
     std::unique_ptr<AnswerTimer> start(std::chrono::microseconds delay, std::function<void()> fire) override;
 
     void advance(std::chrono::microseconds by);
-    void setAutoAdvance(bool on) { m_auto = on; }
+    void setAutoAdvance(bool on) { _auto = on; }
     int pendingTimers() const;
     // The delays of every timer started so far, in order.
-    const std::vector<std::chrono::microseconds>& startedDelays() const { return m_started; }
+    const std::vector<std::chrono::microseconds>& startedDelays() const { return _started; }
 
   private:
     struct Pending {
@@ -49,11 +49,11 @@ class ManualAnswerClock final : public AnswerClock, public std::enable_shared_fr
         std::shared_ptr<bool> live;
     };
     void fireDue(qint64 until);
-    qint64 m_now = 1'000'000'000;
-    quint64 m_serial = 0;
-    bool m_auto = false;
-    std::vector<Pending> m_pending;
-    std::vector<std::chrono::microseconds> m_started;
+    qint64 _now = 1'000'000'000;
+    quint64 _serial = 0;
+    bool _auto = false;
+    std::vector<Pending> _pending;
+    std::vector<std::chrono::microseconds> _started;
 };
 
 }  // namespace tovik::answer

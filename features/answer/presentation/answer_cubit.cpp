@@ -99,20 +99,20 @@ bool isServerFailureWithoutStatus(const std::exception_ptr& e) {
 
 }  // namespace
 
-AnswerCubit::AnswerCubit(AnswerCubitDeps deps) : Cubit(AnswerState()), m_deps(std::move(deps)) {
-    if (!m_deps.clock) m_deps.clock = systemAnswerClock();
-    if (!m_deps.signedIn) m_deps.signedIn = [] { return false; };
+AnswerCubit::AnswerCubit(AnswerCubitDeps deps) : Cubit(AnswerState()), _deps(std::move(deps)) {
+    if (!_deps.clock) _deps.clock = systemAnswerClock();
+    if (!_deps.signedIn) _deps.signedIn = [] { return false; };
     // Every answer page starts a guest conversation afresh.
-    if (m_deps.guestSession) m_deps.guestSession->clearChat();
+    if (_deps.guestSession) _deps.guestSession->clearChat();
 }
 
 AnswerCubit::~AnswerCubit() {
-    *m_alive = false;
-    m_stopped = true;
-    m_reconnectTimer.reset();
-    m_phaseTimer.reset();
-    m_subscription.cancel();
-    if (m_cancel) m_cancel->cancel();
+    *_alive = false;
+    _stopped = true;
+    _reconnectTimer.reset();
+    _phaseTimer.reset();
+    _subscription.cancel();
+    if (_cancel) _cancel->cancel();
 }
 
 AnswerState AnswerCubit::copy() const {
@@ -157,7 +157,7 @@ void AnswerCubit::submit(const AnswerPrompt& prompt) {
     if (query.isEmpty()) return;
     stop();
     resetPhaseTracker();
-    if (!AnswerEntry::isMediaPrompt(prompt)) m_phaseStartedAt = m_deps.clock->nowMicros();
+    if (!AnswerEntry::isMediaPrompt(prompt)) _phaseStartedAt = _deps.clock->nowMicros();
     const QString turnChat = !state().chatId.isEmpty() ? state().chatId : chatId;
     AnswerPrompt turnPrompt;
     turnPrompt.query = query;
@@ -168,7 +168,7 @@ void AnswerCubit::submit(const AnswerPrompt& prompt) {
     turnPrompt.selectedContextIndex = prompt.selectedContextIndex;
     turnPrompt.spaceId = spaceId;
     if (!turnChat.isEmpty()) turnPrompt.chatId = turnChat;
-    const int id = m_nextTurnId++;
+    const int id = _nextTurnId++;
     AnswerState next = copy();
     next.chatId = turnChat;
     next.spaceId = spaceId;
@@ -178,9 +178,9 @@ void AnswerCubit::submit(const AnswerPrompt& prompt) {
 }
 
 void AnswerCubit::stop() {
-    m_stopped = true;
-    ++m_generation;
-    const AnswerEntry* live = m_liveTurnId ? find(*m_liveTurnId) : nullptr;
+    _stopped = true;
+    ++_generation;
+    const AnswerEntry* live = _liveTurnId ? find(*_liveTurnId) : nullptr;
     const std::optional<int> liveId = live ? std::optional<int>(live->id) : std::nullopt;
     const bool answering = live && live->status == AnswerEntryStatus::answering;
     const bool ready = live && live->contentReady();
@@ -210,7 +210,7 @@ void AnswerCubit::retry(int turnId) {
     const AnswerPrompt prompt = turn->prompt;
     stop();
     resetPhaseTracker();
-    if (!AnswerEntry::isMediaPrompt(prompt)) m_phaseStartedAt = m_deps.clock->nowMicros();
+    if (!AnswerEntry::isMediaPrompt(prompt)) _phaseStartedAt = _deps.clock->nowMicros();
     update(turnId, [&](AnswerEntry& e) { e = AnswerEntry::fresh(turnId, prompt); });
     listen(turnId);
 }
@@ -227,8 +227,8 @@ void AnswerCubit::setTurnLikeStatus(int turnId, int status) {
 }
 
 QCoro::Task<void> AnswerCubit::close() {
-    ++m_generation;
-    m_stopped = true;
+    ++_generation;
+    _stopped = true;
     release();
     closeHolder();
     co_return;
@@ -239,7 +239,7 @@ void AnswerCubit::loadThread(const QString& chatIdIn, const QString& query,
     const QString chatId = text::trim(chatIdIn);
     if (chatId.isEmpty() || isClosed()) return;
     stop();
-    const int generation = ++m_generation;
+    const int generation = ++_generation;
     const std::optional<QString> spaceId = spaceIdIn ? spaceIdIn : state().spaceId;
     AnswerState loading = copy();
     loading.chatId = chatId;
@@ -252,21 +252,21 @@ void AnswerCubit::loadThread(const QString& chatIdIn, const QString& query,
         std::optional<AnswerChatThread> thread;
         QString failure;
         try {
-            auto fetching = self->m_deps.fetchChat->call(chatId, spaceId);
+            auto fetching = self->_deps.fetchChat->call(chatId, spaceId);
             thread = co_await fetching;
         } catch (const core::Failure& f) {
             failure = text::trim(f.message());
         } catch (...) {
             failure = QString();
         }
-        if (!*alive || self->isClosed() || generation != self->m_generation) co_return;
+        if (!*alive || self->isClosed() || generation != self->_generation) co_return;
         AnswerState next = self->copy();
         next.spaceId = spaceId;
         next.isLoadingThread = false;
         if (thread) {
             QList<AnswerEntry> turns;
             for (const AnswerChatTurn& t : thread->turns) {
-                AnswerEntry e = AnswerEntry::fresh(self->m_nextTurnId++, t.prompt);
+                AnswerEntry e = AnswerEntry::fresh(self->_nextTurnId++, t.prompt);
                 e.status = AnswerEntryStatus::done;
                 e.html = t.html;
                 e.sources = t.sources;
@@ -286,8 +286,8 @@ void AnswerCubit::loadThread(const QString& chatIdIn, const QString& query,
                 turns.append(e);
             }
             // A guest's last question stays visible when the server's copy does not hold it.
-            const QString remembered = self->m_deps.guestSession
-                                           ? text::trim(self->m_deps.guestSession->takeLastPrompt(chatId))
+            const QString remembered = self->_deps.guestSession
+                                           ? text::trim(self->_deps.guestSession->takeLastPrompt(chatId))
                                            : QString();
             if (!remembered.isEmpty() && std::none_of(turns.begin(), turns.end(), [&](const AnswerEntry& e) {
                     return text::trim(e.prompt.query) == remembered;
@@ -296,7 +296,7 @@ void AnswerCubit::loadThread(const QString& chatIdIn, const QString& query,
                 p.query = remembered;
                 p.spaceId = spaceId;
                 p.chatId = chatId;
-                AnswerEntry e = AnswerEntry::fresh(self->m_nextTurnId++, p);
+                AnswerEntry e = AnswerEntry::fresh(self->_nextTurnId++, p);
                 e.status = AnswerEntryStatus::done;
                 e.textComplete = true;
                 e.uploadProgress = 1;
@@ -311,52 +311,52 @@ void AnswerCubit::loadThread(const QString& chatIdIn, const QString& query,
             p.query = query;
             p.spaceId = spaceId;
             p.chatId = chatId;
-            AnswerEntry e = AnswerEntry::fresh(self->m_nextTurnId++, p);
+            AnswerEntry e = AnswerEntry::fresh(self->_nextTurnId++, p);
             e.status = AnswerEntryStatus::failed;
             e.message = failure.isEmpty() ? kCantGenerateAnswer : failure;
             next.turns = {e};
             next.activeIndex = 0;
         }
         self->emitWith(std::move(next));
-    }(this, m_alive, generation, chatId, query, spaceId);
+    }(this, _alive, generation, chatId, query, spaceId);
 }
 
 // --- the live stream
 
 void AnswerCubit::listen(int turnId) {
-    m_stopped = false;
-    m_reconnectAttempts = 0;
-    m_reconnecting = false;
-    m_turnStartChatId = state().chatId;
-    m_liveTurnId = turnId;
+    _stopped = false;
+    _reconnectAttempts = 0;
+    _reconnecting = false;
+    _turnStartChatId = state().chatId;
+    _liveTurnId = turnId;
     open(turnId);
 }
 
 QString AnswerCubit::sessionId() {
-    if (!m_deps.guestSession) return QString();
-    return m_deps.signedIn() ? m_deps.guestSession->tempSessionId() : m_deps.guestSession->ensure();
+    if (!_deps.guestSession) return QString();
+    return _deps.signedIn() ? _deps.guestSession->tempSessionId() : _deps.guestSession->ensure();
 }
 
 void AnswerCubit::open(int turnId) {
     const AnswerEntry* turn = find(turnId);
     if (!turn) return;
-    if (!m_deps.signedIn() && m_deps.guestSession) {
-        m_deps.guestSession->beginPrompt();
-        m_deps.guestSession->rememberPrompt(turn->prompt.query);
+    if (!_deps.signedIn() && _deps.guestSession) {
+        _deps.guestSession->beginPrompt();
+        _deps.guestSession->rememberPrompt(turn->prompt.query);
     }
-    const int generation = ++m_generation;
-    m_cancel = core::RequestCancel();
+    const int generation = ++_generation;
+    _cancel = core::RequestCancel();
     AnswerRequest request{turn->prompt, state().chatId, sessionId()};
-    const Stream<AnswerStreamEvent> stream = m_deps.streamAnswer->call(std::move(request), *m_cancel);
-    m_subscription = stream.listen(
+    const Stream<AnswerStreamEvent> stream = _deps.streamAnswer->call(std::move(request), *_cancel);
+    _subscription = stream.listen(
         [this, generation, turnId](AnswerStreamEvent e) {
-            if (generation == m_generation) onEvent(turnId, e);
+            if (generation == _generation) onEvent(turnId, e);
         },
         [this, generation, turnId](std::exception_ptr e) {
-            if (generation == m_generation) onError(turnId, e);
+            if (generation == _generation) onError(turnId, e);
         },
         [this, generation, turnId] {
-            if (generation == m_generation) onDone(turnId);
+            if (generation == _generation) onDone(turnId);
         },
         true);
 }
@@ -370,7 +370,7 @@ void AnswerCubit::onEvent(int turnId, const AnswerStreamEvent& event) {
             if constexpr (std::is_same_v<E, AnswerUploadProgressed>) {
                 update(turnId, [&](AnswerEntry& e) { e.uploadProgress = std::clamp(ev.progress, 0.0, 1.0); });
             } else if constexpr (std::is_same_v<E, AnswerChatIdReceived>) {
-                if (m_deps.guestSession) m_deps.guestSession->rememberChat(ev.chatId);
+                if (_deps.guestSession) _deps.guestSession->rememberChat(ev.chatId);
                 if (ev.chatId != state().chatId && !isClosed()) {
                     AnswerState next = copy();
                     next.chatId = ev.chatId;
@@ -378,7 +378,7 @@ void AnswerCubit::onEvent(int turnId, const AnswerStreamEvent& event) {
                 }
             } else if constexpr (std::is_same_v<E, AnswerTextUpdated> ||
                                  std::is_same_v<E, AnswerTextCompleted>) {
-                m_textSeen = true;
+                _textSeen = true;
                 update(turnId, [&](AnswerEntry& e) {
                     e.html = ev.html;
                     e.uploadProgress = 1;
@@ -405,11 +405,11 @@ void AnswerCubit::onEvent(int turnId, const AnswerStreamEvent& event) {
                     e.mapList = list;
                 });
             } else if constexpr (std::is_same_v<E, AnswerSourcesReceived>) {
-                ++m_sourceEvents;
+                ++_sourceEvents;
                 update(turnId, [&](AnswerEntry& e) { e.sources = mergeSources(e.sources, ev.sources); });
                 phaseStep = true;
             } else if constexpr (std::is_same_v<E, AnswerImagesReceived>) {
-                ++m_imageEvents;
+                ++_imageEvents;
                 update(turnId, [&](AnswerEntry& e) {
                     e.images =
                         appendNew(e.images, ev.images, [](const AnswerImage& i) { return i.imageUrl; });
@@ -440,11 +440,11 @@ void AnswerCubit::onEvent(int turnId, const AnswerStreamEvent& event) {
 }
 
 void AnswerCubit::onError(int turnId, std::exception_ptr error) {
-    if (m_stopped || isFailure<core::RequestCancelledFailure>(error)) return;
+    if (_stopped || isFailure<core::RequestCancelledFailure>(error)) return;
     const AnswerEntry* turn = find(turnId);
     if (turn && turn->status == AnswerEntryStatus::answering && turn->contentReady()) {
         finish(turnId);
-    } else if (m_liveTurnId == turnId && canReconnect(error)) {
+    } else if (_liveTurnId == turnId && canReconnect(error)) {
         armReconnect(turnId);
     } else {
         fail(turnId, error);
@@ -452,40 +452,40 @@ void AnswerCubit::onError(int turnId, std::exception_ptr error) {
 }
 
 void AnswerCubit::onDone(int turnId) {
-    if (m_reconnecting || m_stopped || m_liveTurnId != turnId) return;
+    if (_reconnecting || _stopped || _liveTurnId != turnId) return;
     const AnswerEntry* turn = find(turnId);
     if (!turn || turn->status != AnswerEntryStatus::answering || !text::trim(turn->html).isEmpty() ||
-        m_reconnectAttempts >= kMaxReconnects)
+        _reconnectAttempts >= kMaxReconnects)
         finish(turnId);
     else
         armReconnect(turnId);
 }
 
 bool AnswerCubit::canReconnect(const std::exception_ptr& error) const {
-    if (m_reconnectAttempts >= kMaxReconnects) return false;
+    if (_reconnectAttempts >= kMaxReconnects) return false;
     return isFailure<core::NetworkFailure>(error) || isServerFailureWithoutStatus(error);
 }
 
 void AnswerCubit::armReconnect(int turnId) {
-    ++m_generation;
-    ++m_reconnectAttempts;
-    m_reconnecting = true;
+    ++_generation;
+    ++_reconnectAttempts;
+    _reconnecting = true;
     detach();
     if (const AnswerEntry* turn = find(turnId)) dropUnsavedChat(*turn);
     resetPhaseTracker();
     const AnswerEntry* turn = find(turnId);
     if (!turn) return;
     const AnswerPrompt prompt = turn->prompt;
-    const int attempt = m_reconnectAttempts;
+    const int attempt = _reconnectAttempts;
     update(turnId, [&](AnswerEntry& e) {
         e = AnswerEntry::fresh(turnId, prompt);
         e.reconnectAttempt = attempt;
     });
-    if (!AnswerEntry::isMediaPrompt(prompt)) m_phaseStartedAt = m_deps.clock->nowMicros();
-    m_reconnectTimer = m_deps.clock->start(kReconnectDelay, [this, turnId] {
-        m_reconnectTimer.reset();
-        m_reconnecting = false;
-        if (m_stopped || isClosed() || m_liveTurnId != turnId) return;
+    if (!AnswerEntry::isMediaPrompt(prompt)) _phaseStartedAt = _deps.clock->nowMicros();
+    _reconnectTimer = _deps.clock->start(kReconnectDelay, [this, turnId] {
+        _reconnectTimer.reset();
+        _reconnecting = false;
+        if (_stopped || isClosed() || _liveTurnId != turnId) return;
         const AnswerEntry* t = find(turnId);
         if (!t || t->status != AnswerEntryStatus::answering) return;
         open(turnId);
@@ -493,8 +493,8 @@ void AnswerCubit::armReconnect(int turnId) {
 }
 
 void AnswerCubit::finish(int turnId) {
-    if (m_liveTurnId == turnId) {
-        m_liveTurnId.reset();
+    if (_liveTurnId == turnId) {
+        _liveTurnId.reset();
         detach();
     }
     const AnswerEntry* turn = find(turnId);
@@ -504,8 +504,8 @@ void AnswerCubit::finish(int turnId) {
         publishSavedAnswer(turnId);
         return;
     }
-    if (m_reconnectAttempts > 0) dropUnsavedChat(*turn);
-    const QString message = m_reconnectAttempts == 0 ? kCantGenerateAnswer : kConnectionDropped;
+    if (_reconnectAttempts > 0) dropUnsavedChat(*turn);
+    const QString message = _reconnectAttempts == 0 ? kCantGenerateAnswer : kConnectionDropped;
     update(turnId, [&](AnswerEntry& e) {
         e.status = AnswerEntryStatus::failed;
         e.reconnectAttempt = 0;
@@ -518,8 +518,8 @@ void AnswerCubit::fail(int turnId, const std::exception_ptr& error) {
     if (turn && turn->status == AnswerEntryStatus::answering &&
         (isFailure<core::NetworkFailure>(error) || isServerFailureWithoutStatus(error)))
         dropUnsavedChat(*turn);
-    if (m_liveTurnId == turnId) {
-        m_liveTurnId.reset();
+    if (_liveTurnId == turnId) {
+        _liveTurnId.reset();
         detach();
     }
     QString message = kCantGenerateAnswer;
@@ -546,16 +546,16 @@ void AnswerCubit::markDone(int turnId) {
 }
 
 void AnswerCubit::detach() {
-    if (m_cancel) m_cancel->cancel();
-    m_cancel.reset();
-    m_subscription.cancel();
-    m_subscription = StreamSubscription();
+    if (_cancel) _cancel->cancel();
+    _cancel.reset();
+    _subscription.cancel();
+    _subscription = StreamSubscription();
 }
 
 void AnswerCubit::release() {
-    m_liveTurnId.reset();
-    m_reconnecting = false;
-    m_reconnectTimer.reset();
+    _liveTurnId.reset();
+    _reconnecting = false;
+    _reconnectTimer.reset();
     resetPhaseTracker();
     detach();
 }
@@ -571,18 +571,18 @@ void AnswerCubit::block(int turnId, const QString& message, AnswerEntryStatus st
 void AnswerCubit::reachPromptLimit(int turnId, bool isGuest) {
     release();
     if (isClosed()) return;
-    if (isGuest && m_deps.signedIn()) {
+    if (isGuest && _deps.signedIn()) {
         update(turnId, [](AnswerEntry& e) {
             e.status = AnswerEntryStatus::blocked;
             e.message = kCantGenerateAnswer;
         });
     } else if (isGuest) {
-        if (m_deps.guestSession) m_deps.guestSession->dropLimitedPrompt();
+        if (_deps.guestSession) _deps.guestSession->dropLimitedPrompt();
         update(turnId, [](AnswerEntry& e) {
             e.status = AnswerEntryStatus::guestLimit;
             e.message = kGuestLimitMessage;
         });
-        const QString guestChat = m_deps.guestSession ? m_deps.guestSession->chatId() : QString();
+        const QString guestChat = _deps.guestSession ? _deps.guestSession->chatId() : QString();
         if (state().chatId != guestChat) {
             AnswerState next = copy();
             next.chatId = guestChat;
@@ -599,35 +599,35 @@ void AnswerCubit::reachPromptLimit(int turnId, bool isGuest) {
 
 void AnswerCubit::dropUnsavedChat(const AnswerEntry& turn) {
     const QString current = text::trim(state().chatId);
-    if (current.isEmpty() || current == m_turnStartChatId) return;
-    if (m_deps.guestSession) m_deps.guestSession->setChatId(m_turnStartChatId);
-    if (!isClosed() && state().chatId != m_turnStartChatId) {
+    if (current.isEmpty() || current == _turnStartChatId) return;
+    if (_deps.guestSession) _deps.guestSession->setChatId(_turnStartChatId);
+    if (!isClosed() && state().chatId != _turnStartChatId) {
         AnswerState next = copy();
-        next.chatId = m_turnStartChatId;
+        next.chatId = _turnStartChatId;
         emitWith(std::move(next));
     }
-    if (m_deps.signedIn() && !turn.prompt.isIncognito && !state().isSpaceChat()) {
-        if (!m_droppedChatIds.contains(current)) m_droppedChatIds.append(current);
+    if (_deps.signedIn() && !turn.prompt.isIncognito && !state().isSpaceChat()) {
+        if (!_droppedChatIds.contains(current)) _droppedChatIds.append(current);
         deleteDroppedChats();
     }
 }
 
 QCoro::Task<void> AnswerCubit::deleteDroppedChats() {
-    if (!m_deps.deleteChat || m_droppedChatIds.isEmpty()) co_return;
-    const std::shared_ptr<bool> alive = m_alive;
-    const std::shared_ptr<DeleteChatHistory> deleter = m_deps.deleteChat;
-    const QList<QString> ids = m_droppedChatIds;
+    if (!_deps.deleteChat || _droppedChatIds.isEmpty()) co_return;
+    const std::shared_ptr<bool> alive = _alive;
+    const std::shared_ptr<DeleteChatHistory> deleter = _deps.deleteChat;
+    const QList<QString> ids = _droppedChatIds;
     for (const QString& id : ids) {
         if (!*alive) co_return;
         if (id == state().chatId) {  // the conversation became current again
-            m_droppedChatIds.removeAll(id);
+            _droppedChatIds.removeAll(id);
             continue;
         }
         try {
             auto deleting = deleter->call(id);
             co_await deleting;
             if (!*alive) co_return;
-            m_droppedChatIds.removeAll(id);
+            _droppedChatIds.removeAll(id);
         } catch (...) {
             homeLog(QStringLiteral("Drop failed chat ") + id + QStringLiteral(": ") +
                     describeError(std::current_exception()));
@@ -653,11 +653,11 @@ void AnswerCubit::publishSavedAnswer(int turnId) {
         }
         if (!*alive || self->isClosed()) co_return;
         self->signal(AnswerSignal::historyChanged);
-        if (chatId.isEmpty() || !self->m_deps.trackAdvertisers) co_return;
-        auto tracker = self->m_deps.trackAdvertisers;
+        if (chatId.isEmpty() || !self->_deps.trackAdvertisers) co_return;
+        auto tracker = self->_deps.trackAdvertisers;
         auto tracking = tracker->call(chatId, html, query, position);
         co_await tracking;
-    }(this, m_alive, spaceChat, chatId, html, position, query);
+    }(this, _alive, spaceChat, chatId, html, position, query);
 }
 
 void AnswerCubit::signal(AnswerSignal s) {
@@ -671,35 +671,35 @@ void AnswerCubit::signal(AnswerSignal s) {
 // --- load phases
 
 void AnswerCubit::advancePhase(int turnId) {
-    if (isClosed() || m_stopped) return;
+    if (isClosed() || _stopped) return;
     const AnswerEntry* turn = find(turnId);
     if (!turn || turn->status != AnswerEntryStatus::answering) return;
     const std::optional<AnswerLoadPhase> next = nextPhaseFor(*turn);
     if (!next || *next == turn->loadPhase) return;
-    const qint64 now = m_deps.clock->nowMicros();
-    const qint64 elapsed = m_phaseStartedAt ? now - *m_phaseStartedAt : kPhaseMicros;
+    const qint64 now = _deps.clock->nowMicros();
+    const qint64 elapsed = _phaseStartedAt ? now - *_phaseStartedAt : kPhaseMicros;
     if (elapsed >= kPhaseMicros) {
-        m_phaseTimer.reset();
-        m_phaseStartedAt = now;
+        _phaseTimer.reset();
+        _phaseStartedAt = now;
         update(turnId, [&](AnswerEntry& e) { e.loadPhase = *next; });
         if (const AnswerEntry* updated = find(turnId); updated && nextPhaseFor(*updated))
             armPhaseTimer(turnId, kPhaseMicros);
-    } else if (!m_phaseTimer) {
+    } else if (!_phaseTimer) {
         armPhaseTimer(turnId, kPhaseMicros - elapsed);
     }
 }
 
 void AnswerCubit::armPhaseTimer(int turnId, qint64 micros) {
-    m_phaseTimer = m_deps.clock->start(std::chrono::microseconds(micros), [this, turnId] {
-        m_phaseTimer.reset();
+    _phaseTimer = _deps.clock->start(std::chrono::microseconds(micros), [this, turnId] {
+        _phaseTimer.reset();
         advancePhase(turnId);
     });
 }
 
 std::optional<AnswerLoadPhase> AnswerCubit::nextPhaseFor(const AnswerEntry& turn) const {
     using P = AnswerLoadPhase;
-    const int S = m_sourceEvents, I = m_imageEvents;
-    const bool T = m_textSeen;
+    const int S = _sourceEvents, I = _imageEvents;
+    const bool T = _textSeen;
     const bool hasSources = !turn.sources.isEmpty(), hasImages = !turn.images.isEmpty();
     auto textStep = [&]() -> std::optional<P> {
         if (!T) return std::nullopt;
@@ -732,11 +732,11 @@ std::optional<AnswerLoadPhase> AnswerCubit::nextPhaseFor(const AnswerEntry& turn
 }
 
 void AnswerCubit::resetPhaseTracker() {
-    m_phaseTimer.reset();
-    m_phaseStartedAt.reset();
-    m_sourceEvents = 0;
-    m_imageEvents = 0;
-    m_textSeen = false;
+    _phaseTimer.reset();
+    _phaseStartedAt.reset();
+    _sourceEvents = 0;
+    _imageEvents = 0;
+    _textSeen = false;
 }
 
 // --- media in the answer's HTML
@@ -751,7 +751,7 @@ void AnswerCubit::lookForMedia(int turnId, const QString& html) {
     const bool wantBanner = !turn->shoppingBannerHtml;
     const QString key = (wantVideo ? markerKey(html, kVideoMarker) : QString()) + u'|' +
                         (wantBanner ? markerKey(html, kBannerMarker) : QString());
-    MediaLook& look = m_mediaLooks[turnId];
+    MediaLook& look = _mediaLooks[turnId];
     if (key == look.key) return;
     look.key = key;
     if (!(wantVideo && html.contains(kVideoMarker)) && !(wantBanner && html.contains(kBannerMarker))) return;
@@ -767,8 +767,8 @@ void AnswerCubit::lookForMedia(int turnId, const QString& html) {
                 [html, wantVideo, wantBanner] { return findMedia(html, wantVideo, wantBanner); });
             const AnswerMedia found = co_await future;
             if (!*alive || self->isClosed()) co_return;
-            MediaLook& look = self->m_mediaLooks[turnId];
-            if (generation == self->m_generation && (found.video || found.shoppingBannerHtml)) {
+            MediaLook& look = self->_mediaLooks[turnId];
+            if (generation == self->_generation && (found.video || found.shoppingBannerHtml)) {
                 self->update(turnId, [&](AnswerEntry& e) {
                     if (!e.video && found.video) e.video = found.video;
                     if (!e.shoppingBannerHtml && found.shoppingBannerHtml)
@@ -776,7 +776,7 @@ void AnswerCubit::lookForMedia(int turnId, const QString& html) {
                 });
             }
             const AnswerEntry* turn = self->find(turnId);
-            if (!look.waiting || !turn || generation != self->m_generation) {
+            if (!look.waiting || !turn || generation != self->_generation) {
                 look.running = false;
                 look.waiting.reset();
                 co_return;
@@ -785,7 +785,7 @@ void AnswerCubit::lookForMedia(int turnId, const QString& html) {
             wantVideo = !turn->video;
             wantBanner = !turn->shoppingBannerHtml;
         }
-    }(this, m_alive, m_generation, turnId, html, wantVideo, wantBanner);
+    }(this, _alive, _generation, turnId, html, wantVideo, wantBanner);
 }
 
 }  // namespace tovik::answer

@@ -86,31 +86,31 @@ class AnswerCubit final : public Cubit<AnswerState> {
     void resetPhaseTracker();
     void armPhaseTimer(int turnId, qint64 micros);
 
-    AnswerCubitDeps m_deps;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    int m_nextTurnId = 0;
-    int m_generation = 0;
-    std::optional<int> m_liveTurnId;
-    QString m_turnStartChatId;
-    int m_reconnectAttempts = 0;
-    bool m_reconnecting = false;
-    bool m_stopped = false;
-    int m_sourceEvents = 0;
-    int m_imageEvents = 0;
-    bool m_textSeen = false;
-    std::optional<qint64> m_phaseStartedAt;
-    std::unique_ptr<AnswerTimer> m_phaseTimer;
-    std::unique_ptr<AnswerTimer> m_reconnectTimer;
-    StreamSubscription m_subscription;
-    std::optional<core::RequestCancel> m_cancel;
-    QList<QString> m_droppedChatIds;  // in insertion order, without duplicates
+    AnswerCubitDeps _deps;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    int _nextTurnId = 0;
+    int _generation = 0;
+    std::optional<int> _liveTurnId;
+    QString _turnStartChatId;
+    int _reconnectAttempts = 0;
+    bool _reconnecting = false;
+    bool _stopped = false;
+    int _sourceEvents = 0;
+    int _imageEvents = 0;
+    bool _textSeen = false;
+    std::optional<qint64> _phaseStartedAt;
+    std::unique_ptr<AnswerTimer> _phaseTimer;
+    std::unique_ptr<AnswerTimer> _reconnectTimer;
+    StreamSubscription _subscription;
+    std::optional<core::RequestCancel> _cancel;
+    QList<QString> _droppedChatIds;  // in insertion order, without duplicates
     // Per turn: the text the media were last looked for in (as its marker key), and the look.
     struct MediaLook {
         QString key;
         bool running = false;
         std::optional<QString> waiting;  // the latest text that came while a look ran
     };
-    QHash<int, MediaLook> m_mediaLooks;
+    QHash<int, MediaLook> _mediaLooks;
 };
 
 }  // namespace tovik::answer

@@ -64,15 +64,15 @@ Selector::Selector(QStringView text) {
         skipSpace();
         if (pos < text.size() && text[pos] == u',') {
             ++pos;
-            m_alternatives.append(current);
+            _alternatives.append(current);
             current.clear();
             skipSpace();
             if (pos >= text.size()) return;  // a trailing comma
         }
     }
     if (current.isEmpty()) return;
-    m_alternatives.append(current);
-    m_valid = true;
+    _alternatives.append(current);
+    _valid = true;
 }
 
 }  // namespace tovik::answer::html

@@ -21,12 +21,12 @@ class Selector {
   public:
     Selector() = default;
     explicit Selector(QStringView text);
-    bool isValid() const { return m_valid; }
-    const QList<ComplexSelector>& alternatives() const { return m_alternatives; }
+    bool isValid() const { return _valid; }
+    const QList<ComplexSelector>& alternatives() const { return _alternatives; }
 
   private:
-    QList<ComplexSelector> m_alternatives;
-    bool m_valid = false;
+    QList<ComplexSelector> _alternatives;
+    bool _valid = false;
 };
 
 }  // namespace tovik::answer::html

@@ -107,9 +107,9 @@ HtmlDocument HtmlDocument::build(const QString& html, bool fragment) {
                 }
                 node.parent = parent;
                 const NodeId id = doc.add(std::move(node));
-                doc.m_nodes[parent].children.push_back(id);
-                if (!fragment && doc.m_body == kNoNode && doc.m_nodes[id].name == QLatin1String("body"))
-                    doc.m_body = id;
+                doc._nodes[parent].children.push_back(id);
+                if (!fragment && doc._body == kNoNode && doc._nodes[id].name == QLatin1String("body"))
+                    doc._body = id;
                 pushChildren(g->v.element.children, id);
                 break;
             }
@@ -122,7 +122,7 @@ HtmlDocument HtmlDocument::build(const QString& html, bool fragment) {
                 node.text = QString::fromUtf8(g->v.text.text);
                 node.parent = parent;
                 const NodeId id = doc.add(std::move(node));
-                doc.m_nodes[parent].children.push_back(id);
+                doc._nodes[parent].children.push_back(id);
                 break;
             }
             case GUMBO_NODE_DOCUMENT:
@@ -135,17 +135,17 @@ HtmlDocument HtmlDocument::build(const QString& html, bool fragment) {
 }
 
 NodeId HtmlDocument::add(Node node) {
-    m_nodes.push_back(std::move(node));
-    return NodeId(m_nodes.size() - 1);
+    _nodes.push_back(std::move(node));
+    return NodeId(_nodes.size() - 1);
 }
 
 NodeId HtmlDocument::body() const {
-    return m_body;
+    return _body;
 }
 
 std::optional<QString> HtmlDocument::attribute(NodeId n, const QString& name) const {
     if (!isElement(n)) return std::nullopt;
-    for (const auto& [k, v] : m_nodes[n].attributes)
+    for (const auto& [k, v] : _nodes[n].attributes)
         if (k == name) return v;
     return std::nullopt;
 }
@@ -164,7 +164,7 @@ bool HtmlDocument::hasClass(NodeId n, const QString& cls) const {
 
 bool HtmlDocument::matchesCompound(NodeId n, const CompoundSelector& c) const {
     if (!isElement(n)) return false;
-    if (!c.tag.isEmpty() && c.tag != QLatin1String("*") && m_nodes[n].name != c.tag) return false;
+    if (!c.tag.isEmpty() && c.tag != QLatin1String("*") && _nodes[n].name != c.tag) return false;
     for (const QString& cls : c.classes)
         if (!hasClass(n, cls)) return false;
     for (const QString& a : c.attributes)
@@ -175,11 +175,11 @@ bool HtmlDocument::matchesCompound(NodeId n, const CompoundSelector& c) const {
 bool HtmlDocument::matchesComplex(NodeId n, const ComplexSelector& c) const {
     if (c.isEmpty() || !matchesCompound(n, c.last())) return false;
     // Descendant combinators only: the nearest matching ancestor is always the best choice.
-    NodeId at = m_nodes[n].parent;
+    NodeId at = _nodes[n].parent;
     for (qsizetype i = c.size() - 2; i >= 0; --i) {
-        while (at != kNoNode && !matchesCompound(at, c[i])) at = m_nodes[at].parent;
+        while (at != kNoNode && !matchesCompound(at, c[i])) at = _nodes[at].parent;
         if (at == kNoNode) return false;
-        at = m_nodes[at].parent;
+        at = _nodes[at].parent;
     }
     return true;
 }
@@ -194,13 +194,13 @@ bool HtmlDocument::matches(NodeId n, const Selector& selector) const {
 QList<NodeId> HtmlDocument::querySelectorAll(NodeId scope, const Selector& selector) const {
     QList<NodeId> found;
     if (!selector.isValid() || scope < 0) return found;
-    std::vector<NodeId> stack(m_nodes[scope].children.rbegin(), m_nodes[scope].children.rend());
+    std::vector<NodeId> stack(_nodes[scope].children.rbegin(), _nodes[scope].children.rend());
     while (!stack.empty()) {
         const NodeId n = stack.back();
         stack.pop_back();
         if (!isElement(n)) continue;
         if (matches(n, selector)) found.append(n);
-        const auto& ch = m_nodes[n].children;
+        const auto& ch = _nodes[n].children;
         stack.insert(stack.end(), ch.rbegin(), ch.rend());
     }
     return found;
@@ -208,13 +208,13 @@ QList<NodeId> HtmlDocument::querySelectorAll(NodeId scope, const Selector& selec
 
 NodeId HtmlDocument::querySelector(NodeId scope, const Selector& selector) const {
     if (!selector.isValid() || scope < 0) return kNoNode;
-    std::vector<NodeId> stack(m_nodes[scope].children.rbegin(), m_nodes[scope].children.rend());
+    std::vector<NodeId> stack(_nodes[scope].children.rbegin(), _nodes[scope].children.rend());
     while (!stack.empty()) {
         const NodeId n = stack.back();
         stack.pop_back();
         if (!isElement(n)) continue;
         if (matches(n, selector)) return n;
-        const auto& ch = m_nodes[n].children;
+        const auto& ch = _nodes[n].children;
         stack.insert(stack.end(), ch.rbegin(), ch.rend());
     }
     return kNoNode;
@@ -223,13 +223,13 @@ NodeId HtmlDocument::querySelector(NodeId scope, const Selector& selector) const
 QString HtmlDocument::textContent(NodeId n) const {
     QString out;
     if (n < 0) return out;
-    if (m_nodes[n].kind == NodeKind::Text) return m_nodes[n].text;
-    std::vector<NodeId> stack(m_nodes[n].children.rbegin(), m_nodes[n].children.rend());
+    if (_nodes[n].kind == NodeKind::Text) return _nodes[n].text;
+    std::vector<NodeId> stack(_nodes[n].children.rbegin(), _nodes[n].children.rend());
     while (!stack.empty()) {
         const NodeId c = stack.back();
         stack.pop_back();
-        if (m_nodes[c].kind == NodeKind::Text) out += m_nodes[c].text;
-        const auto& ch = m_nodes[c].children;
+        if (_nodes[c].kind == NodeKind::Text) out += _nodes[c].text;
+        const auto& ch = _nodes[c].children;
         stack.insert(stack.end(), ch.rbegin(), ch.rend());
     }
     return out;
@@ -240,13 +240,13 @@ void HtmlDocument::serialize(NodeId start, bool includeSelf, QString& out) const
     std::vector<NodeId> stack;
     auto pushChildren = [&](NodeId n) {
         stack.push_back(-(n + 1));
-        const auto& ch = m_nodes[n].children;
+        const auto& ch = _nodes[n].children;
         stack.insert(stack.end(), ch.rbegin(), ch.rend());
     };
     if (includeSelf)
         stack.push_back(start);
     else {
-        const auto& ch = m_nodes[start].children;
+        const auto& ch = _nodes[start].children;
         stack.insert(stack.end(), ch.rbegin(), ch.rend());
     }
     while (!stack.empty()) {
@@ -254,14 +254,14 @@ void HtmlDocument::serialize(NodeId start, bool includeSelf, QString& out) const
         stack.pop_back();
         if (e < 0) {
             const NodeId n = -e - 1;
-            if (n != start || includeSelf) out += QLatin1String("</") + m_nodes[n].name + u'>';
+            if (n != start || includeSelf) out += QLatin1String("</") + _nodes[n].name + u'>';
             continue;
         }
-        const Node& node = m_nodes[e];
+        const Node& node = _nodes[e];
         switch (node.kind) {
             case NodeKind::Text: {
                 const NodeId p = node.parent;
-                if (p != kNoNode && m_nodes[p].kind == NodeKind::Element && isRawText(m_nodes[p].name))
+                if (p != kNoNode && _nodes[p].kind == NodeKind::Element && isRawText(_nodes[p].name))
                     out += node.text;
                 else
                     escapeInto(out, node.text, false);
@@ -292,7 +292,7 @@ void HtmlDocument::serialize(NodeId start, bool includeSelf, QString& out) const
 
 QString HtmlDocument::outerHtml(NodeId n) const {
     QString out;
-    if (n >= 0) serialize(n, m_nodes[n].kind != NodeKind::Document, out);
+    if (n >= 0) serialize(n, _nodes[n].kind != NodeKind::Document, out);
     return out;
 }
 
@@ -304,11 +304,11 @@ QString HtmlDocument::innerHtml(NodeId n) const {
 
 void HtmlDocument::remove(NodeId n) {
     if (n <= 0) return;
-    const NodeId p = m_nodes[n].parent;
+    const NodeId p = _nodes[n].parent;
     if (p == kNoNode) return;
-    auto& ch = m_nodes[p].children;
+    auto& ch = _nodes[p].children;
     ch.erase(std::remove(ch.begin(), ch.end(), n), ch.end());
-    m_nodes[n].parent = kNoNode;
+    _nodes[n].parent = kNoNode;
 }
 
 NodeId HtmlDocument::createElement(const QString& name, QList<std::pair<QString, QString>> attributes) {
@@ -328,20 +328,20 @@ NodeId HtmlDocument::createText(const QString& text) {
 
 void HtmlDocument::appendChild(NodeId parent, NodeId child) {
     remove(child);
-    m_nodes[child].parent = parent;
-    m_nodes[parent].children.push_back(child);
+    _nodes[child].parent = parent;
+    _nodes[parent].children.push_back(child);
 }
 
 void HtmlDocument::replaceWith(NodeId n, const QList<NodeId>& replacements) {
-    const NodeId p = m_nodes[n].parent;
+    const NodeId p = _nodes[n].parent;
     if (p == kNoNode) return;
-    auto& ch = m_nodes[p].children;
+    auto& ch = _nodes[p].children;
     auto it = std::find(ch.begin(), ch.end(), n);
     if (it == ch.end()) return;
     it = ch.erase(it);
-    m_nodes[n].parent = kNoNode;
+    _nodes[n].parent = kNoNode;
     for (NodeId r : replacements) {
-        m_nodes[r].parent = p;
+        _nodes[r].parent = p;
         it = ch.insert(it, r) + 1;
     }
 }

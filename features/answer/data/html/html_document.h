@@ -28,16 +28,16 @@ class HtmlDocument {
     NodeId root() const { return 0; }
     NodeId body() const;  // kNoNode for a fragment
 
-    NodeKind kind(NodeId n) const { return m_nodes[n].kind; }
-    bool isElement(NodeId n) const { return n >= 0 && m_nodes[n].kind == NodeKind::Element; }
-    const QString& name(NodeId n) const { return m_nodes[n].name; }  // lower-case tag name
-    const QString& text(NodeId n) const { return m_nodes[n].text; }  // of a text or comment node
-    NodeId parent(NodeId n) const { return m_nodes[n].parent; }
-    const std::vector<NodeId>& children(NodeId n) const { return m_nodes[n].children; }
+    NodeKind kind(NodeId n) const { return _nodes[n].kind; }
+    bool isElement(NodeId n) const { return n >= 0 && _nodes[n].kind == NodeKind::Element; }
+    const QString& name(NodeId n) const { return _nodes[n].name; }  // lower-case tag name
+    const QString& text(NodeId n) const { return _nodes[n].text; }  // of a text or comment node
+    NodeId parent(NodeId n) const { return _nodes[n].parent; }
+    const std::vector<NodeId>& children(NodeId n) const { return _nodes[n].children; }
 
     std::optional<QString> attribute(NodeId n, const QString& name) const;
     // Every attribute of an element, in document order.
-    const QList<std::pair<QString, QString>>& attributes(NodeId n) const { return m_nodes[n].attributes; }
+    const QList<std::pair<QString, QString>>& attributes(NodeId n) const { return _nodes[n].attributes; }
     // The attribute's value, "" when absent.
     QString attr(NodeId n, const QString& name) const { return attribute(n, name).value_or(QString()); }
     bool hasClass(NodeId n, const QString& cls) const;
@@ -81,8 +81,8 @@ class HtmlDocument {
     bool matchesComplex(NodeId n, const ComplexSelector& c) const;
     void serialize(NodeId n, bool includeSelf, QString& out) const;
 
-    std::vector<Node> m_nodes;
-    NodeId m_body = kNoNode;
+    std::vector<Node> _nodes;
+    NodeId _body = kNoNode;
 };
 
 }  // namespace tovik::answer::html
