@@ -48,9 +48,14 @@ RovivodAiBloc::RovivodAiBloc(RovivodAiBlocDependencies dependencies)
                   [this](bool isIndexing, std::optional<int> count) {
                       if (!isClosed()) add(IndexingProgressReported(isIndexing, count));
                   }),
-      _activeRunPoll(_deps.timers, [this, life = Life(_life)](const QString& agentId, int generation) {
-          if (!gone(life)) add(ActiveRunPollTick(agentId, generation));
-      }) {
+      _activeRunPoll(_deps.timers,
+                     [this, life = Life(_life)](const QString& agentId, int generation) {
+                         if (!gone(life)) add(ActiveRunPollTick(agentId, generation));
+                     }),
+      _schedulePoll(_deps.timers, _deps.now,
+                    [this, life = Life(_life)](const QString& agentId, int generation) {
+                        if (!gone(life)) add(ScheduleConversationPollTick(agentId, generation));
+                    }) {
 #define TOVIK_ON_TASK(E, handler) on<E>([this](const E& e, Emit& emitter) { return handler(e, emitter); })
 #define TOVIK_ON(E, handler) on<E>([this](const E& e, Emit& emitter) { handler(e, emitter); })
     TOVIK_ON_TASK(RovivodAiInitialized, onInitialized);
@@ -97,7 +102,6 @@ RovivodAiBloc::RovivodAiBloc(RovivodAiBlocDependencies dependencies)
 RovivodAiBloc::~RovivodAiBloc() {
     _life.reset();
     _connectivitySubscription.cancel();
-    _schedulePollTimer.reset();
 }
 
 QCoro::Task<void> RovivodAiBloc::close() {
@@ -114,7 +118,7 @@ QCoro::Task<void> RovivodAiBloc::close() {
     if (_paginationCancel) _paginationCancel->cancel();
     _indexQueue.close();
     _activeRunPoll.stopAll();
-    cancelSchedulePoll();
+    _schedulePoll.cancel();
     if (_hasConnectivitySubscription) _connectivitySubscription.cancel();
     abandonToolApprovals();
     try {

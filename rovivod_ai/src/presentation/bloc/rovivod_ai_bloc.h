@@ -1,6 +1,8 @@
 // The one state holder of the agent workspace: the roster and each agent's conversation, at most
-// one streamed reply per agent, the tool requests of those replies with their cards, the index
-// queue of granted folders and the poll of runs that go on at the service.
+// one streamed reply per agent, and the tool requests of those replies with their cards. It owns
+// three collaborators that keep queues and timers but never the state: the index queue of granted
+// folders (FolderIndexQueue), the poll of runs that go on at the service (ActiveRunPoll) and the
+// poll of scheduled conversations (SchedulePoll).
 //
 // Handlers run concurrently. Work that outlives its handler (a run's drive, the index queue, the
 // polls) changes the state only by posting internal events, which carry a generation and are
@@ -21,6 +23,7 @@
 #include "rovivod_ai/src/presentation/bloc/folder_index_queue.h"
 #include "rovivod_ai/src/presentation/bloc/reply_path_ledger.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_event.h"
+#include "rovivod_ai/src/presentation/bloc/schedule_poll.h"
 
 #include <QHash>
 
@@ -201,20 +204,13 @@ class RovivodAiBloc final : public Bloc<RovivodAiEvent, RovivodAiState> {
     static PolledPage polledPage(const RovivodAiLoaded& state, const QString& agentId,
                                  const AgentConversationPage& page);
 
-    // --- the scheduled-conversation poll (rovivod_ai_bloc_schedule.cpp) ------------------------
+    // --- the schedule poll's side in the bloc (rovivod_ai_bloc_schedule.cpp) --------------------
     QCoro::Task<void> onConversationRefreshRequested(const ConversationRefreshRequested& e, Emit& emitter);
     QCoro::Task<void> onScheduleConversationPollTick(const ScheduleConversationPollTick& e, Emit& emitter);
     // Absent when nothing was merged, else whether the service reports an active run.
     QCoro::Task<std::optional<bool>> mergeScheduledConversation(Emit& emitter, QString agentId);
-    bool scheduleHasOutstandingRun(const QString& agentId, const QList<ScheduledTask>& tasks) const;
-    bool conversationIsStale(const QString& agentId, const QList<ScheduledTask>& tasks) const;
     bool scheduleSeriesCaughtUp(const RovivodAiLoaded& state, const QString& agentId) const;
-    static bool scheduleTaskActive(const ScheduledTask& task);
-    void extendSchedulePollDeadline(const QDateTime& from);
-    bool schedulePollWindowOpen() const;
-    void armSchedulePollTimer(const QString& agentId);
     void finishSchedulePoll(Emit& emitter, const QString& agentId);
-    void cancelSchedulePoll();
 
     RovivodAiBlocDependencies _deps;
     std::shared_ptr<int> _life = std::make_shared<int>(0);
@@ -234,14 +230,7 @@ class RovivodAiBloc final : public Bloc<RovivodAiEvent, RovivodAiState> {
     QHash<QString, QDateTime> _conversationLoadedAt;
 
     ActiveRunPoll _activeRunPoll;
-
-    QList<ScheduledTask> _scheduleTasks;
-    QHash<QString, QDateTime> _scheduleDueAtByTaskId;
-    std::optional<QString> _schedulePollAgentId;
-    std::optional<QDateTime> _schedulePollDeadline;
-    std::unique_ptr<TimerHandle> _schedulePollTimer;
-    int _schedulePollGeneration = 0;
-    std::optional<core::RequestCancel> _scheduleFetchCancel;
+    SchedulePoll _schedulePoll;
 
     StreamSubscription _connectivitySubscription;
     bool _hasConnectivitySubscription = false;

@@ -85,7 +85,7 @@ QCoro::Task<void> RovivodAiBloc::onAgentSelected(const AgentSelected& e, Emit& e
     const RovivodAiLoaded* s = loaded();
     if (!s) co_return;
     const QString id = e.agent.id;
-    if (_schedulePollAgentId && *_schedulePollAgentId != id) cancelSchedulePoll();
+    if (_schedulePoll.agentId() && *_schedulePoll.agentId() != id) _schedulePoll.cancel();
     RovivodAiLoaded next = *s;
     if (!findAgent(next.agents, id)) next.agents.prepend(e.agent);
     const QString reason = QStringLiteral("Switched agent to ") + id;

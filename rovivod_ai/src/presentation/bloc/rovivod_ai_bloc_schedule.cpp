@@ -1,7 +1,6 @@
-// The conversations of scheduled tasks: when a schedule of the selected agent falls due, its
-// conversation is merged from the service and polled every 30 seconds, for at most 900 seconds
-// after the latest due time, until the due runs have happened and finished.
-#include "platform/text/trim.h"
+// The conversations of scheduled tasks in the state: what the view reports of the schedules, each
+// round of the schedule poll (which keeps the agent, the window and the timer), and the merge of
+// the fetched conversation into what is shown.
 #include "rovivod_ai/src/presentation/bloc/conversation_rules.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_fold.h"
@@ -11,60 +10,19 @@
 namespace tovik::rovivod_ai {
 
 using namespace conversation;
-using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kSchedulePollInterval = 30s;
-constexpr int kSchedulePollWindowSeconds = 900;
-constexpr int kDueToleranceSeconds = 5;
-constexpr qsizetype kFullPage = 50;
+constexpr qsizetype kScheduleFullPage = 50;
 
 void scheduleLog(const QString& line) {
     qDebug().noquote() << line;
 }
 
-bool belongsTo(const ScheduledTask& task, const QString& agentId) {
-    return task.agentId && *task.agentId == agentId;
-}
-
 }  // namespace
 
-bool RovivodAiBloc::scheduleTaskActive(const ScheduledTask& task) {
-    static const QStringList kInactive{"paused", "done", "failed", "cancelled", "deleted"};
-    return !kInactive.contains(task.status);
-}
-
-void RovivodAiBloc::extendSchedulePollDeadline(const QDateTime& from) {
-    const QDateTime candidate = from.addSecs(kSchedulePollWindowSeconds);
-    if (!_schedulePollDeadline || candidate > *_schedulePollDeadline) _schedulePollDeadline = candidate;
-}
-
-bool RovivodAiBloc::schedulePollWindowOpen() const {
-    return !_schedulePollDeadline || now() < *_schedulePollDeadline;
-}
-
-void RovivodAiBloc::armSchedulePollTimer(const QString& agentId) {
-    _schedulePollTimer.reset();
-    _schedulePollAgentId = agentId;
-    const int generation = _schedulePollGeneration;
-    Life life = _life;
-    _schedulePollTimer = _deps.timers->singleShot(kSchedulePollInterval, [this, life, agentId, generation] {
-        if (!gone(life)) add(ScheduleConversationPollTick(agentId, generation));
-    });
-}
-
-void RovivodAiBloc::cancelSchedulePoll() {
-    ++_schedulePollGeneration;
-    _schedulePollTimer.reset();
-    if (_scheduleFetchCancel) _scheduleFetchCancel->cancel();
-    _scheduleFetchCancel.reset();
-    _schedulePollAgentId.reset();
-    _schedulePollDeadline.reset();
-}
-
 void RovivodAiBloc::finishSchedulePoll(Emit& emitter, const QString& agentId) {
-    cancelSchedulePoll();
+    _schedulePoll.cancel();
     const RovivodAiLoaded* s = loaded();
     if (emitter.isDone() || !s) return;
     RovivodAiLoaded next = *s;
@@ -73,48 +31,8 @@ void RovivodAiBloc::finishSchedulePoll(Emit& emitter, const QString& agentId) {
     emitter(std::move(next));
 }
 
-bool RovivodAiBloc::scheduleHasOutstandingRun(const QString& agentId,
-                                              const QList<ScheduledTask>& tasks) const {
-    const QDateTime current = now();
-    for (const ScheduledTask& task : tasks) {
-        if (!belongsTo(task, agentId) || !scheduleTaskActive(task)) continue;
-        if (task.nextRunAt && *task.nextRunAt <= current) return true;
-        const auto due = _scheduleDueAtByTaskId.constFind(task.id);
-        if (due != _scheduleDueAtByTaskId.cend() &&
-            (!task.lastRunAt || *task.lastRunAt < due->addSecs(-kDueToleranceSeconds)))
-            return true;
-    }
-    return false;
-}
-
-bool RovivodAiBloc::conversationIsStale(const QString& agentId, const QList<ScheduledTask>& tasks) const {
-    const auto loadedAt = _conversationLoadedAt.constFind(agentId);
-    if (loadedAt == _conversationLoadedAt.cend()) return false;
-    const QDateTime current = now();
-    for (const ScheduledTask& task : tasks) {
-        if (!belongsTo(task, agentId)) continue;
-        if (task.lastRunAt && *task.lastRunAt > *loadedAt) return true;
-        if (task.nextRunAt && *task.nextRunAt <= current && *task.nextRunAt > *loadedAt) return true;
-    }
-    return false;
-}
-
 bool RovivodAiBloc::scheduleSeriesCaughtUp(const RovivodAiLoaded& state, const QString& agentId) const {
-    if (!state.activeRunIdByAgent.value(agentId).isEmpty() || _scheduleDueAtByTaskId.isEmpty()) return false;
-    const QDateTime current = now();
-    bool counted = false;
-    for (auto it = _scheduleDueAtByTaskId.cbegin(); it != _scheduleDueAtByTaskId.cend(); ++it) {
-        const ScheduledTask* task = nullptr;
-        for (const ScheduledTask& t : _scheduleTasks)
-            if (t.id == it.key() && belongsTo(t, agentId)) task = &t;
-        if (!task) continue;
-        counted = true;
-        if (!scheduleTaskActive(*task)) continue;
-        if (task->nextRunAt && *task->nextRunAt <= current) return false;
-        if (!task->lastRunAt) return false;
-        if (*it > task->lastRunAt->addSecs(kDueToleranceSeconds)) return false;
-    }
-    return counted;
+    return _schedulePoll.isCaughtUp(agentId, !state.activeRunIdByAgent.value(agentId).isEmpty());
 }
 
 QCoro::Task<void> RovivodAiBloc::onConversationRefreshRequested(const ConversationRefreshRequested& e,
@@ -122,24 +40,25 @@ QCoro::Task<void> RovivodAiBloc::onConversationRefreshRequested(const Conversati
     const RovivodAiLoaded* s = loaded();
     if (!s || e.agentId.isEmpty() || e.agentId != s->selectedAgentId) co_return;
     const QString a = e.agentId;
-    _scheduleTasks = e.tasks;
-    _scheduleDueAtByTaskId = e.dueAtByTaskId;
-    if (e.isDue && e.latestDueAt) extendSchedulePollDeadline(*e.latestDueAt);
-    if (_schedulePollAgentId == a) {
+    _schedulePoll.takeTasks(e.tasks, e.dueAtByTaskId);
+    if (e.isDue && e.latestDueAt) _schedulePoll.extendWindow(*e.latestDueAt);
+    if (_schedulePoll.follows(a)) {
         if (scheduleSeriesCaughtUp(*s, a)) finishSchedulePoll(emitter, a);
         co_return;
     }
-    const bool stale = conversationIsStale(a, e.tasks);
-    bool outstanding = e.isDue || scheduleHasOutstandingRun(a, e.tasks);
+    const auto loadedAt = _conversationLoadedAt.constFind(a);
+    const bool stale = _schedulePoll.isStale(
+        a, e.tasks,
+        loadedAt == _conversationLoadedAt.cend() ? std::nullopt : std::optional<QDateTime>(*loadedAt));
+    bool outstanding = e.isDue || _schedulePoll.hasOutstandingRun(a, e.tasks);
     // A series whose window has closed is not polled again on its run times alone: the service may
     // keep reporting a past next run, and each finish reloads the tasks, which would start the next
     // round at once. The agent's next due mark opens a new window.
-    if (!e.isDue && e.latestDueAt && e.latestDueAt->addSecs(kSchedulePollWindowSeconds) <= now())
-        outstanding = false;
+    if (!e.isDue && e.latestDueAt && _schedulePoll.windowPassed(*e.latestDueAt)) outstanding = false;
     if (!stale && !outstanding) co_return;
     if (outstanding) {
-        _schedulePollAgentId = a;
-        if (!_schedulePollDeadline) extendSchedulePollDeadline(e.latestDueAt.value_or(now()));
+        _schedulePoll.follow(a);
+        if (!_schedulePoll.hasWindow()) _schedulePoll.extendWindow(e.latestDueAt.value_or(now()));
     }
     auto merging = mergeScheduledConversation(emitter, a);
     const std::optional<bool> merged = co_await merging;
@@ -147,24 +66,24 @@ QCoro::Task<void> RovivodAiBloc::onConversationRefreshRequested(const Conversati
     const RovivodAiLoaded* after = loaded();
     if (!after) co_return;
     if (after->selectedAgentId != a) {
-        if (_schedulePollAgentId == a) cancelSchedulePoll();
+        if (_schedulePoll.follows(a)) _schedulePoll.cancel();
         co_return;
     }
     if (!merged) {
-        if (outstanding && _schedulePollAgentId == a && schedulePollWindowOpen())
-            armSchedulePollTimer(a);
-        else if (outstanding && !schedulePollWindowOpen())
+        if (outstanding && _schedulePoll.follows(a) && _schedulePoll.isWindowOpen())
+            _schedulePoll.arm(a);
+        else if (outstanding && !_schedulePoll.isWindowOpen())
             finishSchedulePoll(emitter, a);
         co_return;
     }
     if (*merged) {
-        if (!_schedulePollDeadline) extendSchedulePollDeadline(now());
+        if (!_schedulePoll.hasWindow()) _schedulePoll.extendWindow(now());
         outstanding = true;
     }
     if (scheduleSeriesCaughtUp(*after, a) && (e.isDue || outstanding))
         finishSchedulePoll(emitter, a);
-    else if (outstanding && schedulePollWindowOpen())
-        armSchedulePollTimer(a);
+    else if (outstanding && _schedulePoll.isWindowOpen())
+        _schedulePoll.arm(a);
     else if (outstanding)
         finishSchedulePoll(emitter, a);
 }
@@ -172,23 +91,23 @@ QCoro::Task<void> RovivodAiBloc::onConversationRefreshRequested(const Conversati
 QCoro::Task<void> RovivodAiBloc::onScheduleConversationPollTick(const ScheduleConversationPollTick& e,
                                                                 Emit& emitter) {
     const RovivodAiLoaded* s = loaded();
-    if (e.generation != _schedulePollGeneration || _schedulePollAgentId != e.agentId || !s) co_return;
+    if (e.generation != _schedulePoll.generation() || !_schedulePoll.follows(e.agentId) || !s) co_return;
     const QString a = e.agentId;
     if (s->selectedAgentId != a) {
-        cancelSchedulePoll();
+        _schedulePoll.cancel();
         co_return;
     }
-    if (!schedulePollWindowOpen()) {
+    if (!_schedulePoll.isWindowOpen()) {
         finishSchedulePoll(emitter, a);
         co_return;
     }
     auto merging = mergeScheduledConversation(emitter, a);
     co_await merging;
-    if (e.generation != _schedulePollGeneration || emitter.isDone()) co_return;
+    if (e.generation != _schedulePoll.generation() || emitter.isDone()) co_return;
     const RovivodAiLoaded* after = loaded();
     if (!after) co_return;
     if (after->selectedAgentId != a) {
-        cancelSchedulePoll();
+        _schedulePoll.cancel();
         co_return;
     }
     if (scheduleSeriesCaughtUp(*after, a)) {
@@ -198,16 +117,14 @@ QCoro::Task<void> RovivodAiBloc::onScheduleConversationPollTick(const ScheduleCo
     RovivodAiLoaded next = *after;
     ++next.scheduleTaskReloadTick;
     emitter(std::move(next));
-    if (_schedulePollAgentId == a && schedulePollWindowOpen())
-        armSchedulePollTimer(a);
-    else if (!schedulePollWindowOpen())
+    if (_schedulePoll.follows(a) && _schedulePoll.isWindowOpen())
+        _schedulePoll.arm(a);
+    else if (!_schedulePoll.isWindowOpen())
         finishSchedulePoll(emitter, a);
 }
 
 QCoro::Task<std::optional<bool>> RovivodAiBloc::mergeScheduledConversation(Emit& emitter, QString a) {
-    if (_scheduleFetchCancel) _scheduleFetchCancel->cancel();
-    core::RequestCancel cancel;
-    _scheduleFetchCancel = cancel;
+    const core::RequestCancel cancel = _schedulePoll.beginFetch();
     try {
         auto fetching = _deps.getConversation->getPage(a, std::nullopt, cancel);
         AgentConversationPage page = co_await fetching;
@@ -219,7 +136,7 @@ QCoro::Task<std::optional<bool>> RovivodAiBloc::mergeScheduledConversation(Emit&
         const bool reaches =
             std::any_of(page.messages.cbegin(), page.messages.cend(),
                         [&](const ChatMessage& m) { return newestLocal && m.id == *newestLocal; });
-        if (page.messages.size() >= kFullPage && newestLocal && !reaches) {
+        if (page.messages.size() >= kScheduleFullPage && newestLocal && !reaches) {
             if (const auto oldest = oldestServerMessageId(page.messages)) {
                 try {
                     auto gap = _deps.getConversation->getPage(a, *oldest, cancel);
