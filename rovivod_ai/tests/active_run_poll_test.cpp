@@ -11,11 +11,8 @@ using namespace tovik;
 using namespace tovik::rovivod_ai;
 using namespace std::chrono_literals;
 
-struct Tick {
-    QString agentId;
-    int generation;
-    bool operator==(const Tick&) const = default;
-};
+// A tick as (agent, generation).
+using Tick = std::pair<QString, int>;
 
 struct ActiveRunPollTest : ::testing::Test {
     std::shared_ptr<ManualTimerSource> timers = std::make_shared<ManualTimerSource>();

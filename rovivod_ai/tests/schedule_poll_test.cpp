@@ -25,11 +25,8 @@ ScheduledTask task(QString id, QString agent, QString status, std::optional<QDat
     return t;
 }
 
-struct Tick {
-    QString agentId;
-    int generation;
-    bool operator==(const Tick&) const = default;
-};
+// A tick as (agent, generation).
+using Tick = std::pair<QString, int>;
 
 struct SchedulePollTest : ::testing::Test {
     std::shared_ptr<ManualTimerSource> timers = std::make_shared<ManualTimerSource>();
