@@ -1,6 +1,6 @@
 #include "features/answer/data/answer_keyword_linker.h"
 
-#include "features/answer/data/html/html_document.h"
+#include "platform/html/html_document.h"
 #include "platform/regex/regex.h"
 
 #include <QCoroFuture>

@@ -1,8 +1,8 @@
 #include "features/answer/data/answer_payload_parser.h"
 
-#include "features/answer/data/html/html_document.h"
-#include "features/answer/data/json_text.h"
+#include "platform/html/html_document.h"
 #include "platform/json/json.h"
+#include "platform/json/json_text.h"
 #include "platform/regex/regex.h"
 #include "platform/text/trim.h"
 
@@ -137,11 +137,12 @@ QList<AnswerImage> AnswerPayloadParser::images(const QString& jsonText_) {
     if (!v || !v->is_array()) return out;
     for (const Json& e : *v) {
         if (!e.is_object()) continue;
-        const QString thumb = jsonText(e, "thumbnail");
-        const QString full = jsonText(e, "sourceUrl");
+        const QString thumb = json::jsonText(e, "thumbnail");
+        const QString full = json::jsonText(e, "sourceUrl");
         if (thumb.isEmpty() && full.isEmpty()) continue;
         out.append(AnswerImage{thumb.isEmpty() ? full : thumb, full.isEmpty() ? thumb : full,
-                               jsonText(e, "title"), jsonText(e, "source"), jsonText(e, "link")});
+                               json::jsonText(e, "title"), json::jsonText(e, "source"),
+                               json::jsonText(e, "link")});
     }
     return out;
 }
@@ -190,8 +191,8 @@ QList<KeywordPair> AnswerPayloadParser::keywords(const QString& jsonText_) {
     if (!v || !v->is_array()) return out;
     for (const Json& e : *v) {
         if (!e.is_object()) continue;
-        const QString k = jsonText(e, "keyword");
-        const QString u = jsonText(e, "url");
+        const QString k = json::jsonText(e, "keyword");
+        const QString u = json::jsonText(e, "url");
         if (!k.isEmpty() && !u.isEmpty()) out.append(KeywordPair{k, u});
     }
     return out;

@@ -1,11 +1,11 @@
 #include "features/answer/data/chat_content_reader.h"
 
 #include "features/answer/data/answer_payload_parser.h"
-#include "features/answer/data/html/html_document.h"
 #include "features/answer/data/html_cleaner.h"
-#include "features/answer/data/json_text.h"
+#include "platform/html/html_document.h"
 #include "platform/json/json.h"
 #include "platform/json/json_getters.h"
+#include "platform/json/json_text.h"
 #include "platform/regex/regex.h"
 #include "platform/text/trim.h"
 
@@ -20,7 +20,7 @@ using html::NodeId;
 namespace {
 
 QString field(const Json& turn, std::string_view key) {
-    return jsonText(turn, key);
+    return json::jsonText(turn, key);
 }
 
 bool flag(const Json& turn, std::string_view key) {
@@ -33,10 +33,10 @@ QString aiResponseText(const Json* v) {
         const QString text = json::toQString(v->get_ref<const std::string&>());
         const std::optional<Json> decoded = json::parse(text);
         if (decoded && decoded->is_object() && decoded->contains("ai_response"))
-            return jsonText(*decoded, "ai_response");
+            return json::jsonText(*decoded, "ai_response");
         return text;
     }
-    if (v->is_object()) return jsonText(*v, "ai_response");
+    if (v->is_object()) return json::jsonText(*v, "ai_response");
     return QString();
 }
 
@@ -60,13 +60,13 @@ QList<AnswerImage> readImages(const Json* v) {
         if (!position || !position->is_number_integer())
             throw ChatContentFormatError("an image entry has no integer position");
         const QString thumbnail =
-            json::member(e, "thumbnail") ? jsonText(e, "thumbnail") : jsonText(e, "sourceUrl");
+            json::member(e, "thumbnail") ? json::jsonText(e, "thumbnail") : json::jsonText(e, "sourceUrl");
         const QString sourceUrl =
-            json::member(e, "sourceUrl") ? jsonText(e, "sourceUrl") : jsonText(e, "thumbnail");
+            json::member(e, "sourceUrl") ? json::jsonText(e, "sourceUrl") : json::jsonText(e, "thumbnail");
         if (thumbnail.isEmpty() && sourceUrl.isEmpty()) continue;
         out.append(AnswerImage{thumbnail.isEmpty() ? sourceUrl : thumbnail,
-                               sourceUrl.isEmpty() ? thumbnail : sourceUrl, jsonText(e, "title"),
-                               jsonText(e, "source"), jsonText(e, "link")});
+                               sourceUrl.isEmpty() ? thumbnail : sourceUrl, json::jsonText(e, "title"),
+                               json::jsonText(e, "source"), json::jsonText(e, "link")});
     }
     return out;
 }
@@ -183,7 +183,7 @@ AnswerChatThread readChatThread(const Json& reply, const QString& requestedChatI
     thread.chatId = requestedChatId;
     if (const Json* info = json::member(reply, "chatInfo"); info && !info->is_null()) {
         if (!info->is_object()) throw ChatContentFormatError("chatInfo is not an object");
-        const QString id = jsonText(*info, "id");
+        const QString id = json::jsonText(*info, "id");
         if (!id.isEmpty()) thread.chatId = id;
     }
     QList<Json> turns;

@@ -2,7 +2,7 @@
 // Read-aloud: one engine, one current utterance for the whole application. A new speak supersedes
 // the previous one, stop cancels whatever runs, and the engine's start and end reports move the
 // `speaking` flag. The owner key tells each turn's actions bar whether the speech is its own.
-#include "features/answer/data/value_notifier.h"
+#include "platform/async/value_notifier.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "features/answer/presentation/answer_cubit.h"
 
 #include "features/answer/answer_log.h"
-#include "features/answer/data/html/html_document.h"
+#include "platform/html/html_document.h"
 #include "platform/async/error_text.h"
 #include "platform/json/json.h"
 #include "platform/text/trim.h"

@@ -3,7 +3,7 @@
 #include "features/answer/data/answer_keyword_linker.h"
 #include "features/answer/data/answer_payload_parser.h"
 #include "features/answer/data/chat_content_reader.h"
-#include "features/answer/data/html/html_document.h"
+#include "platform/html/html_document.h"
 #include "features/answer/data/html_cleaner.h"
 
 #include <cstddef>

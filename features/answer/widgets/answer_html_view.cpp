@@ -1,6 +1,6 @@
 #include "features/answer/widgets/answer_html_view.h"
 
-#include "features/answer/data/html/html_document.h"
+#include "platform/html/html_document.h"
 #include "features/answer/widgets/answer_images.h"
 #include "features/answer/widgets/answer_picture.h"
 #include "features/answer/widgets/answer_style.h"

@@ -1,6 +1,6 @@
 #include "features/answer/widgets/answer_shopping.h"
 
-#include "features/answer/data/html/html_document.h"
+#include "platform/html/html_document.h"
 #include "features/answer/widgets/answer_frame.h"
 #include "features/answer/widgets/answer_links.h"
 #include "features/answer/widgets/answer_style.h"

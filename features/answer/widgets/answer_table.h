@@ -1,7 +1,7 @@
 #pragma once
 // Answer tables: the cell texts in a plain grid that scrolls sideways inside a rounded card, with
 // a button that copies the table as a markdown pipe table.
-#include "features/answer/data/html/html_document.h"
+#include "platform/html/html_document.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 // The older history as the markup of the server's history menu: a tolerant scraper that knows
 // the menu's date headings and chat entries by their classes, tags and texts, and digs the chat id
 // out of data attributes, links, click handlers or element ids.
-#include "features/answer/data/html/html_document.h"
 #include "features/chat_history/data/models/chat_item.h"
+#include "platform/html/html_document.h"
 #include "platform/text/trim.h"
 
 #include <QSet>
@@ -12,9 +12,9 @@
 namespace tovik::chat_history {
 namespace {
 
-using answer::html::HtmlDocument;
-using answer::html::kNoNode;
-using answer::html::NodeId;
+using html::HtmlDocument;
+using html::kNoNode;
+using html::NodeId;
 
 int hexValue(QChar c) {
     const char16_t u = c.unicode();
@@ -327,7 +327,7 @@ LabelledChats parseOlderHistoryHtml(const QString& text) {
     }
     if (start != kNoNode) w.walk(start);
     if (w.result.isEmpty()) {
-        static const answer::html::Selector fallback(
+        static const html::Selector fallback(
             u"a.dropdown-item, button.dropdown-item, [data-chatid], [data-chat-id], [data-id]");
         for (NodeId n : doc.querySelectorAll(doc.root(), fallback)) {
             if (w.isSectionHeader(n)) continue;

@@ -1,7 +1,7 @@
 #pragma once
 // The coin badge of the sidebar. The rewards feature registers its own manager in the service
 // locator; without one the badge stays empty.
-#include "features/answer/data/value_notifier.h"
+#include "platform/async/value_notifier.h"
 
 #include <QString>
 
@@ -15,7 +15,7 @@ class CoinsBalanceManager {
     // Signed in: fetch the coins and publish the count; signed out: no badge. Errors are logged.
     virtual void refresh() {}
     virtual void clear() { coinsBadge.set(std::nullopt); }
-    answer::ValueNotifier<std::optional<QString>> coinsBadge;
+    ValueNotifier<std::optional<QString>> coinsBadge;
 };
 
 }  // namespace tovik::chat_history

@@ -1,6 +1,6 @@
 // The answer screen's rules that do not need a stream: links, tables, the rail's preview counts,
 // images, sources, places and shopping texts, and the renderer's pills and selection.
-#include "features/answer/data/html/html_document.h"
+#include "platform/html/html_document.h"
 #include "features/answer/widgets/answer_actions.h"
 #include "features/answer/widgets/answer_html_view.h"
 #include "features/answer/widgets/answer_images.h"

@@ -1,6 +1,6 @@
-#include "features/answer/data/html/css_selector.h"
+#include "platform/html/css_selector.h"
 
-namespace tovik::answer::html {
+namespace tovik::html {
 namespace {
 
 bool isNameChar(QChar c) {
@@ -75,4 +75,4 @@ Selector::Selector(QStringView text) {
     _valid = true;
 }
 
-}  // namespace tovik::answer::html
+}  // namespace tovik::html

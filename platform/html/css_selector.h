@@ -1,12 +1,12 @@
 #pragma once
-// The small CSS selector subset the answer payloads need: tag, .class, tag.class (any number of
+// The small CSS selector subset the services' HTML needs: tag, .class, tag.class (any number of
 // classes), attribute presence ([href]), the descendant combinator and comma lists. Anything else
 // makes the selector invalid, and an invalid selector matches nothing.
 #include <QList>
 #include <QString>
 #include <QStringView>
 
-namespace tovik::answer::html {
+namespace tovik::html {
 
 struct CompoundSelector {
     QString tag;  // empty or "*": any element
@@ -29,4 +29,4 @@ class Selector {
     bool _valid = false;
 };
 
-}  // namespace tovik::answer::html
+}  // namespace tovik::html

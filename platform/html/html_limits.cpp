@@ -1,11 +1,11 @@
-#include "features/answer/data/html/html_limits.h"
+#include "platform/html/html_limits.h"
 
 #include <QHash>
 
 #include <initializer_list>
 #include <vector>
 
-namespace tovik::answer::html {
+namespace tovik::html {
 namespace {
 
 bool isLetter(QChar c) {
@@ -213,4 +213,4 @@ QString boundedHtml(const QString& html) {
     return Bounder(html).run();
 }
 
-}  // namespace tovik::answer::html
+}  // namespace tovik::html

@@ -1,10 +1,10 @@
-#include "features/answer/data/json_text.h"
+#include "platform/json/json_text.h"
 
 #include "platform/json/json.h"
 #include "platform/json/json_getters.h"
 #include "platform/text/number_text.h"
 
-namespace tovik::answer {
+namespace tovik::json {
 
 QString jsonText(const nlohmann::ordered_json* value) {
     if (!value || value->is_null()) return QString();
@@ -19,4 +19,4 @@ QString jsonText(const nlohmann::ordered_json& object, std::string_view key) {
     return jsonText(json::member(object, key));
 }
 
-}  // namespace tovik::answer
+}  // namespace tovik::json

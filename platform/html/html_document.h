@@ -1,8 +1,9 @@
 #pragma once
 // A parsed HTML document or fragment (gumbo underneath) as one plain tree of nodes addressed by
-// id, with the queries and edits the answer payloads need: selectors, attributes, text content,
-// outer and inner HTML, removing and replacing nodes. No walk recurses on the input's depth.
-#include "features/answer/data/html/css_selector.h"
+// id, with the queries and edits that reading the services' HTML needs: selectors, attributes,
+// text content, outer and inner HTML, removing and replacing nodes. No walk recurses on the
+// input's depth.
+#include "platform/html/css_selector.h"
 
 #include <QList>
 #include <QString>
@@ -11,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace tovik::answer::html {
+namespace tovik::html {
 
 using NodeId = int;
 inline constexpr NodeId kNoNode = -1;
@@ -85,4 +86,4 @@ class HtmlDocument {
     NodeId _body = kNoNode;
 };
 
-}  // namespace tovik::answer::html
+}  // namespace tovik::html

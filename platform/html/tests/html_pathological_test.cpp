@@ -1,14 +1,14 @@
 // Inputs that would make the HTML parser slow or deep, each with a verdict on the tree's shape.
 // A generous CTest time-out turns a hang into a failure; no case is timed.
-#include "features/answer/data/html/html_document.h"
-#include "features/answer/data/html/html_limits.h"
+#include "platform/html/html_document.h"
+#include "platform/html/html_limits.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
-using namespace tovik::answer::html;
+using namespace tovik::html;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <map>
 
-namespace tovik::answer {
+namespace tovik {
 
 template <typename T>
 class ValueNotifier {
@@ -29,4 +29,4 @@ class ValueNotifier {
     std::map<int, std::function<void()>> _listeners;
 };
 
-}  // namespace tovik::answer
+}  // namespace tovik

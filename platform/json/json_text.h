@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-namespace tovik::answer {
+namespace tovik::json {
 
 QString jsonText(const nlohmann::ordered_json* value);
 inline QString jsonText(const nlohmann::ordered_json& value) {
@@ -15,4 +15,4 @@ inline QString jsonText(const nlohmann::ordered_json& value) {
 // The member's text form; "" when `object` is no object or lacks the key.
 QString jsonText(const nlohmann::ordered_json& object, std::string_view key);
 
-}  // namespace tovik::answer
+}  // namespace tovik::json

@@ -1,12 +1,12 @@
-#include "features/answer/data/html/html_document.h"
+#include "platform/html/html_document.h"
 
-#include "features/answer/data/html/html_limits.h"
+#include "platform/html/html_limits.h"
 
 #include <gumbo.h>
 
 #include <algorithm>
 
-namespace tovik::answer::html {
+namespace tovik::html {
 namespace {
 
 QString tagName(const GumboElement& el) {
@@ -346,4 +346,4 @@ void HtmlDocument::replaceWith(NodeId n, const QList<NodeId>& replacements) {
     }
 }
 
-}  // namespace tovik::answer::html
+}  // namespace tovik::html

@@ -4,7 +4,7 @@
 // input is bounded first: markup past the caps is handed over as text.
 #include <QString>
 
-namespace tovik::answer::html {
+namespace tovik::html {
 
 // Open elements at once; a start tag that would open one more is text, and so is its end tag.
 inline constexpr int kMaxTagDepth = 256;
@@ -16,4 +16,4 @@ inline constexpr qsizetype kMaxMarkupChars = 8 * 1024 * 1024;
 // svg and math, and the end tags HTML lets authors leave out (p, li, td, ...) open nothing.
 QString boundedHtml(const QString& html);
 
-}  // namespace tovik::answer::html
+}  // namespace tovik::html

@@ -1,8 +1,8 @@
-#include "features/answer/data/html/html_document.h"
+#include "platform/html/html_document.h"
 
 #include <gtest/gtest.h>
 
-using namespace tovik::answer::html;
+using namespace tovik::html;
 
 namespace {
 
