@@ -1,4 +1,4 @@
-#include "features/app_entry.h"
+#include "platform/channels/app_entry.h"
 
 #include "core/initialise/post_frame.h"
 #include "core/routes/app_router.h"

@@ -22,6 +22,7 @@
 #include "features/web_pages/web_page_routes.h"
 #include "platform/firebase/firebase_app.h"
 #include "platform/locator/service_locator.h"
+#include "sidebar/sidebar_registration.h"
 
 #include <QDebug>
 
@@ -137,8 +138,9 @@ QCoro::Task<void> bootstrapBlocApp(BootOptions options) {
     };
     steps.registerServices = [] { configureFeatureDependencies(); };
     steps.buildRouter = [] {
-        // The route table's own pages, apart from the features' registrars.
+        // The route table's own pages and the shell route's frame, apart from the features' registrars.
         routes::registerWebPageRoutes();
+        sidebar::registerSidebarShell();
         routes::initializeAppRouter();
         trace(QString::fromLatin1("router:") + core::AppRouter::router()->location());
     };

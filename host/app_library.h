@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/app_entry.h"
+#include "platform/channels/app_entry.h"
 
 #include <QLibrary>
 #include <QString>

@@ -1,11 +1,11 @@
 // The `tovik` executable: one instance per user, one main window, the application library inside it.
-#include "features/app_entry.h"
+#include "platform/channels/app_entry.h"
 #include "host/app_delegate.h"
 #include "host/app_library.h"
 #include "host/main_window.h"
 #include "host/single_instance.h"
 #include "platform/channels/in_process_messenger.h"
-#include "ui_kit/webview/preview/preview_scheme.h"
+#include "platform/webengine/preview_scheme.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     using namespace tovik::host;
 
     // Chromium learns the preview pages' scheme only before the application object exists.
-    ui::registerPreviewScheme();
+    webengine::registerPreviewScheme();
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(true);
     // Ties the window to the tovik.desktop entry that registers the "myapp" scheme.

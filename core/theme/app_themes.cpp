@@ -92,8 +92,6 @@ ThemeData buildLight() {
 
     t.sidebarWash = wash(kWhite, false);
     addSharedExtensions(t);
-    t.rovivodChrome = RovivodChromeColors{argb(0xFFFAFAFA), argb(0xFFEBECEF), argb(0x1A000000),
-                                          argb(0xFF1F1F1F), argb(0xFFFAFAFA), argb(0x38000000)};
     return t;
 }
 
@@ -144,8 +142,6 @@ ThemeData buildDark() {
 
     t.sidebarWash = wash(argb(0xFF0C0015), true);
     addSharedExtensions(t);
-    t.rovivodChrome = RovivodChromeColors{argb(0xFF16161A), argb(0xFF09090B), argb(0x59000000),
-                                          argb(0xFFE8E8E8), argb(0xFF141414), argb(0x59000000)};
     return t;
 }
 
@@ -197,7 +193,6 @@ ThemeData buildBlueHaze() {
 
     t.sidebarWash = wash(navy, true);
     addSharedExtensions(t);
-    t.rovivodChrome = RovivodChromeColors{navyCard, navy, argb(0x59000000), slate100, navy, argb(0x59000000)};
     return t;
 }
 

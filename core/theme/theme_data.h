@@ -145,7 +145,6 @@ struct ThemeData {
     std::optional<SidebarWashColors> sidebarWash;
     std::optional<StatusColors> status;
     std::optional<ScheduleCardColors> scheduleCard;
-    std::optional<RovivodChromeColors> rovivodChrome;
 
     bool isDark() const { return scheme.brightness == Brightness::dark; }
     bool operator==(const ThemeData&) const = default;

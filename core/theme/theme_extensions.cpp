@@ -62,17 +62,4 @@ const ScheduleCardColors& ScheduleCardColors::of(const ThemeData& theme) {
     return require(theme.scheduleCard, "ScheduleCardColors");
 }
 
-RovivodChromeColors RovivodChromeColors::lerp(const RovivodChromeColors* other, double t) const {
-    if (!other) return *this;
-    return {lerpColor(headerBackground, other->headerBackground, t),
-            lerpColor(viewportBackdrop, other->viewportBackdrop, t),
-            lerpColor(viewportShadow, other->viewportShadow, t),
-            lerpColor(calloutBackground, other->calloutBackground, t),
-            lerpColor(calloutForeground, other->calloutForeground, t),
-            lerpColor(calloutShadow, other->calloutShadow, t)};
-}
-const RovivodChromeColors& RovivodChromeColors::of(const ThemeData& theme) {
-    return require(theme.rovivodChrome, "RovivodChromeColors");
-}
-
 }  // namespace tovik::core

@@ -36,12 +36,4 @@ struct ScheduleCardColors {
     bool operator==(const ScheduleCardColors&) const = default;
 };
 
-struct RovivodChromeColors {
-    QColor headerBackground, viewportBackdrop, viewportShadow, calloutBackground, calloutForeground,
-        calloutShadow;
-    RovivodChromeColors lerp(const RovivodChromeColors* other, double t) const;
-    static const RovivodChromeColors& of(const ThemeData& theme);
-    bool operator==(const RovivodChromeColors&) const = default;
-};
-
 }  // namespace tovik::core

@@ -7,10 +7,8 @@
 #include "core/user/user_provider.h"
 #include "features/chat_history/data/chat_history_repository_impl.h"
 #include "features/chat_history/domain/chat_history_use_cases.h"
-#include "features/chat_history/domain/coins_balance_manager.h"
-#include "features/chat_history/presentation/chat_history_cubit.h"
 #include "features/chat_history/presentation/history_search_cubit.h"
-#include "features/chat_history/views/chat_history_shell.h"
+#include "features/chat_history/public/chat_history_cubit.h"
 #include "features/chat_history/views/history_search_page.h"
 #include "features/routes/feature_routes.h"
 #include "platform/locator/service_locator.h"
@@ -81,16 +79,6 @@ void registerChatHistoryDependencies() {
     routes::registerRoutePage(QStringLiteral("/history-search"), [](const RouteState&) -> QWidget* {
         return new HistorySearchPage(locator().get<HistorySearchCubit>());
     });
-    routes::registerShellBuilder(
-        [](const RouteState&, QWidget* child, const sidebar::SidebarAccount& account) -> QWidget* {
-            sidebar::SidebarShellInput base;
-            base.account = account;
-            base.accountOf = routes::sidebarAccount;
-            base.visibility = [](const QString&) { return true; };
-            std::shared_ptr<CoinsBalanceManager> coins;
-            if (locator().isRegistered<CoinsBalanceManager>()) coins = locator().get<CoinsBalanceManager>();
-            return new ChatHistoryShell(child, base, locator().get<ChatHistoryCubit>(), coins);
-        });
 }
 
 }  // namespace tovik::chat_history

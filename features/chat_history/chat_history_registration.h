@@ -1,7 +1,7 @@
 #pragma once
 // Puts the conversation history into the service locator (repository, use cases, the one
-// ChatHistoryCubit, also as the answer screen's share and delete) and makes its shell the frame
-// of the shell route. Does nothing when the repository is already registered.
+// ChatHistoryCubit, also as the answer screen's share and delete) and its search page into the
+// route table. Does nothing when the repository is already registered.
 namespace tovik::chat_history {
 
 void registerChatHistoryDependencies();

@@ -4,7 +4,7 @@
 #include "features/answer/answer_registration.h"
 #include "features/answer/views/answer_page.h"
 #include "features/answer/widgets/answer_deep_research_panel.h"
-#include "features/chat_history/presentation/chat_history_cubit.h"
+#include "features/chat_history/public/chat_history_cubit.h"
 #include "features/home/views/home_page.h"
 #include "features/routes/feature_routes.h"
 #include "platform/locator/service_locator.h"

@@ -1,6 +1,5 @@
 #include "features/routes/feature_routes.h"
 
-#include "core/config/general_cubit.h"
 #include "core/config/security_settings.h"
 #include "core/routes/app_router.h"
 #include "core/storage/local_store.h"
@@ -8,7 +7,6 @@
 #include "features/auth/presentation/pages/auth_pages.h"
 #include "features/auth/presentation/shell/auth_scope.h"
 #include "platform/locator/service_locator.h"
-#include "sidebar/presentation/pages/sidebar_shell_page.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 
@@ -23,6 +21,7 @@ namespace {
 struct Registry {
     QHash<QString, PageBuilder> pages;
     ShellBuilder shell;
+    std::function<void()> toggleChrome;
 };
 
 Registry& registry() {
@@ -52,43 +51,6 @@ GoRoute shellPage(const QString& path, const QString& name, PageBuilder builder)
     return GoRoute{.path = path, .name = name, .builder = std::move(builder), .routes = {}};
 }
 
-// The remote switches as the sidebar reads them by key; all on until the configuration is registered.
-sidebar::VisibilitySwitch visibilitySwitch() {
-    return [](const QString& key) {
-        if (!locator().isRegistered<core::GeneralCubit>()) return true;
-        const core::GptVisibilityConfig& config = locator().get<core::GeneralCubit>()->state().gptVisibility;
-        for (int i = 0; i < core::kGptSwitchCount; ++i) {
-            const auto which = static_cast<core::GptSwitch>(i);
-            if (key == QLatin1String(core::GptVisibilityConfig::jsonKey(which))) return config.isOn(which);
-        }
-        return true;
-    };
-}
-
-QWidget* defaultShell(const RouteState&, QWidget* child, const sidebar::SidebarAccount& account) {
-    sidebar::SidebarShellInput input;
-    input.account = account;
-    input.accountOf = sidebarAccount;
-    input.visibility = visibilitySwitch();
-    input.onOpenHistory = [](const QString& chatId) {
-        if (auto* r = core::AppRouter::router())
-            r->go(QStringLiteral("/answer?chatId=") + QUrl::toPercentEncoding(chatId));
-    };
-    input.onViewAllHistory = [] {
-        if (auto* r = core::AppRouter::router()) r->go(QStringLiteral("/history-search"));
-    };
-    auto* shell = new sidebar::SidebarShellPage(child, input);
-    // The destinations follow the remote switches.
-    if (locator().isRegistered<core::GeneralCubit>()) {
-        auto sub = std::make_shared<StreamSubscription>(locator().get<core::GeneralCubit>()->stream().listen(
-            [page = QPointer<sidebar::SidebarShellPage>(shell), input](const core::GeneralState&) {
-                if (page) page->setInput(input);
-            }));
-        QObject::connect(shell, &QObject::destroyed, [sub] { sub->cancel(); });
-    }
-    return shell;
-}
-
 }  // namespace
 
 void registerRoutePage(const QString& path, PageBuilder builder) {
@@ -97,6 +59,14 @@ void registerRoutePage(const QString& path, PageBuilder builder) {
 
 void registerShellBuilder(ShellBuilder builder) {
     registry().shell = std::move(builder);
+}
+
+void registerShellChromeToggle(std::function<void()> toggle) {
+    registry().toggleChrome = std::move(toggle);
+}
+
+void toggleShellChrome() {
+    if (registry().toggleChrome) registry().toggleChrome();
 }
 
 void resetRoutePages() {
@@ -152,14 +122,6 @@ QString spaceIdOf(const RouteState& state) {
     if (const auto* map = mapExtra(state); map && map->contains(QStringLiteral("id")))
         return map->value(QStringLiteral("id")).toString();
     return trimmedQuery(state, QStringLiteral("id"));
-}
-
-sidebar::SidebarAccount sidebarAccount() {
-    const auto& user = core::UserProvider::currentUser();
-    const QString email = user ? user->email().trimmed() : QString();
-    if (email.isEmpty()) return sidebar::SidebarAccount{QStringLiteral("G"), QStringLiteral("Guest")};
-    return sidebar::SidebarAccount{core::UserProvider::initials(),
-                                   core::UserProvider::displayName().value_or(QStringLiteral("Guest"))};
 }
 
 QString encryptedIpAddress() {
@@ -239,8 +201,7 @@ std::vector<Route> featureRoutes() {
     std::vector<Route> routes;
     routes.push_back(ShellRoute{.builder = [](const RouteState& state, QWidget* child) -> QWidget* {
                                     const auto& shell = registry().shell;
-                                    return shell ? shell(state, child, sidebarAccount())
-                                                 : defaultShell(state, child, sidebarAccount());
+                                    return shell ? shell(state, child) : child;
                                 },
                                 .routes = std::move(shellRoutes),
                                 .navigatorKey = std::make_shared<NavigatorKey>(QStringLiteral("shell"))});

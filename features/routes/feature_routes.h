@@ -6,7 +6,6 @@
 
 #include "features/answer/domain/answer_types.h"
 #include "platform/router/router.h"
-#include "sidebar/presentation/widgets/sidebar_catalog.h"
 
 #include <QWidget>
 
@@ -19,11 +18,14 @@ namespace tovik::routes {
 // Replaces the page of `path` ("/answer", "/settings-main/about", ...). Call before
 // `initializeAppRouter`.
 void registerRoutePage(const QString& path, PageBuilder builder);
-// The frame of the shell route (the conversation history's shell); by default a sidebar shell
-// page without history.
-using ShellBuilder =
-    std::function<QWidget*(const RouteState&, QWidget* child, const sidebar::SidebarAccount&)>;
+// The frame of the shell route, plugged in by the application shell (sidebar/); without one the
+// pages of the shell route show alone.
+using ShellBuilder = std::function<QWidget*(const RouteState&, QWidget* child)>;
 void registerShellBuilder(ShellBuilder builder);
+// Collapses or expands the frame's chrome (the sidebar), as the frame registered it; pages below
+// the shell (home's menu button) reach the frame through it. Does nothing while none is registered.
+void registerShellChromeToggle(std::function<void()> toggle);
+void toggleShellChrome();
 // Clears what was registered (tests).
 void resetRoutePages();
 
@@ -41,8 +43,6 @@ int gptDriveTabOf(const RouteState& state);
 QString stockSymbolOf(const RouteState& state);
 QString spaceIdOf(const RouteState& state);
 
-// The account shown in the sidebar: a placeholder while no e-mail is known.
-sidebar::SidebarAccount sidebarAccount();
 // The stored public IP address through the query scrambler.
 QString encryptedIpAddress();
 

@@ -1,5 +1,5 @@
 // The application library's entry point, called in-process the way the host calls it.
-#include "features/app_entry.h"
+#include "platform/channels/app_entry.h"
 #include "platform/channels/in_process_messenger.h"
 
 #include <gtest/gtest.h>

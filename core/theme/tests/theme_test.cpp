@@ -118,8 +118,8 @@ TEST_F(ThemeTest, ExtensionsLookUpAndInterpolate) {
     } catch (const std::logic_error& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("StatusColors"));
     }
-    const auto& a = RovivodChromeColors::of(*AppThemes::lightTheme());
-    const auto& b = RovivodChromeColors::of(*AppThemes::darkTheme());
+    const auto& a = ScheduleCardColors::of(*AppThemes::lightTheme());
+    const auto& b = ScheduleCardColors::of(*AppThemes::darkTheme());
     EXPECT_EQ(a.lerp(&b, 0), a);
     EXPECT_EQ(a.lerp(&b, 1), b);
     EXPECT_EQ(a.lerp(nullptr, 0.5), a);

@@ -1,4 +1,4 @@
-#include "features/chat_history/presentation/chat_history_cubit.h"
+#include "features/chat_history/public/chat_history_cubit.h"
 
 #include "core/errors/exceptions.h"
 #include "core/network/api_url.h"

@@ -1,6 +1,6 @@
 // The application's history list: pages of 20, the older history when 4 or fewer recent remain or
 // past the end, deletes, share and superseded loads, compared as whole state sequences.
-#include "features/chat_history/presentation/chat_history_cubit.h"
+#include "features/chat_history/public/chat_history_cubit.h"
 #include "core/errors/exceptions.h"
 #include "features/chat_history/domain/chat_history_use_cases.h"
 #include "testing/helpers/event_loop.h"

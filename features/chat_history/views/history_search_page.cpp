@@ -1,6 +1,6 @@
 #include "features/chat_history/views/history_search_page.h"
 
-#include "features/chat_history/views/open_answer_session.h"
+#include "features/chat_history/public/open_answer_session.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "features/chat_history/views/open_answer_session.h"
+#include "features/chat_history/public/open_answer_session.h"
 
 #include "core/routes/app_router.h"
 #include "platform/router/router.h"

@@ -3,12 +3,12 @@
 #include "core/network/api_client.h"
 #include "features/chat_history/data/chat_history_repository_impl.h"
 #include "features/chat_history/domain/chat_history_use_cases.h"
-#include "features/chat_history/presentation/chat_history_cubit.h"
 #include "features/chat_history/presentation/history_search_cubit.h"
-#include "features/chat_history/views/chat_history_shell.h"
+#include "features/chat_history/public/chat_history_cubit.h"
 #include "features/chat_history/views/history_search_page.h"
 #include "features/home/presentation/home_quick_actions.h"
 #include "features/home/views/home_page.h"
+#include "sidebar/presentation/pages/chat_history_shell.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
@@ -75,7 +75,7 @@ TEST(HomeScreenshots, ShellWithHistoryAndHome) {
         base.location = [] { return QStringLiteral("/home"); };
         base.navigate = [](const QString&, bool) {};
         base.visibility = [](const QString&) { return true; };
-        auto* shell = new chat_history::ChatHistoryShell(home, base, cubit);
+        auto* shell = new sidebar::ChatHistoryShell(home, base, cubit);
         shell->resize(shot.size);
         shell->show();
         test::spinUntil([&] { return shell->sidebarGroups().size() >= 2; });
@@ -96,7 +96,7 @@ TEST(HomeScreenshots, ShellWithHistoryAndHome) {
         base.location = [] { return QStringLiteral("/history-search"); };
         base.navigate = [](const QString&, bool) {};
         base.visibility = [](const QString&) { return true; };
-        auto* shell = new chat_history::ChatHistoryShell(page, base, cubit);
+        auto* shell = new sidebar::ChatHistoryShell(page, base, cubit);
         shell->resize(size);
         shell->show();
         page->field()->setText(QStringLiteral("re"));

@@ -6,10 +6,10 @@
 #include "features/home/presentation/home_prompt_cubit.h"
 #include "features/home/presentation/home_quick_actions.h"
 #include "features/home/widgets/home_prompt_bar.h"
+#include "features/routes/feature_routes.h"
 #include "platform/locator/service_locator.h"
 #include "platform/router/router.h"
 #include "platform/text/trim.h"
-#include "sidebar/presentation/pages/sidebar_shell_page.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
@@ -175,7 +175,7 @@ void HomePage::rebuildHeader() {
         menu->setText(QStringLiteral("☰"));
         connect(menu, &QToolButton::clicked, this, [this] {
             _bar->clearFocus();
-            sidebar::SidebarShellPage::toggleChrome();
+            routes::toggleShellChrome();
         });
         row->addWidget(menu);
     } else if (!in) {
@@ -404,7 +404,8 @@ void HomePage::layoutChips(int chipsWidth) {
 
 bool HomePage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _chips && event->type() == QEvent::Resize &&
-        static_cast<QResizeEvent*>(event)->oldSize().width() != static_cast<QResizeEvent*>(event)->size().width())
+        static_cast<QResizeEvent*>(event)->oldSize().width() !=
+            static_cast<QResizeEvent*>(event)->size().width())
         layoutChips(static_cast<QResizeEvent*>(event)->size().width());
     return QWidget::eventFilter(watched, event);
 }

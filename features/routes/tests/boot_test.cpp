@@ -15,8 +15,7 @@
 #include "features/answer/widgets/answer_deep_research_panel.h"
 #include "features/auth/presentation/shell/auth_scope.h"
 #include "features/auth/presentation/widgets/auth_forms.h"
-#include "features/chat_history/views/chat_history_shell.h"
-#include "features/chat_history/views/open_answer_session.h"
+#include "features/chat_history/public/open_answer_session.h"
 #include "features/flavors.h"
 #include "features/home/views/home_page.h"
 #include "features/main_bloc.h"
@@ -25,6 +24,7 @@
 #include "platform/locator/service_locator.h"
 #include "rovivod_ai/src/domain/repositories/rovivod_ai_repository.h"
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
+#include "sidebar/presentation/pages/chat_history_shell.h"
 #include "sidebar/presentation/pages/sidebar_shell_page.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
@@ -196,7 +196,7 @@ TEST_F(BootFixture, TheMainRoadRunsFromHomeToAnAnswerAndBackThroughTheHistory) {
     form->submitButton()->click();
     ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/home"; }));
     // The sidebar is fed from the stand-in's recent JSON and older markup.
-    auto* history = root->findChild<chat_history::ChatHistoryShell*>();
+    auto* history = root->findChild<sidebar::ChatHistoryShell*>();
     ASSERT_NE(history, nullptr);
     ASSERT_TRUE(test::spinUntil([&] { return history->sidebarGroups().size() >= 2; }));
     EXPECT_EQ(history->sidebarGroups()[0].entries.value(0).chatId, "seed-trip");

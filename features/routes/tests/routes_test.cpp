@@ -8,7 +8,6 @@
 #include "core/user/user_provider.h"
 #include "platform/locator/service_locator.h"
 #include "platform/router/router_view.h"
-#include "sidebar/presentation/pages/sidebar_shell_page.h"
 #include "testing/helpers/event_loop.h"
 
 #include <QLabel>
@@ -125,30 +124,6 @@ TEST(RouteTable, ARegisteredPageReplacesThePlaceholderAndAnswersKeepTheirPage) {
 
 namespace tovik::routes {
 namespace {
-
-TEST(RouteTable, TheShellFollowsTheRemoteSwitches) {
-    locator().registerLazySingleton<core::GeneralCubit>(
-        [] { return std::make_shared<core::GeneralCubit>(); });
-    core::UserProvider::onLogin("r", core::UserEntity("u", "1", QString("Ann"), {}, {}, "ann@tovik.test"),
-                                "t");
-    auto* router = initializeAppRouter();
-    auto view = std::make_unique<RouterView>(router);  // goes before the router it shows
-    view->resize(1000, 600);
-    view->show();
-    test::settle();
-    auto* shell = view->findChild<sidebar::SidebarShellPage*>();
-    ASSERT_NE(shell, nullptr);
-    EXPECT_TRUE(shell->navigation()->destinationLabels().contains("Deals"));
-    auto general = locator().get<core::GeneralCubit>();
-    general->setGptVisibility(general->state().gptVisibility.with(core::GptSwitch::deals, false));
-    ASSERT_TRUE(test::spinUntil([&] { return !shell->navigation()->destinationLabels().contains("Deals"); }));
-    EXPECT_EQ(shell->navigation()->findChild<QWidget*>("account")->accessibleName(), "Ann");
-    view.reset();
-    core::UserProvider::resetForTests();
-    core::LocalStore::resetForTests();
-    core::AppRouter::reset();
-    locator().reset();
-}
 
 TEST(RouteTable, TheHomePlaceholderOffersSignInOnlyWhileSignedOut) {
     Router router(RouterConfig{.routes = featureRoutes(), .initialLocation = "/home"});

@@ -1,14 +1,12 @@
 #pragma once
-// The URL scheme that serves generated preview pages and the web libraries bundled with the
-// application. Chromium learns custom schemes only before it starts, so the executable (and every
-// test binary that shows a preview) calls registerPreviewScheme() before its application object.
+// The preview pages' URL scheme as the web views name it. It is registered with Chromium in
+// platform/webengine, which the executable calls before its application object.
+
+#include "platform/webengine/preview_scheme.h"
 
 namespace tovik::ui {
 
-// "tovik-preview": every published page is its own origin, tovik-preview://<page id>/.
-inline constexpr char kPreviewScheme[] = "tovik-preview";
-
-// Idempotent; must run before the QApplication is made.
-void registerPreviewScheme();
+using webengine::kPreviewScheme;
+using webengine::registerPreviewScheme;
 
 }  // namespace tovik::ui

@@ -1,11 +1,11 @@
 #include "rovivod_ai/src/widgets/chat/web_preview/agent_html_preview_page.h"
 
 #include "core/routes/app_router.h"
-#include "core/theme/theme_extensions.h"
 #include "core/theme/theme_scope.h"
 #include "platform/router/route.h"
 #include "platform/router/router.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
+#include "rovivod_ai/src/widgets/chat/web_preview/agent_chrome_colors.h"
 #include "rovivod_ai/src/widgets/chat/web_preview/html_preview_cubit.h"
 #include "rovivod_ai/src/widgets/chat/web_preview/web_preview_pages.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -46,8 +46,8 @@ const core::ColorScheme& schemeOf(const QWidget* w) {
     return core::ThemeScope::refOf(w)->scheme;
 }
 
-const core::RovivodChromeColors& chromeOf(const QWidget* w) {
-    return core::RovivodChromeColors::of(*core::ThemeScope::refOf(w));
+const RovivodChromeColors& chromeOf(const QWidget* w) {
+    return RovivodChromeColors::of(*core::ThemeScope::refOf(w));
 }
 
 ui::AppTextStyle styled(ui::AppTextStyle style, int weight, QColor color) {

@@ -11,8 +11,10 @@
 class QVariantAnimation;
 
 namespace tovik::core {
-
 class InternetConnectionService;
+}
+
+namespace tovik::ui {
 
 // Shows its child and, over it at the top of the window, the offline banner: it slides in when
 // the connectivity service reports offline, turns into "Back Online" when the connection
@@ -54,7 +56,7 @@ class GlobalInternetBannerListener : public QWidget {
     QVariantAnimation* _controller = nullptr;
     bool _forward = true;
     double _t = 0;  // the controller's value: 0 hidden, 1 shown
-    std::shared_ptr<InternetConnectionService> _service;
+    std::shared_ptr<core::InternetConnectionService> _service;
     StreamSubscription _status;
     std::shared_ptr<TimerSource> _timers;
     std::unique_ptr<TimerHandle> _hide;
@@ -64,4 +66,4 @@ class GlobalInternetBannerListener : public QWidget {
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
-}  // namespace tovik::core
+}  // namespace tovik::ui

@@ -1,11 +1,10 @@
-// The shell over the stand-in: the sidebar fed from the recent JSON and the older markup, load-more
-// near the end of the list, and the rule for opening a saved conversation.
-#include "features/chat_history/views/chat_history_shell.h"
+// The shell over the stand-in: the sidebar fed from the recent JSON and the older markup, and
+// load-more near the end of the list.
+#include "sidebar/presentation/pages/chat_history_shell.h"
 #include "core/network/api_client.h"
 #include "features/chat_history/data/chat_history_repository_impl.h"
 #include "features/chat_history/domain/chat_history_use_cases.h"
-#include "features/chat_history/presentation/chat_history_cubit.h"
-#include "features/chat_history/views/open_answer_session.h"
+#include "features/chat_history/public/chat_history_cubit.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
@@ -13,21 +12,8 @@
 #include <gtest/gtest.h>
 #include <QLabel>
 
-namespace tovik::chat_history {
+namespace tovik::sidebar {
 namespace {
-
-TEST(OpenAnswerSession, GoesOnWideWindowsAndFromSearchElsePushes) {
-    auto t =
-        answerSessionTarget(QStringLiteral(" a b "), QStringLiteral(" Trip "), 599, QStringLiteral("/home"));
-    ASSERT_TRUE(t);
-    EXPECT_EQ(t->location, "/answer?chatId=a%20b");
-    EXPECT_FALSE(t->go);
-    EXPECT_EQ(t->prompt.chatId, "a b");
-    EXPECT_EQ(t->prompt.query, "Trip");
-    EXPECT_TRUE(answerSessionTarget("x", "", 600, "/home")->go);
-    EXPECT_TRUE(answerSessionTarget("x", "", 300, "/history-search")->go);
-    EXPECT_FALSE(answerSessionTarget("  ", "t", 900, "/home"));
-}
 
 TEST(ChatHistoryShellTexts, DeleteMessageQuotesTheTitle) {
     EXPECT_EQ(ChatHistoryShell::deleteMessage("Trip plan"),
@@ -41,18 +27,18 @@ TEST(ChatHistoryShell, FeedsTheSidebarFromTheStandIn) {
     core::HttpEngineOptions o;
     o.baseUrl = server.baseUrl();
     auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), nullptr);
-    ChatHistoryIdentity id;
+    chat_history::ChatHistoryIdentity id;
     id.uid = [] { return std::optional<QString>(QStringLiteral("u1")); };
-    auto repo = std::make_shared<ChatHistoryRepositoryImpl>(client, nullptr, id);
-    ChatHistoryCubitDeps d;
-    d.fetch = std::make_shared<FetchChatHistory>(repo);
-    d.deleteChat = std::make_shared<DeleteChatHistory>(repo);
-    d.deleteAll = std::make_shared<DeleteAllChats>(repo);
-    d.share = std::make_shared<ShareChatHistory>(repo);
+    auto repo = std::make_shared<chat_history::ChatHistoryRepositoryImpl>(client, nullptr, id);
+    chat_history::ChatHistoryCubitDeps d;
+    d.fetch = std::make_shared<chat_history::FetchChatHistory>(repo);
+    d.deleteChat = std::make_shared<chat_history::DeleteChatHistory>(repo);
+    d.deleteAll = std::make_shared<chat_history::DeleteAllChats>(repo);
+    d.share = std::make_shared<chat_history::ShareChatHistory>(repo);
     d.isSignedIn = [] { return true; };
-    auto cubit = std::make_shared<ChatHistoryCubit>(std::move(d));
+    auto cubit = std::make_shared<chat_history::ChatHistoryCubit>(std::move(d));
 
-    sidebar::SidebarShellInput base;
+    SidebarShellInput base;
     base.signedIn = [] { return true; };
     base.location = [] { return QStringLiteral("/home"); };
     base.navigate = [](const QString&, bool) {};
@@ -64,8 +50,7 @@ TEST(ChatHistoryShell, FeedsTheSidebarFromTheStandIn) {
     const auto& groups = shell->sidebarGroups();
     ASSERT_GE(groups.size(), 2);
     EXPECT_EQ(groups[0].label, "Yesterday");
-    EXPECT_EQ(groups[0].entries[0],
-              (sidebar::SidebarHistoryEntry{"seed-trip", "Plan a three-day trip to Lisbon"}));
+    EXPECT_EQ(groups[0].entries[0], (SidebarHistoryEntry{"seed-trip", "Plan a three-day trip to Lisbon"}));
     EXPECT_EQ(groups[1].label, "Previous 30 Days");
     int shown = 0;
     for (const auto& g : groups) shown += g.entries.size();
@@ -85,4 +70,4 @@ TEST(ChatHistoryShell, FeedsTheSidebarFromTheStandIn) {
 }
 
 }  // namespace
-}  // namespace tovik::chat_history
+}  // namespace tovik::sidebar

@@ -1,4 +1,4 @@
-#include "core/widgets/global_internet_banner_listener.h"
+#include "ui_kit/components/feedback/global_internet_banner_listener.h"
 
 #include "core/connectivity/internet_connection_service.h"
 #include "core/theme/theme_scope.h"
@@ -15,17 +15,11 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
-namespace tovik::core {
+namespace tovik::ui {
 
-using ui::AppTextStyle;
-using ui::AppTheme;
+using core::InternetConnectionService;
 
 namespace {
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(a);
-    return c;
-}
 
 QColor over(const QColor& top, const QColor& bottom) {
     const double a = top.alphaF();
@@ -90,7 +84,7 @@ class InternetBanner : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const auto& scheme = ThemeScope::of(this).scheme;
+        const auto& scheme = core::ThemeScope::of(this).scheme;
         const auto& styles = AppTheme::textStylesOrCompact(this);
         const QColor a = accent();
         const QRectF c = card();
@@ -138,6 +132,11 @@ class InternetBanner : public QWidget {
     void hideEvent(QHideEvent*) override { syncSpinner(); }
 
   private:
+    static QColor withAlpha(QColor c, double a) {
+        c.setAlphaF(a);
+        return c;
+    }
+
     GlobalInternetBannerListener* _owner;
     QVariantAnimation* _spin;
 };
@@ -274,4 +273,4 @@ void GlobalInternetBannerListener::layoutBanner() {
     banner->update();
 }
 
-}  // namespace tovik::core
+}  // namespace tovik::ui

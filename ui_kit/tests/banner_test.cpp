@@ -1,8 +1,8 @@
 #include "core/connectivity/internet_connection_service.h"
 #include "core/connectivity/tests/connectivity_fakes.h"
-#include "core/widgets/global_internet_banner_listener.h"
 #include "platform/locator/service_locator.h"
 #include "testing/helpers/event_loop.h"
+#include "ui_kit/components/feedback/global_internet_banner_listener.h"
 #include "ui_kit/src/theme/app_theme.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 
 using namespace tovik;
 using namespace tovik::core;
+using namespace tovik::ui;
 
 namespace {
 

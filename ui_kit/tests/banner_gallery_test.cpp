@@ -1,8 +1,8 @@
 // The offline banner in its two looks, in the three themes at 1x and 2x, into <build>/screenshots/.
 #include "core/connectivity/internet_connection_service.h"
-#include "core/widgets/global_internet_banner_listener.h"
 #include "platform/locator/service_locator.h"
 #include "testing/helpers/event_loop.h"
+#include "ui_kit/components/feedback/global_internet_banner_listener.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 #include "ui_kit/tests/screenshot_support.h"
 
@@ -10,6 +10,7 @@
 
 using namespace tovik;
 using namespace tovik::core;
+using namespace tovik::ui;
 
 namespace {
 

@@ -3,7 +3,7 @@
 // in when the recent one is short or the user scrolls past it, shown 20 conversations at a time.
 // One instance for the whole application; a result of a load that a newer load or deleteAll
 // superseded is dropped.
-#include "features/chat_history/presentation/chat_history_state.h"
+#include "features/chat_history/public/chat_history_state.h"
 #include "platform/bloc/cubit.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
-#include "ui_kit/webview/preview/preview_scheme.h"
+#include "platform/webengine/preview_scheme.h"
 
 #include <QWebEngineUrlScheme>
 
-namespace tovik::ui {
+namespace tovik::webengine {
 
 void registerPreviewScheme() {
     static bool done = false;
@@ -17,4 +17,4 @@ void registerPreviewScheme() {
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-}  // namespace tovik::ui
+}  // namespace tovik::webengine

@@ -1,13 +1,13 @@
-#include "features/chat_history/views/chat_history_shell.h"
+#include "sidebar/presentation/pages/chat_history_shell.h"
 
 #include "core/network/api_url.h"
 #include "core/routes/app_router.h"
 #include "core/user/user_provider.h"
 #include "features/answer/domain/answer_use_cases.h"
 #include "features/answer/presentation/answer_html.h"
-#include "features/chat_history/domain/coins_balance_manager.h"
-#include "features/chat_history/presentation/chat_history_cubit.h"
-#include "features/chat_history/views/open_answer_session.h"
+#include "features/chat_history/public/chat_history_cubit.h"
+#include "features/chat_history/public/coins_balance_manager.h"
+#include "features/chat_history/public/open_answer_session.h"
 #include "platform/locator/service_locator.h"
 #include "platform/router/router.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
@@ -15,18 +15,18 @@
 
 #include <QResizeEvent>
 
-namespace tovik::chat_history {
+namespace tovik::sidebar {
 
-ChatHistoryShell::ChatHistoryShell(QWidget* child, sidebar::SidebarShellInput base,
-                                   std::shared_ptr<ChatHistoryCubit> cubit,
-                                   std::shared_ptr<CoinsBalanceManager> coins, QWidget* parent)
+ChatHistoryShell::ChatHistoryShell(QWidget* child, SidebarShellInput base,
+                                   std::shared_ptr<chat_history::ChatHistoryCubit> cubit,
+                                   std::shared_ptr<chat_history::CoinsBalanceManager> coins, QWidget* parent)
     : QWidget(parent), _cubit(std::move(cubit)), _coins(std::move(coins)), _base(std::move(base)) {
     setObjectName(QStringLiteral("chat-history-shell"));
     _shown = _cubit->state();
-    _page = new sidebar::SidebarShellPage(child, _base, this);
+    _page = new SidebarShellPage(child, _base, this);
     rebuild();
-    _states = _cubit->stream().listen([this](const ChatHistoryState& next) {
-        const ChatHistoryState previous = _shown;
+    _states = _cubit->stream().listen([this](const chat_history::ChatHistoryState& next) {
+        const chat_history::ChatHistoryState previous = _shown;
         onState(previous, next);
     });
     if (_coins) _badgeListener = _coins->coinsBadge.addListener([this] { rebuild(); });
@@ -62,7 +62,8 @@ QString ChatHistoryShell::deleteMessage(const QString& title) {
            QStringLiteral("\"? This action cannot be undone.");
 }
 
-void ChatHistoryShell::onState(const ChatHistoryState& previous, const ChatHistoryState& next) {
+void ChatHistoryShell::onState(const chat_history::ChatHistoryState& previous,
+                               const chat_history::ChatHistoryState& next) {
     if (next.isShare()) {
         _shown = next;
         reactToShare(next);
@@ -73,17 +74,17 @@ void ChatHistoryShell::onState(const ChatHistoryState& previous, const ChatHisto
     rebuild();
 }
 
-QList<sidebar::SidebarHistoryGroup> ChatHistoryShell::groupsOf(const ChatHistoryState& state) {
-    static const ChatHistoryGroups none;
-    const bool noGroups =
-        state.status == ChatHistoryStatus::failure || state.status == ChatHistoryStatus::empty;
-    const ChatHistoryGroups& groups = noGroups ? none : state.groups;
+QList<SidebarHistoryGroup> ChatHistoryShell::groupsOf(const chat_history::ChatHistoryState& state) {
+    static const chat_history::ChatHistoryGroups none;
+    const bool noGroups = state.status == chat_history::ChatHistoryStatus::failure ||
+                          state.status == chat_history::ChatHistoryStatus::empty;
+    const chat_history::ChatHistoryGroups& groups = noGroups ? none : state.groups;
     // The very list converted last time gives the groups made then.
     if (groups.size() == _memoGroups.size() && groups.constData() == _memoGroups.constData())
         return _memoSidebar;
-    QList<sidebar::SidebarHistoryGroup> out;
+    QList<SidebarHistoryGroup> out;
     for (const auto& g : groups) {
-        sidebar::SidebarHistoryGroup sg{g.label, {}};
+        SidebarHistoryGroup sg{g.label, {}};
         for (const auto& item : g.items) sg.entries.append({item.id, item.displayTitle()});
         out.append(sg);
     }
@@ -101,16 +102,18 @@ QString ChatHistoryShell::titleFor(const QString& chatId) const {
 }
 
 void ChatHistoryShell::rebuild() {
-    sidebar::SidebarShellInput input = _base;
+    SidebarShellInput input = _base;
     input.historyGroups = groupsOf(_shown);
-    input.historyLoading = _shown.status == ChatHistoryStatus::loading && input.historyGroups.isEmpty();
-    input.historyLoadingMore = _shown.status == ChatHistoryStatus::loaded && _shown.isLoadingMore;
-    input.onHistoryAction = [this](const sidebar::SidebarHistoryEntry& e, sidebar::SidebarHistoryAction a) {
+    input.historyLoading =
+        _shown.status == chat_history::ChatHistoryStatus::loading && input.historyGroups.isEmpty();
+    input.historyLoadingMore =
+        _shown.status == chat_history::ChatHistoryStatus::loaded && _shown.isLoadingMore;
+    input.onHistoryAction = [this](const SidebarHistoryEntry& e, SidebarHistoryAction a) {
         onHistoryAction(e, a);
     };
     input.coinsBadge = _coins ? _coins->coinsBadge.value() : std::nullopt;
     input.onOpenHistory = [this](const QString& chatId) {
-        openAnswerSession(this, chatId, titleFor(chatId));
+        chat_history::openAnswerSession(this, chatId, titleFor(chatId));
     };
     input.onViewAllHistory = [this] {
         Router* r = core::AppRouter::router();
@@ -124,15 +127,15 @@ void ChatHistoryShell::rebuild() {
     _page->setInput(std::move(input));
 }
 
-void ChatHistoryShell::reactToShare(const ChatHistoryState& state) {
+void ChatHistoryShell::reactToShare(const chat_history::ChatHistoryState& state) {
     switch (state.status) {
-        case ChatHistoryStatus::shareInProgress:
+        case chat_history::ChatHistoryStatus::shareInProgress:
             ui::TovikBusyOverlay::show();
             break;
-        case ChatHistoryStatus::shareReady: {
+        case chat_history::ChatHistoryStatus::shareReady: {
             ui::TovikBusyOverlay::dismiss();
             auto run = [](ChatHistoryShell* self, std::shared_ptr<bool> alive, QString url,
-                          std::shared_ptr<ChatHistoryCubit> cubit) -> QCoro::Task<void> {
+                          std::shared_ptr<chat_history::ChatHistoryCubit> cubit) -> QCoro::Task<void> {
                 if (*alive) {
                     QCoro::Task<void> dialog =
                         ui::TovikShareLinkDialog::show(self, core::EnvConfig::name(), url);
@@ -143,7 +146,7 @@ void ChatHistoryShell::reactToShare(const ChatHistoryState& state) {
             run(this, _alive, state.shareUrl, _cubit);
             break;
         }
-        case ChatHistoryStatus::shareFailure:
+        case chat_history::ChatHistoryStatus::shareFailure:
             ui::TovikBusyOverlay::dismiss();
             ui::TovikSnackBar::showError(this, state.message);
             _cubit->completeShare();
@@ -153,13 +156,12 @@ void ChatHistoryShell::reactToShare(const ChatHistoryState& state) {
     }
 }
 
-void ChatHistoryShell::onHistoryAction(const sidebar::SidebarHistoryEntry& entry,
-                                       sidebar::SidebarHistoryAction action) {
+void ChatHistoryShell::onHistoryAction(const SidebarHistoryEntry& entry, SidebarHistoryAction action) {
     switch (action) {
-        case sidebar::SidebarHistoryAction::share:
+        case SidebarHistoryAction::share:
             _cubit->shareChat(entry.chatId);
             break;
-        case sidebar::SidebarHistoryAction::download:
+        case SidebarHistoryAction::download:
             handleDownload(entry);
             break;
         default:
@@ -168,9 +170,9 @@ void ChatHistoryShell::onHistoryAction(const sidebar::SidebarHistoryEntry& entry
     }
 }
 
-void ChatHistoryShell::handleDelete(const sidebar::SidebarHistoryEntry& entry) {
-    auto run = [](ChatHistoryShell* self, std::shared_ptr<bool> alive, sidebar::SidebarHistoryEntry entry,
-                  std::shared_ptr<ChatHistoryCubit> cubit) -> QCoro::Task<void> {
+void ChatHistoryShell::handleDelete(const SidebarHistoryEntry& entry) {
+    auto run = [](ChatHistoryShell* self, std::shared_ptr<bool> alive, SidebarHistoryEntry entry,
+                  std::shared_ptr<chat_history::ChatHistoryCubit> cubit) -> QCoro::Task<void> {
         QCoro::Task<std::optional<bool>> asking = ui::TovikAppDialog::showConfirmation(
             self, QStringLiteral("Delete Chat?"), deleteMessage(entry.title), QStringLiteral("Delete"),
             ui::TovikAppDialog::Confirmation{.cancelLabel = QStringLiteral("Cancel"), .isDestructive = true});
@@ -182,7 +184,7 @@ void ChatHistoryShell::handleDelete(const sidebar::SidebarHistoryEntry& entry) {
     run(this, _alive, entry, _cubit);
 }
 
-void ChatHistoryShell::handleDownload(const sidebar::SidebarHistoryEntry& entry) {
+void ChatHistoryShell::handleDownload(const SidebarHistoryEntry& entry) {
     if (!locator().isRegistered<answer::FetchAnswerChat>() ||
         !locator().isRegistered<answer::DownloadAnswerDocument>()) {
         ui::TovikSnackBar::showError(this, QStringLiteral("Can't load this conversation"));
@@ -230,4 +232,4 @@ void ChatHistoryShell::handleDownload(const sidebar::SidebarHistoryEntry& entry)
     run(this, _alive, entry.chatId);
 }
 
-}  // namespace tovik::chat_history
+}  // namespace tovik::sidebar
