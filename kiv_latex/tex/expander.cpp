@@ -26,42 +26,42 @@ thread_local std::vector<Token> tSparePending;
 }  // namespace
 
 MacroExpander::MacroExpander(Lexer lexer, MacroTable& table, IsDefinedFn isDefined, ReportFn report)
-    : lexer_(std::move(lexer)),
-      table_(table),
-      isDefined_(std::move(isDefined)),
-      report_(std::move(report)),
-      pending_(std::move(tSparePending)) {
+    : _lexer(std::move(lexer)),
+      _table(table),
+      _isDefined(std::move(isDefined)),
+      _report(std::move(report)),
+      _pending(std::move(tSparePending)) {
     // Expansions push a few tokens back at a time: room for them at once instead of growing by doubling.
-    pending_.reserve(16);
+    _pending.reserve(16);
 }
 
 MacroExpander::~MacroExpander() {
-    if (pending_.capacity() <= kSpareTokens && pending_.capacity() > tSparePending.capacity()) {
-        pending_.clear();
-        tSparePending = std::move(pending_);
+    if (_pending.capacity() <= kSpareTokens && _pending.capacity() > tSparePending.capacity()) {
+        _pending.clear();
+        tSparePending = std::move(_pending);
     }
 }
 
 const Token& MacroExpander::peekRawPast() {
-    if (floored_) {
-        if (pending_.size() > floor_) return pending_.back();
-        eof_ = Token::eofAt(lexer_.position());
-        return eof_;
+    if (_floored) {
+        if (_pending.size() > _floor) return _pending.back();
+        _eof = Token::eofAt(_lexer.position());
+        return _eof;
     }
-    if (!pending_.empty()) return pending_.back();
+    if (!_pending.empty()) return _pending.back();
     return lexOnto();
 }
 
 const Token& MacroExpander::lexedEof() {
-    eof_ = std::move(pending_.back());
-    pending_.pop_back();
-    return eof_;
+    _eof = std::move(_pending.back());
+    _pending.pop_back();
+    return _eof;
 }
 
 Token MacroExpander::popRawPast() {
     if (peekRaw().isEof()) {
         endReached = true;
-        return eof_;
+        return _eof;
     }
     return takeTop();
 }
@@ -69,8 +69,8 @@ Token MacroExpander::popRawPast() {
 const Token& MacroExpander::peekExpanding() {
     for (;;) {
         // peekRaw, with the lexing inline.
-        const Token& t = pending_.size() > floor_        ? pending_.back()
-                         : !floored_ && pending_.empty() ? lexOnto()
+        const Token& t = _pending.size() > _floor        ? _pending.back()
+                         : !_floored && _pending.empty() ? lexOnto()
                                                          : peekRawPast();
         if (!isExpandable(t)) return t;
         expandOnce();
@@ -80,17 +80,17 @@ const Token& MacroExpander::peekExpanding() {
 Token MacroExpander::popExpanding() {
     if (peek().isEof()) {
         endReached = true;
-        return eof_;
+        return _eof;
     }
     return takeTop();
 }
 
 void MacroExpander::pushAll(const TokenList& tokens) {
-    for (auto it = tokens.rbegin(); it != tokens.rend(); ++it) pending_.push_back(*it);
+    for (auto it = tokens.rbegin(); it != tokens.rend(); ++it) _pending.push_back(*it);
 }
 
 void MacroExpander::pushAll(TokenList&& tokens) {
-    for (auto it = tokens.rbegin(); it != tokens.rend(); ++it) pending_.push_back(std::move(*it));
+    for (auto it = tokens.rbegin(); it != tokens.rend(); ++it) _pending.push_back(std::move(*it));
 }
 
 void MacroExpander::skipRawSpaces() {
@@ -113,8 +113,8 @@ void MacroExpander::produce(qint64 n, const Token& by) {
 }
 
 void MacroExpander::chargeDelimiterSteps(qint64 n, const Token& by) {
-    delimiterSteps_ += n;
-    if (delimiterSteps_ > limits::kMaxDelimiterSteps)
+    _delimiterSteps += n;
+    if (_delimiterSteps > limits::kMaxDelimiterSteps)
         throw LimitExceeded(
             QStringLiteral("maxTokens"),
             QStringLiteral("Macro expansion produced more than %1 tokens; the input may contain a "
@@ -128,7 +128,7 @@ bool MacroExpander::expandOnce() {
     if (!mayExpand(top)) return false;
     // One look-up for both the test and the definition; the copy keeps the definition alive
     // while its expansion may redefine the name.
-    const Macro m = table_[top.text];
+    const Macro m = _table[top.text];
     if (!m.isValid()) return false;
     const Token t = popRaw();
     if (++expansions > maxExpand)
@@ -167,8 +167,8 @@ void MacroExpander::expandMacro(const Token& t, const Macro& m) {
         if (a.missing && !cutOff) cutOff = int(args.size());
         args.push_back(std::move(a.tokens));
     };
-    const Token* saved = invoker_;
-    invoker_ = &t;
+    const Token* saved = _invoker;
+    _invoker = &t;
     if (!m.delimiters()) {
         int remaining = numArgs;
         if (m.optionalDefault() && remaining > 0) {
@@ -182,7 +182,7 @@ void MacroExpander::expandMacro(const Token& t, const Macro& m) {
     } else {
         const auto& delims = *m.delimiters();
         if (!delims.empty() && !matchDelimiter(delims[0])) {
-            invoker_ = saved;
+            _invoker = saved;
             report(QStringLiteral("macroDelimiterMismatch"),
                    QStringLiteral("Use of %1 doesn't match its definition").arg(t.text), t.span);
             return;
@@ -192,7 +192,7 @@ void MacroExpander::expandMacro(const Token& t, const Macro& m) {
             take(has ? readDelimitedArgument(delims[size_t(i)]) : readArgument());
         }
     }
-    invoker_ = saved;
+    _invoker = saved;
     const TokenList& body = m.body();
     produce(substitutedLength(body, args), t);
     pushAll(substitute(body, args, {t.span.start, end}, cutOff));  // a temporary: moved in
@@ -205,21 +205,21 @@ TokenList MacroExpander::expandTokens(const TokenList& tokens) {
         bool floored;
         bool endReached;
         ~Restore() {
-            e.floor_ = floor;
-            e.floored_ = floored;
+            e._floor = floor;
+            e._floored = floored;
             e.endReached = endReached;
         }
-    } restore{*this, floor_, floored_, endReached};
-    floor_ = pending_.size();
-    floored_ = true;
+    } restore{*this, _floor, _floored, endReached};
+    _floor = _pending.size();
+    _floored = true;
     pushAll(tokens);
     TokenList out;
-    while (pending_.size() > floor_) {
-        if (isExpandable(pending_.back())) {
+    while (_pending.size() > _floor) {
+        if (isExpandable(_pending.back())) {
             expandOnce();
         } else {
-            out.push_back(std::move(pending_.back()));
-            pending_.pop_back();
+            out.push_back(std::move(_pending.back()));
+            _pending.pop_back();
         }
     }
     return out;
@@ -312,7 +312,7 @@ bool MacroExpander::matchDelimiter(const TokenList& list) {
     if (list.empty()) return true;
     TokenList consumed;
     for (const Token& want : list) {
-        if (invoker_) chargeDelimiterSteps(1, *invoker_);
+        if (_invoker) chargeDelimiterSteps(1, *_invoker);
         const Token& t = peekRaw();
         if (t.isEof() || t.kind != want.kind || t.text != want.text) {
             pushAll(consumed);
@@ -338,7 +338,7 @@ MacroArgument MacroExpander::readDelimitedArgument(const TokenList& delimiter) {
             // TeX refuses a "}" that closes a group opened before the argument; it stays to close
             // that group instead of the argument running on to the end of the formula.
             report(QStringLiteral("macroDelimiterMismatch"),
-                   QStringLiteral("Argument of %1 has an extra }").arg(invoker_ ? invoker_->text : QString()),
+                   QStringLiteral("Argument of %1 has an extra }").arg(_invoker ? _invoker->text : QString()),
                    t.span);
             a.end = t.span.start;
             push(std::move(t));
@@ -366,7 +366,7 @@ MacroArgument MacroExpander::readDelimitedArgument(const TokenList& delimiter) {
             k.erase(k.begin());
         }
     }
-    a.end = k.empty() ? lexer_.position() : k.back().span.end;
+    a.end = k.empty() ? _lexer.position() : k.back().span.end;
     return a;
 }
 

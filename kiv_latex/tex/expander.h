@@ -42,30 +42,30 @@ class MacroExpander {
     // The references stay valid until the next read or push. The common cases (a token waiting
     // that needs no expansion) are inline: the parser reads every token through them several times.
     const Token& peekRaw() {
-        if (pending_.size() > floor_) return pending_.back();
+        if (_pending.size() > _floor) return _pending.back();
         return peekRawPast();
     }
     Token popRaw() {
-        if (pending_.size() > floor_ && !pending_.back().isEof()) return takeTop();
+        if (_pending.size() > _floor && !_pending.back().isEof()) return takeTop();
         return popRawPast();
     }
     const Token& peek() {
-        if (pending_.size() > floor_ && !mayExpand(pending_.back())) return pending_.back();
+        if (_pending.size() > _floor && !mayExpand(_pending.back())) return _pending.back();
         return peekExpanding();
     }
     Token pop() {
-        if (pending_.size() > floor_ && !mayExpand(pending_.back()) && !pending_.back().isEof())
+        if (_pending.size() > _floor && !mayExpand(_pending.back()) && !_pending.back().isEof())
             return takeTop();
         return popExpanding();
     }
-    void push(Token t) { pending_.push_back(std::move(t)); }
+    void push(Token t) { _pending.push_back(std::move(t)); }
     void pushAll(const TokenList& tokens);
     void pushAll(TokenList&& tokens);
     void skipRawSpaces();
     void skipSpaces();
     bool expandOnce();
     TokenList expandTokens(const TokenList& tokens);
-    bool isExpandable(const Token& t) { return mayExpand(t) && table_.defines(t.text); }
+    bool isExpandable(const Token& t) { return mayExpand(t) && _table.defines(t.text); }
 
     // Reading arguments.
     MacroArgument readArgument();
@@ -80,18 +80,18 @@ class MacroExpander {
 
     // Diagnostics and definedness, through the parser's routines.
     void report(const Diagnostic& d) const {
-        if (report_) report_(d);
+        if (_report) _report(d);
     }
     void report(const QString& code, const QString& message, SourceSpan span,
                 Severity s = Severity::error) const {
         report(Diagnostic{code, message, span, s});
     }
-    bool isDefined(const QString& name) const { return isDefined_ ? isDefined_(name) : false; }
+    bool isDefined(const QString& name) const { return _isDefined ? _isDefined(name) : false; }
 
-    MacroTable& table() { return table_; }
-    Lexer& lexer() { return lexer_; }
+    MacroTable& table() { return _table; }
+    Lexer& lexer() { return _lexer; }
     // The end of the formula's text (spans reaching it belong to a word still being typed).
-    int sourceEnd() const { return int(lexer_.text().size()); }
+    int sourceEnd() const { return int(_lexer.text().size()); }
 
     // Counts produced tokens; throws "maxTokens" when the parse passes its limit.
     void produce(qint64 n, const Token& by);
@@ -112,8 +112,8 @@ class MacroExpander {
     // Whether the token could be a macro at all (isExpandable without the table).
     static bool mayExpand(const Token& t) { return !t.noexpand && (t.isControl() || t.isChar(u'~')); }
     Token takeTop() {
-        Token t = std::move(pending_.back());
-        pending_.pop_back();
+        Token t = std::move(_pending.back());
+        _pending.pop_back();
         return t;
     }
     // The lexer's token is made in its place on the stack, not moved there.
@@ -121,13 +121,13 @@ class MacroExpander {
         Lexer& lexer;
         operator Token() const { return lexer.next(); }
     };
-    // Lexes the next token onto the stack, or into eof_ at the end. Inline: the parser meets most
+    // Lexes the next token onto the stack, or into _eof at the end. Inline: the parser meets most
     // tokens first through peek(), which comes here with nothing pending.
     const Token& lexOnto() {
-        pending_.emplace_back(Lexed{lexer_});
-        if (pending_.back().isEof()) [[unlikely]]
+        _pending.emplace_back(Lexed{_lexer});
+        if (_pending.back().isEof()) [[unlikely]]
             return lexedEof();
-        return pending_.back();
+        return _pending.back();
     }
     const Token& lexedEof();
     const Token& peekRawPast();
@@ -140,17 +140,17 @@ class MacroExpander {
     void keep(MacroArgument& a, Token&& t) const;
     void chargeDelimiterSteps(qint64 n, const Token& by);
 
-    Lexer lexer_;
-    MacroTable& table_;
-    IsDefinedFn isDefined_;
-    ReportFn report_;
-    std::vector<Token> pending_;  // top is back()
-    Token eof_;
+    Lexer _lexer;
+    MacroTable& _table;
+    IsDefinedFn _isDefined;
+    ReportFn _report;
+    std::vector<Token> _pending;  // top is back()
+    Token _eof;
     // While expandTokens runs, the tokens below this size are not its to read (it sees the end).
-    size_t floor_ = 0;
-    bool floored_ = false;
-    qint64 delimiterSteps_ = 0;
-    const Token* invoker_ = nullptr;
+    size_t _floor = 0;
+    bool _floored = false;
+    qint64 _delimiterSteps = 0;
+    const Token* _invoker = nullptr;
 };
 
 // Counts the tokens a substitution of the body would produce.

@@ -32,23 +32,23 @@ class InlineList {
     InlineList() noexcept = default;
     InlineList(std::initializer_list<T> items) {
         reserve(items.size());
-        for (const T& t : items) new (data_ + size_++) T(t);
+        for (const T& t : items) new (_data + _size++) T(t);
     }
     // From a vector the callers built: its elements move.
     InlineList(std::vector<T>&& items) {  // NOLINT(google-explicit-constructor): a drop-in for the vector
         reserve(items.size());
-        for (T& t : items) new (data_ + size_++) T(std::move(t));
+        for (T& t : items) new (_data + _size++) T(std::move(t));
     }
     InlineList(const InlineList& o) {
-        reserve(o.size_);
-        for (const T& t : o) new (data_ + size_++) T(t);
+        reserve(o._size);
+        for (const T& t : o) new (_data + _size++) T(t);
     }
     InlineList(InlineList&& o) noexcept { take(std::move(o)); }
     InlineList& operator=(const InlineList& o) {
         if (this != &o) {
             clear();
-            reserve(o.size_);
-            for (const T& t : o) new (data_ + size_++) T(t);
+            reserve(o._size);
+            for (const T& t : o) new (_data + _size++) T(t);
         }
         return *this;
     }
@@ -60,59 +60,59 @@ class InlineList {
         return *this;
     }
     ~InlineList() {
-        std::destroy(data_, data_ + size_);
-        if (!isInline()) ::operator delete(data_);
+        std::destroy(_data, _data + _size);
+        if (!isInline()) ::operator delete(_data);
     }
 
-    size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    T* data() { return data_; }
-    const T* data() const { return data_; }
-    T* begin() { return data_; }
-    T* end() { return data_ + size_; }
-    const T* begin() const { return data_; }
-    const T* end() const { return data_ + size_; }
-    const T* cbegin() const { return data_; }
-    const T* cend() const { return data_ + size_; }
-    T& operator[](size_t i) { return data_[i]; }
-    const T& operator[](size_t i) const { return data_[i]; }
-    T& front() { return data_[0]; }
-    const T& front() const { return data_[0]; }
-    T& back() { return data_[size_ - 1]; }
-    const T& back() const { return data_[size_ - 1]; }
+    size_t size() const { return _size; }
+    bool empty() const { return _size == 0; }
+    T* data() { return _data; }
+    const T* data() const { return _data; }
+    T* begin() { return _data; }
+    T* end() { return _data + _size; }
+    const T* begin() const { return _data; }
+    const T* end() const { return _data + _size; }
+    const T* cbegin() const { return _data; }
+    const T* cend() const { return _data + _size; }
+    T& operator[](size_t i) { return _data[i]; }
+    const T& operator[](size_t i) const { return _data[i]; }
+    T& front() { return _data[0]; }
+    const T& front() const { return _data[0]; }
+    T& back() { return _data[_size - 1]; }
+    const T& back() const { return _data[_size - 1]; }
 
     void reserve(size_t n) {
-        if (n <= cap_) return;
+        if (n <= _cap) return;
         moveTo(static_cast<T*>(::operator new(n * sizeof(T))));
-        cap_ = std::uint32_t(n);
+        _cap = std::uint32_t(n);
     }
     template <typename... A>
     T& emplace_back(A&&... args) {
-        if (size_ < cap_) {
-            T* t = new (data_ + size_) T(std::forward<A>(args)...);
-            ++size_;
+        if (_size < _cap) {
+            T* t = new (_data + _size) T(std::forward<A>(args)...);
+            ++_size;
             return *t;
         }
         // The new element is made before the old ones move: the arguments may refer to one of them.
-        const size_t n = std::max<size_t>(cap_ * 2, 4);
+        const size_t n = std::max<size_t>(_cap * 2, 4);
         T* fresh = static_cast<T*>(::operator new(n * sizeof(T)));
-        T* t = new (fresh + size_) T(std::forward<A>(args)...);
+        T* t = new (fresh + _size) T(std::forward<A>(args)...);
         moveTo(fresh);
-        cap_ = std::uint32_t(n);
-        ++size_;
+        _cap = std::uint32_t(n);
+        ++_size;
         return *t;
     }
     void push_back(const T& t) { emplace_back(t); }
     void push_back(T&& t) { emplace_back(std::move(t)); }
     void clear() {
-        std::destroy(data_, data_ + size_);
-        size_ = 0;
+        std::destroy(_data, _data + _size);
+        _size = 0;
     }
 
   private:
-    bool isInline() const { return data_ == inlineData(); }
-    T* inlineData() { return std::launder(reinterpret_cast<T*>(buffer_)); }
-    const T* inlineData() const { return std::launder(reinterpret_cast<const T*>(buffer_)); }
+    bool isInline() const { return _data == inlineData(); }
+    T* inlineData() { return std::launder(reinterpret_cast<T*>(_buffer)); }
+    const T* inlineData() const { return std::launder(reinterpret_cast<const T*>(_buffer)); }
     // Moves n elements from one place to another that holds none; the source is left without them.
     static void relocate(T* from, size_t n, T* to) {
         if constexpr (IsRelocatable<T>::value) {
@@ -126,39 +126,39 @@ class InlineList {
     }
     // Moves the elements into fresh heap storage, which becomes this list's.
     void moveTo(T* fresh) {
-        relocate(data_, size_, fresh);
-        if (!isInline()) ::operator delete(data_);
-        data_ = fresh;
+        relocate(_data, _size, fresh);
+        if (!isInline()) ::operator delete(_data);
+        _data = fresh;
     }
     void release() {
         clear();
-        if (!isInline()) ::operator delete(data_);
-        data_ = inlineData();
-        cap_ = N;
+        if (!isInline()) ::operator delete(_data);
+        _data = inlineData();
+        _cap = N;
     }
     // Takes o's elements; o is left empty and inline. This list holds nothing before.
     void take(InlineList&& o) {
         if (o.isInline()) {
             // The whole buffer at a fixed size: a few wide moves instead of a call sized at run time.
             if constexpr (IsRelocatable<T>::value)
-                std::memcpy(static_cast<void*>(buffer_), static_cast<const void*>(o.buffer_),
-                            sizeof(buffer_));
+                std::memcpy(static_cast<void*>(_buffer), static_cast<const void*>(o._buffer),
+                            sizeof(_buffer));
             else
-                relocate(o.data_, o.size_, data_);
+                relocate(o._data, o._size, _data);
         } else {
-            data_ = o.data_;
-            cap_ = o.cap_;
-            o.data_ = o.inlineData();
-            o.cap_ = N;
+            _data = o._data;
+            _cap = o._cap;
+            o._data = o.inlineData();
+            o._cap = N;
         }
-        size_ = o.size_;
-        o.size_ = 0;
+        _size = o._size;
+        o._size = 0;
     }
 
-    alignas(T) unsigned char buffer_[N * sizeof(T)];
-    T* data_ = inlineData();
-    std::uint32_t size_ = 0;  // 32 bits: a node holds two lists, and its size counts per node
-    std::uint32_t cap_ = N;
+    alignas(T) unsigned char _buffer[N * sizeof(T)];
+    T* _data = inlineData();
+    std::uint32_t _size = 0;  // 32 bits: a node holds two lists, and its size counts per node
+    std::uint32_t _cap = N;
 };
 
 }  // namespace tovik::latex

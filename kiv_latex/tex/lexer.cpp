@@ -183,37 +183,37 @@ int Lexer::clusterLength(const QString& text, int p) {
 }
 
 Lexer::Lexer(QString text, bool paragraphMode, bool doubledMode)
-    : text_(std::move(text)),
-      u_(reinterpret_cast<const char16_t*>(text_.constData())),
-      n_(int(text_.size())),
-      paragraphMode_(paragraphMode),
-      doubledMode_(doubledMode) {}
+    : _text(std::move(text)),
+      _u(reinterpret_cast<const char16_t*>(_text.constData())),
+      _n(int(_text.size())),
+      _paragraphMode(paragraphMode),
+      _doubledMode(doubledMode) {}
 
 void Lexer::skipComments() {
-    while (pos_ < n_ && u_[pos_] == '%') {
-        const qsizetype lf = text_.indexOf(u'\n', pos_);
+    while (_pos < _n && _u[_pos] == '%') {
+        const qsizetype lf = _text.indexOf(u'\n', _pos);
         if (lf < 0) {
-            pos_ = n_;
+            _pos = _n;
             return;
         }
-        pos_ = int(lf) + 1;
-        while (pos_ < n_ && (u_[pos_] == ' ' || u_[pos_] == '\t')) ++pos_;
+        _pos = int(lf) + 1;
+        while (_pos < _n && (_u[_pos] == ' ' || _u[_pos] == '\t')) ++_pos;
     }
 }
 
 Token Lexer::nextOther() {
-    if (pos_ < n_ && u_[pos_] == '%') skipComments();
-    if (pos_ >= n_) return Token::eofAt(n_);
-    const int start = pos_;
-    const char16_t c = u_[pos_];
+    if (_pos < _n && _u[_pos] == '%') skipComments();
+    if (_pos >= _n) return Token::eofAt(_n);
+    const int start = _pos;
+    const char16_t c = _u[_pos];
 
     if (isWhite(c)) {
         int lineFeeds = 0;
-        while (pos_ < n_) {
-            const char16_t d = u_[pos_];
+        while (_pos < _n) {
+            const char16_t d = _u[_pos];
             if (isWhite(d)) {
                 if (d == '\n') ++lineFeeds;
-                ++pos_;
+                ++_pos;
             } else if (d == '%') {
                 skipComments();
                 lineFeeds = 0;
@@ -221,79 +221,79 @@ Token Lexer::nextOther() {
                 break;
             }
         }
-        if (paragraphMode_ && lineFeeds >= 2)
-            return Token(TokenKind::controlWord, internedName(u"par", 3), {start, pos_});
-        return Token(TokenKind::space, QStringLiteral(" "), {start, pos_});
+        if (_paragraphMode && lineFeeds >= 2)
+            return Token(TokenKind::controlWord, internedName(u"par", 3), {start, _pos});
+        return Token(TokenKind::space, QStringLiteral(" "), {start, _pos});
     }
 
     if (c == '\\') {
-        int name = pos_ + 1;
-        if (doubledMode_ && name < n_ && u_[name] == '\\') name = pos_ + 2;
-        if (name >= n_) {
-            pos_ = n_;
-            return Token(TokenKind::controlWord, internedName(u"", 0), {start, n_});
+        int name = _pos + 1;
+        if (_doubledMode && name < _n && _u[name] == '\\') name = _pos + 2;
+        if (name >= _n) {
+            _pos = _n;
+            return Token(TokenKind::controlWord, internedName(u"", 0), {start, _n});
         }
-        const char16_t first = u_[name];
+        const char16_t first = _u[name];
         if (isLetter(first)) {
             // The name is hashed as it is read, for its look-up in the store.
             int e = name;
             quint32 h = names::kHashStart;
-            for (char16_t d; e < n_ && isLetter(d = u_[e]); ++e) h = names::hashStep(h, d);
-            pos_ = e;
-            if (e - name == 4 && std::equal(u_ + name, u_ + e, u"verb")) return readVerb(start);
-            QString word = names::intern(u_ + name, e - name, h);
+            for (char16_t d; e < _n && isLetter(d = _u[e]); ++e) h = names::hashStep(h, d);
+            _pos = e;
+            if (e - name == 4 && std::equal(_u + name, _u + e, u"verb")) return readVerb(start);
+            QString word = names::intern(_u + name, e - name, h);
             // Blanks and comments after a control word are skipped; a blank line here gives no \par.
             for (;;) {
-                while (pos_ < n_ && isWhite(u_[pos_])) ++pos_;
-                if (pos_ < n_ && u_[pos_] == '%')
+                while (_pos < _n && isWhite(_u[_pos])) ++_pos;
+                if (_pos < _n && _u[_pos] == '%')
                     skipComments();
                 else
                     break;
             }
             return Token(TokenKind::controlWord, std::move(word), {start, e});
         }
-        if (doubledMode_ && first == '\\' && name + 1 < n_ && u_[name + 1] == '\\') {
-            pos_ = name + 2;
-            return Token(TokenKind::controlSymbol, internedName(u"\\", 1), {start, pos_});
+        if (_doubledMode && first == '\\' && name + 1 < _n && _u[name + 1] == '\\') {
+            _pos = name + 2;
+            return Token(TokenKind::controlSymbol, internedName(u"\\", 1), {start, _pos});
         }
         if (isWhite(first)) {
-            pos_ = name;
+            _pos = name;
             auto blanks = [&] {
-                while (pos_ < n_ && (u_[pos_] == '\t' || u_[pos_] == '\r' || u_[pos_] == ' ')) ++pos_;
+                while (_pos < _n && (_u[_pos] == '\t' || _u[_pos] == '\r' || _u[_pos] == ' ')) ++_pos;
             };
             blanks();
-            if (pos_ < n_ && u_[pos_] == '\n') ++pos_;
+            if (_pos < _n && _u[_pos] == '\n') ++_pos;
             blanks();
-            return Token(TokenKind::controlSymbol, internedName(u" ", 1), {start, pos_});
+            return Token(TokenKind::controlSymbol, internedName(u" ", 1), {start, _pos});
         }
-        const int e = graphemeEnd(text_, name);
-        pos_ = e;
-        return Token(TokenKind::controlSymbol, internedName(u_ + name, e - name), {start, e});
+        const int e = graphemeEnd(_text, name);
+        _pos = e;
+        return Token(TokenKind::controlSymbol, internedName(_u + name, e - name), {start, e});
     }
 
     // An ASCII character is a grapheme of its own unless a combining mark may follow.
-    if (c < 128 && (isSpecial(c) || pos_ + 1 >= n_ || u_[pos_ + 1] < 0x300)) {
-        pos_ = start + 1;
-        return Token(TokenKind::character, latin1Text(c), {start, pos_});
+    if (c < 128 && (isSpecial(c) || _pos + 1 >= _n || _u[_pos + 1] < 0x300)) {
+        _pos = start + 1;
+        return Token(TokenKind::character, latin1Text(c), {start, _pos});
     }
-    const int e = graphemeEnd(text_, pos_);
-    pos_ = e;
+    const int e = graphemeEnd(_text, _pos);
+    _pos = e;
     if (e == start + 1 && c < 256) return Token(TokenKind::character, latin1Text(c), {start, e});
-    return Token(TokenKind::character, text_.mid(start, e - start), {start, e});
+    return Token(TokenKind::character, _text.mid(start, e - start), {start, e});
 }
 
 Token Lexer::readVerb(int start) {
-    if (pos_ < n_ && u_[pos_] == '*') ++pos_;
-    if (pos_ >= n_) return Token(TokenKind::verb, text_.mid(start), {start, n_}, false, true);
-    const int delimEnd = graphemeEnd(text_, pos_);
-    const QStringView delim = QStringView(text_).mid(pos_, delimEnd - pos_);
-    const qsizetype close = QStringView(text_).indexOf(delim, delimEnd);
+    if (_pos < _n && _u[_pos] == '*') ++_pos;
+    if (_pos >= _n) return Token(TokenKind::verb, _text.mid(start), {start, _n}, false, true);
+    const int delimEnd = graphemeEnd(_text, _pos);
+    const QStringView delim = QStringView(_text).mid(_pos, delimEnd - _pos);
+    const qsizetype close = QStringView(_text).indexOf(delim, delimEnd);
     if (close < 0) {
-        pos_ = n_;
-        return Token(TokenKind::verb, text_.mid(start), {start, n_}, false, true);
+        _pos = _n;
+        return Token(TokenKind::verb, _text.mid(start), {start, _n}, false, true);
     }
-    pos_ = int(close + delim.size());
-    return Token(TokenKind::verb, text_.mid(start, pos_ - start), {start, pos_});
+    _pos = int(close + delim.size());
+    return Token(TokenKind::verb, _text.mid(start, _pos - start), {start, _pos});
 }
 
 TokenList Lexer::tokenize() {

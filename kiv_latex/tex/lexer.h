@@ -19,8 +19,8 @@ class Lexer {
     Token next();
     TokenList tokenize();
 
-    int position() const { return pos_; }
-    const QString& text() const { return text_; }
+    int position() const { return _pos; }
+    const QString& text() const { return _text; }
 
     static constexpr bool isLetter(char16_t c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '@';
@@ -58,12 +58,12 @@ class Lexer {
     void skipComments();
     Token readVerb(int start);
 
-    QString text_;
-    const char16_t* u_;
-    int n_;
-    int pos_ = 0;
-    bool paragraphMode_;
-    bool doubledMode_;
+    QString _text;
+    const char16_t* _u;
+    int _n;
+    int _pos = 0;
+    bool _paragraphMode;
+    bool _doubledMode;
 };
 
 // The control names met before, each stored once for the life of the process (see lexer.cpp).
@@ -113,13 +113,13 @@ inline constexpr std::array<quint8, 128> kAlone = [] {
 // Inline, so that the reader of the token makes it in place: most tokens are printable ASCII
 // characters standing alone, which are read before anything else.
 inline Token Lexer::next() {
-    if (pos_ < n_) {
-        const char16_t c = u_[pos_];
+    if (_pos < _n) {
+        const char16_t c = _u[_pos];
         if (c < 128) {
             const quint8 alone = lexer_names::kAlone[c];
-            if (alone == 1 || (alone == 2 && (pos_ + 1 >= n_ || u_[pos_ + 1] < 0x300))) {
-                const int start = pos_++;
-                return Token(TokenKind::character, lexer_names::latin1Text(c), {start, pos_});
+            if (alone == 1 || (alone == 2 && (_pos + 1 >= _n || _u[_pos + 1] < 0x300))) {
+                const int start = _pos++;
+                return Token(TokenKind::character, lexer_names::latin1Text(c), {start, _pos});
             }
         }
     }

@@ -77,31 +77,31 @@ Macro Macro::let(Token token) {
 
 Macro Macro::letCharacter(const Token& character) {
     Macro m = fromTokens({character}, 0);
-    std::const_pointer_cast<Data>(m.d)->letChar = character;
+    std::const_pointer_cast<Data>(m._d)->letChar = character;
     return m;
 }
 
 const TokenList& Macro::body() const {
-    std::call_once(d->lexed, [this] {
-        if (d->source) d->body = lexText(*d->source);
+    std::call_once(_d->lexed, [this] {
+        if (_d->source) _d->body = lexText(*_d->source);
     });
-    return d->body;
+    return _d->body;
 }
 
-MacroMap::MacroMap() : serial_(gNextSerial++) {}
-MacroMap::MacroMap(const MacroMap& o) : map_(o.map_), order_(o.order_), serial_(gNextSerial++) {}
+MacroMap::MacroMap() : _serial(gNextSerial++) {}
+MacroMap::MacroMap(const MacroMap& o) : _map(o._map), _order(o._order), _serial(gNextSerial++) {}
 MacroMap& MacroMap::operator=(const MacroMap& o) {
-    map_ = o.map_;
-    order_ = o.order_;
-    serial_ = gNextSerial++;
+    _map = o._map;
+    _order = o._order;
+    _serial = gNextSerial++;
     return *this;
 }
 
 void MacroMap::set(const QString& name, Macro m) {
-    auto it = map_.find(name);
-    if (it == map_.end()) {
-        order_.append(name);
-        map_.insert(name, std::move(m));
+    auto it = _map.find(name);
+    if (it == _map.end()) {
+        _order.append(name);
+        _map.insert(name, std::move(m));
     } else {
         *it = std::move(m);
     }

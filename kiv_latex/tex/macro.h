@@ -39,25 +39,25 @@ class Macro {
     // The largest d of any "#d" (d 1..9) in the text; "##" and "#0" count for nothing.
     static int highestParameter(QStringView text);
 
-    bool isValid() const { return bool(d); }
-    MacroKind kind() const { return d->kind; }
-    bool isToken() const { return d && d->kind == MacroKind::token; }
-    bool isFunction() const { return d && d->kind == MacroKind::function; }
-    bool isLet() const { return d && d->kind == MacroKind::let; }
+    bool isValid() const { return bool(_d); }
+    MacroKind kind() const { return _d->kind; }
+    bool isToken() const { return _d && _d->kind == MacroKind::token; }
+    bool isFunction() const { return _d && _d->kind == MacroKind::function; }
+    bool isLet() const { return _d && _d->kind == MacroKind::let; }
 
-    const std::optional<QString>& source() const { return d->source; }
+    const std::optional<QString>& source() const { return _d->source; }
     const TokenList& body() const;
-    int numArgs() const { return d->numArgs; }
-    const std::optional<TokenList>& optionalDefault() const { return d->optionalDefault; }
-    const std::optional<std::vector<TokenList>>& delimiters() const { return d->delimiters; }
-    const MacroHandler& handler() const { return d->handler; }
-    const Token& token() const { return d->token; }
+    int numArgs() const { return _d->numArgs; }
+    const std::optional<TokenList>& optionalDefault() const { return _d->optionalDefault; }
+    const std::optional<std::vector<TokenList>>& delimiters() const { return _d->delimiters; }
+    const MacroHandler& handler() const { return _d->handler; }
+    const Token& token() const { return _d->token; }
     // The character a letCharacter macro stands for.
-    const std::optional<Token>& letChar() const { return d->letChar; }
+    const std::optional<Token>& letChar() const { return _d->letChar; }
 
     // Identity of the definition (same shared data); the key of identity sets of definitions.
-    bool sameAs(const Macro& o) const { return d == o.d; }
-    const void* identity() const { return d.get(); }
+    bool sameAs(const Macro& o) const { return _d == o._d; }
+    const void* identity() const { return _d.get(); }
 
   private:
     struct Data {
@@ -72,8 +72,8 @@ class Macro {
         Token token;
         std::optional<Token> letChar;
     };
-    explicit Macro(std::shared_ptr<Data> data) : d(std::move(data)) {}
-    std::shared_ptr<const Data> d;
+    explicit Macro(std::shared_ptr<Data> data) : _d(std::move(data)) {}
+    std::shared_ptr<const Data> _d;
 };
 
 // An insertion-ordered map from control-sequence name to definition. Each map has a serial id,
@@ -85,22 +85,22 @@ class MacroMap {
     MacroMap& operator=(const MacroMap& o);
 
     void set(const QString& name, Macro m);
-    Macro value(const QString& name) const { return map_.value(name); }
+    Macro value(const QString& name) const { return _map.value(name); }
     // The stored definition, or null; valid while the map lives unchanged.
     const Macro* find(const QString& name) const {
-        const auto it = map_.constFind(name);
-        return it == map_.cend() ? nullptr : &*it;
+        const auto it = _map.constFind(name);
+        return it == _map.cend() ? nullptr : &*it;
     }
-    bool contains(const QString& name) const { return map_.contains(name); }
-    const QStringList& names() const { return order_; }
-    qsizetype size() const { return order_.size(); }
-    bool isEmpty() const { return order_.isEmpty(); }
-    quint64 serial() const { return serial_; }
+    bool contains(const QString& name) const { return _map.contains(name); }
+    const QStringList& names() const { return _order; }
+    qsizetype size() const { return _order.size(); }
+    bool isEmpty() const { return _order.isEmpty(); }
+    quint64 serial() const { return _serial; }
 
   private:
-    QHash<QString, Macro> map_;
-    QStringList order_;
-    quint64 serial_;
+    QHash<QString, Macro> _map;
+    QStringList _order;
+    quint64 _serial;
 };
 
 using MacroMapPtr = std::shared_ptr<const MacroMap>;

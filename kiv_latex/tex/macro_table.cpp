@@ -62,22 +62,22 @@ struct MergedLayers {
 };
 
 MacroTable::MacroTable(MacroMapPtr base)
-    : base_(std::move(base)), extensions_(emptyMap()), fallbacks_(emptyMap()) {}
+    : _base(std::move(base)), _extensions(emptyMap()), _fallbacks(emptyMap()) {}
 
 void MacroTable::setExtensions(MacroMapPtr map) {
-    extensions_ = map ? std::move(map) : emptyMap();
+    _extensions = map ? std::move(map) : emptyMap();
     forget();
 }
 
 void MacroTable::setFallbacks(MacroMapPtr map) {
-    fallbacks_ = map ? std::move(map) : emptyMap();
+    _fallbacks = map ? std::move(map) : emptyMap();
     forget();
 }
 
 void MacroTable::forget() {
-    merged_.reset();
-    mergedKnown_ = false;
-    lastValid_ = false;
+    _merged.reset();
+    _mergedKnown = false;
+    _lastValid = false;
 }
 
 int MacroTable::mergedCacheSize() {
@@ -87,43 +87,43 @@ int MacroTable::mergedCacheSize() {
 }
 
 const MergedLayers* MacroTable::merged() {
-    if (mergedKnown_) return merged_.get();
-    mergedKnown_ = true;
+    if (_mergedKnown) return _merged.get();
+    _mergedKnown = true;
     // A thread's tables mostly have the same layers as its table before: that answer needs no lock.
     struct Last {
         MacroMapPtr ext, base, fall;
         std::shared_ptr<const MergedLayers> merged;
     };
     thread_local Last last;
-    if (last.merged && last.ext == extensions_ && last.base == base_ && last.fall == fallbacks_) {
-        merged_ = last.merged;
-        return merged_.get();
+    if (last.merged && last.ext == _extensions && last.base == _base && last.fall == _fallbacks) {
+        _merged = last.merged;
+        return _merged.get();
     }
-    if (base_ != builtinMacros()) return nullptr;
-    if (!extensions_->isEmpty() && !isFixedMacroMap(extensions_)) return nullptr;
-    if (!fallbacks_->isEmpty() && !isFixedMacroMap(fallbacks_)) return nullptr;
+    if (_base != builtinMacros()) return nullptr;
+    if (!_extensions->isEmpty() && !isFixedMacroMap(_extensions)) return nullptr;
+    if (!_fallbacks->isEmpty() && !isFixedMacroMap(_fallbacks)) return nullptr;
     auto& c = mergedCache();
     std::lock_guard g(c.lock);
     // Layers that all live for the process are only the few maps the code builds: their merged map
     // is kept for the process as well, under a handle that counts nothing. The bound is a guard only.
-    const bool forProcess = isProcessMacroMap(extensions_) && isProcessMacroMap(base_) &&
-                            isProcessMacroMap(fallbacks_) && int(c.process.size()) < kProcessMerged;
+    const bool forProcess = isProcessMacroMap(_extensions) && isProcessMacroMap(_base) &&
+                            isProcessMacroMap(_fallbacks) && int(c.process.size()) < kProcessMerged;
     auto& entries = forProcess ? c.process : c.entries;
     for (const auto& e : entries)
-        if (e.ext == extensions_ && e.base == base_ && e.fall == fallbacks_) {
-            merged_ = e.merged;
-            last = {extensions_, base_, fallbacks_, merged_};
-            return merged_.get();
+        if (e.ext == _extensions && e.base == _base && e.fall == _fallbacks) {
+            _merged = e.merged;
+            last = {_extensions, _base, _fallbacks, _merged};
+            return _merged.get();
         }
     if (!forProcess && int(c.entries.size()) >= limits::kMergedLayerEntries) c.entries.clear();
-    auto m = std::make_unique<MergedLayers>(*fallbacks_);
-    for (const QString& n : base_->names()) m->map.set(n, base_->value(n));
-    for (const QString& n : extensions_->names()) m->map.set(n, extensions_->value(n));
-    merged_ = forProcess ? std::shared_ptr<const MergedLayers>(std::shared_ptr<const void>(), m.release())
+    auto m = std::make_unique<MergedLayers>(*_fallbacks);
+    for (const QString& n : _base->names()) m->map.set(n, _base->value(n));
+    for (const QString& n : _extensions->names()) m->map.set(n, _extensions->value(n));
+    _merged = forProcess ? std::shared_ptr<const MergedLayers>(std::shared_ptr<const void>(), m.release())
                          : std::shared_ptr<const MergedLayers>(std::move(m));
-    entries.push_back({extensions_, base_, fallbacks_, merged_});
-    last = {extensions_, base_, fallbacks_, merged_};
-    return merged_.get();
+    entries.push_back({_extensions, _base, _fallbacks, _merged});
+    last = {_extensions, _base, _fallbacks, _merged};
+    return _merged.get();
 }
 
 Macro MacroTable::inherited(const QString& name) {
@@ -131,29 +131,29 @@ Macro MacroTable::inherited(const QString& name) {
         if (const int id = Lexer::nameId(name); id >= 0) return m->definition(id, name);
         return m->map.value(name);
     }
-    if (Macro d = extensions_->value(name); d.isValid()) return d;
-    if (Macro d = base_->value(name); d.isValid()) return d;
-    return fallbacks_->value(name);
+    if (Macro d = _extensions->value(name); d.isValid()) return d;
+    if (Macro d = _base->value(name); d.isValid()) return d;
+    return _fallbacks->value(name);
 }
 
 const Macro& MacroTable::lookUpAnew(const QString& name) {
-    lastAnswer_ = nullptr;
-    if (user_.isEmpty()) {
-        if (const MergedLayers* m = mergedKnown_ ? merged_.get() : merged()) {
-            if (const int id = Lexer::nameId(name); id >= 0) lastAnswer_ = &m->definition(id, name);
+    _lastAnswer = nullptr;
+    if (_user.isEmpty()) {
+        if (const MergedLayers* m = _mergedKnown ? _merged.get() : merged()) {
+            if (const int id = Lexer::nameId(name); id >= 0) _lastAnswer = &m->definition(id, name);
         }
     }
-    if (lastAnswer_) {
-        lastData_ = name.constData();
+    if (_lastAnswer) {
+        _lastData = name.constData();
     } else {
-        auto it = user_.constFind(name);
-        lastDefinition_ = it != user_.cend() ? *it : inherited(name);
-        lastName_ = name;  // holds the text at lastData_
-        lastData_ = lastName_.constData();
+        auto it = _user.constFind(name);
+        _lastDefinition = it != _user.cend() ? *it : inherited(name);
+        _lastName = name;  // holds the text at _lastData
+        _lastData = _lastName.constData();
     }
-    lastSize_ = name.size();
-    lastValid_ = true;
-    return lastAnswer_ ? *lastAnswer_ : lastDefinition_;
+    _lastSize = name.size();
+    _lastValid = true;
+    return _lastAnswer ? *_lastAnswer : _lastDefinition;
 }
 
 Macro MacroTable::operator[](const QString& name) {
@@ -161,79 +161,79 @@ Macro MacroTable::operator[](const QString& name) {
 }
 
 void MacroTable::save(const QString& key, const StateValue& before) {
-    if (saveStack_.empty() || saveStack_.back().depth != depth_)
-        saveStack_.push_back(SaveMap{depth_, {}, {}});
-    SaveMap& top = saveStack_.back();
+    if (_saveStack.empty() || _saveStack.back().depth != _depth)
+        _saveStack.push_back(SaveMap{_depth, {}, {}});
+    SaveMap& top = _saveStack.back();
     if (top.find(key) >= 0) return;
     top.add(key, before);
 }
 
 void MacroTable::overwriteSaved(const QString& key, const StateValue& value) {
-    for (SaveMap& m : saveStack_) {
+    for (SaveMap& m : _saveStack) {
         if (const int i = m.find(key); i >= 0) m.entries[size_t(i)].second = value;
     }
 }
 
 void MacroTable::set(const QString& name, Macro definition, bool global) {
     if (!global) {
-        if (depth_ > 0 && !savedInGroup(name)) {
-            auto it = user_.constFind(name);
-            save(name, StateValue(it != user_.cend() ? *it : inherited(name)));
+        if (_depth > 0 && !savedInGroup(name)) {
+            auto it = _user.constFind(name);
+            save(name, StateValue(it != _user.cend() ? *it : inherited(name)));
         }
     } else {
         overwriteSaved(name, StateValue(definition));
     }
-    if (!user_.contains(name)) userOrder_.append(name);
-    user_.insert(name, std::move(definition));
-    lastValid_ = false;
+    if (!_user.contains(name)) _userOrder.append(name);
+    _user.insert(name, std::move(definition));
+    _lastValid = false;
 }
 
 void MacroTable::setState(const QString& name, StateValue value, bool global) {
     const QString key = kStatePrefix + name;
     if (!global) {
-        if (depth_ > 0 && !savedInGroup(key)) save(key, state_.value(name));
+        if (_depth > 0 && !savedInGroup(key)) save(key, _state.value(name));
     } else {
         overwriteSaved(key, value);
     }
-    state_.insert(name, std::move(value));
+    _state.insert(name, std::move(value));
 }
 
 void MacroTable::restoreGroup() {
-    --depth_;
-    SaveMap top = std::move(saveStack_.back());
-    saveStack_.pop_back();
+    --_depth;
+    SaveMap top = std::move(_saveStack.back());
+    _saveStack.pop_back();
     if (top.entries.empty()) return;
     for (auto& [key, value] : top.entries) {
         if (key.startsWith(kStatePrefix)) {
             const QString name = key.mid(1);
             if (std::holds_alternative<std::monostate>(value))
-                state_.remove(name);
+                _state.remove(name);
             else
-                state_.insert(name, std::move(value));
+                _state.insert(name, std::move(value));
         } else {
             Macro* m = std::get_if<Macro>(&value);
-            if (!user_.contains(key)) userOrder_.append(key);
-            user_.insert(key, m ? *m : Macro());
+            if (!_user.contains(key)) _userOrder.append(key);
+            _user.insert(key, m ? *m : Macro());
         }
     }
-    lastValid_ = false;
+    _lastValid = false;
 }
 
 bool MacroTable::hasOwn(const QString& name) {
-    auto it = user_.constFind(name);
-    if (it != user_.cend()) return it->isValid();
-    return extensions_->value(name).isValid() || base_->value(name).isValid();
+    auto it = _user.constFind(name);
+    if (it != _user.cend()) return it->isValid();
+    return _extensions->value(name).isValid() || _base->value(name).isValid();
 }
 
 bool MacroTable::hasUserDefinition(const QString& name) const {
-    auto it = user_.constFind(name);
-    return it != user_.cend() && it->isValid();
+    auto it = _user.constFind(name);
+    return it != _user.cend() && it->isValid();
 }
 
 QStringList MacroTable::definedNames() const {
     QStringList out;
-    for (const QString& n : userOrder_)
-        if (user_.value(n).isValid()) out.append(n);
+    for (const QString& n : _userOrder)
+        if (_user.value(n).isValid()) out.append(n);
     return out;
 }
 

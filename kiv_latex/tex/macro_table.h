@@ -28,9 +28,9 @@ class MacroTable {
     // Layers; each setter forgets the merged view.
     void setExtensions(MacroMapPtr map);
     void setFallbacks(MacroMapPtr map);
-    const MacroMapPtr& base() const { return base_; }
-    const MacroMapPtr& extensions() const { return extensions_; }
-    const MacroMapPtr& fallbacks() const { return fallbacks_; }
+    const MacroMapPtr& base() const { return _base; }
+    const MacroMapPtr& extensions() const { return _extensions; }
+    const MacroMapPtr& fallbacks() const { return _fallbacks; }
 
     // The definition the name has now (invalid when none).
     Macro operator[](const QString& name);
@@ -40,20 +40,20 @@ class MacroTable {
     void set(const QString& name, Macro definition, bool global = false);
 
     // Inline: most groups save nothing, and closing one then costs a count.
-    void beginGroup() { ++depth_; }
+    void beginGroup() { ++_depth; }
     void endGroup() {
-        if (depth_ == 0) return;
-        if (saveStack_.empty() || saveStack_.back().depth != depth_) {
-            --depth_;
+        if (_depth == 0) return;
+        if (_saveStack.empty() || _saveStack.back().depth != _depth) {
+            --_depth;
             return;
         }
         restoreGroup();
     }
-    int depth() const { return depth_; }
+    int depth() const { return _depth; }
 
-    bool hasAnyState() const { return !state_.isEmpty(); }
-    bool hasState(const QString& name) const { return state_.contains(name); }
-    StateValue state(const QString& name) const { return state_.value(name); }
+    bool hasAnyState() const { return !_state.isEmpty(); }
+    bool hasState(const QString& name) const { return _state.contains(name); }
+    StateValue state(const QString& name) const { return _state.value(name); }
     void setState(const QString& name, StateValue value, bool global = false);
 
     bool hasOwn(const QString& name);
@@ -94,7 +94,7 @@ class MacroTable {
     };
     // Whether the innermost group has saved the key already.
     bool savedInGroup(const QString& key) const {
-        return !saveStack_.empty() && saveStack_.back().depth == depth_ && saveStack_.back().find(key) >= 0;
+        return !_saveStack.empty() && _saveStack.back().depth == _depth && _saveStack.back().find(key) >= 0;
     }
     void save(const QString& key, const StateValue& before);
     // Closes the innermost group, which saved values.
@@ -104,31 +104,31 @@ class MacroTable {
     // The parser asks for the same token's name several times in a row: the same text shares its
     // data, so the last answer is checked by address first.
     const Macro& lookUp(const QString& name) {
-        if (lastValid_ && name.constData() == lastData_ && name.size() == lastSize_)
-            return lastAnswer_ ? *lastAnswer_ : lastDefinition_;
+        if (_lastValid && name.constData() == _lastData && name.size() == _lastSize)
+            return _lastAnswer ? *_lastAnswer : _lastDefinition;
         return lookUpAnew(name);
     }
     const Macro& lookUpAnew(const QString& name);
 
-    MacroMapPtr base_, extensions_, fallbacks_;
-    QHash<QString, Macro> user_;
-    QStringList userOrder_;
+    MacroMapPtr _base, _extensions, _fallbacks;
+    QHash<QString, Macro> _user;
+    QStringList _userOrder;
     // Most groups change nothing: only a group that saves a value gets a map, so opening and
     // closing the others costs a count.
-    std::vector<SaveMap> saveStack_;
-    int depth_ = 0;
-    QHash<QString, StateValue> state_;
-    std::shared_ptr<const MergedLayers> merged_;
-    bool mergedKnown_ = false;
-    // The last answer: for the name whose text is at lastData_ (lastName_ holds that text unless it
-    // is an interned name, whose storage never goes), the definition at lastAnswer_, or
-    // lastDefinition_ when that is null.
-    const QChar* lastData_ = nullptr;
-    qsizetype lastSize_ = 0;
-    const Macro* lastAnswer_ = nullptr;
-    QString lastName_;
-    Macro lastDefinition_;
-    bool lastValid_ = false;
+    std::vector<SaveMap> _saveStack;
+    int _depth = 0;
+    QHash<QString, StateValue> _state;
+    std::shared_ptr<const MergedLayers> _merged;
+    bool _mergedKnown = false;
+    // The last answer: for the name whose text is at _lastData (_lastName holds that text unless it
+    // is an interned name, whose storage never goes), the definition at _lastAnswer, or
+    // _lastDefinition when that is null.
+    const QChar* _lastData = nullptr;
+    qsizetype _lastSize = 0;
+    const Macro* _lastAnswer = nullptr;
+    QString _lastName;
+    Macro _lastDefinition;
+    bool _lastValid = false;
 };
 
 }  // namespace tovik::latex

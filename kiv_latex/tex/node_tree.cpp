@@ -166,7 +166,7 @@ inline bool sameName(const QString& a, SchemaName b) {
 }  // namespace
 
 bool NodeTree::canAdd(const Node& n) const {
-    const size_t count = nodes_.size();
+    const size_t count = _nodes.size();
     for (const auto& slot : n.childSlots)
         if (slot.second != kNoNode && (slot.second < 0 || size_t(slot.second) >= count)) return false;
     const SplitSchema& s = splitSchemas()[size_t(n.kind)];
@@ -425,8 +425,8 @@ QString NodeTree::quote(const QString& text) {
 NodeId NodeTree::add(Node&& n) {
     // Children are added before their parents, so a tree can hold no cycle.
     if (!canAdd(n)) return kNoNode;
-    nodes_.push_back(std::move(n));
-    return NodeId(nodes_.size() - 1);
+    _nodes.push_back(std::move(n));
+    return NodeId(_nodes.size() - 1);
 }
 
 std::vector<NodeId> NodeTree::children(NodeId id) const {
@@ -436,28 +436,28 @@ std::vector<NodeId> NodeTree::children(NodeId id) const {
     return out;
 }
 
-NodeTree::Walker::Walker(const NodeTree& tree, NodeId root) : tree_(tree), root_(root) {}
+NodeTree::Walker::Walker(const NodeTree& tree, NodeId root) : _tree(tree), _root(root) {}
 
 bool NodeTree::Walker::next(Event& out) {
-    if (!started_) {
-        started_ = true;
-        if (!tree_.contains(root_)) return false;
-        stack_.push_back({root_, 0, QString()});
-        out = {root_, true, 0, QString()};
+    if (!_started) {
+        _started = true;
+        if (!_tree.contains(_root)) return false;
+        _stack.push_back({_root, 0, QString()});
+        out = {_root, true, 0, QString()};
         return true;
     }
-    while (!stack_.empty()) {
-        Frame& f = stack_.back();
-        const Node& n = tree_.node(f.node);
+    while (!_stack.empty()) {
+        Frame& f = _stack.back();
+        const Node& n = _tree.node(f.node);
         while (f.nextSlot < n.childSlots.size() && n.childSlots[f.nextSlot].second == kNoNode) ++f.nextSlot;
         if (f.nextSlot < n.childSlots.size()) {
             const auto& [name, child] = n.childSlots[f.nextSlot++];
-            stack_.push_back({child, 0, name});
-            out = {child, true, int(stack_.size()) - 1, name};
+            _stack.push_back({child, 0, name});
+            out = {child, true, int(_stack.size()) - 1, name};
             return true;
         }
-        out = {f.node, false, int(stack_.size()) - 1, f.slot};
-        stack_.pop_back();
+        out = {f.node, false, int(_stack.size()) - 1, f.slot};
+        _stack.pop_back();
         return true;
     }
     return false;
@@ -740,17 +740,17 @@ void fillSym(Node& n, const QString& text, AtomType atom, SourceSpan span, const
 // made apart first.)
 NodeId NodeTree::addSym(const QString& text, AtomType atom, SourceSpan span, const QString& cmd,
                         bool variant) {
-    if (nodes_.size() == nodes_.capacity()) return add(nodes::sym(text, atom, span, cmd, variant));
-    fillSym(nodes_.emplace_back(), text, atom, span, cmd, variant);
-    return NodeId(nodes_.size() - 1);
+    if (_nodes.size() == _nodes.capacity()) return add(nodes::sym(text, atom, span, cmd, variant));
+    fillSym(_nodes.emplace_back(), text, atom, span, cmd, variant);
+    return NodeId(_nodes.size() - 1);
 }
 
 NodeId NodeTree::addRow(const NodeId* children, size_t count, SourceSpan span, bool braced, bool incomplete) {
     for (size_t i = 0; i < count; ++i)
         if (!contains(children[i])) return kNoNode;
-    if (nodes_.size() == nodes_.capacity()) return add(nodes::row(children, count, span, braced, incomplete));
-    fillRow(nodes_.emplace_back(), children, count, span, braced, incomplete);
-    return NodeId(nodes_.size() - 1);
+    if (_nodes.size() == _nodes.capacity()) return add(nodes::row(children, count, span, braced, incomplete));
+    fillRow(_nodes.emplace_back(), children, count, span, braced, incomplete);
+    return NodeId(_nodes.size() - 1);
 }
 
 namespace nodes {

@@ -267,10 +267,10 @@ class NodeTree {
                   bool incomplete = false);
     bool canAdd(const Node& n) const;
     // Room for n nodes, so that a parse does not move its nodes while it grows.
-    void reserve(qsizetype n) { nodes_.reserve(size_t(n)); }
-    const Node& node(NodeId id) const { return nodes_[size_t(id)]; }
-    qsizetype size() const { return qsizetype(nodes_.size()); }
-    bool contains(NodeId id) const { return id >= 0 && size_t(id) < nodes_.size(); }
+    void reserve(qsizetype n) { _nodes.reserve(size_t(n)); }
+    const Node& node(NodeId id) const { return _nodes[size_t(id)]; }
+    qsizetype size() const { return qsizetype(_nodes.size()); }
+    bool contains(NodeId id) const { return id >= 0 && size_t(id) < _nodes.size(); }
 
     std::vector<NodeId> children(NodeId id) const;
     QString dump(NodeId id) const;
@@ -293,10 +293,10 @@ class NodeTree {
             size_t nextSlot;
             QString slot;
         };
-        const NodeTree& tree_;
-        std::vector<Frame> stack_;
-        bool started_ = false;
-        NodeId root_;
+        const NodeTree& _tree;
+        std::vector<Frame> _stack;
+        bool _started = false;
+        NodeId _root;
     };
 
     // Adds an array node: props of the array class, slots from the body's rows.
@@ -318,7 +318,7 @@ class NodeTree {
     static QString quote(const QString& text);
 
   private:
-    std::vector<Node, DefaultInitAllocator<Node>> nodes_;
+    std::vector<Node, DefaultInitAllocator<Node>> _nodes;
 };
 
 // Builders of the node classes, with their props and slots in the class's order.

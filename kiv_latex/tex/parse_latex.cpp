@@ -36,24 +36,24 @@ size_t qHash(const ParseOptions& o, size_t seed) {
 
 ParseResult::ParseResult(SourceText source, NodeTree tree, NodeId root, std::vector<Diagnostic> diagnostics,
                          TokenList tokens)
-    : source_(std::move(source)),
-      tree_(std::move(tree)),
-      root_(root),
-      diagnostics_(std::move(diagnostics)),
-      tokens_(std::move(tokens)) {}
+    : _source(std::move(source)),
+      _tree(std::move(tree)),
+      _root(root),
+      _diagnostics(std::move(diagnostics)),
+      _tokens(std::move(tokens)) {}
 
 bool ParseResult::hasErrors() const {
-    return std::any_of(diagnostics_.begin(), diagnostics_.end(),
+    return std::any_of(_diagnostics.begin(), _diagnostics.end(),
                        [](const Diagnostic& d) { return d.severity == Severity::error; });
 }
 
 QString ParseResult::idOf(NodeId node) const {
-    if (!ids_) {
+    if (!_ids) {
         auto map = std::make_shared<QHash<NodeId, QString>>();
-        for (const auto& [id, text] : tree_.assignIds(root_, tag_)) map->insert(id, text);
-        ids_ = std::move(map);
+        for (const auto& [id, text] : _tree.assignIds(_root, _tag)) map->insert(id, text);
+        _ids = std::move(map);
     }
-    return ids_->value(node);
+    return _ids->value(node);
 }
 
 namespace {

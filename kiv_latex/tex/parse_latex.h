@@ -67,31 +67,31 @@ class ParseResult {
     ParseResult(SourceText source, NodeTree tree, NodeId root, std::vector<Diagnostic> diagnostics,
                 TokenList tokens);
 
-    const SourceText& source() const { return source_; }
-    const NodeTree& tree() const { return tree_; }
-    NodeId root() const { return root_; }
-    const std::vector<Diagnostic>& diagnostics() const { return diagnostics_; }
-    const TokenList& tokens() const { return tokens_; }
+    const SourceText& source() const { return _source; }
+    const NodeTree& tree() const { return _tree; }
+    NodeId root() const { return _root; }
+    const std::vector<Diagnostic>& diagnostics() const { return _diagnostics; }
+    const TokenList& tokens() const { return _tokens; }
     bool hasErrors() const;
     // The equation tag still pending at the end of the formula, or kNoNode.
-    NodeId tag() const { return tag_; }
-    void setTag(NodeId t) { tag_ = t; }
+    NodeId tag() const { return _tag; }
+    void setTag(NodeId t) { _tag = t; }
     // The tag form the formula selected with \usetagform, if any.
-    const std::optional<TagForm>& tagForm() const { return tagForm_; }
-    void setTagForm(std::optional<TagForm> f) { tagForm_ = std::move(f); }
-    SourceSpan originalSpan(SourceSpan s) const { return source_.originalSpan(s); }
+    const std::optional<TagForm>& tagForm() const { return _tagForm; }
+    void setTagForm(std::optional<TagForm> f) { _tagForm = std::move(f); }
+    SourceSpan originalSpan(SourceSpan s) const { return _source.originalSpan(s); }
     // The node's identifier; empty for a node not in this tree.
     QString idOf(NodeId node) const;
 
   private:
-    SourceText source_;
-    NodeTree tree_;
-    NodeId root_;
-    std::vector<Diagnostic> diagnostics_;
-    TokenList tokens_;
-    NodeId tag_ = kNoNode;
-    std::optional<TagForm> tagForm_;
-    mutable std::shared_ptr<QHash<NodeId, QString>> ids_;
+    SourceText _source;
+    NodeTree _tree;
+    NodeId _root;
+    std::vector<Diagnostic> _diagnostics;
+    TokenList _tokens;
+    NodeId _tag = kNoNode;
+    std::optional<TagForm> _tagForm;
+    mutable std::shared_ptr<QHash<NodeId, QString>> _ids;
 };
 
 // The engine's one public entry. Never throws: every problem is a diagnostic of the result.

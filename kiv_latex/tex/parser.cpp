@@ -188,19 +188,19 @@ QString arrayKindName(ArrayKind k) {
 // ---- frame
 
 LatexParser::LatexParser(const QString& text, const ParseOptions& options)
-    : opts_(options), source_(text), table_(builtinMacros()) {
-    table_.setExtensions(extensionMacros(opts_.extensions, opts_.physics));
-    table_.setFallbacks(parserFallbacks());
-    for (auto it = opts_.macros.cbegin(); it != opts_.macros.cend(); ++it)
-        table_.set(it.key(), Macro::parse(it.value()));
-    length_ = int(source_.text().size());
-    eof_ = eofToken();
+    : _opts(options), _source(text), _table(builtinMacros()) {
+    _table.setExtensions(extensionMacros(_opts.extensions, _opts.physics));
+    _table.setFallbacks(parserFallbacks());
+    for (auto it = _opts.macros.cbegin(); it != _opts.macros.cend(); ++it)
+        _table.set(it.key(), Macro::parse(it.value()));
+    _length = int(_source.text().size());
+    _eof = eofToken();
     // A formula makes about a node per character, and the atom bound caps them: reserved once, the
     // nodes never move while the tree grows (moving a long formula's nodes into fresh pages dominated).
     // The default bound also caps the room, so a raised bound cannot make one huge reservation.
-    tree_.reserve(std::min({length_, std::max(0, opts_.maxNodes), limits::kMaxNodes}) + 16);
+    _tree.reserve(std::min({_length, std::max(0, _opts.maxNodes), limits::kMaxNodes}) + 16);
     // Every backslash doubled: all runs even, and a doubled pair before a known name of 2+ letters.
-    const QString& s = source_.text();
+    const QString& s = _source.text();
     if (hasDoubledBackslash(s)) {
         std::optional<SourceSpan> found;
         bool odd = false;
@@ -222,77 +222,77 @@ LatexParser::LatexParser(const QString& text, const ParseOptions& options)
             }
             i = j;
         }
-        if (!odd) doubledSpan_ = found;
+        if (!odd) _doubledSpan = found;
     }
-    x_.emplace(
-        Lexer(source_.text(), true, doubledSpan_.has_value()), table_,
+    _x.emplace(
+        Lexer(_source.text(), true, _doubledSpan.has_value()), _table,
         // The row commands (\\right, \\cr, \\item ...) are the parser's too.
         [this](const QString& name) { return isDefinedName(name) || rowCommands().contains(name); },
-        [this](const Diagnostic& d) { diagnostics_.push_back(d); });
-    x_->maxExpand = opts_.maxExpand;
-    x_->maxTokens = opts_.maxTokens;
+        [this](const Diagnostic& d) { _diagnostics.push_back(d); });
+    _x->maxExpand = _opts.maxExpand;
+    _x->maxTokens = _opts.maxTokens;
 }
 
 ParseResult LatexParser::parse() {
     NodeId root = kNoNode;
     {
-        GroupGuard g(table_);
-        if (doubledSpan_)
-            diagnostics_.push_back(
+        GroupGuard g(_table);
+        if (_doubledSpan)
+            _diagnostics.push_back(
                 {QStringLiteral("doubledBackslashes"),
                  QStringLiteral("Every backslash is doubled (\\\\frac); read as single backslashes"),
-                 *doubledSpan_, Severity::warning});
-        if (rootIsAligned_) {
+                 *_doubledSpan, Severity::warning});
+        if (_rootIsAligned) {
             root = alignedRoot();
         } else {
             root = parseRow(Stops()).first;
         }
-        if (limitError_) {
+        if (_limitError) {
             std::vector<NodeId> kids = rowChildren(root);
-            kids.push_back(add(nodes::error(limitError_->code, QString(), limitError_->span)));
+            kids.push_back(add(nodes::error(_limitError->code, QString(), _limitError->span)));
             root = add(nodes::row(std::move(kids), spanOf(root)));
         }
     }
-    if (needsAlignedRoot_) {
-        LatexParser second(source_.input(), opts_);
-        second.rootIsAligned_ = true;
+    if (_needsAlignedRoot) {
+        LatexParser second(_source.input(), _opts);
+        second._rootIsAligned = true;
         return second.parse();
     }
-    ParseResult r(std::move(source_), std::move(tree_), root, std::move(diagnostics_), TokenList());
+    ParseResult r(std::move(_source), std::move(_tree), root, std::move(_diagnostics), TokenList());
     r.setTag(tag);
     r.setTagForm(tagForm);
     return r;
 }
 
 NodeId LatexParser::alignedRoot() {
-    diagnostics_.push_back(
+    _diagnostics.push_back(
         {QStringLiteral("implicitAlignment"),
          QStringLiteral(
              "& outside an environment: the formula is laid out as \\begin{aligned}…\\end{aligned}"),
-         {0, length_},
+         {0, _length},
          Severity::warning});
     const Token begin(TokenKind::controlWord, QStringLiteral("\\begin"), {0, 0});
     const NodeId a = nestedOrNull(begin, [&] {
         return arrayNode(begin, QStringLiteral("aligned"), ArrayKind::aligned, environmentSpec("aligned"),
                          QString(), false, true);
     });
-    return add(nodes::row({a}, {0, length_}));
+    return add(nodes::row({a}, {0, _length}));
 }
 
 const Token& LatexParser::peek() {
-    if (aborted_) return eof_;
+    if (_aborted) return _eof;
     try {
-        return x_->peek();
+        return _x->peek();
     } catch (const LimitExceeded& e) {
         abort(e);
-        return eof_;
+        return _eof;
     }
 }
 
 Token LatexParser::pop() {
-    if (aborted_) return eofToken();
+    if (_aborted) return eofToken();
     try {
-        return x_->pop();
+        return _x->pop();
     } catch (const LimitExceeded& e) {
         abort(e);
         return eofToken();
@@ -300,13 +300,13 @@ Token LatexParser::pop() {
 }
 
 const Token& LatexParser::peekRaw() {
-    if (aborted_) return eof_;
-    return x_->peekRaw();
+    if (_aborted) return _eof;
+    return _x->peekRaw();
 }
 
 Token LatexParser::popRaw() {
-    if (aborted_) return eofToken();
-    return x_->popRaw();
+    if (_aborted) return eofToken();
+    return _x->popRaw();
 }
 
 void LatexParser::skipSpaces() {
@@ -318,39 +318,39 @@ void LatexParser::skipRawSpaces() {
 }
 
 void LatexParser::enter(const Token& t) {
-    if (++depth_ > opts_.maxNesting) {
-        --depth_;
+    if (++_depth > _opts.maxNesting) {
+        --_depth;
         throw LimitExceeded(QStringLiteral("maxNesting"),
-                            QStringLiteral("Nesting deeper than %1 levels").arg(opts_.maxNesting), t.span);
+                            QStringLiteral("Nesting deeper than %1 levels").arg(_opts.maxNesting), t.span);
     }
 }
 
 NodeId LatexParser::limitNode(const LimitExceeded& e) {
-    if (!aborted_) abort(e);
-    limitError_.reset();
+    if (!_aborted) abort(e);
+    _limitError.reset();
     return add(nodes::error(e.code, QString(), e.span));
 }
 
 void LatexParser::countAtom(const Token& t) {
-    if (++nodeCount_ > opts_.maxNodes)
+    if (++_nodeCount > _opts.maxNodes)
         throw LimitExceeded(QStringLiteral("maxNodes"),
-                            QStringLiteral("Formula has more than %1 nodes").arg(opts_.maxNodes), t.span);
+                            QStringLiteral("Formula has more than %1 nodes").arg(_opts.maxNodes), t.span);
 }
 
 void LatexParser::abort(const LimitExceeded& e) {
-    aborted_ = true;
-    limitError_ = e;
+    _aborted = true;
+    _limitError = e;
     error(e.code, e.message, e.span);
 }
 
 void LatexParser::error(const QString& code, const QString& message, SourceSpan span) {
-    diagnostics_.push_back({code, message, span, Severity::error});
+    _diagnostics.push_back({code, message, span, Severity::error});
 }
 
 void LatexParser::nonstrict(const QString& code, const QString& message, SourceSpan span) {
-    if (opts_.strict == Strict::ignore) return;
-    diagnostics_.push_back(
-        {code, message, span, opts_.strict == Strict::warn ? Severity::warning : Severity::error});
+    if (_opts.strict == Strict::ignore) return;
+    _diagnostics.push_back(
+        {code, message, span, _opts.strict == Strict::warn ? Severity::warning : Severity::error});
 }
 
 NodeId LatexParser::errorNode(const QString& code, const QString& message, const Token& t) {
@@ -359,14 +359,14 @@ NodeId LatexParser::errorNode(const QString& code, const QString& message, const
 }
 
 void LatexParser::incomplete(const QString& expected, SourceSpan span) {
-    if (!opts_.allowPartial)
+    if (!_opts.allowPartial)
         error(QStringLiteral("unexpectedEnd"),
               QStringLiteral("Unexpected end of input: expected ") + expected, span);
 }
 
 bool LatexParser::typedAtEnd(const Token& t) const {
-    return opts_.allowPartial && t.kind == TokenKind::controlWord && t.span.end == length_ &&
-           QStringView(source_.text()).mid(t.span.start, t.span.length()) == t.text;
+    return _opts.allowPartial && t.kind == TokenKind::controlWord && t.span.end == _length &&
+           QStringView(_source.text()).mid(t.span.start, t.span.length()) == t.text;
 }
 
 bool LatexParser::isPartialAtEnd(const Token& t) {
@@ -374,28 +374,28 @@ bool LatexParser::isPartialAtEnd(const Token& t) {
     auto longer = [&](const QString& n) { return n.size() > t.text.size() && n.startsWith(t.text); };
     for (const QString& n : allCommandNames())
         if (longer(n)) return true;
-    for (const QString& n : table_.definedNames())
+    for (const QString& n : _table.definedNames())
         if (longer(n)) return true;
     return false;
 }
 
 NodeId LatexParser::makeRow(const RowKids& kids, SourceSpan span, bool braced, bool incomplete) {
-    return tree_.addRow(kids.data(), kids.size(), span, braced, incomplete);
+    return _tree.addRow(kids.data(), kids.size(), span, braced, incomplete);
 }
 
 std::vector<NodeId> LatexParser::rowChildren(NodeId n) const {
-    if (!tree_.contains(n)) return {};
+    if (!_tree.contains(n)) return {};
     if (node(n).kind != NodeKind::row) return {n};
-    return tree_.children(n);
+    return _tree.children(n);
 }
 
 NodeId LatexParser::asRow(NodeId n) {
-    if (tree_.contains(n) && node(n).kind == NodeKind::row) return n;
+    if (_tree.contains(n) && node(n).kind == NodeKind::row) return n;
     return add(nodes::row({n}, spanOf(n)));
 }
 
 SourceSpan LatexParser::through(const Token& t, NodeId last) const {
-    return {t.span.start, std::max(t.span.end, tree_.contains(last) ? spanOf(last).end : t.span.end)};
+    return {t.span.start, std::max(t.span.end, _tree.contains(last) ? spanOf(last).end : t.span.end)};
 }
 
 // ---- rows
@@ -555,7 +555,7 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
                 return beginSwitch(t, row);
             });
             if (w != kNoNode) kids.push_back(w);
-            stop = aborted_ ? eofToken() : innerStop;
+            stop = _aborted ? eofToken() : innerStop;
             break;
         }
         flush();
@@ -586,11 +586,11 @@ std::pair<NodeId, Token> LatexParser::parseRow(const Stops& stops, bool braced, 
     }
     for (NodeId& k : merged)
         if (node(k).kind == NodeKind::text) k = finishText(k);
-    const int end = stop.isEof() ? length_ : stop.span.start;
+    const int end = stop.isEof() ? _length : stop.span.start;
     const SourceSpan span = SourceSpan::between(start, end);
     // A group's row is made once, with the group's own span, rather than rewrapped afterwards.
     const bool group = groupStart >= 0;
-    const SourceSpan rowSpan = !group ? span : SourceSpan(groupStart, stop.isEof() ? length_ : stop.span.end);
+    const SourceSpan rowSpan = !group ? span : SourceSpan(groupStart, stop.isEof() ? _length : stop.span.end);
     const bool rowIncomplete = group && stop.isEof();
     if (!infix) return {makeRow(merged, rowSpan, braced, rowIncomplete), stop};
     const size_t split = std::min(infix->index, merged.size());
@@ -626,9 +626,9 @@ NodeId LatexParser::misplaced(const Token& t, const Stops& stops, bool& took) {
             return errorNode(QStringLiteral("extraBrace"), QStringLiteral("Unmatched }"), t);
         }
         if (t.isChar(u'&')) {
-            if (mode() == Mode::math && depth_ == 0 && !rootIsAligned_ && stops.isEmpty()) {
-                needsAlignedRoot_ = true;
-                aborted_ = true;
+            if (mode() == Mode::math && _depth == 0 && !_rootIsAligned && stops.isEmpty()) {
+                _needsAlignedRoot = true;
+                _aborted = true;
                 took = true;
                 return kNoNode;
             }
@@ -653,7 +653,7 @@ NodeId LatexParser::misplaced(const Token& t, const Stops& stops, bool& took) {
         if (mode() == Mode::math) {
             nonstrict(QStringLiteral("paragraphInMath"),
                       QStringLiteral("An empty line (\\par) ends a paragraph, not allowed in math"), t.span);
-            if (depth_ == 0 && stops.isEmpty()) return add(nodes::newline(std::nullopt, t.span));
+            if (_depth == 0 && stops.isEmpty()) return add(nodes::newline(std::nullopt, t.span));
             return kNoNode;
         }
         return vboxDepth > 0 ? add(nodes::newline(std::nullopt, t.span)) : kNoNode;
@@ -746,7 +746,7 @@ NodeId LatexParser::mathIsland(const Token& t, const QString& closer) {
         s.closer = closer;
         auto [row, stop] = parseRow(s);
         setMode(saved);
-        int end = length_;
+        int end = _length;
         if (stop.isEof()) {
             incomplete(closer, stop.span);
         } else {
@@ -767,7 +767,7 @@ NodeId LatexParser::parseAtom(const Token* next) {
     NodeId sub = kNoNode, sup = kNoNode;
     auto fold = [&] {
         const NodeId sc = add(nodes::scripts(base, sub, sup, {start, end}));
-        base = tree_.addRow(&sc, 1, {start, end}, true);
+        base = _tree.addRow(&sc, 1, {start, end}, true);
         sub = sup = kNoNode;
     };
     for (;;) {
@@ -909,13 +909,13 @@ NodeId LatexParser::parseBase(const Token& t) {
 
 NodeId LatexParser::character(const Token& t) {
     pop();
-    if (t.noexpand) return tree_.addSym(t.text, atomForCharacter(t.text), t.span);
+    if (t.noexpand) return _tree.addSym(t.text, atomForCharacter(t.text), t.span);
     if (t.isChar(u'#'))
         return errorNode(QStringLiteral("parameterOutsideMacro"),
                          QStringLiteral("# is only allowed inside a macro definition; use \\# for the sign"),
                          t);
     if (t.isChar(u'^') || t.isChar(u'_')) {
-        x_->push(t);
+        _x->push(t);
         return kNoNode;
     }
     if (t.text.size() >= 2)
@@ -929,7 +929,7 @@ NodeId LatexParser::character(const Token& t) {
         }
     }
     if (t.text.size() == 1 && (superscriptIndex(t.text[0]) >= 0 || subscriptIndex(t.text[0]) >= 0)) {
-        x_->push(t);
+        _x->push(t);
         return kNoNode;
     }
     // The minus and asterisk signs as views of static text: no allocation for a typed "-".
@@ -939,10 +939,10 @@ NodeId LatexParser::character(const Token& t) {
     const QString& shown = t.isChar(u'-') ? minus : t.isChar(u'*') ? ast : t.text;
     const AtomType atom = atomForCharacter(t.text);
     if (atom == AtomType::op) {
-        const NodeId body = tree_.addSym(shown, AtomType::op, t.span);
+        const NodeId body = _tree.addSym(shown, AtomType::op, t.span);
         return add(nodes::op(body, true, limitsByChar().contains(shown), QString(), t.span));
     }
-    return tree_.addSym(shown, atom, t.span);
+    return _tree.addSym(shown, atom, t.span);
 }
 
 NodeId LatexParser::combiningAccent(const Token& t) {
@@ -1024,7 +1024,7 @@ NodeId LatexParser::group() {
         Token stop;
         NodeId row;
         {
-            GroupGuard g(table_);
+            GroupGuard g(_table);
             Stops s;
             s.untilBrace = true;
             std::tie(row, stop) = parseRow(s, true, o.span.start);
@@ -1035,12 +1035,12 @@ NodeId LatexParser::group() {
         else
             pop();
         if (row != kNoNode) return row;
-        return add(nodes::row({}, {o.span.start, open ? length_ : stop.span.end}, true, open));
+        return add(nodes::row({}, {o.span.start, open ? _length : stop.span.end}, true, open));
     });
 }
 
 NodeId LatexParser::symbolNode(const Token& t, const SymbolInfo& info) {
-    const NodeId s = tree_.addSym(info.text, info.atom, t.span, t.text, info.variant);
+    const NodeId s = _tree.addSym(info.text, info.atom, t.span, t.text, info.variant);
     if (info.atom != AtomType::op) return s;
     return add(nodes::op(s, true, limitsByName().contains(t.text), t.text, t.span));
 }
@@ -1048,7 +1048,7 @@ NodeId LatexParser::symbolNode(const Token& t, const SymbolInfo& info) {
 NodeId LatexParser::namedOperator(const Token& t, const QString& name, bool defaultLimits) {
     RowKids kids;
     for (QChar c : name)
-        kids.push_back(tree_.addSym(c.unicode() < 256 ? Lexer::latin1String(c.unicode()) : QString(c),
+        kids.push_back(_tree.addSym(c.unicode() < 256 ? Lexer::latin1String(c.unicode()) : QString(c),
                                     AtomType::ord, t.span));
     const NodeId body = makeRow(kids, t.span, false, false);
     return add(nodes::op(body, false, defaultLimits, t.text, t.span));

@@ -149,8 +149,9 @@ const QHash<QString, QString>& delimiterMap() {
         for (const char* c : {"(", ")", "[", "]", "|", "/", ".", "\u2223", "\u2225", "\u27E8", "\u27E9"})
             h.insert(QString::fromUtf8(c), QString::fromUtf8(c));
         // The other delimiter characters stand for themselves, as typed or as \delimiter gives them.
-        for (const char16_t c : u"\u230A\u230B\u2308\u2309\u2016\u27E6\u27E7\u27EE\u27EF\u23B0\u23B1\u2983\u2984"
-                                u"\u231C\u231D\u231E\u231F\u2191\u2193\u2195\u21D1\u21D3\u21D5\u23AA")
+        for (const char16_t c :
+             u"\u230A\u230B\u2308\u2309\u2016\u27E6\u27E7\u27EE\u27EF\u23B0\u23B1\u2983\u2984"
+             u"\u231C\u231D\u231E\u231F\u2191\u2193\u2195\u21D1\u21D3\u21D5\u23AA")
             if (c) h.insert(QString(QChar(c)), QString(QChar(c)));
         h.insert("<", QString(QChar(0x27E8)));
         h.insert(">", QString(QChar(0x27E9)));
@@ -1014,20 +1015,20 @@ const QStringList& LatexParser::allCommandNames() {
 bool LatexParser::isDefinedName(const QString& name) {
     if (name.startsWith(u'{') && name.size() >= 2)
         return environmentSpec(name.mid(1, name.size() - 2)) != nullptr;
-    if (table_.hasOwn(name)) return true;
+    if (_table.hasOwn(name)) return true;
     if (commandTable().contains(name) || mathSymbol(name) || textSymbol(name) ||
         namedOperatorMap().contains(name) || accentInfo(name) || braces().contains(name) ||
         extensibleArrows().contains(name) || isSwitch(name) || isInfix(name))
         return true;
-    return registerOf(table_, name).has_value();
+    return registerOf(_table, name).has_value();
 }
 
 // ---- dispatch
 
 NodeId LatexParser::command(const Token& t) {
     const QString& name = t.text;
-    if (table_.hasAnyState()) {
-        const StateValue b = table_.state(QStringLiteral("b") + name);
+    if (_table.hasAnyState()) {
+        const StateValue b = _table.state(QStringLiteral("b") + name);
         if (auto* ref = std::get_if<RegisterRef>(&b)) {
             pop();
             return registerCommand(t, *ref);
@@ -1112,7 +1113,7 @@ NodeId LatexParser::command(const Token& t) {
                                      below && !emptyRow(*below) ? *below : kNoNode, through(t, above)));
         });
     }
-    if (auto ref = registerOf(table_, name)) {
+    if (auto ref = registerOf(_table, name)) {
         pop();
         return registerCommand(t, *ref);
     }
@@ -1122,11 +1123,11 @@ NodeId LatexParser::command(const Token& t) {
     // computes at most kMaxSuggestions suggestions (each costs a search of every known name), and
     // repeats of one name reuse the first answer.
     std::optional<QString> s;
-    if (auto it = suggestions_.constFind(name); it != suggestions_.cend()) {
+    if (auto it = _suggestions.constFind(name); it != _suggestions.cend()) {
         s = *it;
-    } else if (suggestions_.size() < kMaxSuggestions) {
-        s = suggestCommand(name, table_.definedNames());
-        suggestions_.insert(name, s);
+    } else if (_suggestions.size() < kMaxSuggestions) {
+        s = suggestCommand(name, _table.definedNames());
+        _suggestions.insert(name, s);
     }
     QString msg = QStringLiteral("Undefined control sequence: ") + name;
     if (s) msg += QStringLiteral(" (did you mean %1?)").arg(*s);
@@ -1135,7 +1136,7 @@ NodeId LatexParser::command(const Token& t) {
 
 NodeId LatexParser::registerCommand(const Token& t, const RegisterRef& ref) {
     if (ref.kind == RegisterKind::chardef) {
-        const auto v = registerValue(table_, ref);
+        const auto v = registerValue(_table, ref);
         const qint64 c = std::holds_alternative<qint64>(v) ? std::get<qint64>(v) : 0;
         if (c < 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kNoNode;
         const char32_t cp = char32_t(c);
@@ -1144,16 +1145,16 @@ NodeId LatexParser::registerCommand(const Token& t, const RegisterRef& ref) {
         return add(nodes::sym(ch, atomForCharacter(ch), t.span));
     }
     if (ref.kind == RegisterKind::mathchardef) {
-        const auto v = registerValue(table_, ref);
+        const auto v = registerValue(_table, ref);
         const qint64 code = std::holds_alternative<qint64>(v) ? std::get<qint64>(v) : 0;
         TokenList out = mathCharTokens(code, t.span);
         // A constant the fonts cannot render is reported like \mathchar with that code.
-        if (out.empty()) diagnostics_.push_back(unsupportedMathChar(t, code));
-        x_->pushAll(std::move(out));
+        if (out.empty()) _diagnostics.push_back(unsupportedMathChar(t, code));
+        _x->pushAll(std::move(out));
         return kNoNode;
     }
     try {
-        assignRegister(*x_, ref);
+        assignRegister(*_x, ref);
     } catch (const LimitExceeded& e) {
         abort(e);
     }
@@ -1224,12 +1225,12 @@ namespace {
 // The text of a raw argument, gathered without a reallocation per token and made a string once.
 class RawText {
   public:
-    void add(const QString& t) { buf_.append(t.constData(), t.size()); }
-    void add(QChar c) { buf_.append(c); }
-    QString take() const { return buf_.isEmpty() ? QString() : QString(buf_.constData(), buf_.size()); }
+    void add(const QString& t) { _buf.append(t.constData(), t.size()); }
+    void add(QChar c) { _buf.append(c); }
+    QString take() const { return _buf.isEmpty() ? QString() : QString(_buf.constData(), _buf.size()); }
 
   private:
-    QVarLengthArray<QChar, 64> buf_;
+    QVarLengthArray<QChar, 64> _buf;
 };
 
 }  // namespace
@@ -1282,7 +1283,7 @@ std::optional<QString> LatexParser::rawStringArg(bool optional) {
         if (t.isEof()) {
             rawArgumentCut = true;
             incomplete(QStringLiteral("}"), t.span);
-            lastArgEnd = length_;
+            lastArgEnd = _length;
             return s.take();
         }
         if (t.isChar(u'{')) ++depth;
@@ -1319,7 +1320,7 @@ std::optional<LatexColor> LatexParser::colorArg(const Token& cmd, const QString&
     const QString m = own.isEmpty() ? model.trimmed() : own;
     const QString spec = rawStringArg().value_or(QString()).trimmed();
     auto defined = [this](const QString& name) -> std::optional<LatexColor> {
-        const Macro mac = table_[QStringLiteral("\\color@") + name];
+        const Macro mac = _table[QStringLiteral("\\color@") + name];
         if (!mac.isToken()) return std::nullopt;
         return parseColor(argumentText(mac.body()));
     };
@@ -1338,7 +1339,7 @@ std::optional<Dimension> LatexParser::lengthArg(const Token& cmd, bool optional)
 
 std::optional<Dimension> LatexParser::scanLength(const Token& cmd, bool mu) {
     try {
-        TexScanner sc(*x_);
+        TexScanner sc(*_x);
         if (mu) {
             if (auto g = sc.scanGlue(true)) return g->length.toDimension();
             return std::nullopt;

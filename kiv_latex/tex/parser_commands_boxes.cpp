@@ -884,7 +884,7 @@ TokenList LatexParser::rawGroupTokens(bool optional) {
         const Token t = popRaw();
         if (t.isEof()) {
             rawArgumentCut = true;
-            lastArgEnd = length_;
+            lastArgEnd = _length;
             return out;
         }
         if (t.kind == TokenKind::character && !t.noexpand) {
@@ -913,7 +913,7 @@ std::optional<TexGlue> LatexParser::glueArg(const Token& cmd, bool box, bool glu
         // A TeX-style length read from the live input (\kern3pt, \hskip 1em plus 1fil).
         QString kept;
         TexScanner sc(
-            *x_,
+            *_x,
             [&kept](const QString&, const QString& message, SourceSpan) {
                 if (kept.isEmpty()) kept = message;
             },
@@ -964,19 +964,19 @@ std::optional<TexGlue> LatexParser::scanGlueTokens(const Token& cmd, const Token
     const Token marker = scanEnd({cmd.span.end, cmd.span.end});
     TokenList pushed = tokens;
     pushed.push_back(marker);
-    x_->pushAll(std::move(pushed));
+    _x->pushAll(std::move(pushed));
     QString kept;
     std::optional<TexGlue> g;
     bool leftover = false;
     try {
         TexScanner sc(
-            *x_,
+            *_x,
             [&kept](const QString&, const QString& message, SourceSpan) {
                 if (kept.isEmpty()) kept = message;
             },
             box);
         g = sc.scanGlue();
-        for (Token t = x_->popRaw(); !t.isEof(); t = x_->popRaw()) {
+        for (Token t = _x->popRaw(); !t.isEof(); t = _x->popRaw()) {
             if (t.kind == TokenKind::controlWord && t.text == marker.text) break;
             if (!t.isSpace()) leftover = true;
         }
@@ -999,7 +999,7 @@ std::optional<Dimension> LatexParser::sizeArg(const Token& cmd, bool optional) {
 
 Dimension LatexParser::clampSize(Dimension d, const Token* cmd) {
     const double e = d.value / emFactor(d.unit);
-    const double limit = std::min(opts_.maxSize, kMaxEm);
+    const double limit = std::min(_opts.maxSize, kMaxEm);
     if (!(std::abs(e) > limit)) return d;
     if (cmd) {
         if (std::abs(e) > kMaxEm)
@@ -1008,10 +1008,10 @@ Dimension LatexParser::clampSize(Dimension d, const Token* cmd) {
                       .arg(cmd->text),
                   cmd->span);
         else
-            diagnostics_.push_back(
+            _diagnostics.push_back(
                 Diagnostic{QStringLiteral("dimensionTooLarge"),
                            QStringLiteral("Size for %1 larger than maxSize (%2em); clamped")
-                               .arg(cmd->text, realText(opts_.maxSize)),
+                               .arg(cmd->text, realText(_opts.maxSize)),
                            cmd->span, Severity::warning});
     }
     return Dimension{(e < 0 ? -1 : 1) * limit * emFactor(d.unit), d.unit};

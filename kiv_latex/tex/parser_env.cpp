@@ -223,25 +223,25 @@ void LatexParser::putNumbering(Numbering n) {
 }
 
 bool LatexParser::countsEquations() {
-    if (table_.hasAnyState()) {
-        const StateValue v = table_.state(QStringLiteral("eqUser"));
+    if (_table.hasAnyState()) {
+        const StateValue v = _table.state(QStringLiteral("eqUser"));
         if (auto* b = std::get_if<bool>(&v); b && *b) return true;
     }
-    return table_.hasUserDefinition(QStringLiteral("\\theequation"));
+    return _table.hasUserDefinition(QStringLiteral("\\theequation"));
 }
 
 NodeId LatexParser::nextEquationTag(int offset) {
     QString text;
-    if (auto ref = registerOf(table_, QStringLiteral("\\c@equation"))) {
-        const RegisterValue v = registerValue(table_, *ref);
+    if (auto ref = registerOf(_table, QStringLiteral("\\c@equation"))) {
+        const RegisterValue v = registerValue(_table, *ref);
         const qint64 n = clampTexInt((std::holds_alternative<qint64>(v) ? std::get<qint64>(v) : 0) + 1);
-        setRegister(table_, *ref, n, true);
+        setRegister(_table, *ref, n, true);
         text = QString::number(n);
         try {
-            const TokenList out = x_->expandTokens(
+            const TokenList out = _x->expandTokens(
                 {Token(TokenKind::controlWord, QStringLiteral("\\theequation"), {offset, offset})});
             const QString t = tokenText(out).trimmed();
-            if (!t.isEmpty() && !table_[QStringLiteral("\\theequation")].isValid())
+            if (!t.isEmpty() && !_table[QStringLiteral("\\theequation")].isValid())
                 text = t;
             else if (!t.isEmpty() && t != "\\theequation"_L1)
                 text = t;
@@ -267,7 +267,7 @@ NodeId LatexParser::begin(const Token& t) {
     if (name == "proof"_L1) return proofNode(*this, t);
     const EnvSpec* spec = environmentSpec(name);
     if (!spec) {
-        if (cut) return add(nodes::incomplete(QStringLiteral("\\begin{") + name, {t.span.start, length_}));
+        if (cut) return add(nodes::incomplete(QStringLiteral("\\begin{") + name, {t.span.start, _length}));
         error(QStringLiteral("unknownEnvironment"), QStringLiteral("Unknown environment '%1'").arg(name),
               {t.span.start, std::max(t.span.end, peekRaw().span.start)});
         return arrayNode(t, name, ArrayKind::gathered, nullptr, QString(), false, false);
@@ -576,7 +576,7 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
         ArrayRow row;
         // The first cell's scope opens before the rules are looked for: a definition met while
         // expanding there belongs to that cell.
-        table_.beginGroup();
+        _table.beginGroup();
         row.hlines = hlines();
         if (kind == ArrayKind::aligned) {
             skipSpaces();
@@ -589,7 +589,7 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
                     mode() == Mode::text ? arg : add(nodes::textgroup(asRow(arg), it.text, spanOf(arg)));
                 row.cells.push_back(add(nodes::row({text}, spanOf(text))));
                 body.rows.push_back(std::move(row));
-                table_.endGroup();
+                _table.endGroup();
                 continue;
             }
         }
@@ -600,7 +600,7 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
             const ColumnSpec* column = col < alignCols.size() ? alignCols[col] : nullptr;
             const Mode saved = mode();
             NodeId cell;
-            if (col > 0) table_.beginGroup();
+            if (col > 0) _table.beginGroup();
             if (textCell) setMode(Mode::text);
             if (column && !column->isMathColumn()) {
                 if (column->before) {
@@ -608,9 +608,9 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
                     const int at = peek().span.start;
                     try {
                         // Inserted code counts against the parse's token budget, like any produced tokens.
-                        x_->produce(qint64(code.size()), peekRaw());
+                        _x->produce(qint64(code.size()), peekRaw());
                         for (auto it = code.rbegin(); it != code.rend(); ++it)
-                            if (!it->isEof()) x_->push(it->withSpan({at, at}));
+                            if (!it->isEof()) _x->push(it->withSpan({at, at}));
                     } catch (const LimitExceeded& e) {
                         abort(e);
                     }
@@ -641,12 +641,12 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
                     cell = add(nodes::row({g}, sp));
                 }
             }
-            table_.endGroup();
+            _table.endGroup();
             try {
                 countAtom(stop);
             } catch (const LimitExceeded& e) {
                 // The limit may already have ended the parse inside the cell: report it once.
-                if (!aborted_) abort(e);
+                if (!_aborted) abort(e);
             }
             row.cells.push_back(cell);
             if (stop.isChar(u'&') && !stop.noexpand) {
@@ -677,7 +677,7 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
         }
         body.rows.push_back(std::move(row));
         if (stop.isEof()) {
-            end = length_;
+            end = _length;
             if (!untilEnd) {
                 incomplete(untilBrace ? QStringLiteral("}") : QStringLiteral("\\end{%1}").arg(name),
                            stop.span);
@@ -721,7 +721,7 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
     std::vector<std::pair<QString, PropValue>> props =
         ArrayProps{.env = spec && !spec->alias.isEmpty() ? spec->alias : name,
                    .kind = arrayKindName(kind),
-                   .cols = cols.empty() ? PropValue() : PropValue(tree_.columnsText(cols)),
+                   .cols = cols.empty() ? PropValue() : PropValue(_tree.columnsText(cols)),
                    .left = text(spec ? spec->left : QString()),
                    .right = text(spec ? spec->right : QString()),
                    .style = text(style),
@@ -734,7 +734,7 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
             .list();
     const SourceSpan span(t.span.start, std::max(end, t.span.end));
     body.cols = cols;
-    return tree_.addArray(span, std::move(props), std::move(body));
+    return _tree.addArray(span, std::move(props), std::move(body));
 }
 
 }  // namespace tovik::latex

@@ -146,8 +146,7 @@ std::vector<ColumnSpec> LatexParser::columnSpec(const Token& t) {
         if (int(cols.size()) >= kMaxPreambleColumns) {
             if (!capped)
                 error(QStringLiteral("invalidColumnSpec"),
-                      QStringLiteral("More than %1 columns in one column preamble")
-                          .arg(kMaxPreambleColumns),
+                      QStringLiteral("More than %1 columns in one column preamble").arg(kMaxPreambleColumns),
                       c.span);
             capped = true;
             continue;
@@ -157,27 +156,27 @@ std::vector<ColumnSpec> LatexParser::columnSpec(const Token& t) {
             append(ColumnSpec::letter(x));
             continue;
         }
-        if (steps < limits::kMaxColumnTypeExpansions && c.isControl() && x_->isExpandable(c)) {
+        if (steps < limits::kMaxColumnTypeExpansions && c.isControl() && _x->isExpandable(c)) {
             ++steps;
-            x_->push(c);
+            _x->push(c);
             try {
-                x_->expandOnce();
+                _x->expandOnce();
             } catch (const LimitExceeded& e) {
                 abort(e);
                 break;
             }
             continue;
         }
-        if (steps < limits::kMaxColumnTypeExpansions && table_.hasAnyState()) {
-            const StateValue v = table_.state(QStringLiteral("coltype:") + x);
+        if (steps < limits::kMaxColumnTypeExpansions && _table.hasAnyState()) {
+            const StateValue v = _table.state(QStringLiteral("coltype:") + x);
             if (const Macro* m = std::get_if<Macro>(&v); m && m->isToken()) {
                 ++steps;
                 try {
                     std::vector<TokenList> args;
-                    for (int i = 0; i < m->numArgs(); ++i) args.push_back(x_->readArgument().tokens);
+                    for (int i = 0; i < m->numArgs(); ++i) args.push_back(_x->readArgument().tokens);
                     TokenList body = MacroExpander::substitute(m->body(), args, c.span);
-                    x_->produce(qint64(body.size()), c);
-                    x_->pushAll(std::move(body));
+                    _x->produce(qint64(body.size()), c);
+                    _x->pushAll(std::move(body));
                 } catch (const LimitExceeded& e) {
                     abort(e);
                     break;
@@ -234,13 +233,13 @@ std::vector<ColumnSpec> LatexParser::columnSpec(const Token& t) {
             const int times = ok ? std::clamp(n, 0, limits::kMaxColumnRepeat) : 0;
             // Repeated tokens count against the parse's token budget, so nesting cannot blow up.
             try {
-                x_->produce(qint64(times) * qint64(body.size()), c);
+                _x->produce(qint64(times) * qint64(body.size()), c);
             } catch (const LimitExceeded& e) {
                 abort(e);
                 break;
             }
             for (int i = 0; i < times; ++i)
-                for (auto it = body.rbegin(); it != body.rend(); ++it) x_->push(*it);
+                for (auto it = body.rbegin(); it != body.rend(); ++it) _x->push(*it);
         } else {
             error(QStringLiteral("invalidColumnSpec"), QStringLiteral("Unknown column type '%1'").arg(x),
                   c.span);

@@ -89,11 +89,11 @@ class LatexParser {
     Token popRaw();
     void skipSpaces();
     void skipRawSpaces();
-    Token eofToken() const { return Token::eofAt(length_); }
+    Token eofToken() const { return Token::eofAt(_length); }
 
     // Nesting, limits and reports.
     void enter(const Token& t);
-    void leave() { --depth_; }
+    void leave() { --_depth; }
     // The body one nesting level deeper; a limit passed there ends in an error node. A template:
     // every command runs its body through here, and a std::function would allocate for most.
     template <typename Body>
@@ -121,9 +121,9 @@ class LatexParser {
     void incomplete(const QString& expected, SourceSpan span);
     bool typedAtEnd(const Token& t) const;
     bool isPartialAtEnd(const Token& t);
-    NodeId add(Node n) { return tree_.add(std::move(n)); }
-    const Node& node(NodeId id) const { return tree_.node(id); }
-    SourceSpan spanOf(NodeId id) const { return tree_.contains(id) ? tree_.node(id).span : SourceSpan(); }
+    NodeId add(Node n) { return _tree.add(std::move(n)); }
+    const Node& node(NodeId id) const { return _tree.node(id); }
+    SourceSpan spanOf(NodeId id) const { return _tree.contains(id) ? _tree.node(id).span : SourceSpan(); }
 
     // Rows and atoms.
     // With groupStart (the offset of an opening brace), the row is the group's braced row: it
@@ -193,14 +193,14 @@ class LatexParser {
     std::vector<HLine> hlines();
     // The arrow after an "@" that ended a CD cell (parser_env_cd.cpp).
     NodeId cdArrow(const Token& at);
-    void setMode(Mode m) { x_->mode = m; }
-    Mode mode() const { return x_->mode; }
+    void setMode(Mode m) { _x->mode = m; }
+    Mode mode() const { return _x->mode; }
 
-    const ParseOptions& options() const { return opts_; }
-    MacroTable& table() { return table_; }
-    MacroExpander& expander() { return *x_; }
-    NodeTree& tree() { return tree_; }
-    int length() const { return length_; }
+    const ParseOptions& options() const { return _opts; }
+    MacroTable& table() { return _table; }
+    MacroExpander& expander() { return *_x; }
+    NodeTree& tree() { return _tree; }
+    int length() const { return _length; }
 
     NodeId registerCommand(const Token& t, const RegisterRef& ref);
     NodeId mathIslandFor(const Token& t, const QString& closer) { return mathIsland(t, closer); }
@@ -219,8 +219,8 @@ class LatexParser {
     qint64 rootIndexTokens = 0;        // collected by \root so far (limits::kMaxRootIndexTokens)
     QHash<QString, TagForm> tagForms;  // defined by \newtagform
     std::optional<TagForm> tagForm;    // chosen by \usetagform
-    void addDiagnostic(Diagnostic d) { diagnostics_.push_back(std::move(d)); }
-    const QString& normalizedText() const { return source_.text(); }
+    void addDiagnostic(Diagnostic d) { _diagnostics.push_back(std::move(d)); }
+    const QString& normalizedText() const { return _source.text(); }
 
   private:
     NodeId limitNode(const LimitExceeded& e);
@@ -233,23 +233,23 @@ class LatexParser {
     using RowKids = InlineList<NodeId, 16>;
     NodeId makeRow(const RowKids& kids, SourceSpan span, bool braced, bool incomplete);
 
-    const ParseOptions& opts_;  // the caller's, which outlive the parse (copying them allocated)
-    SourceText source_;
-    MacroTable table_;
-    std::optional<MacroExpander> x_;  // made once the input is looked at, inside the parser
-    NodeTree tree_;
-    std::vector<Diagnostic> diagnostics_;
-    std::optional<SourceSpan> doubledSpan_;
-    bool needsAlignedRoot_ = false;
-    bool rootIsAligned_ = false;
-    int depth_ = 0;
-    int nodeCount_ = 0;
-    bool aborted_ = false;
-    std::optional<LimitExceeded> limitError_;
-    int length_ = 0;
-    Token eof_;  // the end of the input, which peeks return after an abort
+    const ParseOptions& _opts;  // the caller's, which outlive the parse (copying them allocated)
+    SourceText _source;
+    MacroTable _table;
+    std::optional<MacroExpander> _x;  // made once the input is looked at, inside the parser
+    NodeTree _tree;
+    std::vector<Diagnostic> _diagnostics;
+    std::optional<SourceSpan> _doubledSpan;
+    bool _needsAlignedRoot = false;
+    bool _rootIsAligned = false;
+    int _depth = 0;
+    int _nodeCount = 0;
+    bool _aborted = false;
+    std::optional<LimitExceeded> _limitError;
+    int _length = 0;
+    Token _eof;  // the end of the input, which peeks return after an abort
     static constexpr int kMaxSuggestions = 64;
-    QHash<QString, std::optional<QString>> suggestions_;
+    QHash<QString, std::optional<QString>> _suggestions;
 };
 
 QString protectQuotes(const QString& text);

@@ -23,39 +23,38 @@ bool needsFinishing(const QString& s) {
 }
 
 const QHash<QString, QChar>& textAccentMarks() {
-    static const QHash<QString, QChar> m = {
-        {"\\'", QChar(0x301)},
-        {"\\`", QChar(0x300)},
-        {"\\^", QChar(0x302)},
-        {"\\~", QChar(0x303)},
-        {"\\=", QChar(0x304)},
-        {"\\u", QChar(0x306)},
-        {"\\.", QChar(0x307)},
-        {"\\\"", QChar(0x308)},
-        {"\\r", QChar(0x30A)},
-        {"\\H", QChar(0x30B)},
-        {"\\v", QChar(0x30C)},
-        {"\\c", QChar(0x327)},
-        {"\\k", QChar(0x328)},
-        {"\\d", QChar(0x323)},
-        {"\\t", QChar(0x361)},
-        {"\\newtie", QChar(0x361)},
-        {"\\capitalacute", QChar(0x301)},
-        {"\\capitalgrave", QChar(0x300)},
-        {"\\capitalcircumflex", QChar(0x302)},
-        {"\\capitaltilde", QChar(0x303)},
-        {"\\capitalmacron", QChar(0x304)},
-        {"\\capitalbreve", QChar(0x306)},
-        {"\\capitaldotaccent", QChar(0x307)},
-        {"\\capitaldieresis", QChar(0x308)},
-        {"\\capitalring", QChar(0x30A)},
-        {"\\capitalhungarumlaut", QChar(0x30B)},
-        {"\\capitalcaron", QChar(0x30C)},
-        {"\\capitalcedilla", QChar(0x327)},
-        {"\\capitalogonek", QChar(0x328)},
-        {"\\capitaltie", QChar(0x361)},
-        {"\\capitalnewtie", QChar(0x361)},
-        {"\\b", QChar(0x331)}};
+    static const QHash<QString, QChar> m = {{"\\'", QChar(0x301)},
+                                            {"\\`", QChar(0x300)},
+                                            {"\\^", QChar(0x302)},
+                                            {"\\~", QChar(0x303)},
+                                            {"\\=", QChar(0x304)},
+                                            {"\\u", QChar(0x306)},
+                                            {"\\.", QChar(0x307)},
+                                            {"\\\"", QChar(0x308)},
+                                            {"\\r", QChar(0x30A)},
+                                            {"\\H", QChar(0x30B)},
+                                            {"\\v", QChar(0x30C)},
+                                            {"\\c", QChar(0x327)},
+                                            {"\\k", QChar(0x328)},
+                                            {"\\d", QChar(0x323)},
+                                            {"\\t", QChar(0x361)},
+                                            {"\\newtie", QChar(0x361)},
+                                            {"\\capitalacute", QChar(0x301)},
+                                            {"\\capitalgrave", QChar(0x300)},
+                                            {"\\capitalcircumflex", QChar(0x302)},
+                                            {"\\capitaltilde", QChar(0x303)},
+                                            {"\\capitalmacron", QChar(0x304)},
+                                            {"\\capitalbreve", QChar(0x306)},
+                                            {"\\capitaldotaccent", QChar(0x307)},
+                                            {"\\capitaldieresis", QChar(0x308)},
+                                            {"\\capitalring", QChar(0x30A)},
+                                            {"\\capitalhungarumlaut", QChar(0x30B)},
+                                            {"\\capitalcaron", QChar(0x30C)},
+                                            {"\\capitalcedilla", QChar(0x327)},
+                                            {"\\capitalogonek", QChar(0x328)},
+                                            {"\\capitaltie", QChar(0x361)},
+                                            {"\\capitalnewtie", QChar(0x361)},
+                                            {"\\b", QChar(0x331)}};
     return m;
 }
 
@@ -103,7 +102,7 @@ bool LatexParser::textModeControl(const Token& t, QString& out) {
         return false;
     }
     // A register binding or a formula's own definition of the name goes first.
-    if (table_.hasAnyState() && std::holds_alternative<RegisterRef>(table_.state(QStringLiteral("b") + n)))
+    if (_table.hasAnyState() && std::holds_alternative<RegisterRef>(_table.state(QStringLiteral("b") + n)))
         return false;
     pop();
     return true;

@@ -57,67 +57,67 @@ TexGlue asGlue(const ScanValue& v) {
 }
 
 TexScanner::TexScanner(MacroExpander& expander, ReportFn3 report, bool boxDimensions)
-    : e_(expander), report_(std::move(report)), box_(boxDimensions) {}
+    : _e(expander), _report(std::move(report)), _box(boxDimensions) {}
 
 void TexScanner::report(const QString& code, const QString& message, SourceSpan span) {
-    const Token raw = e_.peekRaw();
+    const Token raw = _e.peekRaw();
     // The end marker of a scanned argument closes a complete argument, even when that argument is
     // the last thing in the formula.
     const bool marker = raw.noexpand && raw.kind == TokenKind::controlWord && raw.text == "\\@endscan"_L1;
-    const bool atEnd = raw.isEof() || (raw.isControl() && !marker && raw.span.end >= e_.sourceEnd());
+    const bool atEnd = raw.isEof() || (raw.isControl() && !marker && raw.span.end >= _e.sourceEnd());
     if (keywordAtEnd || atEnd) {
         incomplete = true;
         return;
     }
-    if (report_)
-        report_(code, message, span);
+    if (_report)
+        _report(code, message, span);
     else
-        e_.report(code, message, span);
+        _e.report(code, message, span);
 }
 
 int TexScanner::sign() {
     int s = 1;
     for (;;) {
-        e_.skipSpaces();
-        const Token t = e_.peek();
+        _e.skipSpaces();
+        const Token t = _e.peek();
         if (t.noexpand || !(t.isChar(u'+') || t.isChar(u'-'))) return s;
         if (t.isChar(u'-')) s = -s;
-        e_.pop();
+        _e.pop();
     }
 }
 
 ScanValue TexScanner::internal() {
-    const Token t = e_.peek();
+    const Token t = _e.peek();
     if (!t.isControl()) return {};
-    DepthGuard guard(depth_);
+    DepthGuard guard(_depth);
     if (guard.tooDeep()) return {};
     const QString& n = t.text;
     if (n == "\\count"_L1 || n == "\\dimen"_L1 || n == "\\skip"_L1 || n == "\\muskip"_L1 ||
         n == "\\toks"_L1) {
-        e_.pop();
+        _e.pop();
         const qint64 num = scanInt().value_or(0);
-        const RegisterValue v = registerValue(e_.table(), numberedRegister(n, num));
+        const RegisterValue v = registerValue(_e.table(), numberedRegister(n, num));
         return std::visit([](const auto& x) { return ScanValue(x); }, v);
     }
     if (n == "\\numexpr"_L1 || n == "\\dimexpr"_L1 || n == "\\glueexpr"_L1 || n == "\\muexpr"_L1) {
-        e_.pop();
+        _e.pop();
         const ExprKind k = n == "\\numexpr"_L1    ? ExprKind::number
                            : n == "\\dimexpr"_L1  ? ExprKind::dimen
                            : n == "\\glueexpr"_L1 ? ExprKind::glue
                                                   : ExprKind::mu;
         return expression(k);
     }
-    if (box_ && (n == "\\height"_L1 || n == "\\depth"_L1 || n == "\\width"_L1 || n == "\\totalheight"_L1)) {
-        e_.pop();
+    if (_box && (n == "\\height"_L1 || n == "\\depth"_L1 || n == "\\width"_L1 || n == "\\totalheight"_L1)) {
+        _e.pop();
         TexLength l;
         if (n == "\\height"_L1 || n == "\\totalheight"_L1) l.height = 1;
         if (n == "\\depth"_L1 || n == "\\totalheight"_L1) l.depth = 1;
         if (n == "\\width"_L1) l.width = 1;
         return l;
     }
-    if (auto ref = registerOf(e_.table(), n)) {
-        e_.pop();
-        const RegisterValue v = registerValue(e_.table(), *ref);
+    if (auto ref = registerOf(_e.table(), n)) {
+        _e.pop();
+        const RegisterValue v = registerValue(_e.table(), *ref);
         return std::visit([](const auto& x) { return ScanValue(x); }, v);
     }
     return {};
@@ -125,7 +125,7 @@ ScanValue TexScanner::internal() {
 
 std::optional<qint64> TexScanner::scanInt() {
     const int s = sign();
-    const Token t = e_.peek();
+    const Token t = _e.peek();
     if (t.kind != TokenKind::character || t.noexpand) {
         const ScanValue v = internal();
         if (!std::holds_alternative<std::monostate>(v)) return s * asInt(v);
@@ -135,26 +135,26 @@ std::optional<qint64> TexScanner::scanInt() {
     int radix = 10;
     if (t.isChar(u'\'')) {
         radix = 8;
-        e_.pop();
+        _e.pop();
     } else if (t.isChar(u'"')) {
         radix = 16;
-        e_.pop();
+        _e.pop();
     } else if (t.isChar(u'`')) {
-        e_.pop();
-        const Token c = e_.popRaw();
+        _e.pop();
+        const Token c = _e.popRaw();
         if (c.isEof()) return std::nullopt;
         const QString text = c.isControl() ? c.text.mid(1) : c.text;
         qint64 code = 92;
         if (!text.isEmpty()) code = text.toUcs4().value(0, 92);
-        if (e_.peek().isSpace()) e_.pop();
+        if (_e.peek().isSpace()) _e.pop();
         return s * code;
     }
     qint64 value = 0;
     bool any = false;
     for (;;) {
         int d = 0;
-        if (!isDigitToken(e_.peek(), radix, &d)) break;  // the reference is read before the pop
-        e_.pop();
+        if (!isDigitToken(_e.peek(), radix, &d)) break;  // the reference is read before the pop
+        _e.pop();
         any = true;
         value = std::min(value * radix + d, limits::kMaxTexInt);
     }
@@ -162,7 +162,7 @@ std::optional<qint64> TexScanner::scanInt() {
         report(QStringLiteral("missingNumber"), kMissingNumber, t.span);
         return std::nullopt;
     }
-    if (e_.peek().isSpace()) e_.pop();
+    if (_e.peek().isSpace()) _e.pop();
     return s * value;
 }
 
@@ -180,7 +180,7 @@ std::optional<double> TexScanner::decimal() {
     QString text;
     bool separator = false, slow = false;
     for (;;) {
-        const Token& t = e_.peek();
+        const Token& t = _e.peek();
         if (t.kind != TokenKind::character || t.noexpand || t.text.size() != 1) break;
         const char16_t c = t.text[0].unicode();
         const bool digit = c >= u'0' && c <= u'9';
@@ -204,7 +204,7 @@ std::optional<double> TexScanner::decimal() {
                 if (separator) ++fraction;
             }
         }
-        e_.pop();
+        _e.pop();
     }
     double value = 0;
     if (!slow) {
@@ -215,7 +215,7 @@ std::optional<double> TexScanner::decimal() {
         if (text.startsWith(u'.')) text.prepend(u'0');
         value = text.toDouble();
     }
-    decimalClamped_ = value > limits::kMaxDimenNumber;
+    _decimalClamped = value > limits::kMaxDimenNumber;
     return std::min(value, limits::kMaxDimenNumber);
 }
 
@@ -240,54 +240,54 @@ namespace {
 class ReadLetters {
   public:
     ~ReadLetters() {
-        for (int i = 0; i < size_; ++i) at(i).~Token();
+        for (int i = 0; i < _size; ++i) at(i).~Token();
     }
-    bool empty() const { return size_ == 0; }
+    bool empty() const { return _size == 0; }
     void add(Token&& t) {
-        new (&raw_[size_ * sizeof(Token)]) Token(std::move(t));
-        ++size_;
+        new (&_raw[_size * sizeof(Token)]) Token(std::move(t));
+        ++_size;
     }
     void giveBack(MacroExpander& e) {
-        while (size_ > 0) {
-            --size_;
-            e.push(std::move(at(size_)));
-            at(size_).~Token();
+        while (_size > 0) {
+            --_size;
+            e.push(std::move(at(_size)));
+            at(_size).~Token();
         }
     }
 
   private:
     static constexpr int kSize = 8;
-    Token& at(int i) { return *std::launder(reinterpret_cast<Token*>(&raw_[size_t(i) * sizeof(Token)])); }
-    alignas(Token) unsigned char raw_[kSize * sizeof(Token)];
-    int size_ = 0;
+    Token& at(int i) { return *std::launder(reinterpret_cast<Token*>(&_raw[size_t(i) * sizeof(Token)])); }
+    alignas(Token) unsigned char _raw[kSize * sizeof(Token)];
+    int _size = 0;
 };
 
 }  // namespace
 
 bool TexScanner::keyword(QStringView word) {
-    e_.skipSpaces();
+    _e.skipSpaces();
     if (word.size() > 8) {
         TokenList consumed;
         for (QChar c : word) {
-            const Token& t = e_.peek();
+            const Token& t = _e.peek();
             if (t.isEof() && !consumed.empty()) keywordAtEnd = true;
             if (t.kind != TokenKind::character || t.noexpand || !sameLetter(t.text, c)) {
-                e_.pushAll(std::move(consumed));
+                _e.pushAll(std::move(consumed));
                 return false;
             }
-            consumed.push_back(e_.pop());
+            consumed.push_back(_e.pop());
         }
         return true;
     }
     ReadLetters consumed;
     for (QChar c : word) {
-        const Token& t = e_.peek();
+        const Token& t = _e.peek();
         if (t.isEof() && !consumed.empty()) keywordAtEnd = true;
         if (t.kind != TokenKind::character || t.noexpand || !sameLetter(t.text, c)) {
-            consumed.giveBack(e_);
+            consumed.giveBack(_e);
             return false;
         }
-        consumed.add(e_.pop());
+        consumed.add(_e.pop());
     }
     return true;
 }
@@ -295,7 +295,7 @@ bool TexScanner::keyword(QStringView word) {
 // A length past the largest dimension is reported, as TeX's "Dimension too large"; the value is
 // kept for the readers, which clamp it where they use it.
 std::optional<TexLength> TexScanner::unitFor(double x, bool mu, SourceSpan first) {
-    const bool clamped = std::exchange(decimalClamped_, false);
+    const bool clamped = std::exchange(_decimalClamped, false);
     const std::optional<TexLength> l = unitOf(x, mu, first);
     if (l && (clamped || std::abs(l->pt + 10 * l->em + 4.30554 * l->ex) > limits::kMaxDimenNumber ||
               std::abs(l->mu) > limits::kMaxDimenNumber))
@@ -304,7 +304,7 @@ std::optional<TexLength> TexScanner::unitFor(double x, bool mu, SourceSpan first
 }
 
 std::optional<TexLength> TexScanner::unitOf(double x, bool mu, SourceSpan first) {
-    e_.skipSpaces();
+    _e.skipSpaces();
     const ScanValue q = internal();
     if (!std::holds_alternative<std::monostate>(q)) return asLength(q).scaled(x);
     // Only a keyword whose first letter is next can match; each other one would peek, fail and
@@ -313,8 +313,8 @@ std::optional<TexLength> TexScanner::unitOf(double x, bool mu, SourceSpan first)
     char16_t lead = 0;
     std::optional<QString> other;
     auto readLead = [&] {
-        e_.skipSpaces();  // as each keyword does first
-        const Token& t = e_.peek();
+        _e.skipSpaces();  // as each keyword does first
+        const Token& t = _e.peek();
         lead = 0;
         other.reset();
         if (t.kind != TokenKind::character || t.noexpand) return;
@@ -330,7 +330,7 @@ std::optional<TexLength> TexScanner::unitOf(double x, bool mu, SourceSpan first)
     };
     auto tryMu = [&]() -> std::optional<TexLength> {
         if (!mayStart(u"mu") || !keyword(u"mu")) return std::nullopt;
-        if (e_.peek().isSpace()) e_.pop();
+        if (_e.peek().isSpace()) _e.pop();
         return TexLength::of(LengthUnit::mu, x);
     };
     readLead();
@@ -352,14 +352,14 @@ std::optional<TexLength> TexScanner::unitOf(double x, bool mu, SourceSpan first)
                 if (auto l = tryMu()) return l;
             }
             if (mayStart(name) && keyword(name)) {
-                if (e_.peek().isSpace()) e_.pop();
+                if (_e.peek().isSpace()) _e.pop();
                 return TexLength::of(unit, x);
             }
         }
     }
     if (!triedMu)
         if (auto l = tryMu()) return l;
-    const Token next = e_.peek();
+    const Token next = _e.peek();
     report(QStringLiteral("invalidSize"),
            QStringLiteral("Illegal unit of measure (%1 inserted)").arg(mu ? u"mu" : u"pt"),
            next.isEof() ? first : next.span);
@@ -369,7 +369,7 @@ std::optional<TexLength> TexScanner::unitOf(double x, bool mu, SourceSpan first)
 // The number of a dimension or glue when no length was found: an integer quantity, an integer in
 // TeX's notations, or a decimal number. Nothing (after the report) when there is none.
 std::optional<double> TexScanner::numberBeforeUnit(const ScanValue& q, const Token& first) {
-    decimalClamped_ = false;
+    _decimalClamped = false;
     if (auto* i = std::get_if<qint64>(&q)) return double(*i);
     if (first.isChar(u'\'') || first.isChar(u'"') || first.isChar(u'`')) {
         if (auto n = scanInt()) return double(*n);
@@ -382,7 +382,7 @@ std::optional<double> TexScanner::numberBeforeUnit(const ScanValue& q, const Tok
 
 std::optional<TexLength> TexScanner::scanDimen() {
     const int s = sign();
-    const Token first = e_.peek();
+    const Token first = _e.peek();
     const ScanValue q = internal();
     if (std::holds_alternative<TexLength>(q) || std::holds_alternative<TexGlue>(q))
         return asLength(q).scaled(s);
@@ -392,7 +392,7 @@ std::optional<TexLength> TexScanner::scanDimen() {
 }
 
 bool TexScanner::stretchComponent(bool mu, double& amount, int& order) {
-    decimalClamped_ = false;
+    _decimalClamped = false;
     const int s = sign();
     const ScanValue q = internal();
     order = 0;
@@ -409,18 +409,18 @@ bool TexScanner::stretchComponent(bool mu, double& amount, int& order) {
     if (keyword(u"fil")) {
         order = 1;
         while (order < 3 && keyword(u"l")) ++order;
-        if (e_.peek().isSpace()) e_.pop();
+        if (_e.peek().isSpace()) _e.pop();
         amount = x * s;
         return true;
     }
-    const TexLength l = unitFor(x * s, mu, e_.peek().span).value_or(TexLength());
+    const TexLength l = unitFor(x * s, mu, _e.peek().span).value_or(TexLength());
     amount = mu ? l.mu : l.sizeInPoints();
     return true;
 }
 
 std::optional<TexGlue> TexScanner::scanGlue(bool mu) {
     const int s = sign();
-    const Token first = e_.peek();
+    const Token first = _e.peek();
     const ScanValue q = internal();
     TexGlue g;
     if (auto* glue = std::get_if<TexGlue>(&q)) return glue->scaled(s);
@@ -446,21 +446,21 @@ bool TexScanner::overflows(const ScanValue& v) const {
 
 ScanValue TexScanner::expression(ExprKind kind) {
     ScanValue v = sum(kind);
-    e_.skipSpaces();
-    const Token t = e_.peek();
-    if (t.kind == TokenKind::controlWord && t.text == "\\relax"_L1) e_.pop();
+    _e.skipSpaces();
+    const Token t = _e.peek();
+    if (t.kind == TokenKind::controlWord && t.text == "\\relax"_L1) _e.pop();
     return v;
 }
 
 ScanValue TexScanner::sum(ExprKind kind) {
-    DepthGuard guard(depth_);
+    DepthGuard guard(_depth);
     if (guard.tooDeep()) return qint64(0);
     ScanValue v = term(kind);
     for (;;) {
-        e_.skipSpaces();
-        const Token op = e_.peek();
+        _e.skipSpaces();
+        const Token op = _e.peek();
         if (op.noexpand || !(op.isChar(u'+') || op.isChar(u'-'))) return v;
-        e_.pop();
+        _e.pop();
         const ScanValue b = term(kind);
         const double s = op.isChar(u'-') ? -1 : 1;
         ScanValue r;
@@ -480,10 +480,10 @@ ScanValue TexScanner::sum(ExprKind kind) {
 ScanValue TexScanner::term(ExprKind kind) {
     ScanValue v = factor(kind);
     for (;;) {
-        e_.skipSpaces();
-        const Token op = e_.peek();
+        _e.skipSpaces();
+        const Token op = _e.peek();
         if (op.noexpand || !(op.isChar(u'*') || op.isChar(u'/'))) return v;
-        e_.pop();
+        _e.pop();
         const qint64 n = asInt(factor(ExprKind::number));
         ScanValue r;
         if (op.isChar(u'/') && n == 0) {
@@ -505,20 +505,20 @@ ScanValue TexScanner::term(ExprKind kind) {
 }
 
 ScanValue TexScanner::factor(ExprKind kind) {
-    DepthGuard guard(depth_);
+    DepthGuard guard(_depth);
     if (guard.tooDeep()) return qint64(0);
-    e_.skipSpaces();
-    const Token t = e_.peek();
+    _e.skipSpaces();
+    const Token t = _e.peek();
     if (!t.noexpand && t.isChar(u'(')) {
-        e_.pop();
+        _e.pop();
         ScanValue v = sum(kind);
-        e_.skipSpaces();
-        const Token close = e_.peek();
-        if (!close.noexpand && close.isChar(u')')) e_.pop();
+        _e.skipSpaces();
+        const Token close = _e.peek();
+        if (!close.noexpand && close.isChar(u')')) _e.pop();
         return v;
     }
     if (!t.noexpand && t.isChar(u'-')) {
-        e_.pop();
+        _e.pop();
         ScanValue v = factor(kind);
         if (auto* i = std::get_if<qint64>(&v)) return -*i;
         if (auto* g = std::get_if<TexGlue>(&v)) return g->scaled(-1);
@@ -542,18 +542,18 @@ std::optional<RegisterRef> TexScanner::registerFor(Token token) {
     const QString& n = token.text;
     if (n == "\\count"_L1 || n == "\\dimen"_L1 || n == "\\skip"_L1 || n == "\\muskip"_L1 ||
         n == "\\toks"_L1) {
-        e_.pop();
+        _e.pop();
         return numberedRegister(n, scanInt().value_or(0));
     }
-    auto ref = registerOf(e_.table(), n);
-    if (ref) e_.pop();
+    auto ref = registerOf(_e.table(), n);
+    if (ref) _e.pop();
     return ref;
 }
 
 std::optional<RegisterValue> TexScanner::value(const RegisterRef& ref) {
-    e_.skipSpaces();
-    if (e_.peek().isChar(u'=')) e_.pop();
-    e_.skipSpaces();
+    _e.skipSpaces();
+    if (_e.peek().isChar(u'=')) _e.pop();
+    _e.skipSpaces();
     switch (ref.kind) {
         case RegisterKind::count:
         case RegisterKind::chardef:
@@ -568,10 +568,10 @@ std::optional<RegisterValue> TexScanner::value(const RegisterRef& ref) {
             if (auto v = scanGlue(ref.kind == RegisterKind::muskip)) return RegisterValue(*v);
             return std::nullopt;
         case RegisterKind::toks: {
-            const Token t = e_.peek();
+            const Token t = _e.peek();
             if (t.isControl())
-                if (auto other = registerFor(t)) return registerValue(e_.table(), *other);
-            return RegisterValue(e_.readArgument().tokens);
+                if (auto other = registerFor(t)) return registerValue(_e.table(), *other);
+            return RegisterValue(_e.readArgument().tokens);
         }
     }
     return std::nullopt;

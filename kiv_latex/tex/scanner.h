@@ -44,7 +44,7 @@ class TexScanner {
     bool incomplete = false;
     bool keywordAtEnd = false;
 
-    MacroExpander& expander() { return e_; }
+    MacroExpander& expander() { return _e; }
 
   private:
     int sign();
@@ -59,11 +59,11 @@ class TexScanner {
     void report(const QString& code, const QString& message, SourceSpan span);
     bool overflows(const ScanValue& v) const;
 
-    MacroExpander& e_;
-    ReportFn3 report_;
-    bool box_;
-    int depth_ = 0;
-    bool decimalClamped_ = false;  // the last decimal() passed the largest dimension
+    MacroExpander& _e;
+    ReportFn3 _report;
+    bool _box;
+    int _depth = 0;
+    bool _decimalClamped = false;  // the last decimal() passed the largest dimension
 };
 
 }  // namespace tovik::latex

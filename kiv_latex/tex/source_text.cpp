@@ -8,7 +8,7 @@ const OffsetMap& SourceText::noMap() {
     return *empty;
 }
 
-SourceText::SourceText(const QString& input) : input_(input) {
+SourceText::SourceText(const QString& input) : _input(input) {
     // Most formulas are plain text below the combining marks with no carriage return: both
     // steps below leave such text as it is, so one pass that can run in vector registers decides.
     const char16_t* u = reinterpret_cast<const char16_t*>(input.constData());
@@ -38,7 +38,7 @@ SourceText::SourceText(const QString& input) : input_(input) {
     NfcResult nfc = toNfc(lines);
     data->text = std::move(nfc.text);
     data->nfcMap = std::move(nfc.map);
-    d = std::move(data);
+    _d = std::move(data);
 }
 
 }  // namespace tovik::latex

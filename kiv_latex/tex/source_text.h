@@ -15,14 +15,14 @@ class SourceText {
     SourceText() : SourceText(QString()) {}
     explicit SourceText(const QString& input);
 
-    const QString& input() const { return input_; }
+    const QString& input() const { return _input; }
     // Most formulas are text that neither step changes: that text is the input, and has no maps.
-    const QString& text() const { return d ? d->text : input_; }
-    const OffsetMap& newlineMap() const { return d ? d->newlineMap : noMap(); }
-    const OffsetMap& nfcMap() const { return d ? d->nfcMap : noMap(); }
+    const QString& text() const { return _d ? _d->text : _input; }
+    const OffsetMap& newlineMap() const { return _d ? _d->newlineMap : noMap(); }
+    const OffsetMap& nfcMap() const { return _d ? _d->nfcMap : noMap(); }
 
     int originalOffset(int offset) const {
-        return d ? mapOffset(d->newlineMap, mapOffset(d->nfcMap, offset)) : offset;
+        return _d ? mapOffset(_d->newlineMap, mapOffset(_d->nfcMap, offset)) : offset;
     }
     SourceSpan originalSpan(SourceSpan s) const { return {originalOffset(s.start), originalOffset(s.end)}; }
 
@@ -32,8 +32,8 @@ class SourceText {
         OffsetMap newlineMap, nfcMap;
     };
     static const OffsetMap& noMap();
-    QString input_;
-    std::shared_ptr<const Data> d;  // null when the text is the input
+    QString _input;
+    std::shared_ptr<const Data> _d;  // null when the text is the input
 };
 
 }  // namespace tovik::latex

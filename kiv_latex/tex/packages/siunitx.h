@@ -34,8 +34,8 @@ class OutputBudget {
     OutputBudget& operator=(const OutputBudget&) = delete;
 
   private:
-    qint64 left_;
-    qint64* outer_;
+    qint64 _left;
+    qint64* _outer;
 };
 // Counts characters about to be written against the budget in force.
 void charge(qint64 chars);

@@ -311,12 +311,12 @@ QString decimalPart(const QString& digits, const SiOptions& s) {
 
 }  // namespace
 
-OutputBudget::OutputBudget(qint64 chars) : left_(chars), outer_(budgetLeft) {
-    budgetLeft = &left_;
+OutputBudget::OutputBudget(qint64 chars) : _left(chars), _outer(budgetLeft) {
+    budgetLeft = &_left;
 }
 
 OutputBudget::~OutputBudget() {
-    budgetLeft = outer_;
+    budgetLeft = _outer;
 }
 
 void charge(qint64 chars) {
