@@ -10,24 +10,24 @@ namespace tovik::otf {
 
 // ---- INDEX
 
-CffIndex::CffIndex(const FontReader& reader, qint64 offset, bool cff2) : reader_(&reader), offset_(offset) {
-    count_ = cff2 ? reader.u32(offset) : reader.u16(offset);
+CffIndex::CffIndex(const FontReader& reader, qint64 offset, bool cff2) : _reader(&reader), _offset(offset) {
+    _count = cff2 ? reader.u32(offset) : reader.u16(offset);
     const qint64 q = offset + (cff2 ? 4 : 2);
-    if (count_ == 0) {
-        end_ = q;
+    if (_count == 0) {
+        _end = q;
         return;
     }
-    offSize_ = int(reader.u8(q));
-    offsetArray_ = q + 1;
-    dataBase_ = q + qint64(offSize_) * (count_ + 1);
-    end_ = dataBase_ + reader.uN(offsetArray_ + qint64(offSize_) * count_, offSize_);
+    _offSize = int(reader.u8(q));
+    _offsetArray = q + 1;
+    _dataBase = q + qint64(_offSize) * (_count + 1);
+    _end = _dataBase + reader.uN(_offsetArray + qint64(_offSize) * _count, _offSize);
 }
 
 std::pair<qint64, qint64> CffIndex::item(qint64 i) const {
-    if (i < 0 || i >= count_)
-        throw FontFormatException(QStringLiteral("CFF INDEX item %1 out of range (%2)").arg(i).arg(count_));
-    const qint64 at = offsetArray_ + qint64(offSize_) * i;
-    return {dataBase_ + reader_->uN(at, offSize_), dataBase_ + reader_->uN(at + offSize_, offSize_)};
+    if (i < 0 || i >= _count)
+        throw FontFormatException(QStringLiteral("CFF INDEX item %1 out of range (%2)").arg(i).arg(_count));
+    const qint64 at = _offsetArray + qint64(_offSize) * i;
+    return {_dataBase + _reader->uN(at, _offSize), _dataBase + _reader->uN(at + _offSize, _offSize)};
 }
 
 // ---- DICT
@@ -167,41 +167,41 @@ GlyphPath applyFontMatrix(const GlyphPath& path, const std::optional<FontMatrix>
 
 // ---- CFF
 
-CffFont::CffFont(const FontReader& reader, qint64 t) : reader_(reader) {
+CffFont::CffFont(const FontReader& reader, qint64 t) : _reader(reader) {
     const qint64 headerSize = reader.u8(t + 2);
     const CffIndex names(reader, t + headerSize);
     const CffIndex topDicts(reader, names.end());
     const CffIndex strings(reader, topDicts.end());
-    globalSubrs_ = CffIndex(reader, strings.end());
+    _globalSubrs = CffIndex(reader, strings.end());
     const auto [topStart, topEnd] = topDicts.item(0);
     const CffDict top = parseCffDict(reader, topStart, topEnd);
-    topMatrix_ = cffMatrixOf(top);
+    _topMatrix = cffMatrixOf(top);
     const auto charStrings = intEntry(top, 17);
     if (!charStrings) throw FontFormatException(QStringLiteral("CFF has no CharStrings"));
-    charStrings_ = CffIndex(reader, t + *charStrings);
+    _charStrings = CffIndex(reader, t + *charStrings);
     const auto fdArray = intEntry(top, 1236);
     if (!fdArray) {
-        localSubrs_.push_back(privateSubrs(top, t));
+        _localSubrs.push_back(privateSubrs(top, t));
         return;
     }
     const CffIndex fonts(reader, t + *fdArray);
     for (qint64 i = 0; i < fonts.count(); ++i) {
         const auto [start, end] = fonts.item(i);
         const CffDict fontDict = parseCffDict(reader, start, end);
-        localSubrs_.push_back(privateSubrs(fontDict, t));
-        fdMatrices_.push_back(cffMatrixOf(fontDict));
+        _localSubrs.push_back(privateSubrs(fontDict, t));
+        _fdMatrices.push_back(cffMatrixOf(fontDict));
     }
-    if (const auto fdSelect = intEntry(top, 1237)) fdSelect_ = parseFdSelect(t + *fdSelect);
+    if (const auto fdSelect = intEntry(top, 1237)) _fdSelect = parseFdSelect(t + *fdSelect);
 }
 
 std::optional<CffIndex> CffFont::privateSubrs(const CffDict& dict, qint64 t) const {
     const auto entry = privateEntry(dict);
     if (!entry) return std::nullopt;
     const auto [size, offset] = *entry;
-    const CffDict priv = parseCffDict(reader_, t + offset, t + offset + size);
+    const CffDict priv = parseCffDict(_reader, t + offset, t + offset + size);
     const auto subrs = intEntry(priv, 19);
     if (!subrs) return std::nullopt;
-    return CffIndex(reader_, t + offset + *subrs);
+    return CffIndex(_reader, t + offset + *subrs);
 }
 
 namespace {
@@ -231,27 +231,27 @@ std::vector<int> readFdSelect(const FontReader& reader, qint64 p, qint64 glyphCo
 }  // namespace
 
 std::vector<int> CffFont::parseFdSelect(qint64 p) const {
-    return readFdSelect(reader_, p, charStrings_.count(), false);
+    return readFdSelect(_reader, p, _charStrings.count(), false);
 }
 
 std::optional<FontMatrix> CffFont::fontMatrix(int glyph) const {
     int fd = 0;
-    if (fdSelect_ && glyph >= 0 && size_t(glyph) < fdSelect_->size()) fd = (*fdSelect_)[size_t(glyph)];
+    if (_fdSelect && glyph >= 0 && size_t(glyph) < _fdSelect->size()) fd = (*_fdSelect)[size_t(glyph)];
     const std::optional<FontMatrix> fdMatrix =
-        fd >= 0 && size_t(fd) < fdMatrices_.size() ? fdMatrices_[size_t(fd)] : std::nullopt;
-    if (!fdMatrix) return topMatrix_;
-    if (!topMatrix_) return fdMatrix;
-    return multiplyFontMatrix(*fdMatrix, *topMatrix_);
+        fd >= 0 && size_t(fd) < _fdMatrices.size() ? _fdMatrices[size_t(fd)] : std::nullopt;
+    if (!fdMatrix) return _topMatrix;
+    if (!_topMatrix) return fdMatrix;
+    return multiplyFontMatrix(*fdMatrix, *_topMatrix);
 }
 
 GlyphPath CffFont::outline(int glyph) const {
-    if (glyph < 0 || glyph >= charStrings_.count()) return GlyphPath();
-    const int fd = fdSelect_ ? (*fdSelect_)[size_t(glyph)] : 0;
-    const CffIndex* local = fd >= 0 && size_t(fd) < localSubrs_.size() && localSubrs_[size_t(fd)]
-                                ? &*localSubrs_[size_t(fd)]
+    if (glyph < 0 || glyph >= _charStrings.count()) return GlyphPath();
+    const int fd = _fdSelect ? (*_fdSelect)[size_t(glyph)] : 0;
+    const CffIndex* local = fd >= 0 && size_t(fd) < _localSubrs.size() && _localSubrs[size_t(fd)]
+                                ? &*_localSubrs[size_t(fd)]
                                 : nullptr;
-    Type2Interpreter interpreter(reader_, globalSubrs_, local);
-    const auto [start, end] = charStrings_.item(glyph);
+    Type2Interpreter interpreter(_reader, _globalSubrs, local);
+    const auto [start, end] = _charStrings.item(glyph);
     interpreter.run(start, end, 0);
     interpreter.finish();
     return GlyphPath(interpreter.takeCommands());
@@ -259,32 +259,32 @@ GlyphPath CffFont::outline(int glyph) const {
 
 // ---- CFF2
 
-Cff2Font::Cff2Font(const FontReader& reader, qint64 t) : reader_(reader) {
+Cff2Font::Cff2Font(const FontReader& reader, qint64 t) : _reader(reader) {
     const qint64 headerSize = reader.u8(t + 2);
     const qint64 topLength = reader.u16(t + 3);
     const CffDict top = parseCffDict(reader, t + headerSize, t + headerSize + topLength);
-    topMatrix_ = cffMatrixOf(top);
-    globalSubrs_ = CffIndex(reader, t + headerSize + topLength, true);
+    _topMatrix = cffMatrixOf(top);
+    _globalSubrs = CffIndex(reader, t + headerSize + topLength, true);
     const auto charStrings = intEntry(top, 17);
     if (!charStrings) throw FontFormatException(QStringLiteral("CFF2 has no CharStrings"));
-    charStrings_ = CffIndex(reader, t + *charStrings, true);
+    _charStrings = CffIndex(reader, t + *charStrings, true);
     if (const qint64 v = intEntry(top, 24).value_or(0); v != 0) {
-        storeOffset_ = t + v + 2;
-        store_ = std::make_shared<ItemVariationStore>(reader, *storeOffset_, std::vector<double>{});
+        _storeOffset = t + v + 2;
+        _store = std::make_shared<ItemVariationStore>(reader, *_storeOffset, std::vector<double>{});
     }
     if (const auto fdArray = intEntry(top, 1236)) {
         const CffIndex fonts(reader, t + *fdArray, true);
         for (qint64 i = 0; i < fonts.count(); ++i) {
             const auto [start, end] = fonts.item(i);
-            privates_.push_back(privateFrom(parseCffDict(reader, start, end), t));
+            _privates.push_back(privateFrom(parseCffDict(reader, start, end), t));
         }
     }
-    if (const auto fdSelect = intEntry(top, 1237); fdSelect && privates_.size() >= 2)
-        fdSelect_ = parseFdSelect(t + *fdSelect);
+    if (const auto fdSelect = intEntry(top, 1237); fdSelect && _privates.size() >= 2)
+        _fdSelect = parseFdSelect(t + *fdSelect);
 }
 
 int Cff2Font::regionCount(int vsindex) const {
-    return store_ ? store_->regionCount(vsindex) : 0;
+    return _store ? _store->regionCount(vsindex) : 0;
 }
 
 Cff2Font::Private Cff2Font::privateFrom(const CffDict& fontDict, qint64 t) const {
@@ -292,31 +292,31 @@ Cff2Font::Private Cff2Font::privateFrom(const CffDict& fontDict, qint64 t) const
     if (!entry) return {};
     const auto [size, offset] = *entry;
     const std::function<int(int)> count = [this](int vsindex) { return regionCount(vsindex); };
-    const CffDict priv = parseCffDict(reader_, t + offset, t + offset + size, &count);
+    const CffDict priv = parseCffDict(_reader, t + offset, t + offset + size, &count);
     Private result;
-    if (const auto subrs = intEntry(priv, 19)) result.subrs = CffIndex(reader_, t + offset + *subrs, true);
+    if (const auto subrs = intEntry(priv, 19)) result.subrs = CffIndex(_reader, t + offset + *subrs, true);
     result.vsindex = clampToInt(intEntry(priv, 22).value_or(0));
     return result;
 }
 
 std::vector<int> Cff2Font::parseFdSelect(qint64 p) const {
-    return readFdSelect(reader_, p, charStrings_.count(), true);
+    return readFdSelect(_reader, p, _charStrings.count(), true);
 }
 
 std::shared_ptr<ItemVariationStore> Cff2Font::variationStore(const std::vector<double>& coordinates) const {
-    if (!storeOffset_) return nullptr;
-    return std::make_shared<ItemVariationStore>(reader_, *storeOffset_, coordinates);
+    if (!_storeOffset) return nullptr;
+    return std::make_shared<ItemVariationStore>(_reader, *_storeOffset, coordinates);
 }
 
 GlyphPath Cff2Font::outline(int glyph, ItemVariationStore* store) const {
-    if (glyph < 0 || glyph >= charStrings_.count()) return GlyphPath();
-    const int fd = fdSelect_ ? (*fdSelect_)[size_t(glyph)] : 0;
+    if (glyph < 0 || glyph >= _charStrings.count()) return GlyphPath();
+    const int fd = _fdSelect ? (*_fdSelect)[size_t(glyph)] : 0;
     const Private none;
-    const Private& priv = fd >= 0 && size_t(fd) < privates_.size() ? privates_[size_t(fd)] : none;
-    ItemVariationStore* variations = store ? store : store_.get();
-    Type2Interpreter interpreter(reader_, globalSubrs_, priv.subrs ? &*priv.subrs : nullptr, true, variations,
+    const Private& priv = fd >= 0 && size_t(fd) < _privates.size() ? _privates[size_t(fd)] : none;
+    ItemVariationStore* variations = store ? store : _store.get();
+    Type2Interpreter interpreter(_reader, _globalSubrs, priv.subrs ? &*priv.subrs : nullptr, true, variations,
                                  priv.vsindex);
-    const auto [start, end] = charStrings_.item(glyph);
+    const auto [start, end] = _charStrings.item(glyph);
     interpreter.run(start, end, 0);
     interpreter.finish();
     return GlyphPath(interpreter.takeCommands());
@@ -327,78 +327,78 @@ GlyphPath Cff2Font::outline(int glyph, ItemVariationStore* store) const {
 Type2Interpreter::Type2Interpreter(const FontReader& reader, const CffIndex& globalSubrs,
                                    const CffIndex* localSubrs, bool cff2, ItemVariationStore* variations,
                                    int vsindex)
-    : reader_(reader),
-      globalSubrs_(globalSubrs),
-      localSubrs_(localSubrs),
-      cff2_(cff2),
-      variations_(variations),
-      vsindex_(vsindex),
-      widthDone_(cff2) {
-    stack_.reserve(48);
+    : _reader(reader),
+      _globalSubrs(globalSubrs),
+      _localSubrs(localSubrs),
+      _cff2(cff2),
+      _variations(variations),
+      _vsindex(vsindex),
+      _widthDone(cff2) {
+    _stack.reserve(48);
 }
 
 void Type2Interpreter::moveTo(double px, double py) {
-    if (open_) commands_.push_back(PathCommand::closePath());
-    x_ = px;
-    y_ = py;
-    commands_.push_back(PathCommand::moveTo(px, py));
-    open_ = true;
+    if (_open) _commands.push_back(PathCommand::closePath());
+    _x = px;
+    _y = py;
+    _commands.push_back(PathCommand::moveTo(px, py));
+    _open = true;
 }
 
 void Type2Interpreter::curveTo(double x1, double y1, double x2, double y2, double px, double py) {
-    x_ = px;
-    y_ = py;
-    commands_.push_back(PathCommand::cubicTo(x1, y1, x2, y2, px, py));
+    _x = px;
+    _y = py;
+    _commands.push_back(PathCommand::cubicTo(x1, y1, x2, y2, px, py));
 }
 
 void Type2Interpreter::finish() {
-    if (open_) commands_.push_back(PathCommand::closePath());
-    open_ = false;
+    if (_open) _commands.push_back(PathCommand::closePath());
+    _open = false;
 }
 
 void Type2Interpreter::takeWidth(bool condition) {
-    if (widthDone_) return;
-    widthDone_ = true;
-    if (condition && !stack_.empty()) stack_.erase(stack_.begin());
+    if (_widthDone) return;
+    _widthDone = true;
+    if (condition && !_stack.empty()) _stack.erase(_stack.begin());
 }
 
 void Type2Interpreter::stems() {
-    takeWidth(stack_.size() % 2 == 1);
-    stemCount_ += qint64(stack_.size() / 2);
-    stack_.clear();
+    takeWidth(_stack.size() % 2 == 1);
+    _stemCount += qint64(_stack.size() / 2);
+    _stack.clear();
 }
 
 double Type2Interpreter::pop() {
-    if (stack_.empty()) return 0;
-    const double v = stack_.back();
-    stack_.pop_back();
+    if (_stack.empty()) return 0;
+    const double v = _stack.back();
+    _stack.pop_back();
     return v;
 }
 
 void Type2Interpreter::blend() {
-    if (stack_.empty()) return;
+    if (_stack.empty()) return;
     const qint64 n = truncSat(pop());
-    const qint64 k = variations_ ? variations_->regionCount(vsindex_) : 0;
-    const qint64 m = qint64(stack_.size());
+    const qint64 k = _variations ? _variations->regionCount(_vsindex) : 0;
+    const qint64 m = qint64(_stack.size());
     if (n < 0 || n > m / (k + 1)) {
-        stack_.clear();
+        _stack.clear();
         return;
     }
     const qint64 base = m - (k + 1) * n;
     if (k > 0) {
-        const std::vector<double>& scalars = variations_->regionScalars(vsindex_);
+        const std::vector<double>& scalars = _variations->regionScalars(_vsindex);
         for (qint64 i = 0; i < n; ++i) {
             double sum = 0;
             for (qint64 j = 0; j < k && size_t(j) < scalars.size(); ++j)
-                if (scalars[size_t(j)] != 0) sum += scalars[size_t(j)] * stack_[size_t(base + n + k * i + j)];
-            stack_[size_t(base + i)] += sum;
+                if (scalars[size_t(j)] != 0) sum += scalars[size_t(j)] * _stack[size_t(base + n + k * i + j)];
+            _stack[size_t(base + i)] += sum;
         }
-        stack_.resize(size_t(base + n));
+        _stack.resize(size_t(base + n));
     }
 }
 
 void Type2Interpreter::escape(quint32 code) {
-    auto push = [this](double v) { stack_.push_back(v); };
+    auto push = [this](double v) { _stack.push_back(v); };
     switch (code) {
         case 3: {
             const double b = pop(), a = pop();
@@ -440,17 +440,17 @@ void Type2Interpreter::escape(quint32 code) {
             return;
         }
         case 18:
-            if (!stack_.empty()) stack_.pop_back();
+            if (!_stack.empty()) _stack.pop_back();
             return;
         case 20: {
             const qint64 i = truncSat(pop());
             const double value = pop();
-            if (i >= 0 && i < 32) transient_[size_t(i)] = value;
+            if (i >= 0 && i < 32) _transient[size_t(i)] = value;
             return;
         }
         case 21: {
             const qint64 i = truncSat(pop());
-            push(i >= 0 && i < 32 ? transient_[size_t(i)] : 0);
+            push(i >= 0 && i < 32 ? _transient[size_t(i)] : 0);
             return;
         }
         case 22: {
@@ -491,18 +491,18 @@ void Type2Interpreter::escape(quint32 code) {
         }
         case 29: {
             const qint64 i = std::max<qint64>(0, truncSat(pop()));
-            const qint64 m = qint64(stack_.size());
-            push(i < m ? stack_[size_t(m - 1 - i)] : 0);
+            const qint64 m = qint64(_stack.size());
+            push(i < m ? _stack[size_t(m - 1 - i)] : 0);
             return;
         }
         case 30: {
             const qint64 j = truncSat(pop());
             const qint64 k = truncSat(pop());
-            const qint64 m = qint64(stack_.size());
+            const qint64 m = qint64(_stack.size());
             if (k >= 1 && k <= m) {
                 const qint64 shift = ((j % k) + k) % k;
                 // Position p moves to (p + shift) mod k: a right rotation by shift.
-                std::rotate(stack_.begin() + (m - k), stack_.begin() + (m - shift), stack_.end());
+                std::rotate(_stack.begin() + (m - k), _stack.begin() + (m - shift), _stack.end());
             }
             return;
         }
@@ -510,8 +510,8 @@ void Type2Interpreter::escape(quint32 code) {
         case 35:
         case 36:
         case 37: {
-            const auto& d = stack_;
-            const double x0 = x_, y0 = y_;
+            const auto& d = _stack;
+            const double x0 = _x, y0 = _y;
             if (code == 34 && d.size() >= 7) {
                 const double c1x = x0 + d[0], c2x = c1x + d[1], c2y = y0 + d[2], ex = c2x + d[3];
                 curveTo(c1x, y0, c2x, c2y, ex, c2y);
@@ -520,7 +520,7 @@ void Type2Interpreter::escape(quint32 code) {
             } else if (code == 35 && d.size() >= 12) {
                 for (int c = 0; c < 2; ++c) {
                     const size_t o = size_t(6 * c);
-                    const double c1x = x_ + d[o], c1y = y_ + d[o + 1];
+                    const double c1x = _x + d[o], c1y = _y + d[o + 1];
                     const double c2x = c1x + d[o + 2], c2y = c1y + d[o + 3];
                     curveTo(c1x, c1y, c2x, c2y, c2x + d[o + 4], c2y + d[o + 5]);
                 }
@@ -541,11 +541,11 @@ void Type2Interpreter::escape(quint32 code) {
                 else
                     curveTo(f1x, f1y, f2x, f2y, x0, f2y + d[10]);
             }
-            stack_.clear();
+            _stack.clear();
             return;
         }
     }
-    stack_.clear();
+    _stack.clear();
 }
 
 void Type2Interpreter::callSubroutine(const CffIndex* index, int depth) {
@@ -561,11 +561,11 @@ void Type2Interpreter::callSubroutine(const CffIndex* index, int depth) {
 void Type2Interpreter::run(qint64 start, qint64 end, int depth) {
     if (depth > limits::kCffSubroutineDepth)
         throw FontFormatException(QStringLiteral("CFF subroutines too deep"));
-    const FontReader& r = reader_;
-    auto& s = stack_;
+    const FontReader& r = _reader;
+    auto& s = _stack;
     qint64 p = start;
-    while (p < end && !ended_) {
-        if (++opCount_ > limits::kCffTokens)
+    while (p < end && !_ended) {
+        if (++_opCount > limits::kCffTokens)
             throw FontFormatException(QStringLiteral("CFF charstring too long"));
         const quint32 b0 = r.u8(p++);
         if (b0 >= 32) {
@@ -597,25 +597,25 @@ void Type2Interpreter::run(qint64 start, qint64 end, int depth) {
             case 19:
             case 20:
                 stems();
-                p += (stemCount_ + 7) / 8;
+                p += (_stemCount + 7) / 8;
                 continue;
             case 21:
                 takeWidth(s.size() > 2);
-                if (s.size() >= 2) moveTo(x_ + s[0], y_ + s[1]);
+                if (s.size() >= 2) moveTo(_x + s[0], _y + s[1]);
                 s.clear();
                 continue;
             case 22:
                 takeWidth(s.size() > 1);
-                if (!s.empty()) moveTo(x_ + s[0], y_);
+                if (!s.empty()) moveTo(_x + s[0], _y);
                 s.clear();
                 continue;
             case 4:
                 takeWidth(s.size() > 1);
-                if (!s.empty()) moveTo(x_, y_ + s[0]);
+                if (!s.empty()) moveTo(_x, _y + s[0]);
                 s.clear();
                 continue;
             case 5:
-                for (size_t i = 0; i + 1 < s.size(); i += 2) lineTo(x_ + s[i], y_ + s[i + 1]);
+                for (size_t i = 0; i + 1 < s.size(); i += 2) lineTo(_x + s[i], _y + s[i + 1]);
                 s.clear();
                 continue;
             case 6:
@@ -623,9 +623,9 @@ void Type2Interpreter::run(qint64 start, qint64 end, int depth) {
                 bool horizontal = b0 == 6;
                 for (double d : s) {
                     if (horizontal)
-                        lineTo(x_ + d, y_);
+                        lineTo(_x + d, _y);
                     else
-                        lineTo(x_, y_ + d);
+                        lineTo(_x, _y + d);
                     horizontal = !horizontal;
                 }
                 s.clear();
@@ -637,7 +637,7 @@ void Type2Interpreter::run(qint64 start, qint64 end, int depth) {
                 const size_t n = s.size();
                 size_t i = 0;
                 auto curve = [&](size_t o) {
-                    const double c1x = x_ + s[o], c1y = y_ + s[o + 1];
+                    const double c1x = _x + s[o], c1y = _y + s[o + 1];
                     const double c2x = c1x + s[o + 2], c2y = c1y + s[o + 3];
                     curveTo(c1x, c1y, c2x, c2y, c2x + s[o + 4], c2y + s[o + 5]);
                 };
@@ -645,9 +645,9 @@ void Type2Interpreter::run(qint64 start, qint64 end, int depth) {
                     for (; i + 6 <= n; i += 6) curve(i);
                 } else if (b0 == 24) {
                     for (; n - i >= 8; i += 6) curve(i);
-                    if (n - i >= 2) lineTo(x_ + s[i], y_ + s[i + 1]);
+                    if (n - i >= 2) lineTo(_x + s[i], _y + s[i + 1]);
                 } else {
-                    for (; n - i >= 8; i += 2) lineTo(x_ + s[i], y_ + s[i + 1]);
+                    for (; n - i >= 8; i += 2) lineTo(_x + s[i], _y + s[i + 1]);
                     if (n - i >= 6) curve(i);
                 }
                 s.clear();
@@ -661,11 +661,11 @@ void Type2Interpreter::run(qint64 start, qint64 end, int depth) {
                 if (n % 2 == 1) extra = s[i++];
                 for (; i + 4 <= n; i += 4) {
                     if (b0 == 26) {
-                        const double c1x = x_ + extra, c1y = y_ + s[i];
+                        const double c1x = _x + extra, c1y = _y + s[i];
                         const double c2x = c1x + s[i + 1], c2y = c1y + s[i + 2];
                         curveTo(c1x, c1y, c2x, c2y, c2x, c2y + s[i + 3]);
                     } else {
-                        const double c1x = x_ + s[i], c1y = y_ + extra;
+                        const double c1x = _x + s[i], c1y = _y + extra;
                         const double c2x = c1x + s[i + 1], c2y = c1y + s[i + 2];
                         curveTo(c1x, c1y, c2x, c2y, c2x + s[i + 3], c2y);
                     }
@@ -681,12 +681,12 @@ void Type2Interpreter::run(qint64 start, qint64 end, int depth) {
                 for (size_t i = 0; n - i >= 4; i += 4) {
                     const double f = n - i == 5 ? s[i + 4] : 0;
                     if (horizontal) {
-                        const double c1x = x_ + s[i], c1y = y_;
-                        const double c2x = c1x + s[i + 1], c2y = y_ + s[i + 2];
+                        const double c1x = _x + s[i], c1y = _y;
+                        const double c2x = c1x + s[i + 1], c2y = _y + s[i + 2];
                         curveTo(c1x, c1y, c2x, c2y, c2x + f, c2y + s[i + 3]);
                     } else {
-                        const double c1x = x_, c1y = y_ + s[i];
-                        const double c2x = x_ + s[i + 1], c2y = c1y + s[i + 2];
+                        const double c1x = _x, c1y = _y + s[i];
+                        const double c2x = _x + s[i + 1], c2y = c1y + s[i + 2];
                         curveTo(c1x, c1y, c2x, c2y, c2x + s[i + 3], c2y + f);
                     }
                     horizontal = !horizontal;
@@ -697,25 +697,25 @@ void Type2Interpreter::run(qint64 start, qint64 end, int depth) {
             case 10:
             case 29:
                 if (s.empty()) return;
-                callSubroutine(b0 == 10 ? localSubrs_ : &globalSubrs_, depth);
+                callSubroutine(b0 == 10 ? _localSubrs : &_globalSubrs, depth);
                 continue;
             case 11:
                 return;
             case 14:
                 takeWidth(s.size() % 2 == 1);
                 s.clear();
-                ended_ = true;
+                _ended = true;
                 return;
             case 12:
                 escape(r.u8(p));
                 p += 1;
                 continue;
             case 15:
-                if (cff2_ && !s.empty()) vsindex_ = clampToInt(truncSat(s.back()));
+                if (_cff2 && !s.empty()) _vsindex = clampToInt(truncSat(s.back()));
                 s.clear();
                 continue;
             case 16:
-                if (cff2_)
+                if (_cff2)
                     blend();
                 else
                     s.clear();

@@ -19,15 +19,15 @@ class CffIndex {
     CffIndex() = default;
     CffIndex(const FontReader& reader, qint64 offset, bool cff2 = false);
 
-    qint64 count() const { return count_; }
-    qint64 end() const { return end_; }
+    qint64 count() const { return _count; }
+    qint64 end() const { return _end; }
     // (start, end) of item i; throws for an index outside the INDEX.
     std::pair<qint64, qint64> item(qint64 i) const;
 
   private:
-    const FontReader* reader_ = nullptr;
-    qint64 offset_ = 0, count_ = 0, end_ = 0, offsetArray_ = 0, dataBase_ = 0;
-    int offSize_ = 0;
+    const FontReader* _reader = nullptr;
+    qint64 _offset = 0, _count = 0, _end = 0, _offsetArray = 0, _dataBase = 0;
+    int _offSize = 0;
 };
 
 // Operator key (b0, or 1200 + second byte) -> operands.
@@ -50,18 +50,18 @@ class CffFont {
     // In charstring units; empty for a glyph outside the CharStrings INDEX.
     GlyphPath outline(int glyph) const;
     std::optional<FontMatrix> fontMatrix(int glyph) const;
-    qint64 glyphCount() const { return charStrings_.count(); }
+    qint64 glyphCount() const { return _charStrings.count(); }
 
   private:
     std::optional<CffIndex> privateSubrs(const CffDict& dict, qint64 table) const;
     std::vector<int> parseFdSelect(qint64 p) const;
 
-    const FontReader& reader_;
-    CffIndex globalSubrs_, charStrings_;
-    std::vector<std::optional<CffIndex>> localSubrs_;
-    std::optional<std::vector<int>> fdSelect_;
-    std::optional<FontMatrix> topMatrix_;
-    std::vector<std::optional<FontMatrix>> fdMatrices_;
+    const FontReader& _reader;
+    CffIndex _globalSubrs, _charStrings;
+    std::vector<std::optional<CffIndex>> _localSubrs;
+    std::optional<std::vector<int>> _fdSelect;
+    std::optional<FontMatrix> _topMatrix;
+    std::vector<std::optional<FontMatrix>> _fdMatrices;
 };
 
 class Cff2Font {
@@ -71,7 +71,7 @@ class Cff2Font {
     GlyphPath outline(int glyph, ItemVariationStore* store) const;
     // A store at the vstore for the given coordinates; null without vstore.
     std::shared_ptr<ItemVariationStore> variationStore(const std::vector<double>& coordinates) const;
-    const std::optional<FontMatrix>& topMatrix() const { return topMatrix_; }
+    const std::optional<FontMatrix>& topMatrix() const { return _topMatrix; }
 
   private:
     struct Private {
@@ -82,13 +82,13 @@ class Cff2Font {
     std::vector<int> parseFdSelect(qint64 p) const;
     int regionCount(int vsindex) const;
 
-    const FontReader& reader_;
-    CffIndex globalSubrs_, charStrings_;
-    std::optional<qint64> storeOffset_;
-    std::shared_ptr<ItemVariationStore> store_;
-    std::vector<Private> privates_;
-    std::optional<std::vector<int>> fdSelect_;
-    std::optional<FontMatrix> topMatrix_;
+    const FontReader& _reader;
+    CffIndex _globalSubrs, _charStrings;
+    std::optional<qint64> _storeOffset;
+    std::shared_ptr<ItemVariationStore> _store;
+    std::vector<Private> _privates;
+    std::optional<std::vector<int>> _fdSelect;
+    std::optional<FontMatrix> _topMatrix;
 };
 
 // One glyph interpretation of a Type 2 charstring (CFF, or CFF2 with blends).
@@ -99,11 +99,11 @@ class Type2Interpreter {
 
     void run(qint64 start, qint64 end, int depth);
     void finish();
-    std::vector<PathCommand> takeCommands() { return std::move(commands_); }
+    std::vector<PathCommand> takeCommands() { return std::move(_commands); }
 
   private:
     void moveTo(double px, double py);
-    void lineTo(double px, double py) { commands_.push_back(PathCommand::lineTo(x_ = px, y_ = py)); }
+    void lineTo(double px, double py) { _commands.push_back(PathCommand::lineTo(_x = px, _y = py)); }
     void curveTo(double x1, double y1, double x2, double y2, double px, double py);
     void takeWidth(bool condition);
     void stems();
@@ -112,19 +112,19 @@ class Type2Interpreter {
     double pop();
     void callSubroutine(const CffIndex* index, int depth);
 
-    const FontReader& reader_;
-    const CffIndex& globalSubrs_;
-    const CffIndex* localSubrs_;
-    bool cff2_;
-    ItemVariationStore* variations_;
-    int vsindex_;
-    std::vector<PathCommand> commands_;
-    std::vector<double> stack_;
-    std::array<double, 32> transient_{};
-    double x_ = 0, y_ = 0;
-    qint64 stemCount_ = 0;
-    bool open_ = false, widthDone_, ended_ = false;
-    int opCount_ = 0;
+    const FontReader& _reader;
+    const CffIndex& _globalSubrs;
+    const CffIndex* _localSubrs;
+    bool _cff2;
+    ItemVariationStore* _variations;
+    int _vsindex;
+    std::vector<PathCommand> _commands;
+    std::vector<double> _stack;
+    std::array<double, 32> _transient{};
+    double _x = 0, _y = 0;
+    qint64 _stemCount = 0;
+    bool _open = false, _widthDone, _ended = false;
+    int _opCount = 0;
 };
 
 }  // namespace tovik::otf

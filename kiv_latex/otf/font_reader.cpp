@@ -3,16 +3,16 @@
 namespace tovik::otf {
 
 FontFormatException::FontFormatException(QString message)
-    : message_(std::move(message)), what_(toString().toUtf8()) {}
+    : _message(std::move(message)), _what(toString().toUtf8()) {}
 
 QString FontFormatException::toString() const {
-    return QStringLiteral("FontFormatException: ") + message_;
+    return QStringLiteral("FontFormatException: ") + _message;
 }
 
 FontReader::FontReader(QByteArray bytes)
-    : bytes_(std::move(bytes)),
-      data_(reinterpret_cast<const uchar*>(bytes_.constData())),
-      length_(bytes_.size()) {}
+    : _bytes(std::move(bytes)),
+      _data(reinterpret_cast<const uchar*>(_bytes.constData())),
+      _length(_bytes.size()) {}
 
 quint32 FontReader::uN(qint64 offset, int size) const {
     switch (size) {
@@ -31,7 +31,7 @@ quint32 FontReader::uN(qint64 offset, int size) const {
 QString FontReader::tag(qint64 offset) const {
     check(offset, 4);
     QString text(4, Qt::Uninitialized);
-    for (int i = 0; i < 4; ++i) text[i] = QChar(char16_t(data_[offset + i]));
+    for (int i = 0; i < 4; ++i) text[i] = QChar(char16_t(_data[offset + i]));
     return text;
 }
 
@@ -39,7 +39,7 @@ void FontReader::failRead(qint64 offset, qint64 size) const {
     throw FontFormatException(QStringLiteral("Read of %1 bytes at %2 is outside the font (%3 bytes)")
                                   .arg(size)
                                   .arg(offset)
-                                  .arg(length_));
+                                  .arg(_length));
 }
 
 }  // namespace tovik::otf

@@ -10,14 +10,14 @@ namespace tovik::otf {
 class FontFormatException : public std::exception {
   public:
     explicit FontFormatException(QString message);
-    const QString& message() const { return message_; }
+    const QString& message() const { return _message; }
     // "FontFormatException: " followed by the message.
     QString toString() const;
-    const char* what() const noexcept override { return what_.constData(); }
+    const char* what() const noexcept override { return _what.constData(); }
 
   private:
-    QString message_;
-    QByteArray what_;
+    QString _message;
+    QByteArray _what;
 };
 
 class FontReader {
@@ -26,30 +26,30 @@ class FontReader {
     // Reads the bytes in place; QByteArray shares them, so nothing is copied.
     explicit FontReader(QByteArray bytes);
 
-    qint64 length() const { return length_; }
-    const uchar* data() const { return data_; }
+    qint64 length() const { return _length; }
+    const uchar* data() const { return _data; }
 
     // Throws unless [offset, offset + size) lies inside the file.
     void check(qint64 offset, qint64 size) const {
-        if (offset < 0 || size < 0 || offset > length_ - size) failRead(offset, size);
+        if (offset < 0 || size < 0 || offset > _length - size) failRead(offset, size);
     }
 
     quint32 u8(qint64 offset) const {
         check(offset, 1);
-        return data_[offset];
+        return _data[offset];
     }
     quint32 u16(qint64 offset) const {
         check(offset, 2);
-        return quint32(data_[offset]) << 8 | data_[offset + 1];
+        return quint32(_data[offset]) << 8 | _data[offset + 1];
     }
     quint32 u24(qint64 offset) const {
         check(offset, 3);
-        return quint32(data_[offset]) << 16 | quint32(data_[offset + 1]) << 8 | data_[offset + 2];
+        return quint32(_data[offset]) << 16 | quint32(_data[offset + 1]) << 8 | _data[offset + 2];
     }
     quint32 u32(qint64 offset) const {
         check(offset, 4);
-        return quint32(data_[offset]) << 24 | quint32(data_[offset + 1]) << 16 |
-               quint32(data_[offset + 2]) << 8 | data_[offset + 3];
+        return quint32(_data[offset]) << 24 | quint32(_data[offset + 1]) << 16 |
+               quint32(_data[offset + 2]) << 8 | _data[offset + 3];
     }
     qint32 i8(qint64 offset) const { return qint8(u8(offset)); }
     qint32 i16(qint64 offset) const { return qint16(u16(offset)); }
@@ -67,15 +67,15 @@ class FontReader {
     template <typename T>
     const T& view(qint64 offset) const {
         check(offset, qint64(sizeof(T)));
-        return *reinterpret_cast<const T*>(data_ + offset);
+        return *reinterpret_cast<const T*>(_data + offset);
     }
 
   private:
     [[noreturn]] void failRead(qint64 offset, qint64 size) const;
 
-    QByteArray bytes_;
-    const uchar* data_ = nullptr;
-    qint64 length_ = 0;
+    QByteArray _bytes;
+    const uchar* _data = nullptr;
+    qint64 _length = 0;
 };
 
 }  // namespace tovik::otf

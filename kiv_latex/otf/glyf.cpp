@@ -8,40 +8,40 @@ namespace tovik::otf {
 
 GlyfOutlines::GlyfOutlines(const FontReader& reader, qint64 glyf, int glyphCount, qint64 loca,
                            bool longOffsets, Metrics metrics, std::shared_ptr<GlyphVariations> variations)
-    : reader_(reader),
-      glyfOffset_(glyf),
-      locaOffset_(loca),
-      glyphCount_(glyphCount),
-      longOffsets_(longOffsets),
-      metrics_(std::move(metrics)),
-      variations_(std::move(variations)) {}
+    : _reader(reader),
+      _glyfOffset(glyf),
+      _locaOffset(loca),
+      _glyphCount(glyphCount),
+      _longOffsets(longOffsets),
+      _metrics(std::move(metrics)),
+      _variations(std::move(variations)) {}
 
 std::pair<qint64, qint64> GlyfOutlines::range(int glyph) const {
-    if (longOffsets_)
-        return {reader_.u32(locaOffset_ + 4 * qint64(glyph)),
-                reader_.u32(locaOffset_ + 4 * qint64(glyph) + 4)};
-    return {2 * qint64(reader_.u16(locaOffset_ + 2 * qint64(glyph))),
-            2 * qint64(reader_.u16(locaOffset_ + 2 * qint64(glyph) + 2))};
+    if (_longOffsets)
+        return {_reader.u32(_locaOffset + 4 * qint64(glyph)),
+                _reader.u32(_locaOffset + 4 * qint64(glyph) + 4)};
+    return {2 * qint64(_reader.u16(_locaOffset + 2 * qint64(glyph))),
+            2 * qint64(_reader.u16(_locaOffset + 2 * qint64(glyph) + 2))};
 }
 
 GlyphPath GlyfOutlines::outline(int glyph) {
     std::vector<PathCommand> commands;
-    visits_ = 0;
-    expanding_.clear();
-    OpsBudget budget(reader_);
+    _visits = 0;
+    _expanding.clear();
+    OpsBudget budget(_reader);
     append(glyph, commands, Transform{}, 0, budget);
     return GlyphPath(std::move(commands));
 }
 
 void GlyfOutlines::append(int glyph, std::vector<PathCommand>& commands, const Transform& t, int depth,
                           OpsBudget& budget) {
-    if (glyph < 0 || glyph >= glyphCount_ || depth > limits::kGlyfDepth) return;
-    if (std::find(expanding_.begin(), expanding_.end(), glyph) != expanding_.end()) return;
-    if (++visits_ > limits::kGlyfVisits) return;
+    if (glyph < 0 || glyph >= _glyphCount || depth > limits::kGlyfDepth) return;
+    if (std::find(_expanding.begin(), _expanding.end(), glyph) != _expanding.end()) return;
+    if (++_visits > limits::kGlyfVisits) return;
     const auto [start, end] = range(glyph);
     if (start >= end) return;
-    const qint64 position = glyfOffset_ + start;
-    const int contours = reader_.i16(position);
+    const qint64 position = _glyfOffset + start;
+    const int contours = _reader.i16(position);
     if (contours >= 0) {
         const Points pts = simplePoints(glyph, position, contours, budget);
         qint64 first = 0;
@@ -53,12 +53,12 @@ void GlyfOutlines::append(int glyph, std::vector<PathCommand>& commands, const T
     }
     std::vector<Component> parts = components(position);
     budget.spend(qint64(parts.size()));
-    if (variations_) varyComponents(glyph, position, parts);
-    expanding_.push_back(glyph);
+    if (_variations) varyComponents(glyph, position, parts);
+    _expanding.push_back(glyph);
     struct Pop {
         std::vector<int>& list;
         ~Pop() { list.pop_back(); }
-    } pop{expanding_};
+    } pop{_expanding};
     for (const Component& part : parts) {
         const Transform& c = part.transform;
         const Transform combined{t.xx * c.xx + t.xy * c.yx,        t.yx * c.xx + t.yy * c.yx,
@@ -69,7 +69,7 @@ void GlyfOutlines::append(int glyph, std::vector<PathCommand>& commands, const T
 }
 
 GlyfOutlines::Points GlyfOutlines::simplePoints(int glyph, qint64 position, int contours, OpsBudget& budget) {
-    const FontReader& r = reader_;
+    const FontReader& r = _reader;
     Points pts;
     r.check(position + 10, 2 * qint64(contours));
     for (int i = 0; i < contours; ++i) pts.ends.push_back(int(r.u16(position + 10 + 2 * i)));
@@ -110,9 +110,9 @@ GlyfOutlines::Points GlyfOutlines::simplePoints(int glyph, qint64 position, int 
             out[size_t(i)] = value;
         }
     }
-    if (variations_) {
+    if (_variations) {
         withPhantoms(glyph, position, pts.xs, pts.ys);
-        variations_->apply(glyph, pts.xs, pts.ys, pts.ends);
+        _variations->apply(glyph, pts.xs, pts.ys, pts.ends);
     }
     return pts;
 }
@@ -169,7 +169,7 @@ void GlyfOutlines::contour(qint64 first, qint64 last, const Points& pts, std::ve
 }
 
 std::vector<GlyfOutlines::Component> GlyfOutlines::components(qint64 position) const {
-    const FontReader& r = reader_;
+    const FontReader& r = _reader;
     std::vector<Component> parts;
     qint64 p = position + 10;
     for (;;) {
@@ -213,8 +213,8 @@ std::vector<GlyfOutlines::Component> GlyfOutlines::components(qint64 position) c
 
 void GlyfOutlines::withPhantoms(int glyph, std::optional<qint64> position, std::vector<double>& xs,
                                 std::vector<double>& ys) const {
-    const auto [advance, lsb] = metrics_(glyph);
-    const double xMin = position ? reader_.i16(*position + 2) : 0;
+    const auto [advance, lsb] = _metrics(glyph);
+    const double xMin = position ? _reader.i16(*position + 2) : 0;
     xs.insert(xs.end(), {xMin - lsb, xMin - lsb + advance, 0, 0});
     ys.insert(ys.end(), {0, 0, 0, 0});
 }
@@ -226,7 +226,7 @@ void GlyfOutlines::varyComponents(int glyph, qint64 position, std::vector<Compon
         ys.push_back(c.transform.dy);
     }
     withPhantoms(glyph, position, xs, ys);
-    variations_->apply(glyph, xs, ys, {});
+    _variations->apply(glyph, xs, ys, {});
     for (size_t k = 0; k < parts.size(); ++k)
         if (parts[k].xyValues) {
             parts[k].transform.dx = xs[k];
@@ -235,24 +235,24 @@ void GlyfOutlines::varyComponents(int glyph, qint64 position, std::vector<Compon
 }
 
 std::optional<double> GlyfOutlines::advance(int glyph) {
-    if (!variations_ || glyph < 0 || glyph >= glyphCount_) return std::nullopt;
+    if (!_variations || glyph < 0 || glyph >= _glyphCount) return std::nullopt;
     std::vector<double> xs, ys;
     const auto [start, end] = range(glyph);
     if (start >= end) {
         withPhantoms(glyph, std::nullopt, xs, ys);
-        variations_->apply(glyph, xs, ys, {});
+        _variations->apply(glyph, xs, ys, {});
     } else {
-        const qint64 position = glyfOffset_ + start;
-        const int contours = reader_.i16(position);
+        const qint64 position = _glyfOffset + start;
+        const int contours = _reader.i16(position);
         if (contours < 0) {
             for (const Component& c : components(position)) {
                 xs.push_back(c.transform.dx);
                 ys.push_back(c.transform.dy);
             }
             withPhantoms(glyph, position, xs, ys);
-            variations_->apply(glyph, xs, ys, {});
+            _variations->apply(glyph, xs, ys, {});
         } else {
-            OpsBudget budget(reader_);
+            OpsBudget budget(_reader);
             Points pts = simplePoints(glyph, position, contours, budget);
             xs = std::move(pts.xs);
         }

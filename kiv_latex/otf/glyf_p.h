@@ -51,14 +51,14 @@ class GlyfOutlines {
                       std::vector<double>& ys) const;
     void varyComponents(int glyph, qint64 position, std::vector<Component>& parts);
 
-    const FontReader& reader_;
-    qint64 glyfOffset_, locaOffset_;
-    int glyphCount_;
-    bool longOffsets_;
-    Metrics metrics_;
-    std::shared_ptr<GlyphVariations> variations_;
-    int visits_ = 0;
-    std::vector<int> expanding_;
+    const FontReader& _reader;
+    qint64 _glyfOffset, _locaOffset;
+    int _glyphCount;
+    bool _longOffsets;
+    Metrics _metrics;
+    std::shared_ptr<GlyphVariations> _variations;
+    int _visits = 0;
+    std::vector<int> _expanding;
 };
 
 }  // namespace tovik::otf

@@ -142,21 +142,21 @@ GlyphBounds computeBounds(const std::vector<PathCommand>& commands) {
 
 }  // namespace
 
-GlyphPath::GlyphPath() : d_(emptyData()) {}
+GlyphPath::GlyphPath() : _d(emptyData()) {}
 
 GlyphPath::GlyphPath(std::vector<PathCommand> commands) {
     auto d = std::make_shared<Data>();
     d->commands = std::move(commands);
-    d_ = std::move(d);
+    _d = std::move(d);
 }
 
 const std::vector<PathCommand>& GlyphPath::commands() const {
-    return d_->commands;
+    return _d->commands;
 }
 
 const GlyphBounds& GlyphPath::bounds() const {
-    if (!d_->bounds) d_->bounds = computeBounds(d_->commands);
-    return *d_->bounds;
+    if (!_d->bounds) _d->bounds = computeBounds(_d->commands);
+    return *_d->bounds;
 }
 
 }  // namespace tovik::otf

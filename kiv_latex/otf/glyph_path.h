@@ -45,12 +45,12 @@ class GlyphPath {
     // Exact bounds: every on-curve point and every curve extremum; computed once.
     const GlyphBounds& bounds() const;
     // Whether both share the same underlying path object.
-    bool isSameAs(const GlyphPath& other) const { return d_ == other.d_; }
+    bool isSameAs(const GlyphPath& other) const { return _d == other._d; }
 
     struct Data;
 
   private:
-    std::shared_ptr<const Data> d_;
+    std::shared_ptr<const Data> _d;
 };
 
 // Shortest decimal text that reads back to the same double; whole values keep one decimal place.

@@ -8,11 +8,11 @@
 namespace tovik::otf {
 
 GsubTable::GsubTable(const FontReader& reader, qint64 offset, std::map<int, qint64> substitutions)
-    : reader_(reader), offset_(offset), substitutions_(std::move(substitutions)) {}
+    : _reader(reader), _offset(offset), _substitutions(std::move(substitutions)) {}
 
 const SubstitutionMap& GsubTable::feature(const QString& tag) {
-    auto it = features_.find(tag);
-    if (it == features_.end()) it = features_.insert(tag, read(tag));
+    auto it = _features.find(tag);
+    if (it == _features.end()) it = _features.insert(tag, read(tag));
     return *it;
 }
 
@@ -73,11 +73,11 @@ void readSubtable(const FontReader& r, qint64 o, quint32 type, SubstitutionMap& 
 
 SubstitutionMap GsubTable::read(const QString& tag) const {
     SubstitutionMap result;
-    const FontReader& r = reader_;
+    const FontReader& r = _reader;
     try {
         OpsBudget budget(r);
-        const qint64 featureList = offset_ + r.u16(offset_ + 6);
-        const qint64 lookupList = offset_ + r.u16(offset_ + 8);
+        const qint64 featureList = _offset + r.u16(_offset + 6);
+        const qint64 lookupList = _offset + r.u16(_offset + 8);
         const qint64 featureCount = r.u16(featureList);
         std::vector<int> lookups;
         std::unordered_set<quint32> seen;
@@ -86,9 +86,9 @@ SubstitutionMap GsubTable::read(const QString& tag) const {
             const qint64 record = featureList + 2 + 6 * i;
             r.check(record, 6);
             if (wanted.size() != 4 || memcmp(r.data() + record, wanted.constData(), 4) != 0) continue;
-            auto sub = substitutions_.find(int(i));
+            auto sub = _substitutions.find(int(i));
             const qint64 feature =
-                sub != substitutions_.end() ? sub->second : featureList + r.u16(record + 4);
+                sub != _substitutions.end() ? sub->second : featureList + r.u16(record + 4);
             const qint64 count = r.u16(feature + 2);
             budget.spend(count);
             for (qint64 k = 0; k < count; ++k) {

@@ -24,10 +24,10 @@ class GsubTable {
   private:
     SubstitutionMap read(const QString& tag) const;
 
-    FontReader reader_;
-    qint64 offset_;
-    std::map<int, qint64> substitutions_;
-    QHash<QString, SubstitutionMap> features_;
+    FontReader _reader;
+    qint64 _offset;
+    std::map<int, qint64> _substitutions;
+    QHash<QString, SubstitutionMap> _features;
 };
 
 }  // namespace tovik::otf

@@ -6,25 +6,25 @@
 namespace tovik::otf {
 
 GlyphVariations::GlyphVariations(const FontReader& reader, qint64 gvar, std::vector<double> coordinates)
-    : reader_(reader), offset_(gvar), coordinates_(std::move(coordinates)) {}
+    : _reader(reader), _offset(gvar), _coordinates(std::move(coordinates)) {}
 
 const GlyphVariations::Header& GlyphVariations::header() {
-    if (!header_) {
-        const FontReader& r = reader_;
-        header_ = Header{r.u16(offset_ + 4), offset_ + r.u32(offset_ + 8), r.u16(offset_ + 12),
-                         offset_ + r.u32(offset_ + 16), bool(r.u16(offset_ + 14) & 1)};
+    if (!_header) {
+        const FontReader& r = _reader;
+        _header = Header{r.u16(_offset + 4), _offset + r.u32(_offset + 8), r.u16(_offset + 12),
+                         _offset + r.u32(_offset + 16), bool(r.u16(_offset + 14) & 1)};
     }
-    return *header_;
+    return *_header;
 }
 
 double GlyphVariations::scalar(qint64 peak, std::optional<qint64> start, std::optional<qint64> end) {
     double result = 1;
     const qint64 axes = header().axisCount;
     for (qint64 i = 0; i < axes && result != 0; ++i) {
-        const double p = reader_.f2dot14(peak + 2 * i);
-        const double s = start ? reader_.f2dot14(*start + 2 * i) : std::min(p, 0.0);
-        const double e = end ? reader_.f2dot14(*end + 2 * i) : std::max(p, 0.0);
-        const double v = size_t(i) < coordinates_.size() ? coordinates_[size_t(i)] : 0.0;
+        const double p = _reader.f2dot14(peak + 2 * i);
+        const double s = start ? _reader.f2dot14(*start + 2 * i) : std::min(p, 0.0);
+        const double e = end ? _reader.f2dot14(*end + 2 * i) : std::max(p, 0.0);
+        const double v = size_t(i) < _coordinates.size() ? _coordinates[size_t(i)] : 0.0;
         double factor;
         if (p == 0 || v == p)
             factor = 1;
@@ -44,19 +44,19 @@ double GlyphVariations::scalar(qint64 peak, std::optional<qint64> start, std::op
 }
 
 std::pair<std::optional<std::vector<int>>, qint64> GlyphVariations::points(qint64 p) const {
-    const quint32 first = reader_.u8(p++);
+    const quint32 first = _reader.u8(p++);
     if (first == 0) return {std::nullopt, p};
     qint64 count = first;
-    if (first & 0x80) count = qint64(first & 0x7F) * 256 + reader_.u8(p++);
+    if (first & 0x80) count = qint64(first & 0x7F) * 256 + _reader.u8(p++);
     std::vector<int> numbers;
     numbers.reserve(size_t(count));
     int last = 0;
     while (qint64(numbers.size()) < count) {
-        const quint32 control = reader_.u8(p++);
+        const quint32 control = _reader.u8(p++);
         const bool words = control & 0x80;
         const int run = int(control & 0x7F) + 1;
         for (int i = 0; i < run && qint64(numbers.size()) < count; ++i) {
-            last += words ? int(reader_.u16(p)) : int(reader_.u8(p));
+            last += words ? int(_reader.u16(p)) : int(_reader.u8(p));
             p += words ? 2 : 1;
             numbers.push_back(last);
         }
@@ -68,24 +68,24 @@ std::pair<std::vector<double>, qint64> GlyphVariations::deltas(qint64 p, qint64 
     std::vector<double> values;
     values.reserve(size_t(count));
     while (qint64(values.size()) < count) {
-        const quint32 control = reader_.u8(p++);
+        const quint32 control = _reader.u8(p++);
         const int run = int(control & 0x3F) + 1;
         const quint32 kind = control & 0xC0;
         for (int i = 0; i < run && qint64(values.size()) < count; ++i) {
             switch (kind) {
                 case 0x00:
-                    values.push_back(reader_.i8(p));
+                    values.push_back(_reader.i8(p));
                     p += 1;
                     break;
                 case 0x40:
-                    values.push_back(reader_.i16(p));
+                    values.push_back(_reader.i16(p));
                     p += 2;
                     break;
                 case 0x80:
                     values.push_back(0);
                     break;
                 default:
-                    values.push_back(reader_.i32(p));
+                    values.push_back(_reader.i32(p));
                     p += 4;
                     break;
             }
@@ -146,14 +146,14 @@ void GlyphVariations::apply(int glyph, std::vector<double>& xs, std::vector<doub
                             const std::vector<int>& contourEnds) {
     const Header& h = header();
     if (glyph < 0 || glyph >= h.glyphCount) return;
-    const FontReader& r = reader_;
+    const FontReader& r = _reader;
     qint64 start, end;
     if (h.longOffsets) {
-        start = r.u32(offset_ + 20 + 4 * qint64(glyph));
-        end = r.u32(offset_ + 24 + 4 * qint64(glyph));
+        start = r.u32(_offset + 20 + 4 * qint64(glyph));
+        end = r.u32(_offset + 24 + 4 * qint64(glyph));
     } else {
-        start = 2 * qint64(r.u16(offset_ + 20 + 2 * qint64(glyph)));
-        end = 2 * qint64(r.u16(offset_ + 22 + 2 * qint64(glyph)));
+        start = 2 * qint64(r.u16(_offset + 20 + 2 * qint64(glyph)));
+        end = 2 * qint64(r.u16(_offset + 22 + 2 * qint64(glyph)));
     }
     if (start >= end) return;
     const qint64 g = h.data + start;

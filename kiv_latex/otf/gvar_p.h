@@ -27,10 +27,10 @@ class GlyphVariations {
     std::pair<std::optional<std::vector<int>>, qint64> points(qint64 position) const;
     std::pair<std::vector<double>, qint64> deltas(qint64 position, qint64 count) const;
 
-    FontReader reader_;
-    qint64 offset_;
-    std::vector<double> coordinates_;
-    std::optional<Header> header_;
+    FontReader _reader;
+    qint64 _offset;
+    std::vector<double> _coordinates;
+    std::optional<Header> _header;
 };
 
 }  // namespace tovik::otf

@@ -6,7 +6,7 @@ namespace tovik::otf {
 
 MathFont::MathFont(std::shared_ptr<OpenTypeFont> font, std::shared_ptr<MathTable> math,
                    std::shared_ptr<MathFont> base)
-    : font_(std::move(font)), math_(std::move(math)), em_(font_->unitsPerEm()), base_(std::move(base)) {}
+    : _font(std::move(font)), _math(std::move(math)), _em(_font->unitsPerEm()), _base(std::move(base)) {}
 
 std::shared_ptr<MathFont> MathFont::create(std::shared_ptr<OpenTypeFont> font) {
     auto math = font->math();
@@ -34,40 +34,40 @@ std::shared_ptr<MathFont> MathFont::stixTwo() {
 }
 
 std::shared_ptr<MathFont> MathFont::instance(const AxisValues& variations) {
-    std::shared_ptr<MathFont> base = base_ ? base_ : shared_from_this();
-    std::shared_ptr<OpenTypeFont> container = base->font_->instance(variations);
-    if (container == base->font_) return base;
-    if (auto it = base->instances_.find(container.get()); it != base->instances_.end())
+    std::shared_ptr<MathFont> base = _base ? _base : shared_from_this();
+    std::shared_ptr<OpenTypeFont> container = base->_font->instance(variations);
+    if (container == base->_font) return base;
+    if (auto it = base->_instances.find(container.get()); it != base->_instances.end())
         if (auto existing = it->second.lock()) return existing;
     auto math = container->math();
-    std::shared_ptr<MathFont> made(new MathFont(container, math ? math : base->math_, base));
-    base->instances_[container.get()] = made;
+    std::shared_ptr<MathFont> made(new MathFont(container, math ? math : base->_math, base));
+    base->_instances[container.get()] = made;
     return made;
 }
 
 const GlyphMetrics& MathFont::metrics(int glyph) {
-    if (auto it = metrics_.find(glyph); it != metrics_.end()) return it->second;
-    return metrics_.emplace(glyph, measure(glyph)).first->second;
+    if (auto it = _metrics.find(glyph); it != _metrics.end()) return it->second;
+    return _metrics.emplace(glyph, measure(glyph)).first->second;
 }
 
 GlyphMetrics MathFont::measure(int glyph) {
-    const GlyphBounds b = font_->outline(glyph).bounds();
+    const GlyphBounds b = _font->outline(glyph).bounds();
     GlyphMetrics m;
-    m.advance = em(font_->advance(glyph));
+    m.advance = em(_font->advance(glyph));
     m.height = em(b.yMax);
     m.depth = em(-b.yMin);
     m.inkLeft = em(b.xMin);
     m.inkRight = em(b.xMax);
-    m.italicCorrection = em(math_->italicsCorrection(glyph).value_or(0));
-    if (const auto accent = math_->topAccentAttachment(glyph))
+    m.italicCorrection = em(_math->italicsCorrection(glyph).value_or(0));
+    if (const auto accent = _math->topAccentAttachment(glyph))
         m.topAccent = em(*accent);
     else
-        m.topAccent = b.xMax > b.xMin ? (b.xMin + b.xMax) / em_ / 2 : m.advance / 2;
+        m.topAccent = b.xMax > b.xMin ? (b.xMin + b.xMax) / _em / 2 : m.advance / 2;
     return m;
 }
 
 double MathFont::constant(MathConstant c) const {
-    const int value = math_->constants()[c];
+    const int value = _math->constants()[c];
     if (c == MathConstant::scriptPercentScaleDown || c == MathConstant::scriptScriptPercentScaleDown ||
         c == MathConstant::radicalDegreeBottomRaisePercent)
         return value / 100.0;
@@ -81,13 +81,13 @@ double MathFont::constant(QStringView name) const {
 }
 
 double MathFont::xHeight() {
-    if (!xHeight_) xHeight_ = em(font_->xHeight());
-    return *xHeight_;
+    if (!_xHeight) _xHeight = em(_font->xHeight());
+    return *_xHeight;
 }
 
 double MathFont::minConnectorOverlap() {
-    if (!minConnectorOverlap_) minConnectorOverlap_ = em(math_->minConnectorOverlap());
-    return *minConnectorOverlap_;
+    if (!_minConnectorOverlap) _minConnectorOverlap = em(_math->minConnectorOverlap());
+    return *_minConnectorOverlap;
 }
 
 std::optional<StretchInfo> MathFont::stretch(const GlyphConstruction* c) const {
@@ -102,23 +102,23 @@ std::optional<StretchInfo> MathFont::stretch(const GlyphConstruction* c) const {
 }
 
 std::optional<StretchInfo> MathFont::verticalStretch(int glyph) {
-    return stretch(math_->verticalConstruction(glyph));
+    return stretch(_math->verticalConstruction(glyph));
 }
 
 std::optional<StretchInfo> MathFont::horizontalStretch(int glyph) {
-    return stretch(math_->horizontalConstruction(glyph));
+    return stretch(_math->horizontalConstruction(glyph));
 }
 
 double MathFont::kernAt(int glyph, MathKernCorner corner, double height) {
-    const MathKernInfo* info = math_->kernInfo(glyph);
+    const MathKernInfo* info = _math->kernInfo(glyph);
     if (!info) return 0;
     const MathKern* kern = info->corner(corner);
     if (!kern) return 0;
-    return em(kern->at(height * em_));
+    return em(kern->at(height * _em));
 }
 
 int MathFont::scriptVariant(int glyph, int level) {
-    const auto gsub = font_->gsub();
+    const auto gsub = _font->gsub();
     if (!gsub) return glyph;
     const SubstitutionMap& map = gsub->feature(QStringLiteral("ssty"));
     auto it = map.find(glyph);

@@ -41,15 +41,15 @@ class MathFont : public std::enable_shared_from_this<MathFont> {
 
     std::shared_ptr<MathFont> instance(const AxisValues& variations);
 
-    OpenTypeFont& font() const { return *font_; }
-    const std::shared_ptr<OpenTypeFont>& fontPointer() const { return font_; }
-    MathTable& math() const { return *math_; }
-    double unitsPerEm() const { return em_; }
-    double em(double units) const { return units / em_; }
+    OpenTypeFont& font() const { return *_font; }
+    const std::shared_ptr<OpenTypeFont>& fontPointer() const { return _font; }
+    MathTable& math() const { return *_math; }
+    double unitsPerEm() const { return _em; }
+    double em(double units) const { return units / _em; }
 
-    int glyph(qint64 codePoint) { return font_->glyphForCodePoint(codePoint); }
+    int glyph(qint64 codePoint) { return _font->glyphForCodePoint(codePoint); }
     const GlyphMetrics& metrics(int glyph);
-    GlyphPath outline(int glyph) { return font_->outline(glyph); }
+    GlyphPath outline(int glyph) { return _font->outline(glyph); }
     // Percentages as fractions (70 gives 0.7), every other constant in em.
     double constant(MathConstant c) const;
     // Throws ArgumentError for a name that is not a constant.
@@ -62,7 +62,7 @@ class MathFont : public std::enable_shared_from_this<MathFont> {
     double kernAt(int glyph, MathKernCorner corner, double height);
     // The "ssty" alternate for script level 1 or 2; the glyph itself without one.
     int scriptVariant(int glyph, int level);
-    AxisValueList variations() { return font_->variations(); }
+    AxisValueList variations() { return _font->variations(); }
 
   private:
     MathFont(std::shared_ptr<OpenTypeFont> font, std::shared_ptr<MathTable> math,
@@ -70,13 +70,13 @@ class MathFont : public std::enable_shared_from_this<MathFont> {
     GlyphMetrics measure(int glyph);
     std::optional<StretchInfo> stretch(const GlyphConstruction* construction) const;
 
-    std::shared_ptr<OpenTypeFont> font_;
-    std::shared_ptr<MathTable> math_;
-    double em_;
-    std::shared_ptr<MathFont> base_;
-    std::unordered_map<const OpenTypeFont*, std::weak_ptr<MathFont>> instances_;
-    std::unordered_map<int, GlyphMetrics> metrics_;
-    std::optional<double> xHeight_, minConnectorOverlap_;
+    std::shared_ptr<OpenTypeFont> _font;
+    std::shared_ptr<MathTable> _math;
+    double _em;
+    std::shared_ptr<MathFont> _base;
+    std::unordered_map<const OpenTypeFont*, std::weak_ptr<MathFont>> _instances;
+    std::unordered_map<int, GlyphMetrics> _metrics;
+    std::optional<double> _xHeight, _minConnectorOverlap;
 };
 
 // The complete embedded font files, read in place.

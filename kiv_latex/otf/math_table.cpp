@@ -72,9 +72,9 @@ constexpr const char16_t* kConstantNames[kMathConstantCount] = {
 
 ArgumentError::ArgumentError(QString argument, QString message, QString value)
     : std::invalid_argument((message + QStringLiteral(": ") + value).toStdString()),
-      argument_(std::move(argument)),
-      message_(std::move(message)),
-      value_(std::move(value)) {}
+      _argument(std::move(argument)),
+      _message(std::move(message)),
+      _value(std::move(value)) {}
 
 std::optional<MathConstant> MathConstants::fromName(QStringView name) {
     static const QHash<QString, int> byName = [] {
@@ -108,14 +108,14 @@ MathTable::~MathTable() = default;
 std::shared_ptr<MathTable> MathTable::parse(const FontReader& reader, qint64 offset,
                                             std::shared_ptr<ItemVariationStore> gdefStore) {
     std::shared_ptr<MathTable> table(new MathTable);
-    table->reader_ = reader;
-    table->gdefStore_ = std::move(gdefStore);
+    table->_reader = reader;
+    table->_gdefStore = std::move(gdefStore);
     const MathHeader& header = reader.view<MathHeader>(offset);
-    if (header.mathGlyphInfoOffset != 0) table->glyphInfo_ = offset + header.mathGlyphInfoOffset;
-    if (header.mathVariantsOffset != 0) table->variants_ = offset + header.mathVariantsOffset;
+    if (header.mathGlyphInfoOffset != 0) table->_glyphInfo = offset + header.mathGlyphInfoOffset;
+    if (header.mathVariantsOffset != 0) table->_variants = offset + header.mathVariantsOffset;
     const qint64 c = offset + header.mathConstantsOffset;
     const MathConstantsTable& constants = reader.view<MathConstantsTable>(c);
-    auto& values = table->constants_.values_;
+    auto& values = table->_constants._values;
     values[0] = constants.scriptPercentScaleDown;
     values[1] = constants.scriptScriptPercentScaleDown;
     values[2] = int(constants.delimitedSubFormulaMinHeight);
@@ -126,13 +126,13 @@ std::shared_ptr<MathTable> MathTable::parse(const FontReader& reader, qint64 off
 }
 
 int MathTable::valueRecord(qint64 record, qint64 parent) const {
-    const MathValueRecord& r = reader_.view<MathValueRecord>(record);
+    const MathValueRecord& r = _reader.view<MathValueRecord>(record);
     const int value = r.value;
-    if (!gdefStore_ || r.deviceOffset == 0) return value;
+    if (!_gdefStore || r.deviceOffset == 0) return value;
     const qint64 d = parent + r.deviceOffset;
-    if (reader_.u16(d + 4) != 0x8000) return value;
-    const quint32 index = reader_.u16(d) << 16 | reader_.u16(d + 2);
-    return clampToInt(value + roundHalfAway(gdefStore_->delta(index)));
+    if (_reader.u16(d + 4) != 0x8000) return value;
+    const quint32 index = _reader.u16(d) << 16 | _reader.u16(d + 2);
+    return clampToInt(value + roundHalfAway(_gdefStore->delta(index)));
 }
 
 std::vector<int> readCoverage(const FontReader& reader, qint64 offset) {
@@ -165,12 +165,12 @@ std::vector<int> readCoverage(const FontReader& reader, qint64 offset) {
 
 std::unordered_map<int, int> MathTable::readGlyphValues(int keyOffset) const {
     std::unordered_map<int, int> map;
-    if (!glyphInfo_) return map;
-    const quint32 sub = reader_.u16(*glyphInfo_ + keyOffset);
+    if (!_glyphInfo) return map;
+    const quint32 sub = _reader.u16(*_glyphInfo + keyOffset);
     if (sub == 0) return map;
-    const qint64 t = *glyphInfo_ + sub;
-    const std::vector<int> coverage = readCoverage(reader_, t + reader_.u16(t));
-    const qint64 count = reader_.u16(t + 2);
+    const qint64 t = *_glyphInfo + sub;
+    const std::vector<int> coverage = readCoverage(_reader, t + _reader.u16(t));
+    const qint64 count = _reader.u16(t + 2);
     const qint64 n = std::min<qint64>(qint64(coverage.size()), count);
     for (qint64 i = 0; i < n; ++i) {
         const int value = valueRecord(t + 4 + 4 * i, t);
@@ -180,47 +180,47 @@ std::unordered_map<int, int> MathTable::readGlyphValues(int keyOffset) const {
 }
 
 std::optional<int> MathTable::italicsCorrection(int glyph) {
-    if (!italics_) italics_ = readGlyphValues(0);
-    auto it = italics_->find(glyph);
-    if (it == italics_->end()) return std::nullopt;
+    if (!_italics) _italics = readGlyphValues(0);
+    auto it = _italics->find(glyph);
+    if (it == _italics->end()) return std::nullopt;
     return it->second;
 }
 
 std::optional<int> MathTable::topAccentAttachment(int glyph) {
-    if (!topAccents_) topAccents_ = readGlyphValues(2);
-    auto it = topAccents_->find(glyph);
-    if (it == topAccents_->end()) return std::nullopt;
+    if (!_topAccents) _topAccents = readGlyphValues(2);
+    auto it = _topAccents->find(glyph);
+    if (it == _topAccents->end()) return std::nullopt;
     return it->second;
 }
 
 const MathKernInfo* MathTable::kernInfo(int glyph) {
-    if (auto it = kernInfos_.find(glyph); it != kernInfos_.end()) return &it->second;
-    if (!kernOffsets_) {
+    if (auto it = _kernInfos.find(glyph); it != _kernInfos.end()) return &it->second;
+    if (!_kernOffsets) {
         std::unordered_map<int, qint64> map;
         qint64 base = 0;
-        if (glyphInfo_) {
-            const quint32 sub = reader_.u16(*glyphInfo_ + 6);
+        if (_glyphInfo) {
+            const quint32 sub = _reader.u16(*_glyphInfo + 6);
             if (sub != 0) {
-                const qint64 t = *glyphInfo_ + sub;
+                const qint64 t = *_glyphInfo + sub;
                 base = t;
-                const std::vector<int> coverage = readCoverage(reader_, t + reader_.u16(t));
-                const qint64 n = std::min<qint64>(qint64(coverage.size()), reader_.u16(t + 2));
+                const std::vector<int> coverage = readCoverage(_reader, t + _reader.u16(t));
+                const qint64 n = std::min<qint64>(qint64(coverage.size()), _reader.u16(t + 2));
                 for (qint64 i = 0; i < n; ++i)
                     if (coverage[size_t(i)] >= 0) map[coverage[size_t(i)]] = t + 4 + 8 * i;
             }
         }
-        kernInfoBase_ = base;
-        kernOffsets_ = std::move(map);
+        _kernInfoBase = base;
+        _kernOffsets = std::move(map);
     }
-    auto found = kernOffsets_->find(glyph);
-    if (found == kernOffsets_->end()) return nullptr;
+    auto found = _kernOffsets->find(glyph);
+    if (found == _kernOffsets->end()) return nullptr;
     MathKernInfo info;
     for (int corner = 0; corner < 4; ++corner) {
-        const quint32 o = reader_.u16(found->second + 2 * corner);
+        const quint32 o = _reader.u16(found->second + 2 * corner);
         if (o == 0) continue;
-        const qint64 a = kernInfoBase_ + o;
-        const qint64 n = reader_.u16(a);
-        reader_.check(a + 2, 4 * (2 * n + 1));
+        const qint64 a = _kernInfoBase + o;
+        const qint64 n = _reader.u16(a);
+        _reader.check(a + 2, 4 * (2 * n + 1));
         MathKern kern;
         kern.heights.reserve(size_t(n));
         kern.kerns.reserve(size_t(n + 1));
@@ -228,54 +228,54 @@ const MathKernInfo* MathTable::kernInfo(int glyph) {
         for (qint64 i = 0; i <= n; ++i) kern.kerns.push_back(valueRecord(a + 2 + 4 * n + 4 * i, a));
         info.corners[size_t(corner)] = std::move(kern);
     }
-    return &kernInfos_.emplace(glyph, std::move(info)).first->second;
+    return &_kernInfos.emplace(glyph, std::move(info)).first->second;
 }
 
 int MathTable::minConnectorOverlap() {
-    if (!minConnectorOverlap_) minConnectorOverlap_ = variants_ ? int(reader_.u16(*variants_)) : 0;
-    return *minConnectorOverlap_;
+    if (!_minConnectorOverlap) _minConnectorOverlap = _variants ? int(_reader.u16(*_variants)) : 0;
+    return *_minConnectorOverlap;
 }
 
 std::unordered_map<int, qint64> MathTable::readConstructionOffsets(bool vertical) const {
     std::unordered_map<int, qint64> map;
-    if (!variants_) return map;
-    const qint64 v = *variants_;
-    const quint32 coverageOffset = reader_.u16(v + (vertical ? 2 : 4));
-    const qint64 verticalCount = reader_.u16(v + 6), horizontalCount = reader_.u16(v + 8);
+    if (!_variants) return map;
+    const qint64 v = *_variants;
+    const quint32 coverageOffset = _reader.u16(v + (vertical ? 2 : 4));
+    const qint64 verticalCount = _reader.u16(v + 6), horizontalCount = _reader.u16(v + 8);
     if (coverageOffset == 0) return map;
-    const std::vector<int> coverage = readCoverage(reader_, v + coverageOffset);
+    const std::vector<int> coverage = readCoverage(_reader, v + coverageOffset);
     const qint64 n = std::min<qint64>(qint64(coverage.size()), vertical ? verticalCount : horizontalCount);
     for (qint64 i = 0; i < n; ++i) {
         const qint64 slot = v + 10 + 2 * (vertical ? i : verticalCount + i);
-        const qint64 offset = v + reader_.u16(slot);
+        const qint64 offset = v + _reader.u16(slot);
         if (coverage[size_t(i)] >= 0) map[coverage[size_t(i)]] = offset;
     }
     return map;
 }
 
 const GlyphConstruction* MathTable::construction(bool vertical, int glyph) {
-    auto& offsets = vertical ? vertical_ : horizontal_;
+    auto& offsets = vertical ? _vertical : _horizontal;
     if (!offsets) offsets = readConstructionOffsets(vertical);
     auto found = offsets->find(glyph);
     if (found == offsets->end()) return nullptr;
-    auto& cache = vertical ? verticalConstructions_ : horizontalConstructions_;
+    auto& cache = vertical ? _verticalConstructions : _horizontalConstructions;
     if (auto it = cache.find(glyph); it != cache.end()) return &it->second;
     const qint64 c = found->second;
     GlyphConstruction construction;
-    const quint32 assembly = reader_.u16(c);
-    const qint64 variantCount = reader_.u16(c + 2);
-    reader_.check(c + 4, 4 * variantCount);
+    const quint32 assembly = _reader.u16(c);
+    const qint64 variantCount = _reader.u16(c + 2);
+    _reader.check(c + 4, 4 * variantCount);
     for (qint64 i = 0; i < variantCount; ++i) {
-        const auto& r = reader_.view<MathGlyphVariantRecord>(c + 4 + 4 * i);
+        const auto& r = _reader.view<MathGlyphVariantRecord>(c + 4 + 4 * i);
         construction.variants.push_back({int(r.variantGlyph), int(r.advanceMeasurement)});
     }
     if (assembly != 0) {
         const qint64 a = c + assembly;
         construction.italicsCorrection = valueRecord(a, a);
-        const qint64 partCount = reader_.u16(a + 4);
-        reader_.check(a + 6, 10 * partCount);
+        const qint64 partCount = _reader.u16(a + 4);
+        _reader.check(a + 6, 10 * partCount);
         for (qint64 i = 0; i < partCount; ++i) {
-            const auto& p = reader_.view<GlyphPartRecord>(a + 6 + 10 * i);
+            const auto& p = _reader.view<GlyphPartRecord>(a + 6 + 10 * i);
             construction.parts.push_back({int(p.glyphId), int(p.startConnectorLength),
                                           int(p.endConnectorLength), int(p.fullAdvance),
                                           bool(p.partFlags & 1)});

@@ -80,17 +80,17 @@ inline constexpr int kMathConstantCount = 56;
 class ArgumentError : public std::invalid_argument {
   public:
     ArgumentError(QString argument, QString message, QString value);
-    const QString& argument() const { return argument_; }
-    const QString& message() const { return message_; }
-    const QString& value() const { return value_; }
+    const QString& argument() const { return _argument; }
+    const QString& message() const { return _message; }
+    const QString& value() const { return _value; }
 
   private:
-    QString argument_, message_, value_;
+    QString _argument, _message, _value;
 };
 
 class MathConstants {
   public:
-    int operator[](MathConstant c) const { return values_[size_t(c)]; }
+    int operator[](MathConstant c) const { return _values[size_t(c)]; }
     // By name; an unknown name throws ArgumentError("name", "no such constant", name).
     int operator[](QStringView name) const;
     static std::optional<MathConstant> fromName(QStringView name);
@@ -98,7 +98,7 @@ class MathConstants {
 
   private:
     friend class MathTable;
-    std::array<int, kMathConstantCount> values_{};
+    std::array<int, kMathConstantCount> _values{};
 };
 
 enum class MathKernCorner : int { topRight = 0, topLeft = 1, bottomRight = 2, bottomLeft = 3 };
@@ -142,7 +142,7 @@ class MathTable {
                                             std::shared_ptr<ItemVariationStore> gdefStore);
     ~MathTable();
 
-    const MathConstants& constants() const { return constants_; }
+    const MathConstants& constants() const { return _constants; }
     std::optional<int> italicsCorrection(int glyph);
     std::optional<int> topAccentAttachment(int glyph);
     // Null when the glyph has no kern info record.
@@ -159,17 +159,17 @@ class MathTable {
     std::unordered_map<int, qint64> readConstructionOffsets(bool vertical) const;
     const GlyphConstruction* construction(bool vertical, int glyph);
 
-    FontReader reader_;
-    std::shared_ptr<ItemVariationStore> gdefStore_;
-    MathConstants constants_;
-    std::optional<qint64> glyphInfo_, variants_;
-    std::optional<std::unordered_map<int, int>> italics_, topAccents_;
-    std::optional<std::unordered_map<int, qint64>> kernOffsets_;
-    qint64 kernInfoBase_ = 0;
-    std::unordered_map<int, MathKernInfo> kernInfos_;
-    std::optional<int> minConnectorOverlap_;
-    std::optional<std::unordered_map<int, qint64>> vertical_, horizontal_;
-    std::unordered_map<int, GlyphConstruction> verticalConstructions_, horizontalConstructions_;
+    FontReader _reader;
+    std::shared_ptr<ItemVariationStore> _gdefStore;
+    MathConstants _constants;
+    std::optional<qint64> _glyphInfo, _variants;
+    std::optional<std::unordered_map<int, int>> _italics, _topAccents;
+    std::optional<std::unordered_map<int, qint64>> _kernOffsets;
+    qint64 _kernInfoBase = 0;
+    std::unordered_map<int, MathKernInfo> _kernInfos;
+    std::optional<int> _minConnectorOverlap;
+    std::optional<std::unordered_map<int, qint64>> _vertical, _horizontal;
+    std::unordered_map<int, GlyphConstruction> _verticalConstructions, _horizontalConstructions;
 };
 
 // The glyph ids of the Coverage table at offset, indexed by coverage index (-1 for gaps of format 2).

@@ -15,7 +15,7 @@ constexpr quint32 tagValue(const char (&t)[5]) {
 
 }  // namespace
 
-OpenTypeFont::OpenTypeFont() : d_(std::make_unique<Private>()) {}
+OpenTypeFont::OpenTypeFont() : _d(std::make_unique<Private>()) {}
 OpenTypeFont::~OpenTypeFont() = default;
 
 std::shared_ptr<OpenTypeFont> OpenTypeFont::parse(QByteArray bytes) {
@@ -48,30 +48,30 @@ std::shared_ptr<OpenTypeFont> OpenTypeFont::parse(QByteArray bytes) {
         }
     }
     std::shared_ptr<OpenTypeFont> font(new OpenTypeFont);
-    font->d_->file = std::move(file);
+    font->_d->file = std::move(file);
     return font;
 }
 
 const QByteArray& OpenTypeFont::bytes() const {
-    return d_->file->bytes;
+    return _d->file->bytes;
 }
 const FontReader& OpenTypeFont::reader() const {
-    return d_->file->reader;
+    return _d->file->reader;
 }
 const std::vector<TableEntry>& OpenTypeFont::tables() const {
-    return d_->file->tables;
+    return _d->file->tables;
 }
 
 std::vector<QString> OpenTypeFont::tableTags() const {
     std::vector<QString> tags;
-    for (const TableEntry& e : d_->file->tables) tags.push_back(e.tag);
+    for (const TableEntry& e : _d->file->tables) tags.push_back(e.tag);
     return tags;
 }
 
 std::optional<qint64> OpenTypeFont::tableOffset(const QString& tag) const {
-    auto it = d_->file->tableIndex.constFind(tag);
-    if (it == d_->file->tableIndex.constEnd()) return std::nullopt;
-    return d_->file->tables[*it].offset;
+    auto it = _d->file->tableIndex.constFind(tag);
+    if (it == _d->file->tableIndex.constEnd()) return std::nullopt;
+    return _d->file->tables[*it].offset;
 }
 
 qint64 OpenTypeFont::table(const QString& tag) const {
@@ -81,35 +81,35 @@ qint64 OpenTypeFont::table(const QString& tag) const {
 }
 
 bool OpenTypeFont::isInstance() const {
-    return d_->base != nullptr;
+    return _d->base != nullptr;
 }
 OpenTypeFont& OpenTypeFont::root() {
-    return d_->base ? *d_->base : *this;
+    return _d->base ? *_d->base : *this;
 }
 const std::vector<double>& OpenTypeFont::coordinates() const {
-    return d_->coordinates;
+    return _d->coordinates;
 }
 
 // ---- header values and metrics
 
 int OpenTypeFont::unitsPerEm() {
-    if (!d_->unitsPerEm) d_->unitsPerEm = int(reader().u16(table(QStringLiteral("head")) + 18));
-    return *d_->unitsPerEm;
+    if (!_d->unitsPerEm) _d->unitsPerEm = int(reader().u16(table(QStringLiteral("head")) + 18));
+    return *_d->unitsPerEm;
 }
 
 int OpenTypeFont::indexToLocFormat() {
-    if (!d_->indexToLocFormat) d_->indexToLocFormat = reader().i16(table(QStringLiteral("head")) + 50);
-    return *d_->indexToLocFormat;
+    if (!_d->indexToLocFormat) _d->indexToLocFormat = reader().i16(table(QStringLiteral("head")) + 50);
+    return *_d->indexToLocFormat;
 }
 
 int OpenTypeFont::numberOfHMetrics() {
-    if (!d_->numberOfHMetrics) d_->numberOfHMetrics = int(reader().u16(table(QStringLiteral("hhea")) + 34));
-    return *d_->numberOfHMetrics;
+    if (!_d->numberOfHMetrics) _d->numberOfHMetrics = int(reader().u16(table(QStringLiteral("hhea")) + 34));
+    return *_d->numberOfHMetrics;
 }
 
 int OpenTypeFont::glyphCount() {
-    if (!d_->glyphCount) d_->glyphCount = int(reader().u16(table(QStringLiteral("maxp")) + 4));
-    return *d_->glyphCount;
+    if (!_d->glyphCount) _d->glyphCount = int(reader().u16(table(QStringLiteral("maxp")) + 4));
+    return *_d->glyphCount;
 }
 
 int OpenTypeFont::hmtxAdvance(int glyph) {
@@ -127,10 +127,10 @@ int OpenTypeFont::leftSideBearing(int glyph) {
 
 int OpenTypeFont::advance(int glyph) {
     if (glyph < 0 || glyph >= glyphCount()) return 0;
-    if (d_->coordinates.empty()) return hmtxAdvance(glyph);
-    if (auto it = d_->advances.find(glyph); it != d_->advances.end()) return it->second;
+    if (_d->coordinates.empty()) return hmtxAdvance(glyph);
+    if (auto it = _d->advances.find(glyph); it != _d->advances.end()) return it->second;
     const int value = variedAdvance(glyph);
-    d_->advances.emplace(glyph, value);
+    _d->advances.emplace(glyph, value);
     return value;
 }
 
@@ -226,17 +226,17 @@ static std::shared_ptr<CharMap> parseCmap(OpenTypeFont& font) {
 
 int OpenTypeFont::glyphForCodePoint(qint64 codePoint) {
     OpenTypeFont& rootFont = root();
-    if (!rootFont.d_->cmap) rootFont.d_->cmap = parseCmap(rootFont);
+    if (!rootFont._d->cmap) rootFont._d->cmap = parseCmap(rootFont);
     if (codePoint < 0 || codePoint > 0xFFFFFFFFLL) return 0;
-    const auto& glyphs = (*rootFont.d_->cmap)->glyphs;
+    const auto& glyphs = (*rootFont._d->cmap)->glyphs;
     auto it = glyphs.find(quint32(codePoint));
     return it == glyphs.end() ? 0 : it->second;
 }
 
 const std::vector<quint32>& OpenTypeFont::codePoints() {
     OpenTypeFont& rootFont = root();
-    if (!rootFont.d_->cmap) rootFont.d_->cmap = parseCmap(rootFont);
-    return (*rootFont.d_->cmap)->order;
+    if (!rootFont._d->cmap) rootFont._d->cmap = parseCmap(rootFont);
+    return (*rootFont._d->cmap)->order;
 }
 
 // ---- names and x-height
@@ -271,12 +271,12 @@ std::optional<QString> OpenTypeFont::name(int nameId) {
 }
 
 std::optional<QString> OpenTypeFont::familyName() {
-    if (!d_->familyName) d_->familyName = name(1);
-    return *d_->familyName;
+    if (!_d->familyName) _d->familyName = name(1);
+    return *_d->familyName;
 }
 
 int OpenTypeFont::xHeight() {
-    if (d_->xHeight) return *d_->xHeight;
+    if (_d->xHeight) return *_d->xHeight;
     int value;
     const auto os2 = tableOffset(QStringLiteral("OS/2"));
     if (os2 && reader().u16(*os2) > 1 && reader().i16(*os2 + 86) != 0) {
@@ -285,21 +285,21 @@ int OpenTypeFont::xHeight() {
         const int glyph = glyphForCodePoint(0x78);
         value = glyph == 0 ? 0 : clampToInt(roundHalfAway(outline(glyph).bounds().yMax));
     }
-    d_->xHeight = value;
+    _d->xHeight = value;
     return value;
 }
 
 // ---- outlines
 
 GlyphPath OpenTypeFont::outline(int glyph) {
-    if (auto it = d_->outlines.find(glyph); it != d_->outlines.end()) return it->second;
+    if (auto it = _d->outlines.find(glyph); it != _d->outlines.end()) return it->second;
     GlyphPath path = loadOutline(glyph);
-    d_->outlines.emplace(glyph, path);
+    _d->outlines.emplace(glyph, path);
     return path;
 }
 
 GlyphPath OpenTypeFont::loadOutline(int glyph) {
-    Private& rd = *root().d_;
+    Private& rd = *root()._d;
     if (!rd.cff) {
         const auto t = tableOffset(QStringLiteral("CFF "));
         rd.cff = t ? std::make_shared<CffFont>(reader(), *t) : nullptr;
@@ -316,61 +316,61 @@ GlyphPath OpenTypeFont::loadOutline(int glyph) {
     }
     if (*rd.cff2) {
         const Cff2Font& cff2 = **rd.cff2;
-        if (!d_->cff2Store)
-            d_->cff2Store = d_->coordinates.empty() ? nullptr : cff2.variationStore(d_->coordinates);
-        GlyphPath path = cff2.outline(glyph, d_->cff2Store->get());
+        if (!_d->cff2Store)
+            _d->cff2Store = _d->coordinates.empty() ? nullptr : cff2.variationStore(_d->coordinates);
+        GlyphPath path = cff2.outline(glyph, _d->cff2Store->get());
         return cff2.topMatrix() ? applyFontMatrix(path, cff2.topMatrix(), unitsPerEm()) : path;
     }
-    if (!d_->glyf) {
+    if (!_d->glyf) {
         const auto glyf = tableOffset(QStringLiteral("glyf"));
         const auto loca = tableOffset(QStringLiteral("loca"));
         if (glyf && loca) {
             std::shared_ptr<GlyphVariations> variations;
             const auto gvar = tableOffset(QStringLiteral("gvar"));
-            if (gvar && !d_->coordinates.empty())
-                variations = std::make_shared<GlyphVariations>(reader(), *gvar, d_->coordinates);
+            if (gvar && !_d->coordinates.empty())
+                variations = std::make_shared<GlyphVariations>(reader(), *gvar, _d->coordinates);
             const bool longOffsets = indexToLocFormat() == 1;
-            d_->glyf = std::make_shared<GlyfOutlines>(
+            _d->glyf = std::make_shared<GlyfOutlines>(
                 reader(), *glyf, glyphCount(), *loca, longOffsets,
                 [this](int g) {
                     return std::pair{hmtxAdvance(g), leftSideBearing(g)};
                 },
                 std::move(variations));
         } else {
-            d_->glyf = nullptr;
+            _d->glyf = nullptr;
         }
     }
-    if (*d_->glyf) return (*d_->glyf)->outline(glyph);
+    if (*_d->glyf) return (*_d->glyf)->outline(glyph);
     return GlyphPath();
 }
 
 // ---- MATH and GSUB
 
 std::shared_ptr<MathTable> OpenTypeFont::math() {
-    if (d_->math) return *d_->math;
+    if (_d->math) return *_d->math;
     ItemVariationStore* store = gdefStore();
     if (isInstance() && !store) return root().math();
     const auto t = tableOffset(QStringLiteral("MATH"));
     std::shared_ptr<MathTable> table;
-    if (t) table = MathTable::parse(reader(), *t, store ? *d_->gdefStore : nullptr);
-    d_->math = table;
+    if (t) table = MathTable::parse(reader(), *t, store ? *_d->gdefStore : nullptr);
+    _d->math = table;
     return table;
 }
 
 std::shared_ptr<GsubTable> OpenTypeFont::gsub() {
-    if (d_->gsub) return *d_->gsub;
+    if (_d->gsub) return *_d->gsub;
     const auto t = tableOffset(QStringLiteral("GSUB"));
     if (!t) {
-        d_->gsub = nullptr;
+        _d->gsub = nullptr;
         return nullptr;
     }
-    auto substitutions = featureVariationSubstitutions(reader(), t, d_->coordinates, gdefStore());
+    auto substitutions = featureVariationSubstitutions(reader(), t, _d->coordinates, gdefStore());
     if (isInstance() && substitutions.empty()) {
-        d_->gsub = root().gsub();
+        _d->gsub = root().gsub();
     } else {
-        d_->gsub = std::make_shared<GsubTable>(reader(), *t, std::move(substitutions));
+        _d->gsub = std::make_shared<GsubTable>(reader(), *t, std::move(substitutions));
     }
-    return *d_->gsub;
+    return *_d->gsub;
 }
 
 // ---- variations
@@ -378,20 +378,20 @@ std::shared_ptr<GsubTable> OpenTypeFont::gsub() {
 const std::vector<FontAxis>& OpenTypeFont::axes() {
     static const std::vector<FontAxis> none;
     OpenTypeFont& r = root();
-    if (!r.d_->axes) {
+    if (!r._d->axes) {
         const auto fvar = tableOffset(QStringLiteral("fvar"));
-        r.d_->axes =
+        r._d->axes =
             fvar ? std::make_shared<FontVariationAxes>(reader(), *fvar, tableOffset(QStringLiteral("avar")),
                                                        [&r](int id) { return r.name(id); })
                  : nullptr;
     }
-    return *r.d_->axes ? (*r.d_->axes)->axes() : none;
+    return *r._d->axes ? (*r._d->axes)->axes() : none;
 }
 
 const std::vector<NamedInstance>& OpenTypeFont::namedInstances() {
     static const std::vector<NamedInstance> none;
     axes();
-    const auto& a = *root().d_->axes;
+    const auto& a = *root()._d->axes;
     return a ? a->instances() : none;
 }
 
@@ -399,7 +399,7 @@ AxisValueList OpenTypeFont::variations() {
     AxisValueList list;
     for (const FontAxis& axis : axes()) {
         double value = axis.defaultValue;
-        for (const auto& [tag, v] : d_->axisValues)
+        for (const auto& [tag, v] : _d->axisValues)
             if (tag == axis.tag) value = v;
         list.emplace_back(axis.tag, value);
     }
@@ -409,70 +409,70 @@ AxisValueList OpenTypeFont::variations() {
 std::shared_ptr<OpenTypeFont> OpenTypeFont::instance(const AxisValues& values) {
     OpenTypeFont& r = root();
     axes();
-    if (!*r.d_->axes) return r.shared_from_this();
-    const std::vector<double> c = (*r.d_->axes)->normalize(values);
+    if (!*r._d->axes) return r.shared_from_this();
+    const std::vector<double> c = (*r._d->axes)->normalize(values);
     if (std::all_of(c.begin(), c.end(), [](double v) { return v == 0; })) return r.shared_from_this();
     QString key;
     for (size_t i = 0; i < c.size(); ++i) key += (i ? QStringLiteral(",") : QString()) + numberText(c[i]);
-    if (auto it = r.d_->instances.find(key); it != r.d_->instances.end())
+    if (auto it = r._d->instances.find(key); it != r._d->instances.end())
         if (auto existing = it->second.lock()) return existing;
     std::shared_ptr<OpenTypeFont> font(new OpenTypeFont);
-    font->d_->file = r.d_->file;
-    font->d_->base = r.shared_from_this();
-    font->d_->coordinates = c;
-    for (const FontAxis& axis : (*r.d_->axes)->axes())
+    font->_d->file = r._d->file;
+    font->_d->base = r.shared_from_this();
+    font->_d->coordinates = c;
+    for (const FontAxis& axis : (*r._d->axes)->axes())
         if (auto v = values.constFind(axis.tag); v != values.constEnd())
-            font->d_->axisValues.emplace_back(
+            font->_d->axisValues.emplace_back(
                 axis.tag, std::clamp(*v, axis.minValue, std::max(axis.minValue, axis.maxValue)));
-    r.d_->instances[key] = font;
+    r._d->instances[key] = font;
     return font;
 }
 
 ItemVariationStore* OpenTypeFont::gdefStore() {
-    if (!d_->gdefStore) {
+    if (!_d->gdefStore) {
         std::shared_ptr<ItemVariationStore> store;
         const auto gdef = tableOffset(QStringLiteral("GDEF"));
-        if (gdef && !d_->coordinates.empty() && reader().u16(*gdef + 2) > 2) {
+        if (gdef && !_d->coordinates.empty() && reader().u16(*gdef + 2) > 2) {
             const quint32 offset = reader().u32(*gdef + 14);
             if (offset != 0)
-                store = std::make_shared<ItemVariationStore>(reader(), *gdef + offset, d_->coordinates);
+                store = std::make_shared<ItemVariationStore>(reader(), *gdef + offset, _d->coordinates);
         }
-        d_->gdefStore = store;
+        _d->gdefStore = store;
     }
-    return d_->gdefStore->get();
+    return _d->gdefStore->get();
 }
 
 int OpenTypeFont::variedAdvance(int glyph) {
     const int base = hmtxAdvance(glyph);
-    if (!d_->hvar) {
+    if (!_d->hvar) {
         const auto hvar = tableOffset(QStringLiteral("HVAR"));
-        d_->hvar = hvar ? std::make_shared<ItemVariationStore>(reader(), *hvar + reader().u32(*hvar + 4),
-                                                               d_->coordinates)
+        _d->hvar = hvar ? std::make_shared<ItemVariationStore>(reader(), *hvar + reader().u32(*hvar + 4),
+                                                               _d->coordinates)
                         : nullptr;
     }
-    if (*d_->hvar) {
+    if (*_d->hvar) {
         const qint64 hvar = table(QStringLiteral("HVAR"));
         const quint32 mapping = reader().u32(hvar + 8);
         const quint32 index = mapping != 0 ? deltaSetIndex(reader(), hvar + mapping, glyph) : quint32(glyph);
-        return clampToInt(std::max<qint64>(0, roundHalfAway(base + (*d_->hvar)->delta(index))));
+        return clampToInt(std::max<qint64>(0, roundHalfAway(base + (*_d->hvar)->delta(index))));
     }
     loadOutline(-1);  // makes the TrueType reader when the font has one
-    if (d_->glyf && *d_->glyf) {
-        if (const auto varied = (*d_->glyf)->advance(glyph))
+    if (_d->glyf && *_d->glyf) {
+        if (const auto varied = (*_d->glyf)->advance(glyph))
             return clampToInt(std::max<qint64>(0, roundHalfAway(*varied)));
     }
     return std::max(0, base);
 }
 
 int OpenTypeFont::metricDelta(quint32 tag) {
-    if (!d_->mvar) {
+    if (!_d->mvar) {
         std::unordered_map<quint32, int> map;
         const auto mvar = tableOffset(QStringLiteral("MVAR"));
-        if (mvar && !d_->coordinates.empty()) {
+        if (mvar && !_d->coordinates.empty()) {
             const FontReader& r = reader();
             const qint64 size = r.u16(*mvar + 6), count = r.u16(*mvar + 8), storeOffset = r.u16(*mvar + 10);
             if (storeOffset != 0) {
-                ItemVariationStore store(r, *mvar + storeOffset, d_->coordinates);
+                ItemVariationStore store(r, *mvar + storeOffset, _d->coordinates);
                 for (qint64 i = 0; i < count; ++i) {
                     const qint64 rec = *mvar + 12 + i * size;
                     const quint32 index = r.u16(rec + 4) << 16 | r.u16(rec + 6);
@@ -480,10 +480,10 @@ int OpenTypeFont::metricDelta(quint32 tag) {
                 }
             }
         }
-        d_->mvar = std::move(map);
+        _d->mvar = std::move(map);
     }
-    auto it = d_->mvar->find(tag);
-    return it == d_->mvar->end() ? 0 : it->second;
+    auto it = _d->mvar->find(tag);
+    return it == _d->mvar->end() ? 0 : it->second;
 }
 
 }  // namespace tovik::otf

@@ -89,7 +89,7 @@ class OpenTypeFont : public std::enable_shared_from_this<OpenTypeFont> {
     int variedAdvance(int glyph);
     int metricDelta(quint32 tag);
 
-    std::unique_ptr<Private> d_;
+    std::unique_ptr<Private> _d;
 };
 
 }  // namespace tovik::otf

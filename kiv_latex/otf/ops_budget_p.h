@@ -8,15 +8,15 @@ namespace tovik::otf {
 class OpsBudget {
   public:
     explicit OpsBudget(const FontReader& reader)
-        : left_(std::max(limits::kMinOps, reader.length() * limits::kOpsPerFontByte)) {}
+        : _left(std::max(limits::kMinOps, reader.length() * limits::kOpsPerFontByte)) {}
     // Throws once the budget is spent.
     void spend(qint64 steps = 1) {
-        left_ -= steps;
-        if (left_ < 0) throw FontFormatException(QStringLiteral("Font table needs too much work"));
+        _left -= steps;
+        if (_left < 0) throw FontFormatException(QStringLiteral("Font table needs too much work"));
     }
 
   private:
-    qint64 left_;
+    qint64 _left;
 };
 
 }  // namespace tovik::otf

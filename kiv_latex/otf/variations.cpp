@@ -29,39 +29,39 @@ QString NamedInstance::toString() const {
 // ---- item variation stores
 
 ItemVariationStore::ItemVariationStore(FontReader reader, qint64 offset, std::vector<double> coordinates)
-    : reader_(std::move(reader)), offset_(offset), coordinates_(std::move(coordinates)) {}
+    : _reader(std::move(reader)), _offset(offset), _coordinates(std::move(coordinates)) {}
 
 qint64 ItemVariationStore::regions() {
-    if (!regions_) regions_ = offset_ + reader_.u32(offset_ + 2);
-    return *regions_;
+    if (!_regions) _regions = _offset + _reader.u32(_offset + 2);
+    return *_regions;
 }
 
 qint64 ItemVariationStore::dataCount() {
-    if (!dataCount_) dataCount_ = reader_.u16(offset_ + 6);
-    return *dataCount_;
+    if (!_dataCount) _dataCount = _reader.u16(_offset + 6);
+    return *_dataCount;
 }
 
 qint64 ItemVariationStore::dataOffset(qint64 index) {
-    return offset_ + reader_.u32(offset_ + 8 + 4 * index);
+    return _offset + _reader.u32(_offset + 8 + 4 * index);
 }
 
 int ItemVariationStore::regionCount(qint64 dataIndex) {
     if (dataIndex < 0 || dataIndex >= dataCount()) return 0;
-    return int(reader_.u16(dataOffset(dataIndex) + 4));
+    return int(_reader.u16(dataOffset(dataIndex) + 4));
 }
 
 double ItemVariationStore::regionScalar(quint32 region) {
-    if (auto it = scalarByRegion_.find(region); it != scalarByRegion_.end()) return it->second;
+    if (auto it = _scalarByRegion.find(region); it != _scalarByRegion.end()) return it->second;
     const qint64 list = regions();
-    const qint64 k = reader_.u16(list), m = reader_.u16(list + 2);
+    const qint64 k = _reader.u16(list), m = _reader.u16(list + 2);
     double scalar = 0;
     if (region < m) {
         scalar = 1;
         for (qint64 i = 0; i < k && scalar != 0; ++i) {
             const qint64 at = list + 4 + 6 * (i + k * qint64(region));
-            const double start = reader_.f2dot14(at), peak = reader_.f2dot14(at + 2),
-                         end = reader_.f2dot14(at + 4);
-            const double v = size_t(i) < coordinates_.size() ? coordinates_[i] : 0.0;
+            const double start = _reader.f2dot14(at), peak = _reader.f2dot14(at + 2),
+                         end = _reader.f2dot14(at + 4);
+            const double v = size_t(i) < _coordinates.size() ? _coordinates[i] : 0.0;
             double factor;
             if (peak == 0 || v == peak)
                 factor = 1;
@@ -80,31 +80,31 @@ double ItemVariationStore::regionScalar(quint32 region) {
             scalar *= factor;
         }
     }
-    scalarByRegion_.emplace(region, scalar);
+    _scalarByRegion.emplace(region, scalar);
     return scalar;
 }
 
 const std::vector<double>& ItemVariationStore::regionScalars(qint64 dataIndex) {
-    if (auto it = scalarsByData_.find(dataIndex); it != scalarsByData_.end()) return it->second;
+    if (auto it = _scalarsByData.find(dataIndex); it != _scalarsByData.end()) return it->second;
     const int r = regionCount(dataIndex);
     std::vector<double> scalars(size_t(r), 0.0);
-    if (!coordinates_.empty() && r > 0) {
+    if (!_coordinates.empty() && r > 0) {
         const qint64 d = dataOffset(dataIndex);
-        for (int j = 0; j < r; ++j) scalars[size_t(j)] = regionScalar(reader_.u16(d + 6 + 2 * j));
+        for (int j = 0; j < r; ++j) scalars[size_t(j)] = regionScalar(_reader.u16(d + 6 + 2 * j));
     }
-    return scalarsByData_.emplace(dataIndex, std::move(scalars)).first->second;
+    return _scalarsByData.emplace(dataIndex, std::move(scalars)).first->second;
 }
 
 double ItemVariationStore::delta(quint32 index) {
-    if (index == kNoVariationIndex || coordinates_.empty()) return 0;
+    if (index == kNoVariationIndex || _coordinates.empty()) return 0;
     const qint64 outer = index >> 16, inner = index & 0xFFFF;
     if (outer >= dataCount()) return 0;
     const qint64 d = dataOffset(outer);
-    const qint64 itemCount = reader_.u16(d);
+    const qint64 itemCount = _reader.u16(d);
     if (inner >= itemCount) return 0;
-    const quint32 w = reader_.u16(d + 2);
+    const quint32 w = _reader.u16(d + 2);
     const bool longWords = w & 0x8000;
-    const qint64 words = w & 0x7FFF, r = reader_.u16(d + 4);
+    const qint64 words = w & 0x7FFF, r = _reader.u16(d + 4);
     const qint64 wordSize = longWords ? 4 : 2, shortSize = longWords ? 2 : 1;
     // A word count above the region count is malformed; its extra columns are not deltas.
     const qint64 wordColumns = std::min(words, r);
@@ -114,14 +114,14 @@ double ItemVariationStore::delta(quint32 index) {
     for (qint64 j = 0; j < r; ++j) {
         qint64 value;
         if (j < wordColumns) {
-            value = longWords ? reader_.i32(p) : reader_.i16(p);
+            value = longWords ? _reader.i32(p) : _reader.i16(p);
             p += wordSize;
         } else {
-            value = longWords ? reader_.i16(p) : reader_.i8(p);
+            value = longWords ? _reader.i16(p) : _reader.i8(p);
             p += shortSize;
         }
         if (value == 0) continue;
-        const double s = regionScalar(reader_.u16(d + 6 + 2 * j));
+        const double s = regionScalar(_reader.u16(d + 6 + 2 * j));
         if (s != 0) sum += s * double(value);
     }
     return sum;
@@ -144,7 +144,7 @@ quint32 deltaSetIndex(const FontReader& reader, qint64 map, qint64 item) {
 
 FontVariationAxes::FontVariationAxes(const FontReader& reader, qint64 fvar, std::optional<qint64> avar,
                                      const NameLookup& name)
-    : reader_(reader) {
+    : _reader(reader) {
     OpsBudget budget(reader);
     const qint64 a = fvar + reader.u16(fvar + 4);
     const qint64 axisCount = reader.u16(fvar + 8), axisSize = reader.u16(fvar + 10);
@@ -152,7 +152,7 @@ FontVariationAxes::FontVariationAxes(const FontReader& reader, qint64 fvar, std:
     for (qint64 i = 0; i < axisCount; ++i) {
         budget.spend();
         const qint64 r = a + i * axisSize;
-        axes_.push_back({reader.tag(r), reader.fixed(r + 4), reader.fixed(r + 8), reader.fixed(r + 12)});
+        _axes.push_back({reader.tag(r), reader.fixed(r + 4), reader.fixed(r + 8), reader.fixed(r + 12)});
     }
     for (qint64 i = 0; i < instanceCount; ++i) {
         const qint64 r = a + axisCount * axisSize + i * instanceSize;
@@ -160,9 +160,9 @@ FontVariationAxes::FontVariationAxes(const FontReader& reader, qint64 fvar, std:
         instance.name = name(int(reader.u16(r)));
         for (qint64 j = 0; j < axisCount; ++j) {
             budget.spend();
-            instance.coordinates.emplace_back(axes_[size_t(j)].tag, reader.fixed(r + 4 + 4 * j));
+            instance.coordinates.emplace_back(_axes[size_t(j)].tag, reader.fixed(r + 4 + 4 * j));
         }
-        instances_.push_back(std::move(instance));
+        _instances.push_back(std::move(instance));
     }
     if (!avar) return;
     const qint64 v = *avar;
@@ -179,17 +179,17 @@ FontVariationAxes::FontVariationAxes(const FontReader& reader, qint64 fvar, std:
         maps.push_back(std::move(map));
         p += 2 + 4 * n;
     }
-    segmentMaps_ = std::move(maps);
+    _segmentMaps = std::move(maps);
     if (major == 2) {
         const quint32 indexMap = reader.u32(p), store = reader.u32(p + 4);
-        if (indexMap != 0) axisIndexMap_ = v + indexMap;
-        if (store != 0) varStore_ = v + store;
+        if (indexMap != 0) _axisIndexMap = v + indexMap;
+        if (store != 0) _varStore = v + store;
     }
 }
 
 qint64 FontVariationAxes::mapThroughAvar(size_t axis, qint64 c) const {
-    if (axis >= segmentMaps_.size() || segmentMaps_[axis].empty()) return c;
-    const auto& m = segmentMaps_[axis];
+    if (axis >= _segmentMaps.size() || _segmentMaps[axis].empty()) return c;
+    const auto& m = _segmentMaps[axis];
     const size_t k = m.size() - 1;
     if (m.size() == 1 || c <= m[0].first) return c - m[0].first + m[0].second;
     size_t j = 1;
@@ -203,8 +203,8 @@ qint64 FontVariationAxes::mapThroughAvar(size_t axis, qint64 c) const {
 
 std::vector<double> FontVariationAxes::normalize(const AxisValues& values) const {
     std::vector<qint64> ints;
-    for (size_t i = 0; i < axes_.size(); ++i) {
-        const FontAxis& axis = axes_[i];
+    for (size_t i = 0; i < _axes.size(); ++i) {
+        const FontAxis& axis = _axes[i];
         double n = 0;
         if (auto it = values.constFind(axis.tag); it != values.constEnd()) {
             const double v = std::clamp(*it, axis.minValue, std::max(axis.minValue, axis.maxValue));
@@ -220,10 +220,10 @@ std::vector<double> FontVariationAxes::normalize(const AxisValues& values) const
     }
     std::vector<double> coordinates;
     for (qint64 c : ints) coordinates.push_back(double(c) / 16384);
-    if (!varStore_) return coordinates;
-    ItemVariationStore store(reader_, *varStore_, coordinates);
+    if (!_varStore) return coordinates;
+    ItemVariationStore store(_reader, *_varStore, coordinates);
     for (size_t i = 0; i < ints.size(); ++i) {
-        const quint32 index = axisIndexMap_ ? deltaSetIndex(reader_, *axisIndexMap_, qint64(i)) : quint32(i);
+        const quint32 index = _axisIndexMap ? deltaSetIndex(_reader, *_axisIndexMap, qint64(i)) : quint32(i);
         const qint64 d = truncSat(std::floor(store.delta(index) + 0.5));
         coordinates[i] = double(std::clamp<qint64>(ints[i] + d, -16384, 16384)) / 16384;
     }

@@ -45,7 +45,7 @@ class ItemVariationStore {
     const std::vector<double>& regionScalars(qint64 dataIndex);
     // regionIndexCount of an ItemVariationData; 0 for a bad index.
     int regionCount(qint64 dataIndex);
-    const std::vector<double>& coordinates() const { return coordinates_; }
+    const std::vector<double>& coordinates() const { return _coordinates; }
 
   private:
     qint64 regions();
@@ -53,12 +53,12 @@ class ItemVariationStore {
     qint64 dataOffset(qint64 index);
     double regionScalar(quint32 region);
 
-    FontReader reader_;
-    qint64 offset_;
-    std::vector<double> coordinates_;
-    std::optional<qint64> regions_, dataCount_;
-    std::unordered_map<quint32, double> scalarByRegion_;
-    std::unordered_map<qint64, std::vector<double>> scalarsByData_;
+    FontReader _reader;
+    qint64 _offset;
+    std::vector<double> _coordinates;
+    std::optional<qint64> _regions, _dataCount;
+    std::unordered_map<quint32, double> _scalarByRegion;
+    std::unordered_map<qint64, std::vector<double>> _scalarsByData;
 };
 
 // The combined (outer << 16 | inner) index a DeltaSetIndexMap gives an item.
@@ -70,19 +70,19 @@ class FontVariationAxes {
     FontVariationAxes(const FontReader& reader, qint64 fvar, std::optional<qint64> avar,
                       const NameLookup& name);
 
-    const std::vector<FontAxis>& axes() const { return axes_; }
-    const std::vector<NamedInstance>& instances() const { return instances_; }
+    const std::vector<FontAxis>& axes() const { return _axes; }
+    const std::vector<NamedInstance>& instances() const { return _instances; }
     // Normalised coordinates in axis order, after avar.
     std::vector<double> normalize(const AxisValues& values) const;
 
   private:
     qint64 mapThroughAvar(size_t axis, qint64 c) const;
 
-    FontReader reader_;
-    std::vector<FontAxis> axes_;
-    std::vector<NamedInstance> instances_;
-    std::vector<std::vector<std::pair<int, int>>> segmentMaps_;
-    std::optional<qint64> axisIndexMap_, varStore_;
+    FontReader _reader;
+    std::vector<FontAxis> _axes;
+    std::vector<NamedInstance> _instances;
+    std::vector<std::vector<std::pair<int, int>>> _segmentMaps;
+    std::optional<qint64> _axisIndexMap, _varStore;
 };
 
 // For the first FeatureVariations record whose conditions hold at the coordinates: feature index ->

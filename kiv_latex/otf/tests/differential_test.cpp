@@ -10,9 +10,9 @@
 #include <QProcess>
 #include <cmath>
 
-#include "kiv_latex/otf/tests/test_dir.h"
 #include "kiv_latex/otf/gsub_table.h"
 #include "kiv_latex/otf/math_font.h"
+#include "kiv_latex/otf/tests/test_dir.h"
 
 namespace tovik::otf {
 namespace {
@@ -34,62 +34,62 @@ const NamedFont kFonts[] = {{"LatinModernMath", latinModernMathBytes}, {"STIXMat
 class Differential : public ::testing::TestWithParam<NamedFont> {
   protected:
     void SetUp() override {
-        bytes_ = GetParam().bytes();
-        blob_ = hb_blob_create(bytes_.constData(), unsigned(bytes_.size()), HB_MEMORY_MODE_READONLY, nullptr,
+        _bytes = GetParam().bytes();
+        _blob = hb_blob_create(_bytes.constData(), unsigned(_bytes.size()), HB_MEMORY_MODE_READONLY, nullptr,
                                nullptr);
-        face_ = hb_face_create(blob_, 0);
-        font_ = hb_font_create(face_);  // scale = units per em: values come back unscaled
-        ours_ = OpenTypeFont::parse(bytes_);
+        _face = hb_face_create(_blob, 0);
+        _font = hb_font_create(_face);  // scale = units per em: values come back unscaled
+        _ours = OpenTypeFont::parse(_bytes);
     }
     void TearDown() override {
-        hb_font_destroy(font_);
-        hb_face_destroy(face_);
-        hb_blob_destroy(blob_);
+        hb_font_destroy(_font);
+        hb_face_destroy(_face);
+        hb_blob_destroy(_blob);
     }
 
-    QByteArray bytes_;
-    hb_blob_t* blob_ = nullptr;
-    hb_face_t* face_ = nullptr;
-    hb_font_t* font_ = nullptr;
-    std::shared_ptr<OpenTypeFont> ours_;
+    QByteArray _bytes;
+    hb_blob_t* _blob = nullptr;
+    hb_face_t* _face = nullptr;
+    hb_font_t* _font = nullptr;
+    std::shared_ptr<OpenTypeFont> _ours;
 };
 
 TEST_P(Differential, EmbeddedBytesAreTheInstalledFonts) {
-    EXPECT_EQ(bytes_.left(4), QByteArray("OTTO"));
+    EXPECT_EQ(_bytes.left(4), QByteArray("OTTO"));
     if (QByteArray(GetParam().name) == "LatinModernMath") {
-        EXPECT_EQ(bytes_.size(), 733736);
+        EXPECT_EQ(_bytes.size(), 733736);
     }
-    EXPECT_TRUE(hb_ot_math_has_data(face_));
-    EXPECT_EQ(ours_->glyphCount(), int(hb_face_get_glyph_count(face_)));
-    EXPECT_EQ(ours_->unitsPerEm(), int(hb_face_get_upem(face_)));
+    EXPECT_TRUE(hb_ot_math_has_data(_face));
+    EXPECT_EQ(_ours->glyphCount(), int(hb_face_get_glyph_count(_face)));
+    EXPECT_EQ(_ours->unitsPerEm(), int(hb_face_get_upem(_face)));
 }
 
 TEST_P(Differential, EveryMathConstantMatchesHarfBuzz) {
-    auto math = ours_->math();
+    auto math = _ours->math();
     ASSERT_TRUE(math);
     for (int i = 0; i < kMathConstantCount; ++i) {
         EXPECT_EQ(math->constants()[MathConstant(i)],
-                  hb_ot_math_get_constant(font_, hb_ot_math_constant_t(i)))
+                  hb_ot_math_get_constant(_font, hb_ot_math_constant_t(i)))
             << MathConstants::nameOf(MathConstant(i)).toStdString();
     }
-    EXPECT_EQ(math->minConnectorOverlap(), hb_ot_math_get_min_connector_overlap(font_, HB_DIRECTION_LTR));
+    EXPECT_EQ(math->minConnectorOverlap(), hb_ot_math_get_min_connector_overlap(_font, HB_DIRECTION_LTR));
 }
 
 TEST_P(Differential, PerGlyphMathDataMatchesHarfBuzz) {
-    auto math = ours_->math();
-    const int count = ours_->glyphCount();
+    auto math = _ours->math();
+    const int count = _ours->glyphCount();
     int withKerns = 0, withVariants = 0, withAssembly = 0, withItalics = 0, withAccents = 0;
     for (int g = 0; g < count; ++g) {
         SCOPED_TRACE(g);
         const auto italics = math->italicsCorrection(g);
         withItalics += italics.has_value();
-        EXPECT_EQ(italics.value_or(0), hb_ot_math_get_glyph_italics_correction(font_, g));
+        EXPECT_EQ(italics.value_or(0), hb_ot_math_get_glyph_italics_correction(_font, g));
 
         // HarfBuzz answers half the advance for a glyph without an attachment.
         const auto accent = math->topAccentAttachment(g);
         withAccents += accent.has_value();
-        EXPECT_EQ(accent.value_or(int(hb_font_get_glyph_h_advance(font_, g) / 2)),
-                  hb_ot_math_get_glyph_top_accent_attachment(font_, g));
+        EXPECT_EQ(accent.value_or(int(hb_font_get_glyph_h_advance(_font, g) / 2)),
+                  hb_ot_math_get_glyph_top_accent_attachment(_font, g));
 
         if (const MathKernInfo* info = math->kernInfo(g)) {
             ++withKerns;
@@ -102,22 +102,22 @@ TEST_P(Differential, PerGlyphMathDataMatchesHarfBuzz) {
                 for (int h : probes) {
                     // HarfBuzz puts a height equal to a correction height into the segment below; we put it
                     // above, so the probes stay off the boundaries.
-                    const int theirs = hb_ot_math_get_glyph_kerning(font_, g, hb_ot_math_kern_t(corner), h);
+                    const int theirs = hb_ot_math_get_glyph_kerning(_font, g, hb_ot_math_kern_t(corner), h);
                     EXPECT_EQ(kern ? kern->at(h) : 0, theirs) << "corner " << corner << " height " << h;
                 }
             }
         } else {
             for (int corner = 0; corner < 4; ++corner)
-                EXPECT_EQ(0, hb_ot_math_get_glyph_kerning(font_, g, hb_ot_math_kern_t(corner), 0));
+                EXPECT_EQ(0, hb_ot_math_get_glyph_kerning(_font, g, hb_ot_math_kern_t(corner), 0));
         }
 
         for (bool vertical : {true, false}) {
             const hb_direction_t dir = vertical ? HB_DIRECTION_BTT : HB_DIRECTION_LTR;
             const GlyphConstruction* c =
                 vertical ? math->verticalConstruction(g) : math->horizontalConstruction(g);
-            const unsigned variantTotal = hb_ot_math_get_glyph_variants(font_, g, dir, 0, nullptr, nullptr);
+            const unsigned variantTotal = hb_ot_math_get_glyph_variants(_font, g, dir, 0, nullptr, nullptr);
             const unsigned partTotal =
-                hb_ot_math_get_glyph_assembly(font_, g, dir, 0, nullptr, nullptr, nullptr);
+                hb_ot_math_get_glyph_assembly(_font, g, dir, 0, nullptr, nullptr, nullptr);
             if (!c) {
                 EXPECT_EQ(variantTotal, 0u);
                 EXPECT_EQ(partTotal, 0u);
@@ -127,7 +127,7 @@ TEST_P(Differential, PerGlyphMathDataMatchesHarfBuzz) {
             withAssembly += !c->parts.empty();
             std::vector<hb_ot_math_glyph_variant_t> variants(variantTotal + 1);
             unsigned n = variantTotal;
-            hb_ot_math_get_glyph_variants(font_, g, dir, 0, &n, variants.data());
+            hb_ot_math_get_glyph_variants(_font, g, dir, 0, &n, variants.data());
             ASSERT_EQ(c->variants.size(), size_t(n));
             for (unsigned i = 0; i < n; ++i) {
                 EXPECT_EQ(c->variants[i].glyph, int(variants[i].glyph));
@@ -136,7 +136,7 @@ TEST_P(Differential, PerGlyphMathDataMatchesHarfBuzz) {
             std::vector<hb_ot_math_glyph_part_t> parts(partTotal + 1);
             unsigned m = partTotal;
             hb_position_t italic = 0;
-            hb_ot_math_get_glyph_assembly(font_, g, dir, 0, &m, parts.data(), &italic);
+            hb_ot_math_get_glyph_assembly(_font, g, dir, 0, &m, parts.data(), &italic);
             ASSERT_EQ(c->parts.size(), size_t(m));
             EXPECT_EQ(c->italicsCorrection, italic);
             for (unsigned i = 0; i < m; ++i) {
@@ -255,17 +255,17 @@ TEST_P(Differential, EveryOutlineAndBoundsMatchFreeType) {
     FT_Library library;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
     FT_Face face;
-    ASSERT_EQ(FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes_.constData()), bytes_.size(),
+    ASSERT_EQ(FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(_bytes.constData()), _bytes.size(),
                                  0, &face),
               0);
-    const int count = ours_->glyphCount();
+    const int count = _ours->glyphCount();
     int mismatches = 0;
     for (int g = 0; g < count && mismatches < 10; ++g) {
         SCOPED_TRACE(g);
         ASSERT_EQ(FT_Load_Glyph(face, FT_UInt(g), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP),
                   0);
-        const GlyphPath path = ours_->outline(g);
-        EXPECT_EQ(ours_->advance(g), face->glyph->metrics.horiAdvance);
+        const GlyphPath path = _ours->outline(g);
+        EXPECT_EQ(_ours->advance(g), face->glyph->metrics.horiAdvance);
         const Outline theirs = freetypeOutline(&face->glyph->outline);
         const Outline mine = normalized(path);
         bool same = theirs.size() == mine.size();
@@ -303,7 +303,7 @@ TEST_P(Differential, EveryGlyphsBoundsMatchFontTools) {
         if (f.size() < 2) continue;
         const int g = f[0].toInt();
         SCOPED_TRACE(g);
-        const GlyphPath path = ours_->outline(g);
+        const GlyphPath path = _ours->outline(g);
         if (f[1] == "-") {
             EXPECT_TRUE(path.isEmpty());
             continue;
@@ -316,7 +316,7 @@ TEST_P(Differential, EveryGlyphsBoundsMatchFontTools) {
         EXPECT_NEAR(b.yMax, f[4].toDouble(), tolerance);
         ++checked;
     }
-    EXPECT_GT(checked, ours_->glyphCount() / 2);
+    EXPECT_GT(checked, _ours->glyphCount() / 2);
 }
 
 TEST_P(Differential, ScriptStyleAlternatesMatchFontTools) {
@@ -334,7 +334,7 @@ TEST_P(Differential, ScriptStyleAlternatesMatchFontTools) {
         std::vector<int>& list = expected[f[0].toInt()];
         for (qsizetype i = 1; i < f.size(); ++i) list.push_back(f[i].toInt());
     }
-    auto gsub = ours_->gsub();
+    auto gsub = _ours->gsub();
     ASSERT_TRUE(gsub);
     EXPECT_EQ(gsub->feature(QStringLiteral("ssty")), expected);
     if (QByteArray(GetParam().name) == "LatinModernMath") {

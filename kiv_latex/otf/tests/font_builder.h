@@ -24,32 +24,32 @@ class Bytes {
     Bytes& u24(quint32 v) { return put(v, 3); }
     Bytes& u32(quint32 v) { return put(v, 4); }
     Bytes& tag(const char* t) {
-        b_.append(t, 4);
+        _b.append(t, 4);
         return *this;
     }
     Bytes& raw(const QByteArray& bytes) {
-        b_.append(bytes);
+        _b.append(bytes);
         return *this;
     }
     Bytes& zeros(int n) {
-        b_.append(QByteArray(n, '\0'));
+        _b.append(QByteArray(n, '\0'));
         return *this;
     }
     // Overwrites a u16 at an earlier position (offsets known only later).
     void setU16(int at, quint32 v) {
-        b_[at] = char(v >> 8);
-        b_[at + 1] = char(v);
+        _b[at] = char(v >> 8);
+        _b[at + 1] = char(v);
     }
-    int size() const { return int(b_.size()); }
-    const QByteArray& bytes() const { return b_; }
-    operator QByteArray() const { return b_; }
+    int size() const { return int(_b.size()); }
+    const QByteArray& bytes() const { return _b; }
+    operator QByteArray() const { return _b; }
 
   private:
     Bytes& put(quint32 v, int n) {
-        for (int i = n - 1; i >= 0; --i) b_.append(char((v >> (8 * i)) & 0xFF));
+        for (int i = n - 1; i >= 0; --i) _b.append(char((v >> (8 * i)) & 0xFF));
         return *this;
     }
-    QByteArray b_;
+    QByteArray _b;
 };
 
 using Table = std::pair<const char*, QByteArray>;
@@ -140,29 +140,29 @@ inline QByteArray dictInt(qint32 v) {
 class CharString {
   public:
     CharString& n(int v) {
-        b_.u8(28).i16(v);
+        _b.u8(28).i16(v);
         return *this;
     }
     CharString& fixed(double v) {
-        b_.u8(255).u32(quint32(qint32(v * 65536)));
+        _b.u8(255).u32(quint32(qint32(v * 65536)));
         return *this;
     }
     CharString& op(int code) {
-        b_.u8(quint32(code));
+        _b.u8(quint32(code));
         return *this;
     }
     CharString& esc(int code) {
-        b_.u8(12).u8(quint32(code));
+        _b.u8(12).u8(quint32(code));
         return *this;
     }
     CharString& raw(std::initializer_list<int> bytes) {
-        for (int v : bytes) b_.u8(quint32(v));
+        for (int v : bytes) _b.u8(quint32(v));
         return *this;
     }
-    operator QByteArray() const { return b_; }
+    operator QByteArray() const { return _b; }
 
   private:
-    Bytes b_;
+    Bytes _b;
 };
 
 struct CffContent {
