@@ -10,16 +10,15 @@
 #include "core/storage/bootstrap_storage.h"
 #include "core/user/user_provider.h"
 #include "features/answer/answer_registration.h"
-#include "features/auth/domain/auth_use_cases.h"
-#include "features/auth/presentation/shell/auth_injection.h"
+#include "features/auth/auth_registration.h"
 #include "features/chat_history/chat_history_registration.h"
 #include "features/explore_gpt/explore_gpt_registration.h"
-#include "features/flavors.h"
+#include "features/flavors/flavors.h"
 #include "features/home/home_registration.h"
 #include "features/routes/feature_routes.h"
 #include "features/rovivod_ai/rovivod_ai_registration.h"
 #include "features/voice_mode/voice_mode_registration.h"
-#include "features/web_pages/web_page_routes.h"
+#include "features/web_pages/web_pages_registration.h"
 #include "platform/firebase/firebase_app.h"
 #include "platform/locator/service_locator.h"
 #include "sidebar/sidebar_registration.h"
@@ -53,18 +52,6 @@ QCoro::Task<void> defaultFirebaseInit() {
     }
 }
 
-template <typename UseCase>
-QCoro::Task<void> runGuarded(const char* name) {
-    try {
-        if (!locator().isRegistered<UseCase>()) co_return;
-        auto useCase = locator().get<UseCase>();
-        co_await useCase->call();
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QString::fromLatin1(name) + QStringLiteral(" error: ") +
-                                  QString::fromUtf8(e.what()) + QStringLiteral(", Stack trace: (none)");
-    }
-}
-
 QCoro::Task<void> updateJob() {
     try {
         if (locator().isRegistered<core::GeneralCubit>())
@@ -79,9 +66,7 @@ QCoro::Task<void> updateJob() {
 QCoro::Task<void> housekeepingJob() {
     trace(QStringLiteral("deferred:housekeeping"));
     co_await core::AppInfo::init();
-    // Both started without waiting; each logs its own failure.
-    runGuarded<auth::UpdateUserInfo>("UpdateUserInfo");
-    runGuarded<auth::GetPublicIpAddress>("GetPublicIpAddress");
+    auth::refreshAccountInBackground();
 }
 
 }  // namespace

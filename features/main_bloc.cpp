@@ -5,7 +5,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/theme_cubit.h"
 #include "core/theme/theme_scope.h"
-#include "features/flavors.h"
+#include "features/flavors/flavors.h"
 #include "platform/channels/app_links.h"
 #include "platform/locator/service_locator.h"
 #include "platform/router/router_view.h"

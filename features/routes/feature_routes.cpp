@@ -4,8 +4,7 @@
 #include "core/routes/app_router.h"
 #include "core/storage/local_store.h"
 #include "core/user/user_provider.h"
-#include "features/auth/presentation/pages/auth_pages.h"
-#include "features/auth/presentation/shell/auth_scope.h"
+#include "features/auth/auth_registration.h"
 #include "platform/locator/service_locator.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
@@ -255,19 +254,19 @@ std::vector<Route> featureRoutes() {
     routes.push_back(GoRoute{.path = "/login",
                              .name = "login",
                              .builder = [](const RouteState&) -> QWidget* {
-                                 return new auth::AuthScope(auth::AuthPageKind::signIn);
+                                 return auth::makeAuthPage(auth::AuthPageKind::signIn);
                              },
                              .routes = {}});
     routes.push_back(GoRoute{.path = "/sign-up",
                              .name = "signUp",
                              .builder = [](const RouteState&) -> QWidget* {
-                                 return new auth::AuthScope(auth::AuthPageKind::signUp);
+                                 return auth::makeAuthPage(auth::AuthPageKind::signUp);
                              },
                              .routes = {}});
     routes.push_back(GoRoute{.path = "/reset-password",
                              .name = "resetPassword",
                              .builder = [](const RouteState&) -> QWidget* {
-                                 return new auth::AuthScope(auth::AuthPageKind::reset);
+                                 return auth::makeAuthPage(auth::AuthPageKind::reset);
                              },
                              .routes = {}});
     // The in-app web page's routes; their pages come from features/web_pages.

@@ -3,10 +3,9 @@
 // assets, such as the sign-in page's terms and privacy links): both are the in-app web page, with
 // its arguments read from the navigation's extra value and the query.
 
-#include <functional>
-#include <optional>
+#include "features/web_pages/web_pages_registration.h"
 
-class QWidget;
+#include <optional>
 
 namespace tovik {
 struct RouteState;
@@ -24,10 +23,5 @@ std::optional<ui::AppWebViewArgs> htmlArgsOf(const RouteState& state);
 // "/web-view": an AppWebViewArgs extra as it is; otherwise "title" and "url" from a map extra, or
 // from the query when the extra is no map, defaulting to "Web" and the empty text; no asset path.
 ui::AppWebViewArgs webViewArgsOf(const RouteState& state);
-
-// Makes the page for the arguments a route read; by default an AppWebViewPage.
-using WebPageFactory = std::function<QWidget*(const ui::AppWebViewArgs&)>;
-// Plugs the pages of "/html" and "/web-view" into the route table.
-void registerWebPageRoutes(WebPageFactory make = {});
 
 }  // namespace tovik::routes

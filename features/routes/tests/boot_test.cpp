@@ -16,7 +16,7 @@
 #include "features/auth/presentation/shell/auth_scope.h"
 #include "features/auth/presentation/widgets/auth_forms.h"
 #include "features/chat_history/public/open_answer_session.h"
-#include "features/flavors.h"
+#include "features/flavors/flavors.h"
 #include "features/home/views/home_page.h"
 #include "features/main_bloc.h"
 #include "features/routes/feature_routes.h"

@@ -2,6 +2,8 @@
 // The frames of the three account pages: the compact layout below 840 px, the brand panel and
 // form pane from 840 on, their back buttons, switch lines and legal links.
 
+#include "features/auth/auth_registration.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -9,7 +11,6 @@
 namespace tovik::auth {
 
 class AuthBloc;
-enum class AuthPageKind { signIn, signUp, reset };
 
 class AuthPageFrame : public QWidget {
     Q_OBJECT

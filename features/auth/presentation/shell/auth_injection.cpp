@@ -2,13 +2,14 @@
 
 #include "core/network/api_client.h"
 #include "core/network/api_url.h"
+#include "features/auth/auth_registration.h"
 #include "features/auth/data/auth_api.h"
 #include "features/auth/data/auth_repository_impl.h"
 #include "features/auth/data/services/apple_auth_client.h"
 #include "features/auth/data/services/google_auth_client.h"
 #include "features/auth/data/services/microsoft_auth_client.h"
 #include "features/auth/presentation/bloc/auth_bloc.h"
-#include "features/flavors.h"
+#include "features/flavors/flavors.h"
 #include "platform/locator/service_locator.h"
 
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "features/flavors.h"
+#include "features/flavors/flavors.h"
 
 #include <optional>
 #include <stdexcept>
