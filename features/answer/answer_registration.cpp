@@ -10,6 +10,7 @@
 #include "features/answer/data/answer_repository_impl.h"
 #include "features/answer/data/text_to_speech_service.h"
 #include "features/answer/presentation/answer_cubit.h"
+#include "features/answer/public/answer_history_hooks.h"
 #include "platform/locator/service_locator.h"
 
 namespace tovik::answer {
@@ -82,7 +83,8 @@ void registerHomeDependencies() {
         deps.trackAdvertisers = locator().get<TrackAnswerAdvertisers>();
         deps.guestSession = locator().get<GuestAnswerSession>();
         deps.fetchChat = locator().get<FetchAnswerChat>();
-        if (locator().isRegistered<DeleteChatHistory>()) deps.deleteChat = locator().get<DeleteChatHistory>();
+        if (locator().isRegistered<AnswerHistoryHooks>())
+            deps.deleteChat = locator().get<AnswerHistoryHooks>()->deleteChat;
         deps.signedIn = [] { return core::UserProvider::isLoggedIn(); };
         return std::make_shared<AnswerCubit>(deps);
     });

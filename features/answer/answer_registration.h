@@ -3,7 +3,7 @@
 // cases, read-aloud service and the factory of the page-scoped answer state machine. Safe to run
 // more than once: a second run registers nothing (it only adds FetchAnswerChat when missing).
 // Needs a registered core::IApiClient; takes core::FileDownloadService and the history's
-// DeleteChatHistory when they are registered.
+// AnswerHistoryHooks when they are registered.
 namespace tovik::answer {
 
 void registerHomeDependencies();

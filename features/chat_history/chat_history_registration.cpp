@@ -5,6 +5,7 @@
 #include "core/security/app_encryption.h"
 #include "core/storage/local_store.h"
 #include "core/user/user_provider.h"
+#include "features/answer/public/answer_history_hooks.h"
 #include "features/chat_history/data/chat_history_repository_impl.h"
 #include "features/chat_history/domain/chat_history_use_cases.h"
 #include "features/chat_history/presentation/history_search_cubit.h"
@@ -61,11 +62,18 @@ void registerChatHistoryDependencies() {
         [repo] { return std::make_shared<DeleteChatHistory>(repo()); });
     l.registerLazySingleton<DeleteAllChats>([repo] { return std::make_shared<DeleteAllChats>(repo()); });
     l.registerLazySingleton<ShareChatHistory>([repo] { return std::make_shared<ShareChatHistory>(repo()); });
-    // The answer screen reaches the same objects through its own interfaces.
-    if (!l.isRegistered<answer::DeleteChatHistory>())
-        l.registerLazySingleton<answer::DeleteChatHistory>([] { return locator().get<DeleteChatHistory>(); });
-    if (!l.isRegistered<answer::ShareChatHistory>())
-        l.registerLazySingleton<answer::ShareChatHistory>([] { return locator().get<ShareChatHistory>(); });
+    // The answer screen reaches the same objects through its hooks.
+    if (!l.isRegistered<answer::AnswerHistoryHooks>())
+        l.registerLazySingleton<answer::AnswerHistoryHooks>([] {
+            auto hooks = std::make_shared<answer::AnswerHistoryHooks>();
+            hooks->deleteChat = [deleter = locator().get<DeleteChatHistory>()](QString chatId) {
+                return deleter->call(std::move(chatId));
+            };
+            hooks->shareChat = [sharer = locator().get<ShareChatHistory>()](QString chatId) {
+                return sharer->call(std::move(chatId));
+            };
+            return hooks;
+        });
     l.registerFactory<HistorySearchCubit>(
         [] { return std::make_shared<HistorySearchCubit>(locator().get<FetchChatHistory>()); });
     l.registerLazySingleton<ChatHistoryCubit>([] {

@@ -1,6 +1,6 @@
 #pragma once
 // Puts the conversation history into the service locator (repository, use cases, the one
-// ChatHistoryCubit, also as the answer screen's share and delete) and its search page into the
+// ChatHistoryCubit, and the answer screen's share and delete hooks) and its search page into the
 // route table. Does nothing when the repository is already registered.
 namespace tovik::chat_history {
 

@@ -2,8 +2,7 @@
 
 #include "core/routes/app_router.h"
 #include "features/answer/answer_registration.h"
-#include "features/answer/views/answer_page.h"
-#include "features/answer/widgets/answer_deep_research_panel.h"
+#include "features/answer/public/answer_route.h"
 #include "features/chat_history/public/chat_history_cubit.h"
 #include "features/home/views/home_page.h"
 #include "features/routes/feature_routes.h"
@@ -22,11 +21,10 @@ void registerHomeDependencies() {
             if (locator().isRegistered<chat_history::ChatHistoryCubit>())
                 locator().get<chat_history::ChatHistoryCubit>()->load();
         };
-        answer::AnswerPageDeps deps;
-        deps.openLogin = [] {
+        auto openLogin = [] {
             if (auto* r = core::AppRouter::router()) r->push(QStringLiteral("/login"));
         };
-        return new answer::AnswerPage(routes::answerPrompt(state), historyChanged, deps);
+        return answer::makeAnswerPage(routes::answerPrompt(state), historyChanged, openLogin);
     });
 }
 

@@ -4,7 +4,7 @@
 // their pages in with `registerRoutePage` before the router is built; a path nobody registered
 // shows a titled placeholder page.
 
-#include "features/answer/domain/answer_types.h"
+#include "features/answer/public/answer_prompt.h"
 #include "platform/router/router.h"
 
 #include <QWidget>

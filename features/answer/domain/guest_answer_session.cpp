@@ -1,4 +1,4 @@
-#include "features/answer/domain/guest_answer_session.h"
+#include "features/answer/public/guest_answer_session.h"
 
 #include "platform/text/trim.h"
 

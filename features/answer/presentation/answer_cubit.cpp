@@ -1,8 +1,8 @@
 #include "features/answer/presentation/answer_cubit.h"
 
 #include "features/answer/answer_log.h"
-#include "platform/html/html_document.h"
 #include "platform/async/error_text.h"
+#include "platform/html/html_document.h"
 #include "platform/json/json.h"
 #include "platform/text/trim.h"
 
@@ -615,7 +615,7 @@ void AnswerCubit::dropUnsavedChat(const AnswerEntry& turn) {
 QCoro::Task<void> AnswerCubit::deleteDroppedChats() {
     if (!_deps.deleteChat || _droppedChatIds.isEmpty()) co_return;
     const std::shared_ptr<bool> alive = _alive;
-    const std::shared_ptr<DeleteChatHistory> deleter = _deps.deleteChat;
+    const auto deleter = _deps.deleteChat;
     const QList<QString> ids = _droppedChatIds;
     for (const QString& id : ids) {
         if (!*alive) co_return;
@@ -624,7 +624,7 @@ QCoro::Task<void> AnswerCubit::deleteDroppedChats() {
             continue;
         }
         try {
-            auto deleting = deleter->call(id);
+            auto deleting = deleter(id);
             co_await deleting;
             if (!*alive) co_return;
             _droppedChatIds.removeAll(id);

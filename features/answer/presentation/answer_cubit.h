@@ -5,9 +5,9 @@
 // and signals when the conversation history changed. A generation number guards every callback.
 #include "core/network/api_types.h"
 #include "features/answer/domain/answer_use_cases.h"
-#include "features/answer/domain/delete_chat_history.h"
 #include "features/answer/presentation/answer_clock.h"
 #include "features/answer/presentation/answer_state.h"
+#include "features/answer/public/answer_history_hooks.h"
 #include "platform/bloc/cubit.h"
 
 #include <QHash>
@@ -20,7 +20,8 @@ struct AnswerCubitDeps {
     std::shared_ptr<TrackAnswerAdvertisers> trackAdvertisers;
     std::shared_ptr<GuestAnswerSession> guestSession;
     std::shared_ptr<FetchAnswerChat> fetchChat;
-    std::shared_ptr<DeleteChatHistory> deleteChat;  // optional
+    // The history's deletion of one saved chat (AnswerHistoryHooks); optional.
+    std::function<QCoro::Task<void>(QString chatId)> deleteChat;
     std::function<bool()> signedIn;
     std::shared_ptr<AnswerClock> clock;  // the system clock when none
 };

@@ -3,6 +3,8 @@
 // HTML, the well-formed prefix holding the first N complete words, whether new HTML still begins
 // with the text shown before, the plain text, the HTML without page styling, the picture test and
 // the reading-time label. None of them throws on any input.
+#include "features/answer/public/answer_plain_text.h"
+
 #include <QList>
 #include <QString>
 
@@ -31,8 +33,6 @@ QString answerWordPrefix(const QString& html, int words, AnswerWordScanPoint* re
 // Whether the text of `html` still begins, word-aligned, with `previousText` (a plain text of an
 // earlier prefix).
 bool answerTextContinues(const QString& html, const QString& previousText);
-// Tags removed (an unfinished last tag too), white space collapsed, trimmed.
-QString answerPlainText(const QString& html);
 // Without XML declarations, processing instructions, style blocks, page-styling declarations and
 // colour attributes.
 QString answerVisibleHtml(const QString& html);

@@ -22,10 +22,10 @@ using backend::StreamScript;
 
 inline const QString kQueryKey = QStringLiteral("test-query-key-123");
 
-class FakeDeleteChat final : public DeleteChatHistory {
+class FakeDeleteChat final {
   public:
     QList<QString> deleted;
-    QCoro::Task<void> call(QString chatId) override {
+    QCoro::Task<void> call(QString chatId) {
         deleted.append(chatId);
         co_return;
     }
@@ -83,7 +83,7 @@ struct AnswerFixture : ::testing::Test {
         deps.trackAdvertisers = std::make_shared<TrackAnswerAdvertisers>(repo);
         deps.guestSession = guest;
         deps.fetchChat = std::make_shared<FetchAnswerChat>(repo);
-        deps.deleteChat = deleter;
+        deps.deleteChat = [d = deleter](QString id) { return d->call(std::move(id)); };
         deps.signedIn = [this] { return signedIn; };
         deps.clock = clock;
         cubit = std::make_unique<AnswerCubit>(deps);

@@ -3,11 +3,11 @@
 #include "core/errors/exceptions.h"
 #include "core/network/api_url.h"
 #include "core/user/user_provider.h"
-#include "features/answer/domain/delete_chat_history.h"
-#include "features/answer/domain/share_chat_history.h"
 #include "features/answer/presentation/answer_cubit.h"
 #include "features/answer/presentation/answer_html.h"
 #include "features/answer/presentation/answer_view_cubits.h"
+#include "features/answer/public/answer_history_hooks.h"
+#include "features/answer/public/answer_route.h"
 #include "features/answer/views/answer_turn_view.h"
 #include "features/answer/widgets/answer_deep_research_panel.h"
 #include "features/answer/widgets/answer_frame.h"
@@ -164,10 +164,11 @@ AnswerPage::AnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChang
       _scrollCubit(std::make_unique<AnswerScrollCubit>()) {
     setObjectName(QStringLiteral("answer"));
     if (!_deps.signedIn) _deps.signedIn = [] { return core::UserProvider::isLoggedIn(); };
-    if (!_deps.deleteChat && locator().isRegistered<DeleteChatHistory>())
-        _deps.deleteChat = locator().get<DeleteChatHistory>();
-    if (!_deps.shareChat && locator().isRegistered<ShareChatHistory>())
-        _deps.shareChat = locator().get<ShareChatHistory>();
+    if (locator().isRegistered<AnswerHistoryHooks>()) {
+        const auto history = locator().get<AnswerHistoryHooks>();
+        if (!_deps.deleteChat) _deps.deleteChat = history->deleteChat;
+        if (!_deps.shareChat) _deps.shareChat = history->shareChat;
+    }
     _cubit = _deps.makeCubit ? _deps.makeCubit() : locator().get<AnswerCubit>();
 
     // The thread.
@@ -608,7 +609,7 @@ void AnswerPage::share() {
         bool failed = false;
         try {
             if (!self->_deps.shareChat) throw std::runtime_error("sharing is not available");
-            QCoro::Task<QString> sharing = self->_deps.shareChat->call(chatId);
+            QCoro::Task<QString> sharing = self->_deps.shareChat(chatId);
             const QString shared = co_await sharing;
             if (!*alive) co_return;
             const QString domain =
@@ -635,7 +636,7 @@ void AnswerPage::deleteAnswer() {
             // A delete that fails keeps the page and says so; the chat is still there.
             QString failure;
             try {
-                QCoro::Task<void> deleting = self->_deps.deleteChat->call(chatId);
+                QCoro::Task<void> deleting = self->_deps.deleteChat(chatId);
                 co_await deleting;
             } catch (const core::Failure& f) {
                 failure = f.message();
@@ -910,6 +911,13 @@ void AnswerPage::revealTurn(int index, int generation, int attempt) {
             },
             true);
     });
+}
+
+QWidget* makeAnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChanged,
+                        std::function<void()> openLogin) {
+    AnswerPageDeps deps;
+    deps.openLogin = std::move(openLogin);
+    return new AnswerPage(std::move(prompt), std::move(onHistoryChanged), std::move(deps));
 }
 
 }  // namespace tovik::answer

@@ -6,6 +6,7 @@
 #include "features/answer/domain/answer_types.h"
 #include "platform/async/stream_subscription.h"
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
@@ -25,16 +26,16 @@ class AnswerScrollCubit;
 class AnswerTurnView;
 class AnswerPromptRail;
 class AnswerDeepResearchPanel;
-class DeleteChatHistory;
-class ShareChatHistory;
 struct AnswerState;
 enum class AnswerMediaTab;
 
 struct AnswerPageDeps {
     std::function<std::shared_ptr<AnswerCubit>()> makeCubit;  // the locator's factory when empty
     std::function<bool()> signedIn;                           // the user session when empty
-    std::shared_ptr<DeleteChatHistory> deleteChat;            // the locator's when registered
-    std::shared_ptr<ShareChatHistory> shareChat;
+    // The history's deletion and sharing of one saved chat; the locator's AnswerHistoryHooks when
+    // empty and registered.
+    std::function<QCoro::Task<void>(QString chatId)> deleteChat;
+    std::function<QCoro::Task<QString>(QString chatId)> shareChat;
     std::function<void()> leave;  // pops the route, else goes to "/home"
     std::function<void()> openLogin;
     QString siteDomain;  // of share links; the build's setting when empty

@@ -1,8 +1,6 @@
 #pragma once
-// The four ways into the history data. Deleting and sharing one chat are also the answer screen's
-// interfaces, so the same objects serve both.
-#include "features/answer/domain/delete_chat_history.h"
-#include "features/answer/domain/share_chat_history.h"
+// The four ways into the history data. Deleting and sharing one chat also serve the answer screen,
+// through the hooks the registration gives it.
 #include "features/chat_history/domain/chat_history_repository.h"
 
 #include <memory>
@@ -20,10 +18,11 @@ class FetchChatHistory {
     std::shared_ptr<ChatHistoryRepository> _repo;
 };
 
-class DeleteChatHistory final : public answer::DeleteChatHistory {
+class DeleteChatHistory {
   public:
     explicit DeleteChatHistory(std::shared_ptr<ChatHistoryRepository> repo) : _repo(std::move(repo)) {}
-    QCoro::Task<void> call(QString chatId) override;
+    // Raises a Failure when the server does not confirm.
+    QCoro::Task<void> call(QString chatId);
 
   private:
     std::shared_ptr<ChatHistoryRepository> _repo;
@@ -38,10 +37,11 @@ class DeleteAllChats {
     std::shared_ptr<ChatHistoryRepository> _repo;
 };
 
-class ShareChatHistory final : public answer::ShareChatHistory {
+class ShareChatHistory {
   public:
     explicit ShareChatHistory(std::shared_ptr<ChatHistoryRepository> repo) : _repo(std::move(repo)) {}
-    QCoro::Task<QString> call(QString chatId) override { return _repo->shareChat(std::move(chatId)); }
+    // The shared chat id for the public link; raises a Failure when the server does not share.
+    QCoro::Task<QString> call(QString chatId) { return _repo->shareChat(std::move(chatId)); }
 
   private:
     std::shared_ptr<ChatHistoryRepository> _repo;

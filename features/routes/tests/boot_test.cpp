@@ -10,7 +10,7 @@
 #include "core/storage/bootstrap_storage.h"
 #include "core/storage/local_store.h"
 #include "core/user/user_provider.h"
-#include "features/answer/domain/guest_answer_session.h"
+#include "features/answer/public/guest_answer_session.h"
 #include "features/answer/views/answer_page.h"
 #include "features/answer/widgets/answer_deep_research_panel.h"
 #include "features/auth/presentation/shell/auth_scope.h"

@@ -202,8 +202,8 @@ TEST_F(AnswerPageFixture, RailPillAndReportFollowTheWidth) {
 }
 
 TEST_F(AnswerPageFixture, AFailedDeleteShowsAnErrorAndStays) {
-    struct FailingDelete final : DeleteChatHistory {
-        QCoro::Task<void> call(QString) override {
+    struct FailingDelete final {
+        QCoro::Task<void> call(QString) {
             throw core::Failure(QStringLiteral("Can't Delete this conversation"));
             co_return;
         }
@@ -212,7 +212,9 @@ TEST_F(AnswerPageFixture, AFailedDeleteShowsAnErrorAndStays) {
     AnswerPageDeps deps;
     deps.makeCubit = [this] { return std::shared_ptr<AnswerCubit>(std::move(cubit)); };
     deps.signedIn = [] { return true; };
-    deps.deleteChat = std::make_shared<FailingDelete>();
+    deps.deleteChat = [failing = std::make_shared<FailingDelete>()](QString id) {
+        return failing->call(std::move(id));
+    };
     bool left = false;
     deps.leave = [&] { left = true; };
     page = new AnswerPage(prompt(QStringLiteral("question")), {}, deps);

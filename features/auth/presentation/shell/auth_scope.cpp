@@ -2,9 +2,10 @@
 
 #include "core/routes/app_router.h"
 #include "core/user/user_provider.h"
-#include "features/answer/domain/answer_use_cases.h"
-#include "features/answer/domain/delete_chat_history.h"
-#include "features/answer/domain/guest_answer_session.h"
+#include "features/answer/public/answer_chat_use_cases.h"
+#include "features/answer/public/answer_history_hooks.h"
+#include "features/answer/public/answer_prompt.h"
+#include "features/answer/public/guest_answer_session.h"
 #include "features/auth/presentation/bloc/auth_bloc.h"
 #include "features/auth/presentation/shell/auth_injection.h"
 #include "platform/locator/service_locator.h"
@@ -53,13 +54,14 @@ std::optional<answer::AnswerPrompt> syncedAnswerPrompt(const QString& chatId, co
 QCoro::Task<void> dropLimitedPrompts(std::shared_ptr<answer::GuestAnswerSession> session) {
     const QString kept = session->chatId();
     const QList<QString> limited = session->takeLimitedChatIds();
-    if (!locator().isRegistered<answer::DeleteChatHistory>()) co_return;
-    auto deleter = locator().get<answer::DeleteChatHistory>();
+    if (!locator().isRegistered<answer::AnswerHistoryHooks>()) co_return;
+    const auto deleter = locator().get<answer::AnswerHistoryHooks>()->deleteChat;
+    if (!deleter) co_return;
     for (const QString& id : limited) {
         if (id.isEmpty() || id == kept) continue;
         try {
             QString chat = id;
-            co_await deleter->call(std::move(chat));
+            co_await deleter(std::move(chat));
         } catch (const std::exception& e) {
             logE(QStringLiteral("limited chat deletion:"), e);
         }

@@ -1,0 +1,19 @@
+#pragma once
+// What the answer engine and its page need of the conversation history: the deletion and the
+// sharing of one saved chat. The history registers it in the service locator when it registers
+// itself; without it nothing is deleted and sharing fails.
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+
+namespace tovik::answer {
+
+struct AnswerHistoryHooks {
+    // Deletes one saved chat; raises a Failure when the server does not confirm.
+    std::function<QCoro::Task<void>(QString chatId)> deleteChat;
+    // The shared chat id for the public link; raises a Failure when the server does not share.
+    std::function<QCoro::Task<QString>(QString chatId)> shareChat;
+};
+
+}  // namespace tovik::answer
