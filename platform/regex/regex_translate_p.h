@@ -1,6 +1,8 @@
 // Translation of an ECMAScript pattern into PCRE2 syntax with the JavaScript meanings spelled out.
 #pragma once
 
+#include "platform/regex/pattern_tree.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -36,7 +38,9 @@ struct Translation {
     std::vector<int> hiddenParent;
 };
 
+// The tree (read with the same u flag) written as PCRE2 text; an invalid tree gives its error.
 // Linear, non-recursive: the nesting depth of the pattern never grows the stack.
+Translation translate(const regex::PatternTree& tree, const RegexFlags& flags);
 Translation translate(QStringView pattern, const RegexFlags& flags);
 
 }  // namespace tovik::regex_detail
