@@ -1,8 +1,8 @@
 // The grammar model, the pattern utilities, the fast matcher and the first-character sets,
 // each on the edge cases that decided their rules.
-#include "kiv_highlight/src/engine/compiler.h"
-#include "kiv_highlight/src/engine/fast_pattern.h"
-#include "kiv_highlight/src/engine/first_chars.h"
+#include "kiv_highlight/src/engine/compiler_p.h"
+#include "kiv_highlight/src/engine/fast_pattern_p.h"
+#include "kiv_highlight/src/engine/first_chars_p.h"
 #include "kiv_highlight/src/engine/scanner.h"
 #include "kiv_highlight/src/registry.h"
 
@@ -168,6 +168,10 @@ TEST(FastPattern, EdgeCases) {
         {u"[^\\n\\\\]+", false, false, u"ab\\c", 0, 2},
         {u"(?!x)[a-z]", false, false, u"xa", 0, -1},
         {u"\\x4", false, false, u"x", 0, -2},
+        // A repeated look-around, and \c without a letter (a backslash, then "c"), are the platform's.
+        {u"(?!x){2}a", false, false, u"a{2}a", 0, -2},
+        {u"\\c1", false, false, u"\x11", 0, -2},
+        {u"\\w?((?<!b))?", false, false, u"a", 0, 1},
     };
     for (const FastCase& c : cases) {
         const QString p = QString::fromUtf16(c.pattern);
@@ -213,6 +217,8 @@ TEST(FirstChars, Sets) {
         EXPECT_EQ(firstCharsOf(QString::fromUtf16(anyPattern), false), FirstChars::any());
     }
     EXPECT_EQ(firstCharsOf(u"\\bfoo"_qs, false).asciiCount(), 1);
+    // Without u, \u{41} is the letter u repeated 41 times, not "A".
+    EXPECT_EQ(firstCharsOf(u"\\u{41}"_qs, false), FirstChars::any());
 }
 
 TEST(Dispatch, BroadAlternativesNeedAFastMatcher) {

@@ -1,7 +1,7 @@
 // The scanner on tiny grammars that each show one rule of the scan, the registry lookups and
 // the code styles.
 #include "kiv_highlight/src/engine/scanner.h"
-#include "kiv_highlight/src/engine/compiler.h"
+#include "kiv_highlight/src/engine/compiler_p.h"
 #include "kiv_highlight/src/engine/limits.h"
 #include "kiv_highlight/src/registry.h"
 #include "kiv_highlight/src/styles.h"

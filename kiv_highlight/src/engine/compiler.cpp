@@ -1,6 +1,6 @@
-#include "kiv_highlight/src/engine/compiler.h"
+#include "kiv_highlight/src/engine/compiler_p.h"
 
-#include "kiv_highlight/src/engine/first_chars.h"
+#include "kiv_highlight/src/engine/first_chars_p.h"
 #include "kiv_highlight/src/engine/limits.h"
 #include "kiv_highlight/src/engine/scanner.h"
 
@@ -80,11 +80,12 @@ const Regex& Alternative::sticky() {
     return *stickyStore_;
 }
 
-const FastPattern* Alternative::fast() {
+const FastPattern* Alternative::fast(const regex::PatternTree* tree) {
     if (fastDone_.load(std::memory_order_acquire)) return fast_.get();
     std::lock_guard lock(compileLock());
     if (!fastDone_.load(std::memory_order_relaxed)) {
-        fast_ = compileFastPattern(pattern, grammar->caseInsensitive(), needsCaptures);
+        fast_ = tree ? compileFastPattern(*tree, grammar->caseInsensitive(), needsCaptures)
+                     : compileFastPattern(pattern, grammar->caseInsensitive(), needsCaptures);
         fastDone_.store(1, std::memory_order_release);
     }
     return fast_.get();
@@ -94,9 +95,12 @@ std::unique_ptr<Dispatch> Dispatch::build(std::deque<Alternative>& alts, const C
     if (alts.empty()) return nullptr;
     std::vector<FirstChars> sets;
     sets.reserve(alts.size());
-    for (Alternative& a : alts) sets.push_back(firstCharsOf(a.pattern, grammar.caseInsensitive()));
-    for (std::size_t k = 0; k < alts.size(); ++k) {
-        if (!sets[k].lineStartOnly && sets[k].asciiCount() >= 96 && !alts[k].fast()) return nullptr;
+    for (Alternative& a : alts) {
+        // One reading of the pattern serves its first characters and, when it is broad, its fast matcher.
+        const regex::PatternTree tree = regex::parsePattern(a.pattern, false);
+        sets.push_back(firstCharsOf(tree, grammar.caseInsensitive()));
+        const FirstChars& s = sets.back();
+        if (!s.lineStartOnly && s.asciiCount() >= 96 && !a.fast(&tree)) return nullptr;
     }
     auto d = std::make_unique<Dispatch>();
     for (std::size_t k = 0; k < alts.size(); ++k) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kiv_highlight/src/engine/fast_pattern.h"
+#include "kiv_highlight/src/engine/fast_pattern_p.h"
 #include "kiv_highlight/src/grammar/grammar.h"
 #include "platform/regex/regex.h"
 
@@ -59,7 +59,8 @@ struct Alternative {
 
     const Regex& alone();   // forward search
     const Regex& sticky();  // anchored at a position
-    const FastPattern* fast();
+    // Made on first use from the pattern, or from its tree when the caller has read it already.
+    const FastPattern* fast(const regex::PatternTree* tree = nullptr);
     std::atomic<CompiledState*> innerState{nullptr};
 
   private:

@@ -1,11 +1,18 @@
-#include "kiv_highlight/src/engine/fast_pattern.h"
+#include "kiv_highlight/src/engine/fast_pattern_p.h"
 
+#include "platform/regex/char_sets.h"
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace tovik::highlight {
 
 namespace fast_detail {
+
+using regex::isLineTerminator;
+using regex::isWordChar;
 
 struct Unsupported {};
 
@@ -78,42 +85,38 @@ struct Set {
     bool hasAbove127() const { return inverted || !parts.empty(); }
 };
 
-Set digits() {
+// The sets of \d \s \w and '.' from the ranges the pattern front end defines. Their characters
+// above 127 form one part and do not make the set "wide": nothing there changes under case folding.
+Set escapeSet(std::span<const regex::CodeRange> ranges) {
     Set s;
-    s.addRange('0', '9');
+    Part above;
+    for (const regex::CodeRange& r : ranges) {
+        for (char32_t c = r.lo; c <= std::min<char32_t>(r.hi, 127); ++c) s.ascii[c >> 5] |= 1u << (c & 31);
+        if (r.hi > 127) {
+            above.ranges.push_back(std::max<char32_t>(r.lo, 128));
+            above.ranges.push_back(r.hi);
+        }
+    }
+    if (!above.ranges.empty()) s.parts.push_back(std::move(above));
     return s;
+}
+Set digits() {
+    return escapeSet(regex::kDigitRanges);
 }
 Set word() {
-    Set s;
-    s.addRange('0', '9');
-    s.addRange('A', 'Z');
-    s.addRange('a', 'z');
-    s.add('_');
-    return s;
+    return escapeSet(regex::kWordRanges);
 }
 Set space() {
-    Set s;
-    s.add(32);
-    s.addRange(9, 13);
-    s.parts.push_back(Part{{0xA0, 0xA0, 0x1680, 0x1680, 0x2000, 0x200A, 0x2028, 0x2029, 0x202F, 0x202F,
-                            0x205F, 0x205F, 0x3000, 0x3000, 0xFEFF, 0xFEFF},
-                           false});
-    return s;
+    return escapeSet(regex::kSpaceRanges);
 }
+// Everything but a line terminator: the ASCII bits cleared, the others as a negated part.
 Set dot() {
-    Set s;
-    s.addRange(0, 127);
-    s.ascii[0] &= ~((1u << 10) | (1u << 13));
-    s.parts.push_back(Part{{0x2028, 0x2029}, true});
+    Set s = escapeSet(regex::kLineTerminatorRanges);
+    for (auto& w : s.ascii) w = ~w;
+    if (!s.parts.empty()) s.parts.front().negated = true;
     return s;
 }
 
-bool isLineTerminator(char16_t c) {
-    return c == 10 || c == 13 || c == 0x2028 || c == 0x2029;
-}
-bool isWordChar(char16_t c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
 char16_t lower(char16_t c) {
     return c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c;
 }
@@ -330,16 +333,23 @@ int addLengths(int a, int b) {
     return a < 0 || b < 0 ? -1 : a + b;
 }
 
-class Parser {
+// Builds the match nodes bottom-up in one walk over the pattern's tree. Throws Unsupported for
+// what the matcher does not cover.
+class Builder {
   public:
-    Parser(const QString& p, bool ci, bool caps, std::vector<std::unique_ptr<Node>>& nodes)
-        : pattern_(p), ignoreCase_(ci), needCaptures_(caps), nodes_(nodes) {}
+    Builder(const regex::PatternTree& tree, bool ci, bool caps, std::vector<std::unique_ptr<Node>>& nodes)
+        : tree_(tree), ignoreCase_(ci), needCaptures_(caps), nodes_(nodes) {}
 
-    Piece alternation();
-    int position() const { return pos_; }
-    int groups() const { return count_; }
+    Piece run();
 
   private:
+    // What a node gives its parent: a character that is not repeated (code >= 0), which joins the
+    // literal run of its sequence, or a piece.
+    struct Built {
+        Piece piece;
+        int code = -1;
+    };
+
     template <typename T>
     T* make() {
         auto n = std::make_unique<T>();
@@ -347,17 +357,7 @@ class Parser {
         nodes_.push_back(std::move(n));
         return raw;
     }
-    bool atEnd() const { return pos_ >= pattern_.size(); }
-    char16_t peek(int k = 0) const {
-        if (pos_ + k >= pattern_.size()) throw Unsupported{};
-        return pattern_[pos_ + k].unicode();
-    }
-    Piece sequence();
-    // One term: a character code (>= 0, joins the literal run), or a piece.
-    bool term(Piece* piece, int* code);
-    bool quantifier(int* min, int* max, bool* lazy);
-    Piece assertion(Node* n) {
-        if (!atEnd() && (peek() == '*' || peek() == '+' || peek() == '?')) throw Unsupported{};
+    static Piece assertion(Node* n) {
         Piece p;
         p.node = n;
         p.ends = {n};
@@ -372,34 +372,126 @@ class Parser {
         p.minLength = p.maxLength = 1;
         return p;
     }
-    int escapedCode(char16_t c);
-    Piece klass();
-    Piece group();
+    Set setOf(regex::ClassEscape e) const;
+    Built combine(const regex::PatternNode& n, std::span<Built> children);
+    Piece alternation(std::span<Built> branches);
+    Piece sequence(std::span<Built> terms);
+    Piece klass(const regex::CharacterClass& c);
+    Piece group(const regex::Group& g, Piece body);
+    Piece quantified(const regex::Quantifier& q, const regex::PatternNode& atom, Built body);
     bool deterministic(const Piece& body) const;
 
-    const QString& pattern_;
+    const regex::PatternTree& tree_;
     bool ignoreCase_;
     bool needCaptures_;
     std::vector<std::unique_ptr<Node>>& nodes_;
-    int pos_ = 0;
-    int count_ = 0;
-    int lookaround_ = 0;
+    std::vector<Built> results_;  // of the nodes walked and not yet combined into their parent
+    int lookaround_ = 0;          // look-around groups around the node being walked
 };
 
-Piece Parser::alternation() {
-    std::vector<Piece> seqs{sequence()};
-    while (!atEnd() && peek() == '|') {
-        ++pos_;
-        seqs.push_back(sequence());
+bool isLookaround(const regex::PatternNode& n) {
+    return n.is<regex::Group>() && n.as<regex::Group>().kind != regex::GroupKind::capture &&
+           n.as<regex::Group>().kind != regex::GroupKind::nonCapture;
+}
+
+Piece Builder::run() {
+    std::vector<std::size_t> marks;
+    regex::PatternWalker w(tree_, tree_.root());
+    for (auto e = w.next(); e != regex::PatternWalker::Event::done; e = w.next()) {
+        const regex::PatternNode& n = w.current();
+        if (e == regex::PatternWalker::Event::enter) {
+            marks.push_back(results_.size());
+            if (isLookaround(n)) ++lookaround_;
+            continue;
+        }
+        if (isLookaround(n)) --lookaround_;
+        const std::size_t mark = marks.back();
+        marks.pop_back();
+        Built own = combine(n, std::span<Built>(results_.data() + mark, results_.size() - mark));
+        results_.resize(mark);
+        results_.push_back(std::move(own));
     }
-    if (seqs.size() == 1) return seqs.front();
+    return std::move(results_.back().piece);
+}
+
+Set Builder::setOf(regex::ClassEscape e) const {
+    Set s;
+    switch (e) {
+        case regex::ClassEscape::digit:
+        case regex::ClassEscape::notDigit:
+            s = digits();
+            break;
+        case regex::ClassEscape::space:
+        case regex::ClassEscape::notSpace:
+            s = space();
+            break;
+        case regex::ClassEscape::word:
+        case regex::ClassEscape::notWord:
+            s = word();
+            break;
+        default:
+            throw Unsupported{};  // properties
+    }
+    if (e == regex::ClassEscape::notDigit || e == regex::ClassEscape::notSpace ||
+        e == regex::ClassEscape::notWord)
+        s.invert();
+    return s;
+}
+
+Builder::Built Builder::combine(const regex::PatternNode& n, std::span<Built> children) {
+    using namespace regex;
+    Built b;
+    if (n.is<Disjunction>()) {
+        b.piece = alternation(children);
+    } else if (n.is<Alternative>()) {
+        b.piece = sequence(children);
+    } else if (n.is<Group>()) {
+        b.piece = group(n.as<Group>(), std::move(children.front().piece));
+    } else if (n.is<Quantifier>()) {
+        b.piece = quantified(n.as<Quantifier>(), tree_.node(n.firstChild), std::move(children.front()));
+    } else if (n.is<Character>()) {
+        const char32_t c = n.as<Character>().value;
+        // Case folding above ASCII is the platform expression's work.
+        if (c > 0xFFFF || (c > 127 && ignoreCase_)) throw Unsupported{};
+        b.code = int(c);
+    } else if (n.is<Dot>()) {
+        b.piece = onePiece(dot());
+    } else if (n.is<CharacterClass>()) {
+        b.piece = klass(n.as<CharacterClass>());
+    } else if (n.is<CharacterClassEscape>()) {
+        b.piece = onePiece(setOf(n.as<CharacterClassEscape>().escape));
+    } else if (n.is<Assertion>()) {
+        switch (n.as<Assertion>().kind) {
+            case AssertionKind::lineStart:
+                b.piece = assertion(make<LineStart>());
+                break;
+            case AssertionKind::lineEnd:
+                b.piece = assertion(make<LineEnd>());
+                break;
+            case AssertionKind::wordBoundary:
+            case AssertionKind::notWordBoundary: {
+                auto* wb = make<WordBoundary>();
+                wb->negated = n.as<Assertion>().kind == AssertionKind::notWordBoundary;
+                b.piece = assertion(wb);
+                break;
+            }
+        }
+    } else {
+        throw Unsupported{};  // back-references
+    }
+    return b;
+}
+
+Piece Builder::alternation(std::span<Built> branches) {
+    if (branches.size() == 1) return std::move(branches.front().piece);
     auto* alt = make<Alternation>();
     Piece r;
     r.node = alt;
-    r.minLength = seqs.front().minLength;
+    r.minLength = branches.front().piece.minLength;
     r.maxLength = 0;
     bool anyEmpty = false;
-    for (Piece& s : seqs) {
+    for (Built& b : branches) {
+        const Piece& s = b.piece;
         alt->branches.push_back(s.node);
         if (!s.node) anyEmpty = true;
         r.minLength = std::min(r.minLength, s.minLength);
@@ -410,7 +502,7 @@ Piece Parser::alternation() {
     return r;
 }
 
-Piece Parser::sequence() {
+Piece Builder::sequence(std::span<Built> terms) {
     std::vector<Piece> pieces;
     QString literal;
     auto flush = [&] {
@@ -425,14 +517,12 @@ Piece Parser::sequence() {
         pieces.push_back(std::move(p));
         literal.clear();
     };
-    while (!atEnd() && peek() != '|' && peek() != ')') {
-        Piece p;
-        int code = -1;
-        if (term(&p, &code)) {
-            literal += QChar(char16_t(code));
+    for (Built& t : terms) {
+        if (t.code >= 0) {
+            literal += QChar(char16_t(t.code));
         } else {
             flush();
-            if (p.node) pieces.push_back(std::move(p));
+            if (t.piece.node) pieces.push_back(std::move(t.piece));
         }
     }
     flush();
@@ -450,54 +540,110 @@ Piece Parser::sequence() {
     return r;
 }
 
-bool Parser::quantifier(int* min, int* max, bool* lazy) {
-    if (atEnd()) return false;
-    const char16_t c = peek();
-    if (c == '*') {
-        *min = 0, *max = -1, ++pos_;
-    } else if (c == '+') {
-        *min = 1, *max = -1, ++pos_;
-    } else if (c == '?') {
-        *min = 0, *max = 1, ++pos_;
-    } else if (c == '{') {
-        // "\{(\d+)(,(\d*))?\}" at this position, else the brace is an ordinary character.
-        int k = pos_ + 1;
-        auto number = [&](int* out) {
-            const int start = k;
-            long long v = 0;
-            while (k < pattern_.size() && pattern_[k] >= u'0' && pattern_[k] <= u'9') {
-                v = v * 10 + (pattern_[k].unicode() - '0');
-                if (v > 100000) throw Unsupported{};
-                ++k;
-            }
-            *out = int(v);
-            return k > start;
-        };
-        int a = 0, b = -1;
-        if (!number(&a)) return false;
-        if (k < pattern_.size() && pattern_[k] == u',') {
-            ++k;
-            int v = 0;
-            b = number(&v) ? v : -1;
-        } else {
-            b = a;
-        }
-        if (k >= pattern_.size() || pattern_[k] != u'}') return false;
-        pos_ = k + 1;
-        *min = a, *max = b;
-        if (b >= 0 && b < a) throw Unsupported{};
-    } else {
-        return false;
+Piece Builder::klass(const regex::CharacterClass& c) {
+    Set set;
+    for (const regex::ClassItem& item : c.items) {
+        if (item.isEscape)
+            set.addSet(setOf(item.escape.escape));
+        else
+            set.addRange(item.lo, item.hi);
     }
-    *lazy = false;
-    if (!atEnd() && peek() == '?') {
-        *lazy = true;
-        ++pos_;
+    if (ignoreCase_) {
+        if (set.wide) throw Unsupported{};
+        set.foldCase();
     }
-    return true;
+    if (c.negated) set.invert();
+    return onePiece(std::move(set));
 }
 
-bool Parser::deterministic(const Piece& body) const {
+Piece Builder::group(const regex::Group& g, Piece body) {
+    using regex::GroupKind;
+    switch (g.kind) {
+        case GroupKind::lookahead:
+        case GroupKind::negativeLookahead: {
+            for (Node* e : body.ends) e->next = nullptr;
+            auto* n = make<Lookahead>();
+            n->body = body.node ? body.node : make<Empty>();
+            n->negative = g.kind == GroupKind::negativeLookahead;
+            return assertion(n);
+        }
+        case GroupKind::lookbehind:
+        case GroupKind::negativeLookbehind: {
+            if (body.maxLength < 0) throw Unsupported{};
+            auto* end = make<EndAt>();
+            for (Node* e : body.ends) e->next = end;
+            auto* n = make<Lookbehind>();
+            n->body = body.node ? body.node : end;
+            n->endAt = end;
+            n->minLength = body.minLength;
+            n->maxLength = body.maxLength;
+            n->negative = g.kind == GroupKind::negativeLookbehind;
+            return assertion(n);
+        }
+        case GroupKind::nonCapture:
+            return body;
+        case GroupKind::capture:
+            break;
+    }
+    if (!needCaptures_) return body;
+    if (lookaround_ > 0) throw Unsupported{};
+    auto* start = make<CaptureStart>();
+    auto* end = make<CaptureEnd>();
+    start->group = end->group = g.capture;
+    if (body.node) {
+        start->next = body.node;
+        for (Node* e : body.ends) e->next = end;
+    } else {
+        start->next = end;
+    }
+    return Piece{start, {end}, body.minLength, body.maxLength};
+}
+
+Piece Builder::quantified(const regex::Quantifier& q, const regex::PatternNode& atom, Built body) {
+    const int min = q.min, max = q.max;
+    if (isLookaround(atom)) throw Unsupported{};
+    Piece out;
+    if (body.code >= 0) {
+        Set set;
+        set.add(char32_t(body.code));
+        if (ignoreCase_) set.foldCase();
+        auto* n = make<Repeat>();
+        n->set = std::move(set);
+        n->min = min, n->max = max, n->lazy = q.lazy;
+        return Piece{n, {n}, min, max};
+    }
+    Piece& piece = body.piece;
+    if (!piece.node) throw Unsupported{};
+    if (auto* one = dynamic_cast<One*>(piece.node); one && piece.ends.size() == 1 && piece.ends[0] == one) {
+        auto* n = make<Repeat>();
+        n->set = one->set;
+        n->min = min, n->max = max, n->lazy = q.lazy;
+        return Piece{n, {n}, min, max};
+    }
+    if (min == 0 && max == 1) {
+        auto* n = make<Optional>();
+        n->body = piece.node;
+        n->lazy = q.lazy;
+        out.node = n;
+        out.ends = piece.ends;
+        out.ends.push_back(n);
+        out.minLength = 0;
+        out.maxLength = piece.maxLength;
+        return out;
+    }
+    if (!deterministic(piece)) throw Unsupported{};
+    for (Node* e : piece.ends) e->next = nullptr;
+    auto* n = make<GroupRepeat>();
+    n->body = piece.node;
+    n->min = min, n->max = max, n->lazy = q.lazy;
+    out.node = n;
+    out.ends = {n};
+    out.minLength = min * piece.minLength;
+    out.maxLength = (max < 0 || piece.maxLength < 0) ? -1 : max * piece.maxLength;
+    return out;
+}
+
+bool Builder::deterministic(const Piece& body) const {
     std::vector<Node*> branches;
     if (auto* alt = dynamic_cast<Alternation*>(body.node)) {
         branches = alt->branches;
@@ -534,329 +680,6 @@ bool Parser::deterministic(const Piece& body) const {
     }
     return true;
 }
-
-bool Parser::term(Piece* out, int* code) {
-    // The atom.
-    int c = -1;
-    Piece piece;
-    bool isSet = false;
-    Set set;
-    const char16_t a = peek();
-    if (a == '$') {
-        ++pos_;
-        *out = assertion(make<LineEnd>());
-        return false;
-    } else if (a == '^') {
-        ++pos_;
-        *out = assertion(make<LineStart>());
-        return false;
-    } else if (a == '(') {
-        ++pos_;
-        piece = group();
-        if (!piece.node && !atEnd() && (peek() == '*' || peek() == '+' || peek() == '?' || peek() == '{')) {
-            throw Unsupported{};
-        }
-        if (piece.node && (dynamic_cast<Lookahead*>(piece.node) || dynamic_cast<Lookbehind*>(piece.node))) {
-            *out = piece;
-            return false;
-        }
-    } else if (a == '[') {
-        ++pos_;
-        piece = klass();
-    } else if (a == '\\') {
-        ++pos_;
-        const char16_t e = peek();
-        ++pos_;
-        switch (e) {
-            case 'd':
-                set = digits(), isSet = true;
-                break;
-            case 'D':
-                set = digits(), set.invert(), isSet = true;
-                break;
-            case 's':
-                set = space(), isSet = true;
-                break;
-            case 'S':
-                set = space(), set.invert(), isSet = true;
-                break;
-            case 'w':
-                set = word(), isSet = true;
-                break;
-            case 'W':
-                set = word(), set.invert(), isSet = true;
-                break;
-            case 'b':
-            case 'B': {
-                auto* n = make<WordBoundary>();
-                n->negated = e == 'B';
-                *out = assertion(n);
-                return false;
-            }
-            default:
-                if ((e >= '1' && e <= '9') || e == 'k' || e == 'p' || e == 'P') throw Unsupported{};
-                c = escapedCode(e);
-                if (c > 127 && ignoreCase_) throw Unsupported{};
-        }
-    } else if (a == '.') {
-        ++pos_;
-        set = dot(), isSet = true;
-    } else if (a == '*' || a == '+' || a == '?') {
-        throw Unsupported{};
-    } else {
-        ++pos_;
-        if (a > 127 && ignoreCase_) throw Unsupported{};
-        c = a;
-    }
-
-    int min = 0, max = 0;
-    bool lazy = false;
-    if (!quantifier(&min, &max, &lazy)) {
-        if (c >= 0) {
-            *code = c;
-            return true;
-        }
-        *out = isSet ? onePiece(std::move(set)) : piece;
-        return false;
-    }
-    if (c >= 0) {
-        set = Set();
-        set.add(char32_t(c));
-        if (ignoreCase_) set.foldCase();
-        isSet = true;
-    }
-    if (isSet) {
-        auto* n = make<Repeat>();
-        n->set = std::move(set);
-        n->min = min, n->max = max, n->lazy = lazy;
-        out->node = n;
-        out->ends = {n};
-        out->minLength = min;
-        out->maxLength = max;
-        return false;
-    }
-    if (!piece.node) throw Unsupported{};
-    if (auto* one = dynamic_cast<One*>(piece.node); one && piece.ends.size() == 1 && piece.ends[0] == one) {
-        auto* n = make<Repeat>();
-        n->set = one->set;
-        n->min = min, n->max = max, n->lazy = lazy;
-        *out = Piece{n, {n}, min, max};
-        return false;
-    }
-    if (min == 0 && max == 1) {
-        auto* n = make<Optional>();
-        n->body = piece.node;
-        n->lazy = lazy;
-        out->node = n;
-        out->ends = piece.ends;
-        out->ends.push_back(n);
-        out->minLength = 0;
-        out->maxLength = piece.maxLength;
-        return false;
-    }
-    if (!deterministic(piece)) throw Unsupported{};
-    for (Node* e : piece.ends) e->next = nullptr;
-    auto* n = make<GroupRepeat>();
-    n->body = piece.node;
-    n->min = min, n->max = max, n->lazy = lazy;
-    out->node = n;
-    out->ends = {n};
-    out->minLength = min * piece.minLength;
-    out->maxLength = (max < 0 || piece.maxLength < 0) ? -1 : max * piece.maxLength;
-    return false;
-}
-
-int Parser::escapedCode(char16_t c) {
-    auto hex = [this](int digits) {
-        int v = 0;
-        for (int k = 0; k < digits; ++k) {
-            const char16_t h = peek();
-            int d = -1;
-            if (h >= '0' && h <= '9') d = h - '0';
-            if (h >= 'a' && h <= 'f') d = h - 'a' + 10;
-            if (h >= 'A' && h <= 'F') d = h - 'A' + 10;
-            if (d < 0) throw Unsupported{};
-            v = v * 16 + d;
-            ++pos_;
-        }
-        return v;
-    };
-    switch (c) {
-        case 'f':
-            return 12;
-        case 'n':
-            return 10;
-        case 'r':
-            return 13;
-        case 't':
-            return 9;
-        case 'v':
-            return 11;
-        case 'c': {
-            const char16_t n = peek();
-            ++pos_;
-            return n % 32;
-        }
-        case '0':
-            if (!atEnd() && peek() >= '0' && peek() <= '9') throw Unsupported{};
-            return 0;
-        case 'x':
-            return hex(2);
-        case 'u':
-            if (!atEnd() && peek() == '{') throw Unsupported{};
-            return hex(4);
-        default:
-            return c;
-    }
-}
-
-Piece Parser::klass() {
-    bool negated = false;
-    if (!atEnd() && peek() == '^') {
-        negated = true;
-        ++pos_;
-    }
-    Set set;
-    // One class atom: a code (>= 0) or a set.
-    auto atom = [this](Set* s) -> int {
-        const char16_t c = peek();
-        ++pos_;
-        if (c != '\\') return c;
-        const char16_t e = peek();
-        ++pos_;
-        switch (e) {
-            case 'd':
-                *s = digits();
-                return -1;
-            case 'D':
-                *s = digits(), s->invert();
-                return -1;
-            case 's':
-                *s = space();
-                return -1;
-            case 'S':
-                *s = space(), s->invert();
-                return -1;
-            case 'w':
-                *s = word();
-                return -1;
-            case 'W':
-                *s = word(), s->invert();
-                return -1;
-            case 'b':
-                return 8;
-            default:
-                if ((e >= '1' && e <= '9') || e == 'k' || e == 'p' || e == 'P') throw Unsupported{};
-                return escapedCode(e);
-        }
-    };
-    while (true) {
-        if (atEnd()) throw Unsupported{};
-        if (peek() == ']') {
-            ++pos_;
-            break;
-        }
-        Set s1;
-        const int c1 = atom(&s1);
-        if (c1 < 0) {
-            set.addSet(s1);
-            continue;
-        }
-        if (!atEnd() && peek() == '-' && pos_ + 1 < pattern_.size() && pattern_[pos_ + 1] != u']') {
-            ++pos_;
-            Set s2;
-            const int c2 = atom(&s2);
-            if (c2 < 0) {
-                set.add(char32_t(c1));
-                set.add('-');
-                set.addSet(s2);
-            } else {
-                if (c2 < c1) throw Unsupported{};
-                set.addRange(char32_t(c1), char32_t(c2));
-            }
-            continue;
-        }
-        set.add(char32_t(c1));
-    }
-    if (ignoreCase_) {
-        if (set.wide) throw Unsupported{};
-        set.foldCase();
-    }
-    if (negated) set.invert();
-    return onePiece(std::move(set));
-}
-
-Piece Parser::group() {
-    auto close = [this] {
-        if (atEnd() || peek() != ')') throw Unsupported{};
-        ++pos_;
-    };
-    if (!atEnd() && peek() == '?') {
-        const char16_t a = peek(1);
-        if (a == '=' || a == '!') {
-            pos_ += 2;
-            ++lookaround_;
-            Piece body = alternation();
-            --lookaround_;
-            close();
-            for (Node* e : body.ends) e->next = nullptr;
-            auto* n = make<Lookahead>();
-            n->body = body.node ? body.node : make<Empty>();
-            n->negative = a == '!';
-            return assertion(n);
-        }
-        if (a == '<' && (peek(2) == '=' || peek(2) == '!')) {
-            const bool negative = peek(2) == '!';
-            pos_ += 3;
-            ++lookaround_;
-            Piece body = alternation();
-            --lookaround_;
-            close();
-            if (body.maxLength < 0) throw Unsupported{};
-            auto* end = make<EndAt>();
-            for (Node* e : body.ends) e->next = end;
-            auto* n = make<Lookbehind>();
-            n->body = body.node ? body.node : end;
-            n->endAt = end;
-            n->minLength = body.minLength;
-            n->maxLength = body.maxLength;
-            n->negative = negative;
-            return assertion(n);
-        }
-        bool capturing = false;
-        if (a == ':') {
-            pos_ += 2;
-        } else if (a == '<') {
-            const qsizetype gt = pattern_.indexOf(u'>', pos_ + 2);
-            if (gt < 0) throw Unsupported{};
-            pos_ = int(gt) + 1;
-            capturing = true;
-        } else {
-            throw Unsupported{};
-        }
-        if (!capturing) {
-            Piece body = alternation();
-            close();
-            return body;
-        }
-    }
-    const int number = ++count_;
-    Piece body = alternation();
-    close();
-    if (!needCaptures_) return body;
-    if (lookaround_ > 0) throw Unsupported{};
-    auto* start = make<CaptureStart>();
-    auto* end = make<CaptureEnd>();
-    start->group = end->group = number;
-    if (body.node) {
-        start->next = body.node;
-        for (Node* e : body.ends) e->next = end;
-    } else {
-        start->next = end;
-    }
-    return Piece{start, {end}, body.minLength, body.maxLength};
-}
-
 }  // namespace fast_detail
 
 FastPattern::~FastPattern() = default;
@@ -872,24 +695,29 @@ int FastPattern::match(QStringView input, int pos, std::vector<int>& groupSlots)
     return node_->m(fast_detail::Input{input.data(), int(input.size()), groupSlots.data()}, pos);
 }
 
-std::unique_ptr<FastPattern> compileFastPattern(const QString& pattern, bool caseInsensitive,
+std::unique_ptr<FastPattern> compileFastPattern(const regex::PatternTree& tree, bool caseInsensitive,
                                                 bool needCaptures) {
-    if (pattern.isEmpty()) return nullptr;
+    if (!tree.isValid() || tree.unicode() || tree.hasLegacyEscapes()) return nullptr;
     std::unique_ptr<FastPattern> fp(new FastPattern());
     try {
-        fast_detail::Parser parser(pattern, caseInsensitive, needCaptures, fp->nodes_);
-        fast_detail::Piece r = parser.alternation();
-        if (parser.position() != pattern.size() || !r.node) return nullptr;
+        fast_detail::Piece r = fast_detail::Builder(tree, caseInsensitive, needCaptures, fp->nodes_).run();
+        if (!r.node) return nullptr;
         for (fast_detail::Node* e : r.ends) e->next = nullptr;
         fp->node_ = r.node;
         if (needCaptures) {
-            fp->count_ = parser.groups();
+            fp->count_ = tree.captureCount();
             fp->slots_.assign(std::size_t(2 * fp->count_), -1);
         }
     } catch (const fast_detail::Unsupported&) {
         return nullptr;
     }
     return fp;
+}
+
+std::unique_ptr<FastPattern> compileFastPattern(const QString& pattern, bool caseInsensitive,
+                                                bool needCaptures) {
+    if (pattern.isEmpty()) return nullptr;
+    return compileFastPattern(regex::parsePattern(pattern, false), caseInsensitive, needCaptures);
 }
 
 }  // namespace tovik::highlight

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/regex/pattern_tree.h"
+
 #include <QtCore/QString>
 #include <QtCore/QStringView>
 
@@ -30,7 +32,7 @@ class FastPattern {
     int groupEnd(int group) const { return slots_[std::size_t(2 * (group - 1) + 1)]; }
 
   private:
-    friend std::unique_ptr<FastPattern> compileFastPattern(const QString&, bool, bool);
+    friend std::unique_ptr<FastPattern> compileFastPattern(const regex::PatternTree&, bool, bool);
     FastPattern() = default;
     fast_detail::Node* node_ = nullptr;
     std::vector<std::unique_ptr<fast_detail::Node>> nodes_;
@@ -38,8 +40,11 @@ class FastPattern {
     std::vector<int> slots_;
 };
 
-// Null when the pattern is outside the supported subset, fails to parse, or is empty.
+// Null when the pattern is outside the supported subset, fails to parse, or is empty. Patterns are
+// read without u, as grammar patterns are; one that leans on Annex B's legacy escapes is declined.
 std::unique_ptr<FastPattern> compileFastPattern(const QString& pattern, bool caseInsensitive,
+                                                bool needCaptures);
+std::unique_ptr<FastPattern> compileFastPattern(const regex::PatternTree& tree, bool caseInsensitive,
                                                 bool needCaptures);
 
 }  // namespace tovik::highlight

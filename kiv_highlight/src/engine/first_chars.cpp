@@ -1,7 +1,12 @@
-#include "kiv_highlight/src/engine/first_chars.h"
+#include "kiv_highlight/src/engine/first_chars_p.h"
 
+#include "platform/regex/char_sets.h"
+
+#include <algorithm>
 #include <bit>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace tovik::highlight {
 
@@ -62,64 +67,73 @@ FirstChars FirstChars::complementAscii() const {
 
 namespace {
 
-struct Error {};
-
 struct Info {
     FirstChars first;
-    std::optional<FirstChars> passThrough;
+    std::optional<FirstChars> passThrough;  // null: the piece always consumes a code unit
 };
 
-FirstChars digitsSet() {
+FirstChars fromRanges(std::span<const regex::CodeRange> ranges) {
     FirstChars f;
-    f.addRange('0', '9');
+    for (const regex::CodeRange& r : ranges) f.addRange(int(r.lo), int(r.hi));
     return f;
 }
+FirstChars digitsSet() {
+    return fromRanges(regex::kDigitRanges);
+}
 FirstChars wordSet(bool ci) {
-    FirstChars f;
-    f.addRange('0', '9');
-    f.addRange('A', 'Z');
-    f.addRange('a', 'z');
-    f.add('_');
+    FirstChars f = fromRanges(regex::kWordRanges);
     f.nonAscii = ci;
     return f;
 }
 FirstChars spaceSet() {
-    FirstChars f;
-    for (int c : {32, 9, 10, 11, 12, 13}) f.add(c);
-    f.nonAscii = true;
-    return f;
+    return fromRanges(regex::kSpaceRanges);
 }
 FirstChars lineEndSet() {
-    FirstChars f;
-    f.add(10);
-    f.add(13);
-    f.nonAscii = true;
+    FirstChars f = fromRanges(regex::kLineTerminatorRanges);
     f.atEnd = true;
     return f;
 }
+FirstChars dotSet() {
+    FirstChars f = lineEndSet().complementAscii();
+    return f;
+}
 
-class Parser {
+// The sets of one pattern, built bottom-up in one walk over its tree.
+class Analysis {
   public:
-    Parser(const QString& p, bool ci) : p_(p), ci_(ci) {}
-    Info alternation();
-    int position() const { return pos_; }
+    Analysis(const regex::PatternTree& tree, bool ci) : _tree(tree), _ci(ci) {}
+
+    FirstChars run() {
+        std::vector<std::size_t> marks;
+        regex::PatternWalker w(_tree, _tree.root());
+        for (auto e = w.next(); e != regex::PatternWalker::Event::done; e = w.next()) {
+            if (e == regex::PatternWalker::Event::enter) {
+                marks.push_back(_results.size());
+                continue;
+            }
+            const std::size_t mark = marks.back();
+            marks.pop_back();
+            Info own = combine(w.current(), mark);
+            if (_unknown) return FirstChars::any();
+            _results.resize(mark);
+            _results.push_back(std::move(own));
+        }
+        const Info& r = _results.back();
+        FirstChars f = r.first;
+        if (r.passThrough) f.addAll(*r.passThrough);
+        return f;
+    }
 
   private:
-    bool atEnd() const { return pos_ >= p_.size(); }
-    char16_t peek(int k = 0) const {
-        if (pos_ + k >= p_.size()) throw Error{};
-        return p_[pos_ + k].unicode();
-    }
-    Info sequence();
-    Info term();
-    Info atom();
-    Info group();
-    Info klass();
-    int escapedCode(char16_t c);
+    const regex::PatternTree& _tree;
+    bool _ci;
+    std::vector<Info> _results;  // of the nodes walked and not yet combined into their parent
+    bool _unknown = false;       // a construct the sets cannot describe: the answer is any()
+
     FirstChars literal(int c) const {
         FirstChars f;
         f.add(c);
-        if (ci_) {
+        if (_ci) {
             if (c >= 'A' && c <= 'Z') f.add(c + 32);
             if (c >= 'a' && c <= 'z') f.add(c - 32);
             f.nonAscii = true;
@@ -127,16 +141,29 @@ class Parser {
         return f;
     }
 
-    const QString& p_;
-    bool ci_;
-    int pos_ = 0;
-};
+    FirstChars escapeSet(regex::ClassEscape e) {
+        switch (e) {
+            case regex::ClassEscape::digit:
+                return digitsSet();
+            case regex::ClassEscape::notDigit:
+                return digitsSet().complementAscii();
+            case regex::ClassEscape::space:
+                return spaceSet();
+            case regex::ClassEscape::notSpace:
+                return spaceSet().complementAscii();
+            case regex::ClassEscape::word:
+                return wordSet(_ci);
+            case regex::ClassEscape::notWord:
+                return wordSet(_ci).complementAscii();
+            case regex::ClassEscape::property:
+            case regex::ClassEscape::notProperty:
+                break;
+        }
+        _unknown = true;
+        return FirstChars::any();
+    }
 
-Info Parser::alternation() {
-    Info r = sequence();
-    while (!atEnd() && peek() == '|') {
-        ++pos_;
-        Info s = sequence();
+    static Info alternation(Info r, const Info& s) {
         FirstChars first = r.first;
         first.addAll(s.first);
         std::optional<FirstChars> pass;
@@ -149,292 +176,106 @@ Info Parser::alternation() {
         } else if (s.passThrough) {
             pass = s.passThrough;
         }
-        r = Info{first, pass};
+        return Info{first, pass};
     }
-    return r;
-}
 
-Info Parser::sequence() {
-    FirstChars first = FirstChars::none();
-    std::optional<FirstChars> f = FirstChars::any();
-    while (!atEnd() && peek() != '|' && peek() != ')') {
-        Info t = term();
-        if (f) {
+    // A term adds what it can begin with through the filter f of the terms before it, which can
+    // match the empty text; once one of them cannot, the rest add nothing.
+    static Info sequence(std::span<const Info> terms) {
+        FirstChars first = FirstChars::none();
+        std::optional<FirstChars> f = FirstChars::any();
+        for (const Info& t : terms) {
+            if (!f) break;
             first.addAll(t.first.intersect(*f));
-            if (!t.passThrough) {
+            if (!t.passThrough)
                 f.reset();
-            } else {
+            else
                 f = f->intersect(*t.passThrough);
-            }
         }
+        return Info{first, f};
     }
-    return Info{first, f};
-}
 
-Info Parser::term() {
-    Info a = atom();
-    if (atEnd()) return a;
-    int least = -1;
-    const char16_t c = peek();
-    if (c == '*' || c == '?') {
-        least = 0;
-        ++pos_;
-    } else if (c == '+') {
-        least = 1;
-        ++pos_;
-    } else if (c == '{') {
-        int k = pos_ + 1, start = k;
-        long long v = 0;
-        while (k < p_.size() && p_[k] >= u'0' && p_[k] <= u'9') v = v * 10 + (p_[k++].unicode() - '0');
-        if (k > start) {
-            if (k < p_.size() && p_[k] == u',') {
-                ++k;
-                while (k < p_.size() && p_[k] >= u'0' && p_[k] <= u'9') ++k;
-            }
-            if (k < p_.size() && p_[k] == u'}') {
-                least = v > 0 ? 1 : 0;
-                pos_ = k + 1;
-            }
-        }
-    }
-    if (least < 0) return a;
-    if (!atEnd() && peek() == '?') ++pos_;
-    if (least == 0) return Info{a.first, FirstChars::any()};
-    return a;
-}
-
-Info Parser::atom() {
-    const char16_t c = peek();
-    ++pos_;
-    switch (c) {
-        case '$':
-            return Info{FirstChars::none(), lineEndSet()};
-        case '^': {
-            FirstChars any = FirstChars::any();
-            any.lineStartOnly = true;
-            return Info{FirstChars::none(), any};
-        }
-        case '(':
-            return group();
-        case '.': {
-            FirstChars f;
-            f.addRange(0, 127);
-            f.ascii[0] &= ~((1u << 10) | (1u << 13));
-            f.nonAscii = true;
-            return Info{f, std::nullopt};
-        }
-        case '[':
-            return Info{klass().first, std::nullopt};
-        case '\\': {
-            const char16_t e = peek();
-            ++pos_;
-            if (e >= '1' && e <= '9') {
-                while (!atEnd() && peek() >= '0' && peek() <= '9') ++pos_;
-                return Info{FirstChars::any(), FirstChars::any()};
-            }
-            switch (e) {
-                case 'b':
-                case 'B':
-                    return Info{FirstChars::none(), FirstChars::any()};
-                case 'd':
-                    return Info{digitsSet(), std::nullopt};
-                case 's':
-                    return Info{spaceSet(), std::nullopt};
-                case 'w':
-                    return Info{wordSet(ci_), std::nullopt};
-                case 'D':
-                    return Info{digitsSet().complementAscii(), std::nullopt};
-                case 'S':
-                    return Info{spaceSet().complementAscii(), std::nullopt};
-                case 'W':
-                    return Info{wordSet(ci_).complementAscii(), std::nullopt};
-                case 'P':
-                case 'k':
-                case 'p':
-                    throw Error{};
-                default:
-                    return Info{literal(escapedCode(e)), std::nullopt};
-            }
-        }
-        default:
-            return Info{literal(c), std::nullopt};
-    }
-}
-
-int Parser::escapedCode(char16_t c) {
-    auto hex = [this](int n, bool untilBrace) {
-        int v = 0, digits = 0;
-        while (untilBrace ? peek() != '}' : digits < n) {
-            const char16_t h = peek();
-            int d = -1;
-            if (h >= '0' && h <= '9') d = h - '0';
-            if (h >= 'a' && h <= 'f') d = h - 'a' + 10;
-            if (h >= 'A' && h <= 'F') d = h - 'A' + 10;
-            if (d < 0) throw Error{};
-            v = v * 16 + d;
-            if (v > 0x10FFFF) throw Error{};
-            ++pos_;
-            ++digits;
-        }
-        if (untilBrace) ++pos_;
-        if (digits == 0) throw Error{};
-        return v;
-    };
-    switch (c) {
-        case '0':
-            return 0;
-        case 'c': {
-            const char16_t n = peek();
-            ++pos_;
-            return n & 31;
-        }
-        case 'f':
-            return 12;
-        case 'n':
-            return 10;
-        case 'r':
-            return 13;
-        case 't':
-            return 9;
-        case 'v':
-            return 11;
-        case 'x':
-            return hex(2, false);
-        case 'u':
-            if (peek() == '{') {
-                ++pos_;
-                return hex(0, true);
-            }
-            return hex(4, false);
-        default:
-            return c;
-    }
-}
-
-Info Parser::klass() {
-    bool negated = false;
-    if (!atEnd() && peek() == '^') {
-        negated = true;
-        ++pos_;
-    }
-    FirstChars set;
-    // A member: a code (>= 0) or a set.
-    auto member = [this](FirstChars* s) -> int {
-        const char16_t c = peek();
-        ++pos_;
-        if (c != '\\') return c;
-        const char16_t e = peek();
-        ++pos_;
-        switch (e) {
-            case 'd':
-                *s = digitsSet();
-                return -1;
-            case 's':
-                *s = spaceSet();
-                return -1;
-            case 'w':
-                *s = wordSet(ci_);
-                return -1;
-            case 'D':
-                *s = digitsSet().complementAscii();
-                return -1;
-            case 'S':
-                *s = spaceSet().complementAscii();
-                return -1;
-            case 'W':
-                *s = wordSet(ci_).complementAscii();
-                return -1;
-            case 'b':
-                return 8;
-            case 'P':
-            case 'p':
-                throw Error{};
-            default:
-                return escapedCode(e);
-        }
-    };
-    while (true) {
-        if (atEnd()) throw Error{};  // no ]
-        if (peek() == ']') {
-            ++pos_;
-            break;
-        }
-        FirstChars s1;
-        const int c1 = member(&s1);
-        if (c1 < 0) {
-            set.addAll(s1);
-            continue;
-        }
-        if (!atEnd() && peek() == '-' && pos_ + 1 < p_.size() && p_[pos_ + 1] != u']') {
-            ++pos_;
-            FirstChars s2;
-            const int c2 = member(&s2);
-            if (c2 < 0) {
-                set.addAll(literal(c1));
-                set.add('-');
-                set.addAll(s2);
+    Info klass(const regex::CharacterClass& c) {
+        FirstChars set;
+        for (const regex::ClassItem& item : c.items) {
+            if (item.isEscape) {
+                set.addAll(escapeSet(item.escape.escape));
+            } else if (item.lo == item.hi) {
+                set.addAll(literal(int(item.lo)));
             } else {
-                set.addRange(c1, c2);
-                if (ci_) {
-                    for (int k = c1; k <= std::min(c2, 127); ++k) set.addAll(literal(k));
-                }
+                set.addRange(int(item.lo), int(item.hi));
+                if (_ci)
+                    for (int k = int(item.lo); k <= std::min(int(item.hi), 127); ++k) set.addAll(literal(k));
             }
-            continue;
         }
-        set.addAll(literal(c1));
+        if (_ci) set.nonAscii = true;
+        if (c.negated) set = set.complementAscii();
+        return Info{set, std::nullopt};
     }
-    if (ci_) set.nonAscii = true;
-    if (negated) set = set.complementAscii();
-    return Info{set, std::nullopt};
-}
 
-Info Parser::group() {
-    auto close = [this] {
-        if (atEnd() || peek() != ')') throw Error{};
-        ++pos_;
-    };
-    if (!atEnd() && peek() == '?') {
-        const char16_t a = peek(1);
-        if (a == ':') {
-            pos_ += 2;
-        } else if (a == '=') {
-            pos_ += 2;
-            Info in = alternation();
-            close();
-            FirstChars pass = in.first;
-            if (in.passThrough) pass.addAll(*in.passThrough);
-            return Info{FirstChars::none(), pass};
-        } else if (a == '!' || (a == '<' && (peek(2) == '=' || peek(2) == '!'))) {
-            pos_ += a == '!' ? 2 : 3;
-            alternation();
-            close();
-            return Info{FirstChars::none(), FirstChars::any()};
-        } else if (a == '<') {
-            const qsizetype gt = p_.indexOf(u'>', pos_ + 2);
-            if (gt < 0) throw Error{};  // bad group name
-            pos_ = int(gt) + 1;
-        } else {
-            throw Error{};  // unsupported group
+    Info combine(const regex::PatternNode& n, std::size_t mark) {
+        using namespace regex;
+        const std::span<const Info> children(_results.data() + mark, _results.size() - mark);
+        if (n.is<Disjunction>()) {
+            Info r = children.front();
+            for (std::size_t k = 1; k < children.size(); ++k) r = alternation(std::move(r), children[k]);
+            return r;
         }
+        if (n.is<Alternative>()) return sequence(children);
+        if (n.is<Group>()) {
+            const Info& in = children.front();
+            switch (n.as<Group>().kind) {
+                case GroupKind::capture:
+                case GroupKind::nonCapture:
+                    return in;
+                case GroupKind::lookahead: {
+                    // What follows must begin the way the look-ahead does.
+                    FirstChars pass = in.first;
+                    if (in.passThrough) pass.addAll(*in.passThrough);
+                    return Info{FirstChars::none(), pass};
+                }
+                default:
+                    return Info{FirstChars::none(), FirstChars::any()};
+            }
+        }
+        if (n.is<Quantifier>()) {
+            const Info& a = children.front();
+            if (n.as<Quantifier>().min == 0) return Info{a.first, FirstChars::any()};
+            return a;
+        }
+        if (n.is<Character>()) return Info{literal(int(n.as<Character>().value)), std::nullopt};
+        if (n.is<Dot>()) return Info{dotSet(), std::nullopt};
+        if (n.is<CharacterClass>()) return klass(n.as<CharacterClass>());
+        if (n.is<CharacterClassEscape>())
+            return Info{escapeSet(n.as<CharacterClassEscape>().escape), std::nullopt};
+        if (n.is<Assertion>()) {
+            switch (n.as<Assertion>().kind) {
+                case AssertionKind::lineEnd:
+                    // Consumes nothing; what follows begins with a line end, or is the end.
+                    return Info{FirstChars::none(), lineEndSet()};
+                case AssertionKind::lineStart: {
+                    FirstChars any = FirstChars::any();
+                    any.lineStartOnly = true;
+                    return Info{FirstChars::none(), any};
+                }
+                default:
+                    return Info{FirstChars::none(), FirstChars::any()};
+            }
+        }
+        // A back-reference can match anything, the empty text included.
+        return Info{FirstChars::any(), FirstChars::any()};
     }
-    Info in = alternation();
-    close();
-    return in;
-}
+};
 
 }  // namespace
 
+FirstChars firstCharsOf(const regex::PatternTree& tree, bool caseInsensitive) {
+    if (!tree.isValid() || tree.hasLegacyEscapes()) return FirstChars::any();
+    return Analysis(tree, caseInsensitive).run();
+}
+
 FirstChars firstCharsOf(const QString& pattern, bool caseInsensitive) {
-    try {
-        Parser p(pattern, caseInsensitive);
-        Info r = p.alternation();
-        if (p.position() != pattern.size()) return FirstChars::any();
-        FirstChars f = r.first;
-        if (r.passThrough) f.addAll(*r.passThrough);
-        return f;
-    } catch (const Error&) {
-        return FirstChars::any();
-    }
+    return firstCharsOf(regex::parsePattern(pattern, false), caseInsensitive);
 }
 
 }  // namespace tovik::highlight

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/regex/pattern_tree.h"
+
 #include <QtCore/QString>
 
 #include <array>
@@ -30,7 +32,9 @@ struct FirstChars {
     bool operator==(const FirstChars&) const = default;
 };
 
-// The set of a pattern; any() when the pattern cannot be analysed.
+// The set of a pattern (read without u, as grammar patterns are); any() when the pattern cannot be
+// analysed: it does not parse, or leans on Annex B's legacy escapes.
 FirstChars firstCharsOf(const QString& pattern, bool caseInsensitive);
+FirstChars firstCharsOf(const regex::PatternTree& tree, bool caseInsensitive);
 
 }  // namespace tovik::highlight

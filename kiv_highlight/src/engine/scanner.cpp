@@ -1,6 +1,6 @@
 #include "kiv_highlight/src/engine/scanner.h"
 
-#include "kiv_highlight/src/engine/compiler.h"
+#include "kiv_highlight/src/engine/compiler_p.h"
 #include "kiv_highlight/src/engine/limits.h"
 #include "kiv_highlight/src/registry.h"
 
