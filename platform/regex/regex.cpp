@@ -251,31 +251,31 @@ QString expandTemplate(const RegexMatch& m, const QString& tpl, bool hasNamed) {
 // ---- RegexMatch ----
 
 bool RegexMatch::hasCaptured(int group) const {
-    return group >= 0 && group <= groupCount() && m_offsets[2 * group] >= 0;
+    return group >= 0 && group <= groupCount() && _offsets[2 * group] >= 0;
 }
 qsizetype RegexMatch::capturedStart(int group) const {
-    return hasCaptured(group) ? m_offsets[2 * group] : -1;
+    return hasCaptured(group) ? _offsets[2 * group] : -1;
 }
 qsizetype RegexMatch::capturedLength(int group) const {
-    return hasCaptured(group) ? m_offsets[2 * group + 1] - m_offsets[2 * group] : -1;
+    return hasCaptured(group) ? _offsets[2 * group + 1] - _offsets[2 * group] : -1;
 }
 qsizetype RegexMatch::capturedEnd(int group) const {
-    return hasCaptured(group) ? m_offsets[2 * group + 1] : -1;
+    return hasCaptured(group) ? _offsets[2 * group + 1] : -1;
 }
 QString RegexMatch::captured(int group) const {
     if (!hasCaptured(group)) return QString();
-    return slice(m_subject, m_offsets[2 * group], m_offsets[2 * group + 1] - m_offsets[2 * group]);
+    return slice(_subject, _offsets[2 * group], _offsets[2 * group + 1] - _offsets[2 * group]);
 }
 int RegexMatch::groupIndex(const QString& name) const {
-    if (!m_data || name.isEmpty()) return -1;
-    for (size_t i = 0; i < m_data->names.size(); ++i)
-        if (m_data->names[i] == name) return int(i) + 1;
+    if (!_data || name.isEmpty()) return -1;
+    for (size_t i = 0; i < _data->names.size(); ++i)
+        if (_data->names[i] == name) return int(i) + 1;
     return -1;
 }
 QStringList RegexMatch::groupNames() const {
     QStringList names;
-    if (m_data)
-        for (const QString& n : m_data->names)
+    if (_data)
+        for (const QString& n : _data->names)
             if (!n.isEmpty()) names << n;
     return names;
 }
@@ -309,77 +309,77 @@ struct Regex::Subject {
     }
 };
 
-Regex::Regex() : m_data(emptyData()) {}
-Regex::Regex(const QString& pattern, const QString& flags) : m_data(compile(pattern, flags)) {}
+Regex::Regex() : _data(emptyData()) {}
+Regex::Regex(const QString& pattern, const QString& flags) : _data(compile(pattern, flags)) {}
 Regex::Regex(const Regex& other)
-    : m_data(other.m_data),
-      m_limits(other.m_limits),
-      m_lastIndex(other.m_lastIndex),
-      m_hitLimit(other.lastExecHitLimit()) {}
+    : _data(other._data),
+      _limits(other._limits),
+      _lastIndex(other._lastIndex),
+      _hitLimit(other.lastExecHitLimit()) {}
 Regex& Regex::operator=(const Regex& other) {
-    m_data = other.m_data;
-    m_limits = other.m_limits;
-    m_lastIndex = other.m_lastIndex;
-    m_hitLimit.store(other.lastExecHitLimit(), std::memory_order_relaxed);
+    _data = other._data;
+    _limits = other._limits;
+    _lastIndex = other._lastIndex;
+    _hitLimit.store(other.lastExecHitLimit(), std::memory_order_relaxed);
     return *this;
 }
 Regex::~Regex() = default;
 
 bool Regex::isValid() const {
-    return m_data->valid;
+    return _data->valid;
 }
 QString Regex::errorString() const {
-    return m_data->error;
+    return _data->error;
 }
 qsizetype Regex::errorOffset() const {
-    return m_data->errorOffset;
+    return _data->errorOffset;
 }
 QString Regex::source() const {
-    return m_data->source;
+    return _data->source;
 }
 QString Regex::flags() const {
-    return regex_detail::flagsText(m_data->flags);
+    return regex_detail::flagsText(_data->flags);
 }
 bool Regex::global() const {
-    return m_data->flags.global;
+    return _data->flags.global;
 }
 bool Regex::ignoreCase() const {
-    return m_data->flags.ignoreCase;
+    return _data->flags.ignoreCase;
 }
 bool Regex::multiline() const {
-    return m_data->flags.multiline;
+    return _data->flags.multiline;
 }
 bool Regex::dotAll() const {
-    return m_data->flags.dotAll;
+    return _data->flags.dotAll;
 }
 bool Regex::unicode() const {
-    return m_data->flags.unicode;
+    return _data->flags.unicode;
 }
 bool Regex::sticky() const {
-    return m_data->flags.sticky;
+    return _data->flags.sticky;
 }
 bool Regex::hasIndices() const {
-    return m_data->flags.hasIndices;
+    return _data->flags.hasIndices;
 }
 int Regex::captureCount() const {
-    return m_data->captureCount;
+    return _data->captureCount;
 }
 QStringList Regex::groupNames() const {
     QStringList names;
-    for (const QString& n : m_data->names)
+    for (const QString& n : _data->names)
         if (!n.isEmpty()) names << n;
     return names;
 }
 
 // 1 match, 0 none, -1 a limit was hit.
 int Regex::matchAt(const Subject& s, qsizetype start, bool anchored, std::vector<qsizetype>* offsets) const {
-    const RegexData& d = *m_data;
+    const RegexData& d = *_data;
     MatchScratch& sc = scratch();
     pcre2_match_data_16* md = sc.dataFor(d.pcrePairs);
     if (!md || !sc.context) return -1;
-    pcre2_set_match_limit_16(sc.context, m_limits.matchLimit);
-    pcre2_set_depth_limit_16(sc.context, m_limits.depthLimit);
-    pcre2_set_heap_limit_16(sc.context, m_limits.heapLimitKiB);
+    pcre2_set_match_limit_16(sc.context, _limits.matchLimit);
+    pcre2_set_depth_limit_16(sc.context, _limits.depthLimit);
+    pcre2_set_heap_limit_16(sc.context, _limits.heapLimitKiB);
     uint32_t options = anchored && !d.flags.sticky ? PCRE2_ANCHORED : 0;
     if (d.flags.unicode) options |= PCRE2_NO_UTF_CHECK;  // Subject made it valid
     int rc = pcre2_match_16(d.code, reinterpret_cast<PCRE2_SPTR16>(s.data), PCRE2_SIZE(s.size),
@@ -426,23 +426,23 @@ int Regex::matchAt(const Subject& s, qsizetype start, bool anchored, std::vector
 
 std::optional<RegexMatch> Regex::execAt(const Subject& s, qsizetype start, bool anchored) const {
     RegexMatch m;
-    const int rc = matchAt(s, start, anchored, &m.m_offsets);
-    if (rc < 0) m_hitLimit.store(true, std::memory_order_relaxed);
+    const int rc = matchAt(s, start, anchored, &m._offsets);
+    if (rc < 0) _hitLimit.store(true, std::memory_order_relaxed);
     if (rc != 1) return std::nullopt;
-    m.m_data = m_data;
-    m.m_subject = s.text;
+    m._data = _data;
+    m._subject = s.text;
     return m;
 }
 
 qsizetype Regex::advance(const QString& s, qsizetype index) const {
-    if (m_data->flags.unicode && index + 1 < s.size() && s[index].isHighSurrogate() &&
+    if (_data->flags.unicode && index + 1 < s.size() && s[index].isHighSurrogate() &&
         s[index + 1].isLowSurrogate())
         return index + 2;
     return index + 1;
 }
 
 std::optional<RegexMatch> Regex::exec(const QString& subject, qsizetype startIndex) const {
-    m_hitLimit.store(false, std::memory_order_relaxed);
+    _hitLimit.store(false, std::memory_order_relaxed);
     if (!isValid() || startIndex > subject.size()) return std::nullopt;
     qsizetype start = std::max<qsizetype>(startIndex, 0);
     // In u mode a start inside a surrogate pair begins at the pair, as V8 does.
@@ -459,14 +459,14 @@ bool Regex::test(const QString& subject, qsizetype startIndex) const {
 
 std::optional<RegexMatch> Regex::exec(const QString& subject) {
     if (!global() && !sticky()) return exec(subject, 0);
-    const qsizetype start = std::max<qsizetype>(m_lastIndex, 0);
+    const qsizetype start = std::max<qsizetype>(_lastIndex, 0);
     if (start > subject.size()) {
-        m_hitLimit.store(false, std::memory_order_relaxed);
-        m_lastIndex = 0;
+        _hitLimit.store(false, std::memory_order_relaxed);
+        _lastIndex = 0;
         return std::nullopt;
     }
     std::optional<RegexMatch> m = exec(subject, start);
-    m_lastIndex = m ? m->end() : 0;
+    _lastIndex = m ? m->end() : 0;
     return m;
 }
 
@@ -489,7 +489,7 @@ std::vector<RegexMatch> Regex::collect(const Subject& s, bool all) const {
 }
 
 std::vector<RegexMatch> Regex::matchAll(const QString& subject) const {
-    m_hitLimit.store(false, std::memory_order_relaxed);
+    _hitLimit.store(false, std::memory_order_relaxed);
     if (!isValid()) return {};
     const Subject s(subject, unicode());
     return collect(s, true);
@@ -497,7 +497,7 @@ std::vector<RegexMatch> Regex::matchAll(const QString& subject) const {
 
 template <typename Expand>
 QString Regex::replaceWith(const QString& subject, Expand expand) const {
-    m_hitLimit.store(false, std::memory_order_relaxed);
+    _hitLimit.store(false, std::memory_order_relaxed);
     if (!isValid()) return subject;
     const Subject s(subject, unicode());
     const std::vector<RegexMatch> matches = collect(s, global());
@@ -516,7 +516,7 @@ QString Regex::replaceWith(const QString& subject, Expand expand) const {
 }
 
 QString Regex::replace(const QString& subject, const QString& replacement) const {
-    const bool named = m_data->hasNamed;
+    const bool named = _data->hasNamed;
     return replaceWith(subject, [&](const RegexMatch& m) { return expandTemplate(m, replacement, named); });
 }
 
@@ -526,7 +526,7 @@ QString Regex::replace(const QString& subject,
 }
 
 QStringList Regex::split(const QString& subject, qsizetype limit) const {
-    m_hitLimit.store(false, std::memory_order_relaxed);
+    _hitLimit.store(false, std::memory_order_relaxed);
     QStringList out;
     if (limit == 0) return out;
     const qsizetype lim = limit < 0 ? std::numeric_limits<qsizetype>::max() : limit;
@@ -536,7 +536,7 @@ QStringList Regex::split(const QString& subject, qsizetype limit) const {
     std::vector<qsizetype> offsets;
     if (size == 0) {
         const int rc = matchAt(s, 0, true, &offsets);
-        if (rc < 0) m_hitLimit.store(true, std::memory_order_relaxed);
+        if (rc < 0) _hitLimit.store(true, std::memory_order_relaxed);
         if (rc == 1) return out;
         return {subject};
     }
@@ -546,7 +546,7 @@ QStringList Regex::split(const QString& subject, qsizetype limit) const {
     while (q < size) {
         const int rc = matchAt(s, q, true, &offsets);
         if (rc < 0) {
-            m_hitLimit.store(true, std::memory_order_relaxed);
+            _hitLimit.store(true, std::memory_order_relaxed);
             break;
         }
         if (rc == 0) {

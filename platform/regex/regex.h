@@ -36,14 +36,14 @@ struct RegexLimits {
 // RegexMatch has index -1, length 0 and no groups.
 class RegexMatch {
   public:
-    qsizetype index() const { return m_offsets[0]; }
-    qsizetype length() const { return m_offsets[1] - m_offsets[0]; }
-    qsizetype end() const { return m_offsets[1]; }
+    qsizetype index() const { return _offsets[0]; }
+    qsizetype length() const { return _offsets[1] - _offsets[0]; }
+    qsizetype end() const { return _offsets[1]; }
     QString text() const { return captured(0); }
-    const QString& input() const { return m_subject; }
+    const QString& input() const { return _subject; }
 
     // Capture groups of the pattern, not counting the whole match (group 0).
-    int groupCount() const { return int(m_offsets.size() / 2) - 1; }
+    int groupCount() const { return int(_offsets.size() / 2) - 1; }
     bool hasCaptured(int group) const;
     qsizetype capturedStart(int group) const;
     qsizetype capturedLength(int group) const;
@@ -60,9 +60,9 @@ class RegexMatch {
 
   private:
     friend class Regex;
-    std::shared_ptr<const regex_detail::RegexData> m_data;
-    QString m_subject;
-    std::vector<qsizetype> m_offsets{-1, -1};  // start, end per group; -1 when undefined
+    std::shared_ptr<const regex_detail::RegexData> _data;
+    QString _subject;
+    std::vector<qsizetype> _offsets{-1, -1};  // start, end per group; -1 when undefined
 };
 
 // Built from the pattern text and flags of a JS regular-expression literal: Regex(u"a(b)"_s, u"gi"_s)
@@ -96,11 +96,11 @@ class Regex {
     QStringList groupNames() const;  // named groups in group order
 
     static RegexLimits defaultLimits() { return RegexLimits(); }
-    RegexLimits limits() const { return m_limits; }
-    void setLimits(const RegexLimits& limits) { m_limits = limits; }
+    RegexLimits limits() const { return _limits; }
+    void setLimits(const RegexLimits& limits) { _limits = limits; }
     // Whether the most recent matching call on this object gave up on a limit (its result then
     // reads as no match, or as the matches found before the limit).
-    bool lastExecHitLimit() const { return m_hitLimit.load(std::memory_order_relaxed); }
+    bool lastExecHitLimit() const { return _hitLimit.load(std::memory_order_relaxed); }
 
     // Searches from startIndex (sticky: matches only at startIndex). Ignores and keeps lastIndex.
     std::optional<RegexMatch> exec(const QString& subject, qsizetype startIndex) const;
@@ -110,8 +110,8 @@ class Regex {
     // the match, or back to 0 when nothing matches; without them they search from 0.
     std::optional<RegexMatch> exec(const QString& subject);
     bool test(const QString& subject);
-    qsizetype lastIndex() const { return m_lastIndex; }
-    void setLastIndex(qsizetype index) { m_lastIndex = index; }
+    qsizetype lastIndex() const { return _lastIndex; }
+    void setLastIndex(qsizetype index) { _lastIndex = index; }
 
     // All matches from index 0 as String.prototype.matchAll gives them (with or without g; with y
     // each match must start where the previous ended). An empty match steps one character on.
@@ -136,10 +136,10 @@ class Regex {
     template <typename Expand>
     QString replaceWith(const QString& subject, Expand expand) const;
 
-    std::shared_ptr<const regex_detail::RegexData> m_data;
-    RegexLimits m_limits;
-    qsizetype m_lastIndex = 0;
-    mutable std::atomic<bool> m_hitLimit{false};
+    std::shared_ptr<const regex_detail::RegexData> _data;
+    RegexLimits _limits;
+    qsizetype _lastIndex = 0;
+    mutable std::atomic<bool> _hitLimit{false};
 };
 
 }  // namespace tovik
