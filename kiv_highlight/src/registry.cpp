@@ -11,16 +11,16 @@ LanguageRegistry LanguageRegistry::empty() {
 }
 
 void LanguageRegistry::add(const GrammarPtr& grammar, const QStringList& aliases) {
-    grammars_.push_back(grammar);
-    byName_.insert(grammar->name.toLower(), grammar);
-    for (const QString& a : grammar->aliases) byName_.insert(a.toLower(), grammar);
-    for (const QString& a : aliases) byName_.insert(a.toLower(), grammar);
-    for (const QString& e : grammar->extensions) byExtension_.insert(e.toLower(), grammar);
-    for (const QString& f : grammar->fileNames) byFileName_.insert(f.toLower(), grammar);
+    _grammars.push_back(grammar);
+    _byName.insert(grammar->name.toLower(), grammar);
+    for (const QString& a : grammar->aliases) _byName.insert(a.toLower(), grammar);
+    for (const QString& a : aliases) _byName.insert(a.toLower(), grammar);
+    for (const QString& e : grammar->extensions) _byExtension.insert(e.toLower(), grammar);
+    for (const QString& f : grammar->fileNames) _byFileName.insert(f.toLower(), grammar);
 }
 
 GrammarPtr LanguageRegistry::lookup(const QString& name) const {
-    return byName_.value(name.toLower());
+    return _byName.value(name.toLower());
 }
 
 const LanguageRegistry& LanguageRegistry::codeField() {

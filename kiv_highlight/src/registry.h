@@ -19,7 +19,7 @@ class LanguageRegistry {
     // The grammar whose name or alias equals name lower-cased (no trimming), or null.
     GrammarPtr lookup(const QString& name) const;
     GrammarPtr resolve(const QString& name) const { return lookup(name); }
-    const std::vector<GrammarPtr>& grammars() const { return grammars_; }
+    const std::vector<GrammarPtr>& grammars() const { return _grammars; }
 
     // The registry of the code field: the built-ins plus "python3" and "shellscript".
     static const LanguageRegistry& codeField();
@@ -27,10 +27,10 @@ class LanguageRegistry {
   private:
     struct Empty {};
     explicit LanguageRegistry(Empty) {}
-    QHash<QString, GrammarPtr> byName_;
-    QHash<QString, GrammarPtr> byExtension_;
-    QHash<QString, GrammarPtr> byFileName_;
-    std::vector<GrammarPtr> grammars_;
+    QHash<QString, GrammarPtr> _byName;
+    QHash<QString, GrammarPtr> _byExtension;
+    QHash<QString, GrammarPtr> _byFileName;
+    std::vector<GrammarPtr> _grammars;
 };
 
 // The 57 built-in grammars in registry order.

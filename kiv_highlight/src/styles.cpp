@@ -97,26 +97,26 @@ const KivTheme& darkCodeTheme() {
 }
 
 const Style& CodeStyles::of(const std::shared_ptr<const ScopeTable>& table, int scope) {
-    if (table != table_) {
-        table_ = table;
-        styles_.assign(1, Style{});
+    if (table != _table) {
+        _table = table;
+        _styles.assign(1, Style{});
     }
-    while (int(styles_.size()) <= scope) {
-        const int i = int(styles_.size());
+    while (int(_styles.size()) <= scope) {
+        const int i = int(_styles.size());
         const int parent = table->parents()[std::size_t(i)];
         QString name = table->names()[table->scopeNames()[std::size_t(i)]];
         const Style* found = nullptr;
         while (true) {
-            found = theme_.find(name);
+            found = _theme.find(name);
             if (found) break;
             const qsizetype dot = name.lastIndexOf(u'.');
             if (dot < 0) break;
             name.truncate(dot);
         }
-        const Style& base = styles_[std::size_t(parent)];
-        styles_.push_back(found ? base.merge(*found) : base);
+        const Style& base = _styles[std::size_t(parent)];
+        _styles.push_back(found ? base.merge(*found) : base);
     }
-    return styles_[std::size_t(scope)];
+    return _styles[std::size_t(scope)];
 }
 
 std::vector<CodeSpan> documentSpans(const HighlightResult& result, CodeStyles& styles) {

@@ -38,15 +38,15 @@ const KivTheme& darkCodeTheme();
 
 class CodeStyles {
   public:
-    explicit CodeStyles(const KivTheme& theme) : theme_(theme) {}
+    explicit CodeStyles(const KivTheme& theme) : _theme(theme) {}
     // The resolved style of a scope id of this table: its own entry (or the entry of a shorter
     // dotted name) merged over its parent's resolved style.
     const Style& of(const std::shared_ptr<const ScopeTable>& table, int scope);
 
   private:
-    const KivTheme& theme_;
-    std::shared_ptr<const ScopeTable> table_;
-    std::vector<Style> styles_{Style{}};
+    const KivTheme& _theme;
+    std::shared_ptr<const ScopeTable> _table;
+    std::vector<Style> _styles{Style{}};
 };
 
 struct CodeSpan {

@@ -61,34 +61,34 @@ std::uint32_t fnv(QStringView s, bool fold) {
 }  // namespace
 
 const Regex& Alternative::alone() {
-    if (const Regex* r = alone_.load(std::memory_order_acquire)) return *r;
+    if (const Regex* r = _alone.load(std::memory_order_acquire)) return *r;
     std::lock_guard lock(compileLock());
-    if (!aloneStore_) {
-        aloneStore_ = std::make_unique<Regex>(grammar->regExp(pattern));
-        alone_.store(aloneStore_.get(), std::memory_order_release);
+    if (!_aloneStore) {
+        _aloneStore = std::make_unique<Regex>(grammar->regExp(pattern));
+        _alone.store(_aloneStore.get(), std::memory_order_release);
     }
-    return *aloneStore_;
+    return *_aloneStore;
 }
 
 const Regex& Alternative::sticky() {
-    if (const Regex* r = sticky_.load(std::memory_order_acquire)) return *r;
+    if (const Regex* r = _sticky.load(std::memory_order_acquire)) return *r;
     std::lock_guard lock(compileLock());
-    if (!stickyStore_) {
-        stickyStore_ = std::make_unique<Regex>(grammar->regExp(pattern, true));
-        sticky_.store(stickyStore_.get(), std::memory_order_release);
+    if (!_stickyStore) {
+        _stickyStore = std::make_unique<Regex>(grammar->regExp(pattern, true));
+        _sticky.store(_stickyStore.get(), std::memory_order_release);
     }
-    return *stickyStore_;
+    return *_stickyStore;
 }
 
 const FastPattern* Alternative::fast(const regex::PatternTree* tree) {
-    if (fastDone_.load(std::memory_order_acquire)) return fast_.get();
+    if (_fastDone.load(std::memory_order_acquire)) return _fast.get();
     std::lock_guard lock(compileLock());
-    if (!fastDone_.load(std::memory_order_relaxed)) {
-        fast_ = tree ? compileFastPattern(*tree, grammar->caseInsensitive(), needsCaptures)
+    if (!_fastDone.load(std::memory_order_relaxed)) {
+        _fast = tree ? compileFastPattern(*tree, grammar->caseInsensitive(), needsCaptures)
                      : compileFastPattern(pattern, grammar->caseInsensitive(), needsCaptures);
-        fastDone_.store(1, std::memory_order_release);
+        _fastDone.store(1, std::memory_order_release);
     }
-    return fast_.get();
+    return _fast.get();
 }
 
 std::unique_ptr<Dispatch> Dispatch::build(std::deque<Alternative>& alts, const CompiledGrammar& grammar) {
@@ -180,7 +180,7 @@ int CompiledGrammar::countGroupsOf(const QString& pattern) const {
         return countGroups(pattern, !caseInsensitive());
     } catch (const std::invalid_argument& e) {
         throw GrammarException(
-            grammar_->name, u"invalid pattern /"_qs + pattern + u"/: "_qs + QString::fromStdString(e.what()));
+            _grammar->name, u"invalid pattern /"_qs + pattern + u"/: "_qs + QString::fromStdString(e.what()));
     }
 }
 
@@ -253,16 +253,16 @@ void CompiledGrammar::flatten(const RuleList& rules, std::vector<QString>& inclu
                 const QString& name = static_cast<const IncludeRule&>(*r).name;
                 const RuleList* entry = nullptr;
                 if (name == u"$self") {
-                    entry = &grammar_->patterns;
+                    entry = &_grammar->patterns;
                 } else {
-                    const auto it = grammar_->repository.find(name);
-                    if (it == grammar_->repository.end()) {
-                        throw GrammarException(grammar_->name, u"unknown include \""_qs + name + u'"');
+                    const auto it = _grammar->repository.find(name);
+                    if (it == _grammar->repository.end()) {
+                        throw GrammarException(_grammar->name, u"unknown include \""_qs + name + u'"');
                     }
                     entry = &it->second;
                 }
                 if (std::find(including.begin(), including.end(), name) != including.end()) {
-                    throw GrammarException(grammar_->name, u"include cycle through \""_qs + name + u'"');
+                    throw GrammarException(_grammar->name, u"include cycle through \""_qs + name + u'"');
                 }
                 including.push_back(name);
                 flatten(*entry, including, out);
@@ -276,8 +276,8 @@ void CompiledGrammar::flatten(const RuleList& rules, std::vector<QString>& inclu
 }
 
 CompiledKeywords* CompiledGrammar::keywordTable(const KeywordRule* rule) {
-    auto it = keywordTables_.find(rule);
-    if (it != keywordTables_.end()) return it->second.get();
+    auto it = _keywordTables.find(rule);
+    if (it != _keywordTables.end()) return it->second.get();
     auto t = std::make_unique<CompiledKeywords>();
     t->caseInsensitive = caseInsensitive();
     QStringList order;
@@ -296,7 +296,7 @@ CompiledKeywords* CompiledGrammar::keywordTable(const KeywordRule* rule) {
                                scopeNameId(f->scope), captureIds(f->captures)});
     }
     for (const QString& w : order) t->buckets[fnv(w, false)].emplace_back(w, t->words.value(w));
-    return keywordTables_.emplace(rule, std::move(t)).first->second.get();
+    return _keywordTables.emplace(rule, std::move(t)).first->second.get();
 }
 
 std::unique_ptr<CompiledState> CompiledGrammar::compileState(const RuleList& rules, const RegionRule* region,
@@ -368,7 +368,7 @@ std::unique_ptr<CompiledState> CompiledGrammar::compileState(const RuleList& rul
     if (!wrapped.isEmpty()) {
         state->combined = regExp(wrapped.join(u'|'));
         if (!state->combined->isValid()) {
-            throw GrammarException(grammar_->name, u"invalid pattern /"_qs + state->combined->source() +
+            throw GrammarException(_grammar->name, u"invalid pattern /"_qs + state->combined->source() +
                                                        u"/: "_qs + state->combined->errorString());
         }
     }
@@ -377,13 +377,13 @@ std::unique_ptr<CompiledState> CompiledGrammar::compileState(const RuleList& rul
 }
 
 CompiledState& CompiledGrammar::root() {
-    if (CompiledState* s = rootPtr_.load(std::memory_order_acquire)) return *s;
+    if (CompiledState* s = _rootPtr.load(std::memory_order_acquire)) return *s;
     std::lock_guard lock(compileLock());
-    if (!root_) {
-        root_ = compileState(grammar_->patterns, nullptr, std::nullopt, false);
-        rootPtr_.store(root_.get(), std::memory_order_release);
+    if (!_root) {
+        _root = compileState(_grammar->patterns, nullptr, std::nullopt, false);
+        _rootPtr.store(_root.get(), std::memory_order_release);
     }
-    return *root_;
+    return *_root;
 }
 
 CompiledState& CompiledGrammar::stateFor(const RegionRule* region, const GrammarPtr& grammar,
@@ -391,18 +391,18 @@ CompiledState& CompiledGrammar::stateFor(const RegionRule* region, const Grammar
     std::lock_guard lock(compileLock());
     const Key key{region, end.has_value(), end.value_or(QString())};
     if (!grammar) {
-        auto it = innerStates_.find(key);
-        if (it == innerStates_.end()) {
+        auto it = _innerStates.find(key);
+        if (it == _innerStates.end()) {
             auto s = compileState(*region->patterns, region, end, false);
-            it = innerStates_.emplace(key, std::move(s)).first;
+            it = _innerStates.emplace(key, std::move(s)).first;
         }
         return *it->second;
     }
     CompiledGrammar& g = of(grammar);
-    auto it = g.embeddedStates_.find(key);
-    if (it == g.embeddedStates_.end()) {
+    auto it = g._embeddedStates.find(key);
+    if (it == g._embeddedStates.end()) {
         auto s = g.compileState(grammar->patterns, region, end, true);
-        it = g.embeddedStates_.emplace(key, std::move(s)).first;
+        it = g._embeddedStates.emplace(key, std::move(s)).first;
     }
     return *it->second;
 }

@@ -64,12 +64,12 @@ struct Alternative {
     std::atomic<CompiledState*> innerState{nullptr};
 
   private:
-    std::atomic<const Regex*> alone_{nullptr};
-    std::atomic<const Regex*> sticky_{nullptr};
-    std::atomic<int> fastDone_{0};
-    std::unique_ptr<Regex> aloneStore_;
-    std::unique_ptr<Regex> stickyStore_;
-    std::unique_ptr<FastPattern> fast_;
+    std::atomic<const Regex*> _alone{nullptr};
+    std::atomic<const Regex*> _sticky{nullptr};
+    std::atomic<int> _fastDone{0};
+    std::unique_ptr<Regex> _aloneStore;
+    std::unique_ptr<Regex> _stickyStore;
+    std::unique_ptr<FastPattern> _fast;
 };
 
 struct Dispatch {
@@ -118,8 +118,8 @@ class CompiledGrammar {
   public:
     static CompiledGrammar& of(const GrammarPtr& grammar);
 
-    const GrammarPtr& grammar() const { return grammar_; }
-    bool caseInsensitive() const { return grammar_->caseInsensitive; }
+    const GrammarPtr& grammar() const { return _grammar; }
+    bool caseInsensitive() const { return _grammar->caseInsensitive; }
     CompiledState& root();
     // The inside of a region: with a null grammar the region's own rules, else that grammar's
     // root rules; `end` (when set) replaces the region's end pattern.
@@ -127,10 +127,10 @@ class CompiledGrammar {
                             const std::optional<QString>& end);
     CompiledState& inner(Alternative& alternative);
     Regex regExp(const QString& pattern, bool sticky = false) const;
-    std::size_t innerStateCount() const { return innerStates_.size(); }
+    std::size_t innerStateCount() const { return _innerStates.size(); }
 
   private:
-    explicit CompiledGrammar(GrammarPtr g) : grammar_(std::move(g)) {}
+    explicit CompiledGrammar(GrammarPtr g) : _grammar(std::move(g)) {}
     using Key = std::tuple<const RegionRule*, bool, QString>;
     std::unique_ptr<CompiledState> compileState(const RuleList& rules, const RegionRule* region,
                                                 const std::optional<QString>& end, bool embedded);
@@ -138,12 +138,12 @@ class CompiledGrammar {
     CompiledKeywords* keywordTable(const KeywordRule* rule);
     int countGroupsOf(const QString& pattern) const;
 
-    GrammarPtr grammar_;
-    std::atomic<CompiledState*> rootPtr_{nullptr};
-    std::unique_ptr<CompiledState> root_;
-    std::map<Key, std::unique_ptr<CompiledState>> innerStates_;
-    std::map<Key, std::unique_ptr<CompiledState>> embeddedStates_;
-    std::unordered_map<const KeywordRule*, std::unique_ptr<CompiledKeywords>> keywordTables_;
+    GrammarPtr _grammar;
+    std::atomic<CompiledState*> _rootPtr{nullptr};
+    std::unique_ptr<CompiledState> _root;
+    std::map<Key, std::unique_ptr<CompiledState>> _innerStates;
+    std::map<Key, std::unique_ptr<CompiledState>> _embeddedStates;
+    std::unordered_map<const KeywordRule*, std::unique_ptr<CompiledKeywords>> _keywordTables;
 };
 
 // The capture groups of a pattern; throws GrammarException-free std::invalid_argument holding

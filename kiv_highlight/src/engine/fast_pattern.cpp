@@ -338,7 +338,7 @@ int addLengths(int a, int b) {
 class Builder {
   public:
     Builder(const regex::PatternTree& tree, bool ci, bool caps, std::vector<std::unique_ptr<Node>>& nodes)
-        : tree_(tree), ignoreCase_(ci), needCaptures_(caps), nodes_(nodes) {}
+        : _tree(tree), _ignoreCase(ci), _needCaptures(caps), _nodes(nodes) {}
 
     Piece run();
 
@@ -354,7 +354,7 @@ class Builder {
     T* make() {
         auto n = std::make_unique<T>();
         T* raw = n.get();
-        nodes_.push_back(std::move(n));
+        _nodes.push_back(std::move(n));
         return raw;
     }
     static Piece assertion(Node* n) {
@@ -381,12 +381,12 @@ class Builder {
     Piece quantified(const regex::Quantifier& q, const regex::PatternNode& atom, Built body);
     bool deterministic(const Piece& body) const;
 
-    const regex::PatternTree& tree_;
-    bool ignoreCase_;
-    bool needCaptures_;
-    std::vector<std::unique_ptr<Node>>& nodes_;
-    std::vector<Built> results_;  // of the nodes walked and not yet combined into their parent
-    int lookaround_ = 0;          // look-around groups around the node being walked
+    const regex::PatternTree& _tree;
+    bool _ignoreCase;
+    bool _needCaptures;
+    std::vector<std::unique_ptr<Node>>& _nodes;
+    std::vector<Built> _results;  // of the nodes walked and not yet combined into their parent
+    int _lookaround = 0;          // look-around groups around the node being walked
 };
 
 bool isLookaround(const regex::PatternNode& n) {
@@ -396,22 +396,22 @@ bool isLookaround(const regex::PatternNode& n) {
 
 Piece Builder::run() {
     std::vector<std::size_t> marks;
-    regex::PatternWalker w(tree_, tree_.root());
+    regex::PatternWalker w(_tree, _tree.root());
     for (auto e = w.next(); e != regex::PatternWalker::Event::done; e = w.next()) {
         const regex::PatternNode& n = w.current();
         if (e == regex::PatternWalker::Event::enter) {
-            marks.push_back(results_.size());
-            if (isLookaround(n)) ++lookaround_;
+            marks.push_back(_results.size());
+            if (isLookaround(n)) ++_lookaround;
             continue;
         }
-        if (isLookaround(n)) --lookaround_;
+        if (isLookaround(n)) --_lookaround;
         const std::size_t mark = marks.back();
         marks.pop_back();
-        Built own = combine(n, std::span<Built>(results_.data() + mark, results_.size() - mark));
-        results_.resize(mark);
-        results_.push_back(std::move(own));
+        Built own = combine(n, std::span<Built>(_results.data() + mark, _results.size() - mark));
+        _results.resize(mark);
+        _results.push_back(std::move(own));
     }
-    return std::move(results_.back().piece);
+    return std::move(_results.back().piece);
 }
 
 Set Builder::setOf(regex::ClassEscape e) const {
@@ -448,11 +448,11 @@ Builder::Built Builder::combine(const regex::PatternNode& n, std::span<Built> ch
     } else if (n.is<Group>()) {
         b.piece = group(n.as<Group>(), std::move(children.front().piece));
     } else if (n.is<Quantifier>()) {
-        b.piece = quantified(n.as<Quantifier>(), tree_.node(n.firstChild), std::move(children.front()));
+        b.piece = quantified(n.as<Quantifier>(), _tree.node(n.firstChild), std::move(children.front()));
     } else if (n.is<Character>()) {
         const char32_t c = n.as<Character>().value;
         // Case folding above ASCII is the platform expression's work.
-        if (c > 0xFFFF || (c > 127 && ignoreCase_)) throw Unsupported{};
+        if (c > 0xFFFF || (c > 127 && _ignoreCase)) throw Unsupported{};
         b.code = int(c);
     } else if (n.is<Dot>()) {
         b.piece = onePiece(dot());
@@ -509,7 +509,7 @@ Piece Builder::sequence(std::span<Built> terms) {
         if (literal.isEmpty()) return;
         auto* n = make<Literal>();
         n->text = literal;
-        n->ignoreCase = ignoreCase_;
+        n->ignoreCase = _ignoreCase;
         Piece p;
         p.node = n;
         p.ends = {n};
@@ -548,7 +548,7 @@ Piece Builder::klass(const regex::CharacterClass& c) {
         else
             set.addRange(item.lo, item.hi);
     }
-    if (ignoreCase_) {
+    if (_ignoreCase) {
         if (set.wide) throw Unsupported{};
         set.foldCase();
     }
@@ -585,8 +585,8 @@ Piece Builder::group(const regex::Group& g, Piece body) {
         case GroupKind::capture:
             break;
     }
-    if (!needCaptures_) return body;
-    if (lookaround_ > 0) throw Unsupported{};
+    if (!_needCaptures) return body;
+    if (_lookaround > 0) throw Unsupported{};
     auto* start = make<CaptureStart>();
     auto* end = make<CaptureEnd>();
     start->group = end->group = g.capture;
@@ -606,7 +606,7 @@ Piece Builder::quantified(const regex::Quantifier& q, const regex::PatternNode& 
     if (body.code >= 0) {
         Set set;
         set.add(char32_t(body.code));
-        if (ignoreCase_) set.foldCase();
+        if (_ignoreCase) set.foldCase();
         auto* n = make<Repeat>();
         n->set = std::move(set);
         n->min = min, n->max = max, n->lazy = q.lazy;
@@ -685,14 +685,14 @@ bool Builder::deterministic(const Piece& body) const {
 FastPattern::~FastPattern() = default;
 
 int FastPattern::match(QStringView input, int pos) {
-    return match(input, pos, slots_);
+    return match(input, pos, _slots);
 }
 
 int FastPattern::match(QStringView input, int pos, std::vector<int>& groupSlots) const {
-    if (groupSlots.size() != std::size_t(2 * count_)) groupSlots.resize(std::size_t(2 * count_));
+    if (groupSlots.size() != std::size_t(2 * _count)) groupSlots.resize(std::size_t(2 * _count));
     std::fill(groupSlots.begin(), groupSlots.end(), -1);
     if (pos < 0 || pos > input.size()) return -1;
-    return node_->m(fast_detail::Input{input.data(), int(input.size()), groupSlots.data()}, pos);
+    return _node->m(fast_detail::Input{input.data(), int(input.size()), groupSlots.data()}, pos);
 }
 
 std::unique_ptr<FastPattern> compileFastPattern(const regex::PatternTree& tree, bool caseInsensitive,
@@ -700,13 +700,13 @@ std::unique_ptr<FastPattern> compileFastPattern(const regex::PatternTree& tree, 
     if (!tree.isValid() || tree.unicode() || tree.hasLegacyEscapes()) return nullptr;
     std::unique_ptr<FastPattern> fp(new FastPattern());
     try {
-        fast_detail::Piece r = fast_detail::Builder(tree, caseInsensitive, needCaptures, fp->nodes_).run();
+        fast_detail::Piece r = fast_detail::Builder(tree, caseInsensitive, needCaptures, fp->_nodes).run();
         if (!r.node) return nullptr;
         for (fast_detail::Node* e : r.ends) e->next = nullptr;
-        fp->node_ = r.node;
+        fp->_node = r.node;
         if (needCaptures) {
-            fp->count_ = tree.captureCount();
-            fp->slots_.assign(std::size_t(2 * fp->count_), -1);
+            fp->_count = tree.captureCount();
+            fp->_slots.assign(std::size_t(2 * fp->_count), -1);
         }
     } catch (const fast_detail::Unsupported&) {
         return nullptr;

@@ -26,18 +26,18 @@ class FastPattern {
     // The same with the caller's slots (2 per group: start, end; -1 when not taken part):
     // re-entrant, so one pattern may be shared between threads.
     int match(QStringView input, int pos, std::vector<int>& groupSlots) const;
-    int groupCount() const { return count_; }
+    int groupCount() const { return _count; }
     // Start and end of group 1..groupCount() of the last match, -1 when it did not take part.
-    int groupStart(int group) const { return slots_[std::size_t(2 * (group - 1))]; }
-    int groupEnd(int group) const { return slots_[std::size_t(2 * (group - 1) + 1)]; }
+    int groupStart(int group) const { return _slots[std::size_t(2 * (group - 1))]; }
+    int groupEnd(int group) const { return _slots[std::size_t(2 * (group - 1) + 1)]; }
 
   private:
     friend std::unique_ptr<FastPattern> compileFastPattern(const regex::PatternTree&, bool, bool);
     FastPattern() = default;
-    fast_detail::Node* node_ = nullptr;
-    std::vector<std::unique_ptr<fast_detail::Node>> nodes_;
-    int count_ = 0;
-    std::vector<int> slots_;
+    fast_detail::Node* _node = nullptr;
+    std::vector<std::unique_ptr<fast_detail::Node>> _nodes;
+    int _count = 0;
+    std::vector<int> _slots;
 };
 
 // Null when the pattern is outside the supported subset, fails to parse, or is empty. Patterns are

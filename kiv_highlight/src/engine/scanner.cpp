@@ -42,16 +42,16 @@ QString scopeNameOf(int id) {
 
 int ScopeTable::pushId(int parent, int globalNameId) {
     if (globalNameId < 0) return parent;
-    if (std::size_t(globalNameId) >= localName_.size()) localName_.resize(std::size_t(globalNameId) + 1, -1);
-    int& local = localName_[std::size_t(globalNameId)];
+    if (std::size_t(globalNameId) >= _localName.size()) _localName.resize(std::size_t(globalNameId) + 1, -1);
+    int& local = _localName[std::size_t(globalNameId)];
     if (local < 0) local = nameId(scopeNameOf(globalNameId));
     const std::int64_t key = std::int64_t(parent) * 65536 + local;
-    const auto it = children_.constFind(key);
-    if (it != children_.cend()) return it.value();
-    const int id = int(parents_.size());
-    parents_.push_back(parent);
-    scopeNames_.push_back(local);
-    children_.insert(key, id);
+    const auto it = _children.constFind(key);
+    if (it != _children.cend()) return it.value();
+    const int id = int(_parents.size());
+    _parents.push_back(parent);
+    _scopeNames.push_back(local);
+    _children.insert(key, id);
     return id;
 }
 
@@ -71,41 +71,41 @@ bool LineState::operator==(const LineState& other) const {
 }
 
 int ScopeTable::nameId(const QString& name) {
-    const auto it = nameIndex_.constFind(name);
-    if (it != nameIndex_.cend()) return it.value();
-    const int id = int(names_.size());
-    names_.append(name);
-    nameIndex_.insert(name, id);
+    const auto it = _nameIndex.constFind(name);
+    if (it != _nameIndex.cend()) return it.value();
+    const int id = int(_names.size());
+    _names.append(name);
+    _nameIndex.insert(name, id);
     return id;
 }
 
 int ScopeTable::push(int parent, const QString& name) {
     const std::int64_t key = std::int64_t(parent) * 65536 + nameId(name);
-    const auto it = children_.constFind(key);
-    if (it != children_.cend()) return it.value();
-    const int id = int(parents_.size());
-    parents_.push_back(parent);
-    scopeNames_.push_back(nameId(name));
-    children_.insert(key, id);
+    const auto it = _children.constFind(key);
+    if (it != _children.cend()) return it.value();
+    const int id = int(_parents.size());
+    _parents.push_back(parent);
+    _scopeNames.push_back(nameId(name));
+    _children.insert(key, id);
     return id;
 }
 
 QString ScopeTable::path(int scope) const {
     QStringList parts;
-    for (int s = scope; s > 0; s = parents_[std::size_t(s)])
-        parts.prepend(names_[scopeNames_[std::size_t(s)]]);
+    for (int s = scope; s > 0; s = _parents[std::size_t(s)])
+        parts.prepend(_names[_scopeNames[std::size_t(s)]]);
     return parts.join(u'>');
 }
 
 void TokenBuffer::add(int position, int scope) {
-    if (position <= last_) return;
-    if (!ends_.empty() && scopes_.back() == scope) {
-        ends_.back() = position;
+    if (position <= _last) return;
+    if (!ends.empty() && scopes.back() == scope) {
+        ends.back() = position;
     } else {
-        ends_.push_back(position);
-        scopes_.push_back(scope);
+        ends.push_back(position);
+        scopes.push_back(scope);
     }
-    last_ = position;
+    _last = position;
 }
 
 std::vector<std::int32_t> computeLineStarts(QStringView text) {
@@ -117,29 +117,29 @@ std::vector<std::int32_t> computeLineStarts(QStringView text) {
 }
 
 const std::vector<std::int32_t>& HighlightResult::lineStarts() const {
-    if (!lineStarts_) lineStarts_ = computeLineStarts(text_);
-    return *lineStarts_;
+    if (!_lineStarts) _lineStarts = computeLineStarts(_text);
+    return *_lineStarts;
 }
 
 int HighlightResult::lineEnd(int line) const {
     const auto& starts = lineStarts();
     const int start = starts[std::size_t(line)];
-    int end = std::size_t(line) + 1 < starts.size() ? starts[std::size_t(line) + 1] - 1 : int(text_.size());
-    if (end > start && text_[end - 1] == u'\r') --end;
+    int end = std::size_t(line) + 1 < starts.size() ? starts[std::size_t(line) + 1] - 1 : int(_text.size());
+    if (end > start && _text[end - 1] == u'\r') --end;
     return end;
 }
 
 QString HighlightResult::dump() const {
     QString out;
     int start = 0;
-    for (std::size_t k = 0; k < ends_.size(); ++k) {
-        QString piece = text_.mid(start, ends_[k] - start);
+    for (std::size_t k = 0; k < _ends.size(); ++k) {
+        QString piece = _text.mid(start, _ends[k] - start);
         piece.replace(u'\\', u"\\\\"_qs)
             .replace(u'\n', u"\\n"_qs)
             .replace(u'\t', u"\\t"_qs)
             .replace(u'\r', u"\\r"_qs);
-        out += table_->path(scopes_[k]) + u':' + piece + u'\n';
-        start = ends_[k];
+        out += _table->path(_scopes[k]) + u':' + piece + u'\n';
+        start = _ends[k];
     }
     return out;
 }
@@ -224,7 +224,7 @@ struct Frame {
 class Scanner {
   public:
     Scanner(const QString& text, ScopeTable& table, TokenBuffer& tokens, const LanguageRegistry& registry)
-        : text_(text), table_(table), tokens_(tokens), registry_(registry) {}
+        : _text(text), _table(table), _tokens(tokens), _registry(registry) {}
     // Scans from the given open frames (outermost first); returns those open at the end.
     std::vector<LineState::Frame> scan(const std::vector<LineState::Frame>& open);
 
@@ -240,51 +240,51 @@ class Scanner {
     void emitCaptured(const Found& m, int groupBase, int scope, const CaptureIds& captures);
     void keyword(CompiledKeywords& keywords, const Found& m, int scope);
 
-    const QString& text_;
-    ScopeTable& table_;
-    TokenBuffer& tokens_;
-    const LanguageRegistry& registry_;
-    std::deque<Frame> frames_;
-    std::unordered_map<Frame*, std::pair<int, Found>> embedEndCache_;
+    const QString& _text;
+    ScopeTable& _table;
+    TokenBuffer& _tokens;
+    const LanguageRegistry& _registry;
+    std::deque<Frame> _frames;
+    std::unordered_map<Frame*, std::pair<int, Found>> _embedEndCache;
 };
 
 Scanner::Hit Scanner::find(CompiledState& state, int p) {
-    const int n = int(text_.size());
+    const int n = int(_text.size());
     if (!state.dispatch) {
         if (!state.combined) return {};
-        Found f = fromRegex(state.combined->exec(text_, p));
+        Found f = fromRegex(state.combined->exec(_text, p));
         if (!f) return {};
-        Alternative& a = state.matched(*f.re, text_);
+        Alternative& a = state.matched(*f.re, _text);
         return {std::move(f), &a, a.groupIndex};
     }
     const Dispatch& d = *state.dispatch;
-    char16_t prev = p > 0 ? text_[p - 1].unicode() : u'\n';
+    char16_t prev = p > 0 ? _text[p - 1].unicode() : u'\n';
     for (int a = p; a < n; ++a) {
-        const char16_t c = text_[a].unicode();
+        const char16_t c = _text[a].unicode();
         const bool lineStart = isLineTerminator(prev);
         const std::vector<Alternative*>& list = c > 127 ? (lineStart ? d.lineStartNonAscii : d.nonAscii)
                                                         : (lineStart ? d.lineStartTable[c] : d.table[c]);
         for (Alternative* alt : list) {
-            Found f = attempt(*alt, text_, a);
+            Found f = attempt(*alt, _text, a);
             if (f) return {std::move(f), alt, 0};
         }
         prev = c;
     }
     for (Alternative* alt : d.atEnd) {
-        Found f = fromRegex(alt->sticky().exec(text_, n));
+        Found f = fromRegex(alt->sticky().exec(_text, n));
         if (f) return {std::move(f), alt, 0};
     }
     return {};
 }
 
 Found Scanner::embedEnd(Frame* o, int p) {
-    auto it = embedEndCache_.find(o);
-    if (it != embedEndCache_.end()) {
+    auto it = _embedEndCache.find(o);
+    if (it != _embedEndCache.end()) {
         const auto& [q, m] = it->second;
         if (p >= q && (!m || m.start >= p)) return m;
     }
-    Found m = fromRegex(o->state->alternatives.front().alone().exec(text_, p));
-    embedEndCache_[o] = {p, m};
+    Found m = fromRegex(o->state->alternatives.front().alone().exec(_text, p));
+    _embedEndCache[o] = {p, m};
     return m;
 }
 
@@ -292,13 +292,13 @@ CompiledState& Scanner::enter(CompiledState& state, Alternative& a, const Found&
     const RegionRule& region = *a.region;
     std::optional<QString> end;
     if (region.endRefersToBegin) {
-        end = substituteBeginRefs(region.end, [&](int k) { return m.group(text_, k + groupBase); });
+        end = substituteBeginRefs(region.end, [&](int k) { return m.group(_text, k + groupBase); });
     }
     GrammarPtr g = region.embeddedGrammar;
     if (region.languageGroup) {
-        const QString name = m.group(text_, *region.languageGroup + groupBase).trimmed();
+        const QString name = m.group(_text, *region.languageGroup + groupBase).trimmed();
         if (!name.isEmpty()) {
-            if (GrammarPtr found = registry_.resolve(name)) g = found;
+            if (GrammarPtr found = _registry.resolve(name)) g = found;
         }
     }
     if (!end && g == region.embeddedGrammar) return state.grammar->inner(a);
@@ -307,51 +307,51 @@ CompiledState& Scanner::enter(CompiledState& state, Alternative& a, const Found&
 
 void Scanner::emitCaptured(const Found& m, int groupBase, int scope, const CaptureIds& captures) {
     if (captures.empty()) {
-        tokens_.add(m.end, scope);
+        _tokens.add(m.end, scope);
         return;
     }
     int cursor = m.start;
     for (const auto& [k, nameId] : captures) {
-        const QString g = m.group(text_, groupBase + k);
+        const QString g = m.group(_text, groupBase + k);
         if (g.isEmpty()) continue;
-        const qsizetype h = text_.indexOf(g, cursor);
+        const qsizetype h = _text.indexOf(g, cursor);
         if (h < 0 || h + g.size() > m.end) continue;
-        tokens_.add(int(h), scope);
-        tokens_.add(int(h + g.size()), table_.pushId(scope, nameId));
+        _tokens.add(int(h), scope);
+        _tokens.add(int(h + g.size()), _table.pushId(scope, nameId));
         cursor = int(h + g.size());
     }
-    tokens_.add(m.end, scope);
+    _tokens.add(m.end, scope);
 }
 
 void Scanner::keyword(CompiledKeywords& keywords, const Found& m, int scope) {
-    const int name = keywords.scopeOf(text_, m.start, m.end);
+    const int name = keywords.scopeOf(_text, m.start, m.end);
     if (name >= 0) {
-        tokens_.add(m.end, table_.pushId(scope, name));
+        _tokens.add(m.end, _table.pushId(scope, name));
         return;
     }
     for (auto& f : keywords.fallback) {
         Found hit;
         if (f.fast) {
             std::vector<int> groupSlots;
-            const int e = f.fast->match(text_, m.start, groupSlots);
+            const int e = f.fast->match(_text, m.start, groupSlots);
             if (e >= 0) hit = Found{m.start, e, std::nullopt, f.fast.get(), std::move(groupSlots)};
         } else {
-            hit = fromRegex(f.sticky.exec(text_, m.start));
+            hit = fromRegex(f.sticky.exec(_text, m.start));
         }
         if (!hit || hit.empty()) continue;
-        emitCaptured(hit, 0, table_.pushId(scope, f.scopeId), f.captures);
+        emitCaptured(hit, 0, _table.pushId(scope, f.scopeId), f.captures);
         return;
     }
-    tokens_.add(m.end, scope);
+    _tokens.add(m.end, scope);
 }
 
 std::vector<LineState::Frame> Scanner::scan(const std::vector<LineState::Frame>& open) {
-    const int n = int(text_.size());
-    embedEndCache_.clear();
+    const int n = int(_text.size());
+    _embedEndCache.clear();
     Frame* frame = nullptr;
     for (const LineState::Frame& f : open) {
-        frames_.push_back(Frame{f.state, f.scope, frame, frame ? frame->depth + 1 : 0});
-        frame = &frames_.back();
+        _frames.push_back(Frame{f.state, f.scope, frame, frame ? frame->depth + 1 : 0});
+        frame = &_frames.back();
     }
     int emptyCount = 0, emptyAt = -1;
     int p = 0;
@@ -367,10 +367,10 @@ std::vector<LineState::Frame> Scanner::scan(const std::vector<LineState::Frame>&
                                       (f.start == c && !f.empty());
                 if (takeOver) {
                     if (f && f.start < c) {
-                        tokens_.add(f.start, frame->scope);
+                        _tokens.add(f.start, frame->scope);
                         const bool scoped = hit.alternative->kind == AlternativeKind::token;
-                        tokens_.add(
-                            c, scoped ? table_.pushId(frame->scope, hit.alternative->scopeId) : frame->scope);
+                        _tokens.add(
+                            c, scoped ? _table.pushId(frame->scope, hit.alternative->scopeId) : frame->scope);
                     }
                     hit = Hit{std::move(e), &o->state->alternatives.front(), 0};
                     endOwner = o;
@@ -392,10 +392,10 @@ std::vector<LineState::Frame> Scanner::scan(const std::vector<LineState::Frame>&
             passOver = emptyCount > limits::kMaxEmptyMatches || alt.kind == AlternativeKind::token ||
                        alt.kind == AlternativeKind::keyword;
         }
-        tokens_.add(s, frame->scope);
+        _tokens.add(s, frame->scope);
         if (passOver) {
             p = std::min(s + 1, n);
-            tokens_.add(p, frame->scope);
+            _tokens.add(p, frame->scope);
             emptyCount = 0;
             continue;
         }
@@ -405,34 +405,34 @@ std::vector<LineState::Frame> Scanner::scan(const std::vector<LineState::Frame>&
                 break;
             case AlternativeKind::region: {
                 if (frame->depth >= limits::kMaxRegionDepth) {
-                    tokens_.add(e, frame->scope);
+                    _tokens.add(e, frame->scope);
                     break;
                 }
-                const int rs = table_.pushId(frame->scope, alt.scopeId);
-                const int bs = table_.pushId(rs, alt.beginScopeId);
+                const int rs = _table.pushId(frame->scope, alt.scopeId);
+                const int bs = _table.pushId(rs, alt.beginScopeId);
                 emitCaptured(hit.match, hit.groupBase, bs, alt.captures);
                 CompiledState& next = enter(*frame->state, alt, hit.match, hit.groupBase);
-                frames_.push_back(Frame{&next, rs, frame, frame->depth + 1});
-                frame = &frames_.back();
+                _frames.push_back(Frame{&next, rs, frame, frame->depth + 1});
+                frame = &_frames.back();
                 break;
             }
             case AlternativeKind::token: {
-                const int ts = table_.pushId(frame->scope, alt.scopeId);
+                const int ts = _table.pushId(frame->scope, alt.scopeId);
                 emitCaptured(hit.match, hit.groupBase, ts, alt.captures);
                 break;
             }
             case AlternativeKind::end: {
                 Frame* f = endOwner ? endOwner : frame;
-                const int es = table_.pushId(f->scope, alt.endScopeId);
+                const int es = _table.pushId(f->scope, alt.endScopeId);
                 emitCaptured(hit.match, hit.groupBase, es, alt.captures);
                 if (!f->parent) throw std::logic_error("end of a region without a parent frame");
                 frame = f->parent;
                 break;
             }
         }
-        p = std::max(p, tokens_.last());
+        p = std::max(p, _tokens.last());
     }
-    tokens_.add(n, frame->scope);
+    _tokens.add(n, frame->scope);
     std::vector<LineState::Frame> out;
     for (Frame* f = frame; f; f = f->parent) out.push_back({f->state, f->scope});
     std::reverse(out.begin(), out.end());
@@ -445,9 +445,9 @@ HighlightResult Highlighter::highlight(const QString& code, const GrammarPtr& gr
     CompiledGrammar& compiled = CompiledGrammar::of(grammar);
     auto table = std::make_shared<ScopeTable>();
     TokenBuffer tokens(std::max<int>(16, int(code.size() / 6)));
-    Scanner scanner(code, *table, tokens, registry_);
+    Scanner scanner(code, *table, tokens, _registry);
     scanner.scan({{&compiled.root(), 0}});
-    return HighlightResult(code, std::move(table), std::move(tokens.ends_), std::move(tokens.scopes_));
+    return HighlightResult(code, std::move(table), std::move(tokens.ends), std::move(tokens.scopes));
 }
 
 LineState Highlighter::startState(const GrammarPtr& grammar) const {
@@ -460,11 +460,11 @@ LineState Highlighter::startState(const GrammarPtr& grammar) const {
 LineTokens Highlighter::highlightLine(const QString& line, const LineState& state) const {
     if (!state.isValid()) throw std::invalid_argument("highlightLine needs a state from startState");
     TokenBuffer tokens(std::max<int>(4, int(line.size() / 6)));
-    Scanner scanner(line, *state._d->table, tokens, registry_);
+    Scanner scanner(line, *state._d->table, tokens, _registry);
     auto d = std::make_shared<LineState::Data>();
     d->table = state._d->table;
     d->frames = scanner.scan(state._d->frames);
-    LineTokens out{std::move(tokens.ends_), std::move(tokens.scopes_), LineState()};
+    LineTokens out{std::move(tokens.ends), std::move(tokens.scopes), LineState()};
     if (d->frames == state._d->frames) {
         out.next = state;  // the same value: comparing the next line's state is one pointer
     } else {

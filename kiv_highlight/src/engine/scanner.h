@@ -24,25 +24,25 @@ QString scopeNameOf(int id);
 // The scopes of one result; a scope id stands for a path of names, 0 being the root.
 class ScopeTable {
   public:
-    ScopeTable() : parents_{-1}, scopeNames_{-1} {}
+    ScopeTable() : _parents{-1}, _scopeNames{-1} {}
     int nameId(const QString& name);
     int push(int parent, const QString& name);
     // The same by process-wide name id: no hashing of the name.
     int pushId(int parent, int globalNameId);
-    const QStringList& names() const { return names_; }
-    const std::vector<int>& parents() const { return parents_; }
-    const std::vector<int>& scopeNames() const { return scopeNames_; }
-    int scopeCount() const { return int(parents_.size()); }
+    const QStringList& names() const { return _names; }
+    const std::vector<int>& parents() const { return _parents; }
+    const std::vector<int>& scopeNames() const { return _scopeNames; }
+    int scopeCount() const { return int(_parents.size()); }
     // "comment.doc > keyword"-style path of a scope, for dumps.
     QString path(int scope) const;
 
   private:
-    QStringList names_;
-    QHash<QString, int> nameIndex_;
-    std::vector<int> parents_;
-    std::vector<int> scopeNames_;
-    QHash<std::int64_t, int> children_;
-    std::vector<int> localName_;  // process-wide name id -> index in names_, -1 when not yet
+    QStringList _names;
+    QHash<QString, int> _nameIndex;
+    std::vector<int> _parents;
+    std::vector<int> _scopeNames;
+    QHash<std::int64_t, int> _children;
+    std::vector<int> _localName;  // process-wide name id -> index in names_, -1 when not yet
 };
 
 // Where a line leaves the scanner: the open regions (with embedded grammars) from the outside
@@ -83,17 +83,17 @@ struct LineTokens {
 class TokenBuffer {
   public:
     explicit TokenBuffer(int capacity) {
-        ends_.reserve(std::size_t(capacity));
-        scopes_.reserve(std::size_t(capacity));
+        ends.reserve(std::size_t(capacity));
+        scopes.reserve(std::size_t(capacity));
     }
     void add(int position, int scope);  // ends the current stretch at position
-    int last() const { return last_; }
-    int count() const { return int(ends_.size()); }
-    std::vector<std::int32_t> ends_;
-    std::vector<std::int32_t> scopes_;
+    int last() const { return _last; }
+    int count() const { return int(ends.size()); }
+    std::vector<std::int32_t> ends;
+    std::vector<std::int32_t> scopes;
 
   private:
-    int last_ = 0;
+    int _last = 0;
 };
 
 std::vector<std::int32_t> computeLineStarts(QStringView text);
@@ -102,17 +102,17 @@ class HighlightResult {
   public:
     HighlightResult(QString text, std::shared_ptr<const ScopeTable> table, std::vector<std::int32_t> ends,
                     std::vector<std::int32_t> scopes)
-        : text_(std::move(text)),
-          table_(std::move(table)),
-          ends_(std::move(ends)),
-          scopes_(std::move(scopes)) {}
+        : _text(std::move(text)),
+          _table(std::move(table)),
+          _ends(std::move(ends)),
+          _scopes(std::move(scopes)) {}
 
-    const QString& text() const { return text_; }
-    const ScopeTable& scopeTable() const { return *table_; }
-    const std::shared_ptr<const ScopeTable>& sharedScopeTable() const { return table_; }
-    int tokenCount() const { return int(ends_.size()); }
-    const std::vector<std::int32_t>& tokenEnds() const { return ends_; }
-    const std::vector<std::int32_t>& tokenScopes() const { return scopes_; }
+    const QString& text() const { return _text; }
+    const ScopeTable& scopeTable() const { return *_table; }
+    const std::shared_ptr<const ScopeTable>& sharedScopeTable() const { return _table; }
+    int tokenCount() const { return int(_ends.size()); }
+    const std::vector<std::int32_t>& tokenEnds() const { return _ends; }
+    const std::vector<std::int32_t>& tokenScopes() const { return _scopes; }
 
     // Lines: starts at 0 and after every line feed; ends drop the line feed and a carriage return.
     int lineCount() const { return int(lineStarts().size()); }
@@ -126,28 +126,28 @@ class HighlightResult {
     QString dump() const;
 
   private:
-    QString text_;
-    std::shared_ptr<const ScopeTable> table_;
-    std::vector<std::int32_t> ends_;
-    std::vector<std::int32_t> scopes_;
-    mutable std::optional<std::vector<std::int32_t>> lineStarts_;
+    QString _text;
+    std::shared_ptr<const ScopeTable> _table;
+    std::vector<std::int32_t> _ends;
+    std::vector<std::int32_t> _scopes;
+    mutable std::optional<std::vector<std::int32_t>> _lineStarts;
 };
 
 template <typename Visit>
 void HighlightResult::forEachSegment(int line, Visit visit) const {
     const int start = lineStart(line), end = lineEnd(line);
     if (start == end) return;
-    const auto first = std::upper_bound(ends_.begin(), ends_.end(), start);
-    for (auto it = first; it != ends_.end(); ++it) {
-        const int tokenStart = it == ends_.begin() ? 0 : *(it - 1);
+    const auto first = std::upper_bound(_ends.begin(), _ends.end(), start);
+    for (auto it = first; it != _ends.end(); ++it) {
+        const int tokenStart = it == _ends.begin() ? 0 : *(it - 1);
         if (tokenStart >= end) break;
-        visit(std::max(tokenStart, start), std::min(int(*it), end), scopes_[std::size_t(it - ends_.begin())]);
+        visit(std::max(tokenStart, start), std::min(int(*it), end), _scopes[std::size_t(it - _ends.begin())]);
     }
 }
 
 class Highlighter {
   public:
-    explicit Highlighter(const LanguageRegistry& registry) : registry_(registry) {}
+    explicit Highlighter(const LanguageRegistry& registry) : _registry(registry) {}
     // Throws GrammarException for a bad grammar; nothing partial is returned.
     HighlightResult highlight(const QString& code, const GrammarPtr& grammar) const;
 
@@ -157,7 +157,7 @@ class Highlighter {
     LineTokens highlightLine(const QString& line, const LineState& state) const;
 
   private:
-    const LanguageRegistry& registry_;
+    const LanguageRegistry& _registry;
 };
 
 }  // namespace tovik::highlight

@@ -4,8 +4,8 @@ namespace tovik::highlight {
 
 GrammarException::GrammarException(QString grammar, QString message)
     : std::runtime_error((u"GrammarException("_qs + grammar + u"): "_qs + message).toStdString()),
-      grammar_(std::move(grammar)),
-      message_(std::move(message)) {}
+      _grammar(std::move(grammar)),
+      _message(std::move(message)) {}
 
 QString escapeLiteral(QStringView text) {
     QString out;

@@ -196,13 +196,13 @@ struct Grammar {
 class GrammarException : public std::runtime_error {
   public:
     GrammarException(QString grammar, QString message);
-    const QString& grammar() const { return grammar_; }
-    const QString& message() const { return message_; }
-    QString toString() const { return u"GrammarException("_qs + grammar_ + u"): "_qs + message_; }
+    const QString& grammar() const { return _grammar; }
+    const QString& message() const { return _message; }
+    QString toString() const { return u"GrammarException("_qs + _grammar + u"): "_qs + _message; }
 
   private:
-    QString grammar_;
-    QString message_;
+    QString _grammar;
+    QString _message;
 };
 
 // Literal escaping: a backslash before each of $ ( ) * + . ? [ \ ] ^ { | }.
