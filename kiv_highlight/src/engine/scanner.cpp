@@ -3,6 +3,7 @@
 #include "kiv_highlight/src/engine/compiler_p.h"
 #include "kiv_highlight/src/engine/limits.h"
 #include "kiv_highlight/src/registry.h"
+#include "platform/regex/char_sets.h"
 
 #include <deque>
 #include <mutex>
@@ -201,9 +202,7 @@ Found attempt(Alternative& a, const QString& text, int at) {
     return fromRegex(a.sticky().exec(text, at));
 }
 
-bool isLineTerminator(char16_t c) {
-    return c == 10 || c == 13 || c == 0x2028 || c == 0x2029;
-}
+using regex::isLineTerminator;
 
 struct Frame {
     CompiledState* state;
