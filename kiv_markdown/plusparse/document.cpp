@@ -166,34 +166,6 @@ NodeId MdDocument::append(NodeId parent, MdPayload payload) {
     return id;
 }
 
-MdIterator::MdIterator(const MdDocument& document, NodeId from) : _document(document), _from(from) {}
-
-MdIterator::Event MdIterator::next() {
-    if (!_started) {
-        _started = true;
-        _current = _from;
-        _event = Event::enter;
-        return _event;
-    }
-    if (_event == Event::done) return _event;
-    const MdNode& n = _document.node(_current);
-    if (_event == Event::enter) {
-        if (n.firstChild != kNoNode) {
-            _current = n.firstChild;
-            return _event = Event::enter;
-        }
-        return _event = Event::exit;
-    }
-    // After an exit: the next sibling, else the parent's exit.
-    if (_current == _from) return _event = Event::done;
-    if (n.next != kNoNode) {
-        _current = n.next;
-        return _event = Event::enter;
-    }
-    _current = n.parent;
-    return _event = Event::exit;
-}
-
 namespace {
 
 void quoted(QString& out, const QString& s) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/tree/tree_walker.h"
+
 #include <QtCore/QList>
 #include <QtCore/QString>
 
@@ -229,19 +231,6 @@ class MdDocument {
 bool canContain(const MdPayload& parent, const MdPayload& child);
 
 // Enter/exit walk over a subtree along the links; a leaf gives an enter and an exit.
-class MdIterator {
-  public:
-    enum class Event { enter, exit, done };
-    MdIterator(const MdDocument& document, NodeId from);
-    Event next();
-    NodeId node() const { return _current; }
-
-  private:
-    const MdDocument& _document;
-    NodeId _from;
-    NodeId _current = kNoNode;
-    Event _event = Event::done;
-    bool _started = false;
-};
+using MdIterator = TreeWalker<MdDocument>;
 
 }  // namespace tovik::markdown

@@ -147,29 +147,4 @@ QString PatternTree::dump() const {
     return out;
 }
 
-PatternWalker::Event PatternWalker::next() {
-    if (!_started) {
-        _started = true;
-        if (_from == kNoNode) return _event = Event::done;
-        _current = _from;
-        return _event = Event::enter;
-    }
-    if (_event == Event::done) return Event::done;
-    const PatternNode& n = _tree.node(_current);
-    if (_event == Event::enter) {
-        if (n.firstChild != kNoNode) {
-            _current = n.firstChild;
-            return _event = Event::enter;
-        }
-        return _event = Event::exit;
-    }
-    if (_current == _from) return _event = Event::done;
-    if (n.next != kNoNode) {
-        _current = n.next;
-        return _event = Event::enter;
-    }
-    _current = n.parent;
-    return _event = Event::exit;
-}
-
 }  // namespace tovik::regex

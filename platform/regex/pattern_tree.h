@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/tree/tree_walker.h"
+
 #include <QtCore/QString>
 #include <QtCore/QStringView>
 
@@ -158,20 +160,6 @@ class PatternTree {
 PatternTree parsePattern(QStringView pattern, bool unicode);
 
 // Enter/exit walk over a subtree along the links; a leaf gives an enter and an exit.
-class PatternWalker {
-  public:
-    enum class Event { enter, exit, done };
-    PatternWalker(const PatternTree& tree, NodeId from) : _tree(tree), _from(from) {}
-    Event next();
-    NodeId node() const { return _current; }
-    const PatternNode& current() const { return _tree.node(_current); }
-
-  private:
-    const PatternTree& _tree;
-    NodeId _from;
-    NodeId _current = kNoNode;
-    Event _event = Event::done;
-    bool _started = false;
-};
+using PatternWalker = TreeWalker<PatternTree>;
 
 }  // namespace tovik::regex
