@@ -8,6 +8,7 @@
 #include "features/answer/presentation/answer_view_cubits.h"
 #include "features/answer/public/answer_history_hooks.h"
 #include "features/answer/public/answer_route.h"
+#include "features/answer/public/home_prompt_bar.h"
 #include "features/answer/views/answer_turn_view.h"
 #include "features/answer/widgets/answer_deep_research_panel.h"
 #include "features/answer/widgets/answer_frame.h"
@@ -16,7 +17,6 @@
 #include "features/answer/widgets/answer_sources_page.h"
 #include "features/answer/widgets/answer_style.h"
 #include "features/answer/widgets/answer_turn_cards.h"
-#include "features/home/widgets/home_prompt_bar.h"
 #include "platform/locator/service_locator.h"
 #include "platform/router/router.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -246,7 +246,7 @@ AnswerPage::AnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChang
 
     // The follow-up field: the home prompt bar with the follow-up hints.
     _text = new QTextDocument(this);
-    home::HomePromptBar::Settings o;
+    HomePromptBar::Settings o;
     o.controller = _text;
     o.hintVariants = std::make_shared<const QStringList>(
         QStringList{QStringLiteral("Ask a follow-up..."), QStringLiteral("Ask anything..."),
@@ -259,7 +259,7 @@ AnswerPage::AnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChang
     o.onStop = [this] { _cubit->stop(); };
     o.signedIn = _deps.signedIn;
     if (_deps.openLogin) o.openLogin = _deps.openLogin;
-    _field = new home::HomePromptBar(o, this);
+    _field = new HomePromptBar(o, this);
 
     _rail = new AnswerPromptRail(
         {}, [this](int i) { scrollToTurn(i); }, this);
@@ -430,8 +430,8 @@ void AnswerPage::updateChrome() {
     _menuButton->setVisible(signedIn && !s.isSpaceChat() && !incognito && !s.turns.isEmpty());
     _getStarted->setVisible(!signedIn);
     // The follow-up field's responding flag and context label.
-    auto* field = static_cast<home::HomePromptBar*>(_field);
-    home::HomePromptBar::Settings o = field->settings();
+    auto* field = static_cast<HomePromptBar*>(_field);
+    HomePromptBar::Settings o = field->settings();
     const bool responding = s.showPromptStop();
     if (o.isResponding != responding || o.selectedContext != _pendingContext || o.isIncognito != incognito) {
         o.isResponding = responding;

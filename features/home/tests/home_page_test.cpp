@@ -1,7 +1,7 @@
 // The home page: greeting, chip rows, the quick-action signals and the hand-over to "/answer".
 #include "features/home/views/home_page.h"
+#include "features/answer/public/home_prompt_bar.h"
 #include "features/home/presentation/home_quick_actions.h"
-#include "features/home/widgets/home_prompt_bar.h"
 #include "testing/helpers/event_loop.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 #include "core/config/general_cubit.h"
 #include "core/routes/app_router.h"
 #include "core/user/user_provider.h"
-#include "features/home/presentation/home_prompt_cubit.h"
+#include "features/answer/public/home_prompt_bar.h"
+#include "features/answer/public/home_prompt_cubit.h"
 #include "features/home/presentation/home_quick_actions.h"
-#include "features/home/widgets/home_prompt_bar.h"
 #include "features/routes/feature_routes.h"
 #include "platform/locator/service_locator.h"
 #include "platform/router/router.h"
@@ -81,8 +81,8 @@ HomePage::HomePage(Deps deps, QWidget* parent)
     : QWidget(parent),
       _deps(std::move(deps)),
       _quick(std::make_shared<HomeQuickActionsCubit>(_deps.signedIn)),
-      _promptCubit(
-          std::make_shared<HomePromptCubit>(std::nullopt, answer::AnswerPromptTool::search, _deps.signedIn)),
+      _promptCubit(std::make_shared<answer::HomePromptCubit>(std::nullopt, answer::AnswerPromptTool::search,
+                                                             _deps.signedIn)),
       _controller(new QTextDocument(this)) {
     setObjectName(QStringLiteral("home-page"));
     setAccessibleName(QStringLiteral("Home"));
@@ -100,13 +100,13 @@ HomePage::HomePage(Deps deps, QWidget* parent)
     _scroll->setFrameShape(QFrame::NoFrame);
     column->addWidget(_scroll, 1);
 
-    HomePromptBar::Settings s;
+    answer::HomePromptBar::Settings s;
     s.controller = _controller;
     s.onSubmit = [this](answer::AnswerPrompt p) { submit(std::move(p)); };
     s.animateHints = true;
     s.promptCubit = _promptCubit;
     s.signedIn = _deps.signedIn;
-    _bar = new HomePromptBar(s, this);
+    _bar = new answer::HomePromptBar(s, this);
     column->addWidget(_bar, 0, Qt::AlignHCenter);
 
     connect(_controller, &QTextDocument::contentsChanged, this, [this] {
@@ -360,7 +360,7 @@ void HomePage::rebuildBody() {
     _bar->setMaximumWidth(compact ? QWIDGETSIZE_MAX : 740);
     static_cast<QVBoxLayout*>(layout())->setAlignment(_bar, compact ? Qt::Alignment() : Qt::AlignHCenter);
     _bar->setMinimumWidth(compact ? 0 : std::min(740, width() - 32));
-    HomePromptBar::Settings s = _bar->settings();
+    answer::HomePromptBar::Settings s = _bar->settings();
     if (s.isIncognito != incognito) {
         s.isIncognito = incognito;
         _bar->setSettings(s);
@@ -456,7 +456,7 @@ QCoro::Task<void> HomePage::promptLogin() {
         QCoro::Task<bool> asking = _deps.loginPrompt();
         accepted = co_await asking;
     } else {
-        QCoro::Task<bool> asking = showHomeLoginPrompt(this);
+        QCoro::Task<bool> asking = answer::showHomeLoginPrompt(this);
         accepted = co_await asking;
     }
     if (!*alive) co_return;

@@ -17,10 +17,13 @@ class QScrollArea;
 class QTextDocument;
 class QVBoxLayout;
 
-namespace tovik::home {
-
+namespace tovik::answer {
 class HomePromptBar;
 class HomePromptCubit;
+}  // namespace tovik::answer
+
+namespace tovik::home {
+
 class HomeQuickActionsCubit;
 struct HomeQuickActionsState;
 struct HomeSuggestedItem;
@@ -36,7 +39,7 @@ class HomePage : public QWidget {
     struct Deps {
         std::function<bool()> signedIn;                       // the session when empty
         std::function<void(const QString&, std::any)> go;     // the router when empty
-        std::function<QCoro::Task<bool>()> loginPrompt;       // showHomeLoginPrompt when empty
+        std::function<QCoro::Task<bool>()> loginPrompt;       // answer::showHomeLoginPrompt when empty
         std::function<int()> hour;                            // the local hour when empty
         std::function<std::optional<QString>()> displayName;  // the session's when empty
         std::optional<bool> temporaryChatSwitch;              // the server's switch when empty
@@ -45,7 +48,7 @@ class HomePage : public QWidget {
     ~HomePage() override;
 
     HomeQuickActionsCubit& quickActions() const { return *_quick; }
-    HomePromptBar* promptBar() const { return _bar; }
+    answer::HomePromptBar* promptBar() const { return _bar; }
     QTextDocument* controller() const { return _controller; }
     bool isCompact() const { return width() < 600; }
     QString greetingText() const;
@@ -67,7 +70,7 @@ class HomePage : public QWidget {
 
     Deps _deps;
     std::shared_ptr<HomeQuickActionsCubit> _quick;
-    std::shared_ptr<HomePromptCubit> _promptCubit;
+    std::shared_ptr<answer::HomePromptCubit> _promptCubit;
     QTextDocument* _controller;
     bool _suppress = false;
     QWidget* _header;
@@ -75,7 +78,7 @@ class HomePage : public QWidget {
     QWidget* _body = nullptr;
     QWidget* _chips = nullptr;
     QList<QWidget*> _chipButtons;
-    HomePromptBar* _bar;
+    answer::HomePromptBar* _bar;
     std::shared_ptr<QList<HomeSuggestedItem>> _suggested;
     StreamSubscription _quickStates;
     StreamSubscription _session;

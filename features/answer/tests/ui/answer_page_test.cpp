@@ -7,6 +7,7 @@
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/app_themes.h"
 #include "core/theme/theme_scope.h"
+#include "features/answer/public/home_prompt_bar.h"
 #include "features/answer/views/answer_turn_view.h"
 #include "features/answer/widgets/answer_deep_research_panel.h"
 #include "features/answer/widgets/answer_html_reveal.h"
@@ -18,7 +19,6 @@
 #include "features/answer/widgets/answer_source_rail.h"
 #include "features/answer/widgets/answer_synthesis_card.h"
 #include "features/answer/widgets/answer_turn_cards.h"
-#include "features/home/widgets/home_prompt_bar.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/prompt/tovik_prompt_bar.h"
 #include "ui_kit/prompt/tovik_prompt_field.h"
@@ -95,7 +95,7 @@ TEST_F(AnswerPageFixture, ATypedPromptStreamsInWithEveryCard) {
     backend.setTimeScale(0.5);
     open(AnswerPrompt{}, QSize(1100, 900));
     ASSERT_TRUE(page->turnViews().isEmpty());
-    auto* field = static_cast<home::HomePromptBar*>(page->followUpField())->composer()->field();
+    auto* field = static_cast<HomePromptBar*>(page->followUpField())->composer()->field();
     QTest::keyClicks(field->editor(), QStringLiteral("best places to stay in the old town"));
     QTest::keyClick(field->editor(), Qt::Key_Return);
     if (state().turns.isEmpty()) page->submitText(field->editor()->toPlainText());

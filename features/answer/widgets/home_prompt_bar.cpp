@@ -1,10 +1,10 @@
-#include "features/home/widgets/home_prompt_bar.h"
+#include "features/answer/public/home_prompt_bar.h"
 
 #include "core/config/general_cubit.h"
 #include "core/permissions/app_pickers.h"
 #include "core/routes/app_router.h"
 #include "core/user/user_provider.h"
-#include "features/home/presentation/home_prompt_cubit.h"
+#include "features/answer/public/home_prompt_cubit.h"
 #include "platform/locator/service_locator.h"
 #include "platform/router/router.h"
 #include "platform/text/trim.h"
@@ -19,11 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace tovik::home {
-
-using answer::AnswerAttachment;
-using answer::AnswerAttachmentKind;
-using answer::AnswerPromptTool;
+namespace tovik::answer {
 
 QCoro::Task<bool> showHomeLoginPrompt(QWidget* context) {
     auto builder = [] {
@@ -304,7 +300,7 @@ QCoro::Task<void> HomePromptBar::submit(QString text) {
             co_return;
         }
     }
-    std::optional<answer::AnswerPrompt> prompt = _cubit->submit(trimmed);
+    std::optional<AnswerPrompt> prompt = _cubit->submit(trimmed);
     if (!prompt) co_return;
     if (_s.controller) _s.controller->clear();
     if (_s.onToolChanged) _s.onToolChanged(AnswerPromptTool::search);
@@ -415,4 +411,4 @@ QCoro::Task<void> HomePromptBar::openVoiceMode() {
     }
 }
 
-}  // namespace tovik::home
+}  // namespace tovik::answer

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace tovik::home {
+namespace tovik::answer {
 
 enum class HomePromptPlacement { shortcut, action };
 enum class HomePromptPick { gallery, camera, pdf };
@@ -27,15 +27,15 @@ struct HomePromptOption {
     std::optional<HomePromptPick> picker;
 };
 
-using ToolSet = QSet<answer::AnswerPromptTool>;
+using ToolSet = QSet<AnswerPromptTool>;
 
 class HomePromptCatalog {
   public:
     static const QList<HomePromptOption>& options();
     static std::optional<HomePromptOption> find(const QString& id);
-    static answer::AnswerPromptTool toolForFilterId(const QString& id);
+    static AnswerPromptTool toolForFilterId(const QString& id);
     // The action id shown as selected for a tool; none for search.
-    static std::optional<QString> filterIdForTool(answer::AnswerPromptTool tool);
+    static std::optional<QString> filterIdForTool(AnswerPromptTool tool);
 
     static QList<ui::TovikPromptShortcut> shortcutsFor(const std::optional<ToolSet>& pinned,
                                                        const core::GptVisibilityConfig& config);
@@ -46,7 +46,7 @@ class HomePromptCatalog {
                                    const core::GptVisibilityConfig& config);
 };
 
-}  // namespace tovik::home
+}  // namespace tovik::answer
 
 inline size_t qHash(tovik::answer::AnswerPromptTool t, size_t seed = 0) noexcept {
     return ::qHash(int(t), seed);

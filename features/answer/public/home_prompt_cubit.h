@@ -7,32 +7,32 @@
 #include <functional>
 #include <optional>
 
-namespace tovik::home {
+namespace tovik::answer {
 
 struct HomePromptState {
-    std::optional<answer::AnswerAttachment> attachment;
-    answer::AnswerPromptTool tool = answer::AnswerPromptTool::search;
+    std::optional<AnswerAttachment> attachment;
+    AnswerPromptTool tool = AnswerPromptTool::search;
     int draftId = 0;
     bool operator==(const HomePromptState&) const = default;
 };
 
 class HomePromptCubit final : public Cubit<HomePromptState> {
   public:
-    explicit HomePromptCubit(std::optional<answer::AnswerAttachment> initialAttachment = std::nullopt,
-                             answer::AnswerPromptTool initialTool = answer::AnswerPromptTool::search,
+    explicit HomePromptCubit(std::optional<AnswerAttachment> initialAttachment = std::nullopt,
+                             AnswerPromptTool initialTool = AnswerPromptTool::search,
                              std::function<bool()> isLoggedIn = {});
 
-    void attach(const answer::AnswerAttachment& attachment);
+    void attach(const AnswerAttachment& attachment);
     void clearAttachment();
-    void selectTool(answer::AnswerPromptTool tool);
+    void selectTool(AnswerPromptTool tool);
     void resetChips();
     // The trimmed text as a prompt with the state's attachment and tool (both then reset); none
     // for an empty text.
-    std::optional<answer::AnswerPrompt> submit(const QString& text);
+    std::optional<AnswerPrompt> submit(const QString& text);
     bool isLoggedIn() const;
 
   private:
     std::function<bool()> _isLoggedIn;
 };
 
-}  // namespace tovik::home
+}  // namespace tovik::answer

@@ -1,19 +1,16 @@
 // The home prompt bar: its catalogue rules, its state holder and the submit road.
-#include "features/home/presentation/home_prompt_catalog.h"
-#include "features/home/presentation/home_prompt_cubit.h"
-#include "features/home/widgets/home_prompt_bar.h"
+#include "features/answer/public/home_prompt_bar.h"
+#include "features/answer/public/home_prompt_catalog.h"
+#include "features/answer/public/home_prompt_cubit.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/prompt/tovik_prompt_bar.h"
 
 #include <gtest/gtest.h>
 #include <QTextDocument>
 
-namespace tovik::home {
+namespace tovik::answer {
 namespace {
 
-using answer::AnswerAttachment;
-using answer::AnswerAttachmentKind;
-using answer::AnswerPromptTool;
 using core::GptSwitch;
 
 QStringList ids(const QList<ui::TovikPromptFilter>& f) {
@@ -74,7 +71,7 @@ TEST(HomePromptCubit, SubmitResetsOnlyWhenSomethingWasChosen) {
 
 struct BarFixture : ::testing::Test {
     QTextDocument controller;
-    QList<answer::AnswerPrompt> submitted;
+    QList<AnswerPrompt> submitted;
     bool signedIn = true;
     int loginPrompts = 0;
     std::optional<QString> picked;
@@ -82,7 +79,7 @@ struct BarFixture : ::testing::Test {
     HomePromptBar::Settings settings() {
         HomePromptBar::Settings s;
         s.controller = &controller;
-        s.onSubmit = [this](answer::AnswerPrompt p) { submitted.append(p); };
+        s.onSubmit = [this](AnswerPrompt p) { submitted.append(p); };
         s.signedIn = [this] { return signedIn; };
         s.loginPrompt = [this]() -> QCoro::Task<bool> {
             ++loginPrompts;
@@ -162,4 +159,4 @@ TEST_F(BarFixture, TemporaryChatDropsDeepResearch) {
 }
 
 }  // namespace
-}  // namespace tovik::home
+}  // namespace tovik::answer

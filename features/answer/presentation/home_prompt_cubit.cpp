@@ -1,16 +1,16 @@
-#include "features/home/presentation/home_prompt_cubit.h"
+#include "features/answer/public/home_prompt_cubit.h"
 
 #include "core/user/user_provider.h"
 #include "platform/text/trim.h"
 
-namespace tovik::home {
+namespace tovik::answer {
 
-HomePromptCubit::HomePromptCubit(std::optional<answer::AnswerAttachment> initialAttachment,
-                                 answer::AnswerPromptTool initialTool, std::function<bool()> isLoggedIn)
+HomePromptCubit::HomePromptCubit(std::optional<AnswerAttachment> initialAttachment,
+                                 AnswerPromptTool initialTool, std::function<bool()> isLoggedIn)
     : Cubit(HomePromptState{std::move(initialAttachment), initialTool, 0}),
       _isLoggedIn(std::move(isLoggedIn)) {}
 
-void HomePromptCubit::attach(const answer::AnswerAttachment& attachment) {
+void HomePromptCubit::attach(const AnswerAttachment& attachment) {
     if (attachment.path.isEmpty() || state().attachment == attachment) return;
     HomePromptState s = state();
     s.attachment = attachment;
@@ -24,7 +24,7 @@ void HomePromptCubit::clearAttachment() {
     emitState(s);
 }
 
-void HomePromptCubit::selectTool(answer::AnswerPromptTool tool) {
+void HomePromptCubit::selectTool(AnswerPromptTool tool) {
     if (tool == state().tool) return;
     HomePromptState s = state();
     s.tool = tool;
@@ -37,13 +37,13 @@ void HomePromptCubit::resetChips() {
     emitState(s);
 }
 
-std::optional<answer::AnswerPrompt> HomePromptCubit::submit(const QString& text) {
+std::optional<AnswerPrompt> HomePromptCubit::submit(const QString& text) {
     const QString query = text::trim(text);
     if (query.isEmpty()) return std::nullopt;
     const HomePromptState before = state();
-    if (before.attachment || before.tool != answer::AnswerPromptTool::search)
-        emitState(HomePromptState{std::nullopt, answer::AnswerPromptTool::search, before.draftId + 1});
-    answer::AnswerPrompt prompt;
+    if (before.attachment || before.tool != AnswerPromptTool::search)
+        emitState(HomePromptState{std::nullopt, AnswerPromptTool::search, before.draftId + 1});
+    AnswerPrompt prompt;
     prompt.query = query;
     prompt.attachment = before.attachment;
     prompt.tool = before.tool;
@@ -55,4 +55,4 @@ bool HomePromptCubit::isLoggedIn() const {
     return _isLoggedIn ? _isLoggedIn() : core::UserProvider::isLoggedIn();
 }
 
-}  // namespace tovik::home
+}  // namespace tovik::answer

@@ -1,8 +1,7 @@
-#include "features/home/presentation/home_prompt_catalog.h"
+#include "features/answer/public/home_prompt_catalog.h"
 
-namespace tovik::home {
+namespace tovik::answer {
 
-using answer::AnswerPromptTool;
 using core::GptSwitch;
 
 const QList<HomePromptOption>& HomePromptCatalog::options() {
@@ -179,4 +178,4 @@ QList<ui::TovikPromptFilter> HomePromptCatalog::actionsFor(const std::optional<T
     return out;
 }
 
-}  // namespace tovik::home
+}  // namespace tovik::answer

@@ -3,7 +3,7 @@
 // AnswerPrompt from the text, at most one tool, at most one image or PDF and the temporary-chat
 // flag, offering only what the server's switches allow, and hands it to its owner.
 #include "features/answer/public/answer_prompt.h"
-#include "features/home/presentation/home_prompt_catalog.h"
+#include "features/answer/public/home_prompt_catalog.h"
 #include "platform/async/stream_subscription.h"
 #include "ui_kit/prompt/prompt_options.h"
 
@@ -22,7 +22,7 @@ namespace tovik::ui {
 class TovikPromptBar;
 }
 
-namespace tovik::home {
+namespace tovik::answer {
 
 class HomePromptCubit;
 struct HomePromptState;
@@ -35,7 +35,7 @@ class HomePromptBar : public QWidget {
   public:
     struct Settings {
         QTextDocument* controller = nullptr;  // required, owned by the owner
-        std::function<void(answer::AnswerPrompt)> onSubmit;
+        std::function<void(AnswerPrompt)> onSubmit;
         std::function<void(const QString&)> onChanged;
         bool isIncognito = false;
         std::optional<QString> selectedContext;
@@ -50,10 +50,10 @@ class HomePromptBar : public QWidget {
         bool requireTool = false;
         QString requireToolMessage = QStringLiteral("Please select an option");
         std::optional<bool> showVoiceMode;
-        std::optional<answer::AnswerPromptTool> initialTool;
-        std::optional<answer::AnswerAttachment> initialAttachment;
-        std::function<void(answer::AnswerPromptTool)> onToolChanged;
-        std::function<void(const std::optional<answer::AnswerAttachment>&)> onAttachmentChanged;
+        std::optional<AnswerPromptTool> initialTool;
+        std::optional<AnswerAttachment> initialAttachment;
+        std::function<void(AnswerPromptTool)> onToolChanged;
+        std::function<void(const std::optional<AnswerAttachment>&)> onAttachmentChanged;
         std::shared_ptr<HomePromptCubit> promptCubit;  // borrowed; the bar makes its own when empty
 
         // Seams of the session, the login prompt, the pickers and the routes (the real ones when empty).
@@ -104,4 +104,4 @@ class HomePromptBar : public QWidget {
     int _shownDraft = 0;
 };
 
-}  // namespace tovik::home
+}  // namespace tovik::answer
