@@ -26,13 +26,13 @@ bool hasScheme(const QString& text) {
 }  // namespace
 
 AppDelegate::AppDelegate(DeepLinkPlugin* deepLinks, std::function<void()> bringToFront)
-    : deepLinks_(deepLinks), bringToFront_(std::move(bringToFront)) {}
+    : _deepLinks(deepLinks), _bringToFront(std::move(bringToFront)) {}
 
 void AppDelegate::openUrls(const QStringList& urls) {
-    if (bringToFront_) bringToFront_();
+    if (_bringToFront) _bringToFront();
     for (const QString& url : urls) {
         if (acceptDeepLink(url)) {
-            deepLinks_->handleLink(url);
+            _deepLinks->handleLink(url);
             continue;
         }
         // Only the scheme is named: a link may carry a sign-in code.

@@ -21,8 +21,8 @@ class AppDelegate {
     static QStringList urlArguments(const QStringList& arguments);
 
   private:
-    DeepLinkPlugin* deepLinks_;
-    std::function<void()> bringToFront_;
+    DeepLinkPlugin* _deepLinks;
+    std::function<void()> _bringToFront;
 };
 
 }  // namespace tovik::host

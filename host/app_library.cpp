@@ -19,25 +19,25 @@ QString AppLibrary::locate() {
 }
 
 bool AppLibrary::load(const QString& path) {
-    path_ = path;
-    entry_ = nullptr;
+    _path = path;
+    _entry = nullptr;
     if (path.isEmpty()) {
-        error_ = QStringLiteral("%1 was not found next to the executable or in the build tree")
+        _error = QStringLiteral("%1 was not found next to the executable or in the build tree")
                      .arg(QString::fromLatin1(app::kAppLibraryFileName));
         return false;
     }
     if (!QFileInfo(path).isFile()) {
-        error_ = QStringLiteral("%1 does not exist").arg(path);
+        _error = QStringLiteral("%1 does not exist").arg(path);
         return false;
     }
-    library_.setFileName(path);
-    if (!library_.load()) {
-        error_ = library_.errorString();
+    _library.setFileName(path);
+    if (!_library.load()) {
+        _error = _library.errorString();
         return false;
     }
-    entry_ = reinterpret_cast<app::AppMainFunction>(library_.resolve(app::kAppMainSymbol));
-    if (!entry_) {
-        error_ =
+    _entry = reinterpret_cast<app::AppMainFunction>(_library.resolve(app::kAppMainSymbol));
+    if (!_entry) {
+        _error =
             QStringLiteral("%1 has no entry point %2").arg(path, QString::fromLatin1(app::kAppMainSymbol));
         return false;
     }

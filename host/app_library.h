@@ -17,15 +17,15 @@ class AppLibrary {
 
     // Loads `path` and finds the entry point; on failure, error() says why.
     bool load(const QString& path);
-    app::AppMainFunction entry() const { return entry_; }
-    QString path() const { return path_; }
-    QString error() const { return error_; }
+    app::AppMainFunction entry() const { return _entry; }
+    QString path() const { return _path; }
+    QString error() const { return _error; }
 
   private:
-    QLibrary library_;
-    QString path_;
-    QString error_;
-    app::AppMainFunction entry_ = nullptr;
+    QLibrary _library;
+    QString _path;
+    QString _error;
+    app::AppMainFunction _entry = nullptr;
 };
 
 }  // namespace tovik::host

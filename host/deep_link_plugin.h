@@ -24,7 +24,7 @@ class DeepLinkPlugin : public QObject {
     // once.
     void setHandler(Handler handler);
 
-    QStringList pendingLinks() const { return pending_; }
+    QStringList pendingLinks() const { return _pending; }
 
   signals:
     // Emitted after a link reached the application's handler.
@@ -33,8 +33,8 @@ class DeepLinkPlugin : public QObject {
   private:
     void deliver(const QString& link);
 
-    Handler handler_;
-    QStringList pending_;
+    Handler _handler;
+    QStringList _pending;
 };
 
 }  // namespace tovik::host

@@ -41,18 +41,18 @@ void installBrowserTabChannel(BinaryMessenger* messenger, OAuthBrowserTabChannel
 
 MainWindow::MainWindow(BinaryMessenger* messenger, QWidget* parent)
     : QMainWindow(parent),
-      scopedFolderAccess_(new ScopedFolderAccessChannel(this)),
-      oauthBrowserTab_(new OAuthBrowserTabChannel(&bringMainWindowToFront, this)) {
+      _scopedFolderAccess(new ScopedFolderAccessChannel(this)),
+      _oauthBrowserTab(new OAuthBrowserTabChannel(&bringMainWindowToFront, this)) {
     setAttribute(Qt::WA_TranslucentBackground, false);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, standardWindowColor());
     setPalette(p);
 
-    registerPlugins(plugins_, &deepLinks_);
+    registerPlugins(_plugins, &_deepLinks);
     if (messenger) {
-        installFolderAccessChannel(messenger, scopedFolderAccess_);
-        installBrowserTabChannel(messenger, oauthBrowserTab_);
+        installFolderAccessChannel(messenger, _scopedFolderAccess);
+        installBrowserTabChannel(messenger, _oauthBrowserTab);
     }
 }
 

@@ -23,10 +23,10 @@ class MainWindow : public QMainWindow {
     explicit MainWindow(BinaryMessenger* messenger, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    ScopedFolderAccessChannel* scopedFolderAccess() const { return scopedFolderAccess_; }
-    OAuthBrowserTabChannel* oauthBrowserTab() const { return oauthBrowserTab_; }
-    DeepLinkPlugin* deepLinks() { return &deepLinks_; }
-    const PluginRegistry& plugins() const { return plugins_; }
+    ScopedFolderAccessChannel* scopedFolderAccess() const { return _scopedFolderAccess; }
+    OAuthBrowserTabChannel* oauthBrowserTab() const { return _oauthBrowserTab; }
+    DeepLinkPlugin* deepLinks() { return &_deepLinks; }
+    const PluginRegistry& plugins() const { return _plugins; }
 
     // De-minimises, shows, raises and activates this window (main thread).
     void bringToFront();
@@ -37,10 +37,10 @@ class MainWindow : public QMainWindow {
   private:
     void keepOpaque();
 
-    ScopedFolderAccessChannel* scopedFolderAccess_;
-    OAuthBrowserTabChannel* oauthBrowserTab_;
-    DeepLinkPlugin deepLinks_;
-    PluginRegistry plugins_;
+    ScopedFolderAccessChannel* _scopedFolderAccess;
+    OAuthBrowserTabChannel* _oauthBrowserTab;
+    DeepLinkPlugin _deepLinks;
+    PluginRegistry _plugins;
 };
 
 // Brings every MainWindow to the front. From another thread it queues itself on the main thread and

@@ -6,16 +6,16 @@
 namespace tovik::host {
 
 OAuthBrowserTabChannel::OAuthBrowserTabChannel(std::function<void()> bringToFront, QObject* parent)
-    : QObject(parent), bringToFront_(std::move(bringToFront)), worker_(new QObject) {
-    queue_.setObjectName(QString::fromLatin1(kQueueName));
-    worker_->moveToThread(&queue_);
-    connect(&queue_, &QThread::finished, worker_, &QObject::deleteLater);
-    queue_.start();
+    : QObject(parent), _bringToFront(std::move(bringToFront)), _worker(new QObject) {
+    _queue.setObjectName(QString::fromLatin1(kQueueName));
+    _worker->moveToThread(&_queue);
+    connect(&_queue, &QThread::finished, _worker, &QObject::deleteLater);
+    _queue.start();
 }
 
 OAuthBrowserTabChannel::~OAuthBrowserTabChannel() {
-    queue_.quit();
-    queue_.wait();
+    _queue.quit();
+    _queue.wait();
 }
 
 bool OAuthBrowserTabChannel::isValidMatch(const QString& match) {
@@ -36,7 +36,7 @@ void OAuthBrowserTabChannel::handle(const MethodCall& call, MethodChannel::Reply
         if (value.metaType().id() == QMetaType::QString) match = value.toString();
     }
     QMetaObject::invokeMethod(
-        worker_,
+        _worker,
         [this, method = call.method, match, reply = std::move(reply)] {
             const MethodResult result = serve(method, match);
             QMetaObject::invokeMethod(
@@ -49,7 +49,7 @@ MethodResult OAuthBrowserTabChannel::serve(const QString& method, const QString&
     if (!isValidMatch(match)) return MethodResult::error(QStringLiteral("unsupported"));
     if (method == u"remember") return MethodResult::error(QStringLiteral("unsupported"));
     if (method == u"close") {
-        if (bringToFront_) bringToFront_();
+        if (_bringToFront) _bringToFront();
         return MethodResult::success();
     }
     return MethodResult::notImplemented();

@@ -32,9 +32,9 @@ class OAuthBrowserTabChannel : public QObject {
   private:
     MethodResult serve(const QString& method, const QString& match);  // on the worker thread
 
-    std::function<void()> bringToFront_;
-    QThread queue_;
-    QObject* worker_;  // lives on queue_, receives the queued calls
+    std::function<void()> _bringToFront;
+    QThread _queue;
+    QObject* _worker;  // lives on _queue, receives the queued calls
 };
 
 }  // namespace tovik::host

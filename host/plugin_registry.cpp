@@ -47,24 +47,24 @@ const char* const kPluginNames[] = {
 
 void PluginRegistry::registerPlugin(const QString& name, QObject* plugin) {
     if (contains(name)) return;
-    registrations_.append({name, plugin});
+    _registrations.append({name, plugin});
 }
 
 bool PluginRegistry::contains(const QString& name) const {
-    for (const auto& r : registrations_)
+    for (const auto& r : _registrations)
         if (r.name == name) return true;
     return false;
 }
 
 QObject* PluginRegistry::plugin(const QString& name) const {
-    for (const auto& r : registrations_)
+    for (const auto& r : _registrations)
         if (r.name == name) return r.plugin;
     return nullptr;
 }
 
 QStringList PluginRegistry::names() const {
     QStringList out;
-    for (const auto& r : registrations_) out.append(r.name);
+    for (const auto& r : _registrations) out.append(r.name);
     return out;
 }
 

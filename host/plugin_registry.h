@@ -26,10 +26,10 @@ class PluginRegistry {
     bool contains(const QString& name) const;
     QObject* plugin(const QString& name) const;
     QStringList names() const;
-    const QList<PluginRegistration>& registrations() const { return registrations_; }
+    const QList<PluginRegistration>& registrations() const { return _registrations; }
 
   private:
-    QList<PluginRegistration> registrations_;
+    QList<PluginRegistration> _registrations;
 };
 
 // Registers the application's plug-ins in their fixed order. Only the deep-link plug-in has a host

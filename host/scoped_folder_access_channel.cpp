@@ -99,7 +99,7 @@ QVariant ScopedFolderAccessChannel::coversCall(const QVariantMap& arguments) con
     const auto path = standardizedRawPath(arguments);
     if (!path) return false;
     const QString real = canonicalPath(*path);
-    for (auto it = open_.cbegin(); it != open_.cend(); ++it)
+    for (auto it = _open.cbegin(); it != _open.cend(); ++it)
         if (covers(it.value(), real)) return true;
     return false;
 }
@@ -109,11 +109,11 @@ QVariant ScopedFolderAccessChannel::bookmarkCall(const QVariantMap& arguments) {
     if (!path) return {};
     const QString real = canonicalPath(*standardizedRawPath(arguments));
     QString chosen;
-    for (auto it = bookmarks_.cbegin(); it != bookmarks_.cend(); ++it)
-        if (covers(open_.value(it.key()), real) && it.key().size() > chosen.size()) chosen = it.key();
+    for (auto it = _bookmarks.cbegin(); it != _bookmarks.cend(); ++it)
+        if (covers(_open.value(it.key()), real) && it.key().size() > chosen.size()) chosen = it.key();
     if (!chosen.isEmpty())
         return QVariantMap{{QStringLiteral("path"), chosen},
-                           {QStringLiteral("bookmark"), bookmarks_.value(chosen)}};
+                           {QStringLiteral("bookmark"), _bookmarks.value(chosen)}};
     // No held folder covers the path. Linux has no picker-granted bookmark to report, so a folder the
     // user just granted gets its first bookmark here, and is held from now on as a restored one is.
     const auto folder = identifyFolder(*path);
@@ -131,25 +131,25 @@ QVariant ScopedFolderAccessChannel::restoreCall(const QVariantMap& arguments) {
 
 QVariantMap ScopedFolderAccessChannel::holdFolder(const QString& path) {
     const QString key = cleanAbsolute(path);
-    if (!open_.contains(key)) {
-        open_.insert(key, path);
-        if (startAccess(path)) started_.insert(key);
+    if (!_open.contains(key)) {
+        _open.insert(key, path);
+        if (startAccess(path)) _started.insert(key);
     }
     if (const auto folder = identifyFolder(path)) {
         const QString bookmark = makeFolderBookmark(*folder, BookmarkKey::current());
-        if (!bookmark.isEmpty()) bookmarks_.insert(key, bookmark);
+        if (!bookmark.isEmpty()) _bookmarks.insert(key, bookmark);
     }
     QVariantMap answer{{QStringLiteral("path"), key}};
-    if (bookmarks_.contains(key)) answer.insert(QStringLiteral("bookmark"), bookmarks_.value(key));
+    if (_bookmarks.contains(key)) answer.insert(QStringLiteral("bookmark"), _bookmarks.value(key));
     return answer;
 }
 
 void ScopedFolderAccessChannel::releaseCall(const QVariantMap& arguments) {
     const auto path = standardizedFolderPath(arguments);
-    if (!path || !open_.remove(*path)) return;
-    bookmarks_.remove(*path);
+    if (!path || !_open.remove(*path)) return;
+    _bookmarks.remove(*path);
     // Nothing to stop on Linux: access was never more than the process's own rights.
-    started_.remove(*path);
+    _started.remove(*path);
 }
 
 }  // namespace tovik::host

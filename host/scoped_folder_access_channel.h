@@ -39,9 +39,9 @@ class ScopedFolderAccessChannel : public QObject {
     void releaseCall(const QVariantMap& arguments);
     QVariantMap holdFolder(const QString& path);
 
-    QHash<QString, QString> open_;       // held folders: standardised path -> resolved folder path
-    QHash<QString, QString> bookmarks_;  // held folder -> latest bookmark text made for it
-    QSet<QString> started_;              // held folders whose access start succeeded
+    QHash<QString, QString> _open;       // held folders: standardised path -> resolved folder path
+    QHash<QString, QString> _bookmarks;  // held folder -> latest bookmark text made for it
+    QSet<QString> _started;              // held folders whose access start succeeded
 };
 
 }  // namespace tovik::host

@@ -113,25 +113,25 @@ SingleInstance::HandOver SingleInstance::handOver(const QString& path, const QSt
 }
 
 SingleInstance::SingleInstance(QString path, QObject* parent)
-    : QObject(parent), path_(std::move(path)), server_(new QLocalServer(this)) {
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    server_->setMaxPendingConnections(8);
-    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::accept);
+    : QObject(parent), _path(std::move(path)), _server(new QLocalServer(this)) {
+    _server->setSocketOptions(QLocalServer::UserAccessOption);
+    _server->setMaxPendingConnections(8);
+    connect(_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
 }
 
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::listen() {
-    if (path_.isEmpty()) return false;
-    if (server_->listen(path_)) return true;
+    if (_path.isEmpty()) return false;
+    if (_server->listen(_path)) return true;
     // The caller found no instance answering there, so the socket file is a leftover.
-    if (server_->serverError() != QAbstractSocket::AddressInUseError) return false;
-    QLocalServer::removeServer(path_);
-    return server_->listen(path_);
+    if (_server->serverError() != QAbstractSocket::AddressInUseError) return false;
+    QLocalServer::removeServer(_path);
+    return _server->listen(_path);
 }
 
 void SingleInstance::accept() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    while (QLocalSocket* socket = _server->nextPendingConnection()) {
         if (!peerIsThisUser(*socket)) {
             drop(socket);
             continue;

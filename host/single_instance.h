@@ -43,8 +43,8 @@ class SingleInstance : public QObject {
     void accept();
     void read(QLocalSocket* socket);
 
-    QString path_;
-    QLocalServer* server_;
+    QString _path;
+    QLocalServer* _server;
 };
 
 }  // namespace tovik::host
