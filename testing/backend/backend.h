@@ -42,8 +42,8 @@ class Backend : public QObject {
     void stop();
 
     bool isListening() const;
-    quint16 port() const { return m_port; }
-    QString errorString() const { return m_error; }
+    quint16 port() const { return _port; }
+    QString errorString() const { return _error; }
     QUrl baseUrl() const;                         // "http://127.0.0.1:<port>/"
     QUrl url(const QString& pathAndQuery) const;  // base URL plus a path such as "/health?x=1"
 
@@ -86,11 +86,11 @@ class Backend : public QObject {
   private:
     friend class BackendServer;
     friend class HttpConnection;
-    std::shared_ptr<BackendState> m_state;
-    BackendServer* m_server = nullptr;
-    class QThread* m_thread = nullptr;
-    quint16 m_port = 0;
-    QString m_error;
+    std::shared_ptr<BackendState> _state;
+    BackendServer* _server = nullptr;
+    class QThread* _thread = nullptr;
+    quint16 _port = 0;
+    QString _error;
 };
 
 }  // namespace tovik::backend

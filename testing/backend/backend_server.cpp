@@ -89,35 +89,34 @@ BackendResponse BackendState::dispatch(BackendRequest request, int* index) {
 // ---- server ----------------------------------------------------------------------------------
 
 // The listener is a child, so that moving the server to its thread moves the listener too.
-BackendServer::BackendServer(std::shared_ptr<BackendState> state)
-    : m_state(std::move(state)), m_server(this) {
-    connect(&m_server, &QTcpServer::newConnection, this, &BackendServer::onNewConnection);
+BackendServer::BackendServer(std::shared_ptr<BackendState> state) : _state(std::move(state)), _server(this) {
+    connect(&_server, &QTcpServer::newConnection, this, &BackendServer::onNewConnection);
 }
 
 BackendServer::~BackendServer() {
-    m_server.close();
+    _server.close();
     for (HttpConnection* c : findChildren<HttpConnection*>(Qt::FindDirectChildrenOnly)) c->abort();
 }
 
 quint16 BackendServer::listenOn(quint16 port, QString* error) {
-    if (!m_server.listen(QHostAddress::LocalHost, port)) {
-        *error = m_server.errorString();
+    if (!_server.listen(QHostAddress::LocalHost, port)) {
+        *error = _server.errorString();
         return 0;
     }
-    return m_server.serverPort();
+    return _server.serverPort();
 }
 
 void BackendServer::onNewConnection() {
-    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket* socket = _server.nextPendingConnection()) {
         quint64 id;
         {
-            QMutexLocker lock(&m_state->mutex);
-            id = m_state->nextConnectionId++;
-            ++m_state->connections;
+            QMutexLocker lock(&_state->mutex);
+            id = _state->nextConnectionId++;
+            ++_state->connections;
         }
         // Small writes (trickles, single events) go out at once instead of waiting for Nagle.
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        new HttpConnection(socket, m_state, this, id);
+        new HttpConnection(socket, _state, this, id);
     }
 }
 
@@ -125,32 +124,32 @@ void BackendServer::onNewConnection() {
 
 HttpConnection::HttpConnection(QTcpSocket* socket, std::shared_ptr<BackendState> state, BackendServer* server,
                                quint64 id)
-    : QObject(server), m_socket(socket), m_state(std::move(state)), m_server(server), m_id(id) {
+    : QObject(server), _socket(socket), _state(std::move(state)), _server(server), _id(id) {
     {
-        QMutexLocker lock(&m_state->mutex);
-        m_parser = HttpRequestParser(m_state->limits);
+        QMutexLocker lock(&_state->mutex);
+        _parser = HttpRequestParser(_state->limits);
     }
     socket->setParent(this);
-    m_parser.setBodySink([this](QByteArrayView bytes) {
-        m_body.size += bytes.size();
-        m_body.hash->addData(bytes);
-        if (m_body.multipart) m_body.multipart->feed(bytes);
-        const qint64 room = m_body.limit - m_body.bytes.size();
+    _parser.setBodySink([this](QByteArrayView bytes) {
+        _body.size += bytes.size();
+        _body.hash->addData(bytes);
+        if (_body.multipart) _body.multipart->feed(bytes);
+        const qint64 room = _body.limit - _body.bytes.size();
         if (room >= bytes.size()) {
-            m_body.bytes.append(bytes);
+            _body.bytes.append(bytes);
         } else {
-            if (room > 0) m_body.bytes.append(bytes.first(room));
-            m_body.truncated = true;
+            if (room > 0) _body.bytes.append(bytes.first(room));
+            _body.truncated = true;
         }
     });
     connect(socket, &QTcpSocket::readyRead, this, &HttpConnection::onReadyRead);
     connect(socket, &QTcpSocket::disconnected, this, [this] {
-        if (m_writer) m_writer->stopQuietly();
+        if (_writer) _writer->stopQuietly();
         deleteLater();
     });
     connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
-        if (m_socket->state() == QAbstractSocket::UnconnectedState) {
-            if (m_writer) m_writer->stopQuietly();
+        if (_socket->state() == QAbstractSocket::UnconnectedState) {
+            if (_writer) _writer->stopQuietly();
             deleteLater();
         }
     });
@@ -158,68 +157,68 @@ HttpConnection::HttpConnection(QTcpSocket* socket, std::shared_ptr<BackendState>
 }
 
 void HttpConnection::abort() {
-    if (m_writer) m_writer->stopQuietly();
-    m_socket->abort();
+    if (_writer) _writer->stopQuietly();
+    _socket->abort();
 }
 
 void HttpConnection::onReadyRead() {
-    if (m_closing) {
-        m_socket->readAll();  // discarded: the connection is ending
+    if (_closing) {
+        _socket->readAll();  // discarded: the connection is ending
         return;
     }
-    m_parser.append(m_socket->readAll());
+    _parser.append(_socket->readAll());
     process();
 }
 
 void HttpConnection::scheduleProcess() {
-    if (m_processQueued) return;
-    m_processQueued = true;
+    if (_processQueued) return;
+    _processQueued = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            m_processQueued = false;
-            if (m_socket->bytesAvailable() > 0) m_parser.append(m_socket->readAll());
+            _processQueued = false;
+            if (_socket->bytesAvailable() > 0) _parser.append(_socket->readAll());
             process();
         },
         Qt::QueuedConnection);
 }
 
 void HttpConnection::beginBody() {
-    m_body = {};
+    _body = {};
     {
-        QMutexLocker lock(&m_state->mutex);
-        m_body.limit = m_state->bodyLimit;
+        QMutexLocker lock(&_state->mutex);
+        _body.limit = _state->bodyLimit;
     }
-    m_body.hash = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
-    const QByteArray boundary = multipartBoundary(headerValue(m_parser.head().headers, "Content-Type"));
-    if (!boundary.isEmpty()) m_body.multipart = std::make_unique<MultipartParser>(boundary, m_body.limit);
-    m_sentContinue = false;
+    _body.hash = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
+    const QByteArray boundary = multipartBoundary(headerValue(_parser.head().headers, "Content-Type"));
+    if (!boundary.isEmpty()) _body.multipart = std::make_unique<MultipartParser>(boundary, _body.limit);
+    _sentContinue = false;
 }
 
 void HttpConnection::process() {
-    while (!m_busy && !m_closing) {
-        switch (m_parser.next()) {
+    while (!_busy && !_closing) {
+        switch (_parser.next()) {
             case HttpRequestParser::Event::NeedMore:
                 return;
             case HttpRequestParser::Event::Head:
                 beginBody();
                 // A client that waits for leave to send its body gets it at once.
-                if (m_parser.head().expectContinue && m_parser.buffered() == 0) {
-                    m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
-                    m_socket->flush();
-                    m_sentContinue = true;
+                if (_parser.head().expectContinue && _parser.buffered() == 0) {
+                    _socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+                    _socket->flush();
+                    _sentContinue = true;
                 }
                 break;
             case HttpRequestParser::Event::Error:
-                failRequest(m_parser.errorStatus(), m_parser.errorMessage());
+                failRequest(_parser.errorStatus(), _parser.errorMessage());
                 return;
             case HttpRequestParser::Event::Complete: {
-                const bool keepAlive = m_parser.head().keepAlive;
-                m_headRequest = m_parser.head().method == "HEAD";
+                const bool keepAlive = _parser.head().keepAlive;
+                _headRequest = _parser.head().method == "HEAD";
                 BackendRequest request = finishRequest();
-                m_busy = true;
+                _busy = true;
                 int index = -1;
-                BackendResponse response = m_state->dispatch(std::move(request), &index);
+                BackendResponse response = _state->dispatch(std::move(request), &index);
                 respond(std::move(response), index, keepAlive);
                 return;
             }
@@ -228,14 +227,14 @@ void HttpConnection::process() {
 }
 
 BackendRequest HttpConnection::finishRequest() {
-    const ParsedHead& head = m_parser.head();
+    const ParsedHead& head = _parser.head();
     BackendRequest r;
-    r.connectionId = m_id;
+    r.connectionId = _id;
     r.method = head.method;
     r.target = head.target;
     r.httpMinorVersion = head.minorVersion;
     r.headers = head.headers;
-    r.sentContinue = m_sentContinue;
+    r.sentContinue = _sentContinue;
 
     // Absolute-form targets ("http://host/path") are read as their path.
     QByteArray target = head.target;
@@ -252,21 +251,21 @@ BackendRequest HttpConnection::finishRequest() {
     r.path = QString::fromUtf8(QByteArray::fromPercentEncoding(rawPath));
     r.queryItems = decodeFormQuery(r.rawQuery);
 
-    r.body = std::move(m_body.bytes);
-    r.bodySize = m_body.size;
-    r.bodySha256 = m_body.hash->result();
-    r.bodyTruncated = m_body.truncated;
+    r.body = std::move(_body.bytes);
+    r.bodySize = _body.size;
+    r.bodySha256 = _body.hash->result();
+    r.bodyTruncated = _body.truncated;
     const QByteArray contentType = r.header("Content-Type").toLower();
-    if (m_body.multipart) {
-        r.partsComplete = m_body.multipart->finish();
-        r.parts = m_body.multipart->takeParts();
+    if (_body.multipart) {
+        r.partsComplete = _body.multipart->finish();
+        r.parts = _body.multipart->takeParts();
     } else if (contentType.startsWith("application/x-www-form-urlencoded")) {
         if (!r.bodyTruncated) r.formFields = decodeFormQuery(r.body);
     } else if (!r.bodyTruncated && !r.body.isEmpty()) {
         auto value = nlohmann::ordered_json::parse(r.body.constBegin(), r.body.constEnd(), nullptr, false);
         if (!value.is_discarded()) r.json = std::move(value);
     }
-    m_body = {};
+    _body = {};
     return r;
 }
 
@@ -290,7 +289,7 @@ void HttpConnection::respond(BackendResponse response, int index, bool keepAlive
     keepAlive = keepAlive && !response.closeAfter &&
                 !(response.stream && response.stream->framingMode() == StreamFraming::Close);
     if (response.delayMs > 0) {
-        const int ms = m_state->scaled(response.delayMs);
+        const int ms = _state->scaled(response.delayMs);
         QTimer::singleShot(ms, this, [this, r = std::move(response), index, keepAlive] {
             writeResponse(r, index, keepAlive);
         });
@@ -300,21 +299,21 @@ void HttpConnection::respond(BackendResponse response, int index, bool keepAlive
 }
 
 void HttpConnection::writeResponse(const BackendResponse& r, int index, bool keepAlive) {
-    if (m_socket->state() != QAbstractSocket::ConnectedState) return;
+    if (_socket->state() != QAbstractSocket::ConnectedState) return;
     if (!r.stream) {
         QByteArray framing;
         if (!bodyForbidden(r.status))
             framing = "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
-        m_socket->write(headBytes(r, keepAlive, framing));
-        if (!bodyForbidden(r.status) && !m_headRequest) m_socket->write(r.body);
+        _socket->write(headBytes(r, keepAlive, framing));
+        if (!bodyForbidden(r.status) && !_headRequest) _socket->write(r.body);
         responseDone(index, true, keepAlive);
         return;
     }
-    if (m_headRequest) {
+    if (_headRequest) {
         // An answer to HEAD has no body, so a stream is not played; the length stays unknown.
         BackendResponse head = r;
         head.stream.reset();
-        m_socket->write(headBytes(head, keepAlive, {}));
+        _socket->write(headBytes(head, keepAlive, {}));
         responseDone(index, true, keepAlive);
         return;
     }
@@ -331,38 +330,38 @@ void HttpConnection::writeResponse(const BackendResponse& r, int index, bool kee
         case StreamFraming::Close:
             break;
     }
-    m_socket->write(headBytes(r, keepAlive, framing));
-    m_writer = new StreamWriter(m_socket, *r.stream, m_state, m_server, this);
-    connect(m_writer, &StreamWriter::finished, this, [this, index, keepAlive](bool complete) {
-        m_writer->deleteLater();
-        m_writer = nullptr;
+    _socket->write(headBytes(r, keepAlive, framing));
+    _writer = new StreamWriter(_socket, *r.stream, _state, _server, this);
+    connect(_writer, &StreamWriter::finished, this, [this, index, keepAlive](bool complete) {
+        _writer->deleteLater();
+        _writer = nullptr;
         responseDone(index, complete, keepAlive && complete);
     });
-    m_writer->start();
+    _writer->start();
 }
 
 void HttpConnection::responseDone(int index, bool complete, bool keepAlive) {
     Backend* notify;
     {
-        QMutexLocker lock(&m_state->mutex);
-        notify = m_state->facade;
+        QMutexLocker lock(&_state->mutex);
+        notify = _state->facade;
     }
     if (notify) Q_EMIT notify->responseFinished(index, complete);
     if (!complete) return;  // the stream already ended the connection
     if (!keepAlive) {
-        m_closing = true;
-        QTimer::singleShot(kCloseSettleMs, this, [this] { m_socket->disconnectFromHost(); });
+        _closing = true;
+        QTimer::singleShot(kCloseSettleMs, this, [this] { _socket->disconnectFromHost(); });
         return;
     }
-    m_busy = false;
-    m_parser.reset();
+    _busy = false;
+    _parser.reset();
     scheduleProcess();
 }
 
 void HttpConnection::failRequest(int status, const QByteArray& message) {
     BackendResponse r = BackendResponse::json({{"message", message.toStdString()}}, status);
-    m_socket->write(headBytes(r, false, "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n"));
-    m_socket->write(r.body);
+    _socket->write(headBytes(r, false, "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n"));
+    _socket->write(r.body);
     closeAfterReading();
 }
 
@@ -370,15 +369,15 @@ void HttpConnection::closeAfterReading() {
     // Closing with unread request bytes makes the kernel reset the connection, which can destroy
     // the answer on its way. So: send the answer, shut our side, and read the rest until the
     // client closes (or a grace period ends).
-    m_closing = true;
+    _closing = true;
     const auto shutWhenFlushed = [this] {
-        if (m_socket->bytesToWrite() > 0 || m_shutDown) return;
-        m_shutDown = true;
-        ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
-        QTimer::singleShot(2000, this, [this] { m_socket->abort(); });
+        if (_socket->bytesToWrite() > 0 || _shutDown) return;
+        _shutDown = true;
+        ::shutdown(int(_socket->socketDescriptor()), SHUT_WR);
+        QTimer::singleShot(2000, this, [this] { _socket->abort(); });
     };
-    connect(m_socket, &QTcpSocket::bytesWritten, this, shutWhenFlushed);
-    m_socket->flush();
+    connect(_socket, &QTcpSocket::bytesWritten, this, shutWhenFlushed);
+    _socket->flush();
     shutWhenFlushed();
 }
 
@@ -386,70 +385,66 @@ void HttpConnection::closeAfterReading() {
 
 StreamWriter::StreamWriter(QTcpSocket* socket, StreamScript script, std::shared_ptr<BackendState> state,
                            BackendServer* server, QObject* parent)
-    : QObject(parent),
-      m_socket(socket),
-      m_script(std::move(script)),
-      m_state(std::move(state)),
-      m_timer(this) {
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        m_timerFired = true;
-        m_wait = Wait::None;
+    : QObject(parent), _socket(socket), _script(std::move(script)), _state(std::move(state)), _timer(this) {
+    _timer.setSingleShot(true);
+    connect(&_timer, &QTimer::timeout, this, [this] {
+        _timerFired = true;
+        _wait = Wait::None;
         step();
     });
     connect(server, &BackendServer::gatesChanged, this, [this] {
-        if (m_wait == Wait::Gate) {
-            m_wait = Wait::None;
+        if (_wait == Wait::Gate) {
+            _wait = Wait::None;
             step();
         }
     });
     connect(socket, &QTcpSocket::bytesWritten, this, [this] {
-        if (m_wait == Wait::Drain) {
-            m_wait = Wait::None;
+        if (_wait == Wait::Drain) {
+            _wait = Wait::None;
             step();
         }
     });
 }
 
 void StreamWriter::stopQuietly() {
-    if (m_done) return;
-    m_timer.stop();
+    if (_done) return;
+    _timer.stop();
     finish(false);
 }
 
 void StreamWriter::writeBody(QByteArrayView bytes) {
-    if (m_script.framingMode() == StreamFraming::Length) {
+    if (_script.framingMode() == StreamFraming::Length) {
         // Bytes past the declared length would be read as the next answer: they are dropped.
-        bytes = bytes.first(std::clamp<qint64>(m_script.declaredLength() - m_written, 0, bytes.size()));
+        bytes = bytes.first(std::clamp<qint64>(_script.declaredLength() - _written, 0, bytes.size()));
     }
     if (bytes.isEmpty()) return;  // an empty chunk would end a chunked body
-    if (m_script.framingMode() == StreamFraming::Chunked) {
-        m_socket->write(QByteArray::number(bytes.size(), 16) + "\r\n");
-        m_socket->write(bytes.data(), bytes.size());
-        m_socket->write("\r\n");
+    if (_script.framingMode() == StreamFraming::Chunked) {
+        _socket->write(QByteArray::number(bytes.size(), 16) + "\r\n");
+        _socket->write(bytes.data(), bytes.size());
+        _socket->write("\r\n");
     } else {
-        m_socket->write(bytes.data(), bytes.size());
+        _socket->write(bytes.data(), bytes.size());
     }
-    m_written += bytes.size();
+    _written += bytes.size();
 }
 
 void StreamWriter::waitTimer(int ms) {
-    m_socket->flush();
-    m_timerFired = false;
-    m_wait = Wait::Timer;
-    m_timer.start(m_state->scaled(ms));
+    _socket->flush();
+    _timerFired = false;
+    _wait = Wait::Timer;
+    _timer.start(_state->scaled(ms));
 }
 
 bool StreamWriter::settledForClose() {
-    m_socket->flush();
-    if (m_socket->bytesToWrite() > 0) {
-        m_wait = Wait::Drain;
+    _socket->flush();
+    if (_socket->bytesToWrite() > 0) {
+        _wait = Wait::Drain;
         return false;
     }
-    if (!m_settled) {
-        m_settled = true;
-        m_wait = Wait::Timer;
-        m_timer.start(kCloseSettleMs);
+    if (!_settled) {
+        _settled = true;
+        _wait = Wait::Timer;
+        _timer.start(kCloseSettleMs);
         return false;
     }
     return true;
@@ -459,38 +454,38 @@ void StreamWriter::cutOffNow() {
     if (!settledForClose()) return;
     // A reset rather than an orderly close: the client cannot take it for the end of a body.
     struct linger reset = {1, 0};
-    ::setsockopt(int(m_socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-    m_socket->abort();
+    ::setsockopt(int(_socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    _socket->abort();
     finish(false);
 }
 
 void StreamWriter::finish(bool complete) {
-    if (m_done) return;
-    m_done = true;
-    m_wait = Wait::None;
+    if (_done) return;
+    _done = true;
+    _wait = Wait::None;
     Q_EMIT finished(complete);
 }
 
 void StreamWriter::step() {
-    const auto& steps = m_script.steps();
-    while (!m_done && m_wait == Wait::None) {
-        if (m_socket->state() != QAbstractSocket::ConnectedState) {
+    const auto& steps = _script.steps();
+    while (!_done && _wait == Wait::None) {
+        if (_socket->state() != QAbstractSocket::ConnectedState) {
             finish(false);
             return;
         }
-        if (m_socket->bytesToWrite() > kHighWater) {
-            m_wait = Wait::Drain;
+        if (_socket->bytesToWrite() > kHighWater) {
+            _wait = Wait::Drain;
             return;
         }
-        if (m_index >= steps.size()) {
-            switch (m_script.framingMode()) {
+        if (_index >= steps.size()) {
+            switch (_script.framingMode()) {
                 case StreamFraming::Chunked:
-                    m_socket->write("0\r\n\r\n");
+                    _socket->write("0\r\n\r\n");
                     finish(true);
                     return;
                 case StreamFraming::Length:
                     // A script that ends short of its declared length is a cut-off.
-                    if (m_written < m_script.declaredLength()) {
+                    if (_written < _script.declaredLength()) {
                         cutOffNow();
                         return;
                     }
@@ -498,58 +493,58 @@ void StreamWriter::step() {
                     return;
                 case StreamFraming::Close:
                     if (!settledForClose()) return;
-                    m_socket->disconnectFromHost();
+                    _socket->disconnectFromHost();
                     finish(true);
                     return;
             }
         }
-        const StreamScript::Step& s = steps[m_index];
+        const StreamScript::Step& s = steps[_index];
         if (const auto* w = std::get_if<StreamScript::Write>(&s)) {
             writeBody(w->bytes);
-            ++m_index;
+            ++_index;
         } else if (const auto* d = std::get_if<StreamScript::Delay>(&s)) {
-            if (!m_timerFired) {
+            if (!_timerFired) {
                 waitTimer(d->ms);
                 return;
             }
-            m_timerFired = false;
-            ++m_index;
+            _timerFired = false;
+            ++_index;
         } else if (const auto* g = std::get_if<StreamScript::Gate>(&s)) {
-            if (!m_state->gateOpen(g->name)) {
-                m_socket->flush();
-                m_wait = Wait::Gate;
+            if (!_state->gateOpen(g->name)) {
+                _socket->flush();
+                _wait = Wait::Gate;
                 return;
             }
-            ++m_index;
+            ++_index;
         } else if (const auto* t = std::get_if<StreamScript::Trickle>(&s)) {
-            if (m_offset > 0 && !m_timerFired) {
+            if (_offset > 0 && !_timerFired) {
                 waitTimer(t->intervalMs);
                 return;
             }
-            m_timerFired = false;
-            if (m_offset < t->bytes.size()) {
-                writeBody(QByteArrayView(t->bytes).sliced(m_offset, 1));
-                m_socket->flush();
-                ++m_offset;
+            _timerFired = false;
+            if (_offset < t->bytes.size()) {
+                writeBody(QByteArrayView(t->bytes).sliced(_offset, 1));
+                _socket->flush();
+                ++_offset;
             }
-            if (m_offset >= t->bytes.size()) {
-                m_offset = 0;
-                ++m_index;
+            if (_offset >= t->bytes.size()) {
+                _offset = 0;
+                ++_index;
             }
         } else if (const auto* gen = std::get_if<StreamScript::Generate>(&s)) {
-            if (m_offset < gen->size) {
-                const QByteArray piece = gen->produce(m_offset, std::min(kPiece, gen->size - m_offset));
+            if (_offset < gen->size) {
+                const QByteArray piece = gen->produce(_offset, std::min(kPiece, gen->size - _offset));
                 if (piece.isEmpty()) {
-                    m_offset = gen->size;  // a producer that runs dry ends its step
+                    _offset = gen->size;  // a producer that runs dry ends its step
                 } else {
-                    const qint64 take = std::min<qint64>(piece.size(), gen->size - m_offset);
+                    const qint64 take = std::min<qint64>(piece.size(), gen->size - _offset);
                     writeBody(QByteArrayView(piece).first(take));
-                    m_offset += take;
+                    _offset += take;
                 }
             }
-            if (m_offset >= gen->size) {
-                m_offset = 0;
-                ++m_index;
+            if (_offset >= gen->size) {
+                _offset = 0;
+                ++_index;
             }
         } else if (std::holds_alternative<StreamScript::CutOff>(s)) {
             cutOffNow();

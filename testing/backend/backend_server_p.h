@@ -25,8 +25,8 @@ class BackendServer : public QObject {
 
   private:
     void onNewConnection();
-    std::shared_ptr<BackendState> m_state;
-    QTcpServer m_server;
+    std::shared_ptr<BackendState> _state;
+    QTcpServer _server;
 };
 
 class StreamWriter : public QObject {
@@ -51,17 +51,17 @@ class StreamWriter : public QObject {
     bool settledForClose();
     void cutOffNow();
 
-    QTcpSocket* m_socket;
-    StreamScript m_script;
-    std::shared_ptr<BackendState> m_state;
-    QTimer m_timer;
-    Wait m_wait = Wait::None;
-    size_t m_index = 0;
-    bool m_timerFired = false;
-    qint64 m_offset = 0;  // within the current Trickle or Generate step
-    qint64 m_written = 0;
-    bool m_done = false;
-    bool m_settled = false;
+    QTcpSocket* _socket;
+    StreamScript _script;
+    std::shared_ptr<BackendState> _state;
+    QTimer _timer;
+    Wait _wait = Wait::None;
+    size_t _index = 0;
+    bool _timerFired = false;
+    qint64 _offset = 0;  // within the current Trickle or Generate step
+    qint64 _written = 0;
+    bool _done = false;
+    bool _settled = false;
 };
 
 class HttpConnection : public QObject {
@@ -93,19 +93,19 @@ class HttpConnection : public QObject {
     void closeAfterReading();
     QByteArray headBytes(const BackendResponse& r, bool keepAlive, const QByteArray& framing) const;
 
-    QTcpSocket* m_socket;
-    std::shared_ptr<BackendState> m_state;
-    BackendServer* m_server;
-    quint64 m_id;
-    HttpRequestParser m_parser;
-    Body m_body;
-    bool m_sentContinue = false;
-    bool m_busy = false;
-    bool m_headRequest = false;
-    bool m_processQueued = false;
-    bool m_closing = false;
-    bool m_shutDown = false;
-    StreamWriter* m_writer = nullptr;
+    QTcpSocket* _socket;
+    std::shared_ptr<BackendState> _state;
+    BackendServer* _server;
+    quint64 _id;
+    HttpRequestParser _parser;
+    Body _body;
+    bool _sentContinue = false;
+    bool _busy = false;
+    bool _headRequest = false;
+    bool _processQueued = false;
+    bool _closing = false;
+    bool _shutDown = false;
+    StreamWriter* _writer = nullptr;
 };
 
 }  // namespace tovik::backend

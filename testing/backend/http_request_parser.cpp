@@ -54,98 +54,98 @@ bool hasToken(QByteArrayView list, QByteArrayView token) {
 }  // namespace
 
 void HttpRequestParser::append(QByteArrayView bytes) {
-    m_buf.append(bytes);
+    _buf.append(bytes);
 }
 
 void HttpRequestParser::compact() {
-    if (m_pos == m_buf.size()) {
-        m_buf.clear();
-        m_pos = 0;
-    } else if (m_pos > 64 * 1024 && m_pos * 2 > m_buf.size()) {
-        m_buf.remove(0, m_pos);
-        m_pos = 0;
+    if (_pos == _buf.size()) {
+        _buf.clear();
+        _pos = 0;
+    } else if (_pos > 64 * 1024 && _pos * 2 > _buf.size()) {
+        _buf.remove(0, _pos);
+        _pos = 0;
     }
 }
 
 void HttpRequestParser::reset() {
-    m_state = State::Head;
-    m_head = {};
-    m_remaining = 0;
-    m_trailerBytes = 0;
-    m_errorStatus = 0;
-    m_errorMessage.clear();
+    _state = State::Head;
+    _head = {};
+    _remaining = 0;
+    _trailerBytes = 0;
+    _errorStatus = 0;
+    _errorMessage.clear();
     compact();
 }
 
 HttpRequestParser::Event HttpRequestParser::fail(int status, QByteArray message) {
-    m_state = State::Failed;
-    m_errorStatus = status;
-    m_errorMessage = std::move(message);
+    _state = State::Failed;
+    _errorStatus = status;
+    _errorMessage = std::move(message);
     return Event::Error;
 }
 
 std::optional<QByteArrayView> HttpRequestParser::takeLine(qsizetype maxLength, bool* tooLong) {
-    const qsizetype lf = m_buf.indexOf('\n', m_pos);
+    const qsizetype lf = _buf.indexOf('\n', _pos);
     if (lf < 0) {
         *tooLong = buffered() > maxLength;
         return std::nullopt;
     }
     qsizetype end = lf;
-    if (end > m_pos && m_buf[end - 1] == '\r') --end;
-    *tooLong = end - m_pos > maxLength;
-    QByteArrayView line(m_buf.constData() + m_pos, end - m_pos);
-    m_pos = lf + 1;
+    if (end > _pos && _buf[end - 1] == '\r') --end;
+    *tooLong = end - _pos > maxLength;
+    QByteArrayView line(_buf.constData() + _pos, end - _pos);
+    _pos = lf + 1;
     return line;
 }
 
 HttpRequestParser::Event HttpRequestParser::next() {
     while (true) {
-        switch (m_state) {
+        switch (_state) {
             case State::Head: {
                 // Blank lines before a request line are tolerated (RFC 9112, 2.2).
-                while (m_pos < m_buf.size() && (m_buf[m_pos] == '\r' || m_buf[m_pos] == '\n')) {
-                    if (m_buf[m_pos] == '\r' && (m_pos + 1 >= m_buf.size())) break;
-                    ++m_pos;
+                while (_pos < _buf.size() && (_buf[_pos] == '\r' || _buf[_pos] == '\n')) {
+                    if (_buf[_pos] == '\r' && (_pos + 1 >= _buf.size())) break;
+                    ++_pos;
                 }
-                const qsizetype limitEnd = std::min(m_buf.size(), m_pos + m_limits.maxHeadBytes + 4);
+                const qsizetype limitEnd = std::min(_buf.size(), _pos + _limits.maxHeadBytes + 4);
                 qsizetype end = -1;
-                for (qsizetype i = m_buf.indexOf('\n', m_pos); i >= 0 && i < limitEnd;
-                     i = m_buf.indexOf('\n', i + 1)) {
-                    if (i + 1 < m_buf.size() && m_buf[i + 1] == '\n') {
+                for (qsizetype i = _buf.indexOf('\n', _pos); i >= 0 && i < limitEnd;
+                     i = _buf.indexOf('\n', i + 1)) {
+                    if (i + 1 < _buf.size() && _buf[i + 1] == '\n') {
                         end = i + 2;
                         break;
                     }
-                    if (i + 2 < m_buf.size() && m_buf[i + 1] == '\r' && m_buf[i + 2] == '\n') {
+                    if (i + 2 < _buf.size() && _buf[i + 1] == '\r' && _buf[i + 2] == '\n') {
                         end = i + 3;
                         break;
                     }
                 }
                 if (end < 0) {
-                    if (buffered() > m_limits.maxHeadBytes) return fail(431, "request head too large");
+                    if (buffered() > _limits.maxHeadBytes) return fail(431, "request head too large");
                     compact();
                     return Event::NeedMore;
                 }
-                if (end - m_pos > m_limits.maxHeadBytes + 4) return fail(431, "request head too large");
+                if (end - _pos > _limits.maxHeadBytes + 4) return fail(431, "request head too large");
                 return parseHead(end);
             }
             case State::Length: {
-                if (m_remaining == 0) {
-                    m_state = State::Done;
+                if (_remaining == 0) {
+                    _state = State::Done;
                     break;
                 }
-                const qint64 take = std::min<qint64>(m_remaining, buffered());
+                const qint64 take = std::min<qint64>(_remaining, buffered());
                 if (take == 0) {
                     compact();
                     return Event::NeedMore;
                 }
-                if (m_sink) m_sink(QByteArrayView(m_buf.constData() + m_pos, take));
-                m_pos += take;
-                m_remaining -= take;
+                if (_sink) _sink(QByteArrayView(_buf.constData() + _pos, take));
+                _pos += take;
+                _remaining -= take;
                 break;
             }
             case State::ChunkSize: {
                 bool tooLong = false;
-                const auto line = takeLine(m_limits.maxChunkLine, &tooLong);
+                const auto line = takeLine(_limits.maxChunkLine, &tooLong);
                 if (tooLong) return fail(400, "chunk size line too long");
                 if (!line) {
                     compact();
@@ -155,20 +155,20 @@ HttpRequestParser::Event HttpRequestParser::next() {
                 if (const qsizetype semi = size.indexOf(';'); semi >= 0) size = size.first(semi);
                 const auto value = parseHex(size.trimmed());
                 if (!value) return fail(400, "bad chunk size");
-                m_remaining = *value;
-                m_state = m_remaining == 0 ? State::Trailers : State::ChunkData;
+                _remaining = *value;
+                _state = _remaining == 0 ? State::Trailers : State::ChunkData;
                 break;
             }
             case State::ChunkData: {
-                const qint64 take = std::min<qint64>(m_remaining, buffered());
+                const qint64 take = std::min<qint64>(_remaining, buffered());
                 if (take == 0) {
                     compact();
                     return Event::NeedMore;
                 }
-                if (m_sink) m_sink(QByteArrayView(m_buf.constData() + m_pos, take));
-                m_pos += take;
-                m_remaining -= take;
-                if (m_remaining == 0) m_state = State::ChunkDataEnd;
+                if (_sink) _sink(QByteArrayView(_buf.constData() + _pos, take));
+                _pos += take;
+                _remaining -= take;
+                if (_remaining == 0) _state = State::ChunkDataEnd;
                 break;
             }
             case State::ChunkDataEnd: {
@@ -179,17 +179,17 @@ HttpRequestParser::Event HttpRequestParser::next() {
                     return Event::NeedMore;
                 }
                 if (!line->isEmpty()) return fail(400, "chunk not followed by a line end");
-                m_state = State::ChunkSize;
+                _state = State::ChunkSize;
                 break;
             }
             case State::Trailers: {
                 bool tooLong = false;
-                const auto line = takeLine(m_limits.maxHeadBytes, &tooLong);
+                const auto line = takeLine(_limits.maxHeadBytes, &tooLong);
                 if (tooLong) return fail(431, "trailers too large");
                 if (!line) return Event::NeedMore;
-                m_trailerBytes += line->size() + 2;
-                if (m_trailerBytes > m_limits.maxHeadBytes) return fail(431, "trailers too large");
-                if (line->isEmpty()) m_state = State::Done;
+                _trailerBytes += line->size() + 2;
+                if (_trailerBytes > _limits.maxHeadBytes) return fail(431, "trailers too large");
+                if (line->isEmpty()) _state = State::Done;
                 break;
             }
             case State::Done:
@@ -202,8 +202,8 @@ HttpRequestParser::Event HttpRequestParser::next() {
 }
 
 HttpRequestParser::Event HttpRequestParser::parseHead(qsizetype end) {
-    const QByteArrayView block(m_buf.constData() + m_pos, end - m_pos);
-    m_pos = end;
+    const QByteArrayView block(_buf.constData() + _pos, end - _pos);
+    _pos = end;
     QList<QByteArrayView> lines;
     qsizetype start = 0;
     while (start < block.size()) {
@@ -227,9 +227,9 @@ HttpRequestParser::Event HttpRequestParser::parseHead(qsizetype end) {
     const QByteArrayView version = requestLine.sliced(sp2 + 1);
     if (!isToken(method)) return fail(400, "bad method");
     if (version == "HTTP/1.1") {
-        m_head.minorVersion = 1;
+        _head.minorVersion = 1;
     } else if (version == "HTTP/1.0") {
-        m_head.minorVersion = 0;
+        _head.minorVersion = 0;
     } else if (version.startsWith("HTTP/")) {
         return fail(505, "unsupported HTTP version");
     } else {
@@ -238,33 +238,33 @@ HttpRequestParser::Event HttpRequestParser::parseHead(qsizetype end) {
     for (const char c : target) {
         if (static_cast<unsigned char>(c) <= 32 || c == 127) return fail(400, "bad request target");
     }
-    m_head.method = method.toByteArray();
-    m_head.target = target.toByteArray();
+    _head.method = method.toByteArray();
+    _head.target = target.toByteArray();
 
-    if (lines.size() - 1 > m_limits.maxHeaderCount) return fail(431, "too many headers");
+    if (lines.size() - 1 > _limits.maxHeaderCount) return fail(431, "too many headers");
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArrayView line = lines[i];
         if (line.startsWith(' ') || line.startsWith('\t')) return fail(400, "obsolete header folding");
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0 || !isToken(line.first(colon))) return fail(400, "bad header line");
-        m_head.headers.append(
+        _head.headers.append(
             {line.first(colon).toByteArray(), line.sliced(colon + 1).trimmed().toByteArray()});
     }
 
-    const QList<QByteArray> connection = headerValues(m_head.headers, "Connection");
+    const QList<QByteArray> connection = headerValues(_head.headers, "Connection");
     const auto connectionHas = [&](QByteArrayView token) {
         for (const auto& v : connection) {
             if (hasToken(v, token)) return true;
         }
         return false;
     };
-    m_head.keepAlive = m_head.minorVersion == 1 ? !connectionHas("close") : connectionHas("keep-alive");
-    m_head.expectContinue =
-        m_head.minorVersion == 1 &&
-        headerValue(m_head.headers, "Expect").compare("100-continue", Qt::CaseInsensitive) == 0;
+    _head.keepAlive = _head.minorVersion == 1 ? !connectionHas("close") : connectionHas("keep-alive");
+    _head.expectContinue =
+        _head.minorVersion == 1 &&
+        headerValue(_head.headers, "Expect").compare("100-continue", Qt::CaseInsensitive) == 0;
 
-    const QList<QByteArray> encodings = headerValues(m_head.headers, "Transfer-Encoding");
-    const QList<QByteArray> lengths = headerValues(m_head.headers, "Content-Length");
+    const QList<QByteArray> encodings = headerValues(_head.headers, "Transfer-Encoding");
+    const QList<QByteArray> lengths = headerValues(_head.headers, "Content-Length");
     if (!encodings.isEmpty()) {
         // Both framings at once is how request smuggling starts: refuse it.
         if (!lengths.isEmpty()) return fail(400, "both Transfer-Encoding and Content-Length");
@@ -272,8 +272,8 @@ HttpRequestParser::Event HttpRequestParser::parseHead(qsizetype end) {
             encodings.first().trimmed().compare("chunked", Qt::CaseInsensitive) != 0) {
             return fail(501, "unsupported transfer coding");
         }
-        m_head.chunked = true;
-        m_state = State::ChunkSize;
+        _head.chunked = true;
+        _state = State::ChunkSize;
     } else if (!lengths.isEmpty()) {
         std::optional<qint64> length;
         for (const QByteArray& l : lengths) {
@@ -283,12 +283,12 @@ HttpRequestParser::Event HttpRequestParser::parseHead(qsizetype end) {
                 length = v;
             }
         }
-        m_head.contentLength = *length;
-        m_remaining = *length;
-        m_state = State::Length;
+        _head.contentLength = *length;
+        _remaining = *length;
+        _state = State::Length;
     } else {
-        m_state = State::Length;  // no body
-        m_remaining = 0;
+        _state = State::Length;  // no body
+        _remaining = 0;
     }
     return Event::Head;
 }

@@ -29,20 +29,20 @@ class HttpRequestParser {
   public:
     enum class Event { NeedMore, Head, Complete, Error };
 
-    explicit HttpRequestParser(HttpLimits limits = {}) : m_limits(limits) {}
+    explicit HttpRequestParser(HttpLimits limits = {}) : _limits(limits) {}
 
     void append(QByteArrayView bytes);
     // Advances as far as the buffered bytes allow; body bytes go to the sink as they are read.
     // After `Head` the next call goes on with the body; after `Complete` or `Error`, call `reset`.
     Event next();
     void reset();  // ready for the next message; buffered bytes stay
-    void setBodySink(std::function<void(QByteArrayView)> sink) { m_sink = std::move(sink); }
+    void setBodySink(std::function<void(QByteArrayView)> sink) { _sink = std::move(sink); }
 
-    const ParsedHead& head() const { return m_head; }
-    int errorStatus() const { return m_errorStatus; }
-    const QByteArray& errorMessage() const { return m_errorMessage; }
-    qsizetype buffered() const { return m_buf.size() - m_pos; }
-    bool idle() const { return m_state == State::Head && buffered() == 0; }
+    const ParsedHead& head() const { return _head; }
+    int errorStatus() const { return _errorStatus; }
+    const QByteArray& errorMessage() const { return _errorMessage; }
+    qsizetype buffered() const { return _buf.size() - _pos; }
+    bool idle() const { return _state == State::Head && buffered() == 0; }
 
   private:
     enum class State { Head, Length, ChunkSize, ChunkData, ChunkDataEnd, Trailers, Done, Failed };
@@ -52,16 +52,16 @@ class HttpRequestParser {
     std::optional<QByteArrayView> takeLine(qsizetype maxLength, bool* tooLong);
     void compact();
 
-    HttpLimits m_limits;
-    QByteArray m_buf;
-    qsizetype m_pos = 0;
-    State m_state = State::Head;
-    ParsedHead m_head;
-    qint64 m_remaining = 0;
-    qsizetype m_trailerBytes = 0;
-    int m_errorStatus = 0;
-    QByteArray m_errorMessage;
-    std::function<void(QByteArrayView)> m_sink;
+    HttpLimits _limits;
+    QByteArray _buf;
+    qsizetype _pos = 0;
+    State _state = State::Head;
+    ParsedHead _head;
+    qint64 _remaining = 0;
+    qsizetype _trailerBytes = 0;
+    int _errorStatus = 0;
+    QByteArray _errorMessage;
+    std::function<void(QByteArrayView)> _sink;
 };
 
 }  // namespace tovik::backend

@@ -46,40 +46,40 @@ QByteArray multipartBoundary(QByteArrayView contentType) {
 }
 
 MultipartParser::MultipartParser(QByteArray boundary, qint64 keepLimit)
-    : m_delimiter("\r\n--" + boundary), m_keepLimit(keepLimit) {
+    : _delimiter("\r\n--" + boundary), _keepLimit(keepLimit) {
     // The first delimiter may open the body without a line end before it.
-    m_buf = "\r\n";
+    _buf = "\r\n";
 }
 
 void MultipartParser::feed(QByteArrayView bytes) {
-    if (m_state == State::Failed || m_state == State::Epilogue) return;
-    m_buf.append(bytes);
+    if (_state == State::Failed || _state == State::Epilogue) return;
+    _buf.append(bytes);
     run();
 }
 
 void MultipartParser::emitContent(QByteArrayView bytes) {
     if (bytes.isEmpty()) return;
-    m_current.size += bytes.size();
-    m_hash->addData(bytes);
-    const qint64 room = m_keepLimit - m_current.data.size();
+    _current.size += bytes.size();
+    _hash->addData(bytes);
+    const qint64 room = _keepLimit - _current.data.size();
     if (room >= bytes.size()) {
-        m_current.data.append(bytes);
+        _current.data.append(bytes);
     } else {
-        if (room > 0) m_current.data.append(bytes.first(room));
-        m_current.truncated = true;
+        if (room > 0) _current.data.append(bytes.first(room));
+        _current.truncated = true;
     }
 }
 
 void MultipartParser::endPart() {
-    m_current.sha256 = m_hash->result();
-    m_parts.append(std::move(m_current));
-    m_current = {};
-    m_hash.reset();
+    _current.sha256 = _hash->result();
+    _parts.append(std::move(_current));
+    _current = {};
+    _hash.reset();
 }
 
 bool MultipartParser::parseHeaders(QByteArrayView block) {
-    m_current = {};
-    m_hash = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
+    _current = {};
+    _hash = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
     qsizetype start = 0;
     while (start < block.size()) {
         qsizetype lf = block.indexOf('\n', start);
@@ -91,94 +91,94 @@ bool MultipartParser::parseHeaders(QByteArrayView block) {
         if (line.isEmpty()) continue;
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0) return false;
-        m_current.headers.append(
+        _current.headers.append(
             {line.first(colon).trimmed().toByteArray(), line.sliced(colon + 1).trimmed().toByteArray()});
     }
-    const QByteArray disposition = m_current.header("Content-Disposition");
+    const QByteArray disposition = _current.header("Content-Disposition");
     const auto params = headerParameters(disposition);
-    m_current.name = QString::fromUtf8(params.value("name"));
-    if (params.contains("filename")) m_current.filename = QString::fromUtf8(params.value("filename"));
-    m_current.contentType = m_current.header("Content-Type");
+    _current.name = QString::fromUtf8(params.value("name"));
+    if (params.contains("filename")) _current.filename = QString::fromUtf8(params.value("filename"));
+    _current.contentType = _current.header("Content-Type");
     return true;
 }
 
 void MultipartParser::run() {
     constexpr qsizetype kMaxPartHead = 16 * 1024;
     while (true) {
-        switch (m_state) {
+        switch (_state) {
             case State::Preamble: {
-                const qsizetype at = m_buf.indexOf(m_delimiter, m_pos);
+                const qsizetype at = _buf.indexOf(_delimiter, _pos);
                 if (at < 0) {
                     // Keep a tail that could still start a delimiter.
-                    m_pos = std::max(m_pos, m_buf.size() - m_delimiter.size() + 1);
-                    m_buf.remove(0, m_pos);
-                    m_pos = 0;
+                    _pos = std::max(_pos, _buf.size() - _delimiter.size() + 1);
+                    _buf.remove(0, _pos);
+                    _pos = 0;
                     return;
                 }
-                m_pos = at + m_delimiter.size();
-                m_state = State::AfterDelimiter;
+                _pos = at + _delimiter.size();
+                _state = State::AfterDelimiter;
                 break;
             }
             case State::AfterDelimiter: {
-                if (m_buf.size() - m_pos < 2) return;
-                if (m_buf[m_pos] == '-' && m_buf[m_pos + 1] == '-') {
-                    m_state = State::Epilogue;
-                    m_buf.clear();
-                    m_pos = 0;
+                if (_buf.size() - _pos < 2) return;
+                if (_buf[_pos] == '-' && _buf[_pos + 1] == '-') {
+                    _state = State::Epilogue;
+                    _buf.clear();
+                    _pos = 0;
                     return;
                 }
                 // Transport padding, then the line end that opens the part's headers.
-                qsizetype i = m_pos;
-                while (i < m_buf.size() && (m_buf[i] == ' ' || m_buf[i] == '\t')) ++i;
-                if (m_buf.size() - i < 2) {
-                    if (i - m_pos > 1024) m_state = State::Failed;
+                qsizetype i = _pos;
+                while (i < _buf.size() && (_buf[i] == ' ' || _buf[i] == '\t')) ++i;
+                if (_buf.size() - i < 2) {
+                    if (i - _pos > 1024) _state = State::Failed;
                     return;
                 }
-                if (m_buf[i] != '\r' || m_buf[i + 1] != '\n') {
-                    m_state = State::Failed;
+                if (_buf[i] != '\r' || _buf[i + 1] != '\n') {
+                    _state = State::Failed;
                     return;
                 }
-                m_pos = i + 2;
-                m_state = State::Headers;
+                _pos = i + 2;
+                _state = State::Headers;
                 break;
             }
             case State::Headers: {
                 qsizetype end;
-                if (m_buf.size() - m_pos >= 2 && m_buf[m_pos] == '\r' && m_buf[m_pos + 1] == '\n') {
-                    end = m_pos + 2;  // a part without headers
+                if (_buf.size() - _pos >= 2 && _buf[_pos] == '\r' && _buf[_pos + 1] == '\n') {
+                    end = _pos + 2;  // a part without headers
                 } else {
-                    const qsizetype at = m_buf.indexOf("\r\n\r\n", m_pos);
+                    const qsizetype at = _buf.indexOf("\r\n\r\n", _pos);
                     if (at < 0) {
-                        if (m_buf.size() - m_pos > kMaxPartHead) m_state = State::Failed;
+                        if (_buf.size() - _pos > kMaxPartHead) _state = State::Failed;
                         return;
                     }
                     end = at + 4;
                 }
-                if (end - m_pos > kMaxPartHead ||
-                    !parseHeaders(QByteArrayView(m_buf.constData() + m_pos, end - m_pos))) {
-                    m_state = State::Failed;
+                if (end - _pos > kMaxPartHead ||
+                    !parseHeaders(QByteArrayView(_buf.constData() + _pos, end - _pos))) {
+                    _state = State::Failed;
                     return;
                 }
-                m_pos = end;
-                m_state = State::Content;
+                _pos = end;
+                _state = State::Content;
                 break;
             }
             case State::Content: {
-                const qsizetype at = m_buf.indexOf(m_delimiter, m_pos);
+                const qsizetype at = _buf.indexOf(_delimiter, _pos);
                 if (at < 0) {
-                    const qsizetype safe = m_buf.size() - m_delimiter.size() + 1;
-                    if (safe > m_pos) {
-                        emitContent(QByteArrayView(m_buf.constData() + m_pos, safe - m_pos));
-                        m_pos = safe;
+                    const qsizetype safe = _buf.size() - _delimiter.size() + 1;
+                    if (safe > _pos) {
+                        emitContent(QByteArrayView(_buf.constData() + _pos, safe - _pos));
+                        _pos = safe;
                     }
-                    m_buf.remove(0, m_pos);
-                    m_pos = 0;
+                    _buf.remove(0, _pos);
+                    _pos = 0;
                     return;
                 }
-                emitContent(QByteArrayView(m_buf.constData() + m_pos, at - m_pos));
+                emitContent(QByteArrayView(_buf.constData() + _pos, at - _pos));
                 endPart();
-                m_pos = at + m_delimiter.size();
-                m_state = State::AfterDelimiter;
+                _pos = at + _delimiter.size();
+                _state = State::AfterDelimiter;
                 break;
             }
             case State::Epilogue:
@@ -189,7 +189,7 @@ void MultipartParser::run() {
 }
 
 bool MultipartParser::finish() {
-    return m_state == State::Epilogue;
+    return _state == State::Epilogue;
 }
 
 }  // namespace tovik::backend

@@ -20,7 +20,7 @@ class MultipartParser {
     void feed(QByteArrayView bytes);
     // End of the body. False when the body did not end with the closing delimiter or was malformed.
     bool finish();
-    QList<MultipartPart> takeParts() { return std::move(m_parts); }
+    QList<MultipartPart> takeParts() { return std::move(_parts); }
 
   private:
     enum class State { Preamble, AfterDelimiter, Headers, Content, Epilogue, Failed };
@@ -29,14 +29,14 @@ class MultipartParser {
     void endPart();
     bool parseHeaders(QByteArrayView block);
 
-    QByteArray m_delimiter;  // CRLF "--" boundary
-    qint64 m_keepLimit;
-    QByteArray m_buf;
-    qsizetype m_pos = 0;
-    State m_state = State::Preamble;
-    MultipartPart m_current;
-    std::unique_ptr<QCryptographicHash> m_hash;
-    QList<MultipartPart> m_parts;
+    QByteArray _delimiter;  // CRLF "--" boundary
+    qint64 _keepLimit;
+    QByteArray _buf;
+    qsizetype _pos = 0;
+    State _state = State::Preamble;
+    MultipartPart _current;
+    std::unique_ptr<QCryptographicHash> _hash;
+    QList<MultipartPart> _parts;
 };
 
 // Parameters of a header value such as `form-data; name="a"; filename="b.txt"` (names lower-cased).

@@ -2,17 +2,17 @@
 
 namespace tovik::backend {
 
-RoutePattern::RoutePattern(const QString& pattern) : m_text(pattern) {
+RoutePattern::RoutePattern(const QString& pattern) : _text(pattern) {
     QStringView body(pattern);
     if (body.startsWith(u'/')) body = body.sliced(1);
     for (const QStringView seg : body.split(u'/')) {
         if (seg.startsWith(u':')) {
-            m_segments.append({Segment::Param, seg.sliced(1).toString()});
+            _segments.append({Segment::Param, seg.sliced(1).toString()});
         } else if (seg.startsWith(u'*')) {
-            m_segments.append({Segment::Rest, seg.sliced(1).toString()});
+            _segments.append({Segment::Rest, seg.sliced(1).toString()});
             break;
         } else {
-            m_segments.append({Segment::Literal, seg.toString()});
+            _segments.append({Segment::Literal, seg.toString()});
         }
     }
 }
@@ -35,8 +35,8 @@ std::optional<QHash<QString, QString>> RoutePattern::match(QByteArrayView rawPat
         return QString::fromUtf8(QByteArray::fromPercentEncoding(raw.toByteArray()));
     };
     QHash<QString, QString> params;
-    for (qsizetype i = 0; i < m_segments.size(); ++i) {
-        const Segment& seg = m_segments[i];
+    for (qsizetype i = 0; i < _segments.size(); ++i) {
+        const Segment& seg = _segments[i];
         if (seg.kind == Segment::Rest) {
             if (i >= parts.size()) {
                 params.insert(seg.value, QString());
@@ -57,7 +57,7 @@ std::optional<QHash<QString, QString>> RoutePattern::match(QByteArrayView rawPat
             params.insert(seg.value, value);
         }
     }
-    if (parts.size() != m_segments.size()) return std::nullopt;
+    if (parts.size() != _segments.size()) return std::nullopt;
     return params;
 }
 

@@ -15,7 +15,7 @@ class RoutePattern {
     RoutePattern() = default;
     explicit RoutePattern(const QString& pattern);
 
-    const QString& text() const { return m_text; }
+    const QString& text() const { return _text; }
     // `rawPath` is the request path as sent (still percent-encoded, no query).
     std::optional<QHash<QString, QString>> match(QByteArrayView rawPath) const;
 
@@ -24,8 +24,8 @@ class RoutePattern {
         enum Kind { Literal, Param, Rest } kind;
         QString value;
     };
-    QString m_text;
-    QList<Segment> m_segments;
+    QString _text;
+    QList<Segment> _segments;
 };
 
 }  // namespace tovik::backend

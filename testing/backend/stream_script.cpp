@@ -5,7 +5,7 @@
 namespace tovik::backend {
 
 StreamScript& StreamScript::raw(QByteArray bytes) {
-    m_steps.emplace_back(Write{std::move(bytes)});
+    _steps.emplace_back(Write{std::move(bytes)});
     return *this;
 }
 
@@ -37,17 +37,17 @@ StreamScript& StreamScript::comment(const QString& text) {
 }
 
 StreamScript& StreamScript::delay(int ms) {
-    m_steps.emplace_back(Delay{std::max(0, ms)});
+    _steps.emplace_back(Delay{std::max(0, ms)});
     return *this;
 }
 
 StreamScript& StreamScript::gate(const QString& name) {
-    m_steps.emplace_back(Gate{name});
+    _steps.emplace_back(Gate{name});
     return *this;
 }
 
 StreamScript& StreamScript::trickle(QByteArray bytes, int intervalMs) {
-    m_steps.emplace_back(Trickle{std::move(bytes), std::max(0, intervalMs)});
+    _steps.emplace_back(Trickle{std::move(bytes), std::max(0, intervalMs)});
     return *this;
 }
 
@@ -68,12 +68,12 @@ StreamScript& StreamScript::fill(qint64 size, QByteArray pattern) {
 }
 
 StreamScript& StreamScript::generate(qint64 size, std::function<QByteArray(qint64, qint64)> produce) {
-    m_steps.emplace_back(Generate{std::max<qint64>(0, size), std::move(produce)});
+    _steps.emplace_back(Generate{std::max<qint64>(0, size), std::move(produce)});
     return *this;
 }
 
 StreamScript& StreamScript::cutOff() {
-    m_steps.emplace_back(CutOff{});
+    _steps.emplace_back(CutOff{});
     return *this;
 }
 

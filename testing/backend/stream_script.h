@@ -66,25 +66,25 @@ class StreamScript {
     StreamScript& cutOff();
 
     StreamScript& framing(StreamFraming f) {
-        m_framing = f;
+        _framing = f;
         return *this;
     }
     StreamScript& contentLength(qint64 total) {
-        m_framing = StreamFraming::Length;
-        m_length = total;
+        _framing = StreamFraming::Length;
+        _length = total;
         return *this;
     }
 
-    const std::vector<Step>& steps() const { return m_steps; }
-    StreamFraming framingMode() const { return m_framing; }
-    qint64 declaredLength() const { return m_length; }
+    const std::vector<Step>& steps() const { return _steps; }
+    StreamFraming framingMode() const { return _framing; }
+    qint64 declaredLength() const { return _length; }
 
     static QByteArray formatEvent(const QString& name, const QString& data, const std::optional<QString>& id);
 
   private:
-    std::vector<Step> m_steps;
-    StreamFraming m_framing = StreamFraming::Chunked;
-    qint64 m_length = -1;
+    std::vector<Step> _steps;
+    StreamFraming _framing = StreamFraming::Chunked;
+    qint64 _length = -1;
 };
 
 }  // namespace tovik::backend
