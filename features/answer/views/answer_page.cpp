@@ -9,10 +9,10 @@
 #include "features/answer/public/answer_history_hooks.h"
 #include "features/answer/public/answer_route.h"
 #include "features/answer/public/home_prompt_bar.h"
+#include "features/answer/views/answer_pin_scroll.h"
 #include "features/answer/views/answer_turn_view.h"
 #include "features/answer/widgets/answer_deep_research_panel.h"
 #include "features/answer/widgets/answer_frame.h"
-#include "features/answer/widgets/answer_motion.h"
 #include "features/answer/widgets/answer_prompt_rail.h"
 #include "features/answer/widgets/answer_sources_page.h"
 #include "features/answer/widgets/answer_style.h"
@@ -34,7 +34,6 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace tovik::answer {
 namespace {
@@ -177,8 +176,6 @@ AnswerPage::AnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChang
     _scroll->setWidgetResizable(true);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->viewport()->setAutoFillBackground(false);
-    _scroll->viewport()->installEventFilter(this);
-    _scroll->verticalScrollBar()->installEventFilter(this);
     _content = new QWidget;
     _content->setAutoFillBackground(false);
     auto* centre = new QHBoxLayout(_content);
@@ -204,6 +201,13 @@ AnswerPage::AnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChang
     _turnColumn->addWidget(_tail);
     _turnColumn->addStretch(1);
     _scroll->setWidget(_content);
+    AnswerPinScroll::Thread thread;
+    thread.scroll = _scroll;
+    thread.content = _content;
+    thread.tail = _tail;
+    thread.topBar = kTopBar;
+    thread.turnView = [this](int turnId) { return turnView(turnId); };
+    _pin = std::make_unique<AnswerPinScroll>(std::move(thread), *_cubit, *_scrollCubit);
     connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScrolled(); });
     connect(_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { onScrolled(); });
 
@@ -285,18 +289,14 @@ AnswerPage::AnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChang
     updateChrome();
     QTimer::singleShot(0, this, [this, alive = _alive] {
         if (!*alive) return;
-        if (_cubit->state().isAnswering()) armLatestPin();
+        if (_cubit->state().isAnswering()) _pin->armLatestPin();
     });
 }
 
 AnswerPage::~AnswerPage() {
-    // A running scroll motion is a child: QWidget's destructor would stop it, and its handler would
-    // then run on a page that is no longer whole.
-    if (_motion) {
-        QObject::disconnect(_motion, nullptr, this, nullptr);
-        delete _motion;
-        _motion = nullptr;
-    }
+    // The scrolling goes first: its running motion would otherwise end on a page that is no
+    // longer whole.
+    _pin.reset();
     *_alive = false;
     _states.cancel();
     _cubit->close();
@@ -326,7 +326,7 @@ void AnswerPage::onState(const AnswerState& previous, const AnswerState& next) {
         if (_report && std::none_of(next.turns.begin(), next.turns.end(),
                                     [this](const AnswerEntry& t) { return t.id == _reportTurn; }))
             closeReport();
-        if (_pinArmed) schedulePin(true);
+        _pin->turnsChanged();
     }
     if (next.signalId != previous.signalId && next.signal == AnswerSignal::historyChanged &&
         _onHistoryChanged)
@@ -340,10 +340,7 @@ void AnswerPage::onState(const AnswerState& previous, const AnswerState& next) {
                            (last.status == AnswerEntryStatus::answering);
         if (!changed && last.status == AnswerEntryStatus::answering)
             changed = !(previous.turns.last() == last);
-        if (changed) {
-            if (last.status == AnswerEntryStatus::answering) _pinArmed = true;
-            schedulePin(true);
-        }
+        if (changed) _pin->latestTurnChanged(last.status == AnswerEntryStatus::answering);
     }
     if (_report) _report->setState(next);
     updateChrome();
@@ -502,7 +499,7 @@ void AnswerPage::layoutPage() {
 
 void AnswerPage::resizeEvent(QResizeEvent*) {
     layoutPage();
-    if (_pinArmed) schedulePin(true);
+    _pin->resized();
 }
 
 void AnswerPage::paintEvent(QPaintEvent*) {
@@ -530,7 +527,7 @@ void AnswerPage::submit(AnswerPrompt prompt) {
     if (!prompt.spaceId) prompt.spaceId = _prompt.spaceId ? _prompt.spaceId : s.spaceId;
     if (!prompt.selectedContext) prompt.selectedContext = _pendingContext;
     if (!prompt.selectedContextIndex) prompt.selectedContextIndex = _pendingContextIndex;
-    armLatestPin();
+    _pin->armLatestPin();
     _cubit->submit(prompt);
     _cubit->setActiveIndex(int(_cubit->state().turns.size()) - 1);
     _text->clear();
@@ -667,250 +664,20 @@ void AnswerPage::leave() {
         router->go(QStringLiteral("/home"));
 }
 
-// ---- pinned scrolling ---------------------------------------------------------------------------
-
-double AnswerPage::viewportY(QWidget* w) const {
-    return w->mapTo(_scroll->viewport(), QPoint(0, 0)).y();
-}
-
-double AnswerPage::bottomBlank(double v) const {
-    const auto& turns = _cubit->state().turns;
-    if (turns.isEmpty()) return 0;
-    AnswerTurnView* last = turnView(turns.last().id);
-    QWidget* q = last ? last->questionAnchor() : nullptr;
-    const double question = q && q->height() > 0 ? q->height() : 0;
-    double after = 0;
-    if (q && _tail) after = std::max(0.0, viewportY(_tail) - (viewportY(q) + q->height()));
-    return std::min(std::max(0.0, v - kTopBar - question - after), v / 2);
-}
-
-double AnswerPage::contentEndOffset() const {
-    const double max = _scroll->verticalScrollBar()->maximum();
-    return std::clamp(max - tailSpacer(), 0.0, max);
-}
-
-void AnswerPage::armLatestPin() {
-    _pinArmed = _alignPending = _pinHold = true;
-    _alignAttempts = 0;
-    schedulePin(true);
-}
-
-void AnswerPage::schedulePin(bool resetPasses) {
-    if (!_pinArmed) return;
-    if (resetPasses) _spacerPasses = 0;
-    if (_pinScheduled) return;
-    _pinScheduled = true;
-    QTimer::singleShot(0, this, [this, alive = _alive] {
-        if (!*alive) return;
-        _pinScheduled = false;
-        syncPinnedTurn();
-    });
-}
-
-void AnswerPage::syncPinnedTurn() {
-    const double v = _scroll->viewport()->height();
-    if (!_pinArmed || _cubit->state().turns.isEmpty() || v <= 0) return;
-    _content->layout()->activate();
-    const double blank = bottomBlank(v);
-    if (std::abs(blank - tailSpacer()) > 1 && _spacerPasses < 8) {
-        ++_spacerPasses;
-        _scrollCubit->setTailSpacer(blank);
-        _tail->setFixedHeight(int(std::lround(blank)));
-        schedulePin(false);
-        return;
-    }
-    _spacerPasses = 0;
-    // Layouts here settle over several turns of the event loop (revealed words, fading sections),
-    // so the held latest question is aligned again after each change until the hold ends.
-    if (_alignPending || _pinHold) alignPinnedTurn();
-}
-
-void AnswerPage::alignPinnedTurn() {
-    if ((!_alignPending && !_pinHold) || _cubit->state().turns.isEmpty()) return;
-    const bool answering = _cubit->state().turns.last().status == AnswerEntryStatus::answering;
-    _content->layout()->activate();
-    QScrollBar* bar = _scroll->verticalScrollBar();
-    const double v = _scroll->viewport()->height();
-    const double pixels = bar->value();
-    AnswerTurnView* last = turnView(_cubit->state().turns.last().id);
-    QWidget* q = last ? last->questionAnchor() : nullptr;
-    // The offset at which the tail spacer's top sits `blank` above the viewport's bottom.
-    const double above = pixels + viewportY(_tail) - (v - bottomBlank(v));
-    double target = above;
-    if (q && q->isVisible()) target = std::min(above, std::max(0.0, pixels + viewportY(q) - kTopBar));
-    if (target <= bar->maximum() + 2) {
-        _alignAttempts = 0;
-        _alignPending = false;
-        target = std::clamp(target, 0.0, double(bar->maximum()));
-        if (std::abs(pixels - target) < 2) {
-            if (!answering) _pinHold = false;
-            return;
-        }
-        if (_motion) return;  // the running alignment ends first, then the next change re-aligns
-        ++_programmaticScrolls;
-        animateTo(target, AnswerMotion::duration(450), [this, alive = _alive] {
-            if (!*alive) return;
-            _programmaticScrolls = std::max(0, _programmaticScrolls - 1);
-            schedulePin(false);
-        });
-        return;
-    }
-    revealLatestTurn();
-    if (_alignAttempts++ < 8) schedulePin(false);
-}
-
-void AnswerPage::revealLatestTurn() {
-    QScrollBar* bar = _scroll->verticalScrollBar();
-    const double v = _scroll->viewport()->height();
-    const double target =
-        std::clamp(bar->maximum() - tailSpacer() + bottomBlank(v), 0.0, double(bar->maximum()));
-    if (std::abs(bar->value() - target) > 1) {
-        ++_programmaticScrolls;
-        bar->setValue(int(std::lround(target)));
-        _programmaticScrolls = std::max(0, _programmaticScrolls - 1);
-    }
-}
-
-void AnswerPage::animateTo(double target, int ms, std::function<void()> done, bool inOut) {
-    QScrollBar* bar = _scroll->verticalScrollBar();
-    if (_motion) {
-        _motion->stop();
-        _motion->deleteLater();
-    }
-    if (ms <= 0) {
-        bar->setValue(int(std::lround(target)));
-        _motion = nullptr;
-        if (done) done();
-        return;
-    }
-    _motion = new QVariantAnimation(this);
-    _motion->setStartValue(double(bar->value()));
-    _motion->setEndValue(target);
-    _motion->setDuration(ms);
-    _motion->setEasingCurve(inOut ? QEasingCurve::InOutCubic : QEasingCurve::OutCubic);
-    connect(_motion, &QVariantAnimation::valueChanged, bar,
-            [bar](const QVariant& v) { bar->setValue(int(std::lround(v.toDouble()))); });
-    auto* motion = _motion;
-    connect(_motion, &QAbstractAnimation::stateChanged, this,
-            [this, motion, done](QAbstractAnimation::State s) {
-                if (s != QAbstractAnimation::Stopped) return;
-                if (_motion == motion) _motion = nullptr;
-                motion->deleteLater();
-                if (done) done();
-            });
-    _motion->start();
-}
-
-void AnswerPage::releasePinHold() {
-    _alignPending = _pinHold = false;
-    ++_endScrollGeneration;
-    ++_revealGeneration;
-    if (_motion) _motion->stop();
-}
-
-bool AnswerPage::eventFilter(QObject* watched, QEvent* e) {
-    const bool userScroll = e->type() == QEvent::Wheel || (watched == _scroll->verticalScrollBar() &&
-                                                           e->type() == QEvent::MouseButtonPress);
-    if (userScroll && _programmaticScrolls < 1) releasePinHold();
-    if (userScroll && _programmaticScrolls >= 1) {
-        // The user takes over from the page's own animation.
-        _programmaticScrolls = 0;
-        releasePinHold();
-    }
-    return false;
-}
+// ---- scrolling ----------------------------------------------------------------------------------
 
 void AnswerPage::onScrolled() {
-    QScrollBar* bar = _scroll->verticalScrollBar();
-    _scrollCubit->setAtBottom(bar->value() >= contentEndOffset() - 50);
-    const auto& turns = _cubit->state().turns;
-    if (_pinHold) {
-        if (!turns.isEmpty()) _cubit->setActiveIndex(int(turns.size()) - 1);
-    } else if (!_activePublishPending) {
-        _activePublishPending = true;
-        QTimer::singleShot(0, this, [this, alive = _alive] {
-            if (!*alive) return;
-            _activePublishPending = false;
-            if (!_pinHold) publishActiveIndex();
-        });
-    }
+    if (!_pin) return;  // the page is going
+    _pin->scrolled();
     layoutPage();
 }
 
-void AnswerPage::publishActiveIndex() {
-    const auto& turns = _cubit->state().turns;
-    int active = 0;
-    for (int i = int(turns.size()) - 1; i >= 0; --i) {
-        AnswerTurnView* v = turnView(turns[i].id);
-        if (v && v->isVisible() && viewportY(v) <= 160) {
-            active = i;
-            break;
-        }
-    }
-    _cubit->setActiveIndex(active);
-}
-
 void AnswerPage::scrollToEnd() {
-    _alignPending = _pinHold = false;
-    animateToContentEnd(++_endScrollGeneration, 0);
-}
-
-void AnswerPage::animateToContentEnd(int generation, int attempt) {
-    if (generation != _endScrollGeneration) return;
-    QScrollBar* bar = _scroll->verticalScrollBar();
-    const double target = contentEndOffset();
-    if (std::abs(bar->value() - target) < 2) return;
-    ++_programmaticScrolls;
-    animateTo(target, AnswerMotion::duration(450), [this, generation, attempt, alive = _alive] {
-        if (!*alive) return;
-        _programmaticScrolls = std::max(0, _programmaticScrolls - 1);
-        if (generation != _endScrollGeneration || attempt >= 2) return;
-        if (std::abs(_scroll->verticalScrollBar()->value() - contentEndOffset()) > 2)
-            animateToContentEnd(generation, attempt + 1);
-    });
+    _pin->scrollToEnd();
 }
 
 void AnswerPage::scrollToTurn(int index) {
-    _alignPending = _pinHold = false;
-    ++_endScrollGeneration;
-    const auto& turns = _cubit->state().turns;
-    if (index < 0 || index >= turns.size()) return;
-    _cubit->setActiveIndex(index);
-    revealTurn(index, ++_revealGeneration, 0);
-}
-
-void AnswerPage::revealTurn(int index, int generation, int attempt) {
-    QTimer::singleShot(0, this, [this, index, generation, attempt, alive = _alive] {
-        if (!*alive || generation != _revealGeneration) return;
-        const auto& turns = _cubit->state().turns;
-        if (index >= turns.size()) return;
-        _content->layout()->activate();
-        AnswerTurnView* view = turnView(turns[index].id);
-        QWidget* target = view ? (view->questionAnchor() ? view->questionAnchor() : view) : nullptr;
-        if (!target || !target->isVisible()) {
-            if (attempt < 8) revealTurn(index, generation, attempt + 1);
-            return;
-        }
-        const double delta = viewportY(target) - kTopBar;
-        if (std::abs(delta) < 2 || attempt >= 3) return;
-        QScrollBar* bar = _scroll->verticalScrollBar();
-        const double to = std::clamp(bar->value() + delta, 0.0, double(bar->maximum()));
-        const double distance = std::abs(to - bar->value());
-        if (distance < 1) return;
-        const double v = std::max(1, _scroll->viewport()->height());
-        const int ms = std::clamp(int(std::lround(distance / v * 180 + 340)), 280, 900);
-        ++_programmaticScrolls;
-        animateTo(
-            to, AnswerMotion::duration(ms),
-            [this, index, generation, attempt, to, alive] {
-                if (!*alive) return;
-                _programmaticScrolls = std::max(0, _programmaticScrolls - 1);
-                if (generation != _revealGeneration) return;
-                if (std::abs(_scroll->verticalScrollBar()->value() - to) > 2) return;
-                revealTurn(index, generation, attempt + 1);
-            },
-            true);
-    });
+    _pin->scrollToTurn(index);
 }
 
 QWidget* makeAnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChanged,

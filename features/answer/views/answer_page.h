@@ -2,7 +2,8 @@
 // The answer page: one conversation thread with the latest question pinned under the app bar,
 // the follow-up field, the title menu (share, delete) or the guest's "Get Started", the floating
 // prompts pill and jump button, the prompt rail on wide windows and the report beside the
-// thread. It owns its AnswerCubit and AnswerScrollCubit and closes them when it goes.
+// thread. It owns its AnswerCubit and AnswerScrollCubit and closes them when it goes; its
+// scrolling (the pinned latest question, jumps and reveals) is an AnswerPinScroll.
 #include "features/answer/domain/answer_types.h"
 #include "platform/async/stream_subscription.h"
 
@@ -16,12 +17,12 @@
 
 class QScrollArea;
 class QVBoxLayout;
-class QVariantAnimation;
 class QTextDocument;
 
 namespace tovik::answer {
 
 class AnswerCubit;
+class AnswerPinScroll;
 class AnswerScrollCubit;
 class AnswerTurnView;
 class AnswerPromptRail;
@@ -82,34 +83,20 @@ class AnswerPage : public QWidget {
   protected:
     void resizeEvent(QResizeEvent*) override;
     void paintEvent(QPaintEvent*) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void onState(const AnswerState& previous, const AnswerState& next);
     void syncTurns(const AnswerState& state);
     void layoutPage();
     void updateChrome();
-    // Pinning.
-    void armLatestPin();
-    void schedulePin(bool resetPasses);
-    void syncPinnedTurn();
-    void alignPinnedTurn();
-    void revealLatestTurn();
-    void releasePinHold();
     void onScrolled();
-    void publishActiveIndex();
-    void animateTo(double target, int ms, std::function<void()> done, bool inOut = false);
-    void animateToContentEnd(int generation, int attempt);
-    void revealTurn(int index, int generation, int attempt);
-    double bottomBlank(double viewport) const;
-    double contentEndOffset() const;
-    double viewportY(QWidget* w) const;
 
     AnswerPrompt _prompt;
     std::function<void()> _onHistoryChanged;
     AnswerPageDeps _deps;
     std::shared_ptr<AnswerCubit> _cubit;
     std::unique_ptr<AnswerScrollCubit> _scrollCubit;
+    std::unique_ptr<AnswerPinScroll> _pin;
     StreamSubscription _states;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 
@@ -131,14 +118,9 @@ class AnswerPage : public QWidget {
     AnswerPromptRail* _rail;
     QPointer<AnswerDeepResearchPanel> _report;
     int _reportTurn = -1;
-    QVariantAnimation* _motion = nullptr;
 
     std::optional<QString> _pendingContext;
     std::optional<int> _pendingContextIndex;
-    bool _pinArmed = false, _alignPending = false, _pinHold = false, _pinScheduled = false,
-         _activePublishPending = false;
-    int _alignAttempts = 0, _spacerPasses = 0, _endScrollGeneration = 0, _revealGeneration = 0,
-        _programmaticScrolls = 0;
 };
 
 }  // namespace tovik::answer
