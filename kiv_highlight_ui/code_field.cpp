@@ -2,8 +2,8 @@
 
 #include "kiv_highlight/src/registry.h"
 #include "kiv_highlight/src/styles.h"
+#include "platform/widgets/horizontal_scroll.h"
 #include "ui_kit/src/platform/app_fonts.h"
-#include "ui_kit/src/widgets/horizontal_scroll.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -106,7 +106,7 @@ CodeField::CodeField(QString language, QString code, CodeFieldStyle style, bool 
     _doc->setUndoRedoEnabled(false);
     _doc->setDefaultFont(_codeFont());
     _codeView = new CodeView(_doc.get(), nullptr);
-    auto* scroll = new ui::HorizontalScroll(_codeView, this);
+    auto* scroll = new widgets::HorizontalScroll(_codeView, this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setAutoFillBackground(false);

@@ -4,6 +4,7 @@
 #include "core/theme/theme_scope.h"
 #include "platform/locator/service_locator.h"
 #include "platform/text/trim.h"
+#include "platform/widgets/horizontal_scroll.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/prompt/prompt_components.h"
 #include "ui_kit/prompt/prompt_painters.h"
@@ -11,7 +12,6 @@
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/animated_size_box.h"
 #include "ui_kit/src/widgets/box_decoration.h"
-#include "ui_kit/src/widgets/horizontal_scroll.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -38,7 +38,7 @@ AnimatedSizeBox* easedStrip(QWidget* strip, QMargins insets, int ms, QWidget* pa
     auto* frame = new QWidget;
     auto* inset = new QVBoxLayout(frame);
     inset->setContentsMargins(insets);
-    inset->addWidget(new HorizontalScroll(strip));
+    inset->addWidget(new widgets::HorizontalScroll(strip));
     frame->hide();
     return new AnimatedSizeBox(frame, ms, QEasingCurve::OutCubic, parent);
 }

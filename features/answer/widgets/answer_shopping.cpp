@@ -4,8 +4,8 @@
 #include "features/answer/widgets/answer_frame.h"
 #include "features/answer/widgets/answer_links.h"
 #include "features/answer/widgets/answer_style.h"
+#include "platform/widgets/horizontal_scroll.h"
 #include "ui_kit/components/images/tovik_images.h"
-#include "ui_kit/src/widgets/horizontal_scroll.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QHBoxLayout>
@@ -181,7 +181,7 @@ AnswerShoppingBanner::AnswerShoppingBanner(QList<HomeShoppingItem> items, QWidge
         auto* card = productCard(items[i], bannerLinkOf(items[i]), rowH - 170, true, grid);
         card->setGeometry(16 + (i / 2) * (cardW + 12), (i % 2) * (rowH + 12), cardW, rowH);
     }
-    auto* scroll = new ui::HorizontalScroll(grid, this);
+    auto* scroll = new widgets::HorizontalScroll(grid, this);
     scroll->setFixedHeight(grid->height());
     column->addWidget(scroll);
 }
@@ -278,7 +278,7 @@ AnswerShoppingCollage::AnswerShoppingCollage(const QString& bannerHtml, QWidget*
         card->setOnTap([link = c.link] { openAnswerLink(link); });
         card->setGeometry(i * 150, 0, 140, 170);
     }
-    auto* scroll = new ui::HorizontalScroll(strip, frame);
+    auto* scroll = new widgets::HorizontalScroll(strip, frame);
     scroll->setFixedHeight(strip->height());
     frame->box()->addWidget(scroll);
 }

@@ -2,8 +2,8 @@
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "features/answer/widgets/answer_style.h"
+#include "platform/widgets/horizontal_scroll.h"
 #include "ui_kit/components/images/tovik_images.h"
-#include "ui_kit/src/widgets/horizontal_scroll.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QHBoxLayout>
@@ -204,7 +204,7 @@ void AnswerSourceRail::rebuildRow() {
         _strip = host;
     } else {
         host->setFixedWidth(int(_visible * (images ? 84 : 198) + gaps + more));
-        _strip = new ui::HorizontalScroll(host, this);
+        _strip = new widgets::HorizontalScroll(host, this);
     }
     _strip->show();
     resizeEvent(nullptr);

@@ -1,9 +1,9 @@
 #include "features/answer/widgets/answer_table.h"
 
 #include "features/answer/widgets/answer_style.h"
+#include "platform/widgets/horizontal_scroll.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
-#include "ui_kit/src/widgets/horizontal_scroll.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -148,7 +148,7 @@ AnswerTableCard::AnswerTableCard(AnswerTableRows rows, bool hasHeader, QWidget* 
     p.setHeightForWidth(true);
     setSizePolicy(p);
     _grid = new TableGrid(this, nullptr);
-    _scroll = new ui::HorizontalScroll(_grid, this);
+    _scroll = new widgets::HorizontalScroll(_grid, this);
     _copyButton =
         ui::TovikAppButton::icon(ui::TovikIcon::material(glyph::copy).withSize(16), [this] { copy(); }, {});
     _copyButton->setParent(this);

@@ -1,3 +1,4 @@
+#include "platform/widgets/horizontal_scroll.h"
 #include "prompt_test_support.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/card/tovik_card.h"
@@ -7,7 +8,6 @@
 #include "ui_kit/prompt/tovik_prompt_bar.h"
 #include "ui_kit/prompt/tovik_reveal_sheet.h"
 #include "ui_kit/src/widgets/animated_size_box.h"
-#include "ui_kit/src/widgets/horizontal_scroll.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <gtest/gtest.h>
@@ -364,7 +364,7 @@ TEST_F(FieldFixture, ChipsScrollSidewaysOnOneLine) {
         EXPECT_EQ(chip->mapTo(field, QPoint(0, chip->height() / 2)).y(),
                   chips[0]->mapTo(field, QPoint(0, chips[0]->height() / 2)).y());
     EXPECT_EQ(chips[1]->x() - (chips[0]->x() + chips[0]->width()), 8);
-    auto* scroll = field->chipRow()->findChild<HorizontalScroll*>();
+    auto* scroll = field->chipRow()->findChild<widgets::HorizontalScroll*>();
     ASSERT_NE(scroll, nullptr);
     EXPECT_EQ(scroll->mapTo(field, QPoint()).x(), 4);
     EXPECT_EQ(scroll->width(), fieldWidth - 8);

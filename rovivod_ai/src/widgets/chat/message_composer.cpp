@@ -7,12 +7,12 @@
 #include "platform/async/stream_subscription.h"
 #include "platform/locator/service_locator.h"
 #include "platform/text/trim.h"
+#include "platform/widgets/horizontal_scroll.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/attachment_preview_item.h"
 #include "rovivod_ai/src/widgets/chat/chat_widgets.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/prompt/prompt_painters.h"
-#include "ui_kit/src/widgets/horizontal_scroll.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QDateTime>
@@ -141,7 +141,7 @@ MessageComposer::MessageComposer(QWidget* parent)
     new QHBoxLayout(_filesRow);
     _filesRow->layout()->setContentsMargins(0, 0, 0, 0);
     _filesRow->layout()->setSpacing(8);
-    _files = new ui::HorizontalScroll(_filesRow, this);
+    _files = new widgets::HorizontalScroll(_filesRow, this);
     _files->setVisible(false);
     _notice->setVisible(false);
     QPalette np = _notice->palette();

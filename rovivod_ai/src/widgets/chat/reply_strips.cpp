@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/widgets/chat/reply_strips.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/widgets/horizontal_scroll.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/chat_icons.h"
 #include "rovivod_ai/src/widgets/chat/chat_link_opener.h"
@@ -8,7 +9,6 @@
 #include "rovivod_ai/src/widgets/chat/content/chat_links.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/images/tovik_images.h"
-#include "ui_kit/src/widgets/horizontal_scroll.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
 #include <QEasingCurve>
@@ -68,7 +68,7 @@ QWidget* sideways(const QList<QWidget*>& cards, int gap, QWidget* parent) {
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(gap);
     for (QWidget* c : cards) l->addWidget(c, 0, Qt::AlignTop);
-    auto* scroll = new ui::HorizontalScroll(row, parent);
+    auto* scroll = new widgets::HorizontalScroll(row, parent);
     return scroll;
 }
 

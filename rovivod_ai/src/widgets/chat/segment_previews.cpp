@@ -502,7 +502,7 @@ void HtmlTablePreviewBody::paintEvent(QPaintEvent*) {
 }
 
 HtmlTableHorizontalScroll::HtmlTableHorizontalScroll(QWidget* grid, QWidget* parent)
-    : ui::HorizontalScroll(grid, parent) {
+    : widgets::HorizontalScroll(grid, parent) {
     setViewportMargins(10, 10, 10, 10);
     if (!drawsBar()) return;
     // A permanent thumb, 8 thick, flush with the scroll area.

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "kiv_markdown/widgets/selectable_text.h"
-#include "ui_kit/src/widgets/horizontal_scroll.h"
+#include "platform/widgets/horizontal_scroll.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -119,7 +119,7 @@ class HtmlTablePreviewBody : public QWidget, public markdown::SelectableText {
 
 // The table's sideways scroller: 10 around the grid and, on the desktop, a permanent 8 px bar
 // below it.
-class HtmlTableHorizontalScroll : public ui::HorizontalScroll {
+class HtmlTableHorizontalScroll : public widgets::HorizontalScroll {
     Q_OBJECT
   public:
     explicit HtmlTableHorizontalScroll(QWidget* grid, QWidget* parent = nullptr);

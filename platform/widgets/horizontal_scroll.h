@@ -2,7 +2,7 @@
 
 #include <QScrollArea>
 
-namespace tovik::ui {
+namespace tovik::widgets {
 
 // One line of content that scrolls sideways when it is wider than the space it gets: as high as
 // its content, no scroll bars, never wider than its parent allows. A horizontal wheel or
@@ -21,4 +21,4 @@ class HorizontalScroll : public QScrollArea {
     void wheelEvent(QWheelEvent* event) override;
 };
 
-}  // namespace tovik::ui
+}  // namespace tovik::widgets

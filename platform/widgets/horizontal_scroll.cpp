@@ -1,11 +1,11 @@
-#include "ui_kit/src/widgets/horizontal_scroll.h"
+#include "platform/widgets/horizontal_scroll.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
-namespace tovik::ui {
+namespace tovik::widgets {
 
 HorizontalScroll::HorizontalScroll(QWidget* content, QWidget* parent) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
@@ -59,4 +59,4 @@ void HorizontalScroll::wheelEvent(QWheelEvent* e) {
     e->accept();
 }
 
-}  // namespace tovik::ui
+}  // namespace tovik::widgets
