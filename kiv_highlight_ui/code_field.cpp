@@ -3,7 +3,6 @@
 #include "kiv_highlight/src/registry.h"
 #include "kiv_highlight/src/styles.h"
 #include "platform/widgets/horizontal_scroll.h"
-#include "ui_kit/src/platform/app_fonts.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -100,7 +99,6 @@ const LanguageRegistry& CodeField::languages() {
 
 CodeField::CodeField(QString language, QString code, CodeFieldStyle style, bool highlight, QWidget* parent)
     : QWidget(parent), _language(std::move(language)), _style(std::move(style)), _highlight(highlight) {
-    ui::AppFonts::ensureRegistered();
     _doc = std::make_unique<QTextDocument>();
     _doc->setDocumentMargin(0);
     _doc->setUndoRedoEnabled(false);
@@ -268,7 +266,7 @@ void CodeField::paintEvent(QPaintEvent*) {
         p.drawPath(panel);
     }
     if (_headerHeight() <= 0) return;
-    QFont icons(ui::AppFonts::iconFamily());
+    QFont icons(_style.iconFamily);
     const QMarginsF& hp = _style.headerPadding;
     if (_style.showLanguageLabel) {
         QFont labelFont = font();

@@ -28,9 +28,10 @@ struct CodeFieldStyle {
     bool showCopyButton = true;
     QColor labelColor;
     double labelSize = 11;
-    QColor chipColor;  // surface-container-highest
-    QColor iconColor;  // on-surface-variant
-    QColor hoverTint;  // on-surface
+    QColor chipColor;    // surface-container-highest
+    QColor iconColor;    // on-surface-variant
+    QColor hoverTint;    // on-surface
+    QString iconFamily;  // the icon font the application registered (code points of Material icons)
     QString copyLabel = QStringLiteral("Copy code");
     QString copiedLabel = QStringLiteral("Copied!");
     bool dark = false;

@@ -4,6 +4,7 @@
 // and the median step under 4 ms.
 #include "core/theme/app_themes.h"
 #include "kiv_markdown/widgets/gpt_markdown.h"
+#include "ui_kit/src/theme/render_config.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QImage>
@@ -50,7 +51,7 @@ struct Run {
 
 Run stream(const QString& text) {
     GptMarkdownOptions o;
-    o.theme = tovik::core::AppThemes::lightTheme();
+    o.render = tovik::ui::renderConfigFor(*tovik::core::AppThemes::lightTheme());
     o.style.fontSize = 15;
     GptMarkdown md(QString(), o);
     const int width = 760;

@@ -1,7 +1,6 @@
 #include "kiv_markdown/widgets/block_widgets.h"
 
 #include "kiv_markdown/widgets/markdown_paragraph.h"
-#include "ui_kit/src/platform/app_fonts.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
@@ -320,8 +319,9 @@ void MarkerRow::paintEvent(QPaintEvent*) {
 
 // ---- image placeholder
 
-ImagePlaceholder::ImagePlaceholder(Kind kind, QColor fg, QColor outline, QColor bg, QWidget* parent)
-    : QWidget(parent), _kind(kind), _fg(fg), _outline(outline), _bg(bg) {
+ImagePlaceholder::ImagePlaceholder(Kind kind, QColor fg, QColor outline, QColor bg, QString iconFamily,
+                                   QWidget* parent)
+    : QWidget(parent), _kind(kind), _fg(fg), _outline(outline), _bg(bg), _iconFamily(std::move(iconFamily)) {
     setFixedSize(80, 80);
 }
 
@@ -340,8 +340,7 @@ void ImagePlaceholder::paintEvent(QPaintEvent*) {
     p.drawRect(r.adjusted(0, 0, -1, -1));
     if (_kind == Kind::loading && _progress > 0)
         p.fillRect(QRectF(0, r.height() - 5, r.width() * _progress, 5), _fg);
-    ui::AppFonts::ensureRegistered();
-    QFont f(ui::AppFonts::iconFamily());
+    QFont f(_iconFamily);
     f.setPixelSize(int(std::min({r.width(), r.height(), 35.0})));
     p.setFont(f);
     p.setPen(_fg);

@@ -147,7 +147,7 @@ class ImagePlaceholder : public QWidget {
     Q_OBJECT
   public:
     enum class Kind { loading, error };
-    ImagePlaceholder(Kind kind, QColor foreground, QColor outline, QColor background,
+    ImagePlaceholder(Kind kind, QColor foreground, QColor outline, QColor background, QString iconFamily,
                      QWidget* parent = nullptr);
     void setProgress(double progress);
     Kind kind() const { return _kind; }
@@ -159,6 +159,7 @@ class ImagePlaceholder : public QWidget {
   private:
     Kind _kind;
     QColor _fg, _outline, _bg;
+    QString _iconFamily;
     double _progress = 0;
 };
 

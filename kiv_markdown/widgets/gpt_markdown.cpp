@@ -1,6 +1,5 @@
 #include "kiv_markdown/widgets/gpt_markdown.h"
 
-#include "core/theme/theme_scope.h"
 #include "kiv_markdown/widgets/streaming_view.h"
 #include "platform/text/trim.h"
 
@@ -17,10 +16,10 @@ NormalizedMarkdown normalizeMarkdownSource(const QString& text) {
 
 GptMarkdownConfig GptMarkdown::_configOf(const GptMarkdownOptions& o) {
     GptMarkdownConfig c;
-    c.theme = o.theme ? o.theme : core::ThemeScope::applicationTheme();
+    c.render = o.render;
     c.style = o.style;
-    if (!c.style.family) c.style.family = c.themeData().fontFamily;
-    if (!c.style.color) c.style.color = c.themeData().scheme.onSurface;
+    if (!c.style.family && !c.render.fontFamily.isEmpty()) c.style.family = c.render.fontFamily;
+    if (!c.style.color) c.style.color = c.render.onSurface;
     c.onLinkTapped = o.onLinkTapped;
     c.inlineCodeSpanBuilder = o.inlineCodeSpanBuilder;
     c.orderedItemBuilder = o.orderedItemBuilder;

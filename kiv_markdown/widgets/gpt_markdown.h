@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kiv_markdown/widgets/render_config.h"
+#include "kiv_markdown/widgets/gpt_markdown_config.h"
 
 #include <QtWidgets/QWidget>
 
@@ -17,7 +17,7 @@ struct GptMarkdownOptions {
     InlineCodeSpanBuilder inlineCodeSpanBuilder;
     OrderedItemBuilder orderedItemBuilder;
     GptMarkdownStyleSheet styleSheet;
-    core::ThemeRef theme;  // null: the application theme
+    RenderConfig render;  // the application's look, filled from its theme
 };
 
 struct NormalizedMarkdown {
@@ -32,7 +32,8 @@ class GptMarkdown : public QWidget {
   public:
     GptMarkdown(const QString& text, GptMarkdownOptions options, QWidget* parent = nullptr);
     void setText(const QString& text);
-    // A rebuild with new options: the view keeps its caches unless the look changed.
+    // A rebuild with new options: the view keeps its caches unless the look changed (a new theme
+    // comes in this way).
     void setOptions(GptMarkdownOptions options);
     IncrementalMdView* view() const { return _view; }
     const GptMarkdownConfig& config() const { return _config; }

@@ -100,11 +100,16 @@ std::optional<QImage> decodeCappedImage(const QByteArray& bytes) {
 }
 
 MdImageView::MdImageView(QString url, std::optional<double> width, std::optional<double> height,
-                         QWidget* parent)
-    : QWidget(parent), _url(std::move(url)), _width(width), _height(height) {
+                         QString iconFamily, QWidget* parent)
+    : QWidget(parent),
+      _url(std::move(url)),
+      _width(width),
+      _height(height),
+      _iconFamily(std::move(iconFamily)) {
     const QPalette& pal = palette();
-    _placeholder = new ImagePlaceholder(ImagePlaceholder::Kind::loading, pal.color(QPalette::Mid),
-                                        pal.color(QPalette::Dark), pal.color(QPalette::Button), this);
+    _placeholder =
+        new ImagePlaceholder(ImagePlaceholder::Kind::loading, pal.color(QPalette::Mid),
+                             pal.color(QPalette::Dark), pal.color(QPalette::Button), _iconFamily, this);
     _load();
 }
 
@@ -177,8 +182,9 @@ void MdImageView::_finish(std::optional<QImage> image) {
         _status = Status::ready;
     } else {
         const QPalette& pal = palette();
-        _placeholder = new ImagePlaceholder(ImagePlaceholder::Kind::error, pal.color(QPalette::Mid),
-                                            pal.color(QPalette::Dark), pal.color(QPalette::Button), this);
+        _placeholder =
+            new ImagePlaceholder(ImagePlaceholder::Kind::error, pal.color(QPalette::Mid),
+                                 pal.color(QPalette::Dark), pal.color(QPalette::Button), _iconFamily, this);
         _placeholder->show();
         _status = Status::failed;
     }

@@ -32,8 +32,9 @@ std::optional<QImage> decodeCappedImage(const QByteArray& bytes);
 class MdImageView : public QWidget {
     Q_OBJECT
   public:
+    // iconFamily: the icon font of the loading and error placeholders.
     MdImageView(QString url, std::optional<double> width, std::optional<double> height,
-                QWidget* parent = nullptr);
+                QString iconFamily = QString(), QWidget* parent = nullptr);
     ~MdImageView() override;
     enum class Status { loading, ready, failed };
     Status status() const { return _status; }
@@ -57,6 +58,7 @@ class MdImageView : public QWidget {
 
     QString _url;
     std::optional<double> _width, _height;
+    QString _iconFamily;
     Status _status = Status::loading;
     QImage _image;
     QWidget* _placeholder = nullptr;

@@ -1,59 +1,40 @@
 #pragma once
 
-#include "core/theme/app_themes.h"
-#include "kiv_markdown/widgets/spans.h"
+#include <QtCore/QString>
+#include <QtGui/QColor>
 
-#include <functional>
+#include <array>
 
-// The immutable render configuration every element builder receives; nested content gets a
-// copy with another style, scope or block flag.
+// What the markdown widgets, their code fields and their formulas take from the application's
+// look: the colour roles they draw with, the type sizes of headings and formulas, and the font
+// families. The application fills one from its theme and hands a new one over when the theme
+// changes; the widgets read no theme of their own. A role left invalid falls back as the
+// element's style says (surface-container-highest to surface, and so on).
 namespace tovik::markdown {
 
-enum class MarkdownScope { content, heading, linkLabel, tableCell };
+struct RenderTextRole {
+    double size = 14;
+    QColor color;  // invalid: the colour of the text around it
+    bool operator==(const RenderTextRole&) const = default;
+};
 
-using LinkCallback = std::function<void(const QString& url, const QString& label)>;
-using InlineCodeSpanBuilder =
-    std::function<InlineSpan(const QString& code, const TextStyle& codeStyle, const InlineCodeStyle& style)>;
-using OrderedItemBuilder =
-    std::function<QWidget*(const QString& number, const WidgetBuilder& content, QWidget* parent)>;
+struct RenderConfig {
+    bool dark = false;
 
-struct GptMarkdownConfig {
-    TextStyle style;
-    LinkCallback onLinkTapped;
-    OrderedItemBuilder orderedItemBuilder;
-    InlineCodeSpanBuilder inlineCodeSpanBuilder;
-    bool blocksRenderDirectly = false;
-    GptMarkdownStyleSheet styleSheet;
-    MarkdownScope scope = MarkdownScope::content;
-    core::ThemeRef theme;  // the application theme the markdown is shown in
+    // Roles of the colour scheme.
+    QColor primary, surface, onSurface, surfaceContainer, surfaceContainerHighest, onSurfaceVariant;
+    QColor outline, outlineVariant, onBackground, onInverseSurface;
 
-    GptMarkdownConfig copyWith(std::optional<TextStyle> style = std::nullopt,
-                               std::optional<MarkdownScope> scope = std::nullopt,
-                               std::optional<bool> blocksRenderDirectly = std::nullopt) const {
-        GptMarkdownConfig c = *this;
-        if (style) c.style = *style;
-        if (scope) c.scope = *scope;
-        if (blocksRenderDirectly) c.blocksRenderDirectly = *blocksRenderDirectly;
-        return c;
-    }
-    // Equal in everything but the callbacks.
-    bool isSame(const GptMarkdownConfig& o) const {
-        return style == o.style && scope == o.scope && blocksRenderDirectly == o.blocksRenderDirectly &&
-               styleSheet == o.styleSheet && theme == o.theme;
-    }
+    // Headline large, medium and small, then title large, medium and small: heading levels 1 to 6.
+    std::array<RenderTextRole, 6> headings;
+    double bodyMediumSize = 14;  // formulas in text without a size of its own
 
-    const core::ThemeData& themeData() const { return theme ? *theme : *core::AppThemes::lightTheme(); }
-    GptMarkdownThemeData markdownTheme() const { return GptMarkdownThemeData::fromTheme(themeData()); }
-    // The widget's sheet over the theme's default sheet.
-    GptMarkdownStyleSheet resolvedStyleSheet() const {
-        return styleSheet.merge(markdownTheme().defaultStyleSheet);
-    }
-    double baseFontSize() const { return style.fontSize.value_or(14); }
-    // The gap the streaming view leaves between two blocks.
-    double blockGap() const { return baseFontSize() * 1.15; }
-    InlineSpan paragraphBreakSpan() const;
-    // A paragraph widget of the spans.
-    WidgetBuilder getRich(const InlineSpan& span) const;
+    // Families the application has registered: running text, and the icon font whose code points
+    // (Material icons) alert titles, image placeholders and the code field's chip and button draw.
+    QString fontFamily;
+    QString iconFamily;
+
+    bool operator==(const RenderConfig&) const = default;
 };
 
 }  // namespace tovik::markdown

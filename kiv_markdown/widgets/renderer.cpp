@@ -1,6 +1,5 @@
 #include "kiv_markdown/widgets/renderer.h"
 
-#include "core/theme/theme_data.h"
 #include "kiv_highlight_ui/code_field.h"
 #include "kiv_markdown/autolink/autolink.h"
 #include "kiv_markdown/widgets/block_widgets.h"
@@ -9,7 +8,6 @@
 #include "kiv_markdown/widgets/markdown_paragraph.h"
 #include "kiv_markdown/widgets/style_sheet.h"
 #include "kiv_markdown/widgets/table_viewport.h"
-#include "ui_kit/src/platform/app_fonts.h"
 
 #include <QtCore/QUrl>
 #include <QtGui/QPainter>
@@ -132,9 +130,9 @@ WidgetBuilder formulaBuilder(const QString& source, bool display, const GptMarkd
     const bool bold = c.style.weight.value_or(400) >= 600;
     const QString tex = bold ? u"\\boldsymbol{"_qs + source + u'}' : source;
     TextStyle style = c.style;
-    style.color = c.style.color.value_or(c.themeData().scheme.onSurface);
+    style.color = c.style.color.value_or(c.render.onSurface);
     // Formulas are drawn a fifth larger than the text around them.
-    style.fontSize = c.style.fontSize.value_or(c.themeData().text.bodyMedium.size) * 1.2;
+    style.fontSize = c.style.fontSize.value_or(c.render.bodyMediumSize) * 1.2;
     return [tex, source, display, style](QWidget* parent) {
         QWidget* w = formulaWidgetFactory().create(tex, source, display, style, parent);
         // A selection reads the formula as its source between dollar signs.
@@ -144,8 +142,8 @@ WidgetBuilder formulaBuilder(const QString& source, bool display, const GptMarkd
 }
 
 WidgetBuilder codeBlockBuilder(const MdCodeBlock& code, const GptMarkdownConfig& c) {
-    const core::ThemeData& theme = c.themeData();
-    const CodeBlockStyle s = c.resolvedStyleSheet().codeBlock.value_or(CodeBlockStyle()).resolve(theme);
+    const RenderConfig& look = c.render;
+    const CodeBlockStyle s = c.resolvedStyleSheet().codeBlock.value_or(CodeBlockStyle()).resolve(look);
     highlight::CodeFieldStyle f;
     f.background = *s.backgroundColor;
     f.border = s.borderColor.value_or(QColor());
@@ -158,14 +156,15 @@ WidgetBuilder codeBlockBuilder(const MdCodeBlock& code, const GptMarkdownConfig&
     f.fontSize = s.fontSize;
     f.showLanguageLabel = *s.showLanguageLabel;
     f.showCopyButton = *s.showCopyButton;
-    f.labelColor = s.labelStyle->color.value_or(theme.scheme.onSurface);
+    f.labelColor = s.labelStyle->color.value_or(look.onSurface);
     f.labelSize = s.labelStyle->fontSize.value_or(11);
-    f.chipColor = orFallback(theme.scheme.surfaceContainerHighest, theme.scheme.surface);
-    f.iconColor = orFallback(theme.scheme.onSurfaceVariant, theme.scheme.onSurface);
-    f.hoverTint = theme.scheme.onSurface;
+    f.chipColor = orFallback(look.surfaceContainerHighest, look.surface);
+    f.iconColor = orFallback(look.onSurfaceVariant, look.onSurface);
+    f.hoverTint = look.onSurface;
     f.copyLabel = *s.copyLabel;
     f.copiedLabel = *s.copiedLabel;
-    f.dark = theme.isDark();
+    f.iconFamily = look.iconFamily;
+    f.dark = look.dark;
     const bool highlight = code.closed || *s.highlightOpenFence;
     const QString language = code.language, text = code.code;
     return [language, text, f, highlight](QWidget* parent) {
@@ -225,7 +224,7 @@ InlineSpan Renderer::inlineNode(NodeId id, const GptMarkdownConfig& c) {
         const QString& code = n.as<MdInlineCode>().code;
         const GptMarkdownStyleSheet sheet = c.resolvedStyleSheet();
         const InlineCodeStyle ics =
-            sheet.inlineCode.value_or(c.markdownTheme().inlineCodeStyle).resolve(c.themeData());
+            sheet.inlineCode.value_or(c.markdownTheme().inlineCodeStyle).resolve(c.render);
         const TextStyle codeStyle = ics.applyTo(c.style);
         if (c.inlineCodeSpanBuilder) return c.inlineCodeSpanBuilder(code, codeStyle, ics);
         InlineSpan s = InlineSpan::plain(code, codeStyle);
@@ -246,8 +245,10 @@ InlineSpan Renderer::inlineNode(NodeId id, const GptMarkdownConfig& c) {
             return InlineSpan::plain(u"!["_qs + img.alt + u"]("_qs + img.url + u')', c.style);
         const QString url = img.url;
         const auto w = img.width, h = img.height;
-        return InlineSpan::widget([url, w, h](QWidget* parent) { return new MdImageView(url, w, h, parent); },
-                                  PlaceholderAlign::bottom);
+        const QString icons = c.render.iconFamily;
+        return InlineSpan::widget(
+            [url, w, h, icons](QWidget* parent) { return new MdImageView(url, w, h, icons, parent); },
+            PlaceholderAlign::bottom);
     }
     if (n.is<MdSourceTag>()) {
         const MdSourceTag& tag = n.as<MdSourceTag>();
@@ -257,8 +258,8 @@ InlineSpan Renderer::inlineNode(NodeId id, const GptMarkdownConfig& c) {
             const QString url = *tag.url, label = tag.label;
             onTap = [cb, url, label] { cb(url, label); };
         }
-        const SourceTagStyle style = SourceTagStyle::resolve(c.themeData());
-        const QColor ink = c.themeData().scheme.onSurface;
+        const SourceTagStyle style = SourceTagStyle::resolve(c.render);
+        const QColor ink = c.render.onSurface;
         const QString label = tag.label;
         return InlineSpan::widget(
             [label, style, ink, onTap](QWidget* parent) {
@@ -269,7 +270,7 @@ InlineSpan Renderer::inlineNode(NodeId id, const GptMarkdownConfig& c) {
     if (n.is<MdFootnoteReference>()) {
         TextStyle s = c.style;
         s.fontSize = c.baseFontSize() * 0.75;
-        s.color = c.themeData().scheme.primary;
+        s.color = c.render.primary;
         return InlineSpan::plain(QString::number(n.as<MdFootnoteReference>().number), s);
     }
     // A block written inline (display math).
@@ -308,7 +309,7 @@ InlineSpan Renderer::quote(NodeId id, const GptMarkdownConfig& c) {
         for (NodeId k : children)
             if (node(k).is<MdAlert>()) alertBlocks = kids(k);
         auto content = std::make_shared<const SpanList>(blocks(alertBlocks, inner));
-        const AlertStyle style = AlertStyle::resolve(*q.alert, c.themeData().isDark());
+        const AlertStyle style = AlertStyle::resolve(*q.alert, c.render.dark);
         return revealable(content, [inner, style](const SpanList& spans) -> WidgetBuilder {
             return [inner, style, spans](QWidget* parent) -> QWidget* {
                 auto* column = new MdColumn(0, nullptr);
@@ -319,7 +320,7 @@ InlineSpan Renderer::quote(NodeId id, const GptMarkdownConfig& c) {
                 SpanList title;
                 if (style.showIcon && style.icon) {
                     TextStyle icon = ts;
-                    icon.family = ui::AppFonts::iconFamily();
+                    icon.family = inner.render.iconFamily;
                     icon.fontSize = size * 1.15;
                     icon.weight = 400;
                     title.push_back(InlineSpan::plain(QString::fromUcs4(&style.icon, 1) + u' ', icon));
@@ -337,7 +338,7 @@ InlineSpan Renderer::quote(NodeId id, const GptMarkdownConfig& c) {
         });
     }
     auto content = std::make_shared<const SpanList>(blocks(children, inner));
-    const BlockQuoteStyle style = BlockQuoteStyle::resolve(c.themeData());
+    const BlockQuoteStyle style = BlockQuoteStyle::resolve(c.render);
     return revealable(content, [inner, style](const SpanList& spans) -> WidgetBuilder {
         const WidgetBuilder body = inner.getRich(InlineSpan::group(spans, inner.style));
         return [body, style](QWidget* parent) -> QWidget* {
@@ -389,12 +390,12 @@ SpanList Renderer::list(const std::vector<NodeId>& items, const GptMarkdownConfi
                     m.gap = 6;
                     m.text = number + u'.';
                     m.font = f;
-                    m.color = c.style.color.value_or(c.themeData().scheme.onSurface);
+                    m.color = c.style.color.value_or(c.render.onSurface);
                 } else {
                     m.leading = 7;
                     m.gap = 10;
                     m.dotSize = c.baseFontSize() * 0.3;
-                    m.color = c.style.color.value_or(c.themeData().scheme.onSurface);
+                    m.color = c.style.color.value_or(c.render.onSurface);
                 }
                 auto* w = new HangingItem(m, inner(nullptr), parent);
                 w->setFont(f);
@@ -425,7 +426,7 @@ InlineSpan Renderer::table(NodeId id, const GptMarkdownConfig& c) {
         rows.push_back(std::move(row));
     }
     if (columns == 0) return InlineSpan::plain(QString(), c.style);
-    const TableStyle style = TableStyle::resolve(c.themeData());
+    const TableStyle style = TableStyle::resolve(c.render);
     const QList<MdAlign> aligns = t.aligns;
     return blockSpan([rows, cellConfig, style, aligns](QWidget* parent) -> QWidget* {
         std::vector<std::vector<QWidget*>> cells;
@@ -458,7 +459,7 @@ SpanList Renderer::block(NodeId id, const GptMarkdownConfig& c) {
         const bool checkbox = n.is<MdCheckbox>();
         const bool value = checkbox ? n.as<MdCheckbox>().isChecked : n.as<MdRadio>().isSelected;
         auto content = std::make_shared<const SpanList>(inlines(kids(id), c));
-        const QColor color = c.themeData().scheme.primary;
+        const QColor color = c.render.primary;
         return {revealable(content, [c, checkbox, value, color](const SpanList& spans) -> WidgetBuilder {
             const WidgetBuilder inner = c.getRich(InlineSpan::group(spans, c.style));
             return [inner, checkbox, value, color](QWidget* parent) -> QWidget* {
@@ -497,7 +498,7 @@ SpanList Renderer::block(NodeId id, const GptMarkdownConfig& c) {
                     m.gap = 6;
                     m.text = number + u'.';
                     m.font = font;
-                    m.color = c.style.color.value_or(c.themeData().scheme.onSurface);
+                    m.color = c.style.color.value_or(c.render.onSurface);
                     return new HangingItem(m, inner(nullptr), parent);
                 };
             }));
@@ -569,9 +570,8 @@ InlineSpan GptMarkdownConfig::paragraphBreakSpan() const {
 }
 
 WidgetBuilder GptMarkdownConfig::getRich(const InlineSpan& span) const {
-    const QColor color = style.color.value_or(themeData().scheme.onSurface);
-    const QString family = style.family.value_or(themeData().fontFamily);
-    return [span, color, family](QWidget* parent) -> QWidget* {
+    const QColor color = style.color.value_or(render.onSurface);
+    return [span, color](QWidget* parent) -> QWidget* {
         auto* p = new MarkdownParagraph(span, color, parent);
         return p;
     };

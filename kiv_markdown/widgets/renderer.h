@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kiv_markdown/plusparse/document.h"
-#include "kiv_markdown/widgets/render_config.h"
+#include "kiv_markdown/widgets/gpt_markdown_config.h"
 
 // A parsed document rendered as one flat list of inline spans: running text as text spans,
 // every other block a widget in a placeholder span the streaming view can lift out, and the

@@ -5,7 +5,7 @@
 #include "kiv_markdown/plusparse/stream_splitter.h"
 #include "kiv_markdown/streaming/hold_back.h"
 #include "kiv_markdown/widgets/block_widgets.h"
-#include "kiv_markdown/widgets/render_config.h"
+#include "kiv_markdown/widgets/gpt_markdown_config.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>

@@ -1,7 +1,5 @@
 #include "kiv_markdown/widgets/style_sheet.h"
 
-#include "core/theme/theme_data.h"
-
 namespace tovik::markdown {
 
 namespace {
@@ -57,10 +55,10 @@ QTextCharFormat TextStyle::toFormat(const QString& baseFamily) const {
     return f;
 }
 
-InlineCodeStyle InlineCodeStyle::resolve(const core::ThemeData& theme) const {
+InlineCodeStyle InlineCodeStyle::resolve(const RenderConfig& look) const {
     InlineCodeStyle s = *this;
-    const bool dark = theme.isDark();
-    const QColor on = theme.scheme.onSurface;
+    const bool dark = look.dark;
+    const QColor on = look.onSurface;
     if (!s.fontFamily) {
         s.fontFamily = QStringLiteral("JetBrains Mono");
         fill(s.fontPackage, QStringLiteral("kiv_markdown"));
@@ -84,18 +82,17 @@ TextStyle InlineCodeStyle::applyTo(const TextStyle& style) const {
     return s;
 }
 
-CodeBlockStyle CodeBlockStyle::resolve(const core::ThemeData& theme) const {
+CodeBlockStyle CodeBlockStyle::resolve(const RenderConfig& look) const {
     CodeBlockStyle s = *this;
-    const auto& sc = theme.scheme;
-    fill(s.backgroundColor, orFallback(sc.surfaceContainer, sc.surface));
-    fill(s.borderColor, withOpacity(orFallback(sc.outlineVariant, sc.onBackground), 0.65));
+    fill(s.backgroundColor, orFallback(look.surfaceContainer, look.surface));
+    fill(s.borderColor, withOpacity(orFallback(look.outlineVariant, look.onBackground), 0.65));
     fill(s.borderWidth, 1.0);
     fill(s.radius, 12.0);
     fill(s.codePadding, Insets{16, 10, 16, 16});
     fill(s.headerPadding, Insets{10, 8, 8, 2});
     fill(s.showLanguageLabel, true);
     TextStyle label;
-    label.color = orFallback(sc.onSurfaceVariant, sc.onSurface);
+    label.color = orFallback(look.onSurfaceVariant, look.onSurface);
     label.fontSize = 11;
     label.weight = 600;
     label.letterSpacing = 0.35;
@@ -139,16 +136,16 @@ LinkStyle LinkStyle::merge(const std::optional<LinkStyle>& other) const {
     return s;
 }
 
-TableStyle TableStyle::resolve(const core::ThemeData& theme) {
+TableStyle TableStyle::resolve(const RenderConfig& look) {
     TableStyle s;
-    s.borderColor = theme.scheme.onSurface;
-    s.headerBackground = orFallback(theme.scheme.surfaceContainerHighest, theme.scheme.surface);
+    s.borderColor = look.onSurface;
+    s.headerBackground = orFallback(look.surfaceContainerHighest, look.surface);
     return s;
 }
 
-BlockQuoteStyle BlockQuoteStyle::resolve(const core::ThemeData& theme) {
+BlockQuoteStyle BlockQuoteStyle::resolve(const RenderConfig& look) {
     BlockQuoteStyle s;
-    s.barColor = orFallback(theme.scheme.onSurfaceVariant, theme.scheme.onSurface);
+    s.barColor = orFallback(look.onSurfaceVariant, look.onSurface);
     return s;
 }
 
@@ -186,9 +183,9 @@ AlertStyle AlertStyle::resolve(MarkdownAlertType type, bool dark) {
     return s;
 }
 
-SourceTagStyle SourceTagStyle::resolve(const core::ThemeData& theme) {
+SourceTagStyle SourceTagStyle::resolve(const RenderConfig& look) {
     SourceTagStyle s;
-    s.backgroundColor = orFallback(theme.scheme.onInverseSurface, theme.scheme.surface);
+    s.backgroundColor = orFallback(look.onInverseSurface, look.surface);
     return s;
 }
 
@@ -200,19 +197,17 @@ GptMarkdownStyleSheet GptMarkdownStyleSheet::merge(const GptMarkdownStyleSheet& 
     return s;
 }
 
-GptMarkdownThemeData GptMarkdownThemeData::fromTheme(const core::ThemeData& theme) {
+GptMarkdownThemeData GptMarkdownThemeData::fromTheme(const RenderConfig& look) {
     GptMarkdownThemeData d;
-    const core::TextRole* roles[6] = {&theme.text.headlineLarge, &theme.text.headlineMedium,
-                                      &theme.text.headlineSmall, &theme.text.titleLarge,
-                                      &theme.text.titleMedium,   &theme.text.titleSmall};
     for (int i = 0; i < 6; ++i) {
-        d.heading[i].fontSize = roles[i]->size;
-        if (roles[i]->color.isValid()) d.heading[i].color = roles[i]->color;
+        const RenderTextRole& role = look.headings[std::size_t(i)];
+        d.heading[i].fontSize = role.size;
+        if (role.color.isValid()) d.heading[i].color = role.color;
         d.heading[i].weight = i < 3 ? 400 : 500;
     }
-    d.hrColor = orFallback(theme.scheme.outline, theme.scheme.onBackground);
-    d.inlineCodeStyle = InlineCodeStyle().resolve(theme);
-    d.dark = theme.isDark();
+    d.hrColor = orFallback(look.outline, look.onBackground);
+    d.inlineCodeStyle = InlineCodeStyle().resolve(look);
+    d.dark = look.dark;
     return d;
 }
 

@@ -1,19 +1,16 @@
 #pragma once
 
 #include "kiv_markdown/plusparse/document.h"
+#include "kiv_markdown/widgets/render_config.h"
 
 #include <QtGui/QColor>
 #include <QtGui/QTextCharFormat>
 
 #include <optional>
 
-namespace tovik::core {
-struct ThemeData;
-}
-
 // The look of every markdown element: a text style record, the element style records with the
-// defaults their resolve() fills in against the colour scheme, the per-widget style sheet and the
-// theme data derived from the application theme.
+// defaults their resolve() fills in against the colour scheme of the render configuration, the
+// per-widget style sheet and the theme data derived from the render configuration.
 namespace tovik::markdown {
 
 // A colour of the theme, or the fallback when the theme leaves it unset.
@@ -58,7 +55,7 @@ struct InlineCodeStyle {
     std::optional<double> radius;
     std::optional<Insets> padding;
 
-    InlineCodeStyle resolve(const core::ThemeData& theme) const;
+    InlineCodeStyle resolve(const RenderConfig& look) const;
     TextStyle applyTo(const TextStyle& style) const;
     bool operator==(const InlineCodeStyle&) const = default;
 };
@@ -75,7 +72,7 @@ struct CodeBlockStyle {
     std::optional<QString> copyLabel, copiedLabel;
     std::optional<bool> highlightOpenFence;
 
-    CodeBlockStyle resolve(const core::ThemeData& theme) const;
+    CodeBlockStyle resolve(const RenderConfig& look) const;
     CodeBlockStyle merge(const std::optional<CodeBlockStyle>& other) const;
     bool operator==(const CodeBlockStyle&) const = default;
 };
@@ -92,7 +89,7 @@ struct TableStyle {
     double borderWidth = 1;
     Insets cellPadding = Insets::symmetric(8, 4);
     QColor headerBackground;
-    static TableStyle resolve(const core::ThemeData& theme);
+    static TableStyle resolve(const RenderConfig& look);
 };
 
 struct BlockQuoteStyle {
@@ -100,7 +97,7 @@ struct BlockQuoteStyle {
     QColor barColor;
     Insets contentPadding{8, 0, 0, 0};
     Insets outerPadding = Insets::symmetric(0, 2);
-    static BlockQuoteStyle resolve(const core::ThemeData& theme);
+    static BlockQuoteStyle resolve(const RenderConfig& look);
 };
 
 struct AlertStyle {
@@ -118,7 +115,7 @@ struct SourceTagStyle {
     QColor backgroundColor;
     double size = 20;
     Insets padding = Insets::all(2);
-    static SourceTagStyle resolve(const core::ThemeData& theme);
+    static SourceTagStyle resolve(const RenderConfig& look);
 };
 
 // Per-widget overrides; callers set only the link and code-block entries.
@@ -131,7 +128,7 @@ struct GptMarkdownStyleSheet {
     bool operator==(const GptMarkdownStyleSheet&) const = default;
 };
 
-// What the markdown renderer takes from the application theme.
+// What the markdown renderer takes from the application's look.
 struct GptMarkdownThemeData {
     TextStyle heading[6];
     double hrThickness = 1;
@@ -142,7 +139,7 @@ struct GptMarkdownThemeData {
     InlineCodeStyle inlineCodeStyle;
     bool dark = false;
 
-    static GptMarkdownThemeData fromTheme(const core::ThemeData& theme);
+    static GptMarkdownThemeData fromTheme(const RenderConfig& look);
 };
 
 }  // namespace tovik::markdown

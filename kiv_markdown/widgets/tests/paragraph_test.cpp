@@ -10,10 +10,11 @@
 #include "kiv_markdown/widgets/renderer.h"
 #include "kiv_markdown/widgets/streaming_view.h"
 #include "kiv_markdown/widgets/table_viewport.h"
+#include "kiv_markdown/widgets/tests/test_look.h"
 
 #include <QtCore/QBuffer>
-#include <QtGui/QPainter>
 #include <QtCore/QElapsedTimer>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ struct Tapped {
 
 GptMarkdownOptions options(Tapped* tapped = nullptr) {
     GptMarkdownOptions o;
-    o.theme = core::AppThemes::lightTheme();
+    o.render = test::lightLook();
     o.style.fontSize = 16;
     if (tapped) {
         o.onLinkTapped = [tapped](const QString& url, const QString& label) {
@@ -164,7 +165,8 @@ TEST(Blocks, ADisplayFormulaShowsTheBackgroundBehindIt) {
     host.resize(400, 100);
     TextStyle style;
     style.fontSize = 20;
-    QWidget* w = formulaWidgetFactory().create(u"\\phantom{xxxx}"_qs, u"\\phantom{xxxx}"_qs, true, style, &host);
+    QWidget* w =
+        formulaWidgetFactory().create(u"\\phantom{xxxx}"_qs, u"\\phantom{xxxx}"_qs, true, style, &host);
     auto* display = qobject_cast<DisplayFormula*>(w);
     ASSERT_TRUE(display);
     w->setGeometry(0, 0, 400, 100);

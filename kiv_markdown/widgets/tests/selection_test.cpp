@@ -4,6 +4,7 @@
 #include "kiv_markdown/widgets/gpt_markdown.h"
 #include "kiv_markdown/widgets/markdown_paragraph.h"
 #include "kiv_markdown/widgets/selection_area.h"
+#include "kiv_markdown/widgets/tests/test_look.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -36,7 +37,7 @@ struct Selectable {
 
     explicit Selectable(const QString& text, int width = 500) {
         GptMarkdownOptions o;
-        o.theme = core::AppThemes::lightTheme();
+        o.render = test::lightLook();
         o.style.fontSize = 16;
         o.onLinkTapped = [this](const QString& url, const QString&) { tapped << url; };
         md = new GptMarkdown(text, o);
@@ -325,7 +326,7 @@ TEST(Selection, ADragPastTheEdgeOfTheScrollAreaAroundScrollsIt) {
     QStringList lines;
     for (int i = 1; i <= 40; ++i) lines << u"Line %1 of the answer."_qs.arg(i);
     GptMarkdownOptions o;
-    o.theme = core::AppThemes::lightTheme();
+    o.render = test::lightLook();
     o.style.fontSize = 16;
     auto* area = new SelectionArea(new GptMarkdown(lines.join(u"\n\n"_qs), o));
     scroll->setWidget(area);

@@ -1,8 +1,10 @@
 // The streaming view and GptMarkdown: what a growing answer costs, what it ends as, and the
-// provisional formula completion.
+// provisional formula completion, and what a new look (a theme change) rebuilds.
+#include "kiv_highlight_ui/code_field.h"
 #include "kiv_markdown/widgets/gpt_markdown.h"
 #include "kiv_markdown/widgets/markdown_paragraph.h"
 #include "kiv_markdown/widgets/streaming_view.h"
+#include "kiv_markdown/widgets/tests/test_look.h"
 
 #include <QtGui/QImage>
 #include <QtTest/QTest>
@@ -38,7 +40,7 @@ QImage render(QWidget& w, int width) {
 TEST(StreamingView, GrowthReparsesOnlyTheLastSegmentAndEndsAsAOneShotRender) {
     const QString answer = longAnswer();
     GptMarkdownConfig config;
-    config.theme = core::AppThemes::lightTheme();
+    config.render = test::lightLook();
     config.style.fontSize = 15;
     IncrementalMdView streamed(config, {});
     long long maxParses = 0, steps = 0;
@@ -71,7 +73,7 @@ TEST(StreamingView, GrowthAtAFixedWidthPlacesTheTailAsAFullLayoutWould) {
     // one-shot view of the final text is.
     const QString answer = longAnswer().left(6000);
     GptMarkdownConfig config;
-    config.theme = core::AppThemes::lightTheme();
+    config.render = test::lightLook();
     config.style.fontSize = 15;
     IncrementalMdView streamed(config, {});
     streamed.resize(700, 100);
@@ -100,7 +102,7 @@ TEST(StreamingView, GrowthAtAFixedWidthPlacesTheTailAsAFullLayoutWould) {
 
 TEST(StreamingView, AProvisionalFormulaIsWithdrawnWhenTheTextStopsGrowing) {
     GptMarkdownConfig config;
-    config.theme = core::AppThemes::lightTheme();
+    config.render = test::lightLook();
     IncrementalMdView view(config, {});
     view.setText(u"Energy is \\(E = m"_qs);
     EXPECT_EQ(view.segments().back(), u"Energy is \\(E = m"_qs);  // never grown: as it is
@@ -118,7 +120,7 @@ TEST(StreamingView, AProvisionalFormulaIsWithdrawnWhenTheTextStopsGrowing) {
 
 TEST(StreamingView, DefinitionsInvalidateOnlyTheSegmentsThatUsedThem) {
     GptMarkdownConfig config;
-    config.theme = core::AppThemes::lightTheme();
+    config.render = test::lightLook();
     IncrementalMdView view(config, {});
     view.setText(u"See [the docs][d].\n\nPlain text.\n\nMore plain text."_qs);
     const long long parsed = view.parseCount();
@@ -132,7 +134,7 @@ TEST(GptMarkdown, NormalisesLineEndsAndKeepsCachesAcrossNewCallbacks) {
     EXPECT_EQ(normalizeMarkdownSource(u"  x "_qs).text, u"x"_qs);
     EXPECT_FALSE(normalizeMarkdownSource(u"$x$"_qs).dollarMath);
     GptMarkdownOptions options;
-    options.theme = core::AppThemes::lightTheme();
+    options.render = test::lightLook();
     GptMarkdown md(u"one\r\n\r\ntwo"_qs, options);
     EXPECT_EQ(md.view()->segments(), (QStringList{u"one"_qs, u"two"_qs}));
     const long long renders = md.view()->renderCount();
@@ -143,6 +145,34 @@ TEST(GptMarkdown, NormalisesLineEndsAndKeepsCachesAcrossNewCallbacks) {
     md.setOptions(options);
     md.setText(u"one\n\ntwo"_qs);
     EXPECT_GT(md.view()->renderCount(), renders);
+}
+
+// A theme change reaches the widget as a new look: everything is built again in its colours,
+// the code field's highlight theme included, and the same look again costs nothing.
+TEST(GptMarkdown, ANewLookRendersAgainInItsColours) {
+    GptMarkdownOptions options;
+    options.render = test::lightLook();
+    GptMarkdown md(u"Some text.\n\n```c\nint x;\n```"_qs, options);
+    md.resize(400, md.heightForWidth(400));
+    auto colours = [&md] {
+        QCoreApplication::sendPostedEvents();  // deletes the views it replaced
+        const auto* field = md.findChild<highlight::CodeField*>();
+        auto* paragraph = md.findChild<MarkdownParagraph*>();
+        return std::pair(field ? field->colorAt(0) : QColor(),
+                         paragraph ? paragraph->grab().toImage() : QImage());
+    };
+    const auto [lightCode, lightText] = colours();
+    const long long renders = md.view()->renderCount();
+    options.render.dark = true;
+    options.render.onSurface = QColor(0xF0, 0xF0, 0xF0);
+    md.setOptions(options);
+    EXPECT_GT(md.view()->renderCount(), renders);
+    const auto [darkCode, darkText] = colours();
+    EXPECT_NE(darkCode, lightCode);
+    EXPECT_NE(darkText, lightText);
+    const long long again = md.view()->renderCount();
+    md.setOptions(options);
+    EXPECT_EQ(md.view()->renderCount(), again);
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // A reply streamed into the chat feed a few characters an update ends as the same reply shown at
 // once: the same widgets in the same places and the same pixels, at the end and at points along
-// the way (a held-back table, an open code fence, a growing list).
+// the way (a held-back table, an open code fence, a growing list). A theme switch recolours a
+// reply already shown.
 #include "core/theme/app_themes.h"
 #include "core/theme/theme_scope.h"
+#include "kiv_highlight_ui/code_field.h"
+#include "kiv_markdown/widgets/gpt_markdown.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
 #include "rovivod_ai/src/widgets/chat/agent_stream_html_content.h"
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/theme/render_config.h"
 
 #include <QApplication>
 #include <QImage>
@@ -28,7 +32,8 @@ namespace reply_stream_test {
 QString replyText() {
     QString t;
     for (int section = 1; section <= 7; ++section) {
-        t += u"## Part %1\n\nThe figures come from [the notes](https://example.org/%1); the **largest change** "
+        t += u"## Part %1\n\nThe figures come from [the notes](https://example.org/%1); the **largest "
+             u"change** "
              "is called out with `inline code`.\n\n"_s.arg(section);
         if (section % 3 == 1) {
             t += u"<table><tr><th>Quarter</th><th>Revenue</th></tr>"_s;
@@ -48,9 +53,8 @@ QString replyText() {
 struct Feed {
     ChatFeed* feed = new ChatFeed;
     std::unique_ptr<tovik::core::ThemeScope> scope;
-    Feed() {
-        scope = std::make_unique<tovik::core::ThemeScope>(tovik::core::AppThemes::lightTheme(),
-                                                          new tovik::ui::AppTheme(feed));
+    explicit Feed(const tovik::core::ThemeRef& theme = tovik::core::AppThemes::lightTheme()) {
+        scope = std::make_unique<tovik::core::ThemeScope>(theme, new tovik::ui::AppTheme(feed));
         scope->resize(760, 900);
         scope->setAttribute(Qt::WA_DontShowOnScreen);
         scope->show();
@@ -85,7 +89,8 @@ QStringList widgetTree(QWidget* root) {
         stack.pop_back();
         if (!w->isVisibleTo(root) && w != root) continue;
         const QRect g = w->geometry();
-        out << u"%1%2 %3,%4 %5x%6"_s.arg(QString(depth * 2, u' '), QString::fromLatin1(w->metaObject()->className()))
+        out << u"%1%2 %3,%4 %5x%6"_s
+                   .arg(QString(depth * 2, u' '), QString::fromLatin1(w->metaObject()->className()))
                    .arg(g.x())
                    .arg(g.y())
                    .arg(g.width())
@@ -114,7 +119,8 @@ void expectSameAsOneShot(Feed& streamed, const QString& text, bool streaming, co
               widgetTree(once.content()).join(u'\n').toStdString())
         << where;
     // View by view: the "Getting HTML..." line shimmers with the clock.
-    const QList<QWidget*> views = streamed.content()->segmentWidgets(), onceViews = once.content()->segmentWidgets();
+    const QList<QWidget*> views = streamed.content()->segmentWidgets(),
+                          onceViews = once.content()->segmentWidgets();
     ASSERT_EQ(views.size(), onceViews.size()) << where;
     for (qsizetype i = 0; i < views.size(); ++i) {
         const QImage a = views[i]->grab().toImage(), b = onceViews[i]->grab().toImage();
@@ -140,7 +146,9 @@ TEST(ReplyStream, AStreamedReplyEndsAsTheOneShotRender) {
         for (qsizetype c : checks) {
             if (c > end - kStep && c <= end) {
                 expectSameAsOneShot(streamed, text.left(end), true, qPrintable(u"at %1"_s.arg(end)));
-                if (c == tableOpen) { EXPECT_TRUE(streamed.content()->showsPendingTable()); }
+                if (c == tableOpen) {
+                    EXPECT_TRUE(streamed.content()->showsPendingTable());
+                }
             }
         }
     }
@@ -151,6 +159,41 @@ TEST(ReplyStream, AStreamedReplyEndsAsTheOneShotRender) {
     const QImage shown = viewport->grab().toImage();
     streamed.feed->widget()->setAutoFillBackground(true);
     EXPECT_TRUE(viewport->grab().toImage() == shown);
+}
+
+// The reply's markdown takes the look of the theme it is shown in, and a live switch hands it the
+// new one: text, headings, code panel and code colours follow, as one built in that theme has.
+TEST(ReplyStream, AThemeSwitchRecoloursTheReplyAsOneBuiltInThatTheme) {
+    using tovik::core::AppThemes;
+    const QString text =
+        u"## Heading\n\nSome text and \\(x^2\\).\n\n```python\nx = 1\n```\n\n1. first\n2. second"_s;
+    auto lookOf = [](Feed& f) {
+        auto* md = f.content()->findChild<tovik::markdown::GptMarkdown*>();
+        return md ? md->config().render : tovik::markdown::RenderConfig();
+    };
+    auto codeColour = [](Feed& f) {
+        QApplication::sendPostedEvents();  // the views a rebuild replaced go
+        auto* field = f.content()->findChild<tovik::highlight::CodeField*>();
+        return field ? field->colorAt(0) : QColor();
+    };
+    Feed dark(AppThemes::darkTheme());
+    dark.show(text, false);
+    EXPECT_EQ(lookOf(dark), tovik::ui::renderConfigFor(*AppThemes::darkTheme()));
+
+    Feed switched;
+    switched.show(text, false);
+    EXPECT_EQ(lookOf(switched), tovik::ui::renderConfigFor(*AppThemes::lightTheme()));
+    const QColor lightCode = codeColour(switched);
+    switched.scope->setTheme(AppThemes::darkTheme());
+    QApplication::processEvents();
+    EXPECT_EQ(lookOf(switched), lookOf(dark));
+    EXPECT_NE(codeColour(switched), lightCode);
+    EXPECT_EQ(codeColour(switched), codeColour(dark));
+    QTest::qWait(320);
+    const QList<QWidget*> a = switched.content()->segmentWidgets(), b = dark.content()->segmentWidgets();
+    ASSERT_EQ(a.size(), b.size());
+    for (qsizetype i = 0; i < a.size(); ++i)
+        EXPECT_TRUE(a[i]->grab().toImage() == b[i]->grab().toImage()) << i;
 }
 
 }  // namespace reply_stream_test

@@ -8,6 +8,8 @@
 #include "rovivod_ai/src/widgets/chat/segment_previews.h"
 #include "rovivod_ai/src/widgets/chat/web_preview/web_segment_previews.h"
 #include "rovivod_ai/src/widgets/common/shimmer_loading_text.h"
+#include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/theme/render_config.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -21,8 +23,8 @@ namespace tovik::rovivod_ai::chat {
 namespace {
 
 // An ordered-list item: its number without the dot in a small round badge, the item beside it.
-QWidget* orderedListItem(const QString& number, const markdown::WidgetBuilder& content, QWidget* parent) {
-    const auto& scheme = core::ThemeScope::of(parent).scheme;
+QWidget* orderedListItem(const core::ColorScheme& scheme, const QString& number,
+                         const markdown::WidgetBuilder& content, QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* l = new QHBoxLayout(row);
     l->setContentsMargins(0, 5, 0, 5);
@@ -47,9 +49,10 @@ QWidget* orderedListItem(const QString& number, const markdown::WidgetBuilder& c
     return row;
 }
 
-markdown::GptMarkdownOptions markdownOptions(QWidget* owner) {
+markdown::GptMarkdownOptions markdownOptions(AgentStreamHtmlContent* owner) {
     markdown::GptMarkdownOptions o;
     const auto theme = core::ThemeScope::refOf(owner);
+    o.render = ui::renderConfigFor(*theme);
     o.style.color = theme->scheme.onSurface;
     o.style.fontSize = 14;
     const QColor accent = AgentMessageAccent::colorOf(owner);
@@ -69,7 +72,13 @@ markdown::GptMarkdownOptions markdownOptions(QWidget* owner) {
         s.background.reset();
         return markdown::InlineSpan::plain(text, s);
     };
-    o.orderedItemBuilder = orderedListItem;
+    o.orderedItemBuilder = [scheme = theme->scheme](const QString& number,
+                                                    const markdown::WidgetBuilder& content, QWidget* parent) {
+        return orderedListItem(scheme, number, content, parent);
+    };
+    o.onLinkTapped = [owner](const QString& url, const QString& label) {
+        emit owner->linkActivated(url, label);
+    };
     return o;
 }
 
@@ -139,7 +148,19 @@ void AgentStreamHtmlContent::changed() {
     place();
 }
 
+void AgentStreamHtmlContent::_restyle() {
+    // The markdown views keep the look of the theme they were built under; a theme change (or a
+    // move under another scope) hands them the new look, and they build again in it.
+    const markdown::RenderConfig look = ui::renderConfigFor(core::ThemeScope::of(this));
+    for (qsizetype i = 0; i < _views.size(); ++i) {
+        if (_kinds[i] != SegmentView::Kind::markdown) continue;
+        auto* md = static_cast<markdown::GptMarkdown*>(_views[i]);
+        if (md->config().render != look) md->setOptions(markdownOptions(this));
+    }
+}
+
 bool AgentStreamHtmlContent::event(QEvent* event) {
+    if (ui::AppTheme::changesStyles(event)) _restyle();
     if (event->type() == QEvent::LayoutRequest) {
         // Not caused by new text (an image that arrived, a card that switched its tab): every
         // view may have a new height.
@@ -164,15 +185,8 @@ bool AgentStreamHtmlContent::showsPendingTable() const {
 
 QWidget* AgentStreamHtmlContent::build(const SegmentView& view) {
     switch (view.kind) {
-        case SegmentView::Kind::markdown: {
-            auto* md = new markdown::GptMarkdown(view.preview, markdownOptions(this), this);
-            auto opts = markdownOptions(this);
-            opts.onLinkTapped = [this](const QString& url, const QString& label) {
-                emit linkActivated(url, label);
-            };
-            md->setOptions(opts);
-            return md;
-        }
+        case SegmentView::Kind::markdown:
+            return new markdown::GptMarkdown(view.preview, markdownOptions(this), this);
         case SegmentView::Kind::table: {
             auto* body = new HtmlTablePreviewBody(view.preview);
             auto* scroll = new HtmlTableHorizontalScroll(body);

@@ -48,6 +48,7 @@ class AgentStreamHtmlContent : public QWidget {
 
     void place();
     void changed();
+    void _restyle();
     QList<QWidget*> shown() const;
 
     int childHeight(QWidget* child, int width) const;
