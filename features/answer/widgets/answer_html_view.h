@@ -1,12 +1,10 @@
 #pragma once
-// The renderer of answer HTML: our own views over the gumbo tree. Flowing text (paragraphs,
-// headings, lists, quotes, inline formatting, links and the answer's inline pills "ref", "mark"
-// and advertiser links) is built by code into QTextDocuments, one per top-level block and cached
-// by that block's markup, so a growing answer lays out only its changed last block. Tables,
-// pictures and the reading-time row are widgets between the text blocks. Only an allowlist of
-// elements and attributes is read; scripts, styles, frames and forms are dropped with their
-// content; nothing is fetched except images through the design system's provider. Text can be
-// selected across all text blocks of one view.
+// The renderer of answer HTML: our own views over the gumbo tree. The text blocks come from the
+// HTML-to-document builder (answer_html_document.h), styled from the theme; tables, pictures and
+// the reading-time row are widgets between them. The view lays the pieces out at its width,
+// paints the text blocks, activates links and lets text be selected across all text blocks of
+// one view. Nothing is fetched except images through the design system's provider.
+#include "features/answer/widgets/answer_html_document.h"
 #include "features/answer/widgets/answer_links.h"
 
 #include <QWidget>
@@ -24,8 +22,6 @@ struct AnswerHtmlOptions {
     std::function<void(const AnswerLinkActivation&)> onLink;  // every link but "#" anchors
     std::function<void(const QString&)> onAskSelection;       // "Ask TovikGPT"
 };
-
-struct RenderedText;
 
 class AnswerHtmlView : public QWidget {
     Q_OBJECT
@@ -82,11 +78,10 @@ class AnswerHtmlView : public QWidget {
         bool operator<(const Caret& o) const { return piece != o.piece ? piece < o.piece : pos < o.pos; }
         bool operator==(const Caret& o) const = default;
     };
-    void buildChunk(const QString& html, const struct AnswerHtmlStyle& st);
     void layoutPieces(int width);
     int pieceAt(const QPoint& p) const;
     Caret caretAt(const QPoint& p) const;
-    const struct RenderedLink* linkAt(const QPoint& p) const;
+    const RenderedLink* linkAt(const QPoint& p) const;
     void activate(const RenderedLink& link);
 
     AnswerHtmlOptions _options;
@@ -98,9 +93,5 @@ class AnswerHtmlView : public QWidget {
     const RenderedLink* _pressLink = nullptr;
     QMetaObject::Connection _images;
 };
-
-// Reading order helpers of the renderer, exposed for tests: `_injectReadLabel` and `_imagePx`.
-QString injectReadLabel(const QString& html, const QString& label);
-std::optional<double> answerImagePx(const QString& value);
 
 }  // namespace tovik::answer

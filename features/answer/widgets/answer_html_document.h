@@ -1,0 +1,76 @@
+#pragma once
+// The HTML-to-document half of the answer renderer (AnswerHtmlView is the other): answer HTML cut
+// into its top-level blocks, the flowing text of each (paragraphs, headings, lists, quotes, inline
+// formatting, links and the answer's inline pills "ref", "mark" and advertiser links) built by
+// code into a QTextDocument, and the blocks that the view shows as widgets (tables, pictures, the
+// reading-time row) described for it. Text blocks are cached by their markup and style, so a
+// growing answer builds only its changed last block. Only an allowlist of elements and attributes
+// is read; scripts, styles, frames and forms are dropped with their content; nothing is fetched
+// but the thumbnails of inline pills, through the answer's image store.
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QTextDocument>
+#include <QTextFormat>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace tovik::answer {
+
+// The resolved style sheet of one turn (or report).
+struct AnswerHtmlStyle {
+    QFont base;
+    double baseSize = 16;
+    double lineHeight = 1.65;
+    QColor text, variant, primary, outline, codeBackground;
+    QFont h1, h2;
+    double h1Size = 20, h2Size = 18;
+    QString key;
+};
+
+struct RenderedLink {
+    enum class Kind { link, advertiser, ref };
+    Kind kind = Kind::link;
+    QString href;
+    QList<std::pair<QString, QString>> attributes;
+    QString text;
+};
+
+// One built text block: its document and the links its text refers to.
+struct RenderedText {
+    QTextDocument doc;
+    std::vector<RenderedLink> links;
+};
+
+// A character's link: its index in RenderedText::links.
+inline constexpr int kRenderedLinkProperty = QTextFormat::UserProperty + 10;
+// A block's depth of block quotes, drawn as bars beside it.
+inline constexpr int kRenderedQuoteProperty = QTextFormat::UserProperty + 11;
+
+// One piece of answer HTML in reading order: a text block, or a block the view shows as a widget.
+struct AnswerHtmlPiece {
+    enum class Kind { text, table, readTime, picture };
+    Kind kind = Kind::text;
+    std::shared_ptr<RenderedText> text;   // text
+    QList<QList<QString>> tableRows;      // table: the cell texts (see parseAnswerTable)
+    bool tableHeader = false;             // table: it has "th" cells
+    QString label;                        // readTime
+    QString src;                          // picture
+    std::optional<double> width, height;  // picture: its width and height attributes in pixels
+};
+
+// The pieces of `html`; with `picture`, every image is a picture piece of its own.
+std::vector<AnswerHtmlPiece> buildAnswerHtml(const QString& html, const AnswerHtmlStyle& style, bool picture);
+// The shared cache of built text blocks (at most 512, the least recently used go first).
+int cachedAnswerHtmlBlocks();
+void clearAnswerHtmlBlocks();
+
+// Reading order helpers of the renderer, exposed for tests: `_injectReadLabel` and `_imagePx`.
+QString injectReadLabel(const QString& html, const QString& label);
+std::optional<double> answerImagePx(const QString& value);
+
+}  // namespace tovik::answer
