@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
@@ -75,12 +76,20 @@ void AppDesktopMenuActions::onAbout(QWidget* context) {
             ui::TovikAppButton::Options b;
             b.size = ui::TovikAppButtonSize::medium;
             b.expand = false;
-            auto* close = ui::TovikAppButton::outlined(QStringLiteral("Close"), {}, b);
+            // A button without an action is disabled: Close pops the dialog it sits in.
+            auto shown = std::make_shared<QPointer<QWidget>>();
+            auto* close = ui::TovikAppButton::outlined(
+                QStringLiteral("Close"),
+                [shown] {
+                    if (*shown) ui::popRoute(*shown);
+                },
+                b);
+            close->setObjectName(QStringLiteral("about-close"));
             o.actions = {close};
             o.actionsAlignment = Qt::AlignCenter;
             o.maxWidth = 360;
             auto* dialog = new ui::TovikAppDialog(o);
-            QObject::connect(close, &QAbstractButton::clicked, dialog, [dialog] { ui::popRoute(dialog); });
+            *shown = dialog;
             return dialog;
         });
     }(host);

@@ -161,7 +161,11 @@ TovikAppDialog::TovikAppDialog(Options options, QWidget* parent)
 }
 
 int TovikAppDialog::heightForWidth(int width) const {
-    return _column->layout()->totalHeightForWidth(width) + 1;
+    // Content without wrapping text has no height for a width: its size hint is its height.
+    const QLayout* layout = _column->layout();
+    return (layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                        : layout->totalSizeHint().height()) +
+           1;
 }
 
 QSize TovikAppDialog::sizeHint() const {
