@@ -1,9 +1,10 @@
 // The `tovik` executable: one instance per user, one main window, the application library inside it.
-#include "platform/channels/app_entry.h"
 #include "host/app_delegate.h"
 #include "host/app_library.h"
 #include "host/main_window.h"
+#include "host/quit_on_signal.h"
 #include "host/single_instance.h"
+#include "platform/channels/app_entry.h"
 #include "platform/channels/in_process_messenger.h"
 #include "platform/webengine/preview_scheme.h"
 
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     webengine::registerPreviewScheme();
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(true);
+    // A terminating signal quits the event loop instead of ending the process on the spot.
+    QuitOnSignal quitOnSignal;
     // Ties the window to the tovik.desktop entry that registers the "myapp" scheme.
     QGuiApplication::setDesktopFileName(QStringLiteral("tovik"));
     const QStringList arguments = QApplication::arguments();

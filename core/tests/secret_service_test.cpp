@@ -2,6 +2,7 @@
 #include "core/storage/object_box_string_store.h"
 #include "core/storage/secure_string_store.h"
 #include "core/tests/core_test_support.h"
+#include "testing/helpers/adopted_processes.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -102,6 +103,7 @@ TEST(SecretService, WritesReadsAndRemovesThroughTheRealKeychain) {
     if (session.isEmpty() || daemon.isEmpty())
         GTEST_SKIP() << "needs dbus-run-session and gnome-keyring-daemon (packages dbus, gnome-keyring)";
     Sandbox box;
+    ASSERT_TRUE(tovik::test::adoptOrphans());
     // The keyring daemon unlocks (creating) the login keyring of the empty home with a password
     // from its input, then the child runs on the same private bus; the bus and the daemon end
     // with the child.
@@ -113,6 +115,7 @@ TEST(SecretService, WritesReadsAndRemovesThroughTheRealKeychain) {
                                 box.environment("keychain"));
     EXPECT_TRUE(childPassed(r)) << r.output.toStdString();
     EXPECT_EQ(box.filesWithSecretInClear(), QStringList());
+    EXPECT_EQ(tovik::test::waitForNoAdoptedProcesses().join(", ").toStdString(), "");
 }
 
 TEST(SecretService, WithoutASessionBusAWriteFailsAndNothingIsWrittenInClear) {
@@ -136,13 +139,17 @@ TEST(SecretService, AKeychainThatNeverAnswersFailsWithinItsTimeOut) {
     if (session.isEmpty() || hole.isEmpty())
         GTEST_SKIP() << "needs dbus-run-session and dbus-test-tool (packages dbus, dbus-tests)";
     Sandbox box;
+    ASSERT_TRUE(tovik::test::adoptOrphans());
+    // The service that never answers is ended with the child: nothing else would end it.
     const ChildRun r = runChild(session,
                                 {"--", "sh", "-c",
-                                 "\"$1\" black-hole --name=org.freedesktop.secrets --no-read & sleep 0.5; "
-                                 "exec \"$0\" --gtest_filter=SecretServiceChild.NoAnswer",
+                                 "\"$1\" black-hole --name=org.freedesktop.secrets --no-read & hole=$!; "
+                                 "sleep 0.5; \"$0\" --gtest_filter=SecretServiceChild.NoAnswer; rc=$?; "
+                                 "kill $hole; wait $hole; exit $rc",
                                  QCoreApplication::applicationFilePath(), hole},
                                 box.environment("no-answer"));
     EXPECT_TRUE(childPassed(r)) << r.output.toStdString();
+    EXPECT_EQ(tovik::test::waitForNoAdoptedProcesses().join(", ").toStdString(), "");
 }
 
 TEST(SecretServiceChild, NoAnswer) {

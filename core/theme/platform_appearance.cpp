@@ -1,6 +1,7 @@
 #include "core/theme/platform_appearance.h"
 
-#include <QCoreApplication>
+#include "core/process/owned_process.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -107,7 +108,9 @@ void PlatformAppearance::startGsettingsFallback() {
     const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
     if (gsettings.isEmpty()) return;
 
+    // Both children end with the application, also when it dies without cleaning up.
     auto* get = new QProcess(this);
+    tieToApplication(get);
     connect(get, &QProcess::finished, this, [this, get] {
         get->deleteLater();
         if (get->exitStatus() != QProcess::NormalExit || get->exitCode() != 0) return;
@@ -117,6 +120,7 @@ void PlatformAppearance::startGsettingsFallback() {
 
     // `gsettings monitor` prints "color-scheme: 'prefer-dark'" on each change and blocks otherwise.
     _monitor = new QProcess(this);
+    tieToApplication(_monitor);
     connect(_monitor, &QProcess::readyReadStandardOutput, this, [this] {
         while (_monitor && _monitor->canReadLine()) {
             const QString line = QString::fromUtf8(_monitor->readLine());
@@ -126,9 +130,6 @@ void PlatformAppearance::startGsettingsFallback() {
         }
     });
     _monitor->start(gsettings, {QStringLiteral("monitor"), kGnomeInterface, kColorScheme});
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, _monitor, [this] {
-        if (_monitor) _monitor->kill();
-    });
 }
 
 void PlatformAppearance::applyBrightness(Brightness value, bool fromPlatform) {

@@ -1,11 +1,16 @@
 // Starts the real `tovik` executable, as a user would, on the offscreen platform.
+#include "testing/helpers/adopted_processes.h"
+
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <csignal>
 
 namespace tovik::build_paths {
 extern const char hostBinary[];
@@ -99,6 +104,36 @@ TEST_F(HostBinaryTest, AMissingApplicationLibraryIsAClearFailure) {
     QString err;
     EXPECT_EQ(runToEnd({}, &err), 1);
     EXPECT_TRUE(err.contains("tovik: cannot load the application library")) << err.toStdString();
+}
+
+// The desktop-settings child (gsettings' monitor, with no session bus to ask) ends with the
+// application: when a signal ends it, and when it is killed outright. The test adopts the orphans
+// of the application, so that a child left behind shows up here.
+TEST_F(HostBinaryTest, NoChildOfTheApplicationOutlivesIt) {
+    if (QStandardPaths::findExecutable("gsettings").isEmpty())
+        GTEST_SKIP() << "needs gsettings (libglib2.0-bin)";
+    ASSERT_TRUE(tovik::test::adoptOrphans());
+    env.remove("TOVIK_NO_DESKTOP_SETTINGS");
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.filePath("run/no-bus-here"));
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGKILL");
+        lines.clear();
+        start(first, {});
+        ASSERT_FALSE(waitForLine("tovik-ready ").isEmpty()) << first.readAllStandardError().toStdString();
+        const qint64 app = first.processId();
+        QDeadlineTimer deadline(10000);
+        while (tovik::test::childrenOf(app).isEmpty() && !deadline.hasExpired()) QThread::msleep(20);
+        const auto children = tovik::test::childrenOf(app);
+        ASSERT_FALSE(children.isEmpty());
+        EXPECT_TRUE(children.front().second.contains("gsettings")) << children.front().second.toStdString();
+        ::kill(pid_t(app), signal);
+        ASSERT_TRUE(first.waitForFinished(10000));
+        if (signal == SIGTERM) {
+            EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(first.exitCode(), 0);
+        }
+        EXPECT_EQ(tovik::test::waitForNoAdoptedProcesses().join(", ").toStdString(), "");
+    }
 }
 
 }  // namespace
