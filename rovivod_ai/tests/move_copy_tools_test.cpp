@@ -35,7 +35,6 @@ dev_t deviceOf(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_dev : 0;
 }
 
-
 TEST_F(MoveCopyToolsTest, MovesNeverReplaceAndStayOutOfThemselves) {
     writeBytes(downloads + "/a.txt", "a");
     writeBytes(downloads + "/b.txt", "b");
@@ -56,26 +55,47 @@ TEST_F(MoveCopyToolsTest, MovesNeverReplaceAndStayOutOfThemselves) {
               2);  // read on Downloads, write on Downloads/sub
 }
 
-// The only second file system here is /dev/shm, which no tool may use, so the move below it is
-// tested directly.
+// A move to another file system: the test runs again in a mount namespace of its own, with a tmpfs
+// mounted on a folder of this test's (so nothing outside the child sees it).
 TEST_F(MoveCopyToolsTest, ACrossDeviceMoveIsAVerifiedCopyThenADelete) {
-    const QString other = "/dev/shm";
-    if (deviceOf(other) == 0 || deviceOf(other) == deviceOf(downloads))
-        GTEST_SKIP() << "no second file system";
-    QTemporaryDir far(other + "/tovik-move-XXXXXX");
-    ASSERT_TRUE(far.isValid());
-    const QString target = QDir(far.path()).canonicalPath();
+    const QString other = qEnvironmentVariable("TOVIK_SECOND_FILE_SYSTEM");
+    if (other.isEmpty()) {
+        if (QProcess::execute("unshare", {"-m", "true"}) != 0) GTEST_SKIP() << "no mount namespace";
+        const QString mount = QDir(root.path()).canonicalPath() + "/second-fs";
+        QDir().mkpath(mount);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TOVIK_SECOND_FILE_SYSTEM", mount);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start("unshare",
+                    {"-m", "--propagation", "private", "sh", "-c",
+                     "mount -t tmpfs tovik-test \"$0\" || exit 77; exec \"$1\" --gtest_filter=\"$2\"", mount,
+                     QCoreApplication::applicationFilePath(),
+                     "MoveCopyToolsTest.ACrossDeviceMoveIsAVerifiedCopyThenADelete"});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        if (child.exitCode() == 77) GTEST_SKIP() << "cannot mount a tmpfs";
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+    ASSERT_NE(deviceOf(other), deviceOf(downloads));
+    const QString target = other;
+    const QStringList grants = {downloads, target};
     writeBytes(downloads + "/tree/one.txt", "one");
     writeBytes(downloads + "/tree/sub/two.txt", QByteArray(200000, 't'));
-    ASSERT_EQ(file_ops::move(downloads + "/tree", target + "/tree"), file_ops::Result::ok);
+    ASSERT_EQ(file_ops::move(downloads + "/tree", target + "/tree", grants).result, file_ops::Result::ok);
     EXPECT_FALSE(QFile::exists(downloads + "/tree"));
     EXPECT_EQ(readAll(target + "/tree/sub/two.txt").size(), 200000);
     writeBytes(downloads + "/single.txt", "single");
     writeBytes(target + "/taken.txt", "keep");
-    EXPECT_EQ(file_ops::move(downloads + "/single.txt", target + "/taken.txt"), file_ops::Result::exists);
+    EXPECT_EQ(file_ops::move(downloads + "/single.txt", target + "/taken.txt", grants).result,
+              file_ops::Result::exists);
     EXPECT_EQ(readAll(target + "/taken.txt"), "keep");
     EXPECT_EQ(readAll(downloads + "/single.txt"), "single");
-    ASSERT_EQ(file_ops::move(downloads + "/single.txt", target + "/single.txt"), file_ops::Result::ok);
+    ASSERT_EQ(file_ops::move(downloads + "/single.txt", target + "/single.txt", grants).result,
+              file_ops::Result::ok);
     EXPECT_EQ(readAll(target + "/single.txt"), "single");
     EXPECT_FALSE(QFile::exists(downloads + "/single.txt"));
 }

@@ -33,7 +33,6 @@ struct PatchToolsTest : FileToolsTest {
     }
 };
 
-
 TEST(LineDiffTest, HunksAndTheirHeaders) {
     const auto diff = [](const QStringList& a, const QStringList& b) {
         return *line_diff::unified("/o", "/n", a, b);
@@ -116,7 +115,12 @@ TEST_F(PatchToolsTest, PatchAppliesDiffOutputAsGnuPatchDoes) {
 
 TEST_F(PatchToolsTest, ParserAndPlanMessages) {
     const QString f = downloads + "/notes.txt";  // "hello notes\n"
+    const QString other = downloads + "/other.txt";
+    writeBytes(other, "other\n");
     const std::pair<QString, QString> cases[] = {
+        // A new file, or a rename, never replaces a file that is there.
+        {"--- /dev/null\n+++ b/" + f + "\n@@ -0,0 +1 @@\n+x\n", "File already exists: " + f},
+        {"--- a/" + other + "\n+++ b/" + f + "\n@@ -1 +1 @@\n-other\n+x\n", "File already exists: " + f},
         {"diff --git a/x b/x\nindex 1..2\n", "patch does not contain any file diffs"},
         {"+++ b/x\n", "+++ line without a preceding --- line"},
         {"@@ -1 +1 @@\n", "hunk before file headers"},
@@ -140,6 +144,7 @@ TEST_F(PatchToolsTest, ParserAndPlanMessages) {
     for (const auto& [text, message] : cases) {
         EXPECT_EQ(patch(text).message, message) << text.toStdString();
         EXPECT_EQ(readAll(f), "hello notes\n");
+        EXPECT_EQ(readAll(other), "other\n");
     }
     // @@ -5 +5 @@ means one old and one new line.
     writeBytes(downloads + "/five.txt", "1\n2\n3\n4\n5\n");

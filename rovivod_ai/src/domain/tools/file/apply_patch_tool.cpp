@@ -2,8 +2,7 @@
 
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/tools/file/contained_files.h"
-
-#include <unistd.h>
+#include "rovivod_ai/src/domain/tools/file/file_ops.h"
 
 #include <atomic>
 #include <limits>
@@ -227,6 +226,24 @@ std::optional<QString> writeRefusal(const DesktopFolderTool& tool, const QString
     return std::nullopt;
 }
 
+// A section that makes a file (from /dev/null, or a rename) never replaces one that is there: the
+// patch was made against a tree without it, and replacing it would lose a file nobody read.
+std::optional<QString> existingTarget(const FilePatch& f, const std::optional<QString>& target,
+                                      const std::optional<QString>& oldPlaced) {
+    if (!f.newPath || !target || (oldPlaced && *oldPlaced == *target)) return std::nullopt;
+    const auto entry = contained::probe(*target);
+    if (entry.kind == contained::EntryKind::missing) return std::nullopt;
+    if (entry.kind == contained::EntryKind::error) return QStringLiteral("Cannot read that file.");
+    return QStringLiteral("File already exists: ") + *target;
+}
+
+std::optional<QString> existingTargetRefusal(const DesktopFolderTool& tool, const FilePatch& f) {
+    if (!f.newPath) return std::nullopt;
+    const auto target = tool.placePath(*f.newPath).second;
+    const auto oldPlaced = f.oldPath ? tool.placePath(*f.oldPath).second : std::nullopt;
+    return existingTarget(f, target, oldPlaced);
+}
+
 }  // namespace
 
 void ApplyPatchTool::failWriteForTesting(int nth) {
@@ -245,6 +262,7 @@ std::optional<QString> ApplyPatchTool::refusal(const ToolArguments& arguments) c
         if (auto r = writeRefusal(*this, *display, nullptr)) return r;
         if (f.oldPath && *f.oldPath != *display)
             if (auto r = writeRefusal(*this, *f.oldPath, nullptr)) return r;
+        if (auto r = existingTargetRefusal(*this, f)) return r;
         if (f.oldPath) {
             const auto [refused, placed] = placePath(*f.oldPath);
             if (!placed) return QStringLiteral("Cannot use that path.");
@@ -299,6 +317,7 @@ QCoro::Task<AgentToolResult> ApplyPatchTool::execute(ToolArguments arguments) {
                 return AgentToolResult::failure(QStringLiteral("patch is missing a file path"));
             if (!p.target || (p.patch.oldPath && !p.oldPlaced))
                 return AgentToolResult::failure(QStringLiteral("Cannot use that path."));
+            if (auto r = existingTarget(p.patch, p.target, p.oldPlaced)) return AgentToolResult::failure(*r);
             QString oldText;
             bool existed = false;
             if (p.oldPlaced) {
@@ -336,8 +355,10 @@ QCoro::Task<AgentToolResult> ApplyPatchTool::execute(ToolArguments arguments) {
         QList<Snapshot> snapshots;
         const auto capture = [&](const QString& path) {
             Snapshot s{path, {}, false};
-            const auto read =
-                contained::read(folderOf(path), DesktopFolderTool::fileNameOf(path), qint64(1) << 40, grants);
+            // Every file the patch touches was checked to hold at most the text limit, or to be absent;
+            // anything larger here appeared meanwhile and stops the patch rather than filling memory.
+            const auto read = contained::read(folderOf(path), DesktopFolderTool::fileNameOf(path),
+                                              kApplyPatchTextLimit, grants);
             if (read.status == contained::Status::ok) {
                 s.bytes = read.bytes;
                 s.existed = true;
@@ -347,11 +368,9 @@ QCoro::Task<AgentToolResult> ApplyPatchTool::execute(ToolArguments arguments) {
             snapshots.append(std::move(s));
         };
         const auto removeFile = [&](const QString& path) {
-            const auto entry = contained::probe(path);
-            if (entry.kind == contained::EntryKind::missing) return;
-            if (entry.kind != contained::EntryKind::regular) throw std::runtime_error("not a file");
-            // unlink never follows a link, so a swapped-in link loses only itself.
-            if (::unlink(QFile::encodeName(path).constData()) != 0) throw std::runtime_error("unlink");
+            const auto removed = file_ops::removeFile(path, grants);
+            if (!removed.ok() && removed.result != file_ops::Result::missing)
+                throw std::runtime_error("remove");
         };
         int writes = 0;
         Json files = Json::array();
@@ -378,8 +397,8 @@ QCoro::Task<AgentToolResult> ApplyPatchTool::execute(ToolArguments arguments) {
                 if (s.existed) {
                     contained::replace(folderOf(s.path), DesktopFolderTool::fileNameOf(s.path), s.bytes,
                                        grants, true);
-                } else if (contained::probe(s.path).kind == contained::EntryKind::regular) {
-                    ::unlink(QFile::encodeName(s.path).constData());
+                } else {
+                    file_ops::removeFile(s.path, grants);
                 }
             }
             return AgentToolResult::failure(QStringLiteral("Cannot apply that patch."));

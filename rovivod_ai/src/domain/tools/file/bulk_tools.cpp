@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include <QCoroFuture>
-#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QtConcurrent>
@@ -175,11 +174,11 @@ QList<FolderApproval> BulkCopyFilesTool::approvalTargets(const ToolArguments& ar
 QCoro::Task<AgentToolResult> BulkCopyFilesTool::execute(ToolArguments arguments) {
     const FileBatch b = planFileBatch(*this, arguments, std::nullopt);
     if (b.refusal) co_return AgentToolResult::failure(*b.refusal);
-    auto work = QtConcurrent::run([b] {
-        if (!QDir().mkpath(b.destination)) return false;
+    const QStringList grants = grantFolders();
+    auto work = QtConcurrent::run([b, grants] {
         for (const FilePair& p : b.pairs) {
             if (p.from == p.to) continue;  // already there: left intact
-            if (file_ops::copyFile(p.from, p.to) != file_ops::Result::ok) return false;
+            if (!file_ops::copyFile(p.from, p.to, grants).ok()) return false;
         }
         return true;
     });
@@ -203,10 +202,10 @@ QList<FolderApproval> BulkMoveFilesTool::approvalTargets(const ToolArguments& ar
 QCoro::Task<AgentToolResult> BulkMoveFilesTool::execute(ToolArguments arguments) {
     const FileBatch b = planFileBatch(*this, arguments, QStringLiteral("Cannot move a file onto itself."));
     if (b.refusal) co_return AgentToolResult::failure(*b.refusal);
-    auto work = QtConcurrent::run([b] {
-        if (!QDir().mkpath(b.destination)) return false;
+    const QStringList grants = grantFolders();
+    auto work = QtConcurrent::run([b, grants] {
         for (const FilePair& p : b.pairs)
-            if (file_ops::move(p.from, p.to) != file_ops::Result::ok) return false;
+            if (!file_ops::move(p.from, p.to, grants).ok()) return false;
         return true;
     });
     if (!co_await work) co_return AgentToolResult::failure(QStringLiteral("Cannot move those files."));
@@ -228,9 +227,10 @@ QList<FolderApproval> BulkRenameFilesTool::approvalTargets(const ToolArguments& 
 QCoro::Task<AgentToolResult> BulkRenameFilesTool::execute(ToolArguments arguments) {
     const FileBatch b = planRename(*this, arguments);
     if (b.refusal) co_return AgentToolResult::failure(*b.refusal);
-    auto work = QtConcurrent::run([b] {
+    const QStringList grants = grantFolders();
+    auto work = QtConcurrent::run([b, grants] {
         for (const FilePair& p : b.pairs)
-            if (file_ops::move(p.from, p.to) != file_ops::Result::ok) return false;
+            if (!file_ops::move(p.from, p.to, grants).ok()) return false;
         return true;
     });
     if (!co_await work) co_return AgentToolResult::failure(QStringLiteral("Cannot rename those files."));

@@ -24,11 +24,6 @@ QByteArray encoded(const QString& path) {
     return QFile::encodeName(path);
 }
 
-bool isPlainName(const QString& name) {
-    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
-           !name.contains(QChar(0));
-}
-
 std::optional<QString> fdPath(int fd) {
     char buffer[PATH_MAX + 1];
     const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
@@ -37,38 +32,39 @@ std::optional<QString> fdPath(int fd) {
     return QFile::decodeName(QByteArray(buffer, int(n)));
 }
 
-class Fd {
-  public:
-    explicit Fd(int fd = -1) : _fd(fd) {}
-    Fd(Fd&& other) noexcept : _fd(std::exchange(other._fd, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        if (this != &other) {
-            reset();
-            _fd = std::exchange(other._fd, -1);
+bool writeAll(int fd, const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(std::min<qint64>(size, 1 << 20)));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
         }
-        return *this;
+        data += n;
+        size -= n;
     }
-    ~Fd() { reset(); }
-    int get() const { return _fd; }
-    int release() { return std::exchange(_fd, -1); }
-    void reset() {
-        if (_fd >= 0) ::close(_fd);
-        _fd = -1;
+    return true;
+}
+
+}  // namespace
+
+bool isPlainName(const QString& name) {
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
+           !name.contains(QChar(0));
+}
+
+Fd& Fd::operator=(Fd&& other) noexcept {
+    if (this != &other) {
+        reset();
+        _fd = std::exchange(other._fd, -1);
     }
+    return *this;
+}
 
-  private:
-    int _fd;
-};
+void Fd::reset() {
+    if (_fd >= 0) ::close(_fd);
+    _fd = -1;
+}
 
-struct OpenedFolder {
-    Fd fd;
-    Status status = Status::failed;
-    std::optional<QString> refusal;
-};
-
-// Opens the folder (links on the way are followed, then judged by the real path read back from the
-// descriptor); missing folders below the deepest existing one are made when asked, each step opened
-// without following a link.
 OpenedFolder openFolder(const QString& folder, const QStringList& grants, bool create) {
     OpenedFolder out;
     const auto normal = FolderPath::normalize(folder);
@@ -100,7 +96,9 @@ OpenedFolder openFolder(const QString& folder, const QStringList& grants, bool c
     for (const QString& part : missing) {
         if (!isPlainName(part)) return out;
         const QByteArray name = encoded(part);
-        if (::mkdirat(fd.get(), name.constData(), 0777) != 0 && errno != EEXIST) return out;
+        const bool made = ::mkdirat(fd.get(), name.constData(), 0777) == 0;
+        if (!made && errno != EEXIST) return out;
+        out.created = made;
         Fd next(::openat(fd.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (next.get() < 0) {
             out.status = errno == ELOOP || errno == ENOTDIR ? Status::notRegular : Status::failed;
@@ -108,25 +106,11 @@ OpenedFolder openFolder(const QString& folder, const QStringList& grants, bool c
         }
         fd = std::move(next);
     }
+    out.realPath = realTarget;
     out.fd = std::move(fd);
     out.status = Status::ok;
     return out;
 }
-
-bool writeAll(int fd, const char* data, qint64 size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(std::min<qint64>(size, 1 << 20)));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
-}  // namespace
 
 Entry probe(const QString& path) {
     struct stat st {};

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 namespace tovik::rovivod_ai {
 
@@ -38,6 +39,41 @@ std::optional<QString> containmentRefusal(const QString& placedFolder, const QSt
 std::optional<QString> containmentRefusal(const QString& placedFolder, const QStringList& grantFolders);
 
 enum class Status { ok, missing, notRegular, tooLarge, escaped, failed };
+
+// A plain last path component: not empty, not "." or "..", no "/" and no NUL.
+bool isPlainName(const QString& name);
+
+// An open file descriptor, closed with the object.
+class Fd {
+  public:
+    explicit Fd(int fd = -1) : _fd(fd) {}
+    Fd(Fd&& other) noexcept : _fd(std::exchange(other._fd, -1)) {}
+    Fd& operator=(Fd&& other) noexcept;
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+    int get() const { return _fd; }
+    int release() { return std::exchange(_fd, -1); }
+    void reset();
+
+  private:
+    int _fd;
+};
+
+// A folder opened once and judged by where its descriptor really leads; every later step is made
+// relative to `fd`, so a folder swapped for a link after this point changes nothing.
+struct OpenedFolder {
+    Fd fd;
+    Status status = Status::failed;
+    std::optional<QString> refusal;  // with escaped: the containment text
+    QString realPath;                // where the descriptor leads
+    bool created = false;            // the folder itself was made by this call
+};
+
+// Opens `folder` (links on the way are followed, then judged by the real path read back from the
+// descriptor); with `create`, missing folders below the deepest existing one are made, each opened
+// without following a link. notRegular: something other than a folder is in the way.
+OpenedFolder openFolder(const QString& folder, const QStringList& grantFolders, bool create);
 
 struct ReadResult {
     Status status = Status::failed;

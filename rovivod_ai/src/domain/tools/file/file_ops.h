@@ -1,32 +1,48 @@
 #pragma once
 
 #include <QString>
-#include <functional>
+#include <QStringList>
 #include <optional>
 
 namespace tovik::rovivod_ai {
 
-// The moving and copying under the move, copy and bulk tools. Nothing here replaces an existing
-// entry: copies create their target exclusively and renames refuse an existing name, so a file that
-// appears between the check and the write is left alone. Links are never followed. Blocking.
+// The moving, copying, folder making and deleting under the move, copy, folder, delete, patch and
+// bulk tools. Each path's folder is opened once and judged against the grants by where its
+// descriptor really leads (contained::openFolder); every step after that is made relative to the
+// open folders with links never followed, so a folder swapped for a link after the check leads
+// nowhere. Nothing replaces an existing entry: copies create their target exclusively and renames
+// refuse an existing name. Blocking.
 namespace file_ops {
 
-enum class Result { ok, exists, tooMany, failed };
+enum class Result { ok, exists, missing, notRegular, tooMany, escaped, failed };
 
-// Copies one regular file to a new path (the parent must exist), keeping its permission bits; the
-// copy is synced and its length checked before it counts.
-Result copyFile(const QString& from, const QString& to);
+struct Outcome {
+    Result result = Result::failed;
+    std::optional<QString> refusal;  // with escaped: the containment text
+    bool created = false;            // makeFolder: the folder was made by this call
 
-// Copies a folder tree (links and special files skipped, empty folders kept), at most `maxFiles`
-// files; the file after the limit ends the copy with tooMany.
-Result copyTree(const QString& from, const QString& to, int maxFiles);
+    bool ok() const { return result == Result::ok; }
+};
 
-// Renames without replacing. Across file systems, copies, checks the copy against the source
-// (every file's length and SHA-256), and only then deletes the source.
-Result move(const QString& from, const QString& to);
+// Copies one regular file to a new path, keeping its permission bits; the copy is synced and its
+// length checked before it counts. The target's missing parent folders are made.
+Outcome copyFile(const QString& from, const QString& to, const QStringList& grants);
 
-// The parent folders of a path, made as needed (links on the way are not followed).
-bool makeParents(const QString& path);
+// Copies a regular file, or a folder tree (links and special files skipped, empty folders kept) of
+// at most `maxFiles` files; the file after the limit ends the copy with tooMany. The target's missing
+// parent folders are made.
+Outcome copy(const QString& from, const QString& to, int maxFiles, const QStringList& grants);
+
+// Renames without replacing, making the target's missing parent folders. Across file systems,
+// copies, checks the copy against the source (every file's length and SHA-256), and only then
+// deletes the source.
+Outcome move(const QString& from, const QString& to, const QStringList& grants);
+
+// Makes a folder and its missing parents; `created` tells whether it was there already.
+Outcome makeFolder(const QString& path, const QStringList& grants);
+
+// Deletes one regular file; a folder, a link or anything else is refused with notRegular.
+Outcome removeFile(const QString& path, const QStringList& grants);
 
 }  // namespace file_ops
 

@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/domain/tools/file/freedesktop_trash.h"
 
 #include "rovivod_ai/src/domain/grants/folder_path.h"
+#include "rovivod_ai/src/domain/tools/file/contained_files.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -52,19 +53,16 @@ struct Place {
     QString topDir;  // empty for the home trash, whose info paths are absolute
 };
 
-std::optional<Place> trashFor(const QString& path) {
+// The trash for an item of the device `device` in the folder that really is `realParent`.
+std::optional<Place> trashFor(const QString& realParent, dev_t device) {
     const auto home = homeTrash();
-    struct stat item {};
-    if (::lstat(native(path).constData(), &item) != 0) return std::nullopt;
     if (home) {
         const QString homeParent = QFileInfo(*home).absolutePath();
         QDir().mkpath(homeParent);
         struct stat st {};
-        if (::stat(native(homeParent).constData(), &st) == 0 && st.st_dev == item.st_dev)
-            return Place{*home, {}};
+        if (::stat(native(homeParent).constData(), &st) == 0 && st.st_dev == device) return Place{*home, {}};
     }
-    const QString parent = QFileInfo(path).absolutePath();
-    const QString top = topDirOf(parent, item.st_dev);
+    const QString top = topDirOf(realParent, device);
     const QString uid = QString::number(::getuid());
     const QString shared = FolderPath::join(top, QStringLiteral(".Trash"));
     struct stat st {};
@@ -114,16 +112,30 @@ std::optional<QString> homeTrash() {
     return data + QStringLiteral("/Trash");
 }
 
-std::optional<QString> moveToTrash(const QString& path) {
+std::optional<QString> moveToTrash(const QString& path, const QStringList& grants) {
     const QString cannot = QStringLiteral("Cannot move that item to the Trash.");
-    const auto place = trashFor(path);
+    const auto normal = FolderPath::normalize(path);
+    if (!normal) return cannot;
+    const qsizetype slash = normal->lastIndexOf(u'/');
+    const QString name = normal->mid(slash + 1);
+    if (slash < 0 || !contained::isPlainName(name)) return cannot;
+    const contained::OpenedFolder folder =
+        contained::openFolder(slash == 0 ? QStringLiteral("/") : normal->left(slash), grants, false);
+    if (folder.status == contained::Status::escaped) return folder.refusal.value_or(cannot);
+    if (folder.status != contained::Status::ok) return cannot;
+    const QByteArray item = native(name);
+    struct stat st {};
+    if (::fstatat(folder.fd.get(), item.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return cannot;
+    const auto place = trashFor(folder.realPath, st.st_dev);
     if (!place) return cannot;
     QDir().mkpath(place->trash);
     const QString files = place->trash + QStringLiteral("/files"),
                   info = place->trash + QStringLiteral("/info");
     if (!makePrivateFolder(files) || !makePrivateFolder(info)) return cannot;
-    const QString name = FolderPath::label(path);
-    const QString recorded = place->topDir.isEmpty() ? path : FolderPath::relativeChild(place->topDir, path);
+    const contained::Fd filesFd(::open(native(files).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (filesFd.get() < 0) return cannot;
+    const QString recorded =
+        place->topDir.isEmpty() ? *normal : FolderPath::relativeChild(place->topDir, *normal);
     const QByteArray body =
         "[Trash Info]\nPath=" + encodedPath(recorded).toUtf8() + "\nDeletionDate=" +
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8() + "\n";
@@ -139,9 +151,13 @@ std::optional<QString> moveToTrash(const QString& path) {
         }
         const bool written = ::write(fd, body.constData(), size_t(body.size())) == body.size();
         ::close(fd);
-        if (!written || !renameNoReplace(path, files + u'/' + candidate)) {
+        const bool moved =
+            written && ::syscall(SYS_renameat2, folder.fd.get(), item.constData(), filesFd.get(),
+                                 native(candidate).constData(), RENAME_NOREPLACE) == 0;
+        if (!moved) {
+            const int error = errno;
             ::unlink(native(infoFile).constData());
-            if (written && errno == EEXIST) continue;
+            if (written && error == EEXIST) continue;
             return cannot;
         }
         return std::nullopt;

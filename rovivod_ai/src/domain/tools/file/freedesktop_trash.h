@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace tovik::rovivod_ai {
@@ -14,9 +15,11 @@ namespace trash {
 // The home trash folder ($XDG_DATA_HOME/Trash, else ~/.local/share/Trash); none without a home.
 std::optional<QString> homeTrash();
 
-// Moves a file or folder (not followed when a link) into the trash of its mount. None on success,
-// else the reason.
-std::optional<QString> moveToTrash(const QString& path);
+// Moves a file or folder (not followed when a link) into the trash of its mount. The item's folder
+// is opened once and judged against the grants (contained::openFolder) and the item moves relative
+// to that descriptor, so a folder swapped for a link meanwhile sends nothing outside to the trash.
+// None on success, else the reason.
+std::optional<QString> moveToTrash(const QString& path, const QStringList& grants);
 
 enum class RestoreStatus { restored, notFound, ambiguous, failed };
 // Brings back the trashed regular file whose original name is the target's name (the one that was at

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include <QCoroFuture>
-#include <QDir>
 #include <QFile>
 #include <QtConcurrent>
 
@@ -86,18 +85,15 @@ QList<FolderApproval> TransferTool::approvalTargets(const ToolArguments& argumen
 QCoro::Task<AgentToolResult> MoveFileTool::execute(ToolArguments arguments) {
     if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
     const Pair p = placed(arguments);
-    if (!p.source || !p.destination)
-        co_return AgentToolResult::failure(QStringLiteral("Cannot move that path."));
+    const QString cannot = QStringLiteral("Cannot move that path.");
+    if (!p.source || !p.destination) co_return AgentToolResult::failure(cannot);
     const QString from = *p.source, to = *p.destination;
-    auto work = QtConcurrent::run([from, to] {
-        if (!file_ops::makeParents(to)) return file_ops::Result::failed;
-        return file_ops::move(from, to);
-    });
-    const auto result = co_await work;
-    if (result == file_ops::Result::exists)
+    const QStringList grants = grantFolders();
+    auto work = QtConcurrent::run([from, to, grants] { return file_ops::move(from, to, grants); });
+    const file_ops::Outcome done = co_await work;
+    if (done.result == file_ops::Result::exists)
         co_return AgentToolResult::failure(QStringLiteral("Destination already exists: ") + to);
-    if (result != file_ops::Result::ok)
-        co_return AgentToolResult::failure(QStringLiteral("Cannot move that path."));
+    if (!done.ok()) co_return AgentToolResult::failure(done.refusal.value_or(cannot));
     Json data = Json::object();
     data["source"] = json::toStdString(from);
     data["destination"] = json::toStdString(to);
@@ -108,19 +104,15 @@ QCoro::Task<AgentToolResult> MoveFileTool::execute(ToolArguments arguments) {
 QCoro::Task<AgentToolResult> CopyFileTool::execute(ToolArguments arguments) {
     if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
     const Pair p = placed(arguments);
-    if (!p.source || !p.destination)
-        co_return AgentToolResult::failure(QStringLiteral("Cannot copy that path."));
+    const QString cannot = QStringLiteral("Cannot copy that path.");
+    if (!p.source || !p.destination) co_return AgentToolResult::failure(cannot);
     const QString from = *p.source, to = *p.destination;
-    auto work = QtConcurrent::run([from, to] {
-        if (!file_ops::makeParents(to)) return file_ops::Result::failed;
-        return moveCopyKindOf(from) == MoveCopyKind::folder ? file_ops::copyTree(from, to, 500)
-                                                            : file_ops::copyFile(from, to);
-    });
-    const auto result = co_await work;
-    if (result == file_ops::Result::exists)
+    const QStringList grants = grantFolders();
+    auto work = QtConcurrent::run([from, to, grants] { return file_ops::copy(from, to, 500, grants); });
+    const file_ops::Outcome done = co_await work;
+    if (done.result == file_ops::Result::exists)
         co_return AgentToolResult::failure(QStringLiteral("Destination already exists: ") + to);
-    if (result != file_ops::Result::ok)
-        co_return AgentToolResult::failure(QStringLiteral("Cannot copy that path."));
+    if (!done.ok()) co_return AgentToolResult::failure(done.refusal.value_or(cannot));
     Json data = Json::object();
     data["source"] = json::toStdString(from);
     data["destination"] = json::toStdString(to);
@@ -173,17 +165,19 @@ QCoro::Task<AgentToolResult> CreateDirectoryTool::execute(ToolArguments argument
     if (!path)
         co_return AgentToolResult::failure(
             QStringLiteral("Pass an absolute path, such as D:/Projects. There is no default folder."));
+    const QString folder = *path;
+    const QStringList grants = grantFolders();
+    auto work = QtConcurrent::run([folder, grants] { return file_ops::makeFolder(folder, grants); });
+    const file_ops::Outcome done = co_await work;
+    if (!done.ok())
+        co_return AgentToolResult::failure(
+            done.refusal.value_or(QStringLiteral("Cannot create that folder.")));
     Json data = Json::object();
-    data["path"] = json::toStdString(*path);
-    const MoveCopyKind kind = moveCopyKindOf(*path);
-    if (kind == MoveCopyKind::folder) {
-        data["created"] = false;
-        co_return AgentToolResult::ok(QStringLiteral("Folder already exists: ") + *path, std::move(data));
-    }
-    if (kind != MoveCopyKind::none || !QDir().mkpath(*path))
-        co_return AgentToolResult::failure(QStringLiteral("Cannot create that folder."));
-    data["created"] = true;
-    co_return AgentToolResult::ok(QStringLiteral("Created ") + *path, std::move(data));
+    data["path"] = json::toStdString(folder);
+    data["created"] = done.created;
+    co_return AgentToolResult::ok(
+        (done.created ? QStringLiteral("Created ") : QStringLiteral("Folder already exists: ")) + folder,
+        std::move(data));
 }
 
 }  // namespace tovik::rovivod_ai

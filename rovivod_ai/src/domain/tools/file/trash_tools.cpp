@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/domain/tools/file/trash_tools.h"
 
 #include "platform/json/json.h"
+#include "rovivod_ai/src/domain/tools/file/file_ops.h"
 #include "rovivod_ai/src/domain/tools/file/freedesktop_trash.h"
 
 #include <sys/stat.h>
@@ -92,7 +93,8 @@ QCoro::Task<AgentToolResult> TrashFileTool::execute(ToolArguments arguments) {
     const auto placed = placeItem(*this, arguments).path;
     if (!placed) co_return AgentToolResult::failure(QStringLiteral("Cannot move that item."));
     const QString path = *placed;
-    auto work = QtConcurrent::run([path] { return trash::moveToTrash(path); });
+    const QStringList grants = grantFolders();
+    auto work = QtConcurrent::run([path, grants] { return trash::moveToTrash(path, grants); });
     if (auto failed = co_await work) co_return AgentToolResult::failure(*failed);
     if (kindOf(path) != TrashKind::none)
         co_return AgentToolResult::failure(QStringLiteral("The item is still in place."));
@@ -131,9 +133,12 @@ QCoro::Task<AgentToolResult> DeleteFileTool::execute(ToolArguments arguments) {
     if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
     const auto placed = placeItem(*this, arguments).path;
     if (!placed) co_return AgentToolResult::failure(QStringLiteral("Cannot delete that file."));
-    // unlink removes the entry itself: never a folder, and a link swapped in loses only itself.
-    if (::unlink(QFile::encodeName(*placed).constData()) != 0)
-        co_return AgentToolResult::failure(QStringLiteral("Cannot delete that file."));
+    const QString path = *placed;
+    const QStringList grants = grantFolders();
+    auto work = QtConcurrent::run([path, grants] { return file_ops::removeFile(path, grants); });
+    const file_ops::Outcome done = co_await work;
+    if (!done.ok())
+        co_return AgentToolResult::failure(done.refusal.value_or(QStringLiteral("Cannot delete that file.")));
     if (kindOf(*placed) == TrashKind::file)
         co_return AgentToolResult::failure(QStringLiteral("The file is still in place."));
     Json data = Json::object();
