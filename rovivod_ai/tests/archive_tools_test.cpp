@@ -31,6 +31,9 @@ if kind.startswith("zip-"):
         if kind == "zip-ratio": z.writestr("zeros.bin", b"\0" * (40 << 20))
         if kind == "zip-many":
             for n in range(501): z.writestr("f%d.txt" % n, "x")
+        if kind == "zip-file-then-dir": z.writestr("a", "x"); z.writestr("a/", "")
+        if kind == "zip-file-then-child": z.writestr("a", "x"); z.writestr("a/b.txt", "b")
+        if kind == "zip-child-then-file": z.writestr("a/b.txt", "b"); z.writestr("a", "x")
         if kind == "zip-good": z.writestr("dir/", ""); z.writestr("dir/a.txt", "alpha"); z.writestr("b.txt", "beta")
 else:
     if kind == "tar-symlink-out": tar([entry("ok.txt", b"fine"), entry("link", type=tarfile.SYMTYPE, link="/etc/passwd")])
@@ -61,7 +64,6 @@ struct ArchiveToolsTest : FileToolsTest {
     }
 };
 
-
 TEST_F(ArchiveToolsTest, HostileArchivesAreRefusedWholeAndWriteNothing) {
     const std::tuple<const char*, const char*, const char*> cases[] = {
         {"dotdot.zip", "zip-dotdot", "That archive contains a path outside its folder."},
@@ -75,6 +77,12 @@ TEST_F(ArchiveToolsTest, HostileArchivesAreRefusedWholeAndWriteNothing) {
         {"hardlink-out.tar", "tar-hardlink-out", "That archive contains a path outside its folder."},
         {"device.tar", "tar-device", "That archive contains a device or special file."},
         {"dotdot.tar.gz", "tar-dotdot", "That archive contains a path outside its folder."},
+        {"file_then_dir.zip", "zip-file-then-dir",
+         "That archive holds a file and a folder of the same name."},
+        {"file_then_child.zip", "zip-file-then-child",
+         "That archive holds a file and a folder of the same name."},
+        {"child_then_file.zip", "zip-child-then-file",
+         "That archive holds a file and a folder of the same name."},
     };
     for (const auto& [name, kind, message] : cases) {
         const QString archive = make(name, kind);
@@ -87,6 +95,15 @@ TEST_F(ArchiveToolsTest, HostileArchivesAreRefusedWholeAndWriteNothing) {
     EXPECT_FALSE(QFile::exists(root.path() + "/home/evil.txt"));
     EXPECT_FALSE(QFile::exists(downloads + "/evil.txt"));
     EXPECT_EQ(readAll(outside + "/notes.txt"), "secret\n");
+
+    // A folder on disk where the archive's last file goes: refused before dir/a.txt is written.
+    const QString good = make("good.zip", "zip-good");
+    QDir().mkpath(downloads + "/blocked/b.txt");
+    EXPECT_EQ(
+        call("unzip", {{"path", good.toStdString()}, {"destination", (downloads + "/blocked").toStdString()}})
+            .message,
+        "Cannot extract that archive.");
+    EXPECT_EQ(filesIn(downloads + "/blocked"), QStringList());
 
     // A link that stays inside is written as a plain file; no link is made.
     const QString inside = make("inside.tgz", "tar-symlink-in");

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -297,6 +298,19 @@ TEST_F(FileToolsTest, WritingTools) {
     ASSERT_TRUE(QFile::link(outside + "/notes.txt", downloads + "/to-outside.txt"));
     EXPECT_EQ(run("write_file", {{"path", "Downloads/to-outside.txt"}, {"content", "x"}}).message,
               "Path is not a file: " + downloads + "/to-outside.txt");
+    EXPECT_EQ(readAll(outside + "/notes.txt"), "secret\n");
+    // Nor through a hard link: appending would change the outside file too, so it is refused
+    // before a card, and again on the open file; a replacement only renames over the one name.
+    ASSERT_EQ(::link(QFile::encodeName(outside + "/notes.txt").constData(),
+                     QFile::encodeName(downloads + "/hard.txt").constData()),
+              0);
+    const Json hard = {{"path", "Downloads/hard.txt"}, {"content", "x"}};
+    EXPECT_EQ(refusal("append_to_file", hard), "Refusing to append to a file with more than one link.");
+    EXPECT_EQ(run("append_to_file", hard).message, "Refusing to append to a file with more than one link.");
+    EXPECT_EQ(contained::append(downloads, "hard.txt", "x", writes->saved(), false).status,
+              contained::Status::linked);
+    EXPECT_TRUE(run("write_file", hard).success);
+    EXPECT_EQ(readAll(downloads + "/hard.txt"), "x");
     EXPECT_EQ(readAll(outside + "/notes.txt"), "secret\n");
     EXPECT_EQ(QDir(downloads).entryList(QDir::Hidden | QDir::Files).filter(".tovik-"), QStringList());
 }

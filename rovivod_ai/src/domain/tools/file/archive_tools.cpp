@@ -6,6 +6,7 @@
 #include "rovivod_ai/src/domain/index/index_disk.h"
 #include "rovivod_ai/src/domain/tools/file/archive_codec.h"
 #include "rovivod_ai/src/domain/tools/file/contained_files.h"
+#include "rovivod_ai/src/domain/tools/file/file_ops.h"
 #include "rovivod_ai/src/domain/tools/file/folder_tool_support.h"
 
 #include <sys/stat.h>
@@ -152,6 +153,73 @@ bool linkStaysInside(const QString& destination, const QString& entryName, const
     const QString folder = FolderPath::join(destination, entryName).section(u'/', 0, -2);
     const auto resolved = FolderPath::normalize(FolderPath::join(folder, linkTarget));
     return resolved && FolderPath::covers(destination, *resolved);
+}
+
+struct Layout {
+    std::optional<QString> refusal;
+    QSet<QString> fresh;  // file targets that do not exist yet
+};
+
+// The folders a target needs below the destination, nearest first.
+QStringList foldersAbove(const QString& destination, const QString& target) {
+    QStringList out;
+    for (auto folder = DesktopFolderTool::parentOf(target);
+         folder && *folder != destination && FolderPath::covers(destination, *folder);
+         folder = DesktopFolderTool::parentOf(folder))
+        out.append(*folder);
+    return out;
+}
+
+// Whether the files of an archive can all be laid out before any is written: no name is both a file
+// and a folder (a file "a" and an entry "a/" or "a/b"), and nothing on disk other than a folder
+// stands where a folder is needed, or other than a file where a file goes.
+Layout checkLayout(const QString& destination, const QList<archive_codec::Entry>& entries,
+                   const QList<std::pair<QString, QByteArray>>& plan) {
+    Layout out;
+    QSet<QString> files, folders;
+    for (const auto& entry : entries) {
+        if (entry.type != archive_codec::Entry::Type::folder) continue;
+        QString name = entry.name;
+        while (name.endsWith(u'/')) name.chop(1);
+        if (const auto target = targetFor(destination, name)) {
+            folders.insert(*target);
+            for (const QString& above : foldersAbove(destination, *target)) folders.insert(above);
+        }
+    }
+    for (const auto& item : plan) {
+        files.insert(item.first);
+        for (const QString& above : foldersAbove(destination, item.first)) folders.insert(above);
+    }
+    for (const QString& file : files) {
+        if (folders.contains(file)) {
+            out.refusal = QStringLiteral("That archive holds a file and a folder of the same name.");
+            return out;
+        }
+    }
+    const auto kind = [](const QString& path) { return contained::probe(path).kind; };
+    const auto destinationKind = kind(destination);
+    if (destinationKind != contained::EntryKind::missing &&
+        destinationKind != contained::EntryKind::directory) {
+        out.refusal = kCannotExtract;
+        return out;
+    }
+    for (const QString& folder : folders) {
+        const auto k = kind(folder);
+        if (k != contained::EntryKind::missing && k != contained::EntryKind::directory) {
+            out.refusal = kCannotExtract;
+            return out;
+        }
+    }
+    for (const QString& file : files) {
+        const auto k = kind(file);
+        if (k == contained::EntryKind::missing)
+            out.fresh.insert(file);
+        else if (k != contained::EntryKind::regular) {
+            out.refusal = kCannotExtract;
+            return out;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -411,15 +479,16 @@ QCoro::Task<AgentToolResult> ExtractArchiveTool::execute(ToolArguments arguments
     const QString archive = *p.archive, destination = *p.destination;
     const QStringList grants = grantFolders();
     auto work = QtConcurrent::run([archive, destination, grants]() -> AgentToolResult {
-        int error = 0;
-        struct stat st {};
-        if (::lstat(QFile::encodeName(archive).constData(), &st) == 0 && st.st_size > kMaxBytes)
-            return AgentToolResult::failure(kTooLarge);
-        const auto bytes = index_disk::readRegular(archive, kMaxBytes, &error);
-        if (!bytes) return AgentToolResult::failure(error == EFBIG ? kTooLarge : kCannotExtract);
+        // Read inside the folder that was checked, like every other read of the tools.
+        const auto stored = contained::read(*DesktopFolderTool::parentOf(archive), FolderPath::label(archive),
+                                            kMaxBytes, grants);
+        if (stored.status == contained::Status::tooLarge) return AgentToolResult::failure(kTooLarge);
+        if (stored.status == contained::Status::escaped)
+            return AgentToolResult::failure(stored.refusal.value_or(kCannotExtract));
+        if (stored.status != contained::Status::ok) return AgentToolResult::failure(kCannotExtract);
         const auto format = formatOf(archive);
         if (!format) return AgentToolResult::failure(QStringLiteral("Cannot read that archive."));
-        const auto read = archive_codec::read(*bytes, *format, {kArchiveMaxFiles, kMaxBytes});
+        const auto read = archive_codec::read(stored.bytes, *format, {kArchiveMaxFiles, kMaxBytes});
         if (read.status == archive_codec::Status::tooLarge) return AgentToolResult::failure(kTooLarge);
         if (read.status != archive_codec::Status::ok)
             return AgentToolResult::failure(QStringLiteral("Cannot read that archive."));
@@ -441,15 +510,22 @@ QCoro::Task<AgentToolResult> ExtractArchiveTool::execute(ToolArguments arguments
             total += entry.bytes.size();
             plan.append({*target, entry.bytes});
         }
-        if (total > kMaxRatio * std::max<qint64>(bytes->size(), 1) && total > 1'048'576)
+        if (total > kMaxRatio * std::max<qint64>(stored.bytes.size(), 1) && total > 1'048'576)
             return AgentToolResult::failure(kTooLarge);
+        const auto layout = checkLayout(destination, read.entries, plan);
+        if (layout.refusal) return AgentToolResult::failure(*layout.refusal);
+        QStringList written;
         for (const auto& [target, content] : plan) {
             // Links are written as plain files with the entry's bytes; no link is ever made.
-            const auto written = contained::replace(*DesktopFolderTool::parentOf(target),
-                                                    FolderPath::label(target), content, grants, true);
-            if (written.status != contained::Status::ok)
-                return AgentToolResult::failure(
-                    written.status == contained::Status::escaped ? kOutside : kCannotExtract);
+            const auto done = contained::replace(*DesktopFolderTool::parentOf(target),
+                                                 FolderPath::label(target), content, grants, true);
+            if (done.status != contained::Status::ok) {
+                // Files this call made go again, so a failed extraction leaves none of its own behind.
+                for (const QString& file : written) file_ops::removeFile(file, grants);
+                return AgentToolResult::failure(done.status == contained::Status::escaped ? kOutside
+                                                                                          : kCannotExtract);
+            }
+            if (layout.fresh.contains(target)) written.append(target);
         }
         Json data = Json::object();
         data["path"] = json::toStdString(archive);

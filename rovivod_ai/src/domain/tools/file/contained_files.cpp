@@ -119,6 +119,7 @@ Entry probe(const QString& path) {
     Entry e;
     e.size = st.st_size;
     e.executable = (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+    e.links = qint64(st.st_nlink);
     if (S_ISREG(st.st_mode))
         e.kind = EntryKind::regular;
     else if (S_ISDIR(st.st_mode))
@@ -359,6 +360,7 @@ WriteResult append(const QString& folder, const QString& name, const QByteArray&
     struct stat st {};
     if (::fstatat(dir.fd.get(), file.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (!S_ISREG(st.st_mode)) return {Status::notRegular, std::nullopt};
+        if (st.st_nlink > 1) return {Status::linked, std::nullopt};
     } else if (errno != ENOENT) {
         return {};
     }
@@ -368,6 +370,8 @@ WriteResult append(const QString& folder, const QString& name, const QByteArray&
     struct stat opened {};
     if (::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
         return {Status::notRegular, std::nullopt};
+    // Judged again on the open file: a link made between the look and the open counts too.
+    if (opened.st_nlink > 1) return {Status::linked, std::nullopt};
     if (!writeAll(fd.get(), bytes.constData(), bytes.size())) return {};
     return {Status::ok, std::nullopt};
 }

@@ -22,6 +22,7 @@ struct Entry {
     EntryKind kind = EntryKind::missing;
     qint64 size = 0;
     bool executable = false;
+    qint64 links = 0;  // hard links of the entry
 };
 
 Entry probe(const QString& path);
@@ -38,7 +39,9 @@ std::optional<QString> containmentRefusal(const QString& placedFolder, const QSt
 // The same for a placed folder, resolving it first.
 std::optional<QString> containmentRefusal(const QString& placedFolder, const QStringList& grantFolders);
 
-enum class Status { ok, missing, notRegular, tooLarge, escaped, failed };
+// linked: a regular file with more than one hard link, which an in-place change would change under
+// its other names too (one of which may lie outside every grant).
+enum class Status { ok, missing, notRegular, tooLarge, escaped, linked, failed };
 
 // A plain last path component: not empty, not "." or "..", no "/" and no NUL.
 bool isPlainName(const QString& name);
@@ -97,7 +100,8 @@ struct WriteResult {
 // (each without following links). An existing link or non-regular entry under `name` is refused.
 WriteResult replace(const QString& folder, const QString& name, const QByteArray& bytes,
                     const QStringList& grantFolders, bool createFolders);
-// Appends in place (the old content is never truncated); creates the file when missing.
+// Appends in place (the old content is never truncated); creates the file when missing. A file
+// with more than one hard link is refused (linked): the other links may lie outside the grants.
 WriteResult append(const QString& folder, const QString& name, const QByteArray& bytes,
                    const QStringList& grantFolders, bool createFolders);
 

@@ -31,6 +31,10 @@ std::optional<QString> textOf(const ToolArguments& arguments, const char* key, c
     return json::toQString(it->get_ref<const std::string&>());
 }
 
+// Appending writes in place, so it would change the file under every other name it has; a copy on
+// append would instead quietly split the names apart. Neither is what the agent asked for.
+const QString kLinkedText = QStringLiteral("Refusing to append to a file with more than one link.");
+
 QString unmatchedText(const QString& name) {
     return QStringLiteral("No folder named \"") + name + QStringLiteral("\" was found.");
 }
@@ -55,6 +59,7 @@ AgentToolResult writeFailure(const contained::WriteResult& result, const QString
         return AgentToolResult::failure(result.refusal.value_or(fallback));
     if (result.status == contained::Status::notRegular)
         return AgentToolResult::failure(QStringLiteral("Path is not a file: ") + path);
+    if (result.status == contained::Status::linked) return AgentToolResult::failure(kLinkedText);
     return AgentToolResult::failure(fallback);
 }
 
@@ -133,7 +138,12 @@ std::optional<QString> AppendToFileTool::refusal(const ToolArguments& arguments)
     const ResolvedFolders found = locate(path);
     if (found.folders.size() >= 2) return std::nullopt;
     if (found.unmatchedName) return unmatchedText(*found.unmatchedName);
-    if (const auto file = located(arguments)) return targetRefusal(*this, *file);
+    if (const auto file = located(arguments)) {
+        if (auto r = targetRefusal(*this, *file)) return r;
+        const auto entry = contained::probe(*file);
+        if (entry.kind == contained::EntryKind::regular && entry.links > 1) return kLinkedText;
+        return std::nullopt;
+    }
     return found.refusal.value_or(QStringLiteral("Cannot use that path."));
 }
 
