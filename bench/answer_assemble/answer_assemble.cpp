@@ -70,7 +70,7 @@ qsizetype assembleNaively(const std::vector<core::SseEvent>& events) {
         if (e.event != QLatin1String("message")) continue;
         const std::optional<Json> v = json::parse(e.data);
         buffer += v && v->is_string() ? json::toQString(v->get_ref<const std::string&>()) : e.data;
-        total += HtmlCleaner::cleanStreamedHTML(buffer).size();
+        total += HtmlCleaner::clean(buffer, HtmlCleaner::Text::streamedAnswer).size();
     }
     return total;
 }

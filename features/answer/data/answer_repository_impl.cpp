@@ -430,7 +430,7 @@ QCoro::Task<bool> AnswerRepositoryImpl::submitFeedback(QString answer, QString c
         body["feedbackType"] = str(feedbackType);
         const std::optional<QString> uid = _identity.uid();
         body["uid"] = uid ? str(*uid) : Json(nullptr);
-        body["answer"] = str(HtmlCleaner::withoutEmbeddedImages(answer));
+        body["answer"] = str(HtmlCleaner::clean(answer, HtmlCleaner::Text::outgoingAnswer));
         body["id"] = str(chatId);
         body["prompt"] = str(prompt);
         body["countNumber"] = turnIndex;

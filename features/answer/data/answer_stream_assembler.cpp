@@ -17,7 +17,7 @@ QString AnswerStreamAssembler::refusalFallback() const {
 QString AnswerStreamAssembler::messageChunk(const QString& data) {
     const std::optional<Json> v = json::parse(text::trim(data));
     if (v && v->is_string()) return json::toQString(v->get_ref<const std::string&>());
-    return HtmlCleaner::decodeStreamChunk(data);
+    return HtmlCleaner::clean(data, HtmlCleaner::Text::messageChunk);
 }
 
 QCoro::Task<QList<AnswerStreamEvent>> AnswerStreamAssembler::add(core::SseEvent event) {
@@ -65,14 +65,15 @@ QCoro::Task<QList<AnswerStreamEvent>> AnswerStreamAssembler::add(core::SseEvent 
         }
     } else if (name == QLatin1String("sourceLinks") || name == QLatin1String("sourceLinksAll")) {
         const bool all = name == QLatin1String("sourceLinksAll");
-        QList<AnswerSource> sources =
-            AnswerPayloadParser::sources(HtmlCleaner::cleanHtmlContent(HtmlCleaner::clean(data)));
+        QList<AnswerSource> sources = AnswerPayloadParser::sources(HtmlCleaner::clean(
+            HtmlCleaner::clean(data, HtmlCleaner::Text::eventPayload), HtmlCleaner::Text::answerHtml));
         if (!sources.isEmpty() || all) out.append(AnswerSourcesReceived{std::move(sources), all});
     } else if (name == QLatin1String("images")) {
-        QList<AnswerImage> images = AnswerPayloadParser::images(HtmlCleaner::clean(data));
+        QList<AnswerImage> images =
+            AnswerPayloadParser::images(HtmlCleaner::clean(data, HtmlCleaner::Text::eventPayload));
         if (!images.isEmpty()) out.append(AnswerImagesReceived{std::move(images)});
     } else if (name == QLatin1String("shoppingBannerHtml")) {
-        const QString html = HtmlCleaner::clean(data);
+        const QString html = HtmlCleaner::clean(data, HtmlCleaner::Text::eventPayload);
         if (!text::trim(html).isEmpty())
             out.append(AnswerProductsReceived{AnswerPayloadParser::products(html), html});
     } else if (name == QLatin1String("followUpQuestions")) {
@@ -80,7 +81,7 @@ QCoro::Task<QList<AnswerStreamEvent>> AnswerStreamAssembler::add(core::SseEvent 
         if (!questions.isEmpty()) out.append(AnswerFollowUpsReceived{std::move(questions)});
     } else if (name == QLatin1String("ChatHistoryId") || name == QLatin1String("deepResearchTitle") ||
                name == QLatin1String("deepResearchDescription")) {
-        QString value = HtmlCleaner::clean(data);
+        QString value = HtmlCleaner::clean(data, HtmlCleaner::Text::eventPayload);
         value.remove(u'"');
         value = text::trim(value);
         if (name == QLatin1String("ChatHistoryId")) {
@@ -110,7 +111,7 @@ QCoro::Task<QList<AnswerStreamEvent>> AnswerStreamAssembler::finish() {
 QCoro::Task<QList<AnswerStreamEvent>> AnswerStreamAssembler::complete() {
     QList<AnswerStreamEvent> out;
     if (_stopped || _completedHtml || _buffer.isEmpty()) co_return out;
-    _completedHtml = HtmlCleaner::cleanHtmlContent(_buffer);
+    _completedHtml = HtmlCleaner::clean(_buffer, HtmlCleaner::Text::answerHtml);
     QCoro::Task<QString> linking = AnswerKeywordLinker::link(*_completedHtml, _keywords);
     QString linked = co_await linking;
     _completedHtml = linked;

@@ -100,13 +100,15 @@ struct ExtractedTurnHtml {
 
 ExtractedTurnHtml extractTurnHtml(const Json& turn) {
     ExtractedTurnHtml x;
-    const QString ai = HtmlCleaner::cleanHtmlContent(aiResponseText(json::member(turn, "response")));
-    x.sourcesHtml = HtmlCleaner::cleanHtmlContent(field(turn, "source_link_html"));
-    x.allSourcesHtml = HtmlCleaner::cleanHtmlContent(field(turn, "source_link_html_all"));
+    const QString ai =
+        HtmlCleaner::clean(aiResponseText(json::member(turn, "response")), HtmlCleaner::Text::answerHtml);
+    x.sourcesHtml = HtmlCleaner::clean(field(turn, "source_link_html"), HtmlCleaner::Text::answerHtml);
+    x.allSourcesHtml = HtmlCleaner::clean(field(turn, "source_link_html_all"), HtmlCleaner::Text::answerHtml);
     const QString banner = field(turn, "shopping_banner_html");
-    x.shoppingHtml =
-        HtmlCleaner::cleanHtmlContent(banner.isEmpty() ? field(turn, "shopping_research_html") : banner);
-    const QString only = text::trim(HtmlCleaner::cleanHtmlContent(field(turn, "only_response")));
+    x.shoppingHtml = HtmlCleaner::clean(banner.isEmpty() ? field(turn, "shopping_research_html") : banner,
+                                        HtmlCleaner::Text::answerHtml);
+    const QString only =
+        text::trim(HtmlCleaner::clean(field(turn, "only_response"), HtmlCleaner::Text::answerHtml));
 
     const QString videoHtml = ai.isEmpty() ? only : ai;
     if (videoHtml.contains(QLatin1String("<video")) || videoHtml.contains(QLatin1String("data-video-id="))) {

@@ -98,15 +98,8 @@ QString fixTextOnly(const QString& s, const std::function<QString(const QString&
     return out;
 }
 
-}  // namespace
-
-QString HtmlCleaner::cleanStreamedHTML(const QString& text) {
-    StreamedHtmlCleaner cleaner;
-    cleaner.feed(text);
-    return cleaner.current();
-}
-
-QString HtmlCleaner::decodeStreamChunk(const QString& chunk) {
+// Step 1 of a message chunk.
+QString unwrapMessageChunk(const QString& chunk) {
     QString t = chunk;
     t.replace(QLatin1String("\\\""), QLatin1String("\""));
     t.replace(QLatin1String("\\\\"), kBackslash);
@@ -131,7 +124,8 @@ QString HtmlCleaner::decodeStreamChunk(const QString& chunk) {
     return t;
 }
 
-QString HtmlCleaner::manualClean(const QString& text) {
+// Step 3.
+QString unescapeAnswerText(const QString& text) {
     QString t = text;
     t.replace(QLatin1String("n\\\\n"), QLatin1String("\n"));
     t.replace(QLatin1String("\\\\n"), QLatin1String("\n"));
@@ -151,7 +145,8 @@ QString HtmlCleaner::manualClean(const QString& text) {
     return t;
 }
 
-QString HtmlCleaner::fixMalformedHtmlAttributes(const QString& text) {
+// Step 4.
+QString repairStyleAttributes(const QString& text) {
     static const Regex manyQuotes(QStringLiteral(R"re(style\s*=\s*"""+(.*?)"""+)re"), QStringLiteral("g"));
     static const Regex joinedStyle(QStringLiteral(R"re(<pstyle\s*=\s*"([^"]+)"\s*>)re"), QStringLiteral("g"));
     static const Regex bareStyle(QStringLiteral(R"(style=([^\s"<>]+))"), QStringLiteral("g"));
@@ -161,48 +156,68 @@ QString HtmlCleaner::fixMalformedHtmlAttributes(const QString& text) {
     return t;
 }
 
-QString HtmlCleaner::cleanHtmlContent(const QString& text) {
+// Steps 2, 3 and 4 of answer HTML.
+QString cleanAnswerHtml(const QString& text) {
     QString t = text;
     if (quoted(t, u'"')) {
         QString error;
         const std::optional<QString> decoded = decodeJsonString(t, &error);
         if (!decoded) {
             homeLog(QStringLiteral("HtmlCleaner: Error cleaning HTML content: ") + error);
-            return manualClean(text);
+            return unescapeAnswerText(text);
         }
         t = *decoded;
     }
-    return fixMalformedHtmlAttributes(manualClean(t));
+    return repairStyleAttributes(unescapeAnswerText(t));
 }
 
-QString HtmlCleaner::clean(const QString& text) {
+// Steps 1, 2 and 3 of an event payload.
+QString cleanEventPayload(const QString& payload) {
     static const Regex outerQuotes(QStringLiteral(R"(^"+|"+$)"), QStringLiteral("g"));
     static const Regex leadingBreak(QStringLiteral(R"(^(n|\n)(?=\s*<))"));
-    QString t = outerQuotes.replace(text, QString());
-    t = leadingBreak.replace(t, QString());
-    return cleanHtmlResponse(t);
-}
-
-QString HtmlCleaner::cleanHtmlResponse(const QString& text) {
+    QString text = outerQuotes.replace(payload, QString());
+    text = leadingBreak.replace(text, QString());
     const QString t = text::trim(text);
     if ((t.startsWith(u'[') && t.endsWith(u']')) || (t.startsWith(u'{') && t.endsWith(u'}'))) return t;
     if (quoted(t, u'"') || quoted(t, u'\'')) {
         QString error;
         if (const std::optional<QString> decoded = decodeJsonString(t, &error)) return *decoded;
         homeLog(QStringLiteral("HtmlCleaner: Error cleaning HTML response: ") + error);
-        return manualClean(text);
+        return unescapeAnswerText(text);
     }
-    return manualClean(t);
+    return unescapeAnswerText(t);
 }
 
-QString HtmlCleaner::withoutEmbeddedImages(const QString& text) {
+// Step 6.
+QString omitInlineImageData(const QString& text) {
     if (!text.contains(QLatin1String("data:image"))) return text;
     static const Regex embeddedImage(QStringLiteral(R"(data:image/[a-zA-Z0-9.+-]+;base64,[A-Za-z0-9+/=\s]+)"),
                                      QStringLiteral("gi"));
     return embeddedImage.replace(text, QStringLiteral("data:image/omitted"));
 }
 
-// --- StreamedHtmlCleaner: three chained replacements, each a one-character look-ahead.
+}  // namespace
+
+QString HtmlCleaner::clean(const QString& text, Text kind) {
+    switch (kind) {
+        case Text::streamedAnswer: {
+            StreamedHtmlCleaner cleaner;  // step 5
+            cleaner.feed(text);
+            return cleaner.current();
+        }
+        case Text::messageChunk:
+            return unwrapMessageChunk(text);
+        case Text::answerHtml:
+            return cleanAnswerHtml(text);
+        case Text::eventPayload:
+            return cleanEventPayload(text);
+        case Text::outgoingAnswer:
+            return omitInlineImageData(text);
+    }
+    return text;
+}
+
+// --- Step 5, StreamedHtmlCleaner: three chained replacements, each a one-character look-ahead.
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "features/answer/data/answer_keyword_linker.h"
 #include "features/answer/data/answer_payload_parser.h"
 #include "features/answer/data/chat_content_reader.h"
-#include "platform/html/html_document.h"
 #include "features/answer/data/html_cleaner.h"
+#include "platform/html/html_document.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     const html::HtmlDocument doc = html::HtmlDocument::parse(text);
     (void)doc.outerHtml(doc.root());
-    (void)HtmlCleaner::cleanHtmlContent(text);
-    (void)HtmlCleaner::clean(text);
-    (void)HtmlCleaner::decodeStreamChunk(text);
-    (void)HtmlCleaner::cleanStreamedHTML(text);
+    (void)HtmlCleaner::clean(text, HtmlCleaner::Text::answerHtml);
+    (void)HtmlCleaner::clean(text, HtmlCleaner::Text::eventPayload);
+    (void)HtmlCleaner::clean(text, HtmlCleaner::Text::messageChunk);
+    (void)HtmlCleaner::clean(text, HtmlCleaner::Text::streamedAnswer);
     (void)AnswerPayloadParser::sources(text);
     (void)AnswerPayloadParser::products(text);
     (void)AnswerPayloadParser::followUps(text);
