@@ -42,6 +42,11 @@ inline constexpr std::array<CodeRange, 3> kLineTerminatorRanges{
 constexpr bool isLineTerminator(char32_t c) {
     return c == 0x0A || c == 0x0D || c == 0x2028 || c == 0x2029;
 }
+// The same for one UTF-16 unit (no line terminator is a surrogate): a scanner's inner loop
+// reads units, and the narrower test is a little quicker there.
+constexpr bool isLineTerminator(char16_t c) {
+    return c == 0x0A || c == 0x0D || c == 0x2028 || c == 0x2029;
+}
 // A character of \w and \b without u+i.
 constexpr bool isWordChar(char32_t c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';

@@ -229,6 +229,8 @@ class PatternParser {
             qsizetype at;
         };
         std::vector<Open> groups;
+        // Rarely more nodes than code units plus the root's two: one allocation for most patterns.
+        _tree._nodes.reserve(std::size_t(_p.size()) + 2);
         const NodeId root = _tree.append(kNoNode, Disjunction{}, 0);
         NodeId disjunction = root;
         NodeId sequence = _tree.append(root, Alternative{}, 0);
@@ -825,6 +827,7 @@ class PatternParser {
         const qsizetype at = _i;
         ++_i;  // '['
         CharacterClass cls;
+        cls.items.reserve(8);  // most classes have a few members: one allocation
         if (peek() == u'^' && has(0)) {
             cls.negated = true;
             ++_i;
