@@ -80,12 +80,21 @@ const Regex& Alternative::sticky() {
     return *_stickyStore;
 }
 
-const FastPattern* Alternative::fast(const regex::PatternTree* tree) {
+const FastPattern* Alternative::fast() {
     if (_fastDone.load(std::memory_order_acquire)) return _fast.get();
     std::lock_guard lock(compileLock());
     if (!_fastDone.load(std::memory_order_relaxed)) {
-        _fast = tree ? compileFastPattern(*tree, grammar->caseInsensitive(), needsCaptures)
-                     : compileFastPattern(pattern, grammar->caseInsensitive(), needsCaptures);
+        _fast = compileFastPattern(pattern, grammar->caseInsensitive(), needsCaptures);
+        _fastDone.store(1, std::memory_order_release);
+    }
+    return _fast.get();
+}
+
+const FastPattern* Alternative::fast(const regex::PatternTree& tree) {
+    if (_fastDone.load(std::memory_order_acquire)) return _fast.get();
+    std::lock_guard lock(compileLock());
+    if (!_fastDone.load(std::memory_order_relaxed)) {
+        _fast = compileFastPattern(tree, grammar->caseInsensitive(), needsCaptures);
         _fastDone.store(1, std::memory_order_release);
     }
     return _fast.get();
@@ -100,7 +109,7 @@ std::unique_ptr<Dispatch> Dispatch::build(std::deque<Alternative>& alts, const C
         const regex::PatternTree tree = regex::parsePattern(a.pattern, false);
         sets.push_back(firstCharsOf(tree, grammar.caseInsensitive()));
         const FirstChars& s = sets.back();
-        if (!s.lineStartOnly && s.asciiCount() >= 96 && !a.fast(&tree)) return nullptr;
+        if (!s.lineStartOnly && s.asciiCount() >= 96 && !a.fast(tree)) return nullptr;
     }
     auto d = std::make_unique<Dispatch>();
     for (std::size_t k = 0; k < alts.size(); ++k) {

@@ -60,7 +60,8 @@ struct Alternative {
     const Regex& alone();   // forward search
     const Regex& sticky();  // anchored at a position
     // Made on first use from the pattern, or from its tree when the caller has read it already.
-    const FastPattern* fast(const regex::PatternTree* tree = nullptr);
+    const FastPattern* fast();
+    const FastPattern* fast(const regex::PatternTree& tree);
     std::atomic<CompiledState*> innerState{nullptr};
 
   private:
