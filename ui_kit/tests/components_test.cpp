@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QGraphicsEffect>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -34,7 +35,6 @@ struct Window {
         root.show();
     }
 };
-
 
 TEST(ButtonTest, PressScalesAndDisabledFilledButtonsFadeAndStayStill) {
     Window w;
@@ -152,6 +152,28 @@ TEST(CardTest, ChipColoursAndCaption) {
     EXPECT_EQ(selected.targetLook().fill, s.primary);
     EXPECT_EQ(selected.targetLook().caption, s.onPrimary);
     EXPECT_EQ(selected.targetLook().borderWidth, 1.0);
+}
+
+TEST(SnackBarTest, TheMessageIsShownAndPainted) {
+    Window w(800);
+    TovikSnackBar* bar = TovikSnackBar::showSuccess(w.page, "Copied to clipboard");
+    ASSERT_TRUE(test::spinUntil([&] { return bar->label()->style().color->alphaF() == 1.0f; }));
+    const TovikText* label = bar->label();
+    EXPECT_EQ(label->text(), "Copied to clipboard");
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_GT(label->width(), 0);
+    EXPECT_GT(label->height(), 0);
+    EXPECT_TRUE(bar->rect().contains(label->geometry()));
+    // White glyphs on the green bar, as the window shows it (not a grab of the bar alone, which
+    // paints through another path): the label's area holds light pixels.
+    QTest::qWait(50);
+    const QImage shot = w.root.screen()->grabWindow(w.root.winId()).toImage();
+    const QRect area(bar->mapTo(&w.root, label->pos()), label->size());
+    int light = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(shot.pixel(x, y)) > 200) ++light;
+    EXPECT_GT(light, 20);
 }
 
 TEST(SnackBarTest, ASecondBarReplacesTheFirstAndWidthsFollowTheWindow) {

@@ -80,6 +80,8 @@ TovikSnackBar::TovikSnackBar(QWidget* host, Duration duration, TovikIcon icon, Q
       _message(std::move(message)),
       _type(type) {
     hide();
+    _label = new TovikText(_message, messageStyle(host), this);
+    fadeLabel();
     setAccessibleName(_message);
     setAccessibleDescription(QStringLiteral("alert"));
     _timer.setSingleShot(true);
@@ -109,6 +111,7 @@ TovikSnackBar* TovikSnackBar::show(QWidget* context, const QString& message, Sho
     bar->_motion->setEasingCurve(QEasingCurve::OutCubic);
     connect(bar->_motion, &QVariantAnimation::valueChanged, bar, [bar](const QVariant& v) {
         bar->_progress = v.toDouble();
+        bar->fadeLabel();
         bar->place();
         bar->update();
     });
@@ -152,10 +155,24 @@ void TovikSnackBar::dismiss() {
 }
 
 int TovikSnackBar::heightForWidth(int width) const {
-    const AppTextStyle style = messageStyle(this);
-    TovikText probe(_message, style);
     const int textW = width - 2 * kHorizontalPadding - kIconSize - kGap;
-    return qMax(kIconSize, probe.heightForWidth(textW)) + 2 * kVerticalPadding;
+    return qMax(kIconSize, _label->heightForWidth(textW)) + 2 * kVerticalPadding;
+}
+
+void TovikSnackBar::fadeLabel() {
+    // The painter's opacity reaches only the bar's own drawing; the label fades with its colour.
+    AppTextStyle style = _label->style();
+    QColor color(Qt::white);
+    color.setAlphaF(float(qBound(0.0, _progress, 1.0)));
+    style.color = color;
+    _label->setStyle(style);
+}
+
+void TovikSnackBar::resizeEvent(QResizeEvent*) {
+    const int textX = kHorizontalPadding + kIconSize + kGap;
+    const int textW = qMax(0, width() - textX - kHorizontalPadding);
+    const int textH = _label->heightForWidth(textW);
+    _label->setGeometry(textX, (height() - textH) / 2, textW, textH);
 }
 
 QSize TovikSnackBar::sizeHint() const {
@@ -200,12 +217,6 @@ void TovikSnackBar::paintEvent(QPaintEvent*) {
     p.fillPath(roundedPath(r, CornerRadii::all(12)), backgroundOf(_type));
     const QRectF iconBox(kHorizontalPadding, kVerticalPadding, kIconSize, kIconSize);
     _icon.paint(p, iconBox, kIconSize, Qt::white);
-    const AppTextStyle style = messageStyle(this);
-    TovikText text(_message, style);
-    const int textX = kHorizontalPadding + kIconSize + kGap;
-    const int textW = width() - textX - kHorizontalPadding;
-    text.resize(textW, text.heightForWidth(textW));
-    text.render(&p, QPoint(textX, (height() - text.height()) / 2), QRegion(), QWidget::DrawChildren);
 }
 
 // ---- bottom sheet

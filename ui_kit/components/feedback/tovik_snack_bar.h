@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui_kit/src/widgets/tovik_icon.h"
+#include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QPointer>
 #include <QRect>
@@ -62,20 +63,26 @@ class TovikSnackBar : public QWidget {
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
+    // The message's own label, a child so that it is laid out, painted and read like any text.
+    const TovikText* label() const { return _label; }
+
   protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
 
   private:
     TovikSnackBar(QWidget* host, Duration duration, TovikIcon icon, QString message, TovikSnackBarType type);
     void place();
     bool eventFilter(QObject*, QEvent*) override;
     QRect targetRect() const;
+    void fadeLabel();
 
     QPointer<QWidget> _host;
     Duration _duration;
     TovikIcon _icon;
     QString _message;
     TovikSnackBarType _type;
+    TovikText* _label = nullptr;
     QTimer _timer;
     QVariantAnimation* _motion = nullptr;
     double _progress = 0;
