@@ -3,6 +3,7 @@
 #include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
+#include "rovivod_ai/src/domain/tools/file/archive_codec.h"
 #include "rovivod_ai/src/domain/tools/file/file_tool_registration.h"
 #include "rovivod_ai/src/domain/tools/file/read_file_tool.h"
 #include "rovivod_ai/tests/local_test_support.h"
@@ -162,4 +163,40 @@ TEST(SheetTextTest, CellTextForms) {
     EXPECT_EQ(ReadFileTool::sheetsText({}), "[Excel workbook contains no sheets]");
     EXPECT_EQ(ReadFileTool::truncated(QString(12001, 'x')),
               QString(12000, 'x') + "\n\n[Note: Truncated to 12000 characters]");
+}
+
+// Workbooks built part by part, as a producer other than libxlsxwriter might write them.
+QByteArray workbook(const QByteArray& sheets, const QByteArray& sheetXml) {
+    return *archive_codec::writeZip(
+        {{"xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets>" + sheets + "</sheets></workbook>"},
+         {"xl/_rels/workbook.xml.rels",
+          "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+         {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + sheetXml + "</sheetData></worksheet>"}});
+}
+
+TEST(XlsxReaderTest, OptionalPartsAndTheBudgetOfPlaces) {
+    // No shared strings and no styles: a workbook of numbers only.
+    const auto numbers = XlsxSpreadsheetReader().read(
+        workbook("<sheet name=\"N\" r:id=\"rId1\"/>", "<row r=\"1\"><c><v>7</v></c></row>"));
+    ASSERT_EQ(numbers.size(), 1u);
+    EXPECT_EQ(numbers[0].rows[0][0], std::optional<SheetCell>(qint64(7)));
+
+    // A few kilobytes that would lay out 40 sheets of 60 rows 16,384 places wide (1.5 GB).
+    QByteArray rows, sheets;
+    for (int i = 1; i <= 60; ++i)
+        rows += "<row r=\"" + QByteArray::number(i) + "\"><c r=\"XFD" + QByteArray::number(i) +
+                "\"><v>1</v></c></row>";
+    for (int i = 0; i < 40; ++i) sheets += "<sheet name=\"s" + QByteArray::number(i) + "\" r:id=\"rId1\"/>";
+    const QByteArray wide = workbook(sheets, rows);
+    EXPECT_LT(wide.size(), 8192);
+    try {
+        XlsxSpreadsheetReader().read(wide);
+        ADD_FAILURE() << "read a workbook past its budget";
+    } catch (const DocumentError& e) {
+        EXPECT_STREQ(e.what(), "xlsx workbook has too many cells");
+    }
+    // The last row a sheet may have, alone, stays within it.
+    const auto tall = XlsxSpreadsheetReader().read(
+        workbook("<sheet name=\"T\" r:id=\"rId1\"/>", "<row r=\"1048576\"><c><v>1</v></c></row>"));
+    EXPECT_EQ(tall[0].rows.size(), 1'048'576u);
 }

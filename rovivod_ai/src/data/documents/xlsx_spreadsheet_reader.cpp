@@ -18,6 +18,10 @@ constexpr qint64 kEntryLimit = 64LL << 20;
 constexpr qint64 kTotalLimit = 256LL << 20;
 constexpr int kEntryCountLimit = 10000;
 constexpr qint64 kCellLimit = 5'000'000;
+// Rows and cell places the sheets hold, empty ones included: a cell far to the right or a row far
+// down makes every place before it, so a few kilobytes of XML could otherwise ask for gigabytes.
+// About 40 bytes a place; room for the densest workbook the cell limit lets through.
+constexpr qint64 kPlaceLimit = 6'000'000;
 constexpr int kColumnLimit = 16384;
 
 // The parts of the package this reader needs, by name.
@@ -67,6 +71,8 @@ QHash<QString, QByteArray> unpack(const QByteArray& bytes) {
 
 QStringList sharedStrings(const QByteArray& xml) {
     QStringList out;
+    // A workbook without text cells has no shared-strings part at all.
+    if (xml.isEmpty()) return out;
     QXmlStreamReader r(xml);
     QString current;
     bool inItem = false;
@@ -175,8 +181,15 @@ SheetCell dateCell(double serial, int kind) {
     return base.addMSecs(qint64(std::llround(serial * 86400000.0)));
 }
 
+// Takes `count` new places (none when not positive) from the workbook's budget.
+void spend(qint64* places, qint64 count) {
+    if (count <= 0) return;
+    *places += count;
+    if (*places > kPlaceLimit) throw DocumentError("xlsx workbook has too many cells");
+}
+
 Sheet readSheet(const QString& name, const QByteArray& xml, const QStringList& strings,
-                const QList<int>& kinds, qint64* cells) {
+                const QList<int>& kinds, qint64* cells, qint64* places) {
     Sheet sheet{name, {}};
     QXmlStreamReader r(xml);
     qsizetype rowIndex = -1;
@@ -186,6 +199,7 @@ Sheet readSheet(const QString& name, const QByteArray& xml, const QStringList& s
         if (r.name() == u"row") {
             const qsizetype given = r.attributes().value(QLatin1String("r")).toLongLong() - 1;
             rowIndex = given > rowIndex && given < 1'048'576 ? given : rowIndex + 1;
+            spend(places, rowIndex + 1 - qint64(sheet.rows.size()));
             while (qsizetype(sheet.rows.size()) <= rowIndex) sheet.rows.emplace_back();
             continue;
         }
@@ -239,6 +253,7 @@ Sheet readSheet(const QString& name, const QByteArray& xml, const QStringList& s
             else
                 cell = d;
         }
+        spend(places, qint64(col) + 1 - qint64(row.size()));
         while (int(row.size()) <= col) row.emplace_back();
         row[size_t(col)] = cell;
     }
@@ -263,7 +278,7 @@ std::vector<Sheet> XlsxSpreadsheetReader::read(const QByteArray& bytes) const {
     const QStringList strings = sharedStrings(parts.value(QStringLiteral("xl/sharedStrings.xml")));
     const QList<int> kinds = styleKinds(parts.value(QStringLiteral("xl/styles.xml")));
     std::vector<Sheet> sheets;
-    qint64 cells = 0;
+    qint64 cells = 0, places = 0;
     QXmlStreamReader r(parts.value(QStringLiteral("xl/workbook.xml")));
     while (!r.atEnd()) {
         r.readNext();
@@ -277,7 +292,7 @@ std::vector<Sheet> XlsxSpreadsheetReader::read(const QByteArray& bytes) const {
             target = target.mid(1);
         else
             target = QStringLiteral("xl/") + target;
-        sheets.push_back(readSheet(name, parts.value(target), strings, kinds, &cells));
+        sheets.push_back(readSheet(name, parts.value(target), strings, kinds, &cells, &places));
     }
     if (r.hasError()) throw DocumentError("damaged workbook");
     return sheets;

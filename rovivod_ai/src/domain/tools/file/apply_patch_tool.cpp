@@ -3,14 +3,13 @@
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/tools/file/contained_files.h"
 #include "rovivod_ai/src/domain/tools/file/file_ops.h"
+#include "rovivod_ai/src/domain/tools/file/unified_patch.h"
 
 #include <atomic>
-#include <limits>
 #include <stdexcept>
 
 #include <QCoroFuture>
 #include <QFile>
-#include <QRegularExpression>
 #include <QtConcurrent>
 
 namespace tovik::rovivod_ai {
@@ -20,180 +19,8 @@ namespace {
 constexpr qint64 kApplyPatchTextLimit = 1'048'576;
 std::atomic<int> gFailWrite{0};
 
-struct Hunk {
-    qint64 oldStart = 0;
-    QStringList oldLines;
-    QStringList newLines;
-};
-
-struct FilePatch {
-    std::optional<QString> oldPath;
-    std::optional<QString> newPath;
-    QList<Hunk> hunks;
-};
-
-struct Parsed {
-    QList<FilePatch> files;
-    std::optional<QString> error;
-};
-
-struct ParseError : std::runtime_error {
-    explicit ParseError(const QString& m) : std::runtime_error(m.toStdString()), message(m) {}
-    QString message;
-};
-
-std::optional<QString> diffPath(const QString& raw) {
-    QString t = raw.trimmed();
-    if (const qsizetype tab = t.indexOf(u'\t'); tab >= 0) t = t.left(tab).trimmed();
-    if (t.size() >= 2 &&
-        ((t.startsWith(u'"') && t.endsWith(u'"')) || (t.startsWith(u'\'') && t.endsWith(u'\''))))
-        t = t.mid(1, t.size() - 2);
-    if (t == u"/dev/null") return std::nullopt;
-    if (t.startsWith(QStringLiteral("a/")) || t.startsWith(QStringLiteral("b/"))) t = t.mid(2);
-    t.replace(u'\\', u'/');
-    if (t.isEmpty()) throw ParseError(QStringLiteral("patch contains an empty file path"));
-    return t;
-}
-
-Parsed parsePatch(const QString& text) {
-    // The hunk header is ASCII; QRegularExpression is enough for it.
-    static const QRegularExpression header(
-        QStringLiteral("^@@ -(\\d+)(?:,(\\d+))? \\+(\\d+)(?:,(\\d+))? @@"));
-    QString normal = text;
-    normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    normal.replace(u'\r', u'\n');
-    QStringList lines = normal.split(u'\n');
-    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-    Parsed out;
-    try {
-        std::optional<QString> oldPath, newPath;
-        bool sawOld = false, sawNew = false;
-        QList<Hunk> hunks;
-        const auto finish = [&] {
-            if (!sawOld && !sawNew) return;
-            if (!sawOld || !sawNew)
-                throw ParseError(QStringLiteral("patch file header must include both --- and +++ lines"));
-            if (oldPath && newPath && hunks.isEmpty())
-                throw ParseError(QStringLiteral("patch for ") + *newPath + QStringLiteral(" has no hunks"));
-            out.files.append({oldPath, newPath, hunks});
-            oldPath.reset();
-            newPath.reset();
-            sawOld = sawNew = false;
-            hunks.clear();
-        };
-        for (qsizetype i = 0; i < lines.size();) {
-            const QString& line = lines[i];
-            if (line.startsWith(QStringLiteral("--- "))) {
-                finish();
-                sawOld = true;
-                oldPath = diffPath(line.mid(4));
-                ++i;
-            } else if (line.startsWith(QStringLiteral("+++ "))) {
-                if (!sawOld) throw ParseError(QStringLiteral("+++ line without a preceding --- line"));
-                sawNew = true;
-                newPath = diffPath(line.mid(4));
-                ++i;
-            } else if (line.startsWith(QStringLiteral("@@"))) {
-                if (!sawOld || !sawNew) throw ParseError(QStringLiteral("hunk before file headers"));
-                const auto m = header.match(line);
-                bool ok1 = m.hasMatch(), ok2 = true, ok3 = true;
-                Hunk hunk;
-                qint64 oldCount = 1, newCount = 1;
-                if (ok1) {
-                    hunk.oldStart = m.captured(1).toLongLong(&ok1);
-                    if (m.hasCaptured(2)) oldCount = m.captured(2).toLongLong(&ok2);
-                    if (m.hasCaptured(4)) newCount = m.captured(4).toLongLong(&ok3);
-                }
-                // A number beyond 64 bits is no header either.
-                if (!ok1 || !ok2 || !ok3) throw ParseError(QStringLiteral("invalid hunk header: ") + line);
-                ++i;
-                while (i < lines.size()) {
-                    const QString& body = lines[i];
-                    if (body.startsWith(QStringLiteral("--- ")) || body.startsWith(QStringLiteral("+++ ")) ||
-                        body.startsWith(QStringLiteral("@@")) ||
-                        body.startsWith(QStringLiteral("diff --git")))
-                        break;
-                    ++i;
-                    if (body.startsWith(QStringLiteral("\\ No newline"))) continue;
-                    if (body.isEmpty()) {
-                        hunk.oldLines.append(QString());
-                        hunk.newLines.append(QString());
-                        continue;
-                    }
-                    const QChar first = body[0];
-                    const QString rest = body.mid(1);
-                    if (first == u' ') {
-                        hunk.oldLines.append(rest);
-                        hunk.newLines.append(rest);
-                    } else if (first == u'-') {
-                        hunk.oldLines.append(rest);
-                    } else if (first == u'+') {
-                        hunk.newLines.append(rest);
-                    } else {
-                        throw ParseError(QStringLiteral("invalid hunk line: ") + body);
-                    }
-                }
-                if (hunk.oldLines.size() != oldCount)
-                    throw ParseError(QStringLiteral("hunk old line count %1 does not match %2 lines")
-                                         .arg(oldCount)
-                                         .arg(hunk.oldLines.size()));
-                if (hunk.newLines.size() != newCount)
-                    throw ParseError(QStringLiteral("hunk new line count %1 does not match %2 lines")
-                                         .arg(newCount)
-                                         .arg(hunk.newLines.size()));
-                hunks.append(std::move(hunk));
-            } else {
-                ++i;
-            }
-        }
-        finish();
-    } catch (const ParseError& e) {
-        out.error = e.message;
-        out.files.clear();
-    }
-    return out;
-}
-
-std::optional<QString> displayPathOf(const FilePatch& f) {
-    return f.newPath ? f.newPath : f.oldPath;
-}
-
-struct Applied {
-    std::optional<QString> text;
-    std::optional<QString> error;
-};
-
-Applied applyHunks(const QString& oldText, const QList<Hunk>& hunks, const QString& display) {
-    const QString ending =
-        oldText.contains(QStringLiteral("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    QString text = oldText;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const bool endsWithBreak = text.isEmpty() || text.endsWith(u'\n');
-    QStringList lines;
-    if (!text.isEmpty()) lines = (text.endsWith(u'\n') ? text.chopped(1) : text).split(u'\n');
-    QStringList output;
-    qsizetype cursor = 0;
-    const QString quoted = u'"' + display + u'"';
-    for (const Hunk& h : hunks) {
-        const qint64 index = h.oldStart == 0 ? 0 : h.oldStart - 1;
-        const QString at = QStringLiteral("hunk at line ") + QString::number(h.oldStart);
-        if (index < cursor) return {{}, at + QStringLiteral(" overlaps a previous hunk in ") + quoted};
-        if (index > lines.size()) return {{}, at + QStringLiteral(" is past the end of ") + quoted};
-        for (qsizetype i = cursor; i < index; ++i) output.append(lines[i]);
-        if (index + h.oldLines.size() > lines.size())
-            return {{}, at + QStringLiteral(" does not match ") + quoted};
-        for (qsizetype j = 0; j < h.oldLines.size(); ++j)
-            if (lines[qsizetype(index) + j] != h.oldLines[j])
-                return {{}, at + QStringLiteral(" does not match ") + quoted};
-        output.append(h.newLines);
-        cursor = qsizetype(index) + h.oldLines.size();
-    }
-    for (qsizetype i = cursor; i < lines.size(); ++i) output.append(lines[i]);
-    if (output.isEmpty()) return {QString(), {}};
-    QString result = output.join(ending);
-    if (oldText.isEmpty() || endsWithBreak) result += ending;
-    return {result, {}};
-}
+using unified_patch::displayPathOf;
+using unified_patch::FilePatch;
 
 struct Plan {
     std::optional<QString> error;
@@ -253,7 +80,7 @@ void ApplyPatchTool::failWriteForTesting(int nth) {
 std::optional<QString> ApplyPatchTool::refusal(const ToolArguments& arguments) const {
     const auto patch = firstString(arguments, {"patch"});
     if (!patch) return QStringLiteral("Missing required \"patch\" argument.");
-    const Parsed parsed = parsePatch(*patch);
+    const unified_patch::Parsed parsed = unified_patch::parse(*patch);
     if (parsed.error) return parsed.error;
     if (parsed.files.isEmpty()) return QStringLiteral("patch does not contain any file diffs");
     for (const FilePatch& f : parsed.files) {
@@ -279,7 +106,7 @@ std::optional<QString> ApplyPatchTool::refusal(const ToolArguments& arguments) c
 
 QList<FolderApproval> ApplyPatchTool::approvalTargets(const ToolArguments& arguments) const {
     if (refusal(arguments)) return {};
-    const Parsed parsed = parsePatch(*firstString(arguments, {"patch"}));
+    const unified_patch::Parsed parsed = unified_patch::parse(*firstString(arguments, {"patch"}));
     QList<FolderApproval> targets;
     for (const FilePatch& f : parsed.files) {
         const auto display = displayPathOf(f);
@@ -291,7 +118,7 @@ QList<FolderApproval> ApplyPatchTool::approvalTargets(const ToolArguments& argum
 
 QCoro::Task<AgentToolResult> ApplyPatchTool::execute(ToolArguments arguments) {
     if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
-    const Parsed parsed = parsePatch(*firstString(arguments, {"patch"}));
+    const unified_patch::Parsed parsed = unified_patch::parse(*firstString(arguments, {"patch"}));
     if (parsed.error) co_return AgentToolResult::failure(QStringLiteral("Cannot apply that patch."));
     // Placing reads the grants and the lookup; it stays on this thread, the file work goes off it.
     struct Placed {
@@ -339,7 +166,7 @@ QCoro::Task<AgentToolResult> ApplyPatchTool::execute(ToolArguments arguments) {
                 oldText = *text;
                 existed = true;
             }
-            const Applied applied = applyHunks(oldText, p.patch.hunks, p.display);
+            const unified_patch::Applied applied = unified_patch::apply(oldText, p.patch.hunks, p.display);
             if (applied.error) return AgentToolResult::failure(*applied.error);
             if (applied.text->contains(QChar(0)))
                 return AgentToolResult::failure(QStringLiteral("Refusing to write a binary file."));
