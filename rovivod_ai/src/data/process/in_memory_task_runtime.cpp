@@ -45,7 +45,7 @@ InMemoryTaskRuntime::InMemoryTaskRuntime(TaskRuntimeHooks hooks) : _hooks(std::m
 
 InMemoryTaskRuntime::~InMemoryTaskRuntime() {
     // Run loops and timers still pending see this and stop touching the runtime.
-    *_alive = false;
+    _lifetime.end();
 }
 
 QString InMemoryTaskRuntime::nextId(const QString& prefix) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/async/completer.h"
+#include "platform/async/lifetime_guard.h"
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/process/task_runtime.h"
 
@@ -134,8 +135,8 @@ class InMemoryTaskRuntime final : public TaskRuntime {
     void notify(Task& task);
     QCoro::Task<void> waitUntil(TaskPtr task, std::function<bool()> condition);
     void start(const TaskPtr& task);
-    QCoro::Task<void> runLoop(TaskPtr task, std::shared_ptr<bool> alive);
-    QCoro::Task<bool> checkpoint(TaskPtr task, std::shared_ptr<bool> alive);
+    QCoro::Task<void> runLoop(TaskPtr task, LifetimeGuard::Token alive);
+    QCoro::Task<bool> checkpoint(TaskPtr task, LifetimeGuard::Token alive);
     void finish(Task& task, const QString& state);
     void markCancelled(Task& task);
     void arm(const TaskPtr& task, qint64 delayMs);
@@ -147,7 +148,7 @@ class InMemoryTaskRuntime final : public TaskRuntime {
     std::vector<WorkflowRun> _runs;
     std::vector<ConfirmationSnapshot> _confirmations;
     quint64 _counter = 0;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
 };
 
 }  // namespace tovik::rovivod_ai

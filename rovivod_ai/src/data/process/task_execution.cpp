@@ -24,7 +24,7 @@ void InMemoryTaskRuntime::start(const TaskPtr& task) {
     notify(*task);
     // Not awaited: the operation that started the task answers first, and the loop lives on in its
     // own frame (a dropped QCoro task finishes on its own).
-    runLoop(task, _alive);
+    runLoop(task, _lifetime.token());
 }
 
 void InMemoryTaskRuntime::finish(Task& task, const QString& state) {
@@ -47,7 +47,7 @@ void InMemoryTaskRuntime::markCancelled(Task& task) {
     finish(task, QStringLiteral("cancelled"));
 }
 
-QCoro::Task<bool> InMemoryTaskRuntime::checkpoint(TaskPtr task, std::shared_ptr<bool> alive) {
+QCoro::Task<bool> InMemoryTaskRuntime::checkpoint(TaskPtr task, LifetimeGuard::Token alive) {
     if (task->cancelRequested) {
         markCancelled(*task);
         co_return false;
@@ -61,7 +61,7 @@ QCoro::Task<bool> InMemoryTaskRuntime::checkpoint(TaskPtr task, std::shared_ptr<
     auto resumed = task->resumeSignal;
     notify(*task);
     co_await resumed->future();
-    if (!*alive) co_return false;
+    if (!alive) co_return false;
     task->resumeSignal.reset();
     if (task->cancelRequested) {
         markCancelled(*task);
@@ -74,11 +74,11 @@ QCoro::Task<bool> InMemoryTaskRuntime::checkpoint(TaskPtr task, std::shared_ptr<
     co_return true;
 }
 
-QCoro::Task<void> InMemoryTaskRuntime::runLoop(TaskPtr task, std::shared_ptr<bool> alive) {
+QCoro::Task<void> InMemoryTaskRuntime::runLoop(TaskPtr task, LifetimeGuard::Token alive) {
     const auto delay = _hooks.delay;
     const std::chrono::milliseconds none(0);
     co_await delay(none);
-    if (!*alive) co_return;
+    if (!alive) co_return;
     try {
         bool stopped = false;
         while (!stopped && task->cursor < int(task->steps.size())) {
@@ -86,7 +86,7 @@ QCoro::Task<void> InMemoryTaskRuntime::runLoop(TaskPtr task, std::shared_ptr<boo
                 stopped = true;
                 break;
             }
-            if (!*alive) co_return;
+            if (!alive) co_return;
             const int position = task->cursor + 1;
             Step* step = &task->steps[size_t(task->cursor)];
             step->status = QStringLiteral("running");
@@ -107,7 +107,7 @@ QCoro::Task<void> InMemoryTaskRuntime::runLoop(TaskPtr task, std::shared_ptr<boo
                     const qint64 slice = std::min(step->remainingMs, kSliceMs);
                     const std::chrono::milliseconds sliceMs(slice);
                     co_await delay(sliceMs);
-                    if (!*alive) co_return;
+                    if (!alive) co_return;
                     step = &task->steps[size_t(position - 1)];
                     step->remainingMs = std::max<qint64>(0, step->remainingMs - slice);
                 }

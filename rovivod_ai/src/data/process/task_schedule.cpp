@@ -15,10 +15,9 @@ void InMemoryTaskRuntime::arm(const TaskPtr& task, qint64 delayMs) {
     const quint64 generation = ++task->generation;
     std::weak_ptr<Task> weak = task;
     _hooks.scheduler(std::chrono::milliseconds(std::max<qint64>(0, delayMs)),
-                     [this, weak, generation, alive = std::weak_ptr<bool>(_alive)] {
-                         const auto living = alive.lock();
+                     [this, weak, generation, alive = _lifetime.token()] {
                          const TaskPtr armed = weak.lock();
-                         if (!living || !*living || !armed) return;
+                         if (!alive || !armed) return;
                          if (armed->generation == generation && armed->state == u"scheduled") start(armed);
                      });
 }

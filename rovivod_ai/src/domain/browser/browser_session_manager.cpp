@@ -78,9 +78,9 @@ BrowserSessionState BrowserSessionManager::sessionStateForAgent(const QString& a
 }
 
 std::shared_ptr<BrowserAutomationSession> BrowserSessionManager::newTab(const QString& url) {
-    const std::weak_ptr<int> alive = _alive;
+    const auto alive = _lifetime.token();
     return std::make_shared<BrowserAutomationSession>(url, [this, alive] {
-        if (!alive.expired()) notify();
+        if (alive) notify();
     });
 }
 

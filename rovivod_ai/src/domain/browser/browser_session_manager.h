@@ -4,6 +4,7 @@
 // session manager replaces it behind the same operations.
 #pragma once
 
+#include "platform/async/lifetime_guard.h"
 #include "rovivod_ai/src/domain/browser/browser_automation_session.h"
 #include "rovivod_ai/src/domain/browser/browser_session_state.h"
 
@@ -71,7 +72,7 @@ class BrowserSessionManager {
     std::map<QString, Session> _sessions;
     std::map<int, std::function<void()>> _listeners;
     int _nextListener = 0;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    LifetimeGuard _lifetime;
     QHash<QString, QString> _contexts;  // run id -> agent id
     QString _currentRun;
     QString _activeAgent;

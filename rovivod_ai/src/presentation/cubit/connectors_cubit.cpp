@@ -82,7 +82,7 @@ ConnectorsCubit::~ConnectorsCubit() {
 
 QCoro::Task<void> ConnectorsCubit::close() {
     _search->removeListener(_listener);
-    _life.reset();
+    _lifetime.end();
     closeHolder();
     co_return;
 }
@@ -100,7 +100,7 @@ QCoro::Task<void> ConnectorsCubit::load() {
     loading.status = ConnectorsLoadStatus::loading;
     loading.errorMessage.reset();
     emitState(std::move(loading));
-    const std::weak_ptr<int> life = _life;
+    const auto life = _lifetime.token();
     try {
         auto loadingCatalog = _catalog->load();
         QList<AgentConnector> connectors = co_await loadingCatalog;
@@ -124,7 +124,7 @@ QCoro::Task<std::optional<QString>> ConnectorsCubit::connect(QString id) {
     for (const AgentConnector& c : state().connectors)
         if (c.id == id && c.connected) co_return std::nullopt;
     emitState(withBusy(id));
-    const std::weak_ptr<int> life = _life;
+    const auto life = _lifetime.token();
     try {
         auto connecting = _catalog->connect(id);
         co_await connecting;
@@ -148,7 +148,7 @@ QCoro::Task<std::optional<QString>> ConnectorsCubit::connectWithForm(QString tok
     if (state().connectingId) co_return QStringLiteral("Please wait.");
     if (auto message = BitbucketServerForm::validate(token, serverUrl)) co_return message;
     emitState(withBusy(kFormId));
-    const std::weak_ptr<int> life = _life;
+    const auto life = _lifetime.token();
     try {
         // The token goes to the catalog only; it is never logged or kept here.
         auto connecting = _catalog->connectWithForm(kFormId, token.trimmed(), serverUrl.trimmed());
@@ -179,7 +179,7 @@ QCoro::Task<void> ConnectorsCubit::disconnect(QString id) {
                                        [&](const AgentConnector& c) { return c.id == id && c.connected; });
     if (!connected) co_return;
     emitState(withBusy(id));
-    const std::weak_ptr<int> life = _life;
+    const auto life = _lifetime.token();
     try {
         auto disconnecting = _catalog->disconnect(id);
         co_await disconnecting;

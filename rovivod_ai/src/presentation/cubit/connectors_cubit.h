@@ -2,6 +2,7 @@
 // connected flags, a search over it, one connect or disconnect at a time, and the form connector.
 #pragma once
 
+#include "platform/async/lifetime_guard.h"
 #include "platform/bloc/cubit.h"
 #include "rovivod_ai/src/domain/repositories/agent_connector_catalog.h"
 #include "rovivod_ai/src/presentation/cubit/text_field_controller.h"
@@ -49,14 +50,14 @@ class ConnectorsCubit final : public Cubit<ConnectorsState> {
     QCoro::Task<void> close() override;
 
   private:
-    bool gone(const std::weak_ptr<int>& life) const { return life.expired() || isClosed(); }
+    bool gone(const LifetimeGuard::Token& life) const { return !life || isClosed(); }
     ConnectorsState withBusy(std::optional<QString> id) const;
 
     std::shared_ptr<AgentConnectorCatalog> _catalog;
     std::unique_ptr<TextFieldController> _search = std::make_unique<TextFieldController>();
     int _listener = 0;
     int _generation = 0;
-    std::shared_ptr<int> _life = std::make_shared<int>(0);
+    LifetimeGuard _lifetime;
 };
 
 }  // namespace tovik::rovivod_ai

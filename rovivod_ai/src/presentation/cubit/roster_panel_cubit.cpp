@@ -177,7 +177,7 @@ RosterPanelCubit::~RosterPanelCubit() = default;
 
 QCoro::Task<void> RosterPanelCubit::close() {
     _dueTimer.reset();
-    _life.reset();
+    _lifetime.end();
     closeHolder();
     co_return;
 }
@@ -230,12 +230,12 @@ QCoro::Task<void> RosterPanelCubit::loadTasks() {
     loading.isLoading = true;
     loading.failureMessage.reset();
     emitState(std::move(loading));
-    const std::weak_ptr<int> life = _life;
+    const auto life = _lifetime.token();
     try {
         auto listing = _list->call();
         QList<ScheduledTask> tasks = co_await listing;
         tasks.removeIf([](const ScheduledTask& t) { return t.status == QLatin1String("deleted"); });
-        if (life.expired() || isClosed() || generation != _generation) co_return;
+        if (!life || isClosed() || generation != _generation) co_return;
         RosterPanelState next = state();
         next.schedules = rows(tasks);
         next.tasks = tasks;
@@ -253,7 +253,7 @@ QCoro::Task<void> RosterPanelCubit::loadTasks() {
         armScheduleTimer();
     } catch (...) {
         const QString text = conversation::errorText(std::current_exception());
-        if (life.expired() || isClosed() || generation != _generation) co_return;
+        if (!life || isClosed() || generation != _generation) co_return;
         RosterPanelState next = state();
         next.isLoading = false;
         next.hasLoaded = true;
@@ -325,18 +325,18 @@ QCoro::Task<void> RosterPanelCubit::update(QString id, ScheduledTaskCommand comm
         emitState(std::move(next));
         co_return;
     }
-    const std::weak_ptr<int> life = _life;
+    const auto life = _lifetime.token();
     try {
         auto updating = _update->call(command, id);
         const ScheduledTask task = co_await updating;
-        if (life.expired() || isClosed()) co_return;
+        if (!life || isClosed()) co_return;
         if (command == ScheduledTaskCommand::remove && task.status == QLatin1String("deleted"))
             removeTask(id);
         else
             upsertTask(task);
     } catch (...) {
         const QString text = conversation::errorText(std::current_exception());
-        if (life.expired() || isClosed()) co_return;
+        if (!life || isClosed()) co_return;
         RosterPanelState next = state();
         next.failureMessage = text;
         emitState(std::move(next));
@@ -434,9 +434,9 @@ void RosterPanelCubit::armScheduleTimer() {
     }
     if (!wake) return;
     const qint64 wait = std::max<qint64>(0, now.msecsTo(*wake));
-    const std::weak_ptr<int> life = _life;
+    const auto life = _lifetime.token();
     _dueTimer = _clock.timers->singleShot(std::chrono::milliseconds(wait), [this, life] {
-        if (!life.expired() && !isClosed()) armScheduleTimer();
+        if (life && !isClosed()) armScheduleTimer();
     });
 }
 

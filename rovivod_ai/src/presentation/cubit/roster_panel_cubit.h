@@ -4,6 +4,7 @@
 // workspace fetches the scheduled conversation at once.
 #pragma once
 
+#include "platform/async/lifetime_guard.h"
 #include "platform/async/timer_source.h"
 #include "platform/bloc/cubit.h"
 #include "rovivod_ai/src/domain/usecases/rovivod_ai_use_cases.h"
@@ -114,7 +115,7 @@ class RosterPanelCubit final : public Cubit<RosterPanelState> {
     std::unique_ptr<TimerHandle> _dueTimer;
     QSet<QString> _handled;
     QHash<QString, QDateTime> _cursors;
-    std::shared_ptr<int> _life = std::make_shared<int>(0);
+    LifetimeGuard _lifetime;
 };
 
 }  // namespace tovik::rovivod_ai

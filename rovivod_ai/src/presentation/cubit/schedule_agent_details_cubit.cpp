@@ -20,14 +20,14 @@ QCoro::Task<void> ScheduleAgentDetailsCubit::load(QString agentId) {
         co_return;
     const int generation = ++_generation;
     emitState(ScheduleAgentDetailsLoading{id});
-    const std::weak_ptr<int> life = _life;
+    const auto life = _lifetime.token();
     try {
         auto loadingDetails = _details->call(id);
         ScheduleAgentDetails details = co_await loadingDetails;
-        if (life.expired() || isClosed() || generation != _generation) co_return;
+        if (!life || isClosed() || generation != _generation) co_return;
         emitState(ScheduleAgentDetailsReady{std::move(details)});
     } catch (...) {
-        if (life.expired() || isClosed() || generation != _generation) co_return;
+        if (!life || isClosed() || generation != _generation) co_return;
         emitState(ScheduleAgentDetailsFailure{id});
     }
 }

@@ -1,6 +1,7 @@
 // One agent with its scheduled tasks, for the schedule detail view. Only the newest load applies.
 #pragma once
 
+#include "platform/async/lifetime_guard.h"
 #include "platform/bloc/cubit.h"
 #include "rovivod_ai/src/domain/usecases/rovivod_ai_use_cases.h"
 
@@ -35,7 +36,7 @@ class ScheduleAgentDetailsCubit final : public Cubit<ScheduleAgentDetailsState> 
   private:
     std::shared_ptr<GetScheduleAgentDetailsUseCase> _details;
     int _generation = 0;
-    std::shared_ptr<int> _life = std::make_shared<int>(0);
+    LifetimeGuard _lifetime;
 };
 
 }  // namespace tovik::rovivod_ai

@@ -266,7 +266,7 @@ QCoro::Task<void> ScheduleTaskFormCubit::submit(QString name, QString instructio
     }
     const ScheduleTaskFormData values = data();
     emitState(ScheduleTaskFormSubmitting{values});
-    const std::weak_ptr<int> life = _life;
+    const auto life = _lifetime.token();
     try {
         ScheduleTaskDraft body = std::get<ScheduleTaskDraft>(std::move(built));
         ScheduledTask saved;
@@ -277,10 +277,10 @@ QCoro::Task<void> ScheduleTaskFormCubit::submit(QString name, QString instructio
             auto creating = _create->call(std::move(body));
             saved = co_await creating;
         }
-        if (life.expired() || isClosed()) co_return;
+        if (!life || isClosed()) co_return;
         emitState(ScheduleTaskFormSucceeded{values, std::move(saved)});
     } catch (...) {
-        if (life.expired() || isClosed()) co_return;
+        if (!life || isClosed()) co_return;
         emitState(ScheduleTaskFormReady{values, conversation::errorText(std::current_exception())});
     }
 }

@@ -3,6 +3,7 @@
 // use case, one request at a time.
 #pragma once
 
+#include "platform/async/lifetime_guard.h"
 #include "platform/bloc/cubit.h"
 #include "rovivod_ai/src/domain/usecases/rovivod_ai_use_cases.h"
 
@@ -88,7 +89,7 @@ class ScheduleTaskFormCubit final : public Cubit<ScheduleTaskFormState> {
     std::shared_ptr<EditScheduledTaskUseCase> _edit;
     std::optional<ScheduledTask> _task;
     std::function<QString()> _timeZoneName;
-    std::shared_ptr<int> _life = std::make_shared<int>(0);
+    LifetimeGuard _lifetime;
 };
 
 }  // namespace tovik::rovivod_ai

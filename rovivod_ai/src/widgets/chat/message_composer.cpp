@@ -194,7 +194,7 @@ MessageComposer::MessageComposer(QWidget* parent)
     row->addWidget(_send);
     column->addLayout(row);
 
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     if (locator().isRegistered<core::PromptSpeechCubit>()) {
         _speech = locator().get<core::PromptSpeechCubit>();
         const core::PromptSpeechState& s = _speech->state();
@@ -203,7 +203,7 @@ MessageComposer::MessageComposer(QWidget* parent)
         _lastTranscript = s.text();
         _speechSub = std::make_unique<StreamSubscription>(
             _speech->stream().listen([this, alive](const core::PromptSpeechState& s) {
-                if (*alive) onSpeechState(s.isListening(), s.isFailure(), s.text(), s.message());
+                if (alive) onSpeechState(s.isListening(), s.isFailure(), s.text(), s.message());
             }));
     }
     // The remote switch; on when there is no configuration at all.
@@ -212,7 +212,7 @@ MessageComposer::MessageComposer(QWidget* parent)
         _voiceSwitch = general->state().gptVisibility.isOn(core::GptSwitch::promptAttachmentsVoiceInput);
         _switchSub = std::make_unique<StreamSubscription>(
             general->stream().listen([this, alive](const core::GeneralState& s) {
-                if (!*alive) return;
+                if (!alive) return;
                 _voiceSwitch = s.gptVisibility.isOn(core::GptSwitch::promptAttachmentsVoiceInput);
                 refresh();
             }));
@@ -222,7 +222,7 @@ MessageComposer::MessageComposer(QWidget* parent)
 }
 
 MessageComposer::~MessageComposer() {
-    *_alive = false;
+    _lifetime.end();
     if (_speechSub) _speechSub->cancel();
     if (_switchSub) _switchSub->cancel();
     // Closing stops a running dictation.

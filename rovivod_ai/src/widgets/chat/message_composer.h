@@ -3,6 +3,7 @@
 // while a reply runs the send button becomes the stop button.
 #pragma once
 
+#include "platform/async/lifetime_guard.h"
 #include "rovivod_ai/src/domain/entities/message_parts.h"
 
 #include <QWidget>
@@ -113,7 +114,7 @@ class MessageComposer : public QWidget {
     bool _wasListening = false;
     bool _wasFailure = false;
     QString _lastTranscript;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
 };
 
 }  // namespace tovik::rovivod_ai::chat

@@ -726,14 +726,14 @@ AgentHtmlPreviewPage::AgentHtmlPreviewPage(QString html, QWidget* parent, Servic
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(theme);
-    const auto alive = _alive;
+    const auto alive = _lifetime.token();
     _states = _cubit->stream().listen([this, alive](const HtmlPreviewState&) {
-        if (*alive) applyState();
+        if (alive) applyState();
     });
 }
 
 AgentHtmlPreviewPage::~AgentHtmlPreviewPage() {
-    *_alive = false;
+    _lifetime.end();
     _states.cancel();
     _cubit->close();
 }
@@ -760,13 +760,13 @@ QWidget* AgentHtmlPreviewPage::makeWebView() {
     connect(_view, &QWebEngineView::urlChanged, this, [cubit] { cubit->syncNavigationState(); });
     connect(_view, &QWebEngineView::loadProgress, this,
             [cubit](int percent) { cubit->onProgressChanged(percent); });
-    const auto alive = _alive;
+    const auto alive = _lifetime.token();
     connect(_view, &QWebEngineView::loadFinished, this, [cubit, view, alive](bool ok) {
         if (!ok) cubit->onReceivedError();
         if (!view) return;
         // The document's own title: Chromium would answer a page without one with its address.
         view->page()->runJavaScript(u"document.title"_s, [cubit, alive](const QVariant& title) {
-            if (*alive) cubit->onLoadStop(title.toString());
+            if (alive) cubit->onLoadStop(title.toString());
         });
     });
     _cubit->setController(std::make_shared<PreviewWebViewController>(_view));

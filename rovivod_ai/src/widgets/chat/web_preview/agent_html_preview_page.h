@@ -3,6 +3,7 @@
 // shown at full width or inside a tablet or phone frame.
 #pragma once
 
+#include "platform/async/lifetime_guard.h"
 #include "platform/async/stream_subscription.h"
 
 #include <QCoroTask>
@@ -80,7 +81,7 @@ class AgentHtmlPreviewPage : public QWidget {
     html_preview_detail::ViewportBody* _viewport = nullptr;
     QPointer<ui::PreviewWebView> _view;
     StreamSubscription _states;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
 };
 
 namespace html_preview_detail {

@@ -54,7 +54,7 @@ bool isInternalPreviewUrl(const QUrl& url) {
 HtmlPreviewCubit::HtmlPreviewCubit() : Cubit(HtmlPreviewState{}) {}
 
 HtmlPreviewCubit::~HtmlPreviewCubit() {
-    *_alive = false;
+    _lifetime.end();
 }
 
 void HtmlPreviewCubit::setController(std::shared_ptr<HtmlPreviewController> controller) {
@@ -64,7 +64,7 @@ void HtmlPreviewCubit::setController(std::shared_ptr<HtmlPreviewController> cont
 
 QCoro::Task<void> HtmlPreviewCubit::syncNavigationState() {
     if (!_controller || !open()) co_return;
-    const auto alive = _alive;
+    const auto alive = _lifetime.token();
     const auto controller = _controller;
     try {
         // Both questions go out at once; only the pair that came back together is stored.
@@ -72,7 +72,7 @@ QCoro::Task<void> HtmlPreviewCubit::syncNavigationState() {
         auto forward = controller->canGoForward();
         const bool canBack = co_await std::move(back);
         const bool canForward = co_await std::move(forward);
-        if (!*alive || !open()) co_return;
+        if (!alive || !open()) co_return;
         change({.canGoBack = canBack, .canGoForward = canForward});
     } catch (...) {
         // A failed query leaves the flags as they were.
@@ -115,36 +115,36 @@ void HtmlPreviewCubit::setLayout(HtmlPreviewLayout layout) {
 
 QCoro::Task<void> HtmlPreviewCubit::goBack() {
     if (!_controller) co_return;
-    const auto alive = _alive;
+    const auto alive = _lifetime.token();
     const auto controller = _controller;
     try {
-        if (!co_await controller->canGoBack() || !*alive) co_return;
+        if (!co_await controller->canGoBack() || !alive) co_return;
         co_await controller->goBack();
-        if (*alive) syncNavigationState();
+        if (alive) syncNavigationState();
     } catch (...) {
     }
 }
 
 QCoro::Task<void> HtmlPreviewCubit::goForward() {
     if (!_controller) co_return;
-    const auto alive = _alive;
+    const auto alive = _lifetime.token();
     const auto controller = _controller;
     try {
-        if (!co_await controller->canGoForward() || !*alive) co_return;
+        if (!co_await controller->canGoForward() || !alive) co_return;
         co_await controller->goForward();
-        if (*alive) syncNavigationState();
+        if (alive) syncNavigationState();
     } catch (...) {
     }
 }
 
 QCoro::Task<bool> HtmlPreviewCubit::goBackInHistory() {
-    const auto alive = _alive;
+    const auto alive = _lifetime.token();
     const auto controller = _controller;
     try {
         const bool can = controller ? co_await controller->canGoBack() : state().canGoBack;
-        if (!can || !*alive) co_return false;
+        if (!can || !alive) co_return false;
         if (controller) co_await controller->goBack();
-        if (*alive) syncNavigationState();
+        if (alive) syncNavigationState();
         co_return true;
     } catch (...) {
         co_return false;
@@ -157,7 +157,7 @@ QCoro::Task<void> HtmlPreviewCubit::handleBack(std::function<void()> pop) {
 }
 
 QCoro::Task<void> HtmlPreviewCubit::reload(QString document) {
-    const auto alive = _alive;
+    const auto alive = _lifetime.token();
     change({.isLoading = true, .loadProgress = 0.1});
     if (!_controller) {
         change({.isLoading = false, .loadProgress = 1.0});
@@ -166,14 +166,14 @@ QCoro::Task<void> HtmlPreviewCubit::reload(QString document) {
     const auto controller = _controller;
     try {
         const QUrl url = co_await controller->currentUrl();
-        if (!*alive) co_return;
+        if (!alive) co_return;
         if (isInternalPreviewUrl(url))
             co_await controller->loadDocument(std::move(document));
         else
             co_await controller->reloadPage();
-        if (*alive) syncNavigationState();
+        if (alive) syncNavigationState();
     } catch (...) {
-        if (*alive) change({.isLoading = false});
+        if (alive) change({.isLoading = false});
     }
 }
 

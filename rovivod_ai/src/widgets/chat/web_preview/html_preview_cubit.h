@@ -2,6 +2,7 @@
 // chosen layout (full width, tablet or phone frame), over the page's web view controller.
 #pragma once
 
+#include "platform/async/lifetime_guard.h"
 #include "platform/bloc/cubit.h"
 
 #include <QString>
@@ -99,7 +100,7 @@ class HtmlPreviewCubit final : public Cubit<HtmlPreviewState> {
     }
     std::shared_ptr<HtmlPreviewController> _controller;
     // Checked after every await: the page may have gone (and taken the holder) meanwhile.
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
 };
 
 }  // namespace tovik::rovivod_ai::chat
