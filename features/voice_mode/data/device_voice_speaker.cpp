@@ -17,7 +17,7 @@ Q_LOGGING_CATEGORY(voiceSpeakerLog, "voice_mode")
 DeviceVoiceSpeaker::DeviceVoiceSpeaker(QString engine) : _engine(std::move(engine)) {}
 
 DeviceVoiceSpeaker::~DeviceVoiceSpeaker() {
-    *_alive = false;
+    _lifetime.end();
 }
 
 void DeviceVoiceSpeaker::ensure() {
@@ -35,7 +35,7 @@ void DeviceVoiceSpeaker::ensure() {
 QCoro::Task<void> DeviceVoiceSpeaker::speak(QString text) {
     const QString t = text::trim(text);
     if (_disposed || t.isEmpty()) co_return;
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     ensure();
     if (_disposed) co_return;
     QTextToSpeech* tts = _synthesizer.get();
@@ -48,17 +48,17 @@ QCoro::Task<void> DeviceVoiceSpeaker::speak(QString text) {
     ++_spoken;
     // Wait for the engine to start speaking, then to be Ready again (or failed); a stop ends it.
     bool started = tts->state() == QTextToSpeech::Speaking;
-    while (*alive && !_disposed && tts->state() != QTextToSpeech::Error) {
+    while (alive && !_disposed && tts->state() != QTextToSpeech::Error) {
         const bool busy = tts->state() == QTextToSpeech::Speaking;
         if (busy) started = true;
         if (started && !busy) break;
         QCoro::Task<std::optional<QTextToSpeech::State>> changed =
             qCoro(tts, &QTextToSpeech::stateChanged, std::chrono::milliseconds(started ? 120000 : 5000));
         const auto next = co_await changed;
-        if (!*alive) co_return;
+        if (!alive) co_return;
         if (!next && !started) break;  // the engine never started: nothing to wait for
     }
-    if (*alive && tts->state() == QTextToSpeech::Error)
+    if (alive && tts->state() == QTextToSpeech::Error)
         qCDebug(voiceSpeakerLog).noquote() << "Voice speak failed" << tts->errorString();
 }
 

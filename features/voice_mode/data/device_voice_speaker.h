@@ -2,6 +2,7 @@
 // Speech output through Qt TextToSpeech: en-US at rate 0.48 and pitch 1.0, each speak stops what
 // is being spoken and completes when the text was spoken. Platform errors are logged.
 #include "features/voice_mode/domain/voice_services.h"
+#include "platform/async/lifetime_guard.h"
 
 class QTextToSpeech;
 
@@ -21,7 +22,7 @@ class DeviceVoiceSpeaker final : public VoiceSpeaker {
     void ensure();
     QString _engine;
     std::unique_ptr<QTextToSpeech> _synthesizer;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
     bool _configured = false, _disposed = false;
     int _spoken = 0;
 };

@@ -23,7 +23,7 @@ SpeechVoiceCapture::SpeechVoiceCapture(std::shared_ptr<core::SpeechRecognizer> r
     : _recognizer(std::move(recognizer)) {}
 
 SpeechVoiceCapture::~SpeechVoiceCapture() {
-    *_alive = false;
+    _lifetime.end();
 }
 
 QString SpeechVoiceCapture::failureText(const QString& code) {
@@ -65,23 +65,23 @@ void SpeechVoiceCapture::endSession(bool recognizerBusy) {
 
 QCoro::Task<bool> SpeechVoiceCapture::ensure() {
     if (_initialised) co_return true;
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     bool ok = false;
     try {
         QCoro::Task<bool> init = _recognizer->initialize(
             [this, alive](const core::SpeechRecognitionError& e) {
                 // The recogniser reports "code" texts; a permanent flag rides along.
-                if (*alive) onRecognizerError(e.errorMsg, e.permanent);
+                if (alive) onRecognizerError(e.errorMsg, e.permanent);
             },
             [this, alive](const QString& status) {
-                if (*alive) onStatus(status);
+                if (alive) onStatus(status);
             });
         ok = co_await init;
     } catch (const std::exception& e) {
         qCDebug(voiceLog).noquote() << "Voice capture init failed" << e.what();
         ok = false;
     }
-    if (!*alive) co_return false;
+    if (!alive) co_return false;
     _initialised = ok;
     if (!ok && _errorHandler) _errorHandler(kUnavailable);
     co_return _initialised;
@@ -89,13 +89,13 @@ QCoro::Task<bool> SpeechVoiceCapture::ensure() {
 
 QCoro::Task<void> SpeechVoiceCapture::start(OnError onError, OnSessionEnded onSessionEnded, OnWords onWords) {
     if (_disposed) co_return;
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     _heardListening = false;
     _endHandler = std::move(onSessionEnded);
     _errorHandler = std::move(onError);
     QCoro::Task<bool> ensuring = ensure();
     const bool ready = co_await ensuring;
-    if (!*alive || !ready || _disposed) co_return;
+    if (!alive || !ready || _disposed) co_return;
     _starting = true;
     bool refused = false;
     try {
@@ -105,7 +105,7 @@ QCoro::Task<void> SpeechVoiceCapture::start(OnError onError, OnSessionEnded onSe
         } catch (const std::exception& e) {
             qCDebug(voiceLog).noquote() << "Voice capture cancel failed" << e.what();
         }
-        if (!*alive) co_return;
+        if (!alive) co_return;
         _active = false;
         _ended = true;
         if (!_disposed) {
@@ -121,18 +121,18 @@ QCoro::Task<void> SpeechVoiceCapture::start(OnError onError, OnSessionEnded onSe
             QCoro::Task<void> listening = _recognizer->listen(
                 o,
                 [this, alive, onWords](const core::SpeechRecognitionResult& r) {
-                    if (*alive && !_disposed && onWords) onWords(r.recognizedWords, r.finalResult);
+                    if (alive && !_disposed && onWords) onWords(r.recognizedWords, r.finalResult);
                 },
                 [](double) {});
             co_await listening;
-            if (!*alive) co_return;
+            if (!alive) co_return;
             _active = true;
         }
     } catch (const std::exception& e) {
         qCDebug(voiceLog).noquote() << "Voice capture listen failed" << e.what();
         refused = true;
     }
-    if (refused && *alive && !_disposed && _errorHandler) _errorHandler(kUnavailable);
+    if (refused && alive && !_disposed && _errorHandler) _errorHandler(kUnavailable);
 }
 
 QCoro::Task<void> SpeechVoiceCapture::stop() {

@@ -3,6 +3,7 @@
 // one end per run and user-facing failure texts. Reports of a cancelled or replaced run end
 // nothing; after dispose no handler is called again.
 #include "features/voice_mode/domain/voice_services.h"
+#include "platform/async/lifetime_guard.h"
 
 namespace tovik::core {
 class SpeechRecognizer;
@@ -29,7 +30,7 @@ class SpeechVoiceCapture final : public VoiceCapture {
     void endSession(bool recognizerBusy);
 
     std::shared_ptr<core::SpeechRecognizer> _recognizer;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
     bool _initialised = false, _disposed = false, _heardListening = false, _active = false, _ended = false,
          _starting = false;
     OnSessionEnded _endHandler;

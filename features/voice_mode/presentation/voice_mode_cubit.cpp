@@ -23,7 +23,7 @@ VoiceModeCubit::VoiceModeCubit(std::shared_ptr<AskVoice> ask, std::shared_ptr<Vo
       _restartDelay(restartDelay) {}
 
 VoiceModeCubit::~VoiceModeCubit() {
-    *_alive = false;
+    _lifetime.end();
 }
 
 bool VoiceModeCubit::claimIntro() {
@@ -52,7 +52,7 @@ QString VoiceModeCubit::mergeDraft(const QString& words) const {
 
 QCoro::Task<void> VoiceModeCubit::listen() {
     if (isClosed() || _held || _listenStarting) co_return;
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     _listenStarting = true;
     _answering = false;
     _endedWhileStarting = false;
@@ -63,16 +63,16 @@ QCoro::Task<void> VoiceModeCubit::listen() {
     auto capture = _capture;
     QCoro::Task<void> starting = capture->start(
         [this, alive](const QString& m) {
-            if (*alive) onError(m);
+            if (alive) onError(m);
         },
         [this, alive](bool busy) {
-            if (*alive) onSessionEnded(busy);
+            if (alive) onSessionEnded(busy);
         },
         [this, alive](const QString& w, bool f) {
-            if (*alive) onWords(w, f);
+            if (alive) onWords(w, f);
         });
     co_await starting;
-    if (!*alive) co_return;
+    if (!alive) co_return;
     _listenStarting = false;
     if (_endedWhileStarting) {
         _endedWhileStarting = false;
@@ -123,7 +123,7 @@ void VoiceModeCubit::onSessionEnded(bool recognizerBusy) {
 
 QCoro::Task<void> VoiceModeCubit::restart() {
     if (_restarting) co_return;
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     _restarting = true;
     {
         QTimer delay;
@@ -131,11 +131,11 @@ QCoro::Task<void> VoiceModeCubit::restart() {
         delay.start(_restartDelay);
         co_await delay;
     }
-    if (!*alive) co_return;
+    if (!alive) co_return;
     if (!isClosed() && !_held && !_answering && state().kind == VoiceModeKind::listening) {
         QCoro::Task<void> listening = listen();
         co_await listening;
-        if (!*alive) co_return;
+        if (!alive) co_return;
     }
     _restarting = false;
 }
@@ -148,7 +148,7 @@ void VoiceModeCubit::onError(const QString& message) {
 }
 
 QCoro::Task<void> VoiceModeCubit::answer(QString prompt, int g) {
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     auto capture = _capture;
     auto speaker = _speaker;
     auto ask = _ask;
@@ -157,26 +157,26 @@ QCoro::Task<void> VoiceModeCubit::answer(QString prompt, int g) {
     try {
         QCoro::Task<void> stopping = capture->stop();
         co_await stopping;
-        if (!*alive) co_return;
+        if (!alive) co_return;
         if (!current(g)) {
             skip = true;
         } else {
             QCoro::Task<QString> asking = ask->ask(prompt);
             const QString reply = co_await asking;
-            if (!*alive) co_return;
+            if (!alive) co_return;
             if (!current(g)) {
                 skip = true;
             } else {
                 emitState(VoiceModeState::speaking(prompt, reply));
                 QCoro::Task<void> speaking = speaker->speak(reply);
                 co_await speaking;
-                if (!*alive) co_return;
+                if (!alive) co_return;
             }
         }
     } catch (...) {
         error = std::current_exception();
     }
-    if (!*alive) co_return;
+    if (!alive) co_return;
     if (error && !skip) {
         QString message = kApology;
         try {
@@ -193,7 +193,7 @@ QCoro::Task<void> VoiceModeCubit::answer(QString prompt, int g) {
             emitState(VoiceModeState::failure(prompt, kApology, message));
             QCoro::Task<void> apologising = speaker->speak(kApology);
             co_await apologising;
-            if (!*alive) co_return;
+            if (!alive) co_return;
         }
     }
     if (current(g)) {
@@ -204,7 +204,7 @@ QCoro::Task<void> VoiceModeCubit::answer(QString prompt, int g) {
 }
 
 QCoro::Task<void> VoiceModeCubit::hold(bool emitPaused) {
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     const VoiceModeState was = state();
     _heldDraft = was.kind == VoiceModeKind::listening ? text::trim(was.transcript) : QString();
     _held = true;
@@ -216,7 +216,7 @@ QCoro::Task<void> VoiceModeCubit::hold(bool emitPaused) {
     co_await stopping;
     QCoro::Task<void> silencing = speaker->stop();
     co_await silencing;
-    if (!*alive) co_return;
+    if (!alive) co_return;
     if (!isClosed() && emitPaused) emitState(VoiceModeState::paused(was.transcript, was.caption));
 }
 
@@ -244,7 +244,7 @@ QCoro::Task<void> VoiceModeCubit::close() {
     _held = true;
     auto capture = _capture;
     auto speaker = _speaker;
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     closeHolder();
     QCoro::Task<void> disposing = capture->dispose();
     co_await disposing;

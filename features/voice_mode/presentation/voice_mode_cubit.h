@@ -3,6 +3,7 @@
 // again, until the user pauses or leaves. A generation counter and a few flags keep late
 // callbacks of an abandoned step from changing the conversation.
 #include "features/voice_mode/domain/voice_services.h"
+#include "platform/async/lifetime_guard.h"
 #include "platform/bloc/cubit.h"
 
 #include <chrono>
@@ -64,7 +65,7 @@ class VoiceModeCubit final : public Cubit<VoiceModeState> {
     std::shared_ptr<VoiceCapture> _capture;
     std::shared_ptr<VoiceSpeaker> _speaker;
     std::chrono::milliseconds _restartDelay;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
     int _generation = 0;
     bool _answering = false, _held = false, _listenStarting = false, _started = false, _restarting = false,
          _endedWhileStarting = false;

@@ -189,7 +189,7 @@ VoiceModePage::VoiceModePage(std::shared_ptr<VoiceModeCubit> cubit, Deps deps, Q
 }
 
 VoiceModePage::~VoiceModePage() {
-    *_alive = false;
+    _lifetime.end();
     _states.cancel();
     _cubit->close();
 }
@@ -213,7 +213,7 @@ void VoiceModePage::setCaptionsVisible(bool on) {
 
 QCoro::Task<void> VoiceModePage::continueIntro() {
     if (!_cubit->claimIntro()) co_return;
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     bool granted = true;
     if (_deps.askMicrophone) {
         QCoro::Task<bool> asking = _deps.askMicrophone();
@@ -222,7 +222,7 @@ QCoro::Task<void> VoiceModePage::continueIntro() {
         QCoro::Task<bool> asking = core::AppPermissions::ensure(this, core::AppPermissionKind::microphone);
         granted = co_await asking;
     }
-    if (!*alive) co_return;
+    if (!alive) co_return;
     if (granted) {
         QCoro::Task<void> starting = _cubit->start();
         co_await starting;
@@ -232,10 +232,10 @@ QCoro::Task<void> VoiceModePage::continueIntro() {
 }
 
 QCoro::Task<void> VoiceModePage::leave() {
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     QCoro::Task<void> ending = _cubit->end();
     co_await ending;
-    if (*alive) _deps.pop();
+    if (alive) _deps.pop();
 }
 
 void VoiceModePage::render(const VoiceModeState& previous, const VoiceModeState& next) {

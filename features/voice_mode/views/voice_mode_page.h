@@ -3,6 +3,7 @@
 // view (sphere, state title and hint, captions that follow the reply word by word, and Start/Stop,
 // Captions and End). It always closes with no result.
 #include "features/voice_mode/presentation/voice_mode_cubit.h"
+#include "platform/async/lifetime_guard.h"
 #include "platform/async/stream_subscription.h"
 
 #include <QTimer>
@@ -47,7 +48,7 @@ class VoiceModePage : public QWidget {
 
     std::shared_ptr<VoiceModeCubit> _cubit;
     Deps _deps;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
     QStackedLayout* _stack;
     QWidget* _intro;
     QWidget* _session;

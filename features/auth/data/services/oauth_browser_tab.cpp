@@ -70,7 +70,7 @@ OAuthBrowserTab::OAuthBrowserTab(QString match, BinaryMessenger* messenger)
     : _match(std::move(match)), _messenger(messenger) {}
 
 OAuthBrowserTab::~OAuthBrowserTab() {
-    *_alive = false;
+    _lifetime.end();
     delete _timer;
 }
 
@@ -91,19 +91,19 @@ QCoro::Task<void> OAuthBrowserTab::remember() {
     if (_stopped || _inFlight) co_return;
     _inFlight = true;
     ++_calls;
-    std::weak_ptr<bool> alive = _alive;
+    const auto alive = _lifetime.token();
     try {
         const MethodChannel channel(channelName(), _messenger);
         const QVariantMap arguments = matchArguments(_match);
         co_await channel.invokeMethod(methodName(false), arguments);
-        if (alive.expired()) co_return;
+        if (!alive) co_return;
         _inFlight = false;
     } catch (const MissingPluginException&) {
-        if (alive.expired()) co_return;
+        if (!alive) co_return;
         _inFlight = false;
         stop();
     } catch (const PlatformException& e) {
-        if (alive.expired()) co_return;
+        if (!alive) co_return;
         _inFlight = false;
         if (stopsWatching(e.code)) stop();
     }

@@ -2,6 +2,8 @@
 // Watches the browser tab of a sign-in over the host's "com.tovik.auth/oauth_browser_tab" channel:
 // "remember" every 200 ms until stopped, "close" once the redirect came back.
 
+#include "platform/async/lifetime_guard.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QUrl>
@@ -49,7 +51,7 @@ class OAuthBrowserTab {
     bool _inFlight = false;
     bool _stopped = false;
     int _calls = 0;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
 };
 
 }  // namespace tovik::auth
