@@ -1,5 +1,7 @@
 #include "platform/json/json_getters.h"
 
+#include "platform/text/number_text.h"
+
 #include <cmath>
 
 namespace tovik::json {
@@ -38,6 +40,22 @@ bool asBool(const Json& value, bool fallback) {
     return value.is_boolean() ? value.get<bool>() : fallback;
 }
 
+QString asText(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::null:
+        case Json::value_t::discarded:
+            return QString();
+        case Json::value_t::string:
+            return toQString(value.get_ref<const std::string&>());
+        case Json::value_t::boolean:
+            return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+        case Json::value_t::number_float:
+            return text::numberToString(value.get<double>());
+        default:  // integers, arrays, objects, binary
+            return toQString(dump(value));
+    }
+}
+
 QString getString(const Json& object, std::string_view key, const QString& fallback) {
     const Json* v = member(object, key);
     return v ? asString(*v, fallback) : fallback;
@@ -56,6 +74,11 @@ double getDouble(const Json& object, std::string_view key, double fallback) {
 bool getBool(const Json& object, std::string_view key, bool fallback) {
     const Json* v = member(object, key);
     return v ? asBool(*v, fallback) : fallback;
+}
+
+QString getText(const Json& object, std::string_view key) {
+    const Json* v = member(object, key);
+    return v ? asText(*v) : QString();
 }
 
 const Json& getArray(const Json& object, std::string_view key) {

@@ -18,12 +18,18 @@ QString asString(const Json& value, const QString& fallback = QString());
 qint64 asInt(const Json& value, qint64 fallback = 0);
 double asDouble(const Json& value, double fallback = 0.0);
 bool asBool(const Json& value, bool fallback = false);
+// The text form of any value, as payloads are read into texts: a string as it is, an integer in
+// full, a float as text::numberToString writes it ("5.0", "0.1", "1e-7"), true or false, an array
+// or object as compact JSON, null as "".
+QString asText(const Json& value);
 
 // Of a member, with the same rules.
 QString getString(const Json& object, std::string_view key, const QString& fallback = QString());
 qint64 getInt(const Json& object, std::string_view key, qint64 fallback = 0);
 double getDouble(const Json& object, std::string_view key, double fallback = 0.0);
 bool getBool(const Json& object, std::string_view key, bool fallback = false);
+// The member's text form (asText); "" when `object` is no object or lacks the key.
+QString getText(const Json& object, std::string_view key);
 // The member when it is an array / object, else a shared empty one.
 const Json& getArray(const Json& object, std::string_view key);
 const Json& getObject(const Json& object, std::string_view key);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using tovik::Json;
@@ -119,4 +120,30 @@ TEST(JsonGetters, FallBackOnMissingOrWrongTypes) {
     // Not an object at all.
     EXPECT_EQ(getString(Json::array({1}), "s", QStringLiteral("d")), QStringLiteral("d"));
     EXPECT_EQ(getInt(Json(), "i", 3), 3);
+}
+
+TEST(JsonGetters, TextFormOfEveryKind) {
+    // Floats follow the app's number text, not the wire form of dump() ("1e-07", "1e+16").
+    const Json j = *parse(R"({"s":"x é","i":-7,"u":18446744073709551615,"f":5.0,"g":0.1,"tiny":1e-7,
+                             "small":0.00001,"big":1e16,"huge":1e21,"b":false,"a":[1,"a",2.5],
+                             "o":{"k":null},"n":null})");
+    const std::pair<const char*, QString> kCases[] = {
+        {"s", QStringLiteral("x é")},
+        {"i", QStringLiteral("-7")},
+        {"u", QStringLiteral("18446744073709551615")},
+        {"f", QStringLiteral("5.0")},
+        {"g", QStringLiteral("0.1")},
+        {"tiny", QStringLiteral("1e-7")},
+        {"small", QStringLiteral("0.00001")},
+        {"big", QStringLiteral("10000000000000000.0")},
+        {"huge", QStringLiteral("1e+21")},
+        {"b", QStringLiteral("false")},
+        {"a", QStringLiteral(R"([1,"a",2.5])")},
+        {"o", QStringLiteral(R"({"k":null})")},
+        {"n", QString()},
+        {"missing", QString()},
+    };
+    for (const auto& [key, text] : kCases) EXPECT_EQ(getText(j, key), text) << key;
+    EXPECT_EQ(getText(Json::array({1}), "s"), QString());
+    EXPECT_EQ(asText(Json(std::nan(""))), QStringLiteral("NaN"));
 }
