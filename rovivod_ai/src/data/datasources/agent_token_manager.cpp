@@ -4,6 +4,7 @@
 #include "core/user/user_provider.h"
 #include "platform/async/error_text.h"
 #include "platform/json/json.h"
+#include "platform/json/json_getters.h"
 #include "rovivod_ai/src/data/models/json_read.h"
 
 #include <QDebug>
@@ -28,7 +29,7 @@ bool errorCodeIsExpired(const Json& body) {
 bool carriedBodyIsExpired(const QString& message, const Json& body) {
     if (errorCodeIsExpired(body) || codeIsExpired(body)) return true;
     if (message.toUpper().contains(QLatin1String("EXPIRED"))) return true;
-    return !body.is_null() && wire::textForm(body).contains(QLatin1String("EXPIRED"));
+    return !body.is_null() && json::asText(body).contains(QLatin1String("EXPIRED"));
 }
 
 }  // namespace
@@ -78,7 +79,7 @@ QCoro::Task<QString> AgentTokenManager::fetch() {
         const Json answer = co_await posting;
         if (!answer.is_object()) continue;
         if (const Json* fresh = wire::first(answer, {"access_token"})) {
-            const QString token = wire::textForm(*fresh);
+            const QString token = json::asText(*fresh);
             if (!token.isEmpty()) {
                 qDebug().noquote()
                     << "[AgentTokenManager] Received refreshed login access token. Updating UserProvider...";
@@ -92,7 +93,7 @@ QCoro::Task<QString> AgentTokenManager::fetch() {
                 qint64 lifetime = 900;
                 if (const Json* e = wire::first(*data, {"expires_in"}); e && e->is_number())
                     lifetime = wire::truncated(e->get<double>());
-                _token = wire::textForm(*token);
+                _token = json::asText(*token);
                 _expiry = _clock().addSecs(lifetime);
                 qDebug().noquote() << QStringLiteral(
                                           "[AgentTokenManager] Successfully received AI Manager agent token. "
@@ -104,10 +105,10 @@ QCoro::Task<QString> AgentTokenManager::fetch() {
         const Json* ok = wire::first(answer, {"ok"});
         const Json* error = wire::first(answer, {"error"});
         if (ok && ok->is_boolean() && !ok->get<bool>() && error) {
-            QString message = wire::textForm(*error);
+            QString message = json::asText(*error);
             if (error->is_object()) {
                 const Json* m = wire::first(*error, {"message"});
-                message = m ? wire::textForm(*m) : QStringLiteral("Error");
+                message = m ? json::asText(*m) : QStringLiteral("Error");
             }
             throw core::ServerException(message);
         }
@@ -166,7 +167,7 @@ bool AgentTokenManager::expired() {
 bool AgentTokenManager::isExpiredError(const Json& body) {
     if (body.is_null()) return false;
     if (body.is_object()) return errorCodeIsExpired(body) && expired();
-    const QString text = wire::textForm(body);
+    const QString text = json::asText(body);
     return (text.contains(QLatin1String("\"code\":\"EXPIRED\"")) ||
             text.contains(QLatin1String("\"code\": \"EXPIRED\""))) &&
            expired();

@@ -5,6 +5,7 @@
 #include "platform/async/error_text.h"
 #include "platform/async/stream_iterator.h"
 #include "platform/json/json.h"
+#include "platform/json/json_getters.h"
 #include "rovivod_ai/src/data/datasources/agent_token_manager.h"
 #include "rovivod_ai/src/data/datasources/rovivod_ai_static_data_provider.h"
 #include "rovivod_ai/src/data/models/agent_chat_models.h"
@@ -79,7 +80,7 @@ Json agentBody(ArgbColor color, const QString& name, AgentAvatarShape shape) {
 // The "error" of an answer as text, or `fallback`.
 QString errorOf(const Json& object, const QString& fallback) {
     const Json* e = wire::first(object, {"error"});
-    return e ? wire::textForm(*e) : fallback;
+    return e ? json::asText(*e) : fallback;
 }
 
 }  // namespace
@@ -407,7 +408,7 @@ QCoro::Task<QString> RovivodAiRemoteDataSourceImpl::uploadFile(QByteArray bytes,
             if (const Json* data = wire::first(*answer, {"data"}); data && data->is_object())
                 v = wire::first(*data, {"fileId"});
         if (!v) v = wire::first(*answer, {"id"});
-        if (v) id = wire::textForm(*v);
+        if (v) id = json::asText(*v);
     }
     if (id.isEmpty())
         throw core::ServerException(QStringLiteral("No fileId returned from upload for ") + fileName);

@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/data/models/agent_chat_models.h"
 
+#include "platform/json/json_getters.h"
 #include "platform/text/iso_time.h"
 #include "rovivod_ai/src/data/models/json_read.h"
 
@@ -19,7 +20,7 @@ bool moreFlag(const Json& object, bool fallback) {
     if (v->is_boolean()) return v->get<bool>();
     if (v->is_number()) return v->get<double>() > 0;
     if (v->is_string()) {
-        const QString s = textForm(*v);
+        const QString s = json::asText(*v);
         return s.toLower() == QLatin1String("true") || s == QLatin1String("1");
     }
     return fallback;
@@ -221,7 +222,7 @@ std::optional<double> lenientReal(const Json& o, const char* key) {
     if (v->is_number()) return v->get<double>();
     if (v->is_string()) {
         bool ok = false;
-        const double d = textForm(*v).trimmed().toDouble(&ok);
+        const double d = json::asText(*v).trimmed().toDouble(&ok);
         if (ok) return d;
     }
     return std::nullopt;
@@ -233,7 +234,7 @@ std::optional<qint64> lenientInt(const Json& o, const char* key) {
     if (v->is_number()) return truncated(v->get<double>());
     if (v->is_string()) {
         bool ok = false;
-        const qint64 i = textForm(*v).trimmed().toLongLong(&ok);
+        const qint64 i = json::asText(*v).trimmed().toLongLong(&ok);
         if (ok) return i;
     }
     return std::nullopt;
@@ -282,7 +283,7 @@ AgentShoppingResultModel AgentShoppingResultModel::fromJson(const Json& o) {
             if (item.is_object()) r.offers.append(AgentShoppingOfferModel::fromJson(item).value);
     if (const Json* sources = first(o, {"sources"}); sources && sources->is_array())
         for (const Json& item : *sources)
-            if (!item.is_null()) r.sources.append(textForm(item));
+            if (!item.is_null()) r.sources.append(json::asText(item));
     r.query = anyText(o, {"query"}).value_or(QString());
     r.provider = anyText(o, {"provider"}).value_or(QString());
     return {r};
@@ -310,11 +311,11 @@ AgentConnectAppModel AgentConnectAppModel::fromDynamic(const Json& v) {
     const auto trimmedOrNone = [&v](std::initializer_list<const char*> keys) -> std::optional<QString> {
         const Json* x = first(v, keys);
         if (!x) return std::nullopt;
-        const QString t = textForm(*x).trimmed();
+        const QString t = json::asText(*x).trimmed();
         return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
     };
     if (v.is_string()) {
-        app.name = textForm(v).trimmed();
+        app.name = json::asText(v).trimmed();
         app.id = app.name.toLower();
         app.title = app.name.isEmpty() ? QString() : QStringLiteral("Connect ") + app.name;
     } else if (v.is_object()) {
@@ -327,7 +328,7 @@ AgentConnectAppModel AgentConnectAppModel::fromDynamic(const Json& v) {
         const Json* c = first(v, {"connected"});
         app.connected = c && c->is_boolean() && c->get<bool>();
     } else {
-        app.id = textForm(v).trimmed();
+        app.id = json::asText(v).trimmed();
         app.name = app.id;
     }
     return {app};
@@ -427,7 +428,7 @@ ChatMessageModel ChatMessageModel::fromJson(const Json& o) {
         m.shoppingResult = AgentShoppingResultModel::fromJson(*s);
     if (const Json* f = list(o, {"follow_ups", "followUps", "questions"})) {
         for (const Json& item : *f) {
-            const QString q = textForm(item);
+            const QString q = json::asText(item);
             if (!q.isEmpty() && m.followUps.size() < 3) m.followUps.append(q);
         }
     }
@@ -444,7 +445,7 @@ ChatMessageModel ChatMessageModel::fromJson(const Json& o) {
 ChatMessageModel ChatMessageModel::fromLooseElement(const Json& element) {
     ChatMessageModel m;
     m.sender = QStringLiteral("agent");
-    m.text = textForm(element);
+    m.text = json::asText(element);
     m.state = QStringLiteral("idle");
     return m;
 }
@@ -532,9 +533,9 @@ AgentConversationResponseModel AgentConversationResponseModel::fromJson(const Js
     AgentConversationResponseModel m;
     if (const Json* run = first(o, {"activeRun"})) {
         if (run->is_object()) {
-            if (const Json* id = first(*run, {"runId"})) m.activeRun = textForm(*id);
+            if (const Json* id = first(*run, {"runId"})) m.activeRun = json::asText(*id);
         } else if (run->is_string() && !run->get_ref<const std::string&>().empty()) {
-            m.activeRun = textForm(*run);
+            m.activeRun = json::asText(*run);
         }
     }
     if (const Json* items = list(o, {"messages"})) {

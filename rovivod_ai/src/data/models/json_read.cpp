@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/data/models/json_read.h"
 
+#include "platform/json/json_getters.h"
 #include "platform/text/number_text.h"
 
 #include <QUrl>
@@ -30,15 +31,6 @@ const Json* first(const Json& object, std::initializer_list<const char*> keys) {
     return k ? &object.find(k).value() : nullptr;
 }
 
-QString textForm(const Json& value) {
-    if (value.is_null()) return QString();
-    if (value.is_string()) return json::toQString(value.get_ref<const std::string&>());
-    if (value.is_boolean()) return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    if (value.is_number_integer()) return json::toQString(value.dump());
-    if (value.is_number_float()) return text::numberToString(value.get<double>());
-    return json::toQString(json::dump(value));
-}
-
 std::optional<QString> text(const Json& object, std::initializer_list<const char*> keys) {
     const char* k = firstKey(object, keys);
     if (!k) return std::nullopt;
@@ -54,7 +46,7 @@ QString text(const Json& object, std::initializer_list<const char*> keys, const 
 std::optional<QString> anyText(const Json& object, std::initializer_list<const char*> keys) {
     const Json* v = first(object, keys);
     if (!v) return std::nullopt;
-    return textForm(*v);
+    return json::asText(*v);
 }
 
 std::optional<double> number(const Json& object, std::initializer_list<const char*> keys) {

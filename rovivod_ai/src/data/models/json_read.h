@@ -20,9 +20,6 @@ class WireTypeError : public std::runtime_error {
 // The first of `keys` whose value is present and not null, or nullptr.
 const Json* first(const Json& object, std::initializer_list<const char*> keys);
 
-// Text form of any value: strings as they are, numbers as their decimal text, null empty.
-QString textForm(const Json& value);
-
 // Strict: a JSON string (else WireTypeError); none when absent.
 std::optional<QString> text(const Json& object, std::initializer_list<const char*> keys);
 QString text(const Json& object, std::initializer_list<const char*> keys, const QString& fallback);

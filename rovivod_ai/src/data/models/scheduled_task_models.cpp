@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/data/models/scheduled_task_models.h"
 
+#include "platform/json/json_getters.h"
 #include "platform/regex/regex.h"
 #include "platform/text/iso_time.h"
 #include "rovivod_ai/src/data/models/json_read.h"
@@ -10,7 +11,7 @@ namespace schedule_read {
 
 std::optional<QString> _string(const Json* value) {
     if (!value || value->is_null()) return std::nullopt;
-    const QString t = wire::textForm(*value);
+    const QString t = json::asText(*value);
     if (t.isEmpty() || t == QLatin1String("null")) return std::nullopt;
     return t;
 }
@@ -57,7 +58,7 @@ std::optional<ScheduledTaskOn> ScheduledTaskOn::fromJson(const Json& v) {
     if (v.is_null()) return std::nullopt;
     if (v.is_number_integer()) return monthDay(int(std::clamp<qint64>(v.get<qint64>(), INT_MIN, INT_MAX)));
     if (v.is_string()) {
-        const QString t = wire::textForm(v).trimmed();
+        const QString t = json::asText(v).trimmed();
         if (t.isEmpty()) return std::nullopt;
         if (const auto d = integerText(t)) return monthDay(*d);
         return day(t);
@@ -66,7 +67,7 @@ std::optional<ScheduledTaskOn> ScheduledTaskOn::fromJson(const Json& v) {
         QStringList names;
         for (const Json& item : v) {
             if (!item.is_string()) continue;
-            const QString t = wire::textForm(item).trimmed();
+            const QString t = json::asText(item).trimmed();
             if (!t.isEmpty()) names.append(t);
         }
         if (names.isEmpty()) return std::nullopt;
@@ -95,7 +96,7 @@ TaskScheduleModel TaskScheduleModel::fromJson(const Json& o) {
         if (e->is_number())
             m.every = wire::truncated(e->get<double>());
         else if (e->is_string())
-            if (const auto d = integerText(wire::textForm(*e).trimmed())) m.every = *d;
+            if (const auto d = integerText(json::asText(*e).trimmed())) m.every = *d;
     }
     m.repeat = _string(at(o, "repeat"));
     m.time = _string(at(o, "time"));

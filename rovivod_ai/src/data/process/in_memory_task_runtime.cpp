@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/data/process/in_memory_task_runtime.h"
 
+#include "platform/json/json_getters.h"
 #include "platform/text/iso_time.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/data/process/task_step_grammar.h"
@@ -138,7 +139,8 @@ std::pair<std::optional<QString>, std::vector<InMemoryTaskRuntime::Step>> InMemo
     std::vector<Json> items;
     if (steps.is_null()) return {std::nullopt, {fromText(fallback)}};
     if (steps.is_string()) {
-        for (const QString& item : splitItems(textOf(steps), true)) items.push_back(json::toStdString(item));
+        for (const QString& item : splitItems(json::asText(steps), true))
+            items.push_back(json::toStdString(item));
     } else if (steps.is_array()) {
         items.assign(steps.begin(), steps.end());
     } else {
@@ -151,7 +153,7 @@ std::pair<std::optional<QString>, std::vector<InMemoryTaskRuntime::Step>> InMemo
     for (const Json& item : items) {
         ++n;
         if (item.is_string()) {
-            const QString label = text::trim(textOf(item));
+            const QString label = text::trim(json::asText(item));
             if (label.isEmpty())
                 return {QStringLiteral("Step ") + QString::number(n) + QStringLiteral(" is empty."), {}};
             out.push_back(fromText(label));

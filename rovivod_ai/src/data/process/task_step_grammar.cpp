@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/data/process/task_step_grammar.h"
 
+#include "platform/json/json_getters.h"
 #include "platform/text/trim.h"
 
 namespace tovik::rovivod_ai::task_grammar {
@@ -15,16 +16,11 @@ std::optional<QString> firstTrimmedText(const Json& map, std::initializer_list<c
     return std::nullopt;
 }
 
-QString textOf(const Json& value) {
-    if (value.is_string()) return json::toQString(value.get_ref<const std::string&>());
-    return json::toQString(json::dump(value));
-}
-
 std::optional<qint64> integerOf(const Json& value) {
     if (value.is_number_integer()) return value.get<qint64>();
     if (value.is_null() || value.is_number_float() || value.is_boolean()) return std::nullopt;
     bool ok = false;
-    const qint64 number = textOf(value).toLongLong(&ok);
+    const qint64 number = json::asText(value).toLongLong(&ok);
     return ok ? std::optional<qint64>(number) : std::nullopt;
 }
 

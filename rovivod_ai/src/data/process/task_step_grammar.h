@@ -10,8 +10,6 @@ namespace tovik::rovivod_ai::task_grammar {
 
 // The first value under the keys that is a text not blank after trimming, trimmed.
 std::optional<QString> firstTrimmedText(const Json& map, std::initializer_list<const char*> keys);
-// A JSON value as the text it reads as (texts unquoted).
-QString textOf(const Json& value);
 // An integer, or a text that reads as one; none otherwise.
 std::optional<qint64> integerOf(const Json& value);
 // Every run of white space as one space, trimmed.

@@ -1,3 +1,4 @@
+#include "platform/json/json_getters.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/data/process/in_memory_task_runtime.h"
 #include "rovivod_ai/src/data/process/task_step_grammar.h"
@@ -74,7 +75,8 @@ InMemoryTaskRuntime::parseWorkflowSteps(const Json& steps) const {
     if (steps.is_array()) {
         items.assign(steps.begin(), steps.end());
     } else if (steps.is_string()) {
-        for (const QString& item : splitItems(textOf(steps), false)) items.push_back(json::toStdString(item));
+        for (const QString& item : splitItems(json::asText(steps), false))
+            items.push_back(json::toStdString(item));
     }
     if (items.empty()) return {QStringLiteral("steps must be a non-empty list."), {}};
     if (int(items.size()) > kMaxSteps) return {QStringLiteral("A workflow can have at most 32 steps."), {}};
@@ -85,7 +87,7 @@ InMemoryTaskRuntime::parseWorkflowSteps(const Json& steps) const {
         const QString position = QString::number(n);
         WorkflowStep step;
         if (item.is_string()) {
-            const QString label = text::trim(textOf(item));
+            const QString label = text::trim(json::asText(item));
             if (label.isEmpty())
                 return {QStringLiteral("Step ") + position + QStringLiteral(" is empty."), {}};
             step.id = QStringLiteral("step_") + position;
@@ -108,12 +110,12 @@ InMemoryTaskRuntime::parseWorkflowSteps(const Json& steps) const {
             step.rollback = parsed.rollback;
             if (parsed.action == u"wait") step.durationMs = parsed.durationMs;
             if (depends && depends->is_string()) {
-                const QString one = text::trim(textOf(*depends));
+                const QString one = text::trim(json::asText(*depends));
                 if (!one.isEmpty()) step.dependsOn.append(one);
             } else if (depends && depends->is_array()) {
                 for (const Json& d : *depends) {
                     if (d.is_null()) continue;
-                    const QString text = textOf(d);
+                    const QString text = json::asText(d);
                     if (!text.isEmpty()) step.dependsOn.append(text);
                 }
             }
@@ -156,7 +158,7 @@ QStringList InMemoryTaskRuntime::workflowIssues(const Workflow& workflow, const 
             const std::string key = json::toStdString(name);
             const bool present =
                 inputs->is_object() && inputs->contains(key) && !(*inputs)[key].is_null() &&
-                !((*inputs)[key].is_string() && text::trim(textOf((*inputs)[key])).isEmpty());
+                !((*inputs)[key].is_string() && text::trim(json::asText((*inputs)[key])).isEmpty());
             if (!present)
                 issues.append(QStringLiteral("Missing required input ") + taskWorkflowsQuoted(name) + u'.');
         }

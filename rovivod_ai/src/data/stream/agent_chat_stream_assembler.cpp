@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/data/stream/agent_chat_stream_assembler.h"
 
 #include "platform/json/json.h"
+#include "platform/json/json_getters.h"
 #include "rovivod_ai/src/data/models/agent_chat_models.h"
 #include "rovivod_ai/src/data/models/json_read.h"
 
@@ -11,13 +12,13 @@ namespace {
 QString member(const Json* data, const char* key) {
     if (!data) return QString();
     const Json* v = wire::first(*data, {key});
-    return v ? wire::textForm(*v).trimmed() : QString();
+    return v ? json::asText(*v).trimmed() : QString();
 }
 
 QString rawMember(const Json* data, const char* key) {
     if (!data) return QString();
     const Json* v = wire::first(*data, {key});
-    return v ? wire::textForm(*v) : QString();
+    return v ? json::asText(*v) : QString();
 }
 
 QStringList keywordList(const Json* data) {
@@ -27,7 +28,7 @@ QStringList keywordList(const Json* data) {
     for (const Json& item : *items) {
         const Json* v = &item;
         if (item.is_object()) v = wire::first(item, {"name", "keyword", "value", "title"});
-        const QString t = v ? wire::textForm(*v).trimmed() : QString();
+        const QString t = v ? json::asText(*v).trimmed() : QString();
         if (!t.isEmpty()) out.append(t);
     }
     return out;
@@ -157,7 +158,7 @@ std::optional<AgentChatUpdate> AgentChatStreamAssembler::add(const core::SseEven
         if (!items || !items->is_array()) return std::nullopt;
         QStringList out;
         for (const Json& item : *items) {
-            const QString q = wire::textForm(item).trimmed();
+            const QString q = json::asText(item).trimmed();
             if (!q.isEmpty() && out.size() < 3) out.append(q);
         }
         _followUps = out;
@@ -174,7 +175,7 @@ std::optional<AgentChatUpdate> AgentChatStreamAssembler::add(const core::SseEven
     if (type == QLatin1String("promptKeywords") || type == QLatin1String("bestMatchedCategory")) {
         if (const Json* v = data ? wire::first(*data, {"value"}) : nullptr) {
             (type == QLatin1String("promptKeywords") ? _ads.promptKeywords : _ads.bestMatchedCategory) =
-                wire::textForm(*v).trimmed();
+                json::asText(*v).trimmed();
         }
         return AgentChatAdMetadataUpdated{_ads};
     }
@@ -231,10 +232,10 @@ std::optional<AgentChatUpdate> AgentChatStreamAssembler::replyText(const Json* d
     QString delta;
     if (data) {
         if (const Json* v = wire::first(*data, {"text", "message", "content", "delta", "html"}))
-            delta = wire::textForm(*v);
+            delta = json::asText(*v);
     } else if (!raw.isEmpty()) {
         const auto decoded = json::parse(raw);
-        delta = decoded && decoded->is_string() ? wire::textForm(*decoded) : raw;
+        delta = decoded && decoded->is_string() ? json::asText(*decoded) : raw;
     }
     if (delta.isEmpty()) return std::nullopt;
     if (_resetPending) {

@@ -1,3 +1,4 @@
+#include "platform/json/json_getters.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/domain/tools/process/task_tools.h"
 
@@ -42,8 +43,7 @@ QStringList nameList(const Json& value) {
     } else if (value.is_array()) {
         for (const Json& item : value) {
             if (item.is_null()) continue;
-            const QString text = item.is_string() ? json::toQString(item.get_ref<const std::string&>())
-                                                  : json::toQString(json::dump(item));
+            const QString text = json::asText(item);
             if (!text.isEmpty()) names.append(text);
         }
     }

@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/domain/tools/system/desktop_action_tools.h"
 
+#include "platform/json/json_getters.h"
 #include "platform/text/trim.h"
 
 #include <qcoro/qcoroprocess.h>
@@ -44,8 +45,7 @@ std::optional<QString> urlArgument(const ToolArguments& arguments) {
     for (const char* key : {"url", "link", "uri", "address", "target"}) {
         const auto it = arguments.find(key);
         if (it == arguments.end() || it->is_null()) continue;
-        const QString text = text::trim(it->is_string() ? json::toQString(it->get_ref<const std::string&>())
-                                                        : json::toQString(json::dump(*it)));
+        const QString text = text::trim(json::asText(*it));
         if (!text.isEmpty()) return text;
     }
     return std::nullopt;

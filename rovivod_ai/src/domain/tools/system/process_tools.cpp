@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/domain/tools/system/process_tools.h"
 
+#include "platform/json/json_getters.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/domain/tools/system/fuzzy_match_helper.h"
 
@@ -195,8 +196,7 @@ QCoro::Task<AgentToolResult> LaunchApplicationTool::execute(ToolArguments argume
     if (value.is_array()) {
         for (const Json& item : value) {
             if (item.is_null()) continue;
-            const QString text = item.is_string() ? json::toQString(item.get<std::string>())
-                                                  : json::toQString(json::dump(item));
+            const QString text = json::asText(item);
             if (!text.isEmpty()) args.append(text);
         }
     } else if (value.is_string()) {

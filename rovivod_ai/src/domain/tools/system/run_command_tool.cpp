@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/domain/tools/system/run_command_tool.h"
 
 #include "platform/json/json.h"
+#include "platform/json/json_getters.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"
 
@@ -136,9 +137,7 @@ std::pair<QString, QStringList> RunCommandTool::commandAndArgs(const ToolArgumen
             if (it->is_array()) {
                 for (const Json& item : *it) {
                     if (item.is_null()) continue;
-                    const QString text = item.is_string()
-                                             ? json::toQString(item.get_ref<const std::string&>())
-                                             : json::toQString(json::dump(item));
+                    const QString text = json::asText(item);
                     if (!text.isEmpty()) list.append(text);
                 }
                 found = true;

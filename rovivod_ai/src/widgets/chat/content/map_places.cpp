@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/widgets/chat/content/map_places.h"
 
 #include "platform/json/json.h"
+#include "platform/json/json_getters.h"
 #include "platform/text/number_text.h"
 #include "platform/text/trim.h"
 
@@ -28,15 +29,6 @@ const Json* present(const Json& o, std::initializer_list<const char*> keys) {
     return nullptr;
 }
 
-QString textOf(const Json& v) {
-    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
-    if (v.is_number_unsigned()) return QString::number(v.get<quint64>());
-    if (v.is_number_integer()) return QString::number(v.get<qint64>());
-    if (v.is_number()) return text::numberToString(v.get<double>());
-    if (v.is_boolean()) return v.get<bool>() ? u"true"_s : u"false"_s;
-    return QString::fromStdString(v.dump());
-}
-
 std::optional<double> numberOf(const Json* v) {
     if (!v) return std::nullopt;
     if (v->is_number()) return v->get<double>();
@@ -55,9 +47,9 @@ Json orNull(std::optional<double> d) {
 Json placeRecord(const Json& o) {
     Json r = Json::object();
     const Json* title = present(o, {"title", "name", "query"});
-    r["title"] = text::trim(title ? textOf(*title) : u"Location"_s).toStdString();
+    r["title"] = text::trim(title ? json::asText(*title) : u"Location"_s).toStdString();
     const Json* address = present(o, {"address", "formatted_address", "vicinity"});
-    r["address"] = text::trim(address ? textOf(*address) : QString()).toStdString();
+    r["address"] = text::trim(address ? json::asText(*address) : QString()).toStdString();
 
     std::optional<double> lat, lng;
     std::vector<const Json*> candidates = {present(o, {"coordinates"}), present(o, {"location"})};
@@ -95,7 +87,7 @@ Json placeRecord(const Json& o) {
         r["userRatingCount"] = nullptr;
     }
     const Json* phone = present(o, {"phone", "phone_number"});
-    r["phone"] = text::trim(phone ? textOf(*phone) : QString()).toStdString();
+    r["phone"] = text::trim(phone ? json::asText(*phone) : QString()).toStdString();
     QString url;
     for (const char* k : {"url", "mapUrl", "directions_url"}) {
         auto it = o.find(k);
