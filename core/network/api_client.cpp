@@ -1,5 +1,6 @@
 #include "core/network/api_client.h"
 #include "platform/json/json.h"
+#include "platform/json/json_getters.h"
 
 #include <QFileInfo>
 
@@ -62,9 +63,7 @@ std::exception_ptr mapHttpFailure(const HttpFailure& f) {
                     QStringLiteral("Session expired or unauthorized. Please log in again."), body));
             QString message;
             if (body.is_object() && body.contains("message") && !body["message"].is_null()) {
-                const Json& m = body["message"];
-                message = m.is_string() ? QString::fromStdString(m.get<std::string>())
-                                        : QString::fromStdString(m.dump());
+                message = json::asText(body["message"]);
             } else if (!f.message().isEmpty()) {
                 message = f.message();
             } else {

@@ -4,6 +4,7 @@
 #include "core/network/stream_socket_reply_p.h"
 #include "platform/async/stream_controller.h"
 #include "platform/json/json.h"
+#include "platform/json/json_getters.h"
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
@@ -122,18 +123,12 @@ QByteArray encodeQuery(const QVariantMap& params) {
     return out;
 }
 
-QString jsonScalarText(const Json& v) {
-    if (v.is_null()) return QString();
-    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
-    return QString::fromStdString(v.dump());
-}
-
 QByteArray formUrlEncode(const Json& body) {
     QByteArray out;
     for (auto it = body.begin(); it != body.end(); ++it) {
         if (!out.isEmpty()) out += '&';
         out += encodeComponent(QString::fromStdString(it.key())) + '=' +
-               encodeComponent(jsonScalarText(it.value()));
+               encodeComponent(json::asText(it.value()));
     }
     return out;
 }
@@ -165,14 +160,14 @@ void addJsonField(QHttpMultiPart* multi, const QString& name, const Json& value)
         int i = 0;
         for (const Json& e : value) {
             if (e.is_array() || e.is_object())
-                addTextPart(multi, name + QStringLiteral("[%1]").arg(i), jsonScalarText(e));
+                addTextPart(multi, name + QStringLiteral("[%1]").arg(i), json::asText(e));
             else
-                addTextPart(multi, name, jsonScalarText(e));
+                addTextPart(multi, name, json::asText(e));
             ++i;
         }
         return;
     }
-    addTextPart(multi, name, jsonScalarText(value));
+    addTextPart(multi, name, json::asText(value));
 }
 
 QHttpMultiPart* buildMultipart(const FormFields& fields) {

@@ -1,4 +1,5 @@
 #include "core/user/user_entity.h"
+#include "platform/json/json_getters.h"
 
 #include <QStringList>
 
@@ -27,8 +28,7 @@ bool blank(const std::optional<QString>& s) {
 std::optional<QString> textOf(const Json& map, const char* key) {
     const auto it = map.find(key);
     if (it == map.end() || it->is_null()) return std::nullopt;
-    if (it->is_string()) return QString::fromStdString(it->get<std::string>());
-    return QString::fromStdString(it->dump());
+    return json::asText(*it);
 }
 
 }  // namespace

@@ -1,21 +1,13 @@
 #include "core/network/interceptors/auth_interceptor.h"
 
 #include "core/network/deferred.h"
+#include "platform/json/json_getters.h"
 
 namespace tovik::core {
 namespace {
 
 QString lowerMessage(const Json& body) {
-    const auto it = body.find("message");
-    if (it == body.end() || it->is_null()) return QString();
-    const QString text =
-        it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
-    return text.toLower();
-}
-
-QString textOf(const Json& v) {
-    if (v.is_null()) return QString();
-    return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString::fromStdString(v.dump());
+    return json::getText(body, "message").toLower();
 }
 
 }  // namespace
@@ -26,7 +18,7 @@ AuthInterceptor::AuthInterceptor(std::weak_ptr<HttpEngine> engine, Functions fun
 bool AuthInterceptor::isAccessTokenRefreshBody(const Json& body) {
     if (!body.is_object()) return false;
     const auto token = body.find("access_token");
-    if (token == body.end() || textOf(*token).isEmpty()) return false;
+    if (token == body.end() || json::asText(*token).isEmpty()) return false;
     const QString m = lowerMessage(body);
     return m.contains(QLatin1String("access token refreshed")) ||
            m.contains(QLatin1String("token refreshed"));
@@ -72,7 +64,7 @@ QCoro::Task<HttpResponse> AuthInterceptor::onResponse(HttpResponse response) {
 
     co_await _responses.enter();
     AsyncQueue::Held held{&_responses};
-    const QString token = textOf(response.data["access_token"]);
+    const QString token = json::asText(response.data["access_token"]);
     co_await _fn.saveToken(token);
     HttpRequest again = response.request;
     again.headers.set("Authorization", "Bearer " + token.toUtf8());
