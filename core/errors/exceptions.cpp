@@ -47,4 +47,17 @@ void rethrowAsFailure(std::exception_ptr error) {
     }
 }
 
+bool isCancellation(const std::exception_ptr& error) {
+    if (!error) return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const RequestCancelledException&) {
+        return true;
+    } catch (const RequestCancelledFailure&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
 }  // namespace tovik::core

@@ -121,4 +121,8 @@ class RequestCancelledFailure : public Failure {
 // decide what to do with it).
 [[noreturn]] void rethrowAsFailure(std::exception_ptr error);
 
+// True when `error` is a cancelled request, as the exception a data source throws or as the failure
+// a repository made of it; false for any other error and for a null pointer.
+bool isCancellation(const std::exception_ptr& error);
+
 }  // namespace tovik::core

@@ -188,6 +188,14 @@ TEST_F(ClientFixture, ReceiveTimeoutAndCancellation) {
     e = failureOf([&] { return client->get("slow", GetOptions{.cancel = &withReason}); });
     ASSERT_TRUE(as<RequestCancelledException>(e));
     EXPECT_EQ(as<RequestCancelledException>(e)->message(), "newer prompt");
+
+    // Cancelled as an exception or as the failure made of it; nothing else is.
+    EXPECT_TRUE(isCancellation(e));
+    EXPECT_TRUE(isCancellation(std::make_exception_ptr(RequestCancelledFailure("x"))));
+    EXPECT_FALSE(isCancellation(std::make_exception_ptr(NetworkException("x"))));
+    EXPECT_FALSE(isCancellation(std::make_exception_ptr(NetworkFailure("x"))));
+    EXPECT_FALSE(isCancellation(std::make_exception_ptr(42)));
+    EXPECT_FALSE(isCancellation(nullptr));
 }
 
 TEST_F(ClientFixture, CachePolicies) {
