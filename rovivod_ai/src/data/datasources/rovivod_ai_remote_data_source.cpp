@@ -38,16 +38,6 @@ Json unwrapped(const Json& object, const char* key) {
     return object;
 }
 
-bool isCancelled(const std::exception_ptr& e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const core::RequestCancelledException&) {
-        return true;
-    } catch (...) {
-    }
-    return false;
-}
-
 bool is404(const std::exception_ptr& e) {
     try {
         std::rethrow_exception(e);
@@ -155,7 +145,7 @@ QCoro::Task<Json> RovivodAiRemoteDataSourceImpl::_getWithAgentAuth(QString targe
     } catch (...) {
         failure = std::current_exception();
     }
-    if (isCancelled(failure) || !_tokens->isExpiredError(failure)) std::rethrow_exception(failure);
+    if (core::isCancellation(failure) || !_tokens->isExpiredError(failure)) std::rethrow_exception(failure);
     auto refreshing = _tokens->buildAgentAuthHeaders(true);
     core::Headers fresh = co_await refreshing;
     auto last = send(fresh);

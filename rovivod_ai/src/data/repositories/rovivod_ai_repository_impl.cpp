@@ -127,13 +127,7 @@ QCoro::Task<void> driveReply(std::shared_ptr<RovivodAiRemoteDataSource> remote, 
         run->done();
     } catch (...) {
         const std::exception_ptr e = std::current_exception();
-        bool quiet = run->cancel.isCancelled();
-        try {
-            std::rethrow_exception(e);
-        } catch (const core::RequestCancelledException&) {
-            quiet = true;
-        } catch (...) {
-        }
+        const bool quiet = run->cancel.isCancelled() || core::isCancellation(e);
         if (!quiet) run->fail(RovivodAiRepositoryImpl::mapped(e, Mapping::general));
         run->done();
     }
