@@ -1,0 +1,17 @@
+#include "platform/paint/color_alpha.h"
+
+#include <algorithm>
+
+namespace tovik::paint {
+
+QColor withAlpha(QColor color, double alpha) {
+    color.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
+    return color;
+}
+
+QColor scaleAlpha(QColor color, double factor) {
+    color.setAlphaF(float(std::clamp(color.alphaF() * factor, 0.0, 1.0)));
+    return color;
+}
+
+}  // namespace tovik::paint
