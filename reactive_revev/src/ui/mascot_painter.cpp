@@ -1,5 +1,6 @@
 #include "reactive_revev/src/ui/mascot_painter.h"
 
+#include "platform/paint/color_alpha.h"
 #include "reactive_revev/src/engine/path_data.h"
 #include "reactive_revev/src/ui/revev_avatar.h"
 
@@ -10,15 +11,6 @@
 #include <cmath>
 
 namespace tovik::reactive_revev {
-
-namespace {
-
-QColor withAlpha(QColor c, double alpha) {
-    c.setAlphaF(static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
-    return c;
-}
-
-}  // namespace
 
 QTransform MascotPainter::parseMatrix(const QString& transform) {
     QString text = transform;
@@ -73,7 +65,7 @@ void MascotPainter::drawDots(QPainter& p, const QColor& color) const {
         if (dot.alpha <= 0) {
             continue;
         }
-        p.setBrush(withAlpha(color, dot.alpha));
+        p.setBrush(paint::withAlpha(color, dot.alpha));
         if (dot.path.isEmpty()) {
             p.drawEllipse(QPointF(dot.x, dot.y), dot.radius, dot.radius);
         } else {
@@ -97,7 +89,7 @@ void MascotPainter::paint(QPainter& p, QSizeF size) const {
         drawDots(p, _color);
     }
     if (_frame.bodyAlpha > 0) {
-        p.setBrush(withAlpha(_color, _frame.bodyAlpha));
+        p.setBrush(paint::withAlpha(_color, _frame.bodyAlpha));
         p.drawPath(parsePath(_frame.path));
     }
     if (!_frame.dotsBehind) {
@@ -109,7 +101,7 @@ void MascotPainter::paint(QPainter& p, QSizeF size) const {
         }
         p.save();
         p.setTransform(parseMatrix(eye.transform), true);
-        p.setBrush(withAlpha(Qt::white, eye.alpha));
+        p.setBrush(paint::withAlpha(Qt::white, eye.alpha));
         p.drawPath(parsePath(eye.path));
         p.restore();
     }
@@ -119,7 +111,7 @@ void MascotPainter::paint(QPainter& p, QSizeF size) const {
         }
         QLinearGradient gradient(arc.gradient.x1, arc.gradient.y1, arc.gradient.x2, arc.gradient.y2);
         for (int i = 0; i < 3; ++i) {
-            gradient.setColorAt(i * 0.5, withAlpha(parseColor(arc.gradient.colors[i]), arc.alpha));
+            gradient.setColorAt(i * 0.5, paint::withAlpha(parseColor(arc.gradient.colors[i]), arc.alpha));
         }
         QPen pen(QBrush(gradient), arc.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         p.strokePath(parsePath(arc.path), pen);
