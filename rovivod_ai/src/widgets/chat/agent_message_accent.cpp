@@ -1,5 +1,7 @@
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 
+#include "platform/paint/color_alpha.h"
+
 #include <QVariant>
 
 #include <cmath>
@@ -16,11 +18,6 @@ double luminance(QColor c) {
     return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
 }  // namespace
-
-QColor withOpacity(QColor c, double opacity) {
-    c.setAlphaF(float(opacity));
-    return c;
-}
 
 void AgentMessageAccent::set(QWidget* widget, QColor color) {
     widget->setProperty(kProperty, QVariant::fromValue(color));
@@ -41,8 +38,8 @@ double AgentMessageAccent::contrastRatio(QColor a, QColor b) {
 
 std::pair<QColor, QColor> AgentMessageAccent::suggestionColors(QColor accent,
                                                                const core::ColorScheme& scheme) {
-    if (contrastRatio(accent, scheme.surface) >= 3.0) return {withOpacity(accent, 0.14), accent};
-    return {withOpacity(scheme.onSurface, 0.08), scheme.onSurface};
+    if (contrastRatio(accent, scheme.surface) >= 3.0) return {paint::withAlpha(accent, 0.14), accent};
+    return {paint::withAlpha(scheme.onSurface, 0.08), scheme.onSurface};
 }
 
 }  // namespace tovik::rovivod_ai::chat

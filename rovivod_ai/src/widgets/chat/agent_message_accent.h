@@ -26,6 +26,4 @@ class AgentMessageAccent {
     static double contrastRatio(QColor a, QColor b);
 };
 
-QColor withOpacity(QColor c, double opacity);
-
 }  // namespace tovik::rovivod_ai::chat

@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_scope.h"
 #include "kiv_markdown/widgets/selection_area.h"
+#include "platform/paint/color_alpha.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/agent_stream_html_content.h"
@@ -321,10 +322,10 @@ QWidget* AgentMessageBubble::buildAnswerCard() {
     stoppedRow->addWidget(new IconTile(QSize(13, 13), {},
                                        ui::TovikIcon::material(0xef71)  // stop_circle
                                            .withSize(13)
-                                           .withColor(withOpacity(scheme.onSurfaceVariant, 0.70)),
+                                           .withColor(paint::withAlpha(scheme.onSurfaceVariant, 0.70)),
                                        stoppedBy));
     stoppedRow->addWidget(
-        plainLabel(u"Stopped by user"_s, 11, withOpacity(scheme.onSurfaceVariant, 0.75), stoppedBy));
+        plainLabel(u"Stopped by user"_s, 11, paint::withAlpha(scheme.onSurfaceVariant, 0.75), stoppedBy));
     stoppedRow->addStretch(1);
     inner->addWidget(stoppedBy);
     auto* error = plainLabel(QString(), 11, scheme.error, card);
@@ -347,7 +348,7 @@ QWidget* AgentMessageBubble::buildAnswerCard() {
     });
     row->addWidget(actions, 0, Qt::AlignTop);
     // The time ends under the card's right edge, past the menu's reserve.
-    auto* time = plainLabel(QString(), 11, withOpacity(scheme.onSurfaceVariant, 0.65), host);
+    auto* time = plainLabel(QString(), 11, paint::withAlpha(scheme.onSurfaceVariant, 0.65), host);
     time->setObjectName(u"replyTime"_s);
     time->setWordWrap(false);
     hostColumn->addWidget(time, 0, Qt::AlignRight);
@@ -461,7 +462,7 @@ QWidget* AgentMessageBubble::buildItem(BubbleItem item) {
                 chip->setCursor(Qt::PointingHandCursor);
                 chip->setStyleSheet(
                     u"QPushButton { border: 1px solid %1; border-radius: 14px; padding: 6px 12px; background: %2; color: %3; }"_s
-                        .arg(withOpacity(fg, 0.10).name(QColor::HexArgb), bg.name(QColor::HexArgb),
+                        .arg(paint::withAlpha(fg, 0.10).name(QColor::HexArgb), bg.name(QColor::HexArgb),
                              fg.name()));
                 connect(chip, &QPushButton::clicked, this, [this, q] { emit followUpChosen(q); });
                 flow->addWidget(chip);

@@ -3,6 +3,7 @@
 #include "core/theme/theme_scope.h"
 #include "kiv_markdown/widgets/gpt_markdown.h"
 #include "kiv_markdown/widgets/spans.h"
+#include "platform/paint/color_alpha.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/map_block_preview.h"
 #include "rovivod_ai/src/widgets/chat/segment_previews.h"
@@ -38,7 +39,7 @@ QWidget* orderedListItem(const core::ColorScheme& scheme, const QString& number,
     f.setWeight(QFont::Bold);
     badge->setFont(f);
     badge->setStyleSheet(u"#orderedBadge { background: %1; color: %2; border-radius: 11px; }"_s.arg(
-        withOpacity(scheme.surfaceContainerHighest, 0.75).name(QColor::HexArgb),
+        paint::withAlpha(scheme.surfaceContainerHighest, 0.75).name(QColor::HexArgb),
         scheme.onSurfaceVariant.name()));
     auto* badgeBox = new QVBoxLayout;
     badgeBox->setContentsMargins(0, 1, 10, 0);

@@ -4,6 +4,7 @@
 #include "core/services/file_download_service.h"
 #include "core/theme/theme_scope.h"
 #include "platform/locator/service_locator.h"
+#include "platform/paint/color_alpha.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/chat_icons.h"
@@ -29,7 +30,6 @@ using namespace Qt::StringLiterals;
 namespace tovik::rovivod_ai::chat {
 
 namespace {
-
 
 QCoro::Task<QByteArray> plainFetch(QString address) {
     const QUrl url(address);
@@ -90,7 +90,7 @@ class ArtifactBadge : public QWidget {
         if (_tinted) {
             QPainterPath path;
             path.addRoundedRect(QRectF(rect()), 10, 10);
-            p.fillPath(path, withOpacity(_accent, 0.14));
+            p.fillPath(path, paint::withAlpha(_accent, 0.14));
             return;
         }
         paintFileBadge(p, QRectF(rect()), 10, _accent, _icon);
@@ -241,7 +241,7 @@ void ArtifactDownloadPill::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect());
     p.setPen(Qt::NoPen);
-    p.setBrush(withOpacity(_shown, 0.14));
+    p.setBrush(paint::withAlpha(_shown, 0.14));
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     if (_downloading) {
         _spinner->move((width() - 14) / 2, (height() - 14) / 2);
@@ -311,7 +311,7 @@ void AgentArtifactsListWidget::rebuild() {
         row->setAttribute(Qt::WA_StyledBackground);
         row->setStyleSheet(
             u"#artifactRow { background: %1; border: 1px solid %2; border-radius: 12px; }"_s.arg(
-                scheme.surface.name(), withOpacity(scheme.outlineVariant, 0.8).name(QColor::HexArgb)));
+                scheme.surface.name(), paint::withAlpha(scheme.outlineVariant, 0.8).name(QColor::HexArgb)));
         auto* l = new QHBoxLayout(row);
         l->setContentsMargins(10, 8, 10, 8);
         l->setSpacing(10);

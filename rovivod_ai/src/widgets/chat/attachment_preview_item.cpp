@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/widgets/chat/attachment_preview_item.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/color_alpha.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/chat_icons.h"
 #include "rovivod_ai/src/widgets/chat/chat_widgets.h"
@@ -73,9 +74,9 @@ QWidget* AttachmentPreviewItem::buildFileIcon(QWidget* parent) const {
     if (icon == ChatIcons::tableChart) color = scheme.secondary;
     auto* box = new IconTile(
         QSize(38, 38),
-        {.color = withOpacity(scheme.surfaceContainerHighest, 0.60),
+        {.color = paint::withAlpha(scheme.surfaceContainerHighest, 0.60),
          .radii = ui::CornerRadii::all(8),
-         .borderColor = withOpacity(scheme.outlineVariant, 0.50)},
+         .borderColor = paint::withAlpha(scheme.outlineVariant, 0.50)},
         icon ? ui::TovikIcon::material(icon).withSize(20).withColor(color) : ui::TovikIcon(), parent);
     box->setObjectName(u"attachmentFileIcon"_s);
     box->setProperty("iconColor", color);
@@ -93,17 +94,18 @@ QWidget* AttachmentPreviewItem::buildStatusIndicator(QWidget* parent) const {
             return nullptr;
         case AttachmentUploadStatus::uploading:
             look.color = scheme.surface;
-            look.shadows = {{withOpacity(scheme.shadow.isValid() ? scheme.shadow : QColor(Qt::black), 0.18),
-                             4, 0, QPointF(0, 1)}};
+            look.shadows = {
+                {paint::withAlpha(scheme.shadow.isValid() ? scheme.shadow : QColor(Qt::black), 0.18), 4, 0,
+                 QPointF(0, 1)}};
             break;
         case AttachmentUploadStatus::uploaded:
             look.color = QColor::fromRgba(kChatGreen);
-            look.shadows = {{withOpacity(QColor::fromRgba(kChatGreen), 0.35), 4, 0, QPointF(0, 1)}};
+            look.shadows = {{paint::withAlpha(QColor::fromRgba(kChatGreen), 0.35), 4, 0, QPointF(0, 1)}};
             mark = ui::TovikIcon::material(ChatIcons::check).withSize(10).withColor(Qt::white);
             break;
         case AttachmentUploadStatus::error:
             look.color = scheme.error;
-            look.shadows = {{withOpacity(scheme.error, 0.35), 4, 0, QPointF(0, 1)}};
+            look.shadows = {{paint::withAlpha(scheme.error, 0.35), 4, 0, QPointF(0, 1)}};
             mark = ui::TovikIcon::material(ChatIcons::priorityHigh).withSize(10).withColor(Qt::white);
             break;
     }
@@ -134,7 +136,7 @@ AttachmentPreviewItem::AttachmentPreviewItem(ComposerAttachment attachment, std:
                                    .svg = _attachment.isSvg(),
                                    .size = QSize(52, 52),
                                    .radius = 10,
-                                   .border = withOpacity(scheme.outlineVariant, 0.50)},
+                                   .border = paint::withAlpha(scheme.outlineVariant, 0.50)},
                                   _attachment.isSvg() ? buildFileIcon(this) : nullptr,
                                   _attachment.isSvg() ? nullptr : buildFileIcon(this), this);
         body->move(kHang, kHang);
@@ -157,7 +159,8 @@ AttachmentPreviewItem::AttachmentPreviewItem(ComposerAttachment attachment, std:
             scheme.surfaceContainerLow.isValid() ? scheme.surfaceContainerLow : scheme.surface;
         card->setStyleSheet(
             u"#attachmentCard { background: %1; border: 1px solid %2; border-radius: 12px; }"_s.arg(
-                fill.name(QColor::HexArgb), withOpacity(scheme.outlineVariant, 0.50).name(QColor::HexArgb)));
+                fill.name(QColor::HexArgb),
+                paint::withAlpha(scheme.outlineVariant, 0.50).name(QColor::HexArgb)));
         card->setFixedHeight(52);
         card->setMaximumWidth(260);
         auto* row = new QHBoxLayout(card);
@@ -172,15 +175,16 @@ AttachmentPreviewItem::AttachmentPreviewItem(ComposerAttachment attachment, std:
                               chatTextStyle(card, 14, 600, scheme.onSurface), 1, card);
         name->setObjectName(u"attachmentName"_s);
         texts->addWidget(name);
-        texts->addWidget(chatText(_attachment.formattedSize(),
-                                  chatTextStyle(card, 11, 400, withOpacity(scheme.onSurfaceVariant, 0.80)), 1,
-                                  card));
+        texts->addWidget(
+            chatText(_attachment.formattedSize(),
+                     chatTextStyle(card, 11, 400, paint::withAlpha(scheme.onSurfaceVariant, 0.80)), 1, card));
         texts->addStretch(1);
         row->addLayout(texts, 1);
         row->addSpacing(8);
         row->addWidget(new RemoveButton(
             QSize(18, 18),
-            {.color = withOpacity(scheme.surfaceContainerHighest, 0.50), .radii = ui::CornerRadii::all(9)},
+            {.color = paint::withAlpha(scheme.surfaceContainerHighest, 0.50),
+             .radii = ui::CornerRadii::all(9)},
             ui::TovikIcon::material(ChatIcons::close).withSize(14).withColor(scheme.onSurfaceVariant), remove,
             card));
         const int w = std::min(260, card->sizeHint().width());

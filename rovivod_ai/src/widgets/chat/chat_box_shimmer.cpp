@@ -2,6 +2,7 @@
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/theme_scope.h"
+#include "platform/paint/color_alpha.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/chat_message_layout.h"
 
@@ -45,9 +46,9 @@ ChatBoxShimmer::ChatBoxShimmer(ArgbColor agentColor, AgentAvatarShape shape, QWi
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(18);
-    const QString outline = withOpacity(scheme.outline, 0.30).name(QColor::HexArgb);
-    const QString agentFill = withOpacity(scheme.surfaceContainerHighest, 0.35).name(QColor::HexArgb);
-    const QString userFill = withOpacity(QColor::fromRgba(agentColor), 0.90).name(QColor::HexArgb);
+    const QString outline = paint::withAlpha(scheme.outline, 0.30).name(QColor::HexArgb);
+    const QString agentFill = paint::withAlpha(scheme.surfaceContainerHighest, 0.35).name(QColor::HexArgb);
+    const QString userFill = paint::withAlpha(QColor::fromRgba(agentColor), 0.90).name(QColor::HexArgb);
     for (const BubbleSpec& spec : bubbles()) {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);

@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/widgets/chat/connect_required_card.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/color_alpha.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/presentation/cubit/connectors_cubit.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
@@ -19,7 +20,6 @@ using namespace Qt::StringLiterals;
 namespace tovik::rovivod_ai::chat {
 
 namespace {
-
 
 class ConnectorsScope : public QObject {
   public:
@@ -186,9 +186,9 @@ void ConnectRequiredAppRow::rebuild() {
     while (_row->count()) delete _row->takeAt(0);
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
     setStyleSheet(u"#connectAppRow { background: %1; border: 1px solid %2; border-radius: 14px; }"_s.arg(
-        scheme.surface.name(),
-        (isConnected() ? withOpacity(QColor::fromRgba(kChatGreen), 0.40) : withOpacity(scheme.outline, 0.55))
-            .name(QColor::HexArgb)));
+        scheme.surface.name(), (isConnected() ? paint::withAlpha(QColor::fromRgba(kChatGreen), 0.40)
+                                              : paint::withAlpha(scheme.outline, 0.55))
+                                   .name(QColor::HexArgb)));
     const ui::TovikIcon puzzle =
         ui::TovikIcon::material(ChatIcons::extension).withSize(22).withColor(scheme.onSurfaceVariant);
     ui::BoxDecoration tileLook{.color = scheme.surfaceContainerHigh, .radii = ui::CornerRadii::all(10)};
@@ -243,7 +243,7 @@ void ConnectRequiredAppRow::rebuild() {
         ring->setFixedSize(16, 16);
         ring->move(9, 9);
     } else if (kind == u"connected"_s) {
-        trailing = pill(withOpacity(QColor::fromRgba(kChatGreen), 0.12), this);
+        trailing = pill(paint::withAlpha(QColor::fromRgba(kChatGreen), 0.12), this);
         auto* l = new QHBoxLayout(trailing);
         l->setContentsMargins(10, 0, 12, 0);
         l->setSpacing(4);
@@ -251,8 +251,8 @@ void ConnectRequiredAppRow::rebuild() {
             QSize(14, 14), {},
             ui::TovikIcon::material(ChatIcons::check).withSize(14).withColor(QColor::fromRgba(kChatGreen)),
             trailing));
-        l->addWidget(
-            chatText(u"Connected"_s, chatTextStyle(this, 12, 600, QColor::fromRgba(kChatGreen)), 1, trailing));
+        l->addWidget(chatText(u"Connected"_s, chatTextStyle(this, 12, 600, QColor::fromRgba(kChatGreen)), 1,
+                              trailing));
     } else if (kind == u"connect"_s) {
         ui::TovikAppButton::Options o;
         o.height = 34;

@@ -6,6 +6,7 @@
 #include "core/theme/theme_scope.h"
 #include "platform/async/stream_subscription.h"
 #include "platform/locator/service_locator.h"
+#include "platform/paint/color_alpha.h"
 #include "platform/text/trim.h"
 #include "platform/widgets/horizontal_scroll.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
@@ -145,7 +146,7 @@ MessageComposer::MessageComposer(QWidget* parent)
     _files->setVisible(false);
     _notice->setVisible(false);
     QPalette np = _notice->palette();
-    np.setColor(QPalette::WindowText, withOpacity(scheme.onSurfaceVariant, 0.85));
+    np.setColor(QPalette::WindowText, paint::withAlpha(scheme.onSurfaceVariant, 0.85));
     _notice->setPalette(np);
     QFont nf = _notice->font();
     nf.setPixelSize(12);
@@ -159,7 +160,7 @@ MessageComposer::MessageComposer(QWidget* parent)
     // Text and hint in the type scale's 14, the hint in on-surface-variant at 60 %.
     _field->setFont(chatTextStyle(this, 14, 400, scheme.onSurface).font());
     QPalette fp = _field->palette();
-    fp.setColor(QPalette::PlaceholderText, withOpacity(scheme.onSurfaceVariant, 0.6));
+    fp.setColor(QPalette::PlaceholderText, paint::withAlpha(scheme.onSurfaceVariant, 0.6));
     _field->setPalette(fp);
     _field->setTabChangesFocus(true);
     _field->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -358,11 +359,11 @@ void MessageComposer::refresh() {
         _send->setEnabled(enabled);
         _send->setStyleSheet(
             u"QToolButton { border-radius: 16px; background: %1; color: white; font-weight: bold; }"_s.arg(
-                withOpacity(_accent, enabled ? 1.0 : 0.40).name(QColor::HexArgb)));
+                paint::withAlpha(_accent, enabled ? 1.0 : 0.40).name(QColor::HexArgb)));
         _send->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
     _attach->setStyleSheet(u"QToolButton { border-radius: 14px; background: %1; color: %2; }"_s.arg(
-        withOpacity(_accent, 0.14).name(QColor::HexArgb), _accent.name()));
+        paint::withAlpha(_accent, 0.14).name(QColor::HexArgb), _accent.name()));
     rebuildPreviews();
 }
 

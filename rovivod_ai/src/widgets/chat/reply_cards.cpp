@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/widgets/chat/reply_cards.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/color_alpha.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "ui_kit/src/widgets/flow_layout.h"
@@ -105,7 +106,7 @@ void AgentPermissionCard::buildPending(const AgentPermissionRequest& request) {
     badge->setFixedSize(26, 26);
     badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(
-        u"background: %1; border-radius: 7px;"_s.arg(withOpacity(accent, 0.14).name(QColor::HexArgb)));
+        u"background: %1; border-radius: 7px;"_s.arg(paint::withAlpha(accent, 0.14).name(QColor::HexArgb)));
     header->addWidget(badge);
     header->addWidget(label(request.category, 12, true, scheme.onSurfaceVariant, this), 1);
     auto* dismiss = dismissButton(this);
@@ -138,7 +139,7 @@ void AgentPermissionCard::buildPending(const AgentPermissionRequest& request) {
                 d->setFont(QFont(u"monospace"_s, 9));
                 d->setTextInteractionFlags(Qt::TextSelectableByMouse);
                 d->setStyleSheet(u"background: %1; border-radius: 6px; padding: 6px;"_s.arg(
-                    withOpacity(scheme.onSurface, 0.05).name(QColor::HexArgb)));
+                    paint::withAlpha(scheme.onSurface, 0.05).name(QColor::HexArgb)));
             }
             b->addWidget(d);
         }
@@ -188,7 +189,7 @@ void AgentPermissionCard::buildSettled(const AgentPermissionRequest& request) {
     badge->setFixedSize(30, 30);
     badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(
-        u"background: %1; border-radius: 8px;"_s.arg(withOpacity(icon, 0.12).name(QColor::HexArgb)));
+        u"background: %1; border-radius: 8px;"_s.arg(paint::withAlpha(icon, 0.12).name(QColor::HexArgb)));
     row->addWidget(badge);
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
@@ -208,8 +209,8 @@ void AgentPermissionCard::buildSettled(const AgentPermissionRequest& request) {
     status->setWordWrap(false);
     status->setStyleSheet(
         u"#settledPill { background: %1; border: 1px solid %2; border-radius: 11px; padding: 3px 10px; }"_s
-            .arg(withOpacity(pill, 0.10).name(QColor::HexArgb),
-                 withOpacity(pill, 0.28).name(QColor::HexArgb)));
+            .arg(paint::withAlpha(pill, 0.10).name(QColor::HexArgb),
+                 paint::withAlpha(pill, 0.28).name(QColor::HexArgb)));
     row->addWidget(status);
 }
 
@@ -242,15 +243,16 @@ void OptionItemTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(withOpacity(scheme.outline, _hovered ? 0.50 : 0.20), 1));
-    p.setBrush(_hovered ? withOpacity(scheme.surfaceContainerHighest, 0.40) : QColor(Qt::transparent));
+    p.setPen(QPen(paint::withAlpha(scheme.outline, _hovered ? 0.50 : 0.20), 1));
+    p.setBrush(_hovered ? paint::withAlpha(scheme.surfaceContainerHighest, 0.40) : QColor(Qt::transparent));
     p.drawRoundedRect(box, 10, 10);
     const QRectF badge(12, (height() - 26) / 2.0, 26, 26);
     p.setPen(Qt::NoPen);
-    p.setBrush(_hovered ? scheme.surfaceContainerHighest : withOpacity(scheme.surfaceContainerHighest, 0.65));
+    p.setBrush(_hovered ? scheme.surfaceContainerHighest
+                        : paint::withAlpha(scheme.surfaceContainerHighest, 0.65));
     p.drawRoundedRect(badge, 7, 7);
     p.setFont(sizedFont(font(), 12, QFont::Bold));
-    p.setPen(withOpacity(scheme.onSurfaceVariant, 0.85));
+    p.setPen(paint::withAlpha(scheme.onSurfaceVariant, 0.85));
     p.drawText(badge, Qt::AlignCenter, _option.code);
     p.setFont(sizedFont(font(), 14, QFont::Medium));
     p.setPen(scheme.onSurface);
@@ -367,7 +369,7 @@ void AgentOptionPromptCard::build(const AgentOptionPrompt& prompt) {
     if (!answered) {
         if (prompt.subtitle && !prompt.subtitle->isEmpty())
             column->addWidget(
-                label(*prompt.subtitle, 14, false, withOpacity(scheme.onSurfaceVariant, 0.85), _form));
+                label(*prompt.subtitle, 14, false, paint::withAlpha(scheme.onSurfaceVariant, 0.85), _form));
         for (const AgentPromptOption& option : prompt.options) {
             const QString id = option.id;
             auto* tile = new OptionItemTile(
@@ -392,7 +394,7 @@ void AgentOptionPromptCard::build(const AgentOptionPrompt& prompt) {
     row->setObjectName(u"chosenOption"_s);
     row->setAttribute(Qt::WA_StyledBackground);
     row->setStyleSheet(u"#chosenOption { border: 1px solid %1; border-radius: 10px; }"_s.arg(
-        withOpacity(scheme.outline, 0.20).name(QColor::HexArgb)));
+        paint::withAlpha(scheme.outline, 0.20).name(QColor::HexArgb)));
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(12, 10, 12, 10);
     h->setSpacing(10);
@@ -400,7 +402,7 @@ void AgentOptionPromptCard::build(const AgentOptionPrompt& prompt) {
     code->setAlignment(Qt::AlignCenter);
     code->setFixedSize(26, 26);
     code->setStyleSheet(u"background: %1; border-radius: 7px;"_s.arg(
-        withOpacity(scheme.primary, 0.15).name(QColor::HexArgb)));
+        paint::withAlpha(scheme.primary, 0.15).name(QColor::HexArgb)));
     h->addWidget(code);
     auto* text = label(_chosen->label, 14, true, scheme.onSurface, row);
     h->addWidget(text, 1);

@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/widgets/chat/reply_strips.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/color_alpha.h"
 #include "platform/widgets/horizontal_scroll.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/chat_icons.h"
@@ -103,9 +104,9 @@ AgentToolStepChip::AgentToolStepChip(AgentToolCallSummary step, bool active, QWi
     const bool failed = _state == ToolStepState::failed;
     const bool running = _state == ToolStepState::running;
     _fg = failed ? scheme.error : accent;
-    _bg = failed    ? withOpacity(scheme.error, 0.14)
-          : running ? withOpacity(scheme.surfaceContainerHighest, 0.45)
-                    : withOpacity(accent, 0.14);
+    _bg = failed    ? paint::withAlpha(scheme.error, 0.14)
+          : running ? paint::withAlpha(scheme.surfaceContainerHighest, 0.45)
+                    : paint::withAlpha(accent, 0.14);
     _textColor = running ? scheme.onSurface : _fg;
     _label = _step.displayLabel();
     ui::AppTextStyle style = chatTextStyle(this, 12, 500, _textColor);
@@ -140,7 +141,7 @@ void AgentToolStepChip::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(withOpacity(_fg, 0.35), 1));
+    p.setPen(QPen(paint::withAlpha(_fg, 0.35), 1));
     p.setBrush(_bg);
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     const QRectF mark(kChipPadX, (height() - kMark) / 2.0, kMark, kMark);

@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/widgets/chat/segment_previews.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/color_alpha.h"
 #include "platform/regex/regex.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/chat_widgets.h"
@@ -125,7 +126,7 @@ class TabPillButton final : public QAbstractButton {
         p.setRenderHint(QPainter::Antialiasing);
         if (_fill > 0) {
             p.setPen(Qt::NoPen);
-            p.setBrush(withOpacity(scheme.surfaceContainerHighest, 0.70 * _fill));
+            p.setBrush(paint::withAlpha(scheme.surfaceContainerHighest, 0.70 * _fill));
             p.drawRoundedRect(rect(), 6, 6);
         }
         const QColor color = _selected ? scheme.onSurface : scheme.onSurfaceVariant;
@@ -167,7 +168,8 @@ PreviewCodeTabsCard::PreviewCodeTabsCard(QString title, QString icon, QString co
     setObjectName(u"previewCard"_s);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(u"#previewCard { border: 1px solid %1; border-radius: 12px; background: %2; }"_s.arg(
-        withOpacity(scheme.outlineVariant, 0.65).name(QColor::HexArgb), scheme.surfaceContainerLow.name()));
+        paint::withAlpha(scheme.outlineVariant, 0.65).name(QColor::HexArgb),
+        scheme.surfaceContainerLow.name()));
     column->setContentsMargins(1, 1, 1, 1);
 
     auto* header = new QWidget(this);
@@ -176,8 +178,8 @@ PreviewCodeTabsCard::PreviewCodeTabsCard(QString title, QString icon, QString co
     header->setStyleSheet(
         u"#previewHeader { background: %1; border-bottom: 1px solid %2; border-top-left-radius: 11px; "
         "border-top-right-radius: 11px; }"_s.arg(
-            withOpacity(scheme.surfaceContainerHighest, 0.55).name(QColor::HexArgb),
-            withOpacity(scheme.outlineVariant, 0.50).name(QColor::HexArgb)));
+            paint::withAlpha(scheme.surfaceContainerHighest, 0.55).name(QColor::HexArgb),
+            paint::withAlpha(scheme.outlineVariant, 0.50).name(QColor::HexArgb)));
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(0);
@@ -200,8 +202,8 @@ PreviewCodeTabsCard::PreviewCodeTabsCard(QString title, QString icon, QString co
         tabs->setObjectName(u"tabSwitch"_s);
         tabs->setAttribute(Qt::WA_StyledBackground);
         tabs->setStyleSheet(u"#tabSwitch { background: %1; border: 1px solid %2; border-radius: 8px; }"_s.arg(
-            withOpacity(scheme.surface, 0.70).name(QColor::HexArgb),
-            withOpacity(scheme.outlineVariant, 0.45).name(QColor::HexArgb)));
+            paint::withAlpha(scheme.surface, 0.70).name(QColor::HexArgb),
+            paint::withAlpha(scheme.outlineVariant, 0.45).name(QColor::HexArgb)));
         auto* pills = new QHBoxLayout(tabs);
         pills->setContentsMargins(2, 2, 2, 2);
         pills->setSpacing(2);
@@ -442,8 +444,8 @@ void HtmlTablePreviewBody::paintEvent(QPaintEvent*) {
     // A reply repaints its tables on every update: plain rectangles without a clip, and paths
     // only for the two rounded ends.
     const auto rowFill = [&](qsizetype r) {
-        if (_header && r == 0) return withOpacity(scheme.surfaceContainerHighest, 0.65);
-        return r % 2 == 1 ? withOpacity(scheme.surfaceContainerHighest, 0.25) : scheme.surface;
+        if (_header && r == 0) return paint::withAlpha(scheme.surfaceContainerHighest, 0.65);
+        return r % 2 == 1 ? paint::withAlpha(scheme.surfaceContainerHighest, 0.25) : scheme.surface;
     };
     const qsizetype last = _rows.size() - 1;
     for (qsizetype r = 0; r <= last; ++r) {
@@ -487,7 +489,7 @@ void HtmlTablePreviewBody::paintEvent(QPaintEvent*) {
         }
     }
     // The grid's inner lines as one-pixel fills, the outline rounded.
-    const QColor line = withOpacity(scheme.outlineVariant, 0.45);
+    const QColor line = paint::withAlpha(scheme.outlineVariant, 0.45);
     for (qsizetype r = 1; r <= last; ++r)
         p.fillRect(QRect(1, int(r) * _rowHeight, size.width() - 2, 1), line);
     int x = 0;

@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_scope.h"
 #include "core/user/user_provider.h"
+#include "platform/paint/color_alpha.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/chat_icons.h"
@@ -29,7 +30,6 @@ namespace tovik::rovivod_ai::chat {
 
 namespace {
 
-
 bool isImageExtension(const QString& ext) {
     static const QStringList kinds{u"png"_s,  u"jpg"_s, u"jpeg"_s, u"gif"_s,
                                    u"webp"_s, u"bmp"_s, u"heic"_s, u"svg"_s};
@@ -52,7 +52,7 @@ class InitialsCircle : public QWidget {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(_accent, 0.14));
+        p.setBrush(paint::withAlpha(_accent, 0.14));
         p.drawEllipse(QRectF(rect()));
         p.setFont(chatTextStyle(this, 12, 700, _accent).font());
         p.setPen(_accent);
@@ -119,7 +119,7 @@ QWidget* imageTile(const ComposerAttachment& a, QSize size, int remaining, const
                                      .svg = svg,
                                      .size = size,
                                      .radius = 14,
-                                     .border = withOpacity(scheme.outlineVariant, 0.40)},
+                                     .border = paint::withAlpha(scheme.outlineVariant, 0.40)},
                                     iconOnSurface(ChatIcons::image, scheme, nullptr),
                                     iconOnSurface(ChatIcons::brokenImage, scheme, nullptr), parent);
     tile->setObjectName(u"userImageTile"_s);
@@ -156,8 +156,8 @@ QWidget* fileRow(const ComposerAttachment& a, QColor accent, const core::ColorSc
     row->setObjectName(u"userFileRow"_s);
     row->setAttribute(Qt::WA_StyledBackground);
     row->setStyleSheet(u"#userFileRow { background: %1; border: 1.2px solid %2; border-radius: 12px; }"_s.arg(
-        withOpacity(accent, 0.14).name(QColor::HexArgb),
-        withOpacity(scheme.outlineVariant, 0.60).name(QColor::HexArgb)));
+        paint::withAlpha(accent, 0.14).name(QColor::HexArgb),
+        paint::withAlpha(scheme.outlineVariant, 0.60).name(QColor::HexArgb)));
     row->setMaximumWidth(360);
     row->setMinimumWidth(std::min(360, 200));
     row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -174,10 +174,11 @@ QWidget* fileRow(const ComposerAttachment& a, QColor accent, const core::ColorSc
         ring->setFixedSize(16, 16);
         l->addWidget(ring);
     } else if (a.uploadStatus == AttachmentUploadStatus::uploaded) {
-        l->addWidget(new IconTile(
-            QSize(16, 16), {},
-            ui::TovikIcon::material(ChatIcons::checkCircle).withSize(16).withColor(QColor::fromRgba(kChatGreen)),
-            row));
+        l->addWidget(new IconTile(QSize(16, 16), {},
+                                  ui::TovikIcon::material(ChatIcons::checkCircle)
+                                      .withSize(16)
+                                      .withColor(QColor::fromRgba(kChatGreen)),
+                                  row));
     }
     return row;
 }
@@ -309,8 +310,9 @@ void UserMessageBubble::rebuild() {
     }
     if (const QString time = _message.time.value_or(QString()); !time.isEmpty()) {
         _columnLayout->addSpacing(6);
-        auto* t = chatText(time, chatTextStyle(this, 11, 400, withOpacity(scheme.onSurfaceVariant, 0.65)), 1,
-                           _column, Qt::AlignRight);
+        auto* t =
+            chatText(time, chatTextStyle(this, 11, 400, paint::withAlpha(scheme.onSurfaceVariant, 0.65)), 1,
+                     _column, Qt::AlignRight);
         t->setObjectName(u"userTime"_s);
         t->setContentsMargins(0, 0, 2, 0);
         _columnLayout->addWidget(t, 0, Qt::AlignRight);

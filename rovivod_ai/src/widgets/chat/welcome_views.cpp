@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/widgets/chat/welcome_views.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/color_alpha.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/chat_icons.h"
@@ -38,10 +39,11 @@ class WelcomeCard : public QWidget {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(14, 12, 14, 12);
         row->setSpacing(12);
-        row->addWidget(new IconTile(QSize(34, 34),
-                                    {.color = withOpacity(_accent, 0.12), .radii = ui::CornerRadii::all(10)},
-                                    ui::TovikIcon::material(icon).withSize(18).withColor(_accent), this),
-                       0, Qt::AlignTop);
+        row->addWidget(
+            new IconTile(QSize(34, 34),
+                         {.color = paint::withAlpha(_accent, 0.12), .radii = ui::CornerRadii::all(10)},
+                         ui::TovikIcon::material(icon).withSize(18).withColor(_accent), this),
+            0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(3);
         texts->addWidget(chatText(title, chatTextStyle(this, 14, 600, scheme.onSurface), 1, this));
@@ -74,7 +76,7 @@ class WelcomeCard : public QWidget {
 
   private:
     void restyle() {
-        const QColor fill = _hover ? withOpacity(_accent, 0.08) : _surface;
+        const QColor fill = _hover ? paint::withAlpha(_accent, 0.08) : _surface;
         setStyleSheet(u"#%1 { background: %2; border: 1px solid %3; border-radius: 14px; }"_s.arg(
             objectName(), fill.name(QColor::HexArgb), _outline.name()));
     }
@@ -201,7 +203,7 @@ AgentWelcomeView::AgentWelcomeView(const QString& name, const QString& subtitle,
     title->setObjectName(u"welcomeTitle"_s);
     column->addWidget(title);
     column->addSpacing(8);
-    auto* sub = chatText(_subtitle, chatTextStyle(this, 16, 400, withOpacity(scheme.onSurface, 0.6)), 0,
+    auto* sub = chatText(_subtitle, chatTextStyle(this, 16, 400, paint::withAlpha(scheme.onSurface, 0.6)), 0,
                          content(), Qt::AlignHCenter);
     sub->setObjectName(u"welcomeSubtitle"_s);
     column->addWidget(sub);
@@ -215,7 +217,7 @@ AgentWelcomeView::AgentWelcomeView(const QString& name, const QString& subtitle,
         QSize(15, 15), {},
         ui::TovikIcon::material(ChatIcons::autoAwesome).withSize(15).withColor(scheme.primary), header));
     h->addWidget(chatText(u"SUGGESTED PROMPTS"_s,
-                          chatTextStyle(this, 11, 700, withOpacity(scheme.onSurface, 0.6)), 1, header));
+                          chatTextStyle(this, 11, 700, paint::withAlpha(scheme.onSurface, 0.6)), 1, header));
     h->addStretch(1);
     column->addWidget(header);
     column->addSpacing(16);
@@ -248,9 +250,10 @@ AgentFirstRunView::AgentFirstRunView(std::function<void()> onCreate, QWidget* pa
     column->addWidget(chatText(u"Create your first agent"_s, chatTextStyle(this, 18, 700, scheme.onSurface),
                                0, content(), Qt::AlignHCenter));
     column->addSpacing(8);
-    column->addWidget(chatText(
-        u"An agent can browse the web, work with your files, and run tasks on this device."_s,
-        chatTextStyle(this, 16, 400, withOpacity(scheme.onSurface, 0.6)), 0, content(), Qt::AlignHCenter));
+    column->addWidget(
+        chatText(u"An agent can browse the web, work with your files, and run tasks on this device."_s,
+                 chatTextStyle(this, 16, 400, paint::withAlpha(scheme.onSurface, 0.6)), 0, content(),
+                 Qt::AlignHCenter));
     column->addSpacing(28);
     const std::tuple<QString, QString, char32_t> capabilities[] = {
         {u"Browse the web"_s, u"Open pages, pull content, and save what you find."_s,

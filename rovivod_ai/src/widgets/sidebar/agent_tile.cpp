@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/widgets/sidebar/agent_tile.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/color_alpha.h"
 #include "rovivod_ai/src/widgets/common/agent_avatar_tile.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -21,11 +22,6 @@ AgentAvatarInputs avatarInputs(const AgentTileInputs& in) {
             .size = 24,
             .actionState = in.thinking ? AgentActionState::thinking : in.avatarState,
             .followPointer = false};
-}
-
-QColor faded(QColor c, double opacity) {
-    c.setAlphaF(float(c.alphaF() * opacity));
-    return c;
 }
 
 }  // namespace
@@ -71,7 +67,7 @@ void AgentTile::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(box, 12, 12);
     } else if (underMouse() || hasFocus()) {
         p.setPen(Qt::NoPen);
-        p.setBrush(faded(scheme.onSurface, 0.04));
+        p.setBrush(paint::scaleAlpha(scheme.onSurface, 0.04));
         p.drawRoundedRect(box, 12, 12);
     }
 
@@ -83,7 +79,7 @@ void AgentTile::paintEvent(QPaintEvent*) {
         const QPointF centre(kPadding + kTileEdge - 2, kPadding + 2);
         const QRectF dot(centre.x() - d / 2, centre.y() - d / 2, d, d);
         p.setPen(Qt::NoPen);
-        p.setBrush(faded(fill, 0.25));
+        p.setBrush(paint::scaleAlpha(fill, 0.25));
         p.drawEllipse(dot.adjusted(-2.5, -1.5, 2.5, 3.5));
         p.setPen(QPen(scheme.surface, 1.5));
         p.setBrush(fill);
@@ -106,7 +102,7 @@ void AgentTile::paintEvent(QPaintEvent*) {
     const QColor muted = scheme.onSurfaceVariant;
     if (timeW > 0)
         ui::paintSingleLine(p, QRectF(right - timeW, kPadding, timeW, lineH), _inputs.agent.time, timeStyle,
-                            faded(muted, 0.8), Qt::AlignRight | Qt::AlignVCenter);
+                            paint::scaleAlpha(muted, 0.8), Qt::AlignRight | Qt::AlignVCenter);
     ui::AppTextStyle nameStyle = styles.text14;
     nameStyle.fontWeight = _inputs.selected ? 600 : 500;
     const double nameRight = timeW > 0 ? right - timeW - 6 : right;

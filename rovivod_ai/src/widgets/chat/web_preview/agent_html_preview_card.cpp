@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/widgets/chat/web_preview/agent_html_preview_card.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/color_alpha.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/web_preview/agent_html_preview_page.h"
 #include "ui_kit/src/theme/app_theme.h"
@@ -66,8 +67,8 @@ void AgentHtmlPreviewCard::paintEvent(QPaintEvent*) {
     const QRectF frame = QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6);
     QPainterPath shape;
     shape.addRoundedRect(frame, 12, 12);
-    if (_pressed || hasFocus()) p.fillPath(shape, withOpacity(scheme.onSurface, _pressed ? 0.08 : 0.04));
-    p.setPen(QPen(withOpacity(scheme.outlineVariant, 0.6), 1.2));
+    if (_pressed || hasFocus()) p.fillPath(shape, paint::withAlpha(scheme.onSurface, _pressed ? 0.08 : 0.04));
+    p.setPen(QPen(paint::withAlpha(scheme.outlineVariant, 0.6), 1.2));
     p.drawPath(shape);
 
     const int innerTop = kCardPadV, innerHeight = height() - 2 * kCardPadV;
@@ -76,11 +77,11 @@ void AgentHtmlPreviewCard::paintEvent(QPaintEvent*) {
     for (int i = 3; i >= 1; --i) {
         QPainterPath glow;
         glow.addRoundedRect(tile.translated(0, 2).adjusted(-i, -i, i, i), 10 + i, 10 + i);
-        p.fillPath(glow, withOpacity(accent, 0.3 / 4));
+        p.fillPath(glow, paint::withAlpha(accent, 0.3 / 4));
     }
     QLinearGradient gradient(tile.topLeft(), tile.bottomRight());
     gradient.setColorAt(0, accent);
-    gradient.setColorAt(1, withOpacity(accent, 0.8));
+    gradient.setColorAt(1, paint::withAlpha(accent, 0.8));
     QPainterPath tilePath;
     tilePath.addRoundedRect(tile, 10, 10);
     p.fillPath(tilePath, gradient);
@@ -92,7 +93,7 @@ void AgentHtmlPreviewCard::paintEvent(QPaintEvent*) {
                           pill.width(), pill.height());
     QPainterPath pillPath;
     pillPath.addRoundedRect(pillRect, 20, 20);
-    p.fillPath(pillPath, withOpacity(scheme.surfaceContainerHighest, 0.55));
+    p.fillPath(pillPath, paint::withAlpha(scheme.surfaceContainerHighest, 0.55));
     const QFont pillFont = cardTextStyle(styles.text12, 600).font();
     p.setFont(pillFont);
     p.setPen(scheme.onSurface);

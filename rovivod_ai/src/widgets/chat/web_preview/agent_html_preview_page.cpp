@@ -2,6 +2,7 @@
 
 #include "core/routes/app_router.h"
 #include "core/theme/theme_scope.h"
+#include "platform/paint/color_alpha.h"
 #include "platform/router/route.h"
 #include "platform/router/router.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
@@ -65,9 +66,9 @@ QWidget* toolbarButton(const QString& tooltip, char32_t glyph, std::function<voi
     o.enableScaleEffect = static_cast<bool>(action);
     if (framed) {
         o.backgroundColor = scheme.surfaceContainerLow;
-        o.outlineColor = withOpacity(scheme.outlineVariant, 0.55);
+        o.outlineColor = paint::withAlpha(scheme.outlineVariant, 0.55);
     }
-    const QColor color = action ? scheme.onSurface : withOpacity(scheme.onSurfaceVariant, 0.38);
+    const QColor color = action ? scheme.onSurface : paint::withAlpha(scheme.onSurfaceVariant, 0.38);
     auto* button = ui::TovikAppButton::icon(
         ui::TovikIcon::material(glyph).withSize(iconSize).withColor(color), std::move(action), o);
     button->setToolTip(tooltip);
@@ -94,7 +95,7 @@ class ClusterBox : public QWidget {
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
         p.fillPath(path, scheme.surfaceContainerLow);
-        p.setPen(QPen(withOpacity(scheme.outlineVariant, 0.55), 1));
+        p.setPen(QPen(paint::withAlpha(scheme.outlineVariant, 0.55), 1));
         p.drawPath(path);
     }
 };
@@ -146,11 +147,11 @@ class LayoutOptionPill : public QAbstractButton {
         if (_selection > 0) {
             QPainterPath shadow;
             shadow.addRoundedRect(box.translated(0, 1).adjusted(-1, -1, 1, 1), 8, 8);
-            p.fillPath(shadow, withOpacity(scheme.shadow.isValid() ? scheme.shadow : QColor(Qt::black),
-                                           0.08 * _selection));
+            p.fillPath(shadow, paint::withAlpha(scheme.shadow.isValid() ? scheme.shadow : QColor(Qt::black),
+                                                0.08 * _selection));
             QPainterPath fill;
             fill.addRoundedRect(box, 7, 7);
-            p.fillPath(fill, withOpacity(scheme.surface, _selection));
+            p.fillPath(fill, paint::withAlpha(scheme.surface, _selection));
         }
         const QColor muted = scheme.onSurfaceVariant;
         const QColor iconColor = isChecked() ? QColor::fromRgba(kOrange) : muted;
@@ -257,8 +258,8 @@ QWidget* verticalDivider(QWidget* parent) {
     auto* line = new QWidget(parent);
     line->setFixedSize(1, 22);
     line->setAttribute(Qt::WA_StyledBackground);
-    line->setStyleSheet(
-        u"background: %1;"_s.arg(withOpacity(schemeOf(parent).outlineVariant, 0.6).name(QColor::HexArgb)));
+    line->setStyleSheet(u"background: %1;"_s.arg(
+        paint::withAlpha(schemeOf(parent).outlineVariant, 0.6).name(QColor::HexArgb)));
     return line;
 }
 
@@ -428,7 +429,7 @@ QWidget* HeaderBar::layoutPill(HtmlPreviewLayout layout) const {
 void HeaderBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), chromeOf(this).headerBackground);
-    p.fillRect(QRect(0, height() - 1, width(), 1), withOpacity(schemeOf(this).outlineVariant, 0.6));
+    p.fillRect(QRect(0, height() - 1, width(), 1), paint::withAlpha(schemeOf(this).outlineVariant, 0.6));
 }
 
 void HeaderBar::resizeEvent(QResizeEvent* e) {
@@ -455,7 +456,7 @@ class ViewportFrame : public QWidget {
                             radius);
         p.fillPath(path, scheme.surface);
         if (border > 0) {
-            p.setPen(QPen(withOpacity(scheme.outlineVariant, 0.75), border));
+            p.setPen(QPen(paint::withAlpha(scheme.outlineVariant, 0.75), border));
             p.drawPath(path);
         }
     }
@@ -471,7 +472,7 @@ class Veil : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), withOpacity(schemeOf(this).surface, 0.3));
+        p.fillRect(rect(), paint::withAlpha(schemeOf(this).surface, 0.3));
     }
 };
 
@@ -496,7 +497,7 @@ class Badge : public QWidget {
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
         p.fillPath(path, scheme.surface);
-        p.setPen(QPen(withOpacity(scheme.outlineVariant, 0.6), 1));
+        p.setPen(QPen(paint::withAlpha(scheme.outlineVariant, 0.6), 1));
         p.drawPath(path);
         const QRectF icon(10, height() / 2.0 - 6.5, 13, 13);
         ui::TovikIcon::material(layoutInfo(layout).icon).paint(p, icon, 13, QColor::fromRgba(kOrange));
