@@ -1,3 +1,4 @@
+#include "platform/text/ascii.h"
 #include "platform/text/iso_time.h"
 #include "platform/text/number_text.h"
 #include "platform/text/trim.h"
@@ -23,6 +24,34 @@ TEST(Trim, UnicodeWhiteSpaceAndByteOrderMark) {
     EXPECT_EQ(trim(QStringLiteral("\u200bx\u180e\u2060")), QStringLiteral("\u200bx\u180e\u2060"));
     EXPECT_EQ(trim(all), QString());
     EXPECT_EQ(trim(QString()), QString());
+}
+
+TEST(Ascii, ClassesEndAtTheirRangesAndLeaveOtherScriptsOut) {
+    // Each character next to a range's end, and letters and digits beyond ASCII.
+    struct Case {
+        char16_t c;
+        bool digit, letter, word;
+        int hex;
+    };
+    const Case kCases[] = {
+        {u'/', false, false, false, -1},      {u'0', true, false, true, 0},
+        {u'9', true, false, true, 9},         {u':', false, false, false, -1},
+        {u'@', false, false, false, -1},      {u'A', false, true, true, 10},
+        {u'F', false, true, true, 15},        {u'G', false, true, true, -1},
+        {u'Z', false, true, true, -1},        {u'[', false, false, false, -1},
+        {u'_', false, false, true, -1},       {u'`', false, false, false, -1},
+        {u'a', false, true, true, 10},        {u'f', false, true, true, 15},
+        {u'z', false, true, true, -1},        {u'{', false, false, false, -1},
+        {u'\u00e9', false, false, false, -1}, {u'\u0661', false, false, false, -1},
+    };
+    for (const Case& k : kCases) {
+        const QChar c(k.c);
+        EXPECT_EQ(isAsciiDigit(c), k.digit) << int(k.c);
+        EXPECT_EQ(isAsciiLetter(c), k.letter) << int(k.c);
+        EXPECT_EQ(isAsciiAlnum(c), k.digit || k.letter) << int(k.c);
+        EXPECT_EQ(isAsciiWordChar(c), k.word) << int(k.c);
+        EXPECT_EQ(asciiHexValue(c), k.hex) << int(k.c);
+    }
 }
 
 TEST(NumberText, ShortestRoundTripWithWholeDoublesKeepingPointZero) {
