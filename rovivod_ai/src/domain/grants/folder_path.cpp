@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/domain/grants/folder_path.h"
 
+#include "platform/text/ascii.h"
 #include "platform/text/trim.h"
 
 #include <pwd.h>
@@ -12,12 +13,8 @@ namespace tovik::rovivod_ai {
 
 namespace {
 
-bool isLetter(QChar c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
 bool isDriveRootText(const QString& text) {
-    return text.size() == 3 && isLetter(text[0]) && text[1] == u':' && text[2] == u'/';
+    return text.size() == 3 && text::isAsciiLetter(text[0]) && text[1] == u':' && text[2] == u'/';
 }
 
 QString currentFolder() {
@@ -32,7 +29,7 @@ QString resolveDots(const QString& text) {
     if (text.startsWith(u'/')) {
         root = QStringLiteral("/");
         rest = text.mid(1);
-    } else if (text.size() >= 2 && isLetter(text[0]) && text[1] == u':') {
+    } else if (text.size() >= 2 && text::isAsciiLetter(text[0]) && text[1] == u':') {
         const bool slash = text.size() >= 3 && text[2] == u'/';
         root = text.left(slash ? 3 : 2);
         rest = text.mid(slash ? 3 : 2);
@@ -176,7 +173,7 @@ bool FolderPath::isBlockedRoot(const QString& path) {
     if (!normal) return true;
     if (isSystemDriveRoot(*normal)) return true;
     const QString lower = normal->toLower();
-    if (lower.size() >= 3 && isLetter(lower[0]) && lower[1] == u':' && lower[2] == u'/') {
+    if (lower.size() >= 3 && text::isAsciiLetter(lower[0]) && lower[1] == u':' && lower[2] == u'/') {
         const QString rest = lower.mid(3);
         for (const auto* folder : {"windows", "program files", "program files (x86)"}) {
             const QString name = QString::fromLatin1(folder);

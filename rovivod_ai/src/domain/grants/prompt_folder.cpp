@@ -1,17 +1,13 @@
 #include "rovivod_ai/src/domain/grants/prompt_folder.h"
 
 #include "platform/json/json.h"
+#include "platform/text/ascii.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/domain/grants/profile_folders.h"
 
 namespace tovik::rovivod_ai {
 
 namespace {
-
-bool isWordChar(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
-}
 
 // The first whole-word match of `phrase` in `text`, as \b...\b would find it (ASCII word characters).
 qsizetype firstWordMatch(const QString& text, const QString& phrase) {
@@ -20,10 +16,12 @@ qsizetype firstWordMatch(const QString& text, const QString& phrase) {
         const qsizetype at = text.indexOf(phrase, from);
         if (at < 0) return -1;
         const qsizetype end = at + phrase.size();
-        const bool startOk = isWordChar(phrase.front()) ? (at == 0 || !isWordChar(text[at - 1]))
-                                                        : (at > 0 && isWordChar(text[at - 1]));
-        const bool endOk = isWordChar(phrase.back()) ? (end == text.size() || !isWordChar(text[end]))
-                                                     : (end < text.size() && isWordChar(text[end]));
+        const bool startOk = text::isAsciiWordChar(phrase.front())
+                                 ? (at == 0 || !text::isAsciiWordChar(text[at - 1]))
+                                 : (at > 0 && text::isAsciiWordChar(text[at - 1]));
+        const bool endOk = text::isAsciiWordChar(phrase.back())
+                               ? (end == text.size() || !text::isAsciiWordChar(text[end]))
+                               : (end < text.size() && text::isAsciiWordChar(text[end]));
         if (startOk && endOk) return at;
         from = at + 1;
     }
