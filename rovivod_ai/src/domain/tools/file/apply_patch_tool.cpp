@@ -16,7 +16,6 @@ namespace tovik::rovivod_ai {
 
 namespace {
 
-constexpr qint64 kApplyPatchTextLimit = 1'048'576;
 std::atomic<int> gFailWrite{0};
 
 using unified_patch::displayPathOf;
@@ -97,7 +96,7 @@ std::optional<QString> ApplyPatchTool::refusal(const ToolArguments& arguments) c
             if (entry.kind == contained::EntryKind::error) return QStringLiteral("Cannot read that file.");
             if (entry.kind == contained::EntryKind::missing)
                 return QStringLiteral("File not found: ") + *placed;
-            if (entry.kind == contained::EntryKind::regular && entry.size > kApplyPatchTextLimit)
+            if (entry.kind == contained::EntryKind::regular && entry.size > kTextFileLimit)
                 return QStringLiteral("File is larger than 1 MB.");
         }
     }
@@ -150,7 +149,7 @@ QCoro::Task<AgentToolResult> ApplyPatchTool::execute(ToolArguments arguments) {
             if (p.oldPlaced) {
                 const auto read =
                     contained::read(folderOf(*p.oldPlaced), DesktopFolderTool::fileNameOf(*p.oldPlaced),
-                                    kApplyPatchTextLimit, grants);
+                                    kTextFileLimit, grants);
                 if (read.status == contained::Status::missing)
                     return AgentToolResult::failure(QStringLiteral("File not found: ") + *p.oldPlaced);
                 if (read.status == contained::Status::tooLarge)
@@ -184,8 +183,8 @@ QCoro::Task<AgentToolResult> ApplyPatchTool::execute(ToolArguments arguments) {
             Snapshot s{path, {}, false};
             // Every file the patch touches was checked to hold at most the text limit, or to be absent;
             // anything larger here appeared meanwhile and stops the patch rather than filling memory.
-            const auto read = contained::read(folderOf(path), DesktopFolderTool::fileNameOf(path),
-                                              kApplyPatchTextLimit, grants);
+            const auto read =
+                contained::read(folderOf(path), DesktopFolderTool::fileNameOf(path), kTextFileLimit, grants);
             if (read.status == contained::Status::ok) {
                 s.bytes = read.bytes;
                 s.existed = true;

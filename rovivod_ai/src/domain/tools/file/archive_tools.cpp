@@ -29,15 +29,6 @@ const QString kOutside = QStringLiteral("That archive contains a path outside it
 const QString kTooLarge = QStringLiteral("That archive is too large.");
 const QString kCannotExtract = QStringLiteral("Cannot extract that archive.");
 
-enum class ArchiveKind { none, file, folder, other };
-ArchiveKind archiveKindOf(const QString& path) {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return ArchiveKind::none;
-    return S_ISREG(st.st_mode)   ? ArchiveKind::file
-           : S_ISDIR(st.st_mode) ? ArchiveKind::folder
-                                 : ArchiveKind::other;
-}
-
 // Where the sources came from, so a folder choice can be written back under the same key.
 struct Sources {
     QStringList raw;
@@ -234,12 +225,12 @@ CreateArchiveTool::Plan CreateArchiveTool::plan(const ToolArguments& arguments) 
     for (const QString& raw : sources.raw) {
         const auto [refused, path] = placePath(raw);
         if (!path) return {{}, {}, refused.value_or(QStringLiteral("Choose one folder for that path."))};
-        const ArchiveKind kind = archiveKindOf(*path);
-        const auto folder = kind == ArchiveKind::folder ? path : parentOf(path);
+        const EntryKind kind = entryKindOf(*path);
+        const auto folder = kind == EntryKind::folder ? path : parentOf(path);
         if (auto r = refusalForFolder(folder, true)) return {{}, {}, r};
         if (folder)
             if (auto r = containmentRefusal(*folder)) return {{}, {}, r};
-        if (kind != ArchiveKind::file && kind != ArchiveKind::folder)
+        if (kind != EntryKind::file && kind != EntryKind::folder)
             return {{}, {}, QStringLiteral("Path does not exist: ") + *path};
         placed.append(*path);
     }
@@ -260,7 +251,7 @@ CreateArchiveTool::Plan CreateArchiveTool::plan(const ToolArguments& arguments) 
     if (auto r = refusalForWrite(outParent)) return {{}, {}, r};
     if (outParent)
         if (auto r = containmentRefusal(*outParent)) return {{}, {}, r};
-    if (archiveKindOf(*output) != ArchiveKind::none)
+    if (entryKindOf(*output) != EntryKind::none)
         return {{}, {}, QStringLiteral("Destination already exists: ") + *output};
     return {placed, output, std::nullopt};
 }
@@ -306,7 +297,7 @@ QList<FolderApproval> CreateArchiveTool::approvalTargets(const ToolArguments& ar
     if (p.refusal) return {};
     QList<FolderApproval> targets;
     for (const QString& s : p.sources)
-        targets += readOf(archiveKindOf(s) == ArchiveKind::folder ? std::optional<QString>(s) : parentOf(s));
+        targets += readOf(entryKindOf(s) == EntryKind::folder ? std::optional<QString>(s) : parentOf(s));
     targets += writeOf(parentOf(p.output));
     return dedupe(targets);
 }
@@ -323,7 +314,7 @@ QCoro::Task<AgentToolResult> CreateArchiveTool::execute(ToolArguments arguments)
         qint64 bytes = 0;
         const bool several = p.sources.size() >= 2;
         for (const QString& source : p.sources) {
-            if (archiveKindOf(source) == ArchiveKind::folder) {
+            if (entryKindOf(source) == EntryKind::folder) {
                 const QString prefix = several ? FolderPath::label(source) + u'/' : QString();
                 std::optional<QString> failure;
                 const bool ok = index_disk::walk(source, [&](const index_disk::Child& child) {

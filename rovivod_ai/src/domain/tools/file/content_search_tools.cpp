@@ -22,7 +22,6 @@ namespace tovik::rovivod_ai {
 
 namespace {
 
-constexpr qint64 kContentSearchTextLimit = 1'048'576;
 constexpr qsizetype kSnippets = 10;
 constexpr qsizetype kBatch = 512;
 
@@ -73,7 +72,7 @@ ContentHits searchContent(const QString& folder, const ContentSearch& search) {
         const QList<FileHits> found = QtConcurrent::blockingMapped(pending, [&](const QString& path) {
             FileHits out;
             int error = 0;
-            const auto bytes = index_disk::readRegular(path, kContentSearchTextLimit, &error);
+            const auto bytes = index_disk::readRegular(path, kTextFileLimit, &error);
             if (!bytes) return out;
             if (search.maybeInBytes && search.maxFiles < 0 && !search.maybeInBytes(*bytes)) {
                 out.searched = true;
@@ -191,7 +190,7 @@ std::optional<QString> SearchFileContentTool::refusal(const ToolArguments& argum
     const auto entry = contained::probe(*placed.path);
     if (entry.kind == contained::EntryKind::error) return QStringLiteral("Cannot read that file.");
     if (entry.kind != contained::EntryKind::regular) return QStringLiteral("File not found: ") + *placed.path;
-    if (entry.size > kContentSearchTextLimit) return QStringLiteral("File is larger than 1 MB.");
+    if (entry.size > kTextFileLimit) return QStringLiteral("File is larger than 1 MB.");
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"
 #include "rovivod_ai/src/domain/tools/file/contained_files.h"
+#include "rovivod_ai/src/domain/tools/file/folder_tool_support.h"
 #include "rovivod_ai/src/domain/tools/file/line_diff.h"
 
 #include <sys/stat.h>
@@ -17,28 +18,6 @@ namespace {
 
 constexpr qint64 kReadLimit = 64 * 1'048'576;  // whole-file reads of these tools
 const QStringList kTextFormats = {"txt", "md", "markdown", "csv"};
-
-enum class ConvertKind { none, file, folder, other };
-ConvertKind convertKindOf(const QString& path) {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return ConvertKind::none;
-    return S_ISREG(st.st_mode)   ? ConvertKind::file
-           : S_ISDIR(st.st_mode) ? ConvertKind::folder
-                                 : ConvertKind::other;
-}
-
-QString convertExtensionOf(const QString& path) {
-    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot < 0 || dot == name.size() - 1) return {};
-    return name.mid(dot + 1).toLower();
-}
-
-QString convertDisplayName(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    if (slash < 0 || slash == path.size() - 1) return path;
-    return path.mid(slash + 1);
-}
 
 // A folder's refusals and where it really leads.
 std::optional<QString> convertFolderRefusal(const DesktopFolderTool& tool,
@@ -176,11 +155,11 @@ Conversion planConversion(const DesktopFolderTool& tool, const ToolArguments& ar
         return {r, {}, {}, f};
     if (auto r = convertFolderRefusal(tool, DesktopFolderTool::parentOf(destination), true))
         return {r, {}, {}, f};
-    if (convertKindOf(*source) != ConvertKind::file)
+    if (entryKindOf(*source) != EntryKind::file)
         return {QStringLiteral("Path is not a file: ") + *source, {}, {}, f};
     if (f != u"csv" && f != u"xlsx")
         return {QStringLiteral("Unsupported conversion to ") + f + u'.', {}, {}, f};
-    const QString from = convertExtensionOf(*source);
+    const QString from = extensionOf(*source);
     if (!((from == u"csv" && f == u"xlsx") || (from == u"xlsx" && f == u"csv")))
         return {QStringLiteral("Unsupported conversion from ") + from + QStringLiteral(" to ") + f + u'.',
                 {},
@@ -207,19 +186,19 @@ QList<FolderApproval> ConvertFileTool::approvalTargets(const ToolArguments& argu
 
 bool ConvertFileTool::confirmThisCall(const ToolArguments& arguments) const {
     const auto destination = placePath(destinationArgument(arguments)).second;
-    return destination && convertKindOf(*destination) != ConvertKind::none;
+    return destination && entryKindOf(*destination) != EntryKind::none;
 }
 
 QString ConvertFileTool::confirmTitle(const ToolArguments& arguments) const {
     const auto destination = placePath(destinationArgument(arguments)).second;
     return QStringLiteral("Replace ") +
-           (destination ? convertDisplayName(*destination) : QStringLiteral("that file"));
+           (destination ? displayName(*destination) : QStringLiteral("that file"));
 }
 
 QString ConvertFileTool::confirmDetail(const ToolArguments& arguments) const {
     const auto destination = placePath(destinationArgument(arguments)).second;
     if (!destination) return QStringLiteral("The existing file will be replaced.");
-    return convertDisplayName(*destination) + QStringLiteral(" already exists and will be replaced.");
+    return displayName(*destination) + QStringLiteral(" already exists and will be replaced.");
 }
 
 QCoro::Task<AgentToolResult> ConvertFileTool::execute(ToolArguments arguments) {
@@ -296,7 +275,7 @@ Merge planMerge(const DesktopFolderTool& tool, const ToolArguments& arguments) {
     if (!destination) return {dr, {}, {}};
     if (auto r = convertFolderRefusal(tool, DesktopFolderTool::parentOf(destination), true))
         return {r, {}, {}};
-    if (convertKindOf(*destination) != ConvertKind::none)
+    if (entryKindOf(*destination) != EntryKind::none)
         return {QStringLiteral("Destination already exists: ") + *destination, {}, {}};
     QStringList sources;
     QString first;
@@ -305,9 +284,9 @@ Merge planMerge(const DesktopFolderTool& tool, const ToolArguments& arguments) {
         if (!source) return {sr, {}, {}};
         if (auto fr = convertFolderRefusal(tool, DesktopFolderTool::parentOf(source), false))
             return {fr, {}, {}};
-        if (convertKindOf(*source) != ConvertKind::file)
+        if (entryKindOf(*source) != EntryKind::file)
             return {QStringLiteral("Path is not a file: ") + *source, {}, {}};
-        const QString ext = convertExtensionOf(*source);
+        const QString ext = extensionOf(*source);
         if (!kTextFormats.contains(ext)) return {QStringLiteral("Unsupported file type: ") + *source, {}, {}};
         if (sources.isEmpty()) first = ext;
         if (ext != first) return {QStringLiteral("Source files must share one extension."), {}, {}};
@@ -345,7 +324,7 @@ QCoro::Task<AgentToolResult> MergeFilesTool::execute(ToolArguments arguments) {
             texts.append(*text);
         }
         // The destination was free when planned; a file that appeared since is left alone.
-        if (convertKindOf(m.destination) != ConvertKind::none) return false;
+        if (entryKindOf(m.destination) != EntryKind::none) return false;
         return writeBytes(m.destination, texts.join(QStringLiteral("\n\n")).toUtf8(), grants);
     });
     if (!co_await work) co_return AgentToolResult::failure(QStringLiteral("Cannot merge those files."));
@@ -382,11 +361,11 @@ Split planSplit(const DesktopFolderTool& tool, const ToolArguments& arguments) {
     if (!destination) return {dr, {}, {}, {}};
     if (auto r = convertFolderRefusal(tool, DesktopFolderTool::parentOf(source), false))
         return {r, {}, {}, {}};
-    if (convertKindOf(*source) != ConvertKind::file)
+    if (entryKindOf(*source) != EntryKind::file)
         return {QStringLiteral("Path is not a file: ") + *source, {}, {}, {}};
-    if (!kTextFormats.contains(convertExtensionOf(*source)))
+    if (!kTextFormats.contains(extensionOf(*source)))
         return {QStringLiteral("Unsupported file type: ") + *source, {}, {}, {}};
-    const auto write = convertKindOf(*destination) == ConvertKind::folder
+    const auto write = entryKindOf(*destination) == EntryKind::folder
                            ? destination
                            : DesktopFolderTool::parentOf(destination);
     if (auto r = convertFolderRefusal(tool, write, true)) return {r, {}, {}, {}};
@@ -415,7 +394,7 @@ QCoro::Task<AgentToolResult> SplitFileTool::execute(ToolArguments arguments) {
         const auto text = convertReadText(s.path, grants);
         if (!text) return {cannot, {}};
         const QStringList lines = line_diff::lines(*text);
-        const QString ext = convertExtensionOf(s.path);
+        const QString ext = extensionOf(s.path);
         QStringList parts;
         if (lines.isEmpty()) {
             parts.append(QString());
@@ -437,7 +416,7 @@ QCoro::Task<AgentToolResult> SplitFileTool::execute(ToolArguments arguments) {
                                  (ext.isEmpty() ? QString() : u'.' + ext);
             const auto path = FolderPath::normalize(FolderPath::join(s.destination, file));
             if (!path) continue;
-            if (convertKindOf(*path) != ConvertKind::none)
+            if (entryKindOf(*path) != EntryKind::none)
                 return {QStringLiteral("Destination already exists: ") + *path, {}};
             paths.append(*path);
             kept.append(parts[i]);

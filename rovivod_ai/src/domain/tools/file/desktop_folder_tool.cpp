@@ -22,7 +22,6 @@ namespace {
 const QString kDesktopFolderCannotUse = QStringLiteral("Cannot use that path.");
 const QString kNoDefault =
     QStringLiteral("Pass an absolute path, such as D:/Projects. There is no default folder.");
-constexpr qint64 kTextLimit = 1'048'576;
 
 std::optional<QString> fileUrlPath(const QString& text) {
     const QString trimmed = text::trim(text);
@@ -261,7 +260,7 @@ std::optional<QString> DesktopFolderTool::readLimited(const QString& file) const
     const auto parent = parentOf(file);
     const auto normal = FolderPath::normalize(file);
     if (!parent || !normal || *parent == *normal) return std::nullopt;
-    const auto result = contained::read(*parent, fileNameOf(*normal), kTextLimit, grantFolders());
+    const auto result = contained::read(*parent, fileNameOf(*normal), kTextFileLimit, grantFolders());
     if (result.status != contained::Status::ok) return std::nullopt;
     return decodeStrictUtf8(result.bytes);
 }

@@ -12,6 +12,9 @@ namespace tovik::rovivod_ai {
 // The saved grant folders at the moment of a call: read grants first, then write grants.
 using GrantFolderProvider = std::function<QStringList()>;
 
+// The most bytes of a text file that the file tools read whole ("File is larger than 1 MB.").
+inline constexpr qint64 kTextFileLimit = 1'048'576;
+
 // The base of the file tools and the command tool: the same reading of path arguments (key aliases,
 // quotes, "~" and file URLs), the same folder lookup, refusal texts and approval targets, the base
 // folder choice and a bounded text read.

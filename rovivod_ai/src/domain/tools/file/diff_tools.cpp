@@ -1,7 +1,6 @@
 #include "rovivod_ai/src/domain/tools/file/diff_tools.h"
 
 #include "platform/json/json.h"
-#include "rovivod_ai/src/domain/grants/folder_path.h"
 #include "rovivod_ai/src/domain/index/index_disk.h"
 #include "rovivod_ai/src/domain/tools/file/contained_files.h"
 #include "rovivod_ai/src/domain/tools/file/folder_tool_support.h"
@@ -21,7 +20,6 @@ namespace tovik::rovivod_ai {
 
 namespace {
 
-constexpr qint64 kDiffTextLimit = 1'048'576;
 constexpr qsizetype kMaxFiles = 2000;
 const QString kMissingPair = QStringLiteral("Missing required \"pathA\" and \"pathB\" arguments.");
 
@@ -52,7 +50,7 @@ struct Text {
 // Reads a file to compare as text, inside its checked folder.
 Text readText(const QString& path, const QStringList& grants) {
     const auto read = contained::read(*DesktopFolderTool::parentOf(path), DesktopFolderTool::fileNameOf(path),
-                                      kDiffTextLimit, grants);
+                                      kTextFileLimit, grants);
     switch (read.status) {
         case contained::Status::missing:
             return {{}, QStringLiteral("File not found: ") + path};
@@ -78,13 +76,6 @@ Pair placePair(const DesktopFolderTool& tool, const ToolArguments& arguments, bo
     if (auto r = placeOne(tool, a, mustExist, &out.a)) return {r, {}, {}};
     if (auto r = placeOne(tool, b, mustExist, &out.b)) return {r, {}, {}};
     return out;
-}
-
-QString extensionOf(const QString& path) {
-    const QString name = FolderPath::label(path);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot < 0 || dot == name.size() - 1) return {};
-    return name.mid(dot + 1).toLower();
 }
 
 bool isRegularNoFollow(const QString& path) {
@@ -185,8 +176,8 @@ QCoro::Task<AgentToolResult> CompareFileContentTool::execute(ToolArguments argum
         // Text mode holds both texts; they are read only up to a bound well above any text a person
         // compares line by line.
         int error = 0;
-        const auto ba = index_disk::readRegular(a, 64 * kDiffTextLimit, &error);
-        const auto bb = index_disk::readRegular(b, 64 * kDiffTextLimit, &error);
+        const auto ba = index_disk::readRegular(a, 64 * kTextFileLimit, &error);
+        const auto bb = index_disk::readRegular(b, 64 * kTextFileLimit, &error);
         if (!ba || !bb) return out;
         const auto ta = decodeStrictUtf8(*ba), tb = decodeStrictUtf8(*bb);
         if (!ta || !tb) return out;

@@ -183,17 +183,6 @@ MetadataMap ExtractFileMetadataTool::office(const QByteArray& file) {
     return map;
 }
 
-namespace {
-
-QString extractMetadataExtensionOf(const QString& path) {
-    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot < 0 || dot == name.size() - 1) return {};
-    return name.mid(dot + 1).toLower();
-}
-
-}  // namespace
-
 ExtractFileMetadataTool::ExtractFileMetadataTool(GrantFolderProvider grants,
                                                  std::shared_ptr<const PdfTextReader> pdf)
     : DesktopFolderTool(std::move(grants)), _pdf(std::move(pdf)) {}
@@ -218,7 +207,7 @@ QCoro::Task<AgentToolResult> ExtractFileMetadataTool::execute(ToolArguments argu
         int error = 0;
         const auto bytes = index_disk::readRegular(path, kExtractMetadataReadLimit, &error);
         if (!bytes) return std::nullopt;
-        const QString ext = extractMetadataExtensionOf(path);
+        const QString ext = extensionOf(path);
         if (ext == u"jpg" || ext == u"jpeg") return jpeg(*bytes);
         if (ext == u"png") return png(*bytes);
         if (ext == u"docx" || ext == u"xlsx") return office(*bytes);

@@ -67,6 +67,26 @@ bool isFolderNoFollow(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+EntryKind entryKindOf(const QString& path, qint64* size) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return EntryKind::none;
+    if (size) *size = qint64(st.st_size);
+    return S_ISREG(st.st_mode) ? EntryKind::file : S_ISDIR(st.st_mode) ? EntryKind::folder : EntryKind::other;
+}
+
+QString displayName(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0 || slash == path.size() - 1) return path;
+    return path.mid(slash + 1);
+}
+
+QString extensionOf(const QString& path) {
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0 || dot == name.size() - 1) return {};
+    return name.mid(dot + 1).toLower();
+}
+
 QString localTimeText(qint64 seconds, qint64 nanoseconds) {
     const qint64 micros = nanoseconds / 1000;
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(seconds * 1000 + micros / 1000, Qt::LocalTime);

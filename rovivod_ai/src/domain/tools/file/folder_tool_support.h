@@ -32,6 +32,17 @@ std::optional<QByteArray> digestOf(const QString& path, QCryptographicHash::Algo
 // A folder itself, links not followed; a file-system error counts as not a folder.
 bool isFolderNoFollow(const QString& path);
 
+// What a path names, links not followed; none when it cannot be read (missing or otherwise).
+// `size`, when given, receives the entry's size for any kind but none.
+enum class EntryKind { none, file, folder, other };
+EntryKind entryKindOf(const QString& path, qint64* size = nullptr);
+
+// The last segment of a path; the path itself when it has no slash or ends with one.
+QString displayName(const QString& path);
+// The extension of the path's last segment, lower-cased and without its dot; "" for none or a
+// trailing dot.
+QString extensionOf(const QString& path);
+
 // Local ISO-8601 time without a zone: milliseconds always, microseconds only when not zero.
 QString localTimeText(qint64 seconds, qint64 nanoseconds);
 // The modification time text of the entry itself (links not followed), or none on an error.

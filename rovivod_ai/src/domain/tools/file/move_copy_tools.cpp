@@ -3,6 +3,7 @@
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"
 #include "rovivod_ai/src/domain/tools/file/file_ops.h"
+#include "rovivod_ai/src/domain/tools/file/folder_tool_support.h"
 
 #include <sys/stat.h>
 
@@ -14,17 +15,8 @@ namespace tovik::rovivod_ai {
 
 namespace {
 
-enum class MoveCopyKind { none, file, folder, other };
-MoveCopyKind moveCopyKindOf(const QString& path) {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return MoveCopyKind::none;
-    return S_ISREG(st.st_mode)   ? MoveCopyKind::file
-           : S_ISDIR(st.st_mode) ? MoveCopyKind::folder
-                                 : MoveCopyKind::other;
-}
-
 std::optional<QString> readFolderOf(const std::optional<QString>& source) {
-    if (source && moveCopyKindOf(*source) == MoveCopyKind::folder) return source;
+    if (source && entryKindOf(*source) == EntryKind::folder) return source;
     return DesktopFolderTool::parentOf(source);
 }
 
@@ -66,10 +58,10 @@ std::optional<QString> TransferTool::refusal(const ToolArguments& arguments) con
     if (auto r = refusalForWrite(parent)) return r;
     if (parent)
         if (auto r = containmentRefusal(*parent)) return r;
-    const MoveCopyKind kind = moveCopyKindOf(*p.source);
-    if (kind != MoveCopyKind::file && kind != MoveCopyKind::folder)
+    const EntryKind kind = entryKindOf(*p.source);
+    if (kind != EntryKind::file && kind != EntryKind::folder)
         return QStringLiteral("Path does not exist: ") + *p.source;
-    if (moveCopyKindOf(*p.destination) != MoveCopyKind::none)
+    if (entryKindOf(*p.destination) != EntryKind::none)
         return QStringLiteral("Destination already exists: ") + *p.destination;
     if (FolderPath::covers(*p.source, *p.destination)) return intoItselfText();
     return std::nullopt;

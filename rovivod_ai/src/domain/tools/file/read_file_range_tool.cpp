@@ -13,7 +13,6 @@ namespace tovik::rovivod_ai {
 
 namespace {
 
-constexpr qint64 kReadFileRangeTextLimit = 1'048'576;
 constexpr qint64 kEncodingPrefix = 4096;
 
 const Json* firstPresent(const ToolArguments& arguments, const char* key, const char* alias) {
@@ -104,7 +103,7 @@ std::optional<QString> ReadFileRangeTool::refusal(const ToolArguments& arguments
         case contained::EntryKind::regular:
             break;
     }
-    if (entry.size > kReadFileRangeTextLimit) return QStringLiteral("File is larger than 1 MB.");
+    if (entry.size > kTextFileLimit) return QStringLiteral("File is larger than 1 MB.");
     return std::nullopt;
 }
 
@@ -121,7 +120,7 @@ QCoro::Task<AgentToolResult> ReadFileRangeTool::execute(ToolArguments arguments)
     const QStringList grants = grantFolders();
     // A named future: GCC 12 destroys a temporary lambda of a co_await expression twice.
     auto work = QtConcurrent::run([this, path, grants]() -> std::optional<QString> {
-        const auto read = contained::read(*parentOf(path), fileNameOf(path), kReadFileRangeTextLimit, grants);
+        const auto read = contained::read(*parentOf(path), fileNameOf(path), kTextFileLimit, grants);
         if (read.status != contained::Status::ok) return std::nullopt;
         return decodeStrictUtf8(read.bytes);
     });

@@ -11,7 +11,6 @@ namespace tovik::rovivod_ai {
 
 namespace {
 
-constexpr qint64 kReadFileTextLimit = 1'048'576;
 constexpr qint64 kDocumentLimit = 20'971'520;
 constexpr int kOutputLimit = 12000;
 constexpr int kPdfPages = 10;
@@ -47,7 +46,7 @@ std::optional<QString> fileError(const ReadFileTool& tool, const ToolArguments& 
     }
     if (documentKind(*placed.path) != DocumentKind::none) {
         if (entry.size > kDocumentLimit) return QStringLiteral("File is larger than 20 MB.");
-    } else if (entry.size > kReadFileTextLimit) {
+    } else if (entry.size > kTextFileLimit) {
         return QStringLiteral("File is larger than 1 MB. Use read_file_range.");
     }
     return std::nullopt;
@@ -179,7 +178,7 @@ QCoro::Task<AgentToolResult> ReadFileTool::execute(ToolArguments arguments) {
     auto work = QtConcurrent::run([path, parent, grants, kind, pdf, sheets]() -> Work {
         const QString name = fileNameOf(path);
         const auto read = contained::read(
-            parent, name, kind == DocumentKind::none ? kReadFileTextLimit : kDocumentLimit, grants);
+            parent, name, kind == DocumentKind::none ? kTextFileLimit : kDocumentLimit, grants);
         if (read.status == contained::Status::escaped)
             return {AgentToolResult::failure(read.refusal.value_or(QStringLiteral("Cannot use that path."))),
                     {}};

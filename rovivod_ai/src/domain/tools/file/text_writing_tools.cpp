@@ -10,7 +10,6 @@ namespace tovik::rovivod_ai {
 
 namespace {
 
-constexpr qint64 kTextWritingTextLimit = 1'048'576;
 const QString kMissingPath = QStringLiteral("Missing required \"path\" argument.");
 const QString kMissingContent = QStringLiteral("Missing required \"content\" argument.");
 
@@ -184,7 +183,7 @@ std::optional<QString> ReplaceFileContentTool::refusal(const ToolArguments& argu
     const auto entry = contained::probe(*placed);
     if (entry.kind == contained::EntryKind::missing) return QStringLiteral("File not found: ") + *placed;
     if (entry.kind != contained::EntryKind::regular) return QStringLiteral("Cannot change that file.");
-    if (entry.size > kTextWritingTextLimit) return QStringLiteral("File is larger than 1 MB.");
+    if (entry.size > kTextFileLimit) return QStringLiteral("File is larger than 1 MB.");
     return std::nullopt;
 }
 
@@ -207,7 +206,7 @@ QCoro::Task<AgentToolResult> ReplaceFileContentTool::execute(ToolArguments argum
     // 0 written, 1 not found, 2 failed
     // A named future: GCC 12 destroys a temporary lambda of a co_await expression twice.
     auto work = QtConcurrent::run([path, grants, from, to]() -> std::pair<int, contained::WriteResult> {
-        const auto read = contained::read(*parentOf(path), fileNameOf(path), kTextWritingTextLimit, grants);
+        const auto read = contained::read(*parentOf(path), fileNameOf(path), kTextFileLimit, grants);
         if (read.status != contained::Status::ok) return {2, {read.status, read.refusal}};
         auto text = decodeStrictUtf8(read.bytes);
         if (!text) return {2, {}};

@@ -2,6 +2,7 @@
 
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/tools/file/file_ops.h"
+#include "rovivod_ai/src/domain/tools/file/folder_tool_support.h"
 #include "rovivod_ai/src/domain/tools/file/freedesktop_trash.h"
 
 #include <sys/stat.h>
@@ -33,23 +34,9 @@ Placed placeItem(const DesktopFolderTool& tool, const ToolArguments& arguments) 
     return {std::nullopt, placed};
 }
 
-QString displayName(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    if (slash < 0 || slash == path.size() - 1) return path;
-    return path.mid(slash + 1);
-}
-
-enum class TrashKind { none, file, folder, other };
-TrashKind kindOf(const QString& path, qint64* size = nullptr) {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return TrashKind::none;
-    if (size) *size = qint64(st.st_size);
-    return S_ISREG(st.st_mode) ? TrashKind::file : S_ISDIR(st.st_mode) ? TrashKind::folder : TrashKind::other;
-}
-
 QString sizeText(const QString& path) {
     qint64 size = -1;
-    if (kindOf(path, &size) == TrashKind::none || size < 0) return QStringLiteral("unknown size");
+    if (entryKindOf(path, &size) == EntryKind::none || size < 0) return QStringLiteral("unknown size");
     return QString::number(size) + QStringLiteral(" bytes");
 }
 
@@ -63,7 +50,7 @@ QList<FolderApproval> writeTargets(const Placed& placed) {
 std::optional<QString> TrashFileTool::refusal(const ToolArguments& arguments) const {
     const Placed placed = placeItem(*this, arguments);
     if (placed.refusal || !placed.path) return placed.refusal;
-    if (kindOf(*placed.path) == TrashKind::none)
+    if (entryKindOf(*placed.path) == EntryKind::none)
         return QStringLiteral("Path does not exist: ") + *placed.path;
     return std::nullopt;
 }
@@ -81,7 +68,7 @@ QString TrashFileTool::confirmTitle(const ToolArguments& arguments) const {
 QString TrashFileTool::confirmDetail(const ToolArguments& arguments) const {
     const auto path = placePath(pathArgument(arguments)).second;
     if (!path) return QStringLiteral("The item will go to the Trash.");
-    if (kindOf(*path) == TrashKind::folder)
+    if (entryKindOf(*path) == EntryKind::folder)
         return displayName(*path) +
                QStringLiteral(" is a folder. It will go to the Trash and can be restored.");
     return displayName(*path) + QStringLiteral(" (") + sizeText(*path) +
@@ -96,7 +83,7 @@ QCoro::Task<AgentToolResult> TrashFileTool::execute(ToolArguments arguments) {
     const QStringList grants = grantFolders();
     auto work = QtConcurrent::run([path, grants] { return trash::moveToTrash(path, grants); });
     if (auto failed = co_await work) co_return AgentToolResult::failure(*failed);
-    if (kindOf(path) != TrashKind::none)
+    if (entryKindOf(path) != EntryKind::none)
         co_return AgentToolResult::failure(QStringLiteral("The item is still in place."));
     Json data = Json::object();
     data["path"] = json::toStdString(path);
@@ -107,7 +94,8 @@ QCoro::Task<AgentToolResult> TrashFileTool::execute(ToolArguments arguments) {
 std::optional<QString> DeleteFileTool::refusal(const ToolArguments& arguments) const {
     const Placed placed = placeItem(*this, arguments);
     if (placed.refusal || !placed.path) return placed.refusal;
-    if (kindOf(*placed.path) != TrashKind::file) return QStringLiteral("Path is not a file: ") + *placed.path;
+    if (entryKindOf(*placed.path) != EntryKind::file)
+        return QStringLiteral("Path is not a file: ") + *placed.path;
     return std::nullopt;
 }
 
@@ -139,7 +127,7 @@ QCoro::Task<AgentToolResult> DeleteFileTool::execute(ToolArguments arguments) {
     const file_ops::Outcome done = co_await work;
     if (!done.ok())
         co_return AgentToolResult::failure(done.refusal.value_or(QStringLiteral("Cannot delete that file.")));
-    if (kindOf(*placed) == TrashKind::file)
+    if (entryKindOf(*placed) == EntryKind::file)
         co_return AgentToolResult::failure(QStringLiteral("The file is still in place."));
     Json data = Json::object();
     data["path"] = json::toStdString(*placed);
@@ -150,7 +138,7 @@ QCoro::Task<AgentToolResult> DeleteFileTool::execute(ToolArguments arguments) {
 std::optional<QString> RestoreFileTool::refusal(const ToolArguments& arguments) const {
     const Placed placed = placeItem(*this, arguments);
     if (placed.refusal || !placed.path) return placed.refusal;
-    if (kindOf(*placed.path) != TrashKind::none)
+    if (entryKindOf(*placed.path) != EntryKind::none)
         return QStringLiteral("Destination already exists: ") + *placed.path;
     return std::nullopt;
 }
@@ -188,7 +176,7 @@ QCoro::Task<AgentToolResult> RestoreFileTool::execute(ToolArguments arguments) {
         case trash::RestoreStatus::restored:
             break;
     }
-    if (kindOf(path) != TrashKind::file)
+    if (entryKindOf(path) != EntryKind::file)
         co_return AgentToolResult::failure(QStringLiteral("The file was not restored."));
     Json data = Json::object();
     data["path"] = json::toStdString(path);

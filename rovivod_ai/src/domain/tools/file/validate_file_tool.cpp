@@ -20,13 +20,6 @@ namespace {
 // What this tool reads whole; a larger file is answered as unreadable rather than held in memory.
 constexpr qint64 kValidateFileReadLimit = 256 * 1'048'576;
 
-QString validateFileExtensionOf(const QString& path) {
-    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot < 0 || dot == name.size() - 1) return {};
-    return name.mid(dot + 1).toLower();
-}
-
 using Report = ValidateFileTool::Report;
 
 Report magic(const QByteArray& bytes, const QByteArray& expected, const QString& format) {
@@ -37,7 +30,7 @@ Report magic(const QByteArray& bytes, const QByteArray& expected, const QString&
 }  // namespace
 
 Report ValidateFileTool::check(const QString& path, const QByteArray& bytes) {
-    const QString ext = validateFileExtensionOf(path);
+    const QString ext = extensionOf(path);
     if (ext == u"json") {
         const auto text = decodeStrictUtf8(bytes);
         if (text && json::parse(*text)) return {true, QStringLiteral("json"), {}};
