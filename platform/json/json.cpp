@@ -71,4 +71,10 @@ QString toQString(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
+Json stringArray(const QStringList& texts) {
+    Json out = Json::array();
+    for (const QString& text : texts) out.push_back(toStdString(text));
+    return out;
+}
+
 }  // namespace tovik::json

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "platform/json/json_fwd.h"
 
@@ -35,5 +36,7 @@ QByteArray dumpUtf8(const Json& value, int indent = -1);
 // QString <-> std::string as UTF-8.
 std::string toStdString(const QString& text);
 QString toQString(std::string_view utf8);
+// A list of texts as an array of strings.
+Json stringArray(const QStringList& texts);
 
 }  // namespace tovik::json

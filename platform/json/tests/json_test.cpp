@@ -57,6 +57,8 @@ TEST(Json, StringConversionIsUtf8) {
     const QString s = QStringLiteral("\u00e9\u20ac\U0001F600");
     EXPECT_EQ(toStdString(s), "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
     EXPECT_EQ(toQString(toStdString(s)), s);
+    EXPECT_EQ(dump(stringArray({QStringLiteral("a"), QString(), QStringLiteral("é")})), "[\"a\",\"\",\"é\"]");
+    EXPECT_EQ(dump(stringArray({})), "[]");
 }
 
 TEST(JsonVariant, RoundTripForTheMethodChannels) {

@@ -1,3 +1,4 @@
+#include "platform/json/json.h"
 #include "platform/json/json_getters.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/data/process/in_memory_task_runtime.h"
@@ -11,12 +12,6 @@ namespace {
 
 QString taskWorkflowsQuoted(const QString& name) {
     return u'"' + name + u'"';
-}
-
-Json taskWorkflowsTextList(const QStringList& list) {
-    Json out = Json::array();
-    for (const QString& item : list) out.push_back(json::toStdString(item));
-    return out;
 }
 
 }  // namespace
@@ -182,7 +177,7 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::createWorkflow(QString name,
     const QStringList issues = workflowIssues(workflow, nullptr);
     if (!issues.isEmpty()) {
         TaskCommandResult refused = TaskCommandResult::refused(issues.join(u' '));
-        refused.data["issues"] = taskWorkflowsTextList(issues);
+        refused.data["issues"] = json::stringArray(issues);
         co_return refused;
     }
     _workflows.push_back(workflow);
@@ -210,7 +205,7 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::validateWorkflow(QString ref
                                          QStringLiteral(" is invalid. ") + issues.join(u' '));
     result.data = workflowMap(*workflow);
     result.data["valid"] = issues.isEmpty();
-    result.data["issues"] = taskWorkflowsTextList(issues);
+    result.data["issues"] = json::stringArray(issues);
     co_return result;
 }
 
@@ -225,7 +220,7 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::runWorkflow(QString referenc
             TaskCommandResult::refused(QStringLiteral("Workflow ") + taskWorkflowsQuoted(workflow->name) +
                                        QStringLiteral(" is invalid. ") + issues.join(u' '));
         refused.data["valid"] = false;
-        refused.data["issues"] = taskWorkflowsTextList(issues);
+        refused.data["issues"] = json::stringArray(issues);
         co_return refused;
     }
     const QString workflowId = workflow->id;

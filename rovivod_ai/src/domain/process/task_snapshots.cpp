@@ -11,12 +11,6 @@ void taskSnapshotsPutIf(Json& map, const char* key, const std::optional<QString>
     if (value) map[key] = json::toStdString(*value);
 }
 
-Json textList(const QStringList& list) {
-    Json out = Json::array();
-    for (const QString& item : list) out.push_back(json::toStdString(item));
-    return out;
-}
-
 }  // namespace
 
 Json TaskStepSnapshot::toMap() const {
@@ -115,7 +109,7 @@ Json WorkflowStepSnapshot::toMap() const {
     map["id"] = json::toStdString(id);
     map["action"] = json::toStdString(action);
     map["label"] = json::toStdString(label);
-    map["depends_on"] = textList(dependsOn);
+    map["depends_on"] = json::stringArray(dependsOn);
     if (action == u"wait" && durationMs) map["duration_ms"] = *durationMs;
     taskSnapshotsPutIf(map, "rollback", rollback);
     return map;
@@ -128,7 +122,7 @@ Json WorkflowSnapshot::toMap() const {
     Json stepMaps = Json::array();
     for (const WorkflowStepSnapshot& step : steps) stepMaps.push_back(step.toMap());
     map["steps"] = std::move(stepMaps);
-    map["required_inputs"] = textList(requiredInputs);
+    map["required_inputs"] = json::stringArray(requiredInputs);
     map["created_at"] = json::toStdString(createdAt);
     return map;
 }

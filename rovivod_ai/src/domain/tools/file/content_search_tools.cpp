@@ -41,12 +41,6 @@ std::optional<QString> patternOf(const ToolArguments& arguments) {
     return DesktopFolderTool::firstString(arguments, {"query"});
 }
 
-Json contentSearchTextList(const QStringList& list) {
-    Json out = Json::array();
-    for (const QString& s : list) out.push_back(json::toStdString(s));
-    return out;
-}
-
 bool endsWithDocumentExtension(const QString& path) {
     const QString lower = path.toLower();
     for (const char* ext : {".txt", ".md", ".markdown", ".csv", ".json", ".log"})
@@ -264,7 +258,7 @@ QCoro::Task<AgentToolResult> RegexSearchFilesTool::execute(ToolArguments argumen
     Json data = Json::object();
     data["pattern"] = json::toStdString(pattern);
     data["folder"] = json::toStdString(root);
-    data["results"] = contentSearchTextList(hits.lines);
+    data["results"] = json::stringArray(hits.lines);
     data["count"] = qint64(hits.lines.size());
     co_return AgentToolResult::ok(hits.lines.isEmpty()
                                       ? QStringLiteral("No matches for \"") + pattern + QStringLiteral("\".")
@@ -300,7 +294,7 @@ QCoro::Task<AgentToolResult> SearchDocumentsTool::execute(ToolArguments argument
     Json data = Json::object();
     data["query"] = json::toStdString(query);
     data["folder"] = json::toStdString(root);
-    data["results"] = contentSearchTextList(hits.lines);
+    data["results"] = json::stringArray(hits.lines);
     data["count"] = qint64(hits.lines.size());
     co_return AgentToolResult::ok(
         hits.lines.isEmpty() ? QStringLiteral("No documents matched \"") + query + QStringLiteral("\".")

@@ -30,12 +30,6 @@ bool isDotOrEmpty(const std::optional<QString>& text) {
     return t.isEmpty() || t == u"." || t == u"./" || t == u".\\";
 }
 
-Json textList(const QStringList& list) {
-    Json out = Json::array();
-    for (const QString& s : list) out.push_back(json::toStdString(s));
-    return out;
-}
-
 // The Linux stand-in for the file manager's own listing: none, so a folder that ls cannot read gives
 // no names.
 std::optional<QStringList> namesFromDisk(const QString& folder) {
@@ -128,7 +122,7 @@ QCoro::Task<AgentToolResult> ListDirectoryTool::execute(ToolArguments arguments)
         const QStringList lines = co_await work;
         Json data = Json::object();
         data["folder"] = "Recents";
-        data["folders"] = textList(lines);
+        data["folders"] = json::stringArray(lines);
         data["count"] = qint64(lines.size());
         co_return AgentToolResult::ok(
             QStringLiteral("Folder: Recents\n") +
@@ -157,7 +151,7 @@ QCoro::Task<AgentToolResult> ListDirectoryTool::execute(ToolArguments arguments)
     if (!names) co_return AgentToolResult::failure(QStringLiteral("Cannot list that folder."));
     Json data = Json::object();
     data["folder"] = json::toStdString(folder);
-    data["folders"] = textList({folder});
+    data["folders"] = json::stringArray({folder});
     data["count"] = 1;
     co_return AgentToolResult::ok(
         QStringLiteral("Folder: ") + folder + u'\n' +
@@ -219,7 +213,7 @@ QCoro::Task<AgentToolResult> DirectoryTreeTool::execute(ToolArguments arguments)
         co_return AgentToolResult::failure(QStringLiteral("Cannot list that folder."));
     Json data = Json::object();
     data["folder"] = json::toStdString(root);
-    data["results"] = textList(tree.lines);
+    data["results"] = json::stringArray(tree.lines);
     data["count"] = qint64(tree.lines.size());
     data["truncated"] = tree.failed ? true : tree.lines.size() >= kMaxTreeLines;
     co_return AgentToolResult::ok(

@@ -46,12 +46,6 @@ QString effectiveQuery(const ToolArguments& arguments, const ResolvedFolders& r)
     return *query;
 }
 
-Json nameSearchTextList(const QStringList& list) {
-    Json out = Json::array();
-    for (const QString& s : list) out.push_back(json::toStdString(s));
-    return out;
-}
-
 // Matching of one entry against a search query (already known not to be "*").
 struct Matcher {
     bool byExtension = false;
@@ -307,7 +301,7 @@ QCoro::Task<AgentToolResult> SearchFilesTool::execute(ToolArguments arguments) {
     Json data = Json::object();
     data["query"] = json::toStdString(query);
     data["searchedFolder"] = json::toStdString(folder);
-    data["results"] = nameSearchTextList(hit->lines);
+    data["results"] = json::stringArray(hit->lines);
     data["truncated"] = hit->truncated;
     data["count"] = qint64(hit->lines.size());
     co_return AgentToolResult::ok(QStringLiteral("Folder: ") + folder + u'\n' + listing, std::move(data));
@@ -386,7 +380,7 @@ QCoro::Task<AgentToolResult> FilterFilesTool::execute(ToolArguments arguments) {
     if (found.failed) co_return AgentToolResult::failure(QStringLiteral("Cannot access that path."));
     std::sort(found.paths.begin(), found.paths.end());
     Json data = Json::object();
-    data["files"] = nameSearchTextList(found.paths);
+    data["files"] = json::stringArray(found.paths);
     data["truncated"] = found.truncated;
     co_return AgentToolResult::ok(
         found.paths.isEmpty() ? QStringLiteral("No files matched.") : found.paths.join(u'\n'),
