@@ -1,18 +1,11 @@
 #include "platform/text/iso_time.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/data/process/in_memory_task_runtime.h"
+#include "rovivod_ai/src/data/process/task_step_grammar.h"
 
 #include <exception>
 
 namespace tovik::rovivod_ai {
-namespace {
-
-QString quoted(const QString& name) {
-    return u'"' + name + u'"';
-}
-
-}  // namespace
-
 void InMemoryTaskRuntime::start(const TaskPtr& task) {
     ++task->generation;
     task->cancelRequested = false;
@@ -147,11 +140,11 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::run(QString reference) {
     if (!task) co_return missing(reference);
     if (task->state != u"created")
         co_return TaskCommandResult::refused(
-            QStringLiteral("Task ") + quoted(task->name) + QStringLiteral(" is ") + task->state +
-                QStringLiteral(". run_task only starts a task in the created state."),
+            QStringLiteral("Task ") + task_grammar::quoted(task->name) + QStringLiteral(" is ") +
+                task->state + QStringLiteral(". run_task only starts a task in the created state."),
             snapshot(*task));
     start(task);
-    co_return TaskCommandResult::done(QStringLiteral("Started task ") + quoted(task->name) +
+    co_return TaskCommandResult::done(QStringLiteral("Started task ") + task_grammar::quoted(task->name) +
                                           QStringLiteral(" (") + task->id +
                                           QStringLiteral("). State: running."),
                                       snapshot(*task));
@@ -162,11 +155,11 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::pause(QString reference) {
     if (!task) co_return missing(reference);
     if (task->state != u"running")
         co_return TaskCommandResult::refused(
-            QStringLiteral("Task ") + quoted(task->name) + QStringLiteral(" is not running."),
+            QStringLiteral("Task ") + task_grammar::quoted(task->name) + QStringLiteral(" is not running."),
             snapshot(*task));
     if (!task->pausable)
         co_return TaskCommandResult::refused(
-            QStringLiteral("Task ") + quoted(task->name) +
+            QStringLiteral("Task ") + task_grammar::quoted(task->name) +
                 QStringLiteral(" cannot pause. It has no checkpoint between steps."),
             snapshot(*task));
     task->pauseRequested = true;
@@ -179,16 +172,16 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::pause(QString reference) {
     co_await waitUntil(task, pausedOrEnded);
     if (task->state == u"paused") {
         const AgentTaskSnapshot shot = snapshot(*task);
-        co_return TaskCommandResult::done(QStringLiteral("Paused task ") + quoted(task->name) +
+        co_return TaskCommandResult::done(QStringLiteral("Paused task ") + task_grammar::quoted(task->name) +
                                               QStringLiteral(" (") + task->id + QStringLiteral(") at step ") +
                                               QString::number(shot.currentStep()) + QStringLiteral(" of ") +
                                               QString::number(shot.stepCount()) + u'.',
                                           shot);
     }
     task->pauseRequested = false;
-    co_return TaskCommandResult::refused(
-        QStringLiteral("Task ") + quoted(task->name) + QStringLiteral(" finished before it could pause."),
-        snapshot(*task));
+    co_return TaskCommandResult::refused(QStringLiteral("Task ") + task_grammar::quoted(task->name) +
+                                             QStringLiteral(" finished before it could pause."),
+                                         snapshot(*task));
 }
 
 QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::resume(QString reference) {
@@ -196,14 +189,14 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::resume(QString reference) {
     if (!task) co_return missing(reference);
     if (task->state != u"paused" || !task->resumeSignal)
         co_return TaskCommandResult::refused(
-            QStringLiteral("Task ") + quoted(task->name) + QStringLiteral(" is not paused."),
+            QStringLiteral("Task ") + task_grammar::quoted(task->name) + QStringLiteral(" is not paused."),
             snapshot(*task));
     task->resumeSignal->complete(Nothing{});
     const std::function<bool()> runningOrEnded = [task] {
         return task->state == u"running" || isTerminal(task->state);
     };
     co_await waitUntil(task, runningOrEnded);
-    co_return TaskCommandResult::done(QStringLiteral("Resumed task ") + quoted(task->name) +
+    co_return TaskCommandResult::done(QStringLiteral("Resumed task ") + task_grammar::quoted(task->name) +
                                           QStringLiteral(" (") + task->id + QStringLiteral(")."),
                                       snapshot(*task));
 }
@@ -212,7 +205,7 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::cancel(QString reference) {
     const TaskPtr task = lookup(reference);
     if (!task) co_return missing(reference);
     const auto cancelled = [this, task] {
-        return TaskCommandResult::done(QStringLiteral("Cancelled task ") + quoted(task->name) +
+        return TaskCommandResult::done(QStringLiteral("Cancelled task ") + task_grammar::quoted(task->name) +
                                            QStringLiteral(" (") + task->id +
                                            QStringLiteral("). Remaining steps were skipped."),
                                        snapshot(*task));
@@ -226,7 +219,7 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::cancel(QString reference) {
         co_return cancelled();
     }
     if (isTerminal(task->state))
-        co_return TaskCommandResult::refused(QStringLiteral("Task ") + quoted(task->name) +
+        co_return TaskCommandResult::refused(QStringLiteral("Task ") + task_grammar::quoted(task->name) +
                                                  QStringLiteral(" is ") + task->state +
                                                  QStringLiteral(" and cannot be cancelled."),
                                              snapshot(*task));
@@ -240,7 +233,7 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::cancel(QString reference) {
     // A repeating run that ended in the last slice was armed again; the cancel stops that schedule.
     if (task->state == u"scheduled") cancelWaiting();
     if (task->state == u"cancelled") co_return cancelled();
-    co_return TaskCommandResult::refused(QStringLiteral("Task ") + quoted(task->name) +
+    co_return TaskCommandResult::refused(QStringLiteral("Task ") + task_grammar::quoted(task->name) +
                                              QStringLiteral(" ended as ") + task->state +
                                              QStringLiteral(" before cancel finished."),
                                          snapshot(*task));
@@ -250,13 +243,13 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::retry(QString reference, boo
     const TaskPtr task = lookup(reference);
     if (!task) co_return missing(reference);
     if (task->state == u"paused")
-        co_return TaskCommandResult::refused(
-            QStringLiteral("Task ") + quoted(task->name) + QStringLiteral(" is paused. Use resume_task."),
-            snapshot(*task));
+        co_return TaskCommandResult::refused(QStringLiteral("Task ") + task_grammar::quoted(task->name) +
+                                                 QStringLiteral(" is paused. Use resume_task."),
+                                             snapshot(*task));
     if (task->state != u"failed")
         co_return TaskCommandResult::refused(
-            QStringLiteral("Task ") + quoted(task->name) + QStringLiteral(" is ") + task->state +
-                QStringLiteral(". retry_failed_task only retries a failed task."),
+            QStringLiteral("Task ") + task_grammar::quoted(task->name) + QStringLiteral(" is ") +
+                task->state + QStringLiteral(". retry_failed_task only retries a failed task."),
             snapshot(*task));
     const QString previous = task->error.value_or(QString());
     size_t from = 0;
@@ -277,8 +270,8 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::retry(QString reference, boo
     log(*task, QStringLiteral("Retry after error: ") + previous + u'.');
     start(task);
     co_return TaskCommandResult::done(
-        QStringLiteral("Retrying task ") + quoted(task->name) + QStringLiteral(" (") + task->id +
-            QStringLiteral(") with the same inputs. Previous error: ") + previous + u'.',
+        QStringLiteral("Retrying task ") + task_grammar::quoted(task->name) + QStringLiteral(" (") +
+            task->id + QStringLiteral(") with the same inputs. Previous error: ") + previous + u'.',
         snapshot(*task));
 }
 

@@ -1,15 +1,9 @@
 #include "platform/text/iso_time.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/data/process/in_memory_task_runtime.h"
+#include "rovivod_ai/src/data/process/task_step_grammar.h"
 
 namespace tovik::rovivod_ai {
-namespace {
-
-QString taskScheduleQuoted(const QString& name) {
-    return u'"' + name + u'"';
-}
-
-}  // namespace
 
 void InMemoryTaskRuntime::arm(const TaskPtr& task, qint64 delayMs) {
     const quint64 generation = ++task->generation;
@@ -46,8 +40,8 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::schedule(QString reference, 
     if (!task) co_return missing(reference);
     if (task->state != u"created")
         co_return TaskCommandResult::refused(
-            QStringLiteral("Task ") + taskScheduleQuoted(task->name) + QStringLiteral(" is ") + task->state +
-                QStringLiteral(". schedule_task only queues a task in the created state."),
+            QStringLiteral("Task ") + task_grammar::quoted(task->name) + QStringLiteral(" is ") +
+                task->state + QStringLiteral(". schedule_task only queues a task in the created state."),
             snapshot(*task));
     const QString period = text::trim(repeat).toLower();
     if (period != u"once" && period != u"daily" && period != u"weekly")
@@ -64,8 +58,8 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::schedule(QString reference, 
     arm(task, current.msecsTo(runAt));
     notify(*task);
     co_return TaskCommandResult::done(
-        QStringLiteral("Scheduled task ") + taskScheduleQuoted(task->name) + QStringLiteral(" (") + task->id +
-            QStringLiteral(") for ") + *task->scheduledFor + QStringLiteral(" (") + period +
+        QStringLiteral("Scheduled task ") + task_grammar::quoted(task->name) + QStringLiteral(" (") +
+            task->id + QStringLiteral(") for ") + *task->scheduledFor + QStringLiteral(" (") + period +
             QStringLiteral("). The timer lives in this app and stops if the app quits."),
         snapshot(*task));
 }
@@ -90,7 +84,7 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::confirm(QString action,
     _confirmations.push_back(confirmation);
     TaskCommandResult result =
         TaskCommandResult::done(QStringLiteral("Approval granted (") + confirmation.confirmationId +
-                                QStringLiteral(") for ") + taskScheduleQuoted(what) + u'.');
+                                QStringLiteral(") for ") + task_grammar::quoted(what) + u'.');
     result.data = confirmation.toMap();
     co_return result;
 }
@@ -116,9 +110,9 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::approvalStatus(QString refer
     if (!found) {
         if (ref.startsWith(u"conf_"))
             co_return TaskCommandResult::refused(QStringLiteral("No confirmation found for ") +
-                                                 taskScheduleQuoted(ref) + u'.');
+                                                 task_grammar::quoted(ref) + u'.');
         TaskCommandResult pending = TaskCommandResult::done(
-            QStringLiteral("Approval for ") + taskScheduleQuoted(ref) + QStringLiteral(" is pending."));
+            QStringLiteral("Approval for ") + task_grammar::quoted(ref) + QStringLiteral(" is pending."));
         pending.data["subject"] = json::toStdString(ref);
         pending.data["status"] = "pending";
         co_return pending;
@@ -129,7 +123,7 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::approvalStatus(QString refer
         if (expires && *expires <= _hooks.clock()) effective.status = QStringLiteral("expired");
     }
     TaskCommandResult result = TaskCommandResult::done(
-        QStringLiteral("Approval for ") + taskScheduleQuoted(effective.subject.value_or(effective.action)) +
+        QStringLiteral("Approval for ") + task_grammar::quoted(effective.subject.value_or(effective.action)) +
         QStringLiteral(" is ") + effective.status + QStringLiteral(" (") + effective.confirmationId +
         QStringLiteral(")."));
     result.data = effective.toMap();
@@ -144,19 +138,19 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::rollback(QString reference) 
     if (!task) co_return missing(reference);
     if (task->state == u"running" || task->state == u"paused" || task->state == u"scheduled")
         co_return TaskCommandResult::refused(
-            QStringLiteral("Task ") + taskScheduleQuoted(task->name) + QStringLiteral(" is ") + task->state +
-                QStringLiteral(". Use cancel_task for work that is still in flight."),
+            QStringLiteral("Task ") + task_grammar::quoted(task->name) + QStringLiteral(" is ") +
+                task->state + QStringLiteral(". Use cancel_task for work that is still in flight."),
             snapshot(*task));
     if (task->state != u"succeeded")
         co_return TaskCommandResult::refused(QStringLiteral("Rollback only applies to a succeeded task. ") +
-                                                 taskScheduleQuoted(task->name) + QStringLiteral(" is ") +
+                                                 task_grammar::quoted(task->name) + QStringLiteral(" is ") +
                                                  task->state + u'.',
                                              snapshot(*task));
     QStringList inverse;
     for (auto it = task->steps.rbegin(); it != task->steps.rend(); ++it)
         if (it->status == u"succeeded" && it->rollback) inverse.append(*it->rollback);
     if (inverse.isEmpty())
-        co_return TaskCommandResult::refused(QStringLiteral("Task ") + taskScheduleQuoted(task->name) +
+        co_return TaskCommandResult::refused(QStringLiteral("Task ") + task_grammar::quoted(task->name) +
                                                  QStringLiteral(" has no recorded rollback."),
                                              snapshot(*task));
     // An inverse step is a logged label: the runtime never touched anything outside itself.
@@ -165,7 +159,7 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::rollback(QString reference) 
     task->finishedAt = task->updatedAt = now();
     log(*task, QStringLiteral("Rollback completed."));
     notify(*task);
-    co_return TaskCommandResult::done(QStringLiteral("Rolled back task ") + taskScheduleQuoted(task->name) +
+    co_return TaskCommandResult::done(QStringLiteral("Rolled back task ") + task_grammar::quoted(task->name) +
                                           QStringLiteral(" (") + task->operationId.value_or(task->id) +
                                           QStringLiteral(") by ") + QString::number(inverse.size()) +
                                           QStringLiteral(" recorded inverse steps."),

@@ -24,6 +24,10 @@ std::optional<qint64> integerOf(const Json& value) {
     return ok ? std::optional<qint64>(number) : std::nullopt;
 }
 
+QString quoted(const QString& text) {
+    return u'"' + text + u'"';
+}
+
 QString collapseSpace(const QString& text) {
     QString out;
     bool inSpace = false;

@@ -12,6 +12,8 @@ namespace tovik::rovivod_ai::task_grammar {
 std::optional<QString> firstTrimmedText(const Json& map, std::initializer_list<const char*> keys);
 // An integer, or a text that reads as one; none otherwise.
 std::optional<qint64> integerOf(const Json& value);
+// The text in double quotes, as the task messages name a task, step or input.
+QString quoted(const QString& text);
 // Every run of white space as one space, trimmed.
 QString collapseSpace(const QString& text);
 // Lines at "\n" or "\r\n", trimmed, empty ones dropped; one line holding commas is split at them

@@ -8,14 +8,6 @@ namespace tovik::rovivod_ai {
 
 using namespace task_grammar;
 
-namespace {
-
-QString taskWorkflowsQuoted(const QString& name) {
-    return u'"' + name + u'"';
-}
-
-}  // namespace
-
 Json InMemoryTaskRuntime::WorkflowStep::toArgument() const {
     Json map = Json::object();
     map["action"] = json::toStdString(action);
@@ -142,7 +134,7 @@ QStringList InMemoryTaskRuntime::workflowIssues(const Workflow& workflow, const 
             }
             if (found == workflow.steps.size())
                 issues.append(QStringLiteral("Step ") + step.id +
-                              QStringLiteral(" depends on unknown step ") + taskWorkflowsQuoted(d) + u'.');
+                              QStringLiteral(" depends on unknown step ") + quoted(d) + u'.');
             else if (found >= i)
                 issues.append(QStringLiteral("Step ") + step.id + QStringLiteral(" depends on ") +
                               workflow.steps[found].id + QStringLiteral(", which does not come before it."));
@@ -154,8 +146,7 @@ QStringList InMemoryTaskRuntime::workflowIssues(const Workflow& workflow, const 
             const bool present =
                 inputs->is_object() && inputs->contains(key) && !(*inputs)[key].is_null() &&
                 !((*inputs)[key].is_string() && text::trim(json::asText((*inputs)[key])).isEmpty());
-            if (!present)
-                issues.append(QStringLiteral("Missing required input ") + taskWorkflowsQuoted(name) + u'.');
+            if (!present) issues.append(QStringLiteral("Missing required input ") + quoted(name) + u'.');
         }
     }
     return issues;
@@ -169,7 +160,7 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::createWorkflow(QString name,
     if (title.contains(u'\n') || title.contains(u'\r'))
         co_return TaskCommandResult::refused(QStringLiteral("name must not contain line breaks."));
     if (workflowFor(title))
-        co_return TaskCommandResult::refused(QStringLiteral("Workflow ") + taskWorkflowsQuoted(title) +
+        co_return TaskCommandResult::refused(QStringLiteral("Workflow ") + quoted(title) +
                                              QStringLiteral(" already exists."));
     auto [error, parsed] = parseWorkflowSteps(steps);
     if (error) co_return TaskCommandResult::refused(*error);
@@ -181,9 +172,9 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::createWorkflow(QString name,
         co_return refused;
     }
     _workflows.push_back(workflow);
-    TaskCommandResult result = TaskCommandResult::done(
-        QStringLiteral("Created workflow ") + taskWorkflowsQuoted(title) + QStringLiteral(" (") +
-        workflow.id + QStringLiteral("). It has not been run."));
+    TaskCommandResult result =
+        TaskCommandResult::done(QStringLiteral("Created workflow ") + quoted(title) + QStringLiteral(" (") +
+                                workflow.id + QStringLiteral("). It has not been run."));
     result.data = workflowMap(workflow);
     co_return result;
 }
@@ -193,16 +184,15 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::validateWorkflow(QString ref
                                                                      bool checkInputs) {
     const Workflow* workflow = workflowFor(reference);
     if (!workflow)
-        co_return TaskCommandResult::refused(QStringLiteral("No workflow found for ") +
-                                             taskWorkflowsQuoted(reference) + u'.');
+        co_return TaskCommandResult::refused(QStringLiteral("No workflow found for ") + quoted(reference) +
+                                             u'.');
     const Json given = inputs.value_or(Json::object());
     const QStringList issues = workflowIssues(*workflow, checkInputs ? &given : nullptr);
     TaskCommandResult result =
-        issues.isEmpty()
-            ? TaskCommandResult::done(QStringLiteral("Workflow ") + taskWorkflowsQuoted(workflow->name) +
-                                      QStringLiteral(" is valid."))
-            : TaskCommandResult::refused(QStringLiteral("Workflow ") + taskWorkflowsQuoted(workflow->name) +
-                                         QStringLiteral(" is invalid. ") + issues.join(u' '));
+        issues.isEmpty() ? TaskCommandResult::done(QStringLiteral("Workflow ") + quoted(workflow->name) +
+                                                   QStringLiteral(" is valid."))
+                         : TaskCommandResult::refused(QStringLiteral("Workflow ") + quoted(workflow->name) +
+                                                      QStringLiteral(" is invalid. ") + issues.join(u' '));
     result.data = workflowMap(*workflow);
     result.data["valid"] = issues.isEmpty();
     result.data["issues"] = json::stringArray(issues);
@@ -212,12 +202,12 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::validateWorkflow(QString ref
 QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::runWorkflow(QString reference, Json inputs) {
     const Workflow* workflow = workflowFor(reference);
     if (!workflow)
-        co_return TaskCommandResult::refused(QStringLiteral("No workflow found for ") +
-                                             taskWorkflowsQuoted(reference) + u'.');
+        co_return TaskCommandResult::refused(QStringLiteral("No workflow found for ") + quoted(reference) +
+                                             u'.');
     const QStringList issues = workflowIssues(*workflow, &inputs);
     if (!issues.isEmpty()) {
         TaskCommandResult refused =
-            TaskCommandResult::refused(QStringLiteral("Workflow ") + taskWorkflowsQuoted(workflow->name) +
+            TaskCommandResult::refused(QStringLiteral("Workflow ") + quoted(workflow->name) +
                                        QStringLiteral(" is invalid. ") + issues.join(u' '));
         refused.data["valid"] = false;
         refused.data["issues"] = json::stringArray(issues);
@@ -237,8 +227,8 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::runWorkflow(QString referenc
     _runs.push_back(run);
     start(lookup(run.taskId));
     TaskCommandResult result =
-        TaskCommandResult::done(QStringLiteral("Started workflow ") + taskWorkflowsQuoted(name) +
-                                QStringLiteral(" (") + run.runId + QStringLiteral("). State: running."));
+        TaskCommandResult::done(QStringLiteral("Started workflow ") + quoted(name) + QStringLiteral(" (") +
+                                run.runId + QStringLiteral("). State: running."));
     if (const auto shot = runSnapshot(run)) result.data = shot->toMap();
     co_return result;
 }
@@ -248,9 +238,8 @@ QCoro::Task<TaskCommandResult> InMemoryTaskRuntime::workflowStatus(QString refer
     if (!run) {
         const Workflow* workflow = workflowFor(reference);
         co_return TaskCommandResult::refused(
-            workflow ? QStringLiteral("Workflow ") + taskWorkflowsQuoted(workflow->name) +
-                           QStringLiteral(" has no runs.")
-                     : QStringLiteral("No workflow found for ") + taskWorkflowsQuoted(reference) + u'.');
+            workflow ? QStringLiteral("Workflow ") + quoted(workflow->name) + QStringLiteral(" has no runs.")
+                     : QStringLiteral("No workflow found for ") + quoted(reference) + u'.');
     }
     const auto shot = runSnapshot(*run);
     if (!shot) co_return TaskCommandResult::refused(QStringLiteral("The workflow run has no task."));
