@@ -1,5 +1,6 @@
 #include "reactive_revev/src/engine/decorations.h"
 
+#include "reactive_revev/src/engine/engine_math.h"
 #include "reactive_revev/src/engine/face.h"
 #include "reactive_revev/src/engine/silhouette.h"
 
@@ -9,13 +10,6 @@
 
 namespace tovik::reactive_revev {
 
-namespace {
-constexpr double kDecorationsPi = std::numbers::pi;
-double clamp01(double v) {
-    return std::clamp(v, 0.0, 1.0);
-}
-}  // namespace
-
 const std::vector<ParticleSpec>& particlesSpec() {
     static const std::vector<ParticleSpec> spec = [] {
         Rng rng = createRng(48879);
@@ -23,7 +17,7 @@ const std::vector<ParticleSpec>& particlesSpec() {
         for (int i = 0; i < 5; ++i) {
             const double a = rng();
             const double d = rng();
-            out.push_back({0.2 * i, 2 * kDecorationsPi * a, 0.58 + 0.18 * d});
+            out.push_back({0.2 * i, 2 * kPi * a, 0.58 + 0.18 * d});
         }
         return out;
     }();
@@ -38,7 +32,7 @@ std::vector<DotRender> getParticles(double t) {
             continue;
         }
         const double k = std::pow(0.75, 10 * age);
-        const double th = p.angle + age * 100 * kDecorationsPi / 180;
+        const double th = p.angle + age * 100 * kPi / 180;
         const double dist = p.distance * k;
         DotRender dot;
         dot.x = std::cos(th) * dist;
@@ -57,9 +51,9 @@ const std::vector<ArcSeed>& rings() {
         for (int i = 0; i < 6; ++i) {
             double r[9];
             for (double& v : r) v = rng();
-            out.push_back({1.3 + 0.1 * r[0], 0.05 + 0.4 * r[1], kDecorationsPi * i / 6 + 0.5 * r[2],
-                           3 + 0.7 * r[3], 2 * kDecorationsPi * r[4], 0.6 + 0.25 * r[5], 60.0 * i + 30 * r[6],
-                           60 + 60 * r[7], 0.05 + 0.012 * r[8], 0, 0.1});
+            out.push_back({1.3 + 0.1 * r[0], 0.05 + 0.4 * r[1], kPi * i / 6 + 0.5 * r[2], 3 + 0.7 * r[3],
+                           2 * kPi * r[4], 0.6 + 0.25 * r[5], 60.0 * i + 30 * r[6], 60 + 60 * r[7],
+                           0.05 + 0.012 * r[8], 0, 0.1});
         }
         return out;
     }();
@@ -110,7 +104,7 @@ ArcRender arcRender(const ArcSeed& s, double t, double alpha) {
     QString path;
     bool prevFront = false;
     for (int j = 0; j <= 64; ++j) {
-        const double th = s.phase + 2 * kDecorationsPi * s.speed * t + 2 * kDecorationsPi * s.sweep * j / 64;
+        const double th = s.phase + 2 * kPi * s.speed * t + 2 * kPi * s.sweep * j / 64;
         const double ct = std::cos(th), st = std::sin(th);
         const double x = round2(100 * (s.radius * (ct * co - s.flatten * st * so) + s.centreX));
         const double y = round2(100 * (s.radius * (ct * so + s.flatten * st * co) + s.centreY));

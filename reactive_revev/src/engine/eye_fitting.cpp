@@ -1,5 +1,6 @@
 #include "reactive_revev/src/engine/eye_fitting.h"
 
+#include "reactive_revev/src/engine/engine_math.h"
 #include "reactive_revev/src/engine/states.h"
 
 #include <QHash>
@@ -13,7 +14,6 @@ namespace tovik::reactive_revev {
 
 namespace {
 
-constexpr double kEyeFittingPi = std::numbers::pi;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kFlottement = std::sqrt(0.85);
 
@@ -42,7 +42,7 @@ std::vector<Empreinte> empreintes(const Visage& face, const Silhouette& sil,
             continue;
         }
         const auto& cfg = face.eyes[i];
-        const double th = cfg.tilt * kEyeFittingPi / 180;
+        const double th = cfg.tilt * kPi / 180;
         const double X = e.rightX * std::cos(th) + e.downX * std::sin(th);
         const double Y = e.rightY * std::cos(th) + e.downY * std::sin(th);
         const double Rx = -e.rightX * std::sin(th) + e.downX * std::cos(th);
@@ -118,7 +118,7 @@ Vec2 resous(const std::vector<Epreuve>& trials) {
     const double o = std::max(T, 0.0);
     double u = kInf, bestX = 0, bestY = 0, fbX = 0, fbY = 0, h = z;
     for (int m = 0; m < 12; ++m) {
-        const double th = 2 * kEyeFittingPi * m / 12, Dx = std::cos(th), Dy = std::sin(th);
+        const double th = 2 * kPi * m / 12, Dx = std::cos(th), Dy = std::sin(th);
         const double E = W(R * Dx, R * Dy);
         if (E < o) {
             for (double s : {0.3, 0.6, 1.0}) {

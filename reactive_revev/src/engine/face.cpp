@@ -1,4 +1,5 @@
 #include "reactive_revev/src/engine/face.h"
+#include "reactive_revev/src/engine/engine_math.h"
 
 #include <cmath>
 #include <numbers>
@@ -7,8 +8,7 @@ namespace tovik::reactive_revev {
 
 namespace {
 
-constexpr double kFacePi = std::numbers::pi;
-constexpr double kRad = kFacePi / 180;
+constexpr double kRad = kPi / 180;
 
 struct V3 {
     double x, y, z;
@@ -32,7 +32,7 @@ void spin(V3& a, V3& b, double th) {
 }
 
 double noise(double t, double period, double phi) {
-    const double w = 2 * kFacePi / period;
+    const double w = 2 * kPi / period;
     return 0.55 * std::sin(w * t + phi) + 0.3 * std::sin(2 * w * t + 1.7 * phi + 1.1) +
            0.15 * std::sin(3 * w * t + 2.3 * phi + 2.4);
 }
@@ -75,7 +75,7 @@ Liveliness getLiveliness(bool blinking, double t, double wander) {
     l.lid = blinking ? blinkLid(t) : 1;
     l.driftX = 0.006 * noise(t, 7.9, 1.9);
     l.driftY = 0.007 * noise(t, 5.3, 0.3);
-    l.breath = 1 + 0.005 * std::sin(2 * kFacePi * t / 3.4);
+    l.breath = 1 + 0.005 * std::sin(2 * kPi * t / 3.4);
     return l;
 }
 

@@ -1,4 +1,5 @@
 #include "reactive_revev/src/engine/mascot_engine.h"
+#include "reactive_revev/src/engine/engine_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +9,7 @@ namespace tovik::reactive_revev {
 
 namespace {
 
-constexpr double kMascotEnginePi = std::numbers::pi;
 using easings::easeOutQuint;
-double mascotEngineClamp01(double v) {
-    return std::clamp(v, 0.0, 1.0);
-}
 double lerp(double a, double b, double k) {
     return a + (b - a) * k;
 }
@@ -30,7 +27,7 @@ Vec2 surAxe(double t, double t0, double duration, Vec2 from, Vec2 to) {
     if (e >= 1) {
         return to;
     }
-    const double k = easeOutQuint(mascotEngineClamp01(e));
+    const double k = easeOutQuint(clamp01(e));
     return {from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k};
 }
 
@@ -112,7 +109,7 @@ Look MascotEngine::lookAtTime(double t) const {
     if (a >= 1) {
         return _lookTarget;
     }
-    const double k = easeOutQuint(mascotEngineClamp01(a));
+    const double k = easeOutQuint(clamp01(a));
     return {lerp(_lookOrigin.yaw, _lookTarget.yaw, k), lerp(_lookOrigin.pitch, _lookTarget.pitch, k),
             lerp(_lookOrigin.weight, _lookTarget.weight, k), lerp(_lookOrigin.wander, _lookTarget.wander, k)};
 }
@@ -125,7 +122,7 @@ Profile MascotEngine::shapeAtTime(double t) const {
     if (a >= 1) {
         return _profile;
     }
-    const double k = easeOutQuint(mascotEngineClamp01(a));
+    const double k = easeOutQuint(clamp01(a));
     std::vector<double> radii(_profile->size());
     for (size_t i = 0; i < radii.size(); ++i) {
         radii[i] = lerp((*_previousProfile)[i], (*_profile)[i], k);
@@ -162,7 +159,7 @@ Pose MascotEngine::poseComposee(double t) const {
     if (!origin) {
         return pose;
     }
-    return blendPose(*origin, pose, easeOutQuint(mascotEngineClamp01((t - _start) / def.transition)));
+    return blendPose(*origin, pose, easeOutQuint(clamp01((t - _start) / def.transition)));
 }
 
 Vec2 MascotEngine::decalageAtTime(RevevState state, double t) const {
@@ -177,7 +174,7 @@ BotFrame MascotEngine::sample(double t) {
     Vec2 offset = decalageAtTime(_state, t);
     if (def.transition > t - _start) {
         if (auto origin = origine(profile, t)) {
-            const double k = easeOutQuint(mascotEngineClamp01((t - _start) / def.transition));
+            const double k = easeOutQuint(clamp01((t - _start) / def.transition));
             pose = blendPose(*origin, pose, k);
             if (_previous) {
                 const Vec2 prev = decalageAtTime(*_previous, t);
@@ -191,7 +188,7 @@ BotFrame MascotEngine::sample(double t) {
     const HeadGaze gaze{pose.gaze.yaw + (look.yaw - pose.gaze.yaw) * look.weight + life.yaw,
                         pose.gaze.pitch + (look.pitch - pose.gaze.pitch) * look.weight + life.pitch,
                         pose.gaze.roll + life.roll};
-    const double w = mascotEngineClamp01((t - _entryBlink) / 0.2);
+    const double w = clamp01((t - _entryBlink) / 0.2);
     const double shut = w < 1 ? std::abs(2 * w - 1) : 1;
 
     const double bx = pose.offX + life.driftX, by = pose.offY + life.driftY;
@@ -216,12 +213,12 @@ BotFrame MascotEngine::sample(double t) {
             }
             const EyeCfg& cfg = pose.eyes[i];
             const double k = radiusAtAngle(silProfile, std::atan2(e.y, e.x) - pose.sil.rot);
-            const double th = cfg.tilt * kMascotEnginePi / 180;
+            const double th = cfg.tilt * kPi / 180;
             const double X = e.rightX * std::cos(th) + e.downX * std::sin(th);
             const double Y = e.rightY * std::cos(th) + e.downY * std::sin(th);
             const double Rx = -e.rightX * std::sin(th) + e.downX * std::cos(th);
             const double Ry = -e.rightY * std::sin(th) + e.downY * std::cos(th);
-            const double open = mascotEngineClamp01(std::min({life.lid, shut, cfg.openness}));
+            const double open = clamp01(std::min({life.lid, shut, cfg.openness}));
             const double Z = 0.06 + 0.94 * open;
             const QChar c(QLatin1Char(','));
             RenderedEye eye;
@@ -229,7 +226,7 @@ BotFrame MascotEngine::sample(double t) {
                             pathNumber(Rx) + c + pathNumber(Ry * Z) + c + pathNumber(e.x * k + ex) + c +
                             pathNumber(e.y * k + ey) + QLatin1Char(')');
             eye.path = capsulePath(100 * cfg.width, 100 * cfg.height);
-            eye.alpha = pose.eyeAlpha * mascotEngineClamp01(e.facing / 0.12);
+            eye.alpha = pose.eyeAlpha * clamp01(e.facing / 0.12);
             frame.eyes.push_back(std::move(eye));
         }
     }

@@ -1,4 +1,5 @@
 #include "reactive_revev/src/engine/path_data.h"
+#include "reactive_revev/src/engine/engine_math.h"
 
 #include <cmath>
 #include <numbers>
@@ -6,8 +7,6 @@
 namespace tovik::reactive_revev {
 
 namespace {
-
-constexpr double kPathDataPi = std::numbers::pi;
 
 class Reader {
   public:
@@ -67,7 +66,7 @@ void appendArc(std::vector<PathOp>& out, double x0, double y0, double rx, double
         out.push_back({PathOp::Kind::line, 0, 0, 0, 0, x, y});
         return;
     }
-    const double phi = phiDeg * kPathDataPi / 180, cp = std::cos(phi), sp = std::sin(phi);
+    const double phi = phiDeg * kPi / 180, cp = std::cos(phi), sp = std::sin(phi);
     const double dx = (x0 - x) / 2, dy = (y0 - y) / 2;
     const double x1p = cp * dx + sp * dy, y1p = -sp * dx + cp * dy;
     const double lambda = (x1p * x1p) / (rx * rx) + (y1p * y1p) / (ry * ry);
@@ -85,9 +84,9 @@ void appendArc(std::vector<PathOp>& out, double x0, double y0, double rx, double
     };
     const double th1 = angle(1, 0, (x1p - cxp) / rx, (y1p - cyp) / ry);
     double dth = angle((x1p - cxp) / rx, (y1p - cyp) / ry, (-x1p - cxp) / rx, (-y1p - cyp) / ry);
-    if (!sweep && dth > 0) dth -= 2 * kPathDataPi;
-    if (sweep && dth < 0) dth += 2 * kPathDataPi;
-    const int segments = std::max(1, static_cast<int>(std::ceil(std::abs(dth) / (kPathDataPi / 2) - 1e-9)));
+    if (!sweep && dth > 0) dth -= 2 * kPi;
+    if (sweep && dth < 0) dth += 2 * kPi;
+    const int segments = std::max(1, static_cast<int>(std::ceil(std::abs(dth) / (kPi / 2) - 1e-9)));
     const double step = dth / segments;
     const double k = 4.0 / 3.0 * std::tan(step / 4);
     auto pt = [&](double a, double& px, double& py) {

@@ -1,4 +1,5 @@
 #include "reactive_revev/src/engine/silhouette.h"
+#include "reactive_revev/src/engine/engine_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +8,6 @@
 namespace tovik::reactive_revev {
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 struct Tables {
     std::vector<double> angles, cosVals, sinVals;

@@ -1,4 +1,5 @@
 #include "reactive_revev/src/engine/states.h"
+#include "reactive_revev/src/engine/engine_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,12 +21,7 @@ double easeInOutCubic(double x) {
 
 namespace {
 
-constexpr double kStatesPi = std::numbers::pi;
 using namespace easings;
-
-double statesClamp01(double v) {
-    return std::clamp(v, 0.0, 1.0);
-}
 
 std::array<EyeCfg, 2> pair(double w, double h) {
     return {EyeCfg{w, h, 1, 0}, EyeCfg{w, h, 1, 0}};
@@ -34,8 +30,8 @@ std::array<EyeCfg, 2> pair(double w, double h) {
 double dotPulse(int i, double t) {
     double u = std::fmod((t - 0.5 * i) / 1.5, 1.0);
     if (u < 0) u += 1;
-    const double b = u < 0.5 ? 0.5 - 0.5 * std::cos(2 * kStatesPi * u) : 0;
-    return statesClamp01(2 * b);
+    const double b = u < 0.5 ? 0.5 - 0.5 * std::cos(2 * kPi * u) : 0;
+    return clamp01(2 * b);
 }
 
 const Profile& barItalicProfile() {
@@ -66,7 +62,7 @@ Pose idle(double) {
 
 Pose thinking(double t) {
     Pose p;
-    const double spread = 0.3 + 0.7 * easeOutCubic(statesClamp01(t / 0.3));
+    const double spread = 0.3 + 0.7 * easeOutCubic(clamp01(t / 0.3));
     const double p1 = dotPulse(1, t);
     p.sil = createCircle(0.165 * (1 + 0.25 * p1), {.cx = -0.013});
     for (int i : {0, 2}) {
@@ -97,10 +93,10 @@ Pose wide(double) {
 Pose alert(double t) {
     Pose p;
     const double th = 0.3089232776029963;
-    const double c = easeInOutCubic(statesClamp01(t / 1.5));
-    const double d = t > 1.6 ? statesClamp01((t - 1.6) / 0.4) : 0;
+    const double c = easeInOutCubic(clamp01(t / 1.5));
+    const double d = t > 1.6 ? clamp01((t - 1.6) / 0.4) : 0;
     const double x = (0.82 * c - 0.087) * (1 - d) + 0.1 * d;
-    const double w = 0.005 * std::sin(2 * kStatesPi * 2.5 * t);
+    const double w = 0.005 * std::sin(2 * kPi * 2.5 * t);
     p.sil = Silhouette{barItalicProfile(), th, x, -0.325 - w, 1, 1};
     p.dots.push_back(
         DotRender{x - 0.58 * std::sin(th), 0.58 * std::cos(th) - 0.325 + 2.8 * w, 0.118, 1, tearPath(), th});
@@ -110,9 +106,9 @@ Pose alert(double t) {
 
 Pose notify(double t) {
     Pose p;
-    const double b = statesClamp01(t / 0.45);
-    const double r = b < 1 ? 0.15 * (1 + 0.14 * std::sin(kStatesPi * b) * (1 - 0.35 * b)) : 0.15;
-    const double a = -42 * kStatesPi / 180;
+    const double b = clamp01(t / 0.45);
+    const double r = b < 1 ? 0.15 * (1 + 0.14 * std::sin(kPi * b) * (1 - 0.35 * b)) : 0.15;
+    const double a = -42 * kPi / 180;
     p.notif = NotifRender{1.003 * std::cos(a), 1.003 * std::sin(a), r, r + 0.054};
     p.gaze = {-21.94, -5.82, -12.2};
     p.split = 18.89;
@@ -130,15 +126,14 @@ Pose exclaim(double) {
 
 Pose sleep(double t) {
     Pose p;
-    p.sil =
-        createCircle(1, {.cy = 0.11 + 0.19 * std::sin(2 * kStatesPi * t / 0.6), .sx = 0.1585, .sy = 0.1585});
+    p.sil = createCircle(1, {.cy = 0.11 + 0.19 * std::sin(2 * kPi * t / 0.6), .sx = 0.1585, .sy = 0.1585});
     p.eyeAlpha = 0;
     return p;
 }
 
 Pose play(double t) {
     Pose p;
-    const double b = statesClamp01(t / 0.35), c = statesClamp01((2.2 - t) / 0.5);
+    const double b = clamp01(t / 0.35), c = clamp01((2.2 - t) / 0.5);
     for (ArcSeed seed : swoosh()) {
         seed.centreX = 0.45 - 0.42 * t;
         p.arcs.push_back({seed, t, b * c});
@@ -152,12 +147,12 @@ Pose play(double t) {
 
 Pose orbit(double t) {
     Pose p;
-    const double b = statesClamp01((t - 1.1) / 0.6);
-    const double d = easeInOutCubic(statesClamp01((t - 1.6) / 0.9));
-    const double f = statesClamp01(t / 0.8), g = statesClamp01((3.6 - t) / 0.9);
-    p.sil = createCircle(1, {.cy = 0.213 * (1 - d), .rot = b * kStatesPi / 2});
+    const double b = clamp01((t - 1.1) / 0.6);
+    const double d = easeInOutCubic(clamp01((t - 1.6) / 0.9));
+    const double f = clamp01(t / 0.8), g = clamp01((3.6 - t) / 0.9);
+    p.sil = createCircle(1, {.cy = 0.213 * (1 - d), .rot = b * kPi / 2});
     for (int i = 0; i < 6; ++i) {
-        p.arcs.push_back({rings()[i], t, f * g * statesClamp01((t - 0.13 * i) / 0.3)});
+        p.arcs.push_back({rings()[i], t, f * g * clamp01((t - 0.13 * i) / 0.3)});
     }
     p.gaze = {28.49 + 65 * std::sin(6.5 * t) * (1 - d), 32 * d - 4, -13};
     p.eyes = pair(0.18, 0.34 + 0.07 * d);
@@ -167,18 +162,17 @@ Pose orbit(double t) {
 Pose swirl(double t) {
     Pose p;
     for (int i = 0; i < 3; ++i) {
-        p.arcs.push_back(
-            {rings()[i], t, statesClamp01((t - 0.06 * i) / 0.14) * statesClamp01((1.22 - t) / 0.34)});
+        p.arcs.push_back({rings()[i], t, clamp01((t - 0.06 * i) / 0.14) * clamp01((1.22 - t) / 0.34)});
     }
     return p;
 }
 
 Pose burst(double t) {
     Pose p;
-    const double b = statesClamp01(t / 0.35), c = statesClamp01((t - 1) / 0.2);
+    const double b = clamp01(t / 0.35), c = clamp01((t - 1) / 0.2);
     const double s = (1 - b) + b * c;
     p.sil = createCircle(1, {.sx = s, .sy = s});
-    p.eyeAlpha = statesClamp01((t - 1.85) / 0.4);
+    p.eyeAlpha = clamp01((t - 1.85) / 0.4);
     p.dots = getParticles(t);
     p.dotsBehind = true;
     return p;
