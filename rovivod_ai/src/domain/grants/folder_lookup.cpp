@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/domain/grants/folder_lookup.h"
 
+#include "platform/text/ascii.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/domain/grants/folder_grant_store.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"
@@ -21,10 +22,6 @@ namespace {
 const QString kFolderLookupCannotUse = QStringLiteral("Cannot use that path.");
 const QString kFolderLookupRestricted = QStringLiteral("Refusing to use a restricted system directory.");
 
-bool folderLookupIsLetter(QChar c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
 std::optional<QString> strip(const std::optional<QString>& text) {
     if (!text) return std::nullopt;
     QString t = text::trim(*text);
@@ -40,7 +37,7 @@ std::optional<QString> strip(const std::optional<QString>& text) {
 QString withDriveColon(const QString& text) {
     QString slashed = text;
     slashed.replace(u'\\', u'/');
-    if (slashed.size() >= 3 && folderLookupIsLetter(slashed[0]) && slashed[1] == u'/')
+    if (slashed.size() >= 3 && text::isAsciiLetter(slashed[0]) && slashed[1] == u'/')
         return slashed.left(1) + QStringLiteral(":/") + slashed.mid(2);
     return text;
 }
@@ -216,7 +213,7 @@ ResolvedFolders finish(const QString& folder) {
 
 bool namesPlace(const QString& text) {
     return !text.isEmpty() &&
-           (text.startsWith(u'/') || (text.size() >= 2 && folderLookupIsLetter(text[0]) && text[1] == u':'));
+           (text.startsWith(u'/') || (text.size() >= 2 && text::isAsciiLetter(text[0]) && text[1] == u':'));
 }
 
 struct Peeled {
@@ -322,7 +319,7 @@ ResolvedFolders FolderLookup::resolve(const std::optional<QString>& activeFolder
     }
     if (auto users = macUsersPath(*text)) return *users;
     // A drive letter with its colon, an optional slash, the rest.
-    if (text->size() >= 2 && folderLookupIsLetter((*text)[0]) && (*text)[1] == u':') {
+    if (text->size() >= 2 && text::isAsciiLetter((*text)[0]) && (*text)[1] == u':') {
         QString rest = text->mid(2);
         if (rest.startsWith(u'/') || rest.startsWith(u'\\')) rest = rest.mid(1);
         const auto root = FolderPath::normalize(text->left(2) + u'/');
