@@ -2,14 +2,13 @@
 
 #include "core/errors/exceptions.h"
 #include "features/auth/data/services/social_identity_resolver.h"
+#include "features/auth/domain/auth_messages.h"
 #include "platform/firebase/firebase_auth.h"
 #include "platform/json/json.h"
 #include "platform/json/json_getters.h"
 
 namespace tovik::auth {
 namespace {
-
-const QString kAppleAuthClientGeneric = QStringLiteral("Something went wrong. Please try again.");
 
 QCoro::Task<AppleIdCredential> platformCredential() {
     throw AppleNotSupportedException();
@@ -44,9 +43,9 @@ QCoro::Task<SocialIdentity> AppleAuthClient::signIn() {
         if (e.code == AppleAuthorizationException::Code::canceled)
             throw core::RequestCancelledFailure(QStringLiteral("Request was cancelled"));
         const QString message = e.message.trimmed();
-        throw core::ServerFailure(message.isEmpty() ? kAppleAuthClientGeneric : message);
+        throw core::ServerFailure(message.isEmpty() ? kGenericAuthError : message);
     } catch (const AppleNotSupportedException&) {
-        throw core::ServerFailure(kAppleAuthClientGeneric);
+        throw core::ServerFailure(kGenericAuthError);
     } catch (...) {
         rethrowAsProviderFailure(std::current_exception());
     }

@@ -5,6 +5,7 @@
 #include "features/auth/data/services/oauth_browser.h"
 #include "features/auth/data/services/pkce.h"
 #include "features/auth/data/services/social_identity_resolver.h"
+#include "features/auth/domain/auth_messages.h"
 #include "platform/firebase/firebase_auth.h"
 #include "platform/json/json.h"
 #include "platform/json/json_getters.h"
@@ -12,11 +13,6 @@
 #include <QUrlQuery>
 
 namespace tovik::auth {
-namespace {
-
-const QString kGoogleAuthClientGeneric = QStringLiteral("Something went wrong. Please try again.");
-
-}  // namespace
 
 GoogleAuthClient::GoogleAuthClient(std::function<QString()> clientId, AuthEndpoints endpoints)
     : _clientId(std::move(clientId)),
@@ -41,7 +37,7 @@ QCoro::Task<SocialIdentity> GoogleAuthClient::signIn() {
 
 QCoro::Task<SocialIdentity> GoogleAuthClient::signInOnDesktop() {
     const QString clientId = _clientId ? _clientId() : QString();
-    if (clientId.isEmpty()) throw core::ServerFailure(kGoogleAuthClientGeneric);
+    if (clientId.isEmpty()) throw core::ServerFailure(kGenericAuthError);
     const QString scheme = reversedClientId(clientId);
     const QString redirectUri = scheme + QStringLiteral(":/");
     const QString verifier = randomToken();
@@ -63,8 +59,7 @@ QCoro::Task<SocialIdentity> GoogleAuthClient::signInOnDesktop() {
     if (answer.queryItemValue(QStringLiteral("error")) == QLatin1String("access_denied"))
         throw core::RequestCancelledFailure(QStringLiteral("Request was cancelled"));
     const QString code = answer.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
-    if (!acceptRedirectState(callback, state) || code.isEmpty())
-        throw core::ServerFailure(kGoogleAuthClientGeneric);
+    if (!acceptRedirectState(callback, state) || code.isEmpty()) throw core::ServerFailure(kGenericAuthError);
 
     core::HttpRequest token;
     token.method = "POST";
@@ -80,11 +75,11 @@ QCoro::Task<SocialIdentity> GoogleAuthClient::signInOnDesktop() {
     try {
         response = co_await _http->fetch(std::move(token));
     } catch (const core::HttpFailure&) {
-        throw core::ServerFailure(kGoogleAuthClientGeneric);
+        throw core::ServerFailure(kGenericAuthError);
     }
     const QString idToken = json::getString(response.data, "id_token");
     if (response.statusCode != 200 || !response.data.is_object() || idToken.isEmpty())
-        throw core::ServerFailure(kGoogleAuthClientGeneric);
+        throw core::ServerFailure(kGenericAuthError);
     std::optional<firebase::OAuthCredential> credential = firebase::OAuthCredential::google(idToken);
     co_return co_await resolveSocialIdentity(false, std::nullopt, std::move(credential));
 }

@@ -5,6 +5,7 @@
 #include "features/auth/data/services/oauth_browser.h"
 #include "features/auth/data/services/pkce.h"
 #include "features/auth/data/services/social_identity_resolver.h"
+#include "features/auth/domain/auth_messages.h"
 #include "features/auth/domain/auth_session.h"
 #include "platform/firebase/firebase_exception.h"
 #include "platform/json/json.h"
@@ -12,11 +13,6 @@
 #include <QUrlQuery>
 
 namespace tovik::auth {
-namespace {
-
-const QString kMicrosoftAuthClientGeneric = QStringLiteral("Something went wrong. Please try again.");
-
-}  // namespace
 
 MicrosoftAuthClient::MicrosoftAuthClient(std::shared_ptr<AuthApi> api, std::function<QString()> clientId,
                                          AuthEndpoints endpoints)
@@ -48,7 +44,7 @@ QCoro::Task<SocialIdentity> MicrosoftAuthClient::signInWithBrowser() {
 
     QString scheme = QStringLiteral("myapp");
     const QUrl callback = co_await launchAndWaitForScheme(authorize, std::move(scheme));
-    if (!acceptRedirectState(callback, state)) throw core::ServerFailure(kMicrosoftAuthClientGeneric);
+    if (!acceptRedirectState(callback, state)) throw core::ServerFailure(kGenericAuthError);
     const QString code = QUrlQuery(callback).queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
     if (code.isEmpty())
         throw core::ServerFailure(QStringLiteral("Authorization code not found in callback URL."));

@@ -3,6 +3,7 @@
 #include "core/errors/exceptions.h"
 #include "core/network/deferred.h"
 #include "features/auth/data/services/oauth_browser_tab.h"
+#include "features/auth/domain/auth_messages.h"
 #include "platform/channels/app_links.h"
 #include "platform/channels/method_channel.h"
 
@@ -13,8 +14,6 @@
 
 namespace tovik::auth {
 namespace {
-
-const QString kGeneric = QStringLiteral("Something went wrong. Please try again.");
 
 std::list<core::Deferred<QUrl>>& waits() {
     static std::list<core::Deferred<QUrl>> list;
@@ -55,8 +54,9 @@ QCoro::Task<QUrl> launchAndWaitForScheme(QUrl uri, QString scheme) {
     });
     QTimer timeout;
     timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout,
-                     [done] { done.reject(std::make_exception_ptr(core::ServerFailure(kGeneric))); });
+    QObject::connect(&timeout, &QTimer::timeout, [done] {
+        done.reject(std::make_exception_ptr(core::ServerFailure(kGenericAuthError)));
+    });
 
     std::exception_ptr failure;
     QUrl callback;

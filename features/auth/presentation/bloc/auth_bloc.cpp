@@ -1,11 +1,10 @@
 #include "features/auth/presentation/bloc/auth_bloc.h"
 
 #include "core/errors/exceptions.h"
+#include "features/auth/domain/auth_messages.h"
 
 namespace tovik::auth {
 namespace {
-
-const QString kAuthBlocGeneric = QStringLiteral("Something went wrong. Please try again.");
 
 QCoro::Task<void> nothing() {
     co_return;
@@ -82,7 +81,7 @@ QCoro::Task<void> AuthBloc::submit(Operation operation, QString email, QString p
     } catch (const core::Failure& f) {
         failed = AuthFailure{f.message()};
     } catch (const std::exception&) {
-        failed = AuthFailure{kAuthBlocGeneric};
+        failed = AuthFailure{kGenericAuthError};
     }
     if (!emitter.isDone()) emitter(std::move(*failed));
 }
@@ -103,7 +102,7 @@ QCoro::Task<void> AuthBloc::resendReset(AuthPasswordResetSent current, QString e
     } catch (const core::Failure& f) {
         failed = current.copyWith(false, false, f.message());
     } catch (const std::exception&) {
-        failed = current.copyWith(false, false, kAuthBlocGeneric);
+        failed = current.copyWith(false, false, kGenericAuthError);
     }
     if (!emitter.isDone()) emitter(std::move(*failed));
 }
