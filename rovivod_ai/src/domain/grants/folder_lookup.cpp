@@ -5,6 +5,7 @@
 #include "rovivod_ai/src/domain/grants/folder_grant_store.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"
 #include "rovivod_ai/src/domain/grants/profile_folders.h"
+#include "rovivod_ai/src/domain/grants/resolved_folders.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,9 +19,6 @@
 namespace tovik::rovivod_ai {
 
 namespace {
-
-const QString kFolderLookupCannotUse = QStringLiteral("Cannot use that path.");
-const QString kFolderLookupRestricted = QStringLiteral("Refusing to use a restricted system directory.");
 
 std::optional<QString> strip(const std::optional<QString>& text) {
     if (!text) return std::nullopt;
@@ -86,11 +84,11 @@ std::optional<ResolvedFolders> macUsersPath(const QString& text) {
     const QStringList segments = segmentsOf(text);
     if (segments.isEmpty() || segments.front().toLower() != u"users") return std::nullopt;
     for (const QString& s : segments)
-        if (s == u".." || s.contains(u'*')) return ResolvedFolders::refused(kFolderLookupCannotUse);
-    if (segments.size() == 1) return ResolvedFolders::refused(kFolderLookupRestricted);
+        if (s == u".." || s.contains(u'*')) return ResolvedFolders::refused(kCannotUsePath);
+    if (segments.size() == 1) return ResolvedFolders::refused(kRestrictedFolder);
     const auto normal = FolderPath::normalize(u'/' + segments.join(u'/'));
     if (!normal || FolderPath::isBlockedRoot(*normal) || normal->toLower() == u"/users")
-        return ResolvedFolders::refused(kFolderLookupRestricted);
+        return ResolvedFolders::refused(kRestrictedFolder);
     return ResolvedFolders::one(*normal);
 }
 
@@ -207,7 +205,7 @@ ResolvedFolders descend(const QString& path, const QStringList& roots, const QSt
 }
 
 ResolvedFolders finish(const QString& folder) {
-    if (FolderPath::isBlockedRoot(folder)) return ResolvedFolders::refused(kFolderLookupRestricted);
+    if (FolderPath::isBlockedRoot(folder)) return ResolvedFolders::refused(kRestrictedFolder);
     return ResolvedFolders::one(folder);
 }
 
@@ -272,18 +270,18 @@ QString FolderLookup::joinTail(const QString& base, const std::optional<QString>
 
 ResolvedFolders FolderLookup::place(const std::optional<QString>& path, const QStringList& grantFolders) {
     const auto stripped = strip(path);
-    if (!stripped) return ResolvedFolders::refused(kFolderLookupCannotUse);
+    if (!stripped) return ResolvedFolders::refused(kCannotUsePath);
     const QString text = withDriveColon(*stripped);
-    if (isDot(text)) return ResolvedFolders::refused(kFolderLookupCannotUse);
+    if (isDot(text)) return ResolvedFolders::refused(kCannotUsePath);
     if (auto users = macUsersPath(text)) return *users;
     if (FolderPath::isAbsolute(text)) {
         const auto normal = FolderPath::normalize(text);
-        if (!normal) return ResolvedFolders::refused(kFolderLookupRestricted);
+        if (!normal) return ResolvedFolders::refused(kRestrictedFolder);
         return finish(*normal);
     }
     const QStringList segments = segmentsOf(text);
     if (segments.isEmpty() || segments.contains(QStringLiteral("..")))
-        return ResolvedFolders::refused(kFolderLookupCannotUse);
+        return ResolvedFolders::refused(kCannotUsePath);
     std::optional<QString> tail;
     if (segments.size() > 1) tail = segments.mid(1).join(u'/');
     ResolvedFolders named = collectNamed(segments.front(), grantFolders);
@@ -314,7 +312,7 @@ ResolvedFolders FolderLookup::resolve(const std::optional<QString>& activeFolder
         if (!activeFolder)
             return ResolvedFolders::refused(QStringLiteral("No folder is saved for this call."));
         const auto normal = FolderPath::normalize(*activeFolder);
-        if (!normal) return ResolvedFolders::refused(kFolderLookupRestricted);
+        if (!normal) return ResolvedFolders::refused(kRestrictedFolder);
         return finish(*normal);
     }
     if (auto users = macUsersPath(*text)) return *users;
@@ -323,7 +321,7 @@ ResolvedFolders FolderLookup::resolve(const std::optional<QString>& activeFolder
         QString rest = text->mid(2);
         if (rest.startsWith(u'/') || rest.startsWith(u'\\')) rest = rest.mid(1);
         const auto root = FolderPath::normalize(text->left(2) + u'/');
-        if (!root) return ResolvedFolders::refused(kFolderLookupCannotUse);
+        if (!root) return ResolvedFolders::refused(kCannotUsePath);
         if (!text::trim(rest).isEmpty()) return descend(rest, {*root}, *root);
         return finish(*root);
     }
@@ -332,7 +330,7 @@ ResolvedFolders FolderLookup::resolve(const std::optional<QString>& activeFolder
         return descend(*text, searchRoots(), QStringLiteral("a data drive or the home folder"));
     }
     const auto normal = FolderPath::normalize(*text);
-    if (!normal) return ResolvedFolders::refused(kFolderLookupRestricted);
+    if (!normal) return ResolvedFolders::refused(kRestrictedFolder);
     return finish(*normal);
 }
 

@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/domain/tools/file/contained_files.h"
 
 #include "rovivod_ai/src/domain/grants/folder_path.h"
+#include "rovivod_ai/src/domain/grants/resolved_folders.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,9 +17,6 @@
 namespace tovik::rovivod_ai::contained {
 
 namespace {
-
-const QString kCannotUse = QStringLiteral("Cannot use that path.");
-const QString kRestricted = QStringLiteral("Refusing to use a restricted system directory.");
 
 QByteArray encoded(const QString& path) {
     return QFile::encodeName(path);
@@ -152,7 +150,7 @@ std::optional<QString> realFolder(const QString& folder) {
 
 std::optional<QString> containmentRefusal(const QString& placedFolder, const QString& realPath,
                                           const QStringList& grantFolders) {
-    if (FolderPath::isBlockedRoot(realPath)) return kRestricted;
+    if (FolderPath::isBlockedRoot(realPath)) return kRestrictedFolder;
     bool placedIsGranted = false;
     bool realIsGranted = false;
     for (const QString& grant : grantFolders) {
@@ -161,7 +159,7 @@ std::optional<QString> containmentRefusal(const QString& placedFolder, const QSt
         realIsGranted = realIsGranted || FolderPath::covers(grant, realPath);
     }
     // The call passed on the strength of a grant, but the folder really lies outside every grant.
-    if (placedIsGranted && !realIsGranted) return kCannotUse;
+    if (placedIsGranted && !realIsGranted) return kCannotUsePath;
     return std::nullopt;
 }
 

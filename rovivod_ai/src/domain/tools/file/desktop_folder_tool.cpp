@@ -5,6 +5,7 @@
 #include "rovivod_ai/src/domain/grants/folder_lookup.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"
 #include "rovivod_ai/src/domain/grants/profile_folders.h"
+#include "rovivod_ai/src/domain/grants/resolved_folders.h"
 #include "rovivod_ai/src/domain/tools/file/contained_files.h"
 
 #include <sys/stat.h>
@@ -19,7 +20,6 @@ namespace tovik::rovivod_ai {
 
 namespace {
 
-const QString kDesktopFolderCannotUse = QStringLiteral("Cannot use that path.");
 const QString kNoDefault =
     QStringLiteral("Pass an absolute path, such as D:/Projects. There is no default folder.");
 
@@ -146,8 +146,7 @@ std::optional<QString> DesktopFolderTool::expandPath(const std::optional<QString
 
 ResolvedFolders DesktopFolderTool::locate(const std::optional<QString>& path) const {
     const auto expanded = expandPath(stripQuotes(path));
-    if (expanded && isHostile(text::trim(*expanded)))
-        return ResolvedFolders::refused(kDesktopFolderCannotUse);
+    if (expanded && isHostile(text::trim(*expanded))) return ResolvedFolders::refused(kCannotUsePath);
     return FolderLookup::place(expanded, grantFolders());
 }
 
@@ -162,7 +161,7 @@ std::pair<std::optional<QString>, std::optional<QString>> DesktopFolderTool::pla
                 std::nullopt};
     if (found.refusal) return {found.refusal, std::nullopt};
     if (found.folders.size() == 1) return {std::nullopt, found.folders.front()};
-    return {kDesktopFolderCannotUse, std::nullopt};
+    return {kCannotUsePath, std::nullopt};
 }
 
 QStringList DesktopFolderTool::choicesFor(const std::optional<QString>& path) const {
