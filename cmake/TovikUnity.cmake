@@ -1,8 +1,9 @@
-# Sources that compile on their own in a unity build (TOVIK_UNITY): each defines file-scope
-# helpers (in an anonymous namespace, or static) under the same name as another file of its target,
-# e.g. a `Case` table row, `kEps`, `t()` or `withAlpha()`, so the two cannot share one compile.
-# Renaming the helpers puts a file back into the batches; a new clash shows as "redefinition of"
-# or "is ambiguous" in a unity compile and is mended by a more specific name or an entry here.
+# Sources that compile on their own in a unity build (TOVIK_UNITY), as a last resort. A clash of
+# file-scope helpers (anonymous namespace, or static) of one name in two files of a target shows as
+# "redefinition of" or "is ambiguous" in a unity compile. When the two helpers do the same thing
+# (`withAlpha()`, an ASCII class, a JSON value's text), they become one, declared in a header of the
+# lowest package that both files reach; renaming each copy after its file is not the fix. Helpers that
+# only share a name (a `Case` table row, a limit of another value) take more specific names.
 # A folder line (ending in /) applies to the file names below it, up to the next folder line.
 set(TOVIK_UNITY_SKIP
 )
