@@ -81,6 +81,12 @@ QString getText(const Json& object, std::string_view key) {
     return v ? asText(*v) : QString();
 }
 
+std::optional<QString> findText(const Json& object, std::string_view key) {
+    const Json* v = member(object, key);
+    if (!v || v->is_null()) return std::nullopt;
+    return asText(*v);
+}
+
 const Json& getArray(const Json& object, std::string_view key) {
     static const Json empty = Json::array();
     const Json* v = member(object, key);

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string_view>
 
 namespace tovik::json {
@@ -30,6 +31,8 @@ double getDouble(const Json& object, std::string_view key, double fallback = 0.0
 bool getBool(const Json& object, std::string_view key, bool fallback = false);
 // The member's text form (asText); "" when `object` is no object or lacks the key.
 QString getText(const Json& object, std::string_view key);
+// The same, but none when the member is absent or null.
+std::optional<QString> findText(const Json& object, std::string_view key);
 // The member when it is an array / object, else a shared empty one.
 const Json& getArray(const Json& object, std::string_view key);
 const Json& getObject(const Json& object, std::string_view key);

@@ -2,7 +2,7 @@
 
 #include "platform/html/html_document.h"
 #include "platform/json/json.h"
-#include "platform/json/json_text.h"
+#include "platform/json/json_getters.h"
 #include "platform/regex/regex.h"
 #include "platform/text/trim.h"
 
@@ -137,12 +137,12 @@ QList<AnswerImage> AnswerPayloadParser::images(const QString& jsonText_) {
     if (!v || !v->is_array()) return out;
     for (const Json& e : *v) {
         if (!e.is_object()) continue;
-        const QString thumb = json::jsonText(e, "thumbnail");
-        const QString full = json::jsonText(e, "sourceUrl");
+        const QString thumb = json::getText(e, "thumbnail");
+        const QString full = json::getText(e, "sourceUrl");
         if (thumb.isEmpty() && full.isEmpty()) continue;
         out.append(AnswerImage{thumb.isEmpty() ? full : thumb, full.isEmpty() ? thumb : full,
-                               json::jsonText(e, "title"), json::jsonText(e, "source"),
-                               json::jsonText(e, "link")});
+                               json::getText(e, "title"), json::getText(e, "source"),
+                               json::getText(e, "link")});
     }
     return out;
 }
@@ -191,8 +191,8 @@ QList<KeywordPair> AnswerPayloadParser::keywords(const QString& jsonText_) {
     if (!v || !v->is_array()) return out;
     for (const Json& e : *v) {
         if (!e.is_object()) continue;
-        const QString k = json::jsonText(e, "keyword");
-        const QString u = json::jsonText(e, "url");
+        const QString k = json::getText(e, "keyword");
+        const QString u = json::getText(e, "url");
         if (!k.isEmpty() && !u.isEmpty()) out.append(KeywordPair{k, u});
     }
     return out;

@@ -11,7 +11,6 @@
 #include "platform/html/html_document.h"
 #include "platform/json/json.h"
 #include "platform/json/json_getters.h"
-#include "platform/json/json_text.h"
 #include "platform/regex/regex.h"
 #include "platform/text/trim.h"
 
@@ -140,7 +139,7 @@ QCoro::Task<void> runUpload(std::shared_ptr<AnswerRemoteDataSource> remote, core
             const int status = e.statusCode().value_or(0);
             const Json body = core::jsonMap(e.data());
             if (status == 421 || status == 428) {
-                const QString message = text::trim(json::jsonText(body, "response"));
+                const QString message = text::trim(json::getText(body, "response"));
                 events = {AnswerRestricted{message.isEmpty() ? kCantGenerate : message}};
             } else if (status == 429) {
                 events = AnswerRepositoryImpl::replyEvents(body);
@@ -322,7 +321,7 @@ Stream<AnswerStreamEvent> AnswerRepositoryImpl::uploadRoad(AnswerRequest request
 }
 
 QList<AnswerStreamEvent> AnswerRepositoryImpl::replyEvents(const Json& reply) {
-    const QString response = json::jsonText(reply, "response");
+    const QString response = json::getText(reply, "response");
     if (response == QLatin1String("IP Restricted due to request limit exceeded"))
         return {AnswerLimitReached{false}};
     if (text::trim(response).isEmpty()) throw core::ServerFailure(kCantGenerate);
@@ -334,7 +333,7 @@ QList<AnswerStreamEvent> AnswerRepositoryImpl::replyEvents(const Json& reply) {
         throw core::ServerFailure(message.isEmpty() ? kCantGenerate : message);
     }
     QList<AnswerStreamEvent> events;
-    const QString chatId = json::jsonText(reply, "chatId");
+    const QString chatId = json::getText(reply, "chatId");
     if (!chatId.isEmpty() && chatId != QLatin1String("null")) events.append(AnswerChatIdReceived{chatId});
     events.append(AnswerTextCompleted{response});
     events.append(AnswerCompleted{});
@@ -390,7 +389,7 @@ QCoro::Task<AnswerChatThread> AnswerRepositoryImpl::fetchChatById(QString chatId
         const Json reply = co_await first;
         if (!isSuccess(reply)) {
             const Json* message = json::member(reply, "message");
-            throw core::ServerFailure(message ? json::jsonText(message)
+            throw core::ServerFailure(message ? json::asText(*message)
                                               : QStringLiteral("Can't load this conversation"));
         }
         co_return readChatThread(reply, chatId, spaceId);
@@ -414,11 +413,11 @@ QCoro::Task<std::optional<QString>> AnswerRepositoryImpl::assignGuestChat(QStrin
     } catch (...) {
         std::rethrow_exception(failureOf(std::current_exception()));
     }
-    if (isSuccess(reply)) co_return std::optional<QString>(json::jsonText(reply, "message"));
+    if (isSuccess(reply)) co_return std::optional<QString>(json::getText(reply, "message"));
     const Json* success = json::member(reply, "success");
     if (success && success->is_boolean() && !success->get<bool>()) {
         const Json* message = json::member(reply, "message");
-        homeLog(message ? json::jsonText(message) : QStringLiteral("Can't assign session to user"));
+        homeLog(message ? json::asText(*message) : QStringLiteral("Can't assign session to user"));
     }
     co_return std::nullopt;
 }
@@ -469,7 +468,7 @@ QCoro::Task<std::optional<bool>> AnswerRepositoryImpl::downloadAnswer(QString an
         body["format"] = str(word);
         auto posting = _remote->requestDocument(std::move(body));
         const Json reply = co_await posting;
-        const QString fileName = json::jsonText(reply, "filename");
+        const QString fileName = json::getText(reply, "filename");
         if (fileName.isEmpty() || !_downloads) co_return std::optional<bool>(false);
         // The server names the file: one encoded path segment, and a safe name to save under.
         const QString path = QStringLiteral("document_download/") + core::pathSegment(fileName);

@@ -5,7 +5,6 @@
 #include "platform/html/html_document.h"
 #include "platform/json/json.h"
 #include "platform/json/json_getters.h"
-#include "platform/json/json_text.h"
 #include "platform/regex/regex.h"
 #include "platform/text/trim.h"
 
@@ -20,7 +19,7 @@ using html::NodeId;
 namespace {
 
 QString field(const Json& turn, std::string_view key) {
-    return json::jsonText(turn, key);
+    return json::getText(turn, key);
 }
 
 bool flag(const Json& turn, std::string_view key) {
@@ -33,10 +32,10 @@ QString aiResponseText(const Json* v) {
         const QString text = json::toQString(v->get_ref<const std::string&>());
         const std::optional<Json> decoded = json::parse(text);
         if (decoded && decoded->is_object() && decoded->contains("ai_response"))
-            return json::jsonText(*decoded, "ai_response");
+            return json::getText(*decoded, "ai_response");
         return text;
     }
-    if (v->is_object()) return json::jsonText(*v, "ai_response");
+    if (v->is_object()) return json::getText(*v, "ai_response");
     return QString();
 }
 
@@ -60,13 +59,13 @@ QList<AnswerImage> readImages(const Json* v) {
         if (!position || !position->is_number_integer())
             throw ChatContentFormatError("an image entry has no integer position");
         const QString thumbnail =
-            json::member(e, "thumbnail") ? json::jsonText(e, "thumbnail") : json::jsonText(e, "sourceUrl");
+            json::member(e, "thumbnail") ? json::getText(e, "thumbnail") : json::getText(e, "sourceUrl");
         const QString sourceUrl =
-            json::member(e, "sourceUrl") ? json::jsonText(e, "sourceUrl") : json::jsonText(e, "thumbnail");
+            json::member(e, "sourceUrl") ? json::getText(e, "sourceUrl") : json::getText(e, "thumbnail");
         if (thumbnail.isEmpty() && sourceUrl.isEmpty()) continue;
         out.append(AnswerImage{thumbnail.isEmpty() ? sourceUrl : thumbnail,
-                               sourceUrl.isEmpty() ? thumbnail : sourceUrl, json::jsonText(e, "title"),
-                               json::jsonText(e, "source"), json::jsonText(e, "link")});
+                               sourceUrl.isEmpty() ? thumbnail : sourceUrl, json::getText(e, "title"),
+                               json::getText(e, "source"), json::getText(e, "link")});
     }
     return out;
 }
@@ -185,7 +184,7 @@ AnswerChatThread readChatThread(const Json& reply, const QString& requestedChatI
     thread.chatId = requestedChatId;
     if (const Json* info = json::member(reply, "chatInfo"); info && !info->is_null()) {
         if (!info->is_object()) throw ChatContentFormatError("chatInfo is not an object");
-        const QString id = json::jsonText(*info, "id");
+        const QString id = json::getText(*info, "id");
         if (!id.isEmpty()) thread.chatId = id;
     }
     QList<Json> turns;

@@ -5,7 +5,6 @@
 #include "features/chat_history/data/models/chat_item.h"
 #include "platform/json/json.h"
 #include "platform/json/json_getters.h"
-#include "platform/json/json_text.h"
 #include "platform/text/trim.h"
 
 #include <QCoroFuture>
@@ -30,7 +29,7 @@ bool isText(const Json& o, const char* key, const char* text) {
     return v && v->is_string() && v->get_ref<const std::string&>() == text;
 }
 QString messageOr(const Json& o, const QString& fallback) {
-    const QString m = json::jsonText(o, "message");
+    const QString m = json::getText(o, "message");
     return m.isEmpty() ? fallback : m;
 }
 
@@ -216,7 +215,7 @@ QCoro::Task<QString> ChatHistoryRepositoryImpl::shareChat(QString chatId) {
         QCoro::Task<Json> request = getMap(_client, QStringLiteral("setSharedContent"), std::move(o));
         const Json answer = co_await request;
         if (!isTrue(answer, "status")) throw core::ServerFailure(messageOr(answer, kSomethingWrong));
-        shared = json::jsonText(answer, "chatId");
+        shared = json::getText(answer, "chatId");
         if (shared.isEmpty()) throw core::ServerFailure(kSomethingWrong);
     } catch (...) {
         error = std::current_exception();

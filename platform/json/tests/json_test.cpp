@@ -146,6 +146,10 @@ TEST(JsonGetters, TextFormOfEveryKind) {
         {"missing", QString()},
     };
     for (const auto& [key, text] : kCases) EXPECT_EQ(getText(j, key), text) << key;
+    EXPECT_EQ(findText(j, "i"), QStringLiteral("-7"));
+    EXPECT_EQ(findText(j, "s"), QStringLiteral("x é"));
+    EXPECT_EQ(findText(j, "n"), std::nullopt);
+    EXPECT_EQ(findText(j, "missing"), std::nullopt);
     EXPECT_EQ(getText(Json::array({1}), "s"), QString());
     EXPECT_EQ(asText(Json(std::nan(""))), QStringLiteral("NaN"));
 }

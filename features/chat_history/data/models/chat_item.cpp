@@ -2,7 +2,6 @@
 
 #include "platform/json/json.h"
 #include "platform/json/json_getters.h"
-#include "platform/json/json_text.h"
 #include "platform/text/trim.h"
 
 #include <stdexcept>
@@ -25,7 +24,7 @@ qint64 readInteger(const Json& object, const char* key) {
 }
 
 void readStatusAndStats(const Json& object, NewUserHistoryResponse& out) {
-    out.status = json::jsonText(object, "status");
+    out.status = json::getText(object, "status");
     const Json* stats = json::member(object, "stats");
     if (stats && !stats->is_null() && !stats->is_object())
         throw std::runtime_error("\"stats\" is not an object");
@@ -35,12 +34,12 @@ void readStatusAndStats(const Json& object, NewUserHistoryResponse& out) {
 
 ChatItem ChatItem::fromJson(const Json& o) {
     ChatItem c;
-    c.id = json::jsonText(o, "id");
-    c.name = json::jsonText(o, "name");
-    c.createdAt = json::jsonText(o, "created_at");
-    c.updatedAt = json::jsonText(o, "updated_at");
+    c.id = json::getText(o, "id");
+    c.name = json::getText(o, "name");
+    c.createdAt = json::getText(o, "created_at");
+    c.updatedAt = json::getText(o, "updated_at");
     c.messageCount = readInteger(o, "message_count");
-    c.firstMessage = json::jsonText(o, "first_message");
+    c.firstMessage = json::getText(o, "first_message");
     c.lastUpdated = readInteger(o, "last_updated");
     return c;
 }
