@@ -25,12 +25,6 @@ bool blank(const std::optional<QString>& s) {
     return !s || s->trimmed().isEmpty();
 }
 
-std::optional<QString> textOf(const Json& map, const char* key) {
-    const auto it = map.find(key);
-    if (it == map.end() || it->is_null()) return std::nullopt;
-    return json::asText(*it);
-}
-
 }  // namespace
 
 std::pair<std::optional<QString>, std::optional<QString>> splitName(const QString& name) {
@@ -68,11 +62,11 @@ std::optional<QString> UserEntity::lastName() const {
 UserEntity UserEntity::fromJson(const Json& map) {
     std::optional<QString> name;
     for (const char* key : {"name", "full_name", "display_name", "user_name"})
-        if ((name = textOf(map, key))) break;
-    std::optional<QString> first = textOf(map, "first_name");
-    if (!first) first = textOf(map, "firstName");
-    std::optional<QString> last = textOf(map, "last_name");
-    if (!last) last = textOf(map, "lastName");
+        if ((name = json::findText(map, key))) break;
+    std::optional<QString> first = json::findText(map, "first_name");
+    if (!first) first = json::findText(map, "firstName");
+    std::optional<QString> last = json::findText(map, "last_name");
+    if (!last) last = json::findText(map, "lastName");
     if (blank(first) && !blank(name)) {
         const QStringList w = words(name->trimmed());
         if (!w.isEmpty()) {
@@ -85,9 +79,10 @@ UserEntity UserEntity::fromJson(const Json& map) {
         return it != map.end() && it->is_boolean() && it->get<bool>();
     };
     const auto phone = map.find("phone_number");
-    UserEntity user(textOf(map, "uid").value_or(QString()), textOf(map, "user_id").value_or(QString()), name,
-                    first, last, textOf(map, "email").value_or(QString()),
-                    phone == map.end() ? Json() : *phone, flag("logged_in"), flag("is_new_user"));
+    UserEntity user(json::findText(map, "uid").value_or(QString()),
+                    json::findText(map, "user_id").value_or(QString()), name, first, last,
+                    json::findText(map, "email").value_or(QString()), phone == map.end() ? Json() : *phone,
+                    flag("logged_in"), flag("is_new_user"));
     user._accountFlag = flag("is_subscribed");
     return user;
 }

@@ -212,7 +212,7 @@ QCoro::Task<void> AuthRepositoryImpl::refreshUserInfo(bool mayRepeat) {
     EmailRequest request{email};
     const auto answer = co_await _api->userInfo(std::move(request));
     if (!answer || answer->rejectedStatus || !json::getBool(answer->body, "success")) co_return;
-    const QString token = jsonTextOf(answer->body, "access_token").value_or(QString());
+    const QString token = json::findText(answer->body, "access_token").value_or(QString());
     if (!token.isEmpty()) {
         core::UserProvider::setAuthToken(token);
         // One more round with the new token; a server that keeps renewing it is not followed further.

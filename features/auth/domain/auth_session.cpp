@@ -7,23 +7,16 @@
 
 namespace tovik::auth {
 
-std::optional<QString> jsonTextOf(const Json& object, const char* key) {
-    const Json* value = json::member(object, key);
-    if (!value || value->is_null()) return std::nullopt;
-    if (value->is_string()) return json::asString(*value);
-    return QString::fromStdString(json::dump(*value));
-}
-
 AuthSession AuthSession::fromData(const Json& data) {
     AuthSession s;
-    s.userId = jsonTextOf(data, "user_id").value_or(QString());
-    s.uid = jsonTextOf(data, "uid").value_or(QString());
+    s.userId = json::findText(data, "user_id").value_or(QString());
+    s.uid = json::findText(data, "uid").value_or(QString());
     for (const char* key : {"name", "full_name", "display_name", "user_name"})
-        if ((s.name = jsonTextOf(data, key))) break;
-    s.email = jsonTextOf(data, "email").value_or(QString());
-    s.phoneNumber = jsonTextOf(data, "phone_number");
-    s.accessToken = jsonTextOf(data, "access_token").value_or(QString());
-    s.refreshToken = jsonTextOf(data, "refresh_token").value_or(QString());
+        if ((s.name = json::findText(data, key))) break;
+    s.email = json::findText(data, "email").value_or(QString());
+    s.phoneNumber = json::findText(data, "phone_number");
+    s.accessToken = json::findText(data, "access_token").value_or(QString());
+    s.refreshToken = json::findText(data, "refresh_token").value_or(QString());
     const auto isTrue = [&](const char* key) {
         const Json* v = json::member(data, key);
         return v && v->is_boolean() && v->get<bool>();
@@ -43,7 +36,7 @@ AuthSessionResponse AuthSessionResponse::fromJson(const Json& answer) {
     AuthSessionResponse r;
     const Json* success = json::member(answer, "success");
     r.success = success && success->is_boolean() && success->get<bool>();
-    r.message = jsonTextOf(answer, "message").value_or(QString());
+    r.message = json::findText(answer, "message").value_or(QString());
     r.session = AuthSession::fromData(json::getObject(answer, "data"));
     return r;
 }
@@ -52,7 +45,7 @@ PasswordResetResponse PasswordResetResponse::fromJson(const Json& answer) {
     PasswordResetResponse r;
     const Json* status = json::member(answer, "status");
     r.success = !(status && status->is_boolean() && !status->get<bool>());
-    const QString message = jsonTextOf(answer, "message").value_or(QString());
+    const QString message = json::findText(answer, "message").value_or(QString());
     r.result.message = message.isEmpty() ? QStringLiteral("Something went wrong") : message;
     return r;
 }
@@ -67,7 +60,7 @@ UserInfoResponse UserInfoResponse::fromJson(const Json& answer) {
     if (!data || data->is_null()) return r;
     if (!data->is_object()) throw std::invalid_argument("UserInfoResponse: \"data\" is no object");
     UserInfoData d;
-    d.userId = jsonTextOf(*data, "user_id");
+    d.userId = json::findText(*data, "user_id");
     if (d.userId && d.userId->isEmpty()) d.userId.reset();
     const Json* flag = json::member(*data, "is_subscribed");
     d.accountFlag = flag && flag->is_boolean() && flag->get<bool>();

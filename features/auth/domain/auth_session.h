@@ -10,10 +10,6 @@
 
 namespace tovik::auth {
 
-// The text form of a JSON value: a string as it is, numbers and booleans printed, null or absent
-// none.
-std::optional<QString> jsonTextOf(const Json& object, const char* key);
-
 struct AuthSession {
     QString userId;
     QString uid;

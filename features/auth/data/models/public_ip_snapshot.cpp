@@ -8,7 +8,7 @@ namespace tovik::auth {
 namespace {
 
 std::optional<QString> text(const Json& object, const char* key) {
-    const auto t = jsonTextOf(object, key);
+    const auto t = json::findText(object, key);
     if (!t) return std::nullopt;
     const QString trimmed = t->trimmed();
     if (trimmed.isEmpty()) return std::nullopt;
@@ -29,7 +29,7 @@ std::optional<PublicIpSnapshot> PublicIpSnapshot::fromLocAnswer(const Json& answ
     const auto ip = text(answer, "ip");
     if (!ip) return std::nullopt;
     PublicIpSnapshot s{*ip, {}, {}, text(answer, "timezone")};
-    const QStringList parts = jsonTextOf(answer, "loc").value_or(QString()).split(u',');
+    const QStringList parts = json::findText(answer, "loc").value_or(QString()).split(u',');
     if (parts.size() >= 2) {
         const auto part = [](const QString& p) -> std::optional<QString> {
             const QString t = p.trimmed();

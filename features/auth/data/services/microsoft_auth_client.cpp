@@ -9,6 +9,7 @@
 #include "features/auth/domain/auth_session.h"
 #include "platform/firebase/firebase_exception.h"
 #include "platform/json/json.h"
+#include "platform/json/json_getters.h"
 
 #include <QUrlQuery>
 
@@ -54,10 +55,10 @@ QCoro::Task<SocialIdentity> MicrosoftAuthClient::signInWithBrowser() {
     QString tokenUrl = _endpoints.microsoftToken;
     const auto answer = co_await _api->microsoftToken(std::move(tokenUrl), std::move(request));
     const Json body = answer ? answer->body : Json::object();
-    const QString accessToken = jsonTextOf(body, "access_token").value_or(QString());
+    const QString accessToken = json::findText(body, "access_token").value_or(QString());
     if (!answer || answer->rejectedStatus || accessToken.isEmpty())
         throw core::ServerFailure(QStringLiteral("Access token not found in token response."));
-    co_return identityFromIdToken(jsonTextOf(body, "id_token").value_or(QString()));
+    co_return identityFromIdToken(json::findText(body, "id_token").value_or(QString()));
 }
 
 }  // namespace tovik::auth
