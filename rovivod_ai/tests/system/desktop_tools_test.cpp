@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/data/system/linux_desktop_sources.h"
 #include "rovivod_ai/src/data/system/linux_system_sources.h"
+#include "rovivod_ai/src/data/system/xcb_active_window_source.h"
 #include "rovivod_ai/src/domain/tools/system/desktop_action_tools.h"
 #include "rovivod_ai/src/domain/tools/system/system_info_tools.h"
 #include "rovivod_ai/src/domain/tools/system/system_tool_registration.h"
@@ -7,8 +8,10 @@
 #include "rovivod_ai/tests/local_test_support.h"
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -59,10 +62,98 @@ TEST(SystemInfoToolsTest, TimeTextAndRecords) {
     EXPECT_EQ(read.summary(), "Battery: 100%, fully charged, source: AC Power.");
     EXPECT_FALSE(SysfsBatteryStatusSource::readRoot(sys.path() + "/none").hasBattery);
 
-    GetActiveWindowTool window(std::make_shared<UnavailableActiveWindowSource>());
-    EXPECT_EQ(runSync(window.execute(Json::object())).message, "Could not determine the active window.");
     const EnvironmentInfoSnapshot env = LinuxEnvironmentInfoSource::snapshot();
     EXPECT_EQ(env.toMap().begin().key(), "qt_version");
+}
+
+// A private X server with a window that plays the window manager's part: it names the frontmost
+// window on the root, as an EWMH window manager does.
+struct PrivateX {
+    QProcess server;
+    QByteArray display;
+    xcb_connection_t* c = nullptr;
+
+    PrivateX() {
+        server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "320x240x24"});
+        if (!server.waitForStarted(10000)) return;
+        for (int i = 0; i < 100 && !server.canReadLine(); ++i) server.waitForReadyRead(200);
+        const QByteArray number = server.readLine().trimmed();
+        if (number.isEmpty()) return;
+        display = ":" + number;
+        c = xcb_connect(display.constData(), nullptr);
+    }
+    ~PrivateX() {
+        if (c) xcb_disconnect(c);
+        server.terminate();
+        server.waitForFinished(5000);
+    }
+    bool ready() const { return c && !xcb_connection_has_error(c); }
+    xcb_atom_t atom(const char* name) {
+        auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return a;
+    }
+    xcb_window_t root() { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+    void set(xcb_window_t w, xcb_atom_t name, xcb_atom_t type, int format, const void* data, uint32_t units) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, name, type, uint8_t(format), units, data);
+    }
+    void setText(xcb_window_t w, const char* name, const char* type, const QByteArray& text) {
+        set(w, atom(name), atom(type), 8, text.constData(), uint32_t(text.size()));
+    }
+};
+
+TEST(SystemInfoToolsTest, ActiveWindowOfAnX11SessionAndWhyThereIsNone) {
+    GetActiveWindowTool tool(std::make_shared<XcbActiveWindowSource>());
+    const auto message = [&] { return runSync(tool.execute(Json::object())).message; };
+    {
+        test::ScopedEnv display("DISPLAY", "");
+        test::ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-0");
+        EXPECT_EQ(message(),
+                  "Could not determine the active window. This Wayland session does not tell other "
+                  "programs which window is in front.");
+        qunsetenv("WAYLAND_DISPLAY");
+        test::ScopedEnv session("XDG_SESSION_TYPE", "x11");
+        EXPECT_EQ(message(),
+                  "Could not determine the active window. This session has no X11 display (DISPLAY is "
+                  "not set).");
+    }
+    PrivateX x;
+    if (!x.ready()) GTEST_SKIP() << "no Xvfb";
+    test::ScopedEnv display("DISPLAY", x.display);
+    test::ScopedEnv wayland("WAYLAND_DISPLAY", "");
+    test::ScopedEnv session("XDG_SESSION_TYPE", "x11");
+    EXPECT_EQ(message(),
+              "Could not determine the active window. The window manager does not say which window "
+              "is in front.");
+
+    const xcb_window_t w = xcb_generate_id(x.c);
+    xcb_create_window(x.c, XCB_COPY_FROM_PARENT, w, x.root(), 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    x.setText(w, "_NET_WM_NAME", "UTF8_STRING", "Notes \xE2\x80\x94 draft");
+    x.setText(w, "WM_CLASS", "STRING", QByteArray("gedit\0Gedit\0", 12));
+    x.setText(w, "_GTK_APPLICATION_ID", "UTF8_STRING", "org.gnome.gedit");
+    const uint32_t pid = 4242;
+    x.set(w, x.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, &pid, 1);
+    x.set(x.root(), x.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, &w, 1);
+    xcb_flush(x.c);
+    const AgentToolResult found = runSync(tool.execute(Json::object()));
+    EXPECT_EQ(found.message, QString::fromUtf8("Gedit \u2014 Notes \u2014 draft (PID 4242)"));
+    EXPECT_EQ(found.data, (Json{{"title", "Notes \u2014 draft"},
+                                {"application", "Gedit"},
+                                {"pid", 4242},
+                                {"bundle_id", "org.gnome.gedit"}}));
+    // A plain X11 program: only WM_NAME, in Latin-1.
+    x.setText(w, "_NET_WM_NAME", "UTF8_STRING", "");
+    xcb_delete_property(x.c, w, x.atom("_NET_WM_NAME"));
+    x.setText(w, "WM_NAME", "STRING", "caf\xE9");
+    xcb_flush(x.c);
+    EXPECT_EQ(runSync(tool.execute(Json::object())).data["title"], "caf\u00e9");
+    // The window manager may also publish none.
+    const uint32_t nothing = XCB_WINDOW_NONE;
+    x.set(x.root(), x.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, &nothing, 1);
+    xcb_flush(x.c);
+    EXPECT_FALSE(runSync(tool.execute(Json::object())).success);
 }
 
 TEST(SystemInfoToolsTest, PermissionStatus) {

@@ -51,11 +51,4 @@ class QtAppVersionSource final : public AppVersionSource {
     QCoro::Task<AppVersionSnapshot> read() override;
 };
 
-// No desktop-neutral way to learn the frontmost window of another application on Linux (Wayland
-// does not tell), so the tool takes its not-available answer.
-class UnavailableActiveWindowSource final : public ActiveWindowSource {
-  public:
-    QCoro::Task<std::optional<ActiveWindowSnapshot>> read() override { co_return std::nullopt; }
-};
-
 }  // namespace tovik::rovivod_ai

@@ -5,6 +5,7 @@
 #include "rovivod_ai/src/data/system/linux_process_info_source.h"
 #include "rovivod_ai/src/data/system/linux_system_sources.h"
 #include "rovivod_ai/src/data/system/tcp_network_status_source.h"
+#include "rovivod_ai/src/data/system/xcb_active_window_source.h"
 #include "rovivod_ai/src/data/system/xdg_applications.h"
 #include "rovivod_ai/src/domain/tools/system/desktop_action_tools.h"
 #include "rovivod_ai/src/domain/tools/system/process_tools.h"
@@ -41,7 +42,7 @@ void registerSystemTools(AgentToolRegistry& registry, std::shared_ptr<ClipboardT
     registry.registerTool(std::make_shared<RecordTool<BatteryStatusSource>>(
         QStringLiteral("get_battery_status"), std::make_shared<SysfsBatteryStatusSource>()));
     registry.registerTool(
-        std::make_shared<GetActiveWindowTool>(std::make_shared<UnavailableActiveWindowSource>()));
+        std::make_shared<GetActiveWindowTool>(std::make_shared<XcbActiveWindowSource>()));
     if (capturer) registry.registerTool(std::make_shared<CaptureScreenTool>(capturer));
     registry.registerTool(
         std::make_shared<RequestPermissionTool>(std::make_shared<LinuxPermissionHandler>()));

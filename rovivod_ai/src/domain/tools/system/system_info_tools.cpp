@@ -34,9 +34,12 @@ QCoro::Task<AgentToolResult> GetCurrentTimeTool::execute(ToolArguments) {
 
 QCoro::Task<AgentToolResult> GetActiveWindowTool::execute(ToolArguments) {
     auto reading = _source->read();
-    const auto window = co_await std::move(reading);
-    if (!window) co_return AgentToolResult::failure(QStringLiteral("Could not determine the active window."));
-    co_return AgentToolResult::ok(window->summary(), window->toMap());
+    const ActiveWindowAnswer answer = co_await std::move(reading);
+    if (!answer.window) {
+        const QString text = QStringLiteral("Could not determine the active window.");
+        co_return AgentToolResult::failure(answer.reason.isEmpty() ? text : text + u' ' + answer.reason);
+    }
+    co_return AgentToolResult::ok(answer.window->summary(), answer.window->toMap());
 }
 
 std::optional<QString> GetPermissionStatusTool::refusal(const ToolArguments& arguments) const {

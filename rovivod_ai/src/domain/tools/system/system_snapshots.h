@@ -86,10 +86,17 @@ class AppVersionSource {
     virtual QCoro::Task<AppVersionSnapshot> read() = 0;
 };
 
+// The frontmost window, or none with the reason the session gave none (a Wayland session, no
+// display, a window manager that does not say); the reason may be empty.
+struct ActiveWindowAnswer {
+    std::optional<ActiveWindowSnapshot> window;
+    QString reason;
+};
+
 class ActiveWindowSource {
   public:
     virtual ~ActiveWindowSource() = default;
-    virtual QCoro::Task<std::optional<ActiveWindowSnapshot>> read() = 0;
+    virtual QCoro::Task<ActiveWindowAnswer> read() = 0;
 };
 
 }  // namespace tovik::rovivod_ai
