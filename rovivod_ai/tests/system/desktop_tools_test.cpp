@@ -8,10 +8,13 @@
 #include "rovivod_ai/tests/local_test_support.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -156,6 +159,20 @@ TEST(SystemInfoToolsTest, ActiveWindowOfAnX11SessionAndWhyThereIsNone) {
     EXPECT_FALSE(runSync(tool.execute(Json::object())).success);
 }
 
+TEST(SystemInfoToolsTest, AppVersionFromTheSourceTreesManifest) {
+    QTemporaryDir tree;
+    QDir().mkpath(tree.path() + "/a/b/c/d/e/f");
+    QFile manifest(tree.path() + "/a/CMakeLists.txt");
+    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+    manifest.write("cmake_minimum_required(VERSION 3.25)\nproject(Tovik VERSION 0.1.0 LANGUAGES C CXX)\n");
+    manifest.close();
+    const auto found = QtAppVersionSource::fromManifest(tree.path() + "/a/b/c/d/e");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->summary(), "Tovik v0.1.0");
+    EXPECT_FALSE(QtAppVersionSource::fromManifest(tree.path() + "/a/b/c/d/e/f"));  // five folders up
+    EXPECT_FALSE(QtAppVersionSource::fromManifest(tree.path()));
+}
+
 TEST(SystemInfoToolsTest, PermissionStatus) {
     GetPermissionStatusTool tool(std::make_shared<LinuxPermissionStatusSource>());
     EXPECT_FALSE(tool.refusal(Json{{"permission", "Screen_Capture "}}));
@@ -163,11 +180,67 @@ TEST(SystemInfoToolsTest, PermissionStatus) {
         tool.refusal(Json{{"permission", "disk"}}).value_or(""),
         "Unknown permission: \"disk\". Supported: camera, microphone, location, notifications, contacts, "
         "calendar, photos, screen_capture, accessibility, bluetooth, files.");
-    const AgentToolResult camera = runSync(tool.execute(Json{{"permission", "camera"}}));
-    EXPECT_TRUE(camera.success);
-    EXPECT_EQ(camera.data["status"], "not_determined");
-    EXPECT_TRUE(
-        camera.message.startsWith(QString::fromUtf8("camera permission: not_determined \u2014 Could not")));
+    const AgentToolResult contacts = runSync(tool.execute(Json{{"permission", "contacts"}}));
+    EXPECT_TRUE(contacts.success);
+    EXPECT_EQ(contacts.data["status"], "not_determined");
+    EXPECT_TRUE(contacts.message.startsWith(
+        QString::fromUtf8("contacts permission: not_determined \u2014 Could not")));
+
+    // Devices present and open to this user, present and closed, absent.
+    QTemporaryDir dev;
+    const auto touch = [&](const QString& name, int mode) {
+        QDir().mkpath(QFileInfo(dev.path() + "/" + name).absolutePath());
+        QFile f(dev.path() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        ::chmod(QFile::encodeName(f.fileName()).constData(), mode_t(mode));
+    };
+    const LinuxPermissionStatusSource source(dev.path(), dev.path() + "/no-sandbox");
+    EXPECT_EQ(source.local("camera").status, "unavailable");
+    EXPECT_EQ(source.local("camera").message, "No camera was found.");
+    touch("snd/pcmC0D0p", 0666);  // playback only
+    EXPECT_EQ(source.local("microphone").status, "unavailable");
+    touch("video0", 0666);
+    touch("snd/pcmC0D0c", 0666);
+    EXPECT_EQ(source.local("camera").status, "granted");
+    EXPECT_EQ(source.local("camera").message,
+              "A camera is present and this user may use it (" + dev.path() + "/video0).");
+    EXPECT_EQ(source.local("microphone").status, "granted");
+    if (::geteuid() != 0) {  // root opens anything
+        ::chmod(QFile::encodeName(dev.path() + "/video0").constData(), 0);
+        EXPECT_EQ(source.local("camera").status, "denied");
+    }
+    {
+        test::ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-0");
+        EXPECT_EQ(source.local("screen_capture").status, "not_determined");
+    }
+    {
+        test::ScopedEnv wayland("WAYLAND_DISPLAY", "");
+        test::ScopedEnv session("XDG_SESSION_TYPE", "x11");
+        test::ScopedEnv display("DISPLAY", ":5");
+        EXPECT_EQ(source.local("screen_capture").status, "granted");
+    }
+    EXPECT_EQ(source.local("files").status, "granted");
+}
+
+TEST(SystemInfoToolsTest, PermissionPanes) {
+    QStringList started;
+    LinuxPermissionHandler handler([&](const QString& program, const QStringList& arguments) {
+        started.append(program + " " + arguments.join(' '));
+        return true;
+    });
+    EXPECT_EQ(LinuxPermissionHandler::panelFor("camera"), "camera");
+    EXPECT_EQ(LinuxPermissionHandler::panelFor("screen_capture"), "sharing");
+    EXPECT_FALSE(LinuxPermissionHandler::panelFor("contacts"));
+    EXPECT_EQ(runSync(handler.request("contacts")).message, "No known Linux settings pane for \"contacts\".");
+    const PermissionResult microphone = runSync(handler.request("microphone"));
+    EXPECT_FALSE(microphone.granted);
+    if (QStandardPaths::findExecutable("gnome-control-center").isEmpty()) {
+        EXPECT_EQ(microphone.message, "Could not open Settings for \"microphone\".");
+        EXPECT_TRUE(started.isEmpty());
+    } else {
+        EXPECT_EQ(started, QStringList{"gnome-control-center microphone"});
+    }
 }
 
 TEST(SettingsPaneTest, NamesResolveToPanels) {

@@ -44,11 +44,13 @@ class SysfsBatteryStatusSource final : public BatteryStatusSource {
     QString _root;
 };
 
-// This application's name and version as the application sets them, else "unknown" and the
-// executable's file name.
+// This application's name and version as the application sets them; else, run from a source
+// tree, the project name and version of the tree's CMake manifest (the working folder and at most
+// four folders above it); else "unknown" and the executable's file name.
 class QtAppVersionSource final : public AppVersionSource {
   public:
     QCoro::Task<AppVersionSnapshot> read() override;
+    static std::optional<AppVersionSnapshot> fromManifest(const QString& start);
 };
 
 }  // namespace tovik::rovivod_ai

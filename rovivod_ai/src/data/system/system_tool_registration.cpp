@@ -41,8 +41,7 @@ void registerSystemTools(AgentToolRegistry& registry, std::shared_ptr<ClipboardT
     registry.registerTool(std::make_shared<GetNetworkStatusTool>(std::make_shared<TcpNetworkStatusSource>()));
     registry.registerTool(std::make_shared<RecordTool<BatteryStatusSource>>(
         QStringLiteral("get_battery_status"), std::make_shared<SysfsBatteryStatusSource>()));
-    registry.registerTool(
-        std::make_shared<GetActiveWindowTool>(std::make_shared<XcbActiveWindowSource>()));
+    registry.registerTool(std::make_shared<GetActiveWindowTool>(std::make_shared<XcbActiveWindowSource>()));
     if (capturer) registry.registerTool(std::make_shared<CaptureScreenTool>(capturer));
     registry.registerTool(
         std::make_shared<RequestPermissionTool>(std::make_shared<LinuxPermissionHandler>()));

@@ -1,5 +1,7 @@
 #include "rovivod_ai/src/data/system/xcb_active_window_source.h"
 
+#include "rovivod_ai/src/data/system/desktop_session.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -59,12 +61,6 @@ QString text(const QByteArray& bytes, bool utf8) {
     return (utf8 ? QString::fromUtf8(cut) : QString::fromLatin1(cut)).trimmed();
 }
 
-bool waylandSession() {
-    return !qEnvironmentVariable("WAYLAND_DISPLAY").isEmpty() ||
-           qEnvironmentVariable("XDG_SESSION_TYPE").compare(QStringLiteral("wayland"), Qt::CaseInsensitive) ==
-               0;
-}
-
 ActiveWindowAnswer none(const QString& reason) {
     return {std::nullopt, reason};
 }
@@ -73,7 +69,7 @@ ActiveWindowAnswer none(const QString& reason) {
 
 ActiveWindowAnswer XcbActiveWindowSource::readNow() {
     const QByteArray display = qgetenv("DISPLAY");
-    const bool wayland = waylandSession();
+    const bool wayland = isWaylandSession();
     if (display.isEmpty())
         return none(wayland
                         ? QStringLiteral("This Wayland session does not tell other programs which window is "
