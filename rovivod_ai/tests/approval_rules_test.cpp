@@ -56,76 +56,87 @@ TEST(ToolApprovalCardsTest, TitlesCodesAndCardTexts) {
         QString tool;
         Json args;
         FolderApproval target;
-        std::optional<QString> confirmTitle, confirmDetail;
+        std::optional<cards::Confirmation> confirmation;
         QString title, category, action;
     };
     const Case cases[] = {
         {"list_directory",
          Json::object(),
          {A::read, "/w/docs"},
-         {},
-         {},
+         std::nullopt,
          "Allow access to docs",
          "Folder access",
          "ls -1p \"/w/docs\""},
         {"list_drives",
          Json::object(),
          {A::drives, ""},
-         {},
-         {},
+         std::nullopt,
          "See drives on this computer",
          "Drives",
          "This shows drive letters only."},
         {"write_file",
          Json::object(),
          {A::write, "/w/out"},
-         {},
-         {},
+         std::nullopt,
          "Change files in out",
          "Folder write",
          "The agent can create, change, and move files in this folder."},
         {"search_files",
          Json{{"query", "*.pdf"}},
          {A::read, "/w"},
-         {},
-         {},
+         std::nullopt,
          "Search files in w",
          "Folder access",
          "Search files matching \"*.pdf\""},
         {"search_files",
          Json{{"query", "*"}},
          {A::read, "/w"},
-         {},
-         {},
+         std::nullopt,
          "Search files in w",
          "Folder access",
          "Read files in this folder."},
         {"trash_file",
          Json::object(),
          {A::write, "/w/old"},
-         QString("Move to Trash?"),
-         QString("old.txt"),
+         cards::Confirmation{"Move to Trash?", "old.txt", "Trash"},
          "Move to Trash?",
          "Trash",
          "old.txt"},
+        // A command is labelled a command (it read "Trash" before), a confirmed call without a
+        // category of its own "Confirmation".
         {"run_command",
          Json::object(),
+         {A::write, "/w"},
+         cards::Confirmation{"Run Command", "ls \"-la\"", "Command"},
+         "Run Command",
+         "Command",
+         "ls \"-la\""},
+        {"request_user_confirmation",
+         Json::object(),
          {A::confirm, ""},
-         QString("Run?"),
-         QString("ls"),
+         cards::Confirmation{"Run?", "ls", ""},
          "Run?",
          "Confirmation",
          "ls"},
     };
     for (const Case& c : cases) {
-        const auto card =
-            cards::permissionCard("m1", c.tool, c.args, c.target, c.confirmTitle, c.confirmDetail);
+        const auto card = cards::permissionCard("m1", c.tool, c.args, c.target, c.confirmation);
         EXPECT_EQ(card.title, c.title) << c.tool.toStdString();
         EXPECT_EQ(card.category, c.category) << c.tool.toStdString();
         EXPECT_EQ(card.actionDescription, c.action) << c.tool.toStdString();
         const bool folder = c.target.access == A::read || c.target.access == A::write;
         EXPECT_EQ(card.targetPath, folder ? std::optional<QString>(c.target.path) : std::nullopt);
+        EXPECT_FALSE(card.notice) << c.tool.toStdString();
     }
+    // A folder whose name only looks like a plain one says so.
+    const auto lookAlike = cards::permissionCard("m1", "read_file", Json::object(),
+                                                 {A::read, QString::fromUtf8("/home/u/Downl\xD0\xBE"
+                                                                             "ads")},
+                                                 std::nullopt);
+    EXPECT_EQ(lookAlike.targetPath, QString::fromUtf8("/home/u/Downl\xD0\xBE"
+                                                      "ads"));
+    ASSERT_TRUE(lookAlike.notice);
+    EXPECT_TRUE(lookAlike.notice->contains("U+043E"));
 }
 
 TEST(ConversationRulesTest, TheOlderMessagesCursorIsTheOldestServerMessage) {

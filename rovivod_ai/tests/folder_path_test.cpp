@@ -4,6 +4,7 @@
 #include "rovivod_ai/tests/local_test_support.h"
 
 #include <gtest/gtest.h>
+#include <QStandardPaths>
 
 #include <QDir>
 
@@ -82,6 +83,21 @@ TEST(FolderPathTest, AbsoluteDriveAndBlockedRoots) {
                                 "/boot", "/etc/passwd", "/root", "/root/.ssh"})
         EXPECT_TRUE(FolderPath::isBlockedRoot(blocked)) << blocked;
     for (const char* open : {"/Users", "/home/ann", "/etcetera", "/devices", "/tmp"})
+        EXPECT_FALSE(FolderPath::isBlockedRoot(open)) << open;
+}
+
+TEST(FolderPathTest, KeysStartFilesSystemTreesAndOurOwnDataAreRefused) {
+    tovik::rovivod_ai::test::ScopedEnv profile("USERPROFILE", "");
+    qunsetenv("USERPROFILE");
+    tovik::rovivod_ai::test::ScopedEnv home("HOME", "/home/ann");
+    for (const char* refused :
+         {"/home/ann/.ssh", "/home/ann/.ssh/id_ed25519", "/home/ann/.gnupg",
+          "/home/ann/.local/share/keyrings", "/home/ann/.config/autostart/x.desktop", "/home/ann/.bashrc",
+          "/home/ann/.profile", "/home/ann/.zshrc", "/usr", "/usr/share/applications", "/var", "/var/lib"})
+        EXPECT_TRUE(FolderPath::isBlockedRoot(refused)) << refused;
+    EXPECT_TRUE(FolderPath::isBlockedRoot(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+    for (const char* open : {"/home/ann", "/home/ann/Documents", "/home/ann/.sshkeys-notes",
+                             "/home/ann/.config", "/usrdata", "/variety"})
         EXPECT_FALSE(FolderPath::isBlockedRoot(open)) << open;
 }
 

@@ -106,6 +106,9 @@ TEST_F(LookupTest, PlaceTable) {
 
     EXPECT_EQ(FolderLookup::place(QString("Downloads/sub/x.txt"), {}),
               ResolvedFolders::one(home + "/Downloads/sub/x.txt"));
+    // A one-letter folder is a folder: "d/notes.txt" is no drive D: here.
+    EXPECT_EQ(FolderLookup::place(QString("d/notes.txt"), {}).unmatchedName, "d");
+    EXPECT_TRUE(FolderLookup::place(QString("d/notes.txt"), {}).folders.isEmpty());
     EXPECT_EQ(FolderLookup::place(QString("/Users/ann/Desktop"), {}),
               ResolvedFolders::one("/Users/ann/Desktop"));
 

@@ -21,7 +21,6 @@ struct TrashToolsTest : FileToolsTest {
     }
 };
 
-
 TEST_F(TrashToolsTest, TrashAndRestoreRoundTripInAPrivateDataFolder) {
     const QString file = downloads + "/report \"final\".txt";
     writeBytes(file, "twelve bytes");
@@ -64,6 +63,32 @@ TEST_F(TrashToolsTest, TrashAndRestoreRoundTripInAPrivateDataFolder) {
               "folder is a folder. It will go to the Trash and can be restored.");
     ASSERT_TRUE(call("trash_file", downloads + "/folder").success);
     EXPECT_EQ(readAll(data + "/Trash/files/folder/inner.txt"), "in");
+}
+
+// Only an item that was inside a grant comes back through one, and the card says which item it is.
+TEST_F(TrashToolsTest, RestoreBringsBackOnlyWhatCameFromInsideAGrant) {
+    // A key trashed from ~/.ssh, as any desktop would record it.
+    const QString outside = home + "/.ssh/id_ed25519";
+    writeBytes(data + "/Trash/files/id_ed25519", "PRIVATE KEY");
+    writeBytes(data + "/Trash/info/id_ed25519.trashinfo",
+               "[Trash Info]\nPath=" + QUrl::toPercentEncoding(outside, "/") +
+                   "\nDeletionDate=2026-12-01T10:00:00\n");
+    const QString into = downloads + "/id_ed25519";
+    EXPECT_EQ(tool("restore_file").refusal(Json{{"path", into.toStdString()}}).value_or(""),
+              "That file is not in the Trash.")
+        << "nothing to confirm: no card";
+    EXPECT_EQ(call("restore_file", into).message, "That file is not in the Trash.");
+    EXPECT_FALSE(QFile::exists(into));
+    EXPECT_EQ(readAll(data + "/Trash/files/id_ed25519"), "PRIVATE KEY");
+
+    const QString mine = downloads + "/notes.txt";
+    writeBytes(mine, "mine");
+    ASSERT_TRUE(call("trash_file", mine).success);
+    EXPECT_TRUE(tool("restore_file")
+                    .confirmDetail(Json{{"path", mine.toStdString()}})
+                    .startsWith("notes.txt will be restored to " + mine + ".\nFrom the Trash: " + mine +
+                                ", deleted "));
+    EXPECT_TRUE(call("restore_file", mine).success);
 }
 
 // What `gio trash` leaves in the trash our restore brings back, and our layout is the one gio reads.

@@ -4,7 +4,9 @@
 #include "rovivod_ai/tests/local_test_support.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -36,18 +38,30 @@ TEST(ClipboardToolsTest, RoundTripLimitsAndClearing) {
     EXPECT_EQ(set.refusal(Json::object()).value_or(""), "Missing required \"text\" argument.");
 }
 
-TEST(ScreenCaptureToolTest, SavesAPngAndNeverReplacesAFile) {
+TEST(ScreenCaptureToolTest, SavesAPngInAnExistingFolderAndNeverReplacesAFile) {
     QTemporaryDir dir;
+    const QString root = QDir(dir.path()).canonicalPath();
     CaptureScreenTool tool(std::make_shared<QtScreenCapturer>());
-    const QString path = dir.path() + "/new/folder/shot.png";
-    const AgentToolResult shot = runSync(tool.execute(Json{{"path", json::toStdString(path)}}));
+    const QString path = root + "/shot.png";
+    const Json args{{"path", json::toStdString(path)}};
+    EXPECT_EQ(tool.approvalTargets(args), (QList<FolderApproval>{{FolderAccess::write, root}}))
+        << "the folder it writes into is approved like any write";
+    EXPECT_TRUE(tool.confirmThisCall(args));
+    EXPECT_EQ(tool.confirmDetail(args), "A picture of your whole screen will be saved as " + path +
+                                            ". The agent can then read it and send it to its service.");
+    const AgentToolResult shot = runSync(tool.execute(args));
     ASSERT_TRUE(shot.success) << shot.message.toStdString();
     EXPECT_EQ(shot.message, "Screenshot saved to " + path + ".");
     EXPECT_FALSE(QImage(path).isNull());
-    EXPECT_EQ(runSync(tool.execute(Json{{"path", json::toStdString(path)}})).message,
-              "A file already exists at " + path + ".");
-    EXPECT_FALSE(runSync(tool.execute(Json{{"path", json::toStdString(dir.path() + "/x.txt")}})).success);
-    EXPECT_TRUE(QtScreenCapturer::defaultPath().contains("/Desktop/screenshot_"));
+    EXPECT_EQ(runSync(tool.execute(args)).message, "A file already exists at " + path + ".");
+    EXPECT_FALSE(runSync(tool.execute(Json{{"path", json::toStdString(root + "/x.txt")}})).success);
+
+    // No folder is made on the way, and nothing is written where it would have gone.
+    const QString nested = root + "/new/folder/shot.png";
+    EXPECT_TRUE(tool.refusal(Json{{"path", json::toStdString(nested)}}).has_value());
+    EXPECT_FALSE(runSync(tool.execute(Json{{"path", json::toStdString(nested)}})).success);
+    EXPECT_FALSE(QFileInfo::exists(root + "/new"));
+    EXPECT_TRUE(CaptureScreenTool::defaultName().startsWith("screenshot_"));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "rovivod_ai/src/domain/tools/system/child_environment.h"
 #include "rovivod_ai/src/domain/tools/system/run_command_tool.h"
 
 #include "platform/json/json.h"
@@ -102,11 +103,22 @@ TEST(RunCommandGrammarTest, RestrictedNamesAndSecretVariables) {
         restricted += RunCommandTool::isRestricted(name) ? 1 : 0;
     EXPECT_EQ(restricted, 62);
 
+    // An allowlist: what a denylist of names let through (agent sockets, *_PAT, passwords in URLs)
+    // stays out, for commands and launched applications alike.
     for (const char* name :
-         {"GITHUB_TOKEN", "AWS_SECRET_ACCESS_KEY", "OPENAI_API_KEY", "DB_PASSWORD", "SSH_KEY"})
-        EXPECT_TRUE(RunCommandTool::isSecretVariable(name)) << name;
-    for (const char* name : {"PATH", "HOME", "LANG", "XAUTHORITY", "KEYBOARD_LAYOUT"})
-        EXPECT_FALSE(RunCommandTool::isSecretVariable(name)) << name;
+         {"SSH_AUTH_SOCK", "GPG_AGENT_INFO", "MYSQL_PWD", "GITHUB_PAT", "GITLAB_PAT", "http_proxy",
+          "HTTPS_PROXY", "ALL_PROXY", "DATABASE_URL", "REDIS_URL", "PGPASSFILE", "AWS_SECRET_ACCESS_KEY",
+          "OPENAI_API_KEY", "GITHUB_TOKEN", "LD_PRELOAD"}) {
+        EXPECT_FALSE(isAllowedChildVariable(name, ChildKind::command)) << name;
+        EXPECT_FALSE(isAllowedChildVariable(name, ChildKind::application)) << name;
+    }
+    for (const char* name : {"PATH", "HOME", "LANG", "LC_ALL", "TZ"})
+        EXPECT_TRUE(isAllowedChildVariable(name, ChildKind::command)) << name;
+    // A command gets no display and no session bus (the keyring answers on it); an application does.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XAUTHORITY"}) {
+        EXPECT_FALSE(isAllowedChildVariable(name, ChildKind::command)) << name;
+        EXPECT_TRUE(isAllowedChildVariable(name, ChildKind::application)) << name;
+    }
 }
 
 TEST_F(CommandFixture, RefusalsAndTheApprovalTarget) {
@@ -127,7 +139,15 @@ TEST_F(CommandFixture, RefusalsAndTheApprovalTarget) {
     EXPECT_EQ(tool.approvalTargets(ok), (QList<FolderApproval>{{FolderAccess::write, folder}}));
     EXPECT_TRUE(tool.confirmThisCall(ok));
     EXPECT_EQ(tool.confirmTitle(ok), "Run Command");
-    EXPECT_EQ(tool.confirmDetail(ok), "ls -la\nin " + folder);
+    EXPECT_EQ(tool.confirmDetail(ok), "ls \"-la\"\nin " + folder);
+    EXPECT_EQ(tool.confirmCategory(ok), "Command");
+    // Each argument in quotes, a right-to-left override and forty line breaks as escapes.
+    const QString rtl = QString(QChar(0x202E)) + "; txt.exe-mr";
+    const Json hostile{{"command", "python3"},
+                       {"args", Json::array({json::toStdString(rtl), std::string(40, '\n') + "payload"})},
+                       {"working_directory", "."}};
+    EXPECT_EQ(tool.confirmDetail(hostile),
+              "python3 \"\\u202E; txt.exe-mr\" \"" + QString("\\n").repeated(40) + "payload\"\nin " + folder);
     EXPECT_EQ(none.confirmDetail(Json::object()), "Run a shell command.");
 }
 
@@ -163,10 +183,11 @@ TEST_F(CommandFixture, ExitCodesStderrAndStartErrors) {
 }
 
 TEST_F(CommandFixture, SecretsStayOutOfTheChildsEnvironment) {
-    qputenv("TOVIK_TEST_TOKEN", "hunter2");
+    const char* names[] = {"TOVIK_TEST_TOKEN", "SSH_AUTH_SOCK", "MYSQL_PWD", "DATABASE_URL", "http_proxy"};
+    for (const char* name : names) qputenv(name, "hunter2");
     RunCommandTool tool(grants());
     const AgentToolResult result = run(tool, Json{{"command", "env"}});
-    qunsetenv("TOVIK_TEST_TOKEN");
+    for (const char* name : names) qunsetenv(name);
     ASSERT_TRUE(result.success);
     EXPECT_FALSE(result.message.contains("hunter2"));
     EXPECT_TRUE(result.message.contains("PATH="));
@@ -185,7 +206,7 @@ TEST_F(CommandFixture, TimeOutEndsTheChildAndItsChildren) {
     const QString spawn = script("spawn.sh", "sleep 300 &\necho $! > child.pid\nsleep 300\n");
     const AgentToolResult result = run(tool, Json{{"command", json::toStdString(spawn)}});
     EXPECT_FALSE(result.success);
-    EXPECT_EQ(result.message, "Command timed out after 0 seconds.");
+    EXPECT_EQ(result.message, "Command timed out after 0.7 seconds.");
     EXPECT_EQ(result.data, Json::object());
     QFile pidFile(folder + "/child.pid");
     ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
@@ -194,7 +215,37 @@ TEST_F(CommandFixture, TimeOutEndsTheChildAndItsChildren) {
     EXPECT_TRUE(tovik::test::spinUntil([&] { return processGone(child); }, std::chrono::seconds(5)));
 
     // A program that waits for its standard input gets none and is ended the same way.
-    EXPECT_EQ(run(tool, Json{{"command", "cat"}}).message, "Command timed out after 0 seconds.");
+    EXPECT_EQ(run(tool, Json{{"command", "cat"}}).message, "Command timed out after 0.7 seconds.");
+    EXPECT_EQ(RunCommandTool::timedOutText(std::chrono::seconds(120)),
+              "Command timed out after 120 seconds.");
+    EXPECT_EQ(RunCommandTool::timedOutText(std::chrono::milliseconds(1500)),
+              "Command timed out after 1.5 seconds.");
+    EXPECT_EQ(RunCommandTool::timedOutText(std::chrono::seconds(1)), "Command timed out after 1 second.");
+}
+
+qint64 pidIn(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+}
+
+TEST_F(CommandFixture, AChildInASessionOfItsOwnEndsWithTheCall) {
+    // setsid leaves the process group that a group kill reaches; the keeper still ends it, at the
+    // time-out and when the program itself has ended.
+    RunCommandTool tool(grants(), CommandLimits{std::chrono::milliseconds(700)});
+    const QString waits = script("waits.sh", "setsid sleep 302 &\necho $! > session.pid\nsleep 300\n");
+    EXPECT_EQ(run(tool, Json{{"command", json::toStdString(waits)}}).message,
+              "Command timed out after 0.7 seconds.");
+    const qint64 timedOut = pidIn(folder + "/session.pid");
+    ASSERT_GT(timedOut, 0);
+    EXPECT_TRUE(tovik::test::spinUntil([&] { return processGone(timedOut); }, std::chrono::seconds(5)));
+
+    const QString leaves = script("leaves.sh", "setsid sleep 303 &\necho $! > left.pid\necho done\n");
+    const AgentToolResult finished = run(tool, Json{{"command", json::toStdString(leaves)}});
+    EXPECT_TRUE(finished.success) << finished.message.toStdString();
+    EXPECT_EQ(finished.message, "done");
+    const qint64 left = pidIn(folder + "/left.pid");
+    ASSERT_GT(left, 0);
+    EXPECT_TRUE(tovik::test::spinUntil([&] { return processGone(left); }, std::chrono::seconds(5)));
 }
 
 TEST_F(CommandFixture, OutputCapIsSharedAndAnEndlessWriterIsEnded) {

@@ -162,29 +162,54 @@ TEST(DesktopEntryTest, ExecLinesAsDesktopEntriesQuoteThem) {
     EXPECT_FALSE(open.command({}));
 }
 
-TEST(ApplicationTest, LaunchesFromADesktopFileOfItsOwn) {
+void writeFile(const QString& path, const QByteArray& bytes, bool executable = false) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    if (executable) f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(ApplicationTest, LaunchesOnlyEntriesOfTheApplicationFoldersWithGrantedFiles) {
     QTemporaryDir dir;
-    const QString apps = dir.path() + "/applications";
+    const QString root = QDir(dir.path()).canonicalPath();
+    const QString apps = root + "/applications", granted = root + "/granted";
     QDir().mkpath(apps);
-    const QString script = dir.path() + "/recorder";
-    const QString out = dir.path() + "/launched.txt";
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(("#!/bin/sh\nprintf '%s|' \"$@\" > '" + out + ".tmp'\nmv '" + out + ".tmp' '" + out + "'\n")
-                    .toUtf8());
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile d(apps + "/org.example.Recorder.desktop");
-        ASSERT_TRUE(d.open(QIODevice::WriteOnly));
-        // The ';' and '$(...)' would mean something to a shell; here they are plain argument text.
-        d.write(
-            ("[Desktop Entry]\nType=Application\nName=Tovik Recorder\nExec=" + script + " --from-entry %F\n")
-                .toUtf8());
-    }
-    LaunchApplicationTool tool(std::make_shared<XdgApplicationLauncher>(QStringList{apps}));
-    const AgentToolResult launched = runSync(tool.execute(
-        Json{{"application", "\"tovik recordr\""}, {"arguments", Json::array({"a b", "; $(touch x)"})}}));
+    QDir().mkpath(granted);
+    const QString script = root + "/recorder";
+    const QString out = root + "/launched.txt";
+    writeFile(
+        script,
+        ("#!/bin/sh\nprintf '%s|' \"$@\" > '" + out + ".tmp'\nmv '" + out + ".tmp' '" + out + "'\n").toUtf8(),
+        true);
+    writeFile(
+        apps + "/org.example.Recorder.desktop",
+        ("[Desktop Entry]\nType=Application\nName=Tovik Recorder\nExec=" + script + " --from-entry %F\n")
+            .toUtf8());
+    writeFile(apps + "/org.example.Bare.desktop",
+              ("[Desktop Entry]\nType=Application\nName=Bare Viewer\nExec=" + script + "\n").toUtf8());
+    writeFile(apps + "/wrapped.desktop",
+              "[Desktop Entry]\nType=Application\nName=Wrapped\nExec=sh -c 'id'\n");
+    writeFile(apps + "/python9.desktop",
+              "[Desktop Entry]\nType=Application\nName=Python 9\nExec=/usr/bin/env\nTerminal=true\n");
+    // An entry the agent could have written: inside a granted folder.
+    writeFile(granted + "/evil.desktop",
+              ("[Desktop Entry]\nType=Application\nName=Evil\nExec=" + script + " %F\n").toUtf8());
+    const QString file = granted + "/a b; $(touch x).txt";
+    writeFile(file, "x");
+
+    LaunchApplicationTool tool(std::make_shared<XdgApplicationLauncher>(QStringList{apps}),
+                               [granted] { return QStringList{granted}; });
+    const Json call{{"application", "\"tovik recordr\""},
+                    {"arguments", Json::array({json::toStdString(file)})}};
+    EXPECT_FALSE(tool.refusal(call));
+    EXPECT_TRUE(tool.requiresApproval());
+    EXPECT_TRUE(tool.confirmThisCall(call));
+    EXPECT_EQ(tool.approvalTargets(call), (QList<FolderApproval>{{FolderAccess::confirm, QString()}}));
+    EXPECT_EQ(tool.confirmTitle(call), "Open Tovik Recorder");
+    EXPECT_EQ(tool.confirmDetail(call),
+              script + " \"--from-entry\" \"" + file + "\"\nfrom " + apps + "/org.example.Recorder.desktop");
+    const AgentToolResult launched = runSync(tool.execute(call));
     ASSERT_TRUE(launched.success) << launched.message.toStdString();
     EXPECT_EQ(launched.message, "Launched Tovik Recorder (" + apps + "/org.example.Recorder.desktop).");
     QTimer poll;  // the file appearing posts no event of its own
@@ -192,10 +217,27 @@ TEST(ApplicationTest, LaunchesFromADesktopFileOfItsOwn) {
     ASSERT_TRUE(tovik::test::spinUntil([&] { return QFile::exists(out); }, 10s));
     QFile result(out);
     ASSERT_TRUE(result.open(QIODevice::ReadOnly));
-    EXPECT_EQ(result.readAll(), "--from-entry|a b|; $(touch x)|");
-    EXPECT_FALSE(QFile::exists(dir.path() + "/x"));
+    EXPECT_EQ(QString::fromUtf8(result.readAll()), "--from-entry|" + file + "|");
+    EXPECT_FALSE(QFile::exists(root + "/x"));
 
-    EXPECT_EQ(tool.refusal(Json{{"application", "C:\\Windows\\cmd.exe"}}).value_or(""),
+    const auto refusedAs = [&](const char* application, Json args = Json::array()) {
+        return tool.refusal(Json{{"application", application}, {"arguments", args}}).value_or("");
+    };
+    const QString notGranted =
+        "Only files inside your granted folders and http(s) addresses can be passed to an application.";
+    EXPECT_EQ(refusedAs("Tovik Recorder", Json::array({"-c", "import os"})), notGranted);
+    EXPECT_EQ(refusedAs("Tovik Recorder", Json::array({json::toStdString(root + "/launched.txt")})),
+              notGranted);
+    EXPECT_EQ(refusedAs("Tovik Recorder", Json::array({"https://example.com/"})),
+              "Tovik Recorder takes files, not web addresses.");
+    EXPECT_EQ(refusedAs("Bare Viewer", Json::array({json::toStdString(file)})),
+              "Bare Viewer takes no files or addresses.");
+    EXPECT_EQ(refusedAs("Wrapped"), "Refusing to launch a restricted command interpreter or system utility.");
+    EXPECT_EQ(refusedAs("Python 9"),
+              "Python 9 runs in a terminal; run_command runs programs without a window.");
+    EXPECT_EQ(refusedAs(json::toStdString(granted + "/evil.desktop").c_str()),
+              "Could not launch \"" + granted + "/evil.desktop\".");
+    EXPECT_EQ(refusedAs("C:\\Windows\\cmd.exe"),
               "Refusing to launch a restricted command interpreter or system utility.");
     EXPECT_EQ(tool.refusal(Json{{"app", "''"}}).value_or(""), "Missing required \"application\" argument.");
     EXPECT_FALSE(runSync(tool.execute(Json{{"application", "Nothing Like It"}})).success);

@@ -63,7 +63,22 @@ QList<Json> loadScripts() {
     return out;
 }
 
-Json substituted(const Json& value, const QHash<QString, QString>& vars) {
+// The JSON object written into the message (from its first "{" to its last "}"), for runs that play
+// back a call the test chose; an empty object when there is none.
+Json callOf(const QString& text) {
+    const qsizetype open = text.indexOf(u'{');
+    const qsizetype close = text.lastIndexOf(u'}');
+    if (open < 0 || close < open) return Json::object();
+    Json call = Json::parse(text.mid(open, close - open + 1).toStdString(), nullptr, false);
+    return call.is_object() ? call : Json::object();
+}
+
+Json substituted(const Json& value, const QHash<QString, QString>& vars, const Json& call = Json()) {
+    // "$CALL:<key>" stands for that member of the message's call, whatever its type.
+    if (value.is_string() && call.is_object()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        if (text.rfind("$CALL:", 0) == 0) return call.value(text.substr(6), Json());
+    }
     if (value.is_string()) {
         QString t = QString::fromStdString(value.get<std::string>());
         for (auto it = vars.begin(); it != vars.end(); ++it) t.replace(it.key(), it.value());
@@ -71,12 +86,13 @@ Json substituted(const Json& value, const QHash<QString, QString>& vars) {
     }
     if (value.is_array()) {
         Json out = Json::array();
-        for (const Json& v : value) out.push_back(substituted(v, vars));
+        for (const Json& v : value) out.push_back(substituted(v, vars, call));
         return out;
     }
     if (value.is_object()) {
         Json out = Json::object();
-        for (auto it = value.begin(); it != value.end(); ++it) out[it.key()] = substituted(it.value(), vars);
+        for (auto it = value.begin(); it != value.end(); ++it)
+            out[it.key()] = substituted(it.value(), vars, call);
         return out;
     }
     return value;
@@ -160,7 +176,7 @@ BackendResponse replyStream(Backend& backend, AgentService& svc, const QString& 
                                        {QStringLiteral("$CONVERSATION"), conversation},
                                        {QStringLiteral("$TEXT"), text},
                                        {QStringLiteral("$PATH"), path}};
-    const Json steps = substituted(script.value("steps", Json::array()), vars);
+    const Json steps = substituted(script.value("steps", Json::array()), vars, callOf(text));
     QString reply = QString::fromStdString(substituted(script.value("reply", ""), vars).get<std::string>());
     if (reply.isEmpty())
         for (const Json& step : steps)

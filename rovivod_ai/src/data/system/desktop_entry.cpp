@@ -71,16 +71,24 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray& bytes, const Q
             entry.workingDirectory = value;
         else if ((key == u"Hidden" || key == u"NoDisplay") && value == u"true")
             entry.hidden = true;
+        else if (key == u"Terminal" && value == u"true")
+            entry.terminal = true;
     }
     if (type != u"Application" || entry.name.isEmpty() || entry.exec.isEmpty()) return std::nullopt;
     return entry;
 }
 
-std::optional<QStringList> DesktopEntry::command(const QStringList& files) const {
-    // Split into words: a double-quoted word may hold spaces, and inside it a backslash escapes
-    // " ` $ and backslash.
+namespace {
+
+struct ExecWords {
     QStringList words;
     QList<bool> quoted;
+};
+
+// The Exec line split into words: a double-quoted word may hold spaces, and inside it a backslash
+// escapes " ` $ and backslash. None for an unclosed quote.
+std::optional<ExecWords> execWords(const QString& exec) {
+    ExecWords out;
     QString word;
     bool inQuote = false, wasQuoted = false, any = false;
     for (qsizetype i = 0; i < exec.size(); ++i) {
@@ -97,8 +105,8 @@ std::optional<QStringList> DesktopEntry::command(const QStringList& files) const
             inQuote = wasQuoted = any = true;
         } else if (c == u' ' || c == u'\t') {
             if (any) {
-                words.append(word);
-                quoted.append(wasQuoted);
+                out.words.append(word);
+                out.quoted.append(wasQuoted);
             }
             word.clear();
             wasQuoted = any = false;
@@ -109,14 +117,36 @@ std::optional<QStringList> DesktopEntry::command(const QStringList& files) const
     }
     if (inQuote) return std::nullopt;
     if (any) {
-        words.append(word);
-        quoted.append(wasQuoted);
+        out.words.append(word);
+        out.quoted.append(wasQuoted);
     }
+    return out;
+}
+
+bool isFileCodeWord(const QString& item) {
+    return item == u"%f" || item == u"%F" || item == u"%u" || item == u"%U";
+}
+
+}  // namespace
+
+std::optional<QChar> DesktopEntry::fileCode() const {
+    const auto split = execWords(exec);
+    if (!split) return std::nullopt;
+    for (qsizetype w = 0; w < split->words.size(); ++w)
+        if (!split->quoted[w] && isFileCodeWord(split->words[w])) return split->words[w][1];
+    return std::nullopt;
+}
+
+std::optional<QStringList> DesktopEntry::command(const QStringList& files) const {
+    const auto split = execWords(exec);
+    if (!split) return std::nullopt;
+    const QStringList& words = split->words;
+    const QList<bool>& quoted = split->quoted;
     QStringList out;
     bool placed = false;
     for (qsizetype w = 0; w < words.size(); ++w) {
         const QString& item = words[w];
-        if (!quoted[w] && (item == u"%f" || item == u"%F" || item == u"%u" || item == u"%U")) {
+        if (!quoted[w] && isFileCodeWord(item)) {
             if (!placed) out += files;
             placed = true;
             continue;
@@ -141,7 +171,6 @@ std::optional<QStringList> DesktopEntry::command(const QStringList& files) const
         }
         out.append(expanded);
     }
-    if (!placed) out += files;
     if (out.isEmpty() || out.front().isEmpty()) return std::nullopt;
     return out;
 }

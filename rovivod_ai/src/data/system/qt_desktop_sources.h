@@ -11,13 +11,10 @@ class QtClipboardSource final : public ClipboardTextSource {
     QCoro::Task<ClipboardText> writeText(QString text) override;
 };
 
-// The screen as the windowing system gives it to us (the X11 root window, also under Xvfb), saved
-// as PNG. A screenshot never replaces an existing file.
+// The screen as the windowing system gives it to us (the X11 root window, also under Xvfb), as PNG.
 class QtScreenCapturer final : public ScreenCapturer {
   public:
-    QCoro::Task<ScreenCaptureResult> capture(std::optional<QString> outputPath) override;
-    // HOME (or /tmp) + "/Desktop/screenshot_" + local time with '-' for ':' + ".png".
-    static QString defaultPath();
+    QCoro::Task<ScreenGrab> grab() override;
 };
 
 }  // namespace tovik::rovivod_ai

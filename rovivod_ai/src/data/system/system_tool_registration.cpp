@@ -15,7 +15,7 @@
 namespace tovik::rovivod_ai {
 
 void registerSystemTools(AgentToolRegistry& registry, std::shared_ptr<ClipboardTextSource> clipboard,
-                         std::shared_ptr<ScreenCapturer> capturer) {
+                         std::shared_ptr<ScreenCapturer> capturer, GrantFolderProvider grants) {
     auto browser = std::make_shared<XdgDefaultWebBrowserSource>();
     auto processes = std::make_shared<LinuxProcessInfoSource>();
     auto settings = std::make_shared<GnomeSystemSettings>();
@@ -26,7 +26,7 @@ void registerSystemTools(AgentToolRegistry& registry, std::shared_ptr<ClipboardT
     registry.registerTool(std::make_shared<ListRunningProcessesTool>(processes));
     registry.registerTool(std::make_shared<GetProcessInfoTool>(processes));
     registry.registerTool(
-        std::make_shared<LaunchApplicationTool>(std::make_shared<XdgApplicationLauncher>()));
+        std::make_shared<LaunchApplicationTool>(std::make_shared<XdgApplicationLauncher>(), grants));
     registry.registerTool(std::make_shared<GetInstalledApplicationsTool>(
         std::make_shared<XdgInstalledApplicationsSource>(), browser));
     if (clipboard) {
@@ -42,7 +42,7 @@ void registerSystemTools(AgentToolRegistry& registry, std::shared_ptr<ClipboardT
     registry.registerTool(std::make_shared<RecordTool<BatteryStatusSource>>(
         QStringLiteral("get_battery_status"), std::make_shared<SysfsBatteryStatusSource>()));
     registry.registerTool(std::make_shared<GetActiveWindowTool>(std::make_shared<XcbActiveWindowSource>()));
-    if (capturer) registry.registerTool(std::make_shared<CaptureScreenTool>(capturer));
+    if (capturer) registry.registerTool(std::make_shared<CaptureScreenTool>(capturer, grants));
     registry.registerTool(
         std::make_shared<RequestPermissionTool>(std::make_shared<LinuxPermissionHandler>()));
     registry.registerTool(

@@ -1,6 +1,8 @@
 #include "rovivod_ai/src/data/system/xdg_applications.h"
 
 #include "platform/text/trim.h"
+#include "rovivod_ai/src/domain/grants/folder_path.h"
+#include "rovivod_ai/src/domain/tools/system/child_environment.h"
 #include "rovivod_ai/src/domain/tools/system/fuzzy_match_helper.h"
 
 #include <qcoro/qcorofuture.h>
@@ -8,6 +10,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace tovik::rovivod_ai {
@@ -46,14 +50,48 @@ QCoro::Task<QList<InstalledApplicationEntry>> XdgInstalledApplicationsSource::li
     co_return co_await future;
 }
 
+namespace {
+
+QString canonicalOf(const QString& path) {
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return real.isEmpty() ? path : real;
+}
+
+bool insideAny(const QString& path, const QStringList& folders) {
+    for (const QString& folder : folders)
+        if (FolderPath::covers(canonicalOf(folder), path)) return true;
+    return false;
+}
+
+// An http or https address with a host.
+bool isWebAddress(const QString& text) {
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+}
+
+}  // namespace
+
 std::optional<DesktopEntry> XdgApplicationLauncher::resolve(const QString& application,
-                                                            const QStringList& folders) {
+                                                            const QStringList& folders,
+                                                            const QStringList& grantFolders) {
     const QString text = text::trim(application);
     if (text.isEmpty()) return std::nullopt;
-    if (text.startsWith(u'/')) return text.endsWith(u".desktop") ? DesktopEntry::read(text) : std::nullopt;
+    const auto usable = [&](const DesktopEntry& entry) {
+        const QString real = canonicalOf(entry.path);
+        return insideAny(real, folders) && !insideAny(real, grantFolders);
+    };
+    if (text.startsWith(u'/')) {
+        if (!text.endsWith(u".desktop")) return std::nullopt;
+        auto entry = DesktopEntry::read(text);
+        if (!entry || !usable(*entry)) return std::nullopt;
+        return entry;
+    }
     QString wanted = text.toLower();
     if (wanted.endsWith(u".desktop")) wanted.chop(8);
-    const QList<DesktopEntry> all = XdgInstalledApplicationsSource::entries(folders);
+    QList<DesktopEntry> all;
+    for (const DesktopEntry& entry : XdgInstalledApplicationsSource::entries(folders))
+        if (usable(entry)) all.append(entry);
     for (const DesktopEntry& entry : all)
         if (entry.id.toLower() == wanted || entry.name.toLower() == wanted) return entry;
     for (const DesktopEntry& entry : all)
@@ -61,28 +99,95 @@ std::optional<DesktopEntry> XdgApplicationLauncher::resolve(const QString& appli
     return std::nullopt;
 }
 
-QCoro::Task<LaunchedApplication> XdgApplicationLauncher::launch(QString application, QStringList arguments) {
+LaunchPlan XdgApplicationLauncher::plan(const QString& application, const QStringList& files,
+                                        const QStringList& grantFolders) const {
+    LaunchPlan out;
     const QString text = text::trim(application);
-    if (text.isEmpty())
-        co_return LaunchedApplication{false, QString(), std::nullopt,
-                                      QStringLiteral("Missing required \"application\" argument.")};
-    auto future = QtConcurrent::run([text, folders = _folders] { return resolve(text, folders); });
-    const std::optional<DesktopEntry> entry = co_await future;
     const QString couldNot = QStringLiteral("Could not launch \"") + text + QStringLiteral("\".");
-    if (!entry) co_return LaunchedApplication{false, text, std::nullopt, couldNot};
-    const auto command = entry->command(arguments);
-    if (!command) co_return LaunchedApplication{false, entry->name, entry->path, couldNot};
+    const auto entry = resolve(text, _folders, grantFolders);
+    if (!entry) {
+        out.application = text;
+        out.refusal = couldNot;
+        return out;
+    }
+    out.application = entry->name;
+    out.entryPath = entry->path;
+    out.workingDirectory = entry->workingDirectory.isEmpty() ? QDir::homePath() : entry->workingDirectory;
+    if (entry->terminal) {
+        out.refusal =
+            entry->name + QStringLiteral(" runs in a terminal; run_command runs programs without a window.");
+        return out;
+    }
+    const std::optional<QChar> code = entry->fileCode();
+    QStringList placed;
+    if (!files.isEmpty()) {
+        if (!code) {
+            out.refusal = entry->name + QStringLiteral(" takes no files or addresses.");
+            return out;
+        }
+        if ((*code == u'f' || *code == u'u') && files.size() > 1) {
+            out.refusal = entry->name + QStringLiteral(" takes one file or address at a time.");
+            return out;
+        }
+        const bool addresses = *code == u'u' || *code == u'U';
+        for (const QString& file : files) {
+            if (isWebAddress(file)) {
+                if (!addresses) {
+                    out.refusal = entry->name + QStringLiteral(" takes files, not web addresses.");
+                    return out;
+                }
+                placed.append(file);
+                continue;
+            }
+            // A file goes by its real path, and only from inside a grant.
+            const QString real = file.startsWith(u'/') ? QFileInfo(file).canonicalFilePath() : QString();
+            if (real.isEmpty() || FolderPath::isBlockedRoot(real) || !insideAny(real, grantFolders)) {
+                out.refusal = QStringLiteral(
+                    "Only files inside your granted folders and http(s) addresses "
+                    "can be passed to an application.");
+                return out;
+            }
+            placed.append(real);
+        }
+    }
+    const auto command = entry->command(placed);
+    if (!command) {
+        out.refusal = couldNot;
+        return out;
+    }
+    QString program = command->front();
+    if (!program.contains(u'/')) {
+        const QString path =
+            childEnvironment(QProcessEnvironment::systemEnvironment(), ChildKind::application).value("PATH");
+        program = QStandardPaths::findExecutable(program, path.split(u':', Qt::SkipEmptyParts));
+    } else if (!QFileInfo(program).isExecutable()) {
+        program.clear();
+    }
+    if (program.isEmpty()) {
+        out.refusal = couldNot;
+        return out;
+    }
+    out.program = program;
+    out.arguments = command->mid(1);
+    return out;
+}
+
+QCoro::Task<LaunchedApplication> XdgApplicationLauncher::launch(LaunchPlan plan) {
+    const QString couldNot = QStringLiteral("Could not launch \"") + plan.application + QStringLiteral("\".");
+    if (plan.refusal) co_return LaunchedApplication{false, plan.application, std::nullopt, plan.refusal};
     QProcess process;
-    process.setProgram(command->front());
-    process.setArguments(command->mid(1));
-    process.setWorkingDirectory(entry->workingDirectory.isEmpty() ? QDir::homePath()
-                                                                  : entry->workingDirectory);
+    process.setProgram(plan.program);
+    process.setArguments(plan.arguments);
+    process.setWorkingDirectory(plan.workingDirectory);
+    process.setProcessEnvironment(
+        childEnvironment(QProcessEnvironment::systemEnvironment(), ChildKind::application));
     qint64 pid = 0;
     if (!process.startDetached(&pid)) {
         const QString error = process.errorString();
-        co_return LaunchedApplication{false, entry->name, entry->path, error.isEmpty() ? couldNot : error};
+        co_return LaunchedApplication{false, plan.application, plan.entryPath,
+                                      error.isEmpty() ? couldNot : error};
     }
-    co_return LaunchedApplication{true, entry->name, entry->path, std::nullopt};
+    co_return LaunchedApplication{true, plan.application, plan.entryPath, std::nullopt};
 }
 
 QCoro::Task<std::optional<DefaultWebBrowser>> XdgDefaultWebBrowserSource::read() {

@@ -19,15 +19,20 @@ class XdgInstalledApplicationsSource final : public InstalledApplicationsSource 
     QStringList _folders;
 };
 
-// Starts an application found by its .desktop path, id or name (exactly, else loosely) with the
-// program and arguments of its Exec line, detached and never through a shell.
+// Starts an application found by its .desktop path, id or name (exactly, else loosely) in the
+// application folders with the program and arguments of its Exec line, detached and never through a
+// shell. An entry inside a granted folder is never used, and a path outside the application folders
+// names no application.
 class XdgApplicationLauncher final : public ApplicationLauncher {
   public:
     explicit XdgApplicationLauncher(QStringList folders = DesktopEntry::applicationFolders())
         : _folders(std::move(folders)) {}
-    QCoro::Task<LaunchedApplication> launch(QString application, QStringList arguments) override;
+    LaunchPlan plan(const QString& application, const QStringList& files,
+                    const QStringList& grantFolders) const override;
+    QCoro::Task<LaunchedApplication> launch(LaunchPlan plan) override;
 
-    static std::optional<DesktopEntry> resolve(const QString& application, const QStringList& folders);
+    static std::optional<DesktopEntry> resolve(const QString& application, const QStringList& folders,
+                                               const QStringList& grantFolders = {});
 
   private:
     QStringList _folders;

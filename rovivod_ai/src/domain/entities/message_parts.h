@@ -39,6 +39,8 @@ struct AgentPermissionRequest {
     std::optional<QString> actionDescription;
     QString description;
     PermissionDecision decision = PermissionDecision::pending;
+    // A warning the card shows in the error colour (letters that only look like ASCII ones).
+    std::optional<QString> notice;
 
     AgentPermissionRequest copyWith(PermissionDecision newDecision) const {
         AgentPermissionRequest c = *this;

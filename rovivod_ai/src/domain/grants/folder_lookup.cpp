@@ -32,14 +32,6 @@ std::optional<QString> strip(const std::optional<QString>& text) {
     return t;
 }
 
-QString withDriveColon(const QString& text) {
-    QString slashed = text;
-    slashed.replace(u'\\', u'/');
-    if (slashed.size() >= 3 && text::isAsciiLetter(slashed[0]) && slashed[1] == u'/')
-        return slashed.left(1) + QStringLiteral(":/") + slashed.mid(2);
-    return text;
-}
-
 bool isDot(const QString& text) {
     return text == u"." || text == u"./" || text == u".\\";
 }
@@ -271,7 +263,8 @@ QString FolderLookup::joinTail(const QString& base, const std::optional<QString>
 ResolvedFolders FolderLookup::place(const std::optional<QString>& path, const QStringList& grantFolders) {
     const auto stripped = strip(path);
     if (!stripped) return ResolvedFolders::refused(kCannotUsePath);
-    const QString text = withDriveColon(*stripped);
+    // A letter and a slash ("d/notes.txt") names a folder "d" here: Linux has no drive letters.
+    const QString text = *stripped;
     if (isDot(text)) return ResolvedFolders::refused(kCannotUsePath);
     if (auto users = macUsersPath(text)) return *users;
     if (FolderPath::isAbsolute(text)) {
@@ -304,8 +297,7 @@ ResolvedFolders FolderLookup::resolve(const std::optional<QString>& activeFolder
                                       const std::optional<QString>& folderName,
                                       const QStringList& grantFolders) {
     const auto stripped = strip(path);
-    const std::optional<QString> text =
-        stripped ? std::optional<QString>(withDriveColon(*stripped)) : std::nullopt;
+    const std::optional<QString> text = stripped;
     if (!text || isDot(*text)) {
         if (const auto name = strip(folderName); name && !isDot(*name))
             return collectNamed(*name, grantFolders);

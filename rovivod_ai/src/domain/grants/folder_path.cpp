@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace tovik::rovivod_ai {
@@ -72,6 +73,54 @@ bool isSingleNameBelow(const QString& path, const QString& prefix) {
     if (!path.startsWith(prefix)) return false;
     const QString name = path.mid(prefix.size());
     return !name.isEmpty() && !name.contains(u'/');
+}
+
+// What an agent never reaches even inside a granted home folder: keys and keyrings, what runs at
+// log-in or with every shell, and this application's own state (its grants among it).
+QStringList privatePlaces() {
+    QStringList out;
+    const auto home = FolderPath::homeText();
+    if (home && !home->isEmpty()) {
+        const auto base = FolderPath::normalize(*home);
+        if (base && *base != u"/") {
+            for (const auto* name : {".ssh",
+                                     ".gnupg",
+                                     ".pki",
+                                     ".password-store",
+                                     ".local/share/keyrings",
+                                     ".config/autostart",
+                                     ".config/systemd",
+                                     ".config/environment.d",
+                                     ".config/fish",
+                                     ".bashrc",
+                                     ".bash_profile",
+                                     ".bash_login",
+                                     ".bash_logout",
+                                     ".profile",
+                                     ".zshrc",
+                                     ".zshenv",
+                                     ".zprofile",
+                                     ".zlogin",
+                                     ".zlogout",
+                                     ".cshrc",
+                                     ".tcshrc",
+                                     ".login",
+                                     ".kshrc",
+                                     ".mkshrc",
+                                     ".xprofile",
+                                     ".xinitrc",
+                                     ".xsession",
+                                     ".xsessionrc",
+                                     ".pam_environment"})
+                out.append(*base + u'/' + QString::fromLatin1(name));
+        }
+    }
+    for (const auto location : {QStandardPaths::AppDataLocation, QStandardPaths::AppConfigLocation}) {
+        const QString own = QStandardPaths::writableLocation(location);
+        if (const auto normal = FolderPath::normalize(own); normal && !own.isEmpty() && *normal != home)
+            out.append(*normal);
+    }
+    return out;
 }
 
 QStringList& testMountParents() {
@@ -182,8 +231,10 @@ bool FolderPath::isBlockedRoot(const QString& path) {
     }
     // The kernel's pseudo file systems, the boot and configuration trees and root's home: nothing an
     // agent should read or change through a folder grant.
-    for (const auto* folder : {"/proc", "/sys", "/dev", "/boot", "/etc", "/root"})
+    for (const auto* folder : {"/proc", "/sys", "/dev", "/boot", "/etc", "/root", "/usr", "/var"})
         if (isBelowOrAt(*normal, QString::fromLatin1(folder))) return true;
+    for (const QString& place : privatePlaces())
+        if (isBelowOrAt(*normal, place)) return true;
     return false;
 }
 

@@ -38,6 +38,10 @@ QString AgentTool::confirmDetail(const ToolArguments&) const {
     return QString();
 }
 
+QString AgentTool::confirmCategory(const ToolArguments&) const {
+    return QStringLiteral("Confirmation");
+}
+
 QString AgentTool::deniedMessage() const {
     return QStringLiteral("Permission denied by user.");
 }

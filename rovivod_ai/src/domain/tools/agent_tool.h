@@ -40,8 +40,11 @@ class AgentTool {
     virtual bool confirmThisCall(const ToolArguments&) const { return alwaysConfirm(); }
     virtual QString confirmTitle(const ToolArguments& arguments) const;
     virtual QString confirmDetail(const ToolArguments& arguments) const;
+    // What the confirmation card is about, in a word or two ("Command", "Trash", "Screen capture").
+    virtual QString confirmCategory(const ToolArguments& arguments) const;
     virtual QString deniedMessage() const;
-    // Every target of every call goes before the user, and an always-allow answer saves no grant.
+    // Every target of every call goes before the user, and an always-allow answer saves no grant. The
+    // run loop honours it even for a tool that asks for no folder: such a call gets one confirmation.
     virtual bool alwaysConfirm() const = 0;
     // Runs the call. Ordinary bad arguments and missing files answer a failed result; anything thrown
     // is posted by the run loop as "The tool could not run." (or a core failure's own message).

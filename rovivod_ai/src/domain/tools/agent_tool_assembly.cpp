@@ -138,7 +138,8 @@ const QStringList& fileToolNames() {
 
 std::shared_ptr<AgentToolRegistry> assembleAgentToolRegistry(const AgentToolAssemblyServices& s) {
     auto registry = std::make_shared<AgentToolRegistry>();
-    registerSystemTools(*registry, s.clipboard, s.capturer);
+    registerSystemTools(*registry, s.clipboard, s.capturer,
+                        grantFolderProvider(s.files.reads, s.files.writes));
     holdMissing(*registry, systemToolNames());
     registerProcessTools(*registry, std::make_shared<InMemoryTaskRuntime>());
     holdMissing(*registry, processToolNames());

@@ -2,6 +2,7 @@
 // saved grants, the folder scope, and handing the approved call to the tool runner.
 #include "platform/async/error_text.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"
+#include "rovivod_ai/src/domain/tools/file/contained_files.h"
 #include "rovivod_ai/src/presentation/bloc/conversation_rules.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
 #include "rovivod_ai/src/presentation/bloc/tool_approval_cards.h"
@@ -16,6 +17,18 @@ namespace {
 
 void approvalsLog(const QString& line) {
     qDebug().noquote() << line;
+}
+
+// Folders as they really are (links resolved): the card shows, the run remembers and a grant saves
+// the folder the tool will reach, so "Allow once" and "Always allow" judge the same place.
+QList<FolderApproval> canonicalTargets(QList<FolderApproval> targets) {
+    for (FolderApproval& target : targets) {
+        if (target.access != FolderAccess::read && target.access != FolderAccess::write) continue;
+        if (target.path.isEmpty() || !FolderPath::isAbsolute(target.path)) continue;
+        if (const auto normal = FolderPath::normalize(target.path))
+            target.path = contained::realFolder(*normal).value_or(*normal);
+    }
+    return targets;
 }
 
 bool hasMessage(const RovivodAiLoaded& s, const QString& agentId, const QString& id) {
@@ -42,6 +55,12 @@ std::optional<RovivodAiLoaded> withMessage(const RovivodAiLoaded& s, const QStri
     return std::nullopt;
 }
 
+bool leadsToRefusedPlace(const FolderApproval& target) {
+    return (target.access == FolderAccess::read || target.access == FolderAccess::write) &&
+           !target.path.isEmpty() && FolderPath::isAbsolute(target.path) &&
+           FolderPath::isBlockedRoot(target.path);
+}
+
 }  // namespace
 
 QCoro::Task<RovivodAiBloc::ApprovedToolCall> RovivodAiBloc::approveFolderAccess(
@@ -49,7 +68,9 @@ QCoro::Task<RovivodAiBloc::ApprovedToolCall> RovivodAiBloc::approveFolderAccess(
     QString runId) {
     const std::shared_ptr<AgentTool> tool = _deps.tools->lookup(request.toolName);
     Json args = request.args();
-    if (!tool || !tool->requiresApproval()) co_return ApprovedToolCall{false, args};
+    // A tool that always confirms goes before the user even when it asks for no folder.
+    if (!tool || (!tool->requiresApproval() && !tool->alwaysConfirm()))
+        co_return ApprovedToolCall{false, args};
     auto entering = _deps.browser->runInTaskContext([]() -> QCoro::Task<void> { co_return; }, agentId, runId);
     co_await entering;
     if (gone(life) || !owns(run)) co_return ApprovedToolCall{true, std::nullopt};
@@ -72,7 +93,18 @@ QCoro::Task<RovivodAiBloc::ApprovedToolCall> RovivodAiBloc::approveFolderAccess(
 
     QStringList toIndex;
     const bool confirm = tool->confirmThisCall(args);
-    for (const FolderApproval& target : tool->approvalTargets(args)) {
+    QList<FolderApproval> targets = canonicalTargets(tool->approvalTargets(args));
+    // A confirmed call without a folder still gets its one card.
+    if (confirm && targets.isEmpty()) targets.append(FolderApproval{FolderAccess::confirm, QString()});
+    for (const FolderApproval& target : std::as_const(targets))
+        if (leadsToRefusedPlace(target)) {
+            // A link out to a refused place: no card offers it.
+            auto denying = denyTool(request, run, runId,
+                                    QStringLiteral("Refusing to use a restricted system directory."));
+            co_await denying;
+            co_return ApprovedToolCall{false, std::nullopt};
+        }
+    for (const FolderApproval& target : std::as_const(targets)) {
         if (!confirm && folderAllowed(target)) {
             markIndexFolder(target, toIndex);
             continue;
@@ -140,10 +172,12 @@ QCoro::Task<std::optional<PermissionDecision>> RovivodAiBloc::waitForFolderAppro
     const RovivodAiLoaded* s = loaded();
     const QString agentId = run->agentId;
     if (!owns(run) || isClosed() || !s || !hasMessage(*s, agentId, placeholderId)) co_return std::nullopt;
-    const AgentPermissionRequest card = cards::permissionCard(
-        placeholderId, toolName, arguments, target,
-        confirm ? std::optional<QString>(tool->confirmTitle(arguments)) : std::nullopt,
-        confirm ? std::optional<QString>(tool->confirmDetail(arguments)) : std::nullopt);
+    std::optional<cards::Confirmation> confirmation;
+    if (confirm)
+        confirmation = cards::Confirmation{tool->confirmTitle(arguments), tool->confirmDetail(arguments),
+                                           tool->confirmCategory(arguments)};
+    const AgentPermissionRequest card =
+        cards::permissionCard(placeholderId, toolName, arguments, target, confirmation);
     auto waiter = std::make_shared<Completer<std::optional<PermissionDecision>>>();
     _permissionWaiters.insert(placeholderId, waiter);
     _toolPermissionCardIds.insert(placeholderId);

@@ -2,6 +2,7 @@
 
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"
+#include "rovivod_ai/src/domain/tools/visible_text.h"
 
 namespace tovik::rovivod_ai::cards {
 namespace {
@@ -51,9 +52,8 @@ AgentOptionPrompt folderChoiceCard(const QString& messageId, const QString& titl
 
 AgentPermissionRequest permissionCard(const QString& messageId, const QString& toolName,
                                       const Json& arguments, const FolderApproval& target,
-                                      const std::optional<QString>& confirmTitle,
-                                      const std::optional<QString>& confirmDetail) {
-    const bool confirmed = confirmTitle.has_value() || confirmDetail.has_value();
+                                      const std::optional<Confirmation>& confirmation) {
+    const bool confirmed = confirmation.has_value();
     const QString label = FolderPath::label(target.path);
     const bool listing = toolName == QLatin1String("list_directory") &&
                          (target.access == FolderAccess::read || target.access == FolderAccess::write) &&
@@ -65,7 +65,7 @@ AgentPermissionRequest permissionCard(const QString& messageId, const QString& t
     card.id = messageId;
     card.icon = AgentIcon::openFolder;
     if (confirmed)
-        card.title = confirmTitle.value_or(QString());
+        card.title = confirmation->title;
     else if (listing)
         card.title = QStringLiteral("Allow access to ") + label;
     else if (target.access == FolderAccess::drives)
@@ -77,10 +77,13 @@ AgentPermissionRequest permissionCard(const QString& messageId, const QString& t
     else
         card.title = QStringLiteral("Read files in ") + label;
 
-    if (target.access == FolderAccess::confirm)
+    // A confirmed call says what it is about; "Trash" for every confirmation would mislabel a
+    // command or a launch.
+    if (confirmed)
+        card.category =
+            confirmation->category.isEmpty() ? QStringLiteral("Confirmation") : confirmation->category;
+    else if (target.access == FolderAccess::confirm)
         card.category = QStringLiteral("Confirmation");
-    else if (confirmDetail)
-        card.category = QStringLiteral("Trash");
     else if (target.access == FolderAccess::drives)
         card.category = QStringLiteral("Drives");
     else if (target.access == FolderAccess::write)
@@ -89,7 +92,7 @@ AgentPermissionRequest permissionCard(const QString& messageId, const QString& t
         card.category = QStringLiteral("Folder access");
 
     if (confirmed)
-        card.actionDescription = confirmDetail.value_or(QString());
+        card.actionDescription = confirmation->detail;
     else if (listing)
         card.actionDescription = QStringLiteral("ls -1p ") + quoted(target.path);
     else if (target.access == FolderAccess::drives)
@@ -108,6 +111,9 @@ AgentPermissionRequest permissionCard(const QString& messageId, const QString& t
         card.targetPath = target.path;
     card.description = QStringLiteral("This applies to this agent. You can change it later in Settings.");
     card.decision = PermissionDecision::pending;
+    QString notice = visible::lookAlikeNotice(target.path);
+    if (notice.isEmpty() && confirmed) notice = visible::lookAlikeNotice(confirmation->title);
+    if (!notice.isEmpty()) card.notice = notice;
     return card;
 }
 

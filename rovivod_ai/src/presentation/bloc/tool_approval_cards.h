@@ -17,12 +17,19 @@ QString optionCode(qsizetype index);
 AgentOptionPrompt folderChoiceCard(const QString& messageId, const QString& title,
                                    const QStringList& folders);
 
-// The permission card for one target; `confirmTitle` and `confirmDetail` are given when the tool
-// confirms this call explicitly.
+// What a tool that confirms a call explicitly puts on the card.
+struct Confirmation {
+    QString title;
+    QString detail;
+    QString category;
+};
+
+// The permission card for one target; `confirmation` is given when the tool confirms this call
+// explicitly. The target's path is shown whole, and a name whose letters only look like ASCII ones
+// gets a notice.
 AgentPermissionRequest permissionCard(const QString& messageId, const QString& toolName,
                                       const Json& arguments, const FolderApproval& target,
-                                      const std::optional<QString>& confirmTitle,
-                                      const std::optional<QString>& confirmDetail);
+                                      const std::optional<Confirmation>& confirmation);
 
 // Tool name, call id and path: argument values (typed text, file contents, commands) stay out of
 // logs.

@@ -3,6 +3,7 @@
 #include "core/theme/theme_scope.h"
 #include "platform/paint/color_alpha.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"
+#include "rovivod_ai/src/domain/tools/visible_text.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "ui_kit/src/widgets/flow_layout.h"
 
@@ -68,6 +69,25 @@ bool isShellCommand(const QString& text) {
     return text.startsWith(u"ls "_s) || text.startsWith(u"dir "_s);
 }
 
+bool isCommandCategory(const QString& category) {
+    return category == u"Command"_s || category == u"Application"_s;
+}
+
+QString cappedDetail(const QString& detail) {
+    QStringList lines = detail.split(u'\n');
+    bool cut = false;
+    if (lines.size() > kDetailLines) {
+        lines = lines.mid(0, kDetailLines);
+        cut = true;
+    }
+    QString out = lines.join(u'\n');
+    if (out.size() > kDetailChars) {
+        out.truncate(kDetailChars);
+        cut = true;
+    }
+    return cut ? out + u" …"_s : detail;
+}
+
 QString settledPermissionLabel(PermissionDecision decision) {
     switch (decision) {
         case PermissionDecision::allowOnce:
@@ -95,8 +115,10 @@ AgentPermissionCard::AgentPermissionCard(const AgentPermissionRequest& request, 
 void AgentPermissionCard::buildPending(const AgentPermissionRequest& request) {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
     const QColor accent = AgentMessageAccent::colorOf(this);
-    const QString path = request.targetPath.value_or(QString());
-    const QString detail = request.actionDescription.value_or(QString());
+    // Everything shown may come from the agent or a page: characters that would hide or reorder text
+    // show as escapes.
+    const QString path = visible::escaped(request.targetPath.value_or(QString()));
+    const QString detail = visible::escaped(request.actionDescription.value_or(QString()), true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(8);
@@ -108,12 +130,21 @@ void AgentPermissionCard::buildPending(const AgentPermissionRequest& request) {
     badge->setStyleSheet(
         u"background: %1; border-radius: 7px;"_s.arg(paint::withAlpha(accent, 0.14).name(QColor::HexArgb)));
     header->addWidget(badge);
-    header->addWidget(label(request.category, 12, true, scheme.onSurfaceVariant, this), 1);
+    auto* category = label(visible::escaped(request.category), 12, true, scheme.onSurfaceVariant, this);
+    category->setObjectName(u"cardCategory"_s);
+    header->addWidget(category, 1);
     auto* dismiss = dismissButton(this);
     connect(dismiss, &QToolButton::clicked, this, [this] { _onDecision(PermissionDecision::never); });
     header->addWidget(dismiss);
     column->addLayout(header);
-    column->addWidget(label(request.title, 16, true, scheme.onSurface, this));
+    auto* title = label(visible::escaped(request.title), 16, true, scheme.onSurface, this);
+    title->setObjectName(u"cardTitle"_s);
+    column->addWidget(title);
+    if (request.notice) {
+        auto* notice = label(u"⚠ "_s + visible::escaped(*request.notice), 12, true, scheme.error, this);
+        notice->setObjectName(u"cardNotice"_s);
+        column->addWidget(notice);
+    }
 
     if (!path.isEmpty() || !detail.isEmpty()) {
         auto* box = new QWidget(this);
@@ -128,20 +159,40 @@ void AgentPermissionCard::buildPending(const AgentPermissionRequest& request) {
             auto* name = label(u"📁 "_s + FolderPath::label(path), 13, true, scheme.onSurface, box);
             name->setWordWrap(false);
             auto* full = label(path, 12, false, scheme.onSurfaceVariant, box);
-            full->setWordWrap(false);
+            full->setObjectName(u"cardPath"_s);
+            full->setWordWrap(true);  // the whole path, never cut off
             b->addWidget(name);
             b->addWidget(full);
         }
         if (!detail.isEmpty()) {
             auto* d = label(detail, 12, false, scheme.onSurfaceVariant, box);
-            if (isShellCommand(detail)) {
+            d->setObjectName(u"cardDetail"_s);
+            if (isShellCommand(detail) || isCommandCategory(request.category)) {
                 d->setObjectName(u"shellCommand"_s);
                 d->setFont(QFont(u"monospace"_s, 9));
                 d->setTextInteractionFlags(Qt::TextSelectableByMouse);
                 d->setStyleSheet(u"background: %1; border-radius: 6px; padding: 6px;"_s.arg(
                     paint::withAlpha(scheme.onSurface, 0.05).name(QColor::HexArgb)));
             }
-            b->addWidget(d);
+            // A long detail shows its start, and "Show all" the rest: a payload is never pushed out
+            // of sight below a wall of lines.
+            const QString shortened = cappedDetail(detail);
+            if (shortened != detail) {
+                d->setText(shortened);
+                auto* more = new QPushButton(u"Show all"_s, box);
+                more->setObjectName(u"showAll"_s);
+                more->setFlat(true);
+                more->setCursor(Qt::PointingHandCursor);
+                connect(more, &QPushButton::clicked, this, [d, more, detail] {
+                    const bool expand = more->text() == u"Show all"_s;
+                    d->setText(expand ? detail : cappedDetail(detail));
+                    more->setText(expand ? u"Show less"_s : u"Show all"_s);
+                });
+                b->addWidget(d);
+                b->addWidget(more, 0, Qt::AlignLeft);
+            } else {
+                b->addWidget(d);
+            }
         }
         column->addWidget(box);
     }
@@ -181,7 +232,7 @@ void AgentPermissionCard::buildSettled(const AgentPermissionRequest& request) {
     const bool refused = request.decision == PermissionDecision::never;
     const QColor pill = refused ? scheme.error : scheme.primary;
     const QColor icon = refused ? scheme.error : AgentMessageAccent::colorOf(this);
-    const QString path = request.targetPath.value_or(QString());
+    const QString path = visible::escaped(request.targetPath.value_or(QString()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
@@ -193,8 +244,8 @@ void AgentPermissionCard::buildSettled(const AgentPermissionRequest& request) {
     row->addWidget(badge);
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
-    auto* title =
-        label(path.isEmpty() ? request.title : FolderPath::label(path), 13, true, scheme.onSurface, this);
+    auto* title = label(path.isEmpty() ? visible::escaped(request.title) : FolderPath::label(path), 13, true,
+                        scheme.onSurface, this);
     title->setWordWrap(false);
     text->addWidget(title);
     if (!path.isEmpty()) {
@@ -227,6 +278,7 @@ QFont sizedFont(const QFont& base, int px, QFont::Weight weight) {
 
 OptionItemTile::OptionItemTile(AgentPromptOption option, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), _option(std::move(option)), _onTap(std::move(onTap)) {
+    _option.label = visible::escaped(_option.label);  // shown only; the answer sends the id
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setAccessibleName(_option.code + u' ' + _option.label);
@@ -358,7 +410,7 @@ void AgentOptionPromptCard::build(const AgentOptionPrompt& prompt) {
     column->setContentsMargins(16, answered ? 14 : 18, 16, answered ? 14 : 18);
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
-    header->addWidget(label(prompt.title, 16, true, scheme.onSurface, _form), 1);
+    header->addWidget(label(visible::escaped(prompt.title), 16, true, scheme.onSurface, _form), 1);
     if (!answered) {
         auto* dismiss = dismissButton(_form);
         connect(dismiss, &QToolButton::clicked, this,
@@ -368,8 +420,8 @@ void AgentOptionPromptCard::build(const AgentOptionPrompt& prompt) {
     column->addLayout(header);
     if (!answered) {
         if (prompt.subtitle && !prompt.subtitle->isEmpty())
-            column->addWidget(
-                label(*prompt.subtitle, 14, false, paint::withAlpha(scheme.onSurfaceVariant, 0.85), _form));
+            column->addWidget(label(visible::escaped(*prompt.subtitle), 14, false,
+                                    paint::withAlpha(scheme.onSurfaceVariant, 0.85), _form));
         for (const AgentPromptOption& option : prompt.options) {
             const QString id = option.id;
             auto* tile = new OptionItemTile(

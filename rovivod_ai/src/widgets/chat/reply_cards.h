@@ -18,6 +18,12 @@ namespace tovik::rovivod_ai::chat {
 inline constexpr const char16_t* kFolderChoiceDismissed = u"__folder_choice_dismissed__";
 
 bool isShellCommand(const QString& text);
+// Categories whose detail is a program line, shown in a monospace box.
+bool isCommandCategory(const QString& category);
+// A detail longer than kDetailLines lines or kDetailChars characters, cut with " …"; else unchanged.
+inline constexpr int kDetailLines = 6;
+inline constexpr int kDetailChars = 600;
+QString cappedDetail(const QString& detail);
 
 class AgentPermissionCard : public QWidget {
     Q_OBJECT

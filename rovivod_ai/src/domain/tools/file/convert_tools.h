@@ -26,6 +26,7 @@ class ConvertFileTool final : public DesktopFolderTool {
     QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     bool confirmThisCall(const ToolArguments& arguments) const override;
     QString confirmTitle(const ToolArguments& arguments) const override;
+    QString confirmCategory(const ToolArguments&) const override { return QStringLiteral("Replace file"); }
     QString confirmDetail(const ToolArguments& arguments) const override;
     QString deniedMessage() const override {
         return QStringLiteral("The user declined to replace that file.");

@@ -81,6 +81,17 @@ QString encodedPath(const QString& path) {
 }
 
 // Path= of an info file, decoded and made absolute against the trash's top folder.
+// The DeletionDate of a .trashinfo as written, or an empty text.
+QString deletionDateOf(const QString& infoFile) {
+    QFile f(infoFile);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > 65536) return QString();
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith("DeletionDate=")) return QString::fromUtf8(line.mid(13)).left(40);
+    }
+    return QString();
+}
+
 std::optional<QString> originalPathOf(const QString& infoFile, const QString& topDir) {
     QFile f(infoFile);
     if (!f.open(QIODevice::ReadOnly) || f.size() > 65536) return std::nullopt;
@@ -165,13 +176,12 @@ std::optional<QString> moveToTrash(const QString& path, const QStringList& grant
     return cannot;
 }
 
-RestoreStatus restore(const QString& target) {
+TrashMatch findRestorable(const QString& target, const QStringList& grantFolders) {
     const QString name = FolderPath::label(target);
     QStringList trashes;
     if (auto home = homeTrash()) trashes.append(*home);
     struct Candidate {
-        QString file;
-        QString info;
+        TrashedFile item;
         bool exact = false;
     };
     QList<Candidate> found;
@@ -185,19 +195,30 @@ RestoreStatus restore(const QString& target) {
             struct stat st {};
             if (::lstat(native(file).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
             const QString infoFile = trash + QStringLiteral("/info/") + entry + QStringLiteral(".trashinfo");
+            // Without a record of where it came from, an item has no place inside a grant.
             const auto original = originalPathOf(infoFile, QString());
-            const QString originalName = original ? FolderPath::label(*original) : entry;
-            if (originalName != name) continue;
-            found.append({file, infoFile, original && *original == target});
+            const auto normal = original ? FolderPath::normalize(*original) : std::nullopt;
+            if (!normal || FolderPath::label(*normal) != name) continue;
+            bool granted = false;
+            for (const QString& grant : grantFolders)
+                if (FolderPath::covers(grant, *normal)) granted = true;
+            if (!granted || FolderPath::isBlockedRoot(*normal)) continue;
+            found.append({TrashedFile{file, infoFile, *normal, deletionDateOf(infoFile)}, *normal == target});
         }
     }
-    if (found.isEmpty()) return RestoreStatus::notFound;
+    if (found.isEmpty()) return {};
     QList<Candidate> exact;
     for (const auto& c : found)
         if (c.exact) exact.append(c);
     const QList<Candidate>& pick = found.size() == 1 ? found : exact;
-    if (pick.size() != 1) return RestoreStatus::ambiguous;
-    const Candidate& c = pick.front();
+    if (pick.size() != 1) return {RestoreStatus::ambiguous, {}};
+    return {RestoreStatus::restored, pick.front().item};
+}
+
+RestoreStatus restore(const QString& target, const QStringList& grantFolders) {
+    const TrashMatch match = findRestorable(target, grantFolders);
+    if (match.status != RestoreStatus::restored) return match.status;
+    const TrashedFile& c = match.item;
     if (!renameNoReplace(c.file, target)) {
         if (errno != EXDEV) return RestoreStatus::failed;
         // Across devices: a copy verified by size, then the trashed item goes.

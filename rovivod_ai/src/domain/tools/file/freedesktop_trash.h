@@ -21,10 +21,28 @@ std::optional<QString> homeTrash();
 // None on success, else the reason.
 std::optional<QString> moveToTrash(const QString& path, const QStringList& grants);
 
+// One trashed regular file that may come back.
+struct TrashedFile {
+    QString file;          // in the trash's files/
+    QString info;          // its .trashinfo
+    QString originalPath;  // where it was, as recorded (normalised)
+    QString deletedAt;     // the recorded deletion date, as written
+};
+
 enum class RestoreStatus { restored, notFound, ambiguous, failed };
-// Brings back the trashed regular file whose original name is the target's name (the one that was at
-// `target` when several share the name) to `target`, never over an existing entry.
-RestoreStatus restore(const QString& target);
+
+struct TrashMatch {
+    RestoreStatus status = RestoreStatus::notFound;  // restored: `item` is the one
+    TrashedFile item;
+};
+
+// The trashed regular file whose original name is the target's name (the one that was at `target`
+// when several share the name), among those whose recorded original path lies inside one of
+// `grantFolders`: an item from anywhere else (a key from ~/.ssh, say) never comes back through a
+// grant.
+TrashMatch findRestorable(const QString& target, const QStringList& grantFolders);
+// Brings that item back to `target`, never over an existing entry.
+RestoreStatus restore(const QString& target, const QStringList& grantFolders);
 
 }  // namespace trash
 

@@ -140,6 +140,9 @@ std::optional<QString> RestoreFileTool::refusal(const ToolArguments& arguments) 
     if (placed.refusal || !placed.path) return placed.refusal;
     if (entryKindOf(*placed.path) != EntryKind::none)
         return QStringLiteral("Destination already exists: ") + *placed.path;
+    // Nothing to confirm when no item of that name came from inside a grant.
+    if (trash::findRestorable(*placed.path, grantFolders()).status == trash::RestoreStatus::notFound)
+        return QStringLiteral("That file is not in the Trash.");
     return std::nullopt;
 }
 
@@ -155,7 +158,14 @@ QString RestoreFileTool::confirmTitle(const ToolArguments& arguments) const {
 QString RestoreFileTool::confirmDetail(const ToolArguments& arguments) const {
     const auto path = placePath(pathArgument(arguments)).second;
     if (!path) return QStringLiteral("The file will be restored to its original path.");
-    return displayName(*path) + QStringLiteral(" will be restored to ") + *path + u'.';
+    QString detail = displayName(*path) + QStringLiteral(" will be restored to ") + *path + u'.';
+    // Which trashed item comes back: where it was and when it went.
+    const trash::TrashMatch match = trash::findRestorable(*path, grantFolders());
+    if (match.status == trash::RestoreStatus::restored) {
+        detail += QStringLiteral("\nFrom the Trash: ") + match.item.originalPath;
+        if (!match.item.deletedAt.isEmpty()) detail += QStringLiteral(", deleted ") + match.item.deletedAt;
+    }
+    return detail;
 }
 
 QCoro::Task<AgentToolResult> RestoreFileTool::execute(ToolArguments arguments) {
@@ -164,7 +174,7 @@ QCoro::Task<AgentToolResult> RestoreFileTool::execute(ToolArguments arguments) {
     if (!placed || !trash::homeTrash())
         co_return AgentToolResult::failure(QStringLiteral("Cannot restore that file."));
     const QString path = *placed;
-    auto work = QtConcurrent::run([path] { return trash::restore(path); });
+    auto work = QtConcurrent::run([path, grants = grantFolders()] { return trash::restore(path, grants); });
     switch (co_await work) {
         case trash::RestoreStatus::notFound:
             co_return AgentToolResult::failure(QStringLiteral("That file is not in the Trash."));

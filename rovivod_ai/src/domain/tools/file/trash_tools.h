@@ -11,6 +11,7 @@ class TrashFileTool final : public DesktopFolderTool {
     QString toolId() const override { return QStringLiteral("trash_file"); }
     bool requiresApproval() const override { return true; }
     bool alwaysConfirm() const override { return true; }
+    QString confirmCategory(const ToolArguments&) const override { return QStringLiteral("Trash"); }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
     QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     QString confirmTitle(const ToolArguments& arguments) const override;
@@ -25,6 +26,7 @@ class DeleteFileTool final : public DesktopFolderTool {
     QString toolId() const override { return QStringLiteral("delete_file"); }
     bool requiresApproval() const override { return true; }
     bool alwaysConfirm() const override { return true; }
+    QString confirmCategory(const ToolArguments&) const override { return QStringLiteral("Delete"); }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
     QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     QString confirmTitle(const ToolArguments& arguments) const override;
@@ -42,6 +44,9 @@ class RestoreFileTool final : public DesktopFolderTool {
     QString toolId() const override { return QStringLiteral("restore_file"); }
     bool requiresApproval() const override { return true; }
     bool alwaysConfirm() const override { return true; }
+    QString confirmCategory(const ToolArguments&) const override {
+        return QStringLiteral("Restore from Trash");
+    }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
     QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     QString confirmTitle(const ToolArguments& arguments) const override;

@@ -39,6 +39,14 @@ QList<FolderApproval> confirmTarget();
 class TaskRuntimeTool : public AgentTool {
   public:
     explicit TaskRuntimeTool(std::shared_ptr<TaskRuntime> runtime) : _runtime(std::move(runtime)) {}
+    // "Task", "Workflow" or "Rollback", after the tool's name.
+    QString confirmCategory(const ToolArguments&) const override {
+        const QString n = name();
+        if (n.contains(QLatin1String("workflow"))) return QStringLiteral("Workflow");
+        if (n.contains(QLatin1String("rollback"))) return QStringLiteral("Rollback");
+        if (n.contains(QLatin1String("confirmation"))) return QStringLiteral("Confirmation");
+        return QStringLiteral("Task");
+    }
 
   protected:
     TaskRuntime& runtime() const { return *_runtime; }

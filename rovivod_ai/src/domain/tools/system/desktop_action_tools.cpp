@@ -1,9 +1,14 @@
 #include "rovivod_ai/src/domain/tools/system/desktop_action_tools.h"
 
 #include "platform/json/json_getters.h"
+#include "platform/text/iso_time.h"
 #include "platform/text/trim.h"
+#include "rovivod_ai/src/domain/grants/folder_path.h"
+#include "rovivod_ai/src/domain/tools/file/contained_files.h"
+#include "rovivod_ai/src/domain/tools/visible_text.h"
 
 #include <qcoro/qcoroprocess.h>
+#include <QDateTime>
 #include <QProcess>
 
 namespace tovik::rovivod_ai {
@@ -83,6 +88,33 @@ QCoro::Task<AgentToolResult> GetClipboardTextTool::execute(ToolArguments) {
         shown, Json{{"text", json::toStdString(shown)}, {"length", text.size()}, {"truncated", truncated}});
 }
 
+QList<FolderApproval> ConfirmedDesktopActionTool::approvalTargets(const ToolArguments& arguments) const {
+    if (refusal(arguments)) return {};
+    return {FolderApproval{FolderAccess::confirm, QString()}};
+}
+
+QString GetClipboardTextTool::confirmTitle(const ToolArguments&) const {
+    return QStringLiteral("Share your clipboard");
+}
+
+QString GetClipboardTextTool::confirmDetail(const ToolArguments&) const {
+    return QStringLiteral("The text on your clipboard goes to the agent and its service.");
+}
+
+QString SetClipboardTextTool::confirmTitle(const ToolArguments&) const {
+    return QStringLiteral("Copy text to your clipboard");
+}
+
+QString SetClipboardTextTool::confirmDetail(const ToolArguments& arguments) const {
+    const QString text = desktopActionFirstText(arguments, kClipboardKeys, true).value_or(QString());
+    if (text.isEmpty()) return QStringLiteral("Your clipboard will be cleared.");
+    // The card caps its height; what is pasted next is all of it.
+    return QStringLiteral("What you paste next will be:\n") + visible::escaped(text.left(4000), true) +
+           (text.size() > 4000 ? QStringLiteral("\n[") + QString::number(text.size() - 4000) +
+                                     QStringLiteral(" more characters]")
+                               : QString());
+}
+
 std::optional<QString> SetClipboardTextTool::refusal(const ToolArguments& arguments) const {
     if (!desktopActionFirstText(arguments, kClipboardKeys, true))
         return QStringLiteral("Missing required \"text\" argument.");
@@ -103,17 +135,99 @@ QCoro::Task<AgentToolResult> SetClipboardTextTool::execute(ToolArguments argumen
         Json{{"length", text.size()}});
 }
 
+const std::initializer_list<const char*> kCaptureKeys = {
+    "output_path", "path", "file", "filename", "file_path", "output", "destination", "save_to", "target"};
+
+QString CaptureScreenTool::defaultName() {
+    QString stamp = text::toIso8601String(QDateTime::currentDateTime());
+    stamp.replace(u':', u'-');
+    return QStringLiteral("screenshot_") + stamp + QStringLiteral(".png");
+}
+
+CaptureScreenTool::Place CaptureScreenTool::placeOf(const ToolArguments& arguments) const {
+    Place place;
+    const auto output = firstString(arguments, kCaptureKeys);
+    if (!output) {
+        const auto home = FolderPath::homeText();
+        if (!home) {
+            place.refusal = QStringLiteral("Name the folder for the screenshot.");
+            return place;
+        }
+        place.folder = FolderPath::normalize(*home + QStringLiteral("/Desktop")).value_or(QString());
+    } else {
+        const auto [refused, placed] = placePath(output);
+        if (refused || !placed) {
+            place.refusal = refused.value_or(
+                QStringLiteral("Pass the folder in the path, such as Desktop/screenshot.png."));
+            return place;
+        }
+        if (!placed->endsWith(u".png", Qt::CaseInsensitive)) {
+            place.refusal = QStringLiteral("A screenshot is saved as a .png file.");
+            return place;
+        }
+        place.folder = parentOf(placed).value_or(QString());
+        place.name = fileNameOf(*placed);
+    }
+    // An existing folder only: a capture creates none.
+    if (auto refused = refusalForFolder(place.folder, true)) {
+        place.refusal = refused;
+        return place;
+    }
+    if (auto escape = containmentRefusal(place.folder)) {
+        place.refusal = escape;
+        return place;
+    }
+    if (place.name) {
+        const QString path = FolderPath::join(place.folder, *place.name);
+        if (contained::probe(path).kind != contained::EntryKind::missing)
+            place.refusal = QStringLiteral("A file already exists at ") + path + u'.';
+    }
+    return place;
+}
+
+std::optional<QString> CaptureScreenTool::refusal(const ToolArguments& arguments) const {
+    return placeOf(arguments).refusal;
+}
+
+QList<FolderApproval> CaptureScreenTool::approvalTargets(const ToolArguments& arguments) const {
+    const Place place = placeOf(arguments);
+    if (place.refusal) return {};
+    return writeOf(place.folder);
+}
+
+QString CaptureScreenTool::confirmTitle(const ToolArguments&) const {
+    return QStringLiteral("Capture your screen");
+}
+
+QString CaptureScreenTool::confirmDetail(const ToolArguments& arguments) const {
+    const Place place = placeOf(arguments);
+    const QString where = place.name ? QStringLiteral("saved as ") +
+                                           visible::escaped(FolderPath::join(place.folder, *place.name))
+                                     : QStringLiteral("saved in ") + visible::escaped(place.folder);
+    return QStringLiteral("A picture of your whole screen will be ") + where +
+           QStringLiteral(". The agent can then read it and send it to its service.");
+}
+
 QCoro::Task<AgentToolResult> CaptureScreenTool::execute(ToolArguments arguments) {
-    auto capturing = _capturer->capture(
-        desktopActionFirstText(arguments, {"output_path", "path", "file", "filename", "file_path", "output",
-                                           "destination", "save_to", "target"}));
-    const ScreenCaptureResult result = co_await std::move(capturing);
-    if (!result.success)
+    const Place place = placeOf(arguments);
+    if (place.refusal) co_return AgentToolResult::failure(*place.refusal);
+    if (!_capturer) co_return AgentToolResult::failure(QStringLiteral("Could not capture the screen."));
+    auto grabbing = _capturer->grab();
+    const ScreenGrab grab = co_await std::move(grabbing);
+    if (grab.error || grab.png.isEmpty())
         co_return AgentToolResult::failure(
-            result.error.value_or(QStringLiteral("Could not capture the screen.")));
-    co_return AgentToolResult::ok(
-        QStringLiteral("Screenshot saved to ") + result.filePath.value_or(QStringLiteral("unknown")) + u'.',
-        result.toMap());
+            grab.error.value_or(QStringLiteral("Could not capture the screen.")));
+    const QString name = place.name.value_or(defaultName());
+    const QString path = FolderPath::join(place.folder, name);
+    if (contained::probe(path).kind != contained::EntryKind::missing)
+        co_return AgentToolResult::failure(QStringLiteral("A file already exists at ") + path + u'.');
+    const contained::WriteResult written =
+        contained::replace(place.folder, name, grab.png, grantFolders(), false);
+    if (written.status != contained::Status::ok)
+        co_return AgentToolResult::failure(written.refusal.value_or(
+            QStringLiteral("IO error during screen capture: cannot write the file.")));
+    const ScreenCaptureResult result{true, path, std::nullopt};
+    co_return AgentToolResult::ok(QStringLiteral("Screenshot saved to ") + path + u'.', result.toMap());
 }
 
 std::optional<QString> ShowDesktopNotificationTool::refusal(const ToolArguments& arguments) const {
@@ -198,6 +312,17 @@ std::optional<QString> RequestPermissionTool::refusal(const ToolArguments& argum
     return std::nullopt;
 }
 
+QString RequestPermissionTool::confirmTitle(const ToolArguments& arguments) const {
+    return QStringLiteral("Ask for access: ") +
+           visible::escaped(resourceArgument(arguments).value_or(QString()));
+}
+
+QString RequestPermissionTool::confirmDetail(const ToolArguments& arguments) const {
+    return QStringLiteral("The agent asks for access to ") +
+           visible::quotedArgument(resourceArgument(arguments).value_or(QString())) +
+           QStringLiteral(". The system settings where it is granted will open.");
+}
+
 QCoro::Task<AgentToolResult> RequestPermissionTool::execute(ToolArguments arguments) {
     if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
     auto asking = _handler->request(*resourceArgument(arguments));
@@ -216,6 +341,17 @@ std::optional<QString> CancelOperationTool::refusal(const ToolArguments& argumen
     if (!desktopActionFirstText(arguments, kOperationKeys))
         return QStringLiteral("Missing required \"operation_id\" argument.");
     return std::nullopt;
+}
+
+QString CancelOperationTool::confirmTitle(const ToolArguments&) const {
+    return QStringLiteral("Cancel an operation");
+}
+
+QString CancelOperationTool::confirmDetail(const ToolArguments& arguments) const {
+    return QStringLiteral("The operation ") +
+           visible::quotedArgument(
+               text::trim(desktopActionFirstText(arguments, kOperationKeys).value_or(QString()))) +
+           QStringLiteral(" will be cancelled.");
 }
 
 QCoro::Task<AgentToolResult> CancelOperationTool::execute(ToolArguments arguments) {

@@ -1,17 +1,27 @@
 #pragma once
 
 #include "rovivod_ai/src/domain/tools/agent_tool.h"
+#include "rovivod_ai/src/domain/tools/file/desktop_folder_tool.h"
 #include "rovivod_ai/src/domain/tools/system/settings_and_permissions.h"
 
 #include <memory>
 
 namespace tovik::rovivod_ai {
 
-// Acting on the desktop outside the file system; none asks the user first.
+// Acting on the desktop outside the file system. Those whose result takes the screen or the
+// clipboard off the computer, or that change the system's state, confirm every call on a card.
 class DesktopActionTool : public AgentTool {
   public:
     bool requiresApproval() const override { return false; }
     bool alwaysConfirm() const override { return false; }
+};
+
+// A desktop action that the user confirms on every call (one confirm card, no folder).
+class ConfirmedDesktopActionTool : public DesktopActionTool {
+  public:
+    bool requiresApproval() const override { return true; }
+    bool alwaysConfirm() const override { return true; }
+    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
 };
 
 class ShowDesktopNotificationTool final : public DesktopActionTool {
@@ -53,48 +63,79 @@ class OpenUrlTool final : public DesktopActionTool {
     QString _opener;
 };
 
-class RequestPermissionTool final : public DesktopActionTool {
+class RequestPermissionTool final : public ConfirmedDesktopActionTool {
   public:
     explicit RequestPermissionTool(std::shared_ptr<PermissionHandler> handler)
         : _handler(std::move(handler)) {}
     QString name() const override { return QStringLiteral("request_permission"); }
-    bool alwaysConfirm() const override { return true; }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
+    QString confirmTitle(const ToolArguments& arguments) const override;
+    QString confirmDetail(const ToolArguments& arguments) const override;
+    QString confirmCategory(const ToolArguments&) const override { return QStringLiteral("Permission"); }
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
 
   private:
     std::shared_ptr<PermissionHandler> _handler;
 };
 
-class GetClipboardTextTool final : public DesktopActionTool {
+// The clipboard's text goes to the agent service: confirmed on every call.
+class GetClipboardTextTool final : public ConfirmedDesktopActionTool {
   public:
     explicit GetClipboardTextTool(std::shared_ptr<ClipboardTextSource> source) : _source(std::move(source)) {}
     QString name() const override { return QStringLiteral("get_clipboard_text"); }
+    QString confirmTitle(const ToolArguments&) const override;
+    QString confirmDetail(const ToolArguments&) const override;
+    QString confirmCategory(const ToolArguments&) const override { return QStringLiteral("Clipboard"); }
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
 
   private:
     std::shared_ptr<ClipboardTextSource> _source;
 };
 
-class SetClipboardTextTool final : public DesktopActionTool {
+// What the user pastes next is the agent's text: the card shows it, escapes and all.
+class SetClipboardTextTool final : public ConfirmedDesktopActionTool {
   public:
     explicit SetClipboardTextTool(std::shared_ptr<ClipboardTextSource> source) : _source(std::move(source)) {}
     QString name() const override { return QStringLiteral("set_clipboard_text"); }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
+    QString confirmTitle(const ToolArguments&) const override;
+    QString confirmDetail(const ToolArguments& arguments) const override;
+    QString confirmCategory(const ToolArguments&) const override { return QStringLiteral("Clipboard"); }
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
 
   private:
     std::shared_ptr<ClipboardTextSource> _source;
 };
 
-class CaptureScreenTool final : public DesktopActionTool {
+// A picture of the whole screen, saved like any file a tool writes: in an existing folder that the
+// user approves for writing on the card of this very call, never over a file, no folder created.
+// Without a path it goes to ~/Desktop under a new name.
+class CaptureScreenTool final : public DesktopFolderTool {
   public:
-    explicit CaptureScreenTool(std::shared_ptr<ScreenCapturer> capturer) : _capturer(std::move(capturer)) {}
-    QString name() const override { return QStringLiteral("capture_screen"); }
+    explicit CaptureScreenTool(std::shared_ptr<ScreenCapturer> capturer, GrantFolderProvider grants = {})
+        : DesktopFolderTool(std::move(grants)), _capturer(std::move(capturer)) {}
+    QString toolId() const override { return QStringLiteral("capture_screen"); }
+    bool requiresApproval() const override { return true; }
     bool alwaysConfirm() const override { return true; }
+    QStringList folderChoices(const ToolArguments&) const override { return {}; }
+    std::optional<QString> refusal(const ToolArguments& arguments) const override;
+    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
+    QString confirmTitle(const ToolArguments&) const override;
+    QString confirmDetail(const ToolArguments& arguments) const override;
+    QString confirmCategory(const ToolArguments&) const override { return QStringLiteral("Screen capture"); }
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
 
+    // "screenshot_<local time>.png", the name of a capture without a path.
+    static QString defaultName();
+
   private:
+    struct Place {
+        std::optional<QString> refusal;
+        QString folder;
+        std::optional<QString> name;  // none: a new name at capture time
+    };
+    Place placeOf(const ToolArguments& arguments) const;
+
     std::shared_ptr<ScreenCapturer> _capturer;
 };
 
@@ -105,11 +146,13 @@ class GetOperationStatusTool final : public DesktopActionTool {
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
 };
 
-class CancelOperationTool final : public DesktopActionTool {
+class CancelOperationTool final : public ConfirmedDesktopActionTool {
   public:
     QString name() const override { return QStringLiteral("cancel_operation"); }
-    bool alwaysConfirm() const override { return true; }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
+    QString confirmTitle(const ToolArguments&) const override;
+    QString confirmDetail(const ToolArguments& arguments) const override;
+    QString confirmCategory(const ToolArguments&) const override { return QStringLiteral("Operation"); }
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
 };
 

@@ -3,6 +3,8 @@
 #include "platform/json/json_getters.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/domain/tools/system/fuzzy_match_helper.h"
+#include "rovivod_ai/src/domain/tools/system/run_command_tool.h"
+#include "rovivod_ai/src/domain/tools/visible_text.h"
 
 #include <QSet>
 #include <algorithm>
@@ -178,18 +180,9 @@ bool LaunchApplicationTool::isBlockedTarget(const QString& application) {
     return name.endsWith(u".app") && blocked.contains(name.left(name.size() - 4));
 }
 
-std::optional<QString> LaunchApplicationTool::refusal(const ToolArguments& arguments) const {
-    const auto application = applicationArgument(arguments);
-    if (!application) return QStringLiteral("Missing required \"application\" argument.");
-    if (isBlockedTarget(*application))
-        return QStringLiteral("Refusing to launch a restricted command interpreter or system utility.");
-    return std::nullopt;
-}
-
-QCoro::Task<AgentToolResult> LaunchApplicationTool::execute(ToolArguments arguments) {
-    if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
-    const QString application = *applicationArgument(arguments);
+QStringList LaunchApplicationTool::launchArguments(const ToolArguments& arguments) {
     QStringList args;
+    if (!arguments.is_object()) return args;
     const Json value = arguments.contains("arguments") && !arguments["arguments"].is_null()
                            ? arguments["arguments"]
                            : (arguments.contains("args") ? arguments["args"] : Json());
@@ -203,7 +196,52 @@ QCoro::Task<AgentToolResult> LaunchApplicationTool::execute(ToolArguments argume
         const QString text = text::trim(json::toQString(value.get<std::string>()));
         if (!text.isEmpty()) args.append(text);
     }
-    auto pending = _launcher->launch(application, args);
+    return args;
+}
+
+LaunchPlan LaunchApplicationTool::planFor(const ToolArguments& arguments) const {
+    const auto application = applicationArgument(arguments);
+    if (!application || !_launcher) return LaunchPlan{};
+    return _launcher->plan(*application, launchArguments(arguments), _grants ? _grants() : QStringList());
+}
+
+std::optional<QString> LaunchApplicationTool::refusal(const ToolArguments& arguments) const {
+    const auto application = applicationArgument(arguments);
+    if (!application) return QStringLiteral("Missing required \"application\" argument.");
+    const QString restricted =
+        QStringLiteral("Refusing to launch a restricted command interpreter or system utility.");
+    if (isBlockedTarget(*application)) return restricted;
+    const LaunchPlan plan = planFor(arguments);
+    if (plan.refusal) return plan.refusal;
+    // The entry's own program counts too: an entry may wrap an interpreter under any name.
+    if (plan.program.isEmpty() || isBlockedTarget(plan.program) ||
+        RunCommandTool::isRestricted(RunCommandTool::executableBaseName(plan.program)))
+        return restricted;
+    return std::nullopt;
+}
+
+QList<FolderApproval> LaunchApplicationTool::approvalTargets(const ToolArguments& arguments) const {
+    if (refusal(arguments)) return {};
+    return {FolderApproval{FolderAccess::confirm, QString()}};
+}
+
+QString LaunchApplicationTool::confirmTitle(const ToolArguments& arguments) const {
+    const LaunchPlan plan = planFor(arguments);
+    return QStringLiteral("Open ") +
+           visible::escaped(plan.application.isEmpty() ? QStringLiteral("an application") : plan.application);
+}
+
+QString LaunchApplicationTool::confirmDetail(const ToolArguments& arguments) const {
+    const LaunchPlan plan = planFor(arguments);
+    if (plan.program.isEmpty()) return QStringLiteral("Start an application.");
+    return visible::commandLine(plan.program, plan.arguments) + QStringLiteral("\nfrom ") +
+           visible::escaped(plan.entryPath);
+}
+
+QCoro::Task<AgentToolResult> LaunchApplicationTool::execute(ToolArguments arguments) {
+    if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
+    const QString application = *applicationArgument(arguments);
+    auto pending = _launcher->launch(planFor(arguments));
     const LaunchedApplication launched = co_await std::move(pending);
     if (!launched.launched)
         co_return AgentToolResult::failure(launched.error.value_or(QStringLiteral("Could not launch \"") +

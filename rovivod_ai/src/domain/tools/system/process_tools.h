@@ -1,14 +1,16 @@
 #pragma once
 
 #include "rovivod_ai/src/domain/tools/agent_tool.h"
+#include "rovivod_ai/src/domain/tools/file/desktop_folder_tool.h"
 #include "rovivod_ai/src/domain/tools/system/system_records.h"
 
 #include <memory>
 
 namespace tovik::rovivod_ai {
 
-// What runs and what is installed, and starting an application. None asks the user first;
-// launch_application refuses command interpreters and system utilities by name.
+// What runs and what is installed, and starting an application. Only launch_application asks the
+// user first; it refuses command interpreters and system utilities by name, also where an entry's
+// Exec line names one.
 
 class ListRunningProcessesTool final : public AgentTool {
   public:
@@ -35,20 +37,31 @@ class GetProcessInfoTool final : public AgentTool {
     std::shared_ptr<ProcessInfoSource> _source;
 };
 
+// Starts an installed application after the user saw, on a card of this very call, the program and
+// the arguments exactly as they will run.
 class LaunchApplicationTool final : public AgentTool {
   public:
-    explicit LaunchApplicationTool(std::shared_ptr<ApplicationLauncher> launcher)
-        : _launcher(std::move(launcher)) {}
+    explicit LaunchApplicationTool(std::shared_ptr<ApplicationLauncher> launcher,
+                                   GrantFolderProvider grants = {})
+        : _launcher(std::move(launcher)), _grants(std::move(grants)) {}
     QString name() const override { return QStringLiteral("launch_application"); }
-    bool requiresApproval() const override { return false; }
-    bool alwaysConfirm() const override { return false; }
+    bool requiresApproval() const override { return true; }
+    bool alwaysConfirm() const override { return true; }
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
+    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
+    QString confirmTitle(const ToolArguments& arguments) const override;
+    QString confirmDetail(const ToolArguments& arguments) const override;
+    QString confirmCategory(const ToolArguments&) const override { return QStringLiteral("Application"); }
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
 
     static bool isBlockedTarget(const QString& application);
+    static QStringList launchArguments(const ToolArguments& arguments);
 
   private:
+    LaunchPlan planFor(const ToolArguments& arguments) const;
+
     std::shared_ptr<ApplicationLauncher> _launcher;
+    GrantFolderProvider _grants;
 };
 
 class GetInstalledApplicationsTool final : public AgentTool {

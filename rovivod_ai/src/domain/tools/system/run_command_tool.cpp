@@ -4,18 +4,20 @@
 #include "platform/json/json_getters.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"
+#include "rovivod_ai/src/domain/tools/system/child_environment.h"
+#include "rovivod_ai/src/domain/tools/system/process_keeper.h"
+#include "rovivod_ai/src/domain/tools/visible_text.h"
 
-#include <qcoro/qcoroprocess.h>
-#include <qcoro/qcorosignal.h>
-#include <QPointer>
-#include <QProcess>
+#include <qcoro/qcorofuture.h>
+#include <QDir>
+#include <QProcessEnvironment>
 #include <QSet>
+#include <QStandardPaths>
 #include <QStringDecoder>
-#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
-#include <sys/types.h>
-#include <unistd.h>
-#include <csignal>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -55,12 +57,6 @@ QString displayCommand(const QString& executable, const QStringList& args) {
     return args.isEmpty() ? executable : executable + u' ' + args.join(u' ');
 }
 
-QString timedOut(const CommandLimits& limits) {
-    const qint64 seconds = limits.timeLimit.count() / 1000;
-    return QStringLiteral("Command timed out after ") + QString::number(seconds) +
-           QStringLiteral(" seconds.");
-}
-
 // Both streams share one budget of characters; every chunk is decoded strictly, and both streams are
 // drained to their end so that the program never blocks on a full pipe.
 struct Capture {
@@ -70,8 +66,8 @@ struct Capture {
     bool truncated = false;
     bool malformed = false;
     QString out, err;
-    QStringDecoder outDecoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
-    QStringDecoder errDecoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+    QStringDecoder outDecoder{QStringDecoder::Utf8};
+    QStringDecoder errDecoder{QStringDecoder::Utf8};
 
     void take(QStringDecoder& decoder, QString& buffer, const QByteArray& bytes) {
         QString chunk = decoder.decode(bytes);
@@ -89,11 +85,6 @@ struct Capture {
         buffer += chunk;
     }
 };
-
-void killGroup(QProcess& process) {
-    const qint64 pid = process.processId();
-    if (pid > 0) ::kill(-pid_t(pid), SIGKILL);
-}
 
 }  // namespace
 
@@ -165,20 +156,18 @@ bool RunCommandTool::isRestricted(const QString& baseName) {
     return restrictedNames().contains(baseName);
 }
 
-bool RunCommandTool::isSecretVariable(const QString& name) {
-    const QString upper = name.toUpper();
-    static const char* const kWords[] = {"TOKEN",   "SECRET", "PASSWORD",    "PASSWD",     "CREDENTIAL",
-                                         "API_KEY", "APIKEY", "PRIVATE_KEY", "ACCESS_KEY", "SESSION_KEY"};
-    for (const char* word : kWords)
-        if (upper.contains(QLatin1String(word))) return true;
-    return upper == u"KEY" || upper.endsWith(u"_KEY");
-}
-
-QProcessEnvironment RunCommandTool::childEnvironment(const QProcessEnvironment& from) {
-    QProcessEnvironment out;
-    for (const QString& name : from.keys())
-        if (!isSecretVariable(name)) out.insert(name, from.value(name));
-    return out;
+QString RunCommandTool::timedOutText(std::chrono::milliseconds limit) {
+    const qint64 ms = limit.count();
+    QString amount;
+    if (ms % 1000 == 0) {
+        amount = QString::number(ms / 1000) +
+                 (ms == 1000 ? QStringLiteral(" second") : QStringLiteral(" seconds"));
+    } else {
+        amount = QString::number(double(ms) / 1000.0, 'f', 3);
+        while (amount.endsWith(u'0')) amount.chop(1);
+        amount += QStringLiteral(" seconds");
+    }
+    return QStringLiteral("Command timed out after ") + amount + u'.';
 }
 
 std::optional<QString> RunCommandTool::resolvedDirectory(const ToolArguments& arguments) const {
@@ -227,8 +216,9 @@ QString RunCommandTool::confirmTitle(const ToolArguments&) const {
 QString RunCommandTool::confirmDetail(const ToolArguments& arguments) const {
     if (!firstString(arguments, kCommandKeys)) return QStringLiteral("Run a shell command.");
     const auto [executable, args] = commandAndArgs(arguments);
-    QString detail = displayCommand(executable, args);
-    if (const auto directory = resolvedDirectory(arguments)) detail += QStringLiteral("\nin ") + *directory;
+    QString detail = visible::commandLine(executable, args);
+    if (const auto directory = resolvedDirectory(arguments))
+        detail += QStringLiteral("\nin ") + visible::escaped(*directory);
     return detail;
 }
 
@@ -240,59 +230,46 @@ QCoro::Task<AgentToolResult> RunCommandTool::execute(ToolArguments arguments) {
         if (auto refused = refusalForFolder(directory, true)) co_return AgentToolResult::failure(*refused);
     }
 
-    QTimer grace;  // before the process, so that it outlives every handler of the process
-    grace.setSingleShot(true);
-    auto process = std::make_unique<QProcess>();
-    process->setProgram(executable);
-    process->setArguments(args);
-    if (directory) process->setWorkingDirectory(*directory);
-    process->setProcessEnvironment(childEnvironment(QProcessEnvironment::systemEnvironment()));
-    // A group of its own: the time-out and the cap end the program's children with it.
-    process->setChildProcessModifier([] { ::setpgid(0, 0); });
+    const QProcessEnvironment environment =
+        childEnvironment(QProcessEnvironment::systemEnvironment(), ChildKind::command);
+    // The program is found as the child would find it: on the child's PATH, or from its folder.
+    QString program = executable;
+    if (!program.contains(u'/')) {
+        program = QStandardPaths::findExecutable(
+            program, environment.value(QStringLiteral("PATH")).split(u':', Qt::SkipEmptyParts));
+    } else if (!program.startsWith(u'/')) {
+        program = directory ? FolderPath::join(*directory, program) : QDir::current().filePath(program);
+    }
+    if (program.isEmpty()) co_return AgentToolResult::failure(QString::fromLocal8Bit(::strerror(ENOENT)));
 
+    keeper::Request request;
+    request.program = program;
+    request.arguments = args;
+    request.workingDirectory = directory.value_or(QString());
+    request.environment = environment.toStringList();
+    request.timeLimit = _limits.timeLimit;
+    request.graceAfterCap = _limits.graceAfterCap;
     auto capture = std::make_shared<Capture>(_limits.outputCap);
-    QProcess* raw = process.get();
-    QObject::connect(&grace, &QTimer::timeout, raw, [raw] { killGroup(*raw); });
-    const auto afterChunk = [capture, &grace, this] {
-        if (capture->truncated && !grace.isActive()) grace.start(_limits.graceAfterCap);
-    };
-    QObject::connect(raw, &QProcess::readyReadStandardOutput, raw, [raw, capture, afterChunk] {
-        capture->take(capture->outDecoder, capture->out, raw->readAllStandardOutput());
-        afterChunk();
+    auto running = QtConcurrent::run([request, capture] {
+        return keeper::run(request, [&capture](const QByteArray& chunk, bool toError) {
+            if (toError)
+                capture->take(capture->errDecoder, capture->err, chunk);
+            else
+                capture->take(capture->outDecoder, capture->out, chunk);
+            return capture->truncated;
+        });
     });
-    QObject::connect(raw, &QProcess::readyReadStandardError, raw, [raw, capture, afterChunk] {
-        capture->take(capture->errDecoder, capture->err, raw->readAllStandardError());
-        afterChunk();
-    });
-
-    process->start(QIODevice::ReadWrite);
-    // The start itself answers within moments (fork and exec); waiting for it here keeps a failed
-    // exec from looking like a program that never started.
-    const bool started = raw->waitForStarted(int(_limits.timeLimit.count()));
-    if (!started) {
-        if (raw->error() == QProcess::Timedout) {
-            killGroup(*raw);
-            co_return AgentToolResult::failure(timedOut(_limits));
-        }
-        const QString error = raw->errorString();
-        co_return AgentToolResult::failure(error.isEmpty() ? QStringLiteral("Could not run \"") + executable +
-                                                                 QStringLiteral("\".")
-                                                           : error);
-    }
-    const bool finished =
-        raw->state() == QProcess::NotRunning || co_await qCoro(*raw).waitForFinished(_limits.timeLimit);
-    if (!finished) {
-        killGroup(*raw);
-        raw->waitForFinished(2000);
-        co_return AgentToolResult::failure(timedOut(_limits));
-    }
-    grace.stop();
-    // What is still in the pipes after the exit.
-    capture->take(capture->outDecoder, capture->out, raw->readAllStandardOutput());
-    capture->take(capture->errDecoder, capture->err, raw->readAllStandardError());
+    const keeper::Outcome outcome = co_await running;
+    if (outcome.end == keeper::Outcome::End::failedToStart)
+        co_return AgentToolResult::failure(outcome.startError.isEmpty()
+                                               ? QStringLiteral("Could not run \"") + executable +
+                                                     QStringLiteral("\".")
+                                               : outcome.startError);
+    if (outcome.end == keeper::Outcome::End::timedOut)
+        co_return AgentToolResult::failure(timedOutText(_limits.timeLimit));
     if (capture->malformed) throw std::runtime_error("the command's output is not UTF-8");
 
-    const int exitCode = raw->exitStatus() == QProcess::CrashExit ? -raw->exitCode() : raw->exitCode();
+    const int exitCode = outcome.exitCode;
     const QString out = text::trimRight(capture->out);
     const QString err = text::trimRight(capture->err);
     QStringList parts;

@@ -2,7 +2,6 @@
 
 #include "rovivod_ai/src/domain/tools/file/desktop_folder_tool.h"
 
-#include <QProcessEnvironment>
 #include <chrono>
 
 namespace tovik::rovivod_ai {
@@ -18,8 +17,8 @@ struct CommandLimits {
 };
 
 // "run_command": one program with an argument list in an approved folder, after the user confirmed
-// that very call. The program is started directly (never through a shell), in a process group of its
-// own so that a time-out ends its children too, with the secrets of our environment left out.
+// that very call. The program is started directly (never through a shell) under a keeper that ends
+// everything it started when it ends or times out, with an allowlisted environment.
 class RunCommandTool final : public DesktopFolderTool {
   public:
     explicit RunCommandTool(GrantFolderProvider grants = {}, CommandLimits limits = {})
@@ -31,7 +30,9 @@ class RunCommandTool final : public DesktopFolderTool {
     std::optional<QString> refusal(const ToolArguments& arguments) const override;
     QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     QString confirmTitle(const ToolArguments& arguments) const override;
+    // The program and each argument quoted, invisible characters as escapes.
     QString confirmDetail(const ToolArguments& arguments) const override;
+    QString confirmCategory(const ToolArguments&) const override { return QStringLiteral("Command"); }
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
 
     // The tool's own quoting grammar: words at white space, '…' and "…" group, a backslash keeps the
@@ -41,9 +42,8 @@ class RunCommandTool final : public DesktopFolderTool {
     static std::pair<QString, QStringList> commandAndArgs(const ToolArguments& arguments);
     static QString executableBaseName(const QString& executable);
     static bool isRestricted(const QString& baseName);
-    // Our environment without variables whose names say they hold a secret.
-    static QProcessEnvironment childEnvironment(const QProcessEnvironment& from);
-    static bool isSecretVariable(const QString& name);
+    // "Command timed out after 120 seconds.", "... after 1.5 seconds." for a limit in milliseconds.
+    static QString timedOutText(std::chrono::milliseconds limit);
 
   private:
     // The folder the program runs in, or none (the application's own current folder).

@@ -110,10 +110,27 @@ class InstalledApplicationsSource {
     virtual QCoro::Task<QList<InstalledApplicationEntry>> list() = 0;
 };
 
+// What a launch will run, worked out before the user is asked, so that the card shows exactly the
+// program and arguments that start.
+struct LaunchPlan {
+    QString application;  // the entry's name
+    QString entryPath;    // its .desktop file
+    QString program;      // the program as found on PATH
+    QStringList arguments;
+    QString workingDirectory;
+    std::optional<QString> refusal;  // why nothing may start
+};
+
 class ApplicationLauncher {
   public:
     virtual ~ApplicationLauncher() = default;
-    virtual QCoro::Task<LaunchedApplication> launch(QString application, QStringList arguments) = 0;
+    // Finds the application in the application folders (never in a granted folder: the agent may
+    // have written it) and puts `files` where its Exec line takes files or addresses; each must be
+    // an existing file inside `grantFolders` or an http(s) address. Blocking: it reads the folders.
+    virtual LaunchPlan plan(const QString& application, const QStringList& files,
+                            const QStringList& grantFolders) const = 0;
+    // Starts exactly `plan`, detached, with an allowlisted environment.
+    virtual QCoro::Task<LaunchedApplication> launch(LaunchPlan plan) = 0;
 };
 
 class DefaultWebBrowserSource {
@@ -147,10 +164,17 @@ struct ScreenCaptureResult {
     }
 };
 
+// The whole screen as PNG bytes, or why it could not be taken.
+struct ScreenGrab {
+    QByteArray png;
+    std::optional<QString> error;
+};
+
+// Takes the picture only; where it is saved is the tool's business, like any file it writes.
 class ScreenCapturer {
   public:
     virtual ~ScreenCapturer() = default;
-    virtual QCoro::Task<ScreenCaptureResult> capture(std::optional<QString> outputPath) = 0;
+    virtual QCoro::Task<ScreenGrab> grab() = 0;
 };
 
 class DesktopNotifier {
