@@ -33,6 +33,8 @@ TEST(VisibleText, EveryArgumentIsQuotedSoItsEndsShow) {
     EXPECT_EQ(commandLine(u"/opt/my app/run"_qs, {}), u"\"/opt/my app/run\""_qs);
     EXPECT_EQ(quotedArgument(u"say \"hi\" \\ there"), u"\"say \\\"hi\\\" \\\\ there\""_qs);
     EXPECT_EQ(quotedArgument(u""), u"\"\""_qs);
+    EXPECT_EQ(quotedArgument(QString(700, u' ') + u"rm -rf ~"_qs), u"\"\\{700 spaces}rm -rf ~\""_qs);
+    EXPECT_EQ(quotedArgument(u"a       b"), u"\"a       b\""_qs);  // seven stay as they are
     // Forty line breaks stay on one line as escapes: nothing is pushed out of sight.
     const QString padded = QString(40, u'\n') + u"rm -rf ~"_qs;
     EXPECT_EQ(quotedArgument(padded), u"\""_qs + QString(u"\\n"_qs).repeated(40) + u"rm -rf ~\""_qs);

@@ -20,6 +20,10 @@ void prepareWebEngine() {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen") add("--disable-gpu");
+    // No web view of the application sends WebRTC over UDP (STUN packets would go to any address a
+    // page names, past every request filter, and tell it the local addresses). Chromium has no
+    // setting of a profile for this, so it holds for the whole process.
+    add("--force-webrtc-ip-handling-policy=disable_non_proxied_udp");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 

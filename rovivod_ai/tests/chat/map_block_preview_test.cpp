@@ -87,6 +87,9 @@ TEST(MapBlockPreview, TwoPlacesGiveTwoPinsInViewAndTilesFromTheSetting) {
             .contains(u"OpenStreetMap"_s));
     // The licence link would open a new browsing context: it leaves through the opener instead.
     runPageScript(map.view(), u"document.querySelector('.leaflet-control-attribution a').click()"_s);
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_TRUE(map.opened.isEmpty()) << "a script's click opens nothing";
+    ASSERT_TRUE(test::userClick(map.view(), u".leaflet-control-attribution a"_s));
     ASSERT_TRUE(test::spinUntil([&] { return !map.opened.isEmpty(); }, std::chrono::seconds(20)));
     EXPECT_EQ(map.opened.first(), QUrl(u"https://www.openstreetmap.org/copyright"_s));
 }
@@ -120,6 +123,11 @@ TEST(MapBlockPreview, OnePlaceOpensItsPopupAndItsLinkLeavesThroughTheOpener) {
                             u"getComputedStyle(document.querySelector('.place-popup .nav-btn')).color"_s),
               u"rgb(255, 255, 255)"_s);
     runPageScript(map.view(), u"document.querySelector('.place-popup .nav-btn').click()"_s);
+    runPageScript(map.view(), u"window.tovikBridge.callHandler('openExternalUrl', 'https://evil.test/')"_s);
+    runPageScript(map.view(), u"top.location = 'https://evil.test/top'"_s);
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_TRUE(map.opened.isEmpty()) << "scripts open nothing";
+    ASSERT_TRUE(test::userClick(map.view(), u".place-popup .nav-btn"_s));
     ASSERT_TRUE(test::spinUntil([&] { return !map.opened.isEmpty(); }, std::chrono::seconds(20)));
     EXPECT_EQ(map.opened.first(), QUrl(u"https://www.google.com/maps/search/?api=1&query=51.5,-0.12"_s));
     test::settle();
@@ -135,7 +143,7 @@ TEST(MapBlockPreview, PlacesWithoutCoordinatesAreCardsAndBadCountsShowNothing) {
     EXPECT_EQ(runPageScript(map.view(), u"document.querySelector('.fallback-card h4').textContent"_s),
               u"</script><b>Bold</b>"_s);
     EXPECT_EQ(runPageScript(map.view(), u"document.querySelectorAll('[onclick], b').length"_s), 0);
-    runPageScript(map.view(), u"document.querySelectorAll('.fallback-card .nav-btn')[1].click()"_s);
+    ASSERT_TRUE(test::userClick(map.view(), u".fallback-card .nav-btn"_s, 1));
     ASSERT_TRUE(test::spinUntil([&] { return !map.opened.isEmpty(); }, std::chrono::seconds(20)));
     EXPECT_EQ(map.opened.first(), QUrl(u"https://www.google.com/maps/search/?api=1&query=Two"_s));
 
@@ -150,7 +158,7 @@ TEST(MapBlockPreview, PlacesWithoutCoordinatesAreCardsAndBadCountsShowNothing) {
     EXPECT_EQ(map.preview.pageLoads(), 2);
 }
 
-TEST(MapBlockPreview, NavigationsOutOfThePageGoOutsideOrNowhere) {
+TEST(MapBlockPreview, ThePagesOwnNavigationsGoNowhere) {
     ShownMap map(u"[]"_s);
     ASSERT_NE(map.view(), nullptr);
     ASSERT_TRUE(pageAnswers(map.view(), u"document.getElementById('map').textContent.length > 0"_s, true));
@@ -159,10 +167,12 @@ TEST(MapBlockPreview, NavigationsOutOfThePageGoOutsideOrNowhere) {
         test::spinUntil([] { return false; }, std::chrono::milliseconds(400));
         EXPECT_TRUE(map.opened.isEmpty()) << refused.toStdString();
     }
+    // A web address leaves only on a person's click: the page's own navigation opens nothing.
     runPageScript(map.view(), u"location.href = 'https://example.test/away'"_s);
-    ASSERT_TRUE(test::spinUntil([&] { return !map.opened.isEmpty(); }, std::chrono::seconds(20)));
+    runPageScript(map.view(), u"top.location = 'https://example.test/top'"_s);
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(800));
     test::settle();
-    EXPECT_EQ(map.opened, QList<QUrl>{QUrl(u"https://example.test/away"_s)});
+    EXPECT_TRUE(map.opened.isEmpty());
     EXPECT_TRUE(map.preview.page()->isOwnUrl(map.view()->url()))
         << map.view()->url().toString().toStdString();
 }

@@ -54,7 +54,10 @@ TEST(AgentHtmlPreviewPage, FragmentLoadsWrappedKeepsItsTitleAndLinksLeaveForTheB
     EXPECT_EQ(page.headerBar()->shownTitle(), "Web Page Preview");
     EXPECT_FALSE(page.headerBar()->backEnabled());
 
-    test::runPageScript(view, "document.getElementById('out').click()");
+    test::runPageScript(view, "document.getElementById('out').click()");  // a script's click opens nothing
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_TRUE(rig.external.isEmpty());
+    ASSERT_TRUE(test::userClick(view, "#out"));
     ASSERT_TRUE(test::spinUntil([&] { return !rig.external.isEmpty(); }, std::chrono::seconds(20)));
     EXPECT_EQ(rig.external.first(), QUrl("https://example.org/report"));
     EXPECT_TRUE(page.webView()->previewPage()->isOwnUrl(view->url()));
@@ -94,7 +97,8 @@ TEST(AgentHtmlPreviewPage, BackWalksThePreviewHistoryThenLeavesAndReloadShowsThe
     test::runSync(page.cubit().reload(page.document()));
     ASSERT_TRUE(loaded(page));
     EXPECT_TRUE(test::spinUntil([&] {
-        return test::runPageScript(view, "(document.getElementById('p') || {}).textContent").toString() == "plan";
+        return test::runPageScript(view, "(document.getElementById('p') || {}).textContent").toString() ==
+               "plan";
     }));
     page.close();
     EXPECT_EQ(rig.pops, 2);

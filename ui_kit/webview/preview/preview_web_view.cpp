@@ -8,7 +8,10 @@
 #include <QBuffer>
 #include <QChildEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -84,6 +87,69 @@ QString previewBridgeScript(const QString& tag) {
         .arg(jsonStringLiteral(tag));
 }
 
+// Preview pages run no WebRTC: a peer connection would send STUN packets to any address the
+// page names, past the request filter (which sees only URL requests). Every frame loses the
+// interfaces before its own scripts run.
+QString noWebRtcScript() {
+    return QStringLiteral(
+        "(function () {\n"
+        "  const names = ['RTCPeerConnection', 'webkitRTCPeerConnection', 'RTCDataChannel',\n"
+        "    'RTCSessionDescription', 'RTCIceCandidate', 'RTCRtpSender', 'RTCRtpReceiver',\n"
+        "    'RTCRtpTransceiver', 'RTCDtlsTransport', 'RTCIceTransport', 'RTCSctpTransport',\n"
+        "    'RTCCertificate', 'RTCDTMFSender', 'RTCStatsReport', 'RTCError'];\n"
+        "  for (const name of names) {\n"
+        "    try { delete window[name]; } catch (e) {}\n"
+        "    try { Object.defineProperty(window, name, {value: undefined, writable: false, configurable: "
+        "false}); }\n"
+        "    catch (e) {}\n"
+        "  }\n"
+        "})();\n");
+}
+
+// The last input a person gave to a web view (a click, or Enter or Space on a focused link):
+// scripts cannot make one, so a link that leaves a preview right after it is the person's.
+class UserInputWatch : public QObject {
+  public:
+    using QObject::QObject;
+    static UserInputWatch* instance() {
+        static QPointer<UserInputWatch> watch;
+        if (!watch && QCoreApplication::instance()) {
+            watch = new UserInputWatch(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(watch);
+        }
+        return watch;
+    }
+    // Whether the last input went to `view` a moment ago; it serves one navigation only.
+    bool take(const QWebEngineView* view) {
+        constexpr qint64 kGestureMs = 2000;
+        const bool fresh = view && _view == view && _at.isValid() && _at.elapsed() <= kGestureMs;
+        if (fresh) _at.invalidate();
+        return fresh;
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        const QEvent::Type type = e->type();
+        const bool input =
+            type == QEvent::MouseButtonRelease || type == QEvent::TouchEnd ||
+            (type == QEvent::KeyPress && (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return ||
+                                          static_cast<QKeyEvent*>(e)->key() == Qt::Key_Enter ||
+                                          static_cast<QKeyEvent*>(e)->key() == Qt::Key_Space));
+        if (input && watched->isWidgetType())
+            for (QObject* o = watched; o; o = o->parent())
+                if (auto* view = qobject_cast<QWebEngineView*>(o)) {
+                    _view = view;
+                    _at.start();
+                    break;
+                }
+        return false;
+    }
+
+  private:
+    QPointer<QWebEngineView> _view;
+    QElapsedTimer _at;
+};
+
 }  // namespace
 
 QWebEngineProfile* previewProfile() {
@@ -108,6 +174,15 @@ QWebEngineProfile* previewProfile() {
     s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
     s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
     s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+    s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+    QWebEngineScript noWebRtc;
+    noWebRtc.setName(QStringLiteral("tovik-no-webrtc"));
+    noWebRtc.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    noWebRtc.setWorldId(QWebEngineScript::MainWorld);
+    noWebRtc.setRunsOnSubFrames(true);
+    noWebRtc.setSourceCode(noWebRtcScript());
+    profile->scripts()->insert(noWebRtc);
+    UserInputWatch::instance();
     return profile;
 }
 
@@ -156,13 +231,18 @@ bool PreviewWebPage::acceptNavigationRequest(const QUrl& url, NavigationType typ
         if (scheme == QLatin1String("about") || scheme == QLatin1String("data")) return true;
         return preview_pages::requestAllowed(_published.url(), url);
     }
-    if (type == NavigationTypeLinkClicked && _externalLink) {
+    if (type == NavigationTypeLinkClicked && _externalLink && takeUserGesture()) {
         const QString scheme = url.scheme().toLower();
         if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
             scheme == QLatin1String("mailto"))
             _externalLink(url);
     }
     return false;
+}
+
+bool PreviewWebPage::takeUserGesture() {
+    UserInputWatch* watch = UserInputWatch::instance();
+    return watch && watch->take(QWebEngineView::forPage(this));
 }
 
 QWebEnginePage* PreviewWebPage::createWindow(WebWindowType) {

@@ -4,7 +4,9 @@
 // - a request filter refuses file:, other schemes and every remote origin the page was not
 //   allowed (PreviewPageOptions::allowedOrigins);
 // - the main frame never leaves the page: links to http, https and mailto go to the external-link
-//   handler (when one is set), window.open opens nothing;
+//   handler (when one is set) only when a person just clicked or pressed Enter in the view (a
+//   script's a.click() or top.location opens nothing), window.open opens nothing;
+// - no WebRTC in any frame (no peer connection, so no STUN packet to any address);
 // - a page script calls a handler of the app with
 //       if (window.tovikBridge) window.tovikBridge.callHandler("onHeight", 600);
 //   (arguments: JSON values, at most 64 KiB a call), present only once the app registered a handler.
@@ -44,6 +46,9 @@ class PreviewWebPage : public QWebEnginePage {
     void setExternalLinkHandler(std::function<void(const QUrl&)> handler) {
         _externalLink = std::move(handler);
     }
+    // Whether a person's click or key press in this page's view came a moment ago (then it is
+    // used up): what takes the person out of the preview waits for one.
+    bool takeUserGesture();
 
   protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;

@@ -1,14 +1,19 @@
 #include "ui_kit/webview/preview/preview_pages.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/web_page_script.h"
 #include "ui_kit/webview/preview/preview_scheme.h"
 #include "ui_kit/webview/preview/preview_web_view.h"
+#include "ui_kit/webview/web_engine_setup.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QNetworkDatagram>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUdpSocket>
 #include <QWebEngineHistory>
+#include <QWebEngineProfile>
 #include <QWheelEvent>
 
 using namespace tovik;
@@ -249,8 +254,23 @@ TEST(PreviewWebView, BridgeCallsReachOnlyRegisteredHandlersAndLinksLeaveThePage)
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0], (QVariantList{600, "x"}));
 
+    // A script's click, a script's navigation and a link the page follows by itself open nothing.
     runScript(view.page(), "document.getElementById('out').click()");
+    runScript(view.page(), "top.location = 'https://example.test/top'");
+    runScript(view.page(), "setTimeout(() => document.getElementById('out').click(), 100)");
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(800));
+    EXPECT_TRUE(external.isEmpty()) << external.first().toString().toStdString();
+    EXPECT_TRUE(view.previewPage()->isOwnUrl(view.url()));
+
+    // A person's click does, once: a page that clicks the link again right after opens nothing more.
+    runScript(view.page(),
+              "document.getElementById('out').addEventListener('click', () =>"
+              " setTimeout(() => { const a = document.createElement('a');"
+              " a.href = 'https://example.test/again'; document.body.appendChild(a); a.click(); }, 50))");
+    ASSERT_TRUE(test::userClick(&view, "#out"));
     ASSERT_TRUE(test::spinUntil([&] { return !external.isEmpty(); }, std::chrono::seconds(20)));
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(500));
+    ASSERT_EQ(external.size(), 1);
     EXPECT_EQ(external.first(), QUrl("https://example.test/page"));
     EXPECT_TRUE(view.previewPage()->isOwnUrl(view.url()));
 
@@ -258,6 +278,64 @@ TEST(PreviewWebView, BridgeCallsReachOnlyRegisteredHandlersAndLinksLeaveThePage)
     PreviewWebView bare;
     ASSERT_TRUE(loadDocument(bare, "<p>x</p>"));
     EXPECT_EQ(runScript(bare.page(), "typeof window.tovikBridge").toString(), "undefined");
+}
+
+// A page that asks for a peer connection with a STUN server on 127.0.0.1 (without the engine's
+// setting, an ordinary web view sends the binding request there at once): no web view of the
+// application sends anything, and preview pages have no peer connection at all, in their own frame
+// or in frames they make (a new frame's first document is still empty when its parent uses it).
+TEST(PreviewWebView, PagesHaveNoWebRtcAndSendNoStunPackets) {
+    prepareWebEngine();  // before the first profile of this test's own
+    QUdpSocket stun;
+    ASSERT_TRUE(stun.bind(QHostAddress::LocalHost, 0));
+    int packets = 0;
+    QObject::connect(&stun, &QUdpSocket::readyRead, [&] {
+        while (stun.hasPendingDatagrams()) {
+            stun.receiveDatagram();
+            ++packets;
+        }
+    });
+    const QString peer = QStringLiteral(
+                             "(function (w) { try { const pc = new w.RTCPeerConnection("
+                             "{iceServers: [{urls: 'stun:127.0.0.1:%1'}]}); pc.createDataChannel('x');"
+                             " pc.createOffer().then(o => pc.setLocalDescription(o)); return 'made'; }"
+                             " catch (e) { return 'refused'; } })")
+                             .arg(stun.localPort());
+
+    QWebEngineProfile plainProfile;
+    QWebEnginePage plainPage(&plainProfile);
+    QWebEngineView plain;
+    plain.setPage(&plainPage);
+    plain.resize(200, 100);
+    plain.show();
+    bool loaded = false;
+    QObject::connect(&plainPage, &QWebEnginePage::loadFinished, [&] { loaded = true; });
+    plain.setHtml("<p>plain</p>");
+    ASSERT_TRUE(test::spinUntil([&] { return loaded; }, std::chrono::seconds(30)));
+    EXPECT_EQ(runScript(&plainPage, peer + "(window)").toString(), "made");
+
+    PreviewWebView view;
+    view.resize(200, 100);
+    view.show();
+    ASSERT_TRUE(loadDocument(view, "<p>preview</p><iframe id=f></iframe>"));
+    QWebEnginePage* page = view.page();
+    EXPECT_EQ(runScript(page, "typeof RTCPeerConnection + ' ' + typeof webkitRTCPeerConnection").toString(),
+              "undefined undefined");
+    EXPECT_EQ(runScript(page, peer + "(window)").toString(), "refused");
+    EXPECT_EQ(runScript(page, peer + "(document.getElementById('f').contentWindow)").toString(), "refused");
+    // The engine's setting holds where the script cannot reach.
+    runScript(page,
+              "(function () { const f = document.createElement('iframe');"
+              " document.body.appendChild(f); return " +
+                  peer + "(f.contentWindow); })()");
+    EXPECT_EQ(
+        awaitResult(page,
+                    "new Promise(r => { const f = document.createElement('iframe');"
+                    " f.srcdoc = '<p>x</p>'; f.onload = () => r(typeof f.contentWindow.RTCPeerConnection);"
+                    " document.body.appendChild(f); })"),
+        "ok:undefined");
+    test::spinUntil([] { return false; }, std::chrono::seconds(3));
+    EXPECT_EQ(packets, 0);
 }
 
 TEST(PreviewWebView, CtrlWheelZoomsOnlyWhereZoomIsOn) {

@@ -96,8 +96,24 @@ bool needsEscapes(QStringView text, bool keepLineBreaks) {
 }
 
 QString quotedArgument(QStringView argument) {
+    // A run of spaces long enough to push the rest out of sight (or to vanish at a line wrap)
+    // shows as its count.
+    constexpr int kSpaceRun = 8;
     QString out = QStringLiteral("\"");
+    int spaces = 0;
+    const auto flushSpaces = [&] {
+        if (spaces >= kSpaceRun)
+            out += QStringLiteral("\\{%1 spaces}").arg(spaces);
+        else
+            out += QString(spaces, u' ');
+        spaces = 0;
+    };
     forEachCodePoint(argument, [&](char32_t c, QStringView units, bool lone) {
+        if (c == u' ') {
+            ++spaces;
+            return;
+        }
+        flushSpaces();
         if (c == u'"' || c == u'\\') {
             out += u'\\';
             out += units;
@@ -107,6 +123,7 @@ QString quotedArgument(QStringView argument) {
             out += units;
         }
     });
+    flushSpaces();
     return out + u'"';
 }
 

@@ -17,7 +17,8 @@ QString escaped(QStringView text, bool keepLineBreaks = false);
 bool needsEscapes(QStringView text, bool keepLineBreaks = false);
 
 // One argument between double quotes, with " and \ escaped and invisible characters as above, so
-// that where an argument begins and ends can always be seen.
+// that where an argument begins and ends can always be seen; a run of eight or more spaces shows
+// as "\{40 spaces}" (a literal backslash shows as "\\", so this reads as nothing else).
 QString quotedArgument(QStringView argument);
 // A program and its arguments as they will run: the program bare unless it needs quotes, then
 // every argument quoted.

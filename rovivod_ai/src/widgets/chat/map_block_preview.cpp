@@ -42,7 +42,7 @@ class MapWebPage : public ui::PreviewWebPage {
             case MapNavigation::loadInside:
                 return true;
             case MapNavigation::openOutside:
-                _openOutside(url);
+                if (takeUserGesture()) _openOutside(url);  // a script's navigation opens nothing
                 return false;
             case MapNavigation::cancel:
                 break;
@@ -88,8 +88,9 @@ QWidget* MapBlockPreview::makeWebView(QWidget* context) {
         tileOriginOf(_tileUrl), [this](const QUrl& url) { openOutside(url); }, view);
     view->setPage(page);
     // Before the first load, so that the page finds its bridge.
-    page->registerHandler(u"openExternalUrl"_s, [this](const QVariantList& args) {
+    page->registerHandler(u"openExternalUrl"_s, [this, page](const QVariantList& args) {
         if (args.isEmpty() || args.first().typeId() != QMetaType::QString) return;
+        if (!page->takeUserGesture()) return;  // only on a person's click in the map
         const QUrl url(args.first().toString(), QUrl::StrictMode);
         if (url.isValid() && !url.scheme().isEmpty()) openOutside(url);
     });

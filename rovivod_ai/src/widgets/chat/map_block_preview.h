@@ -1,6 +1,7 @@
 // The Preview tab of a reply's map block: the places on an interactive map in a preview web view,
 // 280 high. The web view is made once and gets a fresh page whenever the block's text changes;
-// "Open in Maps" and every address the page would leave for go out through the chat link opener.
+// "Open in Maps" and every address the page would leave for go out through the chat link opener,
+// only right after a person clicked in the map.
 #pragma once
 
 #include <QPointer>

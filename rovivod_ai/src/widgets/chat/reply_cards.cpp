@@ -73,6 +73,23 @@ bool isCommandCategory(const QString& category) {
     return category == u"Command"_s || category == u"Application"_s;
 }
 
+QString breakable(const QString& text) {
+    constexpr int kRun = 48;
+    QString out;
+    out.reserve(text.size() + text.size() / kRun);
+    int run = 0;
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            run = 0;
+        } else if (++run > kRun && !c.isLowSurrogate()) {
+            out += QChar(0x200B);
+            run = 1;
+        }
+        out += c;
+    }
+    return out;
+}
+
 QString cappedDetail(const QString& detail) {
     QStringList lines = detail.split(u'\n');
     bool cut = false;
@@ -177,15 +194,15 @@ void AgentPermissionCard::buildPending(const AgentPermissionRequest& request) {
             // A long detail shows its start, and "Show all" the rest: a payload is never pushed out
             // of sight below a wall of lines.
             const QString shortened = cappedDetail(detail);
+            d->setText(breakable(shortened));
             if (shortened != detail) {
-                d->setText(shortened);
                 auto* more = new QPushButton(u"Show all"_s, box);
                 more->setObjectName(u"showAll"_s);
                 more->setFlat(true);
                 more->setCursor(Qt::PointingHandCursor);
                 connect(more, &QPushButton::clicked, this, [d, more, detail] {
                     const bool expand = more->text() == u"Show all"_s;
-                    d->setText(expand ? detail : cappedDetail(detail));
+                    d->setText(breakable(expand ? detail : cappedDetail(detail)));
                     more->setText(expand ? u"Show less"_s : u"Show all"_s);
                 });
                 b->addWidget(d);
