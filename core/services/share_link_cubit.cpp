@@ -9,11 +9,11 @@ ShareLinkCubit::ShareLinkCubit(std::shared_ptr<ShareLinkService> service, QStrin
       _link(std::move(link)) {}
 
 ShareLinkCubit::~ShareLinkCubit() {
-    *_alive = false;
+    _lifetime.end();
 }
 
 QCoro::Task<void> ShareLinkCubit::share(ShareLinkTarget target) {
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     auto service = _service;
     const QString link = _link, title = _title;
     bool failed = false;
@@ -36,7 +36,7 @@ QCoro::Task<void> ShareLinkCubit::share(ShareLinkTarget target) {
         failed = true;
     }
     // The dialog may have closed while the share was in flight.
-    if (!*alive || isClosed()) co_return;
+    if (!alive || isClosed()) co_return;
     if (failed)
         emitState(ShareLinkFailure{QStringLiteral("Could not open the share target")});
     else

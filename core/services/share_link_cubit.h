@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/share_link_service.h"
+#include "platform/async/lifetime_guard.h"
 #include "platform/bloc/cubit.h"
 
 #include <variant>
@@ -30,7 +31,7 @@ class ShareLinkCubit : public Cubit<ShareLinkState> {
   private:
     std::shared_ptr<ShareLinkService> _service;
     QString _title, _link;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
 };
 
 }  // namespace tovik::core

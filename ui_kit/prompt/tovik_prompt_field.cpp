@@ -257,9 +257,9 @@ TovikPromptField::TovikPromptField(QTextDocument* controller, Options options, Q
     if (locator().isRegistered<core::PromptSpeechCubit>()) {
         _speech = locator().get<core::PromptSpeechCubit>();
         _lastSpeech = _speech->state();
-        auto alive = _alive;
+        const auto alive = _lifetime.token();
         _speechSub = _speech->stream().listen([this, alive](const core::PromptSpeechState& s) {
-            if (!*alive) return;
+            if (!alive) return;
             const core::PromptSpeechState previous = _lastSpeech;
             _lastSpeech = s;
             onSpeechState(previous, s);
@@ -273,7 +273,7 @@ TovikPromptField::TovikPromptField(QTextDocument* controller, Options options, Q
 }
 
 TovikPromptField::~TovikPromptField() {
-    *_alive = false;
+    _lifetime.end();
     stopHintCycle();
     _speechSub.cancel();
     if (_speech) _speech->close();
@@ -577,7 +577,7 @@ void TovikPromptField::onSpeechState(const core::PromptSpeechState& previous,
 }
 
 QCoro::Task<void> TovikPromptField::dictate() {
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     if (!_speech) {
         showErrorSnackBar(this, QString::fromUtf8(core::kSpeechUnavailableMessage));
         co_return;
@@ -590,25 +590,25 @@ QCoro::Task<void> TovikPromptField::dictate() {
     }
     auto asking = core::AppPermissions::ensure(this, core::AppPermissionKind::microphone);
     const bool allowed = co_await asking;
-    if (!*alive || !allowed) co_return;
+    if (!alive || !allowed) co_return;
     auto starting = speech->start(_controller ? _controller->toPlainText() : QString());
     co_await starting;
 }
 
 QCoro::Task<void> TovikPromptField::onListen() {
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     if (_speech && _speech->state().isListening()) {
         auto speech = _speech;
         auto stopping = speech->stop();
         co_await stopping;
     }
-    if (*alive && _o.onVoiceMode) _o.onVoiceMode();
+    if (alive && _o.onVoiceMode) _o.onVoiceMode();
 }
 
 QCoro::Task<void> TovikPromptField::openFilters() {
     if (_sheetOpen) co_return;
     _sheetOpen = true;
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     const QList<TovikPromptFilter> filters = _o.filters;
     const QList<TovikPromptShortcut> shortcuts = _o.shortcuts;
     std::optional<std::any> result;
@@ -627,7 +627,7 @@ QCoro::Task<void> TovikPromptField::openFilters() {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!*alive) co_return;
+    if (!alive) co_return;
     _sheetOpen = false;
     if (failure) std::rethrow_exception(failure);
     const std::optional<TovikRevealSelection> selection = routeValue<TovikRevealSelection>(result);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/speech/prompt_speech_cubit.h"
+#include "platform/async/lifetime_guard.h"
 #include "platform/async/stream_subscription.h"
 #include "ui_kit/prompt/prompt_options.h"
 
@@ -166,7 +167,7 @@ class TovikPromptField : public QWidget {
     QString _hintShown;
     QString _hintLeaving;
     QVariantAnimation _hintSlide{this};
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
     friend class PromptBox;
     friend class PromptEditor;
 };

@@ -77,7 +77,7 @@ UiKitWebViewEnvironmentBuilder::UiKitWebViewEnvironmentBuilder(Builder builder, 
 }
 
 QCoro::Task<void> UiKitWebViewEnvironmentBuilder::wait(Source source) {
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     std::optional<WebViewEnvironment> environment;
     bool failed = false;
     try {
@@ -85,7 +85,7 @@ QCoro::Task<void> UiKitWebViewEnvironmentBuilder::wait(Source source) {
     } catch (...) {
         failed = true;
     }
-    if (!*alive) co_return;
+    if (!alive) co_return;
     _failed = failed;
     QWidget* shown = failed ? centredMessage(QStringLiteral("Web content could not be loaded."),
                                              AppTheme::textStylesOrCompact(this).text14, nullptr, this)
@@ -185,7 +185,7 @@ AppWebViewPage::AppWebViewPage(AppWebViewArgs args, Services services, QWidget* 
 }
 
 AppWebViewPage::~AppWebViewPage() {
-    *_alive = false;
+    _lifetime.end();
 }
 
 QCoro::Task<std::optional<std::any>> AppWebViewPage::open(QWidget* context, QString url, QString title) {
@@ -353,7 +353,7 @@ void AppWebViewPage::progressChanged(int percent) {
 }
 
 QCoro::Task<void> AppWebViewPage::loadHtmlAsset(QString path) {
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     auto read = _services.readAsset;
     std::optional<QString> text;
     try {
@@ -361,7 +361,7 @@ QCoro::Task<void> AppWebViewPage::loadHtmlAsset(QString path) {
     } catch (...) {
         text.reset();
     }
-    if (!*alive) co_return;
+    if (!alive) co_return;
     if (!text) {
         _loading = false;
         _error = true;
@@ -375,12 +375,12 @@ QCoro::Task<void> AppWebViewPage::loadHtmlAsset(QString path) {
 }
 
 QCoro::Task<void> AppWebViewPage::openExternalScheme(QUrl url) {
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     if (_view) _view->stop();
     // The navigation was refused before it began, so there is no history step to undo here.
     if (_services.launch) _services.launch(WebViewPolicy::forLauncher(url));
     co_await nextTurn();
-    if (!*alive) co_return;
+    if (!alive) co_return;
     if (!_args.isAsset()) _loading = false;
     rebuildBody();
 }

@@ -5,6 +5,7 @@
 //
 // The shell's "/web-view" and "/html" routes make it from their arguments (features/web_pages).
 
+#include "platform/async/lifetime_guard.h"
 #include "ui_kit/webview/web_view_policy.h"
 
 #include <QCoroTask>
@@ -54,10 +55,10 @@ class UiKitWebViewEnvironmentBuilder : public QWidget {
     QStackedLayout* _stack = nullptr;
     QPointer<QWidget> _built;
     bool _failed = false;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
 
   public:
-    ~UiKitWebViewEnvironmentBuilder() override { *_alive = false; }
+    ~UiKitWebViewEnvironmentBuilder() override { _lifetime.end(); }
 };
 
 class AppWebViewPage : public QWidget {
@@ -121,7 +122,7 @@ class AppWebViewPage : public QWidget {
     WebViewProgressStrip* _strip = nullptr;
     TovikSpinner* _spinner = nullptr;
     QWidget* _message = nullptr;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
 };
 
 // The 2.5 px strip along the top: the progress when it lies strictly between 0 and 1, else moving.

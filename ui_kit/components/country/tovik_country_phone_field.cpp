@@ -95,9 +95,9 @@ std::optional<QString> TovikCountryPhoneField::validate(const QString& text) con
 }
 
 QCoro::Task<void> TovikCountryPhoneField::pickCountry() {
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     const std::optional<CountryInfo> chosen = co_await _options.pickCountry(this, _country);
-    if (!*alive || !chosen || *chosen == _country) co_return;  // the same code changes nothing
+    if (!alive || !chosen || *chosen == _country) co_return;  // the same code changes nothing
     _country = *chosen;
     ++_rebuilds;
     _countryPart->updateGeometry();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/lifetime_guard.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/src/country/country_catalog.h"
 
@@ -39,10 +40,10 @@ class TovikCountryPhoneField : public QWidget {
     TovikInputField* _input = nullptr;
     QWidget* _countryPart = nullptr;
     int _rebuilds = 0;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
 
   public:
-    ~TovikCountryPhoneField() override { *_alive = false; }
+    ~TovikCountryPhoneField() override { _lifetime.end(); }
 };
 
 }  // namespace tovik::ui

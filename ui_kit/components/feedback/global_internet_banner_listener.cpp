@@ -174,7 +174,7 @@ GlobalInternetBannerListener::GlobalInternetBannerListener(QWidget* child,
 }
 
 GlobalInternetBannerListener::~GlobalInternetBannerListener() {
-    *_alive = false;
+    _lifetime.end();
     _hide.reset();
     _status.cancel();
     // The banner reads this object's state when it is hidden; QWidget's destructor would hide it
@@ -211,9 +211,9 @@ void GlobalInternetBannerListener::handleStatusChange(bool online) {
     if (!_offline) return;
     _backOnline = true;
     _banner->update();
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     _hide = _timers->singleShot(kHideDelay, [this, alive] {
-        if (!*alive) return;
+        if (!alive) return;
         play(false);
         auto done = std::make_shared<QMetaObject::Connection>();
         *done = connect(_controller, &QVariantAnimation::finished, this, [this, done] {
@@ -232,7 +232,7 @@ QCoro::Task<void> GlobalInternetBannerListener::handleRetry() {
     auto* banner = static_cast<InternetBanner*>(_banner);
     banner->syncSpinner();
     banner->update();
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     auto service = _service;
     std::exception_ptr failure;
     bool online = false;
@@ -241,7 +241,7 @@ QCoro::Task<void> GlobalInternetBannerListener::handleRetry() {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (*alive) {
+    if (alive) {
         if (online && !failure) handleStatusChange(true);
         _retrying = false;
         banner->syncSpinner();

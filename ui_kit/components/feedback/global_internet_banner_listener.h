@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/lifetime_guard.h"
 #include "platform/async/stream_subscription.h"
 #include "platform/async/timer_source.h"
 
@@ -63,7 +64,7 @@ class GlobalInternetBannerListener : public QWidget {
     bool _offline = false;
     bool _backOnline = false;
     bool _retrying = false;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
 };
 
 }  // namespace tovik::ui

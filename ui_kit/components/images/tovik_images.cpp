@@ -210,7 +210,7 @@ QCoro::Task<void> TovikNetworkImage::start() {
     else if (_options.useShimmer)
         setOverlay(new shimmer::AppShimmer({.radius = _options.radius}));
     const int decodeWidth = decodeWidthFor(_options, devicePixelRatioF());
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     QString error;
     QImage image;
     try {
@@ -219,7 +219,7 @@ QCoro::Task<void> TovikNetworkImage::start() {
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
-    if (!*alive) co_return;  // the view went away meanwhile
+    if (!alive) co_return;  // the view went away meanwhile
     if (!error.isEmpty()) {
         fail(error);
         co_return;

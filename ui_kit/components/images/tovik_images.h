@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/lifetime_guard.h"
 #include "ui_kit/src/widgets/box_decoration.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -90,10 +91,10 @@ class TovikNetworkImage : public QWidget {
     Phase _phase = Phase::idle;
     QImage _image;
     QWidget* _overlay = nullptr;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
 
   public:
-    ~TovikNetworkImage() override { *_alive = false; }
+    ~TovikNetworkImage() override { _lifetime.end(); }
 };
 
 // An image source painted over the whole box with smooth filtering.

@@ -76,7 +76,7 @@ NoInternetWidget::NoInternetWidget(Options o, QWidget* parent) : QWidget(parent)
 }
 
 NoInternetWidget::~NoInternetWidget() {
-    *_alive = false;
+    _lifetime.end();
     _restored.cancel();
 }
 
@@ -111,14 +111,14 @@ QCoro::Task<void> NoInternetWidget::handleRetry() {
     if (_retrying) co_return;
     _retrying = true;
     rebuildButton();
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     std::exception_ptr failure;
     try {
         if (_options.retry) co_await _options.retry();
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!*alive) {
+    if (!alive) {
         if (failure) std::rethrow_exception(failure);
         co_return;
     }

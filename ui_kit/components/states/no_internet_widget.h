@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/lifetime_guard.h"
 #include "platform/async/stream_subscription.h"
 
 #include <QCoroTask>
@@ -54,7 +55,7 @@ class NoInternetWidget : public QWidget {
     TovikAppButton* _button = nullptr;
     TovikSpinner* _spinner = nullptr;
     StreamSubscription _restored;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
 };
 
 }  // namespace tovik::ui
