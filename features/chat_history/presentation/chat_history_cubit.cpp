@@ -31,7 +31,7 @@ ChatHistoryCubit::ChatHistoryCubit(ChatHistoryCubitDeps deps)
 }
 
 ChatHistoryCubit::~ChatHistoryCubit() {
-    *_alive = false;
+    _lifetime.end();
 }
 
 const ChatHistoryGroups& ChatHistoryCubit::groups() const {
@@ -86,7 +86,7 @@ ChatHistoryGroups ChatHistoryCubit::mergeGroups(const ChatHistoryGroups& base,
 }
 
 QCoro::Task<void> ChatHistoryCubit::load() {
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     const int generation = ++_generation;
     if (!_deps.isSignedIn()) {
         _allGroups.clear();
@@ -130,7 +130,7 @@ void ChatHistoryCubit::finishOlder(const ChatHistoryGroups& groups) {
 }
 
 QCoro::Task<void> ChatHistoryCubit::loadOlder(ChatHistoryGroups recent, int generation) {
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     ChatHistoryGroups older;
     try {
         auto fetch = _deps.fetch;
@@ -148,7 +148,7 @@ QCoro::Task<void> ChatHistoryCubit::loadOlder(ChatHistoryGroups recent, int gene
 }
 
 QCoro::Task<void> ChatHistoryCubit::loadMore() {
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     if (_loadingOlder || isClosed() || !_deps.isSignedIn()) co_return;
     const int total = countItems(_allGroups);
     if (_visibleCount < total) {
@@ -167,13 +167,13 @@ QCoro::Task<void> ChatHistoryCubit::loadMore() {
         auto fetch = _deps.fetch;
         older = co_await fetch->older();
     } catch (...) {
-        if (!*alive) co_return;
+        if (!alive) co_return;
         _loadingOlder = false;
         if (isClosed() || generation != _generation) co_return;
         emitState(ChatHistoryState::loaded(page, false, false));
         co_return;
     }
-    if (!*alive) co_return;
+    if (!alive) co_return;
     _loadingOlder = false;
     if (isClosed() || generation != _generation) co_return;
     _olderLoaded = true;
@@ -184,7 +184,7 @@ QCoro::Task<void> ChatHistoryCubit::loadMore() {
 }
 
 QCoro::Task<bool> ChatHistoryCubit::deleteChat(QString chatId) {
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     try {
         auto del = _deps.deleteChat;
         co_await del->call(chatId);
@@ -208,7 +208,7 @@ QCoro::Task<bool> ChatHistoryCubit::deleteChat(QString chatId) {
 }
 
 QCoro::Task<void> ChatHistoryCubit::deleteAll() {
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     auto del = _deps.deleteAll;
     co_await del->call();
     if (!live(alive)) co_return;
@@ -221,7 +221,7 @@ QCoro::Task<void> ChatHistoryCubit::deleteAll() {
 }
 
 QCoro::Task<void> ChatHistoryCubit::shareChat(QString chatId) {
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     if (state().status == ChatHistoryStatus::shareInProgress || isClosed()) co_return;
     emitState(ChatHistoryState::shareInProgress(groups()));
     try {

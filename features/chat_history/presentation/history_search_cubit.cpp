@@ -38,7 +38,7 @@ HistorySearchCubit::HistorySearchCubit(std::shared_ptr<FetchChatHistory> fetch,
       _timer(timer ? std::move(timer) : makeQtSearchTimer()) {}
 
 HistorySearchCubit::~HistorySearchCubit() {
-    *_alive = false;
+    _lifetime.end();
     _timer->stop();
 }
 
@@ -120,7 +120,7 @@ void HistorySearchCubit::emitMatches(const QString& query) {
 
 QCoro::Task<void> HistorySearchCubit::loadCatalog() {
     if (_catalog || _catalogLoading) co_return;
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     _catalogLoading = true;
     const int generation = ++_generation;
     auto fetch = _fetch;
@@ -139,7 +139,7 @@ QCoro::Task<void> HistorySearchCubit::loadCatalog() {
     } catch (...) {
         older.clear();
     }
-    if (!*alive) co_return;
+    if (!alive) co_return;
     _catalogLoading = false;
     if (isClosed()) co_return;
     if (recentError) {

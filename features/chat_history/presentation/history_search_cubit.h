@@ -2,6 +2,7 @@
 // The on-device history search: the whole history (recent and older) is fetched once, 220 ms
 // after the last change of the first non-empty query, and then filtered in memory on every change.
 #include "features/chat_history/domain/chat_history_item.h"
+#include "platform/async/lifetime_guard.h"
 #include "platform/bloc/cubit.h"
 
 #include <chrono>
@@ -54,7 +55,7 @@ class HistorySearchCubit final : public Cubit<HistorySearchState> {
 
     std::shared_ptr<FetchChatHistory> _fetch;
     std::unique_ptr<SearchTimer> _timer;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
     int _generation = 0;
     bool _catalogLoading = false;
     std::unique_ptr<QList<ChatHistoryItem>> _catalog;

@@ -4,6 +4,7 @@
 // One instance for the whole application; a result of a load that a newer load or deleteAll
 // superseded is dropped.
 #include "features/chat_history/public/chat_history_state.h"
+#include "platform/async/lifetime_guard.h"
 #include "platform/bloc/cubit.h"
 
 #include <functional>
@@ -47,10 +48,10 @@ class ChatHistoryCubit final : public Cubit<ChatHistoryState> {
   private:
     QCoro::Task<void> loadOlder(ChatHistoryGroups recent, int generation);
     void finishOlder(const ChatHistoryGroups& groups);
-    bool live(const std::shared_ptr<bool>& alive) const { return *alive && !isClosed(); }
+    bool live(const LifetimeGuard::Token& alive) const { return alive && !isClosed(); }
 
     ChatHistoryCubitDeps _deps;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
     int _generation = 0;
     ChatHistoryGroups _allGroups;
     int _visibleCount = kPageSize;

@@ -127,7 +127,7 @@ HomePage::HomePage(Deps deps, QWidget* parent)
 }
 
 HomePage::~HomePage() {
-    *_alive = false;
+    _lifetime.end();
     _quickStates.cancel();
     _session.cancel();
     _quick->close();
@@ -450,7 +450,7 @@ void HomePage::onQuickActions(const HomeQuickActionsState& previous, const HomeQ
 }
 
 QCoro::Task<void> HomePage::promptLogin() {
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     bool accepted = false;
     if (_deps.loginPrompt) {
         QCoro::Task<bool> asking = _deps.loginPrompt();
@@ -459,7 +459,7 @@ QCoro::Task<void> HomePage::promptLogin() {
         QCoro::Task<bool> asking = answer::showHomeLoginPrompt(this);
         accepted = co_await asking;
     }
-    if (!*alive) co_return;
+    if (!alive) co_return;
     _quick->reset();
     if (accepted)
         if (auto* r = core::AppRouter::router()) r->push(QStringLiteral("/login"));

@@ -3,6 +3,7 @@
 // "Suggested for you", the temporary-chat switch and the home prompt bar. Whatever the user
 // submits leaves as one AnswerPrompt on "/answer".
 #include "features/answer/public/answer_prompt.h"
+#include "platform/async/lifetime_guard.h"
 #include "platform/async/stream_subscription.h"
 
 #include <QCoroTask>
@@ -82,7 +83,7 @@ class HomePage : public QWidget {
     std::shared_ptr<QList<HomeSuggestedItem>> _suggested;
     StreamSubscription _quickStates;
     StreamSubscription _session;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
 };
 
 }  // namespace tovik::home

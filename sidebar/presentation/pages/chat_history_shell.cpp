@@ -46,7 +46,7 @@ ChatHistoryShell::ChatHistoryShell(QWidget* child, SidebarShellInput base,
 }
 
 ChatHistoryShell::~ChatHistoryShell() {
-    *_alive = false;
+    _lifetime.end();
     _states.cancel();
     _session.cancel();
     if (_coins) _coins->coinsBadge.removeListener(_badgeListener);
@@ -134,16 +134,16 @@ void ChatHistoryShell::reactToShare(const chat_history::ChatHistoryState& state)
             break;
         case chat_history::ChatHistoryStatus::shareReady: {
             ui::TovikBusyOverlay::dismiss();
-            auto run = [](ChatHistoryShell* self, std::shared_ptr<bool> alive, QString url,
+            auto run = [](ChatHistoryShell* self, LifetimeGuard::Token alive, QString url,
                           std::shared_ptr<chat_history::ChatHistoryCubit> cubit) -> QCoro::Task<void> {
-                if (*alive) {
+                if (alive) {
                     QCoro::Task<void> dialog =
                         ui::TovikShareLinkDialog::show(self, core::EnvConfig::name(), url);
                     co_await dialog;
                 }
                 cubit->completeShare();
             };
-            run(this, _alive, state.shareUrl, _cubit);
+            run(this, _lifetime.token(), state.shareUrl, _cubit);
             break;
         }
         case chat_history::ChatHistoryStatus::shareFailure:
@@ -171,17 +171,17 @@ void ChatHistoryShell::onHistoryAction(const SidebarHistoryEntry& entry, Sidebar
 }
 
 void ChatHistoryShell::handleDelete(const SidebarHistoryEntry& entry) {
-    auto run = [](ChatHistoryShell* self, std::shared_ptr<bool> alive, SidebarHistoryEntry entry,
+    auto run = [](ChatHistoryShell* self, LifetimeGuard::Token alive, SidebarHistoryEntry entry,
                   std::shared_ptr<chat_history::ChatHistoryCubit> cubit) -> QCoro::Task<void> {
         QCoro::Task<std::optional<bool>> asking = ui::TovikAppDialog::showConfirmation(
             self, QStringLiteral("Delete Chat?"), deleteMessage(entry.title), QStringLiteral("Delete"),
             ui::TovikAppDialog::Confirmation{.cancelLabel = QStringLiteral("Cancel"), .isDestructive = true});
         const std::optional<bool> confirmed = co_await asking;
-        if (confirmed != true || !*alive) co_return;
+        if (confirmed != true || !alive) co_return;
         QCoro::Task<bool> deleting = cubit->deleteChat(entry.chatId);
         co_await deleting;
     };
-    run(this, _alive, entry, _cubit);
+    run(this, _lifetime.token(), entry, _cubit);
 }
 
 void ChatHistoryShell::handleDownload(const SidebarHistoryEntry& entry) {
@@ -190,7 +190,7 @@ void ChatHistoryShell::handleDownload(const SidebarHistoryEntry& entry) {
         ui::TovikSnackBar::showError(this, QStringLiteral("Can't load this conversation"));
         return;
     }
-    auto run = [](ChatHistoryShell* self, std::shared_ptr<bool> alive, QString chatId) -> QCoro::Task<void> {
+    auto run = [](ChatHistoryShell* self, LifetimeGuard::Token alive, QString chatId) -> QCoro::Task<void> {
         const QString cantLoad = QStringLiteral("Can't load this conversation");
         ui::TovikBusyOverlay::show();
         std::optional<bool> saved;
@@ -198,7 +198,7 @@ void ChatHistoryShell::handleDownload(const SidebarHistoryEntry& entry) {
             auto fetch = locator().get<answer::FetchAnswerChat>();
             QCoro::Task<answer::AnswerChatThread> fetching = fetch->call(chatId);
             const answer::AnswerChatThread thread = co_await fetching;
-            if (!*alive) {
+            if (!alive) {
                 ui::TovikBusyOverlay::dismiss();
                 co_return;
             }
@@ -219,17 +219,17 @@ void ChatHistoryShell::handleDownload(const SidebarHistoryEntry& entry) {
             saved = co_await downloading;
         } catch (...) {
             ui::TovikBusyOverlay::dismiss();
-            if (*alive) ui::TovikSnackBar::showError(self, cantLoad);
+            if (alive) ui::TovikSnackBar::showError(self, cantLoad);
             co_return;
         }
         ui::TovikBusyOverlay::dismiss();
-        if (!*alive || !saved) co_return;
+        if (!alive || !saved) co_return;
         if (*saved)
             ui::TovikSnackBar::showSuccess(self, QStringLiteral("File saved successfully"));
         else
             ui::TovikSnackBar::showError(self, QStringLiteral("Cannot download the chat at the moment"));
     };
-    run(this, _alive, entry.chatId);
+    run(this, _lifetime.token(), entry.chatId);
 }
 
 }  // namespace tovik::sidebar

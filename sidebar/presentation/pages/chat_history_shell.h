@@ -3,6 +3,7 @@
 // entry actions (share, download as PDF, delete), opens saved conversations and the history
 // search, and keeps the coin badge in step with sign-in.
 #include "features/chat_history/public/chat_history_state.h"
+#include "platform/async/lifetime_guard.h"
 #include "platform/async/stream_subscription.h"
 #include "sidebar/presentation/pages/sidebar_shell_page.h"
 
@@ -53,7 +54,7 @@ class ChatHistoryShell : public QWidget {
     StreamSubscription _states;
     StreamSubscription _session;
     int _badgeListener = 0;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
     chat_history::ChatHistoryState _shown;
     chat_history::ChatHistoryGroups _memoGroups;
     QList<SidebarHistoryGroup> _memoSidebar;
