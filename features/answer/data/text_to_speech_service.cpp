@@ -120,7 +120,7 @@ QCoro::Task<void> TextToSpeechServiceImpl::speak(QString text, SpeechOwner owner
     const int old = _generation;
     const int mine = ++_generation;
     _owner.set(owner);
-    const std::shared_ptr<bool> alive = _alive;
+    const LifetimeGuard::Token alive = _lifetime.token();
     try {
         init();
         if (_generation != mine) co_return;
@@ -133,7 +133,7 @@ QCoro::Task<void> TextToSpeechServiceImpl::speak(QString text, SpeechOwner owner
         _playback = Playback::requested;
         auto first = _engine->speak(text);
         co_await first;
-        if (!*alive) co_return;
+        if (!alive) co_return;
         if (_generation == mine && _playback == Playback::requested) {
             // The engine never reported a start: one more try.
             _playback = Playback::idle;
@@ -146,7 +146,7 @@ QCoro::Task<void> TextToSpeechServiceImpl::speak(QString text, SpeechOwner owner
             }
         }
     } catch (...) {
-        if (*alive && _generation == mine) {
+        if (alive && _generation == mine) {
             _speaking.set(false);
             _owner.set(std::nullopt);
         }

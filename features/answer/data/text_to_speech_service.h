@@ -2,6 +2,7 @@
 // Read-aloud: one engine, one current utterance for the whole application. A new speak supersedes
 // the previous one, stop cancels whatever runs, and the engine's start and end reports move the
 // `speaking` flag. The owner key tells each turn's actions bar whether the speech is its own.
+#include "platform/async/lifetime_guard.h"
 #include "platform/async/value_notifier.h"
 
 #include <QCoroTask>
@@ -58,7 +59,7 @@ class TextToSpeechServiceImpl final : public TextToSpeechService {
     void onPlaybackEnded();
 
     std::shared_ptr<SpeechEngine> _engine;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
     ValueNotifier<bool> _speaking{false};
     ValueNotifier<std::optional<SpeechOwner>> _owner;
     bool _initialized = false;

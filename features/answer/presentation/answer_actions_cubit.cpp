@@ -24,7 +24,7 @@ AnswerActionsCubit::AnswerActionsCubit(AnswerActionsDeps deps)
 }
 
 AnswerActionsCubit::~AnswerActionsCubit() {
-    *_alive = false;
+    _lifetime.end();
     reading().removeListener(_readingListener);
     if (_deps.speech) _deps.speech->speaking().removeListener(_speakingListener);
     if (reading().value() == this) reading().set(nullptr);
@@ -87,10 +87,10 @@ QCoro::Task<void> AnswerActionsCubit::submitFeedback(QString type, int status, Q
         _submitting = false;
         co_return;
     }
-    const std::shared_ptr<bool> alive = _alive;
+    const LifetimeGuard::Token alive = _lifetime.token();
     auto sending = _deps.feedback->call(answer, chatId, type, prompt, turnIndex);
     const bool ok = co_await sending;
-    if (!*alive) co_return;
+    if (!alive) co_return;
     _submitting = false;
     if (isClosed()) co_return;
     AnswerActionsState s = next();
@@ -141,16 +141,16 @@ QCoro::Task<void> AnswerActionsCubit::toggleListen(QString text) {
         _starting = false;
         co_return;
     }
-    const std::shared_ptr<bool> alive = _alive;
+    const LifetimeGuard::Token alive = _lifetime.token();
     const std::shared_ptr<TextToSpeechService> speech = _deps.speech;
     try {
         auto speaking = speech->speak(text, _speechOwner);
         co_await speaking;
     } catch (...) {
-        if (*alive) _starting = false;
+        if (alive) _starting = false;
         throw;
     }
-    if (!*alive) co_return;
+    if (!alive) co_return;
     _starting = false;
     if (reading().value() != this) co_return;
     if (!isClosed() && !speech->speaking().value()) {
@@ -170,20 +170,20 @@ QCoro::Task<std::optional<bool>> AnswerActionsCubit::download(QString text, QStr
         emitIfOpen(done);
         co_return std::optional<bool>(false);
     }
-    const std::shared_ptr<bool> alive = _alive;
+    const LifetimeGuard::Token alive = _lifetime.token();
     std::optional<bool> result;
     try {
         auto downloading = _deps.download->call(text, format, prompt);
         result = co_await downloading;
     } catch (...) {
-        if (*alive) {
+        if (alive) {
             AnswerActionsState done = next();
             done.isDownloading = false;
             emitIfOpen(done);
         }
         throw;
     }
-    if (*alive) {
+    if (alive) {
         AnswerActionsState done = next();
         done.isDownloading = false;
         emitIfOpen(done);

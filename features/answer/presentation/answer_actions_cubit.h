@@ -4,6 +4,7 @@
 #include "features/answer/data/text_to_speech_service.h"
 #include "features/answer/domain/answer_use_cases.h"
 #include "features/answer/presentation/answer_clock.h"
+#include "platform/async/lifetime_guard.h"
 #include "platform/bloc/cubit.h"
 
 namespace tovik::answer {
@@ -58,7 +59,7 @@ class AnswerActionsCubit final : public Cubit<AnswerActionsState> {
     void onEngineActivity();
 
     AnswerActionsDeps _deps;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
     SpeechOwner _speechOwner;
     bool _engineWasActive = false;
     bool _starting = false;

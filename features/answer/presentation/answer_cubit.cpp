@@ -107,7 +107,7 @@ AnswerCubit::AnswerCubit(AnswerCubitDeps deps) : Cubit(AnswerState()), _deps(std
 }
 
 AnswerCubit::~AnswerCubit() {
-    *_alive = false;
+    _lifetime.end();
     _stopped = true;
     _reconnectTimer.reset();
     _phaseTimer.reset();
@@ -247,7 +247,7 @@ void AnswerCubit::loadThread(const QString& chatIdIn, const QString& query,
     loading.isLoadingThread = true;
     emitWith(std::move(loading));
 
-    [](AnswerCubit* self, std::shared_ptr<bool> alive, int generation, QString chatId, QString query,
+    [](AnswerCubit* self, LifetimeGuard::Token alive, int generation, QString chatId, QString query,
        std::optional<QString> spaceId) -> QCoro::Task<void> {
         std::optional<AnswerChatThread> thread;
         QString failure;
@@ -259,7 +259,7 @@ void AnswerCubit::loadThread(const QString& chatIdIn, const QString& query,
         } catch (...) {
             failure = QString();
         }
-        if (!*alive || self->isClosed() || generation != self->_generation) co_return;
+        if (!alive || self->isClosed() || generation != self->_generation) co_return;
         AnswerState next = self->copy();
         next.spaceId = spaceId;
         next.isLoadingThread = false;
@@ -318,7 +318,7 @@ void AnswerCubit::loadThread(const QString& chatIdIn, const QString& query,
             next.activeIndex = 0;
         }
         self->emitWith(std::move(next));
-    }(this, _alive, generation, chatId, query, spaceId);
+    }(this, _lifetime.token(), generation, chatId, query, spaceId);
 }
 
 // --- the live stream
@@ -614,11 +614,11 @@ void AnswerCubit::dropUnsavedChat(const AnswerEntry& turn) {
 
 QCoro::Task<void> AnswerCubit::deleteDroppedChats() {
     if (!_deps.deleteChat || _droppedChatIds.isEmpty()) co_return;
-    const std::shared_ptr<bool> alive = _alive;
+    const LifetimeGuard::Token alive = _lifetime.token();
     const auto deleter = _deps.deleteChat;
     const QList<QString> ids = _droppedChatIds;
     for (const QString& id : ids) {
-        if (!*alive) co_return;
+        if (!alive) co_return;
         if (id == state().chatId) {  // the conversation became current again
             _droppedChatIds.removeAll(id);
             continue;
@@ -626,7 +626,7 @@ QCoro::Task<void> AnswerCubit::deleteDroppedChats() {
         try {
             auto deleting = deleter(id);
             co_await deleting;
-            if (!*alive) co_return;
+            if (!alive) co_return;
             _droppedChatIds.removeAll(id);
         } catch (...) {
             homeLog(QStringLiteral("Drop failed chat ") + id + QStringLiteral(": ") +
@@ -645,19 +645,19 @@ void AnswerCubit::publishSavedAnswer(int turnId) {
     const QString html = it->html;
     const int position = int(it - turns.begin());
     const QString query = it->prompt.query;
-    [](AnswerCubit* self, std::shared_ptr<bool> alive, bool spaceChat, QString chatId, QString html,
+    [](AnswerCubit* self, LifetimeGuard::Token alive, bool spaceChat, QString chatId, QString html,
        int position, QString query) -> QCoro::Task<void> {
         if (!spaceChat) {
             auto deleting = self->deleteDroppedChats();
             co_await deleting;
         }
-        if (!*alive || self->isClosed()) co_return;
+        if (!alive || self->isClosed()) co_return;
         self->signal(AnswerSignal::historyChanged);
         if (chatId.isEmpty() || !self->_deps.trackAdvertisers) co_return;
         auto tracker = self->_deps.trackAdvertisers;
         auto tracking = tracker->call(chatId, html, query, position);
         co_await tracking;
-    }(this, _alive, spaceChat, chatId, html, position, query);
+    }(this, _lifetime.token(), spaceChat, chatId, html, position, query);
 }
 
 void AnswerCubit::signal(AnswerSignal s) {
@@ -760,13 +760,13 @@ void AnswerCubit::lookForMedia(int turnId, const QString& html) {
         return;
     }
     look.running = true;
-    [](AnswerCubit* self, std::shared_ptr<bool> alive, int generation, int turnId, QString html,
+    [](AnswerCubit* self, LifetimeGuard::Token alive, int generation, int turnId, QString html,
        bool wantVideo, bool wantBanner) -> QCoro::Task<void> {
         for (;;) {
             QFuture<AnswerMedia> future = QtConcurrent::run(
                 [html, wantVideo, wantBanner] { return findMedia(html, wantVideo, wantBanner); });
             const AnswerMedia found = co_await future;
-            if (!*alive || self->isClosed()) co_return;
+            if (!alive || self->isClosed()) co_return;
             MediaLook& look = self->_mediaLooks[turnId];
             if (generation == self->_generation && (found.video || found.shoppingBannerHtml)) {
                 self->update(turnId, [&](AnswerEntry& e) {
@@ -785,7 +785,7 @@ void AnswerCubit::lookForMedia(int turnId, const QString& html) {
             wantVideo = !turn->video;
             wantBanner = !turn->shoppingBannerHtml;
         }
-    }(this, _alive, _generation, turnId, html, wantVideo, wantBanner);
+    }(this, _lifetime.token(), _generation, turnId, html, wantVideo, wantBanner);
 }
 
 }  // namespace tovik::answer

@@ -8,6 +8,7 @@
 #include "features/answer/presentation/answer_clock.h"
 #include "features/answer/presentation/answer_state.h"
 #include "features/answer/public/answer_history_hooks.h"
+#include "platform/async/lifetime_guard.h"
 #include "platform/bloc/cubit.h"
 
 #include <QHash>
@@ -88,7 +89,7 @@ class AnswerCubit final : public Cubit<AnswerState> {
     void armPhaseTimer(int turnId, qint64 micros);
 
     AnswerCubitDeps _deps;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
     int _nextTurnId = 0;
     int _generation = 0;
     std::optional<int> _liveTurnId;

@@ -4,6 +4,7 @@
 // flag, offering only what the server's switches allow, and hands it to its owner.
 #include "features/answer/public/answer_prompt.h"
 #include "features/answer/public/home_prompt_catalog.h"
+#include "platform/async/lifetime_guard.h"
 #include "platform/async/stream_subscription.h"
 #include "ui_kit/prompt/prompt_options.h"
 
@@ -100,7 +101,7 @@ class HomePromptBar : public QWidget {
     StreamSubscription _general;
     QString _lastText;
     QMetaObject::Connection _textConnection;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
     int _shownDraft = 0;
 };
 

@@ -271,15 +271,15 @@ AnswerPage::AnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChang
 
     // States.
     auto previous = std::make_shared<AnswerState>(_cubit->state());
-    _states = _cubit->stream().listen([this, previous, alive = _alive](const AnswerState& next) {
-        if (!*alive) return;
+    _states = _cubit->stream().listen([this, previous, alive = _lifetime.token()](const AnswerState& next) {
+        if (!alive) return;
         const AnswerState before = *previous;
         *previous = next;
         onState(before, next);
     });
     auto scrollStates = _scrollCubit->stream();
-    scrollStates.listen([this, alive = _alive](const AnswerScrollState& s) {
-        if (!*alive) return;
+    scrollStates.listen([this, alive = _lifetime.token()](const AnswerScrollState& s) {
+        if (!alive) return;
         _tail->setFixedHeight(int(std::lround(s.tailSpacer)));
         _jump->setVisible(!s.isAtBottom && !_cubit->state().turns.isEmpty());
     });
@@ -287,8 +287,8 @@ AnswerPage::AnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChang
     _cubit->submit(_prompt);
     syncTurns(_cubit->state());
     updateChrome();
-    QTimer::singleShot(0, this, [this, alive = _alive] {
-        if (!*alive) return;
+    QTimer::singleShot(0, this, [this, alive = _lifetime.token()] {
+        if (!alive) return;
         if (_cubit->state().isAnswering()) _pin->armLatestPin();
     });
 }
@@ -297,7 +297,7 @@ AnswerPage::~AnswerPage() {
     // The scrolling goes first: its running motion would otherwise end on a page that is no
     // longer whole.
     _pin.reset();
-    *_alive = false;
+    _lifetime.end();
     _states.cancel();
     _cubit->close();
     _scrollCubit->close();
@@ -572,12 +572,12 @@ void AnswerPage::openReport(int turnId, const QString& title) {
         return;
     }
     closeReport();
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     showAnswerDeepResearchDialog(
         this, title, turnId, [this]() -> const AnswerState& { return _cubit->state(); },
         [this, alive](std::function<void()> refresh) {
             _cubit->stream().listen([alive, refresh](const AnswerState&) {
-                if (*alive) refresh();
+                if (alive) refresh();
             });
         });
 }
@@ -601,14 +601,14 @@ void AnswerPage::share() {
         return;
     }
     if (title.isEmpty()) title = QStringLiteral("TovikGPT");
-    auto run = [](AnswerPage* self, std::shared_ptr<bool> alive, QString chatId,
+    auto run = [](AnswerPage* self, LifetimeGuard::Token alive, QString chatId,
                   QString title) -> QCoro::Task<void> {
         bool failed = false;
         try {
             if (!self->_deps.shareChat) throw std::runtime_error("sharing is not available");
             QCoro::Task<QString> sharing = self->_deps.shareChat(chatId);
             const QString shared = co_await sharing;
-            if (!*alive) co_return;
+            if (!alive) co_return;
             const QString domain =
                 self->_deps.siteDomain.isEmpty() ? core::EnvConfig::extension() : self->_deps.siteDomain;
             QCoro::Task<void> dialog = ui::TovikShareLinkDialog::show(self, title, shareUrl(domain, shared));
@@ -616,18 +616,18 @@ void AnswerPage::share() {
         } catch (...) {
             failed = true;
         }
-        if (failed && *alive) ui::TovikSnackBar::showError(self, QStringLiteral("Failed to share chat"));
+        if (failed && alive) ui::TovikSnackBar::showError(self, QStringLiteral("Failed to share chat"));
     };
-    run(this, _alive, s.chatId, title);
+    run(this, _lifetime.token(), s.chatId, title);
 }
 
 void AnswerPage::deleteAnswer() {
-    auto run = [](AnswerPage* self, std::shared_ptr<bool> alive) -> QCoro::Task<void> {
+    auto run = [](AnswerPage* self, LifetimeGuard::Token alive) -> QCoro::Task<void> {
         QCoro::Task<std::optional<bool>> asking = ui::TovikAppDialog::showConfirmation(
             self, QStringLiteral("Delete answer?"), QStringLiteral("This conversation will be removed."),
             QStringLiteral("Delete"), ui::TovikAppDialog::Confirmation{.isDestructive = true});
         const std::optional<bool> confirmed = co_await asking;
-        if (!*alive || confirmed != true) co_return;
+        if (!alive || confirmed != true) co_return;
         const QString chatId = self->_cubit->state().chatId;
         if (!chatId.isEmpty() && self->_deps.deleteChat) {
             // A delete that fails keeps the page and says so; the chat is still there.
@@ -640,7 +640,7 @@ void AnswerPage::deleteAnswer() {
             } catch (...) {
                 failure = QStringLiteral("Can't Delete this conversation");
             }
-            if (!*alive) co_return;
+            if (!alive) co_return;
             if (!failure.isEmpty()) {
                 ui::TovikSnackBar::showError(
                     self, failure.isEmpty() ? QStringLiteral("Can't Delete this conversation") : failure);
@@ -648,9 +648,9 @@ void AnswerPage::deleteAnswer() {
             }
             if (self->_onHistoryChanged) self->_onHistoryChanged();
         }
-        if (*alive) self->leave();
+        if (alive) self->leave();
     };
-    run(this, _alive);
+    run(this, _lifetime.token());
 }
 
 void AnswerPage::leave() {

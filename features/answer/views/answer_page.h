@@ -5,6 +5,7 @@
 // thread. It owns its AnswerCubit and AnswerScrollCubit and closes them when it goes; its
 // scrolling (the pinned latest question, jumps and reveals) is an AnswerPinScroll.
 #include "features/answer/domain/answer_types.h"
+#include "platform/async/lifetime_guard.h"
 #include "platform/async/stream_subscription.h"
 
 #include <QCoroTask>
@@ -98,7 +99,7 @@ class AnswerPage : public QWidget {
     std::unique_ptr<AnswerScrollCubit> _scrollCubit;
     std::unique_ptr<AnswerPinScroll> _pin;
     StreamSubscription _states;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
 
     QScrollArea* _scroll;
     QWidget* _content;

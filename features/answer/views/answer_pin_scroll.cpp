@@ -32,7 +32,7 @@ AnswerPinScroll::~AnswerPinScroll() {
         delete _motion;
         _motion = nullptr;
     }
-    *_alive = false;
+    _lifetime.end();
 }
 
 double AnswerPinScroll::tailSpacer() const {
@@ -83,8 +83,8 @@ void AnswerPinScroll::schedulePin(bool resetPasses) {
     if (resetPasses) _spacerPasses = 0;
     if (_pinScheduled) return;
     _pinScheduled = true;
-    QTimer::singleShot(0, this, [this, alive = _alive] {
-        if (!*alive) return;
+    QTimer::singleShot(0, this, [this, alive = _lifetime.token()] {
+        if (!alive) return;
         _pinScheduled = false;
         syncPinnedTurn();
     });
@@ -131,8 +131,8 @@ void AnswerPinScroll::alignPinnedTurn() {
         }
         if (_motion) return;  // the running alignment ends first, then the next change re-aligns
         ++_programmaticScrolls;
-        animateTo(target, AnswerMotion::duration(450), [this, alive = _alive] {
-            if (!*alive) return;
+        animateTo(target, AnswerMotion::duration(450), [this, alive = _lifetime.token()] {
+            if (!alive) return;
             _programmaticScrolls = std::max(0, _programmaticScrolls - 1);
             schedulePin(false);
         });
@@ -211,8 +211,8 @@ void AnswerPinScroll::scrolled() {
         if (!turns.isEmpty()) _cubit.setActiveIndex(int(turns.size()) - 1);
     } else if (!_activePublishPending) {
         _activePublishPending = true;
-        QTimer::singleShot(0, this, [this, alive = _alive] {
-            if (!*alive) return;
+        QTimer::singleShot(0, this, [this, alive = _lifetime.token()] {
+            if (!alive) return;
             _activePublishPending = false;
             if (!_pinHold) publishActiveIndex();
         });
@@ -243,8 +243,8 @@ void AnswerPinScroll::animateToContentEnd(int generation, int attempt) {
     const double target = contentEndOffset();
     if (std::abs(bar->value() - target) < 2) return;
     ++_programmaticScrolls;
-    animateTo(target, AnswerMotion::duration(450), [this, generation, attempt, alive = _alive] {
-        if (!*alive) return;
+    animateTo(target, AnswerMotion::duration(450), [this, generation, attempt, alive = _lifetime.token()] {
+        if (!alive) return;
         _programmaticScrolls = std::max(0, _programmaticScrolls - 1);
         if (generation != _endScrollGeneration || attempt >= 2) return;
         if (std::abs(_thread.scroll->verticalScrollBar()->value() - contentEndOffset()) > 2)
@@ -262,8 +262,8 @@ void AnswerPinScroll::scrollToTurn(int index) {
 }
 
 void AnswerPinScroll::revealTurn(int index, int generation, int attempt) {
-    QTimer::singleShot(0, this, [this, index, generation, attempt, alive = _alive] {
-        if (!*alive || generation != _revealGeneration) return;
+    QTimer::singleShot(0, this, [this, index, generation, attempt, alive = _lifetime.token()] {
+        if (!alive || generation != _revealGeneration) return;
         const auto& turns = _cubit.state().turns;
         if (index >= turns.size()) return;
         _thread.content->layout()->activate();
@@ -285,7 +285,7 @@ void AnswerPinScroll::revealTurn(int index, int generation, int attempt) {
         animateTo(
             to, AnswerMotion::duration(ms),
             [this, index, generation, attempt, to, alive] {
-                if (!*alive) return;
+                if (!alive) return;
                 _programmaticScrolls = std::max(0, _programmaticScrolls - 1);
                 if (generation != _revealGeneration) return;
                 if (std::abs(_thread.scroll->verticalScrollBar()->value() - to) > 2) return;

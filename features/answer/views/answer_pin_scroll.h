@@ -5,6 +5,8 @@
 // the answer ends or the user scrolls. Besides: the jump to the end, the reveal of one turn, the
 // active turn as the thread scrolls and whether its end is in view. The user's wheel or scroll-bar
 // press always wins over a motion of the page's own.
+#include "platform/async/lifetime_guard.h"
+
 #include <QObject>
 
 #include <functional>
@@ -69,7 +71,7 @@ class AnswerPinScroll final : public QObject {
     Thread _thread;
     AnswerCubit& _cubit;
     AnswerScrollCubit& _scrollCubit;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
     QVariantAnimation* _motion = nullptr;
     bool _pinArmed = false, _alignPending = false, _pinHold = false, _pinScheduled = false,
          _activePublishPending = false;

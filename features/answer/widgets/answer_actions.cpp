@@ -74,15 +74,15 @@ AnswerActions::AnswerActions(AnswerActionsInput input, QWidget* parent)
     : QWidget(parent), _input(std::move(input)) {
     AnswerActionsDeps deps = dependencies()();
     deps.likeStatus = _input.likeStatus;
-    deps.onLikeStatus = [this, alive = _alive](int status) {
-        if (*alive && _input.onLikeStatus) _input.onLikeStatus(status);
+    deps.onLikeStatus = [this, alive = _lifetime.token()](int status) {
+        if (alive && _input.onLikeStatus) _input.onLikeStatus(status);
     };
     _cubit = std::make_unique<AnswerActionsCubit>(std::move(deps));
     _row = new QHBoxLayout(this);
     _row->setContentsMargins(10, 2, 10, 2);
     _row->setSpacing(2);
-    _states = _cubit->stream().listen([this, alive = _alive](const AnswerActionsState& s) {
-        if (!*alive) return;
+    _states = _cubit->stream().listen([this, alive = _lifetime.token()](const AnswerActionsState& s) {
+        if (!alive) return;
         const QString message = s.feedbackMessage.value_or(QString());
         if (!message.isEmpty() && message != _lastMessage) ui::TovikSnackBar::showInfo(this, message);
         _lastMessage = message;
@@ -92,7 +92,7 @@ AnswerActions::AnswerActions(AnswerActionsInput input, QWidget* parent)
 }
 
 AnswerActions::~AnswerActions() {
-    *_alive = false;
+    _lifetime.end();
     _states.cancel();
     _cubit->close();
 }
@@ -182,17 +182,17 @@ void AnswerActions::press(const QString& label) {
 void AnswerActions::download(const QString& format) {
     QString text = _input.plainText.trimmed();
     if (text.isEmpty()) text = answerPlainText(_input.html);
-    auto run = [](AnswerActions* self, std::shared_ptr<bool> alive, QString text, QString format,
+    auto run = [](AnswerActions* self, LifetimeGuard::Token alive, QString text, QString format,
                   QString prompt) -> QCoro::Task<void> {
         QCoro::Task<std::optional<bool>> downloading = self->_cubit->download(text, format, prompt);
         const std::optional<bool> saved = co_await downloading;
-        if (!*alive || !saved) co_return;
+        if (!alive || !saved) co_return;
         if (*saved)
             ui::TovikSnackBar::showSuccess(self, QStringLiteral("File saved successfully"));
         else
             ui::TovikSnackBar::showError(self, QStringLiteral("Cannot download document at the moment"));
     };
-    run(this, _alive, text, format, _input.prompt);
+    run(this, _lifetime.token(), text, format, _input.prompt);
 }
 
 }  // namespace tovik::answer

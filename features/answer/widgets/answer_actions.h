@@ -1,6 +1,7 @@
 #pragma once
 // The actions bar under a finished answer: copy, like, dislike, read aloud and download (PDF,
 // Word, text), over one AnswerActionsCubit that the bar owns.
+#include "platform/async/lifetime_guard.h"
 #include "platform/async/stream_subscription.h"
 
 #include <QWidget>
@@ -51,7 +52,7 @@ class AnswerActions : public QWidget {
     StreamSubscription _states;
     QHBoxLayout* _row;
     QString _lastMessage;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
 };
 
 }  // namespace tovik::answer

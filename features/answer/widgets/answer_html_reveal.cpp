@@ -28,7 +28,7 @@ AnswerHtmlReveal::AnswerHtmlReveal(Builder buildHtml, QWidget* parent)
 }
 
 AnswerHtmlReveal::~AnswerHtmlReveal() {
-    *_alive = false;
+    _lifetime.end();
     _ticker->stop();
 }
 
@@ -182,8 +182,8 @@ void AnswerHtmlReveal::showHtml(const QString& html) {
 void AnswerHtmlReveal::scheduleSwap() {
     if (_swapScheduled) return;
     _swapScheduled = true;
-    QTimer::singleShot(0, this, [this, alive = _alive] {
-        if (!*alive) return;
+    QTimer::singleShot(0, this, [this, alive = _lifetime.token()] {
+        if (!alive) return;
         _swapScheduled = false;
         if (!_pending.view) return;
         Held old = _current;

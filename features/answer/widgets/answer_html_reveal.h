@@ -5,6 +5,7 @@
 // beside the shown one and swapped in on the next turn of the event loop, so no frame is blank.
 #include "features/answer/presentation/answer_html.h"
 #include "features/answer/widgets/answer_motion.h"
+#include "platform/async/lifetime_guard.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -76,7 +77,7 @@ class AnswerHtmlReveal : public QWidget {
     AnswerWordScanPoint _countPoint, _prefixPoint;  // where the next scan of a longer answer resumes
     Held _current, _pending;
     bool _swapScheduled = false;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
 };
 
 // Fades a section in while it rises `rise` px into place, once, over 220 ms (ease-out cubic).

@@ -84,7 +84,7 @@ AnswerVideoCard::AnswerVideoCard(VideoRef video, QString title, QWidget* parent)
 }
 
 AnswerVideoCard::~AnswerVideoCard() {
-    *_alive = false;
+    _lifetime.end();
     if (_player) _player->stop();
 }
 
@@ -96,14 +96,14 @@ void AnswerVideoCard::pollOnce() {
     const QString id = _video->videoId.trimmed();
     if (id.isEmpty()) return;
     ++_attempts;
-    auto run = [](AnswerVideoCard* self, std::shared_ptr<bool> alive, QString videoId) -> QCoro::Task<void> {
+    auto run = [](AnswerVideoCard* self, LifetimeGuard::Token alive, QString videoId) -> QCoro::Task<void> {
         std::optional<Json> reply;
         try {
             QCoro::Task<Json> polling = poll()(videoId);
             reply = co_await polling;
         } catch (...) {
         }
-        if (!*alive) co_return;
+        if (!alive) co_return;
         if (!reply) {
             if (self->_attempts > 17)
                 self->end();
@@ -126,7 +126,7 @@ void AnswerVideoCard::pollOnce() {
             self->end();
         }
     };
-    run(this, _alive, id);
+    run(this, _lifetime.token(), id);
 }
 
 void AnswerVideoCard::end() {

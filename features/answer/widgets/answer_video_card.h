@@ -3,6 +3,7 @@
 // link, meanwhile the poster with "Generating your video..."; then played in a loop with controls
 // that hide while it plays, and a full-window player over the same playback.
 #include "features/answer/domain/answer_types.h"
+#include "platform/async/lifetime_guard.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -68,7 +69,7 @@ class AnswerVideoCard : public QWidget {
     bool _loading = true, _playing = false, _controlsVisible = true, _ready = false;
     int _attempts = 0;
     QTimer _pollTimer, _hideTimer;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
 };
 
 }  // namespace tovik::answer

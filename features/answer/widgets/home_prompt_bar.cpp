@@ -83,7 +83,7 @@ HomePromptBar::HomePromptBar(Settings settings, QWidget* parent) : QWidget(paren
 }
 
 HomePromptBar::~HomePromptBar() {
-    *_alive = false;
+    _lifetime.end();
     _states.cancel();
     _general.cancel();
     disconnect(_textConnection);
@@ -249,7 +249,7 @@ QCoro::Task<bool> HomePromptBar::ensureLoggedIn(bool resetChips) {
     const bool signedIn = _s.signedIn ? _s.signedIn() : core::UserProvider::isLoggedIn();
     if (signedIn) co_return true;
     if (resetChips) _cubit->resetChips();
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     bool accepted = false;
     if (_s.loginPrompt) {
         QCoro::Task<bool> asking = _s.loginPrompt();
@@ -258,7 +258,7 @@ QCoro::Task<bool> HomePromptBar::ensureLoggedIn(bool resetChips) {
         QCoro::Task<bool> asking = showHomeLoginPrompt(this);
         accepted = co_await asking;
     }
-    if (*alive && accepted) {
+    if (alive && accepted) {
         if (_s.openLogin)
             _s.openLogin();
         else if (auto* r = core::AppRouter::router())
@@ -268,7 +268,7 @@ QCoro::Task<bool> HomePromptBar::ensureLoggedIn(bool resetChips) {
 }
 
 QCoro::Task<void> HomePromptBar::submit(QString text) {
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     const QString trimmed = text::trim(text);
     if (trimmed.isEmpty() || _s.isResponding) co_return;
     const AnswerPromptTool tool = _cubit->state().tool;
@@ -288,10 +288,10 @@ QCoro::Task<void> HomePromptBar::submit(QString text) {
     };
     if ((tool == AnswerPromptTool::editImage || tool == AnswerPromptTool::imageToVideo) && !hasImage()) {
         QCoro::Task<bool> login = ensureLoggedIn(false);
-        if (!co_await login || !*alive) co_return;
+        if (!co_await login || !alive) co_return;
         QCoro::Task<void> picking = attach(HomePromptPick::gallery, true);
         co_await picking;
-        if (!*alive) co_return;
+        if (!alive) co_return;
         if (!hasImage()) {
             ui::TovikSnackBar::showError(snackContext(),
                                          tool == AnswerPromptTool::editImage
@@ -315,16 +315,16 @@ QCoro::Task<void> HomePromptBar::submit(QString text) {
 }
 
 QCoro::Task<void> HomePromptBar::attach(HomePromptPick pick, bool keepChip) {
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     QCoro::Task<bool> login = ensureLoggedIn(true);
-    if (!co_await login || !*alive) co_return;
+    if (!co_await login || !alive) co_return;
     {
         QTimer pause;
         pause.setSingleShot(true);
         pause.start(280);  // the composer's sheet closes first
         co_await pause;
     }
-    if (!*alive) co_return;
+    if (!alive) co_return;
     QPointer<QWidget> context = snackContext();
     const core::PickerError onError = [context](const QString& message) {
         if (context) ui::TovikSnackBar::showError(context, message);
@@ -350,7 +350,7 @@ QCoro::Task<void> HomePromptBar::attach(HomePromptPick pick, bool keepChip) {
     } catch (...) {
         threw = true;
     }
-    if (!*alive) co_return;
+    if (!alive) co_return;
     if (threw) {
         ui::TovikSnackBar::showError(snackContext(),
                                      QStringLiteral("Could not open the photo picker. Please try again."));
@@ -368,9 +368,9 @@ QCoro::Task<void> HomePromptBar::attach(HomePromptPick pick, bool keepChip) {
 }
 
 QCoro::Task<void> HomePromptBar::selectAction(QString id) {
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     QCoro::Task<bool> login = ensureLoggedIn(true);
-    if (!co_await login || !*alive) co_return;
+    if (!co_await login || !alive) co_return;
     const AnswerPromptTool tool = HomePromptCatalog::toolForFilterId(id);
     _cubit->selectTool(tool);
     if (_s.onToolChanged) _s.onToolChanged(tool);
@@ -388,9 +388,9 @@ void HomePromptBar::removeAction() {
 }
 
 QCoro::Task<void> HomePromptBar::openVoiceMode() {
-    auto alive = _alive;
+    const auto alive = _lifetime.token();
     QCoro::Task<bool> login = ensureLoggedIn(false);
-    if (!co_await login || !*alive) co_return;
+    if (!co_await login || !alive) co_return;
     std::optional<QString> text;
     if (_s.openVoiceMode) {
         QCoro::Task<std::optional<QString>> opening = _s.openVoiceMode();
@@ -400,7 +400,7 @@ QCoro::Task<void> HomePromptBar::openVoiceMode() {
         const std::any result = co_await pushed;
         if (result.type() == typeid(QString)) text = std::any_cast<QString>(result);
     }
-    if (!*alive || !text || text::trim(*text).isEmpty() || !_s.controller) co_return;
+    if (!alive || !text || text::trim(*text).isEmpty() || !_s.controller) co_return;
     _s.controller->setPlainText(*text);
     if (_composer && _composer->field() && _composer->field()->editor()) {
         auto* editor = _composer->field()->editor();

@@ -58,7 +58,7 @@ TileMapView::TileMapView(Options options, QWidget* parent)
 }
 
 TileMapView::~TileMapView() {
-    *_alive = false;
+    _lifetime.end();
 }
 
 QPointF TileMapView::project(const LatLng& position) const {
@@ -138,8 +138,8 @@ void TileMapView::resizeEvent(QResizeEvent*) {
     placeMarkers();
     if (!_ready && width() > 0 && height() > 0) {
         _ready = true;
-        QTimer::singleShot(0, this, [this, alive = _alive] {
-            if (*alive) emit ready();
+        QTimer::singleShot(0, this, [this, alive = _lifetime.token()] {
+            if (alive) emit ready();
         });
     }
 }

@@ -3,6 +3,8 @@
 // fetched over QNetworkAccessManager with a disk cache, a User-Agent and a byte cap, drawn from
 // the nearest loaded zoom level while better tiles arrive; marker widgets centred on positions;
 // a camera that moves at once or animates (centre and zoom together, with a pixel offset).
+#include "platform/async/lifetime_guard.h"
+
 #include <QHash>
 #include <QImage>
 #include <QPointer>
@@ -86,7 +88,7 @@ class TileMapView : public QWidget {
     int _requested = 0;
     QList<std::pair<LatLng, QPointer<QWidget>>> _markers;
     QVariantAnimation* _animation = nullptr;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    LifetimeGuard _lifetime;
 };
 
 }  // namespace tovik::answer
