@@ -10,7 +10,7 @@ FolderIndexQueue::FolderIndexQueue(std::shared_ptr<DirectoryFileIndex> index, Re
     : _index(std::move(index)), _report(std::move(report)) {}
 
 FolderIndexQueue::~FolderIndexQueue() {
-    _life.reset();
+    _lifetime.end();
 }
 
 void FolderIndexQueue::enqueue(const QStringList& folders) {
@@ -22,7 +22,7 @@ void FolderIndexQueue::enqueue(const QStringList& folders) {
     }
     if (_walking || _queue.empty()) return;
     _walking = true;
-    walk(_life);
+    walk(_lifetime.token());
 }
 
 void FolderIndexQueue::pause() {
@@ -49,7 +49,7 @@ void FolderIndexQueue::close() {
     _queued.clear();
 }
 
-QCoro::Task<void> FolderIndexQueue::walk(std::weak_ptr<int> life) {
+QCoro::Task<void> FolderIndexQueue::walk(LifetimeGuard::Token life) {
     // The index outlives this queue while a folder is walked.
     const std::shared_ptr<DirectoryFileIndex> index = _index;
     report(true, 0);
@@ -60,13 +60,13 @@ QCoro::Task<void> FolderIndexQueue::walk(std::weak_ptr<int> life) {
         std::exception_ptr error;
         try {
             auto indexing = index->indexGrantedFolder(folder, false, [this, life](int recorded) {
-                if (!life.expired()) report(true, recorded);
+                if (life) report(true, recorded);
             });
             co_await indexing;
         } catch (...) {
             error = std::current_exception();
         }
-        if (life.expired()) co_return;
+        if (!life) co_return;
         if (error)
             qDebug().noquote() << QStringLiteral("[RovivodAiBloc] Folder index error: ") +
                                       conversation::errorText(error);

@@ -3,6 +3,7 @@
 // event so that the progress lands in order with everything else.
 #pragma once
 
+#include "platform/async/lifetime_guard.h"
 #include "rovivod_ai/src/domain/index/directory_file_index.h"
 
 #include <QSet>
@@ -41,7 +42,7 @@ class FolderIndexQueue {
     QStringList waiting() const { return {_queue.cbegin(), _queue.cend()}; }
 
   private:
-    QCoro::Task<void> walk(std::weak_ptr<int> life);
+    QCoro::Task<void> walk(LifetimeGuard::Token life);
     void report(bool isIndexing, std::optional<int> count);
 
     std::shared_ptr<DirectoryFileIndex> _index;
@@ -51,7 +52,7 @@ class FolderIndexQueue {
     bool _walking = false;
     bool _cancelRequested = false;
     bool _closed = false;
-    std::shared_ptr<int> _life = std::make_shared<int>(0);
+    LifetimeGuard _lifetime;
 };
 
 }  // namespace tovik::rovivod_ai

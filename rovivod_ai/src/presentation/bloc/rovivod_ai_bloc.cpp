@@ -49,11 +49,11 @@ RovivodAiBloc::RovivodAiBloc(RovivodAiBlocDependencies dependencies)
                       if (!isClosed()) add(IndexingProgressReported(isIndexing, count));
                   }),
       _activeRunPoll(_deps.timers,
-                     [this, life = Life(_life)](const QString& agentId, int generation) {
+                     [this, life = _lifetime.token()](const QString& agentId, int generation) {
                          if (!gone(life)) add(ActiveRunPollTick(agentId, generation));
                      }),
       _schedulePoll(_deps.timers, _deps.now,
-                    [this, life = Life(_life)](const QString& agentId, int generation) {
+                    [this, life = _lifetime.token()](const QString& agentId, int generation) {
                         if (!gone(life)) add(ScheduleConversationPollTick(agentId, generation));
                     }) {
 #define TOVIK_ON_TASK(E, handler) on<E>([this](const E& e, Emit& emitter) { return handler(e, emitter); })
@@ -91,7 +91,7 @@ RovivodAiBloc::RovivodAiBloc(RovivodAiBlocDependencies dependencies)
 #undef TOVIK_ON_TASK
 
     if (auto service = connectivity()) {
-        Life life = _life;
+        const Life life = _lifetime.token();
         _connectivitySubscription = service->status().listen([this, life](bool connected) {
             if (!gone(life)) add(InternetConnectivityChanged(connected));
         });
@@ -100,7 +100,7 @@ RovivodAiBloc::RovivodAiBloc(RovivodAiBlocDependencies dependencies)
 }
 
 RovivodAiBloc::~RovivodAiBloc() {
-    _life.reset();
+    _lifetime.end();
     _connectivitySubscription.cancel();
 }
 

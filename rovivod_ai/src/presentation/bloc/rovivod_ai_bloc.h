@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/connectivity/internet_connection_service.h"
+#include "platform/async/lifetime_guard.h"
 #include "platform/async/timer_source.h"
 #include "platform/bloc/bloc.h"
 #include "rovivod_ai/src/domain/browser/browser_session_manager.h"
@@ -87,8 +88,8 @@ class RovivodAiBloc final : public Bloc<RovivodAiEvent, RovivodAiState> {
     };
     using RunPtr = std::shared_ptr<AgentRun>;
     using Transform = AgentRunStateApplied::Transform;
-    // Held by work that may outlive the bloc; expired once it is destroyed.
-    using Life = std::weak_ptr<int>;
+    // Held by work that may outlive the bloc; dead once the bloc closes or is destroyed.
+    using Life = LifetimeGuard::Token;
 
     struct ApprovedToolCall {
         bool handled = false;
@@ -97,7 +98,7 @@ class RovivodAiBloc final : public Bloc<RovivodAiEvent, RovivodAiState> {
 
     // --- shared helpers (rovivod_ai_bloc.cpp) --------------------------------------------------
     const RovivodAiLoaded* loaded() const { return std::get_if<RovivodAiLoaded>(&state()); }
-    bool gone(const Life& life) const { return life.expired() || isClosed(); }
+    bool gone(const Life& life) const { return !life || isClosed(); }
     QDateTime now() const;
     QString timeText() const;
     std::shared_ptr<core::InternetConnectionService> connectivity() const;
@@ -213,7 +214,7 @@ class RovivodAiBloc final : public Bloc<RovivodAiEvent, RovivodAiState> {
     void finishSchedulePoll(Emit& emitter, const QString& agentId);
 
     RovivodAiBlocDependencies _deps;
-    std::shared_ptr<int> _life = std::make_shared<int>(0);
+    LifetimeGuard _lifetime;
 
     QHash<QString, RunPtr> _runs;
     int _runGeneration = 0;

@@ -150,7 +150,7 @@ QCoro::Task<void> RovivodAiBloc::onUserMessageSent(const UserMessageSent& e, Emi
     next.browserClosedMessageByAgent.remove(a);
     emitter(std::move(next));
 
-    driveUserMessage(_life, e.attachments, uploading, run, e.text, placeholder.id, user.id);
+    driveUserMessage(_lifetime.token(), e.attachments, uploading, run, e.text, placeholder.id, user.id);
 }
 
 void RovivodAiBloc::applyFold(const RunPtr& run, const QString& placeholderId, AgentChatUpdate update,
