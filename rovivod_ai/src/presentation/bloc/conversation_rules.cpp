@@ -211,19 +211,6 @@ QString errorText(const std::exception_ptr& error) {
     return describeError(error);
 }
 
-bool isCancellation(const std::exception_ptr& error) {
-    if (!error) return false;
-    try {
-        std::rethrow_exception(error);
-    } catch (const core::RequestCancelledFailure&) {
-        return true;
-    } catch (const core::RequestCancelledException&) {
-        return true;
-    } catch (...) {
-    }
-    return false;
-}
-
 bool isNetworkError(const std::exception_ptr& error) {
     if (!error) return false;
     try {

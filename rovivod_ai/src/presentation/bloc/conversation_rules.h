@@ -52,8 +52,6 @@ QString backendSnippet(const QList<ChatMessage>& list);
 
 // Network errors by type or by their text ("socket", "network", "connection", ...).
 bool isNetworkError(const std::exception_ptr& error);
-// A cancelled request (its failure or its exception): a silent stop.
-bool isCancellation(const std::exception_ptr& error);
 // The message of a failure or API exception; the text form of anything else.
 QString errorText(const std::exception_ptr& error);
 

@@ -1,5 +1,6 @@
 // The tool requests of a run: folder choice and permission cards on the reply, the run's ledger,
 // saved grants, the folder scope, and handing the approved call to the tool runner.
+#include "core/errors/exceptions.h"
 #include "platform/async/error_text.h"
 #include "rovivod_ai/src/domain/grants/folder_path.h"
 #include "rovivod_ai/src/domain/tools/file/contained_files.h"
@@ -299,7 +300,7 @@ QCoro::Task<void> RovivodAiBloc::runToolCall(std::shared_ptr<RespondToToolReques
         co_await calling;
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        if (!handle.isCancelled() && !isCancellation(error))
+        if (!handle.isCancelled() && !core::isCancellation(error))
             approvalsLog(QStringLiteral("[RovivodAiBloc] Tool response warning: ") + errorText(error));
     }
     if (run->toolCancel && run->toolCancel->token() == handle.token()) run->toolCancel.reset();

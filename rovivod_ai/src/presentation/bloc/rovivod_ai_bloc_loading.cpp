@@ -1,5 +1,6 @@
 // Filling the workspace from the agent service: the initial load, the selection of an agent with
 // the first page of its conversation, and the paging of the roster and of older messages.
+#include "core/errors/exceptions.h"
 #include "platform/async/error_text.h"
 #include "rovivod_ai/src/presentation/bloc/conversation_rules.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
@@ -139,7 +140,7 @@ QCoro::Task<void> RovivodAiBloc::onAgentSelected(const AgentSelected& e, Emit& e
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         if (emitter.isDone()) co_return;
-        if (isCancellation(error) || cancel.isCancelled()) {
+        if (core::isCancellation(error) || cancel.isCancelled()) {
             log(QStringLiteral("[RovivodAiBloc] Conversation load cancelled for ") + id);
             co_return;
         }
@@ -250,7 +251,7 @@ QCoro::Task<void> RovivodAiBloc::onLoadMoreMessages(const LoadMoreMessages&, Emi
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         if (emitter.isDone()) co_return;
-        if (isCancellation(error) || cancel.isCancelled())
+        if (core::isCancellation(error) || cancel.isCancelled())
             log(QStringLiteral("[RovivodAiBloc] Load more messages cancelled for ") + id);
         else
             log(QStringLiteral("[RovivodAiBloc] Load more messages error: ") + errorText(error));

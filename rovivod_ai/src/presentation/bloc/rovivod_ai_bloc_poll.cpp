@@ -1,6 +1,7 @@
 // Runs that go on at the service without a stream here: what the active-run poll's ticks change
 // in the state (the poll itself keeps the timers and the chat in front), and the recovery of a
 // broken reply stream from the service's conversation.
+#include "core/errors/exceptions.h"
 #include "platform/async/error_text.h"
 #include "platform/text/trim.h"
 #include "rovivod_ai/src/presentation/bloc/conversation_rules.h"
@@ -94,7 +95,7 @@ QCoro::Task<void> RovivodAiBloc::onActiveRunPollTick(const ActiveRunPollTick& e,
         page = co_await fetching;
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        if (emitter.isDone() || cancel.isCancelled() || isCancellation(error)) co_return;
+        if (emitter.isDone() || cancel.isCancelled() || core::isCancellation(error)) co_return;
         pollLog(QStringLiteral("[RovivodAiBloc] Active run poll failed for %1: %2").arg(a, errorText(error)));
         co_return;
     }
@@ -154,7 +155,7 @@ QCoro::Task<bool> RovivodAiBloc::showBackendConversation(Life life, RunPtr run, 
         limit.reset();
         if (gone(life)) co_return false;
         if (error) {
-            if (!isCancellation(error))
+            if (!core::isCancellation(error))
                 pollLog(QStringLiteral("[RovivodAiBloc] Backend conversation refresh failed: ") +
                         errorText(error));
             co_return false;

@@ -1,6 +1,7 @@
 // The conversations of scheduled tasks in the state: what the view reports of the schedules, each
 // round of the schedule poll (which keeps the agent, the window and the timer), and the merge of
 // the fetched conversation into what is shown.
+#include "core/errors/exceptions.h"
 #include "rovivod_ai/src/presentation/bloc/conversation_rules.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_fold.h"
@@ -147,7 +148,7 @@ QCoro::Task<std::optional<bool>> RovivodAiBloc::mergeScheduledConversation(Emit&
                     }
                 } catch (...) {
                     if (emitter.isDone()) co_return std::nullopt;
-                    if (!isCancellation(std::current_exception()))
+                    if (!core::isCancellation(std::current_exception()))
                         scheduleLog(QStringLiteral("[RovivodAiBloc] Schedule gap fetch failed for %1: %2")
                                         .arg(a, errorText(std::current_exception())));
                 }
@@ -244,7 +245,7 @@ QCoro::Task<std::optional<bool>> RovivodAiBloc::mergeScheduledConversation(Emit&
         co_return active.has_value();
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        if (emitter.isDone() || isCancellation(error) || cancel.isCancelled()) co_return std::nullopt;
+        if (emitter.isDone() || core::isCancellation(error) || cancel.isCancelled()) co_return std::nullopt;
         scheduleLog(QStringLiteral("[RovivodAiBloc] Schedule conversation refresh failed for %1: %2")
                         .arg(a, errorText(error)));
         co_return std::nullopt;
