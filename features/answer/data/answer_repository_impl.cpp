@@ -58,19 +58,6 @@ struct StreamRun {
     }
 };
 
-bool isCancellation(const std::exception_ptr& e, const core::RequestCancel& cancel) {
-    if (cancel.isCancelled()) return true;
-    try {
-        std::rethrow_exception(e);
-    } catch (const core::RequestCancelledException&) {
-        return true;
-    } catch (const core::RequestCancelledFailure&) {
-        return true;
-    } catch (...) {
-    }
-    return false;
-}
-
 QString errorText(const std::exception_ptr& e) {
     try {
         std::rethrow_exception(e);
@@ -117,7 +104,8 @@ QCoro::Task<void> runEventStream(std::shared_ptr<AnswerRemoteDataSource> remote,
         run->done();
     } catch (...) {
         const std::exception_ptr e = std::current_exception();
-        if (!isCancellation(e, run->cancel)) run->fail(AnswerRepositoryImpl::failureOf(e));
+        if (!run->cancel.isCancelled() && !core::isCancellation(e))
+            run->fail(AnswerRepositoryImpl::failureOf(e));
         run->done();
     }
 }
@@ -153,7 +141,8 @@ QCoro::Task<void> runUpload(std::shared_ptr<AnswerRemoteDataSource> remote, core
         }
     } catch (...) {
         const std::exception_ptr e = std::current_exception();
-        if (!isCancellation(e, run->cancel)) run->fail(AnswerRepositoryImpl::failureOf(e));
+        if (!run->cancel.isCancelled() && !core::isCancellation(e))
+            run->fail(AnswerRepositoryImpl::failureOf(e));
     }
     run->done();
 }
