@@ -1,6 +1,7 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/color_alpha.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
@@ -17,11 +18,6 @@ namespace {
 
 constexpr double kPressedScale = 0.97;
 constexpr int kScaleMs = 100;
-
-QColor faded(QColor c, double opacity) {
-    c.setAlphaF(c.alphaF() * opacity);
-    return c;
-}
 
 const AppTextStyles* stylesNear(const QWidget* w) {
     if (const AppTheme* theme = AppTheme::of(w)) return theme->textStyles().get();
@@ -300,14 +296,15 @@ void TovikAppButton::paintEvent(QPaintEvent*) {
     const CornerRadii corners = resolvedCorners();
     const QPainterPath shape = roundedPath(full, corners);
 
-    if (auto fill = fillColor()) p.fillPath(shape, faded(*fill, opacity));
-    const QColor caption = faded(captionColor(), opacity);
-    if (isEnabled() && (underMouse() || isDown())) p.fillPath(shape, faded(caption, isDown() ? 0.10 : 0.08));
+    if (auto fill = fillColor()) p.fillPath(shape, paint::scaleAlpha(*fill, opacity));
+    const QColor caption = paint::scaleAlpha(captionColor(), opacity);
+    if (isEnabled() && (underMouse() || isDown()))
+        p.fillPath(shape, paint::scaleAlpha(caption, isDown() ? 0.10 : 0.08));
     if (auto outline = outlineColorResolved(); outline && outline->alpha() > 0) {
         const CornerRadii inner{std::max(0.0, corners.topLeft - 0.5), std::max(0.0, corners.topRight - 0.5),
                                 std::max(0.0, corners.bottomRight - 0.5),
                                 std::max(0.0, corners.bottomLeft - 0.5)};
-        p.setPen(QPen(faded(*outline, opacity), 1));
+        p.setPen(QPen(paint::scaleAlpha(*outline, opacity), 1));
         p.setBrush(Qt::NoBrush);
         p.drawPath(roundedPath(full.adjusted(0.5, 0.5, -0.5, -0.5), inner));
     }

@@ -1,6 +1,7 @@
 #include "ui_kit/components/card/tovik_card.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/color_alpha.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
@@ -58,11 +59,6 @@ QAccessibleInterface* cardAccessible(const QString& key, QObject* object) {
     return new QAccessibleWidget(card, card->hasTap() ? QAccessible::Button : QAccessible::Grouping);
 }
 
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(c.alphaF() * a);
-    return c;
-}
-
 }  // namespace
 
 BoxDecoration TovikCard::defaultDecoration(const core::ColorScheme& scheme) {
@@ -70,7 +66,7 @@ BoxDecoration TovikCard::defaultDecoration(const core::ColorScheme& scheme) {
     shadow.setAlphaF(0.05);
     return BoxDecoration{scheme.surface,
                          CornerRadii::all(18),
-                         withAlpha(scheme.outlineVariant, 0.3),
+                         paint::scaleAlpha(scheme.outlineVariant, 0.3),
                          1,
                          {BoxShadow{shadow, 8, 0, QPointF(0, 2)}}};
 }
@@ -327,7 +323,7 @@ TovikFilterChip::Look TovikFilterChip::targetLook() const {
     look.borderWidth = _focused ? 1.5 : 1;
     if (_options.selected) {
         const QColor fill = _options.selectedColor.value_or(s.primary);
-        look.fill = _hovered ? withAlpha(fill, 0.88) : fill;
+        look.fill = _hovered ? paint::scaleAlpha(fill, 0.88) : fill;
         look.border = _focused ? s.onPrimary : fill;
         look.caption = s.onPrimary;
     } else if (!_hovered) {

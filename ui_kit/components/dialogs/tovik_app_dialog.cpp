@@ -3,6 +3,7 @@
 #include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
 #include "platform/locator/service_locator.h"
+#include "platform/paint/color_alpha.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/platform/assets.h"
@@ -33,11 +34,6 @@ const AppTextStyles& stylesFor(const QWidget* w) {
 AppTextStyle styled(const QWidget* ctx, const AppTextStyle& base, AsPublicSans change) {
     Q_UNUSED(ctx);
     return asPublicSans(base, change);
-}
-
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(c.alphaF() * a);
-    return c;
 }
 
 // A plain painted box: fill, corners and an optional border (tiles, link box, divider).
@@ -210,7 +206,9 @@ TovikAppDialog* TovikAppDialog::confirmation(QWidget* context, const QString& ti
     column->setSpacing(0);
     const QColor accent = o.isDestructive ? scheme.error : scheme.primary;
     if (o.icon) {
-        auto* circle = new Box([accent] { return BoxDecoration{alpha(accent, 0.12), CornerRadii::all(24)}; });
+        auto* circle = new Box([accent] {
+            return BoxDecoration{paint::scaleAlpha(accent, 0.12), CornerRadii::all(24)};
+        });
         circle->setFixedSize(48, 48);
         auto* iconLabel = new Box([] { return BoxDecoration{}; }, circle);
         iconLabel->setGeometry(0, 0, 48, 48);
@@ -324,7 +322,8 @@ class CopyLinkButton : public QAbstractButton {
         const auto& s = core::ThemeScope::of(this).scheme;
         const QPainterPath shape = roundedPath(rect(), CornerRadii{0, 7, 7, 0});
         p.fillPath(shape, s.inverseSurface);
-        if (isDown() || underMouse()) p.fillPath(shape, alpha(s.onInverseSurface, isDown() ? 0.12 : 0.06));
+        if (isDown() || underMouse())
+            p.fillPath(shape, paint::scaleAlpha(s.onInverseSurface, isDown() ? 0.12 : 0.06));
         TovikIcon::svg(QStringLiteral("assets/svgs/link.svg"))
             .paint(p, QRectF(16, 0, 18, height()), 18, s.onInverseSurface);
         paintSingleLine(p, QRectF(16 + 18 + 6, 0, width() - 56, height()), text(), _style, s.onInverseSurface,
@@ -523,7 +522,7 @@ class Artwork : public QWidget {
         const QPointF c = QRectF(rect()).center();
         // The glow: the gradient's radius is half the box's shorter side, transparent beyond it.
         QRadialGradient glow(c, 85 * scale);
-        glow.setColorAt(0, alpha(t.scheme.onSurface, 0.08));
+        glow.setColorAt(0, paint::scaleAlpha(t.scheme.onSurface, 0.08));
         glow.setColorAt(1, Qt::transparent);
         p.fillRect(QRectF(c.x() - 150 * scale, c.y() - 85 * scale, 300 * scale, 170 * scale), glow);
         const auto idx = TovikFeatureIntroDialog::artworkIndexes(_images.size());
@@ -532,8 +531,8 @@ class Artwork : public QWidget {
         auto card = [&](int i, bool primary) {
             const QRectF r(-59 * scale, -72 * scale, 118 * scale, 144 * scale);
             const CornerRadii radii = CornerRadii::all(28 * scale);
-            BoxShadow shadow{alpha(t.scheme.shadow, primary ? 0.22 : 0.12), primary ? 20.0 : 12.0, 0,
-                             QPointF(0, primary ? 8 : 4)};
+            BoxShadow shadow{paint::scaleAlpha(t.scheme.shadow, primary ? 0.22 : 0.12), primary ? 20.0 : 12.0,
+                             0, QPointF(0, primary ? 8 : 4)};
             QPointF origin;
             const QImage sh = blurredShadow(r.size(), radii, shadow, devicePixelRatioF(), &origin);
             p.drawImage(r.topLeft() + origin, sh);
@@ -610,7 +609,7 @@ class FeatureRow : public QWidget {
         const auto& t = core::ThemeScope::of(this);
         const QRectF tile = QRectF(_tile->geometry());
         const QColor bg = t.dialog.background.isValid() ? t.dialog.background : t.scheme.surfaceContainerHigh;
-        p.setPen(QPen(alpha(t.scheme.onSurface, 0.08), 1));
+        p.setPen(QPen(paint::scaleAlpha(t.scheme.onSurface, 0.08), 1));
         p.setBrush(bg);
         p.drawPath(roundedPath(tile.adjusted(0.5, 0.5, -0.5, -0.5), CornerRadii::all(12)));
         const TovikIcon icon =
@@ -636,7 +635,7 @@ class Badge : public QWidget {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QColor on = core::ThemeScope::of(this).scheme.onSurface;
-        p.fillPath(roundedPath(rect(), CornerRadii::all(height() / 2.0)), alpha(on, 0.08));
+        p.fillPath(roundedPath(rect(), CornerRadii::all(height() / 2.0)), paint::scaleAlpha(on, 0.08));
         TovikIcon::material(MaterialIcons::autoAwesomeRounded).paint(p, QRectF(10, 0, 12, height()), 12, on);
         paintSingleLine(p, QRectF(27, 0, width() - 37, height()), _label, _style, on, Qt::AlignLeft);
     }
@@ -718,7 +717,8 @@ void TovikFeatureIntroDialog::rebuild() {
         TovikText::Options{.alignment = Qt::AlignHCenter}));
     v->addSpacing(qRound(20 * k));
     auto* list = new Box([this] {
-        return BoxDecoration{alpha(core::ThemeScope::of(this).scheme.onSurface, 0.04), CornerRadii::all(20)};
+        return BoxDecoration{paint::scaleAlpha(core::ThemeScope::of(this).scheme.onSurface, 0.04),
+                             CornerRadii::all(20)};
     });
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(14, lay.compact ? 12 : 16, 14, lay.compact ? 12 : 16);

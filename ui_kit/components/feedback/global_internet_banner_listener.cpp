@@ -3,6 +3,7 @@
 #include "core/connectivity/internet_connection_service.h"
 #include "core/theme/theme_scope.h"
 #include "platform/locator/service_locator.h"
+#include "platform/paint/color_alpha.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_decoration.h"
 #include "ui_kit/src/widgets/material_icons.h"
@@ -90,9 +91,9 @@ class InternetBanner : public QWidget {
         const QRectF c = card();
         ui::DecorationPainter deco;
         deco.paint(p, c,
-                   ui::BoxDecoration{over(withAlpha(a, 0.14), scheme.surface),
+                   ui::BoxDecoration{over(paint::withAlpha(a, 0.14), scheme.surface),
                                      ui::CornerRadii::all(14),
-                                     withAlpha(a, 0.6),
+                                     paint::withAlpha(a, 0.6),
                                      1,
                                      {ui::BoxShadow{QColor(0, 0, 0, 40), 18, 0, QPointF(0, 6)}}});
         const QRectF icon(c.left() + 16, c.center().y() - 10, 20, 20);
@@ -105,12 +106,12 @@ class InternetBanner : public QWidget {
                             ui::asPublicSans(styles.text13, {.fontWeight = 700}), scheme.onSurface,
                             Qt::AlignLeft | Qt::AlignVCenter);
         ui::paintSingleLine(p, QRectF(textLeft, c.top() + 32, textRight - textLeft, 20), message(),
-                            styles.text12, withAlpha(scheme.onSurface, 0.85),
+                            styles.text12, paint::withAlpha(scheme.onSurface, 0.85),
                             Qt::AlignLeft | Qt::AlignVCenter);
         if (!restored()) {
             const QRectF r = chip();
             p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(a, _owner->_retrying ? 0.12 : 0.18));
+            p.setBrush(paint::withAlpha(a, _owner->_retrying ? 0.12 : 0.18));
             p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
             const QRectF glyph(r.left() + 10, r.center().y() - 7, 14, 14);
             if (_owner->_retrying)
@@ -132,11 +133,6 @@ class InternetBanner : public QWidget {
     void hideEvent(QHideEvent*) override { syncSpinner(); }
 
   private:
-    static QColor withAlpha(QColor c, double a) {
-        c.setAlphaF(a);
-        return c;
-    }
-
     GlobalInternetBannerListener* _owner;
     QVariantAnimation* _spin;
 };

@@ -1,6 +1,7 @@
 #include "ui_kit/components/picker/tovik_image_picker_card.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/color_alpha.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/flow_layout.h"
@@ -19,11 +20,6 @@ namespace tovik::ui {
 
 namespace {
 
-QColor imagePickerCardWithAlpha(QColor c, double a) {
-    c.setAlphaF(a);
-    return c;
-}
-
 // The default emblem: a soft accent disc with the photo-library glyph and a sparkle badge.
 class UploadEmblem : public QWidget {
   public:
@@ -36,7 +32,7 @@ class UploadEmblem : public QWidget {
         const QColor accent = QColor::fromRgba(TovikImagePickerCard::kAccent);
         const QRectF disc(0, 0, 64, 64);
         p.setPen(Qt::NoPen);
-        p.setBrush(imagePickerCardWithAlpha(accent, 0.13));
+        p.setBrush(paint::withAlpha(accent, 0.13));
         p.drawEllipse(disc);
         TovikIcon::material(MaterialIcons::photoLibraryOutlined).paint(p, disc, 30, accent);
         const QRectF badge(64 - 15, 64 - 15, 19 + 2, 19 + 2);  // 11 px sparkle with 4 px around it
@@ -58,8 +54,8 @@ class HintPill : public QWidget {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QColor accent = QColor::fromRgba(TovikImagePickerCard::kAccent);
-        p.setPen(QPen(imagePickerCardWithAlpha(accent, 0.19), 0.8));
-        p.setBrush(imagePickerCardWithAlpha(accent, 0.08));
+        p.setPen(QPen(paint::withAlpha(accent, 0.19), 0.8));
+        p.setBrush(paint::withAlpha(accent, 0.08));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.4, 0.4, -0.4, -0.4), 16, 16);
         paintSingleLine(p, QRectF(rect()), _text, style(),
                         core::ThemeScope::of(this).scheme.onSurfaceVariant);

@@ -1,5 +1,6 @@
 #include "ui_kit/components/states/glowing_badge.h"
 
+#include "platform/paint/color_alpha.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_decoration.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -7,15 +8,6 @@
 #include <QPainter>
 
 namespace tovik::ui {
-
-namespace {
-
-QColor glowingBadgeWithAlpha(QColor c, double a) {
-    c.setAlphaF(a);
-    return c;
-}
-
-}  // namespace
 
 GlowingBadge::GlowingBadge(double side, QColor accent, BadgeGlow glow, QList<BadgeRing> rings, TovikIcon icon,
                            double iconSize, QWidget* parent)
@@ -37,25 +29,25 @@ void GlowingBadge::paintEvent(QPaintEvent*) {
     {
         QPointF origin;
         const QRectF glowBox = circle(_glow.diameter);
-        const QImage shadow = blurredShadow(
-            glowBox.size(), CornerRadii::all(_glow.diameter / 2),
-            BoxShadow{glowingBadgeWithAlpha(_accent, _glow.alpha), _glow.blur, _glow.spread, {}},
-            devicePixelRatioF(), &origin);
+        const QImage shadow =
+            blurredShadow(glowBox.size(), CornerRadii::all(_glow.diameter / 2),
+                          BoxShadow{paint::withAlpha(_accent, _glow.alpha), _glow.blur, _glow.spread, {}},
+                          devicePixelRatioF(), &origin);
         p.drawImage(glowBox.topLeft() + origin, shadow);
     }
     for (const BadgeRing& ring : _rings) {
         const QRectF box = circle(ring.diameter);
         if (ring.gradient) {
             QLinearGradient g(box.topLeft(), box.bottomRight());
-            g.setColorAt(0, glowingBadgeWithAlpha(_accent, 0.28));
-            g.setColorAt(1, glowingBadgeWithAlpha(_accent, 0.12));
+            g.setColorAt(0, paint::withAlpha(_accent, 0.28));
+            g.setColorAt(1, paint::withAlpha(_accent, 0.12));
             p.setBrush(g);
         } else {
-            p.setBrush(ring.fillAlpha > 0 ? QBrush(glowingBadgeWithAlpha(_accent, ring.fillAlpha))
+            p.setBrush(ring.fillAlpha > 0 ? QBrush(paint::withAlpha(_accent, ring.fillAlpha))
                                           : QBrush(Qt::NoBrush));
         }
         if (ring.borderWidth > 0)
-            p.setPen(QPen(glowingBadgeWithAlpha(_accent, ring.borderAlpha), ring.borderWidth));
+            p.setPen(QPen(paint::withAlpha(_accent, ring.borderAlpha), ring.borderWidth));
         else
             p.setPen(Qt::NoPen);
         const double inset = ring.borderWidth / 2;
@@ -87,8 +79,8 @@ void HeadlinePill::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(glowingBadgeWithAlpha(_accent, _borderAlpha), 1));
-    p.setBrush(glowingBadgeWithAlpha(_accent, _fillAlpha));
+    p.setPen(QPen(paint::withAlpha(_accent, _borderAlpha), 1));
+    p.setBrush(paint::withAlpha(_accent, _fillAlpha));
     p.drawRoundedRect(box, 20, 20);
     p.setPen(Qt::NoPen);
     p.setBrush(_accent);
