@@ -1,6 +1,7 @@
 #include "ui_kit/prompt/prompt_components.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/color_alpha.h"
 #include "ui_kit/prompt/prompt_options.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/box_decoration.h"
@@ -25,10 +26,6 @@ const HintVariants& defaultPromptHintVariants() {
 namespace {
 const core::ColorScheme& schemeOf(const QWidget* w) {
     return core::ThemeScope::of(w).scheme;
-}
-QColor withAlpha(QColor c, double opacity) {
-    c.setAlphaF(c.alphaF() * opacity);
-    return c;
 }
 AppTextStyle styleOf(const QWidget* w, int weight) {
     const AppTextStyles* styles = AppTheme::of(w) ? &AppTheme::textStylesOf(w) : nullptr;
@@ -90,7 +87,7 @@ void PromptRoundAction::paintEvent(QPaintEvent*) {
     circle.addEllipse(r);
     p.fillPath(circle, _fill);
     if (_pressed || hasFocus())
-        p.fillPath(circle, withAlpha(_highlight.value_or(schemeOf(this).onSurface), 0.12));
+        p.fillPath(circle, paint::scaleAlpha(_highlight.value_or(schemeOf(this).onSurface), 0.12));
     _glyph.paint(p, r, 0.46 * _size, _glyphColor);
 }
 
@@ -128,7 +125,7 @@ void PromptCloseCircle::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QColor scrim = schemeOf(this).scrim.isValid() ? schemeOf(this).scrim : QColor(Qt::black);
     p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(scrim, 0.55));
+    p.setBrush(paint::scaleAlpha(scrim, 0.55));
     p.drawEllipse(QRectF(0, 0, 22, 22));
     TovikIcon::material(MaterialIcons::close).paint(p, QRectF(0, 0, 22, 22), 13, Qt::white);
 }
@@ -188,7 +185,7 @@ void PromptSendButton::paintEvent(QPaintEvent*) {
     QPainterPath box;
     box.addRoundedRect(QRectF(0, 0, 40, 40), 14, 14);
     p.fillPath(box, s.onSurface);
-    if (hasFocus()) p.fillPath(box, withAlpha(s.surface, 0.12));
+    if (hasFocus()) p.fillPath(box, paint::scaleAlpha(s.surface, 0.12));
     const double t = _swap.state() == QAbstractAnimation::Running ? _swap.currentValue().toDouble() : 1.0;
     auto draw = [&](Form f, double scale) {
         if (scale <= 0) return;
@@ -222,9 +219,9 @@ PromptChip::PromptChip(QString label, std::function<void()> onRemove, std::optio
     setAccessibleName(_label);
     if (onRemove) {
         const auto& s = schemeOf(this);
-        _remove = new PromptRoundAction(removeTooltip, std::move(onRemove), 22, withAlpha(s.onSurface, 0.12),
-                                        s.onSurface, TovikIcon::material(MaterialIcons::close).withSize(14),
-                                        std::nullopt, this);
+        _remove = new PromptRoundAction(
+            removeTooltip, std::move(onRemove), 22, paint::scaleAlpha(s.onSurface, 0.12), s.onSurface,
+            TovikIcon::material(MaterialIcons::close).withSize(14), std::nullopt, this);
     }
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -234,7 +231,7 @@ bool PromptChip::event(QEvent* e) {
     // there (first show) and again whenever the theme changes.
     if (_remove && (e->type() == QEvent::Polish || e->type() == core::ThemeScope::themeChangedEvent())) {
         const auto& s = schemeOf(this);
-        _remove->setLook(withAlpha(s.onSurface, 0.12), s.onSurface,
+        _remove->setLook(paint::scaleAlpha(s.onSurface, 0.12), s.onSurface,
                          TovikIcon::material(MaterialIcons::close).withSize(14), _remove->toolTip());
     }
     return QWidget::event(e);

@@ -2,6 +2,7 @@
 
 #include "core/speech/sound_level.h"
 #include "core/theme/theme_scope.h"
+#include "platform/paint/color_alpha.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -14,18 +15,11 @@
 
 namespace tovik::ui {
 
-namespace {
-QColor promptPaintersWithAlpha(QColor c, double opacity) {
-    c.setAlphaF(std::clamp(c.alphaF() * opacity, 0.0, 1.0));
-    return c;
-}
-}  // namespace
-
 void paintPromptOutline(QPainter& p, const QRectF& box, double spin, double focus, const QColor& highlight,
                         double radius) {
     if (focus <= 0) return;
     const QRectF r = box.adjusted(0.75, 0.75, -0.75, -0.75);
-    const QColor c = promptPaintersWithAlpha(highlight, 0.6 * std::min(focus, 1.0));
+    const QColor c = paint::scaleAlpha(highlight, 0.6 * std::min(focus, 1.0));
     // A clockwise sweep from the positive x axis turned by spin; QConicalGradient runs
     // counter-clockwise, so stops are mirrored (1 - t) and the angle negated.
     QConicalGradient g(box.center(), -spin * 360.0);
@@ -62,10 +56,10 @@ void paintMicWave(QPainter& p, const QRectF& canvas, double progress, const QCol
         const double r = 0.62 * R + 0.38 * R * t;
         const double opacity = 0.75 * (1 - t);
         p.setClipPath(inner);
-        p.setPen(QPen(promptPaintersWithAlpha(innerColor, opacity), 2));
+        p.setPen(QPen(paint::scaleAlpha(innerColor, opacity), 2));
         p.drawEllipse(c, r, r);
         p.setClipPath(outer);
-        p.setPen(QPen(promptPaintersWithAlpha(waveColor, opacity), 2));
+        p.setPen(QPen(paint::scaleAlpha(waveColor, opacity), 2));
         p.drawEllipse(c, r, r);
     }
     p.restore();
@@ -132,7 +126,7 @@ void TovikVoiceWaveform::paintEvent(QPaintEvent*) {
                               : _elapsedSeconds % 2 == 0 ? 1.0
                                                          : 0.35;
     p.setPen(Qt::NoPen);
-    p.setBrush(promptPaintersWithAlpha(_dot, dotOpacity));
+    p.setBrush(paint::scaleAlpha(_dot, dotOpacity));
     p.drawEllipse(QRectF(0, (height() - 7) / 2.0, 7, 7));
     AppTextStyle style =
         AppTheme::of(this) ? AppTheme::textStylesOf(this).text12 : AppTypography::textStyle(500, 12, 1.2, 0);
@@ -151,7 +145,7 @@ void TovikVoiceWaveform::paintEvent(QPaintEvent*) {
         const double h = 3 + level * (H - 3);
         const double opacity = 0.85 * std::clamp((x - 3) / 28, 0.0, 1.0);
         if (opacity <= 0) continue;
-        p.setBrush(promptPaintersWithAlpha(_bar, opacity));
+        p.setBrush(paint::scaleAlpha(_bar, opacity));
         p.drawRoundedRect(QRectF(x - 3, (H - h) / 2, 3, h), 1.5, 1.5);
     }
 }

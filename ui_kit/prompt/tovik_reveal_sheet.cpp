@@ -1,6 +1,7 @@
 #include "ui_kit/prompt/tovik_reveal_sheet.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/color_alpha.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/material_icons.h"
@@ -17,11 +18,6 @@
 namespace tovik::ui {
 
 namespace {
-
-QColor revealSheetWithAlpha(QColor c, double opacity) {
-    c.setAlphaF(c.alphaF() * opacity);
-    return c;
-}
 
 // The shortcut's icon and label, centred.
 class ShortcutFace : public QWidget {
@@ -60,18 +56,18 @@ class FilterRow : public QWidget {
         p.setRenderHint(QPainter::Antialiasing);
         const auto& s = core::ThemeScope::of(this).scheme;
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(revealSheetWithAlpha(s.outlineVariant, 0.65), 1));
+        p.setPen(QPen(paint::scaleAlpha(s.outlineVariant, 0.65), 1));
         p.setBrush(s.surface);
         p.drawRoundedRect(r, 16, 16);
         if (_pressed || hasFocus()) {
             p.setPen(Qt::NoPen);
-            p.setBrush(revealSheetWithAlpha(s.onSurface, 0.08));
+            p.setBrush(paint::scaleAlpha(s.onSurface, 0.08));
             p.drawRoundedRect(r, 16, 16);
         }
         const QColor accent = _f.accentColor.value_or(s.onSurface);
         const QRectF disc(12, 10, 36, 36);
         p.setPen(Qt::NoPen);
-        p.setBrush(revealSheetWithAlpha(accent, 0.14));
+        p.setBrush(paint::scaleAlpha(accent, 0.14));
         p.drawEllipse(disc);
         TovikIcon::svg(_f.iconAsset)
             .paint(p, QRectF(disc.center() - QPointF(9, 9), QSizeF(18, 18)), 18, accent);
