@@ -1,4 +1,5 @@
 #include "core/theme/app_themes.h"
+#include "platform/paint/color_alpha.h"
 
 namespace tovik::core {
 
@@ -6,11 +7,6 @@ namespace {
 
 const QColor kBlack = argb(0xFF000000);
 const QColor kWhite = argb(0xFFFFFFFF);
-
-QColor withOpacity(QColor c, double opacity) {
-    c.setAlphaF(opacity);
-    return c;
-}
 
 TextRoles textRoles(QColor main, QColor muted) {
     // display small, body small and the two smaller labels take the muted colour (equal to the
@@ -72,7 +68,7 @@ ThemeData buildLight() {
     t.iconColor = argb(0xFF696D77);
     t.dividerColor = argb(0xFFE9ECEF);
     t.progressIndicator = argb(0xFF0C0015);
-    t.textSelection = withOpacity(kBlack, 0.2);
+    t.textSelection = paint::withAlpha(kBlack, 0.2);
     t.selectionHandle = kBlack;
 
     t.appBar = {argb(0xFFF9FAFB), kBlack, 0};
@@ -121,7 +117,7 @@ ThemeData buildDark() {
     t.iconColor = argb(0xFF696D77);
     t.dividerColor = argb(0xFF2C2C2C);
     t.progressIndicator = kWhite;
-    t.textSelection = withOpacity(kWhite, 0.2);
+    t.textSelection = paint::withAlpha(kWhite, 0.2);
     t.selectionHandle = kWhite;
 
     t.appBar = {argb(0xFF0F0F0F), kWhite, 0};
@@ -173,7 +169,7 @@ ThemeData buildBlueHaze() {
     t.iconColor = slate400;
     t.dividerColor = navyLine;
     t.progressIndicator = indigo;
-    t.textSelection = withOpacity(indigo, 0.3);
+    t.textSelection = paint::withAlpha(indigo, 0.3);
     t.selectionHandle = indigo;
 
     t.appBar = {navy, slate100, 0};
@@ -181,7 +177,7 @@ ThemeData buildBlueHaze() {
     t.card = {navyCard, 2.0, 12.0, navyLine};
     t.dialog = {navyCard, 16, navyLine};
     t.popupMenu = {navyCard, 12, navyLine, 6, navyCard};
-    t.menuButtonOverlay = withOpacity(navyLine, 0.5);
+    t.menuButtonOverlay = paint::withAlpha(navyLine, 0.5);
     t.snackBar = {argb(0xFF101E36), indigo, slate100};
     t.elevatedButton = {indigo, kWhite};
     t.textButtonForeground = indigo;

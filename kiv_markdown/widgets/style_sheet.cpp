@@ -1,4 +1,5 @@
 #include "kiv_markdown/widgets/style_sheet.h"
+#include "platform/paint/color_alpha.h"
 
 namespace tovik::markdown {
 
@@ -12,11 +13,6 @@ void over(std::optional<T>& field, const std::optional<T>& other) {
 template <typename T>
 void fill(std::optional<T>& field, const T& value) {
     if (!field) field = value;
-}
-
-QColor withOpacity(QColor c, double opacity) {
-    c.setAlphaF(float(opacity));
-    return c;
 }
 
 }  // namespace
@@ -65,8 +61,8 @@ InlineCodeStyle InlineCodeStyle::resolve(const RenderConfig& look) const {
     }
     fill(s.fontSizeFactor, 0.94);
     fill(s.textColor, on);
-    fill(s.backgroundColor, withOpacity(on, dark ? 0.14 : 0.10));
-    fill(s.borderColor, withOpacity(on, dark ? 0.34 : 0.28));
+    fill(s.backgroundColor, paint::withAlpha(on, dark ? 0.14 : 0.10));
+    fill(s.borderColor, paint::withAlpha(on, dark ? 0.34 : 0.28));
     fill(s.borderWidth, 1.0);
     fill(s.radius, 4.0);
     fill(s.padding, Insets::symmetric(0, 1));
@@ -85,7 +81,7 @@ TextStyle InlineCodeStyle::applyTo(const TextStyle& style) const {
 CodeBlockStyle CodeBlockStyle::resolve(const RenderConfig& look) const {
     CodeBlockStyle s = *this;
     fill(s.backgroundColor, orFallback(look.surfaceContainer, look.surface));
-    fill(s.borderColor, withOpacity(orFallback(look.outlineVariant, look.onBackground), 0.65));
+    fill(s.borderColor, paint::withAlpha(orFallback(look.outlineVariant, look.onBackground), 0.65));
     fill(s.borderWidth, 1.0);
     fill(s.radius, 12.0);
     fill(s.codePadding, Insets{16, 10, 16, 16});
@@ -179,7 +175,7 @@ AlertStyle AlertStyle::resolve(MarkdownAlertType type, bool dark) {
             s.title = QStringLiteral("Caution");
             break;
     }
-    s.backgroundColor = withOpacity(s.accentColor, dark ? 0.12 : 0.08);
+    s.backgroundColor = paint::withAlpha(s.accentColor, dark ? 0.12 : 0.08);
     return s;
 }
 
