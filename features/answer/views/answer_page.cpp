@@ -60,7 +60,7 @@ class RoundButton final : public QWidget {
         p.setBrush(QColor(0, 0, 0, 30));
         p.drawEllipse(QRectF(1, 2, 38, 38));
         p.setBrush(s.surface);
-        p.setPen(QPen(withAlpha(outlineVariantOf(s), 0.6), 1));
+        p.setPen(QPen(paint::scaleAlpha(outlineVariantOf(s), 0.6), 1));
         p.drawEllipse(QRectF(1, 0.5, 38, 38));
         ui::TovikIcon::material(_glyph).paint(p, QRectF(0, 0, 40, 39), 20, s.onSurface);
     }
@@ -100,7 +100,7 @@ class PromptsPill final : public QWidget {
                             Qt::AlignLeft | Qt::AlignVCenter);
         const QRectF badge(width() - 36, 10, 24, 20);
         p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(s.primary, 0.12));
+        p.setBrush(paint::scaleAlpha(s.primary, 0.12));
         p.drawRoundedRect(badge, 10, 10);
         ui::paintSingleLine(p, badge, QString::number(_count), textStylesOf(this).text12, s.primary);
     }
@@ -123,7 +123,7 @@ class Separator final : public QWidget {
     void paintEvent(QPaintEvent*) override {
         if (_shopping) return;
         QPainter p(this);
-        p.fillRect(QRect(16, 8, width() - 32, 1), withAlpha(outlineVariantOf(schemeOf(this)), 0.45));
+        p.fillRect(QRect(16, 8, width() - 32, 1), paint::scaleAlpha(outlineVariantOf(schemeOf(this)), 0.45));
     }
 
   private:
@@ -141,8 +141,8 @@ class AppBar final : public QWidget {
         const auto& s = schemeOf(this);
         QLinearGradient g(0, 0, 0, height());
         g.setColorAt(0, highestOf(s));
-        g.setColorAt(0.5,
-                     withAlpha(s.surfaceContainerLow.isValid() ? s.surfaceContainerLow : s.surface, 0.75));
+        g.setColorAt(0.5, paint::scaleAlpha(
+                              s.surfaceContainerLow.isValid() ? s.surfaceContainerLow : s.surface, 0.75));
         g.setColorAt(1, Qt::transparent);
         p.fillRect(rect(), g);
     }
@@ -507,7 +507,7 @@ void AnswerPage::paintEvent(QPaintEvent*) {
     const auto& s = schemeOf(this);
     p.fillRect(rect(), s.background.isValid() ? s.background : s.surface);
     if (_report && width() >= 840)
-        p.fillRect(QRect(width() / 2, 0, 1, height()), withAlpha(outlineVariantOf(s), 0.45));
+        p.fillRect(QRect(width() / 2, 0, 1, height()), paint::scaleAlpha(outlineVariantOf(s), 0.45));
 }
 
 // ---- submitting ---------------------------------------------------------------------------------

@@ -40,7 +40,7 @@ class ActionButton final : public QWidget {
         const QColor tint = _active ? (_activeColor.isValid() ? _activeColor : s.primary) : variantOf(s);
         if (_active) {
             p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(tint, 0.12));
+            p.setBrush(paint::scaleAlpha(tint, 0.12));
             p.drawEllipse(rect());
         }
         ui::TovikIcon::material(_glyph).paint(p, QRectF(rect()), 18, tint);

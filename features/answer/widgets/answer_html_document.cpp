@@ -269,7 +269,7 @@ class DocBuilder {
         f.setProperty(kPillLabel, label);
         f.setProperty(kRenderedLinkProperty, link);
         f.setProperty(kPillColor, kind == PillKind::mark ? _st.primary : kLinkBlue);
-        f.setProperty(kPillBackground, withAlpha(_st.primary, 0.075));
+        f.setProperty(kPillBackground, paint::scaleAlpha(_st.primary, 0.075));
         f.setProperty(kPillBorder, kLinkBlue);
         f.setAnchor(false);
         _cur.insertText(QString(QChar::ObjectReplacementCharacter), f);

@@ -256,7 +256,7 @@ void AnswerHtmlView::paintEvent(QPaintEvent* e) {
             sel.cursor.setPosition(int(i) == from.piece ? from.pos : 0);
             sel.cursor.setPosition(int(i) == to.piece ? to.pos : doc.characterCount() - 1,
                                    QTextCursor::KeepAnchor);
-            sel.format.setBackground(withAlpha(scheme.primary, 0.25));
+            sel.format.setBackground(paint::scaleAlpha(scheme.primary, 0.25));
             ctx.selections.append(sel);
         }
         // The quote bars beside quoted blocks.

@@ -107,7 +107,7 @@ class Attribution final : public QWidget {
         p.setRenderHint(QPainter::Antialiasing);
         const auto& s = schemeOf(this);
         p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(s.surface, 0.88));
+        p.setBrush(paint::scaleAlpha(s.surface, 0.88));
         p.drawRoundedRect(rect(), 6, 6);
         ui::paintSingleLine(p, QRectF(rect()), text(), textStylesOf(this).text11, variantOf(s));
     }
@@ -192,7 +192,7 @@ class PlaceCard final : public QWidget {
         if (!_photo) {
             const QRectF box(8, 8, 68, 68);
             p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(s.primary, 0.16));
+            p.setBrush(paint::scaleAlpha(s.primary, 0.16));
             p.drawRoundedRect(box, 8, 8);
             auto st = textStylesOf(this).text18;
             st.fontWeight = 600;
@@ -435,7 +435,7 @@ void AnswerMapCard::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const auto& s = schemeOf(this);
     const QRectF card(16, 2, width() - 32, kCard);
-    p.setPen(QPen(withAlpha(outlineVariantOf(s), 0.35), 1));
+    p.setPen(QPen(paint::scaleAlpha(outlineVariantOf(s), 0.35), 1));
     p.setBrush(s.surface);
     p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
 }

@@ -77,7 +77,7 @@ void AnswerPicture::paintEvent(QPaintEvent*) {
         const QColor icon = scheme.onSurfaceVariant.isValid() ? scheme.onSurfaceVariant : scheme.onSurface;
         ui::TovikIcon::material(glyph::imageNotSupported).paint(p, box, 28, icon);
     } else {
-        p.fillRect(box, withAlpha(ground, 0.7));
+        p.fillRect(box, paint::scaleAlpha(ground, 0.7));
     }
 }
 

@@ -95,7 +95,7 @@ void AnswerPromptRail::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const auto& s = schemeOf(this);
     const auto& t = textStylesOf(this);
-    p.setPen(QPen(withAlpha(outlineVariantOf(s), 0.7), 1));
+    p.setPen(QPen(paint::scaleAlpha(outlineVariantOf(s), 0.7), 1));
     p.setBrush(s.surface);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
     auto title = t.text16;
@@ -111,10 +111,10 @@ void AnswerPromptRail::paintEvent(QPaintEvent*) {
         const bool isActive = i == active;
         if (isActive) {
             p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(s.primary, 0.08));
+            p.setBrush(paint::scaleAlpha(s.primary, 0.08));
             p.drawRoundedRect(tile, 8, 8);
         }
-        const QColor line = i <= active ? s.primary : withAlpha(outlineVariantOf(s), 0.9);
+        const QColor line = i <= active ? s.primary : paint::scaleAlpha(outlineVariantOf(s), 0.9);
         const double cx = tile.left() + 12;
         if (i > 0) p.fillRect(QRectF(cx - 0.75, tile.top(), 1.5, 9), line);
         if (i < _items.size() - 1)

@@ -1,9 +1,9 @@
 #include "features/answer/widgets/answer_shopping.h"
 
-#include "platform/html/html_document.h"
 #include "features/answer/widgets/answer_frame.h"
 #include "features/answer/widgets/answer_links.h"
 #include "features/answer/widgets/answer_style.h"
+#include "platform/html/html_document.h"
 #include "platform/widgets/horizontal_scroll.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -262,7 +262,7 @@ AnswerShoppingCollage::AnswerShoppingCollage(const QString& bannerHtml, QWidget*
         const ShoppingCardItem& c = _cards[i];
         auto* card = new AnswerFrame(
             [](const core::ColorScheme& s) {
-                return decoration(withAlpha(highestOf(s), 0.35), outlineVariantOf(s), 12);
+                return decoration(paint::scaleAlpha(highestOf(s), 0.35), outlineVariantOf(s), 12);
             },
             QMargins(8, 8, 8, 8), QBoxLayout::TopToBottom, strip);
         auto* image = productImage(c.imageUrl, 0, ui::BoxFit::cover, card);

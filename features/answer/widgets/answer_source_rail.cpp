@@ -235,7 +235,7 @@ void AnswerSourceRail::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const auto& s = schemeOf(this);
     const auto& t = textStylesOf(this);
-    p.setPen(QPen(withAlpha(outlineVariantOf(s), 0.8), 1));
+    p.setPen(QPen(paint::scaleAlpha(outlineVariantOf(s), 0.8), 1));
     p.setBrush(s.surface);
     p.drawRoundedRect(QRectF(cardRect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
     const QRect bar = cardRect().adjusted(kInset, kInset, -kInset, 0);
@@ -261,7 +261,7 @@ void AnswerSourceRail::paintEvent(QPaintEvent*) {
             p.setBrush(s.surface);
             p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         }
-        const QColor fg = selected ? s.onSurface : withAlpha(variantOf(s), 0.75);
+        const QColor fg = selected ? s.onSurface : paint::scaleAlpha(variantOf(s), 0.75);
         auto st = t.text14;
         st.fontWeight = selected ? 600 : 500;
         const QString text = tabs[i].label + u"  "_qs + QString::number(tabs[i].count);
@@ -305,7 +305,7 @@ void AnswerSourceShimmer::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const auto& s = schemeOf(this);
-    p.setPen(QPen(withAlpha(outlineVariantOf(s), 0.8), 1));
+    p.setPen(QPen(paint::scaleAlpha(outlineVariantOf(s), 0.8), 1));
     p.setBrush(s.surface);
     p.drawRoundedRect(QRectF(kSide, 0, width() - 2 * kSide, height() - 8).adjusted(0.5, 0.5, -0.5, -0.5), 24,
                       24);

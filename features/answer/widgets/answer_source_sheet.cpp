@@ -28,7 +28,7 @@ class Avatar final : public QWidget {
         p.setRenderHint(QPainter::Antialiasing);
         const auto& s = schemeOf(this);
         p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(s.primary, 0.16));
+        p.setBrush(paint::scaleAlpha(s.primary, 0.16));
         p.drawEllipse(rect());
         QFont f = textStylesOf(this).text16.font();
         f.setWeight(QFont::DemiBold);

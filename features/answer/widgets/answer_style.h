@@ -1,7 +1,8 @@
 #pragma once
 // Small shared pieces of the answer screen's look: the theme and type scale in effect at a widget,
-// colours at an opacity, and the glyphs that stand in for the screen's vector icons.
+// and the glyphs that stand in for the screen's vector icons.
 #include "core/theme/theme_data.h"
+#include "platform/paint/color_alpha.h"
 #include "ui_kit/src/theme/typography/app_text_styles.h"
 #include "ui_kit/src/widgets/box_decoration.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -14,10 +15,6 @@ namespace tovik::answer {
 
 const core::ColorScheme& schemeOf(const QWidget* w);
 const ui::AppTextStyles& textStylesOf(const QWidget* w);
-inline QColor withAlpha(QColor c, double opacity) {
-    c.setAlphaF(float(c.alphaF() * opacity));
-    return c;
-}
 inline const QColor kLinkBlue{0x01, 0x83, 0xFF};
 
 // Roles with their fallbacks where a scheme leaves them unset.

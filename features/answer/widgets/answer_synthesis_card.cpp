@@ -18,7 +18,7 @@ class Divider final : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(QRect(0, 8, width(), 1), withAlpha(outlineVariantOf(schemeOf(this)), 0.45));
+        p.fillRect(QRect(0, 8, width(), 1), paint::scaleAlpha(outlineVariantOf(schemeOf(this)), 0.45));
     }
 };
 

@@ -164,8 +164,8 @@ QColor AnswerTableCard::rowBackground(int row) const {
     const auto& scheme = schemeOf(this);
     const QColor high =
         scheme.surfaceContainerHighest.isValid() ? scheme.surfaceContainerHighest : scheme.surface;
-    if (row == 0 && _hasHeader) return withAlpha(high, 0.5);
-    if (row % 2 == 1) return withAlpha(high, 0.2);
+    if (row == 0 && _hasHeader) return paint::scaleAlpha(high, 0.5);
+    if (row % 2 == 1) return paint::scaleAlpha(high, 0.2);
     return scheme.surface;
 }
 
@@ -202,7 +202,7 @@ void AnswerTableCard::paintEvent(QPaintEvent*) {
     const auto& scheme = schemeOf(this);
     const QColor border = scheme.outlineVariant.isValid() ? scheme.outlineVariant : scheme.onBackground;
     const QRectF card = QRectF(rect()).adjusted(0.5, kOuter + 0.5, -0.5, -kOuter - 0.5);
-    p.setPen(QPen(withAlpha(border, 0.6), 1));
+    p.setPen(QPen(paint::scaleAlpha(border, 0.6), 1));
     p.setBrush(scheme.surface);
     p.drawRoundedRect(card, 10, 10);
 }

@@ -27,7 +27,9 @@ ui::AppTextStyle weighted(ui::AppTextStyle s, int weight, std::optional<double> 
 
 AnswerQueryCard::AnswerQueryCard(QString query, int sourceCount, bool showSourceCount, QWidget* parent)
     : AnswerFrame(
-          [](const core::ColorScheme& s) { return decoration(s.surface, withAlpha(s.primary, 0.2), 18); },
+          [](const core::ColorScheme& s) {
+              return decoration(s.surface, paint::scaleAlpha(s.primary, 0.2), 18);
+          },
           QMargins(16, 14, 16, 14), QBoxLayout::TopToBottom, parent),
       _cubit(std::make_unique<AnswerQueryCardCubit>()),
       _sourceCount(sourceCount),
@@ -139,7 +141,7 @@ AnswerTurnNotice::AnswerTurnNotice(QString message, bool isError, std::function<
     : AnswerFrame(
           [isError](const core::ColorScheme& s) {
               const QColor c = isError ? s.error : variantOf(s);
-              return decoration(withAlpha(c, 0.06), withAlpha(c, 0.24), 16);
+              return decoration(paint::scaleAlpha(c, 0.06), paint::scaleAlpha(c, 0.24), 16);
           },
           QMargins(14, 12, 14, 12), QBoxLayout::TopToBottom, parent),
       _message(std::move(message)),
@@ -178,7 +180,7 @@ AnswerGuestLimitNotice::AnswerGuestLimitNotice(QString message, std::function<vo
                                                QWidget* parent)
     : AnswerFrame(
           [](const core::ColorScheme& s) {
-              return decoration(withAlpha(highestOf(s), 0.45), outlineVariantOf(s), 16);
+              return decoration(paint::scaleAlpha(highestOf(s), 0.45), outlineVariantOf(s), 16);
           },
           QMargins(16, 14, 16, 14), QBoxLayout::TopToBottom, parent) {
     auto body = textStylesOf(parent ? parent : this).text14;
@@ -211,7 +213,7 @@ AnswerRelatedSection::AnswerRelatedSection(QList<QString> questions,
     for (int i = 0; i < _questions.size(); ++i) {
         auto* card = new AnswerFrame(
             [](const core::ColorScheme& s) {
-                return decoration(s.surface, withAlpha(outlineVariantOf(s), 0.5), 18);
+                return decoration(s.surface, paint::scaleAlpha(outlineVariantOf(s), 0.5), 18);
             },
             QMargins(14, 12, 14, 12), QBoxLayout::LeftToRight, this);
         card->box()->setSpacing(8);
@@ -233,7 +235,8 @@ AnswerExpandableCard::AnswerExpandableCard(QString title, QString description, b
                                            bool isAnswering, std::function<void()> onOpen, QWidget* parent)
     : AnswerFrame(
           [](const core::ColorScheme& s) {
-              return decoration(withAlpha(highestOf(s), 0.6), withAlpha(outlineVariantOf(s), 0.7), 12);
+              return decoration(paint::scaleAlpha(highestOf(s), 0.6),
+                                paint::scaleAlpha(outlineVariantOf(s), 0.7), 12);
           },
           QMargins(14, 12, 14, 12), QBoxLayout::TopToBottom, parent),
       _title(std::move(title)),
