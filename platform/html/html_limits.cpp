@@ -1,4 +1,5 @@
 #include "platform/html/html_limits.h"
+#include "platform/text/ascii.h"
 
 #include <QHash>
 
@@ -7,11 +8,6 @@
 
 namespace tovik::html {
 namespace {
-
-bool isLetter(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
-}
 
 bool isSpace(QChar c) {
     const char16_t u = c.unicode();
@@ -99,13 +95,13 @@ class Bounder {
         }
         if (c == u'?') return pastGreaterThan(j);
         if (c == u'/') {
-            if (j + 1 >= _n || !isLetter(_in[j + 1])) return pastGreaterThan(j);
+            if (j + 1 >= _n || !text::isAsciiLetter(_in[j + 1])) return pastGreaterThan(j);
             qsizetype at = j + 1;
             const QString name = readName(at);
             endTag(lt, name);
             return pastGreaterThan(at);
         }
-        if (!isLetter(c)) return j;  // a "<" of the text
+        if (!text::isAsciiLetter(c)) return j;  // a "<" of the text
         qsizetype at = j;
         const QString name = readName(at);
         bool selfClosing = false;
