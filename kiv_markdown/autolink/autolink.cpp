@@ -1,23 +1,18 @@
 #include "kiv_markdown/autolink/autolink.h"
+#include "platform/text/ascii.h"
 
 namespace tovik::markdown {
 
 namespace {
 
-bool isAlnum(QChar c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-bool isLetter(QChar c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
 bool isLabelChar(QChar c) {
-    return isAlnum(c) || c == u'-';
+    return text::isAsciiAlnum(c) || c == u'-';
 }
 bool isScanChar(QChar c) {
-    return isAlnum(c) || c == u'+' || c == u'-' || c == u'.' || c == u'_';
+    return text::isAsciiAlnum(c) || c == u'+' || c == u'-' || c == u'.' || c == u'_';
 }
 bool isSchemeChar(QChar c) {
-    return isAlnum(c) || c == u'+' || c == u'.' || c == u'-';
+    return text::isAsciiAlnum(c) || c == u'+' || c == u'.' || c == u'-';
 }
 
 bool isRunStop(QChar ch) {
@@ -50,7 +45,8 @@ bool isAngleDomain(QStringView d) {
     while (true) {
         const qsizetype dot = d.indexOf(u'.', start);
         const QStringView label = d.mid(start, dot < 0 ? -1 : dot - start);
-        if (label.isEmpty() || label.size() > 63 || !isAlnum(label.front()) || !isAlnum(label.back()))
+        if (label.isEmpty() || label.size() > 63 || !text::isAsciiAlnum(label.front()) ||
+            !text::isAsciiAlnum(label.back()))
             return false;
         if (dot < 0) return true;
         start = dot + 1;
@@ -59,7 +55,7 @@ bool isAngleDomain(QStringView d) {
 
 int matchAngleScheme(QStringView t, int pos) {
     const int n = int(t.size());
-    if (pos + 1 >= n || !isLetter(t[pos + 1])) return -1;
+    if (pos + 1 >= n || !text::isAsciiLetter(t[pos + 1])) return -1;
     int i = pos + 2, more = 0;
     while (i < n && isSchemeChar(t[i])) {
         if (++more > 31) return -1;
@@ -77,7 +73,7 @@ int matchAngleEmail(QStringView t, int pos) {
     static const QString kLocal = QStringLiteral("!#$%&'*+-./=?^_{|}~`");
     const int n = int(t.size());
     int i = pos + 1;
-    while (i < n && (isAlnum(t[i]) || kLocal.contains(t[i]))) ++i;
+    while (i < n && (text::isAsciiAlnum(t[i]) || kLocal.contains(t[i]))) ++i;
     if (i == pos + 1 || i >= n || t[i] != u'@') return -1;
     const int d = ++i;
     while (i < n && (isLabelChar(t[i]) || t[i] == u'.')) ++i;
@@ -88,11 +84,13 @@ int matchAngleEmail(QStringView t, int pos) {
 int matchBareEmail(QStringView t, int pos) {
     const int n = int(t.size());
     int i = pos;
-    while (i < n && (isAlnum(t[i]) || t[i] == u'+' || t[i] == u'-' || t[i] == u'.' || t[i] == u'_')) ++i;
-    if (i == pos || i >= n || t[i] != u'@' || i + 1 >= n || !isAlnum(t[i + 1])) return -1;
+    while (i < n &&
+           (text::isAsciiAlnum(t[i]) || t[i] == u'+' || t[i] == u'-' || t[i] == u'.' || t[i] == u'_'))
+        ++i;
+    if (i == pos || i >= n || t[i] != u'@' || i + 1 >= n || !text::isAsciiAlnum(t[i + 1])) return -1;
     const int d = i + 1;
     int j = d + 1;
-    while (j < n && (isAlnum(t[j]) || t[j] == u'-' || t[j] == u'.' || t[j] == u'_')) ++j;
+    while (j < n && (text::isAsciiAlnum(t[j]) || t[j] == u'-' || t[j] == u'.' || t[j] == u'_')) ++j;
     for (int k = j - 2; k >= d + 1; --k) {
         if (t[k] == u'.' && isLabelChar(t[k + 1])) {
             int e = k + 1;
@@ -105,7 +103,7 @@ int matchBareEmail(QStringView t, int pos) {
 
 int matchBare(QStringView t, int pos) {
     const int n = int(t.size());
-    if (isLetter(t[pos])) {
+    if (text::isAsciiLetter(t[pos])) {
         int i = pos + 1;
         while (i < n && isSchemeChar(t[i])) ++i;
         if (i + 2 < n && t.mid(i, 3) == u"://") {
@@ -141,7 +139,7 @@ int skipWord(QStringView t, int pos) {
 
 // "^([A-Za-z][A-Za-z0-9+.\-]*):", the scheme's length or -1.
 int schemeLength(QStringView c, int maxRest = -1) {
-    if (c.isEmpty() || !isLetter(c[0])) return -1;
+    if (c.isEmpty() || !text::isAsciiLetter(c[0])) return -1;
     int i = 1;
     while (i < c.size() && isSchemeChar(c[i])) ++i;
     if (i >= c.size() || c[i] != u':') return -1;
@@ -173,7 +171,7 @@ bool isValidAutolinkDomain(QStringView text) {
         const QStringView l = labels[k];
         if (l.isEmpty()) return false;
         for (QChar c : l) {
-            if (!(isAlnum(c) || c == u'_' || c == u'-')) return false;
+            if (!(text::isAsciiAlnum(c) || c == u'_' || c == u'-')) return false;
             if (c == u'_' && k + 2 >= labels.size()) return false;
         }
     }
@@ -191,7 +189,7 @@ std::optional<Autolink> parseBareAutolink(QStringView candidate) {
             c.chop(1);
         } else if (last == u';') {
             qsizetype k = c.size() - 2;
-            while (k >= 0 && isAlnum(c[k])) --k;
+            while (k >= 0 && text::isAsciiAlnum(c[k])) --k;
             if (k >= 0 && k < c.size() - 2 && c[k] == u'&') {
                 c.truncate(k);
             } else {
@@ -276,7 +274,7 @@ std::vector<AutolinkPiece> autolinkPieces(QStringView t) {
             }
             if (pos > 0) {
                 const QChar b = t[pos - 1];
-                if (isAlnum(b) || b == u'+' || b == u'-' || b == u'.' || b == u'/' || b == u'@') {
+                if (text::isAsciiAlnum(b) || b == u'+' || b == u'-' || b == u'.' || b == u'/' || b == u'@') {
                     pos = skipWord(t, pos);
                     continue;
                 }

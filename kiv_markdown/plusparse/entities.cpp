@@ -1,6 +1,7 @@
 #include "kiv_markdown/plusparse/definitions.h"
 #include "kiv_markdown/plusparse/limits.h"
 #include "kiv_markdown/plusparse/scanner.h"
+#include "platform/text/ascii.h"
 
 #include <QtCore/QHash>
 
@@ -78,17 +79,6 @@ const QHash<QString, QString>& table() {
     return t;
 }
 
-bool isAsciiAlnum(QChar c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-int hexValue(QChar c) {
-    if (c >= u'0' && c <= u'9') return c.unicode() - u'0';
-    if (c >= u'a' && c <= u'f') return c.unicode() - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c.unicode() - u'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 int entityTableSize() {
@@ -107,7 +97,7 @@ std::optional<EntityMatch> entityAt(QStringView text, int i) {
         const int first = k;
         std::int64_t value = 0;
         while (k < n && k - first <= maxDigits) {
-            const int d = hex ? hexValue(text[k])
+            const int d = hex ? text::asciiHexValue(text[k])
                               : (text[k] >= u'0' && text[k] <= u'9' ? text[k].unicode() - u'0' : -1);
             if (d < 0) break;
             value = value * base + d;
@@ -120,7 +110,7 @@ std::optional<EntityMatch> entityAt(QStringView text, int i) {
         return EntityMatch{k + 1, QString::fromUcs4(&cp, 1)};
     }
     int k = i + 1;
-    while (k < n && k - i - 1 <= limits::kMaxEntityNameLength && isAsciiAlnum(text[k])) ++k;
+    while (k < n && k - i - 1 <= limits::kMaxEntityNameLength && text::isAsciiAlnum(text[k])) ++k;
     const int len = k - i - 1;
     if (len < 1 || len > limits::kMaxEntityNameLength || k >= n || text[k] != u';') return std::nullopt;
     const auto it = table().constFind(text.mid(i + 1, len).toString());

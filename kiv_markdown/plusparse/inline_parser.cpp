@@ -2,6 +2,7 @@
 
 #include "kiv_markdown/plusparse/limits.h"
 #include "kiv_markdown/plusparse/scanner.h"
+#include "platform/text/ascii.h"
 
 #include <array>
 
@@ -16,15 +17,11 @@ constexpr std::array<bool, 128> kTriggers = [] {
     return t;
 }();
 
-bool inlineParserIsAsciiAlnum(QChar c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
 bool isTriggerAt(QStringView t, int i) {
     const char16_t c = t[i].unicode();
     if (c >= 128 || !kTriggers[c]) return false;
-    if (c == u'_' && i > 0 && i + 1 < t.size() && inlineParserIsAsciiAlnum(t[i - 1]) &&
-        inlineParserIsAsciiAlnum(t[i + 1]))
+    if (c == u'_' && i > 0 && i + 1 < t.size() && text::isAsciiAlnum(t[i - 1]) &&
+        text::isAsciiAlnum(t[i + 1]))
         return false;
     return true;
 }

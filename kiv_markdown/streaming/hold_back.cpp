@@ -1,17 +1,11 @@
 #include "kiv_markdown/streaming/hold_back.h"
 
 #include "kiv_markdown/plusparse/scanner.h"
+#include "platform/text/ascii.h"
 
 namespace tovik::markdown {
 
 namespace {
-
-bool isAsciiLetter(QChar c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-bool isDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
 
 // "\\(?:begin|end)\{[^}]*$": the first such opener with no "}" after its brace.
 int partialEnvironmentStart(QStringView s) {
@@ -33,7 +27,7 @@ int partialCommandStart(QStringView s) {
     const qsizetype b = s.lastIndexOf(u'\\');
     if (b < 0) return -1;
     for (qsizetype k = b + 1; k < s.size(); ++k) {
-        if (!isAsciiLetter(s[k])) return -1;
+        if (!text::isAsciiLetter(s[k])) return -1;
     }
     return int(b);
 }
@@ -80,7 +74,7 @@ std::optional<MathCompletion> completeOpenMath(QStringView text, bool dollarMath
                 const qsizetype e = text.indexOf(u"$$", i + 2);
                 if (e < 0) return open(text, i, i + 2, u"\\[", u"\\]");
                 i = int(e) + 2;
-            } else if (i + 1 < n && (isDigit(text[i + 1]) || isSpaceSet(text[i + 1].unicode()))) {
+            } else if (i + 1 < n && (text::isAsciiDigit(text[i + 1]) || isSpaceSet(text[i + 1].unicode()))) {
                 i += 1;
             } else {
                 if (!dollars) dollars.emplace(text, true);
@@ -216,7 +210,7 @@ bool isBareListMarker(QStringView s) {
     const int n = int(s.size());
     while (isPatternSpaceAt(s, i)) ++i;
     int d = i;
-    while (d < n && isDigit(s[d])) ++d;
+    while (d < n && text::isAsciiDigit(s[d])) ++d;
     if (d > i) {
         if (d - i > 9 || d >= n || (s[d] != u'.' && s[d] != u')')) return false;
         i = d + 1;
@@ -243,7 +237,7 @@ bool isPartialListMarker(QStringView s) {
     const int n = int(s.size());
     while (isPatternSpaceAt(s, i)) ++i;
     int d = i;
-    while (d < n && isDigit(s[d])) ++d;
+    while (d < n && text::isAsciiDigit(s[d])) ++d;
     if (d > i) {
         if (d - i > 9) return false;
         if (d < n && (s[d] == u'.' || s[d] == u')')) ++d;
