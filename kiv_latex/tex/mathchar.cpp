@@ -2,6 +2,7 @@
 #include <QHash>
 
 #include "kiv_latex/tex/symbols.h"
+#include "platform/text/ascii.h"
 
 namespace tovik::latex {
 namespace {
@@ -75,7 +76,7 @@ const QHash<int, QString>& cmex() {
 }
 
 bool isAsciiLetter(const QString& s) {
-    return s.size() == 1 && ((s[0] >= u'A' && s[0] <= u'Z') || (s[0] >= u'a' && s[0] <= u'z'));
+    return s.size() == 1 && text::isAsciiLetter(s[0]);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // column types defined by the formula; the vertical position option; flexible columns.
 #include "kiv_latex/tex/limits.h"
 #include "kiv_latex/tex/parser_env_p.h"
+#include "platform/text/ascii.h"
 
 namespace tovik::latex {
 
@@ -13,10 +14,6 @@ using limits::kMaxPreambleColumns;
 
 bool isLetterColumn(const Token& t) {
     return t.kind == TokenKind::character && (t.text == "l"_L1 || t.text == "c"_L1 || t.text == "r"_L1);
-}
-
-bool parserEnvPreambleIsAsciiLetter(QChar c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
 }  // namespace
@@ -32,7 +29,7 @@ QString tokenText(const TokenList& tokens) {
         }
         s += t.text;
         if (t.kind == TokenKind::controlWord && i + 1 < tokens.size() && !tokens[i + 1].text.isEmpty() &&
-            parserEnvPreambleIsAsciiLetter(tokens[i + 1].text[0]))
+            text::isAsciiLetter(tokens[i + 1].text[0]))
             s += u' ';
     }
     return s;

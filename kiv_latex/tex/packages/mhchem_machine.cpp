@@ -8,6 +8,7 @@
 
 #include "kiv_latex/tex/limits.h"
 #include "kiv_latex/tex/packages/mhchem_p.h"
+#include "platform/text/ascii.h"
 
 namespace tovik::latex::pkg::mhchem {
 namespace {
@@ -25,19 +26,12 @@ struct Chunk {
 };
 using Chunks = std::span<const Chunk>;
 
-bool mhchemMachineIsDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
 bool isLower(QChar c) {
     return c >= u'a' && c <= u'z';
 }
 bool isUpper(QChar c) {
     return c >= u'A' && c <= u'Z';
 }
-bool mhchemMachineIsAsciiLetter(QChar c) {
-    return isLower(c) || isUpper(c);
-}
-
 bool isState(QStringView s) {
     for (QStringView state : {u"s", u"l", u"g", u"aq", u"sln", u"cr", u"am", u"lc"})
         if (s == state) return true;
@@ -118,7 +112,7 @@ std::vector<Chunk> chunksOf(QStringView s) {
             out.push_back({Kind::brace, s.sliced(start + 1, inner - start - 1), s.sliced(start, i - start)});
         } else if (c == u'\\') {
             i = start + 1;
-            while (i < s.size() && mhchemMachineIsAsciiLetter(s[i])) ++i;
+            while (i < s.size() && text::isAsciiLetter(s[i])) ++i;
             if (i == start + 1 && i < s.size()) ++i;  // a control symbol
             while (i < s.size() && s[i] == u'{') i = balanced(s, i);
             out.push_back({Kind::command, s.sliced(start, i - start), s.sliced(start, i - start)});
@@ -206,7 +200,7 @@ class Formula {
         bool digit = false;
         for (;; ++i) {
             const QChar c = chAt(i);
-            if (mhchemMachineIsDigit(c)) {
+            if (text::isAsciiDigit(c)) {
                 digit = true;
             } else if (!(isLower(c) || c == u'+' || c == u'-' || c == u'.' || c == u',' || c == u'/')) {
                 break;
@@ -237,11 +231,11 @@ class Formula {
             return std::pair{QStringLiteral("\\mathrm{%1}").arg(chAt(i)), i + 1};
         }
         QString n;
-        while (mhchemMachineIsDigit(chAt(i))) n += chAt(i++);
+        while (text::isAsciiDigit(chAt(i))) n += chAt(i++);
         if (n.isEmpty()) return std::nullopt;
-        if (chAt(i) == u'.' && mhchemMachineIsDigit(chAt(i + 1))) {
+        if (chAt(i) == u'.' && text::isAsciiDigit(chAt(i + 1))) {
             n += chAt(i++);
-            while (mhchemMachineIsDigit(chAt(i))) n += chAt(i++);
+            while (text::isAsciiDigit(chAt(i))) n += chAt(i++);
         }
         return std::pair{n, i};
     }
@@ -252,7 +246,7 @@ class Formula {
         const auto bottom = fractionPart(top->second + 1, letter);
         if (!bottom || !letter) return false;
         const QChar next = chAt(bottom->second);
-        if (isLower(next) || mhchemMachineIsDigit(next)) return false;
+        if (isLower(next) || text::isAsciiDigit(next)) return false;
         put(cat({u"\\frac{", top->first, u"}{", bottom->first, u"}"}), false);
         _position = bottom->second;
         return true;
@@ -262,8 +256,8 @@ class Formula {
         qsizetype i = 0;
         for (;; ++i) {
             const QChar c = chAt(i);
-            if (mhchemMachineIsDigit(c) || (c == u'.' && mhchemMachineIsDigit(chAt(i + 1))) ||
-                (c == u'/' && !n.isEmpty() && mhchemMachineIsDigit(chAt(i + 1))))
+            if (text::isAsciiDigit(c) || (c == u'.' && text::isAsciiDigit(chAt(i + 1))) ||
+                (c == u'/' && !n.isEmpty() && text::isAsciiDigit(chAt(i + 1))))
                 n += c;
             else
                 break;
@@ -324,9 +318,9 @@ class Formula {
             _letters += c;
             ++_position;
             _hasBase = true;
-        } else if (mhchemMachineIsDigit(c)) {
+        } else if (text::isAsciiDigit(c)) {
             const qsizetype start = _position;
-            while (mhchemMachineIsDigit(chAt(_position))) ++_position;
+            while (text::isAsciiDigit(chAt(_position))) ++_position;
             const QStringView digits = rawOf(_chunks.subspan(size_t(start), size_t(_position - start)));
             if (_hasBase) {
                 flush();
@@ -418,14 +412,14 @@ class Formula {
             ++_position;
         } else if (n) {
             const QChar c = chAt(_position);
-            if (p == u'_' && (c == u'-' || c == QChar(0x2212)) && mhchemMachineIsDigit(chAt(_position + 1))) {
+            if (p == u'_' && (c == u'-' || c == QChar(0x2212)) && text::isAsciiDigit(chAt(_position + 1))) {
                 s += u'-';
                 ++_position;
             }
             if (p == u'^')
                 while (chAt(_position) == u'.') s += chAt(_position++);
             if (!s.startsWith(u'.'))
-                while (mhchemMachineIsDigit(chAt(_position))) s += chAt(_position++);
+                while (text::isAsciiDigit(chAt(_position))) s += chAt(_position++);
             if (s.isEmpty())
                 for (QChar r = chAt(_position); r == u'I' || r == u'V' || r == u'X'; r = chAt(_position)) {
                     s += r;

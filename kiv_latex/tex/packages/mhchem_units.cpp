@@ -1,18 +1,13 @@
 // Physical quantities of \pu: a number with an optional uncertainty and exponent, then units whose
 // letters are set upright and whose trailing numbers become powers.
 #include "kiv_latex/tex/packages/mhchem_p.h"
+#include "platform/text/ascii.h"
 
 namespace tovik::latex::pkg::mhchem {
 namespace {
 
 constexpr QChar kMinus(0x2212);
 
-bool mhchemUnitsIsDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
-bool mhchemUnitsIsAsciiLetter(QChar c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
 bool isSign(QChar c) {
     return c == u'-' || c == u'+' || c == kMinus;
 }
@@ -31,7 +26,7 @@ struct Cursor {
     }
     qsizetype digits() {
         const qsizetype start = i;
-        while (mhchemUnitsIsDigit(peek())) ++i;
+        while (text::isAsciiDigit(peek())) ++i;
         return i - start;
     }
     // An optional sign and digits; the index stays when there are no digits.
@@ -76,8 +71,8 @@ QString units(QStringView text) {
     Cursor c{text};
     while (c.i < text.size()) {
         const QChar ch = text[c.i];
-        if (mhchemUnitsIsAsciiLetter(ch) || ch == QChar(0x00B5) || ch == QChar(0x03A9) ||
-            ch == QChar(0x00C5) || ch == QChar(0x00B0) || ch == u'%') {
+        if (text::isAsciiLetter(ch) || ch == QChar(0x00B5) || ch == QChar(0x03A9) || ch == QChar(0x00C5) ||
+            ch == QChar(0x00B0) || ch == u'%') {
             letters += ch == u'%' ? QStringLiteral("\\%") : QString(ch);
             ++c.i;
             if (ch == u'%') continue;
@@ -108,10 +103,10 @@ QString units(QStringView text) {
             flush();
             if (!out.isEmpty()) out += u"\\,";
             ++c.i;
-        } else if (ch == u'\\' && mhchemUnitsIsAsciiLetter(c.at(c.i + 1))) {
+        } else if (ch == u'\\' && text::isAsciiLetter(c.at(c.i + 1))) {
             flush();
             const qsizetype start = c.i++;
-            while (mhchemUnitsIsAsciiLetter(c.peek())) ++c.i;
+            while (text::isAsciiLetter(c.peek())) ++c.i;
             out += cat({u"\\mathrm{", text.sliced(start, c.i - start), u"}"});
         } else if (ch == u'\\') {
             // A control symbol (\%, \,) stays whole, so the backslash never escapes what follows.
@@ -144,7 +139,7 @@ QString puToTex(QStringView quantity) {
     const qsizetype start = c.i;
     if (isSign(c.peek())) ++c.i;
     if (c.digits() == 0) return unitsOrFraction(quantity.trimmed());
-    if ((c.peek() == u'.' || c.peek() == u',') && mhchemUnitsIsDigit(c.at(c.i + 1))) {
+    if ((c.peek() == u'.' || c.peek() == u',') && text::isAsciiDigit(c.at(c.i + 1))) {
         ++c.i;
         c.digits();
     }

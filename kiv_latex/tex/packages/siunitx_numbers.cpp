@@ -6,6 +6,7 @@
 
 #include "kiv_latex/tex/packages/frame.h"
 #include "kiv_latex/tex/packages/siunitx.h"
+#include "platform/text/ascii.h"
 
 namespace tovik::latex::pkg::si {
 namespace {
@@ -19,14 +20,6 @@ constexpr qint64 kMaxPad = 50;
 // Exponent modes leave numbers whose exponents lie further out than this unchanged, and the fixed
 // exponent and the exponent shifts are held within it.
 constexpr qint64 kMaxShift = 1000;
-
-bool isDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
-
-bool siunitxNumbersIsAsciiLetter(QChar c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
 
 QString stripLeadingZeros(QString d) {
     qsizetype i = 0;
@@ -45,7 +38,7 @@ qint64 clampTo(qint64 v, qint64 limit) {
 // Reads a run of ASCII digits at i.
 QString digitsAt(const QString& s, qsizetype& i) {
     const qsizetype from = i;
-    while (i < s.size() && isDigit(s[i])) ++i;
+    while (i < s.size() && text::isAsciiDigit(s[i])) ++i;
     return s.mid(from, i - from);
 }
 
@@ -54,7 +47,7 @@ bool literalAt(const QString& s, qsizetype i, QLatin1String lit) {
     if (!QStringView(s).mid(i).startsWith(lit)) return false;
     if (lit.front() == '\\') {
         const qsizetype after = i + lit.size();
-        if (after < s.size() && siunitxNumbersIsAsciiLetter(s[after])) return false;
+        if (after < s.size() && text::isAsciiLetter(s[after])) return false;
     }
     return true;
 }
@@ -562,9 +555,9 @@ QString numToTex(const QString& text, const SiOptions& s) {
 QString cat(const QString& left, const QString& right) {
     if (left.isEmpty() || right.isEmpty()) return left + right;
     const QChar r = right[0];
-    if (!siunitxNumbersIsAsciiLetter(r) && !isDigit(r)) return left + right;
+    if (!text::isAsciiLetter(r) && !text::isAsciiDigit(r)) return left + right;
     qsizetype i = left.size();
-    while (i > 0 && siunitxNumbersIsAsciiLetter(left[i - 1])) --i;
+    while (i > 0 && text::isAsciiLetter(left[i - 1])) --i;
     if (i < left.size() && i > 0 && left[i - 1] == u'\\') return left + u' ' + right;
     return left + right;
 }
