@@ -3,6 +3,7 @@
 // out of data attributes, links, click handlers or element ids.
 #include "features/chat_history/data/models/chat_item.h"
 #include "platform/html/html_document.h"
+#include "platform/text/ascii.h"
 #include "platform/text/trim.h"
 
 #include <QSet>
@@ -15,14 +16,6 @@ namespace {
 using html::HtmlDocument;
 using html::kNoNode;
 using html::NodeId;
-
-int hexValue(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9') return u - '0';
-    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-    return -1;
-}
 
 void appendCodePoint(QString& out, char32_t cp) {
     if (cp > 0x10FFFF) cp = 0xFFFD;
@@ -65,17 +58,19 @@ QString resolveEscapes(const QString& s) {
                     qsizetype j = i + 2;
                     char32_t cp = 0;
                     int digits = 0;
-                    while (j < n && hexValue(s[j]) >= 0 && digits < 8)
-                        cp = cp * 16 + char32_t(hexValue(s[j++])), ++digits;
+                    while (j < n && text::asciiHexValue(s[j]) >= 0 && digits < 8)
+                        cp = cp * 16 + char32_t(text::asciiHexValue(s[j++])), ++digits;
                     if (digits > 0 && j < n && s[j] == u'}') {
                         appendCodePoint(out, cp);
                         i = j;
                         break;
                     }
-                } else if (i + 4 < n && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0 &&
-                           hexValue(s[i + 3]) >= 0 && hexValue(s[i + 4]) >= 0) {
-                    out.append(QChar(char16_t(hexValue(s[i + 1]) << 12 | hexValue(s[i + 2]) << 8 |
-                                              hexValue(s[i + 3]) << 4 | hexValue(s[i + 4]))));
+                } else if (i + 4 < n && text::asciiHexValue(s[i + 1]) >= 0 &&
+                           text::asciiHexValue(s[i + 2]) >= 0 && text::asciiHexValue(s[i + 3]) >= 0 &&
+                           text::asciiHexValue(s[i + 4]) >= 0) {
+                    out.append(QChar(
+                        char16_t(text::asciiHexValue(s[i + 1]) << 12 | text::asciiHexValue(s[i + 2]) << 8 |
+                                 text::asciiHexValue(s[i + 3]) << 4 | text::asciiHexValue(s[i + 4]))));
                     i += 4;
                     break;
                 }
@@ -83,8 +78,9 @@ QString resolveEscapes(const QString& s) {
                 break;
             }
             case 'x':
-                if (i + 2 < n && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
-                    out.append(QChar(char16_t(hexValue(s[i + 1]) << 4 | hexValue(s[i + 2]))));
+                if (i + 2 < n && text::asciiHexValue(s[i + 1]) >= 0 && text::asciiHexValue(s[i + 2]) >= 0) {
+                    out.append(
+                        QChar(char16_t(text::asciiHexValue(s[i + 1]) << 4 | text::asciiHexValue(s[i + 2]))));
                     i += 2;
                 } else {
                     out.append(e);
@@ -121,15 +117,14 @@ QString collapsed(const QString& s) {
 bool isAsciiDigits(QStringView s) {
     if (s.isEmpty()) return false;
     for (const QChar c : s)
-        if (c < u'0' || c > u'9') return false;
+        if (!text::isAsciiDigit(c)) return false;
     return true;
 }
 
 bool isWordChars(QStringView s) {
     if (s.isEmpty()) return false;
     for (const QChar c : s)
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'))
-            return false;
+        if (!text::isAsciiWordChar(c)) return false;
     return true;
 }
 
