@@ -1,12 +1,16 @@
 #include "rovivod_ai/src/domain/tools/file/convert_tools.h"
 #include "rovivod_ai/src/domain/tools/file/archive_codec.h"
 #include "rovivod_ai/src/domain/tools/file/extract_metadata_tool.h"
+#include "rovivod_ai/src/domain/tools/file/image_tools.h"
 #include "rovivod_ai/src/domain/tools/file/validate_file_tool.h"
 #include "rovivod_ai/tests/file_tools_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
+#include <QSemaphore>
+#include <QThreadPool>
 
 using namespace tovik::rovivod_ai;
 using namespace tovik::rovivod_ai::test;
@@ -18,7 +22,6 @@ struct ConvertToolsTest : FileToolsTest {
     AgentToolResult call(const char* name, const Json& args) { return runSync(tool(name).execute(args)); }
     std::string at(const char* name) { return (downloads + "/" + name).toStdString(); }
 };
-
 
 TEST(CsvTest, ReadingAndWriting) {
     const std::pair<QString, QList<QStringList>> cases[] = {
@@ -175,6 +178,46 @@ TEST_F(ConvertToolsTest, ImagesAndPreviews) {
               ".csv 4 bytes. No preview is available for this file.");
     writeBytes(downloads + "/broken.pdf", "%PDF-not really");
     EXPECT_EQ(call("preview_file", {{"path", at("broken.pdf")}}).message, "Could not preview that file.");
+
+    // An Office document's own thumbnail, kept in its package.
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer pngBuffer(&png);
+    pngBuffer.open(QIODevice::WriteOnly);
+    picture.save(&pngBuffer, "png");
+    writeBytes(downloads + "/report.docx", *archive_codec::writeZip({{"[Content_Types].xml", "<Types/>"},
+                                                                     {"word/document.xml", "<document/>"},
+                                                                     {"docProps/thumbnail.png", png}}));
+    const auto office = call("preview_file", {{"path", at("report.docx")}});
+    ASSERT_TRUE(office.success) << office.message.toStdString();
+    EXPECT_EQ(QImage::fromData(QByteArray::fromBase64(
+                                   QByteArray::fromStdString(office.data["imageBase64"].get<std::string>())),
+                               "jpeg")
+                  .size(),
+              QSize(400, 300));
+}
+
+// A thumbnailer that never finishes until the test lets it: the tool answers at its limit.
+class HeldThumbnailer final : public Thumbnailer {
+  public:
+    mutable QSemaphore release;
+    std::optional<QByteArray> thumbnail(const QByteArray&, const QString&) const override {
+        release.acquire();
+        return QByteArray("late");
+    }
+};
+
+TEST_F(ConvertToolsTest, APreviewPastItsLimitIsAbandoned) {
+    auto held = std::make_shared<HeldThumbnailer>();
+    PreviewFileTool tool([&] { return writes->saved(); }, held);
+    writeBytes(downloads + "/slow.png", "png");
+    PreviewFileTool::setTimeoutForTesting(50);
+    const auto result = runSync(tool.execute(Json{{"path", at("slow.png")}}));
+    PreviewFileTool::setTimeoutForTesting(15'000);
+    EXPECT_EQ(result, AgentToolResult::failure("Preview timed out."));
+    held->release.release();
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 // A JPEG with an APP1 EXIF block in big-endian order: Make, Model, DateTime and a GPS directory.
@@ -243,7 +286,6 @@ QByteArray pngChunk(const QByteArray& type, const QByteArray& data) {
     out.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
     return out + type + data + QByteArray(4, '\0');
 }
-
 
 TEST(MetadataTest, ParsersReadWhatFitsAndStopQuietly) {
     const auto full = ExtractFileMetadataTool::jpeg(exifJpeg(true, false));

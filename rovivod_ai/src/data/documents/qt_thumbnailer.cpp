@@ -1,7 +1,10 @@
 #include "rovivod_ai/src/data/documents/qt_thumbnailer.h"
 
+#include "rovivod_ai/src/data/documents/office_preview.h"
+
 #include <QBuffer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -32,6 +35,14 @@ std::optional<QByteArray> jpeg(const QImage& image) {
 }  // namespace
 
 std::optional<QByteArray> QtThumbnailer::thumbnail(const QByteArray& bytes, const QString& extension) const {
+    if (extension == u".docx" || extension == u".xlsx" || extension == u".pptx") {
+        if (const auto image = office_preview::embeddedThumbnail(bytes)) return jpeg(*image);
+        // Drawing text takes the GUI application's fonts.
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return std::nullopt;
+        const auto lines = office_preview::firstPageText(bytes, extension);
+        if (!lines) return std::nullopt;
+        return jpeg(office_preview::drawnPage(*lines, extension == u".pptx"));
+    }
     if (extension == u".pdf") {
         QByteArray copy = bytes;
         QBuffer buffer(&copy);

@@ -2,6 +2,7 @@
 
 #include "platform/json/json.h"
 #include "rovivod_ai/src/domain/index/index_disk.h"
+#include "rovivod_ai/src/domain/tools/file/contained_files.h"
 #include "rovivod_ai/src/domain/tools/file/folder_tool_support.h"
 
 #include <sys/stat.h>
@@ -9,7 +10,10 @@
 #include <QCoroFuture>
 #include <QFile>
 #include <QHash>
+#include <QTimer>
 #include <QtConcurrent>
+
+#include <atomic>
 
 namespace tovik::rovivod_ai {
 
@@ -17,6 +21,7 @@ namespace {
 
 constexpr qint64 kImageLimit = 8 * 1'048'576;
 constexpr qint64 kPreviewLimit = 20 * 1'048'576;
+std::atomic<int> gPreviewTimeoutMs{15'000};
 
 QString imageExtensionOf(const QString& path) {
     const QString name = path.mid(path.lastIndexOf(u'/') + 1);
@@ -89,6 +94,10 @@ QList<FolderApproval> PreviewFileTool::approvalTargets(const ToolArguments& argu
     return readOf(parentOf(placeRegularFile(*this, arguments).path));
 }
 
+void PreviewFileTool::setTimeoutForTesting(int milliseconds) {
+    gPreviewTimeoutMs = milliseconds;
+}
+
 QCoro::Task<AgentToolResult> PreviewFileTool::execute(ToolArguments arguments) {
     if (auto refused = refusal(arguments)) co_return AgentToolResult::failure(*refused);
     const PlacedRegularFile p = placeRegularFile(*this, arguments);
@@ -105,13 +114,22 @@ QCoro::Task<AgentToolResult> PreviewFileTool::execute(ToolArguments arguments) {
         co_return AgentToolResult::ok(line, std::move(data));
     }
     auto thumbnailer = _thumbnailer;
-    auto work = QtConcurrent::run([file, ext, thumbnailer]() -> std::optional<QByteArray> {
-        int error = 0;
-        const auto bytes = index_disk::readRegular(file, kPreviewLimit, &error);
-        if (!bytes || !thumbnailer) return std::nullopt;
-        return thumbnailer->thumbnail(*bytes, ext);
+    const QStringList grants = grantFolders();
+    auto work = QtConcurrent::run([file, ext, thumbnailer, grants]() -> std::optional<QByteArray> {
+        const auto read = contained::read(*parentOf(file), fileNameOf(file), kPreviewLimit, grants);
+        if (read.status != contained::Status::ok || !thumbnailer) return std::nullopt;
+        return thumbnailer->thumbnail(read.bytes, ext);
     });
-    const auto jpeg = co_await work;
+    // Past the limit the decoding is abandoned: it ends on its pool thread with only its own copies,
+    // and its result is dropped.
+    auto timer = std::make_shared<QTimer>();
+    timer->setSingleShot(true);
+    QFuture<void> expired = QtFuture::connect(timer.get(), &QTimer::timeout);
+    timer->start(gPreviewTimeoutMs.load());
+    auto first = QtFuture::whenAny(work, expired);
+    const auto winner = co_await first;
+    if (winner.index() != 0) co_return AgentToolResult::failure(QStringLiteral("Preview timed out."));
+    const std::optional<QByteArray> jpeg = std::get<0>(winner).result();
     if (!jpeg) co_return AgentToolResult::failure(QStringLiteral("Could not preview that file."));
     Json data = Json::object();
     data["path"] = json::toStdString(file);

@@ -30,6 +30,9 @@ class PreviewFileTool final : public DesktopFolderTool {
     QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
 
+    // The wait for one thumbnail, 15 seconds unless a test shortens it.
+    static void setTimeoutForTesting(int milliseconds);
+
   private:
     std::shared_ptr<const Thumbnailer> _thumbnailer;
 };
