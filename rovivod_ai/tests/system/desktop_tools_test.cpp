@@ -162,10 +162,8 @@ TEST(SystemInfoToolsTest, ActiveWindowOfAnX11SessionAndWhyThereIsNone) {
 TEST(SystemInfoToolsTest, AppVersionFromTheSourceTreesManifest) {
     QTemporaryDir tree;
     QDir().mkpath(tree.path() + "/a/b/c/d/e/f");
-    QFile manifest(tree.path() + "/a/CMakeLists.txt");
-    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
-    manifest.write("cmake_minimum_required(VERSION 3.25)\nproject(Tovik VERSION 0.1.0 LANGUAGES C CXX)\n");
-    manifest.close();
+    put(tree.path() + "/a/CMakeLists.txt",
+        "cmake_minimum_required(VERSION 3.25)\nproject(Tovik VERSION 0.1.0 LANGUAGES C CXX)\n");
     const auto found = QtAppVersionSource::fromManifest(tree.path() + "/a/b/c/d/e");
     ASSERT_TRUE(found);
     EXPECT_EQ(found->summary(), "Tovik v0.1.0");
@@ -189,11 +187,8 @@ TEST(SystemInfoToolsTest, PermissionStatus) {
     // Devices present and open to this user, present and closed, absent.
     QTemporaryDir dev;
     const auto touch = [&](const QString& name, int mode) {
-        QDir().mkpath(QFileInfo(dev.path() + "/" + name).absolutePath());
-        QFile f(dev.path() + "/" + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.close();
-        ::chmod(QFile::encodeName(f.fileName()).constData(), mode_t(mode));
+        put(dev.path() + "/" + name, "");
+        ::chmod(QFile::encodeName(dev.path() + "/" + name).constData(), mode_t(mode));
     };
     const LinuxPermissionStatusSource source(dev.path(), dev.path() + "/no-sandbox");
     EXPECT_EQ(source.local("camera").status, "unavailable");
