@@ -21,6 +21,16 @@ void report(const QString& line) {
     out << line << Qt::endl;
 }
 
+// Qt WebEngine makes a GL context as the application object starts, which loads the GL driver
+// (Mesa's software one, with LLVM, takes some 55 MB resident) for web views most starts never
+// show. Without GL, Qt Quick and the web views draw in software, and Chromium composites in
+// software; TOVIK_GPU=1 keeps the GL path, and a choice already in the environment stands.
+void preferSoftwareRendering() {
+    if (qEnvironmentVariableIntValue("TOVIK_GPU") == 1) return;
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
+    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -29,6 +39,7 @@ int main(int argc, char** argv) {
 
     // Chromium learns the preview pages' scheme only before the application object exists.
     webengine::registerPreviewScheme();
+    preferSoftwareRendering();
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(true);
     // A terminating signal quits the event loop instead of ending the process on the spot.

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstdio>
 
 namespace tovik::build_paths {
 extern const char hostBinary[];
@@ -35,6 +36,14 @@ class HostBinaryTest : public ::testing::Test {
         env.insert("XDG_CACHE_HOME", home.filePath("cache"));
         env.insert("TOVIK_REPORT_READY", "1");
         env.insert("TOVIK_REPORT_DEEP_LINKS", "1");
+        // Every service address on a closed loopback port: nothing leaves this machine.
+        const QString nowhere = "http://127.0.0.1:9/";
+        for (const char* name : {"TOVIK_API_BASE_URL", "TOVIK_AGENT_BASE_URL", "TOVIK_IDENTITY_URL",
+                                 "TOVIK_FIREBASE_AUTH_URL", "TOVIK_WEBSITE_URL", "TOVIK_FAVICON_SERVICE"})
+            env.insert(name, nowhere);
+        env.insert("TOVIK_PROBE_RESOLVERS", "127.0.0.1");
+        env.insert("TOVIK_PROBE_PORT", "9");
+        env.insert("TOVIK_PROBE_HOSTS", "localhost");
     }
     void TearDown() override {
         for (QProcess* p : {&first}) {
@@ -132,8 +141,49 @@ TEST_F(HostBinaryTest, NoChildOfTheApplicationOutlivesIt) {
             EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(first.exitCode(), 0);
         }
-        EXPECT_EQ(tovik::test::waitForNoAdoptedProcesses().join(", ").toStdString(), "");
+        EXPECT_EQ(tovik::test::waitForNoAdoptedProcesses().join(", ").toStdString(), "")
+            << first.readAllStandardError().toStdString();
     }
+}
+
+// Under X11 a fresh start holds no GL driver (Qt WebEngine's start-up GL context loaded Mesa and
+// LLVM, some 55 MB) and no web engine process until a web view is shown. Runs in a private Xvfb.
+TEST_F(HostBinaryTest, AFreshStartUnderX11HoldsNoGlDriverAndNoWebEngineProcess) {
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty()) GTEST_SKIP() << "needs Xvfb (package xvfb)";
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // -displayfd: the server picks a free display and writes its number when it is ready.
+    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1400x900x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    QByteArray display;
+    while (!display.contains('\n') && server.waitForReadyRead(10000))
+        display += server.readAllStandardOutput();
+    ASSERT_FALSE(display.trimmed().isEmpty());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", ":" + QString::fromLatin1(display.trimmed()));
+    env.insert("TOVIK_REPORT_FIRST_FRAME", "1");
+    env.remove("QT_XCB_GL_INTEGRATION");
+    env.remove("QT_QUICK_BACKEND");
+    start(first, {});
+    ASSERT_FALSE(waitForLine("tovik-first-frame ").isEmpty()) << first.readAllStandardError().toStdString();
+    const qint64 app = first.processId();
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(app));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_FALSE(mapped.contains("libLLVM"));
+    EXPECT_FALSE(mapped.contains("_dri.so"));
+    for (const auto& [pid, cmd] : tovik::test::childrenOf(app))
+        EXPECT_FALSE(cmd.contains("QtWebEngineProcess")) << cmd.toStdString();
+    QFile status(QStringLiteral("/proc/%1/status").arg(app));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                std::printf("resident after the first frame: %s\n", line.mid(6).trimmed().constData());
+    ::kill(pid_t(app), SIGTERM);
+    EXPECT_TRUE(first.waitForFinished(10000));
+    server.terminate();
+    server.waitForFinished(10000);
 }
 
 }  // namespace
