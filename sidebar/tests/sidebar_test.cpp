@@ -4,6 +4,7 @@
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
@@ -33,7 +34,9 @@ TEST(SidebarCatalog, SwitchesDecideTheDestinations) {
     EXPECT_EQ(coins->badge, "1,200");
     EXPECT_EQ(coins->subtitle, "1,200 Coins");
     for (const auto& d : SidebarCatalog::railWith({}))
-        if (d.id == "coins") { EXPECT_FALSE(d.badge); }
+        if (d.id == "coins") {
+            EXPECT_FALSE(d.badge);
+        }
     EXPECT_EQ(ids(SidebarCatalog::railWith({})),
               (QStringList{"new_chat", "space", "library", "stock", "rovivod_ai", "gpts", "coins", "deals"}));
 }
@@ -199,6 +202,36 @@ TEST_F(ShellFixture, TheChromeToggleSwitchesSidebarAndRailOnWideWindows) {
     EXPECT_FALSE(shell->showsRail());
     shell->resizeSidebar(200);
     EXPECT_EQ(shell->sidebarWidth(), 340);
+}
+
+// At 700 px the page beside the sidebar is narrower than a wide page, and home offers its menu
+// button, which turns the sidebar into the rail; a wider window brings the sidebar back, and the
+// rail's own button does at any width.
+TEST_F(ShellFixture, ARailChosenForRoomGivesWayToTheSidebarOnceTheWindowIsWideEnough) {
+    make(700);
+    SidebarShellPage::toggleChrome();
+    ASSERT_TRUE(shell->showsRail());
+    const auto widen = [&](int width) {
+        window.resize(width, 600);
+        shell->setGeometry(0, 0, width, 600);
+        QCoreApplication::processEvents();
+    };
+    widen(860);  // 580 beside the sidebar: still the rail
+    EXPECT_TRUE(shell->showsRail());
+    widen(1400);
+    EXPECT_FALSE(shell->showsRail());
+    EXPECT_EQ(shell->navigation()->kind(), SidebarViewKind::sidebar);
+    EXPECT_FALSE(SidebarShellPage::chromeCollapsed());
+
+    SidebarShellPage::toggleChrome();  // chosen with room to spare: it stays
+    widen(1600);
+    ASSERT_TRUE(shell->showsRail());
+    auto* expand = shell->navigation()->findChild<QAbstractButton*>("rail-expand");
+    ASSERT_NE(expand, nullptr);
+    EXPECT_EQ(expand->toolTip(), "Open sidebar");
+    expand->click();
+    EXPECT_FALSE(shell->showsRail());
+    EXPECT_FALSE(SidebarShellPage::chromeCollapsed());
 }
 
 }  // namespace

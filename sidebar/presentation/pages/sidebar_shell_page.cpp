@@ -20,6 +20,9 @@ namespace {
 
 struct Chrome {
     bool collapsed = false;
+    // The rail was chosen because the page beside the sidebar had less than a wide page's room:
+    // once a wider window gives it that room, the sidebar comes back.
+    bool forRoom = false;
     QList<QPointer<SidebarShellPage>> shells;
 };
 
@@ -29,6 +32,7 @@ Chrome& chrome() {
 }
 
 constexpr int kPanelMs = 280;
+constexpr int kCompactBelow = 600;  // window (or page) widths below this are compact
 
 }  // namespace
 
@@ -63,9 +67,29 @@ bool SidebarShellPage::chromeCollapsed() {
 }
 
 void SidebarShellPage::toggleChrome() {
-    chrome().collapsed = !chrome().collapsed;
-    for (const auto& shell : chrome().shells)
+    Chrome& c = chrome();
+    c.collapsed = !c.collapsed;
+    c.forRoom = false;
+    if (c.collapsed)
+        for (const auto& shell : c.shells)
+            if (shell && shell->isVisible() && !shell->_compact &&
+                shell->pageRoomBesideSidebar() < kCompactBelow)
+                c.forRoom = true;
+    for (const auto& shell : c.shells)
         if (shell) shell->onChromeChanged();
+}
+
+void SidebarShellPage::setChromeCollapsed(bool collapsed) {
+    Chrome& c = chrome();
+    c.forRoom = false;
+    if (c.collapsed == collapsed) return;
+    c.collapsed = collapsed;
+    for (const auto& shell : c.shells)
+        if (shell) shell->onChromeChanged();
+}
+
+int SidebarShellPage::pageRoomBesideSidebar() const {
+    return width() - int(clampSidebarWidth(_width, width()));
 }
 
 SidebarShellPage::SidebarShellPage(QWidget* child, SidebarShellInput input, QWidget* parent)
@@ -105,6 +129,7 @@ SidebarShellPage::SidebarShellPage(QWidget* child, SidebarShellInput input, QWid
     callbacks.onLoadMoreHistory = [this] {
         if (_input.onLoadMoreHistory) _input.onLoadMoreHistory();
     };
+    callbacks.onExpand = [] { setChromeCollapsed(false); };
     SidebarCallbacks drawerCallbacks = callbacks;
     drawerCallbacks.onClose = [this] { closePanel(); };
     callbacks.onResize = [this](double dx) { resizeSidebar(dx); };
@@ -182,7 +207,7 @@ void SidebarShellPage::refreshViews() {
 
 void SidebarShellPage::relayout() {
     const int w = width(), h = height();
-    const bool compact = w < 600;
+    const bool compact = w < kCompactBelow;
     if (compact != _compact) {
         _compact = compact;
         if (!compact && _panel > 0) {
@@ -193,6 +218,10 @@ void SidebarShellPage::relayout() {
         }
     }
     const bool in = signedIn();
+    if (!compact && _rail && chrome().forRoom && pageRoomBesideSidebar() >= kCompactBelow) {
+        setChromeCollapsed(false);  // every shell, this one included, lays itself out again
+        return;
+    }
     if (!compact) {
         const bool rail = _rail;
         if ((_navigation->kind() == SidebarViewKind::rail) != rail) {

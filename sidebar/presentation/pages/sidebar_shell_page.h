@@ -64,8 +64,11 @@ class SidebarShellPage : public QWidget {
     bool handleBack();
 
     // The collapsed flag shared by every shell (in memory only; each start begins with the sidebar).
+    // A rail chosen while the page beside the sidebar was narrower than a wide page gives way to
+    // the sidebar again once the window is wide enough for both; the rail's own button too.
     static bool chromeCollapsed();
     static void toggleChrome();
+    static void setChromeCollapsed(bool collapsed);
 
   protected:
     void resizeEvent(QResizeEvent*) override;
@@ -73,6 +76,7 @@ class SidebarShellPage : public QWidget {
     void keyPressEvent(QKeyEvent*) override;
 
   private:
+    int pageRoomBesideSidebar() const;
     void relayout();
     void refreshViews();
     void animatePanelTo(double target);

@@ -32,7 +32,7 @@ char32_t glyphOf(const QString& id) {
     static const QHash<QString, char32_t> glyphs{
         {"new_chat", 0xe0b7},   {"space", 0xe53b}, {"library", 0xe3f4}, {"stock", 0xe26b},
         {"rovivod_ai", 0xe65f}, {"gpts", 0xe9fe},  {"coins", 0xe1db},   {"deals", 0xe8f6},
-        {"search", 0xe8b6},     {"close", 0xe5cd}};
+        {"search", 0xe8b6},     {"close", 0xe5cd}, {"expand", 0xe5d2}};
     return glyphs.value(id, 0xe5cc);
 }
 
@@ -294,6 +294,13 @@ void SidebarView::rebuild() {
     const bool rail = _kind == SidebarViewKind::rail;
     const bool drawer = _kind == SidebarViewKind::drawer;
 
+    if (rail && _callbacks.onExpand) {
+        auto* expand =
+            new Tile({"expand", "Open sidebar", {}, {}, {}, false}, 0, false, true, _callbacks.onExpand);
+        expand->setObjectName(QStringLiteral("rail-expand"));
+        column->addWidget(expand, 0, Qt::AlignHCenter);
+        column->addSpacing(8);
+    }
     if (!rail) {
         auto* header = new QHBoxLayout;
         auto* mark = new QLabel(QStringLiteral("Tovik.com"));

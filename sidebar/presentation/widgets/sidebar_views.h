@@ -31,6 +31,7 @@ struct SidebarCallbacks {
     std::function<void()> onLoadMoreHistory;
     std::function<void(double)> onResize;  // sidebar only
     std::function<void()> onClose;         // drawer only
+    std::function<void()> onExpand;        // rail only: back to the sidebar
 };
 
 enum class SidebarViewKind { sidebar, rail, drawer };
