@@ -2,6 +2,8 @@
 // The accounts feature as the rest of the application sees it: its services, its three pages and
 // the refresh of the signed-in account at start.
 
+#include <QCoroTask>
+
 class QWidget;
 
 namespace tovik::auth {
@@ -14,6 +16,10 @@ void registerAuthSessionDependencies();
 
 // The account page of `kind` inside its service scope (an AuthScope), as the route table shows it.
 QWidget* makeAuthPage(AuthPageKind kind);
+
+// Signs the account out through SignOut (the server confirms, then the session ends). A failure
+// shows its message as a toast over `context` and keeps the session; true when signed out.
+QCoro::Task<bool> signOutOfAccount(QWidget* context);
 
 // Starts UpdateUserInfo and GetPublicIpAddress (each when registered) without waiting for them;
 // each logs its own failure.

@@ -6,6 +6,7 @@
 #include "core/user/user_provider.h"
 #include "features/auth/auth_registration.h"
 #include "platform/locator/service_locator.h"
+#include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 
@@ -136,17 +137,22 @@ QWidget* placeholderPage(const QString& title, const QStringList& details) {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("placeholder"));
     page->setAccessibleName(title);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(32, 32, 32, 32);
-    auto* heading = new QLabel(title);
-    heading->setObjectName(QStringLiteral("placeholder-title"));
-    heading->setFont(ui::AppTypography::textStyle(600, 24, 1.2, 0).font());
-    column->addWidget(heading);
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    // The bar's back button leaves a page that was pushed (a placeholder covers the whole window).
+    auto* bar = new ui::TovikAppBar(ui::TovikAppBar::Options{.title = title});
+    bar->setObjectName(QStringLiteral("placeholder-title"));
+    outer->addWidget(bar);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(32, 16, 32, 32);
     auto* note = new QLabel(QStringLiteral("This page is not available in this version yet."));
     note->setEnabled(false);
     column->addWidget(note);
     for (const QString& d : details) column->addWidget(new QLabel(d));
     column->addStretch();
+    outer->addWidget(body, 1);
     return page;
 }
 
@@ -170,7 +176,7 @@ std::vector<Route> featureRoutes() {
             o);
         start->setObjectName(QStringLiteral("get-started"));
         start->setVisible(!core::UserProvider::isLoggedIn());
-        static_cast<QVBoxLayout*>(home->layout())->insertWidget(2, start, 0, Qt::AlignLeft);
+        static_cast<QVBoxLayout*>(home->layout())->insertWidget(1, start, 0, Qt::AlignHCenter);
         auto session = std::make_shared<StreamSubscription>(
             core::UserProvider::authStateStream().listen([button = QPointer<QWidget>(start)](bool signedIn) {
                 if (button) button->setVisible(!signedIn);

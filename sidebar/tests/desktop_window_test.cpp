@@ -1,14 +1,18 @@
-// The desktop window's menus: Help > About shows its dialog over the pages and Close dismisses it.
+// The desktop window: Help > About shows its dialog over the pages and Close dismisses it; Escape,
+// Alt+Left and the mouse's back button leave a pushed page, after a dialog above it.
 #include "sidebar/ui/desktop/desktop_window.h"
 #include "core/routes/app_router.h"
 #include "platform/router/router_view.h"
+#include "sidebar/ui/desktop/back_keys.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/src/theme/app_theme.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +48,64 @@ TEST(DesktopWindow, HelpAboutShowsTheDialogAndCloseDismissesIt) {
     EXPECT_TRUE(close->isVisible());
     close->click();
     ASSERT_TRUE(test::spinUntil([&] { return window->findChild<ui::TovikAppDialog*>() == nullptr; }));
+    window.reset();
+    core::AppRouter::reset();
+}
+
+TEST(DesktopWindow, BackKeysLeaveAPushedPageAfterADialogAbove) {
+    std::vector<Route> routes;
+    for (const char* path : {"/home", "/settings-main"})
+        routes.push_back(GoRoute{.path = path,
+                                 .name = path,
+                                 .builder = [](const RouteState&) -> QWidget* { return new QLineEdit; },
+                                 .routes = {}});
+    auto* router = core::AppRouter::initialize(std::move(routes));
+    auto window = std::make_unique<QMainWindow>();
+    window->setCentralWidget(new ui::AppTheme(new RouterView(router)));
+    installBackKeys(window.get());
+    window->resize(1000, 600);
+    window->show();
+    test::settle();
+    const auto focusedField = [&] {
+        QLineEdit* field = nullptr;
+        for (auto* f : window->findChildren<QLineEdit*>())
+            if (f->isVisible()) field = f;
+        field->setFocus();
+        return field;
+    };
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } keys[] = {{"Escape", Qt::Key_Escape, Qt::NoModifier}, {"Alt+Left", Qt::Key_Left, Qt::AltModifier}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        router->push("/settings-main");
+        test::settle();
+        QTest::keyClick(focusedField(), k.key, k.mods);
+        test::settle();
+        EXPECT_EQ(router->location(), "/home");
+    }
+    QTest::keyClick(focusedField(), Qt::Key_Escape);  // the first page stays
+    EXPECT_EQ(router->location(), "/home");
+    router->push("/settings-main");
+    test::settle();
+    QTest::mouseClick(focusedField(), Qt::BackButton);
+    test::settle();
+    EXPECT_EQ(router->location(), "/home");
+
+    // A dialog above the page takes the first Escape.
+    router->push("/settings-main");
+    test::settle();
+    AppDesktopMenuActions::onAbout(window.get());
+    test::settle();
+    ASSERT_NE(window->findChild<ui::TovikAppDialog*>(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(test::spinUntil([&] { return window->findChild<ui::TovikAppDialog*>() == nullptr; }));
+    EXPECT_EQ(router->location(), "/settings-main");
+    QTest::keyClick(focusedField(), Qt::Key_Escape);
+    test::settle();
+    EXPECT_EQ(router->location(), "/home");
     window.reset();
     core::AppRouter::reset();
 }

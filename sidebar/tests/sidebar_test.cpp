@@ -59,6 +59,8 @@ struct ShellFixture : ::testing::Test {
     bool signedIn = true;
     QString location = "/home";
     QList<std::pair<QString, bool>> navigations;
+    bool signOutSucceeds = true;
+    int signOuts = 0;
 
     void make(int width) {
         SidebarShellInput in;
@@ -66,6 +68,10 @@ struct ShellFixture : ::testing::Test {
         in.signedIn = [this] { return signedIn; };
         in.location = [this] { return location; };
         in.navigate = [this](const QString& to, bool push) { navigations.append({to, push}); };
+        in.signOut = [this](QWidget*) -> QCoro::Task<bool> {
+            ++signOuts;
+            co_return signOutSucceeds;
+        };
         shell = new SidebarShellPage(page, in, &window);
         window.resize(width, 600);
         shell->setGeometry(0, 0, width, 600);
@@ -202,6 +208,43 @@ TEST_F(ShellFixture, TheChromeToggleSwitchesSidebarAndRailOnWideWindows) {
     EXPECT_FALSE(shell->showsRail());
     shell->resizeSidebar(200);
     EXPECT_EQ(shell->sidebarWidth(), 340);
+}
+
+// The account tile opens its menu: "Settings" pushes the settings, "Sign out" signs out and, once
+// the session ended, goes home; a failed sign-out stays where it was.
+TEST_F(ShellFixture, TheAccountMenuOffersTheSettingsAndSigningOut) {
+    for (const int width : {900, 700}) {
+        make(width);
+        if (width == 700) SidebarShellPage::toggleChrome();  // the rail's compact tile
+        auto* account = shell->navigation()->findChild<ui::TovikActionMenu*>("account");
+        ASSERT_NE(account, nullptr);
+        EXPECT_EQ(account->accessibleName(), "Demo User");
+        QStringList labels;
+        for (const auto& item : account->options().items) labels << item.label;
+        EXPECT_EQ(labels, (QStringList{"Settings", "Sign out"}));
+        account->click();
+        ASSERT_NE(account->popup(), nullptr);
+        account->popup()->choose(0);
+        EXPECT_EQ(navigations.back(), (std::pair<QString, bool>{"/settings-main", true}));
+        signOutSucceeds = false;
+        account->click();
+        account->popup()->choose(1);
+        test::settle();
+        EXPECT_EQ(signOuts, 1);
+        EXPECT_EQ(navigations.back().first, "/settings-main");
+        signOutSucceeds = true;
+        account->click();
+        account->popup()->choose(1);
+        test::settle();
+        EXPECT_EQ(signOuts, 2);
+        EXPECT_EQ(navigations.back(), (std::pair<QString, bool>{"/home", false}));
+        if (width == 700) SidebarShellPage::setChromeCollapsed(false);
+        delete shell;
+        shell = nullptr;
+        page = new QLabel("page");
+        navigations.clear();
+        signOuts = 0;
+    }
 }
 
 // At 700 px the page beside the sidebar is narrower than a wide page, and home offers its menu

@@ -148,19 +148,23 @@ QCoro::Task<AuthSession> AuthRepositoryImpl::signInWithApple() {
 }
 
 QCoro::Task<void> AuthRepositoryImpl::signOut() {
-    // The local session always ends; the server is told when it can be reached.
-    const auto& user = core::UserProvider::currentUser();
-    const QString email = user ? user->email() : QString();
-    try {
-        EmailRequest request{email};
-        const auto answer = co_await _api->signOut(std::move(request));
-        const bool confirmed = answer && !answer->rejectedStatus && json::getBool(answer->body, "success");
-        if (!confirmed)
-            qDebug().noquote() << "AuthRepository signOut: the server did not confirm the sign-out";
-    } catch (const std::exception& e) {
-        qDebug().noquote() << "AuthRepository signOut error:" << e.what();
-    }
-    co_await core::UserProvider::onLogout();
+    return guardVoid([](AuthRepositoryImpl* self) -> QCoro::Task<void> {
+        const auto& user = core::UserProvider::currentUser();
+        EmailRequest request{user ? user->email() : QString()};
+        const auto answer = co_await self->_api->signOut(std::move(request));
+        // Only the boolean true confirms ("true" as text does not); unconfirmed, the session stays.
+        if (answer && !answer->rejectedStatus && answer->body.is_object()) {
+            const auto success = answer->body.find("success");
+            if (success != answer->body.end() && success->is_boolean() && success->get<bool>()) {
+                co_await core::UserProvider::onLogout();
+                co_return;
+            }
+        }
+        const QString message = answer ? json::getString(answer->body, "message").trimmed() : QString();
+        throw core::ServerFailure(
+            message.isEmpty() ? QStringLiteral("Unable to logout at the moment") : message,
+            answer ? answer->rejectedStatus : std::nullopt);
+    }(this));
 }
 
 void savePublicIpSnapshot(const PublicIpSnapshot& snapshot) {

@@ -58,7 +58,7 @@ TEST_F(AuthFixture, EmailSignInPersistsOnlyAnAcceptedSessionThatNamesTheAccount)
             EXPECT_EQ(core::UserProvider::currentUser()->email(), "demo@tovik.test");
             EXPECT_TRUE(core::UserProvider::authToken().value_or(QString()).startsWith("access-"));
         } else {
-            EXPECT_EQ(message, c.expected);
+            EXPECT_EQ(message.toStdString(), c.expected.toStdString());
             EXPECT_FALSE(core::UserProvider::isLoggedIn());
         }
     }
@@ -237,15 +237,35 @@ TEST(OAuthBrowserTabMatch, ClientIdThenLongestPathPieceThenHost) {
               "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
 }
 
-TEST_F(AuthFixture, SignOutAlwaysEndsTheLocalSessionAndTellsTheServerWhenItCan) {
-    run(repository->signIn(QStringLiteral("demo@tovik.test"), QStringLiteral("Password1!")));
-    backend.enqueue("POST", "/app/signout", BackendResponse::json({{"success", "true"}}));
-    run(repository->signOut());
-    EXPECT_FALSE(core::UserProvider::isLoggedIn());
-    run(repository->signIn(QStringLiteral("demo@tovik.test"), QStringLiteral("Password1!")));
+// Only the server's boolean true ends the session; anything else fails and keeps it.
+TEST_F(AuthFixture, SignOutEndsTheSessionOnlyWhenTheServerConfirmsIt) {
+    struct Case {
+        const char* name;
+        std::optional<BackendResponse> canned;  // none: the stand-in's own answer
+        QString expected;                       // the failure's message, empty for success
+    };
+    const Case cases[] = {
+        {"confirmed", {}, {}},
+        {"true as text", BackendResponse::json({{"success", "true"}}), "Unable to logout at the moment"},
+        {"refused with a message", BackendResponse::json({{"success", false}, {"message", "Try again soon"}}),
+         "Try again soon"},
+        {"no success field", BackendResponse::json({{"message", ""}}), "Unable to logout at the moment"},
+        {"error status", BackendResponse::json({{"success", true}}, 500), "Unable to logout at the moment"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(repository->signIn(QStringLiteral("demo@tovik.test"), QStringLiteral("Password1!")));
+        if (c.canned) backend.enqueue("POST", "/app/signout", *c.canned);
+        const auto [kind, message] = failureOf(repository->signOut());
+        EXPECT_EQ(message.toStdString(), c.expected.toStdString());
+        EXPECT_EQ(core::UserProvider::isLoggedIn(), !c.expected.isEmpty());
+    }
+    const auto* email = backend.requestsTo(QStringLiteral("/app/signout")).back().part("email");
+    ASSERT_NE(email, nullptr);
+    EXPECT_EQ(email->data, "demo@tovik.test");
     backend.stop();
-    run(repository->signOut());
-    EXPECT_FALSE(core::UserProvider::isLoggedIn());
+    EXPECT_EQ(failureOf(repository->signOut()).first, "failure");
+    EXPECT_TRUE(core::UserProvider::isLoggedIn());
 }
 
 TEST_F(AuthFixture, PublicIpTakesTheFirstCompleteSnapshotAndFallsBackToTheFirstPartialOne) {

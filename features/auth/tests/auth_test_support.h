@@ -3,6 +3,7 @@
 // fake system browser that walks the stand-in's consent page and hands the redirect back as a deep link.
 
 #include "core/network/api_client.h"
+#include "core/network/interceptors/auth_interceptor.h"
 #include "core/security/keychain.h"
 #include "core/storage/bootstrap_storage.h"
 #include "core/storage/local_store.h"
@@ -95,7 +96,17 @@ struct AuthFixture : ::testing::Test {
             core::EncryptionKeys{QByteArray(16, 'k'), QByteArray(16, 'v'), QStringLiteral("query-key-123")}));
         core::HttpEngineOptions o;
         o.baseUrl = backend.baseUrl();
-        client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), nullptr);
+        auto engine = std::make_shared<core::HttpEngine>(o);
+        // Authenticated calls carry the session's token, as in the application.
+        core::AuthInterceptor::Functions tokens;
+        tokens.readAccessToken = []() -> QCoro::Task<std::optional<QString>> {
+            co_return core::UserProvider::authToken();
+        };
+        tokens.readRefreshToken = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+        tokens.saveToken = [](QString) -> QCoro::Task<void> { co_return; };
+        tokens.onUnauthorized = []() -> QCoro::Task<void> { co_return; };
+        engine->addInterceptor(std::make_shared<core::AuthInterceptor>(engine, std::move(tokens)));
+        client = std::make_shared<core::ApiClient>(engine, nullptr);
         api = std::make_shared<AuthApi>(client);
         endpoints = AuthEndpoints::underBase(backend.baseUrl().toString());
         qputenv("TOVIK_FIREBASE_AUTH_URL", backend.url(QStringLiteral("/firebase/")).toString().toUtf8());

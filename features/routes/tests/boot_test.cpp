@@ -29,6 +29,9 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
+#include "ui_kit/components/app_bar/tovik_action_menu.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/webview/app_web_view_page.h"
 
 #include <QLineEdit>
@@ -154,6 +157,35 @@ TEST_F(BootFixture, ARejectedSessionGoesToLoginAndAnEmailSignInLandsHome) {
     auto* shell = root->findChild<sidebar::SidebarShellPage*>();
     ASSERT_NE(shell, nullptr);
     EXPECT_TRUE(shell->navigation()->isVisible());
+
+    // The account tile's menu signs out: a refusal keeps the session and says why, a confirmed
+    // sign-out ends it and leaves the guest's home without the sidebar.
+    const auto chooseSignOut = [&] {
+        auto* account = shell->navigation()->findChild<ui::TovikActionMenu*>("account");
+        ASSERT_NE(account, nullptr);
+        account->click();
+        ASSERT_NE(account->popup(), nullptr);
+        account->popup()->choose(int(sidebar::SidebarAccountAction::signOut));
+    };
+    backend.enqueue("POST", "/app/signout",
+                    backend::BackendResponse::json({{"success", false}, {"message", "Try again soon"}}));
+    chooseSignOut();
+    ASSERT_TRUE(test::spinUntil([&] { return backend.requestsTo("/app/signout").size() == 1; }));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* toast = ui::TovikSnackBar::current(shell);
+        return toast && toast->message() == "Try again soon";
+    }));
+    EXPECT_TRUE(core::UserProvider::isLoggedIn());
+    core::AppRouter::router()->push("/settings-main");
+    test::settle();
+    chooseSignOut();  // from the shell below the settings page, as the drawer or a test would
+    ASSERT_TRUE(test::spinUntil([] { return !core::UserProvider::isLoggedIn(); }));
+    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/home"; }));
+    EXPECT_FALSE(core::AppRouter::router()->canPop());
+    test::settle();
+    shell = root->findChild<sidebar::SidebarShellPage*>();
+    ASSERT_NE(shell, nullptr);
+    EXPECT_FALSE(shell->navigation()->isVisible());
 }
 
 TEST_F(BootFixture, AGuestsChatGoesToTheNewAccountAndItsAnswerReopens) {
@@ -222,6 +254,28 @@ TEST_F(BootFixture, TheMainRoadRunsFromHomeToAnAnswerAndBackThroughTheHistory) {
                                     QStringLiteral("Plan a three-day trip to Lisbon"));
     ASSERT_TRUE(
         test::spinUntil([] { return core::AppRouter::router()->location() == "/answer?chatId=seed-trip"; }));
+}
+
+// The pages that cover the whole window (the agent, the drive's sections, the settings) each
+// have a back button that leads to where they were opened.
+TEST_F(BootFixture, EveryPageOverTheWholeWindowHasAWayBack) {
+    BootOptions options;
+    options.firebaseLimit = std::chrono::milliseconds(100);
+    boot(options);
+    window->resize(1200, 800);
+    window->show();
+    test::settle();
+    for (const QString location : {"/rovivod-ai", "/gpt-drive?tab=1&category=my_drive", "/settings-main"}) {
+        SCOPED_TRACE(location.toStdString());
+        core::AppRouter::router()->push(location);
+        test::settle();
+        ui::TovikBackButton* back = nullptr;
+        for (auto* b : root->findChildren<ui::TovikBackButton*>())
+            if (b->isVisible()) back = b;
+        ASSERT_NE(back, nullptr);
+        back->click();
+        ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/home"; }));
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/theme_scope.h"
 #include "core/user/user_provider.h"
+#include "features/auth/auth_registration.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -121,6 +122,10 @@ SidebarShellPage::SidebarShellPage(QWidget* child, SidebarShellInput input, QWid
     callbacks.onAccountTap = [this] {
         if (_compact) closePanel();
         if (_input.navigate) _input.navigate(QStringLiteral("/settings-main"), true);
+    };
+    callbacks.onSignOut = [this] {
+        if (_compact) closePanel();
+        signOut();
     };
     callbacks.onViewAllHistory = [this] {
         closePanel();
@@ -313,6 +318,16 @@ void SidebarShellPage::resizeSidebar(double dx) {
     const double largest = std::clamp(width() - 480.0, 280.0, 340.0);
     _width = std::clamp(_width + dx, 280.0, largest);
     relayout();
+}
+
+void SidebarShellPage::signOut() {
+    auto run =
+        _input.signOut ? _input.signOut : std::function<QCoro::Task<bool>(QWidget*)>(auth::signOutOfAccount);
+    [](QPointer<SidebarShellPage> self, std::function<QCoro::Task<bool>(QWidget*)> run,
+       std::function<void(const QString&, bool)> navigate) -> QCoro::Task<void> {
+        const bool signedOut = co_await run(self.data());
+        if (signedOut && navigate) navigate(QStringLiteral("/home"), false);
+    }(QPointer<SidebarShellPage>(this), std::move(run), _input.navigate);
 }
 
 bool SidebarShellPage::handleBack() {

@@ -7,6 +7,7 @@
 #include "sidebar/presentation/widgets/horizontal_slide_recognizer.h"
 #include "sidebar/presentation/widgets/sidebar_views.h"
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
@@ -29,6 +30,7 @@ struct SidebarShellInput {
     std::function<bool()> signedIn;                           // default: the session's flag
     std::function<QString()> location;                        // default: the router's current location
     std::function<void(const QString&, bool push)> navigate;  // default: the router
+    std::function<QCoro::Task<bool>(QWidget*)> signOut;       // default: the accounts' sign-out
 };
 
 // The destination id the location selects, or "" for none.
@@ -60,6 +62,8 @@ class SidebarShellPage : public QWidget {
     void dragPanel(double delta);
     void settlePanel(double velocity);
     void resizeSidebar(double dx);
+    // The account menu's "Sign out": once the session ended, home (without the sidebar).
+    void signOut();
     // A back request: true when it was taken to close the drawer.
     bool handleBack();
 

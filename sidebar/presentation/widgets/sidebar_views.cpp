@@ -110,17 +110,12 @@ class Tile : public QAbstractButton {
     bool _rail;
 };
 
-class Avatar : public QAbstractButton {
+// The account's face: initials, and in full form the name and the menu's three dots. It draws
+// the trigger of the account menu, which takes the pointer and the keyboard.
+class Avatar : public QWidget {
   public:
-    Avatar(SidebarAccount account, bool full, std::function<void()> tap)
-        : _a(std::move(account)), _full(full) {
-        setObjectName(QStringLiteral("account"));
-        setCursor(Qt::PointingHandCursor);
-        setToolTip(_full ? QString() : _a.name);
-        setAccessibleName(_a.name);
-        connect(this, &QAbstractButton::clicked, this, [tap] {
-            if (tap) tap();
-        });
+    Avatar(SidebarAccount account, bool full) : _a(std::move(account)), _full(full) {
+        setObjectName(QStringLiteral("account-avatar"));
     }
     QSize sizeHint() const override { return _full ? QSize(200, 60) : QSize(44, 44); }
 
@@ -157,6 +152,38 @@ class Avatar : public QAbstractButton {
     SidebarAccount _a;
     bool _full;
 };
+
+// The account tile: its menu offers the settings and signing out.
+ui::TovikActionMenu* accountTile(const SidebarAccount& account, bool full,
+                                 const SidebarCallbacks& callbacks) {
+    auto* face = new Avatar(account, full);
+    ui::TovikActionMenu::Options menu;
+    menu.child = face;
+    menu.tooltip = full ? QStringLiteral("Account") : account.name;
+    menu.minWidth = 200;
+    menu.radius = 16;
+    menu.elevation = 4;
+    // Above the tile, which sits at the bottom of the window.
+    menu.position = ui::TovikActionMenu::Position::over;
+    menu.offset = QPointF(full ? 12 : 4, -104);
+    menu.items = {ui::TovikActionMenuItem{.value = int(SidebarAccountAction::settings),
+                                          .label = QStringLiteral("Settings"),
+                                          .icon = ui::TovikIcon::material(0xe8b8)},
+                  ui::TovikActionMenuItem{.value = int(SidebarAccountAction::signOut),
+                                          .label = QStringLiteral("Sign out"),
+                                          .icon = ui::TovikIcon::material(0xe9ba)}};
+    menu.onSelected = [settings = callbacks.onAccountTap, signOut = callbacks.onSignOut](const QVariant& v) {
+        const auto action = static_cast<SidebarAccountAction>(v.toInt());
+        if (action == SidebarAccountAction::settings && settings) settings();
+        if (action == SidebarAccountAction::signOut && signOut) signOut();
+    };
+    auto* tile = new ui::TovikActionMenu(menu);
+    tile->setObjectName(QStringLiteral("account"));
+    tile->setAccessibleName(account.name);
+    tile->setMinimumSize(face->sizeHint());
+    if (full) tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return tile;
+}
 
 QLabel* sectionLabel(const QString& text, bool accent) {
     auto* l = new QLabel(text);
@@ -392,7 +419,7 @@ void SidebarView::rebuild() {
             _callbacks.onLoadMoreHistory();
     });
     column->addWidget(scroll, 1);
-    column->addWidget(new Avatar(_model.account, !rail, _callbacks.onAccountTap), 0,
+    column->addWidget(accountTile(_model.account, !rail, _callbacks), 0,
                       rail ? Qt::AlignHCenter : Qt::Alignment());
     if (_kind == SidebarViewKind::sidebar && _callbacks.onResize)
         row->addWidget(new ResizeHandle(_callbacks.onResize));

@@ -26,7 +26,8 @@ struct SidebarCallbacks {
     std::function<void(const QString&)> onDestination;
     std::function<void(const QString&)> onHistory;
     std::function<void(const SidebarHistoryEntry&, SidebarHistoryAction)> onHistoryAction;
-    std::function<void()> onAccountTap;
+    std::function<void()> onAccountTap;  // the account menu's "Settings"
+    std::function<void()> onSignOut;     // the account menu's "Sign out"
     std::function<void()> onViewAllHistory;
     std::function<void()> onLoadMoreHistory;
     std::function<void(double)> onResize;  // sidebar only
@@ -35,6 +36,9 @@ struct SidebarCallbacks {
 };
 
 enum class SidebarViewKind { sidebar, rail, drawer };
+
+// The entries of the account tile's menu, by their values.
+enum class SidebarAccountAction { settings, signOut };
 
 // One widget for the three kinds; `rebuild` swaps its content for a new model.
 class SidebarView : public QWidget {

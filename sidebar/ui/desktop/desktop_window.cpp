@@ -1,5 +1,7 @@
 #include "sidebar/ui/desktop/desktop_window.h"
 
+#include "sidebar/ui/desktop/back_keys.h"
+
 #include "core/config/app_info.h"
 #include "core/routes/app_router.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -26,6 +28,7 @@ void configureDesktopWindow(QMainWindow* window, const QString& title) {
     window->setWindowTitle(title);
     window->setMinimumSize(kMinimumWidth, kMinimumHeight);
     window->resize(kInitialWidth, kInitialHeight);
+    installBackKeys(window);
     if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         window->move(area.center() - QPoint(kInitialWidth / 2, kInitialHeight / 2));
