@@ -41,9 +41,10 @@ namespace {
 constexpr int kTopBar = 56;
 constexpr int kMaxColumn = 760;
 
-class RoundButton final : public QWidget {
+// The floating scroll-to-bottom circle: outlined, unlike the app bar's round icon buttons.
+class JumpButton final : public QWidget {
   public:
-    RoundButton(char32_t glyph, QString tip, std::function<void()> onTap, QWidget* parent)
+    JumpButton(char32_t glyph, QString tip, std::function<void()> onTap, QWidget* parent)
         : QWidget(parent), _glyph(glyph), _onTap(std::move(onTap)) {
         setFixedSize(40, 40);
         setToolTip(tip);
@@ -213,17 +214,17 @@ AnswerPage::AnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChang
 
     // The app bar.
     _appBar = new AppBar(this);
-    _backButton = new RoundButton(
-        glyph::arrowBack, QStringLiteral("Back"), [this] { leave(); }, _appBar);
-    _menuButton = new RoundButton(
-        glyph::moreHoriz, QStringLiteral("More"),
+    _backButton = new ui::TovikRoundIconButton(
+        ui::TovikIcon::material(glyph::arrowBack), [this] { leave(); }, QStringLiteral("Back"), _appBar);
+    _menuButton = new ui::TovikRoundIconButton(
+        ui::TovikIcon::material(glyph::moreHoriz),
         [this] {
             QMenu menu(this);
             menu.addAction(QStringLiteral("Share"), this, [this] { share(); });
             menu.addAction(QStringLiteral("Delete"), this, [this] { deleteAnswer(); });
             menu.exec(_menuButton->mapToGlobal(QPoint(0, _menuButton->height() + 4)));
         },
-        _appBar);
+        QStringLiteral("More"), _appBar);
     _getStarted = ui::TovikAppButton::elevated(QStringLiteral("Get Started"), [this] {
         if (_deps.openLogin) _deps.openLogin();
     });
@@ -244,7 +245,7 @@ AnswerPage::AnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChang
                 this, [this](int i) { scrollToTurn(i); }, items);
         },
         this);
-    _jump = new RoundButton(
+    _jump = new JumpButton(
         glyph::arrowDownward, QStringLiteral("Scroll to bottom"), [this] { scrollToEnd(); }, this);
     _jump->hide();
 
