@@ -13,13 +13,6 @@ QString enumText(const char* type, E v, const char* const (&names)[N]) {
     return QString::fromLatin1(type) + u'.' + QString::fromLatin1(i < N ? names[i] : "?");
 }
 
-QString text(const Json& map, std::string_view key) {
-    const Json* v = json::member(map, key);
-    if (!v || v->is_null()) return QString();
-    if (v->is_string()) return json::toQString(v->get_ref<const std::string&>());
-    return json::toQString(json::dump(*v));
-}
-
 std::optional<double> number(const Json& map, std::string_view key) {
     const Json* v = json::member(map, key);
     if (!v || !v->is_number()) return std::nullopt;
@@ -98,17 +91,17 @@ MapData MapData::fromJson(const Json& map) {
     MapData m;
     const Json* c = json::member(map, "coordinates");
     if (c && c->is_object()) m.coordinates = Coordinates::fromJson(*c);
-    m.placeId = text(map, "place_id");
-    m.title = text(map, "title");
-    m.url = text(map, "url");
+    m.placeId = json::getText(map, "place_id");
+    m.title = json::getText(map, "title");
+    m.url = json::getText(map, "url");
     const Json* paid = json::member(map, "paid");
     m.paid = paid && paid->is_boolean() && paid->get<bool>();
-    m.address = text(map, "address");
+    m.address = json::getText(map, "address");
     m.stars = number(map, "stars").value_or(0);
-    m.phone = text(map, "phone");
-    m.type = text(map, "type");
-    m.photo = text(map, "photo");
-    m.mapUrl = text(map, "mapUrl");
+    m.phone = json::getText(map, "phone");
+    m.type = json::getText(map, "type");
+    m.photo = json::getText(map, "photo");
+    m.mapUrl = json::getText(map, "mapUrl");
     m.userRatingCount = json::getInt(map, "userRatingCount", 0);
     return m;
 }
