@@ -38,8 +38,9 @@ class HostBinaryTest : public ::testing::Test {
         env.insert("TOVIK_REPORT_DEEP_LINKS", "1");
         // Every service address on a closed loopback port: nothing leaves this machine.
         const QString nowhere = "http://127.0.0.1:9/";
-        for (const char* name : {"TOVIK_API_BASE_URL", "TOVIK_AGENT_BASE_URL", "TOVIK_IDENTITY_URL",
-                                 "TOVIK_FIREBASE_AUTH_URL", "TOVIK_WEBSITE_URL", "TOVIK_FAVICON_SERVICE"})
+        for (const char* name :
+             {"TOVIK_API_BASE_URL", "TOVIK_AGENT_BASE_URL", "TOVIK_IDENTITY_URL", "TOVIK_FIREBASE_AUTH_URL",
+              "TOVIK_WEBSITE_URL", "TOVIK_FAVICON_SERVICE", "TOVIK_STOCK_API_URL", "TOVIK_CRYPTO_LOGO_URL"})
             env.insert(name, nowhere);
         env.insert("TOVIK_PROBE_RESOLVERS", "127.0.0.1");
         env.insert("TOVIK_PROBE_PORT", "9");

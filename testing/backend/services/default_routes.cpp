@@ -9,6 +9,7 @@ void registerDefaultRoutes(Backend& backend) {
     registerAgentRoutes(backend);
     registerHistoryRoutes(backend);
     registerVoiceRoutes(backend);
+    registerStockRoutes(backend);
 }
 
 }  // namespace tovik::backend

@@ -1,8 +1,11 @@
 #pragma once
 // The routes the stand-in serves by default, one registration function per service area; each
 // area lives in its own file under services/ and is called from registerDefaultRoutes.
+#include <QDateTime>
 #include <QSet>
 #include <QString>
+
+#include <optional>
 
 namespace tovik::backend {
 
@@ -40,5 +43,13 @@ QString answerChatIdOf(const BackendRequest& request);
 void registerHistoryRoutes(Backend& backend);
 // The older-history menu markup with `entries` chats under five date headings.
 QString olderHistoryMenuHtml(int entries, const QSet<QString>& deleted = {});
+
+// The outside market-data API under "/market-data" (x-api-key checked) and the crypto logos under
+// "/crypto-logos". Series and dates follow the market clock: now, TOVIK_STOCK_CLOCK (ISO-8601), or
+// the time a test fixes here (nullopt lets it run again).
+void registerStockRoutes(Backend& backend);
+void setStockMarketClock(std::optional<QDateTime> now);
+// The key the stand-in accepts: TOVIK_STOCK_API_KEY, else a fixed test key.
+QString stockStandInKey();
 
 }  // namespace tovik::backend

@@ -1,0 +1,605 @@
+// The outside market-data API of the stock assistant, played under "/market-data": quotes,
+// profiles, charts, statements, earnings, politicians' trades, predictions, sectors, crypto and
+// the ticker search over 60 tickers (services/stock_data/tickers.json). Every answer is made
+// from the symbol and the market clock alone, so a test can fix both and expect the same bytes.
+// Requests without the stand-in's `x-api-key` get 401. Crypto logos are small PNGs under
+// "/crypto-logos/crypto/<symbol>".
+#include "testing/backend/backend.h"
+#include "testing/backend/services/default_routes.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QImage>
+#include <QMutex>
+#include <QPainter>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <random>
+
+namespace tovik::build_paths {
+extern const char stockDataDir[];
+}
+
+namespace tovik::backend {
+namespace {
+
+constexpr const char* kDefaultKey = "0123456789abcdef0123456789abcdef01234567";
+
+struct Ticker {
+    QString symbol, name, exchange, sector, industry, ceo;
+    double price = 0;
+};
+
+QString dataDir() {
+    const QString env = qEnvironmentVariable("TOVIK_STOCK_DATA_DIR");
+    return env.isEmpty() ? QString::fromUtf8(tovik::build_paths::stockDataDir) : env;
+}
+
+const QList<Ticker>& tickers() {
+    static const QList<Ticker> list = [] {
+        QList<Ticker> out;
+        QFile f(dataDir() + QStringLiteral("/tickers.json"));
+        if (!f.open(QIODevice::ReadOnly)) return out;
+        const Json rows = Json::parse(f.readAll().toStdString(), nullptr, false);
+        if (!rows.is_array()) return out;
+        for (const Json& r : rows) {
+            const auto text = [&](const char* k) {
+                return QString::fromStdString(r.value(k, std::string()));
+            };
+            out.append({text("symbol"), text("name"), text("exchange"), text("sector"), text("industry"),
+                        text("ceo"), r.value("price", 0.0)});
+        }
+        return out;
+    }();
+    return list;
+}
+
+const Ticker* findTicker(const QString& symbol) {
+    for (const Ticker& t : tickers())
+        if (t.symbol.compare(symbol, Qt::CaseInsensitive) == 0) return &t;
+    return nullptr;
+}
+
+QMutex& clockMutex() {
+    static QMutex m;
+    return m;
+}
+std::optional<QDateTime>& fixedClock() {
+    static std::optional<QDateTime> c;
+    return c;
+}
+
+QDateTime marketNow() {
+    {
+        QMutexLocker lock(&clockMutex());
+        if (fixedClock()) return *fixedClock();
+    }
+    const QString env = qEnvironmentVariable("TOVIK_STOCK_CLOCK");
+    if (!env.isEmpty()) {
+        const QDateTime t = QDateTime::fromString(env, Qt::ISODate);
+        if (t.isValid()) return t;
+    }
+    return QDateTime::currentDateTime();
+}
+
+// FNV-1a over UTF-8: qHash is seeded per process, and answers must repeat across runs.
+quint64 stableHash(const QString& text) {
+    quint64 h = 1469598103934665603ull;
+    for (const char c : text.toUtf8()) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+double round2(double v) {
+    return std::round(v * 100.0) / 100.0;
+}
+
+// The tick of one range: how many points and how far apart, and how labels are written.
+struct RangeShape {
+    int points;
+    qint64 stepSeconds;
+    const char* labelFormat;
+};
+
+std::optional<RangeShape> shapeOf(const QString& range, const QDateTime& now) {
+    if (range == u"1D") return RangeShape{78, 300, "hh:mm"};
+    if (range == u"5D") return RangeShape{65, 1800, "MMM dd, yy"};
+    if (range == u"1M") return RangeShape{22, 86400, "MMM dd, yy"};
+    if (range == u"6M") return RangeShape{126, 86400, "MMM dd, yy"};
+    if (range == u"YTD") {
+        const int days = std::max(2, static_cast<int>(QDate(now.date().year(), 1, 1).daysTo(now.date())) + 1);
+        return RangeShape{days, 86400, "MMM dd, yyyy"};
+    }
+    if (range == u"1Y") return RangeShape{252, 86400, "MMM dd, yyyy"};
+    if (range == u"5Y") return RangeShape{260, 7 * 86400, "yyyy-MM-dd"};
+    return std::nullopt;
+}
+
+// A random walk seeded by symbol and range that ends at the ticker's price.
+QList<double> walk(const Ticker& t, const QString& range, int points) {
+    std::mt19937_64 rng(stableHash(t.symbol + u'|' + range));
+    std::normal_distribution<double> step(0.0, 0.012);
+    QList<double> reversed{t.price};
+    double v = t.price;
+    for (int i = 1; i < points; ++i) {
+        v = std::max(0.5, v / (1.0 + step(rng)));
+        reversed.append(round2(v));
+    }
+    std::reverse(reversed.begin(), reversed.end());
+    return reversed;
+}
+
+Json quoteOf(const Ticker& t) {
+    const QList<double> day = walk(t, QStringLiteral("1D"), 78);
+    const double prev = round2(day.first() * 0.995);
+    const double change = round2(t.price - prev);
+    const auto [lo, hi] = std::minmax_element(day.begin(), day.end());
+    const double mcap = std::round(t.price * (1e9 + static_cast<double>(stableHash(t.symbol) % 15000) * 1e6));
+    return {{"symbol", t.symbol.toStdString()},
+            {"name", t.name.toStdString()},
+            {"price", t.price},
+            {"changePercentage", round2(change / prev * 100.0)},
+            {"change", change},
+            {"exchange", t.exchange.toStdString()},
+            {"dayLow", *lo},
+            {"dayHigh", *hi},
+            {"yearLow", round2(t.price * 0.72)},
+            {"yearHigh", round2(t.price * 1.18)},
+            {"open", day.first()},
+            {"previousClose", prev},
+            {"priceAvg50", round2(t.price * 0.97)},
+            {"priceAvg200", round2(t.price * 0.91)},
+            {"volume", static_cast<qint64>(1000000 + stableHash(t.symbol) % 90000000)},
+            {"marketCap", mcap},
+            {"pe", round2(12.0 + static_cast<double>(stableHash(t.symbol) % 300) / 10.0)},
+            {"eps", round2(t.price / 25.0)}};
+}
+
+QString param(const BackendRequest& r, const char* key) {
+    return r.query(QString::fromLatin1(key)).value_or(QString());
+}
+
+BackendResponse notFoundSymbol() {
+    return BackendResponse::json({{"data", Json::array()}, {"message", "Symbol not found"}});
+}
+
+Json chartOf(const Ticker& t, const QString& range) {
+    const QDateTime now = marketNow();
+    const auto shape = shapeOf(range, now);
+    if (!shape) return {{"data", Json::object()}, {"message", "Unknown range"}};
+    const QList<double> values = walk(t, range, shape->points);
+    Json labels = Json::array(), vals = Json::array();
+    for (int i = 0; i < values.size(); ++i) {
+        const qint64 back = static_cast<qint64>(values.size() - 1 - i) * shape->stepSeconds;
+        labels.push_back(now.addSecs(-back).toString(QString::fromLatin1(shape->labelFormat)).toStdString());
+        vals.push_back(values[i]);
+    }
+    const double first = values.first();
+    const double change = round2(t.price - first);
+    Json info = quoteOf(t);
+    info["change"] = change;
+    info["changePercentage"] = round2(change / first * 100.0);
+    return {{"data", {{"values", vals}, {"labels", labels}, {"priceInfo", info}}}};
+}
+
+Json financialsOf(const Ticker& t) {
+    Json income = Json::array(), balance = Json::array(), cash = Json::array(), ratios = Json::array();
+    const QDate now = marketNow().date();
+    const double base = t.price * 4e8;
+    for (int q = 0; q < 9; ++q) {
+        const QDate end = QDate(now.year(), ((now.month() - 1) / 3) * 3 + 1, 1).addMonths(-3 * q).addDays(-1);
+        const double f = 1.0 - 0.02 * q;
+        const std::string date = end.toString(Qt::ISODate).toStdString();
+        income.push_back({{"date", date},
+                          {"revenue", std::round(base * f)},
+                          {"grossProfit", std::round(base * f * 0.44)},
+                          {"operatingIncome", std::round(base * f * 0.3)},
+                          {"netIncome", std::round(base * f * 0.24)},
+                          {"eps", round2(t.price / 100.0 * f)}});
+        balance.push_back({{"date", date},
+                           {"totalAssets", std::round(base * 9 * f)},
+                           {"totalLiabilities", std::round(base * 6 * f)},
+                           {"totalStockholdersEquity", std::round(base * 3 * f)},
+                           {"cashAndCashEquivalents", std::round(base * 0.8 * f)}});
+        cash.push_back({{"date", date},
+                        {"operatingCashFlow", std::round(base * 0.3 * f)},
+                        {"capitalExpenditure", -std::round(base * 0.05 * f)},
+                        {"freeCashFlow", std::round(base * 0.25 * f)}});
+        ratios.push_back({{"date", date},
+                          {"currentRatio", round2(1.1 + 0.01 * q)},
+                          {"returnOnEquity", round2(0.3 - 0.01 * q)},
+                          {"grossProfitMargin", 0.44}});
+    }
+    return {{"data",
+             {{"symbol", t.symbol.toStdString()},
+              {"financials",
+               {{"income_statement", income},
+                {"balance_sheet", balance},
+                {"cash_flow", cash},
+                {"key_ratios", ratios}}}}}};
+}
+
+// Politicians' trades: a few per ticker, dated back from the market clock.
+Json tradesOf(const Ticker& t, int count, const char* chamber) {
+    static const char* names[][2] = {
+        {"Nancy", "Pelosi"}, {"Dan", "Crenshaw"},   {"Tommy", "Tuberville"}, {"Ro", "Khanna"},
+        {"Mark", "Green"},   {"Shelley", "Capito"}, {"Josh", "Gottheimer"},  {"Sheldon", "Whitehouse"}};
+    static const char* amounts[] = {"$1,001 - $15,000", "$15,001 - $50,000", "$50,001 - $100,000",
+                                    "$100,001 - $250,000"};
+    Json out = Json::array();
+    const quint64 h = stableHash(t.symbol + QString::fromLatin1(chamber));
+    const QDate today = marketNow().date();
+    for (int i = 0; i < count; ++i) {
+        const auto& n = names[(h + i) % 8];
+        const QDate traded = today.addDays(-static_cast<int>(7 + (h >> (i + 3)) % 60) - 9 * i);
+        out.push_back({{"firstName", n[0]},
+                       {"lastName", n[1]},
+                       {"office", std::string(n[0]) + " " + n[1]},
+                       {"district", std::string(chamber) == "senate" ? "" : "CA11"},
+                       {"symbol", t.symbol.toStdString()},
+                       {"assetDescription", t.name.toStdString()},
+                       {"assetType", "Stock"},
+                       {"type", (h >> i) % 2 ? "Purchase" : "Sale"},
+                       {"amount", amounts[(h >> (2 * i)) % 4]},
+                       {"transactionDate", traded.toString(Qt::ISODate).toStdString()},
+                       {"disclosureDate", traded.addDays(20 + i).toString(Qt::ISODate).toStdString()}});
+    }
+    return out;
+}
+
+Json predictionsFor(const QString& topic, int limit) {
+    Json out = Json::array();
+    const quint64 h = stableHash(topic);
+    const QString questions[] = {
+        QStringLiteral("Will %1 close the quarter higher than it opened?"),
+        QStringLiteral("Will %1 beat the consensus earnings estimate?"),
+        QStringLiteral("Will %1 reach a new 52-week high this month?"),
+        QStringLiteral("Will analysts raise their targets for %1?"),
+    };
+    for (int i = 0; i < std::min(limit, 4); ++i) {
+        const int yes = static_cast<int>(20 + (h >> (5 * i)) % 60);
+        out.push_back(
+            {{"question", questions[i].arg(topic).toStdString()},
+             {"volume", "$" + std::to_string(100 + (h >> i) % 900) + "K"},
+             {"insight", "Traders lean " + std::string(yes >= 50 ? "yes" : "no") + "."},
+             {"options",
+              Json::array({{{"label", "Yes"}, {"probability", yes}, {"change", static_cast<int>(h % 7) - 3}},
+                           {{"label", "No"},
+                            {"probability", 100 - yes},
+                            {"change", 3 - static_cast<int>(h % 7)}}})}});
+    }
+    return out;
+}
+
+QByteArray logoPng(const QString& symbol) {
+    QImage image(50, 50, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromHsv(static_cast<int>(stableHash(symbol) % 360), 160, 220));
+    p.drawEllipse(2, 2, 46, 46);
+    p.setBrush(Qt::white);
+    p.drawEllipse(17, 17, 16, 16);
+    p.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+const char* kCryptos[][3] = {{"BTC", "Bitcoin", "64210.5"}, {"ETH", "Ethereum", "3150.2"},
+                             {"SOL", "Solana", "148.7"},    {"XRP", "XRP", "0.52"},
+                             {"ADA", "Cardano", "0.39"},    {"DOGE", "Dogecoin", "0.12"},
+                             {"DOT", "Polkadot", "5.8"},    {"LTC", "Litecoin", "71.4"}};
+
+Json cryptoList(int count) {
+    Json out = Json::array();
+    for (int i = 0; i < count; ++i) {
+        const double price = std::stod(kCryptos[i][2]);
+        const double change =
+            round2(price * (static_cast<double>(stableHash(kCryptos[i][0]) % 900) / 10000.0 - 0.045));
+        out.push_back({{"symbol", kCryptos[i][0]},
+                       {"name", kCryptos[i][1]},
+                       {"price", price},
+                       {"change", change},
+                       {"volume", static_cast<qint64>(1e8 + stableHash(kCryptos[i][1]) % 1000000000)}});
+    }
+    return out;
+}
+
+Json sectorRows(const QStringList& names) {
+    Json out = Json::array();
+    for (const QString& n : names) {
+        const quint64 h = stableHash(n);
+        out.push_back({{"name", n.toStdString()},
+                       {"symbol", n.left(3).toUpper().toStdString()},
+                       {"price", round2(50 + static_cast<double>(h % 5000) / 10.0)},
+                       {"change", round2(static_cast<double>(h % 600) / 100.0 - 3.0)}});
+    }
+    return out;
+}
+
+}  // namespace
+
+void setStockMarketClock(std::optional<QDateTime> now) {
+    QMutexLocker lock(&clockMutex());
+    fixedClock() = std::move(now);
+}
+
+QString stockStandInKey() {
+    const QString env = qEnvironmentVariable("TOVIK_STOCK_API_KEY");
+    return env.isEmpty() ? QString::fromLatin1(kDefaultKey) : env;
+}
+
+void registerStockRoutes(Backend& backend) {
+    const QString base = QStringLiteral("/market-data");
+    const auto guarded = [&backend, base](const char* path,
+                                          std::function<BackendResponse(const BackendRequest&)> f) {
+        backend.route("GET", base + QString::fromLatin1(path), [f](const BackendRequest& r) {
+            if (QString::fromUtf8(r.header("x-api-key")) != stockStandInKey())
+                return BackendResponse::json({{"message", "Invalid API key"}}, 401);
+            return f(r);
+        });
+    };
+    const auto withTicker = [](std::function<BackendResponse(const Ticker&, const BackendRequest&)> f) {
+        return [f](const BackendRequest& r) {
+            const Ticker* t = findTicker(param(r, "symbol"));
+            return t ? f(*t, r) : notFoundSymbol();
+        };
+    };
+
+    guarded("/stock/about", withTicker([](const Ticker& t, const BackendRequest&) {
+                const QString site = QStringLiteral("https://www.%1.example").arg(t.symbol.toLower());
+                Json profile = {
+                    {"symbol", t.symbol.toStdString()},
+                    {"companyName", t.name.toStdString()},
+                    {"description", (t.name + QStringLiteral(" operates in the ") + t.industry.toLower() +
+                                     QStringLiteral(" industry. It designs, makes and sells its products "
+                                                    "and services worldwide through its own channels and "
+                                                    "through partners."))
+                                        .toStdString()},
+                    {"sector", t.sector.toStdString()},
+                    {"industry", t.industry.toStdString()},
+                    {"ceo", t.ceo.toStdString()},
+                    {"website", site.toStdString()},
+                    {"exchange", t.exchange.toStdString()},
+                    {"price", t.price},
+                    {"changePercentage", quoteOf(t)["changePercentage"]},
+                    {"marketCap", quoteOf(t)["marketCap"]},
+                    {"image", ""},
+                    {"ipoDate", "1996-04-12"},
+                    {"fullTimeEmployees", std::to_string(1000 + stableHash(t.symbol) % 150000)},
+                    {"country", "US"}};
+                return BackendResponse::json({{"data", Json::array({profile})}});
+            }));
+    guarded(
+        "/stock/peer-comparison", withTicker([](const Ticker& t, const BackendRequest&) {
+            Json peers = Json::array();
+            for (const Ticker& o : tickers()) {
+                if (o.sector != t.sector || o.symbol == t.symbol || peers.size() >= 5) continue;
+                const Json q = quoteOf(o);
+                peers.push_back({{"symbol", o.symbol.toStdString()},
+                                 {"companyName", o.name.toStdString()},
+                                 {"price", o.price},
+                                 {"changesPercentage", q["changePercentage"]},
+                                 {"change", q["change"]},
+                                 {"pe", q["pe"]},
+                                 {"mktCap", q["marketCap"]},
+                                 {"roe", round2(static_cast<double>(stableHash(o.symbol) % 400) / 1000.0)}});
+            }
+            return BackendResponse::json({{"data", peers}});
+        }));
+    guarded("/stock/chart", withTicker([](const Ticker& t, const BackendRequest& r) {
+                return BackendResponse::json(chartOf(t, param(r, "range")));
+            }));
+    guarded("/finance/get-dashboard", [](const BackendRequest&) {
+        QList<Ticker> sorted = tickers();
+        std::sort(sorted.begin(), sorted.end(), [](const Ticker& a, const Ticker& b) {
+            return quoteOf(a)["changePercentage"].get<double>() >
+                   quoteOf(b)["changePercentage"].get<double>();
+        });
+        Json gainers = Json::array(), losers = Json::array(), news = Json::array();
+        for (int i = 0; i < 5 && i < sorted.size(); ++i) {
+            gainers.push_back(quoteOf(sorted[i]));
+            losers.push_back(quoteOf(sorted[sorted.size() - 1 - i]));
+        }
+        for (int i = 0; i < 4 && i < sorted.size(); ++i)
+            news.push_back(
+                {{"title", (sorted[i].name + QStringLiteral(" shares move on heavy volume")).toStdString()},
+                 {"url", "https://news.example/" + sorted[i].symbol.toLower().toStdString()},
+                 {"publisher", "Market Wire"},
+                 {"image", ""},
+                 {"text", "Traders reacted to the latest figures."},
+                 {"publishedDate",
+                  marketNow().addSecs(-3600 * (i + 1)).toString(Qt::ISODate).toStdString()}});
+        return BackendResponse::json(
+            {{"data", {{"gainers", gainers}, {"losers", losers}, {"trendingNews", news}}}});
+    });
+    guarded("/stock/quarterly-financials/:symbol", [](const BackendRequest& r) {
+        const Ticker* t = findTicker(r.params.value(QStringLiteral("symbol")));
+        return t ? BackendResponse::json(financialsOf(*t)) : notFoundSymbol();
+    });
+    guarded("/stock/key-financial-ratios", withTicker([](const Ticker& t, const BackendRequest&) {
+                const quint64 h = stableHash(t.symbol);
+                return BackendResponse::json(
+                    {{"data", Json::array({{{"priceToEarningsRatio", quoteOf(t)["pe"]},
+                                            {"netProfitMargin", round2(0.05 + (h % 30) / 100.0)},
+                                            {"currentRatio", round2(0.8 + (h % 15) / 10.0)},
+                                            {"debtToEquityRatio", round2((h % 25) / 10.0)}}})}});
+            }));
+    guarded("/stock/analysis/reports", withTicker([](const Ticker& t, const BackendRequest&) {
+                Json reports = Json::array();
+                for (int i = 0; i < 3; ++i)
+                    reports.push_back(
+                        {{"title", (t.name + QStringLiteral(": analyst note %1").arg(i + 1)).toStdString()},
+                         {"publisher", "Research Desk"},
+                         {"url", "https://research.example/" + t.symbol.toLower().toStdString() + "/" +
+                                     std::to_string(i + 1)}});
+                return BackendResponse::json({{"data", {{"morningstar", reports}}}});
+            }));
+    guarded(
+        "/stock/price-target-consensus", withTicker([](const Ticker& t, const BackendRequest&) {
+            return BackendResponse::json({{"data", Json::array({{{"targetHigh", round2(t.price * 1.35)},
+                                                                 {"targetLow", round2(t.price * 0.8)},
+                                                                 {"targetConsensus", round2(t.price * 1.12)},
+                                                                 {"targetMedian", round2(t.price * 1.1)},
+                                                                 {"currentPrice", t.price}}})}});
+        }));
+    guarded("/stock/historical/table", withTicker([](const Ticker& t, const BackendRequest& r) {
+                const QDate from = QDate::fromString(param(r, "from"), Qt::ISODate);
+                const QDate to = QDate::fromString(param(r, "to"), Qt::ISODate);
+                Json rows = Json::array();
+                if (from.isValid() && to.isValid()) {
+                    const QList<double> values =
+                        walk(t, QStringLiteral("hist"), static_cast<int>(from.daysTo(to)) + 1);
+                    double prev = values.isEmpty() ? 0 : values.first();
+                    for (int i = 0; i < values.size(); ++i) {
+                        const QDate d = from.addDays(i);
+                        if (d.dayOfWeek() > 5) continue;
+                        rows.push_back(
+                            {{"date", d.toString(Qt::ISODate).toStdString()},
+                             {"open", round2(prev)},
+                             {"high", round2(std::max(prev, values[i]) * 1.006)},
+                             {"low", round2(std::min(prev, values[i]) * 0.994)},
+                             {"close", values[i]},
+                             {"volume", static_cast<qint64>(2000000 + (stableHash(d.toString()) % 40000000))},
+                             {"changePercent", round2((values[i] - prev) / prev * 100.0)}});
+                        prev = values[i];
+                    }
+                }
+                std::reverse(rows.begin(), rows.end());
+                return BackendResponse::json({{"data", {{"rows", rows}}}});
+            }));
+    guarded("/stock/predictions", withTicker([](const Ticker& t, const BackendRequest& r) {
+                return BackendResponse::json(
+                    {{"data", {{"scenarios", predictionsFor(t.symbol, param(r, "limit").toInt())}}}});
+            }));
+    guarded("/stock/holders/politicians", withTicker([](const Ticker& t, const BackendRequest&) {
+                return BackendResponse::json(
+                    {{"data", {{"senate", tradesOf(t, 3, "senate")}, {"house", tradesOf(t, 4, "house")}}}});
+            }));
+    guarded("/market/earnings-calendar", [](const BackendRequest& r) {
+        const QDate from = QDate::fromString(param(r, "from"), Qt::ISODate);
+        const QDate to = QDate::fromString(param(r, "to"), Qt::ISODate);
+        const QString only = param(r, "symbol");
+        Json items = Json::array();
+        if (from.isValid() && to.isValid() && from.daysTo(to) <= 400) {
+            for (const Ticker& t : tickers()) {
+                if (!only.isEmpty() && t.symbol.compare(only, Qt::CaseInsensitive) != 0) continue;
+                const int offset = static_cast<int>(stableHash(t.symbol) % 91);
+                for (QDate d = QDate(from.year() - 1, 1, 1).addDays(offset); d <= to; d = d.addDays(91)) {
+                    if (d < from) continue;
+                    const bool past = d < marketNow().date();
+                    const double est = round2(t.price / 100.0);
+                    items.push_back({{"symbol", t.symbol.toStdString()},
+                                     {"date", d.toString(Qt::ISODate).toStdString()},
+                                     {"epsEstimated", est},
+                                     {"epsActual", past ? Json(round2(est * 1.04)) : Json()},
+                                     {"revenueEstimated", std::round(t.price * 4e8)},
+                                     {"revenueActual", past ? Json(std::round(t.price * 4.1e8)) : Json()}});
+                }
+            }
+        }
+        if (!only.isEmpty()) std::reverse(items.begin(), items.end());
+        return BackendResponse::json({{"data", items}});
+    });
+    guarded("/finance/predictions", [](const BackendRequest& r) {
+        return BackendResponse::json(
+            {{"data", predictionsFor(param(r, "sector"), param(r, "limit").toInt())}});
+    });
+    guarded("/politicians/all-trading", [](const BackendRequest&) {
+        Json all = Json::array();
+        for (const Ticker& t : tickers())
+            for (const Json& trade : tradesOf(t, 1, "house"))
+                all.push_back({{"name", trade["firstName"].get<std::string>() + " " +
+                                            trade["lastName"].get<std::string>()},
+                               {"symbol", trade["symbol"]},
+                               {"transactionType", trade["type"]},
+                               {"amount", trade["amount"]},
+                               {"office", "House"},
+                               {"district", trade["district"]},
+                               {"assetDescription", trade["assetDescription"]},
+                               {"type", trade["type"]},
+                               {"disclosureDate", trade["disclosureDate"]},
+                               {"transactionDate", trade["transactionDate"]},
+                               {"chamber", "House"},
+                               {"owner", "Self"}});
+        return BackendResponse::json({{"data", all}});
+    });
+    guarded("/market/commongetquote", [](const BackendRequest& r) {
+        if (param(r, "category") == u"Ussummary")
+            return BackendResponse::json({{"data",
+                                           {{"sentiment", "Greed"},
+                                            {"market", "US"},
+                                            {"datetime", marketNow().toString(Qt::ISODate).toStdString()}}}});
+        Json quotes = Json::array();
+        for (int i = 0; i < 8 && i < tickers().size(); ++i) quotes.push_back(quoteOf(tickers()[i]));
+        return BackendResponse::json({{"data", quotes}});
+    });
+    guarded("/market/get-fxdincome", [](const BackendRequest&) {
+        return BackendResponse::json({{"data", sectorRows({"US 2Y Treasury", "US 10Y Treasury",
+                                                           "US 30Y Treasury", "Corporate Bonds"})}});
+    });
+    guarded("/market/get-equity", [](const BackendRequest&) {
+        QStringList sectors;
+        for (const Ticker& t : tickers())
+            if (!sectors.contains(t.sector)) sectors.append(t.sector);
+        return BackendResponse::json({{"data", sectorRows(sectors)}});
+    });
+    guarded("/crypto/mobile/cryptolist", [](const BackendRequest&) {
+        return BackendResponse::json({{"data", cryptoList(8)}});
+    });
+    guarded("/crypto/mobile/top4crypto", [](const BackendRequest&) {
+        return BackendResponse::json({{"data", cryptoList(4)}});
+    });
+    guarded("/market/get-heatmap", [](const BackendRequest&) {
+        Json sectors = Json::array();
+        QStringList names;
+        for (const Ticker& t : tickers())
+            if (!names.contains(t.sector)) names.append(t.sector);
+        for (const QString& n : names) {
+            Json stocks = Json::array();
+            double sum = 0;
+            for (const Ticker& t : tickers())
+                if (t.sector == n) {
+                    const Json q = quoteOf(t);
+                    sum += q["changePercentage"].get<double>();
+                    stocks.push_back(q);
+                }
+            sectors.push_back({{"sector", n.toStdString()},
+                               {"avgStockChange", round2(sum / stocks.size())},
+                               {"stocks", stocks}});
+        }
+        return BackendResponse::json({{"data", sectors}});
+    });
+    // Answers wait a little, so that a person typing quickly overlaps searches.
+    guarded("/stock/ticker-search", [](const BackendRequest& r) {
+        const QString q = param(r, "q").trimmed();
+        const int limit = std::clamp(param(r, "n").toInt(), 1, 50);
+        Json results = Json::array();
+        for (const Ticker& t : tickers()) {
+            if (static_cast<int>(results.size()) >= limit) break;
+            if (q.isEmpty()) break;
+            if (t.symbol.startsWith(q, Qt::CaseInsensitive) || t.name.contains(q, Qt::CaseInsensitive))
+                results.push_back({{"symbol", t.symbol.toStdString()},
+                                   {"name", t.name.toStdString()},
+                                   {"exchange", t.exchange.toStdString()}});
+        }
+        return BackendResponse::json({{"status", "success"}, {"results", results}}).afterDelay(250);
+    });
+
+    backend.route("GET", QStringLiteral("/crypto-logos/crypto/:file"), [](const BackendRequest& r) {
+        return BackendResponse::bytes(logoPng(r.params.value(QStringLiteral("file")).toLower()), "image/png");
+    });
+}
+
+}  // namespace tovik::backend
