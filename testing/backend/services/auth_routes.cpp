@@ -165,9 +165,12 @@ BackendResponse exchange(const std::shared_ptr<AuthState>& state, const BackendR
 
 }  // namespace
 
-void registerAuthRoutes(Backend& backend) {
+AccountDirectory registerAuthRoutes(Backend& backend) {
     auto state = std::make_shared<AuthState>();
     state->add(QStringLiteral("demo@tovik.test"), QStringLiteral("Password1!"), QStringLiteral("Demo User"));
+    // A second account, so that invitations between two people can be tried.
+    state->add(QStringLiteral("friend@tovik.test"), QStringLiteral("Password1!"),
+               QStringLiteral("Friend User"));
 
     backend.route("POST", "/app/signin", [state](const BackendRequest& r) {
         QMutexLocker lock(&state->mutex);
@@ -287,6 +290,26 @@ void registerAuthRoutes(Backend& backend) {
                                       {"longitude", 13.405},
                                       {"timezone", "Europe/Berlin"}});
     });
+
+    const auto toAccount = [](const Account& a) { return StandInAccount{a.uid, a.userId, a.email, a.name}; };
+    AccountDirectory directory;
+    directory.signedIn = [state, toAccount](const BackendRequest& r) -> std::optional<StandInAccount> {
+        QMutexLocker lock(&state->mutex);
+        const QByteArray header = r.header("Authorization");
+        if (!header.startsWith("Bearer ")) return std::nullopt;
+        const auto token = state->tokens.constFind(QString::fromLatin1(header.mid(7)));
+        if (token == state->tokens.constEnd()) return std::nullopt;
+        const Account* a = state->find(*token);
+        if (!a) return std::nullopt;
+        return toAccount(*a);
+    };
+    directory.byUid = [state, toAccount](const QString& uid) -> std::optional<StandInAccount> {
+        QMutexLocker lock(&state->mutex);
+        for (const Account& a : std::as_const(state->accounts))
+            if (!uid.isEmpty() && a.uid == uid) return toAccount(a);
+        return std::nullopt;
+    };
+    return directory;
 }
 
 }  // namespace tovik::backend

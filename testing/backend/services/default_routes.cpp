@@ -5,11 +5,12 @@ namespace tovik::backend {
 void registerDefaultRoutes(Backend& backend) {
     registerHealthRoutes(backend);
     registerAnswerRoutes(backend);
-    registerAuthRoutes(backend);
+    const AccountDirectory accounts = registerAuthRoutes(backend);
     registerAgentRoutes(backend);
     registerHistoryRoutes(backend);
     registerVoiceRoutes(backend);
     registerStockRoutes(backend);
+    registerSpaceRoutes(backend, accounts);
 }
 
 }  // namespace tovik::backend

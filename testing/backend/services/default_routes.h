@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace tovik::backend {
@@ -23,9 +24,27 @@ void registerAnswerRoutes(Backend& backend);
 // Generated media of the answer scenarios: map tiles, favicons, pictures and the video poll.
 void registerAnswerMediaRoutes(Backend& backend);
 
+// One account of the stand-in.
+struct StandInAccount {
+    QString uid, userId, email, name;
+};
+// Who is asking: the account of a request's login token ("Authorization: Bearer ..."), and an
+// account by its uid (the answer routes are not authenticated and name the user by uid).
+struct AccountDirectory {
+    std::function<std::optional<StandInAccount>(const BackendRequest&)> signedIn;
+    std::function<std::optional<StandInAccount>(const QString& uid)> byUid;
+};
+
 // Accounts (sign-in, sign-up, reset, sign-out, social sign-in, user info), the Google and Microsoft
 // authorisation and token endpoints with PKCE, Firebase's REST sign-in and the three public IP lookups.
-void registerAuthRoutes(Backend& backend);
+// Seeds demo@tovik.test and friend@tovik.test (both "Password1!").
+AccountDirectory registerAuthRoutes(Backend& backend);
+
+// The spaces: list, create, edit, delete, share and invitations, one space's detail with its
+// threads, and the thread actions, over a store per account; a question asked through "/search"
+// with "space_id" (the space's encrypted id) becomes a thread of that space. Every change is
+// authorised by the login token alone.
+void registerSpaceRoutes(Backend& backend, AccountDirectory accounts);
 
 // The agent service under "/api/agent/" and the agent token "/ai-manager/token"; scripted runs
 // from services/agent_runs/.
