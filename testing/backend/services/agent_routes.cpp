@@ -51,18 +51,6 @@ QString runsDir() {
     return env.isEmpty() ? QString::fromUtf8(tovik::build_paths::agentRunsDir) : env;
 }
 
-QList<Json> loadScripts() {
-    QList<Json> out;
-    const QDir dir(runsDir());
-    for (const QString& name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
-        QFile f(dir.filePath(name));
-        if (!f.open(QIODevice::ReadOnly)) continue;
-        Json script = Json::parse(f.readAll().toStdString(), nullptr, false);
-        if (script.is_object()) out.append(script);
-    }
-    return out;
-}
-
 // The JSON object written into the message (from its first "{" to its last "}"), for runs that play
 // back a call the test chose; an empty object when there is none.
 Json callOf(const QString& text) {
@@ -213,7 +201,7 @@ BackendResponse replyStream(Backend& backend, AgentService& svc, const QString& 
 
 void registerAgentRoutes(Backend& backend) {
     auto svc = std::make_shared<AgentService>();
-    svc->scripts = loadScripts();
+    svc->scripts = loadJsonObjects(runsDir());
     seed(*svc);
     Backend* b = &backend;
 

@@ -15,13 +15,6 @@ QString escaped(const QString& s) {
     return s.toHtmlEscaped();
 }
 
-// The base address the client reached us at, for absolute media links.
-QString originOf(const BackendRequest& r) {
-    const QString host =
-        (r.header("Host").isEmpty() ? QStringLiteral("127.0.0.1") : QString::fromUtf8(r.header("Host")));
-    return QStringLiteral("http://") + host;
-}
-
 // The answer HTML of the rich scenario: headings, a list, a table, source references, a
 // highlight and an advertiser pill, so that every renderer path shows.
 QString richAnswerHtml(const QString& prompt, const QString& origin, bool video) {
@@ -155,6 +148,12 @@ Json storedTurn(const QString& question) {
 }
 
 }  // namespace
+
+QString originOf(const BackendRequest& r) {
+    const QString host =
+        (r.header("Host").isEmpty() ? QStringLiteral("127.0.0.1") : QString::fromUtf8(r.header("Host")));
+    return QStringLiteral("http://") + host;
+}
 
 QString answerChatIdOf(const BackendRequest& r) {
     const QString chat = r.query(QStringLiteral("currentChatId")).value_or(QString());

@@ -1,5 +1,9 @@
 #include "testing/backend/services/default_routes.h"
 
+#include <QDir>
+#include <QFile>
+#include <nlohmann/json.hpp>
+
 namespace tovik::backend {
 
 void registerDefaultRoutes(Backend& backend) {
@@ -11,6 +15,19 @@ void registerDefaultRoutes(Backend& backend) {
     registerVoiceRoutes(backend);
     registerStockRoutes(backend);
     registerSpaceRoutes(backend, accounts);
+    registerResearchRoutes(backend);
+}
+
+QList<Json> loadJsonObjects(const QString& dir) {
+    QList<Json> out;
+    const QDir folder(dir);
+    for (const QString& name : folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        QFile f(folder.filePath(name));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        Json script = Json::parse(f.readAll().toStdString(), nullptr, false);
+        if (script.is_object()) out.append(script);
+    }
+    return out;
 }
 
 }  // namespace tovik::backend

@@ -1,7 +1,10 @@
 #pragma once
 // The routes the stand-in serves by default, one registration function per service area; each
 // area lives in its own file under services/ and is called from registerDefaultRoutes.
+#include "platform/json/json_fwd.h"
+
 #include <QDateTime>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -52,6 +55,16 @@ void registerAgentRoutes(Backend& backend);
 
 // The voice reply POST "/app/get-prompt-response" (multipart "prompt").
 void registerVoiceRoutes(Backend& backend);
+
+// The JSON objects of the "*.json" files of a folder, in file name order (scripted runs).
+QList<Json> loadJsonObjects(const QString& dir);
+
+// The base address the client reached us at, for absolute media links.
+QString originOf(const BackendRequest& request);
+
+// The research runs under "/computer/": start, stream (scripted from services/research_runs/),
+// cancel, feedback, artefact downloads, and the stored chats that finished runs become.
+void registerResearchRoutes(Backend& backend);
 
 // The chat id of an answer request to "/search": its current or session chat, else one named after
 // the request.
