@@ -1,0 +1,320 @@
+// The page bridge: helpers every agent page carries, installed once per document in the
+// application's own script world (the page's scripts cannot see or replace them). Requests of the
+// page are counted by page_net_tracker.js in the page's world, which reports them through DOM
+// events on the document.
+(function () {
+  var VERSION = 5;
+  try {
+    if (window.__rovivodAiBridgeVersion === VERSION) return;
+  } catch (e) {
+    return;
+  }
+  var host = '';
+  try {
+    host = String(window.location.hostname || '').toLowerCase();
+  } catch (e) {
+    host = '';
+  }
+  // Sign-in pages of these services stay blank when their requests are watched.
+  var SIGN_IN = ['slack.com', 'slack-edge.com', 'google.com', 'googleapis.com', 'gstatic.com',
+    'login.microsoftonline.com', 'live.com', 'microsoft.com', 'merge.dev', 'okta.com',
+    'atlassian.com', 'atlassian.net', 'dropbox.com', 'zoom.us'];
+  if (!host) return;
+  for (var s = 0; s < SIGN_IN.length; s++) {
+    var d = SIGN_IN[s];
+    if (host === d || host.slice(-(d.length + 1)) === '.' + d) return;
+  }
+  var first = !window.__rovivodAiNet;
+  window.__rovivodAiBridgeVersion = VERSION;
+  window.__rovivodAiBridgeInstalled = true;
+
+  function now() { return Date.now(); }
+  function pageUrl() { try { return String(window.location.href); } catch (e) { return ''; } }
+
+  if (first) {
+    var state = { inFlight: 0, lastActivityMs: now(), errors: [], lastDialogMessage: null };
+    window.__rovivodAiNet = state;
+    var record = function (url, method, text, status, type) {
+      state.errors.push({
+        url: url ? String(url) : pageUrl(),
+        method: method ? String(method) : 'GET',
+        errorText: text ? String(text) : 'Request failed',
+        status: typeof status === 'number' ? status : null,
+        resourceType: type ? String(type) : 'xhr',
+        timestamp: new Date().toISOString()
+      });
+      if (state.errors.length > 200) state.errors.shift();
+    };
+    state.record = record;
+    document.addEventListener('__rovivod_net', function (ev) {
+      var m = null;
+      try { m = JSON.parse(String(ev.detail)); } catch (e) { return; }
+      if (!m || typeof m !== 'object') return;
+      state.lastActivityMs = now();
+      if (m.kind === 'start') state.inFlight += 1;
+      else if (m.kind === 'end') state.inFlight = Math.max(0, state.inFlight - 1);
+      if (m.error) record(m.url, m.method, m.error, m.status, m.type);
+    }, true);
+    window.addEventListener('error', function (ev) {
+      var t = ev && ev.target;
+      if (!t || t === window || !t.tagName) return;
+      var src = t.src || t.href || '';
+      if (!src) return;
+      record(String(src), 'GET', 'Resource failed to load', null, String(t.tagName).toLowerCase());
+    }, true);
+  }
+  var net = window.__rovivodAiNet;
+
+  function styleOf(el) {
+    try { return window.getComputedStyle(el); } catch (e) { return null; }
+  }
+  function hiddenByStyle(st) {
+    if (!st) return false;
+    var op = st.opacity === '' || st.opacity === undefined ? 1 : parseFloat(st.opacity);
+    return st.display === 'none' || st.visibility === 'hidden' || op === 0 || st.fontSize === '0px';
+  }
+  function isPasswordField(el) {
+    if (!el || !el.tagName) return false;
+    var type = String(el.type || (el.getAttribute && el.getAttribute('type')) || '').toLowerCase();
+    if (type === 'password') return true;
+    var ac = String((el.getAttribute && el.getAttribute('autocomplete')) || '').toLowerCase();
+    return ac.indexOf('password') >= 0;
+  }
+  function isVisibleElement(el) {
+    if (!el || typeof el.getBoundingClientRect !== 'function') return false;
+    var st = styleOf(el);
+    if (!st || hiddenByStyle(st)) return false;
+    var r = el.getBoundingClientRect();
+    if (r.width <= 0 || r.height <= 0) return false;
+    if (r.right < -2000 || r.bottom < -2000) return false;
+    return true;
+  }
+  function isStyleHidden(el) {
+    var node = el;
+    while (node) {
+      if (node.nodeType === 1 && hiddenByStyle(styleOf(node))) return true;
+      if (node.parentNode) node = node.parentNode;
+      else if (node.host) node = node.host;
+      else break;
+      if (node.nodeType === 11 && node.host) node = node.host;
+    }
+    return false;
+  }
+  function esc(text) {
+    try { return CSS.escape(String(text)); } catch (e) { return String(text).replace(/["\\]/g, '\\$&'); }
+  }
+  function innerTextOf(el) {
+    try { return String(el.innerText || ''); } catch (e) { return ''; }
+  }
+  function labelForElement(el) {
+    if (!el) return '';
+    var attrs = ['aria-label', 'title', 'placeholder'];
+    for (var i = 0; i < attrs.length; i++) {
+      var v = el.getAttribute ? el.getAttribute(attrs[i]) : null;
+      if (v !== null && v !== undefined && v !== '') {
+        var t = String(v).trim();
+        if (t) return t;
+        break;
+      }
+    }
+    if (el.id) {
+      var lab = queryDeep('label[for="' + esc(el.id) + '"]');
+      if (lab) { var lt = innerTextOf(lab).trim(); if (lt) return lt; }
+    }
+    var closest = el.closest ? el.closest('label') : null;
+    if (closest) { var ct = innerTextOf(closest).trim(); if (ct) return ct; }
+    var own = innerTextOf(el) || String(el.value || '');
+    return own.trim().slice(0, 120);
+  }
+  function buildSelector(el) {
+    if (!el || !el.tagName) return '';
+    if (el.id) return '#' + esc(el.id);
+    var idx = el.getAttribute && el.getAttribute('data-rovivod-idx');
+    if (idx) return '[data-rovivod-idx="' + idx + '"]';
+    var tag = String(el.tagName).toLowerCase();
+    var name = el.getAttribute && el.getAttribute('name');
+    if (name) return tag + '[name="' + esc(name) + '"]';
+    return tag;
+  }
+  function queryDeep(sel) {
+    if (!sel) return null;
+    var search = function (root) {
+      var hit = null;
+      try { hit = root.querySelector(sel); } catch (e) { return null; }
+      if (hit) return hit;
+      var all = root.querySelectorAll('*');
+      for (var i = 0; i < all.length; i++) {
+        if (all[i].shadowRoot) {
+          var inner = search(all[i].shadowRoot);
+          if (inner) return inner;
+        }
+      }
+      return null;
+    };
+    return search(document);
+  }
+  function queryAllDeep(sel, limit) {
+    var max = limit || 2000;
+    var out = [];
+    var walk = function (root) {
+      if (out.length >= max) return;
+      var found;
+      try { found = root.querySelectorAll(sel); } catch (e) { return; }
+      for (var i = 0; i < found.length && out.length < max; i++) out.push(found[i]);
+      var all = root.querySelectorAll('*');
+      for (var j = 0; j < all.length && out.length < max; j++) if (all[j].shadowRoot) walk(all[j].shadowRoot);
+    };
+    if (sel) walk(document);
+    return out;
+  }
+  var CANDIDATES = 'button, a, input, textarea, select, [role="button"], [role="link"], [role="menuitem"], ' +
+    '[role="tab"], [role="checkbox"], [role="radio"], [role="switch"], [onclick], label, summary';
+  function findInteractiveElement(opts) {
+    opts = opts || {};
+    var sel = typeof opts.selector === 'string' ? opts.selector.trim() : '';
+    var text = typeof opts.text === 'string' ? opts.text.trim() : (typeof opts.label === 'string' ? opts.label.trim() : '');
+    if (typeof opts.index === 'number' && opts.index >= 0) {
+      var byIdx = queryDeep('[data-rovivod-idx="' + opts.index + '"]');
+      if (byIdx) return byIdx;
+    }
+    if (sel) { var bySel = queryDeep(sel); if (bySel) return bySel; }
+    if (typeof opts.x === 'number' && typeof opts.y === 'number') {
+      var atPoint = document.elementFromPoint(opts.x, opts.y);
+      if (atPoint) return atPoint;
+    }
+    if (text) {
+      var T = text.toLowerCase();
+      var list = queryAllDeep(CANDIDATES);
+      var ownText = function (el) { return (innerTextOf(el) || String(el.value || '')).trim().toLowerCase(); };
+      var nameOf = function (el) { return String((el.getAttribute && el.getAttribute('name')) || el.id || '').toLowerCase(); };
+      for (var a = 0; a < list.length; a++) {
+        var c = list[a];
+        if (!isVisibleElement(c)) continue;
+        if (ownText(c) === T || labelForElement(c).toLowerCase() === T || nameOf(c) === T) return c;
+      }
+      for (var b = 0; b < list.length; b++) {
+        var e = list[b];
+        if (!isVisibleElement(e)) continue;
+        if (ownText(e).indexOf(T) >= 0 || labelForElement(e).toLowerCase().indexOf(T) >= 0) return e;
+      }
+      var body = queryAllDeep('body *', 2500);
+      var best = null, bestArea = Infinity;
+      for (var k = 0; k < body.length; k++) {
+        var el = body[k];
+        var t = innerTextOf(el).trim().toLowerCase();
+        if (!t || t.length > 180 || t.indexOf(T) < 0 || !isVisibleElement(el)) continue;
+        var r = el.getBoundingClientRect();
+        var area = r.width * r.height;
+        if (area > 0 && area < bestArea) { best = el; bestArea = area; }
+      }
+      if (best) return best;
+    }
+    return null;
+  }
+  function pageHasLayout() {
+    var root = document.documentElement;
+    var w = Math.max(window.innerWidth || 0, root ? root.clientWidth : 0);
+    var h = Math.max(window.innerHeight || 0, root ? root.clientHeight : 0);
+    if (w <= 2 || h <= 2) return false;
+    if (!document.body) return false;
+    var r = document.body.getBoundingClientRect();
+    return r.width > 2 && r.height > 2;
+  }
+  var SKIP = { SCRIPT: 1, STYLE: 1, NOSCRIPT: 1 };
+  var BLOCKS = { P: 1, DIV: 1, LI: 1, H1: 1, H2: 1, H3: 1, H4: 1, H5: 1, H6: 1, TR: 1, SECTION: 1, ARTICLE: 1 };
+  function blockOf(el) {
+    var n = el;
+    while (n && n.nodeType === 1) { if (BLOCKS[n.tagName]) return n; n = n.parentElement; }
+    return el;
+  }
+  function harvest(limit, boxTest) {
+    var pieces = [], length = 0, truncated = false, lastBlock = null;
+    var visit = function (root) {
+      if (truncated || !root) return;
+      var walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+      var node;
+      while (!truncated && (node = walker.nextNode())) {
+        var parent = node.parentElement;
+        if (!parent || SKIP[parent.tagName] || isPasswordField(parent) || isStyleHidden(parent)) continue;
+        if (boxTest && !isVisibleElement(parent)) continue;
+        var text = String(node.nodeValue || '').replace(/\s+/g, ' ').trim();
+        if (!text) continue;
+        var block = blockOf(parent);
+        var piece = (pieces.length === 0 ? '' : (block !== lastBlock ? '\n' : ' ')) + text;
+        lastBlock = block;
+        if (length + piece.length > limit) {
+          pieces.push(piece.slice(0, Math.max(0, limit - length)));
+          length = limit;
+          truncated = true;
+          break;
+        }
+        pieces.push(piece);
+        length += piece.length;
+      }
+      if (truncated) return;
+      var all = root.querySelectorAll ? root.querySelectorAll('*') : [];
+      for (var i = 0; i < all.length && !truncated; i++) {
+        if (all[i].shadowRoot) visit(all[i].shadowRoot);
+        if (all[i].tagName === 'IFRAME') {
+          var doc = null;
+          try { doc = all[i].contentDocument; } catch (e) { doc = null; }
+          if (doc && doc.body) visit(doc.body);
+        }
+      }
+    };
+    visit(document.body);
+    return { text: pieces.join('').trim(), truncated: truncated };
+  }
+  function collectVisibleText(maxChars) {
+    var limit = maxChars > 0 ? maxChars : 16000;
+    if (!pageHasLayout()) return harvest(limit, false);
+    var boxed = harvest(limit, true);
+    if (!boxed.text) return harvest(limit, false);
+    return boxed;
+  }
+  function findTextMatches(query, caseSensitive) {
+    var target = caseSensitive ? String(query || '') : String(query || '').toLowerCase();
+    var matches = [], count = 0;
+    if (!target) return { found: false, match_count: 0, matches: [] };
+    var visit = function (root) {
+      if (!root) return;
+      var walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+      var node;
+      while ((node = walker.nextNode())) {
+        var parent = node.parentElement;
+        if (!parent || SKIP[parent.tagName] || !isVisibleElement(parent) || isPasswordField(parent)) continue;
+        var raw = String(node.nodeValue || '').trim();
+        if (!raw) continue;
+        var hay = caseSensitive ? raw : raw.toLowerCase();
+        if (hay.indexOf(target) < 0) continue;
+        count++;
+        if (matches.length < 25) {
+          var r = parent.getBoundingClientRect();
+          matches.push({ text: raw.slice(0, 160), tag_name: String(parent.tagName).toLowerCase(),
+            x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) });
+        }
+      }
+      var all = root.querySelectorAll ? root.querySelectorAll('*') : [];
+      for (var i = 0; i < all.length; i++) if (all[i].shadowRoot) visit(all[i].shadowRoot);
+    };
+    visit(document.body);
+    return { found: count > 0, match_count: count, matches: matches };
+  }
+  function consumeDialogMessage() {
+    var m = net.lastDialogMessage;
+    net.lastDialogMessage = null;
+    return m === undefined ? null : m;
+  }
+  window.__rovivodAiBridge = {
+    isPasswordField: isPasswordField,
+    isVisibleElement: isVisibleElement,
+    labelForElement: labelForElement,
+    buildSelector: buildSelector,
+    queryDeep: queryDeep,
+    queryAllDeep: queryAllDeep,
+    findInteractiveElement: findInteractiveElement,
+    collectVisibleText: collectVisibleText,
+    findTextMatches: findTextMatches,
+    consumeDialogMessage: consumeDialogMessage
+  };
+})();

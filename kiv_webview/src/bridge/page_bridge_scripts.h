@@ -1,0 +1,20 @@
+// The scripts an agent page runs: the page bridge (application world), the request tracker (the
+// page's world, injected natively), and the operation scripts built around the bridge.
+#pragma once
+
+#include <QString>
+
+namespace tovik::kiv_webview {
+
+// The bridge text; evaluating it any number of times installs the helpers once per document.
+const QString& pageBridgeScript();
+// The fetch/XHR counter of the page's own world.
+const QString& pageNetTrackerScript();
+// One expression answering the JSON text of the page's address, title, ready state, viewport and
+// meta tags, with the bridge at its head.
+const QString& pageInformationScript();
+// One expression: the bridge, then `declarations` (constants of the operation's arguments), then
+// `body`, which returns the JSON text of the answer.
+QString operationScript(const QString& declarations, const QString& body);
+
+}  // namespace tovik::kiv_webview
