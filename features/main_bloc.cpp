@@ -10,6 +10,7 @@
 #include "platform/locator/service_locator.h"
 #include "platform/router/router_view.h"
 #include "sidebar/ui/desktop/desktop_window.h"
+#include "sidebar/ui/desktop/keyboard_walk.h"
 #include "ui_kit/src/theme/app_theme.h"
 
 #include <QDebug>
@@ -72,6 +73,10 @@ StartTheApp::StartTheApp(QWidget* parent) : QWidget(parent) {
     auto* scope = new core::ThemeScope(core::ThemeScope::applicationTheme(), theme);
     if (locator().isRegistered<core::ThemeCubit>()) scope->follow(*locator().get<core::ThemeCubit>());
     layout->addWidget(scope);
+}
+
+bool StartTheApp::focusNextPrevChild(bool next) {
+    return sidebar::moveFocusInReadingOrder(window(), next);
 }
 
 void mainBloc(const QStringList& arguments, QMainWindow* window, MainOptions options) {

@@ -24,6 +24,10 @@ class StartTheApp : public QWidget {
     Q_OBJECT
   public:
     explicit StartTheApp(QWidget* parent = nullptr);
+
+  protected:
+    // Tab and Shift+Tab in reading order (see sidebar/ui/desktop/keyboard_walk.h).
+    bool focusNextPrevChild(bool next) override;
 };
 
 struct MainOptions {

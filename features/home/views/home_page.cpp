@@ -326,6 +326,8 @@ void HomePage::rebuildBody() {
             const HomeSuggestedItem item = _suggested->at(i);
             auto* card = new QPushButton(section);
             card->setObjectName(QStringLiteral("suggested-card"));
+            card->setAccessibleName(item.title);
+            card->setAccessibleDescription(item.subtitle);
             card->setFixedSize(cardWidth, 170);
             card->setStyleSheet(
                 QStringLiteral("QPushButton{text-align:left;border:1px solid #e2e2e8;border-radius:14px;"

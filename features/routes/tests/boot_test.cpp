@@ -20,6 +20,7 @@
 #include "features/home/views/home_page.h"
 #include "features/main_bloc.h"
 #include "features/routes/feature_routes.h"
+#include "features/routes/tests/boot_fixture.h"
 #include "platform/firebase/firebase_app.h"
 #include "platform/locator/service_locator.h"
 #include "rovivod_ai/src/domain/repositories/rovivod_ai_repository.h"
@@ -45,50 +46,6 @@
 
 namespace tovik::app {
 namespace {
-
-struct BootFixture : ::testing::Test {
-    backend::Backend backend;
-    QTemporaryDir dir;
-    std::unique_ptr<QMainWindow> window = std::make_unique<QMainWindow>();
-    StartTheApp* root = nullptr;
-
-    void SetUp() override {
-        backend::registerDefaultRoutes(backend);
-        backend.setTimeScale(0);
-        ASSERT_NE(backend.listen(), 0);
-        qputenv("TOVIK_API_BASE_URL", backend.baseUrl().toString().toUtf8());
-        qputenv("TOVIK_IDENTITY_URL", backend.baseUrl().toString().toUtf8());
-        qputenv("TOVIK_FIREBASE_AUTH_URL", backend.url("/firebase/").toString().toUtf8());
-        bootTrace().clear();
-    }
-    void TearDown() override {
-        window.reset();
-        test::settle();
-        core::AppRouter::reset();
-        locator().reset();
-        core::LocalStore::resetForTests();
-        core::UserProvider::resetForTests();
-        firebase::FirebaseApp::resetForTests();
-        F::resetForTests();
-        routes::resetRoutePages();
-    }
-    void boot(BootOptions boot) {
-        auto keychain = std::make_shared<core::InMemoryKeychain>();
-        const QString folder = dir.path();
-        boot.startStorage = [folder, keychain]() -> QCoro::Task<void> {
-            // A storage start that takes a moment, as the real database does on first open.
-            QTimer moment;
-            moment.setSingleShot(true);
-            moment.start(50);
-            co_await moment;
-            core::StorageOptions options{folder, keychain};
-            co_await core::bootstrapStorage(std::move(options));
-        };
-        MainOptions options{boot, [this](StartTheApp* shown) { root = shown; }};
-        mainBloc({"tovik"}, window.get(), options);
-        ASSERT_TRUE(test::spinUntil([&] { return root != nullptr; }, std::chrono::seconds(15)));
-    }
-};
 
 TEST_F(BootFixture, BootsInOrderWithTheFirebaseStartCapped) {
     BootOptions options;

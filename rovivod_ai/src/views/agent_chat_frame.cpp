@@ -40,6 +40,8 @@ AgentChatFrame::AgentChatFrame(std::shared_ptr<RovivodAiBloc> bloc, QWidget* par
     _roster->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _roster->setWidgetResizable(true);
     _roster->setObjectName(u"agentRoster"_s);
+    _roster->setAccessibleName(u"Agents"_s);
+    _feed->setAccessibleName(u"Conversation"_s);
     _roster->setStyleSheet(
         u"#agentRoster { background: %1; border: 1px solid %2; border-radius: 14px; }"_s.arg(
             scheme.surface.name(), scheme.outlineVariant.name()));

@@ -162,7 +162,9 @@ SidebarShellPage::SidebarShellPage(QWidget* child, SidebarShellInput input, QWid
             }
         };
     refreshViews();
-    setFocusPolicy(Qt::StrongFocus);
+    // A click on the shell takes the focus from a field (Escape then closes the drawer); Tab
+    // passes it by.
+    setFocusPolicy(Qt::ClickFocus);
     // The sidebar comes and goes with the session.
     QPointer<SidebarShellPage> self(this);
     _session = core::UserProvider::authStateStream().listen([self](bool) {

@@ -7,6 +7,7 @@
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -15,6 +16,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace tovik::sidebar {
 namespace {
@@ -305,7 +308,39 @@ void SidebarView::paintEvent(QPaintEvent*) {
     }
 }
 
+namespace {
+
+// Which control of a view had the focus, by its name and its parent's (a history row's menu button
+// is named alike in every row), to give it back after a rebuild.
+struct FocusedControl {
+    QString name, parentName;
+};
+
+std::optional<FocusedControl> focusedIn(const QWidget* content) {
+    QWidget* focused = QApplication::focusWidget();
+    if (!content || !focused || !content->isAncestorOf(focused) || focused->objectName().isEmpty())
+        return std::nullopt;
+    const QWidget* parent = focused->parentWidget();
+    return FocusedControl{focused->objectName(), parent ? parent->objectName() : QString()};
+}
+
+void giveFocusBack(QWidget* content, const FocusedControl& control) {
+    for (QWidget* w : content->findChildren<QWidget*>(control.name)) {
+        if (w->parentWidget() && w->parentWidget()->objectName() == control.parentName) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 void SidebarView::rebuild() {
+    // A new page of history rebuilds the view under the person reading it: the list stays where it
+    // was scrolled to and the focused control keeps the focus.
+    const std::optional<FocusedControl> focused = focusedIn(_content);
+    auto* oldScroll = _content ? _content->findChild<QScrollArea*>() : nullptr;
+    const int scrolled = oldScroll ? oldScroll->verticalScrollBar()->value() : 0;
     delete _content;
     _content = new QWidget(this);
     layout()->addWidget(_content);
@@ -423,6 +458,12 @@ void SidebarView::rebuild() {
                       rail ? Qt::AlignHCenter : Qt::Alignment());
     if (_kind == SidebarViewKind::sidebar && _callbacks.onResize)
         row->addWidget(new ResizeHandle(_callbacks.onResize));
+    if (scrolled > 0) {
+        layout()->activate();
+        list->adjustSize();
+        scroll->verticalScrollBar()->setValue(scrolled);
+    }
+    if (focused) giveFocusBack(_content, *focused);
 }
 
 }  // namespace tovik::sidebar

@@ -1,6 +1,7 @@
 #include "sidebar/ui/desktop/desktop_window.h"
 
 #include "sidebar/ui/desktop/back_keys.h"
+#include "sidebar/ui/desktop/keyboard_walk.h"
 
 #include "core/config/app_info.h"
 #include "core/routes/app_router.h"
@@ -29,6 +30,7 @@ void configureDesktopWindow(QMainWindow* window, const QString& title) {
     window->setMinimumSize(kMinimumWidth, kMinimumHeight);
     window->resize(kInitialWidth, kInitialHeight);
     installBackKeys(window);
+    installKeyboardWalk(window);
     if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         window->move(area.center() - QPoint(kInitialWidth / 2, kInitialHeight / 2));

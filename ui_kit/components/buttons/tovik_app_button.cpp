@@ -3,6 +3,7 @@
 #include "core/theme/theme_scope.h"
 #include "platform/paint/color_alpha.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/focus_ring.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -66,6 +67,7 @@ TovikAppButton::TovikAppButton(TovikAppButtonType type, QString label, TovikIcon
     setText(label);
     setEnabled(static_cast<bool>(_onPressed));
     setFocusPolicy(Qt::StrongFocus);
+    FocusRing::setDrawsOwnFocusRing(this);
     setAttribute(Qt::WA_Hover);
     if (_onPressed) connect(this, &QAbstractButton::clicked, this, [this] { _onPressed(); });
     if (isEnabled())
@@ -345,6 +347,7 @@ TovikRoundIconButton::TovikRoundIconButton(TovikIcon icon, std::function<void()>
     : QAbstractButton(parent), _icon(std::move(icon)) {
     setFixedSize(40, 40);
     setFocusPolicy(Qt::StrongFocus);
+    FocusRing::setDrawsOwnFocusRing(this);
     setCursor(Qt::PointingHandCursor);
     if (!tooltip.isEmpty()) {
         setToolTip(tooltip);
@@ -399,6 +402,7 @@ TovikBackButton::TovikBackButton(std::function<void()> onPressed, std::optional<
     setToolTip(QStringLiteral("Back"));
     setAccessibleName(QStringLiteral("Back"));
     setFocusPolicy(Qt::StrongFocus);
+    FocusRing::setDrawsOwnFocusRing(this);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
     connect(this, &QAbstractButton::clicked, this, [this, onPressed] {

@@ -3,6 +3,7 @@
 #include "core/theme/theme_scope.h"
 #include "platform/paint/color_alpha.h"
 #include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/focus_ring.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QAccessible>
@@ -78,6 +79,7 @@ TovikCard::TovikCard(QWidget* child, Options options, QWidget* parent)
         return true;
     }();
     Q_UNUSED(factory);
+    FocusRing::setDrawsOwnFocusRing(this);
     if (_child) _child->setParent(this);
     _controller->setStartValue(0.0);
     _controller->setEndValue(1.0);
@@ -284,6 +286,7 @@ TovikFilterChip::TovikFilterChip(QString label, Options options, QWidget* parent
     setCheckable(true);
     setChecked(_options.selected);
     setAccessibleName(caption());
+    FocusRing::setDrawsOwnFocusRing(this);
     const bool enabled = static_cast<bool>(_options.onTap);
     setFocusPolicy(enabled ? Qt::StrongFocus : Qt::NoFocus);
     setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);

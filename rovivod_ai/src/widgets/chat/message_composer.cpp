@@ -97,6 +97,7 @@ class VoiceButton final : public QToolButton {
     void setListening(bool listening) {
         _listening = listening;
         setToolTip(listening ? u"Stop voice input"_s : u"Voice input"_s);
+        setAccessibleName(toolTip());
         update();
     }
 
@@ -163,6 +164,7 @@ MessageComposer::MessageComposer(QWidget* parent)
     fp.setColor(QPalette::PlaceholderText, paint::withAlpha(scheme.onSurfaceVariant, 0.6));
     _field->setPalette(fp);
     _field->setTabChangesFocus(true);
+    _field->setAccessibleName(u"Message"_s);
     _field->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _field->installEventFilter(this);
     _field->setStyleSheet(
@@ -171,6 +173,7 @@ MessageComposer::MessageComposer(QWidget* parent)
     auto* row = new QHBoxLayout;
     _attach->setText(u"+"_s);
     _attach->setToolTip(u"Attach files"_s);
+    _attach->setAccessibleName(_attach->toolTip());
     _attach->setFixedSize(28, 28);
     _attach->setCursor(Qt::PointingHandCursor);
     connect(_attach, &QToolButton::clicked, this, &MessageComposer::pickFiles);
@@ -350,12 +353,14 @@ void MessageComposer::refresh() {
     if (_responding) {
         _send->setText(u"■"_s);
         _send->setToolTip(u"Stop reply"_s);
+        _send->setAccessibleName(_send->toolTip());
         _send->setEnabled(true);
         _send->setStyleSheet(u"QToolButton { border-radius: 16px; background: %1; color: white; }"_s.arg(
             core::ThemeScope::refOf(this)->scheme.error.name()));
     } else {
         _send->setText(u"↑"_s);
         _send->setToolTip(u"Send"_s);
+        _send->setAccessibleName(_send->toolTip());
         _send->setEnabled(enabled);
         _send->setStyleSheet(
             u"QToolButton { border-radius: 16px; background: %1; color: white; font-weight: bold; }"_s.arg(

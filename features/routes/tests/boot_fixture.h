@@ -1,0 +1,85 @@
+#pragma once
+// The application booted into a window against the loopback stand-in, and the e-mail sign-in
+// that the whole-application tests start from.
+#include "core/routes/app_router.h"
+#include "core/security/keychain.h"
+#include "core/storage/bootstrap_storage.h"
+#include "core/storage/local_store.h"
+#include "core/user/user_provider.h"
+#include "features/auth/presentation/widgets/auth_forms.h"
+#include "features/flavors/flavors.h"
+#include "features/main_bloc.h"
+#include "features/routes/feature_routes.h"
+#include "platform/firebase/firebase_app.h"
+#include "platform/locator/service_locator.h"
+#include "testing/backend/backend.h"
+#include "testing/backend/services/default_routes.h"
+#include "testing/helpers/event_loop.h"
+
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <QCoroTimer>
+
+#include <gtest/gtest.h>
+
+namespace tovik::app {
+
+struct BootFixture : ::testing::Test {
+    backend::Backend backend;
+    QTemporaryDir dir;
+    std::unique_ptr<QMainWindow> window = std::make_unique<QMainWindow>();
+    StartTheApp* root = nullptr;
+
+    void SetUp() override {
+        backend::registerDefaultRoutes(backend);
+        backend.setTimeScale(0);
+        ASSERT_NE(backend.listen(), 0);
+        qputenv("TOVIK_API_BASE_URL", backend.baseUrl().toString().toUtf8());
+        qputenv("TOVIK_IDENTITY_URL", backend.baseUrl().toString().toUtf8());
+        qputenv("TOVIK_FIREBASE_AUTH_URL", backend.url("/firebase/").toString().toUtf8());
+        bootTrace().clear();
+    }
+    void TearDown() override {
+        window.reset();
+        test::settle();
+        core::AppRouter::reset();
+        locator().reset();
+        core::LocalStore::resetForTests();
+        core::UserProvider::resetForTests();
+        firebase::FirebaseApp::resetForTests();
+        F::resetForTests();
+        routes::resetRoutePages();
+    }
+    void boot(BootOptions boot) {
+        auto keychain = std::make_shared<core::InMemoryKeychain>();
+        const QString folder = dir.path();
+        boot.startStorage = [folder, keychain]() -> QCoro::Task<void> {
+            // A storage start that takes a moment, as the real database does on first open.
+            QTimer moment;
+            moment.setSingleShot(true);
+            moment.start(50);
+            co_await moment;
+            core::StorageOptions options{folder, keychain};
+            co_await core::bootstrapStorage(std::move(options));
+        };
+        MainOptions options{boot, [this](StartTheApp* shown) { root = shown; }};
+        mainBloc({"tovik"}, window.get(), options);
+        ASSERT_TRUE(test::spinUntil([&] { return root != nullptr; }, std::chrono::seconds(15)));
+    }
+    // Signs the stand-in's demo account in on the sign-in page; back on "/home" after.
+    void signIn() {
+        core::AppRouter::router()->push("/login");
+        test::settle();
+        auto* form = root->findChild<auth::AuthCredentialsForm*>();
+        ASSERT_NE(form, nullptr);
+        form->emailField()->edit()->setText("demo@tovik.test");
+        form->passwordField()->edit()->setText("Password1!");
+        form->submitButton()->click();
+        ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/home"; }));
+    }
+};
+
+}  // namespace tovik::app

@@ -1,0 +1,161 @@
+// The keyboard alone through the application against the stand-in: Tab walks home, an answer,
+// the history search and the agent page in reading order, every control it reaches shows a ring,
+// Enter and Space work them, and Escape leaves a pushed page. Each walk is printed, control by
+// control.
+#include "sidebar/ui/desktop/keyboard_walk.h"
+#include "features/routes/tests/boot_fixture.h"
+#include "sidebar/presentation/pages/chat_history_shell.h"
+#include "ui_kit/src/widgets/focus_ring.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+#include <cstdio>
+
+namespace tovik::app {
+namespace {
+
+QString nameOf(const QWidget* w) {
+    if (!w) return QStringLiteral("(none)");
+    if (!w->accessibleName().isEmpty()) return w->accessibleName();
+    if (!w->toolTip().isEmpty()) return w->toolTip();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty()) return b->text();
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+struct KeyboardWalk : BootFixture {
+    void SetUp() override {
+        BootFixture::SetUp();
+        qputenv("TOVIK_AGENT_BASE_URL", backend.baseUrl().toString().toUtf8());
+    }
+
+    QWidget* focused() const { return QApplication::focusWidget(); }
+
+    void press(Qt::Key key) {
+        QTest::keyClick(focused() ? focused() : window.get(), key);
+        test::settle();
+    }
+
+    // Tab until the walk comes back to its first control (at most `limit` steps); every control
+    // reached shows a ring, its own or the window's.
+    QStringList walk(const char* page, int limit = 400) {
+        QStringList names;
+        std::printf("== %s\n", page);
+        for (int i = 0; i < limit; ++i) {
+            press(Qt::Key_Tab);
+            QWidget* now = focused();
+            // Back at the first control (a rebuilt sidebar has new widgets: by its name).
+            if (!now || (!names.isEmpty() && nameOf(now) == names.first())) break;
+            const auto* ring = window->findChild<ui::FocusRing*>();
+            EXPECT_TRUE(ui::FocusRing::drawsOwnFocusRing(now) || (ring && ring->target() == now))
+                << "no ring on " << nameOf(now).toStdString();
+            names.append(nameOf(now));
+            std::printf("%3d %s\n", i + 1, qPrintable(names.last()));
+        }
+        return names;
+    }
+
+    // Whether `expected` occur in `names` in this order (others may stand between).
+    static bool inOrder(const QStringList& names, const QStringList& expected) {
+        qsizetype at = 0;
+        for (const QString& e : expected) {
+            at = names.indexOf(e, at);
+            if (at < 0) return false;
+            ++at;
+        }
+        return true;
+    }
+
+    void focusOn(const QString& name) {
+        for (int i = 0; i < 400 && nameOf(focused()) != name; ++i) press(Qt::Key_Tab);
+        ASSERT_EQ(nameOf(focused()), name);
+    }
+};
+
+TEST_F(KeyboardWalk, TabReachesEveryControlOfHomeAnAnswerTheHistoryAndTheAgentInReadingOrder) {
+    BootOptions options;
+    options.firebaseLimit = std::chrono::milliseconds(100);
+    boot(options);
+    window->resize(1400, 900);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    signIn();
+    auto* history = root->findChild<sidebar::ChatHistoryShell*>();
+    ASSERT_TRUE(test::spinUntil([&] { return history->sidebarGroups().size() >= 2; }));
+    test::settle();
+    if (focused()) focused()->clearFocus();
+
+    // Home: the sidebar from the top, then the page's header, chips, cards and prompt bar.
+    const QStringList stops = [&] {
+        QStringList out;
+        for (QWidget* w : sidebar::tabStops(window.get())) out.append(nameOf(w));
+        return out;
+    }();
+    const QStringList home = walk("home");
+    EXPECT_TRUE(
+        inOrder(home, {"New Chat", "Spaces", "Rovivod AI", "GPTs", "Search history",
+                       "Plan a three-day trip to Lisbon", "Actions", "Demo User", "Private chat",
+                       "Brainstorm", "Summarize Text", "Prompt", "Filters", "Voice input", "Voice mode"}))
+        << home.join(" | ").toStdString();
+    EXPECT_EQ(home.first(), "New Chat");
+    for (const QString& stop : stops) EXPECT_TRUE(home.contains(stop)) << stop.toStdString();
+
+    // Space on a chip selects it; Enter on a sidebar tile goes there.
+    focusOn("Brainstorm");
+    press(Qt::Key_Space);
+    EXPECT_TRUE(test::spinUntil([&] { return root->findChild<QWidget*>("home-suggestions") != nullptr; }));
+    focusOn("GPTs");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/explore-gpt"; }));
+
+    // An answer: its bar, the question, the actions and the prompt bar; Enter works a plain control.
+    core::AppRouter::router()->go("/answer?chatId=seed-trip");
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (auto* w : root->findChildren<QWidget*>())
+            if (w->isVisible() && w->accessibleName() == "Copy") return true;
+        return false;
+    }));
+    if (focused()) focused()->clearFocus();
+    const QStringList answer = walk("answer");
+    EXPECT_TRUE(inOrder(answer, {"New Chat", "Demo User", "Back", "More", "Copy", "Like", "Dislike",
+                                 "Read aloud", "Prompt", "Filters", "Voice input"}))
+        << answer.join(" | ").toStdString();
+    QGuiApplication::clipboard()->clear();
+    focusOn("Copy");
+    press(Qt::Key_Return);
+    EXPECT_TRUE(test::spinUntil([] { return !QGuiApplication::clipboard()->text().isEmpty(); }));
+
+    // The history search: its field, then the conversations found.
+    core::AppRouter::router()->go("/history-search");
+    ASSERT_TRUE(
+        test::spinUntil([&] { return root->findChild<QWidget*>("history-search-field") != nullptr; }));
+    test::settle();
+    focusOn("history-search-field");
+    QTest::keyClicks(focused(), "Lisbon");
+    ASSERT_TRUE(test::spinUntil([&] { return root->findChild<QWidget*>("history-search-card") != nullptr; }));
+    test::settle();
+    if (focused()) focused()->clearFocus();
+    const QStringList search = walk("history search");
+    EXPECT_TRUE(
+        inOrder(search, {"New Chat", "Demo User", "history-search-field", "Clear", "history-search-card"}))
+        << search.join(" | ").toStdString();
+
+    // The agent page over the whole window: its back button, the roster, the composer; Escape
+    // from the message field leaves it.
+    core::AppRouter::router()->push("/rovivod-ai");
+    test::settle();
+    QTest::qWait(300);
+    if (focused()) focused()->clearFocus();
+    const QStringList agent = walk("agent");
+    EXPECT_TRUE(inOrder(agent, {"Back", "Message", "Attach files", "Voice input"}))
+        << agent.join(" | ").toStdString();
+    EXPECT_FALSE(agent.contains("New Chat"));  // the sidebar below is covered
+    focusOn("Message");
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/history-search"; }));
+}
+
+}  // namespace
+}  // namespace tovik::app
