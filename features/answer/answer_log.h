@@ -1,5 +1,7 @@
 #pragma once
 // The answer engine's error log: the developer log under the name "E".
+#include "features/answer/public/home_log.h"
+
 #include <QLoggingCategory>
 #include <QString>
 
@@ -7,7 +9,5 @@ namespace tovik::answer {
 
 Q_DECLARE_LOGGING_CATEGORY(answerErrorLog)
 Q_DECLARE_LOGGING_CATEGORY(answerDebugLog)
-
-void homeLog(const QString& text);
 
 }  // namespace tovik::answer

@@ -1,0 +1,37 @@
+#pragma once
+// The list of stored research chats for the history panel; loads once when created.
+#include "features/razaravev/domain/repositories/razaravev_chat_history_repository.h"
+#include "platform/async/lifetime_guard.h"
+#include "platform/bloc/cubit.h"
+
+#include <memory>
+#include <variant>
+
+namespace tovik::razaravev {
+
+struct RAzaravevChatHistoryLoadInProgress {
+    bool operator==(const RAzaravevChatHistoryLoadInProgress&) const = default;
+};
+struct RAzaravevChatHistoryLoadSuccess {
+    QList<RAzaravevChatSummary> chats;
+    bool operator==(const RAzaravevChatHistoryLoadSuccess&) const = default;
+};
+struct RAzaravevChatHistoryLoadFailure {
+    QString message;
+    bool operator==(const RAzaravevChatHistoryLoadFailure&) const = default;
+};
+using RAzaravevChatHistoryState =
+    std::variant<RAzaravevChatHistoryLoadInProgress, RAzaravevChatHistoryLoadSuccess,
+                 RAzaravevChatHistoryLoadFailure>;
+
+class RAzaravevChatHistoryCubit final : public Cubit<RAzaravevChatHistoryState> {
+  public:
+    explicit RAzaravevChatHistoryCubit(std::shared_ptr<RAzaravevChatHistoryRepository> repository);
+    QCoro::Task<void> load();
+
+  private:
+    std::shared_ptr<RAzaravevChatHistoryRepository> _repository;
+    LifetimeGuard _alive;
+};
+
+}  // namespace tovik::razaravev

@@ -1,0 +1,98 @@
+// Folding run events into the live answer: the edge cases of each event, and that an event that
+// changes nothing hands back the very same value.
+#include "features/razaravev/domain/entities/razaravev_live_answer.h"
+
+#include <gtest/gtest.h>
+
+namespace tovik::razaravev {
+namespace {
+
+RAzaravevLiveAnswer fold(std::initializer_list<RAzaravevRunEvent> events, RAzaravevLiveAnswer from = {}) {
+    for (const RAzaravevRunEvent& e : events) from = from.apply(e);
+    return from;
+}
+
+TEST(RAzaravevLiveAnswer, StepsKeepTheirOrderDurationsAndTexts) {
+    const auto a = fold(
+        {RAzaravevStepStarted{"s1", "Search", "", 100}, RAzaravevStepCompleted{"s1", "", "", 107},
+         RAzaravevStepCompleted{"s2", "Never started", "", 50}, RAzaravevStepStarted{"s3", "Back", "", 200},
+         RAzaravevStepCompleted{"s3", "", "", 190}, RAzaravevStepFinding{"s4", "", "found", 1}});
+    EXPECT_EQ(a.steps(), (QList<RAzaravevAnswerStep>{{"s1", "Search", "", 7000, true},
+                                                     {"s2", "Never started", "", 0, true},
+                                                     {"s3", "Back", "", 0, true},
+                                                     {"s4", "", "found", 0, false}}));
+    const auto again =
+        fold({RAzaravevStepFinding{"s1", "", "m", 0}, RAzaravevStepStarted{"s1", "", "", 300}}, a);
+    EXPECT_EQ(again.steps()[0], (RAzaravevAnswerStep{"s1", "Search", "m", 0, false}))
+        << "a second start resets it";
+    EXPECT_EQ(again.stepStartedAt().value("s1"), 300);
+}
+
+TEST(RAzaravevLiveAnswer, SourcesConnectorsAndMerges) {
+    const RAzaravevSource a{"A", "", "https://a", "", ""}, b{"B", "", "https://a", "", ""},
+        n{"N", "", "", "", ""};
+    const auto one =
+        fold({RAzaravevSourceReceived{a}, RAzaravevSourceReceived{n}, RAzaravevSourceReceived{n}});
+    EXPECT_TRUE(one.apply(RAzaravevSourceReceived{b}).isSameAs(one));
+    EXPECT_EQ(one.sources(), (QList<RAzaravevSource>{a, n, n}));
+    const auto cleared =
+        fold({RAzaravevConnectorsReceived{{RAzaravevConnector{.id = "c"}}}, RAzaravevConnectorsReceived{}});
+    EXPECT_TRUE(cleared.connectors().isEmpty());
+    RAzaravevGraph g{"", "T", RAzaravevGraphType::line, {{"", {{"x", 1}}}}};
+    const auto charts = fold({RAzaravevGraphsReceived{{g}}, RAzaravevGraphsReceived{{g}}});
+    EXPECT_EQ(charts.graphs().size(), 1);
+    const auto done = fold({RAzaravevStepStarted{"s", "S", "", 1}, RAzaravevRunDone{"chat-1", {}, {}}});
+    EXPECT_EQ(done.chatId(), "chat-1");
+    EXPECT_TRUE(done.steps()[0].isDone);
+    const auto keeps = fold({RAzaravevRunDone{"", {}, {}}}, fold({RAzaravevAnswerDelta{"x"}}));
+    EXPECT_EQ(keeps.chatId(), "");
+}
+
+TEST(RAzaravevLiveAnswer, NothingAfterRunDoneAndIgnoredEventsAreTheSameValue) {
+    const auto done = fold({RAzaravevAnswerDelta{"<p>a</p>"}, RAzaravevRunDone{"c", {}, {}}});
+    for (const RAzaravevRunEvent& e : {RAzaravevRunEvent(RAzaravevAnswerDelta{"more"}),
+                                       RAzaravevRunEvent(RAzaravevStepStarted{"s", "", "", 1}),
+                                       RAzaravevRunEvent(RAzaravevRunDone{"d", {}, {}})})
+        EXPECT_TRUE(done.apply(e).isSameAs(done));
+    const RAzaravevLiveAnswer empty;
+    EXPECT_TRUE(empty.apply(RAzaravevRunEventIgnored{"ping"}).isSameAs(empty));
+}
+
+TEST(RAzaravevLiveAnswer, CommentsHideUntilTheyEnd) {
+    const struct {
+        const char* html;
+        const char* visible;
+        const char* plain;
+    } cases[] = {
+        {"<p>a</p><!-- half", "<p>a</p>", "a"},
+        {"<p>a</p><!-- done -->\n<p>b</p>", "<p>a</p>\n<p>b</p>", "a b"},
+        {"x<!--1--><!--2", "x", "x"},
+        {"<!--a\nb-->  <b>c</b>\t d", "  <b>c</b>\t d", "c d"},
+    };
+    for (const auto& c : cases) {
+        const auto a = fold({RAzaravevAnswerDelta{c.html}});
+        EXPECT_EQ(a.visibleHtml(), c.visible) << c.html;
+        EXPECT_EQ(a.plainText(), c.plain) << c.html;
+    }
+    const auto split = fold({RAzaravevAnswerDelta{"<p>a</p><!"}, RAzaravevAnswerDelta{"-- n -"}});
+    EXPECT_EQ(split.visibleHtml(), "<p>a</p>");
+    EXPECT_EQ(split.apply(RAzaravevAnswerDelta{"-><p>b</p>"}).visibleHtml(), "<p>a</p><p>b</p>");
+}
+
+TEST(RAzaravevLiveAnswer, OlderValuesKeepTheirTextWhenANewerOneGrows) {
+    const auto base =
+        fold({RAzaravevAnswerDelta{"ab"}, RAzaravevSourceReceived{{"S", "", "https://s", "", ""}}});
+    const auto left =
+        base.apply(RAzaravevAnswerDelta{"L"}).apply(RAzaravevSourceReceived{{"L", "", "https://l", "", ""}});
+    const auto right =
+        base.apply(RAzaravevAnswerDelta{"R"}).apply(RAzaravevSourceReceived{{"L", "", "https://l", "", ""}});
+    EXPECT_EQ(base.html(), "ab");
+    EXPECT_EQ(left.html(), "abL");
+    EXPECT_EQ(right.html(), "abR");
+    EXPECT_EQ(base.sourceCount(), 1);
+    EXPECT_EQ(right.sourceCount(), 2) << "a branch folds on a log of its own";
+    EXPECT_EQ(left.sources().last().title, "L");
+}
+
+}  // namespace
+}  // namespace tovik::razaravev
