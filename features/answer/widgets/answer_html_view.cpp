@@ -35,9 +35,11 @@ Style styleFor(const QWidget* context, AnswerHtmlOptions::Flavor flavor) {
     const auto& scheme = schemeOf(context);
     const auto& t = textStylesOf(context);
     Style s;
-    s.base = fontOf(t.text16, 400);
+    // A research answer is set a little denser and heavier than a search answer.
+    const bool research = flavor == AnswerHtmlOptions::Flavor::research;
+    s.base = fontOf(t.text16, research ? 500 : 400);
     s.baseSize = t.text16.size();
-    s.lineHeight = flavor == AnswerHtmlOptions::Flavor::report ? 1.6 : 1.65;
+    s.lineHeight = research ? 1.45 : flavor == AnswerHtmlOptions::Flavor::report ? 1.6 : 1.65;
     s.text = scheme.onSurface;
     s.variant = scheme.onSurfaceVariant.isValid() ? scheme.onSurfaceVariant : scheme.onSurface;
     s.primary = scheme.primary;

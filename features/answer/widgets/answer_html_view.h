@@ -16,7 +16,7 @@
 namespace tovik::answer {
 
 struct AnswerHtmlOptions {
-    enum class Flavor { turn, report };
+    enum class Flavor { turn, report, research };
     Flavor flavor = Flavor::turn;
     bool isPicture = false;                                   // lay every image out as a picture
     std::function<void(const AnswerLinkActivation&)> onLink;  // every link but "#" anchors

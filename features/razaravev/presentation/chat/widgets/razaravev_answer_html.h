@@ -1,0 +1,106 @@
+#pragma once
+// Research answer HTML: flowing text through the answer screen's renderer (in the research style),
+// with images centred and capped at 320 px, "full size" links as centred underlined links, and
+// tables as a grid of 200 px columns that scrolls sideways. A tapped image address or "full size"
+// link opens the full-screen viewer (http and https only); any other link goes to the system only
+// through core's URL launcher, which takes http, https and mailto; relative links do nothing.
+#include "platform/html/html_document.h"
+
+#include <QScrollArea>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+
+namespace tovik::razaravev {
+
+struct RAzaravevTableRow {
+    bool isHeader = false;
+    QStringList cells;
+    bool operator==(const RAzaravevTableRow&) const = default;
+};
+
+// The rows of a table element: head rows then body rows when there are any (footers left out),
+// else every row; rows without cells dropped.
+QList<RAzaravevTableRow> razaravevTableRows(const html::HtmlDocument& doc, html::NodeId table);
+// The path (not the query or fragment), in lower case, ends in an image extension.
+bool razaravevIsImageUrl(const QUrl& url);
+// What a tap on an answer link does (see above).
+void openRAzaravevAnswerLink(QWidget* context, const QString& text, const QString& address);
+// Shows the full-size viewer for an http(s) image; tests replace it.
+std::function<void(QWidget* context, const QUrl& url)>& razaravevFullSizeOpener();
+
+class RAzaravevHtmlTable : public QScrollArea {
+    Q_OBJECT
+  public:
+    explicit RAzaravevHtmlTable(QList<RAzaravevTableRow> rows, QWidget* parent = nullptr);
+    static constexpr int kColumnWidth = 200;
+    int columnCount() const { return _columns; }
+    const QList<RAzaravevTableRow>& rows() const { return _rows; }
+    int gridWidth() const { return _columns * kColumnWidth + 1; }
+    bool scrollsSideways() const;
+    QSize sizeHint() const override;
+
+  private:
+    QList<RAzaravevTableRow> _rows;
+    int _columns = 0;
+};
+
+// An image of the answer: centred, at most the answer's width and 320 px high, covering its box.
+class RAzaravevAnswerImage : public QWidget {
+    Q_OBJECT
+  public:
+    RAzaravevAnswerImage(QString src, QWidget* parent = nullptr);
+    static constexpr int kMaxHeight = 320;
+    const QString& src() const { return _src; }
+    QRect imageBox(int width) const;
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+  protected:
+    void resizeEvent(QResizeEvent*) override;
+
+  private:
+    QString _src;
+    QWidget* _image = nullptr;
+};
+
+// A link whose text says "full size": centred, underlined, in the primary colour.
+class RAzaravevFullSizeLink : public QWidget {
+    Q_OBJECT
+  public:
+    RAzaravevFullSizeLink(QString label, QString href, QWidget* parent = nullptr);
+    const QString& label() const { return _label; }
+    void activate();
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+  private:
+    QString _label, _href;
+};
+
+class RAzaravevAnswerHtml : public QWidget {
+    Q_OBJECT
+  public:
+    explicit RAzaravevAnswerHtml(QWidget* parent = nullptr);
+    // Rebuilds the pieces when the HTML changed.
+    void setHtml(const QString& html);
+    const QString& html() const { return _html; }
+    QList<QWidget*> pieces() const { return _pieces; }
+    // The answer's width: the available width, 280 when there is none.
+    int answerWidth() const;
+
+  private:
+    void addText(const QString& html);
+    QString _html;
+    QVBoxLayout* _layout;
+    QList<QWidget*> _pieces;
+};
+
+}  // namespace tovik::razaravev

@@ -1,0 +1,15 @@
+#pragma once
+// The soft fill of the research cards and chips.
+#include <QColor>
+
+class QWidget;
+
+namespace tovik::razaravev {
+
+// `color` at 30 % opacity composited over the theme's surface: a faint tint in a light theme, a
+// low-contrast fill in a dark one.
+QColor razaravevSuggestionFill(const QWidget* context, const QColor& color);
+// The same over an explicit surface colour.
+QColor razaravevFillOver(const QColor& surface, const QColor& color);
+
+}  // namespace tovik::razaravev
