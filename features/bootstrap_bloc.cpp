@@ -17,6 +17,7 @@
 #include "features/home/home_registration.h"
 #include "features/routes/feature_routes.h"
 #include "features/rovivod_ai/rovivod_ai_registration.h"
+#include "features/space/space_registration.h"
 #include "features/voice_mode/voice_mode_registration.h"
 #include "features/web_pages/web_pages_registration.h"
 #include "platform/firebase/firebase_app.h"
@@ -96,7 +97,7 @@ void configureFeatureDependencies() {
                                     named("home", home::registerHomeDependencies),
                                     named("exploreGpt", explore_gpt::registerExploreGptDependencies),
                                     named("authSession", auth::registerAuthSessionDependencies),
-                                    absent("space"),
+                                    named("space", [] { space::registerSpaceDependencies(); }),
                                     absent("gptStyle"),
                                     absent("gptImprove"),
                                     named("rovivodAi", rovivod_ai::registerRovivodAiFeature),

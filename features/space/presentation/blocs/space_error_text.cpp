@@ -1,0 +1,31 @@
+#include "features/space/presentation/blocs/space_error_text.h"
+
+#include "core/errors/exceptions.h"
+
+namespace tovik::space {
+
+QString errorText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const core::ApiException& e) {
+        return e.toString();
+    } catch (const core::Failure& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+QString serverMessageOrText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const core::ServerException& e) {
+        return e.message();
+    } catch (...) {
+        return errorText(error);
+    }
+}
+
+}  // namespace tovik::space

@@ -1,0 +1,320 @@
+#include "features/space/presentation/pages/space_detail_page.h"
+
+#include "core/routes/app_router.h"
+#include "features/answer/public/home_prompt_bar.h"
+#include "features/chat_history/public/open_answer_session.h"
+#include "features/space/presentation/widgets/space_dialogs.h"
+#include "features/space/presentation/widgets/space_focus_shortcut.h"
+#include "features/space/presentation/widgets/space_widgets.h"
+#include "platform/text/trim.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/components/states/tovik_empty_widget.h"
+#include "ui_kit/components/states/tovik_error_widget.h"
+#include "ui_kit/prompt/tovik_prompt_bar.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace tovik::space {
+namespace {
+
+QLabel* detailText(const QString& s, int size, int weight, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(s);
+    QFont f = l->font();
+    f.setPixelSize(size);
+    f.setWeight(QFont::Weight(weight));
+    l->setFont(f);
+    return l;
+}
+
+}  // namespace
+
+QString answerSpaceIdOf(const SpaceDetailEntity& space) {
+    const QString encrypted = text::trim(space.encryptedSpaceId.value_or(QString()));
+    if (!encrypted.isEmpty()) return encrypted;
+    const QString spaceId = text::trim(space.spaceId.value_or(QString()));
+    if (!spaceId.isEmpty()) return spaceId;
+    return space.id;
+}
+
+SpaceDetailPage::SpaceDetailPage(QString spaceId, std::shared_ptr<SpaceDetailBloc> bloc, Seams seams,
+                                 QWidget* parent)
+    : QWidget(parent), _spaceId(std::move(spaceId)), _bloc(std::move(bloc)), _seams(std::move(seams)) {
+    setObjectName(QStringLiteral("space-detail-page"));
+    setAccessibleName(QStringLiteral("Space"));
+    if (!_seams.openAnswer)
+        _seams.openAnswer = [](answer::AnswerPrompt p) {
+            return chat_history::openAnswerOverRoot(std::move(p));
+        };
+    if (!_seams.leave)
+        _seams.leave = [](QString id) {
+            if (Router* r = core::AppRouter::router(); r && r->canPop()) r->pop(std::move(id));
+        };
+    if (!_seams.clock) _seams.clock = [] { return QDateTime::currentDateTime(); };
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    _scroll = new QScrollArea(this);
+    _scroll->setObjectName(QStringLiteral("space-detail-body"));
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    column->addWidget(_scroll, 1);
+
+    // The prompt bar lives as long as the page; the body around it is rebuilt per state.
+    _controller = new QTextDocument(this);
+    _promptHolder = new QWidget(this);
+    auto* holder = new QVBoxLayout(_promptHolder);
+    holder->setContentsMargins(32, 8, 32, 16);
+    answer::HomePromptBar::Settings s;
+    s.controller = _controller;
+    s.onSubmit = [this](answer::AnswerPrompt p) { (void)ask(std::move(p)); };
+    s.hintText = QStringLiteral("Ask anything in this space...");
+    _prompt = new answer::HomePromptBar(s, _promptHolder);
+    _prompt->setObjectName(QStringLiteral("space-prompt"));
+    _prompt->setMaximumWidth(680);
+    holder->addWidget(_prompt, 0, Qt::AlignHCenter);
+    column->addWidget(_promptHolder);
+    _promptHolder->hide();
+
+    _shortcut = new SpaceFocusShortcut(
+        this, _prompt->composer() ? static_cast<QWidget*>(_prompt->composer()) : _prompt);
+
+    auto previous = std::make_shared<SpaceDetailState>(_bloc->state());
+    _states = _bloc->stream().listen([this, previous](const SpaceDetailState& next) {
+        const SpaceDetailState before = *previous;
+        *previous = next;
+        onState(before, next);
+    });
+    rebuild();
+    _bloc->add(LoadSpaceDetailEvent{_spaceId});
+}
+
+SpaceDetailPage::~SpaceDetailPage() {
+    _states.cancel();
+    (void)_bloc->close();
+}
+
+QCoro::Task<void> SpaceDetailPage::ask(answer::AnswerPrompt prompt) {
+    const auto* loaded = std::get_if<SpaceDetailLoaded>(&_bloc->state());
+    if (!loaded) co_return;
+    prompt.spaceId = answerSpaceIdOf(loaded->space);
+    const auto alive = _lifetime.token();
+    auto bloc = _bloc;
+    const QString id = _spaceId;
+    QCoro::Task<void> opening = _seams.openAnswer(std::move(prompt));
+    co_await opening;
+    if (alive) bloc->add(RefreshSpaceDetailEvent{id});
+}
+
+QCoro::Task<void> SpaceDetailPage::openThread(SpaceThreadEntity thread) {
+    const QString chatId = text::trim(thread.chatId);
+    const auto* loaded = std::get_if<SpaceDetailLoaded>(&_bloc->state());
+    if (chatId.isEmpty() || !loaded) co_return;
+    answer::AnswerPrompt prompt;
+    prompt.query = thread.prompt;
+    prompt.tool = answer::AnswerPromptTool::search;
+    prompt.isIncognito = false;
+    prompt.spaceId = answerSpaceIdOf(loaded->space);
+    prompt.chatId = chatId;
+    const auto alive = _lifetime.token();
+    auto bloc = _bloc;
+    const QString id = _spaceId;
+    QCoro::Task<void> opening = _seams.openAnswer(std::move(prompt));
+    co_await opening;
+    if (alive) bloc->add(RefreshSpaceDetailEvent{id});
+}
+
+void SpaceDetailPage::onState(const SpaceDetailState& previous, const SpaceDetailState& next) {
+    const auto* loaded = std::get_if<SpaceDetailLoaded>(&next);
+    if (loaded && loaded->isDeleted) {
+        if (!_left) {
+            _left = true;
+            _seams.leave(_spaceId);
+        }
+        return;
+    }
+    rebuild();
+    if (!loaded || !loaded->notificationMessage) return;
+    const auto* before = std::get_if<SpaceDetailLoaded>(&previous);
+    if (before && before->notificationMessage == loaded->notificationMessage) return;
+    showSpaceNotification(this, *loaded->notificationMessage, true);
+}
+
+QWidget* SpaceDetailPage::header(const SpaceDetailEntity& space, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto* crumbs = new QHBoxLayout;
+    auto* back = new QPushButton(QStringLiteral("Spaces"), box);
+    back->setObjectName(QStringLiteral("space-breadcrumb"));
+    back->setFlat(true);
+    back->setCursor(Qt::PointingHandCursor);
+    connect(back, &QPushButton::clicked, this, [] {
+        if (Router* r = core::AppRouter::router(); r && r->canPop()) r->pop();
+    });
+    crumbs->addWidget(back);
+    crumbs->addWidget(detailText(QStringLiteral("  /  ") + space.title, 13, 600, box));
+    crumbs->addStretch();
+    col->addLayout(crumbs);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(new SpaceLogo(space.toSpaceEntity(), 60, box), 0, Qt::AlignTop);
+    auto* names = new QVBoxLayout;
+    auto* title = detailText(space.title, 26, 700, box);
+    title->setObjectName(QStringLiteral("space-detail-title"));
+    names->addWidget(title);
+    QString meta = space.isPublic ? QStringLiteral("Public Space") : QStringLiteral("Private Space");
+    meta += QStringLiteral("   ") + QString::number(space.threads.size()) + QStringLiteral(" threads");
+    if (!space.shareEmails.isEmpty())
+        meta += QStringLiteral("   •  ") + QString::number(space.shareEmails.size()) +
+                QStringLiteral(" contributors");
+    auto* badge = detailText(meta, 12, 500, box);
+    badge->setObjectName(QStringLiteral("space-detail-meta"));
+    names->addWidget(badge);
+    row->addLayout(names, 1);
+    ui::TovikAppButton::Options o;
+    o.expand = false;
+    o.size = ui::TovikAppButtonSize::small;
+    const SpaceEntity entity = space.toSpaceEntity();
+    auto bloc = _bloc;
+    auto* share = ui::TovikAppButton::outlined(
+        QStringLiteral("Share"),
+        [this, bloc, entity] {
+            (void)showShareSpaceDialog(
+                this, [bloc](QString e) { bloc->add(ShareSpaceDetailEvent{std::move(e)}); }, entity);
+        },
+        o);
+    share->setObjectName(QStringLiteral("space-detail-share"));
+    row->addWidget(share, 0, Qt::AlignTop);
+    // Edit and delete are offered for private spaces only.
+    if (!space.isPublic) {
+        auto* edit = ui::TovikAppButton::outlined(
+            QStringLiteral("Edit"),
+            [this, bloc, entity] {
+                (void)showCreateOrUpdateSpaceDialog(
+                    this,
+                    [bloc](QString t, std::optional<QString> d, std::optional<QString> i) {
+                        bloc->add(UpdateSpaceDetailInfoEvent{std::move(t), std::move(d), std::move(i)});
+                    },
+                    entity);
+            },
+            o);
+        edit->setObjectName(QStringLiteral("space-detail-edit"));
+        row->addWidget(edit, 0, Qt::AlignTop);
+        ui::TovikAppButton::Options d = o;
+        d.labelColor = QColor(0xDC, 0x35, 0x45);
+        auto* remove = ui::TovikAppButton::outlined(
+            QStringLiteral("Delete"),
+            [this, bloc, entity] {
+                (void)showDeleteSpaceDialog(
+                    this, [bloc] { bloc->add(DeleteSpaceDetailEvent{}); }, entity);
+            },
+            d);
+        remove->setObjectName(QStringLiteral("space-detail-delete"));
+        row->addWidget(remove, 0, Qt::AlignTop);
+    }
+    col->addLayout(row);
+    if (space.description && !space.description->isEmpty()) {
+        auto* d = detailText(*space.description, 14, 400, box);
+        d->setWordWrap(true);
+        col->addWidget(d);
+    }
+    return box;
+}
+
+void SpaceDetailPage::rebuild() {
+    const SpaceDetailState& state = _bloc->state();
+    const auto* loaded = std::get_if<SpaceDetailLoaded>(&state);
+    _promptHolder->setVisible(loaded != nullptr);
+    auto* body = new QWidget;
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(32, 24, 32, 24);
+    col->setSpacing(14);
+    if (const auto* error = std::get_if<SpaceDetailError>(&state)) {
+        ui::TovikErrorWidget::Options o;
+        o.title = QStringLiteral("Failed to load space");
+        o.message = error->message;
+        o.retry = [this] { _bloc->add(LoadSpaceDetailEvent{_spaceId}); };
+        col->addWidget(new ui::TovikErrorWidget(o, body));
+    } else if (!loaded) {
+        col->addWidget(makeSpaceShimmer(4, body));
+    } else {
+        const SpaceDetailEntity& space = loaded->space;
+        col->addWidget(header(space, body));
+        if (space.isPendingInvitation()) {
+            auto bloc = _bloc;
+            col->addWidget(makeSpaceInvitationBanner([bloc] { bloc->add(RespondToInvitationEvent{true}); },
+                                                     [bloc] { bloc->add(RespondToInvitationEvent{false}); },
+                                                     body));
+        }
+        if (_prompt) {
+            answer::HomePromptBar::Settings s = _prompt->settings();
+            s.hintText = QStringLiteral("Ask anything in ") + space.title + QStringLiteral("...");
+            _prompt->setSettings(s);
+        }
+        auto* tabs = new QHBoxLayout;
+        const int tab = loaded->activeTabIndex;
+        const struct {
+            QString label;
+            int index;
+            qsizetype count;
+        } chips[] = {{QStringLiteral("My Threads"), 0, space.threads.size()},
+                     {QStringLiteral("Shared Threads"), 1, space.sharedThreads.size()}};
+        for (const auto& c : chips) {
+            auto* b = new QPushButton(QStringLiteral("%1 (%2)").arg(c.label).arg(c.count), body);
+            b->setObjectName(QStringLiteral("space-tab"));
+            b->setCheckable(true);
+            b->setChecked(tab == c.index);
+            b->setCursor(Qt::PointingHandCursor);
+            const int index = c.index;
+            connect(b, &QPushButton::clicked, this,
+                    [this, index] { _bloc->add(SwitchDetailTabEvent{index}); });
+            tabs->addWidget(b);
+        }
+        tabs->addStretch();
+        col->addLayout(tabs);
+        const QList<SpaceThreadEntity>& threads = tab == 1 ? space.sharedThreads : space.threads;
+        if (threads.isEmpty()) {
+            ui::TovikEmptyWidget::Options o;
+            o.title = tab == 1 ? QStringLiteral("No Shared Threads") : QStringLiteral("No Threads Yet");
+            o.message =
+                tab == 1
+                    ? QStringLiteral("Threads shared by other space members will appear here.")
+                    : QStringLiteral("Start a new conversation in this space using the prompt bar below.");
+            auto* empty = new ui::TovikEmptyWidget(o, body);
+            empty->setObjectName(QStringLiteral("space-thread-empty"));
+            empty->setMaximumWidth(420);
+            col->addWidget(empty, 0, Qt::AlignHCenter);
+        }
+        const QDateTime now = _seams.clock();
+        for (const SpaceThreadEntity& t : threads) {
+            auto bloc = _bloc;
+            SpaceThreadActions a;
+            a.open = [this, t] { (void)openThread(t); };
+            a.remove = [bloc, id = t.chatId] { bloc->add(RemoveThreadFromSpaceEvent{id}); };
+            a.share = [bloc, id = t.chatId] { bloc->add(ShareThreadWithSpaceEvent{id}); };
+            a.makePrivate = [bloc, id = t.chatId] { bloc->add(MakeThreadPrivateEvent{id}); };
+            col->addWidget(makeSpaceThreadCard(t, now, tab == 1, space.isContributorOrOwner(), a, body));
+        }
+        if (loaded->isStale) {
+            auto* stale =
+                detailText(QStringLiteral("This view may be out of date; it refreshes when you come back."), 12,
+                      400, body);
+            stale->setObjectName(QStringLiteral("space-detail-stale"));
+            col->addWidget(stale);
+        }
+    }
+    col->addStretch();
+    const int scrolled = _scroll->verticalScrollBar()->value();
+    _scroll->setWidget(body);
+    _scroll->verticalScrollBar()->setValue(scrolled);
+}
+
+}  // namespace tovik::space

@@ -1,0 +1,278 @@
+#include "features/space/presentation/widgets/space_widgets.h"
+
+#include "app_shimmer_kit/shimmer_widgets.h"
+#include "core/theme/theme_scope.h"
+#include "features/space/presentation/theme/space_visual_theme.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/src/theme/card_color.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tovik::space {
+namespace {
+
+const core::ColorScheme& schemeOf(const QWidget* w) {
+    return core::ThemeScope::of(w).scheme;
+}
+
+QString rgba(QColor c, double alpha = 1.0) {
+    c.setAlphaF(c.alphaF() * alpha);
+    return c.name(QColor::HexArgb);
+}
+
+// A frame whose click (outside its buttons) runs `onClick`.
+class ClickFrame : public QFrame {
+  public:
+    ClickFrame(std::function<void()> onClick, QWidget* parent)
+        : QFrame(parent), _onClick(std::move(onClick)) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && _onClick) _onClick();
+    }
+
+  private:
+    std::function<void()> _onClick;
+};
+
+QLabel* text(const QString& s, int size, int weight, QColor color, QWidget* parent, int lines = 1) {
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(s);
+    QFont f = l->font();
+    f.setPixelSize(size);
+    f.setWeight(QFont::Weight(weight));
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(rgba(color)));
+    l->setWordWrap(lines > 1);
+    if (lines > 1) l->setMaximumHeight(QFontMetrics(f).lineSpacing() * lines + 2);
+    return l;
+}
+
+QLabel* tag(const QString& s, QWidget* parent) {
+    const auto& c = schemeOf(parent);
+    auto* l = new QLabel(s, parent);
+    l->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 6px; padding: 1px 6px;"
+                       " font-size: 10px; font-weight: 600; border: none; }")
+            .arg(rgba(c.primary, 0.10), rgba(c.primary)));
+    return l;
+}
+
+QToolButton* menuButton(const QString& tooltip, const QList<std::pair<QString, std::function<void()>>>& items,
+                        QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setText(QStringLiteral("⋮"));
+    b->setToolTip(tooltip);
+    b->setAccessibleName(tooltip);
+    b->setAutoRaise(true);
+    b->setFixedSize(28, 28);
+    b->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(b);
+    menu->setMinimumWidth(155);
+    for (const auto& [label, action] : items) {
+        QAction* a = menu->addAction(label);
+        QObject::connect(a, &QAction::triggered, b, [action] {
+            if (action) action();
+        });
+    }
+    b->setMenu(menu);
+    return b;
+}
+
+}  // namespace
+
+void showSpaceNotification(QWidget* context, const QString& message, bool removeIsError) {
+    const QString lower = message.toLower();
+    if (lower.contains(u"delete") || lower.contains(u"fail") || lower.contains(u"error") ||
+        (removeIsError && lower.contains(u"remove")))
+        ui::TovikSnackBar::showDelete(context, message);
+    else
+        ui::TovikSnackBar::showSuccess(context, message);
+}
+
+QString spaceCardStyle(const QWidget* context, const QString& objectName) {
+    const auto& theme = core::ThemeScope::of(context);
+    return QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 16px; }")
+        .arg(objectName, rgba(ui::cardColorOf(theme)), rgba(theme.scheme.outlineVariant));
+}
+
+SpaceLogo::SpaceLogo(SpaceEntity space, int size, QWidget* parent)
+    : QWidget(parent), _space(std::move(space)) {
+    setFixedSize(size, size);
+}
+
+void SpaceLogo::paintEvent(QPaintEvent*) {
+    const bool dark = core::ThemeScope::of(this).isDark();
+    const SpaceVisualTheme theme = SpaceVisualTheme::forSpace(_space);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme.fillFor(dark));
+    p.drawEllipse(rect());
+    // The space mark: three stacked rounded bars in the icon colour.
+    p.setBrush(theme.iconFor(dark));
+    const double s = width() / 2.0;
+    const QPointF c = rect().center();
+    for (int i = -1; i <= 1; ++i)
+        p.drawRoundedRect(QRectF(c.x() - s / 2, c.y() + i * s * 0.32 - s * 0.1, s, s * 0.2), 2, 2);
+}
+
+QFrame* makeSpaceCard(const SpaceEntity& space, const QDateTime& now, SpaceCardActions actions, bool wide,
+                      QWidget* parent) {
+    auto* card = new ClickFrame(actions.open, parent);
+    card->setObjectName(QStringLiteral("space-card"));
+    card->setAccessibleName(space.title);
+    card->setStyleSheet(spaceCardStyle(parent, QStringLiteral("space-card")));
+    const auto& c = schemeOf(parent);
+    auto* col = new QVBoxLayout(card);
+    col->setContentsMargins(16, 14, 12, 14);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new SpaceLogo(space, wide ? 44 : 46, card));
+    auto* names = new QVBoxLayout;
+    names->addWidget(text(space.title, 15, 600, c.onSurface, card));
+    if (wide && space.description && !space.description->isEmpty())
+        names->addWidget(text(*space.description, 12, 400, c.onSurfaceVariant, card, 2));
+    names->addWidget(
+        text(QStringLiteral("Updated ") + space.formattedTimeAgo(now), 12, 400, c.onSurfaceVariant, card));
+    row->addLayout(names, 1);
+    row->addWidget(menuButton(QStringLiteral("Space options"),
+                              {{QStringLiteral("Edit Space"), actions.edit},
+                               {QStringLiteral("Share Space"), actions.share},
+                               {QStringLiteral("Delete Space"), actions.remove}},
+                              card),
+                   0, Qt::AlignTop);
+    col->addLayout(row);
+    auto* pill = new QLabel(space.isPublic ? QStringLiteral("● Shared") : QStringLiteral("🔒 Private"), card);
+    pill->setObjectName(QStringLiteral("space-visibility"));
+    pill->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; padding: 2px 8px;"
+                       " font-size: 11px; border: none; }")
+            .arg(space.isPublic ? rgba(c.primary, 0.10) : rgba(c.outlineVariant, 0.35),
+                 space.isPublic ? rgba(c.primary) : rgba(c.onSurfaceVariant)));
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(pill);
+    bottom->addStretch();
+    if (wide) bottom->addWidget(text(QStringLiteral("Open Space →"), 12, 600, c.primary, card));
+    col->addLayout(bottom);
+    return card;
+}
+
+QFrame* makeSpaceThreadCard(const SpaceThreadEntity& thread, const QDateTime& now, bool isSharedTab,
+                            bool canShare, SpaceThreadActions actions, QWidget* parent) {
+    auto* card = new ClickFrame(actions.open, parent);
+    card->setObjectName(QStringLiteral("space-thread-card"));
+    card->setAccessibleName(thread.prompt);
+    card->setStyleSheet(spaceCardStyle(parent, QStringLiteral("space-thread-card")));
+    const auto& c = schemeOf(parent);
+    auto* col = new QVBoxLayout(card);
+    col->setContentsMargins(16, 16, 16, 16);
+    auto* row = new QHBoxLayout;
+    auto* badge = new QLabel(QStringLiteral("✦"), card);
+    badge->setFixedSize(38, 38);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; border: 1px solid %2; border-radius: 19px; color: %3; }")
+            .arg(rgba(c.primary, 0.12), rgba(c.primary, 0.20), rgba(c.primary)));
+    row->addWidget(badge, 0, Qt::AlignTop);
+    auto* names = new QVBoxLayout;
+    auto* prompt = text(thread.prompt, 14, 600, c.onSurface, card, 2);
+    prompt->setObjectName(QStringLiteral("space-thread-prompt"));
+    names->addWidget(prompt);
+    auto* meta = new QHBoxLayout;
+    meta->addWidget(
+        text(QStringLiteral("🕑 ") + thread.formattedTime(now), 12, 400, c.onSurfaceVariant, card));
+    const SpaceThreadPromptKind kind = thread.promptKind();
+    if (kind != SpaceThreadPromptKind::text)
+        meta->addWidget(tag(
+            kind == SpaceThreadPromptKind::image ? QStringLiteral("Image") : QStringLiteral("Video"), card));
+    if (thread.isShared && !isSharedTab) meta->addWidget(tag(QStringLiteral("Shared"), card));
+    meta->addStretch();
+    names->addLayout(meta);
+    row->addLayout(names, 1);
+    QList<std::pair<QString, std::function<void()>>> items;
+    if (isSharedTab) {
+        items.append({QStringLiteral("Make thread private"), actions.makePrivate});
+    } else {
+        items.append({QStringLiteral("Remove from Space"), actions.remove});
+        if (canShare && !thread.isShared)
+            items.append({QStringLiteral("Share thread with Space"), actions.share});
+    }
+    row->addWidget(menuButton(QStringLiteral("Actions"), items, card), 0, Qt::AlignTop);
+    col->addLayout(row);
+    const QString excerpt = thread.cleanResponse();
+    if (!excerpt.isEmpty()) {
+        auto* e = text(excerpt.left(600), 12, 400, c.onSurfaceVariant, card, 3);
+        e->setObjectName(QStringLiteral("space-thread-excerpt"));
+        col->addWidget(e);
+    }
+    return card;
+}
+
+QFrame* makeSpaceInvitationBanner(std::function<void()> onAccept, std::function<void()> onDecline,
+                                  QWidget* parent) {
+    auto* box = new QFrame(parent);
+    box->setObjectName(QStringLiteral("space-invitation"));
+    const auto& c = schemeOf(parent);
+    box->setStyleSheet(
+        QStringLiteral(
+            "QFrame#space-invitation { background: %1; border: 1px solid %2; border-radius: 16px; }")
+            .arg(rgba(c.primary, 0.08), rgba(c.primary, 0.24)));
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(16, 16, 16, 16);
+    col->addWidget(text(QStringLiteral("✉  Collaboration Invitation"), 14, 600, c.onSurface, box));
+    col->addWidget(
+        text(QStringLiteral("You have been invited to contribute to this space. Accept to create and share "
+                            "threads with the team."),
+             12, 400, c.onSurfaceVariant, box, 3));
+    auto* row = new QHBoxLayout;
+    ui::TovikAppButton::Options o;
+    o.expand = false;
+    o.size = ui::TovikAppButtonSize::small;
+    auto* accept = ui::TovikAppButton::elevated(QStringLiteral("Accept Invite"), onAccept, o);
+    accept->setObjectName(QStringLiteral("space-accept-invite"));
+    row->addWidget(accept);
+    row->addWidget(ui::TovikAppButton::outlined(QStringLiteral("Decline"), onDecline, o));
+    row->addStretch();
+    col->addLayout(row);
+    return box;
+}
+
+QWidget* makeSpaceShimmer(int rows, QWidget* parent) {
+    auto* column = new QWidget(parent);
+    column->setObjectName(QStringLiteral("space-shimmer"));
+    auto* col = new QVBoxLayout(column);
+    col->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < rows; ++i) {
+        auto* frame = new QFrame(column);
+        frame->setObjectName(QStringLiteral("space-shimmer-row"));
+        frame->setStyleSheet(spaceCardStyle(parent, QStringLiteral("space-shimmer-row")));
+        auto* row = new QHBoxLayout(frame);
+        row->setContentsMargins(16, 14, 16, 14);
+        row->addWidget(new shimmer::AppShimmer(shimmer::AppShimmer::Options{42, 42, 21}, frame));
+        auto* lines = new QVBoxLayout;
+        lines->addWidget(new shimmer::AppShimmer(shimmer::AppShimmer::Options{150, 16, 4}, frame));
+        auto* small = new QHBoxLayout;
+        small->addWidget(new shimmer::AppShimmer(shimmer::AppShimmer::Options{60, 12, 3}, frame));
+        small->addSpacing(16);
+        small->addWidget(new shimmer::AppShimmer(shimmer::AppShimmer::Options{50, 12, 3}, frame));
+        small->addStretch();
+        lines->addLayout(small);
+        row->addLayout(lines, 1);
+        row->addWidget(new shimmer::AppShimmer(shimmer::AppShimmer::Options{20, 20, 10}, frame));
+        col->addWidget(frame);
+    }
+    col->addStretch();
+    return column;
+}
+
+}  // namespace tovik::space
