@@ -31,6 +31,13 @@ void preferSoftwareRendering() {
     if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
 }
 
+// Qt Multimedia's GStreamer backend aborts inside its pipeline when GStreamer's plugins or a
+// sound device are missing; the FFmpeg backend ships with Qt Multimedia itself and fails a video
+// it cannot play as an error. A choice already in the environment stands.
+void preferFfmpegMedia() {
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,6 +47,7 @@ int main(int argc, char** argv) {
     // Chromium learns the preview pages' scheme only before the application object exists.
     webengine::registerPreviewScheme();
     preferSoftwareRendering();
+    preferFfmpegMedia();
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(true);
     // A terminating signal quits the event loop instead of ending the process on the spot.

@@ -77,6 +77,7 @@ inline constexpr char32_t remove = 0xe15b;
 inline constexpr char32_t playArrow = 0xe037;
 inline constexpr char32_t pause = 0xe034;
 inline constexpr char32_t fullscreen = 0xe5d0;
+inline constexpr char32_t videocamOff = 0xe04c;
 inline constexpr char32_t forum = 0xe0bf;
 inline constexpr char32_t travelExplore = 0xe2db;
 inline constexpr char32_t description = 0xe873;

@@ -1,19 +1,26 @@
 #include "features/answer/widgets/answer_video_card.h"
 
 #include "core/network/api_client.h"
+#include "features/answer/widgets/answer_media_backend.h"
 #include "features/answer/widgets/answer_style.h"
+#include "features/answer/widgets/answer_video_cache.h"
 #include "platform/json/json.h"
 #include "platform/locator/service_locator.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
+#include <QMediaDevices>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <QVideoWidget>
 
 namespace tovik::answer {
@@ -67,14 +74,7 @@ AnswerVideoCard::AnswerVideoCard(VideoRef video, QString title, QWidget* parent)
             update();
         }
     });
-    if (!_video->poster.isEmpty()) {
-        ui::TovikNetworkImage::Options o;
-        o.src = _video->poster;
-        o.fit = ui::BoxFit::contain;
-        o.useShimmer = false;
-        _poster = new ui::TovikNetworkImage(o, this);
-        _poster->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    if (!_video->poster.isEmpty()) loadPoster();
     if (!_video->src.isEmpty())
         initializePlayer(_video->src);
     else if (!_video->videoId.trimmed().isEmpty())
@@ -88,7 +88,26 @@ AnswerVideoCard::~AnswerVideoCard() {
     if (_player) _player->stop();
 }
 
+void AnswerVideoCard::loadPoster() {
+    const QUrl url(_video->poster, QUrl::TolerantMode);
+    if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https")) return;
+    auto run = [](AnswerVideoCard* self, LifetimeGuard::Token alive, QUrl url) -> QCoro::Task<void> {
+        QImage image;
+        try {
+            QCoro::Task<QImage> loading = ui::NetworkImageProvider::instance().load(url, 800);
+            image = co_await loading;
+        } catch (...) {
+            co_return;  // a plain box of the background colour
+        }
+        if (!alive) co_return;
+        self->_posterImage = image;
+        self->update();
+    };
+    run(this, _lifetime.token(), url);
+}
+
 QString AnswerVideoCard::loaderText() const {
+    if (_unavailable) return QStringLiteral("Video unavailable");
     return _ready ? QStringLiteral("Buffering video...") : QStringLiteral("Generating your video...");
 }
 
@@ -142,40 +161,112 @@ void AnswerVideoCard::initializePlayer(const QString& link) {
         end();
         return;
     }
-    if (_player) _player->deleteLater();
+    releasePlayer();
+    _ready = false;
+    _unavailable = false;
+    _loading = true;
+    update();
+    if (scheme == u"file") return startPlayer(url);
+    auto run = [](AnswerVideoCard* self, LifetimeGuard::Token alive, QUrl link) -> QCoro::Task<void> {
+        std::optional<QUrl> local;
+        try {
+            QCoro::Task<QUrl> copying = AnswerVideoCache::localCopy(link);
+            local = co_await copying;
+        } catch (...) {
+        }
+        if (!alive) co_return;
+        if (local)
+            self->startPlayer(*local);
+        else
+            self->becomeUnavailable();
+    };
+    run(this, _lifetime.token(), url);
+}
+
+void AnswerVideoCard::startPlayer(const QUrl& url) {
+    if (!mediaBackendLoads()) return becomeUnavailable();
     _player = new QMediaPlayer(this);
-    _audio = new QAudioOutput(this);
-    _audio->setMuted(true);
-    _player->setAudioOutput(_audio);
-    _view = new QVideoWidget(this);
-    _view->setAttribute(Qt::WA_TransparentForMouseEvents);
-    _player->setVideoOutput(_view);
+    if (!_player->isAvailable()) return becomeUnavailable();
+    // The card plays muted; without a sound device it takes no audio path at all, where a backend
+    // could fail on an output that has nothing behind it.
+    if (!QMediaDevices::defaultAudioOutput().isNull()) {
+        _audio = new QAudioOutput(this);
+        _audio->setMuted(true);
+        _player->setAudioOutput(_audio);
+    }
+    // Frames are painted by the card itself, under its loader and controls (a video widget
+    // would be a window of its own above them).
+    _sink = new QVideoSink(this);
+    connect(_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+        _frame = frame.toImage();
+        update();
+    });
+    _player->setVideoOutput(_sink);
     _player->setLoops(QMediaPlayer::Infinite);
-    _player->setSource(url);
     connect(_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState s) {
         _playing = s == QMediaPlayer::PlayingState;
         update();
     });
     connect(_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
+        if (s == QMediaPlayer::InvalidMedia) return becomeUnavailable();
+        // Qt 6.4's FFmpeg backend stops at the end whatever the loop count; the card starts over.
+        if (s == QMediaPlayer::EndOfMedia && _player) {
+            _player->setPosition(0);
+            _player->play();
+            return;
+        }
         _loading = s == QMediaPlayer::LoadingMedia || s == QMediaPlayer::BufferingMedia ||
                    s == QMediaPlayer::StalledMedia;
-        if (s == QMediaPlayer::InvalidMedia) _loading = false;
+        if (!_ready && (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferingMedia ||
+                        s == QMediaPlayer::BufferedMedia)) {
+            _ready = true;
+            _controlsVisible = true;
+            startHideTimer();
+        }
         updateGeometry();
         update();
     });
-    connect(_player, &QMediaPlayer::errorOccurred, this, [this] {
-        _loading = false;
-        update();
+    // A missing codec, an unreadable or missing file, a refused connection.
+    connect(_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error e) {
+        if (e != QMediaPlayer::NoError) becomeUnavailable();
     });
-    _ready = true;
-    _loading = false;
-    _controlsVisible = true;
-    _view->show();
+    _player->setSource(url);
+    if (!_player) return;  // setSource may report the failure at once
     _player->play();
     _playing = true;
-    startHideTimer();
-    resizeEvent(nullptr);
     updateGeometry();
+}
+
+void AnswerVideoCard::becomeUnavailable() {
+    _unavailable = true;
+    _loading = false;
+    _ready = false;
+    _playing = false;
+    _controlsVisible = false;
+    _hideTimer.stop();
+    releasePlayer();  // the poster stays
+    updateGeometry();
+    update();
+}
+
+void AnswerVideoCard::releasePlayer() {
+    // The player may be in the middle of a signal, so it and its picture leave through the event loop.
+    if (_sink) {
+        _sink->disconnect(this);
+        _sink->deleteLater();
+        _sink = nullptr;
+    }
+    _frame = QImage();
+    if (_player) {
+        _player->disconnect(this);
+        _player->stop();
+        _player->deleteLater();
+        _player = nullptr;
+    }
+    if (_audio) {
+        _audio->deleteLater();
+        _audio = nullptr;
+    }
 }
 
 void AnswerVideoCard::startHideTimer() {
@@ -207,7 +298,7 @@ void AnswerVideoCard::tapSurface() {
 }
 
 void AnswerVideoCard::openFullscreen() {
-    if (!_player || !_view) return;
+    if (!_player || !_sink) return;
     // The same player shows in a full-window page; closing it hands the picture back.
     auto* page = new QWidget;
     page->setAutoFillBackground(true);
@@ -231,7 +322,7 @@ void AnswerVideoCard::openFullscreen() {
     if (!route) return;
     QPointer<AnswerVideoCard> self(this);
     connect(route, &QObject::destroyed, this, [self] {
-        if (self && self->_player && self->_view) self->_player->setVideoOutput(self->_view);
+        if (self && self->_player && self->_sink) self->_player->setVideoOutput(self->_sink);
     });
 }
 
@@ -239,6 +330,7 @@ double AnswerVideoCard::ratio() const {
     if (_ready && _player) {
         const QSize s = _player->metaData().value(QMediaMetaData::Resolution).toSize();
         if (s.width() > 0 && s.height() > 0) return double(s.width()) / s.height();
+        if (_frame.width() > 0 && _frame.height() > 0) return double(_frame.width()) / _frame.height();
     }
     return 16.0 / 9.0;
 }
@@ -253,13 +345,6 @@ int AnswerVideoCard::heightForWidth(int width) const {
     return int(std::ceil(boxFor(width - 32).height())) + 12;
 }
 
-void AnswerVideoCard::resizeEvent(QResizeEvent*) {
-    const QSizeF box = boxFor(width() - 32);
-    const QRect r(int((width() - box.width()) / 2), 0, int(box.width()), int(box.height()));
-    if (_poster) _poster->setGeometry(r);
-    if (_view) _view->setGeometry(r);
-}
-
 void AnswerVideoCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -269,7 +354,28 @@ void AnswerVideoCard::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(highestOf(s));
     p.drawRoundedRect(box, 12, 12);
-    if (_loading || !_ready) {
+    {
+        QPainterPath clip;
+        clip.addRoundedRect(box, 12, 12);
+        p.save();
+        p.setClipPath(clip);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (_ready && !_frame.isNull())
+            p.drawImage(box, _frame);
+        else if (!_posterImage.isNull())
+            p.drawImage(ui::fittedRect(_posterImage.size(), box, ui::BoxFit::contain, Qt::AlignCenter),
+                        _posterImage);
+        p.restore();
+    }
+    if (_unavailable) {
+        p.setBrush(QColor(0, 0, 0, 153));
+        p.drawRoundedRect(box, 12, 12);
+        auto st = textStylesOf(this).text14;
+        st.fontWeight = 500;
+        const QRectF icon(box.center().x() - 18, box.center().y() - 34, 36, 36);
+        ui::TovikIcon::material(glyph::videocamOff).paint(p, icon, 32, Qt::white);
+        ui::paintSingleLine(p, box.adjusted(8, 36, -8, 0), loaderText(), st, Qt::white);
+    } else if (_loading || !_ready) {
         p.setBrush(QColor(0, 0, 0, 153));
         p.drawRoundedRect(box, 12, 12);
         auto st = textStylesOf(this).text14;

@@ -1,10 +1,12 @@
 #pragma once
 // An answer's generated video: polled for every 15 seconds (at most 18 requests) until it has a
 // link, meanwhile the poster with "Generating your video..."; then played in a loop with controls
-// that hide while it plays, and a full-window player over the same playback.
+// that hide while it plays, and a full-window player over the same playback. A video the media
+// backend cannot play (no backend, no codec, a broken or missing file) shows "Video unavailable".
 #include "features/answer/domain/answer_types.h"
 #include "platform/async/lifetime_guard.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -15,7 +17,7 @@
 #include <memory>
 
 class QMediaPlayer;
-class QVideoWidget;
+class QVideoSink;
 class QAudioOutput;
 
 namespace tovik::answer {
@@ -33,6 +35,7 @@ class AnswerVideoCard : public QWidget {
     int attempts() const { return _attempts; }
     bool isLoading() const { return _loading; }
     bool isReady() const { return _ready; }
+    bool isUnavailable() const { return _unavailable; }
     bool controlsVisible() const { return _controlsVisible; }
     QString loaderText() const;
     QMediaPlayer* player() const { return _player; }
@@ -50,12 +53,15 @@ class AnswerVideoCard : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override;
-    void resizeEvent(QResizeEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
 
   private:
     void pollOnce();
+    void loadPoster();
     void end();
+    void startPlayer(const QUrl& local);
+    void becomeUnavailable();
+    void releasePlayer();
     void initializePlayer(const QString& link);
     void startHideTimer();
     double ratio() const;
@@ -64,9 +70,9 @@ class AnswerVideoCard : public QWidget {
     QString _title;
     QMediaPlayer* _player = nullptr;
     QAudioOutput* _audio = nullptr;
-    QVideoWidget* _view = nullptr;
-    QWidget* _poster = nullptr;
-    bool _loading = true, _playing = false, _controlsVisible = true, _ready = false;
+    QVideoSink* _sink = nullptr;
+    QImage _frame, _posterImage;
+    bool _loading = true, _playing = false, _controlsVisible = true, _ready = false, _unavailable = false;
     int _attempts = 0;
     QTimer _pollTimer, _hideTimer;
     LifetimeGuard _lifetime;

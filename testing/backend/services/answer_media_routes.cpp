@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace tovik::backend {
 namespace {
 
@@ -73,6 +75,40 @@ QByteArray favicon(const QString& domain) {
     return png(image);
 }
 
+// A two-second looping clip in YUV4MPEG2 (uncompressed 4:2:0, which FFmpeg reads without a
+// codec): a boat crossing a canal, so that a playing video visibly moves.
+QByteArray clip() {
+    constexpr int w = 320, h = 180, frames = 40;
+    QByteArray out = QByteArrayLiteral("YUV4MPEG2 W320 H180 F20:1 Ip A1:1 C420jpeg\n");
+    out.reserve(out.size() + frames * (6 + w * h * 3 / 2));
+    for (int f = 0; f < frames; ++f) {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(QColor(0x9C, 0xD1, 0xF0));
+        QPainter p(&image);
+        p.fillRect(QRect(0, 110, w, 70), QColor(0x2E, 0x6E, 0x9E));
+        p.fillRect(QRect(0, 96, w, 14), QColor(0x8A, 0x6F, 0x55));
+        const int x = -80 + f * (w + 80) / frames;
+        p.fillRect(QRect(x, 118, 80, 18), QColor(0xF2, 0xF2, 0xF2));
+        p.fillRect(QRect(x + 18, 104, 40, 14), QColor(0xE8, 0x5D, 0x4A));
+        p.end();
+        out += QByteArrayLiteral("FRAME\n");
+        QByteArray y(w * h, 0), u(w * h / 4, 0), v(w * h / 4, 0);
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col) {
+                const QRgb c = image.pixel(col, row);
+                const int r = qRed(c), g = qGreen(c), b = qBlue(c);
+                y[row * w + col] = char(std::clamp((77 * r + 150 * g + 29 * b) >> 8, 0, 255));
+                if (row % 2 == 0 && col % 2 == 0) {
+                    const int i = (row / 2) * (w / 2) + col / 2;
+                    u[i] = char(std::clamp(((-43 * r - 85 * g + 128 * b) >> 8) + 128, 0, 255));
+                    v[i] = char(std::clamp(((128 * r - 107 * g - 21 * b) >> 8) + 128, 0, 255));
+                }
+            }
+        out += y + u + v;
+    }
+    return out;
+}
+
 }  // namespace
 
 void registerAnswerMediaRoutes(Backend& backend) {
@@ -99,7 +135,11 @@ void registerAnswerMediaRoutes(Backend& backend) {
         const QString host =
             (r.header("Host").isEmpty() ? QStringLiteral("127.0.0.1") : QString::fromUtf8(r.header("Host")));
         return BackendResponse::json(
-            {{"status", "success"}, {"videourl", ("http://" + host + "/media/clip.mp4").toStdString()}});
+            {{"status", "success"}, {"videourl", ("http://" + host + "/media/clip.y4m").toStdString()}});
+    });
+    backend.route("GET", "/media/clip.y4m", [](const BackendRequest&) {
+        static const QByteArray bytes = clip();
+        return BackendResponse::bytes(bytes, "video/x-yuv4mpeg");
     });
 }
 

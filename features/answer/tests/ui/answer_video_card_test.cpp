@@ -1,0 +1,190 @@
+// The video card against real media: the stand-in's clip plays; a video the media backend cannot
+// play (missing, undecodable, no backend at all) shows "Video unavailable" over the poster instead
+// of a black box, and the card stays usable.
+#include "features/answer/widgets/answer_video_card.h"
+#include "core/network/download_client.h"
+#include "core/network/http_engine.h"
+#include "features/answer/widgets/answer_video_cache.h"
+#include "testing/backend/backend.h"
+#include "testing/backend/services/default_routes.h"
+#include "testing/helpers/event_loop.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMediaPlayer>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace tovik::answer {
+namespace {
+
+// The backend the application picks (the host sets the same), unless the run chose one.
+void useAppMediaBackend() {
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+}
+
+// The stand-in on a thread of its own, the real download client over it, copies in a temporary folder.
+struct VideoCardFixture : ::testing::Test {
+    backend::Backend server;
+    QTemporaryDir cache;
+    AnswerVideoCache::Fetch savedFetch = AnswerVideoCache::fetch();
+    QString savedFolder = AnswerVideoCache::folder();
+
+    void SetUp() override {
+        useAppMediaBackend();
+        backend::registerDefaultRoutes(server);
+        ASSERT_NE(server.startInThread(), 0);
+        core::HttpEngineOptions o;
+        o.baseUrl = server.baseUrl();
+        auto client = std::make_shared<core::DownloadClient>(std::make_shared<core::HttpEngine>(o));
+        AnswerVideoCache::fetch() = [client](QUrl link) { return AnswerVideoCache::download(client, link); };
+        ASSERT_TRUE(cache.isValid());
+        AnswerVideoCache::folder() = cache.filePath(QStringLiteral("videos"));
+    }
+    void TearDown() override {
+        AnswerVideoCache::fetch() = savedFetch;
+        AnswerVideoCache::folder() = savedFolder;
+        test::settle();
+    }
+    QString link(const char* path) const { return server.baseUrl().toString() + QLatin1String(path); }
+};
+
+std::unique_ptr<AnswerVideoCard> cardFor(const QString& src) {
+    auto video = std::make_shared<VideoModel>();
+    video->src = src;
+    auto card = std::make_unique<AnswerVideoCard>(video, QStringLiteral("Canal cruises"));
+    card->resize(600, 240);
+    card->show();
+    return card;
+}
+
+void expectUnavailable(AnswerVideoCard& card, const char* what) {
+    ASSERT_TRUE(test::spinUntil([&] { return card.isUnavailable(); }, std::chrono::seconds(30))) << what;
+    EXPECT_EQ(card.loaderText(), QStringLiteral("Video unavailable")) << what;
+    EXPECT_EQ(card.player(), nullptr) << what;
+    EXPECT_FALSE(card.isReady()) << what;
+    EXPECT_FALSE(card.isLoading()) << what;
+    // Taps and the play control do nothing on a video that cannot play.
+    QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(300, 110));
+    card.togglePlay();
+    card.openFullscreen();
+    EXPECT_FALSE(card.controlsVisible()) << what;
+    EXPECT_TRUE(card.isUnavailable()) << what;
+}
+
+TEST_F(VideoCardFixture, TheStandInClipPlaysFromALocalCopy) {
+    auto card = cardFor(link("media/clip.y4m"));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return card->isReady() || card->isUnavailable(); }, std::chrono::seconds(30)));
+    ASSERT_FALSE(card->isUnavailable());
+    ASSERT_NE(card->player(), nullptr);
+    EXPECT_TRUE(test::spinUntil([&] { return card->player()->position() > 0; }, std::chrono::seconds(30)));
+    EXPECT_EQ(card->player()->playbackState(), QMediaPlayer::PlayingState);
+    EXPECT_NEAR(card->boxFor(600).width(), 220 * 16.0 / 9.0, 0.5);  // 320 x 180 keeps 16:9
+    // The picture is the clip's: canal water low in the box, under no loader.
+    ASSERT_TRUE(test::spinUntil([&] {
+        const QColor c = card->grab().toImage().pixelColor(300, 200);
+        return c.blue() > c.red() + 60;
+    }));
+    EXPECT_TRUE(card->player()->source().isLocalFile());
+    const QFileInfo copy(card->player()->source().toLocalFile());
+    EXPECT_EQ(copy.absolutePath(), QFileInfo(AnswerVideoCache::folder()).absoluteFilePath());
+    EXPECT_EQ(copy.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
+    // It loops (Qt 6.4's FFmpeg backend stops at the end by itself): the two-second clip is
+    // still playing, from its start again, after its end.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    bool wrapped = false;
+    ASSERT_TRUE(test::spinUntil([&] {
+        const qint64 now = card->player()->position();
+        wrapped = wrapped || now < last;
+        last = now;
+        return wrapped && clock.elapsed() > 2500;
+    }));
+    EXPECT_EQ(card->player()->playbackState(), QMediaPlayer::PlayingState);
+    // A tap on the picture, through the window as a person's, shows the controls; one on the
+    // centre pauses.
+    EXPECT_TRUE(test::spinUntil([&] { return !card->controlsVisible(); }));
+    QTest::mouseClick(card->windowHandle(), Qt::LeftButton, {}, QPoint(220, 60));
+    EXPECT_TRUE(card->controlsVisible());
+    QTest::mouseClick(card->windowHandle(), Qt::LeftButton, {}, QPoint(300, 110));
+    EXPECT_EQ(card->player()->playbackState(), QMediaPlayer::PausedState);
+    card->togglePlay();
+    // A second card of the same link plays the same copy without fetching again.
+    const int fetched = server.requestsTo(QStringLiteral("/media/clip.y4m")).size();
+    auto again = cardFor(link("media/clip.y4m"));
+    ASSERT_TRUE(test::spinUntil([&] { return again->isReady() || again->isUnavailable(); },
+                                std::chrono::seconds(30)));
+    EXPECT_EQ(again->player()->source(), card->player()->source());
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/media/clip.y4m")).size(), fetched);
+}
+
+// The window keeps running while a video is fetched: the server answers only once the card exists.
+TEST_F(VideoCardFixture, FetchingDoesNotHoldTheWindow) {
+    auto gate = std::make_shared<QSemaphore>();
+    server.route("GET", "/media/late.mp4", [gate](const backend::BackendRequest&) {
+        gate->tryAcquire(1, 30000);
+        return backend::BackendResponse::bytes("not a video", "video/mp4");
+    });
+    auto card = cardFor(link("media/late.mp4"));
+    EXPECT_TRUE(card->isLoading());
+    EXPECT_FALSE(card->isUnavailable());
+    gate->release();
+    expectUnavailable(*card, "a late answer that is not a video");
+}
+
+TEST_F(VideoCardFixture, UnplayableVideosShowUnavailable) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return QUrl::fromLocalFile(f.fileName()).toString();
+    };
+    QByteArray noise(64 * 1024, '\0');
+    for (int i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + (i >> 3) * 31) & 0xFF);
+    const struct {
+        const char* what;
+        QString src;
+    } cases[] = {
+        {"a link the server does not have", link("media/gone.mp4")},
+        {"a web answer that is not a video", link("health")},
+        {"bytes no demuxer reads", write(QStringLiteral("noise.mp4"), noise)},
+        {"an empty file", write(QStringLiteral("empty.mp4"), QByteArray())},
+        {"a file that is not there",
+         QUrl::fromLocalFile(dir.filePath(QStringLiteral("none.mp4"))).toString()},
+        {"a refused connection", QStringLiteral("http://127.0.0.1:1/clip.mp4")},
+    };
+    for (const auto& c : cases) {
+        auto card = cardFor(c.src);
+        expectUnavailable(*card, c.what);
+    }
+}
+
+// Without a media backend the player can do nothing; the card says so at once. Run in a fresh
+// process: the backend is chosen once per process, at the first media object.
+TEST(VideoCardWithoutBackend, ShowsUnavailable) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            qputenv("QT_MEDIA_BACKEND", "no-such-backend");
+            auto card = cardFor(QStringLiteral("http://127.0.0.1:1/clip.mp4"));
+            test::settle();
+            std::_Exit(card->isUnavailable() && !card->player() &&
+                               card->loaderText() == QStringLiteral("Video unavailable")
+                           ? 0
+                           : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace tovik::answer

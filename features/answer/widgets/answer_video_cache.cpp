@@ -1,0 +1,116 @@
+#include "features/answer/widgets/answer_video_cache.h"
+
+#include "core/network/download_client.h"
+#include "platform/locator/service_locator.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <QCoroFuture>
+
+#include <stdexcept>
+
+namespace tovik::answer {
+namespace {
+
+// Links already copied in this run, and the copies' names.
+QHash<QString, QString>& copies() {
+    static QHash<QString, QString> map;
+    return map;
+}
+
+// One worker, so that emptying the folder at the first copy and every write happen in order.
+QThreadPool& cachePool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+
+// The copy's name: the link's digest, and the link's own extension when it is a short word
+// (a hint for the demuxer, which reads the content in any case).
+QString copyName(const QUrl& link) {
+    const QByteArray digest =
+        QCryptographicHash::hash(link.toString(QUrl::FullyEncoded).toUtf8(), QCryptographicHash::Sha256)
+            .toHex();
+    QString suffix = QFileInfo(link.path()).suffix().toLower();
+    bool word = !suffix.isEmpty() && suffix.size() <= 5;
+    for (QChar c : suffix) word = word && ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'));
+    return QString::fromLatin1(digest.left(32)) + u'.' + (word ? suffix : QStringLiteral("bin"));
+}
+
+// Runs on the cache's worker: writes the copy (0600, in a 0700 folder), after emptying the
+// folder once per run.
+bool writeCopy(const QString& dirPath, const QString& name, const QByteArray& bytes) {
+    static bool emptied = false;
+    QDir dir(dirPath);
+    if (!emptied) {
+        emptied = true;
+        if (dir.exists())
+            for (const QString& f : dir.entryList(QDir::Files | QDir::Hidden)) dir.remove(f);
+    }
+    if (!dir.mkpath(QStringLiteral("."))) return false;
+    QFile::setPermissions(dirPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QSaveFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes) != bytes.size()) return false;
+    return file.commit();
+}
+
+}  // namespace
+
+QString& AnswerVideoCache::folder() {
+    static QString path =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/videos");
+    return path;
+}
+
+QCoro::Task<QByteArray> AnswerVideoCache::download(std::shared_ptr<core::IDownloadClient> client, QUrl link) {
+    // Never with the login headers: the video may sit on another host.
+    QCoro::Task<core::ApiDownload> fetching =
+        client->getRawUpTo(link.toString(QUrl::FullyEncoded), false, kMaxBytes);
+    const core::ApiDownload d = co_await fetching;
+    if (d.statusCode < 200 || d.statusCode > 299)
+        throw std::runtime_error("video download: status " + std::to_string(d.statusCode));
+    if (d.bytes.isEmpty()) throw std::runtime_error("video download: empty body");
+    co_return d.bytes;
+}
+
+AnswerVideoCache::Fetch& AnswerVideoCache::fetch() {
+    static Fetch f = [](QUrl link) {
+        return download(locator().get<core::IDownloadClient>(), std::move(link));
+    };
+    return f;
+}
+
+QCoro::Task<QUrl> AnswerVideoCache::localCopy(QUrl link) {
+    const QString scheme = link.scheme().toLower();
+    if (scheme == u"file") co_return link;
+    if (scheme != u"http" && scheme != u"https") throw std::invalid_argument("video: not a web link");
+    const QString key = link.toString(QUrl::FullyEncoded);
+    const QString dirPath = folder();
+    if (const auto it = copies().constFind(key); it != copies().constEnd() && QFileInfo::exists(*it))
+        co_return QUrl::fromLocalFile(*it);
+    QCoro::Task<QByteArray> fetching = fetch()(link);
+    const QByteArray bytes = co_await fetching;
+    const QString name = copyName(link);
+    // Named before the await.
+    QFuture<bool> writing =
+        QtConcurrent::run(&cachePool(), [dirPath, name, bytes] { return writeCopy(dirPath, name, bytes); });
+    const bool written = co_await writing;
+    if (!written) throw std::runtime_error("video: the copy could not be written");
+    const QString path = QDir(dirPath).filePath(name);
+    copies().insert(key, path);
+    co_return QUrl::fromLocalFile(path);
+}
+
+}  // namespace tovik::answer
