@@ -1,0 +1,255 @@
+// The spaces as a person uses them, in the whole application against the stand-in: create a
+// space, open it, ask in it (the answer request carries the space's encrypted id), come back to
+// its new thread without a placeholder, edit, share, accept the invitation as the second account,
+// and delete a space on its page (the list drops it without asking the server). Pictures of each
+// step go to $TOVIK_SHOTS_DIR (else <build>/screenshots/spaces).
+#include "core/routes/app_router.h"
+#include "core/user/user_provider.h"
+#include "features/routes/tests/boot_fixture.h"
+#include "features/space/presentation/pages/space_detail_page.h"
+#include "features/space/presentation/pages/space_page.h"
+#include "features/space/presentation/widgets/space_focus_shortcut.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/forms/tovik_input_field.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QUrlQuery>
+
+namespace tovik::app {
+namespace {
+
+using space::SpaceDetailLoaded;
+using space::SpaceDetailPage;
+using space::SpaceLoaded;
+using space::SpacePage;
+
+void shot(QWidget* w, const QString& name) {
+    QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
+    if (dir.isEmpty())
+        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) +
+              QStringLiteral("/screenshots/spaces");
+    QDir().mkpath(dir);
+    test::settle();
+    ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
+}
+
+template <class T>
+T* shown(QWidget* root, const QString& name = {}) {
+    for (T* w : root->findChildren<T*>(name))
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
+struct SpacesE2e : BootFixture {
+    void signInAs(const QString& email) {
+        core::AppRouter::router()->push("/login");
+        test::settle();
+        auto* form = root->findChild<auth::AuthCredentialsForm*>();
+        ASSERT_NE(form, nullptr);
+        form->emailField()->edit()->setText(email);
+        form->passwordField()->edit()->setText("Password1!");
+        form->submitButton()->click();
+        ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/home"; }));
+    }
+    SpacePage* openList() {
+        core::AppRouter::router()->go("/space");
+        EXPECT_TRUE(test::spinUntil([&] { return shown<SpacePage>(window.get()) != nullptr; }));
+        SpacePage* page = shown<SpacePage>(window.get());
+        EXPECT_TRUE(test::spinUntil([&] {
+            return std::holds_alternative<SpaceLoaded>(page->bloc().state()) ||
+                   std::holds_alternative<space::SpaceEmpty>(page->bloc().state());
+        }));
+        return page;
+    }
+    void click(const QString& name) {
+        test::settle();
+        auto* b = shown<QAbstractButton>(window.get(), name);
+        ASSERT_NE(b, nullptr) << name.toStdString();
+        b->click();
+        test::settle();
+    }
+    void type(const QString& field, const QString& text) {
+        auto* f = shown<ui::TovikInputField>(window.get(), field);
+        ASSERT_NE(f, nullptr) << field.toStdString();
+        f->setText(text);
+    }
+    // The shown detail page of `id` (any when empty), once loaded.
+    SpaceDetailPage* detailLoaded(const QString& id = {}) {
+        SpaceDetailPage* found = nullptr;
+        EXPECT_TRUE(test::spinUntil([&] {
+            for (auto* d : window->findChildren<SpaceDetailPage*>())
+                if (d->isVisible() && (id.isEmpty() || d->bloc().currentSpaceId() == id) &&
+                    std::holds_alternative<SpaceDetailLoaded>(d->bloc().state()))
+                    found = d;
+            return found != nullptr;
+        }));
+        return found;
+    }
+    void click(QWidget* scope, const QString& name) {
+        test::settle();
+        auto* b = shown<QAbstractButton>(scope, name);
+        ASSERT_NE(b, nullptr) << name.toStdString();
+        b->click();
+        test::settle();
+    }
+    const SpaceDetailLoaded& detailOf(SpaceDetailPage* d) {
+        return std::get<SpaceDetailLoaded>(d->bloc().state());
+    }
+};
+
+TEST_F(SpacesE2e, CreateAskShareAcceptAndDelete) {
+    BootOptions options;
+    options.firebaseLimit = std::chrono::milliseconds(100);
+    boot(options);
+    window->resize(1280, 820);
+    window->show();
+    signInAs("demo@tovik.test");
+
+    SpacePage* list = openList();
+    ASSERT_TRUE(std::holds_alternative<space::SpaceEmpty>(list->bloc().state()));
+    shot(window.get(), "01-list-empty");
+
+    // Create.
+    click("space-new");
+    type("space-title-field", "Lisbon trip");
+    type("space-description-field", "Everything for the trip in May");
+    type("space-instructions-field", "Answer briefly, with prices in euros.");
+    shot(window.get(), "02-create-dialog");
+    click("space-dialog-submit");
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto* l = std::get_if<SpaceLoaded>(&list->bloc().state());
+        return l && l->spaces.size() == 1 && !l->isSubmitting;
+    }));
+    shot(window.get(), "03-list-created");
+    for (const int width : {599, 600, 840}) {
+        window->resize(width + 0, 820);
+        test::settle();
+        shot(window.get(), QStringLiteral("04-list-%1px").arg(width));
+    }
+    window->resize(1280, 820);
+    test::settle();
+
+    // Ctrl+K moves the focus into the search field; Ctrl+Shift+K does not.
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+    QKeyEvent wrong(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::sendEvent(focus, &wrong);
+    EXPECT_FALSE(list->searchField()->editor()->hasFocus());
+    QKeyEvent ctrlK(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier);
+    QApplication::sendEvent(focus, &ctrlK);
+    EXPECT_TRUE(ctrlK.isAccepted());
+
+    // Open it.
+    auto* card = shown<QFrame>(window.get(), "space-card");
+    ASSERT_NE(card, nullptr);
+    QMouseEvent press(QEvent::MouseButtonRelease, QPointF(10, 10), card->mapToGlobal(QPointF(10, 10)),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(card, &press);
+    SpaceDetailPage* detail = detailLoaded();
+    ASSERT_NE(detail, nullptr);
+    shot(window.get(), "05-detail");
+    const QString encrypted = detailOf(detail).space.encryptedSpaceId.value_or(QString());
+    ASSERT_FALSE(encrypted.isEmpty());
+
+    // Ask in it: the answer opens over the window with the space's encrypted id.
+    answer::AnswerPrompt prompt;
+    prompt.query = QStringLiteral("Where should we eat on the first night?");
+    const int before = backend.requestCount();
+    (void)detail->ask(prompt);
+    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/answer-session"; }));
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (const auto& r : backend.requestsTo("/search"))
+            if (r.index >= before) return true;
+        return false;
+    }));
+    const auto searches = backend.requestsTo("/search");
+    EXPECT_EQ(searches.last().query("space_id"), encrypted);
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(1500));
+    shot(window.get(), "06-answer-in-space");
+
+    // Back: the detail refreshes in place, without the placeholder, and lists the thread.
+    std::vector<bool> placeholders;
+    auto sub = detail->bloc().stream().listen([&](const space::SpaceDetailState& s) {
+        placeholders.push_back(std::holds_alternative<space::SpaceDetailLoading>(s));
+    });
+    core::AppRouter::router()->pop();
+    ASSERT_TRUE(test::spinUntil([&] { return detailOf(detail).space.threads.size() == 1; }));
+    sub.cancel();
+    EXPECT_EQ(std::count(placeholders.begin(), placeholders.end(), true), 0);
+    shot(window.get(), "07-detail-thread");
+
+    // Edit (a private space offers it).
+    click("space-detail-edit");
+    type("space-title-field", "Lisbon trip in May");
+    shot(window.get(), "08-edit-dialog");
+    click("space-dialog-submit");
+    ASSERT_TRUE(test::spinUntil([&] { return detailOf(detail).space.title == "Lisbon trip in May"; }));
+
+    // Share with the second account.
+    click("space-detail-share");
+    type("space-invite-field", "friend@tovik.test");
+    shot(window.get(), "09-share-dialog");
+    click("space-invite-send");
+    ASSERT_TRUE(test::spinUntil([&] { return detailOf(detail).space.isPublic; }));
+    shot(window.get(), "10-shared");
+    const QString spaceRecordId = detailOf(detail).space.id;
+
+    // The second account sees the invitation and accepts it there.
+    core::AppRouter::router()->pop();
+    QCoro::waitFor(core::UserProvider::onLogout());
+    test::settle();
+    signInAs("friend@tovik.test");
+    SpacePage* friendsList = openList();
+    ASSERT_TRUE(std::holds_alternative<SpaceLoaded>(friendsList->bloc().state()));
+    core::AppRouter::router()->push("/space-detail?id=" + spaceRecordId);
+    SpaceDetailPage* invited = detailLoaded(spaceRecordId);
+    ASSERT_TRUE(detailOf(invited).space.isPendingInvitation());
+    shot(window.get(), "11-invitation");
+    click(invited, "space-accept-invite");
+    ASSERT_TRUE(test::spinUntil([&] { return !detailOf(invited).space.isPendingInvitation(); }));
+    EXPECT_EQ(detailOf(invited).notificationMessage, "You have joined this space!");
+    shot(window.get(), "12-accepted");
+    core::AppRouter::router()->pop();
+
+    // Delete a private space on its page: the list drops it without asking the server again.
+    SpacePage* own = openList();
+    own->bloc().add(space::CreateSpaceEvent{QStringLiteral("Scratch"), {}, {}});
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto* l = std::get_if<SpaceLoaded>(&own->bloc().state());
+        return l && l->spaces.size() == 2;
+    }));
+    const space::SpaceEntity scratch = std::get<SpaceLoaded>(own->bloc().state()).spaces.first();
+    test::settle();
+    QFrame* scratchCard = nullptr;
+    for (auto* f : own->findChildren<QFrame*>("space-card"))
+        if (f->isVisible() && f->accessibleName() == "Scratch") scratchCard = f;
+    ASSERT_NE(scratchCard, nullptr);
+    QMouseEvent open(QEvent::MouseButtonRelease, QPointF(10, 10), scratchCard->mapToGlobal(QPointF(10, 10)),
+                     Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(scratchCard, &open);
+    SpaceDetailPage* doomed = detailLoaded(scratch.id);
+    ASSERT_NE(doomed, nullptr);
+    click(doomed, "space-detail-delete");
+    shot(window.get(), "13-delete-dialog");
+    auto* confirm = [&]() -> QAbstractButton* {
+        for (auto* b : window->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text() == QStringLiteral("Delete") &&
+                b->objectName() != "space-detail-delete")
+                return b;
+        return nullptr;
+    }();
+    ASSERT_NE(confirm, nullptr);
+    const int listsBefore = int(backend.requestsTo("/getSpaces").size());
+    confirm->click();
+    ASSERT_TRUE(test::spinUntil([&] { return shown<SpaceDetailPage>(window.get()) == nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto* l = std::get_if<SpaceLoaded>(&own->bloc().state());
+        return l && l->spaces.size() == 1;
+    }));
+    EXPECT_EQ(int(backend.requestsTo("/getSpaces").size()), listsBefore);
+    shot(window.get(), "14-list-after-delete");
+}
+
+}  // namespace
+}  // namespace tovik::app
