@@ -11,8 +11,10 @@
 #include "platform/router/router_view.h"
 #include "sidebar/ui/desktop/desktop_window.h"
 #include "sidebar/ui/desktop/keyboard_walk.h"
+#include "ui_kit/src/theme/app_palette.h"
 #include "ui_kit/src/theme/app_theme.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QLabel>
 #include <QMainWindow>
@@ -71,8 +73,24 @@ StartTheApp::StartTheApp(QWidget* parent) : QWidget(parent) {
     auto* view = new RouterView(core::AppRouter::router());
     auto* theme = new ui::AppTheme(new shimmer::ShimmerProvider(view));
     auto* scope = new core::ThemeScope(core::ThemeScope::applicationTheme(), theme);
-    if (locator().isRegistered<core::ThemeCubit>()) scope->follow(*locator().get<core::ThemeCubit>());
+    if (locator().isRegistered<core::ThemeCubit>()) {
+        auto cubit = locator().get<core::ThemeCubit>();
+        scope->follow(*cubit);
+        // Widgets made before they are placed (pages, rows, dialogs) read the application theme,
+        // and stock widgets under a style sheet and windows of their own (menus, pop-ups, tool
+        // tips) the application palette: both are the chosen theme's.
+        const auto apply = [](const core::ThemeRef& theme) {
+            core::ThemeScope::setApplicationTheme(theme);
+            QApplication::setPalette(ui::paletteFor(*theme));
+        };
+        apply(cubit->state().theme);
+        _themes = cubit->stream().listen([apply](core::ThemeState s) { apply(s.theme); });
+    }
     layout->addWidget(scope);
+}
+
+StartTheApp::~StartTheApp() {
+    _themes.cancel();
 }
 
 bool StartTheApp::focusNextPrevChild(bool next) {

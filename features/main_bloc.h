@@ -4,6 +4,7 @@
 // view and the deferred jobs.
 
 #include "features/bootstrap_bloc.h"
+#include "platform/async/stream_subscription.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -24,6 +25,10 @@ class StartTheApp : public QWidget {
     Q_OBJECT
   public:
     explicit StartTheApp(QWidget* parent = nullptr);
+    ~StartTheApp() override;
+
+  private:
+    StreamSubscription _themes;
 
   protected:
     // Tab and Shift+Tab in reading order (see sidebar/ui/desktop/keyboard_walk.h).

@@ -2,6 +2,7 @@
 
 #include "core/config/general_cubit.h"
 #include "core/routes/app_router.h"
+#include "core/theme/theme_scope.h"
 #include "core/user/user_provider.h"
 #include "features/answer/public/home_prompt_bar.h"
 #include "features/answer/public/home_prompt_cubit.h"
@@ -13,6 +14,7 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
+#include "ui_kit/src/widgets/focus_ring.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -212,6 +214,7 @@ void HomePage::rebuildHeader() {
 
 void HomePage::rebuildBody() {
     const HomeQuickActionsState& st = _quick->state();
+    const core::ColorScheme& scheme = core::ThemeScope::of(this).scheme;
     const bool compact = isCompact();
     const bool wideGuest = !compact && !signedIn();
     const bool incognito = effectiveIncognito();
@@ -301,7 +304,11 @@ void HomePage::rebuildBody() {
             card->setObjectName(QStringLiteral("suggested-prompt"));
             card->setFlat(true);
             card->setStyleSheet(
-                QStringLiteral("text-align:left;padding:12px;border:1px solid #d9d9de;border-radius:12px;"));
+                QStringLiteral(
+                    "QPushButton{text-align:left;padding:12px;border:1px solid %1;border-radius:12px;"
+                    "color:%2;}QPushButton:focus{border:2px solid %3;}")
+                    .arg(scheme.outlineVariant.name(), scheme.onSurface.name(), scheme.primary.name()));
+            ui::FocusRing::setDrawsOwnFocusRing(card);
             connect(card, &QPushButton::clicked, this, [this, i] { _quick->selectSuggestion(i); });
             grid->addWidget(card, 1 + i / columns, i % columns);
         }
@@ -329,16 +336,26 @@ void HomePage::rebuildBody() {
             card->setAccessibleName(item.title);
             card->setAccessibleDescription(item.subtitle);
             card->setFixedSize(cardWidth, 170);
+            // The header band is the category's tint over the surface, the lower part the surface.
+            const QColor band = scheme.brightness == core::Brightness::dark ? scheme.surfaceContainerHighest
+                                                                            : QColor(0xDF, 0xE6, 0xF5);
             card->setStyleSheet(
-                QStringLiteral("QPushButton{text-align:left;border:1px solid #e2e2e8;border-radius:14px;"
-                               "background:qlineargradient(x1:0,y1:0,x2:0,y2:0.64,stop:0 #dfe6f5,"
-                               "stop:0.63 #eef1f8,stop:0.64 #ffffff,stop:1 #ffffff);padding:10px;}"));
+                QStringLiteral("QPushButton{text-align:left;border:1px solid %1;border-radius:14px;"
+                               "background:qlineargradient(x1:0,y1:0,x2:0,y2:0.64,stop:0 %2,"
+                               "stop:0.63 %3,stop:0.64 %4,stop:1 %4);padding:10px;}"
+                               "QPushButton:focus{border:2px solid %5;}"
+                               "QLabel{color:%6;background:transparent;}")
+                    .arg(scheme.outlineVariant.name(), band.name(), band.lighter(104).name(),
+                         scheme.surface.name(), scheme.primary.name(), scheme.onSurface.name()));
+            ui::FocusRing::setDrawsOwnFocusRing(card);
             auto* inner = new QVBoxLayout(card);
             inner->addWidget(label(item.category, 600, 11, QStringLiteral("card-category"), card));
             inner->addStretch();
             inner->addWidget(label(item.title, 600, 14, QStringLiteral("card-title"), card));
-            inner->addWidget(
-                label(item.subtitle + QStringLiteral("  →"), 400, 12, QStringLiteral("card-subtitle"), card));
+            auto* subtitle =
+                label(item.subtitle + QStringLiteral("  →"), 400, 12, QStringLiteral("card-subtitle"), card);
+            subtitle->setStyleSheet(QStringLiteral("color:%1;").arg(scheme.onSurfaceVariant.name()));
+            inner->addWidget(subtitle);
             connect(card, &QPushButton::clicked, this,
                     [this, item] { _quick->selectSuggestedPrompt(item.prompt); });
             grid->addWidget(card, 1 + i / columns, i % columns, wideGuest ? Qt::AlignHCenter : Qt::AlignLeft);
@@ -402,6 +419,23 @@ void HomePage::layoutChips(int chipsWidth) {
         y += rowHeight + gap;
     }
     _chips->setMinimumHeight(std::max(0, y - gap));
+}
+
+bool HomePage::event(QEvent* e) {
+    // The cards took their colours from the theme they were made under. Not at once: the change
+    // is still being told to the widgets a rebuild would delete.
+    if (e->type() == core::ThemeScope::themeChangedEvent() && !_restylePending) {
+        _restylePending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                _restylePending = false;
+                rebuildHeader();
+                rebuildBody();
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::event(e);
 }
 
 bool HomePage::eventFilter(QObject* watched, QEvent* event) {

@@ -56,6 +56,7 @@ class HomePage : public QWidget {
     void submit(answer::AnswerPrompt prompt);
 
   protected:
+    bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -74,6 +75,7 @@ class HomePage : public QWidget {
     std::shared_ptr<answer::HomePromptCubit> _promptCubit;
     QTextDocument* _controller;
     bool _suppress = false;
+    bool _restylePending = false;
     QWidget* _header;
     QScrollArea* _scroll;
     QWidget* _body = nullptr;

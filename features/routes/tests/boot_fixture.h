@@ -5,6 +5,7 @@
 #include "core/security/keychain.h"
 #include "core/storage/bootstrap_storage.h"
 #include "core/storage/local_store.h"
+#include "core/theme/theme_scope.h"
 #include "core/user/user_provider.h"
 #include "features/auth/presentation/widgets/auth_forms.h"
 #include "features/flavors/flavors.h"
@@ -16,8 +17,10 @@
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -32,6 +35,8 @@ struct BootFixture : ::testing::Test {
     QTemporaryDir dir;
     std::unique_ptr<QMainWindow> window = std::make_unique<QMainWindow>();
     StartTheApp* root = nullptr;
+    // Runs once the storage has started, before anything reads it (what an earlier run stored).
+    std::function<QCoro::Task<void>()> afterStorage;
 
     void SetUp() override {
         backend::registerDefaultRoutes(backend);
@@ -52,11 +57,13 @@ struct BootFixture : ::testing::Test {
         firebase::FirebaseApp::resetForTests();
         F::resetForTests();
         routes::resetRoutePages();
+        core::ThemeScope::setApplicationTheme(core::AppThemes::lightTheme());
+        QApplication::setPalette(QApplication::style()->standardPalette());
     }
     void boot(BootOptions boot) {
         auto keychain = std::make_shared<core::InMemoryKeychain>();
         const QString folder = dir.path();
-        boot.startStorage = [folder, keychain]() -> QCoro::Task<void> {
+        boot.startStorage = [folder, keychain, after = afterStorage]() -> QCoro::Task<void> {
             // A storage start that takes a moment, as the real database does on first open.
             QTimer moment;
             moment.setSingleShot(true);
@@ -64,6 +71,7 @@ struct BootFixture : ::testing::Test {
             co_await moment;
             core::StorageOptions options{folder, keychain};
             co_await core::bootstrapStorage(std::move(options));
+            if (after) co_await after();
         };
         MainOptions options{boot, [this](StartTheApp* shown) { root = shown; }};
         mainBloc({"tovik"}, window.get(), options);

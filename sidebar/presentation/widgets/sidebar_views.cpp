@@ -3,6 +3,7 @@
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/theme_scope.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
+#include "ui_kit/src/theme/contrast.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
@@ -46,6 +47,7 @@ class Tile : public QAbstractButton {
         : _d(std::move(d)), _tone(tone), _selected(selected), _rail(railForm) {
         setCursor(Qt::PointingHandCursor);
         setObjectName(QStringLiteral("tile-") + _d.id);
+        setText(_d.label);  // painted below, with its chip
         setAccessibleName(_d.label);
         setToolTip(_rail ? _d.label : QString());
         connect(this, &QAbstractButton::clicked, this, [tap] {
@@ -188,10 +190,13 @@ ui::TovikActionMenu* accountTile(const SidebarAccount& account, bool full,
     return tile;
 }
 
-QLabel* sectionLabel(const QString& text, bool accent) {
+// Section and date labels: muted, or in the accent (darkened where the surface is light, so that
+// the small anti-aliased text still reads at 4.5:1).
+QLabel* sectionLabel(const QString& text, bool accent, const core::ColorScheme& s) {
     auto* l = new QLabel(text);
     l->setFont(styleFont(600, 12));
-    l->setStyleSheet(accent ? QStringLiteral("color:#1DA1F2;") : QStringLiteral("color:palette(mid);"));
+    const QColor color = accent ? ui::readableOn(QColor(0x1D, 0xA1, 0xF2), s.surface, 5) : s.onSurfaceVariant;
+    l->setStyleSheet(QStringLiteral("color:%1;").arg(color.name()));
     l->setContentsMargins(10, 10, 10, 4);
     return l;
 }
@@ -298,6 +303,22 @@ QStringList SidebarView::destinationLabels() const {
     return out;
 }
 
+bool SidebarView::event(QEvent* e) {
+    // Labels took their colours from the theme they were made under. Not at once: the change is
+    // still being told to the widgets a rebuild would delete.
+    if (e->type() == core::ThemeScope::themeChangedEvent() && _content && !_restylePending) {
+        _restylePending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                _restylePending = false;
+                rebuild();
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::event(e);
+}
+
 void SidebarView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const auto& s = schemeOf(this);
@@ -355,6 +376,7 @@ void SidebarView::rebuild() {
     column->setSpacing(2);
     const bool rail = _kind == SidebarViewKind::rail;
     const bool drawer = _kind == SidebarViewKind::drawer;
+    const core::ColorScheme& scheme = schemeOf(this);
 
     if (rail && _callbacks.onExpand) {
         auto* expand =
@@ -411,12 +433,12 @@ void SidebarView::rebuild() {
         const auto explore = SidebarCatalog::exploreWith(_model.visibility, _model.coinsBadge);
         if (!explore.isEmpty()) {
             items->addWidget(
-                sectionLabel(drawer ? QStringLiteral("EXPLORE") : QStringLiteral("Explore"), false));
+                sectionLabel(drawer ? QStringLiteral("EXPLORE") : QStringLiteral("Explore"), false, scheme));
             addTiles(explore);
         }
         // The history section.
         auto* recents = new QHBoxLayout;
-        recents->addWidget(sectionLabel(QStringLiteral("Recents"), true));
+        recents->addWidget(sectionLabel(QStringLiteral("Recents"), true, scheme));
         recents->addStretch();
         const bool search = !_model.visibility || _model.visibility(QStringLiteral("history_search"));
         if (search && _callbacks.onViewAllHistory) {
@@ -434,7 +456,7 @@ void SidebarView::rebuild() {
             items->addWidget(historyShimmer(6));
         } else if (anyEntry || _model.historyLoadingMore || (drawer && !_model.historyGroups.isEmpty())) {
             for (const auto& g : _model.historyGroups) {
-                items->addWidget(sectionLabel(g.label, true));
+                items->addWidget(sectionLabel(g.label, true, scheme));
                 for (const auto& e : g.entries)
                     items->addWidget(historyRow(e, !drawer && e.chatId == _model.selectedHistory));
             }
@@ -449,6 +471,7 @@ void SidebarView::rebuild() {
     }
     items->addStretch();
     scroll->setWidget(list);
+    list->setAutoFillBackground(false);  // the view paints its surface behind the list
     connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, scroll](int value) {
         if (value >= scroll->verticalScrollBar()->maximum() - 200 && _callbacks.onLoadMoreHistory)
             _callbacks.onLoadMoreHistory();

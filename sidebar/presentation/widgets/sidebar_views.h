@@ -53,6 +53,7 @@ class SidebarView : public QWidget {
     QStringList destinationLabels() const;
 
   protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
 
   private:
@@ -63,6 +64,7 @@ class SidebarView : public QWidget {
     SidebarCallbacks _callbacks;
     SidebarViewModel _model;
     QWidget* _content = nullptr;
+    bool _restylePending = false;
 };
 
 }  // namespace tovik::sidebar

@@ -3,6 +3,7 @@
 #include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
 #include "ui_kit/src/platform/app_fonts.h"
+#include "ui_kit/src/theme/app_palette.h"
 
 #include <QEvent>
 #include <stdexcept>
@@ -15,7 +16,20 @@ AppTheme::AppTheme(QWidget* child, QWidget* parent) : QWidget(parent) {
     _styles = AppTextStyles::resolve(_size, core::PlatformAppearance::instance().boldText());
     connect(&core::PlatformAppearance::instance(), &core::PlatformAppearance::boldTextChanged, this,
             [this] { refresh(); });
+    setAutoFillBackground(true);
+    applyPalette();
     if (child) setChild(child);
+}
+
+bool AppTheme::event(QEvent* event) {
+    if (event->type() == core::ThemeScope::themeChangedEvent() || event->type() == QEvent::ParentChange)
+        applyPalette();
+    return QWidget::event(event);
+}
+
+void AppTheme::applyPalette() {
+    const QPalette next = paletteFor(core::ThemeScope::of(this));
+    if (next != palette() || !testAttribute(Qt::WA_SetPalette)) setPalette(next);
 }
 
 void AppTheme::setChild(QWidget* child) {

@@ -11,6 +11,8 @@ namespace tovik::ui {
 // everything below it, and hosts the overlays (dialogs, sheets, snack bars) of its subtree.
 // Widgets below are told (repaint, geometry update and the theme-changed event) only when the
 // published set changes, that is when the window crosses 600 or 840 pixels or the flag flips.
+// It also gives the stock widgets below the palette of the theme in effect (paletteFor) and
+// fills the page background, again whenever the theme changes.
 class AppTheme : public QWidget {
     Q_OBJECT
   public:
@@ -36,6 +38,7 @@ class AppTheme : public QWidget {
     QSize sizeHint() const override;
 
   protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent*) override;
     void showEvent(QShowEvent*) override;
@@ -43,6 +46,7 @@ class AppTheme : public QWidget {
   private:
     void refresh();
     void watchWindow();
+    void applyPalette();
 
     QWidget* _child = nullptr;
     QPointer<QWidget> _window;

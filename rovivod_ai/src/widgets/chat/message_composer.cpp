@@ -14,6 +14,7 @@
 #include "rovivod_ai/src/widgets/chat/chat_widgets.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/prompt/prompt_painters.h"
+#include "ui_kit/src/theme/contrast.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QDateTime>
@@ -367,8 +368,10 @@ void MessageComposer::refresh() {
                 paint::withAlpha(_accent, enabled ? 1.0 : 0.40).name(QColor::HexArgb)));
         _send->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
+    // The agent's colour tints the button; its sign is a shade of it that reads on the tint.
+    const QColor tint = core::composeOver(_accent, 0.14, core::ThemeScope::of(this).scheme.surface);
     _attach->setStyleSheet(u"QToolButton { border-radius: 14px; background: %1; color: %2; }"_s.arg(
-        paint::withAlpha(_accent, 0.14).name(QColor::HexArgb), _accent.name()));
+        tint.name(), ui::readableOn(_accent, tint, 5).name()));
     rebuildPreviews();
 }
 
