@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <QCoroSignal>
@@ -124,9 +125,13 @@ QCoro::Task<std::optional<QString>> DesktopSaveFileDialog::save(QString title, Q
     auto* dialog = new QFileDialog(nullptr, title, folder + QLatin1Char('/') + suggestedName, filter);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (!suffix.isEmpty()) dialog->setDefaultSuffix(suffix);
     QPointer<QFileDialog> guard(dialog);
+    // Deleted once its answer is read, not on close: QCoro resumes through a queued call to the
+    // dialog, which a delete-on-close dialog no longer received, and the save never ended.
+    const auto release = qScopeGuard([guard] {
+        if (guard) guard->deleteLater();
+    });
     dialog->open();
     const int result = co_await qCoro(dialog, &QFileDialog::finished);
     if (!guard || result != QDialog::Accepted || guard->selectedFiles().isEmpty()) co_return std::nullopt;

@@ -1,0 +1,85 @@
+// The answer's download through the real save dialog against the stand-in: a cancelled dialog
+// gives the button back (it stayed busy for good), a saved one writes the file.
+#include "../answer_test_support.h"
+#include "core/network/download_client.h"
+#include "core/services/desktop_share.h"
+#include "core/services/file_download_service.h"
+#include "features/answer/presentation/answer_actions_cubit.h"
+#include "features/answer/public/answer_chat_use_cases.h"
+#include "features/answer/widgets/answer_actions.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+
+namespace tovik::answer {
+namespace {
+
+using namespace testsupport;
+
+QFileDialog* openSaveDialog() {
+    QFileDialog* found = nullptr;
+    test::spinUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) found = d;
+        return found != nullptr;
+    });
+    return found;
+}
+
+struct AnswerDownloadFixture : AnswerFixture {
+    std::function<AnswerActionsDeps()> savedDeps = AnswerActions::dependencies();
+    void TearDown() override {
+        AnswerActions::dependencies() = savedDeps;
+        AnswerFixture::TearDown();
+    }
+};
+
+TEST_F(AnswerDownloadFixture, CancellingTheSaveDialogGivesTheButtonBack) {
+    auto downloads = std::make_shared<core::FileDownloadService>(
+        std::make_shared<core::DownloadClient>(engine), std::make_shared<core::DesktopSaveFileDialog>());
+    auto withDownloads = std::make_shared<AnswerRepositoryImpl>(
+        std::make_shared<AnswerRemoteDataSourceImpl>(client), identity(), downloads);
+    AnswerActions::dependencies() = [withDownloads] {
+        AnswerActionsDeps d;
+        d.download = std::make_shared<DownloadAnswerDocument>(withDownloads);
+        return d;
+    };
+    AnswerActionsInput in;
+    in.plainText = QStringLiteral("Lisbon has three good areas.");
+    in.prompt = QStringLiteral("Best hotels in Lisbon");
+    QWidget window;
+    auto* bar = new AnswerActions(in, &window);
+    window.resize(400, 60);
+    window.show();
+
+    bar->download(QStringLiteral("txt"));
+    QFileDialog* dialog = openSaveDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(bar->cubit().state().isDownloading);
+    dialog->reject();
+    ASSERT_TRUE(test::spinUntil([&] { return !bar->cubit().state().isDownloading; }));
+    test::settle();
+    EXPECT_FALSE(ui::TovikSnackBar::current(bar));  // a cancel is no failure
+
+    // Again, and saved this time: the file is written and the button is free once more.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    bar->download(QStringLiteral("txt"));
+    dialog = openSaveDialog();
+    ASSERT_NE(dialog, nullptr);
+    // The suggested name ("answer.txt", the server's) in a folder of the test's.
+    dialog->setDirectory(dir.path());
+    const QString path = dir.filePath(QStringLiteral("answer.txt"));
+    static_cast<QDialog*>(dialog)->accept();  // the file dialog's own accept, as its Save button
+    ASSERT_TRUE(test::spinUntil([&] { return !bar->cubit().state().isDownloading; }));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("document answer.txt"));
+    EXPECT_EQ(bar->labels().last(), QStringLiteral("Download"));
+}
+
+}  // namespace
+}  // namespace tovik::answer
