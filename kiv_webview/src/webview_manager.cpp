@@ -1,6 +1,7 @@
 #include "kiv_webview/src/webview_manager.h"
 
 #include "kiv_webview/src/async_wait.h"
+#include "kiv_webview/src/browser_messenger.h"
 #include "kiv_webview/src/channel_values.h"
 #include "kiv_webview/src/limits.h"
 
@@ -12,8 +13,8 @@
 namespace tovik::kiv_webview {
 
 WebviewManager& WebviewManager::instance() {
-    static WebviewManager* manager =
-        new WebviewManager(MethodChannel(QString::fromLatin1(kChannelName)), systemTimerSource());
+    static WebviewManager* manager = new WebviewManager(
+        MethodChannel(QString::fromLatin1(kChannelName), browserMessenger().appSide()), systemTimerSource());
     return *manager;
 }
 

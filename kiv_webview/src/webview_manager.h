@@ -3,7 +3,7 @@
 // application has not adopted yet, runs the user scripts at load start and end, and queues HTTP
 // authentication challenges so that one sign-in card shows at a time.
 //
-// instance() is the process's manager over the default messenger; tests make their own over a
+// instance() is the process's manager over browserMessenger(); tests make their own over a
 // fake native side and a manual clock.
 #pragma once
 
@@ -92,8 +92,9 @@ class WebviewManager {
     QCoro::Task<void> pumpHttpAuthQueue();
     QCoro::Task<void> promptHttpAuth(HttpAuthRequest request);
     QCoro::Task<HttpAuthPresenter> waitForHttpAuthPresenter(HttpAuthRequest request);
-    QCoro::Task<void> replyHttpAuth(qint64 challengeId, bool accepted, QString username = {},
-                                    QString password = {});
+    // No defaulted arguments: g++ 12 destroys a coroutine's defaulted parameters twice.
+    QCoro::Task<void> replyHttpAuth(qint64 challengeId, bool accepted, QString username, QString password);
+    QCoro::Task<void> refuseHttpAuth(qint64 challengeId);
     QCoro::Task<void> dismissForNavigation(qint64 browserId, QString url);
     void finishHttpAuth(const HttpAuthRequest& request);
 

@@ -24,7 +24,7 @@ void WebviewManager::handleHttpAuth(const QVariantMap& args) {
     if (!request) return;
     // Each unanswered challenge holds the native side's request open; a flood is refused at once.
     if (!admitHttpAuth(*request)) {
-        runDetached(replyHttpAuth(request->challengeId, false), "httpAuthResponse");
+        runDetached(refuseHttpAuth(request->challengeId), "httpAuthResponse");
         return;
     }
     if (auto c = controllerFor(request->browserId)) c->beginHttpAuth(*request);
@@ -63,6 +63,11 @@ QCoro::Task<void> WebviewManager::replyHttpAuth(qint64 challengeId, bool accepte
     } catch (...) {
         // The challenge counts as answered either way.
     }
+}
+
+QCoro::Task<void> WebviewManager::refuseHttpAuth(qint64 challengeId) {
+    const QString none;
+    co_await replyHttpAuth(challengeId, false, none, none);
 }
 
 QCoro::Task<HttpAuthPresenter> WebviewManager::waitForHttpAuthPresenter(HttpAuthRequest request) {
@@ -107,15 +112,19 @@ QCoro::Task<void> WebviewManager::promptHttpAuth(HttpAuthRequest request) {
                     if (!alive) co_return;
                     if (detached) continue;
                     const bool accepted = result.has_value();
-                    co_await replyHttpAuth(request.challengeId, accepted,
-                                           accepted ? result->username : QString(),
-                                           accepted ? result->password : QString());
+                    // Named locals: temporaries inside a co_await expression are destroyed twice by g++ 12.
+                    QString username, password;
+                    if (accepted) {
+                        username = result->username;
+                        password = result->password;
+                    }
+                    co_await replyHttpAuth(request.challengeId, accepted, username, password);
                     if (!alive) co_return;
                     if (auto c = controllerFor(request.browserId)) c->setHttpAuthCredentialsSent(accepted);
                     break;
                 }
             }
-            co_await replyHttpAuth(request.challengeId, false);
+            co_await refuseHttpAuth(request.challengeId);
             if (!alive) co_return;
             if (auto c = controllerFor(request.browserId)) c->setHttpAuthCredentialsSent(false);
             break;
@@ -173,7 +182,7 @@ QCoro::Task<void> WebviewManager::dismissForNavigation(qint64 browserId, QString
         }
     }
     for (const auto& r : removed) {
-        co_await replyHttpAuth(r.challengeId, false);
+        co_await refuseHttpAuth(r.challengeId);
         if (!alive) co_return;
         if (auto c = controllerFor(r.browserId)) {
             c->setHttpAuthCredentialsSent(false);

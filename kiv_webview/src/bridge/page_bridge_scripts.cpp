@@ -2,7 +2,9 @@
 
 #include <QFile>
 
-static void initBridgeResources() { Q_INIT_RESOURCE(kiv_webview_bridge); }
+static void initBridgeResources() {
+    Q_INIT_RESOURCE(kiv_webview_bridge);
+}
 
 namespace tovik::kiv_webview {
 
@@ -31,9 +33,11 @@ QString operationScript(const QString& declarations, const QString& body) {
 }
 
 const QString& pageInformationScript() {
+    // In parentheses: the file opens with a comment line, and a bare "return" before a line
+    // break would return nothing.
     static const QString text = operationScript(
-        {}, QStringLiteral("return ") + readResource(":/kiv_webview/bridge/page_information.js").trimmed() +
-                QStringLiteral(";"));
+        {}, QStringLiteral("return (") + readResource(":/kiv_webview/bridge/page_information.js").trimmed() +
+                QStringLiteral("\n);"));
     return text;
 }
 

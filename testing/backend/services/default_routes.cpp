@@ -16,6 +16,7 @@ void registerDefaultRoutes(Backend& backend) {
     registerStockRoutes(backend);
     registerSpaceRoutes(backend, accounts);
     registerResearchRoutes(backend);
+    registerBrowserSiteRoutes(backend);
 }
 
 QList<Json> loadJsonObjects(const QString& dir) {

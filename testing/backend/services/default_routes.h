@@ -84,4 +84,8 @@ void setStockMarketClock(std::optional<QDateTime> now);
 // The key the stand-in accepts: TOVIK_STOCK_API_KEY, else a fixed test key.
 QString stockStandInKey();
 
+// The agent browser's test site under "/browser-site/" (pages in browser_site/, hostile ones in
+// browser_site/hostile/), with a Basic sign-in, a slow page, redirects, failures and many elements.
+void registerBrowserSiteRoutes(Backend& backend);
+
 }  // namespace tovik::backend

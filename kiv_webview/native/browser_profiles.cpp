@@ -1,0 +1,165 @@
+#include "kiv_webview/native/browser_profiles.h"
+
+#include "kiv_webview/src/bridge/page_bridge_scripts.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QNetworkCookie>
+#include <QStandardPaths>
+#include <QWebEngineCookieStore>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+
+namespace tovik::kiv_webview {
+
+void registerCallbackScheme() {
+    if (QWebEngineUrlScheme::schemeByName("myapp").name() == "myapp") return;
+    QWebEngineUrlScheme callback("myapp");
+    callback.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    QWebEngineUrlScheme::registerScheme(callback);
+}
+
+namespace {
+// Answers every load of the application's callback scheme with a refusal: installing it makes
+// Chromium treat the scheme as its own, so that navigations to it meet the page's check instead
+// of being handed to the system.
+class RefusingSchemeHandler : public QWebEngineUrlSchemeHandler {
+  public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    }
+};
+}  // namespace
+
+struct BrowserProfiles::Entry {
+    std::unique_ptr<QWebEngineProfile> profile;
+    // domain -> name -> (path, value): paths keep two cookies of one name apart.
+    std::map<QString, std::map<std::pair<QString, QString>, QString>> cookies;
+};
+
+BrowserProfiles::BrowserProfiles(QString root, QObject* parent) : QObject(parent), _root(std::move(root)) {
+    if (_root.isEmpty())
+        _root = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                QStringLiteral("/rovivod_ai_browser/profiles");
+}
+
+BrowserProfiles::~BrowserProfiles() = default;
+
+QString BrowserProfiles::folderName(const QString& agentId) {
+    const QString agent = agentId.trimmed().isEmpty() ? QStringLiteral("default") : agentId.trimmed();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(agent.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
+}
+
+namespace {
+void makePrivateFolder(const QString& path) {
+    QDir().mkpath(path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void lockDown(QWebEngineSettings* s) {
+    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    s->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
+    s->setAttribute(QWebEngineSettings::AllowGeolocationOnInsecureOrigins, false);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+    s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+    s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+    s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+}
+}  // namespace
+
+QWebEngineProfile* BrowserProfiles::profileFor(const QString& agentId) {
+    const QString name = folderName(agentId);
+    if (auto it = _profiles.find(name); it != _profiles.end()) return it->second->profile.get();
+    const QString folder = _root + QLatin1Char('/') + name;
+    makePrivateFolder(_root);
+    makePrivateFolder(folder);
+    auto entry = std::make_unique<Entry>();
+    entry->profile = std::make_unique<QWebEngineProfile>(QStringLiteral("agent-") + name);
+    QWebEngineProfile* profile = entry->profile.get();
+    profile->setPersistentStoragePath(folder + QStringLiteral("/storage"));
+    profile->setCachePath(folder + QStringLiteral("/cache"));
+    profile->setDownloadPath(folder + QStringLiteral("/downloads"));
+    lockDown(profile->settings());
+    // Downloads are not an agent operation yet: nothing is written from a page.
+    QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,
+                     [](QWebEngineDownloadRequest* item) { item->cancel(); });
+
+    QWebEngineScript tracker;
+    tracker.setName(QStringLiteral("rovivod-net-tracker"));
+    tracker.setSourceCode(pageNetTrackerScript());
+    tracker.setWorldId(QWebEngineScript::MainWorld);
+    tracker.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    tracker.setRunsOnSubFrames(false);
+    profile->scripts()->insert(tracker);
+    // The bridge is in every document from its start, in the application's own world, so that the
+    // tracker's first reports already find it; the copies the tab sends later find it installed.
+    QWebEngineScript bridge;
+    bridge.setName(QStringLiteral("rovivod-bridge"));
+    bridge.setSourceCode(pageBridgeScript());
+    bridge.setWorldId(QWebEngineScript::ApplicationWorld);
+    bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    bridge.setRunsOnSubFrames(false);
+    profile->scripts()->insert(bridge);
+
+    Entry* raw = entry.get();
+    auto* store = profile->cookieStore();
+    QObject::connect(store, &QWebEngineCookieStore::cookieAdded, this, [raw](const QNetworkCookie& c) {
+        raw->cookies[c.domain()][{QString::fromUtf8(c.name()), c.path()}] = QString::fromUtf8(c.value());
+    });
+    QObject::connect(store, &QWebEngineCookieStore::cookieRemoved, this, [raw](const QNetworkCookie& c) {
+        auto it = raw->cookies.find(c.domain());
+        if (it == raw->cookies.end()) return;
+        it->second.erase({QString::fromUtf8(c.name()), c.path()});
+        if (it->second.empty()) raw->cookies.erase(it);
+    });
+    store->loadAllCookies();
+    if (QWebEngineUrlScheme::schemeByName("myapp").name() == "myapp")
+        profile->installUrlSchemeHandler("myapp", new RefusingSchemeHandler(profile));
+    _profiles.emplace(name, std::move(entry));
+    return profile;
+}
+
+QMap<QString, QVariant> BrowserProfiles::cookies(const QString& agentId) const {
+    QMap<QString, QVariant> out;
+    for (const auto& [name, entry] : _profiles) {
+        if (!agentId.isNull() && name != folderName(agentId)) continue;
+        for (const auto& [domain, jar] : entry->cookies) {
+            QVariantMap values = out.value(domain).toMap();
+            for (const auto& [key, value] : jar) values.insert(key.first, value);
+            out.insert(domain, values);
+        }
+    }
+    return out;
+}
+
+void BrowserProfiles::deleteCookie(const QString& agentId, const QString& domain, const QString& name) {
+    for (const auto& [folder, entry] : _profiles) {
+        if (!agentId.isNull() && folder != folderName(agentId)) continue;
+        const auto it = entry->cookies.find(domain);
+        if (it == entry->cookies.end()) continue;
+        for (const auto& [key, value] : it->second) {
+            if (key.first != name) continue;
+            QNetworkCookie cookie(name.toUtf8(), value.toUtf8());
+            cookie.setDomain(domain);
+            cookie.setPath(key.second);
+            entry->profile->cookieStore()->deleteCookie(cookie);
+        }
+    }
+}
+
+}  // namespace tovik::kiv_webview

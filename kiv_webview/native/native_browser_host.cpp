@@ -1,0 +1,366 @@
+#include "kiv_webview/native/native_browser_host.h"
+
+#include "kiv_webview/native/agent_web_page.h"
+#include "kiv_webview/src/async_wait.h"
+#include "kiv_webview/src/browser_messenger.h"
+#include "kiv_webview/src/channel_values.h"
+#include "kiv_webview/src/limits.h"
+#include "kiv_webview/src/navigation_policy.h"
+#include "kiv_webview/src/webview_manager.h"
+
+#include "platform/json/json.h"
+
+#include <QAuthenticator>
+#include <QBuffer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineView>
+
+namespace tovik::kiv_webview {
+
+namespace {
+// Popups one browser may have open at once; a page that opens windows in a loop gets no more.
+constexpr int kPopupsPerOpener = 8;
+// How long a sign-in challenge holds its request open on this side at most.
+constexpr int kAuthWaitMs = 120000;
+
+QString jsString(const QString& text) {
+    return tovik::json::toQString(tovik::json::dump(tovik::Json(tovik::json::toStdString(text))));
+}
+}  // namespace
+
+struct NativeBrowserHost::Browser {
+    qint64 id = 0;
+    qint64 texture = 0;
+    qint64 opener = -1;
+    QString agent;
+    std::unique_ptr<QWebEngineView> view;
+    AgentWebPage* page = nullptr;  // owned by the view
+    bool keyboardSuspended = false;
+};
+
+struct NativeBrowserHost::AuthWait {
+    QEventLoop loop;
+    bool answered = false;
+    bool accepted = false;
+    QString user;
+    QString password;
+    qint64 browserId = 0;
+};
+
+NativeBrowserHost::NativeBrowserHost(BinaryMessenger* hostSide, QString profilesRoot, QObject* parent)
+    : QObject(parent),
+      _channel(QString::fromLatin1(kChannelName), hostSide),
+      _profiles(std::move(profilesRoot)) {
+    _channel.setMethodCallHandler([this](MethodCall call) { return handle(std::move(call)); });
+}
+
+NativeBrowserHost::~NativeBrowserHost() {
+    _lifetime.end();
+    _channel.setMethodCallHandler(nullptr);
+    for (auto& [id, wait] : _authWaitsById) wait->loop.quit();
+    // Pages go before the profiles they use.
+    _browsers.clear();
+}
+
+void NativeBrowserHost::install() {
+    static NativeBrowserHost* host = nullptr;
+    if (!host) host = new NativeBrowserHost(browserMessenger().hostSide());
+}
+
+QWebEngineView* NativeBrowserHost::viewForTexture(qint64 textureId) const {
+    for (const auto& [id, b] : _browsers)
+        if (b->texture == textureId) return b->view.get();
+    return nullptr;
+}
+
+QWebEngineView* NativeBrowserHost::viewForBrowser(qint64 browserId) const {
+    const auto it = _browsers.find(browserId);
+    return it == _browsers.end() ? nullptr : it->second->view.get();
+}
+
+AgentWebPage* NativeBrowserHost::pageForBrowser(qint64 browserId) const {
+    const auto it = _browsers.find(browserId);
+    return it == _browsers.end() ? nullptr : it->second->page;
+}
+
+NativeBrowserHost::Browser* NativeBrowserHost::browser(const QVariant& id) const {
+    const auto value = channelInt(id);
+    if (!value) return nullptr;
+    const auto it = _browsers.find(*value);
+    return it == _browsers.end() ? nullptr : it->second.get();
+}
+
+void NativeBrowserHost::send(const QString& method, QVariantMap args) {
+    runDetached(
+        [](MethodChannel channel, QString m, QVariantMap a) -> QCoro::Task<void> {
+            co_await channel.invokeMethod(m, a);
+        }(_channel, method, std::move(args)),
+        "native event");
+}
+
+NativeBrowserHost::Browser* NativeBrowserHost::createBrowser(const QString& agentId, qint64 openerId) {
+    auto b = std::make_unique<Browser>();
+    b->id = _nextBrowser++;
+    b->texture = 1000 + b->id;
+    b->opener = openerId;
+    b->agent = agentId;
+    b->view = std::make_unique<QWebEngineView>();
+    Browser* raw = b.get();
+    const qint64 id = raw->id;
+    AgentWebPage::Hooks hooks;
+    hooks.onAppCallback = [this, id](const QUrl& url) {
+        // Observers hear the callback address; the page itself never loads it.
+        send(QStringLiteral("urlChanged"), {{"browserId", id}, {"url", url.toString()}});
+    };
+    hooks.onCreateWindow = [this, raw]() -> QWebEnginePage* {
+        int open = 0;
+        for (const auto& [other, b] : _browsers)
+            if (b->opener == raw->id) ++open;
+        if (open >= kPopupsPerOpener) return nullptr;
+        Browser* popup = createBrowser(raw->agent, raw->id);
+        send(QStringLiteral("popupCreated"), {{"openerId", raw->id},
+                                              {"browserId", popup->id},
+                                              {"textureId", popup->texture},
+                                              {"url", QString()}});
+        return popup->page;
+    };
+    hooks.onDialog = [this, raw](const QString&, const QString& message) { recordDialog(raw, message); };
+    hooks.onConsole = [this, id](int level, const QString& message, int line, const QString& source) {
+        send(QStringLiteral("onConsoleMessage"),
+             {{"browserId", id}, {"level", level}, {"message", message}, {"source", source}, {"line", line}});
+    };
+    auto* page = new AgentWebPage(_profiles.profileFor(agentId), std::move(hooks), raw->view.get());
+    raw->page = page;
+    raw->view->setPage(page);
+    raw->view->resize(1280, 800);
+
+    connect(page, &QWebEnginePage::loadingChanged, this, [this, id](const QWebEngineLoadingInfo& info) {
+        const QString url = info.url().toString();
+        switch (info.status()) {
+            case QWebEngineLoadingInfo::LoadStartedStatus:
+                send(QStringLiteral("onLoadStart"), {{"browserId", id}, {"urlId", url}});
+                break;
+            case QWebEngineLoadingInfo::LoadSucceededStatus:
+                send(QStringLiteral("onLoadEnd"), {{"browserId", id}, {"urlId", url}, {"httpStatus", 200}});
+                break;
+            case QWebEngineLoadingInfo::LoadFailedStatus:
+                if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+                    // The server answered; its page shows, with its status.
+                    send(QStringLiteral("onLoadEnd"),
+                         {{"browserId", id}, {"urlId", url}, {"httpStatus", info.errorCode()}});
+                } else {
+                    send(QStringLiteral("onLoadError"), {{"browserId", id},
+                                                         {"errorCode", info.errorCode()},
+                                                         {"errorText", info.errorString()},
+                                                         {"failedUrl", url}});
+                }
+                break;
+            case QWebEngineLoadingInfo::LoadStoppedStatus:
+                send(QStringLiteral("onLoadEnd"), {{"browserId", id}, {"urlId", url}, {"httpStatus", 0}});
+                break;
+        }
+    });
+    connect(page, &QWebEnginePage::urlChanged, this, [this, id](const QUrl& url) {
+        send(QStringLiteral("urlChanged"), {{"browserId", id}, {"url", url.toString()}});
+    });
+    connect(page, &QWebEnginePage::titleChanged, this, [this, id](const QString& title) {
+        send(QStringLiteral("titleChanged"), {{"browserId", id}, {"title", title.left(4096)}});
+    });
+    connect(page, &QWebEnginePage::authenticationRequired, this,
+            [this, raw](const QUrl& url, QAuthenticator* auth) { authenticate(raw, url, auth, false, {}); });
+    connect(page, &QWebEnginePage::proxyAuthenticationRequired, this,
+            [this, raw](const QUrl& url, QAuthenticator* auth, const QString& proxyHost) {
+                authenticate(raw, url, auth, true, proxyHost);
+            });
+    connect(page, &QWebEnginePage::windowCloseRequested, this,
+            [this, id] { QTimer::singleShot(0, this, [this, id] { closeBrowser(id, true); }); });
+    _browsers.emplace(raw->id, std::move(b));
+    return raw;
+}
+
+void NativeBrowserHost::closeBrowser(qint64 id, bool tellApplication) {
+    auto it = _browsers.find(id);
+    if (it == _browsers.end()) return;
+    for (auto& [challenge, wait] : _authWaitsById)
+        if (wait->browserId == id) wait->loop.quit();
+    std::unique_ptr<Browser> gone = std::move(it->second);
+    _browsers.erase(it);
+    gone->view.release()->deleteLater();
+    if (tellApplication) send(QStringLiteral("browserClosed"), {{"browserId", id}});
+}
+
+void NativeBrowserHost::recordDialog(Browser* b, const QString& message) {
+    // What the page said goes to the bridge in the application's world; nothing shows.
+    b->page->runJavaScript(
+        QStringLiteral("if (window.__rovivodAiNet) window.__rovivodAiNet.lastDialogMessage = ") +
+            jsString(message) + QLatin1Char(';'),
+        QWebEngineScript::ApplicationWorld);
+}
+
+void NativeBrowserHost::authenticate(Browser* b, const QUrl& url, QAuthenticator* auth, bool proxy,
+                                     const QString& proxyHost) {
+    // Each wait is a nested event loop; the application refuses floods, and this bound keeps the
+    // nesting shallow even if it did not.
+    if (_authWaits >= limits::kAuthPendingTotal) {
+        *auth = QAuthenticator();
+        return;
+    }
+    const qint64 challenge = _nextChallenge++;
+    const qint64 browserId = b->id;
+    AuthWait wait;
+    wait.browserId = browserId;
+    _authWaitsById[challenge] = &wait;
+    ++_authWaits;
+    const QString host = proxy ? proxyHost : url.host();
+    const int defaultPort = url.scheme() == QLatin1String("http") ? 80 : 443;
+    QString origin = url.scheme() + QStringLiteral("://") + url.host();
+    if (url.port() > 0) origin += QLatin1Char(':') + QString::number(url.port());
+    send(QStringLiteral("onHttpAuth"), {{"challengeId", challenge},
+                                        {"browserId", browserId},
+                                        {"isProxy", proxy},
+                                        {"host", host},
+                                        {"port", url.port(defaultPort)},
+                                        {"realm", auth->realm()},
+                                        {"scheme", QString()},
+                                        {"origin", origin}});
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &wait.loop, &QEventLoop::quit);
+    limit.start(kAuthWaitMs);
+    const auto alive = _lifetime.token();
+    wait.loop.exec();
+    if (!alive) {
+        *auth = QAuthenticator();
+        return;
+    }
+    --_authWaits;
+    _authWaitsById.erase(challenge);
+    if (wait.answered && wait.accepted && _browsers.count(browserId)) {
+        auth->setUser(wait.user);
+        auth->setPassword(wait.password);
+    } else {
+        *auth = QAuthenticator();
+    }
+}
+
+QCoro::Task<QVariant> NativeBrowserHost::handle(MethodCall call) {
+    const QString& m = call.method;
+    const QVariantList args = call.arguments.toList();
+    const QVariant first = args.isEmpty() ? call.arguments : args.value(0);
+
+    if (m == QLatin1String("init")) co_return QVariant();
+    if (m == QLatin1String("hasNativeKeySupport")) co_return QVariant(true);
+    if (m == QLatin1String("create")) {
+        const bool pair = call.arguments.typeId() == QMetaType::QVariantList;
+        const QString url = pair ? args.value(0).toString() : call.arguments.toString();
+        const QString agent = pair ? args.value(1).toString() : QString();
+        Browser* b = createBrowser(agent, -1);
+        // A start address outside the allowlist opens a blank page instead.
+        b->page->load(navigationVerdict(url) == NavigationVerdict::allow
+                          ? QUrl(url)
+                          : QUrl(QStringLiteral("about:blank")));
+        co_return QVariantList{b->id, b->texture};
+    }
+    if (m == QLatin1String("httpAuthResponse")) {
+        const auto id = channelInt(args.value(0));
+        if (id)
+            if (auto it = _authWaitsById.find(*id); it != _authWaitsById.end()) {
+                AuthWait* wait = it->second;
+                wait->answered = true;
+                wait->accepted = args.value(1).toBool();
+                wait->user = args.value(2).toString();
+                wait->password = args.value(3).toString();
+                wait->loop.quit();
+            }
+        co_return QVariant();
+    }
+    if (m == QLatin1String("visitAllCookies")) {
+        const Browser* b = browser(call.arguments);
+        co_return QVariant(_profiles.cookies(b ? b->agent : QString()));
+    }
+    if (m == QLatin1String("deleteCookie")) {
+        const Browser* b = args.size() > 2 ? browser(args.value(2)) : nullptr;
+        _profiles.deleteCookie(b ? b->agent : QString(), args.value(0).toString(), args.value(1).toString());
+        co_return QVariant();
+    }
+    if (m == QLatin1String("setBrowserKeyboardSuspended")) co_return QVariant();
+
+    Browser* b = browser(first);
+    if (!b) co_return QVariant();
+    const qint64 id = b->id;
+    if (m == QLatin1String("loadUrl")) {
+        const QString url = args.value(1).toString();
+        if (navigationVerdict(url) != NavigationVerdict::allow) co_return QVariant(0);
+        b->page->load(QUrl(url));
+        co_return QVariant(1);
+    }
+    if (m == QLatin1String("goBack")) b->page->triggerAction(QWebEnginePage::Back);
+    if (m == QLatin1String("goForward")) b->page->triggerAction(QWebEnginePage::Forward);
+    if (m == QLatin1String("reload")) b->page->triggerAction(QWebEnginePage::Reload);
+    if (m == QLatin1String("executeJavaScript") || m == QLatin1String("evaluateJavascript")) {
+        const bool wantsValue = m == QLatin1String("evaluateJavascript");
+        auto answer = std::make_shared<Completer<QVariant>>();
+        QPointer<QWebEnginePage> page = b->page;
+        const auto done =
+            connect(page, &QObject::destroyed, this, [answer] { answer->complete(QVariant()); });
+        page->runJavaScript(args.value(1).toString(), QWebEngineScript::ApplicationWorld,
+                            [answer](const QVariant& v) { answer->complete(v); });
+        QVariant value = co_await answer->future();
+        disconnect(done);
+        if (!wantsValue) co_return QVariant();
+        if (value.typeId() == QMetaType::QString && value.toString().size() > limits::kScriptAnswerChars)
+            throw PlatformException(QStringLiteral("too_large"),
+                                    QStringLiteral("The page's answer is too large."));
+        try {
+            co_return toChannelValue(value);
+        } catch (const std::invalid_argument&) {
+            co_return QVariant();
+        }
+    }
+    if (m == QLatin1String("setSize")) {
+        const int w = clampInt(1, qint64(args.value(2).toDouble()), 8192);
+        const int h = clampInt(1, qint64(args.value(3).toDouble()), 8192);
+        b->view->resize(w, h);
+    }
+    if (m == QLatin1String("setViewOrigin") && b->view->parentWidget()) {
+        b->view->move(args.value(1).toInt(), args.value(2).toInt());
+    }
+    // A view with no pane around it stays hidden: showing it would open a window of its own.
+    if (m == QLatin1String("setHidden") && b->view->parentWidget())
+        b->view->setVisible(!args.value(1).toBool());
+    if (m == QLatin1String("invalidate")) b->view->update();
+    if (m == QLatin1String("setClientFocus")) {
+        const bool focused = args.value(1).toBool();
+        b->page->setUserControl(focused);
+        if (focused) b->view->setFocus();
+    }
+    if (m == QLatin1String("closePopups")) {
+        QList<qint64> popups;
+        for (const auto& [other, browser] : _browsers)
+            if (browser->opener == id) popups.append(other);
+        for (qint64 p : popups) closeBrowser(p, true);
+    }
+    if (m == QLatin1String("close")) closeBrowser(id, false);
+    if (m == QLatin1String("captureScreenshot")) {
+        const QPixmap shot = b->view->grab();
+        if (shot.isNull()) co_return QVariant();
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        shot.save(&buffer, "PNG");
+        co_return QVariant(QString::fromLatin1(png.toBase64()));
+    }
+    if (m == QLatin1String("setFileUploadPaths")) {
+        QStringList paths;
+        for (const auto& p : args.value(1).toList()) paths.append(p.toString());
+        b->page->armUploadPaths(paths);
+        co_return QVariant(true);
+    }
+    // setJavaScriptChannels: no page reaches the application, so no channel object is installed.
+    // Input, IME, focus of nodes and drops are the view's own.
+    co_return QVariant();
+}
+
+}  // namespace tovik::kiv_webview

@@ -1,0 +1,65 @@
+// The native side of the "kiv_webview" channel inside this process: one QWebEnginePage and view
+// per browser id over the agent's own profile, answering the application's calls and reporting
+// page events back. The views are found by texture id (the pane embeds them); input, IME and
+// drops are the views' own, so the input calls of the channel are accepted and ignored.
+#pragma once
+
+#include "kiv_webview/native/browser_profiles.h"
+
+#include "platform/async/lifetime_guard.h"
+#include "platform/channels/method_channel.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+#include <map>
+#include <memory>
+
+class QWebEngineView;
+class QAuthenticator;
+
+namespace tovik::kiv_webview {
+
+class AgentWebPage;
+
+class NativeBrowserHost : public QObject {
+  public:
+    // Answers the channel on `hostSide` until destroyed. `profilesRoot` as for BrowserProfiles.
+    explicit NativeBrowserHost(BinaryMessenger* hostSide, QString profilesRoot = {},
+                               QObject* parent = nullptr);
+    ~NativeBrowserHost() override;
+
+    // The process's native side on browserMessenger(); later calls do nothing.
+    static void install();
+
+    QWebEngineView* viewForTexture(qint64 textureId) const;
+    QWebEngineView* viewForBrowser(qint64 browserId) const;
+    AgentWebPage* pageForBrowser(qint64 browserId) const;
+    int browserCount() const { return int(_browsers.size()); }
+    // Sign-in challenges whose nested wait is running now.
+    int waitingChallenges() const { return _authWaits; }
+
+  private:
+    struct Browser;
+    struct AuthWait;
+    QCoro::Task<QVariant> handle(MethodCall call);
+    Browser* browser(const QVariant& id) const;
+    Browser* createBrowser(const QString& agentId, qint64 openerId);
+    void closeBrowser(qint64 id, bool tellApplication);
+    void send(const QString& method, QVariantMap args);
+    void authenticate(Browser* b, const QUrl& url, QAuthenticator* auth, bool proxy,
+                      const QString& proxyHost);
+    void recordDialog(Browser* b, const QString& message);
+
+    MethodChannel _channel;
+    BrowserProfiles _profiles;
+    std::map<qint64, std::unique_ptr<Browser>> _browsers;
+    std::map<qint64, AuthWait*> _authWaitsById;
+    qint64 _nextBrowser = 1;
+    qint64 _nextChallenge = 1;
+    int _authWaits = 0;
+    LifetimeGuard _lifetime;
+};
+
+}  // namespace tovik::kiv_webview
