@@ -76,16 +76,34 @@ bool isTrueValue(const Json* v) {
     return v && v->is_boolean() && v->get<bool>();
 }
 
-}  // namespace
-
-SpaceModel SpaceModel::fromJson(const Json& map) {
-    SpaceModel m;
+// The fields a list entry and a detail share, read and written alike.
+template <class M>
+void readHead(M& m, const Json& map) {
     m.id = idOf(map);
     m.title = findText(map, "title").value_or(QString());
     m.spaceId = findText(map, "space_id");
     m.description = findText(map, "description");
     m.instructions = findText(map, "instructions");
     m.isPublic = findText(map, "is_public").value_or(QStringLiteral("0"));
+}
+
+template <class M>
+Json headOf(const M& m) {
+    Json j = Json::object();
+    j["id"] = json::toStdString(m.id);
+    j["title"] = json::toStdString(m.title);
+    j["space_id"] = optionalText(m.spaceId);
+    j["description"] = optionalText(m.description);
+    j["instructions"] = optionalText(m.instructions);
+    j["is_public"] = json::toStdString(m.isPublic);
+    return j;
+}
+
+}  // namespace
+
+SpaceModel SpaceModel::fromJson(const Json& map) {
+    SpaceModel m;
+    readHead(m, map);
     m.updatedAt = findText(map, "updated_at");
     m.ownerId = findText(map, "owner_id");
     m.shareUserStatus = findText(map, "share_user_status");
@@ -93,13 +111,7 @@ SpaceModel SpaceModel::fromJson(const Json& map) {
 }
 
 Json SpaceModel::toJson() const {
-    Json j = Json::object();
-    j["id"] = json::toStdString(id);
-    j["title"] = json::toStdString(title);
-    j["space_id"] = optionalText(spaceId);
-    j["description"] = optionalText(description);
-    j["instructions"] = optionalText(instructions);
-    j["is_public"] = json::toStdString(isPublic);
+    Json j = headOf(*this);
     j["updated_at"] = optionalText(updatedAt);
     j["owner_id"] = optionalText(ownerId);
     j["share_user_status"] = optionalText(shareUserStatus);
@@ -156,12 +168,7 @@ SpaceDetailModel SpaceDetailModel::fromJson(const Json& outer) {
     const Json* data = json::member(outer, "data");
     const Json& map = data && data->is_object() ? *data : outer;
     SpaceDetailModel m;
-    m.id = idOf(map);
-    m.title = findText(map, "title").value_or(QString());
-    m.spaceId = findText(map, "space_id");
-    m.description = findText(map, "description");
-    m.instructions = findText(map, "instructions");
-    m.isPublic = findText(map, "is_public").value_or(QStringLiteral("0"));
+    readHead(m, map);
     const auto owner = integerOf(map, "is_owner");
     m.isOwner = owner ? int(std::clamp<qint64>(*owner, INT_MIN, INT_MAX)) : 1;
     m.encryptedSpaceId = findText(map, "encrypted_space_id");
@@ -177,13 +184,7 @@ SpaceDetailModel SpaceDetailModel::fromJson(const Json& outer) {
 }
 
 Json SpaceDetailModel::toJson() const {
-    Json j = Json::object();
-    j["id"] = json::toStdString(id);
-    j["title"] = json::toStdString(title);
-    j["space_id"] = optionalText(spaceId);
-    j["description"] = optionalText(description);
-    j["instructions"] = optionalText(instructions);
-    j["is_public"] = json::toStdString(isPublic);
+    Json j = headOf(*this);
     j["is_owner"] = isOwner;
     j["encrypted_space_id"] = optionalText(encryptedSpaceId);
     j["share_user_status"] = optionalText(shareUserStatus);

@@ -67,6 +67,20 @@ QDateTime SpaceRemoteDataSourceImpl::now() const {
     return _clock ? _clock() : QDateTime::currentDateTime();
 }
 
+SpaceModel SpaceRemoteDataSourceImpl::localModel(const QString& id, std::optional<QString> spaceId,
+                                                 const QString& title, std::optional<QString> description,
+                                                 std::optional<QString> instructions) const {
+    SpaceModel m;
+    m.id = id;
+    m.spaceId = std::move(spaceId);
+    m.title = title;
+    m.description = std::move(description);
+    m.instructions = std::move(instructions);
+    m.isPublic = QStringLiteral("0");
+    m.updatedAt = text::toIso8601String(now().toLocalTime());
+    return m;
+}
+
 QString SpaceRemoteDataSourceImpl::newSpaceId(const QString& title) const {
     return title + u'-' + QString::number(now().toMSecsSinceEpoch());
 }
@@ -101,15 +115,7 @@ QCoro::Task<SpaceModel> SpaceRemoteDataSourceImpl::createSpace(QString title,
     checkReply(reply, QStringLiteral("Failed to create space."));
     const Json* data = json::member(reply, "data");
     if (data && data->is_object()) co_return SpaceModel::fromJson(*data);
-    SpaceModel m;
-    m.id = id;
-    m.spaceId = id;
-    m.title = title;
-    m.description = description;
-    m.instructions = instructions;
-    m.isPublic = QStringLiteral("0");
-    m.updatedAt = text::toIso8601String(now().toLocalTime());
-    co_return m;
+    co_return localModel(id, id, title, description, instructions);
 }
 
 QCoro::Task<SpaceModel> SpaceRemoteDataSourceImpl::updateSpace(QString id, QString title,
@@ -126,14 +132,7 @@ QCoro::Task<SpaceModel> SpaceRemoteDataSourceImpl::updateSpace(QString id, QStri
     checkReply(reply, QStringLiteral("Failed to update space."));
     const Json* data = json::member(reply, "data");
     if (data && data->is_object()) co_return SpaceModel::fromJson(*data);
-    SpaceModel m;
-    m.id = id;
-    m.title = title;
-    m.description = description;
-    m.instructions = instructions;
-    m.isPublic = QStringLiteral("0");
-    m.updatedAt = text::toIso8601String(now().toLocalTime());
-    co_return m;
+    co_return localModel(id, std::nullopt, title, description, instructions);
 }
 
 QCoro::Task<void> SpaceRemoteDataSourceImpl::deleteSpace(QString id) {

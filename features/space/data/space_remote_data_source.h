@@ -66,6 +66,9 @@ class SpaceRemoteDataSourceImpl final : public SpaceRemoteDataSource {
     QString _userId() const;
     QString _email() const;
     QDateTime now() const;
+    // The private space a reply without data stands for, changed now.
+    SpaceModel localModel(const QString& id, std::optional<QString> spaceId, const QString& title,
+                          std::optional<QString> description, std::optional<QString> instructions) const;
     QCoro::Task<void> threadAction(QString path, QString chatId, QString spaceId, QString fallback);
 
     std::shared_ptr<core::IApiClient> _client;
