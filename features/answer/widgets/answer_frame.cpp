@@ -48,10 +48,31 @@ void AnswerFrame::paintEvent(QPaintEvent*) {
     if (!_look) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    _painter.paint(p, QRectF(rect()), _look(schemeOf(this)));
+    const auto& scheme = schemeOf(this);
+    ui::BoxDecoration look = _look(scheme);
+    // A tappable frame answers the press: its ground takes a shade of the text colour.
+    if (_pressed && look.color) {
+        const QColor ink = scheme.onSurface;
+        const QColor& g = *look.color;
+        const double a = 0.08;
+        look.color =
+            QColor::fromRgbF(g.redF() * (1 - a) + ink.redF() * a, g.greenF() * (1 - a) + ink.greenF() * a,
+                             g.blueF() * (1 - a) + ink.blueF() * a, g.alphaF());
+    }
+    _painter.paint(p, QRectF(rect()), look);
+}
+
+void AnswerFrame::mousePressEvent(QMouseEvent* e) {
+    if (!_onTap || e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+    _pressed = true;
+    update();
 }
 
 void AnswerFrame::mouseReleaseEvent(QMouseEvent* e) {
+    if (_pressed) {
+        _pressed = false;
+        update();
+    }
     if (_onTap && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
         _onTap();
         return;

@@ -23,12 +23,15 @@ class AnswerFrame : public QWidget {
     QBoxLayout* box() const { return _box; }
     void setOnTap(std::function<void()> onTap);
     void setLook(Look look);
+    bool isPressed() const { return _pressed; }
 
   protected:
     void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
 
   private:
+    bool _pressed = false;
     Look _look;
     QBoxLayout* _box;
     std::function<void()> _onTap;

@@ -4,6 +4,7 @@
 #include "features/answer/widgets/answer_links.h"
 #include "features/answer/widgets/answer_style.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -69,8 +70,20 @@ void AnswerSourcesPage::selectTab(AnswerMediaTab tab) {
     rebuild();
 }
 
+QSize AnswerSourcesPage::sizeHint() const {
+    // A whole page: it asks for all of its host (the route over the window).
+    if (const QWidget* host = parentWidget()) return host->size();
+    return QWidget::sizeHint();
+}
+
 void AnswerSourcesPage::rebuild() {
-    auto* body = new QWidget;
+    auto* outer = new QWidget;
+    auto* centre = new QHBoxLayout(outer);
+    centre->setContentsMargins(0, 0, 0, 0);
+    // The cards keep a readable measure on a wide window: at most 760 px, centred.
+    auto* body = new QWidget(outer);
+    body->setMaximumWidth(760);
+    centre->addWidget(body);
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(16, 4, 16, 24);
     col->setSpacing(12);
@@ -109,7 +122,7 @@ void AnswerSourcesPage::rebuild() {
                 card->box()->addSpacing(6);
                 card->box()->addWidget(new ui::TovikText(*s.description, d, {.maxLines = 3}, card));
             }
-            card->setOnTap([url = s.url] { openAnswerLink(url); });
+            card->setOnTap([this, url = s.url] { openEntry(url); });
             col->addWidget(card);
         }
     } else {
@@ -138,13 +151,23 @@ void AnswerSourcesPage::rebuild() {
                 title, {.maxLines = 1}, card);
             text->setContentsMargins(12, 0, 12, 0);
             card->box()->addWidget(text);
-            card->setOnTap([link = img.link] { openAnswerLink(link); });
+            card->setOnTap([this, link = img.link] { openEntry(link); });
             grid->addWidget(card, i / columns, i % columns);
         }
         col->addLayout(grid);
     }
     col->addStretch(1);
-    _scroll->setWidget(body);
+    _scroll->setWidget(outer);
+}
+
+void AnswerSourcesPage::openEntry(const QString& link) {
+    // The browser opens beside the window, often behind it: the page says what happened.
+    const auto url = answerWebUrl(link);
+    if (!url) return;  // nothing to open
+    answerUrlLauncher()(*url);
+    QString host = url->host();
+    if (host.startsWith(QLatin1String("www."))) host = host.mid(4);
+    ui::TovikSnackBar::showInfo(this, QStringLiteral("Opening %1 in your browser").arg(host));
 }
 
 void AnswerSourcesPage::paintEvent(QPaintEvent*) {
@@ -161,7 +184,7 @@ void openAnswerSources(QWidget* context, const QList<AnswerSource>& sources, con
         new AnswerSourcesPage(SourceTag::fromAnswerList(sources), homeImages, tab, heroPrefix, [holder] {
             if (*holder) (*holder)->close();
         });
-    page->setMinimumSize(context->window()->size() - QSize(0, 0));
+    page->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     ui::ModalRoute::Options o;
     o.sideInset = 0;
     o.verticalInset = 0;

@@ -19,6 +19,10 @@ class AnswerSourcesPage : public QWidget {
     AnswerMediaTab tab() const { return _tab; }
     void selectTab(AnswerMediaTab tab);
     static int imageColumns(double width) { return width >= 560 ? 3 : 2; }
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return false; }  // the page's height is its host's
+    // A chosen card: its link to the browser and a note saying so.
+    void openEntry(const QString& link);
 
   protected:
     void paintEvent(QPaintEvent*) override;

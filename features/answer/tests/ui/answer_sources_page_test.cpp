@@ -1,0 +1,72 @@
+// The sources page over a window: it covers the window (it opened off-centre and ran past the
+// right and bottom edges), keeps its cards at most 760 px wide, and a chosen card answers: it
+// shades while pressed and says that its link is opening.
+#include "features/answer/widgets/answer_sources_page.h"
+#include "features/answer/widgets/answer_frame.h"
+#include "features/answer/widgets/answer_links.h"
+#include "testing/helpers/event_loop.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/src/widgets/modal_route.h"
+
+#include <QMenuBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace tovik::answer {
+namespace {
+
+TEST(AnswerSourcesPageRoute, CoversTheWindowAndAnswersAChoice) {
+    QList<QUrl> opened;
+    auto saved = answerUrlLauncher();
+    answerUrlLauncher() = [&](const QUrl& u) { opened << u; };
+    for (const QSize size : {QSize(1000, 600), QSize(1400, 900), QSize(700, 500)}) {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setMenuBar(new QMenuBar(&window));  // the host starts below the menu bar
+        auto* host = new QWidget(&window);
+        column->addWidget(host, 1);
+        window.resize(size);
+        window.show();
+        test::settle();
+        QList<AnswerSource> sources;
+        for (const char* u : {"https://www.example.org/guide", "https://news.example.com/a", ""})
+            sources << AnswerSource{QString::fromLatin1(u),    QStringLiteral("Site"),          {},
+                                    QStringLiteral("A title"), QStringLiteral("What it says."), {}};
+        openAnswerSources(host, sources, {}, AnswerMediaTab::sources, QStringLiteral("t_"));
+        test::settle();
+        auto* page = window.findChild<AnswerSourcesPage*>();
+        ASSERT_NE(page, nullptr);
+        const QRect placed(page->mapTo(&window, QPoint(0, 0)), page->size());
+        EXPECT_TRUE(window.rect().contains(placed)) << size.width() << " " << placed.x() << "," << placed.y()
+                                                    << " " << placed.width() << "x" << placed.height();
+        EXPECT_EQ(placed.size(), ui::ModalRoute::of(page)->size()) << size.width();  // the whole route
+        const QList<AnswerFrame*> cards = page->findChildren<AnswerFrame*>();
+        ASSERT_EQ(cards.size(), 3);
+        for (auto* c : cards) EXPECT_LE(c->width(), 760 - 32) << size.width();
+
+        // Pressed, the card shades; released, its link opens and a note says so.
+        const QPoint inCard = cards[0]->rect().center();
+        QTest::mousePress(cards[0], Qt::LeftButton, {}, inCard);
+        EXPECT_TRUE(cards[0]->isPressed());
+        QTest::mouseRelease(cards[0], Qt::LeftButton, {}, inCard);
+        EXPECT_FALSE(cards[0]->isPressed());
+        ASSERT_FALSE(opened.isEmpty());
+        EXPECT_EQ(opened.last(), QUrl(QStringLiteral("https://www.example.org/guide")));
+        auto* note = ui::TovikSnackBar::current(page);
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->message(), QStringLiteral("Opening example.org in your browser"));
+        // A source without a link opens nothing.
+        const int before = int(opened.size());
+        QTest::mouseClick(cards[2], Qt::LeftButton, {}, cards[2]->rect().center());
+        EXPECT_EQ(opened.size(), before);
+        ui::ModalRoute::of(page)->close();
+        test::settle();
+    }
+    answerUrlLauncher() = saved;
+}
+
+}  // namespace
+}  // namespace tovik::answer
