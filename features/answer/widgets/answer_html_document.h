@@ -65,6 +65,11 @@ struct AnswerHtmlPiece {
 
 // The pieces of `html`; with `picture`, every image is a picture piece of its own.
 std::vector<AnswerHtmlPiece> buildAnswerHtml(const QString& html, const AnswerHtmlStyle& style, bool picture);
+// What copying the answer puts on the clipboard: the text a reader sees with its structure (blocks
+// apart by a blank line, each paragraph, list item and heading on its own line, list items marked,
+// table rows as tab-separated lines); no reading-time row, no pictures.
+QString answerCopyText(const std::vector<AnswerHtmlPiece>& pieces);
+QString answerCopyText(const QString& html);
 // The shared cache of built text blocks (at most 512, the least recently used go first).
 int cachedAnswerHtmlBlocks();
 void clearAnswerHtmlBlocks();

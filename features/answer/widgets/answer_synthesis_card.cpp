@@ -1,5 +1,7 @@
 #include "features/answer/widgets/answer_synthesis_card.h"
 
+#include "features/answer/widgets/answer_html_document.h"
+
 #include "features/answer/presentation/answer_html.h"
 #include "features/answer/widgets/answer_html_reveal.h"
 #include "features/answer/widgets/answer_style.h"
@@ -94,7 +96,7 @@ void AnswerSynthesisCard::setInput(AnswerSynthesisInput input) {
             [&](ProgressTail* t) { t->panel->setLabel(label); });
     } else if (_input.isDone && hasBody) {
         AnswerActionsInput a;
-        a.plainText = answerPlainText(_input.html);
+        a.plainText = answerCopyText(_input.html);
         a.prompt = _input.prompt;
         a.html = _input.html;
         a.chatId = _input.chatId;

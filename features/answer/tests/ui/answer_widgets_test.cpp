@@ -2,6 +2,7 @@
 // images, sources, places and shopping texts, and the renderer's pills and selection.
 #include "platform/html/html_document.h"
 #include "features/answer/widgets/answer_actions.h"
+#include "features/answer/widgets/answer_html_document.h"
 #include "features/answer/widgets/answer_html_view.h"
 #include "features/answer/widgets/answer_images.h"
 #include "features/answer/widgets/answer_map_card.h"
@@ -201,6 +202,35 @@ TEST(AnswerActionsBar, CopyingEmptyTextConfirmsNothing) {
     EXPECT_EQ(bar->labels(),
               QStringList({QStringLiteral("Copied"), QStringLiteral("Like"), QStringLiteral("Dislike"),
                            QStringLiteral("Read aloud"), QStringLiteral("Download")}));
+}
+
+}  // namespace
+}  // namespace tovik::answer
+
+namespace tovik::answer {
+namespace {
+
+// Copying an answer keeps what a reader sees apart: blocks by a blank line, list items and table
+// rows on lines of their own (cells tab-separated), and no space that markup left before
+// punctuation or at a line's ends.
+TEST(AnswerCopyText, KeepsTheAnswersStructure) {
+    const struct {
+        const char* html;
+        const char* copied;
+    } cases[] = {
+        {"<p>One.</p><p>Two.</p>", "One.\n\nTwo."},
+        {"<p>Here is <b>A</b>. And <i>B</i> , then <a href=\"https://x.org\"> the guide</a>.</p>",
+         "Here is A. And B, then the guide."},
+        {"<p>Pick:</p><ul><li>Location</li><li>Price</li></ul>", "Pick:\n\n\u2022 Location\n\u2022 Price"},
+        {"<ol><li>First</li><li>Second</li></ol>", "1. First\n2. Second"},
+        {"<h2>At a glance</h2><table><tr><th>Place</th><th>Rating</th></tr><tr><td>Harbour View</td>"
+         "<td>4.7</td></tr></table>",
+         "At a glance\n\nPlace\tRating\nHarbour View\t4.7"},
+        {"<blockquote>Plan less.</blockquote><p>End</p>", "Plan less.\n\nEnd"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(answerCopyText(QString::fromUtf8(c.html)), QString::fromUtf8(c.copied)) << c.html;
 }
 
 }  // namespace
