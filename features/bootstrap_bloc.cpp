@@ -14,6 +14,7 @@
 #include "features/chat_history/chat_history_registration.h"
 #include "features/explore_gpt/explore_gpt_registration.h"
 #include "features/flavors/flavors.h"
+#include "features/gpt_stock/gpt_stock_registration.h"
 #include "features/home/home_registration.h"
 #include "features/routes/feature_routes.h"
 #include "features/rovivod_ai/rovivod_ai_registration.h"
@@ -101,7 +102,7 @@ void configureFeatureDependencies() {
                                     absent("gptStyle"),
                                     absent("gptImprove"),
                                     named("rovivodAi", rovivod_ai::registerRovivodAiFeature),
-                                    absent("gptStock"),
+                                    named("gptStock", gpt_stock::registerGptStockDependencies),
                                 },
                                 [] { return sessionRejected(); });
 }

@@ -229,7 +229,8 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
 
 // Headers that prove who the user is; they never leave the origin they were set for.
 bool carriesLogin(const Headers& headers) {
-    for (const char* name : {"Authorization", "X-Refresh-Token", "Cookie", "Proxy-Authorization"})
+    // An outside API's key counts as a login: it never follows a redirect to another origin.
+    for (const char* name : {"Authorization", "X-Refresh-Token", "Cookie", "Proxy-Authorization", "x-api-key"})
         if (headers.contains(name)) return true;
     return false;
 }

@@ -1,0 +1,256 @@
+#include "features/gpt_stock/presentation/pages/gpt_stock_details_page.h"
+
+#include "core/routes/app_router.h"
+#include "features/gpt_stock/presentation/blocs/gpt_stock_details_cubit.h"
+#include "features/gpt_stock/presentation/pages/gpt_stock_search_page.h"
+#include "features/gpt_stock/presentation/widgets/gpt_stock_cards.h"
+#include "features/gpt_stock/presentation/widgets/gpt_stock_details_sections.h"
+#include "ui_kit/components/app_bar/tovik_app_bar.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
+
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace tovik::gpt_stock {
+namespace {
+
+const QStringList kTabLabels{"Overview",    "Financial",       "Earnings", "Holders",
+                             "Predictions", "Historical Data", "Analysis"};
+
+QWidget* loadingView(int width) {
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("stock-details-loading"));
+    const bool narrow = width < 600;
+    auto* c = column(w, 16, narrow ? QMargins(24, 16, 24, 16) : QMargins(32, 16, 32, 16));
+    if (!narrow) {
+        auto* tabs = new QWidget;
+        auto* tr = row(tabs, 6);
+        for (int i = 0; i < 7; ++i) tr->addWidget(gptStockShimmer(88, 40, 12));
+        tr->addStretch();
+        c->addWidget(tabs);
+    }
+    auto* head = new QWidget;
+    auto* hr = row(head, 12);
+    hr->addWidget(gptStockShimmer(72, 72, 14));
+    auto* lines = new QWidget;
+    auto* lc = column(lines, 8);
+    lc->addWidget(gptStockShimmer(90, 18));
+    lc->addWidget(gptStockShimmer(0, 16));
+    lc->addWidget(gptStockShimmer(width * 0.35, 14));
+    hr->addWidget(lines, 1);
+    c->addWidget(head);
+    c->addWidget(gptStockShimmer(0, 300, 18));
+    c->addWidget(gptStockShimmer(0, 160, 18));
+    c->addWidget(gptStockGainersLosersSection({}, {}, true, narrow));
+    c->addStretch();
+    return w;
+}
+
+class DetailsPage : public QWidget {
+  public:
+    explicit DetailsPage(std::shared_ptr<GptStockDetailsCubit> cubit) : _cubit(std::move(cubit)) {
+        setObjectName(QStringLiteral("stock-details-page"));
+        _outer = column(this);
+        const GptStockDetailsState& s = _cubit->state();
+        ui::TovikAppBar::Options bar;
+        bar.title = s.symbol.isEmpty() ? QStringLiteral("Stock Details") : s.symbol;
+        bar.leading = ui::TovikAppButton::icon(ui::TovikIcon::material(glyph::arrowBack), [] { leaveStockPage(); });
+        bar.leading->setObjectName(QStringLiteral("stock-details-back"));
+        _outer->addWidget(new ui::TovikAppBar(bar));
+        _body = new QWidget;
+        _bodyLayout = column(_body);
+        _outer->addWidget(_body, 1);
+        _sub = _cubit->stream().listen([self = QPointer<DetailsPage>(this)](GptStockDetailsState) {
+            if (self) self->scheduleRender();
+        });
+        _cubit->loadOverview();
+        scheduleRender();
+    }
+    ~DetailsPage() override {
+        _sub.cancel();
+        _cubit->close();
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        const int w = e->size().width();
+        const auto band = [](int x) { return x < 600 ? 0 : x < 840 ? 1 : 2; };
+        if (band(w) != band(_renderedWidth)) scheduleRender();
+    }
+
+  private:
+    // States come in bursts (a tab's loading, then its data); one rebuild per turn of the loop.
+    void scheduleRender() {
+        if (_pending) return;
+        _pending = true;
+        QTimer::singleShot(0, this, [this] {
+            _pending = false;
+            render();
+        });
+    }
+
+    GptStockDetailsActions actions() {
+        const std::weak_ptr<GptStockDetailsCubit> weak = _cubit;
+        return {.selectChartRange =
+                    [weak](const QString& range) {
+                        if (auto c = weak.lock()) c->selectChartRange(range);
+                    },
+                .setPredictionsQuery =
+                    [weak](const QString& q) {
+                        if (auto c = weak.lock()) c->setPredictionsQuery(q);
+                    }};
+    }
+
+    QWidget* tabBar(int side) {
+        const std::weak_ptr<GptStockDetailsCubit> weak = _cubit;
+        return new GptStockTabBar(
+            kTabLabels, int(_cubit->state().tab),
+            [weak](int i) {
+                if (auto c = weak.lock()) c->selectTab(GptStockDetailsTab(i));
+            },
+            side);
+    }
+
+    QWidget* tabCard(const GptStockDetailsState& s) {
+        auto* card = new StockPanel(StockPanel::Style{.radius = 20});
+        card->setObjectName(QStringLiteral("stock-tab-card"));
+        column(card, 0, QMargins(1, 1, 1, 1))->addWidget(gptStockDetailsTabContent(s, true, actions()));
+        return card;
+    }
+
+    QWidget* layoutFor(const GptStockDetailsState& s, int width) {
+        auto* w = new QWidget;
+        auto* c = column(w, 16, QMargins(0, 8, 0, 24));
+        const bool moversLoading = s.overviewLoading && s.gainers.isEmpty();
+        const bool predictionsLoading = s.overviewLoading && s.predictions.isEmpty();
+        if (width < 600) {
+            w->setObjectName(QStringLiteral("stock-details-compact"));
+            c->addWidget(tabBar(24));
+            c->addWidget(gptStockDetailsTabContent(s, false, actions()));
+            c->addWidget(gptStockGainersLosersSection(s.gainers, s.losers, moversLoading, true));
+            c->addWidget(gptStockCompanyDetailsSection(s.profile, true));
+            c->addWidget(gptStockRelatedPredictionsSection(s.predictions, predictionsLoading, true));
+            c->addStretch();
+            return w;
+        }
+        c->addWidget(tabBar(32));
+        auto* inset = new QWidget;
+        auto* il = row(inset, 24, QMargins(32, 0, 32, 0));
+        if (width < 840) {
+            w->setObjectName(QStringLiteral("stock-details-stacked"));
+            auto* col = new QWidget;
+            auto* cl = column(col, 16);
+            cl->addWidget(tabCard(s));
+            cl->addWidget(gptStockGainersLosersSection(s.gainers, s.losers, moversLoading, false));
+            cl->addWidget(gptStockCompanyDetailsSection(s.profile, false));
+            cl->addWidget(gptStockCompanyAboutSection(s.profile));
+            cl->addWidget(gptStockRelatedPredictionsSection(s.predictions, predictionsLoading, false));
+            il->addWidget(col);
+        } else {
+            w->setObjectName(QStringLiteral("stock-details-two-columns"));
+            auto* left = new QWidget;
+            auto* ll = column(left, 16);
+            ll->addWidget(tabCard(s));
+            ll->addWidget(gptStockGainersLosersSection(s.gainers, s.losers, moversLoading, false));
+            ll->addStretch();
+            auto* right = new QWidget;
+            auto* rl = column(right, 16);
+            rl->addWidget(gptStockCompanyDetailsSection(s.profile, false));
+            rl->addWidget(gptStockCompanyAboutSection(s.profile));
+            rl->addWidget(gptStockRelatedPredictionsSection(s.predictions, predictionsLoading, false));
+            rl->addStretch();
+            il->addWidget(left, 7, Qt::AlignTop);
+            il->addWidget(right, 3, Qt::AlignTop);
+        }
+        c->addWidget(inset);
+        c->addStretch();
+        return w;
+    }
+
+    void render() {
+        const GptStockDetailsState s = _cubit->state();
+        const int width = std::max(1, _body->width() > 1 ? _body->width() : this->width());
+        _renderedWidth = width;
+        enum class Screen { loading, error, content };
+        const Screen screen = s.overviewLoading && !s.profile ? Screen::loading
+                              : s.overviewError && !s.profile ? Screen::error
+                                                              : Screen::content;
+        if (screen != Screen::content || !_refresh) {
+            while (QLayoutItem* item = _bodyLayout->takeAt(0)) {
+                delete item->widget();
+                delete item;
+            }
+            _refresh = nullptr;
+        }
+        if (screen == Screen::loading) {
+            _bodyLayout->addWidget(loadingView(width));
+            return;
+        }
+        if (screen == Screen::error) {
+            auto* box = new QWidget;
+            box->setObjectName(QStringLiteral("stock-details-error"));
+            auto* c = column(box, 10);
+            c->addStretch();
+            c->addWidget(stockText(QStringLiteral("Unable to load stock details"), 16, 600, appScheme().onSurface, 0,
+                                   Qt::AlignCenter));
+            c->addWidget(stockText(*s.overviewError, 14, 400, appScheme().onSurfaceVariant, 0, Qt::AlignCenter));
+            ui::TovikAppButton::Options o;
+            o.expand = false;
+            o.backgroundColor = appScheme().primary;
+            o.labelColor = QColor(Qt::white);
+            const std::weak_ptr<GptStockDetailsCubit> weak = _cubit;
+            auto* retry = ui::TovikAppButton::elevated(
+                QStringLiteral("Retry"),
+                [weak] {
+                    if (auto cubit = weak.lock()) cubit->refresh();
+                },
+                o);
+            retry->setObjectName(QStringLiteral("stock-details-retry"));
+            c->addWidget(retry, 0, Qt::AlignHCenter);
+            c->addStretch();
+            _bodyLayout->addWidget(box);
+            return;
+        }
+        QWidget* content = layoutFor(s, width);
+        if (!_refresh) {
+            const std::weak_ptr<GptStockDetailsCubit> weak = _cubit;
+            _refresh = new ui::TovikPullToRefresh(content, [weak]() -> QCoro::Task<void> {
+                if (auto cubit = weak.lock()) co_await cubit->refresh();
+            });
+            _refresh->setObjectName(QStringLiteral("stock-details-refresh"));
+            _bodyLayout->addWidget(_refresh);
+            return;
+        }
+        // Keep the reader's place while the content is rebuilt.
+        QScrollBar* bar = _refresh->scrollArea()->verticalScrollBar();
+        const int at = bar->value();
+        delete _refresh->scrollArea()->takeWidget();
+        _refresh->scrollArea()->setWidget(content);
+        content->installEventFilter(_refresh);
+        QTimer::singleShot(0, _refresh, [bar = QPointer<QScrollBar>(bar), at] {
+            if (bar) bar->setValue(at);
+        });
+    }
+
+    std::shared_ptr<GptStockDetailsCubit> _cubit;
+    QVBoxLayout* _outer = nullptr;
+    QWidget* _body = nullptr;
+    QVBoxLayout* _bodyLayout = nullptr;
+    ui::TovikPullToRefresh* _refresh = nullptr;
+    StreamSubscription _sub;
+    bool _pending = false;
+    int _renderedWidth = 0;
+};
+
+}  // namespace
+
+QWidget* makeGptStockDetailsPage(std::shared_ptr<GptStockDetailsCubit> cubit) {
+    return new DetailsPage(std::move(cubit));
+}
+
+}  // namespace tovik::gpt_stock

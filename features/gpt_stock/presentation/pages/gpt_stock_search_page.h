@@ -1,0 +1,19 @@
+#pragma once
+// The page of "/stock-search": a field that searches tickers as the user types and the results,
+// each opening "/stock-details" for its symbol.
+#include <QWidget>
+
+#include <memory>
+
+namespace tovik::gpt_stock {
+
+class GptStockSearchCubit;
+
+QWidget* makeGptStockSearchPage(std::shared_ptr<GptStockSearchCubit> cubit);
+
+// Back: pops when the router can, else goes to the market home "/stock".
+void leaveStockPage();
+// Opens the symbol's page (the symbol as the route's extra text).
+void openStockDetails(const QString& symbol);
+
+}  // namespace tovik::gpt_stock

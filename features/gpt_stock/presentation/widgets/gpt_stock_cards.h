@@ -1,0 +1,55 @@
+#pragma once
+// The cards every stock view is drawn on: the pressable GptStockCard, the titled section card,
+// the label/value info block and the pill tab bar.
+#include "features/gpt_stock/presentation/widgets/gpt_stock_ui.h"
+
+#include <QTimer>
+
+#include <functional>
+
+class QHBoxLayout;
+
+namespace tovik::gpt_stock {
+
+// Surface, 1 px outline-variant border, corners of 16. With a tap action it shrinks to 97 % while
+// pressed and runs the action 90 ms after the tap; without one it is inert.
+class GptStockCard : public StockPanel {
+  public:
+    GptStockCard(QWidget* child, std::function<void()> onTap = {}, QMargins padding = {},
+                 std::optional<QColor> color = std::nullopt, QWidget* parent = nullptr);
+    bool isPressed() const { return _pressed; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void leaveEvent(QEvent*) override;
+
+  private:
+    std::function<void()> _onTap;
+    bool _pressed = false;
+};
+
+// A full-width box (surface, radius 20, outline border) with an optional bold title and muted
+// subtitle, 14 above the child when either shows.
+QWidget* gptStockSectionCard(const QString& title, const QString& subtitle, QWidget* child,
+                             QMargins padding = QMargins(16, 16, 16, 16));
+
+// Label / value lines on the low container colour, radius 14.
+QWidget* gptStockInfoBlock(const QList<std::pair<QString, QString>>& entries);
+
+// One pill per item, scrolling sideways; the selected pill is filled with the main text colour.
+class GptStockTabBar : public QWidget {
+  public:
+    GptStockTabBar(QStringList labels, int current, std::function<void(int)> onTap, int sideInset,
+                   int height = 44, QWidget* parent = nullptr);
+    int currentIndex() const { return _current; }
+    void setCurrentIndex(int index);
+    QWidget* pill(int index) const;
+
+  private:
+    QList<QWidget*> _pills;
+    int _current;
+};
+
+}  // namespace tovik::gpt_stock

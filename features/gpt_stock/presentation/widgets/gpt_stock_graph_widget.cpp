@@ -1,0 +1,221 @@
+#include "features/gpt_stock/presentation/widgets/gpt_stock_graph_widget.h"
+
+#include "app_shimmer_kit/shimmer_widgets.h"
+#include "features/gpt_stock/presentation/chart/natural_spline.h"
+#include "features/gpt_stock/presentation/formatters/gpt_stock_num_format.h"
+#include "features/gpt_stock/presentation/widgets/gpt_stock_ui.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QGraphicsLayout>
+#include <QLineSeries>
+#include <QValueAxis>
+
+namespace tovik::gpt_stock {
+
+bool gptStockChartRises(const StockChart& c) {
+    if (c.changePercentage) return *c.changePercentage >= 0;
+    if (!c.change) return true;
+    return *c.change >= 0;
+}
+
+QString gptStockChangeText(const StockChart& c) {
+    const bool up = gptStockChartRises(c);
+    QString text = c.change ? num_format::toCurrency(c.change) : QString();
+    text += QStringLiteral(" (") + (up ? QStringLiteral("+") : QString()) +
+            QString::number(c.changePercentage.value_or(0), 'f', 2) + QStringLiteral("%)");
+    return text.trimmed();
+}
+
+namespace {
+
+QWidget* frame(bool embedded, QVBoxLayout** inner) {
+    auto* outer = new QWidget;
+    auto* ol = column(outer, 0, embedded ? QMargins() : QMargins(24, 8, 24, 20));
+    auto* card = new StockPanel(StockPanel::Style{.radius = 18});
+    card->setObjectName(QStringLiteral("stock-graph"));
+    *inner = column(card, 10, QMargins(16, 16, 16, 16));
+    ol->addWidget(card);
+    return outer;
+}
+
+QWidget* shimmer(double w, double h, double r) {
+    return gptStockShimmer(w, h, r);
+}
+
+QWidget* plot(const StockChart& chart, const QString& range, bool embedded) {
+    const QColor trend = gptStockChartRises(chart) ? kUpGreen : kDownRed;
+    const QList<double>& values = chart.values;
+    auto* qc = new QChart;
+    qc->legend()->hide();
+    qc->setBackgroundVisible(false);
+    qc->setPlotAreaBackgroundVisible(false);
+    qc->setMargins(QMargins(0, 0, 0, 0));
+    qc->layout()->setContentsMargins(0, 0, 0, 0);
+    qc->setAnimationOptions(QChart::NoAnimation);
+
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    const QList<QPointF> curve = sampleNaturalSpline(values);
+    double minY = *lo, maxY = *hi;
+    for (const QPointF& p : curve) {
+        minY = std::min(minY, p.y());
+        maxY = std::max(maxY, p.y());
+    }
+    if (maxY - minY < 1e-9) {
+        minY -= 1;
+        maxY += 1;
+    }
+    // The dashed line at the first value, behind the area.
+    auto* first = new QLineSeries;
+    first->append(0, values.first());
+    first->append(double(values.size() - 1), values.first());
+    QColor faint = trend;
+    faint.setAlphaF(0.25);
+    QPen dash(faint, 1.2);
+    dash.setDashPattern({8 / 1.2, 6 / 1.2});
+    first->setPen(dash);
+
+    auto* upper = new QLineSeries;
+    upper->append(curve);
+    auto* lower = new QLineSeries;
+    lower->append(0, minY);
+    lower->append(double(values.size() - 1), minY);
+    auto* area = new QAreaSeries(upper, lower);
+    area->setPen(QPen(trend, 3));
+    QLinearGradient fill(0, 0, 0, 1);
+    fill.setCoordinateMode(QGradient::ObjectBoundingMode);
+    QColor top = trend, mid = trend, bottom = trend;
+    top.setAlphaF(0.30);
+    mid.setAlphaF(0.04);
+    bottom.setAlphaF(0.0);
+    fill.setColorAt(0, top);
+    fill.setColorAt(0.6, mid);
+    fill.setColorAt(1, bottom);
+    area->setBrush(fill);
+
+    qc->addSeries(first);
+    qc->addSeries(area);
+    auto* x = new QValueAxis;
+    auto* y = new QValueAxis;
+    x->setRange(0, double(values.size() - 1));
+    y->setRange(minY, maxY);
+    for (QValueAxis* a : {x, y}) {
+        a->setVisible(false);
+        a->setGridLineVisible(false);
+        a->setLabelsVisible(false);
+    }
+    qc->addAxis(x, Qt::AlignBottom);
+    qc->addAxis(y, Qt::AlignLeft);
+    for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(first), static_cast<QAbstractSeries*>(area)}) {
+        s->attachAxis(x);
+        s->attachAxis(y);
+    }
+    auto* view = new QChartView(qc);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setStyleSheet(QStringLiteral("background: transparent;"));
+    view->setAttribute(Qt::WA_TransparentForMouseEvents);  // no tooltip, zoom or selection
+    view->setFixedHeight(embedded ? 220 : 120);
+    view->setObjectName(QStringLiteral("stock-graph-plot"));
+    view->setProperty("chartIdentity", chart.symbol + u'|' + range + u'|' + QString::number(values.size()));
+    return view;
+}
+
+}  // namespace
+
+QWidget* gptStockGraphWidget(GptStockGraphOptions o) {
+    QVBoxLayout* l = nullptr;
+    QWidget* outer = frame(o.embedded, &l);
+    const auto& scheme = schemeOf(nullptr);
+    if (o.isLoading) {
+        outer->findChild<QWidget*>(QStringLiteral("stock-graph"))
+            ->setObjectName(QStringLiteral("stock-graph-loading"));
+        auto* head = new QWidget;
+        auto* hr = row(head, 8);
+        auto* left = new QWidget;
+        auto* lc = column(left, 6);
+        lc->addWidget(shimmer(130, 18, 4));
+        lc->addWidget(shimmer(70, 12, 4));
+        hr->addWidget(left);
+        hr->addStretch();
+        hr->addWidget(shimmer(64, 34, 8));
+        l->addWidget(head);
+        l->addWidget(shimmer(140, 30, 6));
+        l->addWidget(shimmer(120, 16, 4));
+        l->addWidget(shimmer(0, 180, 12));
+        return outer;
+    }
+    if (o.chart.values.size() < 2) {
+        outer->findChild<QWidget*>(QStringLiteral("stock-graph"))
+            ->setObjectName(QStringLiteral("stock-graph-empty"));
+        l->addSpacing(24);
+        l->addWidget(stockText(QStringLiteral("No graph data available"), 15, 600, scheme.onSurface, 0,
+                               Qt::AlignCenter));
+        l->addWidget(stockText(QStringLiteral("Please check back later."), 13, 400, scheme.onSurfaceVariant,
+                               0, Qt::AlignCenter));
+        l->addSpacing(24);
+        return outer;
+    }
+    const bool up = gptStockChartRises(o.chart);
+    const QColor trend = up ? kUpGreen : kDownRed;
+
+    auto* head = new QWidget;
+    auto* hr = row(head, 8);
+    auto* titles = new QWidget;
+    auto* tc = column(titles, 2);
+    tc->addWidget(stockText(o.title, 14, 600, scheme.onSurfaceVariant, 1));
+    if (!o.subtitle.isEmpty()) tc->addWidget(stockText(o.subtitle, 12, 400, scheme.onSurfaceVariant, 1));
+    hr->addWidget(titles, 1);
+    auto* picker = new QComboBox;
+    picker->setObjectName(QStringLiteral("stock-range-picker"));
+    picker->addItems(o.ranges);
+    picker->setFixedHeight(36);
+    picker->setCurrentText(o.ranges.contains(o.selectedRange) ? o.selectedRange : QStringLiteral("1D"));
+    QObject::connect(picker, &QComboBox::activated, picker, [picker, cb = o.onRangeChanged](int index) {
+        if (cb && index >= 0) cb(picker->itemText(index));
+    });
+    hr->addWidget(picker, 0, Qt::AlignTop);
+    l->addWidget(head);
+
+    const auto changeRow = [&](double size) {
+        auto* w = new QWidget;
+        auto* r = row(w, 4);
+        auto* t = stockText(gptStockChangeText(o.chart), size, 600, trend, 1);
+        t->setObjectName(QStringLiteral("stock-change-text"));
+        r->addWidget(t);
+        r->addWidget(new StockIconView(ui::TovikIcon::material(up ? glyph::trendingUp : glyph::trendingDown),
+                                       18, trend));
+        r->addStretch();
+        return w;
+    };
+    const StockNum previous = o.previousClose ? o.previousClose : o.chart.previousClose;
+    if (!previous) {
+        l->addWidget(stockText(o.priceText, 26, 700, scheme.onSurface, 1));
+        l->addWidget(changeRow(15));
+    } else {
+        auto* block = new QWidget;
+        auto* br = row(block, 8);
+        auto* left = new QWidget;
+        auto* lc = column(left, 2);
+        lc->addWidget(stockText(QStringLiteral("Previous Close"), 12, 600, scheme.onSurfaceVariant, 1));
+        lc->addWidget(stockText(num_format::toCurrency(previous), 24, 700, scheme.onSurface, 1));
+        br->addWidget(left, 1);
+        auto* right = new QWidget;
+        auto* rc = column(right, 2);
+        rc->addWidget(
+            stockText(QStringLiteral("After-hours"), 12, 600, scheme.onSurfaceVariant, 1, Qt::AlignRight));
+        rc->addWidget(stockText(o.chart.price ? num_format::toCurrency(o.chart.price) : o.priceText, 24, 700,
+                                scheme.onSurface, 1, Qt::AlignRight));
+        auto* change = changeRow(12);
+        static_cast<QHBoxLayout*>(change->layout())->insertStretch(0);
+        rc->addWidget(change);
+        br->addWidget(right, 1);
+        l->addWidget(block);
+    }
+    l->addWidget(plot(o.chart, o.selectedRange, o.embedded));
+    return outer;
+}
+
+}  // namespace tovik::gpt_stock
