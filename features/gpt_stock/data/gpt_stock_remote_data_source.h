@@ -1,7 +1,7 @@
 #pragma once
 // The one component that talks to the outside market-data API. Operations throw core's API
 // exceptions (the repository maps them); parsing never fails on missing or mistyped fields.
-#include "features/gpt_stock/domain/market_entities.h"
+#include "features/gpt_stock/domain/gpt_stock_repo.h"
 
 #include "core/network/api_types.h"
 #include "features/gpt_stock/data/stock_api_settings.h"
@@ -16,32 +16,7 @@ class IApiClient;
 
 namespace tovik::gpt_stock {
 
-class GptStockRemoteDataSource {
-  public:
-    virtual ~GptStockRemoteDataSource() = default;
-    virtual QCoro::Task<StockProfile> profile(QString symbol) = 0;
-    virtual QCoro::Task<QList<StockPeer>> peers(QString symbol) = 0;
-    virtual QCoro::Task<StockChart> chart(QString range, QString symbol) = 0;
-    virtual QCoro::Task<MarketMovers> movers() = 0;
-    virtual QCoro::Task<StockFinancials> financials(QString symbol) = 0;
-    virtual QCoro::Task<StockAnalysis> analysis(QString symbol) = 0;
-    virtual QCoro::Task<QList<HistoricalRow>> historical(QString symbol) = 0;
-    virtual QCoro::Task<QList<PredictionQuestion>> symbolPredictions(QString symbol) = 0;
-    virtual QCoro::Task<QList<HolderTrade>> holders(QString symbol) = 0;
-    virtual QCoro::Task<QList<EarningsItem>> symbolEarnings(QString symbol) = 0;
-    virtual QCoro::Task<QList<EarningsItem>> earnings(QString day) = 0;
-    virtual QCoro::Task<QList<PredictionQuestion>> predictions(int limit, QString sector) = 0;
-    virtual QCoro::Task<QList<PoliticianTrade>> politicianTrades() = 0;
-    virtual QCoro::Task<std::optional<MarketSentiment>> marketSentiment() = 0;
-    virtual QCoro::Task<QList<StockQuote>> marketQuotes() = 0;
-    virtual QCoro::Task<QList<MarketSector>> fixedIncome() = 0;
-    virtual QCoro::Task<QList<MarketSector>> equitySectors() = 0;
-    virtual QCoro::Task<QList<CryptoQuote>> cryptoList() = 0;
-    virtual QCoro::Task<QList<CryptoQuote>> topCrypto() = 0;
-    virtual QCoro::Task<QList<HeatmapSector>> heatmap() = 0;
-    virtual QCoro::Task<QList<StockSearchResult>> searchTickers(QString query,
-                                                                core::RequestCancel cancel) = 0;
-};
+class GptStockRemoteDataSource : public GptStockMarketData {};
 
 // Requests go to the configured origin with only `x-api-key` and no login tokens; query fields in
 // the order the API lists them. Without a usable URL or key every call fails with

@@ -10,9 +10,11 @@
 
 namespace tovik::gpt_stock {
 
-class GptStockRepo {
+// The 21 operations on market data, shared by the repository and the data source below it (which
+// throws core's API exceptions instead of failures).
+class GptStockMarketData {
   public:
-    virtual ~GptStockRepo() = default;
+    virtual ~GptStockMarketData() = default;
     virtual QCoro::Task<StockProfile> profile(QString symbol) = 0;
     virtual QCoro::Task<QList<StockPeer>> peers(QString symbol) = 0;
     virtual QCoro::Task<StockChart> chart(QString range, QString symbol) = 0;
@@ -36,5 +38,7 @@ class GptStockRepo {
     virtual QCoro::Task<QList<StockSearchResult>> searchTickers(QString query,
                                                                 core::RequestCancel cancel) = 0;
 };
+
+class GptStockRepo : public GptStockMarketData {};
 
 }  // namespace tovik::gpt_stock

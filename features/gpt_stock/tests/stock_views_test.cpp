@@ -53,12 +53,13 @@ TEST(StockGraphTest, OneValueIsTheEmptyCardTwoDrawTheCurveAndTheDashedLine) {
             lines << l;
     }
     ASSERT_NE(area, nullptr);
-    ASSERT_EQ(lines.size(), 1);  // the dashed first-value line, behind the area
+    ASSERT_EQ(lines.size(), 2);  // the dashed first-value line behind the area, the curve's edge above it
     EXPECT_EQ(lines[0]->pen().style(), Qt::CustomDashLine);
     EXPECT_EQ(lines[0]->points().first().y(), 5);
     EXPECT_EQ(lines[0]->points().last().y(), 5);
     EXPECT_GT(area->upperSeries()->count(), 2);  // sampled spline, not the two knots
-    EXPECT_EQ(area->pen().color(), kDownRed);
+    EXPECT_EQ(lines[1]->pen().color(), kDownRed);
+    EXPECT_EQ(lines[1]->count(), area->upperSeries()->count());
     EXPECT_EQ(two->findChild<QComboBox*>("stock-range-picker")->currentText(), "1D");
     EXPECT_EQ(changeTextOf(two.get()), "$-1.50 (-0.42%)");
 

@@ -58,7 +58,8 @@ class DetailsPage : public QWidget {
         const GptStockDetailsState& s = _cubit->state();
         ui::TovikAppBar::Options bar;
         bar.title = s.symbol.isEmpty() ? QStringLiteral("Stock Details") : s.symbol;
-        bar.leading = ui::TovikAppButton::icon(ui::TovikIcon::material(glyph::arrowBack), [] { leaveStockPage(); });
+        bar.leading =
+            ui::TovikAppButton::icon(ui::TovikIcon::material(glyph::arrowBack), [] { leaveStockPage(); });
         bar.leading->setObjectName(QStringLiteral("stock-details-back"));
         _outer->addWidget(new ui::TovikAppBar(bar));
         _body = new QWidget;
@@ -196,9 +197,10 @@ class DetailsPage : public QWidget {
             box->setObjectName(QStringLiteral("stock-details-error"));
             auto* c = column(box, 10);
             c->addStretch();
-            c->addWidget(stockText(QStringLiteral("Unable to load stock details"), 16, 600, appScheme().onSurface, 0,
-                                   Qt::AlignCenter));
-            c->addWidget(stockText(*s.overviewError, 14, 400, appScheme().onSurfaceVariant, 0, Qt::AlignCenter));
+            c->addWidget(stockText(QStringLiteral("Unable to load stock details"), 16, 600,
+                                   appScheme().onSurface, 0, Qt::AlignCenter));
+            c->addWidget(
+                stockText(*s.overviewError, 14, 400, appScheme().onSurfaceVariant, 0, Qt::AlignCenter));
             ui::TovikAppButton::Options o;
             o.expand = false;
             o.backgroundColor = appScheme().primary;

@@ -38,7 +38,7 @@ QWidget* makeGptStockMarketEntryPage() {
     auto* pr = row(popular, 10);
     for (const char* symbol : {"AAPL", "MSFT", "NVDA", "AMZN", "TSLA"}) {
         auto* chip = new GptStockCard(
-            stockText(QString::fromLatin1(symbol), 14, 600, s.onSurface),
+            stockText(QString::fromLatin1(symbol), 14, 600, s.onSurface, 1),
             [sym = QString::fromLatin1(symbol)] { openStockDetails(sym); }, QMargins(16, 10, 16, 10));
         chip->setObjectName(QStringLiteral("stock-popular-") + QString::fromLatin1(symbol));
         pr->addWidget(chip);

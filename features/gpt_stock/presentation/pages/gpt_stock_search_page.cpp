@@ -94,7 +94,8 @@ class SearchPage : public QWidget {
         setObjectName(QStringLiteral("stock-search-page"));
         auto* outer = column(this);
         ui::TovikAppBar::Options bar;
-        bar.leading = ui::TovikAppButton::icon(ui::TovikIcon::material(glyph::arrowBack), [] { leaveStockPage(); });
+        bar.leading =
+            ui::TovikAppButton::icon(ui::TovikIcon::material(glyph::arrowBack), [] { leaveStockPage(); });
         bar.leading->setObjectName(QStringLiteral("stock-search-back"));
         outer->addWidget(new ui::TovikAppBar(bar));
 

@@ -27,8 +27,8 @@ StockNum ratio(const GptStockDetailsState& s, const char* key) {
 }
 
 QWidget* chip(const QString& text) {
-    auto* c = new StockPanel(
-        StockPanel::Style{.fill = appScheme().surfaceContainerLow, .border = QColor(Qt::transparent), .radius = 10});
+    auto* c = new StockPanel(StockPanel::Style{
+        .fill = appScheme().surfaceContainerLow, .border = QColor(Qt::transparent), .radius = 10});
     row(c, 0, QMargins(8, 3, 8, 3))->addWidget(stockText(text, 11, 500, appScheme().onSurfaceVariant, 1));
     return c;
 }
@@ -48,12 +48,14 @@ QWidget* header(const std::optional<StockProfile>& p) {
         .fill = appScheme().surfaceContainerHighest, .border = QColor(Qt::transparent), .radius = 14});
     logo->setFixedSize(72, 72);
     auto* ll = column(logo);
-    ll->addWidget(new StockIconView(ui::TovikIcon::material(glyph::business), 30, appScheme().onSurfaceVariant), 0,
-                  Qt::AlignCenter);
+    ll->addWidget(
+        new StockIconView(ui::TovikIcon::material(glyph::business), 30, appScheme().onSurfaceVariant), 0,
+        Qt::AlignCenter);
     r->addWidget(logo, 0, Qt::AlignTop);
     auto* texts = new QWidget;
     auto* c = column(texts, 4);
-    QList<QWidget*> top{stockText(p ? orDash(p->symbol) : QStringLiteral("-"), 20, 600, appScheme().onSurface, 1)};
+    QList<QWidget*> top{
+        stockText(p ? orDash(p->symbol) : QStringLiteral("-"), 20, 600, appScheme().onSurface, 1)};
     if (p && !p->exchange.isEmpty()) {
         auto* ex = new StockPanel(StockPanel::Style{.fill = QColor(Qt::transparent), .radius = 8});
         row(ex, 0, QMargins(8, 2, 8, 2))
@@ -61,13 +63,15 @@ QWidget* header(const std::optional<StockProfile>& p) {
         top << ex;
     }
     c->addWidget(wrapRow(top));
-    c->addWidget(stockText(p ? p->companyName : QStringLiteral("Stock details"), 15, 500, appScheme().onSurface, 2));
+    c->addWidget(
+        stockText(p ? p->companyName : QStringLiteral("Stock details"), 15, 500, appScheme().onSurface, 2));
     if (p) {
         QStringList parts;
         for (const QString& x : {p->industry, p->sector})
             if (!x.trimmed().isEmpty()) parts << x;
         if (!parts.isEmpty())
-            c->addWidget(stockText(parts.join(QStringLiteral(" • ")), 13, 400, appScheme().onSurfaceVariant, 2));
+            c->addWidget(
+                stockText(parts.join(QStringLiteral(" • ")), 13, 400, appScheme().onSurfaceVariant, 2));
     }
     r->addWidget(texts, 1);
     return w;
@@ -136,8 +140,8 @@ QWidget* peers(const QList<StockPeer>& list, bool loading) {
         tr->addWidget(left, 1);
         auto* right = new QWidget;
         auto* rc = column(right, 2);
-        rc->addWidget(
-            stockText(p.price ? toCurrency(p.price) : QString(), 15, 600, appScheme().onSurface, 1, Qt::AlignRight));
+        rc->addWidget(stockText(p.price ? toCurrency(p.price) : QString(), 15, 600, appScheme().onSurface, 1,
+                                Qt::AlignRight));
         const QString change =
             (p.change ? QString::number(*p.change, 'f', 2) : QStringLiteral("-")) + QStringLiteral(" (") +
             (negative ? QString() : QStringLiteral("+")) +
@@ -386,7 +390,8 @@ QWidget* gptStockRelatedPredictionsSection(const QList<PredictionQuestion>& pred
             auto* r = new QWidget;
             auto* rl = row(r, 8);
             rl->addWidget(stockText(o.label, 13, 400, appScheme().onSurfaceVariant, 1), 1);
-            rl->addWidget(stockText(QString::number(o.probability) + u'%', 13, 600, appScheme().onSurface, 1));
+            rl->addWidget(
+                stockText(QString::number(o.probability) + u'%', 13, 600, appScheme().onSurface, 1));
             c->addWidget(r);
         }
     }

@@ -83,7 +83,10 @@ QWidget* plot(const StockChart& chart, const QString& range, bool embedded) {
     lower->append(0, minY);
     lower->append(double(values.size() - 1), minY);
     auto* area = new QAreaSeries(upper, lower);
-    area->setPen(QPen(trend, 3));
+    area->setPen(Qt::NoPen);  // the area's own outline would run down both ends
+    auto* edge = new QLineSeries;
+    edge->append(curve);
+    edge->setPen(QPen(trend, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     QLinearGradient fill(0, 0, 0, 1);
     fill.setCoordinateMode(QGradient::ObjectBoundingMode);
     QColor top = trend, mid = trend, bottom = trend;
@@ -97,6 +100,7 @@ QWidget* plot(const StockChart& chart, const QString& range, bool embedded) {
 
     qc->addSeries(first);
     qc->addSeries(area);
+    qc->addSeries(edge);
     auto* x = new QValueAxis;
     auto* y = new QValueAxis;
     x->setRange(0, double(values.size() - 1));
@@ -108,7 +112,8 @@ QWidget* plot(const StockChart& chart, const QString& range, bool embedded) {
     }
     qc->addAxis(x, Qt::AlignBottom);
     qc->addAxis(y, Qt::AlignLeft);
-    for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(first), static_cast<QAbstractSeries*>(area)}) {
+    for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(first), static_cast<QAbstractSeries*>(area),
+                               static_cast<QAbstractSeries*>(edge)}) {
         s->attachAxis(x);
         s->attachAxis(y);
     }

@@ -48,9 +48,9 @@ QWidget* table(const QStringList& headers, const QList<QStringList>& rows, int m
     g->setHorizontalSpacing(16);
     g->setVerticalSpacing(10);
     for (int c = 0; c < headers.size(); ++c)
-        g->addWidget(
-            stockText(headers[c], 12, 600, appScheme().onSurfaceVariant, 1, c ? Qt::AlignRight : Qt::AlignLeft), 0,
-            c);
+        g->addWidget(stockText(headers[c], 12, 600, appScheme().onSurfaceVariant, 1,
+                               c ? Qt::AlignRight : Qt::AlignLeft),
+                     0, c);
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c)
             g->addWidget(stockText(rows[r][c], 13, c ? 500 : 600, appScheme().onSurface, 1,
@@ -173,7 +173,8 @@ QWidget* analysisTab(const GptStockDetailsState& s, bool inCard) {
         auto* body = new QWidget;
         auto* c = column(body, 2);
         c->addWidget(stockText(r.title, 14, 600, appScheme().onSurface, 2));
-        c->addWidget(stockText(QStringLiteral("By ") + r.publisher, 12, 400, appScheme().onSurfaceVariant, 1));
+        c->addWidget(
+            stockText(QStringLiteral("By ") + r.publisher, 12, 400, appScheme().onSurfaceVariant, 1));
         rl->addWidget(new GptStockCard(body, {}, QMargins(14, 10, 14, 10)));
     }
     add(w, gptStockSectionCard(QStringLiteral("Morningstar Research Reports"), QString(), reports));

@@ -16,6 +16,7 @@ ui::TovikText* stockText(const QString& text, double size, int weight, const QCo
     ui::AppTextStyle style = ui::AppTypography::textStyle(weight, size, 1.3, 0).withColor(color);
     ui::TovikText::Options o;
     o.maxLines = maxLines;
+    o.wrap = maxLines != 1;  // a one-line text asks for its whole width
     o.alignment = alignment;
     auto* t = new ui::TovikText(text, style, o);
     return t;
