@@ -96,3 +96,52 @@ TEST(RAzaravevLiveAnswer, OlderValuesKeepTheirTextWhenANewerOneGrows) {
 
 }  // namespace
 }  // namespace tovik::razaravev
+
+namespace tovik::razaravev {
+namespace {
+
+// The texts kept between flushes agree with the whole-text rules after every delta, wherever the
+// deltas split tags, comments, white space and the text's ends.
+TEST(RAzaravevLiveAnswer, TextsKeptBetweenFlushesEqualTheWholeTextRules) {
+    const QStringList htmls = {
+        QStringLiteral("  <p>a <b>bold</b>\n\n text</p><!-- hidden -->\t<p>after</p>  "),
+        QStringLiteral("x<!-- a > <!-- b <i>c</i>"),
+        QStringLiteral("<!<!--x-->-- y --> z"),
+        QStringLiteral("1 < 2 and 3 > 2 <br/> <table><tr><td>c</td></tr></table>"),
+        QStringLiteral("\u0085a\u00a0 b\u2028<p>\u0085</p>\u0085 "),
+        QStringLiteral("<!---->a<!-->b-->c<!--->d-->e<"),
+    };
+    quint32 seed = 7;
+    auto next = [&seed](quint32 bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    for (const QString& html : htmls) {
+        for (int round = 0; round < 60; ++round) {
+            RAzaravevLiveAnswer live;
+            qsizetype at = 0;
+            while (at < html.size()) {
+                const qsizetype n = round == 0 ? 1 : 1 + qsizetype(next(6));
+                live = live.apply(RAzaravevAnswerDelta{html.mid(at, n)});
+                at += n;
+                // Ask in both orders: the plain text alone also brings the visible HTML along.
+                if (round % 2) {
+                    ASSERT_EQ(live.plainText(), razaravevPlainText(razaravevVisibleHtml(live.html()))) << html.toStdString() << " at " << at;
+                    ASSERT_EQ(live.visibleHtml(), razaravevVisibleHtml(live.html())) << html.toStdString() << " at " << at;
+                } else {
+                    ASSERT_EQ(live.visibleHtml(), razaravevVisibleHtml(live.html())) << html.toStdString() << " at " << at;
+                    ASSERT_EQ(live.plainText(), razaravevPlainText(razaravevVisibleHtml(live.html()))) << html.toStdString() << " at " << at;
+                }
+            }
+        }
+    }
+    // An older value asked after a newer one has moved on reads its own text.
+    const auto older = fold({RAzaravevAnswerDelta{"<p>one</p>"}});
+    const auto newer = older.apply(RAzaravevAnswerDelta{"<p>two</p>"});
+    EXPECT_EQ(newer.plainText(), "one two");
+    EXPECT_EQ(older.plainText(), "one");
+    EXPECT_EQ(older.visibleHtml(), "<p>one</p>");
+}
+
+}  // namespace
+}  // namespace tovik::razaravev

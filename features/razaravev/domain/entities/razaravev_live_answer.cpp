@@ -18,6 +18,20 @@ struct SourceLog {
     QHash<QString, size_t> firstByUrl;  // url -> index of its first source
 };
 
+// The visible HTML and the plain text of the answer so far, kept per growing text and extended by
+// each flush from where the last one stopped: a flush reads only what arrived since, so its cost
+// does not grow with the answer. What is kept ends where later text can not change it (outside a
+// comment, past the last complete tag); the rest is read whole each time and is short.
+struct RenderCache {
+    qsizetype rawDone = 0;                   // raw HTML read into `visible`
+    qsizetype openComment = -1;              // raw index of an unclosed "<!--" at rawDone
+    text::GrowingText visible;               // visible HTML of raw[0, rawDone)
+    qsizetype visibleDone = 0;               // visible HTML read into `plain`
+    text::GrowingText plain;                 // plain text of visible[0, visibleDone), ends trimmed
+    QString plainTail;                       // trailing white space held back from `plain`
+    bool exact = true;                       // false: the pieces can not follow; read whole
+};
+
 struct RAzaravevLiveAnswer::Data {
     QList<RAzaravevAnswerStep> steps;
     std::shared_ptr<SourceLog> sources = std::make_shared<SourceLog>();
@@ -26,6 +40,7 @@ struct RAzaravevLiveAnswer::Data {
     QList<RAzaravevArtefact> artefacts;
     QList<RAzaravevGraph> graphs;
     std::shared_ptr<text::GrowingText> growing = std::make_shared<text::GrowingText>();
+    std::shared_ptr<RenderCache> render = std::make_shared<RenderCache>();
     QString html;  // a snapshot of `growing`
     QString chatId;
     bool done = false;
@@ -147,6 +162,7 @@ void appendHtml(Data& d, const QString& text) {
         auto own = std::make_shared<text::GrowingText>();
         own->append(d.html);
         d.growing = std::move(own);
+        d.render = std::make_shared<RenderCache>();
     }
     d.growing->append(text);
     d.html = d.growing->snapshot();
@@ -239,12 +255,132 @@ bool RAzaravevLiveAnswer::operator==(const RAzaravevLiveAnswer& o) const {
            _d->chatId == o._d->chatId && _d->done == o._d->done && _d->stepStartedAt == o._d->stepStartedAt;
 }
 
+namespace {
+
+QString cat(const QString& a, QStringView b) {
+    QString out;
+    out.reserve(a.size() + b.size());
+    out.append(a);
+    out.append(b);
+    return out;
+}
+
+QString collapsedText(const QString& html) {
+    return spaces().replace(tags().replace(html, QStringLiteral(" ")), QStringLiteral(" "));
+}
+
+// Two collapsed texts as one: a run of white space across the join is one space.
+QString joined(const QString& a, const QString& b) {
+    if (a.endsWith(u' ') && b.startsWith(u' ')) return cat(a, QStringView(b).sliced(1));
+    return cat(a, b);
+}
+
+qsizetype trailingTrimmable(QStringView s) {
+    qsizetype n = s.size();
+    while (n > 0 && text::isTrimmable(s[n - 1].unicode())) --n;
+    return s.size() - n;
+}
+
+// A "<!--" made by the join of two visible pieces (a comment removed between "<!" and "--"):
+// the whole-text rule sees it, the pieces would not.
+bool joinMakesComment(const text::GrowingText& visible, QStringView piece) {
+    if (visible.isEmpty() || piece.isEmpty()) return false;
+    const QString before = visible.snapshot();
+    const QString around = cat(before.right(3), piece.left(3));
+    const qsizetype at = around.indexOf(QLatin1String("<!--"));
+    return at >= 0 && at < std::min<qsizetype>(3, before.size()) && at + 4 > std::min<qsizetype>(3, before.size());
+}
+
+void appendVisible(RenderCache& c, QStringView piece) {
+    if (joinMakesComment(c.visible, piece)) c.exact = false;
+    c.visible.append(piece);
+}
+
+// Reads raw[rawDone, size) into the visible HTML as far as it is final; false when the cache
+// can not serve `raw` (an older, shorter value, or a text the pieces can not follow).
+bool advanceVisible(RenderCache& c, const QString& raw) {
+    if (!c.exact || raw.size() < c.rawDone) return false;
+    qsizetype pos = c.rawDone;
+    c.openComment = -1;
+    while (true) {
+        const qsizetype open = raw.indexOf(QLatin1String("<!--"), pos);
+        if (open < 0) {
+            // A trailing "<", "<!" or "<!-" may still become a comment: not final yet.
+            qsizetype end = raw.size();
+            for (const QLatin1String partial : {QLatin1String("<!-"), QLatin1String("<!"), QLatin1String("<")}) {
+                if (end - pos >= partial.size() && QStringView(raw).sliced(pos).endsWith(partial)) {
+                    end -= partial.size();
+                    break;
+                }
+            }
+            appendVisible(c, QStringView(raw).sliced(pos, end - pos));
+            c.rawDone = end;
+            break;
+        }
+        appendVisible(c, QStringView(raw).sliced(pos, open - pos));
+        const qsizetype close = raw.indexOf(QLatin1String("-->"), open + 4);
+        if (close < 0) {
+            c.rawDone = open;
+            c.openComment = open;
+            break;
+        }
+        pos = close + 3;
+    }
+    return c.exact;
+}
+
+// The visible HTML of `raw` from the cache: the final part, then what follows it.
+QString visibleFrom(const RenderCache& c, const QString& raw) {
+    const QString done = c.visible.snapshot();
+    if (c.openComment >= 0) {
+        // Cut at the last "<!--", as the whole-text rule does; every "<!--" from here is open.
+        const qsizetype last = raw.lastIndexOf(QLatin1String("<!--"));
+        return last > c.openComment ? cat(done, QStringView(raw).sliced(c.openComment, last - c.openComment)) : done;
+    }
+    return c.rawDone < raw.size() ? cat(done, QStringView(raw).sliced(c.rawDone)) : done;
+}
+
+void advancePlain(RenderCache& c) {
+    const QString visible = c.visible.snapshot();
+    // Final up to the first "<" that no ">" follows: a tag may still be arriving there.
+    qsizetype end = visible.size();
+    const qsizetype lastClose = visible.lastIndexOf(u'>');
+    const qsizetype unmatched = visible.indexOf(u'<', std::max(c.visibleDone, lastClose + 1));
+    if (unmatched >= 0) end = unmatched;
+    if (end <= c.visibleDone) return;
+    QString piece = collapsedText(visible.sliced(c.visibleDone, end - c.visibleDone));
+    c.visibleDone = end;
+    if (c.plain.isEmpty()) piece = text::trimLeft(piece);
+    const QString whole = joined(c.plainTail, piece);
+    const qsizetype tail = trailingTrimmable(whole);
+    if (tail < whole.size()) {
+        c.plain.append(QStringView(whole).first(whole.size() - tail));
+        c.plainTail = whole.right(tail);
+    } else {
+        c.plainTail = c.plain.isEmpty() ? QString() : whole;
+    }
+}
+
+}  // namespace
+
 QString RAzaravevLiveAnswer::visibleHtml() const {
-    return razaravevVisibleHtml(_d->html);
+    RenderCache& c = *_d->render;
+    if (!advanceVisible(c, _d->html)) return razaravevVisibleHtml(_d->html);
+    return visibleFrom(c, _d->html);
 }
 
 QString RAzaravevLiveAnswer::plainText() const {
-    return razaravevPlainText(visibleHtml());
+    RenderCache& c = *_d->render;
+    if (!advanceVisible(c, _d->html)) return razaravevPlainText(razaravevVisibleHtml(_d->html));
+    advancePlain(c);
+    const QString visible = visibleFrom(c, _d->html);
+    const QString done = c.plain.snapshot();
+    QString rest = collapsedText(visible.sliced(c.visibleDone));
+    if (done.isEmpty()) rest = text::trimLeft(rest);
+    const QString whole = joined(c.plainTail, rest);
+    const qsizetype tail = trailingTrimmable(whole);
+    if (tail == whole.size()) return done;
+    return cat(done, QStringView(whole).first(whole.size() - tail));
 }
 
 QString razaravevVisibleHtml(const QString& html) {

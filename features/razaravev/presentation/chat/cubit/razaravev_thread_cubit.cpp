@@ -309,7 +309,7 @@ void RAzaravevThreadCubit::flushLive() {
     if (_closed || state().messages.isEmpty()) return;
     RAzaravevChatMessage answer;
     answer.html = live.visibleHtml();
-    answer.text = razaravevPlainText(answer.html);
+    answer.text = live.plainText();
     answer.steps = live.steps();
     answer.connectors = live.connectors();
     answer.graphs = live.graphs();
