@@ -21,6 +21,16 @@ class FakeStockRepo final : public GptStockRepo {
     MarketMovers moversValue{.gainers = {StockQuote{.symbol = "NVDA"}},
                              .losers = {StockQuote{.symbol = "INTC"}}};
     int cancelledSearches = 0;
+    // The market home's answers (empty unless a test sets them).
+    QList<StockQuote> quotesValue;
+    QList<HeatmapSector> heatmapValue;
+    std::optional<MarketSentiment> sentimentValue;
+    QList<CryptoQuote> cryptoValue, topCryptoValue;
+    QList<MarketSector> equityValue, fixedValue;
+    QHash<QString, QList<EarningsItem>> earningsByDay;
+    QHash<QString, QList<PredictionQuestion>> predictionsBySector;
+    QList<PoliticianTrade> politiciansValue;
+    bool chartKeyWithSymbol = false;  // "chart:AAPL|1D" instead of "chart:1D"
 
     // Holds the next calls of `key` until open(key).
     void hold(const QString& key) { gates.insert(key, std::make_shared<Completer<Nothing>>()); }
@@ -49,7 +59,8 @@ class FakeStockRepo final : public GptStockRepo {
         co_return QList<StockPeer>{StockPeer{.symbol = "MSFT"}};
     }
     QCoro::Task<StockChart> chart(QString range, QString s) override {
-        co_await step("chart", range);
+        const QString key = chartKeyWithSymbol ? s + u'|' + range : range;  // named before the await
+        co_await step("chart", key);
         co_return chartOf(range, s);
     }
     QCoro::Task<MarketMovers> movers() override {
@@ -82,43 +93,43 @@ class FakeStockRepo final : public GptStockRepo {
     }
     QCoro::Task<QList<EarningsItem>> earnings(QString day) override {
         co_await step("earnings", day);
-        co_return QList<EarningsItem>{};
+        co_return QList<EarningsItem>(earningsByDay.value(day));
     }
     QCoro::Task<QList<PredictionQuestion>> predictions(int, QString sector) override {
         co_await step("predictions", sector);
-        co_return QList<PredictionQuestion>{};
+        co_return QList<PredictionQuestion>(predictionsBySector.value(sector));
     }
     QCoro::Task<QList<PoliticianTrade>> politicianTrades() override {
         co_await step("politicianTrades", {});
-        co_return QList<PoliticianTrade>{};
+        co_return QList<PoliticianTrade>(politiciansValue);
     }
     QCoro::Task<std::optional<MarketSentiment>> marketSentiment() override {
         co_await step("marketSentiment", {});
-        co_return std::nullopt;
+        co_return std::optional<MarketSentiment>(sentimentValue);
     }
     QCoro::Task<QList<StockQuote>> marketQuotes() override {
         co_await step("marketQuotes", {});
-        co_return QList<StockQuote>{};
+        co_return QList<StockQuote>(quotesValue);
     }
     QCoro::Task<QList<MarketSector>> fixedIncome() override {
         co_await step("fixedIncome", {});
-        co_return QList<MarketSector>{};
+        co_return QList<MarketSector>(fixedValue);
     }
     QCoro::Task<QList<MarketSector>> equitySectors() override {
         co_await step("equitySectors", {});
-        co_return QList<MarketSector>{};
+        co_return QList<MarketSector>(equityValue);
     }
     QCoro::Task<QList<CryptoQuote>> cryptoList() override {
         co_await step("cryptoList", {});
-        co_return QList<CryptoQuote>{};
+        co_return QList<CryptoQuote>(cryptoValue);
     }
     QCoro::Task<QList<CryptoQuote>> topCrypto() override {
         co_await step("topCrypto", {});
-        co_return QList<CryptoQuote>{};
+        co_return QList<CryptoQuote>(topCryptoValue);
     }
     QCoro::Task<QList<HeatmapSector>> heatmap() override {
         co_await step("heatmap", {});
-        co_return QList<HeatmapSector>{};
+        co_return QList<HeatmapSector>(heatmapValue);
     }
     QCoro::Task<QList<StockSearchResult>> searchTickers(QString query, core::RequestCancel cancel) override {
         co_await step("search", query);
