@@ -111,6 +111,21 @@ QByteArray clip() {
 
 }  // namespace
 
+QByteArray mediaPicture(int n, int size) {
+    return picture(n, size);
+}
+
+const QByteArray& mediaClip() {
+    static const QByteArray bytes = clip();
+    return bytes;
+}
+
+BackendResponse answerVideoPollReply(const BackendRequest& r) {
+    static int polls = 0;
+    if (++polls % 3 != 0) return BackendResponse::json({{"status", "processing"}});
+    return BackendResponse::json({{"status", "success"}, {"videourl", (originOf(r) + "/media/clip.y4m").toStdString()}});
+}
+
 void registerAnswerMediaRoutes(Backend& backend) {
     backend.route("GET", "/tiles/:z/:x/:y", [](const BackendRequest& r) {
         QString ys = r.params.value(QStringLiteral("y"));
@@ -129,17 +144,9 @@ void registerAnswerMediaRoutes(Backend& backend) {
         return BackendResponse::bytes(picture(name.toInt(), 320), "image/png");
     });
     // The generated video is still being made for two polls, then has a link.
-    backend.route("POST", "/app/video/get_video_url", [](const BackendRequest& r) {
-        static int polls = 0;
-        if (++polls % 3 != 0) return BackendResponse::json({{"status", "processing"}});
-        const QString host =
-            (r.header("Host").isEmpty() ? QStringLiteral("127.0.0.1") : QString::fromUtf8(r.header("Host")));
-        return BackendResponse::json(
-            {{"status", "success"}, {"videourl", ("http://" + host + "/media/clip.y4m").toStdString()}});
-    });
+    backend.route("POST", "/app/video/get_video_url", answerVideoPollReply);
     backend.route("GET", "/media/clip.y4m", [](const BackendRequest&) {
-        static const QByteArray bytes = clip();
-        return BackendResponse::bytes(bytes, "video/x-yuv4mpeg");
+        return BackendResponse::bytes(mediaClip(), "video/x-yuv4mpeg");
     });
 }
 

@@ -165,21 +165,23 @@ QString answerChatIdOf(const BackendRequest& r) {
            QString::fromLatin1(QCryptographicHash::hash(r.target, QCryptographicHash::Sha1).toHex().left(12));
 }
 
+BackendResponse answerUploadReply(const BackendRequest& r) {
+    const bool image = r.form(QStringLiteral("is_image")) == QStringLiteral("1");
+    const MultipartPart* file = r.part(QStringLiteral("file"));
+    QString reply = image ? QStringLiteral("<p><img src=\"https://example.org/generated.png\"></p>")
+                          : QStringLiteral("<p>Read your request");
+    if (!image)
+        reply += file ? QStringLiteral(" and the file %1.</p>").arg(file->filename.value_or(QString()))
+                      : QStringLiteral(".</p>");
+    return BackendResponse::json({{"response", text(reply)}, {"chatId", "upload-chat-1"}});
+}
+
 void registerAnswerRoutes(Backend& backend) {
     backend.route("GET", "/search", [](const BackendRequest& r) {
         return BackendResponse::events(answerScript(r.query(QStringLiteral("prompt")).value_or(QString()),
                                                     answerChatIdOf(r), originOf(r)));
     });
-    backend.route("POST", "/app/search", [](const BackendRequest& r) {
-        const bool image = r.form(QStringLiteral("is_image")) == QStringLiteral("1");
-        const MultipartPart* file = r.part(QStringLiteral("file"));
-        QString reply = image ? QStringLiteral("<p><img src=\"https://example.org/generated.png\"></p>")
-                              : QStringLiteral("<p>Read your request");
-        if (!image)
-            reply += file ? QStringLiteral(" and the file %1.</p>").arg(file->filename.value_or(QString()))
-                          : QStringLiteral(".</p>");
-        return BackendResponse::json({{"response", text(reply)}, {"chatId", "upload-chat-1"}});
-    });
+    backend.route("POST", "/app/search", answerUploadReply);
     backend.route("GET", "/app/getchatcontent", [](const BackendRequest& r) {
         const QString id = r.query(QStringLiteral("chatId")).value_or(QString());
         return BackendResponse::json(

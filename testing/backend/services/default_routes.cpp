@@ -17,6 +17,7 @@ void registerDefaultRoutes(Backend& backend) {
     registerSpaceRoutes(backend, accounts);
     registerResearchRoutes(backend);
     registerBrowserSiteRoutes(backend);
+    registerCreationRoutes(backend);
 }
 
 QList<Json> loadJsonObjects(const QString& dir) {

@@ -26,6 +26,16 @@ void registerHealthRoutes(Backend& backend);
 void registerAnswerRoutes(Backend& backend);
 // Generated media of the answer scenarios: map tiles, favicons, pictures and the video poll.
 void registerAnswerMediaRoutes(Backend& backend);
+// The answers of POST "/app/search" and of the video poll that other services fall back to.
+struct BackendResponse answerUploadReply(const BackendRequest& request);
+struct BackendResponse answerVideoPollReply(const BackendRequest& request);
+// A generated picture (PNG, `size` px square, its look chosen by `n`) and the looping clip.
+QByteArray mediaPicture(int n, int size);
+const QByteArray& mediaClip();
+
+// The creation assistants: image-to-video jobs through "/app/search" (scripted by markers in the
+// prompt), the video poll per job, the history "/app/get_allvideo" and the showcase media.
+void registerCreationRoutes(Backend& backend);
 
 // One account of the stand-in.
 struct StandInAccount {

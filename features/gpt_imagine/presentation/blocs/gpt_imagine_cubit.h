@@ -1,0 +1,61 @@
+#pragma once
+// The image-to-video screen's state holder: loads the showcase and the creations, starts a
+// generation with an entry shown while the request runs, and polls each started job every 20
+// seconds until its video is ready, the job fails, or 18 polls have passed.
+#include "features/gpt_imagine/domain/repo/gpt_imagine_repo.h"
+#include "features/gpt_imagine/presentation/blocs/gpt_imagine_state.h"
+#include "platform/async/lifetime_guard.h"
+#include "platform/async/timer_source.h"
+#include "platform/bloc/cubit.h"
+
+#include <QHash>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace tovik::gpt_imagine {
+
+class GptImagineCubit final : public Cubit<GptImagineState> {
+  public:
+    static constexpr std::chrono::seconds kPollInterval{20};
+    static constexpr int kMaxPolls = 18;
+
+    struct Seams {
+        std::shared_ptr<TimerSource> timers;      // the system's when absent
+        std::function<qint64()> nowMilliseconds;  // the system clock when absent
+    };
+    explicit GptImagineCubit(std::shared_ptr<GptImagineRepo> repo, Seams seams = {});
+    ~GptImagineCubit() override;
+
+    QCoro::Task<void> loadInitial();
+    QCoro::Task<void> refreshCreations();
+    // `onSubmitted` runs once the server has accepted the generation.
+    QCoro::Task<void> submitPrompt(answer::AnswerPrompt prompt, std::function<void()> onSubmitted = {});
+    void setTool(answer::AnswerPromptTool tool);
+    void setAttachment(const std::optional<answer::AnswerAttachment>& attachment);
+    void updatePrompt(const QString& text);
+    void clearMessages();
+    QCoro::Task<void> close() override;
+
+    // The ids that have a running poll timer (tests).
+    QList<QString> polledIds() const { return _polls.keys(); }
+
+  private:
+    struct Poll {
+        std::unique_ptr<TimerHandle> timer;
+        int ticks = 0;
+    };
+    void startPolling(const QString& id);
+    void stopPolling(const QString& id);
+    void stopAllPolling();
+    QCoro::Task<void> tick(QString id);
+    void dropPolledId(const QString& id);
+
+    std::shared_ptr<GptImagineRepo> _repo;
+    Seams _seams;
+    QHash<QString, std::shared_ptr<Poll>> _polls;
+    LifetimeGuard _lifetime;  // ends with close(): ticks in flight then emit nothing
+};
+
+}  // namespace tovik::gpt_imagine
