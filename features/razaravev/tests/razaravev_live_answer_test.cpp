@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace tovik::razaravev {
 namespace {
 
@@ -101,7 +103,8 @@ namespace tovik::razaravev {
 namespace {
 
 // The texts kept between flushes agree with the whole-text rules after every delta, wherever the
-// deltas split tags, comments, white space and the text's ends.
+// deltas split tags, comments, white space and the text's ends; while streaming, a mark still
+// arriving at the end is left out (a "<", "<!" or "<!-"; for the plain text a tag without ">").
 TEST(RAzaravevLiveAnswer, TextsKeptBetweenFlushesEqualTheWholeTextRules) {
     const QStringList htmls = {
         QStringLiteral("  <p>a <b>bold</b>\n\n text</p><!-- hidden -->\t<p>after</p>  "),
@@ -110,6 +113,22 @@ TEST(RAzaravevLiveAnswer, TextsKeptBetweenFlushesEqualTheWholeTextRules) {
         QStringLiteral("1 < 2 and 3 > 2 <br/> <table><tr><td>c</td></tr></table>"),
         QStringLiteral("\u0085a\u00a0 b\u2028<p>\u0085</p>\u0085 "),
         QStringLiteral("<!---->a<!-->b-->c<!--->d-->e<"),
+        QStringLiteral("<p>ends in a tag <a href=\"x\""),
+    };
+    const auto streamingVisible = [](const QString& html) {
+        QString cut = html;
+        for (const char* partial : {"<!-", "<!", "<"})
+            if (cut.endsWith(QLatin1String(partial))) {
+                cut.chop(qsizetype(std::strlen(partial)));
+                break;
+            }
+        return razaravevVisibleHtml(cut);
+    };
+    const auto streamingPlain = [&](const QString& html) {
+        QString visible = streamingVisible(html);
+        const qsizetype open = visible.indexOf(u'<', visible.lastIndexOf(u'>') + 1);
+        if (open >= 0) visible.truncate(open);
+        return razaravevPlainText(visible);
     };
     quint32 seed = 7;
     auto next = [&seed](quint32 bound) {
@@ -124,15 +143,15 @@ TEST(RAzaravevLiveAnswer, TextsKeptBetweenFlushesEqualTheWholeTextRules) {
                 const qsizetype n = round == 0 ? 1 : 1 + qsizetype(next(6));
                 live = live.apply(RAzaravevAnswerDelta{html.mid(at, n)});
                 at += n;
-                // Ask in both orders: the plain text alone also brings the visible HTML along.
-                if (round % 2) {
-                    ASSERT_EQ(live.plainText(), razaravevPlainText(razaravevVisibleHtml(live.html()))) << html.toStdString() << " at " << at;
-                    ASSERT_EQ(live.visibleHtml(), razaravevVisibleHtml(live.html())) << html.toStdString() << " at " << at;
-                } else {
-                    ASSERT_EQ(live.visibleHtml(), razaravevVisibleHtml(live.html())) << html.toStdString() << " at " << at;
-                    ASSERT_EQ(live.plainText(), razaravevPlainText(razaravevVisibleHtml(live.html()))) << html.toStdString() << " at " << at;
-                }
+                const std::string where = html.toStdString() + " at " + std::to_string(at);
+                // Asked in both orders: the plain text alone also brings the visible HTML along.
+                if (round % 2) ASSERT_EQ(live.plainText(), streamingPlain(live.html())) << where;
+                ASSERT_EQ(live.visibleHtml(), streamingVisible(live.html())) << where;
+                ASSERT_EQ(live.plainText(), streamingPlain(live.html())) << where;
             }
+            live = live.apply(RAzaravevRunDone{});
+            ASSERT_EQ(live.visibleHtml(), razaravevVisibleHtml(html)) << html.toStdString();
+            ASSERT_EQ(live.plainText(), razaravevPlainText(razaravevVisibleHtml(html))) << html.toStdString();
         }
     }
     // An older value asked after a newer one has moved on reads its own text.

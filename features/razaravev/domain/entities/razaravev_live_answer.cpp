@@ -16,6 +16,10 @@ namespace tovik::razaravev {
 struct SourceLog {
     std::vector<RAzaravevSource> items;
     QHash<QString, size_t> firstByUrl;  // url -> index of its first source
+    // The list last handed out and how many sources it holds: a flush without new sources
+    // shares it instead of building it again.
+    QList<RAzaravevSource> list;
+    size_t listCount = 0;
 };
 
 // The visible HTML and the plain text of the answer so far, kept per growing text and extended by
@@ -218,9 +222,13 @@ const QList<RAzaravevAnswerStep>& RAzaravevLiveAnswer::steps() const {
     return _d->steps;
 }
 QList<RAzaravevSource> RAzaravevLiveAnswer::sources() const {
+    SourceLog& log = *_d->sources;
+    if (log.listCount == _d->sourceCount && qsizetype(log.listCount) == log.list.size()) return log.list;
     QList<RAzaravevSource> out;
     out.reserve(qsizetype(_d->sourceCount));
-    for (size_t i = 0; i < _d->sourceCount; ++i) out.append(_d->sources->items[i]);
+    for (size_t i = 0; i < _d->sourceCount; ++i) out.append(log.items[i]);
+    log.list = out;
+    log.listCount = _d->sourceCount;
     return out;
 }
 qsizetype RAzaravevLiveAnswer::sourceCount() const {
@@ -329,15 +337,16 @@ bool advanceVisible(RenderCache& c, const QString& raw) {
     return c.exact;
 }
 
-// The visible HTML of `raw` from the cache: the final part, then what follows it.
-QString visibleFrom(const RenderCache& c, const QString& raw) {
+// The visible HTML of `raw` from the cache: the final part, then what follows it. While the answer
+// streams, a trailing "<", "<!" or "<!-" is a mark still arriving and is left out.
+QString visibleFrom(const RenderCache& c, const QString& raw, bool streaming) {
     const QString done = c.visible.snapshot();
     if (c.openComment >= 0) {
         // Cut at the last "<!--", as the whole-text rule does; every "<!--" from here is open.
         const qsizetype last = raw.lastIndexOf(QLatin1String("<!--"));
         return last > c.openComment ? cat(done, QStringView(raw).sliced(c.openComment, last - c.openComment)) : done;
     }
-    return c.rawDone < raw.size() ? cat(done, QStringView(raw).sliced(c.rawDone)) : done;
+    return c.rawDone < raw.size() && !streaming ? cat(done, QStringView(raw).sliced(c.rawDone)) : done;
 }
 
 void advancePlain(RenderCache& c) {
@@ -361,21 +370,47 @@ void advancePlain(RenderCache& c) {
     }
 }
 
+// The same texts read whole, for a value the cache can not serve.
+QString wholeVisible(const QString& html, bool streaming) {
+    if (streaming) {
+        for (const QLatin1String partial : {QLatin1String("<!-"), QLatin1String("<!"), QLatin1String("<")})
+            if (html.endsWith(partial)) return razaravevVisibleHtml(html.first(html.size() - partial.size()));
+    }
+    return razaravevVisibleHtml(html);
+}
+
+QString wholePlain(const QString& html, bool streaming) {
+    QString visible = wholeVisible(html, streaming);
+    if (streaming) {
+        const qsizetype open = visible.indexOf(u'<', visible.lastIndexOf(u'>') + 1);
+        if (open >= 0) visible.truncate(open);
+    }
+    return razaravevPlainText(visible);
+}
+
 }  // namespace
 
 QString RAzaravevLiveAnswer::visibleHtml() const {
     RenderCache& c = *_d->render;
-    if (!advanceVisible(c, _d->html)) return razaravevVisibleHtml(_d->html);
-    return visibleFrom(c, _d->html);
+    if (!advanceVisible(c, _d->html)) return wholeVisible(_d->html, !_d->done);
+    return visibleFrom(c, _d->html, !_d->done);
 }
 
 QString RAzaravevLiveAnswer::plainText() const {
     RenderCache& c = *_d->render;
-    if (!advanceVisible(c, _d->html)) return razaravevPlainText(razaravevVisibleHtml(_d->html));
+    if (!advanceVisible(c, _d->html)) return wholePlain(_d->html, !_d->done);
     advancePlain(c);
-    const QString visible = visibleFrom(c, _d->html);
+    const QString visible = visibleFrom(c, _d->html, !_d->done);
     const QString done = c.plain.snapshot();
-    QString rest = collapsedText(visible.sliced(c.visibleDone));
+    QStringView restHtml = QStringView(visible).sliced(c.visibleDone);
+    if (!_d->done) {
+        // A tag whose ">" has not arrived yet is not text: left out while the answer streams.
+        const qsizetype lastClose = restHtml.lastIndexOf(u'>');
+        const qsizetype open = restHtml.indexOf(u'<', lastClose + 1);
+        if (open >= 0) restHtml = restHtml.first(open);
+    }
+    if (restHtml.isEmpty()) return done;
+    QString rest = collapsedText(restHtml.toString());
     if (done.isEmpty()) rest = text::trimLeft(rest);
     const QString whole = joined(c.plainTail, rest);
     const qsizetype tail = trailingTrimmable(whole);

@@ -28,7 +28,10 @@ class RAzaravevLiveAnswer {
     bool done() const;
     const QHash<QString, qint64>& stepStartedAt() const;
 
-    // The HTML without complete comments, cut before a comment whose end has not arrived.
+    // The HTML without complete comments, cut before a comment whose end has not arrived. Both
+    // texts are kept between calls and extended by what arrived since. While the answer streams, a
+    // mark still arriving at its end ("<", "<!", "<!-"; for the plain text a tag without its ">")
+    // is left out; once done they are the whole-text rules below.
     QString visibleHtml() const;
     // The visible answer with tags as spaces, white space collapsed, trimmed.
     QString plainText() const;

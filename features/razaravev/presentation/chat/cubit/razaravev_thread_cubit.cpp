@@ -316,8 +316,9 @@ void RAzaravevThreadCubit::flushLive() {
     answer.isComplete = live.done();
     RAzaravevThreadState s = state();
     s.isStreaming = !live.done();
-    s.sources = _keptSources + live.sources();
-    s.artefacts = _keptArtefacts + live.artefacts();
+    // Shared, not copied, when the thread had no earlier sources or artefacts.
+    s.sources = _keptSources.isEmpty() ? live.sources() : _keptSources + live.sources();
+    s.artefacts = _keptArtefacts.isEmpty() ? live.artefacts() : _keptArtefacts + live.artefacts();
     s.messages.last() = std::move(answer);
     emitState(std::move(s));
 }
