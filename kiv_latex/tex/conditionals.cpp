@@ -36,7 +36,10 @@ End skip(MacroExpander& e, bool stopAtElse, bool stopAtOr) {
     int depth = 0;
     for (;;) {
         const Token t = e.popRaw();
-        if (t.isEof()) return End::eof;
+        if (t.isEof()) {
+            e.endedEarly(QStringLiteral("\\fi"));
+            return End::eof;
+        }
         if (!t.isControl() || t.noexpand) continue;
         const Macro m = e.table()[t.text];
         if (!m.isValid()) continue;

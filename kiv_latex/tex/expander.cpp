@@ -144,7 +144,15 @@ bool MacroExpander::expandOnce() {
             break;
         case MacroKind::function: {
             produce(0, t);
+            const bool endBefore = endReached;
+            ++_routines;
+            struct Leave {
+                int& n;
+                ~Leave() { --n; }
+            } leave{_routines};
             TokenList out = m.handler()(*this, t);
+            // The outermost command whose reading ran into the end names what was cut.
+            if (_routines == 1 && !endBefore && endReached) reportEnd(t);
             produce(qint64(out.size()), t);
             pushAll(std::move(out));
             break;
@@ -154,6 +162,22 @@ bool MacroExpander::expandOnce() {
             break;
     }
     return true;
+}
+
+void MacroExpander::reportEnd(const Token& by) {
+    if (allowPartial || _endReported) return;
+    _endReported = true;
+    const QString expected =
+        _endExpected.isEmpty() ? QStringLiteral("an argument for ") + by.text : std::exchange(_endExpected, {});
+    report(QStringLiteral("unexpectedEnd"), QStringLiteral("Unexpected end of input: expected ") + expected,
+           {sourceEnd(), sourceEnd()});
+}
+
+void MacroExpander::finish() {
+    if (allowPartial || _endReported || openConditionals <= 0) return;
+    _endReported = true;
+    report(QStringLiteral("unexpectedEnd"), QStringLiteral("Unexpected end of input: expected \\fi"),
+           {sourceEnd(), sourceEnd()});
 }
 
 void MacroExpander::expandMacro(const Token& t, const Macro& m) {
@@ -193,6 +217,7 @@ void MacroExpander::expandMacro(const Token& t, const Macro& m) {
         }
     }
     _invoker = saved;
+    if (cutOff) reportEnd(t);
     const TokenList& body = m.body();
     produce(substitutedLength(body, args), t);
     pushAll(substitute(body, args, {t.span.start, end}, cutOff));  // a temporary: moved in

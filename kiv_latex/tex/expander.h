@@ -96,7 +96,20 @@ class MacroExpander {
     // Counts produced tokens; throws "maxTokens" when the parse passes its limit.
     void produce(qint64 n, const Token& by);
 
+    // A reader that needed a token met the end of the formula (seen by peeking, where popping
+    // would already have said so). A finished formula reports it once for the built-in command
+    // whose arguments were cut; a formula still being typed stays quiet.
+    void endedEarly(QString expected = {}) {
+        endReached = true;
+        if (_endExpected.isEmpty()) _endExpected = std::move(expected);
+    }
+    // The formula is read: a conditional still open is refused in a finished formula.
+    void finish();
+    // Whether the formula is finished: its end is an error, not text still to come.
+    bool finished() const { return !allowPartial; }
+
     Mode mode = Mode::math;
+    bool allowPartial = true;
     bool endReached = false;
     int expansions = 0;
     qint64 produced = 0;
@@ -139,6 +152,7 @@ class MacroExpander {
     MacroArgument readBalanced();
     void keep(MacroArgument& a, Token&& t) const;
     void chargeDelimiterSteps(qint64 n, const Token& by);
+    void reportEnd(const Token& by);
 
     Lexer _lexer;
     MacroTable& _table;
@@ -151,6 +165,10 @@ class MacroExpander {
     bool _floored = false;
     qint64 _delimiterSteps = 0;
     const Token* _invoker = nullptr;
+    // Built-in commands running (they nest through expansions); the end is reported once per parse.
+    int _routines = 0;
+    bool _endReported = false;
+    QString _endExpected;  // what the reader that met the end wanted, when not an argument
 };
 
 // Counts the tokens a substitution of the body would produce.

@@ -6,6 +6,7 @@
 
 #include "kiv_latex/tex/expander.h"
 #include "kiv_latex/tex/parser_commands_p.h"
+#include "kiv_latex/tex/primitives_p.h"
 #include "kiv_latex/tex/registers.h"
 #include "kiv_latex/tex/scanner.h"
 #include "kiv_latex/tex/symbols.h"
@@ -58,6 +59,8 @@ TokenList newcommand(MacroExpander& e, const Token& cmd, Redefine mode) {
         if (!e.peekRaw().isEof())
             e.report(QStringLiteral("invalidDefinition"),
                      cmd.text + QStringLiteral("'s first argument must be a macro name"), cmd.span);
+        else
+            e.endedEarly();
         return {};
     }
     int count = 0;
@@ -481,6 +484,13 @@ TokenList noexpand(MacroExpander& e, const Token&) {
 
 TokenList expandafter(MacroExpander& e, const Token&) {
     const Token t = e.popRaw();
+    // TeX expands an undefined name here and stops; a definition after it would otherwise
+    // quietly define the name instead.
+    if (const Token& next = e.peekRaw(); isDefinitionCommand(e.table(), t) && next.isControl() &&
+                                         !next.noexpand && !definedName(e, next.text) &&
+                                         (e.finished() || next.span.end < e.sourceEnd()))
+        e.report(QStringLiteral("undefinedControlSequence"),
+                 QStringLiteral("Undefined control sequence: ") + next.text, next.span);
     e.expandOnce();
     if (!t.isEof()) e.push(t);
     return {};

@@ -99,6 +99,7 @@ ParseResult expandLatex(const QString& text, const ParseOptions& options) {
         [&diagnostics](const Diagnostic& d) { diagnostics.push_back(d); });
     expander.maxExpand = options.maxExpand;
     expander.maxTokens = options.maxTokens;
+    expander.allowPartial = options.allowPartial;
     TokenList tokens;
     NodeTree tree;
     std::vector<std::pair<QString, NodeId>> children;
@@ -126,6 +127,7 @@ ParseResult expandLatex(const QString& text, const ParseOptions& options) {
             }
             if (tokens.size() < keep) tokens.push_back(std::move(t));
         }
+        expander.finish();
     } catch (const LimitExceeded& e) {
         diagnostics.push_back({e.code, e.message, e.span, Severity::error});
         Node err{NodeKind::error, e.span, {{"code", e.code}, {"raw", QString()}}, {}};

@@ -9,6 +9,7 @@
 #include "kiv_latex/tex/packages/packages.h"
 #include "kiv_latex/tex/parser_commands_p.h"
 #include "kiv_latex/tex/parser_p.h"
+#include "kiv_latex/tex/primitives_p.h"
 #include "kiv_latex/tex/registers.h"
 
 namespace tovik::latex {
@@ -231,6 +232,7 @@ LatexParser::LatexParser(const QString& text, const ParseOptions& options)
         [this](const Diagnostic& d) { _diagnostics.push_back(d); });
     _x->maxExpand = _opts.maxExpand;
     _x->maxTokens = _opts.maxTokens;
+    _x->allowPartial = _opts.allowPartial;
 }
 
 ParseResult LatexParser::parse() {
@@ -247,6 +249,7 @@ ParseResult LatexParser::parse() {
         } else {
             root = parseRow(Stops()).first;
         }
+        if (!_aborted) _x->finish();
         if (_limitError) {
             std::vector<NodeId> kids = rowChildren(root);
             kids.push_back(add(nodes::error(_limitError->code, QString(), _limitError->span)));
@@ -355,6 +358,12 @@ void LatexParser::nonstrict(const QString& code, const QString& message, SourceS
 
 NodeId LatexParser::errorNode(const QString& code, const QString& message, const Token& t) {
     error(code, message, t.span);
+    // Error nodes count like atoms: a megabyte of stray braces would otherwise make a node each.
+    try {
+        countAtom(t);
+    } catch (const LimitExceeded& e) {
+        abort(e);
+    }
     return add(nodes::error(code, t.text, t.span));
 }
 
@@ -954,8 +963,16 @@ NodeId LatexParser::combiningAccent(const Token& t) {
     QString baseText;
     for (int i = 0; i < k; ++i) baseText += QString::fromUcs4(reinterpret_cast<const char32_t*>(&cps[i]), 1);
     NodeId cur = add(nodes::sym(baseText, atomForCharacter(baseText), t.span));
-    for (int i = k; i < n; ++i)
+    for (int i = k; i < n && !_aborted; ++i) {
+        // Each mark is an accent node: stacked marks count against the atom bound one by one.
+        try {
+            countAtom(t);
+        } catch (const LimitExceeded& e) {
+            abort(e);
+            break;
+        }
         cur = add(nodes::accent(cur, combiningAccentChar(char32_t(cps[i])), false, false, QString(), t.span));
+    }
     return cur;
 }
 
@@ -969,7 +986,20 @@ bool LatexParser::stopsArgument(const Token& t) const {
     return s.contains(t.text);
 }
 
+// Looked at before expanding: expanding would run the definition and read what follows it.
+void LatexParser::refuseDefinitionArgument(const Token& command) {
+    skipRawSpaces();
+    const Token& raw = peekRaw();
+    if (!isDefinitionCommand(_table, raw)) return;
+    const bool script = command.isChar(u'^') || command.isChar(u'_');
+    error(script ? QStringLiteral("missingScript") : QStringLiteral("missingArgument"),
+          QStringLiteral("Missing { inserted: %1 cannot be the %2 of %3")
+              .arg(raw.text, script ? QStringLiteral("script") : QStringLiteral("argument"), command.text),
+          raw.span);
+}
+
 NodeId LatexParser::mathArgument(const Token& command) {
+    refuseDefinitionArgument(command);
     skipSpaces();
     const Token t = peek();
     if (t.isEof()) {
@@ -1003,6 +1033,7 @@ NodeId LatexParser::textArgument(const Token& command) {
 }
 
 NodeId LatexParser::scriptArg(const Token& script) {
+    refuseDefinitionArgument(script);
     skipSpaces();
     const Token t = peek();
     const bool up = script.isChar(u'^');

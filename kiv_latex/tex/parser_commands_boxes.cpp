@@ -869,6 +869,7 @@ TokenList LatexParser::rawGroupTokens(bool optional) {
     if (!first.isChar(u'{') && !(optional && first.isChar(u'['))) {
         if (first.isEof()) {
             rawArgumentCut = true;
+            if (!optional) incomplete(QStringLiteral("an argument"), first.span);
             return {};
         }
         if (optional) return {};
@@ -884,6 +885,7 @@ TokenList LatexParser::rawGroupTokens(bool optional) {
         const Token t = popRaw();
         if (t.isEof()) {
             rawArgumentCut = true;
+            incomplete(bracket ? QStringLiteral("]") : QStringLiteral("}"), t.span);
             lastArgEnd = _length;
             return out;
         }

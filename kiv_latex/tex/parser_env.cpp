@@ -1,5 +1,6 @@
 // Environments: the environment table, \begin, array preambles, rows, cells, rules and numbering.
 #include <cmath>
+#include <QSet>
 
 #include "kiv_latex/tex/parser_env_p.h"
 #include "kiv_latex/tex/registers.h"
@@ -207,6 +208,21 @@ const EnvSpec* environmentSpec(const QString& name) {
 }
 
 // ---- numbering
+
+namespace {
+
+// The display environments that number their rows, starred or not, and the wrappers around them;
+// inner ones (matrices, aligned, cases, arrays) refuse a \tag as amsmath does.
+bool allowsTags(const QString& name) {
+    static const QSet<QString> names = {
+        "equation", "equation*", "displaymath", "align",     "align*",     "flalign",     "flalign*",
+        "alignat",  "alignat*",  "xalignat",    "xalignat*", "xxalignat",  "eqnarray",    "eqnarray*",
+        "gather",   "gather*",   "multline",    "multline*", "numcases",   "subnumcases", "subequations",
+        "medsize",  "fleqn",     "ceqn",        "empheq",    "table",      "table*"};
+    return names.contains(name);
+}
+
+}  // namespace
 
 LatexParser::Numbering LatexParser::takeNumbering() {
     Numbering n{tag, label, notag};
@@ -535,7 +551,7 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
                 const QString v = a->trimmed();
                 if (v == "l"_L1 || v == "c"_L1 || v == "r"_L1)
                     cols = {ColumnSpec::letter(v)};
-                else if (!v.isEmpty())
+                else if (!v.isEmpty() || !rawArgumentCut)  // "[]" too: an empty alignment
                     error(QStringLiteral("invalidAlign"),
                           QStringLiteral("Matrix alignment must be l, c or r"), t.span);
             }
@@ -667,6 +683,8 @@ NodeId LatexParser::arrayNode(const Token& t, const QString& name, ArrayKind kin
             break;
         }
         const Numbering n = takeNumbering();
+        if (n.tag != kNoNode && !untilEnd && !allowsTags(name))
+            error(QStringLiteral("misplacedTag"), QStringLiteral("\\tag not allowed here"), spanOf(n.tag));
         row.tag = n.tag;
         row.label = n.label;
         if (spec && spec->numbered && n.tag == kNoNode && !n.notag) {

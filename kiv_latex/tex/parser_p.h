@@ -138,6 +138,7 @@ class LatexParser {
     NodeId group();
     NodeId mathArgument(const Token& command);
     NodeId scriptArg(const Token& script);
+    void refuseDefinitionArgument(const Token& command);
     NodeId textArgument(const Token& command);
     bool stopsArgument(const Token& t) const;
     NodeId command(const Token& t);

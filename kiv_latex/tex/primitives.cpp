@@ -164,7 +164,8 @@ TokenList global(MacroExpander& e, const Token&) {
         e.skipRawSpaces();
         Token next = e.popRaw();
         // Nothing to assign: the end, or a command still being typed.
-        if (next.isEof() || (next.kind == TokenKind::controlWord && next.span.end >= e.sourceEnd()))
+        if (next.isEof() ||
+            (next.kind == TokenKind::controlWord && next.span.end >= e.sourceEnd() && !e.finished()))
             return {};
         const QString& n = next.text;
         if (next.isControl()) {
@@ -224,6 +225,20 @@ void addDefinitionPrimitives(MacroMap& m) {
     m.set("\\let",
           Macro::function([](MacroExpander& e, const Token& t) { return let(e, t, false), TokenList{}; }));
     m.set("\\futurelet", Macro::function([](MacroExpander& e, const Token&) { return futurelet(e); }));
+}
+
+bool isDefinitionCommand(MacroTable& table, const Token& t) {
+    if (!t.isControl() || t.noexpand) return false;
+    const Macro m = table[t.text];
+    if (!m.isValid()) return false;
+    static const std::vector<Macro> kinds = [] {
+        const MacroMapPtr base = builtinMacros();
+        std::vector<Macro> v;
+        for (const char* n : {"\\def", "\\gdef", "\\edef", "\\xdef", "\\let", "\\futurelet", "\\global"})
+            v.push_back(base->value(QString::fromLatin1(n)));
+        return v;
+    }();
+    return std::any_of(kinds.begin(), kinds.end(), [&](const Macro& k) { return k.isValid() && m.sameAs(k); });
 }
 
 }  // namespace tovik::latex

@@ -32,5 +32,9 @@ void checkTextBudget(MacroExpander& e, qsizetype length, const Token& by);
 // that is marked not to expand when it is one of the special characters (category other).
 TokenList stringTokens(const QString& text, SourceSpan span);
 int latexColourCommandCount();
+// Whether the token means an assignment prefix or a definition (\def and its kin, \let,
+// \futurelet, \global), also under another name given by \let. TeX refuses one as a script or
+// as a command's argument ("Missing { inserted").
+bool isDefinitionCommand(MacroTable& table, const Token& t);
 
 }  // namespace tovik::latex

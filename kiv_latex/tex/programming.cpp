@@ -216,7 +216,10 @@ std::optional<QString> csnameText(MacroExpander& e) {
     QString name = QStringLiteral("\\");
     for (;;) {
         const Token& next = e.peekRaw();
-        if (next.isEof()) return std::nullopt;
+        if (next.isEof()) {
+            e.endedEarly(QStringLiteral("\\endcsname"));
+            return std::nullopt;
+        }
         if (next.isControl() && next.text == "\\endcsname"_L1) {
             e.popRaw();
             return name;
@@ -226,7 +229,7 @@ std::optional<QString> csnameText(MacroExpander& e) {
             continue;
         }
         Token t = e.popRaw();
-        if (t.kind == TokenKind::controlWord && t.span.end >= e.sourceEnd())
+        if (t.kind == TokenKind::controlWord && t.span.end >= e.sourceEnd() && !e.finished())
             return std::nullopt;  // being typed
         if (t.isControl()) {
             e.report(QStringLiteral("missingEndcsname"), QStringLiteral("Missing \\endcsname inserted"),

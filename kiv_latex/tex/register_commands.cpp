@@ -19,8 +19,11 @@ bool isNumberedPrimitive(const QString& n) {
 // An operand still being typed at the very end of the formula.
 bool cutOff(MacroExpander& e) {
     const Token t = e.peekRaw();
-    if (t.isEof()) return true;
-    if (t.kind != TokenKind::controlWord || t.span.end < e.sourceEnd()) return false;
+    if (t.isEof()) {
+        e.endedEarly();
+        return true;
+    }
+    if (t.kind != TokenKind::controlWord || t.span.end < e.sourceEnd() || e.finished()) return false;
     if (registerOf(e.table(), t.text) || isNumberedPrimitive(t.text)) return false;
     return !(t.text == "\\numexpr"_L1 || t.text == "\\dimexpr"_L1 || t.text == "\\glueexpr"_L1 ||
              t.text == "\\muexpr"_L1);

@@ -65,7 +65,8 @@ void TexScanner::report(const QString& code, const QString& message, SourceSpan 
     // the last thing in the formula.
     const bool marker = raw.noexpand && raw.kind == TokenKind::controlWord && raw.text == "\\@endscan"_L1;
     const bool atEnd = raw.isEof() || (raw.isControl() && !marker && raw.span.end >= _e.sourceEnd());
-    if (keywordAtEnd || atEnd) {
+    // A formula still being typed is quiet here; a finished one is refused as TeX would.
+    if ((keywordAtEnd || atEnd) && !_e.finished()) {
         incomplete = true;
         return;
     }

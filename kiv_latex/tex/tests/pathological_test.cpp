@@ -219,3 +219,20 @@ TEST(Pathological, ArrayInputEndsAtItsLimits) {
 }
 
 }  // namespace pathological_test
+
+// Stray closing braces make an error node each and stacked combining marks an accent node each:
+// both count against the atom bound, so a megabyte of either ends there instead of building a
+// node (and a report) per character.
+TEST(Pathological, StrayBracesAndStackedMarksEndAtTheirLimits) {
+    using pathological_test::hasCode;
+    using pathological_test::MB;
+    using pathological_test::repeat;
+    const QString inputs[] = {repeat(QStringLiteral("}"), MB), QStringLiteral("e") + repeat(QStringLiteral("\u0301"), MB / 2)};
+    for (const QString& input : inputs) {
+        ParseOptions o;
+        const ParseResult r = parseLatex(input, o);
+        EXPECT_TRUE(hasCode(r, "maxNodes")) << input.left(3).toStdString();
+        EXPECT_LE(r.tree().size(), 2 * o.maxNodes + 64) << input.left(3).toStdString();
+        EXPECT_LE(qsizetype(r.diagnostics().size()), qsizetype(o.maxNodes) + 2) << input.left(3).toStdString();
+    }
+}

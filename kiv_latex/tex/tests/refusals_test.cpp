@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "kiv_latex/tex/parse_latex.h"
 
@@ -144,6 +145,22 @@ TEST(Refusals, DefinitionsAndPrefixes) {
         {"\\xdef\\a{\\zzz}", "undefinedControlSequence", E},
         {"\\expandafter\\zzz\\alpha", "undefinedControlSequence", E},
         {"\\expandafter x\\zzz", "undefinedControlSequence", E},
+        // TeX expands the undefined name after \expandafter; the definition never sees it.
+        {"\\expandafter\\def\\zzz{x}", "undefinedControlSequence", E},
+        {"\\expandafter\\let\\zzz=x", "undefinedControlSequence", E},
+        {"\\expandafter\\def\\csname a\\endcsname{x}", "", A},
+        {"\\expandafter\\def\\zz", "", A},
+        // A definition is no script and no argument ("Missing { inserted"), typed or finished.
+        {"x^\\def\\a{b}c", "missingScript", E},
+        {"x_\\gdef\\a{b}c", "missingScript", E},
+        {"x^\\global\\def\\a{b}c", "missingScript", E},
+        {"\\let\\d=\\def x^\\d\\a{b}c", "missingScript", E},
+        {"\\frac\\def\\a{b}{c}{d}", "missingArgument", E},
+        {"\\sqrt\\let\\a=b c", "missingArgument", E},
+        {"\\mathrm \\def\\a{b}c", "missingArgument", E},
+        {"x^\\def\\a{b}c", "missingScript", E, false},
+        {"\\frac{\\def\\a{b}}{c}", "", A},
+        {"x^{\\def\\a{b}\\a}", "", A},
     });
 }
 
@@ -277,6 +294,21 @@ TEST(Refusals, Environments) {
         {"\\begin{array}{c}a&b\\end{array}", "", A},
         {"\\begin{array}{|}a\\end{array}", "", A},
         {"\\begin{equation}\\begin{equation}a\\end{equation}\\end{equation}", "", A},
+        // \tag numbers a display row; the inner environments refuse it.
+        {"\\begin{matrix}a\\tag{1}\\end{matrix}", "misplacedTag", E},
+        {"\\begin{aligned}a\\tag{1}\\end{aligned}", "misplacedTag", E},
+        {"\\begin{gathered}a\\tag{1}\\end{gathered}", "misplacedTag", E},
+        {"\\begin{cases}a\\tag{2}\\end{cases}", "misplacedTag", E},
+        {"\\begin{equation}\\begin{split}a\\tag{1}\\end{split}\\end{equation}", "misplacedTag", E},
+        {"\\begin{gather}\\begin{matrix}a\\tag{1}\\end{matrix}\\end{gather}", "misplacedTag", E},
+        {"\\begin{align}a\\tag{1}\\\\b\\end{align}", "", A},
+        {"\\begin{equation}a\\tag{1}\\end{equation}", "", A},
+        {"\\tag{1}x", "", A},
+        // An empty alignment of a starred matrix is no l, c or r.
+        {"\\begin{pmatrix*}[]a\\end{pmatrix*}", "invalidAlign", E},
+        {"\\begin{matrix*}[]a\\end{matrix*}", "invalidAlign", E},
+        {"\\begin{pmatrix*}[r]a\\end{pmatrix*}", "", A},
+        {"\\begin{pmatrix*}[", "", A},
     });
 }
 
@@ -305,8 +337,64 @@ TEST(Refusals, PartialInputStaysQuiet) {
         {"\\fra", "", A},
         {"\\csname alp", "", A},
         {"x^", "unexpectedEnd", E, false},
-        {"\\def\\a", "", A, false},
+        {"\\def\\a", "unexpectedEnd", E, false},
     });
+}
+
+// What a finished formula (partial input off) refuses because it ends too early, family by family;
+// the same text while it is still being typed is quiet.
+TEST(Refusals, AFinishedFormulaEndingEarly) {
+    const struct {
+        const char* src;
+        const char* code;
+    } rows[] = {
+        // definitions and prefixes
+        {"\\gdef\\a", "unexpectedEnd"},
+        {"\\gdef\\a#1", "unexpectedEnd"},
+        {"\\edef\\a", "unexpectedEnd"},
+        {"\\xdef\\a#1#2", "unexpectedEnd"},
+        {"\\let\\a", "unexpectedEnd"},
+        {"\\let", "unexpectedEnd"},
+        {"\\global", "unexpectedEnd"},
+        {"\\global\\global", "unexpectedEnd"},
+        {"\\newcommand", "unexpectedEnd"},
+        {"\\newcommand\\a[1]", "unexpectedEnd"},
+        {"\\newenvironment{zz}", "unexpectedEnd"},
+        {"\\def\\a#1{x}\\a", "unexpectedEnd"},
+        // registers and numbers, in each number form
+        {"\\char", "unexpectedEnd"},
+        {"\\char'", "unexpectedEnd"},
+        {"\\char\"", "unexpectedEnd"},
+        {"\\char`", "unexpectedEnd"},
+        {"\\count0=", "missingNumber"},
+        {"\\kern3", "invalidSize"},
+        {"\\setlength{\\jot}{3", "unexpectedEnd"},
+        // expansion, names and conditionals
+        {"\\expandafter", "unexpectedEnd"},
+        {"\\noexpand", "unexpectedEnd"},
+        {"\\csname a", "unexpectedEnd"},
+        {"\\ifx", "unexpectedEnd"},
+        {"\\iftrue a", "unexpectedEnd"},
+        {"\\iffalse a", "unexpectedEnd"},
+        {"\\ifcase 1 a\\or b", "unexpectedEnd"},
+        // grouping, arguments and environments
+        {"\\begingroup a", "unexpectedEnd"},
+        {"\\begin{matrix}a", "unexpectedEnd"},
+        {"\\hspace{3pt", "unexpectedEnd"},
+        {"\\frac{a}", "unexpectedEnd"},
+    };
+    for (const auto& row : rows) {
+        expectRefusals({{row.src, row.code, E, false}});
+        expectRefusals({{row.src, "", A, true}});
+    }
+    // The end is what was cut, named once: not again by every reader after it.
+    ParseOptions finished;
+    finished.allowPartial = false;
+    const ParseResult r = parseLatex(QStringLiteral("\\iftrue \\def\\a"), finished);
+    EXPECT_EQ(std::count_if(r.diagnostics().begin(), r.diagnostics().end(),
+                            [](const Diagnostic& d) { return d.code == QLatin1String("unexpectedEnd"); }),
+              1)
+        << listed(r).toStdString();
 }
 
 // A refusal must not swallow what follows: the brace, argument or group it cut short still ends
