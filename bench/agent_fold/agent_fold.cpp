@@ -148,5 +148,5 @@ int main(int argc, char** argv) {
     const double ratio = ours.lastTenthUs / ours.firstTenthUs;
     std::printf("goal: last tenth at most 1.5x the first: %s (%.2fx)\n", ratio <= 1.5 ? "met" : "NOT met",
                 ratio);
-    return 0;
+    return ratio <= 1.5 ? 0 : 1;
 }

@@ -186,5 +186,5 @@ int main(int argc, char** argv) {
                 a.median() / b.median());
     const bool ok = a.median() < 8 && a.p99() < 16 && a.tenth(true) <= 1.5 * a.tenth(false);
     std::printf("%s\n", ok ? "goals met" : "goals NOT met");
-    return 0;
+    return ok ? 0 : 1;
 }

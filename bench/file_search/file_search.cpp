@@ -4,7 +4,8 @@
 //     `fdfind -e pdf` over the same tree;
 //   - content search: a phrase found in no file, so every text file is read, against `rg -F -i`;
 //     and a regular expression against `rg -e`.
-// Prints each time and the ratio to its peer. Run: ./dev bench file_search [files].
+// Prints each time, the ratio to its peer and whether the goals hold (exit 1 when one does not).
+// Run: bench/file_search/run BUILD (FILE_SEARCH_FILES sets the number of files).
 #include "platform/regex/regex.h"
 #include "rovivod_ai/src/data/index/json_directory_file_index.h"
 #include "rovivod_ai/src/domain/tools/file/content_search_tools.h"
@@ -44,11 +45,17 @@ qint64 lineCount(const QByteArray& out) {
     return out.isEmpty() ? 0 : out.count('\n');
 }
 
-void report(const char* what, double ours, qint64 ourCount, const char* peer, double theirs,
-            qint64 theirCount) {
-    std::printf("%-28s ours %8.1f ms (%lld hits)   %-10s %8.1f ms (%lld hits)   ratio %.2f\n", what, ours,
-                static_cast<long long>(ourCount), peer, theirs, static_cast<long long>(theirCount),
-                ours / theirs);
+// Prints one row and whether it holds: the same number of hits as the peer, and ours at most
+// `goal` times the peer's time.
+bool report(const char* what, double ours, qint64 ourCount, const char* peer, double theirs,
+            qint64 theirCount, double goal) {
+    const double ratio = ours / theirs;
+    const bool same = ourCount == theirCount;
+    const bool ok = same && ratio <= goal;
+    std::printf("%-28s ours %8.1f ms (%lld hits)   %-10s %8.1f ms (%lld hits)   ratio %.2f (goal <= %.1f)%s\n",
+                what, ours, static_cast<long long>(ourCount), peer, theirs, static_cast<long long>(theirCount),
+                ratio, goal, !same ? "  DIFFERENT HITS" : ok ? "" : "  OVER");
+    return ok;
 }
 
 }  // namespace
@@ -106,7 +113,7 @@ int main(int argc, char** argv) {
                     .out);
         },
         &theirs);
-    report("name *.pdf (index)", indexMs, ours, "fd", fdMs, theirs);
+    bool ok = report("name *.pdf (index)", indexMs, ours, "fd", fdMs, theirs, 1.0);
     const QString glob = QStringLiteral("file1*7.txt");
     const double globMs = medianMs(
         [&] {
@@ -125,7 +132,7 @@ int main(int argc, char** argv) {
                                  .out);
         },
         &theirs);
-    report("name glob (index)", globMs, ours, "fd", fdGlobMs, theirs);
+    ok = report("name glob (index)", globMs, ours, "fd", fdGlobMs, theirs, 1.0) && ok;
 
     ContentSearch phrase;
     phrase.maxLines = std::numeric_limits<qsizetype>::max();
@@ -141,7 +148,7 @@ int main(int argc, char** argv) {
                     .out);
         },
         &theirs);
-    report("content phrase, no match", phraseMs, ours, "ripgrep", rgPhraseMs, theirs);
+    ok = report("content phrase, no match", phraseMs, ours, "ripgrep", rgPhraseMs, theirs, 2.0) && ok;
 
     ContentSearch pattern;
     pattern.maxLines = phrase.maxLines;
@@ -157,6 +164,7 @@ int main(int argc, char** argv) {
                     .out);
         },
         &theirs);
-    report("content regex", regexMs, ours, "ripgrep", rgRegexMs, theirs);
-    return 0;
+    ok = report("content regex", regexMs, ours, "ripgrep", rgRegexMs, theirs, 2.0) && ok;
+    std::printf("%s\n", ok ? "goals met" : "goals NOT met");
+    return ok ? 0 : 1;
 }

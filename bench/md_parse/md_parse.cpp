@@ -54,7 +54,7 @@ int pathological(bool cold) {
         std::printf(" %8.2f%s\n", ratio, ratio > 1.5 ? "  (over 1.5)" : "");
     }
     std::printf("%d rows over 1.5 (goal 0)\n", over);
-    return 0;
+    return over == 0 ? 0 : 1;
 }
 
 }  // namespace
