@@ -40,6 +40,7 @@ namespace {
 
 constexpr int kTopBar = 56;
 constexpr int kMaxColumn = 760;
+constexpr int kRailWidth = 232, kRailLeft = 8, kRailRight = 16;
 
 // The floating scroll-to-bottom circle: outlined, unlike the app bar's round icon buttons.
 class JumpButton final : public QWidget {
@@ -180,6 +181,7 @@ AnswerPage::AnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChang
     _content = new QWidget;
     _content->setAutoFillBackground(false);
     auto* centre = new QHBoxLayout(_content);
+    _centre = centre;
     centre->setContentsMargins(0, 0, 0, 0);
     auto* column = new QWidget(_content);
     column->setMaximumWidth(kMaxColumn);
@@ -465,8 +467,12 @@ void AnswerPage::layoutPage() {
     }
     const int turns = int(_cubit->state().turns.size());
     const bool rail = showPromptRail(turns, pageW) && !side;
-    const int column = std::min(kMaxColumn, pageW);
-    const int left = (pageW - column) / 2;
+    // The rail stands beside the column, never over it: the column centres in what it leaves.
+    const int railRoom = rail ? kRailLeft + kRailWidth + kRailRight : 0;
+    const int area = pageW - railRoom;
+    const int column = std::min(kMaxColumn, area);
+    const int left = (area - column) / 2;
+    _centre->setContentsMargins(0, 0, railRoom, 0);
     const int fieldH = std::max(56, _field->sizeHint().height());
     const int fieldTop = h - 8 - fieldH;
     _field->setGeometry(left + 20, fieldTop, column - 40, fieldH);
@@ -493,7 +499,7 @@ void AnswerPage::layoutPage() {
     if (rail) {
         const int top = kTopBar, avail = std::max(0, h - top - 16);
         const int railH = std::min({300, avail, _rail->sizeHint().height()});
-        _rail->setGeometry(pageW - 16 - 232, top + (avail - railH) / 2, 232, railH);
+        _rail->setGeometry(pageW - kRailRight - kRailWidth, top + (avail - railH) / 2, kRailWidth, railH);
         _rail->raise();
     }
 }

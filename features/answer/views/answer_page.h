@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 
+class QBoxLayout;
 class QScrollArea;
 class QVBoxLayout;
 class QTextDocument;
@@ -102,6 +103,7 @@ class AnswerPage : public QWidget {
     LifetimeGuard _lifetime;
 
     QScrollArea* _scroll;
+    QBoxLayout* _centre = nullptr;
     QWidget* _content;
     QVBoxLayout* _turnColumn;
     QWidget* _tail;

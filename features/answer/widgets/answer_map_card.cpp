@@ -7,6 +7,7 @@
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
+#include <QAbstractScrollArea>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,6 +20,14 @@ namespace {
 constexpr double kZoom = 15.5;
 constexpr int kCarousel = 132;
 constexpr int kCard = kCarousel + 248;
+// The card never takes more than this part of the thread's viewport, so that the answer's
+// first lines stand on the first screen beside it.
+constexpr double kViewportShare = 0.4;
+constexpr int kMinCard = 300;
+// The selected place stands this far above the map's middle (above the carousel).
+constexpr double kPlaceLift = 72;
+// Room a pin keeps from the card's edges, the attribution and zoom column, and the carousel.
+constexpr double kPinRoom = 24, kTopRoom = 32, kControlsRoom = 52;
 
 class MapPin final : public QWidget {
   public:
@@ -253,6 +262,11 @@ QUrl placeDirectionsUri(const LocatedPlace& place) {
     return url;
 }
 
+int AnswerMapCard::cardHeightFor(int viewportHeight) {
+    if (viewportHeight <= 0) return kCard;
+    return std::clamp(int(std::lround(viewportHeight * kViewportShare)), kMinCard, kCard);
+}
+
 double AnswerMapCard::cardFraction(double width) {
     if (width >= 720) return std::clamp(360 / width, 0.34, 0.7);
     return 0.88;
@@ -283,6 +297,32 @@ AnswerMapCard::AnswerMapCard(QList<MapData> places, QWidget* parent) : QWidget(p
         glyph::remove, QStringLiteral("Zoom out"), [this] { zoomBy(-1); }, this);
     _carousel = new QWidget(this);
     rebuild();
+}
+
+void AnswerMapCard::watchViewport() {
+    QWidget* viewport = nullptr;
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+            viewport = area->viewport();
+            break;
+        }
+    if (viewport == _viewport) return;
+    if (_viewport) _viewport->removeEventFilter(this);
+    _viewport = viewport;
+    if (_viewport) _viewport->installEventFilter(this);
+    updateCardHeight();
+}
+
+void AnswerMapCard::updateCardHeight() {
+    const int h = cardHeightFor(_viewport ? _viewport->height() : 0);
+    if (h == _cardHeight) return;
+    _cardHeight = h;
+    updateGeometry();
+}
+
+bool AnswerMapCard::event(QEvent* e) {
+    if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show) watchViewport();
+    return QWidget::event(e);
 }
 
 void AnswerMapCard::setPlaces(QList<MapData> places) {
@@ -332,13 +372,39 @@ void AnswerMapCard::select(int index) {
     moveToPlace(index);
 }
 
-void AnswerMapCard::moveToPlace(int index) {
+double AnswerMapCard::placeZoom() const {
+    if (_places.size() < 2 || _map->width() <= 0) return kZoom;
+    // The free part of the map around the lifted middle: above the carousel, clear of the
+    // attribution and the zoom buttons.
+    const double mapH = _map->height(), mapW = _map->width();
+    const double middle = mapH / 2 - kPlaceLift;
+    const double carouselTop = mapH - 8 - kCarousel;
+    const double halfH = std::min(middle - kTopRoom, carouselTop - kPinRoom - middle);
+    const double halfW = mapW / 2 - kPinRoom - kControlsRoom;
+    if (halfH <= 0 || halfW <= 0) return kZoom;
+    // Any place centred there keeps every other place inside that part: the largest distance
+    // between two places fits in half of it.
+    double dx = 0, dy = 0;
+    for (const auto& a : _places)
+        for (const auto& b : _places) {
+            const QPointF d = mercatorProject(a.position, 0) - mercatorProject(b.position, 0);
+            dx = std::max(dx, std::abs(d.x()));
+            dy = std::max(dy, std::abs(d.y()));
+        }
+    double fit = kZoom;
+    if (dx > 0) fit = std::min(fit, std::log2(halfW / dx));
+    if (dy > 0) fit = std::min(fit, std::log2(halfH / dy));
+    return std::clamp(fit, 3.0, kZoom);
+}
+
+void AnswerMapCard::moveToPlace(int index, bool atOnce) {
     if (!_mapReady || index < 0 || index >= _places.size()) return;
     const LatLng target = _places[index].position;
+    const double zoom = placeZoom();
     const QPointF at = _map->project(target);
-    const bool atStart = std::abs(at.x() - _map->width() / 2.0) < 0.5 &&
-                         std::abs(at.y() - _map->height() / 2.0) < 0.5 && _map->zoom() == kZoom;
-    _map->moveTo(target, kZoom, QPointF(0, -72), atStart ? 0 : 420);
+    const bool there = std::abs(at.x() - _map->width() / 2.0) < 0.5 &&
+                       std::abs(at.y() - _map->height() / 2.0) < 0.5 && _map->zoom() == kZoom;
+    _map->moveTo(target, zoom, QPointF(0, -kPlaceLift), atOnce || there ? 0 : 420);
 }
 
 void AnswerMapCard::zoomBy(int step) {
@@ -361,6 +427,7 @@ void AnswerMapCard::tapMap(const QPointF& point) {
 }
 
 bool AnswerMapCard::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == _viewport && e->type() == QEvent::Resize) updateCardHeight();
     if (watched != _map) return false;
     switch (e->type()) {
         case QEvent::MouseButtonPress: {
@@ -411,12 +478,22 @@ QSize AnswerMapCard::sizeHint() const {
 }
 
 int AnswerMapCard::heightForWidth(int) const {
-    return _places.isEmpty() ? 0 : kCard + 10;
+    return _places.isEmpty() ? 0 : _cardHeight + 10;
 }
 
-void AnswerMapCard::resizeEvent(QResizeEvent*) {
-    const QRect card(16, 2, std::max(0, width() - 32), kCard);
+QRect AnswerMapCard::cardRect() const {
+    return {16, 2, std::max(0, width() - 32), std::max(0, height() - 10)};
+}
+
+void AnswerMapCard::resizeEvent(QResizeEvent* e) {
+    const QRect card = cardRect();
     _map->setGeometry(card.adjusted(1, 1, -1, -1));
+    // The map is clipped to the card's rounded corners.
+    QPainterPath corners;
+    corners.addRoundedRect(QRectF(0, 0, _map->width(), _map->height()), 17, 17);
+    _map->setMask(QRegion(corners.toFillPolygon().toPolygon()));
+    // A card of another height frames the places anew (the map's free part changed).
+    if (_mapReady && e->oldSize().height() != height() && !_map->isAnimating()) moveToPlace(_selected, true);
     _attribution->move(card.left() + 8, card.top() + 8);
     _zoomIn->move(card.right() - 8 - 36, card.top() + 8);
     _zoomOut->move(card.right() - 8 - 36, card.top() + 8 + 36 + 6);
@@ -434,7 +511,7 @@ void AnswerMapCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const auto& s = schemeOf(this);
-    const QRectF card(16, 2, width() - 32, kCard);
+    const QRectF card = cardRect();
     p.setPen(QPen(paint::scaleAlpha(outlineVariantOf(s), 0.35), 1));
     p.setBrush(s.surface);
     p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);

@@ -5,6 +5,7 @@
 #include "features/answer/domain/answer_types.h"
 #include "features/answer/widgets/tile_map_view.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -34,6 +35,12 @@ class AnswerMapCard : public QWidget {
     TileMapView* map() const { return _map; }
     int placeCount() const { return int(_places.size()); }
     static double cardFraction(double width);
+    // The card's height in a thread whose viewport is that high (0: none known).
+    static int cardHeightFor(int viewportHeight);
+    // The zoom at which any selected place, lifted above the carousel, keeps every other place
+    // clear of the carousel and the controls (15.5 at most).
+    double placeZoom() const;
+    QRect cardRect() const;
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -43,10 +50,13 @@ class AnswerMapCard : public QWidget {
     void resizeEvent(QResizeEvent*) override;
     void paintEvent(QPaintEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     void rebuild();
-    void moveToPlace(int index);
+    void moveToPlace(int index, bool atOnce = false);
+    void watchViewport();
+    void updateCardHeight();
     void layoutCarousel();
     QList<LocatedPlace> _places;
     TileMapView* _map;
@@ -56,6 +66,8 @@ class AnswerMapCard : public QWidget {
     QWidget* _zoomIn;
     QWidget* _zoomOut;
     QWidget* _attribution;
+    QPointer<QWidget> _viewport;
+    int _cardHeight = 380;
     int _selected = 0;
     bool _mapReady = false;
     QPointF _dragFrom;

@@ -63,8 +63,10 @@ AnswerPromptRail::AnswerPromptRail(QList<AnswerPromptLibraryItem> items, std::fu
 }
 
 void AnswerPromptRail::setItems(QList<AnswerPromptLibraryItem> items) {
+    const bool grew = items.size() != _items.size();
     _items = std::move(items);
     updateGeometry();
+    if (grew) revealActive();
     update();
 }
 
@@ -75,11 +77,29 @@ int AnswerPromptRail::activeIndex() const {
 void AnswerPromptRail::setActiveIndex(int index) {
     if (index == _active) return;
     _active = index;
-    // Keeps the active tile in the middle of the list.
-    const int listH = std::max(48, height() - kHeader - 8);
+    revealActive();
+}
+
+int AnswerPromptRail::listHeight() const {
+    return std::max(48, height() - kHeader - 8);
+}
+
+void AnswerPromptRail::revealActive() {
+    // Keeps the active tile in the middle of the list, measured on the rail's own height: a rail
+    // sized after the scroll was taken must not keep an offset its list no longer needs.
+    const int listH = listHeight();
     const int total = int(_items.size()) * kTile;
     _scroll = std::clamp(activeIndex() * kTile + kTile / 2 - listH / 2, 0, std::max(0, total - listH));
     update();
+}
+
+void AnswerPromptRail::resizeEvent(QResizeEvent*) {
+    revealActive();
+}
+
+QRect AnswerPromptRail::tileRect(int index) const {
+    return QRect(8, kHeader + index * kTile - _scroll, width() - 16, kTile)
+        .intersected(QRect(0, kHeader, width(), listHeight()));
 }
 
 void AnswerPromptRail::select(int index) {
@@ -142,7 +162,7 @@ void AnswerPromptRail::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void AnswerPromptRail::wheelEvent(QWheelEvent* e) {
-    const int listH = std::max(48, height() - kHeader - 8);
+    const int listH = listHeight();
     const int total = int(_items.size()) * kTile;
     _scroll = std::clamp(_scroll - e->angleDelta().y() / 2, 0, std::max(0, total - listH));
     update();

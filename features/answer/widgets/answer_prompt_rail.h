@@ -29,13 +29,18 @@ class AnswerPromptRail : public QWidget {
     int activeIndex() const;
     void select(int index);
     QSize sizeHint() const override;
+    // The part of the rail where tile `index` shows (empty when it is scrolled out of view).
+    QRect tileRect(int index) const;
 
   protected:
+    void resizeEvent(QResizeEvent*) override;
     void paintEvent(QPaintEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void wheelEvent(QWheelEvent*) override;
 
   private:
+    int listHeight() const;
+    void revealActive();
     QList<AnswerPromptLibraryItem> _items;
     std::function<void(int)> _onSelect;
     int _active = 0;

@@ -201,6 +201,60 @@ TEST_F(AnswerPageFixture, RailPillAndReportFollowTheWidth) {
     EXPECT_FALSE(page->reportPanel());  // a dialog at this width
 }
 
+// The first screen of an answer with places: the map leaves room for the answer's first lines,
+// every pin stands clear of the place cards whichever place is selected, and the prompt rail
+// stands beside the thread (not over the map's zoom buttons) with every prompt in view.
+TEST_F(AnswerPageFixture, TheFirstScreenShowsTheTextEveryPinAndTheRailBesideTheThread) {
+    open(prompt(QStringLiteral("first question")), QSize(1100, 900));
+    ASSERT_TRUE(waitDone(1));
+    test::settle();
+    AnswerTurnView* turn = page->turnViews().value(0);
+    ASSERT_TRUE(turn && turn->mapCard());
+    AnswerMapCard* card = turn->mapCard();
+    QWidget* viewport = page->thread()->viewport();
+    ASSERT_TRUE(test::spinUntil([&] { return card->height() > 0 && card->map()->isReady(); }));
+    EXPECT_LE(card->height(), std::max(300.0, viewport->height() * 0.4) + 10 + 1);
+    // Some lines of the answer are on the first screen, under the map.
+    auto* reveal = turn->answerCard()->reveal();
+    ASSERT_TRUE(test::spinUntil([&] { return reveal->shownWords() > 20; }));
+    EXPECT_LT(reveal->mapTo(viewport, QPoint(0, 0)).y() + 48, viewport->height());
+
+    const QList<LocatedPlace> places = locatedPlaces(*state().turns[0].mapList);
+    ASSERT_EQ(places.size(), 3);
+    const auto pinsClear = [&](int selected) {
+        SCOPED_TRACE(selected);
+        TileMapView* map = card->map();
+        const double carouselTop = map->height() - 8 - 132;
+        for (const auto& place : places) {
+            const QPointF at = map->project(place.position);
+            EXPECT_GE(at.y() - 22, 0) << place.label.toStdString();
+            EXPECT_LE(at.y() + 22, carouselTop) << place.label.toStdString();
+            EXPECT_GE(at.x() - 22, 0) << place.label.toStdString();
+            EXPECT_LE(at.x() + 22, map->width() - 44) << place.label.toStdString();
+        }
+    };
+    pinsClear(0);
+    for (int i : {2, 1}) {
+        card->select(i);
+        ASSERT_TRUE(test::spinUntil([&] { return !card->map()->isAnimating(); }));
+        pinsClear(i);
+    }
+
+    page->submitText(QStringLiteral("second question"));
+    ASSERT_TRUE(waitDone(2));
+    test::settle();
+    AnswerPromptRail* rail = page->promptRail();
+    ASSERT_TRUE(rail->isVisible());
+    const QRect railRect(rail->mapTo(page, QPoint(0, 0)), rail->size());
+    for (AnswerTurnView* v : page->turnViews()) {
+        AnswerMapCard* m = v->mapCard();
+        ASSERT_TRUE(m);
+        const QRect mapRect(m->mapTo(page, m->cardRect().topLeft()), m->cardRect().size());
+        EXPECT_FALSE(railRect.intersects(mapRect));
+    }
+    for (int i : {0, 1}) EXPECT_EQ(rail->tileRect(i).height(), 40) << i;
+}
+
 TEST_F(AnswerPageFixture, AFailedDeleteShowsAnErrorAndStays) {
     struct FailingDelete final {
         QCoro::Task<void> call(QString) {
