@@ -21,6 +21,7 @@
 #include "rovivod_ai/src/data/system/qt_desktop_sources.h"
 #include "rovivod_ai/src/domain/browser/browser_bookmark_store.h"
 #include "rovivod_ai/src/domain/browser/browser_service.h"
+#include "kiv_webview/src/cef_runtime_manager.h"
 #include "rovivod_ai/src/domain/tools/agent_tool_assembly.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
 #include "rovivod_ai/src/presentation/cubit/browser_panel_cubit.h"
@@ -101,11 +102,11 @@ void registerRovivodAiDependencies(RovivodAiRegistration registration) {
     });
 
     l.registerLazySingleton<BrowserSecurityPolicy>([] { return std::make_shared<BrowserSecurityPolicy>(); });
-    l.registerLazySingleton<CefRuntimeManager>([] { return std::make_shared<CefRuntimeManager>(); });
+    l.registerLazySingleton<kiv_webview::CefRuntimeManager>(
+        [] { return std::make_shared<kiv_webview::CefRuntimeManager>(); });
     l.registerLazySingleton<BrowserBookmarkStore>([] { return std::make_shared<BrowserBookmarkStore>(); });
     l.registerLazySingleton<BrowserSessionManager>([] {
-        locator().get<CefRuntimeManager>();
-        return std::make_shared<BrowserSessionManager>();
+        return std::make_shared<BrowserSessionManager>(locator().get<kiv_webview::CefRuntimeManager>());
     });
     l.registerLazySingleton<BrowserService>([] {
         return BrowserDriverFactory::create(locator().get<BrowserSecurityPolicy>(),

@@ -226,6 +226,50 @@ TEST_F(AgentClientTest, ToolCallsEndInOnePost) {
                       }));
 }
 
+// Waits for the test's signal, then reads the browser it reaches with the agent id it was given.
+class BrowserProbeTool final : public AgentTool {
+  public:
+    explicit BrowserProbeTool(std::shared_ptr<BrowserSessionManager> browser) : _browser(std::move(browser)) {}
+    QString name() const override { return QStringLiteral("probe"); }
+    bool requiresApproval() const override { return false; }
+    bool alwaysConfirm() const override { return false; }
+    QCoro::Task<AgentToolResult> execute(ToolArguments) override { co_return AgentToolResult::ok("no run"); }
+    QCoro::Task<AgentToolResult> execute(ToolArguments, QString agentId, QString runId) override {
+        auto gate = std::make_shared<Completer<Nothing>>();
+        gates.append(gate);
+        co_await gate->future();
+        const QString reached = _browser->activeAutomationForAgent(agentId)->agentId();
+        co_return AgentToolResult::ok(runId + ":" + reached);
+    }
+    QList<std::shared_ptr<Completer<Nothing>>> gates;
+
+  private:
+    std::shared_ptr<BrowserSessionManager> _browser;
+};
+
+TEST_F(AgentClientTest, TwoInterleavedRunsEachReachTheirOwnAgentsBrowser) {
+    auto registry = std::make_shared<AgentToolRegistry>();
+    auto browser = std::make_shared<BrowserSessionManager>();
+    auto tool = std::make_shared<BrowserProbeTool>(browser);
+    registry->registerTool(tool);
+    RespondToToolRequest respond(repository, registry, browser);
+    browser->beginTaskContext("agent-01", "run-1");
+    auto first = respond.call("agent-01", Json::object(), "c1", {}, std::nullopt, "probe", "run-1");
+    browser->beginTaskContext("agent-02", "run-2");  // began later: the current run outside any tool
+    auto second = respond.call("agent-02", Json::object(), "c2", {}, std::nullopt, "probe", "run-2");
+    ASSERT_TRUE(test::spinUntil([&] { return tool->gates.size() == 2; }));
+    tool->gates[0]->complete(Nothing{});  // the first run resumes while the second is the current one
+    test::runSync(std::move(first));
+    tool->gates[1]->complete(Nothing{});
+    test::runSync(std::move(second));
+    QStringList texts;
+    for (const auto& r : backend.requests())
+        if (r.path.endsWith("/tool-result")) texts.append(QString::fromStdString(r.json->value("result", Json()).dump()));
+    EXPECT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts.value(0).contains("run-1:agent-01")) << texts.join(" ").toStdString();
+    EXPECT_TRUE(texts.value(1).contains("run-2:agent-02")) << texts.join(" ").toStdString();
+}
+
 TEST_F(AgentClientTest, IdsAreOneRefusedOrEncodedSegment) {
     for (const QString& bad :
          {QStringLiteral(".."), QStringLiteral("."), QStringLiteral("a/b"), QStringLiteral("a\nb")})

@@ -44,7 +44,7 @@ TEST_F(BrowserPaneFixture, FollowsTheAgentsSessionAndBookmarks) {
     panel->selectAgent("agent-01");
     tovik::test::runSync(panel->navigateTo("example.com"));
     EXPECT_EQ(shownUrl(), "https://example.com");
-    EXPECT_TRUE(panel->state().session.isPanelOpen);
+    EXPECT_TRUE(panel->state().session.panelOpen);
     EXPECT_FALSE(panel->state().isBookmarked);
     bookmarks->add({"HTTPS://EXAMPLE.COM/", "Example"});  // no call on the holder
     EXPECT_TRUE(panel->state().isBookmarked);
@@ -81,7 +81,7 @@ TEST_F(BrowserPaneFixture, WidthDragAndViewportControl) {
     EXPECT_EQ(panel->state().widthFraction, 0.5);
 
     tovik::test::runSync(panel->navigateTo("example.com"));
-    ASSERT_TRUE(panel->state().session.isPanelOpen);
+    ASSERT_TRUE(panel->state().session.panelOpen);
     panel->takeViewportControl();  // no live browser: only the flag
     EXPECT_TRUE(panel->state().userControlsViewport);
     panel->resizeTo(0.2);
@@ -91,5 +91,5 @@ TEST_F(BrowserPaneFixture, WidthDragAndViewportControl) {
     EXPECT_EQ(panel->state().widthFraction, 0.5);
     EXPECT_FALSE(panel->state().willCloseOnRelease);
     EXPECT_FALSE(panel->state().userControlsViewport);
-    EXPECT_FALSE(panel->state().session.isPanelOpen);
+    EXPECT_FALSE(panel->state().session.panelOpen);
 }

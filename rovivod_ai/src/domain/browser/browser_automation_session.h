@@ -1,63 +1,162 @@
-// One browser tab as the pane drives it, and the controller of its native view. Until the embedded
-// browser is built a tab only records its addresses and history; no native view exists.
+// One tab of an agent's in-app browser: owns its WebViewController and keeps on the application
+// side what the agent and the pane need without asking the page (address, title, load state, its own
+// history, a bounded console buffer, the state of a sign-in challenge). It creates the native
+// browser lazily (or adopts a popup the native side made), carries the page bridge into every page,
+// runs page scripts and decodes their JSON answers, and navigates with a settle rule that knows
+// about HTTP sign-in. Every visible change goes to one change callback.
 #pragma once
+
+#include "rovivod_ai/src/domain/browser/browser_session_state.h"
+#include "rovivod_ai/src/domain/browser/entities/browser_session_models.h"
+
+#include "platform/async/completer.h"
+#include "platform/async/timer_source.h"
 
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace tovik::kiv_webview {
+class CefRuntimeManager;
+class WebViewController;
+}  // namespace tovik::kiv_webview
 
 namespace tovik::rovivod_ai {
 
-class WebViewController {
-  public:
-    virtual ~WebViewController() = default;
-    // True once the native view exists.
-    virtual bool isReady() const = 0;
-    virtual void setClientFocus(bool focused) = 0;
+using kiv_webview::WebViewController;
+
+// The address a tab opens when it is given none: the setting TOVIK_BROWSER_START_PAGE, else
+// Google's home page.
+QString defaultStartPage();
+
+// The monotonic time of `timers`: a manual clock's own time, else the steady clock.
+std::chrono::milliseconds browserClockNow(const TimerSource& timers);
+
+// The browser id and texture id of a popup browser that the native side already created.
+struct AdoptedPopup {
+    qint64 browserId = 0;
+    qint64 textureId = 0;
 };
 
-class BrowserAutomationSession {
+class BrowserAutomationSession : public std::enable_shared_from_this<BrowserAutomationSession> {
   public:
-    explicit BrowserAutomationSession(QString url, std::function<void()> changed = {})
-        : _history{std::move(url)}, _changed(std::move(changed)) {}
-    virtual ~BrowserAutomationSession() = default;
+    static constexpr int kConsoleBufferSize = 200;
 
-    QString url() const { return _history.value(_position); }
-    // Completes when the load has settled.
-    virtual QCoro::Task<void> navigate(QString url) {
-        _history = _history.mid(0, _position + 1);
-        _history.append(url);
-        _position = int(_history.size()) - 1;
-        notify();
-        co_return;
-    }
-    virtual QCoro::Task<void> reload() { co_return; }
-    virtual QCoro::Task<void> goBack() {
-        if (_position > 0) --_position;
-        notify();
-        co_return;
-    }
-    virtual QCoro::Task<void> goForward() {
-        if (_position + 1 < _history.size()) ++_position;
-        notify();
-        co_return;
-    }
-    // The address a fresh tab opens with, as its first history entry.
-    void prepare(const QString& url) {
-        if (url.isEmpty()) return;
-        _history = {url};
-        _position = 0;
-    }
+    // No native call. A null runtime is one that never starts (the tab then only records).
+    BrowserAutomationSession(QString agentId, int tabIndex, std::function<void()> onChanged,
+                             std::shared_ptr<kiv_webview::CefRuntimeManager> runtime, QString tabId,
+                             QString initialUrl);
+    ~BrowserAutomationSession();
+    BrowserAutomationSession(const BrowserAutomationSession&) = delete;
+    BrowserAutomationSession& operator=(const BrowserAutomationSession&) = delete;
+
+    const QString& tabId() const { return _tabId; }
+    const QString& agentId() const { return _agentId; }
+    int tabIndex() const { return _tabIndex; }
+    void setTabIndex(int index) { _tabIndex = index; }
+    const QString& url() const { return _url; }
+    const QString& title() const { return _title; }
+    bool isLoading() const { return _isLoading; }
+    const QString& loadState() const { return _loadState; }
+    bool isDisposed() const { return _disposed; }
+    const QStringList& history() const { return _history; }
+    int historyIndex() const { return _historyIndex; }
+    bool hasLiveController() const;
+    std::shared_ptr<WebViewController> controller() const { return _controller; }
+    std::optional<qint64> browserId() const;
+    std::optional<qint64> textureId() const;
+    BrowserTabState state() const;
+
+    // True when the tab has a live controller afterwards; every failure answers false. Overlapping
+    // calls share one creation.
+    QCoro::Task<bool> ensureInitialized(QString initialUrl, std::optional<AdoptedPopup> adoptPopup);
+    // The page script's JSON object; never throws (failures answer "url", "title" and "error").
+    QCoro::Task<Json> evaluateJson(QString script);
+    QCoro::Task<BrowserOpenResult> navigate(QString address);
+    QCoro::Task<void> goBack();
+    QCoro::Task<void> goForward();
+    QCoro::Task<void> reload();
+    QCoro::Task<void> navigateHistoryDelta(int delta);
+    // Starts a load without waiting for it and without touching the history.
+    QCoro::Task<void> loadDocument(QString address);
+    // False only when `limit` passed before the pending load ended.
+    QCoro::Task<bool> waitForLoadEnd(std::chrono::milliseconds limit);
+    // Oldest first; `level` empty or "all" selects every item; a negative limit counts as 0.
+    QList<BrowserConsoleMessageItem> getConsoleLogs(bool clear, const QString& level, int limit);
+    // Observers hear every address the page reports, web document or not.
+    int addUrlObserver(std::function<void(const QString&)> observer);
+    void removeUrlObserver(int id);
+    QCoro::Task<std::optional<QString>> readDocumentUrl();
+    QCoro::Task<QString> readVisibleText();
+    QCoro::Task<void> prepareOffscreenRender();
+    // Idempotent.
+    QCoro::Task<void> dispose();
+
+    // The address trimmed; empty -> the start page; without "://" -> "https://" in front.
+    static QString normalizeUrl(const QString& address);
 
   private:
-    void notify() {
-        if (_changed) _changed();
-    }
+    enum class Settle { settled, httpAuth };
+    using Signal = std::shared_ptr<Completer<Nothing>>;
+
+    QCoro::Task<bool> initializeOnce(std::optional<AdoptedPopup> adoptPopup);
+    void attachListener();
+    void captureBrowserId();
+    void onLoadStart();
+    void onLoadEnd();
+    void onLoadError(int code, const QString& text, const QString& failedUrl);
+    void onUrlChanged(const QString& address);
+    void onTitleChanged(const QString& title);
+    void onConsoleMessage(int level, const QString& message, const QString& source, int line);
+    void appendConsole(BrowserConsoleMessageItem item);
+    void notifyChrome(bool immediate);
+    void armAuthGrace();
+    void authGraceFired();
+    void releaseAuthHold();
+    void completeLoadEnd();
+    bool challengePending() const;
+    bool authChallengeForCurrentUrl() const;
+    void freshPendingLoad();
+    QCoro::Task<Settle> awaitSettledLoad();
+    QCoro::Task<BrowserOpenResult> afterSettle(QString target);
+    QCoro::Task<void> readPageInformation();
+    BrowserOpenResult settledOpenResult(const QString& requested) const;
+    BrowserOpenResult httpAuthOpenResult(const QString& requested) const;
+    void pushHistory(const QString& address);
+    void changed();
+    std::chrono::milliseconds now() const;
+    QCoro::Task<bool> waitSignal(Signal signal, std::chrono::milliseconds limit);
+    QCoro::Task<void> sleep(std::chrono::milliseconds delay);
+
+    const QString _tabId;
+    const QString _agentId;
+    const std::shared_ptr<kiv_webview::CefRuntimeManager> _runtime;
+    const std::shared_ptr<TimerSource> _timers;
+    std::function<void()> _onChanged;
+    int _tabIndex;
+    QString _url;
+    QString _title = QStringLiteral("New Tab");
+    bool _isLoading = false;
+    QString _loadState = QStringLiteral("complete");
+    bool _disposed = false;
+    std::shared_ptr<WebViewController> _controller;
+    std::optional<qint64> _capturedBrowserId;
+    Signal _pendingLoad;
+    std::unique_ptr<TimerHandle> _notifyTimer;
+    std::unique_ptr<TimerHandle> _authGraceTimer;
+    std::optional<std::chrono::milliseconds> _authHoldDeadline;
     QStringList _history;
-    int _position = 0;
-    std::function<void()> _changed;
+    int _historyIndex = 0;
+    std::map<int, std::function<void(const QString&)>> _urlObservers;
+    int _nextObserver = 0;
+    QList<BrowserConsoleMessageItem> _console;
+    std::shared_ptr<Completer<bool>> _initializing;
 };
 
 }  // namespace tovik::rovivod_ai

@@ -1,6 +1,6 @@
-// The browser stack as the agent module wires it while the embedded browser is not built: the
-// security policy and the runtime manager as constant objects, and a browser driver that answers
-// every operation with "not available". The embedded browser replaces them behind these types.
+// The browser stack as the agent module wires it while the browser driver is not built: the
+// security policy as a constant object, and a browser driver that answers every operation with
+// "not available". The driver replaces them behind these types.
 #pragma once
 
 #include <memory>
@@ -13,13 +13,6 @@ class BrowserSessionManager;
 class BrowserSecurityPolicy {
   public:
     virtual ~BrowserSecurityPolicy() = default;
-};
-
-// Starts the native browser only when asked; nothing asks it in this build.
-class CefRuntimeManager {
-  public:
-    virtual ~CefRuntimeManager() = default;
-    virtual bool isAvailable() const { return false; }
 };
 
 // The operations the browser tools call.

@@ -1,145 +1,61 @@
 #include "rovivod_ai/src/domain/browser/browser_session_manager.h"
 
+#include "kiv_webview/src/async_wait.h"
+#include "kiv_webview/src/cef_runtime_manager.h"
+#include "kiv_webview/src/webview_controller.h"
+
+#include "platform/async/error_text.h"
+
+#include <QDebug>
+
 #include <algorithm>
-#include <stdexcept>
 
 namespace tovik::rovivod_ai {
 
-QString BrowserSessionManager::agentOrDefault(const QString& id) {
-    const QString t = id.trimmed();
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kTabLimit = QStringLiteral("Maximum tab limit (8) reached for this session.");
+
+// Which manager's handlers each web view manager's hooks hold now.
+std::map<const kiv_webview::WebviewManager*, const void*>& hookOwners() {
+    static std::map<const kiv_webview::WebviewManager*, const void*> owners;
+    return owners;
+}
+
+void logLine(const QString& text) {
+    qDebug().noquote() << QStringLiteral("[BrowserSessionManager] ") + text;
+}
+
+}  // namespace
+
+QString BrowserSessionManager::agentKey(const QString& agentId) {
+    const QString t = agentId.trimmed();
     return t.isEmpty() ? QStringLiteral("default") : t;
 }
 
-QString BrowserSessionManager::resolveTargetAgentId(const QString& explicitAgentId,
-                                                    const QString& runId) const {
-    if (!explicitAgentId.trimmed().isEmpty()) return explicitAgentId.trimmed();
-    if (const auto it = _contexts.constFind(runId); !runId.isEmpty() && it != _contexts.cend()) return *it;
-    if (const auto it = _contexts.constFind(_currentRun); it != _contexts.cend()) return *it;
-    return agentOrDefault(_activeAgent);
+BrowserSessionManager::BrowserSessionManager(std::shared_ptr<kiv_webview::CefRuntimeManager> runtime)
+    : _runtime(std::move(runtime)), _timers(_runtime ? _runtime->webviewManager().timers() : systemTimerSource()) {
+    if (!_runtime) return;
+    auto& web = _runtime->webviewManager();
+    web.onOpenPopup = [this](qint64 opener, const QString& url) { onOpenPopup(opener, url); };
+    web.onPopupCreated = [this](qint64 opener, qint64 id, qint64 texture, const QString& url) {
+        return onPopupCreated(opener, id, texture, url);
+    };
+    web.onBrowserClosed = [this](qint64 id) { onBrowserClosed(id); };
+    hookOwners()[&web] = this;
 }
 
-QCoro::Task<void> BrowserSessionManager::runInTaskContext(std::function<QCoro::Task<void>()> body,
-                                                          QString agentId, QString runId) {
-    const QString agent =
-        agentId.trimmed().isEmpty() ? resolveTargetAgentId(QString(), runId) : agentId.trimmed();
-    const QString run = runId.isEmpty() ? QStringLiteral("task_%1_%2").arg(agent).arg(++_counter) : runId;
-    const bool hadContext = _contexts.contains(run);
-    beginTaskContext(agent, run);
-    std::exception_ptr error;
-    try {
-        auto running = body();
-        co_await running;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!hadContext) endTaskContext(run);
-    if (error) std::rethrow_exception(error);
+BrowserSessionManager::~BrowserSessionManager() {
+    if (!_disposed) dispose();
 }
 
-void BrowserSessionManager::beginTaskContext(const QString& agentId, const QString& runId) {
-    if (runId.isEmpty()) return;
-    _contexts.insert(runId, agentOrDefault(agentId));
-    _currentRun = runId;
+std::chrono::milliseconds BrowserSessionManager::now() const {
+    return browserClockNow(*_timers);
 }
 
-void BrowserSessionManager::endTaskContext(const QString& runId) {
-    _contexts.remove(runId);
-    if (_currentRun == runId) _currentRun.clear();
-}
-
-void BrowserSessionManager::setActiveAgent(const QString& agentId) {
-    if (agentId == _activeAgent) return;
-    _activeAgent = agentId;
-    notify();
-}
-
-void BrowserSessionManager::closeBrowserPanelForAgent(const QString& agentId) {
-    const auto it = _sessions.find(agentOrDefault(agentId));
-    if (it == _sessions.end() || (!it->second.panelOpen && !it->second.connectorVerification)) return;
-    it->second.panelOpen = false;
-    it->second.secondPanelOpen = false;
-    it->second.connectorVerification = false;
-    notify();
-}
-
-BrowserSessionState BrowserSessionManager::sessionStateForAgent(const QString& agentId) const {
-    const QString agent = agentOrDefault(agentId);
-    BrowserSessionState state;
-    state.sessionId = QStringLiteral("session_") + agent;
-    const auto it = _sessions.find(agent);
-    if (it == _sessions.end()) return state;
-    const Session& s = it->second;
-    for (int i = 0; i < s.tabs.size(); ++i) state.tabs.append({i, s.tabs.at(i)->url(), QString()});
-    state.activeIndex = s.active;
-    state.isPanelOpen = s.panelOpen;
-    state.isSecondPanelOpen = s.secondPanelOpen;
-    state.isConnectorVerification = s.connectorVerification;
-    return state;
-}
-
-std::shared_ptr<BrowserAutomationSession> BrowserSessionManager::newTab(const QString& url) {
-    const auto alive = _lifetime.token();
-    return std::make_shared<BrowserAutomationSession>(url, [this, alive] {
-        if (alive) notify();
-    });
-}
-
-BrowserSessionManager::Session& BrowserSessionManager::sessionFor(const QString& agent) {
-    Session& s = _sessions[agent];
-    if (s.tabs.isEmpty()) {
-        s.tabs.append(newTab(QString()));
-        s.active = 0;
-    }
-    return s;
-}
-
-std::shared_ptr<BrowserAutomationSession> BrowserSessionManager::openBrowserPanelForAgent(
-    const QString& agentId, const QString& url) {
-    Session& s = sessionFor(agentOrDefault(agentId));
-    s.panelOpen = true;
-    notify();
-    const auto tab = s.tabs.at(std::clamp(s.active, 0, int(s.tabs.size()) - 1));
-    if (tab->url().isEmpty()) tab->prepare(url);
-    notify();
-    return tab;
-}
-
-std::shared_ptr<BrowserAutomationSession> BrowserSessionManager::activeAutomationForAgent(
-    const QString& agentId) {
-    Session& s = sessionFor(agentOrDefault(agentId));
-    return s.tabs.at(std::clamp(s.active, 0, int(s.tabs.size()) - 1));
-}
-
-std::shared_ptr<WebViewController> BrowserSessionManager::activeControllerForAgent(const QString&) const {
-    return nullptr;
-}
-
-std::shared_ptr<BrowserAutomationSession> BrowserSessionManager::createTab(const QString& agentId,
-                                                                           const QString& url) {
-    Session& s = sessionFor(agentOrDefault(agentId));
-    s.tabs.append(newTab(url));
-    s.active = int(s.tabs.size()) - 1;
-    notify();
-    return s.tabs.last();
-}
-
-void BrowserSessionManager::closeTab(const QString& agentId, int index) {
-    Session& s = sessionFor(agentOrDefault(agentId));
-    const int at = index < 0 ? s.active : index;
-    if (at >= s.tabs.size()) throw std::out_of_range("RangeError (index): Invalid value: Not in range");
-    s.tabs.removeAt(at);
-    if (s.tabs.isEmpty()) s.tabs.append(newTab(QString()));
-    s.active = std::clamp(s.active, 0, int(s.tabs.size()) - 1);
-    notify();
-}
-
-void BrowserSessionManager::switchTab(const QString& agentId, int index) {
-    Session& s = sessionFor(agentOrDefault(agentId));
-    if (index < 0 || index >= s.tabs.size())
-        throw std::out_of_range("RangeError (index): Invalid value: Not in range");
-    s.active = index;
-    notify();
-}
+// ---- Change notification
 
 int BrowserSessionManager::addListener(std::function<void()> listener) {
     _listeners.emplace(++_nextListener, std::move(listener));
@@ -152,27 +68,447 @@ void BrowserSessionManager::removeListener(int id) {
 
 void BrowserSessionManager::notify() {
     const auto listeners = _listeners;
-    for (const auto& [id, listener] : listeners) listener();
+    for (const auto& [id, listener] : listeners)
+        if (_listeners.count(id)) listener();
+}
+
+// ---- Sessions
+
+BrowserSessionManager::SessionPtr BrowserSessionManager::findSession(const QString& key) const {
+    for (const auto& s : _sessions)
+        if (s->agentId == key) return s;
+    return nullptr;
+}
+
+QString BrowserSessionManager::nextTabId(const QString& sessionId) {
+    // Microseconds of the wall clock, kept strictly rising so that two tabs made in one
+    // microsecond never share an id.
+    const qint64 micros = QDateTime::currentMSecsSinceEpoch() * 1000;
+    _lastTabMicros = std::max(micros, _lastTabMicros + 1);
+    return sessionId + QStringLiteral("_tab_") + QString::number(_lastTabMicros);
+}
+
+BrowserSessionManager::Tab BrowserSessionManager::newTab(const Session& session, int index,
+                                                         const QString& tabId, const QString& url) {
+    const auto alive = _lifetime.token();
+    return std::make_shared<BrowserAutomationSession>(
+        session.agentId, index,
+        [this, alive] {
+            if (alive && !_disposed) notify();
+        },
+        _runtime, tabId, url);
+}
+
+BrowserSessionManager::SessionPtr BrowserSessionManager::getOrCreateSession(const QString& agentId) {
+    const QString key = agentKey(agentId);
+    if (auto s = findSession(key)) return s;
+    auto s = std::make_shared<Session>();
+    s->agentId = key;
+    s->sessionId = QStringLiteral("session_") + key;
+    s->tabs.append(newTab(*s, 0, s->sessionId + QStringLiteral("_tab_0"), defaultStartPage()));
+    _sessions.push_back(s);
+    return s;
+}
+
+QCoro::Task<BrowserSessionManager::Tab> BrowserSessionManager::openTab(SessionPtr session, QString url,
+                                                                       std::optional<AdoptedPopup> adoptPopup) {
+    if (session->tabs.size() >= kMaxTabs) throw BrowserStateError(kTabLimit);
+    const QString address = url.trimmed().isEmpty() ? defaultStartPage() : url.trimmed();
+    auto tab = newTab(*session, int(session->tabs.size()), nextTabId(session->sessionId), address);
+    // Appended and active before the first wait, so that the limit counts it at once.
+    session->tabs.append(tab);
+    session->activeIndex = int(session->tabs.size()) - 1;
+    session->panelOpen = true;
+    const QString initial = tab->url();
+    const auto alive = _lifetime.token();
+    co_await tab->ensureInitialized(initial, adoptPopup);
+    if (alive && !_disposed) notify();
+    co_return tab;
+}
+
+QCoro::Task<BrowserSessionManager::Tab> BrowserSessionManager::createTab(QString agentId, QString url) {
+    auto session = getOrCreateSession(resolveTargetAgentId(agentId, QString()));
+    co_return co_await openTab(session, url, std::nullopt);
+}
+
+QCoro::Task<BrowserSessionManager::Tab> BrowserSessionManager::switchTab(QString agentId, int tabIndex) {
+    auto session = getOrCreateSession(resolveTargetAgentId(agentId, QString()));
+    if (tabIndex < 0 || tabIndex >= session->tabs.size())
+        throw BrowserIndexError(QStringLiteral("tabIndex"), tabIndex, int(session->tabs.size()));
+    session->activeIndex = tabIndex;
+    auto tab = session->active();
+    const auto alive = _lifetime.token();
+    co_await tab->ensureInitialized(QString(), std::nullopt);
+    if (alive && !_disposed) notify();
+    co_return tab;
+}
+
+QCoro::Task<void> BrowserSessionManager::closeTab(QString agentId, int tabIndex) {
+    auto session = getOrCreateSession(resolveTargetAgentId(agentId, QString()));
+    const int at = tabIndex < 0 ? session->activeIndex : tabIndex;
+    if (at < 0 || at >= session->tabs.size())
+        throw BrowserIndexError(QStringLiteral("tabIndex"), at, int(session->tabs.size()));
+    auto tab = session->tabs.takeAt(at);
+    const auto alive = _lifetime.token();
+    co_await tab->dispose();
+    if (!alive || _disposed) co_return;
+    if (!session->tabs.isEmpty()) {
+        for (int i = 0; i < session->tabs.size(); ++i) session->tabs[i]->setTabIndex(i);
+        session->activeIndex = std::clamp(session->activeIndex, 0, int(session->tabs.size()) - 1);
+    } else {
+        session->tabs.append(newTab(*session, 0, nextTabId(session->sessionId), defaultStartPage()));
+        session->activeIndex = 0;
+    }
+    notify();
+}
+
+QCoro::Task<void> BrowserSessionManager::closeTabSession(Tab tab) {
+    for (const auto& s : std::vector<SessionPtr>(_sessions)) {
+        const int at = int(s->tabs.indexOf(tab));
+        if (at < 0) continue;
+        co_await closeTab(s->agentId, at);
+        co_return;
+    }
+}
+
+QCoro::Task<BrowserSessionManager::Tab> BrowserSessionManager::openPanel(QString agentId, QString initialUrl,
+                                                                         bool connectorVerification) {
+    auto session = getOrCreateSession(resolveTargetAgentId(agentId, QString()));
+    session->panelOpen = true;
+    if (connectorVerification) session->connectorVerification = true;
+    notify();
+    auto tab = session->active();
+    const auto alive = _lifetime.token();
+    co_await tab->ensureInitialized(initialUrl, std::nullopt);
+    if (alive && !_disposed) notify();
+    co_return tab;
+}
+
+QCoro::Task<BrowserSessionManager::Tab> BrowserSessionManager::openBrowserPanelForAgent(QString agentId,
+                                                                                        QString initialUrl) {
+    co_return co_await openPanel(agentId, initialUrl, false);
+}
+
+QCoro::Task<BrowserSessionManager::Tab> BrowserSessionManager::openConnectorPanelForAgent(
+    QString agentId, QString initialUrl) {
+    co_return co_await openPanel(agentId, initialUrl, true);
+}
+
+void BrowserSessionManager::closeBrowserPanelForAgent(const QString& agentId) {
+    const auto s = findSession(agentKey(agentId));
+    if (!s || (!s->panelOpen && !s->connectorVerification)) return;
+    s->panelOpen = false;
+    s->connectorVerification = false;
+    notify();
+}
+
+void BrowserSessionManager::setActiveAgent(const QString& agentId) {
+    const QString key = agentKey(agentId);
+    if (key == _activeAgentId) return;
+    _activeAgentId = key;
+    notify();
+}
+
+void BrowserSessionManager::setAgentActionOverlay(const QString& agentId, std::optional<QString> text,
+                                                  std::optional<BrowserTargetHighlight> highlight) {
+    if (_disposed) return;
+    auto s = getOrCreateSession(resolveTargetAgentId(agentId, QString()));
+    s->actionOverlayText = std::move(text);
+    s->targetHighlight = std::move(highlight);
+    notify();
+}
+
+BrowserSessionManager::Tab BrowserSessionManager::activeAutomationForAgent(const QString& agentId) {
+    return getOrCreateSession(resolveTargetAgentId(agentId, QString()))->active();
+}
+
+int BrowserSessionManager::activeTabIndexForAgent(const QString& agentId) {
+    return getOrCreateSession(resolveTargetAgentId(agentId, QString()))->activeIndex;
+}
+
+QList<BrowserSessionManager::Tab> BrowserSessionManager::tabsForAgent(const QString& agentId) {
+    return getOrCreateSession(resolveTargetAgentId(agentId, QString()))->tabs;
+}
+
+std::shared_ptr<WebViewController> BrowserSessionManager::activeControllerForAgent(const QString& agentId) const {
+    const auto s = findSession(agentKey(agentId));
+    return s ? s->active()->controller() : nullptr;
+}
+
+BrowserSessionState BrowserSessionManager::sessionStateForAgent(const QString& agentId) const {
+    const QString key = agentKey(agentId);
+    BrowserSessionState state;
+    const auto s = findSession(key);
+    if (!s) {
+        state.sessionId = QStringLiteral("session_") + key;
+        state.agentId = key;
+        state.ownerAgentId = key;
+        return state;
+    }
+    state.sessionId = s->sessionId;
+    state.agentId = s->agentId;
+    state.ownerAgentId = s->agentId;
+    for (const auto& tab : s->tabs) state.tabs.append(tab->state());
+    state.activeIndex = std::clamp(s->activeIndex, 0, int(s->tabs.size()) - 1);
+    state.panelOpen = s->panelOpen;
+    state.connectorVerification = s->connectorVerification;
+    state.actionOverlayText = s->actionOverlayText;
+    state.targetHighlight = s->targetHighlight;
+    return state;
+}
+
+void BrowserSessionManager::recordDownloadForAgent(BrowserDownloadItem item, const QString& agentId) {
+    getOrCreateSession(resolveTargetAgentId(agentId, QString()))->downloads.prepend(std::move(item));
+}
+
+QList<BrowserDownloadItem> BrowserSessionManager::downloadsForAgent(const QString& agentId) {
+    return getOrCreateSession(resolveTargetAgentId(agentId, QString()))->downloads;
+}
+
+void BrowserSessionManager::forgetContextsOf(const QString& agentId) {
+    for (auto it = _contexts.begin(); it != _contexts.end();) {
+        if (it->agentId != agentId) {
+            ++it;
+            continue;
+        }
+        const QString run = it->runId;
+        it = _contexts.erase(it);
+        if (_currentRunId == run)
+            _currentRunId = _contexts.empty() ? std::nullopt : std::optional<QString>(_contexts.back().runId);
+    }
 }
 
 QCoro::Task<void> BrowserSessionManager::disposeSessionForAgent(QString agentId) {
-    const QString agent = agentOrDefault(agentId);
-    for (auto it = _contexts.begin(); it != _contexts.end();) {
-        if (*it == agent)
-            it = _contexts.erase(it);
-        else
-            ++it;
+    const QString key = agentKey(agentId);
+    const auto s = findSession(key);
+    if (s) _sessions.erase(std::find(_sessions.begin(), _sessions.end(), s));
+    forgetContextsOf(key);
+    if (!s) co_return;
+    const auto alive = _lifetime.token();
+    for (const auto& tab : s->tabs) co_await tab->dispose();
+    if (alive && !_disposed) notify();
+}
+
+void BrowserSessionManager::dispose() {
+    if (_disposed) return;
+    _disposed = true;
+    if (_runtime) {
+        // Only hooks that still hold this manager's handlers are cleared.
+        auto& web = _runtime->webviewManager();
+        if (const auto it = hookOwners().find(&web); it != hookOwners().end() && it->second == this) {
+            web.onOpenPopup = nullptr;
+            web.onPopupCreated = nullptr;
+            web.onBrowserClosed = nullptr;
+            hookOwners().erase(it);
+        }
     }
-    if (!_contexts.contains(_currentRun))
-        _currentRun = _contexts.isEmpty() ? QString() : _contexts.begin().key();
-    if (_sessions.erase(agent) > 0) notify();
-    co_return;
+    for (const auto& s : _sessions)
+        for (const auto& tab : s->tabs) kiv_webview::runDetached(tab->dispose(), "tab disposal");
+    _sessions.clear();
+    _contexts.clear();
+    _currentRunId.reset();
+    _listeners.clear();
+}
+
+// ---- Popups
+
+BrowserSessionManager::Tab BrowserSessionManager::tabForBrowser(qint64 browserId) const {
+    if (browserId <= 0) return nullptr;
+    for (const auto& s : _sessions)
+        for (const auto& tab : s->tabs)
+            if (tab->browserId() == std::optional<qint64>(browserId)) return tab;
+    return nullptr;
+}
+
+void BrowserSessionManager::onOpenPopup(qint64 openerBrowserId, const QString& rawUrl) {
+    const QString url = rawUrl.trimmed();
+    if (_disposed || url.isEmpty()) return;
+    const Tab opener = tabForBrowser(openerBrowserId);
+    const QString agent = opener ? opener->agentId() : _activeAgentId;
+    if (const auto s = findSession(agentKey(agent))) {
+        for (int i = 0; i < s->tabs.size(); ++i) {
+            if (s->tabs[i]->url() != url) continue;
+            kiv_webview::runDetached(
+                [](BrowserSessionManager* self, QString a, int index) -> QCoro::Task<void> {
+                    co_await self->switchTab(a, index);
+                }(this, agent, i),
+                "popup switch");
+            return;
+        }
+    }
+    const QString key = agent + u'|' + url;
+    if (_lastPopupKey == key && _lastPopupAt && now() - *_lastPopupAt < 2s) return;
+    _lastPopupKey = key;
+    _lastPopupAt = now();
+    const auto alive = _lifetime.token();
+    kiv_webview::runDetached(
+        [](BrowserSessionManager* self, LifetimeGuard::Token alive, QString a, QString address,
+           Tab openerTab) -> QCoro::Task<void> {
+            bool failed = false;
+            try {
+                co_await self->createTab(a, address);
+            } catch (...) {
+                failed = true;
+            }
+            // No tab to be had (the limit among others): the opener loads the address itself.
+            if (failed && openerTab && alive) co_await openerTab->loadDocument(address);
+        }(this, alive, agent, url, opener),
+        "popup tab");
+}
+
+bool BrowserSessionManager::onPopupCreated(qint64 openerBrowserId, qint64 browserId, qint64 textureId,
+                                           const QString& url) {
+    if (_disposed || browserId <= 0 || textureId < 0) return false;
+    const Tab opener = tabForBrowser(openerBrowserId);
+    const QString agent = opener ? opener->agentId() : _activeAgentId;
+    auto session = getOrCreateSession(resolveTargetAgentId(agent, QString()));
+    if (session->tabs.size() >= kMaxTabs) return false;
+    const QString address = url.trimmed().isEmpty() ? QStringLiteral("about:blank") : url.trimmed();
+    const AdoptedPopup popup{browserId, textureId};
+    kiv_webview::runDetached(adoptPopup(session, address, popup), "popup adoption");
+    return true;
+}
+
+QCoro::Task<void> BrowserSessionManager::adoptPopup(SessionPtr session, QString url, AdoptedPopup popup) {
+    auto runtime = _runtime;
+    bool adopted = false;
+    try {
+        const Tab tab = co_await openTab(session, url, popup);
+        adopted = tab->browserId() == std::optional<qint64>(popup.browserId);
+    } catch (...) {
+        logLine(QStringLiteral("Popup tab failed: ") + describeError(std::current_exception()));
+    }
+    if (!adopted && runtime) runtime->webviewManager().closeUnadoptedPopup(popup.browserId);
+}
+
+void BrowserSessionManager::onBrowserClosed(qint64 browserId) {
+    if (_disposed) return;
+    const Tab tab = tabForBrowser(browserId);
+    if (!tab) return;
+    kiv_webview::runDetached(
+        [](BrowserSessionManager* self, Tab t) -> QCoro::Task<void> {
+            try {
+                co_await self->closeTabSession(t);
+            } catch (...) {
+                logLine(QStringLiteral("Closing tab failed: ") + describeError(std::current_exception()));
+            }
+        }(this, tab),
+        "closing tab");
+}
+
+// ---- Task contexts
+
+std::optional<BrowserTaskContext> BrowserSessionManager::taskContext(const QString& runId) const {
+    for (const auto& c : _contexts)
+        if (c.runId == runId) return c;
+    return std::nullopt;
 }
 
 std::optional<QString> BrowserSessionManager::contextAgent(const QString& runId) const {
-    const auto it = _contexts.constFind(runId);
-    return it == _contexts.cend() ? std::nullopt : std::optional<QString>(*it);
+    const auto c = taskContext(runId);
+    return c ? std::optional<QString>(c->agentId) : std::nullopt;
 }
+
+QString BrowserSessionManager::resolveTargetAgentId(const QString& explicitAgentId, const QString& runId) const {
+    if (const QString e = explicitAgentId.trimmed(); !e.isEmpty()) return e;
+    if (const QString r = runId.trimmed(); !r.isEmpty())
+        if (const auto c = taskContext(r)) return c->agentId;
+    if (_currentRunId)
+        if (const auto c = taskContext(*_currentRunId)) return c->agentId;
+    return _activeAgentId;
+}
+
+BrowserTaskContext BrowserSessionManager::beginTaskContext(const QString& agentId, const QString& runId) {
+    auto session = getOrCreateSession(agentId);
+    const QString activeTab = session->active()->tabId();
+    for (auto& c : _contexts) {
+        if (c.runId != runId) continue;
+        if (c.agentId == session->agentId) {
+            c = c.copyWith(activeTab);
+        } else {
+            c = BrowserTaskContext{runId, session->agentId, session->sessionId, session->agentId, activeTab,
+                                   QDateTime::currentDateTimeUtc()};
+        }
+        _currentRunId = runId;
+        return c;
+    }
+    _contexts.push_back(BrowserTaskContext{runId, session->agentId, session->sessionId, session->agentId,
+                                           activeTab, QDateTime::currentDateTimeUtc()});
+    _currentRunId = runId;
+    return _contexts.back();
+}
+
+void BrowserSessionManager::endTaskContext(const QString& runId) {
+    const auto it = std::find_if(_contexts.begin(), _contexts.end(),
+                                 [&](const BrowserTaskContext& c) { return c.runId == runId; });
+    if (it == _contexts.end()) {
+        if (_currentRunId == runId) _currentRunId.reset();
+        return;
+    }
+    const QString agent = it->agentId;
+    _contexts.erase(it);
+    if (_currentRunId == runId)
+        _currentRunId = _contexts.empty() ? std::nullopt : std::optional<QString>(_contexts.back().runId);
+    const bool othersOfAgent = std::any_of(_contexts.begin(), _contexts.end(),
+                                           [&](const BrowserTaskContext& c) { return c.agentId == agent; });
+    if (othersOfAgent) return;
+    if (const auto s = findSession(agent)) {
+        s->actionOverlayText.reset();
+        s->targetHighlight.reset();
+        notify();
+    }
+}
+
+QCoro::Task<void> BrowserSessionManager::runInTaskContext(std::function<QCoro::Task<void>()> body,
+                                                          QString agentId, QString runId) {
+    const QString agent =
+        agentId.trimmed().isEmpty() ? resolveTargetAgentId(QString(), runId) : agentId.trimmed();
+    const QString run = runId.trimmed().isEmpty()
+                            ? QStringLiteral("task_%1_%2").arg(agent).arg(++_taskCounter)
+                            : runId.trimmed();
+    const bool existed = taskContext(run).has_value();
+    beginTaskContext(agent, run);
+    const auto alive = _lifetime.token();
+    std::exception_ptr error;
+    try {
+        auto running = body();
+        co_await running;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!existed && alive) endTaskContext(run);
+    if (error) std::rethrow_exception(error);
+}
+
+// ---- Viewport capture
+
+void BrowserSessionManager::bindViewportCapturer(ViewportCapturer capturer, std::optional<QString> tabId) {
+    _viewportCapturer = std::move(capturer);
+    _viewportCaptureTabId = _viewportCapturer ? std::move(tabId) : std::nullopt;
+}
+
+bool BrowserSessionManager::canCaptureViewportForTab(const QString& tabId) const {
+    return _viewportCapturer && (!_viewportCaptureTabId || *_viewportCaptureTabId == tabId);
+}
+
+QCoro::Task<std::optional<BrowserViewportShot>> BrowserSessionManager::captureViewportFrame(QString tabId) {
+    if (!canCaptureViewportForTab(tabId)) co_return std::nullopt;
+    const bool before = _capturingForAgent;
+    _capturingForAgent = true;
+    auto capturer = _viewportCapturer;
+    const auto alive = _lifetime.token();
+    std::optional<BrowserViewportShot> shot;
+    try {
+        shot = co_await capturer();
+    } catch (...) {
+        logLine(QStringLiteral("viewport capture failed: ") + describeError(std::current_exception()));
+        shot.reset();
+    }
+    if (alive) _capturingForAgent = before;
+    co_return shot;
+}
+
+// ---- Connector sign-in
 
 namespace {
 std::function<void(const QString&)>& cancelHook() {

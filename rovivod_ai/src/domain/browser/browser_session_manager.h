@@ -1,82 +1,161 @@
-// The per-agent browser sessions as the run road sees them: which agent a browser operation
-// targets, and the task context of a run that binds the browser work of its tools to that run.
-// This is the least the run road needs until the embedded browser lands; the browser's own
-// session manager replaces it behind the same operations.
+// Every agent's in-app browser: one session per agent id, an ordered list of 1 to 8 tabs with an
+// active one, the panel flags, the text and highlight of the agent's current action, and a log of
+// its downloads. It decides which agent a browser operation is for (explicitly, through the task
+// context of the run executing a tool, or the agent the pane follows), turns native popups into
+// tabs, closes tabs whose browser went away, and publishes one BrowserSessionState per agent.
+// Listeners hear every visible change.
+//
+// The run a tool belongs to travels explicitly: a tool's execute receives its agent id and run id
+// and hands the agent id to every operation it starts, so two interleaved runs each reach their own
+// agent's browser.
 #pragma once
 
-#include "platform/async/lifetime_guard.h"
 #include "rovivod_ai/src/domain/browser/browser_automation_session.h"
+#include "rovivod_ai/src/domain/browser/browser_errors.h"
 #include "rovivod_ai/src/domain/browser/browser_session_state.h"
 
+#include "platform/async/lifetime_guard.h"
+
 #include <QCoroTask>
-#include <QHash>
+#include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tovik::rovivod_ai {
 
+// One agent run in the browser.
+struct BrowserTaskContext {
+    QString runId;
+    QString agentId;
+    QString sessionId;
+    QString ownerAgentId;
+    QString activeTabId;
+    QDateTime startedAt;
+    BrowserTaskContext copyWith(const QString& tabId) const {
+        BrowserTaskContext c = *this;
+        c.activeTabId = tabId;
+        return c;
+    }
+};
+
+// The pane's frame capture; none when it has no frame.
+using ViewportCapturer = std::function<QCoro::Task<std::optional<BrowserViewportShot>>()>;
+
 class BrowserSessionManager {
   public:
-    virtual ~BrowserSessionManager() = default;
+    static constexpr int kMaxTabs = 8;
+    using Tab = std::shared_ptr<BrowserAutomationSession>;
 
-    // The explicit id trimmed when not blank; else the agent of the run's context; else the
-    // agent of the current context; else the active agent ("default" when none).
-    virtual QString resolveTargetAgentId(const QString& explicitAgentId, const QString& runId) const;
-    // Runs `body` with the run's task context begun (or refreshed) and ends it afterwards, also
-    // after an error, unless the run already had a context, which then stays.
-    virtual QCoro::Task<void> runInTaskContext(std::function<QCoro::Task<void>()> body, QString agentId,
-                                               QString runId);
-    virtual void beginTaskContext(const QString& agentId, const QString& runId);
-    virtual void endTaskContext(const QString& runId);
-    virtual void closeBrowserPanelForAgent(const QString& agentId);
-    virtual QCoro::Task<void> disposeSessionForAgent(QString agentId);
-    virtual void setActiveAgent(const QString& agentId);
+    // A null runtime never starts a browser: tabs then only record their addresses.
+    explicit BrowserSessionManager(std::shared_ptr<kiv_webview::CefRuntimeManager> runtime = nullptr);
+    virtual ~BrowserSessionManager();
+    BrowserSessionManager(const BrowserSessionManager&) = delete;
+    BrowserSessionManager& operator=(const BrowserSessionManager&) = delete;
 
-    // The agent's session as the pane shows it; an empty one ("session_" + id) without creating it.
+    // ---- Sessions and tabs. Agent ids are trimmed; empty means "default".
+    // Throws BrowserStateError "Maximum tab limit (8) reached for this session." with 8 tabs.
+    QCoro::Task<Tab> createTab(QString agentId, QString url);
+    // Throws BrowserIndexError("tabIndex") for an index outside the list.
+    QCoro::Task<Tab> switchTab(QString agentId, int tabIndex);
+    // A negative index closes the active tab; the last tab closed leaves a fresh one.
+    QCoro::Task<void> closeTab(QString agentId, int tabIndex);
+    QCoro::Task<void> closeTabSession(Tab tab);
+    QCoro::Task<Tab> openBrowserPanelForAgent(QString agentId, QString initialUrl);
+    QCoro::Task<Tab> openConnectorPanelForAgent(QString agentId, QString initialUrl);
+    void closeBrowserPanelForAgent(const QString& agentId);
+    void setActiveAgent(const QString& agentId);
+    const QString& activeAgentId() const { return _activeAgentId; }
+    void setAgentActionOverlay(const QString& agentId, std::optional<QString> text,
+                               std::optional<BrowserTargetHighlight> highlight);
+    Tab activeAutomationForAgent(const QString& agentId);
+    int activeTabIndexForAgent(const QString& agentId);
+    QList<Tab> tabsForAgent(const QString& agentId);
+    // None when the agent has no session; never creates one.
+    std::shared_ptr<WebViewController> activeControllerForAgent(const QString& agentId) const;
     BrowserSessionState sessionStateForAgent(const QString& agentId) const;
-    // Marks the agent's panel open and prepares its active tab with `url` as its first address.
-    virtual std::shared_ptr<BrowserAutomationSession> openBrowserPanelForAgent(const QString& agentId,
-                                                                               const QString& url);
-    virtual std::shared_ptr<BrowserAutomationSession> activeAutomationForAgent(const QString& agentId);
-    // None while no native view exists.
-    virtual std::shared_ptr<WebViewController> activeControllerForAgent(const QString& agentId) const;
-    virtual std::shared_ptr<BrowserAutomationSession> createTab(const QString& agentId, const QString& url);
-    // A negative index means the active tab; an index past the list throws std::out_of_range.
-    virtual void closeTab(const QString& agentId, int index);
-    virtual void switchTab(const QString& agentId, int index);
+    void recordDownloadForAgent(BrowserDownloadItem item, const QString& agentId);
+    QList<BrowserDownloadItem> downloadsForAgent(const QString& agentId);
+    QCoro::Task<void> disposeSessionForAgent(QString agentId);
+    void dispose();
+    bool isDisposed() const { return _disposed; }
 
-    // Listeners hear every change of any session.
+    // ---- Task contexts
+    QString resolveTargetAgentId(const QString& explicitAgentId, const QString& runId) const;
+    BrowserTaskContext beginTaskContext(const QString& agentId, const QString& runId);
+    void endTaskContext(const QString& runId);
+    // Runs `body` with the run's context begun (or refreshed); ends it afterwards, also after an
+    // error, unless the run already had one, which then stays.
+    QCoro::Task<void> runInTaskContext(std::function<QCoro::Task<void>()> body, QString agentId, QString runId);
+    std::optional<BrowserTaskContext> taskContext(const QString& runId) const;
+    std::optional<QString> contextAgent(const QString& runId) const;
+    const std::optional<QString>& currentRunId() const { return _currentRunId; }
+
+    // ---- Viewport capture (the pane's frame capture, for screenshots)
+    void bindViewportCapturer(ViewportCapturer capturer, std::optional<QString> tabId);
+    bool canCaptureViewportForTab(const QString& tabId) const;
+    QCoro::Task<std::optional<BrowserViewportShot>> captureViewportFrame(QString tabId);
+    bool capturingForAgent() const { return _capturingForAgent; }
+
+    // ---- Change notification
     int addListener(std::function<void()> listener);
     void removeListener(int id);
 
-    // What a test reads: the agent of a run's open context, if any.
-    std::optional<QString> contextAgent(const QString& runId) const;
+    // The key rule: trimmed, "default" when empty.
+    static QString agentKey(const QString& agentId);
 
   private:
     struct Session {
-        QList<std::shared_ptr<BrowserAutomationSession>> tabs;
-        int active = 0;
+        QString agentId;
+        QString sessionId;
+        QList<Tab> tabs;
+        int activeIndex = 0;
         bool panelOpen = false;
-        bool secondPanelOpen = false;
         bool connectorVerification = false;
+        std::optional<QString> actionOverlayText;
+        std::optional<BrowserTargetHighlight> targetHighlight;
+        QList<BrowserDownloadItem> downloads;
+        Tab active() const { return tabs.at(std::clamp(activeIndex, 0, int(tabs.size()) - 1)); }
     };
-    static QString agentOrDefault(const QString& id);
-    Session& sessionFor(const QString& agent);
-    std::shared_ptr<BrowserAutomationSession> newTab(const QString& url);
-    void notify();
+    using SessionPtr = std::shared_ptr<Session>;
 
-    std::map<QString, Session> _sessions;
+    SessionPtr findSession(const QString& key) const;
+    SessionPtr getOrCreateSession(const QString& agentId);
+    Tab newTab(const Session& session, int index, const QString& tabId, const QString& url);
+    QString nextTabId(const QString& sessionId);
+    QCoro::Task<Tab> openTab(SessionPtr session, QString url, std::optional<AdoptedPopup> adoptPopup);
+    QCoro::Task<Tab> openPanel(QString agentId, QString initialUrl, bool connectorVerification);
+    void onOpenPopup(qint64 openerBrowserId, const QString& url);
+    bool onPopupCreated(qint64 openerBrowserId, qint64 browserId, qint64 textureId, const QString& url);
+    QCoro::Task<void> adoptPopup(SessionPtr session, QString url, AdoptedPopup popup);
+    void onBrowserClosed(qint64 browserId);
+    Tab tabForBrowser(qint64 browserId) const;
+    void forgetContextsOf(const QString& agentId);
+    void notify();
+    std::chrono::milliseconds now() const;
+
+    std::shared_ptr<kiv_webview::CefRuntimeManager> _runtime;
+    std::shared_ptr<TimerSource> _timers;
+    bool _disposed = false;
+    std::vector<SessionPtr> _sessions;          // insertion order
+    std::vector<BrowserTaskContext> _contexts;  // insertion order, one per run id
+    QString _activeAgentId = QStringLiteral("default");
+    std::optional<QString> _currentRunId;
+    int _taskCounter = 0;
+    ViewportCapturer _viewportCapturer;
+    std::optional<QString> _viewportCaptureTabId;
+    bool _capturingForAgent = false;
+    std::optional<QString> _lastPopupKey;
+    std::optional<std::chrono::milliseconds> _lastPopupAt;
+    qint64 _lastTabMicros = 0;
     std::map<int, std::function<void()>> _listeners;
     int _nextListener = 0;
     LifetimeGuard _lifetime;
-    QHash<QString, QString> _contexts;  // run id -> agent id
-    QString _currentRun;
-    QString _activeAgent;
-    int _counter = 0;
 };
 
 // A pending connector sign-in in the browser panel; nothing runs one until connectors land.

@@ -49,6 +49,13 @@ class AgentTool {
     // Runs the call. Ordinary bad arguments and missing files answer a failed result; anything thrown
     // is posted by the run loop as "The tool could not run." (or a core failure's own message).
     virtual QCoro::Task<AgentToolResult> execute(ToolArguments arguments) = 0;
+    // The same inside an agent run: the agent whose browser the call works on and the run it belongs
+    // to travel with the call. Tools that touch no per-agent state keep the plain form.
+    virtual QCoro::Task<AgentToolResult> execute(ToolArguments arguments, QString agentId, QString runId) {
+        (void)agentId;
+        (void)runId;
+        return execute(std::move(arguments));
+    }
 };
 
 }  // namespace tovik::rovivod_ai

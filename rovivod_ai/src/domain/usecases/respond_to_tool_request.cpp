@@ -43,8 +43,8 @@ QCoro::Task<void> RespondToToolRequest::call(QString agentId, Json arguments, QS
         const QString target = _browser->resolveTargetAgentId(explicitAgent, runId);
         auto result = std::make_shared<AgentToolResult>();
         auto running = _browser->runInTaskContext(
-            [tool, arguments, result]() -> QCoro::Task<void> {
-                auto executing = tool->execute(arguments);
+            [tool, arguments, result, target, runId]() -> QCoro::Task<void> {
+                auto executing = tool->execute(arguments, target, runId);
                 *result = co_await executing;
             },
             target, runId);

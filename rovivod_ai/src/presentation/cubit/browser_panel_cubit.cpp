@@ -1,5 +1,8 @@
 #include "rovivod_ai/src/presentation/cubit/browser_panel_cubit.h"
 
+#include "kiv_webview/src/async_wait.h"
+#include "kiv_webview/src/webview_controller.h"
+
 #include <QDebug>
 #include <QUrl>
 
@@ -34,7 +37,7 @@ std::optional<QString> browserPanelAddress(const QString& input) {
 }
 
 QString BrowserPanelCubit::startPage() {
-    return QStringLiteral("https://www.google.com/");
+    return defaultStartPage();
 }
 
 BrowserPanelCubit::BrowserPanelCubit(std::shared_ptr<BrowserBookmarkStore> bookmarks,
@@ -87,7 +90,8 @@ void BrowserPanelCubit::selectAgent(const QString& agentId) {
 QCoro::Task<void> BrowserPanelCubit::navigateTo(QString input) {
     const std::optional<QString> address = browserPanelAddress(input);
     if (!address) co_return;
-    const auto tab = _sessions->openBrowserPanelForAgent(state().agentId, *address);
+    auto opening = _sessions->openBrowserPanelForAgent(state().agentId, *address);
+    const auto tab = co_await opening;
     co_await tab->navigate(*address);
 }
 
@@ -104,18 +108,15 @@ QCoro::Task<void> BrowserPanelCubit::goForward() {
 }
 
 QCoro::Task<void> BrowserPanelCubit::createNewTab(QString url) {
-    _sessions->createTab(state().agentId, url);
-    co_return;
+    co_await _sessions->createTab(state().agentId, url);
 }
 
 QCoro::Task<void> BrowserPanelCubit::closeTab(int index) {
-    _sessions->closeTab(state().agentId, index);
-    co_return;
+    co_await _sessions->closeTab(state().agentId, index);
 }
 
 QCoro::Task<void> BrowserPanelCubit::switchTab(int index) {
-    _sessions->switchTab(state().agentId, index);
-    co_return;
+    co_await _sessions->switchTab(state().agentId, index);
 }
 
 void BrowserPanelCubit::resizeTo(double fraction) {
@@ -140,8 +141,8 @@ void BrowserPanelCubit::takeViewportControl() {
     next.userControlsViewport = true;
     emitState(std::move(next));
     if (const auto controller = _sessions->activeControllerForAgent(state().agentId);
-        controller && controller->isReady())
-        controller->setClientFocus(true);
+        controller && controller->readyValue())
+        kiv_webview::runDetached(controller->setClientFocus(true), "viewport focus");
 }
 
 void BrowserPanelCubit::closePanel() {
