@@ -4,6 +4,7 @@
 #include "platform/text/iso_time.h"
 #include "platform/text/trim.h"
 
+#include <QHash>
 #include <QUrl>
 
 #include <algorithm>
@@ -44,15 +45,86 @@ const Json& objectOr(const Json& v) {
     return v.is_object() ? v : empty;
 }
 
+// The objects of a JSON array, in place: walking an answer's lists copies no entry.
+class MapsOf {
+  public:
+    explicit MapsOf(const Json& value) : _value(value.is_array() ? &value : &empty()) {}
+    class Iterator {
+      public:
+        Iterator(Json::const_iterator cur, Json::const_iterator end) : _cur(cur), _end(end) { skip(); }
+        const Json& operator*() const { return *_cur; }
+        Iterator& operator++() {
+            ++_cur;
+            skip();
+            return *this;
+        }
+        bool operator!=(const Iterator& o) const { return _cur != o._cur; }
+
+      private:
+        void skip() {
+            while (_cur != _end && !_cur->is_object()) ++_cur;
+        }
+        Json::const_iterator _cur, _end;
+    };
+    Iterator begin() const { return Iterator(_value->cbegin(), _value->cend()); }
+    Iterator end() const { return Iterator(_value->cend(), _value->cend()); }
+
+  private:
+    static const Json& empty() {
+        static const Json a = Json::array();
+        return a;
+    }
+    const Json* _value;
+};
+
+MapsOf mapsOf(const Json& value) { return MapsOf(value); }
+
+// Dates of one answer: a plain "yyyy-MM-dd" is read without the general ISO-8601 reader, and
+// each day's local midnight is made once per answer (trades and calendars repeat their days).
+class DateReader {
+  public:
+    StockDate operator()(const Json& object, std::string_view key) {
+        const Json& v = at(object, key);
+        if (v.is_string()) {
+            const std::string& t = v.get_ref<const std::string&>();
+            if (const int jd = plainDay(t); jd > 0) {
+                if (const auto it = _days.constFind(jd); it != _days.constEnd()) return *it;
+                const QDateTime d(QDate::fromJulianDay(jd), QTime(0, 0));
+                const StockDate out = d.isValid() ? StockDate(d) : std::nullopt;
+                _days.insert(jd, out);
+                return out;
+            }
+        }
+        return stockDate(object, key);
+    }
+
+  private:
+    // The Julian day of exactly "dddd-dd-dd" when it is a real date, else 0.
+    static int plainDay(const std::string& t) {
+        if (t.size() != 10 || t[4] != '-' || t[7] != '-') return 0;
+        int f[3] = {0, 0, 0};
+        const int from[3] = {0, 5, 8}, len[3] = {4, 2, 2};
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < len[i]; ++k) {
+                const char c = t[size_t(from[i] + k)];
+                if (c < '0' || c > '9') return 0;
+                f[i] = f[i] * 10 + (c - '0');
+            }
+        const QDate d(f[0], f[1], f[2]);
+        return d.isValid() ? int(d.toJulianDay()) : 0;
+    }
+    QHash<int, StockDate> _days;
+};
+
 QList<PredictionQuestion> questionsOf(const Json& list) {
     QList<PredictionQuestion> out;
-    for (const Json& m : stockMapList(list)) {
+    for (const Json& m : mapsOf(list)) {
         PredictionQuestion q;
         q.question = stockTrimmedText(m, "question");
         if (q.question.isEmpty()) continue;
         q.volume = stockPlainText(m, "volume");
         q.insight = stockTrimmedText(m, "insight");
-        for (const Json& o : stockMapList(at(m, "options"))) {
+        for (const Json& o : mapsOf(at(m, "options"))) {
             // Cut toward zero; stockNum never gives NaN or infinity, and the clamp keeps the cast defined.
             const auto whole = [&](std::string_view key) -> qint64 {
                 const StockNum n = num(o, key);
@@ -116,7 +188,7 @@ StockQuote stockQuoteFromJson(const Json& m) {
 namespace {
 QList<StockQuote> quotesOf(const Json& list) {
     QList<StockQuote> out;
-    for (const Json& m : stockMapList(list)) {
+    for (const Json& m : mapsOf(list)) {
         StockQuote q = stockQuoteFromJson(m);
         if (!q.symbol.isEmpty()) out.append(std::move(q));
     }
@@ -152,7 +224,7 @@ StockProfile stockProfileFromJson(const Json& answer) {
 
 QList<StockPeer> stockPeersFromJson(const Json& answer) {
     QList<StockPeer> out;
-    for (const Json& m : stockMapList(dataOf(answer))) {
+    for (const Json& m : mapsOf(dataOf(answer))) {
         StockPeer p;
         p.symbol = stockTrimmedText(m, "symbol");
         if (p.symbol.isEmpty()) continue;
@@ -198,7 +270,7 @@ QList<HistoricalRow> historicalFromJson(const Json& answer) {
     QList<HistoricalRow> out;
     const Json& data = dataOf(answer);
     if (!data.is_object()) return out;
-    for (const Json& m : stockMapList(at(data, "rows"))) {
+    for (const Json& m : mapsOf(at(data, "rows"))) {
         HistoricalRow r{stockPlainText(m, "date"),
                         num(m, "close"),
                         num(m, "volume"),
@@ -215,8 +287,9 @@ QList<HolderTrade> holdersFromJson(const Json& answer) {
     const Json& data = dataOf(answer);
     const Json& payload = data.is_object() ? data : answer;
     QList<HolderTrade> out;
+    DateReader date;
     for (const char* chamber : {"senate", "house"}) {
-        for (const Json& m : stockMapList(at(payload, chamber))) {
+        for (const Json& m : mapsOf(at(payload, chamber))) {
             QStringList parts;
             for (const char* k : {"firstName", "lastName"})
                 if (const QString part = stockTrimmedText(m, k); !part.isEmpty()) parts.append(part);
@@ -230,8 +303,8 @@ QList<HolderTrade> holdersFromJson(const Json& answer) {
             t.symbol = stockTrimmedText(m, "symbol");
             t.assetDescription = stockTrimmedText(m, "assetDescription");
             t.assetType = stockTrimmedText(m, "assetType");
-            t.disclosureDate = stockDate(m, "disclosureDate");
-            t.transactionDate = stockDate(m, "transactionDate");
+            t.disclosureDate = date(m, "disclosureDate");
+            t.transactionDate = date(m, "transactionDate");
             out.append(t);
         }
     }
@@ -242,7 +315,7 @@ StockAnalysis stockAnalysisFromJson(const Json& reportsAnswer, const Json& conse
     StockAnalysis a;
     const Json& data = dataOf(reportsAnswer);
     if (data.is_object()) {
-        for (const Json& m : stockMapList(at(data, "morningstar"))) {
+        for (const Json& m : mapsOf(at(data, "morningstar"))) {
             AnalysisReport r{stockTrimmedText(m, "title"), stockTrimmedText(m, "publisher"),
                              stockTrimmedText(m, "url")};
             if (!r.title.isEmpty()) a.reports.append(r);
@@ -298,7 +371,7 @@ std::optional<MarketSentiment> sentimentFromJson(const Json& answer) {
 
 QList<HeatmapSector> heatmapFromJson(const Json& answer) {
     QList<HeatmapSector> out;
-    for (const Json& m : stockMapList(dataOf(answer))) {
+    for (const Json& m : mapsOf(dataOf(answer))) {
         HeatmapSector s{stockTrimmedText(m, "sector"), stockNum(either(m, "avgStockChange", "sectorChange")),
                         quotesOf(at(m, "stocks"))};
         if (!s.sector.isEmpty()) out.append(s);
@@ -312,7 +385,7 @@ MarketMovers moversFromJson(const Json& answer) {
     MarketMovers m;
     m.gainers = quotesOf(at(payload, "gainers"));
     m.losers = quotesOf(at(payload, "losers"));
-    for (const Json& n : stockMapList(at(payload, "trendingNews"))) {
+    for (const Json& n : mapsOf(at(payload, "trendingNews"))) {
         NewsItem item{stockTrimmedText(n, "title"),     stockTrimmedText(n, "url"),
                       stockTrimmedText(n, "publisher"), stockTrimmedText(n, "image"),
                       stockTrimmedText(n, "text"),      stockTrimmedText(n, "publishedDate")};
@@ -323,7 +396,7 @@ MarketMovers moversFromJson(const Json& answer) {
 
 QList<MarketSector> sectorsFromJson(const Json& answer) {
     QList<MarketSector> out;
-    for (const Json& m : stockMapList(dataOf(answer))) {
+    for (const Json& m : mapsOf(dataOf(answer))) {
         MarketSector s{stockTrimmedText(m, "name"), stockTrimmedText(m, "symbol"), num(m, "price"),
                        num(m, "change")};
         if (!s.name.isEmpty()) out.append(s);
@@ -333,7 +406,7 @@ QList<MarketSector> sectorsFromJson(const Json& answer) {
 
 QList<CryptoQuote> cryptoFromJson(const Json& answer, const QString& logoBase) {
     QList<CryptoQuote> out;
-    for (const Json& m : stockMapList(dataOf(answer))) {
+    for (const Json& m : mapsOf(dataOf(answer))) {
         CryptoQuote c;
         c.symbol = stockTrimmedText(m, "symbol");
         if (c.symbol.isEmpty()) continue;
@@ -364,9 +437,10 @@ QList<CryptoQuote> cryptoFromJson(const Json& answer, const QString& logoBase) {
 
 QList<EarningsItem> earningsFromJson(const Json& answer) {
     QList<EarningsItem> out;
-    for (const Json& m : stockMapList(dataOf(answer))) {
+    DateReader date;
+    for (const Json& m : mapsOf(dataOf(answer))) {
         EarningsItem e{stockTrimmedText(m, "symbol"), num(m, "epsActual"),     num(m, "epsEstimated"),
-                       stockDate(m, "date"),          num(m, "revenueActual"), num(m, "revenueEstimated")};
+                       date(m, "date"),               num(m, "revenueActual"), num(m, "revenueEstimated")};
         if (!e.symbol.isEmpty()) out.append(e);
     }
     return out;
@@ -383,7 +457,8 @@ QList<PredictionQuestion> symbolPredictionsFromJson(const Json& answer) {
 
 QList<PoliticianTrade> politiciansFromJson(const Json& answer) {
     QList<PoliticianTrade> out;
-    for (const Json& m : stockMapList(dataOf(answer))) {
+    DateReader date;
+    for (const Json& m : mapsOf(dataOf(answer))) {
         PoliticianTrade t;
         t.name = stockTrimmedText(m, "name");
         t.symbol = stockTrimmedText(m, "symbol");
@@ -394,8 +469,8 @@ QList<PoliticianTrade> politiciansFromJson(const Json& answer) {
         t.district = stockTrimmedText(m, "district");
         t.assetDescription = stockTrimmedText(m, "assetDescription");
         t.type = stockTrimmedText(m, "type");
-        t.disclosureDate = stockDate(m, "disclosureDate");
-        t.transactionDate = stockDate(m, "transactionDate");
+        t.disclosureDate = date(m, "disclosureDate");
+        t.transactionDate = date(m, "transactionDate");
         t.chamber = trimmedOf(either(m, "chamber", "sourceType"));
         t.owner = trimmedOf(either(m, "owner", "member_type"));
         out.append(t);
@@ -406,7 +481,7 @@ QList<PoliticianTrade> politiciansFromJson(const Json& answer) {
 StockSearchResponse stockSearchResponseFromJson(const Json& answer) {
     StockSearchResponse r;
     r.status = stockPlainText(answer, "status");
-    for (const Json& m : stockMapList(at(answer, "results"))) {
+    for (const Json& m : mapsOf(at(answer, "results"))) {
         StockSearchResult s{stockTrimmedText(m, "symbol"), stockTrimmedText(m, "name"),
                             stockTrimmedText(m, "exchange")};
         if (!s.symbol.isEmpty()) r.results.append(s);

@@ -135,6 +135,23 @@ TEST(StockParsersTest, MarketLists) {
     EXPECT_EQ(trades[0].chamber, "House");
     EXPECT_EQ(trades[0].owner, "Spouse");
 
+    // A plain day and its ISO-8601 forms read alike, with the day's local midnight made once per
+    // answer; an impossible day, or a mistyped one, is absent.
+    const QList<PoliticianTrade> dated = politiciansFromJson(j(R"({"data":[
+        {"name":"a","transactionDate":"2025-03-09","disclosureDate":"2025-03-09T00:00:00"},
+        {"name":"b","transactionDate":" 2025-03-09 ","disclosureDate":"2025-03-09"},
+        {"name":"c","transactionDate":"2025-02-30","disclosureDate":20250309},
+        {"name":"d","transactionDate":"2025-3-09","disclosureDate":"20250309"}]})"));
+    ASSERT_EQ(dated.size(), 4);
+    const QDateTime midnight(QDate(2025, 3, 9), QTime(0, 0));
+    EXPECT_EQ(dated[0].transactionDate, midnight);
+    EXPECT_EQ(dated[0].disclosureDate, midnight);
+    EXPECT_EQ(dated[1].transactionDate, midnight);
+    EXPECT_EQ(dated[1].disclosureDate, midnight);
+    EXPECT_EQ(dated[2].transactionDate, std::nullopt);
+    EXPECT_EQ(dated[3].transactionDate, std::nullopt);
+    EXPECT_EQ(dated[3].disclosureDate, midnight);  // the basic ISO form
+
     EXPECT_EQ(sentimentFromJson(j(R"({"data":{"sentiment":"  "}})")), std::nullopt);
     EXPECT_EQ(sentimentFromJson(j(R"({"data":{"sentiment":"Greed","market":"US"}})")),
               (MarketSentiment{"Greed", "US", ""}));
