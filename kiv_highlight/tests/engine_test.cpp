@@ -189,6 +189,27 @@ TEST(FastPattern, EdgeCases) {
     EXPECT_EQ(alt->groupCount(), 2);
     EXPECT_EQ(alt->groupStart(1), -1);
     EXPECT_EQ(alt->groupStart(2), 0);
+    EXPECT_EQ(alt->groupStart(0), 0);
+    EXPECT_EQ(alt->groupEnd(0), 1);
+    // Group indices outside 0..groupCount, and any group above 0 of a pattern without captures.
+    auto plain = compileFastPattern(u"ab"_qs, false, false);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->match(u"ab", 0), 2);
+    const std::pair<const FastPattern*, int> outside[] = {{alt.get(), 3}, {alt.get(), -1}, {plain.get(), 1}};
+    for (const auto& [pattern, group] : outside) {
+        for (const bool end : {false, true}) {
+            try {
+                (void)(end ? pattern->groupEnd(group) : pattern->groupStart(group));
+                ADD_FAILURE() << "no throw for group " << group;
+            } catch (const std::out_of_range& e) {
+                EXPECT_STREQ(e.what(), "RangeError (group): Value not in range");
+            }
+        }
+    }
+    // A failed attempt leaves no groups behind.
+    EXPECT_EQ(alt->match(u"c", 0), -1);
+    EXPECT_EQ(alt->groupStart(2), -1);
+    EXPECT_EQ(alt->groupEnd(0), -1);
 }
 
 TEST(FirstChars, Sets) {

@@ -49,8 +49,7 @@ const std::optional<SourceSpan>& ItemInfo::span() const {
 std::optional<QString> ItemInfo::nodeId() const {
     if (!_d->idDone) {
         _d->idDone = true;
-        const QString id = _d->result->idOf(_d->node);
-        if (!id.isEmpty()) _d->id = id;
+        _d->id = _d->result->findId(_d->node);
     }
     return _d->id;
 }

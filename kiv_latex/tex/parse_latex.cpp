@@ -1,6 +1,7 @@
 #include "kiv_latex/tex/parse_latex.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "kiv_latex/tex/builtins.h"
 #include "kiv_latex/tex/expander.h"
@@ -47,13 +48,21 @@ bool ParseResult::hasErrors() const {
                        [](const Diagnostic& d) { return d.severity == Severity::error; });
 }
 
-QString ParseResult::idOf(NodeId node) const {
+std::optional<QString> ParseResult::findId(NodeId node) const {
     if (!_ids) {
         auto map = std::make_shared<QHash<NodeId, QString>>();
         for (const auto& [id, text] : _tree.assignIds(_root, _tag)) map->insert(id, text);
         _ids = std::move(map);
     }
-    return _ids->value(node);
+    const auto it = _ids->constFind(node);
+    if (it == _ids->constEnd()) return std::nullopt;
+    return *it;
+}
+
+QString ParseResult::idOf(NodeId node) const {
+    std::optional<QString> id = findId(node);
+    if (!id) throw std::invalid_argument("node is not part of this tree");
+    return *std::move(id);
 }
 
 namespace {

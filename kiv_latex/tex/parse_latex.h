@@ -80,8 +80,11 @@ class ParseResult {
     const std::optional<TagForm>& tagForm() const { return _tagForm; }
     void setTagForm(std::optional<TagForm> f) { _tagForm = std::move(f); }
     SourceSpan originalSpan(SourceSpan s) const { return _source.originalSpan(s); }
-    // The node's identifier; empty for a node not in this tree.
+    // The node's identifier; throws std::invalid_argument ("node is not part of this tree") for a
+    // node the tree's walk from the root and the pending tag does not reach.
     QString idOf(NodeId node) const;
+    // The same without the throw: nullopt for a node outside the tree.
+    std::optional<QString> findId(NodeId node) const;
 
   private:
     SourceText _source;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 
 namespace tovik::highlight {
 
@@ -685,7 +686,28 @@ bool Builder::deterministic(const Piece& body) const {
 FastPattern::~FastPattern() = default;
 
 int FastPattern::match(QStringView input, int pos) {
-    return match(input, pos, _slots);
+    const int end = match(input, pos, _slots);
+    _start = end < 0 ? -1 : pos;
+    _end = end;
+    return end;
+}
+
+namespace {
+void requireGroupInRange(int group, int count) {
+    if (group < 0 || group > count) throw std::out_of_range("RangeError (group): Value not in range");
+}
+}  // namespace
+
+int FastPattern::groupStart(int group) const {
+    requireGroupInRange(group, _count);
+    if (group == 0) return _start;
+    return _start < 0 ? -1 : _slots[std::size_t(2 * (group - 1))];
+}
+
+int FastPattern::groupEnd(int group) const {
+    requireGroupInRange(group, _count);
+    if (group == 0) return _end < 0 ? -1 : _end;
+    return _start < 0 ? -1 : _slots[std::size_t(2 * (group - 1) + 1)];
 }
 
 int FastPattern::match(QStringView input, int pos, std::vector<int>& groupSlots) const {

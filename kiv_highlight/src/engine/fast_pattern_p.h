@@ -27,9 +27,11 @@ class FastPattern {
     // re-entrant, so one pattern may be shared between threads.
     int match(QStringView input, int pos, std::vector<int>& groupSlots) const;
     int groupCount() const { return _count; }
-    // Start and end of group 1..groupCount() of the last match, -1 when it did not take part.
-    int groupStart(int group) const { return _slots[std::size_t(2 * (group - 1))]; }
-    int groupEnd(int group) const { return _slots[std::size_t(2 * (group - 1) + 1)]; }
+    // Start and end of group 0..groupCount() of the last match (group 0: the whole match), -1 when
+    // it did not take part or nothing matched yet. Any other group throws std::out_of_range
+    // "RangeError (group): Value not in range".
+    int groupStart(int group) const;
+    int groupEnd(int group) const;
 
   private:
     friend std::unique_ptr<FastPattern> compileFastPattern(const regex::PatternTree&, bool, bool);
@@ -38,6 +40,7 @@ class FastPattern {
     std::vector<std::unique_ptr<fast_detail::Node>> _nodes;
     int _count = 0;
     std::vector<int> _slots;
+    int _start = -1, _end = -1;  // of the last match through the one-argument form
 };
 
 // Null when the pattern is outside the supported subset, fails to parse, or is empty. Patterns are

@@ -155,4 +155,22 @@ TEST(Parser, RowTagIdsCountTwice) {
     EXPECT_EQ(r.idOf(r.root()), "row@0:0");
 }
 
+TEST(Parser, IdOfANodeOutsideTheTreeThrows) {
+    const ParseResult r = parseLatex("a+b");
+    // Beyond the vector, and a valid index the walk from the root never reaches.
+    NodeTree tree = r.tree();
+    const NodeId stray = tree.addSym("z", AtomType::ord, SourceSpan{0, 1});
+    const ParseResult withStray(r.source(), std::move(tree), r.root(), {}, {});
+    for (const NodeId outside : {NodeId(r.tree().size() + 5), kNoNode, stray}) {
+        try {
+            (void)withStray.idOf(outside);
+            ADD_FAILURE() << "no throw for " << outside;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "node is not part of this tree");
+        }
+        EXPECT_FALSE(withStray.findId(outside).has_value());
+    }
+    EXPECT_EQ(withStray.idOf(withStray.root()), "row@0:0");
+}
+
 }  // namespace parser_test
