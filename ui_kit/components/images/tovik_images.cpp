@@ -90,6 +90,10 @@ void NetworkImageProvider::clearMemory() {
 }
 
 QCoro::Task<QImage> NetworkImageProvider::load(QUrl url, int decodeWidth) {
+    // Pictures load without a click: only web addresses, never a file, a share or an app scheme.
+    const QString scheme = url.scheme().toLower();
+    if ((scheme != QStringLiteral("http") && scheme != QStringLiteral("https")) || url.host().isEmpty())
+        throw std::runtime_error("Only http and https images are loaded");
     const QString key = url.toString() + QLatin1Char('@') + QString::number(decodeWidth);
     if (const QImage* hit = d->memory.object(key)) co_return *hit;
     auto keep = d;  // the provider outlives every load
@@ -97,10 +101,15 @@ QCoro::Task<QImage> NetworkImageProvider::load(QUrl url, int decodeWidth) {
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     std::unique_ptr<QNetworkReply> reply(keep->network.get(request));
+    // A body past the cap is cut off rather than read into memory.
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [r = reply.get()](qint64 got, qint64) {
+        if (got > kMaxImageBytes) r->abort();
+    });
     co_await qCoro(reply.get()).waitForFinished(std::chrono::seconds(60));
     if (reply->error() != QNetworkReply::NoError)
         throw std::runtime_error(reply->errorString().toStdString());
     const QByteArray bytes = reply->readAll();
+    if (bytes.size() > kMaxImageBytes) throw std::runtime_error("The image is too large");
     // The future is named first: g++ 12 may destroy a co_await expression's temporaries twice.
     QFuture<QImage> decoding = QtConcurrent::run([bytes, decodeWidth] {
         QBuffer buffer;
@@ -108,7 +117,10 @@ QCoro::Task<QImage> NetworkImageProvider::load(QUrl url, int decodeWidth) {
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer);
         reader.setAutoTransform(true);
+        reader.setAllocationLimit(kMaxDecodeMegabytes);
         const QSize full = reader.size();
+        // A header that announces more pixels than the cap is refused before any decoding.
+        if (!full.isValid() || qint64(full.width()) * full.height() > kMaxImagePixels) return QImage();
         // Decoded no wider than the view needs, the height in proportion.
         if (decodeWidth > 0 && full.width() > decodeWidth && full.height() > 0)
             reader.setScaledSize(

@@ -29,8 +29,13 @@ QRectF fittedRect(const QSizeF& source, const QRectF& box, BoxFit fit, Qt::Align
 // decoded images, and decoding (off the UI thread) at the width the view needs.
 class NetworkImageProvider {
   public:
+    // Caps of one picture: its bytes, the pixels its header may announce, the decoder's memory.
+    static constexpr qint64 kMaxImageBytes = 25LL * 1024 * 1024;
+    static constexpr qint64 kMaxImagePixels = 40LL * 1000 * 1000;
+    static constexpr int kMaxDecodeMegabytes = 256;
     static NetworkImageProvider& instance();
-    // Throws std::runtime_error with the reason when the image cannot be fetched or decoded.
+    // Throws std::runtime_error with the reason when the image cannot be fetched or decoded, and
+    // for any address that is not http or https.
     QCoro::Task<QImage> load(QUrl url, int decodeWidth);
     QNetworkAccessManager& network();
     void clearMemory();

@@ -1,0 +1,55 @@
+#pragma once
+// A picture that can be zoomed and panned: the wheel or a pinch zooms about the pointer, a double
+// click toggles between the fitted view and twice that, a drag pans a zoomed picture. Scales are
+// factors of the contained fit (1 shows the whole picture). Until a picture is set it shows its
+// loading view, after a failure its error view.
+#include <QImage>
+#include <QPointF>
+#include <QWidget>
+
+#include <functional>
+
+namespace tovik::ui {
+
+class TovikZoomView : public QWidget {
+    Q_OBJECT
+  public:
+    struct Options {
+        double minScale = 1.0;
+        double maxScale = 3.5;
+        std::function<QWidget*(QWidget* parent)> loadingBuilder;
+        std::function<QWidget*(QWidget* parent, const QString& error)> errorBuilder;
+    };
+    explicit TovikZoomView(Options options, QWidget* parent = nullptr);
+
+    void setImage(QImage image);
+    void setError(const QString& error);
+    const QImage& image() const { return _image; }
+    double scale() const { return _scale; }
+    // Zooms to `scale` (clamped) keeping the picture point under `anchor` (widget pixels) in place.
+    void zoomTo(double scale, QPointF anchor);
+    QRectF imageRect() const;
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void wheelEvent(QWheelEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    bool event(QEvent*) override;
+
+  private:
+    void setOverlay(QWidget* w);
+    void clampOffset();
+    QRectF fitted() const;
+
+    Options _options;
+    QImage _image;
+    double _scale = 1.0;
+    QPointF _offset;  // of the scaled picture's centre from the widget's centre
+    QPointF _dragFrom;
+    QWidget* _overlay = nullptr;
+};
+
+}  // namespace tovik::ui
