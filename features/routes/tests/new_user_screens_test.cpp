@@ -6,9 +6,17 @@
 #include "features/answer/public/answer_prompt.h"
 #include "features/routes/tests/boot_fixture.h"
 
+#include "rovivod_ai/src/widgets/chat/reply_cards.h"
+#include "ui_kit/src/platform/app_fonts.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
+#include <QTextEdit>
 
 namespace tovik::app {
 namespace {
@@ -25,6 +33,28 @@ QWidget* shownNamed(QWidget* root, const QString& accessible) {
     for (auto* w : root->findChildren<QWidget*>())
         if (w->isVisible() && w->accessibleName() == accessible) return w;
     return nullptr;
+}
+
+// The shown texts of the window whose font is not the application's family (icon glyphs and
+// program text in a fixed-pitch font aside), as "class 'text': family".
+QStringList textsInAnotherFamily(QWidget* window) {
+    QStringList out;
+    const QString family = ui::AppFonts::textFamily();
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        QString text;
+        if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+        else if (auto* e = qobject_cast<QLineEdit*>(w)) text = e->text() + e->placeholderText();
+        else if (auto* t = qobject_cast<QTextEdit*>(w)) text = t->toPlainText();
+        if (text.trimmed().isEmpty()) continue;
+        const QFontInfo info(w->font());
+        if (info.fixedPitch() || info.family() == ui::AppFonts::iconFamily()) continue;
+        if (info.family() != family)
+            out << QStringLiteral("%1 '%2': %3")
+                       .arg(QString::fromLatin1(w->metaObject()->className()), text.left(30), info.family());
+    }
+    return out;
 }
 
 struct NewUserScreens : BootFixture {
@@ -69,6 +99,37 @@ TEST_F(NewUserScreens, AnswerScreensInBothThemesAndWidths) {
             shot(window.get(), QStringLiteral("answer-%1-%2").arg(w).arg(t));
         }
     }
+}
+
+// One family everywhere: the labels, buttons and fields of home, an answer and the agent page
+// with a permission card are all set in the application's text family, none in the system's
+// fallback sans-serif.
+TEST_F(NewUserScreens, EveryTextIsInTheApplicationsFamily) {
+    start();
+    ASSERT_FALSE(ui::AppFonts::textFamily().isEmpty());
+    const auto check = [&](const char* page) {
+        test::settle();
+        const QStringList other = textsInAnotherFamily(window.get());
+        EXPECT_TRUE(other.isEmpty()) << page << ":\n  " << other.join(u"\n  ").toStdString();
+    };
+    check("home");
+    core::AppRouter::router()->go("/answer?chatId=seed-trip");
+    ASSERT_TRUE(test::spinUntil([&] { return shownNamed(window.get(), "Copy") != nullptr; }));
+    check("answer");
+    core::AppRouter::router()->push("/rovivod-ai");
+    ASSERT_TRUE(test::spinUntil([&] { return window->findChild<QWidget*>("rovivod-ai-page") != nullptr; }));
+    rovivod_ai::AgentPermissionRequest request;
+    request.id = QStringLiteral("p1");
+    request.category = QStringLiteral("files");
+    request.title = QStringLiteral("Read your notes");
+    request.targetPath = QStringLiteral("/tmp/notes");
+    request.description = QStringLiteral("The agent wants to read the files in this folder.");
+    auto* card = new rovivod_ai::chat::AgentPermissionCard(request, {}, window->findChild<QWidget*>("rovivod-ai-page"));
+    card->setGeometry(300, 200, 460, card->sizeHint().height());
+    card->show();
+    card->raise();
+    check("agent with a permission card");
+    shot(window.get(), QStringLiteral("permission-card-1400-light"));
 }
 
 }  // namespace

@@ -3,12 +3,21 @@
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QApplication>
 
 static void initFontResources() {
     Q_INIT_RESOURCE(tovik_fonts);
 }
 
 namespace tovik::ui {
+namespace {
+
+QString& registeredTextFamily() {
+    static QString family;
+    return family;
+}
+
+}  // namespace
 
 bool AppFonts::ensureRegistered() {
     static const bool registered = [] {
@@ -26,9 +35,25 @@ bool AppFonts::ensureRegistered() {
         }
         // Styles name the family "PublicSans"; the font calls itself "Public Sans".
         if (!sansFamily.isEmpty()) QFont::insertSubstitution(QStringLiteral("PublicSans"), sansFamily);
+        registeredTextFamily() = sansFamily;
         return any;
     }();
     return registered;
+}
+
+QString AppFonts::textFamily() {
+    ensureRegistered();
+    return registeredTextFamily();
+}
+
+void AppFonts::useForApplication() {
+    if (!qApp) return;
+    const QString family = textFamily();
+    if (family.isEmpty()) return;
+    QFont font = QApplication::font();
+    if (font.family() == family && font.families() == QStringList{family}) return;
+    font.setFamilies({family});
+    QApplication::setFont(font);
 }
 
 QString AppFonts::iconFamily() {

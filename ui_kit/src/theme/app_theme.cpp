@@ -11,7 +11,7 @@
 namespace tovik::ui {
 
 AppTheme::AppTheme(QWidget* child, QWidget* parent) : QWidget(parent) {
-    AppFonts::ensureRegistered();
+    AppFonts::useForApplication();
     _size = classifyWindowWidth(window()->width());
     _styles = AppTextStyles::resolve(_size, core::PlatformAppearance::instance().boldText());
     connect(&core::PlatformAppearance::instance(), &core::PlatformAppearance::boldTextChanged, this,
