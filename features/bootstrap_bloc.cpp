@@ -14,6 +14,7 @@
 #include "features/chat_history/chat_history_registration.h"
 #include "features/explore_gpt/explore_gpt_registration.h"
 #include "features/flavors/flavors.h"
+#include "features/coins/coins_registration.h"
 #include "features/gpt_stock/gpt_stock_registration.h"
 #include "features/home/home_registration.h"
 #include "features/routes/feature_routes.h"
@@ -90,7 +91,7 @@ void configureFeatureDependencies() {
     core::configureDependencies(core::ApiUrl::baseUrl(),
                                 {
                                     absent("coin"),
-                                    absent("coins"),
+                                    named("coins", coins::registerCoinsDependencies),
                                     absent("gptDrive"),
                                     named("voiceMode", voice_mode::registerVoiceModeDependencies),
                                     absent("deals"),

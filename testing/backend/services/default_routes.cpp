@@ -15,6 +15,7 @@ void registerDefaultRoutes(Backend& backend) {
     registerVoiceRoutes(backend);
     registerStockRoutes(backend);
     registerSpaceRoutes(backend, accounts);
+    registerRewardsRoutes(backend, accounts);
     registerResearchRoutes(backend);
     registerBrowserSiteRoutes(backend);
     registerCreationRoutes(backend);

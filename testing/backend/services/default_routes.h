@@ -59,6 +59,9 @@ AccountDirectory registerAuthRoutes(Backend& backend);
 // authorised by the login token alone.
 void registerSpaceRoutes(Backend& backend, AccountDirectory accounts);
 
+// The rewards: coins (dashboard, available count, referral link, redeem, invitations) per account.
+void registerRewardsRoutes(Backend& backend, AccountDirectory accounts);
+
 // The agent service under "/api/agent/" and the agent token "/ai-manager/token"; scripted runs
 // from services/agent_runs/.
 void registerAgentRoutes(Backend& backend);

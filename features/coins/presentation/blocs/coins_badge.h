@@ -1,0 +1,30 @@
+#pragma once
+// The sidebar's coin badge for the whole process: the signed-in user's available coins with
+// thousands separators of the default locale ("12,500"), none when signed out. The chat-history
+// shell refreshes and clears it with the sign-in state; every load of the coins page updates it.
+#include "features/chat_history/public/coins_balance_manager.h"
+#include "platform/async/lifetime_guard.h"
+
+#include <functional>
+#include <memory>
+
+namespace tovik::coins {
+
+class CoinsRepo;
+
+class CoinsBadge final : public chat_history::CoinsBalanceManager {
+  public:
+    // `repo` gives the registered repository, or none; `signedIn` the session's state.
+    CoinsBadge(std::function<std::shared_ptr<CoinsRepo>()> repo, std::function<bool()> signedIn);
+
+    void update(qint64 coins);
+    void refresh() override;
+    void clear() override;
+
+  private:
+    std::function<std::shared_ptr<CoinsRepo>()> _repo;
+    std::function<bool()> _signedIn;
+    LifetimeGuard _lifetime;  // last: ends first
+};
+
+}  // namespace tovik::coins

@@ -1,0 +1,321 @@
+#include "features/coins/presentation/pages/coins_page.h"
+
+#include "core/routes/app_router.h"
+#include "features/coins/domain/coins_money.h"
+#include "features/coins/presentation/blocs/coins_cubit.h"
+#include "features/coins/presentation/widgets/coins_cards.h"
+#include "features/coins/presentation/widgets/coins_ui.h"
+#include "ui_kit/adaptive/app_adaptive_layout.h"
+#include "ui_kit/components/app_bar/tovik_app_bar.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
+#include "ui_kit/components/states/tovik_empty_widget.h"
+#include "ui_kit/components/states/tovik_error_widget.h"
+
+#include <QPointer>
+
+namespace tovik::coins {
+namespace {
+
+QString coinsChip(qint64 coins) {
+    return QString::number(coins) + QStringLiteral(" TC");
+}
+
+QWidget* greenDot() {
+    auto* dot = new CoinsPanel(CoinsPanel::Style{.fill = kStatusGreen, .border = QColor(Qt::transparent), .radius = 4});
+    dot->setFixedSize(8, 8);
+    return dot;
+}
+
+QWidget* pill(const QString& text, const QColor& fg, const QColor& bg) {
+    auto* p = new CoinsPanel(CoinsPanel::Style{.fill = bg, .border = QColor(Qt::transparent), .radius = 20});
+    coinsRow(p, 0, QMargins(10, 4, 10, 4))->addWidget(coinsText(text, 12, 600, fg, 1));
+    p->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return p;
+}
+
+// The four figures in reading order; `expanded` adds the dashboard's corner marks.
+QList<QWidget*> metricCards(const CoinBalanceEntity& b, bool expanded) {
+    const auto& s = coinsScheme();
+    const QString minimum = QStringLiteral("Min $") + QString::number(b.minimumRedeemDollars);
+    QList<QWidget*> out;
+    out << coinMetricCard(glyph::coin, coinsChip(b.availableCoins), dollarsFromCoins(b.availableCoins),
+                          QStringLiteral("Total Balance"), kAmberTint, kStatusAmber,
+                          expanded ? static_cast<QWidget*>(new CoinsIconView(glyph::accountBalance, 20, s.onSurfaceVariant))
+                                   : greenDot(),
+                          expanded ? pill(QStringLiteral("Active"), kStatusGreen, kGreenTint) : nullptr);
+    out << coinMetricCard(glyph::lock, coinsChip(b.redeemableCoins), dollarsFromCoins(b.redeemableCoins),
+                          QStringLiteral("Redeemable"), std::nullopt, std::nullopt,
+                          coinsText(minimum, 12, 600, s.onSurfaceVariant, 1));
+    out << coinMetricCard(glyph::checkCircle, coinsChip(b.approvedCoins), dollarsFromCoins(b.approvedCoins),
+                          QStringLiteral("Approved"), kGreenTint, kStatusGreen,
+                          expanded ? new CoinsIconView(glyph::verifiedUser, 20, s.onSurfaceVariant) : nullptr,
+                          expanded ? coinsText(QStringLiteral("100% Cleared"), 12, 600, kStatusGreen, 1) : nullptr);
+    out << coinMetricCard(glyph::history, coinsChip(b.redeemedCoins), dollarsFromCoins(b.redeemedCoins),
+                          QStringLiteral("Redeemed"), std::nullopt, std::nullopt,
+                          expanded ? new CoinsIconView(glyph::update, 20, s.onSurfaceVariant) : nullptr);
+    return out;
+}
+
+QWidget* noTransactions() {
+    ui::TovikEmptyWidget::Options o;
+    o.title = QStringLiteral("No transactions found");
+    o.message = QStringLiteral("Transactions will appear here once you earn or spend coins.");
+    o.icon = ui::TovikIcon::material(glyph::receipt);
+    auto* empty = new ui::TovikEmptyWidget(o);
+    empty->setObjectName(QStringLiteral("coins-empty"));
+    empty->setMaximumWidth(420);
+    return empty;
+}
+
+QWidget* placeholder(bool compact) {
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("coins-shimmer"));
+    auto* c = coinsColumn(w, 14, compact ? QMargins(16, 8, 16, 16) : QMargins(32, 8, 32, 24));
+    c->addWidget(coinsShimmer(0, compact ? 110 : 130, 16));
+    auto* grid = new CoinsDirectionBox(compact ? 100000 : 0, 12);
+    for (int pair = 0; pair < (compact ? 2 : 1); ++pair) {
+        auto* r = new QWidget;
+        auto* rl = coinsRow(r, 12);
+        for (int i = 0; i < (compact ? 2 : 4); ++i) rl->addWidget(coinsShimmer(0, 110, 16));
+        grid->add(r);
+    }
+    c->addWidget(grid);
+    if (compact) c->addWidget(coinsShimmer(0, 48, 14));
+    for (int i = 0; i < 5; ++i) c->addWidget(coinsShimmer(0, 64, 14));
+    c->addStretch();
+    return w;
+}
+
+class CoinsLayout : public QWidget {
+  public:
+    CoinsLayout(std::shared_ptr<CoinsCubit> cubit, bool compact) : _cubit(std::move(cubit)), _compact(compact) {
+        setObjectName(compact ? QStringLiteral("coins-compact") : QStringLiteral("coins-expanded"));
+        auto* outer = coinsColumn(this);
+        ui::TovikAppBar::Options bar;
+        bar.title = QStringLiteral("Coins History");
+        bar.description = QStringLiteral("Review coins you earned and how you used them.");
+        auto* router = core::AppRouter::router();
+        bar.automaticallyImplyLeading = router && router->canPop();
+        if (compact) {
+            auto* info = ui::TovikAppButton::icon(ui::TovikIcon::material(glyph::info), [this] { showCoinsInfoDialog(this); });
+            info->setToolTip(QStringLiteral("Earn Coins Info"));
+            info->setObjectName(QStringLiteral("coins-info"));
+            _barRedeem = new QWidget;
+            _barRedeem->setObjectName(QStringLiteral("coins-bar-redeem-slot"));
+            bar.actions = {info, _barRedeem};
+        } else {
+            bar.horizontalInset = 32;
+        }
+        outer->addWidget(new ui::TovikAppBar(bar));
+        _body = new QWidget;
+        coinsColumn(_body);
+        outer->addWidget(_body, 1);
+    }
+
+    void apply(const CoinsState& s) {
+        const bool rebuild = !_shown || _shown->kind != s.kind || _shown->balance != s.balance ||
+                             _shown->transactions != s.transactions ||
+                             (_compact && _shown->selectedTab != s.selectedTab);
+        if (rebuild) build(s);
+        _shown = s;
+        if (_barRedeem && (!_barBusy || *_barBusy != (s.isLoaded() && s.isRedeeming))) {
+            _barBusy = s.isLoaded() && s.isRedeeming;
+            ui::TovikAppButton::Options o;
+            o.expand = false;
+            o.size = ui::TovikAppButtonSize::small;
+            o.backgroundColor = coinsScheme().primary;
+            o.labelColor = QColor(Qt::white);
+            o.borderRadius = ui::CornerRadii::all(10);
+            o.prefix = ui::TovikIcon::material(glyph::wallet);
+            auto* b = ui::TovikAppButton::elevated(*_barBusy ? QStringLiteral("Redeeming...") : QStringLiteral("Redeem Now"),
+                                                   *_barBusy ? std::function<void()>() : [this] { _cubit->redeemCoins(); },
+                                                   o);
+            b->setObjectName(QStringLiteral("coins-redeem"));
+            setSlotContent(_barRedeem, b);
+        }
+        if (_redeemSlot && s.isLoaded()) {
+            ui::TovikAppButton::Options o;
+            o.expand = false;
+            o.size = ui::TovikAppButtonSize::large;
+            o.backgroundColor = coinsScheme().primary;
+            o.labelColor = QColor(Qt::white);
+            o.prefix = ui::TovikIcon::material(glyph::wallet);
+            auto* b = ui::TovikAppButton::elevated(QStringLiteral("Redeem Now"),
+                                                   s.isRedeeming ? std::function<void()>() : [this] { _cubit->redeemCoins(); },
+                                                   o);
+            b->setObjectName(QStringLiteral("coins-redeem"));
+            setSlotContent(_redeemSlot, b);
+        }
+        if (_referral) _referral->apply(s);
+    }
+
+  private:
+    void build(const CoinsState& s) {
+        _referral = nullptr;
+        _redeemSlot = nullptr;
+        setSlotContent(_body, content(s));
+    }
+
+    QWidget* content(const CoinsState& s) {
+        switch (s.kind) {
+            case CoinsState::Kind::initial:
+            case CoinsState::Kind::loading:
+                return placeholder(_compact);
+            case CoinsState::Kind::error: {
+                ui::TovikErrorWidget::Options o;
+                o.title = QStringLiteral("Something went wrong");
+                o.message = s.message;
+                o.icon = ui::TovikIcon::material(glyph::error);
+                o.retry = [cubit = _cubit] { cubit->loadCoins(); };
+                auto* e = new ui::TovikErrorWidget(o);
+                e->setObjectName(QStringLiteral("coins-error"));
+                e->setMaximumWidth(440);
+                auto* holder = new QWidget;
+                auto* hl = coinsColumn(holder);
+                hl->addStretch();
+                hl->addWidget(e, 0, Qt::AlignHCenter);
+                hl->addStretch();
+                return holder;
+            }
+            case CoinsState::Kind::loaded:
+                break;
+        }
+        auto* column = new QWidget;
+        auto* c = coinsColumn(column, 14, _compact ? QMargins(16, 8, 16, 32) : QMargins(32, 8, 32, 32));
+        c->addWidget(coinsWelcomeCard(_compact, s.balance.exchangeRateLabel, [cubit = _cubit] { cubit->redeemCoins(); },
+                                      &_redeemSlot));
+        const auto& sc = coinsScheme();
+        if (_compact) {
+            auto* heading = new QWidget;
+            auto* hr = coinsRow(heading, 8);
+            hr->addWidget(coinsText(QStringLiteral("Transactions & Coin\nHistory"), 17, 700, sc.onSurface), 1);
+            hr->addWidget(pill(s.balance.exchangeRateLabel, sc.primary, QColor::fromRgba(0xFFEEF2FF)), 0, Qt::AlignVCenter);
+            c->addWidget(heading);
+        }
+        const QList<QWidget*> metrics = metricCards(s.balance, !_compact);
+        auto* grid = new CoinsDirectionBox(_compact ? 100000 : 840, 12);
+        for (int pair = 0; pair < 2; ++pair) {
+            auto* r = new QWidget;
+            auto* rl = coinsRow(r, 12);
+            rl->addWidget(metrics[pair * 2], 1);
+            rl->addWidget(metrics[pair * 2 + 1], 1);
+            grid->add(r);
+        }
+        c->addWidget(grid);
+        if (_compact) {
+            c->addWidget(new CoinsTabSelector(s.selectedTab, [cubit = _cubit](CoinsTab t) { cubit->switchTab(t); }));
+            if (s.selectedTab == CoinsTab::transactions) {
+                for (const auto& t : s.transactions) c->addWidget(coinsTransactionCard(t, false));
+                if (s.transactions.isEmpty()) c->addWidget(noTransactions(), 0, Qt::AlignHCenter);
+            } else {
+                _referral = new CoinsReferralCard(_cubit, false);
+                c->addWidget(_referral);
+            }
+        } else {
+            auto* split = new CoinsDirectionBox(960, 16);
+            split->add(transactionsPanel(s), 3, Qt::AlignTop);
+            _referral = new CoinsReferralCard(_cubit, true);
+            split->add(_referral, 2, Qt::AlignTop);
+            c->addWidget(split);
+        }
+        c->addStretch();
+        auto* refresh = new ui::TovikPullToRefresh(column, [cubit = _cubit]() -> QCoro::Task<void> {
+            co_await cubit->loadCoins(std::nullopt, true);
+        });
+        refresh->setObjectName(QStringLiteral("coins-refresh"));
+        return refresh;
+    }
+
+    QWidget* transactionsPanel(const CoinsState& s) {
+        const auto& sc = coinsScheme();
+        auto* panel = new CoinsPanel(CoinsPanel::Style{.radius = 16, .shadow = true});
+        panel->setObjectName(QStringLiteral("coins-transactions-panel"));
+        auto* c = coinsColumn(panel, 10, QMargins(20, 18, 20, 12));
+        auto* head = new QWidget;
+        auto* hr = coinsRow(head, 8);
+        hr->addWidget(new CoinsIconView(glyph::receipt, 20, sc.onSurface));
+        hr->addWidget(coinsText(QStringLiteral("Transactions & History"), 16, 700, sc.onSurface, 1), 1);
+        hr->addWidget(pill(QString::number(s.transactions.size()) + QStringLiteral(" total"), sc.primary,
+                           sc.surfaceContainerLow));
+        c->addWidget(head);
+        auto* headings = new QWidget;
+        auto* hl = coinsRow(headings, 12, QMargins(14, 0, 14, 0));
+        hl->addSpacing(42);
+        hl->addWidget(coinsText(QStringLiteral("MERCHANT & VERIFICATION DATE"), 11, 600, sc.onSurfaceVariant, 1), 1);
+        auto* earn = coinsText(QStringLiteral("EARNINGS"), 11, 600, sc.onSurfaceVariant, 1);
+        earn->setFixedWidth(140);
+        hl->addWidget(earn);
+        auto* status = coinsText(QStringLiteral("STATUS"), 11, 600, sc.onSurfaceVariant, 1);
+        status->setFixedWidth(110);
+        hl->addWidget(status);
+        c->addWidget(headings);
+        auto* line = new CoinsPanel(CoinsPanel::Style{.fill = sc.outlineVariant, .border = QColor(Qt::transparent), .radius = 0});
+        line->setFixedHeight(1);
+        c->addWidget(line);
+        for (const auto& t : s.transactions) c->addWidget(coinsTransactionCard(t, true));
+        if (s.transactions.isEmpty()) c->addWidget(noTransactions(), 0, Qt::AlignHCenter);
+        return panel;
+    }
+
+    std::shared_ptr<CoinsCubit> _cubit;
+    bool _compact;
+    QWidget* _body = nullptr;
+    QWidget* _barRedeem = nullptr;
+    QWidget* _redeemSlot = nullptr;
+    CoinsReferralCard* _referral = nullptr;
+    std::optional<bool> _barBusy;
+    std::optional<CoinsState> _shown;
+};
+
+class CoinsPage : public QWidget {
+  public:
+    CoinsPage(std::shared_ptr<CoinsCubit> cubit, CoinsTab initialTab) : _cubit(std::move(cubit)) {
+        setObjectName(QStringLiteral("coins-page"));
+        auto* l = coinsColumn(this);
+        const auto make = [this](bool compact) {
+            return [this, compact]() -> QWidget* {
+                auto* layout = new CoinsLayout(_cubit, compact);
+                layout->apply(_cubit->state());
+                return layout;
+            };
+        };
+        _adaptive = new ui::AppAdaptiveLayout(make(true), make(false), make(false));
+        l->addWidget(_adaptive);
+        _sub = _cubit->stream().listen([self = QPointer<CoinsPage>(this)](CoinsState s) {
+            if (self) self->show(s);
+        });
+        _cubit->loadCoins(initialTab);
+    }
+    ~CoinsPage() override {
+        _sub.cancel();
+        _cubit->close();
+    }
+
+  private:
+    void show(const CoinsState& s) {
+        if (auto* layout = dynamic_cast<CoinsLayout*>(_adaptive->currentChild())) layout->apply(s);
+        if (!s.isLoaded()) return;
+        // The kind travels with the text: a success text is never shown as an error, nor the reverse.
+        if (s.actionMessage)
+            ui::TovikSnackBar::showSuccess(this, *s.actionMessage);
+        else if (s.actionError)
+            ui::TovikSnackBar::showError(this, *s.actionError);
+        else
+            return;
+        _cubit->clearActionMessage();
+    }
+
+    std::shared_ptr<CoinsCubit> _cubit;
+    ui::AppAdaptiveLayout* _adaptive = nullptr;
+    StreamSubscription _sub;
+};
+
+}  // namespace
+
+QWidget* makeCoinsPage(std::shared_ptr<CoinsCubit> cubit, CoinsTab initialTab) {
+    return new CoinsPage(std::move(cubit), initialTab);
+}
+
+}  // namespace tovik::coins
