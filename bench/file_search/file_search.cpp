@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -63,6 +64,8 @@ bool report(const char* what, double ours, qint64 ourCount, const char* peer, do
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int files = argc > 1 ? std::max(100, atoi(argv[1])) : 50000;
+    // file_search FILES --content: only the content rows (for profiling them).
+    const bool contentOnly = argc > 2 && std::strcmp(argv[2], "--content") == 0;
     QTemporaryDir dir;
     const QString root = dir.path() + "/tree";
     const int perFolder = 100;
@@ -90,49 +93,52 @@ int main(int argc, char** argv) {
     }
     std::printf("tree: %d files under %s\n", files, qPrintable(root));
 
-    JsonDirectoryFileIndex index(nullptr, dir.path() + "/file_index.json");
-    QElapsedTimer indexing;
-    indexing.start();
-    test::runSync(index.indexGrantedFolder(root), std::chrono::minutes(10));
-    std::printf("first indexing: %.1f ms\n", double(indexing.nsecsElapsed()) / 1e6);
-
     qint64 ours = 0, theirs = 0;
-    const double indexMs = medianMs(
-        [&] {
-            const auto tree = test::runSync(index.recursiveTree(root), std::chrono::minutes(2));
-            qint64 n = 0;
-            for (const auto& e : tree->files)
-                if (e.extension == u".pdf") ++n;
-            return n;
-        },
-        &ours);
-    const double fdMs = medianMs(
-        [&] {
-            return lineCount(
-                runProgram("fdfind", {"--no-ignore", "--hidden", "-t", "f", "-e", "pdf", ".", root}, 600000)
-                    .out);
-        },
-        &theirs);
-    bool ok = report("name *.pdf (index)", indexMs, ours, "fd", fdMs, theirs, 1.0);
-    const QString glob = QStringLiteral("file1*7.txt");
-    const double globMs = medianMs(
-        [&] {
-            const auto tree = test::runSync(index.recursiveTree(root), std::chrono::minutes(2));
-            qint64 n = 0;
-            for (const auto& e : tree->files)
-                if (matchesLoweredQuery(e.name, glob)) ++n;
-            return n;
-        },
-        &ours);
-    const double fdGlobMs = medianMs(
-        [&] {
-            return lineCount(runProgram("fdfind",
-                                        {"--no-ignore", "--hidden", "-t", "f", "-g", "file1*7.txt", root},
-                                        600000)
-                                 .out);
-        },
-        &theirs);
-    ok = report("name glob (index)", globMs, ours, "fd", fdGlobMs, theirs, 1.0) && ok;
+    bool ok = true;
+    if (!contentOnly) {
+        JsonDirectoryFileIndex index(nullptr, dir.path() + "/file_index.json");
+        QElapsedTimer indexing;
+        indexing.start();
+        test::runSync(index.indexGrantedFolder(root), std::chrono::minutes(10));
+        std::printf("first indexing: %.1f ms\n", double(indexing.nsecsElapsed()) / 1e6);
+
+        const double indexMs = medianMs(
+            [&] {
+                const auto tree = test::runSync(index.recursiveTree(root), std::chrono::minutes(2));
+                qint64 n = 0;
+                for (const auto& e : tree->files)
+                    if (e.extension == u".pdf") ++n;
+                return n;
+            },
+            &ours);
+        const double fdMs = medianMs(
+            [&] {
+                return lineCount(
+                    runProgram("fdfind", {"--no-ignore", "--hidden", "-t", "f", "-e", "pdf", ".", root}, 600000)
+                        .out);
+            },
+            &theirs);
+        ok = report("name *.pdf (index)", indexMs, ours, "fd", fdMs, theirs, 1.0);
+        const QString glob = QStringLiteral("file1*7.txt");
+        const double globMs = medianMs(
+            [&] {
+                const auto tree = test::runSync(index.recursiveTree(root), std::chrono::minutes(2));
+                qint64 n = 0;
+                for (const auto& e : tree->files)
+                    if (matchesLoweredQuery(e.name, glob)) ++n;
+                return n;
+            },
+            &ours);
+        const double fdGlobMs = medianMs(
+            [&] {
+                return lineCount(runProgram("fdfind",
+                                            {"--no-ignore", "--hidden", "-t", "f", "-g", "file1*7.txt", root},
+                                            600000)
+                                     .out);
+            },
+            &theirs);
+        ok = report("name glob (index)", globMs, ours, "fd", fdGlobMs, theirs, 1.0) && ok;
+    }
 
     ContentSearch phrase;
     phrase.maxLines = std::numeric_limits<qsizetype>::max();

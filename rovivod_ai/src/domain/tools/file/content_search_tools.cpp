@@ -11,11 +11,16 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+
+#include <algorithm>
+#include <deque>
 #include <functional>
 #include <string_view>
 
 #include <QCoroFuture>
 #include <QFile>
+#include <QThreadPool>
 #include <QtConcurrent>
 
 namespace tovik::rovivod_ai {
@@ -24,6 +29,7 @@ namespace {
 
 constexpr qsizetype kSnippets = 10;
 constexpr qsizetype kBatch = 512;
+constexpr qsizetype kRun = 32;  // files per task of a search without a file cap
 
 std::optional<QString> queryOf(const ToolArguments& arguments, const char* fallback) {
     if (arguments.is_object()) {
@@ -54,69 +60,134 @@ struct FileHits {
     QStringList lines;
 };
 
+// The pool the files are read on, sized to the cores: the caller usually runs on the global pool
+// itself and waits here, so the readers have threads of their own.
+QThreadPool& contentPool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+        p->setExpiryTimeout(10'000);
+        return p;
+    }();
+    return *pool;
+}
+
+// A child found by the walk of a normalised folder lies inside it by construction (its path is
+// the folder's path and names read from the listing, which never holds "." or ".."), unless one
+// of those names holds a backslash, which the path normalisation reads as a separator; only then,
+// or below a folder given in another form, is the full check needed.
+bool insideWalkedFolder(const QString& folder, bool normalFolder, const QString& path) {
+    const qsizetype n = folder.size();
+    if (normalFolder && path.size() > n && path.startsWith(folder) &&
+        (folder.endsWith(u'/') || path[n] == u'/') && path.indexOf(u'\\', n) < 0)
+        return true;
+    return FolderPath::covers(folder, path);
+}
+
+FileHits searchOneFile(const QString& folder, const QString& path, const ContentSearch& search) {
+    FileHits out;
+    int error = 0;
+    const auto bytes = index_disk::readRegular(path, kTextFileLimit, &error);
+    if (!bytes) return out;
+    if (search.maybeInBytes && !search.maybeInBytes(*bytes)) {
+        // No line can match. Whether the file counts as searched matters only under a file cap,
+        // and is then the decode's answer, taken without decoding.
+        out.searched = search.maxFiles < 0 || (QByteArrayView(*bytes).isValidUtf8() &&
+                                                !(search.skipNulText && bytes->contains('\0')));
+        return out;
+    }
+    const auto text = decodeStrictUtf8(*bytes);
+    if (!text || (search.skipNulText && text->contains(QChar(0)))) return out;
+    out.searched = true;
+    if (search.maybeInText && !search.maybeInText(*text)) return out;
+    const QString relative = FolderPath::relativeChild(folder, path);
+    qsizetype number = 0;
+    for (QStringView line : QStringView(*text).split(u'\n')) {
+        ++number;
+        if (!search.matches(line)) continue;
+        out.lines.append(relative + u':' + QString::number(number) + QStringLiteral(": ") + line.toString());
+        if (out.lines.size() >= search.maxLines) break;
+    }
+    return out;
+}
+
 }  // namespace
 
 ContentHits searchContent(const QString& folder, const ContentSearch& search) {
     ContentHits hits;
     qsizetype searched = 0;
-    QList<QString> pending;
     bool stop = false;
-    // Reads and matches the pending files in parallel, then takes their lines in listing order.
-    const auto flush = [&] {
-        const QList<FileHits> found = QtConcurrent::blockingMapped(pending, [&](const QString& path) {
-            FileHits out;
-            int error = 0;
-            const auto bytes = index_disk::readRegular(path, kTextFileLimit, &error);
-            if (!bytes) return out;
-            if (search.maybeInBytes && search.maxFiles < 0 && !search.maybeInBytes(*bytes)) {
-                out.searched = true;
-                return out;
+    const bool normalFolder = FolderPath::normalize(folder) == folder;
+    // Takes one file's lines in listing order; false once a cap is reached.
+    const auto take = [&](const FileHits& file) {
+        if (!file.searched) return true;
+        if (search.maxFiles >= 0 && searched >= search.maxFiles) return false;
+        ++searched;
+        for (const QString& line : file.lines) {
+            hits.lines.append(line);
+            if (hits.lines.size() >= search.maxLines) return false;
+        }
+        return true;
+    };
+    QList<QString> pending;
+    // Without a file cap the walk never waits for the readers: runs of files go to the pool as they
+    // are listed and their lines are taken in listing order as the oldest runs finish, so listing
+    // and reading overlap. A file cap reads in batches of no more than what is still allowed, so
+    // no file past the cap is read.
+    std::deque<QFuture<QList<FileHits>>> running;
+    const int window = 4 * contentPool().maxThreadCount();
+    const auto submit = [&] {
+        if (pending.isEmpty()) return;
+        running.push_back(QtConcurrent::run(&contentPool(), [&folder, &search, files = std::move(pending)] {
+            QList<FileHits> found;
+            found.reserve(files.size());
+            for (const QString& path : files) found.append(searchOneFile(folder, path, search));
+            return found;
+        }));
+        pending = {};
+    };
+    const auto collect = [&](bool all) {
+        while (!running.empty() && !stop &&
+               (all || running.size() > size_t(window) || running.front().isFinished())) {
+            const QList<FileHits> found = running.front().result();
+            running.pop_front();
+            for (const FileHits& file : found) {
+                if (!take(file)) {
+                    stop = true;
+                    break;
+                }
             }
-            const auto text = decodeStrictUtf8(*bytes);
-            if (!text || (search.skipNulText && text->contains(QChar(0)))) return out;
-            out.searched = true;
-            if (search.maybeInText && !search.maybeInText(*text)) return out;
-            const QString relative = FolderPath::relativeChild(folder, path);
-            qsizetype number = 0;
-            for (QStringView line : QStringView(*text).split(u'\n')) {
-                ++number;
-                if (!search.matches(line)) continue;
-                out.lines.append(relative + u':' + QString::number(number) + QStringLiteral(": ") +
-                                 line.toString());
-                if (out.lines.size() >= search.maxLines) break;
-            }
-            return out;
-        });
+        }
+    };
+    const auto flushBatch = [&] {
+        const QList<FileHits> found = QtConcurrent::blockingMapped(
+            &contentPool(), pending, [&](const QString& path) { return searchOneFile(folder, path, search); });
         pending.clear();
         for (const FileHits& file : found) {
-            if (!file.searched) continue;
-            if (search.maxFiles >= 0 && searched >= search.maxFiles) {
+            if (!take(file)) {
                 stop = true;
                 return;
-            }
-            ++searched;
-            for (const QString& line : file.lines) {
-                hits.lines.append(line);
-                if (hits.lines.size() >= search.maxLines) {
-                    stop = true;
-                    return;
-                }
             }
         }
     };
     const bool ok = index_disk::walk(folder, [&](const index_disk::Child& child) {
         // The listing's own type: links and folders are passed over; the read checks size and kind.
-        if (child.directory || child.symlink || !FolderPath::covers(folder, child.path)) return true;
+        if (child.directory || child.symlink || !insideWalkedFolder(folder, normalFolder, child.path)) return true;
         if (search.wants && !search.wants(child.path)) return true;
         pending.append(child.path);
-        // A file cap reads no more than what is still allowed at once.
-        const qsizetype batch = search.maxFiles >= 0
-                                    ? std::min(kBatch, std::max<qsizetype>(1, search.maxFiles - searched))
-                                    : kBatch;
-        if (pending.size() >= batch) flush();
+        if (search.maxFiles < 0) {
+            if (pending.size() >= kRun) submit();
+            collect(false);
+            return !stop;
+        }
+        const qsizetype batch = std::min(kBatch, std::max<qsizetype>(1, search.maxFiles - searched));
+        if (pending.size() >= batch) flushBatch();
         return !stop;
     });
-    if (!stop && !pending.isEmpty()) flush();
+    if (!stop && !pending.isEmpty()) search.maxFiles < 0 ? submit() : flushBatch();
+    collect(true);
+    // Runs still going after a cap are waited for: they read the caller's search.
+    for (auto& f : running) f.waitForFinished();
     hits.failed = !ok;
     return hits;
 }
@@ -157,9 +228,129 @@ void setPhrase(ContentSearch& search, const QString& phrase) {
     };
 }
 
+QList<QByteArray> requiredLiterals(const QString& pattern) {
+    QList<QByteArray> out;
+    QString run;
+    bool plain = true;  // the run holds no surrogate (a quantifier may apply to half a pair)
+    const auto end = [&] {
+        if (run.size() >= 2 && plain) out.append(run.toUtf8());
+        run.clear();
+        plain = true;
+    };
+    const qsizetype n = pattern.size();
+    // From a '[' to just past its ']' ("[]" is an empty class, as in JS), or -1 when it never closes.
+    const auto skipClass = [&](qsizetype i) -> qsizetype {
+        for (++i; i < n; ++i) {
+            if (pattern[i] == u'\\') {
+                ++i;
+            } else if (pattern[i] == u']') {
+                return i + 1;
+            }
+        }
+        return -1;
+    };
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = pattern[i];
+        switch (c.unicode()) {
+            case u'|':
+                return {};  // either side may match alone
+            case u')':
+                return {};
+            case u'(': {
+                // A group (look-arounds included) is passed over whole: what it needs may be optional.
+                int depth = 0;
+                qsizetype j = i;
+                for (; j < n; ++j) {
+                    const QChar g = pattern[j];
+                    if (g == u'\\') {
+                        ++j;
+                    } else if (g == u'[') {
+                        const qsizetype k = skipClass(j);
+                        if (k < 0) return {};
+                        j = k - 1;
+                    } else if (g == u'(') {
+                        ++depth;
+                    } else if (g == u')' && --depth == 0) {
+                        break;
+                    }
+                }
+                if (j >= n) return {};
+                end();
+                i = j + 1;
+                continue;
+            }
+            case u'[': {
+                const qsizetype k = skipClass(i);
+                if (k < 0) return {};
+                end();
+                i = k;
+                continue;
+            }
+            case u'\\': {
+                if (i + 1 >= n) return {};
+                const QChar e = pattern[i + 1];
+                // Letters and digits after a backslash are classes, anchors, escapes or references.
+                if (e.unicode() < 0x80 && (e.isLetterOrNumber() || e == u'_')) {
+                    end();
+                } else {
+                    run.append(e);
+                    if (e.isSurrogate()) plain = false;
+                }
+                i += 2;
+                continue;
+            }
+            case u'*':
+            case u'?':
+            case u'{': {
+                // The atom before may be absent: it leaves the run. A bound "{n}", "{n,}" or
+                // "{n,m}" is passed over; any other '{' stands for itself and only ends the run.
+                if (!run.isEmpty()) run.chop(1);
+                end();
+                qsizetype j = i + 1;
+                if (c == u'{') {
+                    while (j < n && (pattern[j].isDigit() || pattern[j] == u',')) ++j;
+                    j = j < n && pattern[j] == u'}' && j > i + 1 ? j + 1 : i + 1;
+                }
+                i = j;
+                continue;
+            }
+            case u'+':
+                // The atom before is there at least once, but what follows need not touch it.
+                end();
+                ++i;
+                continue;
+            case u'.':
+            case u'^':
+            case u'$':
+                end();
+                ++i;
+                continue;
+            default:
+                run.append(c);
+                if (c.isSurrogate()) plain = false;
+                ++i;
+        }
+    }
+    end();
+    return out;
+}
+
 void setPattern(ContentSearch& search, const QString& pattern) {
     const auto regex = std::make_shared<const Regex>(pattern);
     search.matches = [regex](QStringView line) { return regex->test(line.toString(), 0); };
+    // The literal runs every match holds, looked for in the raw bytes before any decoding: their
+    // UTF-8 form is in the bytes of a valid UTF-8 text exactly when the text holds them.
+    if (regex->isValid()) {
+        const QList<QByteArray> literals = requiredLiterals(pattern);
+        if (!literals.isEmpty()) {
+            search.maybeInBytes = [literals](QByteArrayView bytes) {
+                for (const QByteArray& l : literals)
+                    if (!::memmem(bytes.data(), size_t(bytes.size()), l.constData(), size_t(l.size())))
+                        return false;
+                return true;
+            };
+        }
+    }
     // One multi-line search of the whole text finds a match wherever a line has one, except through a
     // look-behind that tests the start of the text; such patterns are tested line by line only.
     if (pattern.contains(QStringLiteral("(?<"))) return;

@@ -50,13 +50,14 @@ class SearchDocumentsTool final : public DesktopFolderTool {
     QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override;
 };
 
-// The walk behind the folder searches: files below `folder` in listing order, read in parallel
-// batches and matched in order, each matching line as "relative:line: text".
+// The walk behind the folder searches: files below `folder` in listing order, read and matched on a
+// pool sized to the cores while the walk goes on, each matching line as "relative:line: text", in
+// listing order and line order.
 struct ContentSearch {
     std::function<bool(const QString& path)> wants;  // which files are read, by name
     std::function<bool(QStringView line)> matches;   // called from several threads at once
     // Optional quick tests that may only answer false for a file in which no line matches: on the raw
-    // bytes (only used without a file cap, since it skips the UTF-8 check) and on the whole text.
+    // bytes (before the UTF-8 check) and on the whole text.
     std::function<bool(QByteArrayView bytes)> maybeInBytes;
     std::function<bool(const QString& text)> maybeInText;
     qsizetype maxLines = 20;
@@ -72,7 +73,12 @@ ContentHits searchContent(const QString& folder, const ContentSearch& search);
 // The line test of the phrase searches: the lower-cased line holds the lower-cased phrase, with the
 // quick tests that skip files without it.
 void setPhrase(ContentSearch& search, const QString& phrase);
-// The line test of a pattern (not multi-line), with a quick whole-text test when that is exact.
+// The line test of a pattern (not multi-line), with a quick test of the raw bytes for the literal
+// runs every match holds, and a quick whole-text test when that is exact.
 void setPattern(ContentSearch& search, const QString& pattern);
+// Runs of two or more characters that every match of an ECMAScript pattern (no flags) holds, read
+// conservatively: none when the top level has an alternative; groups, classes, escapes other than
+// of punctuation, and optional or repeated atoms end a run.
+QList<QByteArray> requiredLiterals(const QString& pattern);
 
 }  // namespace tovik::rovivod_ai
