@@ -1,0 +1,209 @@
+// Agent tabs end to end: sessions and tabs over the native side on Qt WebEngine, against the test
+// site of the local stand-in, with the sign-in card in a bare window. With TOVIK_SHOTS_DIR set
+// (under Xvfb), the card and the signed-in page are saved there as pictures.
+#include "rovivod_ai/src/domain/browser/browser_session_manager.h"
+
+#include "kiv_webview/native/browser_profiles.h"
+#include "kiv_webview/native/native_browser_host.h"
+#include "kiv_webview/native/web_view.h"
+#include "kiv_webview/src/async_wait.h"
+#include "kiv_webview/src/cef_runtime_manager.h"
+
+#include "platform/channels/in_process_messenger.h"
+#include "platform/webengine/preview_scheme.h"
+#include "testing/backend/backend.h"
+#include "testing/backend/services/default_routes.h"
+#include "testing/helpers/event_loop.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/webview/web_engine_setup.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+using namespace tovik;
+using namespace tovik::rovivod_ai;
+using namespace tovik::kiv_webview;
+using tovik::test::runSync;
+using tovik::test::spinUntil;
+
+namespace {
+
+// Before the application object: Chromium reads its flags and schemes only once.
+const bool kPrepared = [] {
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    flags += " --host-resolver-rules=\"MAP *.tovik.test 127.0.0.1\"";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+    tovik::ui::prepareWebEngine();
+    tovik::webengine::registerPreviewScheme();
+    tovik::kiv_webview::registerCallbackScheme();
+    return true;
+}();
+
+void shoot(QWidget& window, const QString& name) {
+    const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    spinUntil([] { return false; }, std::chrono::milliseconds(800));  // let the page paint
+    QScreen* screen = window.screen();
+    const QPixmap shot = QGuiApplication::platformName() == QLatin1String("xcb") && screen
+                             ? screen->grabWindow(window.winId())
+                             : window.grab();
+    shot.save(dir + u'/' + name);
+}
+
+class BrowserNativeTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(kPrepared);
+        backend = new backend::Backend();
+        backend::registerBrowserSiteRoutes(*backend);
+        port = backend->startInThread();
+    }
+    static void TearDownTestSuite() {
+        delete backend;
+        backend = nullptr;
+    }
+    void SetUp() override { ASSERT_GT(port, 0); }
+    void TearDown() override { sessions->dispose(); }
+    QString site(const QString& host, const QString& path) const {
+        return QStringLiteral("http://%1.tovik.test:%2/browser-site/%3").arg(host).arg(port).arg(path);
+    }
+    static inline backend::Backend* backend = nullptr;
+    static inline quint16 port = 0;
+    QTemporaryDir profiles;
+    InProcessMessenger messenger;
+    NativeBrowserHost native{messenger.hostSide(), profiles.path()};
+    WebviewManager web{MethodChannel(QString::fromLatin1(kChannelName), messenger.appSide()), systemTimerSource()};
+    std::shared_ptr<CefRuntimeManager> runtime = std::make_shared<CefRuntimeManager>(web);
+    std::unique_ptr<BrowserSessionManager> sessions = std::make_unique<BrowserSessionManager>(runtime);
+};
+
+}  // namespace
+
+TEST_F(BrowserNativeTest, TabsOpenPagesAndBlankTargetsAndWindowOpenBecomeTabs) {
+    auto tab = runSync(sessions->createTab("agent-1", "about:blank"));
+    ASSERT_TRUE(tab->hasLiveController());
+    const BrowserOpenResult opened = runSync(tab->navigate(site("a", "index.html")), std::chrono::seconds(30));
+    EXPECT_EQ(opened.status, 200);
+    EXPECT_EQ(opened.title, "Tovik test site");
+    EXPECT_EQ(opened.error, "");
+    EXPECT_EQ(opened.url, site("a", "index.html"));
+    ASSERT_TRUE(spinUntil([&] {
+        for (const auto& item : tab->getConsoleLogs(false, "all", 200))
+            if (item.text == "index ready") return true;
+        return false;
+    }));
+
+    const auto tabsOf = [&] { return sessions->sessionStateForAgent("agent-1").tabs; };
+    runSync(tab->evaluateJson("(document.getElementById('blank-link').click(), JSON.stringify({ok:true}))"));
+    ASSERT_TRUE(spinUntil([&] { return tabsOf().size() == 3 && tabsOf()[2].title == "Popup page"; }))
+        << tabsOf().size();
+    EXPECT_TRUE(tabsOf()[2].url.endsWith("/browser-site/popup.html"));
+    EXPECT_EQ(sessions->sessionStateForAgent("agent-1").activeIndex, 2);
+    runSync(tab->evaluateJson("(document.getElementById('open-window').click(), JSON.stringify({ok:true}))"));
+    ASSERT_TRUE(spinUntil([&] { return tabsOf().size() == 4 && tabsOf()[3].url.endsWith("?via=open"); }));
+    // Each popup tab drives its own browser.
+    const auto popup = sessions->tabsForAgent("agent-1")[3];
+    EXPECT_NE(popup->browserId(), tab->browserId());
+    EXPECT_TRUE(native.viewForBrowser(*popup->browserId()));
+}
+
+TEST_F(BrowserNativeTest, TheSignInCardShowsOverThePageAndSigningInLoadsIt) {
+    auto tab = runSync(sessions->openBrowserPanelForAgent("agent-2", "about:blank"));
+    ASSERT_TRUE(tab->hasLiveController());
+    QWidget window;
+    window.resize(1000, 720);
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* view = new WebView(native, tab->controller(), &window);
+    column->addWidget(view);
+    window.show();
+    ASSERT_TRUE(spinUntil([&] { return view->embedded() != nullptr; }));
+
+    // The native side waits for the answer in a nested event loop, so the card is driven from
+    // events as a person would, not from this frame below that loop.
+    std::optional<BrowserOpenResult> challenged;
+    runDetached(
+        [](std::shared_ptr<BrowserAutomationSession> t, QString url,
+           std::optional<BrowserOpenResult>* out) -> QCoro::Task<void> { *out = co_await t->navigate(url); }(
+            tab, site("a", "basic"), &challenged),
+        "navigate");
+    QString description;
+    bool loadingUnderCard = false, blankNameKeptCard = false, signedIn = false;
+    QTimer driver;
+    driver.setInterval(50);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        HttpAuthPrompt* card = view->prompt();
+        if (!card || !challenged || signedIn) return;
+        driver.stop();
+        description = card->description();
+        loadingUnderCard = tab->isLoading();
+        shoot(window, "sign-in-card.png");
+        card->userField()->setText("   ");
+        card->signInButton()->click();
+        blankNameKeptCard = view->prompt() == card;
+        card->userField()->setText("ann");
+        card->passwordField()->setText("secret");
+        card->signInButton()->click();
+        signedIn = true;
+    });
+    driver.start();
+    ASSERT_TRUE(spinUntil([&] { return tab->title() == "Signed in"; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(challenged);
+    ASSERT_TRUE(challenged->httpAuth);
+    EXPECT_EQ(challenged->status, 401);
+    EXPECT_EQ(challenged->httpAuth->host, "a.tovik.test");
+    EXPECT_EQ(challenged->httpAuth->realm, "Tovik test");
+    EXPECT_EQ(description, QStringLiteral("Enter your username and password for a.tovik.test:%1.").arg(port));
+    EXPECT_TRUE(loadingUnderCard);
+    EXPECT_TRUE(blankNameKeptCard);
+    EXPECT_FALSE(view->prompt());
+    EXPECT_TRUE(tab->controller()->httpAuthCredentialsSent());
+    ASSERT_TRUE(spinUntil([&] { return !tab->isLoading(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(tab->controller()->lastHttpStatus, 200);
+    shoot(window, "signed-in.png");
+}
+
+TEST(WebViewSurfaceTest, SmallViewsGetTheMinimumSurfaceAsZoom) {
+    struct Case {
+        QSizeF view;
+        std::optional<double> scale;
+        double factor;
+    };
+    const std::vector<Case> cases = {
+        {{480, 350}, std::nullopt, 2}, {{480, 700}, std::nullopt, 2}, {{1200, 800}, 1.5, 1.5},
+        {{1200, 800}, std::nullopt, 1}, {{0, 800}, std::nullopt, 1},   {{1200, 800}, 0.5, 1}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(WebView::surfaceFactorFor(c.view, c.scale), c.factor) << c.view.width() << "x" << c.view.height();
+}
+
+TEST(HttpAuthPromptTest, TheSentenceNamesTheSiteOrTheProxy) {
+    HttpAuthRequest r;
+    r.port = 8080;
+    EXPECT_EQ(HttpAuthPrompt::describe(r), "Enter your username and password for This site:8080.");
+    r.host = "intranet.test";
+    r.port = 443;
+    EXPECT_EQ(HttpAuthPrompt::describe(r), "Enter your username and password for intranet.test.");
+    r.isProxy = true;
+    EXPECT_EQ(HttpAuthPrompt::describe(r), "Enter the username and password for this proxy.");
+    // Cancel finishes once with none; later taps do nothing.
+    int finished = 0;
+    std::optional<HttpAuthCredentials> got = HttpAuthCredentials{"x", "y"};
+    HttpAuthPrompt card(r, [&](std::optional<HttpAuthCredentials> c) {
+        ++finished;
+        got = c;
+    });
+    card.cancelButton()->click();
+    card.userField()->setText("ann");
+    card.signInButton()->click();
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(got);
+}
