@@ -15,6 +15,7 @@
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/focus_ring.h"
+#include "ui_kit/src/widgets/material_icons.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -171,14 +172,14 @@ void HomePage::rebuildHeader() {
     }
     const bool in = signedIn();
     if (in && isCompact()) {
-        auto* menu = new QToolButton(_header);
-        menu->setObjectName(QStringLiteral("home-menu"));
-        menu->setToolTip(QStringLiteral("Menu"));
-        menu->setText(QStringLiteral("☰"));
-        connect(menu, &QToolButton::clicked, this, [this] {
+        auto* menu = ui::TovikAppButton::icon(ui::TovikIcon::material(ui::MaterialIcons::menu).withSize(22), [this] {
             _bar->clearFocus();
             routes::toggleShellChrome();
         });
+        menu->setParent(_header);
+        menu->setObjectName(QStringLiteral("home-menu"));
+        menu->setToolTip(QStringLiteral("Menu"));
+        menu->setAccessibleName(QStringLiteral("Menu"));
         row->addWidget(menu);
     } else if (!in) {
         auto* logo = label(QStringLiteral("Tovik"), 700, 18, QStringLiteral("home-logo"), _header);
@@ -199,15 +200,35 @@ void HomePage::rebuildHeader() {
         start->setToolTip(QStringLiteral("Get Started"));
         row->addWidget(start);
     } else if (temporaryChatSwitch()) {
-        auto* priv = new QPushButton(isCompact() ? QString() : QStringLiteral("Private chat"), _header);
+        // The design system's outlined button; highlighted in the primary colour while the chat
+        // is temporary, the icon alone on compact windows.
+        const bool on = effectiveIncognito();
+        const auto& scheme = core::ThemeScope::of(this).scheme;
+        const ui::TovikIcon icon = ui::TovikIcon::material(ui::MaterialIcons::visibilityOff).withSize(18);
+        ui::TovikAppButton::Options o;
+        o.expand = false;
+        o.size = ui::TovikAppButtonSize::small;
+        o.borderRadius = ui::CornerRadii::all(999);
+        if (on) {
+            o.outlineColor = scheme.primary;
+            o.labelColor = scheme.primary;
+            o.backgroundColor = QColor::fromRgbF(scheme.primary.redF(), scheme.primary.greenF(),
+                                                 scheme.primary.blueF(), 0.1);
+        }
+        const auto toggle = [this] { _quick->toggleIncognito(); };
+        ui::TovikAppButton* priv = nullptr;
+        if (isCompact()) {
+            priv = ui::TovikAppButton::icon(on ? icon.withColor(scheme.primary) : icon, toggle, o);
+        } else {
+            o.prefix = icon;
+            priv = ui::TovikAppButton::outlined(QStringLiteral("Private chat"), toggle, o);
+        }
+        priv->setParent(_header);
         priv->setObjectName(QStringLiteral("private-chat"));
         priv->setCheckable(true);
-        priv->setChecked(effectiveIncognito());
-        priv->setToolTip(effectiveIncognito() ? QStringLiteral("Exit temporary chat")
-                                              : QStringLiteral("Private chat"));
-        priv->setIcon(QIcon::fromTheme(QStringLiteral("view-private")));
-        if (isCompact()) priv->setText(QStringLiteral("◐"));
-        connect(priv, &QPushButton::clicked, this, [this] { _quick->toggleIncognito(); });
+        priv->setChecked(on);
+        priv->setToolTip(on ? QStringLiteral("Exit temporary chat") : QStringLiteral("Private chat"));
+        priv->setAccessibleName(QStringLiteral("Private chat"));
         row->addWidget(priv);
     }
 }

@@ -57,6 +57,17 @@ QStringList textsInAnotherFamily(QWidget* window) {
     return out;
 }
 
+// The toolkit's own grey buttons under `root` (a push or tool button with no look of its own).
+QStringList stockButtons(QWidget* root) {
+    QStringList out;
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
+        const QString cls = QString::fromLatin1(b->metaObject()->className());
+        if ((cls == u"QPushButton" || cls == u"QToolButton") && b->styleSheet().isEmpty())
+            out << QStringLiteral("%1 '%2'").arg(cls, b->text().isEmpty() ? b->toolTip() : b->text());
+    }
+    return out;
+}
+
 struct NewUserScreens : BootFixture {
     void SetUp() override {
         BootFixture::SetUp();
@@ -99,6 +110,26 @@ TEST_F(NewUserScreens, AnswerScreensInBothThemesAndWidths) {
             shot(window.get(), QStringLiteral("answer-%1-%2").arg(w).arg(t));
         }
     }
+}
+
+// No stock grey buttons beside the styled ones: home's header (wide and compact) and both views of
+// voice mode take the design system's buttons.
+TEST_F(NewUserScreens, HomeAndVoiceModeShowNoStockButtons) {
+    start();
+    for (int w : {1400, 700}) {
+        window->resize(w, 900);
+        test::settle();
+        QWidget* home = window->findChild<QWidget*>("home-page");
+        ASSERT_TRUE(home);
+        EXPECT_EQ(stockButtons(home), QStringList()) << w;
+    }
+    window->resize(1400, 900);
+    core::AppRouter::router()->push("/voice-mode");
+    ASSERT_TRUE(test::spinUntil([&] { return window->findChild<QWidget*>("voice-mode-page") != nullptr; }));
+    test::settle();
+    EXPECT_EQ(stockButtons(window->findChild<QWidget*>("voice-mode-page")), QStringList());
+    shot(window.get(), QStringLiteral("voice-intro-1400-light"));
+    core::AppRouter::router()->pop();
 }
 
 // One family everywhere: the labels, buttons and fields of home, an answer and the agent page

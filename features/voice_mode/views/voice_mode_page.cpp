@@ -4,12 +4,17 @@
 #include "core/routes/app_router.h"
 #include "platform/router/router.h"
 #include "platform/text/trim.h"
+#include "core/theme/theme_scope.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
+#include "ui_kit/src/widgets/material_icons.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
+#include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
+#include <QKeyEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -62,7 +67,75 @@ class Sphere : public QWidget {
     std::function<void()> _onTap;
 };
 
+namespace icons = ui::MaterialIcons;
+
+// The round Back button of both views (the design system's icon button on a surface disc).
+ui::TovikAppButton* backButton(std::function<void()> onBack, QWidget* parent) {
+    ui::TovikAppButton::Options o;
+    o.width = 40;
+    o.height = 40;
+    o.borderRadius = ui::CornerRadii::all(20);
+    o.backgroundColor = core::ThemeScope::of(parent).scheme.surfaceContainerHighest;
+    auto* b = ui::TovikAppButton::icon(ui::TovikIcon::material(icons::arrowBack).withSize(20), std::move(onBack), o);
+    b->setParent(parent);
+    b->setToolTip(QStringLiteral("Back"));
+    b->setAccessibleName(QStringLiteral("Back"));
+    return b;
+}
+
 }  // namespace
+
+VoiceControl::VoiceControl(QString label, char32_t glyph, Look look, QWidget* parent)
+    : QAbstractButton(parent), _glyph(glyph), _look(look) {
+    setText(label);
+    setAccessibleName(label);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(sizeHint());
+}
+
+void VoiceControl::setLook(QString label, char32_t glyph) {
+    _glyph = glyph;
+    setText(label);
+    setAccessibleName(label);
+    update();
+}
+
+QSize VoiceControl::sizeHint() const {
+    return {96, 64 + 8 + 18};
+}
+
+void VoiceControl::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(e);
+}
+
+void VoiceControl::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const auto& s = core::ThemeScope::of(this).scheme;
+    const QRectF disc((width() - 64) / 2.0, 0, 64, 64);
+    QColor fill = s.surfaceContainerHighest.isValid() ? s.surfaceContainerHighest : s.surface;
+    QColor ink = s.onSurface;
+    if (_look == Look::danger) {
+        fill = QColor(0xd9, 0x30, 0x25);
+        ink = Qt::white;
+    } else if (_look == Look::toggle && isChecked()) {
+        // The primary container's tint of the themes (they set no container role of their own).
+        fill = QColor::fromRgbF(s.primary.redF(), s.primary.greenF(), s.primary.blueF(), 0.18);
+        ink = s.primary;
+    }
+    if (isDown()) fill = fill.darker(112);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawEllipse(disc);
+    ui::TovikIcon::material(_glyph).paint(p, disc, 26, ink);
+    auto label = ui::AppTypography::textStyle(500, 12, 1.2, 0);
+    ui::paintSingleLine(p, QRectF(0, 64 + 6, width(), 18), text(), label, s.onSurface);
+}
 
 int karaokeWordMs(const QString& word) {
     int ms = int(word.size()) * 40;
@@ -86,11 +159,8 @@ VoiceModePage::VoiceModePage(std::shared_ptr<VoiceModeCubit> cubit, Deps deps, Q
     _intro->setObjectName(QStringLiteral("voice-intro"));
     auto* ic = new QVBoxLayout(_intro);
     ic->setContentsMargins(24, 16, 24, 24);
-    _back = new QPushButton(QStringLiteral("←"), _intro);
+    _back = backButton([this] { _deps.pop(); }, _intro);
     _back->setObjectName(QStringLiteral("voice-back"));
-    _back->setToolTip(QStringLiteral("Back"));
-    _back->setFixedSize(40, 40);
-    connect(_back, &QPushButton::clicked, this, [this] { _deps.pop(); });
     ic->addWidget(_back, 0, Qt::AlignLeft);
     ic->addStretch();
     ic->addWidget(text(QStringLiteral("See What Voice Mode\nCan Really Do"), 600, 24,
@@ -119,16 +189,30 @@ VoiceModePage::VoiceModePage(std::shared_ptr<VoiceModeCubit> cubit, Deps deps, Q
         col->addWidget(b);
         rl->addLayout(col, 1);
         rl->addWidget(text(QString::fromLatin1(n.n), 600, 13, QStringLiteral("voice-note-number"), row));
-        ic->addWidget(row, 0, Qt::AlignHCenter);
+        // Centred at up to 560 px: a row placed by its alignment would take only its hint's width
+        // and cut its wrapped text to one line.
+        auto* holder = new QHBoxLayout;
+        holder->addStretch(1);
+        holder->addWidget(row, 100);
+        holder->addStretch(1);
+        ic->addLayout(holder);
     }
     ic->addStretch();
-    _continue = new QPushButton(QStringLiteral("  Continue  →"), _intro);
-    _continue->setObjectName(QStringLiteral("voice-continue"));
-    _continue->setMinimumSize(200, 48);
-    _continue->setStyleSheet(
-        QStringLiteral("QPushButton{background:black;color:white;border-radius:24px;font-weight:600;}"
-                       "QPushButton:disabled{background:#777;}"));
-    connect(_continue, &QPushButton::clicked, this, [this] { continueIntro(); });
+    {
+        // Inverted colours, pill shaped, a waveform before the label and an arrow after it.
+        const auto& scheme = core::ThemeScope::of(this).scheme;
+        ui::TovikAppButton::Options o;
+        o.size = ui::TovikAppButtonSize::large;
+        o.expand = false;
+        o.borderRadius = ui::CornerRadii::all(999);
+        o.backgroundColor = scheme.onSurface;
+        o.labelColor = scheme.surface;
+        o.prefix = ui::TovikIcon::material(icons::graphicEq);
+        o.suffix = ui::TovikIcon::material(icons::arrowForwardRounded);
+        _continue = ui::TovikAppButton::elevated(QStringLiteral("Continue"), [this] { continueIntro(); }, o);
+        _continue->setParent(_intro);
+        _continue->setObjectName(QStringLiteral("voice-continue"));
+    }
     ic->addWidget(_continue, 0, Qt::AlignHCenter);
     _stack->addWidget(_intro);
 
@@ -136,10 +220,7 @@ VoiceModePage::VoiceModePage(std::shared_ptr<VoiceModeCubit> cubit, Deps deps, Q
     _session->setObjectName(QStringLiteral("voice-session"));
     auto* sc = new QVBoxLayout(_session);
     sc->setContentsMargins(24, 16, 24, 24);
-    auto* back = new QPushButton(QStringLiteral("←"), _session);
-    back->setToolTip(QStringLiteral("Back"));
-    back->setFixedSize(40, 40);
-    connect(back, &QPushButton::clicked, this, [this] { leave(); });
+    auto* back = backButton([this] { leave(); }, _session);
     sc->addWidget(back, 0, Qt::AlignLeft);
     sc->addStretch();
     sc->addWidget(new Sphere([this] { _cubit->onCenterPressed(); }, _session), 0, Qt::AlignHCenter);
@@ -154,22 +235,24 @@ VoiceModePage::VoiceModePage(std::shared_ptr<VoiceModeCubit> cubit, Deps deps, Q
     sc->addWidget(_caption);
     sc->addStretch();
     auto* controls = new QHBoxLayout;
-    const auto control = [&](const QString& label, const QString& name) {
-        auto* b = new QPushButton(label, _session);
+    const auto control = [&](const QString& label, char32_t glyph, VoiceControl::Look look, const QString& name) {
+        auto* b = new VoiceControl(label, glyph, look, _session);
         b->setObjectName(name);
-        b->setFixedSize(96, 64);
+        controls->addStretch(1);
         controls->addWidget(b);
         return b;
     };
-    _toggle = control(QStringLiteral("Stop"), QStringLiteral("voice-toggle"));
-    connect(_toggle, &QPushButton::clicked, this, [this] { _cubit->onCenterPressed(); });
-    _captions = control(QStringLiteral("Captions"), QStringLiteral("voice-captions"));
+    _toggle = control(QStringLiteral("Stop"), icons::stopRounded, VoiceControl::Look::plain,
+                      QStringLiteral("voice-toggle"));
+    connect(_toggle, &QAbstractButton::clicked, this, [this] { _cubit->onCenterPressed(); });
+    _captions = control(QStringLiteral("Captions"), icons::closedCaptionOff, VoiceControl::Look::toggle,
+                        QStringLiteral("voice-captions"));
     _captions->setCheckable(true);
-    connect(_captions, &QPushButton::clicked, this, [this](bool on) { setCaptionsVisible(on); });
-    auto* endButton = control(QStringLiteral("End"), QStringLiteral("voice-end"));
-    endButton->setStyleSheet(
-        QStringLiteral("QPushButton{background:#d93025;color:white;border-radius:32px;}"));
-    connect(endButton, &QPushButton::clicked, this, [this] { leave(); });
+    connect(_captions, &QAbstractButton::clicked, this, [this](bool on) { setCaptionsVisible(on); });
+    auto* endButton =
+        control(QStringLiteral("End"), icons::close, VoiceControl::Look::danger, QStringLiteral("voice-end"));
+    connect(endButton, &QAbstractButton::clicked, this, [this] { leave(); });
+    controls->addStretch(1);
     sc->addLayout(controls);
     _stack->addWidget(_session);
 
@@ -207,6 +290,7 @@ QString VoiceModePage::captionHtml() const {
 void VoiceModePage::setCaptionsVisible(bool on) {
     _captionsVisible = on;
     _captions->setChecked(on);
+    _captions->setLook(QStringLiteral("Captions"), on ? icons::closedCaption : icons::closedCaptionOff);
     _caption->setVisible(on);
     renderCaption();
 }
@@ -258,7 +342,8 @@ void VoiceModePage::render(const VoiceModeState& previous, const VoiceModeState&
         _hint->setText(QString::fromUtf8(texts[int(next.kind)].second));
     }
     const bool stopped = next.kind == VoiceModeKind::paused || next.kind == VoiceModeKind::failure;
-    _toggle->setText(stopped ? QStringLiteral("▶ Start") : QStringLiteral("■ Stop"));
+    _toggle->setLook(stopped ? QStringLiteral("Start") : QStringLiteral("Stop"),
+                     stopped ? icons::playArrowRounded : icons::stopRounded);
     syncKaraoke(previous, next);
     renderCaption();
 }

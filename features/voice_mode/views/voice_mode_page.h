@@ -6,13 +6,14 @@
 #include "platform/async/lifetime_guard.h"
 #include "platform/async/stream_subscription.h"
 
+#include <QAbstractButton>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
 
 class QLabel;
-class QPushButton;
+class QAbstractButton;
 class QStackedLayout;
 
 namespace tovik::voice_mode {
@@ -20,6 +21,25 @@ namespace tovik::voice_mode {
 // The karaoke time of one word: 40 ms a character plus 180 ms, 430 ms after ",", ":" or ";",
 // 450 ms more after ".", "?" or "!".
 int karaokeWordMs(const QString& word);
+
+// One of the conversation's round controls: a 64 px disc with its icon and the label under it.
+class VoiceControl : public QAbstractButton {
+    Q_OBJECT
+  public:
+    enum class Look { plain, toggle, danger };
+    VoiceControl(QString label, char32_t glyph, Look look, QWidget* parent = nullptr);
+    void setLook(QString label, char32_t glyph);
+    char32_t glyph() const { return _glyph; }
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+
+  private:
+    char32_t _glyph;
+    Look _look;
+};
 
 class VoiceModePage : public QWidget {
     Q_OBJECT
@@ -52,13 +72,13 @@ class VoiceModePage : public QWidget {
     QStackedLayout* _stack;
     QWidget* _intro;
     QWidget* _session;
-    QPushButton* _back;
-    QPushButton* _continue;
+    QAbstractButton* _back;
+    QAbstractButton* _continue;
     QLabel* _title;
     QLabel* _hint;
     QLabel* _caption;
-    QPushButton* _toggle;
-    QPushButton* _captions;
+    VoiceControl* _toggle;
+    VoiceControl* _captions;
     bool _captionsVisible = false;
     int _karaokeIndex = 0;
     QStringList _words;

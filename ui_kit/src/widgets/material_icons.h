@@ -33,5 +33,12 @@ inline constexpr char32_t inboxOutlined = 0xe156;
 inline constexpr char32_t shareRounded = 0xe80d;
 inline constexpr char32_t downloadRounded = 0xf090;
 inline constexpr char32_t editOutlined = 0xe3c9;
+inline constexpr char32_t playArrowRounded = 0xe037;
+inline constexpr char32_t closedCaption = 0xe01c;
+inline constexpr char32_t closedCaptionOff = 0xe996;
+inline constexpr char32_t graphicEq = 0xe1b8;
+inline constexpr char32_t menu = 0xe5d2;
+inline constexpr char32_t visibilityOff = 0xe8f5;
+inline constexpr char32_t person = 0xe7fd;
 
 }  // namespace tovik::ui::MaterialIcons
