@@ -2,7 +2,12 @@
 
 #include "core/routes/app_router.h"
 #include "platform/router/router.h"
+#include "core/theme/theme_scope.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/buttons/tovik_round_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
+#include "ui_kit/src/widgets/material_icons.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 
 #include <QGridLayout>
@@ -14,7 +19,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QTextLayout>
-#include <QToolButton>
+#include <QFrame>
 #include <QVBoxLayout>
 
 namespace tovik::explore_gpt {
@@ -103,6 +108,24 @@ QWidget* card(const GptToolItem& item, int width, QWidget* parent, std::function
     return c;
 }
 
+namespace icons = ui::MaterialIcons;
+
+// The drive's mark: a 76 px violet disc with a white cloud-upload icon.
+class CloudDisc final : public QWidget {
+  public:
+    explicit CloudDisc(QWidget* parent) : QWidget(parent) { setFixedSize(76, 76); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x7c, 0x3a, 0xed));
+        p.drawEllipse(rect());
+        ui::TovikIcon::material(icons::cloudUpload).paint(p, QRectF(rect()), 36, Qt::white);
+    }
+};
+
 }  // namespace
 
 const QList<GptDriveSection>& gptDriveSections() {
@@ -114,7 +137,7 @@ const QList<GptDriveSection>& gptDriveSections() {
 }
 
 QCoro::Task<void> showGptDriveDialog(QWidget* context, std::function<void(int, QString)> onChoice) {
-    auto builder = [] {
+    auto builder = [context = QPointer<QWidget>(context)] {
         auto* content = new QWidget;
         content->setObjectName(QStringLiteral("gpt-drive-dialog"));
         auto* col = new QVBoxLayout(content);
@@ -125,12 +148,19 @@ QCoro::Task<void> showGptDriveDialog(QWidget* context, std::function<void(int, Q
         };
         auto* closeRow = new QHBoxLayout;
         closeRow->addStretch();
-        auto* close = new QToolButton(content);
+        ui::TovikAppButton::Options round;
+        round.width = 36;
+        round.height = 36;
+        round.borderRadius = ui::CornerRadii::all(18);
+        auto* close = ui::TovikAppButton::icon(ui::TovikIcon::material(icons::close).withSize(20),
+                                               [closeWith] { closeWith(std::nullopt); }, round);
+        close->setParent(content);
         close->setObjectName(QStringLiteral("gpt-drive-close"));
-        close->setText(QStringLiteral("✕"));
-        QObject::connect(close, &QToolButton::clicked, content, [closeWith] { closeWith(std::nullopt); });
+        close->setToolTip(QStringLiteral("Close"));
+        close->setAccessibleName(QStringLiteral("Close"));
         closeRow->addWidget(close);
         col->addLayout(closeRow);
+        col->addWidget(new CloudDisc(content), 0, Qt::AlignHCenter);
         auto* title = text(QStringLiteral("GPT Drive"), 600, 21, QStringLiteral("gpt-drive-title"), content);
         title->setAlignment(Qt::AlignCenter);
         col->addWidget(title);
@@ -139,15 +169,22 @@ QCoro::Task<void> showGptDriveDialog(QWidget* context, std::function<void(int, Q
         body->setAlignment(Qt::AlignCenter);
         body->setWordWrap(true);
         col->addWidget(body);
+        auto* divider = new QFrame(content);
+        divider->setFrameShape(QFrame::HLine);
+        divider->setFixedHeight(1);
+        divider->setStyleSheet(QStringLiteral("background:%1;border:none;")
+                                   .arg(core::ThemeScope::of(context).scheme.outlineVariant.name()));
+        col->addWidget(divider);
         auto* row = new QHBoxLayout;
+        const char32_t sectionIcons[] = {icons::home, icons::creditCard, icons::people, icons::deleteBin};
         for (const auto& s : gptDriveSections()) {
-            auto* b = new QPushButton(s.label, content);
+            auto* b = new ui::TovikRoundButton(s.label, sectionIcons[s.index % 4],
+                                               ui::TovikRoundButton::Look::outlined, 56, content);
             b->setObjectName(QStringLiteral("gpt-drive-section"));
             b->setProperty("category", s.category);
-            b->setMinimumSize(64, 56);
-            QObject::connect(b, &QPushButton::clicked, content,
+            QObject::connect(b, &QAbstractButton::clicked, content,
                              [closeWith, s] { closeWith(std::any(s.index)); });
-            row->addWidget(b);
+            row->addWidget(b, 0, Qt::AlignTop);
         }
         col->addLayout(row);
         ui::TovikAppDialog::Options o;

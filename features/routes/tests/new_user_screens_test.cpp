@@ -4,6 +4,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/theme_cubit.h"
 #include "features/answer/public/answer_prompt.h"
+#include "features/explore_gpt/views/explore_gpt_page.h"
 #include "features/routes/tests/boot_fixture.h"
 
 #include "rovivod_ai/src/widgets/chat/reply_cards.h"
@@ -130,6 +131,18 @@ TEST_F(NewUserScreens, HomeAndVoiceModeShowNoStockButtons) {
     EXPECT_EQ(stockButtons(window->findChild<QWidget*>("voice-mode-page")), QStringList());
     shot(window.get(), QStringLiteral("voice-intro-1400-light"));
     core::AppRouter::router()->pop();
+
+    // The drive dialog of the Explore page: its close button and its four sections.
+    core::AppRouter::router()->go("/explore-gpt");
+    ASSERT_TRUE(test::spinUntil([&] { return window->findChild<QWidget*>("explore-gpt-page") != nullptr; }));
+    QCoro::Task<void> dialog = explore_gpt::showGptDriveDialog(window->findChild<QWidget*>("explore-gpt-page"), {});
+    ASSERT_TRUE(test::spinUntil([&] { return window->findChild<QWidget*>("gpt-drive-dialog") != nullptr; }));
+    QTest::qWait(400);
+    EXPECT_EQ(stockButtons(window->findChild<QWidget*>("gpt-drive-dialog")), QStringList());
+    EXPECT_EQ(window->findChild<QWidget*>("gpt-drive-dialog")->findChildren<QAbstractButton*>("gpt-drive-section").size(), 4);
+    shot(window.get(), QStringLiteral("drive-dialog-1400-light"));
+    window->findChild<QAbstractButton*>("gpt-drive-close")->click();
+    test::runSync(std::move(dialog));
 }
 
 // One family everywhere: the labels, buttons and fields of home, an answer and the agent page

@@ -6,15 +6,14 @@
 #include "platform/text/trim.h"
 #include "core/theme/theme_scope.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/buttons/tovik_round_button.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
-#include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QKeyEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -84,58 +83,6 @@ ui::TovikAppButton* backButton(std::function<void()> onBack, QWidget* parent) {
 }
 
 }  // namespace
-
-VoiceControl::VoiceControl(QString label, char32_t glyph, Look look, QWidget* parent)
-    : QAbstractButton(parent), _glyph(glyph), _look(look) {
-    setText(label);
-    setAccessibleName(label);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setFixedSize(sizeHint());
-}
-
-void VoiceControl::setLook(QString label, char32_t glyph) {
-    _glyph = glyph;
-    setText(label);
-    setAccessibleName(label);
-    update();
-}
-
-QSize VoiceControl::sizeHint() const {
-    return {96, 64 + 8 + 18};
-}
-
-void VoiceControl::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(e);
-}
-
-void VoiceControl::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const auto& s = core::ThemeScope::of(this).scheme;
-    const QRectF disc((width() - 64) / 2.0, 0, 64, 64);
-    QColor fill = s.surfaceContainerHighest.isValid() ? s.surfaceContainerHighest : s.surface;
-    QColor ink = s.onSurface;
-    if (_look == Look::danger) {
-        fill = QColor(0xd9, 0x30, 0x25);
-        ink = Qt::white;
-    } else if (_look == Look::toggle && isChecked()) {
-        // The primary container's tint of the themes (they set no container role of their own).
-        fill = QColor::fromRgbF(s.primary.redF(), s.primary.greenF(), s.primary.blueF(), 0.18);
-        ink = s.primary;
-    }
-    if (isDown()) fill = fill.darker(112);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawEllipse(disc);
-    ui::TovikIcon::material(_glyph).paint(p, disc, 26, ink);
-    auto label = ui::AppTypography::textStyle(500, 12, 1.2, 0);
-    ui::paintSingleLine(p, QRectF(0, 64 + 6, width(), 18), text(), label, s.onSurface);
-}
 
 int karaokeWordMs(const QString& word) {
     int ms = int(word.size()) * 40;
@@ -235,22 +182,22 @@ VoiceModePage::VoiceModePage(std::shared_ptr<VoiceModeCubit> cubit, Deps deps, Q
     sc->addWidget(_caption);
     sc->addStretch();
     auto* controls = new QHBoxLayout;
-    const auto control = [&](const QString& label, char32_t glyph, VoiceControl::Look look, const QString& name) {
-        auto* b = new VoiceControl(label, glyph, look, _session);
+    const auto control = [&](const QString& label, char32_t glyph, ui::TovikRoundButton::Look look,
+                             const QString& name) {
+        auto* b = new ui::TovikRoundButton(label, glyph, look, 64, _session);
         b->setObjectName(name);
         controls->addStretch(1);
         controls->addWidget(b);
         return b;
     };
-    _toggle = control(QStringLiteral("Stop"), icons::stopRounded, VoiceControl::Look::plain,
+    _toggle = control(QStringLiteral("Stop"), icons::stopRounded, ui::TovikRoundButton::Look::filled,
                       QStringLiteral("voice-toggle"));
     connect(_toggle, &QAbstractButton::clicked, this, [this] { _cubit->onCenterPressed(); });
-    _captions = control(QStringLiteral("Captions"), icons::closedCaptionOff, VoiceControl::Look::toggle,
+    _captions = control(QStringLiteral("Captions"), icons::closedCaptionOff, ui::TovikRoundButton::Look::toggle,
                         QStringLiteral("voice-captions"));
-    _captions->setCheckable(true);
     connect(_captions, &QAbstractButton::clicked, this, [this](bool on) { setCaptionsVisible(on); });
     auto* endButton =
-        control(QStringLiteral("End"), icons::close, VoiceControl::Look::danger, QStringLiteral("voice-end"));
+        control(QStringLiteral("End"), icons::close, ui::TovikRoundButton::Look::danger, QStringLiteral("voice-end"));
     connect(endButton, &QAbstractButton::clicked, this, [this] { leave(); });
     controls->addStretch(1);
     sc->addLayout(controls);

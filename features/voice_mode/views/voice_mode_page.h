@@ -16,30 +16,15 @@ class QLabel;
 class QAbstractButton;
 class QStackedLayout;
 
+namespace tovik::ui {
+class TovikRoundButton;
+}
+
 namespace tovik::voice_mode {
 
 // The karaoke time of one word: 40 ms a character plus 180 ms, 430 ms after ",", ":" or ";",
 // 450 ms more after ".", "?" or "!".
 int karaokeWordMs(const QString& word);
-
-// One of the conversation's round controls: a 64 px disc with its icon and the label under it.
-class VoiceControl : public QAbstractButton {
-    Q_OBJECT
-  public:
-    enum class Look { plain, toggle, danger };
-    VoiceControl(QString label, char32_t glyph, Look look, QWidget* parent = nullptr);
-    void setLook(QString label, char32_t glyph);
-    char32_t glyph() const { return _glyph; }
-    QSize sizeHint() const override;
-
-  protected:
-    void paintEvent(QPaintEvent*) override;
-    void keyPressEvent(QKeyEvent*) override;
-
-  private:
-    char32_t _glyph;
-    Look _look;
-};
 
 class VoiceModePage : public QWidget {
     Q_OBJECT
@@ -77,8 +62,8 @@ class VoiceModePage : public QWidget {
     QLabel* _title;
     QLabel* _hint;
     QLabel* _caption;
-    VoiceControl* _toggle;
-    VoiceControl* _captions;
+    ui::TovikRoundButton* _toggle;
+    ui::TovikRoundButton* _captions;
     bool _captionsVisible = false;
     int _karaokeIndex = 0;
     QStringList _words;

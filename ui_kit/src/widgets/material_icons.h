@@ -40,5 +40,10 @@ inline constexpr char32_t graphicEq = 0xe1b8;
 inline constexpr char32_t menu = 0xe5d2;
 inline constexpr char32_t visibilityOff = 0xe8f5;
 inline constexpr char32_t person = 0xe7fd;
+inline constexpr char32_t home = 0xe88a;
+inline constexpr char32_t creditCard = 0xe870;
+inline constexpr char32_t people = 0xe7fb;
+inline constexpr char32_t deleteBin = 0xe872;
+inline constexpr char32_t cloudUpload = 0xe2c3;
 
 }  // namespace tovik::ui::MaterialIcons
