@@ -18,7 +18,29 @@ QByteArray bytesOf(otf::MathFont& font) {
     if (&font == otf::MathFont::stixTwo().get()) return otf::stixTwoMathBytes();
     return {};
 }
+struct Faces {
+    QHash<const void*, bool> loaded;  // face to whether the engine took it
+    int generation = 0;
+};
+Faces& faces() {
+    static Faces f;
+    return f;
+}
 }  // namespace
+
+bool GlyphText::loadFace(otf::MathFont& font) {
+    Faces& f = faces();
+    if (auto it = f.loaded.constFind(&font); it != f.loaded.constEnd()) return *it;
+    const QByteArray bytes = bytesOf(font);
+    const bool ok = !bytes.isEmpty() && QRawFont(bytes, 16, QFont::PreferNoHinting).isValid();
+    f.loaded.insert(&font, ok);
+    if (ok) ++f.generation;
+    return ok;
+}
+
+int GlyphText::generation() {
+    return faces().generation;
+}
 
 GlyphText::GlyphText() = default;
 GlyphText::~GlyphText() = default;
@@ -26,6 +48,7 @@ GlyphText::~GlyphText() = default;
 QRawFont* GlyphText::_fontFor(otf::MathFont& font, double pixelSize) {
     const Key key{&font, pixelSize};
     if (auto it = _fonts.constFind(key); it != _fonts.constEnd()) return it->get();
+    if (!loadFace(font)) return nullptr;
     const QByteArray bytes = bytesOf(font);
     if (bytes.isEmpty()) return nullptr;
     if (_fonts.size() >= kMaxFonts) _fonts.clear();

@@ -26,6 +26,13 @@ class GlyphText {
     // The raw fonts kept (one per font and pixel size, bounded).
     int cachedFonts() const { return int(_fonts.size()); }
 
+    // Hands a face's bytes to the text engine once per process (true when the engine holds it);
+    // each face it takes for the first time raises generation().
+    static bool loadFace(otf::MathFont& font);
+    // Rises whenever the text engine takes a new face: pictures recorded before may have drawn
+    // that face's glyphs as outlines.
+    static int generation();
+
   private:
     struct Key {
         const void* font;

@@ -55,13 +55,14 @@ struct LayoutKey {
     std::shared_ptr<const ParseResult> result;
     LayoutOptions options;
     MathTextFonts fonts;
+    size_t fallbackFonts = 0;  // the theme's fallback math fonts, hashed
     bool operator==(const LayoutKey& o) const {
-        return result == o.result && options == o.options && fonts == o.fonts;
+        return result == o.result && options == o.options && fonts == o.fonts && fallbackFonts == o.fallbackFonts;
     }
 };
 struct LayoutKeyHash {
     size_t operator()(const LayoutKey& k) const {
-        return qHashMulti(0, quintptr(k.result.get()), k.options, k.fonts);
+        return qHashMulti(0, quintptr(k.result.get()), k.options, k.fonts, k.fallbackFonts);
     }
 };
 
@@ -86,8 +87,9 @@ std::shared_ptr<const ParseResult> MathCache::parse(const QString& tex, const Pa
 
 std::shared_ptr<PreparedFormula> MathCache::prepared(
     const std::shared_ptr<const ParseResult>& result, const LayoutOptions& options,
-    const MathTextFonts& fonts, const std::function<std::shared_ptr<PreparedFormula>()>& compute) {
-    return layoutMap().get(LayoutKey{result, options, fonts}, compute);
+    const MathTextFonts& fonts, size_t fallbackFontsKey,
+    const std::function<std::shared_ptr<PreparedFormula>()>& compute) {
+    return layoutMap().get(LayoutKey{result, options, fonts, fallbackFontsKey}, compute);
 }
 
 int MathCache::parses() {

@@ -19,7 +19,7 @@ class MathCache {
                                                            const latex::ParseOptions& options);
     static std::shared_ptr<latex::layout::PreparedFormula> prepared(
         const std::shared_ptr<const latex::ParseResult>& result, const latex::layout::LayoutOptions& options,
-        const MathTextFonts& fonts,
+        const MathTextFonts& fonts, size_t fallbackFontsKey,
         const std::function<std::shared_ptr<latex::layout::PreparedFormula>()>& compute);
 
     static int parses();

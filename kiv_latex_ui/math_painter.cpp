@@ -10,6 +10,7 @@
 #include "kiv_latex_ui/glyph_text.h"
 #include "kiv_latex_ui/paragraph_text_shaper.h"
 #include "kiv_latex_ui/pixel_grid.h"
+#include "kiv_latex_ui/third_party_notices.h"
 
 namespace tovik::latex_ui {
 
@@ -50,13 +51,18 @@ bool assemblyPart(const Items& items, size_t i) {
 }  // namespace
 
 MathPainter::MathPainter(std::shared_ptr<ParagraphTextShaper> shaper)
-    : _shaper(std::move(shaper)), _glyphs(std::make_unique<GlyphText>()) {}
+    : _shaper(std::move(shaper)), _glyphs(std::make_unique<GlyphText>()) {
+    registerKivLatexLicenses();
+}
 
 MathPainter::~MathPainter() = default;
 
 int MathPainter::fontGeneration() {
-    // The embedded faces are handed to the engine synchronously, so glyphs never wait for a font.
-    return 0;
+    return GlyphText::generation();
+}
+
+bool MathPainter::preloadFont(otf::MathFont* font) {
+    return GlyphText::loadFace(font ? *font : *otf::MathFont::latinModern());
 }
 
 const QPainterPath& MathPainter::glyphPath(otf::MathFont& font, int glyph) {

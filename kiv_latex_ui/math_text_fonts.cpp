@@ -3,7 +3,20 @@
 #include <QtGui/QFont>
 #include <QtGui/QFontDatabase>
 
+// Q_INIT_RESOURCE names a function of the global namespace.
+static void initLatexUiResources() {
+    Q_INIT_RESOURCE(kiv_latex_ui_fonts);
+}
+
 namespace tovik::latex_ui {
+
+void initMathResources() {
+    static const bool done = [] {
+        initLatexUiResources();
+        return true;
+    }();
+    (void)done;
+}
 
 MathTextFonts MathTextFonts::defaults() {
     return {QStringLiteral("packages/kiv_latex_ui/LatinModernRoman"),
@@ -15,6 +28,7 @@ MathTextFonts MathTextFonts::defaults() {
 
 void registerMathTextFonts() {
     static const bool done = [] {
+        initMathResources();
         // The files' own family names differ from the asset names the formulas ask for, so the
         // asset names are mapped onto them.
         QStringList files = {

@@ -19,5 +19,8 @@ inline size_t qHash(const MathTextFonts& f, size_t seed = 0) {
 
 // Registers the compiled-in Latin Modern text fonts once, under the family names of defaults().
 void registerMathTextFonts();
+// Makes the package's compiled-in resources (fonts, licence texts) reachable; a static library's
+// resource object is otherwise left out of the link, as nothing refers to it.
+void initMathResources();
 
 }  // namespace tovik::latex_ui

@@ -47,8 +47,33 @@ Math::Math(Params params, QWidget* parent) : QWidget(parent), _params(std::move(
     installMathAccessibility();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     _direction = layoutDirection();
+    _theme = MathTheme::of(parent);
+    // The primary math font's copy for the text engine, started before the first paint needs it.
+    MathPainter::preloadFont();
     _compute();
     _build();
+}
+
+void Math::themeChanged() {
+    MathThemeData theme = MathTheme::of(this);
+    if (theme == _theme) return;
+    const bool relayout = theme.fallbackFontsKey() != _theme.fallbackFontsKey();
+    _theme = std::move(theme);
+    if (relayout) {
+        _layout.reset();
+        _layoutError.clear();
+    }
+    _build();
+}
+
+QColor Math::color() const {
+    return resolvedMathColor(_params.style.color, _params.style.highContrast || _theme.highContrast);
+}
+
+void Math::showEvent(QShowEvent* event) {
+    // The theme of the subtree the widget was placed in after it was made.
+    themeChanged();
+    QWidget::showEvent(event);
 }
 
 Math::~Math() = default;
@@ -96,8 +121,9 @@ void Math::_build() {
             const LayoutOptions options = _optionsFor();
             const auto shaper = shaperFor(_params.textFonts);
             const auto result = _result;
-            const auto prepared = MathCache::prepared(
-                result, options, _params.textFonts, [&] { return prepareFormula(result, options, shaper); });
+            const auto prepared =
+                MathCache::prepared(result, options, _params.textFonts, _theme.fallbackFontsKey(),
+                                    [&] { return prepareFormula(result, options, shaper); });
             const LayoutOutcome outcome = prepared->layoutAt();
             _layout = outcome.layout;
             _layoutError = outcome.ok() ? QString() : outcome.error;
@@ -122,7 +148,6 @@ void Math::_build() {
                 _render->show();
             }
             const double size = _params.style.fontSize.value_or(14);
-            const QColor color = _params.style.color.value_or(QColor::fromRgba(0xFF000000));
             _render->setParseOptions(_params.parseOptions);
             if (_params.sourceWindow)
                 _render->setSourceWindow(_params.sourceWindow->first, _params.sourceWindow->second);
@@ -130,8 +155,10 @@ void Math::_build() {
             _render->setResult(_result);
             _render->setPainter(painterFor(_params.textFonts));
             _render->setFontSize(size);
-            _render->setColor(color);
+            _render->setColor(color());
             _render->setBold(_params.style.bold);
+            _render->setClassStyles(_theme.resolvedClassStyles());
+            _render->setFocusSpan(_params.focusSpan);
             _render->setAccessibleName(_render->label());
         }
     }
@@ -154,6 +181,7 @@ void Math::resizeEvent(QResizeEvent*) {
 }
 
 void Math::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ParentChange) themeChanged();
     if (event->type() == QEvent::LayoutDirectionChange && layoutDirection() != _direction) {
         // The direction of text runs is part of the layout options: lay out again.
         _direction = layoutDirection();

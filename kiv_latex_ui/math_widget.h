@@ -11,6 +11,7 @@
 #include "kiv_latex/layout/math_layout.h"
 #include "kiv_latex/tex/parse_latex.h"
 #include "kiv_latex_ui/math_text_fonts.h"
+#include "kiv_latex_ui/math_theme.h"
 
 namespace tovik::latex_ui {
 
@@ -22,6 +23,7 @@ struct MathStyle {
     std::optional<double> fontSize;  // logical pixels; 14 when unset
     std::optional<QColor> color;     // opaque black when unset
     bool bold = false;               // the platform's bold-text request
+    bool highContrast = false;       // the platform's high-contrast request: the colour is made opaque
 };
 
 class Math : public QWidget {
@@ -40,6 +42,7 @@ class Math : public QWidget {
         // starts and how long it is, so that selection and copy work on what the user wrote.
         std::optional<std::pair<int, int>> sourceWindow;
         Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+        std::optional<latex::SourceSpan> focusSpan;
     };
 
     explicit Math(Params params, QWidget* parent = nullptr);
@@ -62,8 +65,15 @@ class Math : public QWidget {
     // The parse options the markdown view hands to every formula.
     static latex::ParseOptions markdownParseOptions();
 
+    // Reads the math theme above the widget again (MathTheme::set calls it).
+    void themeChanged();
+    const MathThemeData& theme() const { return _theme; }
+    // The colour the formula is drawn in, after the high-contrast rule.
+    QColor color() const;
+
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
@@ -76,6 +86,7 @@ class Math : public QWidget {
     std::shared_ptr<const latex::layout::MathLayout> _layout;
     QString _layoutError;
     Qt::LayoutDirection _direction = Qt::LayoutDirectionAuto;
+    MathThemeData _theme;
     QWidget* _content = nullptr;
     RenderMath* _render = nullptr;
 };

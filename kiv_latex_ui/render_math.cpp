@@ -43,6 +43,8 @@ void RenderMath::_changedLayout() {
 void RenderMath::setMathLayout(std::shared_ptr<const MathLayout> layout) {
     if (layout == _layout) return;
     _layout = std::move(layout);
+    _styledItems.reset();
+    ++_stylesGeneration;
     _dropCaches();
     _start.reset();
     _end.reset();
@@ -104,6 +106,75 @@ void RenderMath::setSourceWindow(int prefix, int length) {
 void RenderMath::setParseOptions(ParseOptions options) {
     _parseOptions = std::move(options);
     _parts.reset();
+}
+
+void RenderMath::setClassStyles(MathClassStyles styles) {
+    if (styles == _classStyles) return;
+    _classStyles = std::move(styles);
+    _styledItems.reset();
+    ++_stylesGeneration;
+    update();
+}
+
+void RenderMath::setFocusSpan(std::optional<SourceSpan> span) {
+    if (span == _focusSpan) return;
+    _focusSpan = span;
+    update();
+}
+
+namespace {
+
+// The item with another colour: images keep theirs.
+DisplayItem recolored(const DisplayItem& item, LatexColor color) {
+    return std::visit(
+        [&](const auto& it) -> DisplayItem {
+            using T = std::decay_t<decltype(it)>;
+            if constexpr (std::is_same_v<T, ImageItem>) {
+                return it;
+            } else {
+                T copy = it;
+                copy.color = color;
+                return copy;
+            }
+        },
+        item);
+}
+
+}  // namespace
+
+const Items& RenderMath::paintedItems() const {
+    static const Items none;
+    if (!_layout) return none;
+    if (_classStyles.isEmpty()) return _layout->items();
+    if (!_styledItems) {
+        auto out = std::make_shared<Items>();
+        out->reserve(_layout->items().size());
+        for (const DisplayItem& item : _layout->items()) {
+            // The innermost class that has a style decides: the names run outermost first.
+            const QStringList& classes = itemBase(item).info.classes();
+            const MathClassStyle* style = nullptr;
+            for (auto it = classes.crbegin(); it != classes.crend() && !style; ++it)
+                if (auto found = _classStyles.constFind(*it); found != _classStyles.constEnd()) style = &*found;
+            if (style && style->color)
+                out->push_back(recolored(item, LatexColor{style->color->rgba()}));
+            else
+                out->push_back(item);
+        }
+        _styledItems = std::move(out);
+    }
+    return *_styledItems;
+}
+
+std::optional<QRectF> RenderMath::partRect(SourceSpan span) const {
+    if (!_layout) return std::nullopt;
+    std::optional<EmRect> box;
+    for (const DisplayItem& item : _layout->items()) {
+        const auto& s = itemBase(item).info.span();
+        if (!s || s->start < span.start || s->end > span.end) continue;
+        if (const auto b = itemBounds(item)) box = box ? box->united(*b) : *b;
+    }
+    if (!box) return std::nullopt;
+    return toLocal(*box);
 }
 
 double RenderMath::baselineOf(const MathLayout& layout, double fontSize) {
@@ -179,13 +250,15 @@ void RenderMath::paintEvent(QPaintEvent*) {
     if (_start && _end && *_start != *_end)
         for (const QRectF& r : selectionRects()) p.fillRect(r, _selectionColor);
     const double embolden = _bold ? 0.025 : 0;
-    const PictureKey key{&_layout->items(),
+    const Items& items = paintedItems();
+    const PictureKey key{&items,
                          _fontSize,
                          _color.rgba(),
                          embolden,
                          dpr,
                          _painter.get(),
-                         MathPainter::fontGeneration()};
+                         MathPainter::fontGeneration(),
+                         _stylesGeneration};
     if (!_pictureKey || !(*_pictureKey == key)) {
         _picture = QPicture();
         _ink = QImage();
@@ -202,10 +275,10 @@ void RenderMath::paintEvent(QPaintEvent*) {
             _ink.fill(Qt::transparent);
             _inkOffset = QPointF(left, top);
             QPainter rec(&_ink);
-            _painter->paint(rec, -_inkOffset, _layout->items(), _color, dpr, embolden, _fontSize);
+            _painter->paint(rec, -_inkOffset, items, _color, dpr, embolden, _fontSize);
         } else {
             QPainter rec(&_picture);
-            _painter->paint(rec, QPointF(0, 0), _layout->items(), _color, dpr, embolden, _fontSize);
+            _painter->paint(rec, QPointF(0, 0), items, _color, dpr, embolden, _fontSize);
         }
         _pictureKey = key;
         ++_recordings;
@@ -218,6 +291,16 @@ void RenderMath::paintEvent(QPaintEvent*) {
         p.drawPicture(0, 0, _picture);
         p.restore();
     }
+    if (_focusSpan)
+        if (const auto ring = partRect(*_focusSpan)) {
+            const double em = _fontSize;
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(QColor::fromRgba(0xFF1E88E5), 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(ring->adjusted(-0.1 * em, -0.1 * em, 0.1 * em, 0.1 * em), 0.15 * em, 0.15 * em);
+            p.restore();
+        }
     for (const EquationNumber& n : _layout->numbers)
         _painter->paint(p, numberOrigin(n, dpr), n.box.items(), _color, dpr, embolden, _fontSize);
     if (clip) p.restore();

@@ -11,6 +11,7 @@
 #include "kiv_latex/layout/math_layout.h"
 #include "kiv_latex/tex/parse_latex.h"
 #include "kiv_latex_ui/hit_test.h"
+#include "kiv_latex_ui/math_theme.h"
 
 namespace tovik::latex_ui {
 
@@ -48,6 +49,15 @@ class RenderMath : public QWidget {
     void setSourceWindow(int prefix, int length);
     // The parse options that the parts' spoken labels are read with.
     void setParseOptions(latex::ParseOptions options);
+    // Colours by \htmlClass name: an item takes the style of its innermost class that has one.
+    void setClassStyles(MathClassStyles styles);
+    const MathClassStyles& classStyles() const { return _classStyles; }
+    // A source span whose ink gets a focus ring; none draws no ring.
+    void setFocusSpan(std::optional<latex::SourceSpan> span);
+    // The ink rectangle (local pixels) of the items that lie within the span; none when no item does.
+    std::optional<QRectF> partRect(latex::SourceSpan span) const;
+    // The items as painted: the layout's own list, or its copy recoloured by the class styles.
+    const latex::layout::Items& paintedItems() const;
 
     const latex::layout::MathLayout* mathLayout() const { return _layout.get(); }
     const latex::ParseResult* result() const { return _result.get(); }
@@ -112,6 +122,7 @@ class RenderMath : public QWidget {
         double dpr = 0;
         const void* painter = nullptr;
         int generation = 0;
+        int styles = 0;  // a recoloured copy may reuse the address of the one it replaced
         bool operator==(const PictureKey&) const = default;
     };
     void _dropCaches();
@@ -130,6 +141,10 @@ class RenderMath : public QWidget {
     std::optional<double> _dprOverride;
     std::optional<std::pair<int, int>> _window;
     latex::ParseOptions _parseOptions;
+    MathClassStyles _classStyles;
+    mutable std::shared_ptr<const latex::layout::Items> _styledItems;
+    int _stylesGeneration = 0;
+    std::optional<latex::SourceSpan> _focusSpan;
     std::optional<int> _start, _end;
     int _anchor = 0;
     mutable std::optional<std::vector<SelectionUnit>> _units;

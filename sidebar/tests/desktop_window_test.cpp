@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,14 @@ TEST(DesktopWindow, HelpAboutShowsTheDialogAndCloseDismissesIt) {
     ASSERT_TRUE(test::spinUntil([&] { return dialog->isVisible() && dialog->height() > 40; }));
     auto* version = dialog->findChild<QLabel*>("about-version");
     ASSERT_NE(version, nullptr);
+    // The licences of the bundled works open under the version.
+    auto* licences = dialog->findChild<QPlainTextEdit*>("about-licence-text");
+    ASSERT_NE(licences, nullptr);
+    EXPECT_FALSE(licences->isVisible());
+    QTest::mouseClick(dialog->findChild<QWidget*>("about-licences"), Qt::LeftButton);
+    EXPECT_TRUE(licences->isVisible());
+    EXPECT_TRUE(licences->toPlainText().contains("SIL OPEN FONT LICENSE Version 1.1"));
+    EXPECT_TRUE(licences->toPlainText().contains("Latin Modern Math\n\nThe primary math font."));
     EXPECT_TRUE(version->isVisible());
     EXPECT_TRUE(version->text().startsWith("App version: "));
     EXPECT_GT(version->width(), 0);

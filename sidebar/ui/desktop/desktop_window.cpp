@@ -5,6 +5,7 @@
 
 #include "core/config/app_info.h"
 #include "core/routes/app_router.h"
+#include "kiv_latex_ui/third_party_notices.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
@@ -76,6 +77,25 @@ void AppDesktopMenuActions::onAbout(QWidget* context) {
             text->setObjectName(QStringLiteral("about-version"));
             text->setAlignment(Qt::AlignCenter);
             column->addWidget(text);
+            // The notices of the bundled third-party works (math fonts, Unicode data), on request.
+            auto* licences = new QPlainTextEdit;
+            licences->setObjectName(QStringLiteral("about-licence-text"));
+            licences->setReadOnly(true);
+            licences->setFixedHeight(260);
+            licences->hide();
+            auto* showLicences = ui::TovikAppButton::text(QStringLiteral("Licences"), [licences] {
+                if (licences->document()->isEmpty()) {
+                    latex_ui::registerKivLatexLicenses();
+                    QStringList parts;
+                    for (const latex_ui::LicenseEntry& e : latex_ui::licenseEntries())
+                        parts << e.package + QStringLiteral("\n\n") + e.text;
+                    licences->setPlainText(parts.join(QStringLiteral("\n\n----------\n\n")));
+                }
+                licences->setVisible(!licences->isVisible());
+            });
+            showLicences->setObjectName(QStringLiteral("about-licences"));
+            column->addWidget(showLicences, 0, Qt::AlignCenter);
+            column->addWidget(licences);
             ui::TovikAppDialog::Options o;
             o.content = content;
             ui::TovikAppButton::Options b;
