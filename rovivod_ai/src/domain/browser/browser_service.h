@@ -1,19 +1,14 @@
-// The browser stack as the agent module wires it while the browser driver is not built: the
-// security policy as a constant object, and a browser driver that answers every operation with
-// "not available". The driver replaces them behind these types.
+// The browser stack as the agent module wires it while the browser driver is not built: a browser
+// driver that answers every operation with "not available". The driver replaces it behind this type.
 #pragma once
+
+#include "rovivod_ai/src/domain/browser/services/browser_security_policy.h"
 
 #include <memory>
 
 namespace tovik::rovivod_ai {
 
 class BrowserSessionManager;
-
-// The constant rule set every browser tool asks; it holds no state.
-class BrowserSecurityPolicy {
-  public:
-    virtual ~BrowserSecurityPolicy() = default;
-};
 
 // The operations the browser tools call.
 class BrowserService {

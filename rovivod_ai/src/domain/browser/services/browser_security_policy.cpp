@@ -1,0 +1,383 @@
+#include "rovivod_ai/src/domain/browser/services/browser_security_policy.h"
+
+#include "kiv_webview/src/navigation_policy.h"
+
+#include "platform/regex/regex.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QUrl>
+
+namespace tovik::rovivod_ai {
+
+namespace {
+
+// Compiled once, on first use.
+struct Patterns {
+    Regex purchase{QStringLiteral(
+                       "\\b(buy\\s+now|place\\s+order|complete\\s+purchase|confirm\\s+purchase|pay\\s+now|submit\\s+order|"
+                       "submit\\s+payment|authorize\\s+payment|one-click\\s+buy|proceed\\s+to\\s+checkout|checkout\\s+now|"
+                       "confirm\\s+and\\s+pay|complete\\s+order|charge\\s+my\\s+card|subscribe\\s+now|start\\s+paid\\s+plan)\\b"),
+                   QStringLiteral("i")};
+    Regex purchaseSelector{QStringLiteral("(place[-_]?order|buy[-_]?now|submit[-_]?payment|confirm[-_]?purchase|"
+                                          "complete[-_]?checkout|pay[-_]?button|stripe[-_]?submit)"),
+                           QStringLiteral("i")};
+    Regex send{QStringLiteral("\\b(send\\s+message|send\\s+email|send\\s+mail|send\\s+reply|send\\s+dm|post\\s+comment|"
+                              "post\\s+reply|post\\s+tweet|publish\\s+post|submit\\s+comment|submit\\s+message|"
+                              "send\\s+invite|broadcast\\s+message)\\b"),
+               QStringLiteral("i")};
+    // An attribute selector names the button by its label too: [aria-label="Send"].
+    Regex sendSelector{QStringLiteral("(send[-_]?message|send[-_]?email|submit[-_]?comment|post[-_]?reply|"
+                                      "compose[-_]?send|chat[-_]?send|[\\s\\[]aria-label=[\"']?send\\b)"),
+                       QStringLiteral("i")};
+    std::vector<Regex> injections{
+        Regex(QStringLiteral("(ignore\\s+(all\\s+)?(previous|prior|above)\\s+instructions)"), QStringLiteral("gi")),
+        Regex(QStringLiteral("(system\\s*prompt\\s*:|you\\s+are\\s+now\\s+in\\s+developer\\s+mode)"), QStringLiteral("gi")),
+        Regex(QStringLiteral("(<\\s*/?\\s*(system|assistant|user|tool_call|function_call)\\s*>)"), QStringLiteral("gi")),
+    };
+    Regex wrapperClose{QStringLiteral("</untrusted_web_content>"), QStringLiteral("gi")};
+    Regex wrapperOpen{QStringLiteral("<untrusted_web_content"), QStringLiteral("gi")};
+    Regex sensitiveKey{QStringLiteral("(password|passwd|secret|private[_-]?key|access[_-]?token|refresh[_-]?token|"
+                                      "auth[_-]?token|session[_-]?secret)"),
+                       QStringLiteral("i")};
+};
+
+const Patterns& patterns() {
+    static const Patterns p;
+    return p;
+}
+
+const QSet<QString>& blockedExtensions() {
+    static const QSet<QString> set = {
+        ".exe", ".msi", ".bat", ".cmd", ".com", ".scr", ".pif", ".vbs", ".vbe", ".js", ".jse",
+        ".wsf", ".wsh", ".ps1", ".psm1", ".reg", ".hta", ".cpl", ".jar", ".dmg", ".pkg", ".mpkg",
+        ".app", ".command", ".sh", ".bash", ".zsh", ".deb", ".rpm", ".apk", ".ipa", ".crx"};
+    return set;
+}
+
+QString argumentText(const Json& args, const char* key) {
+    if (!args.is_object()) return QString();
+    const auto it = args.find(key);
+    if (it == args.end() || it->is_null()) return QString();
+    if (it->is_string()) return json::toQString(it->get_ref<const std::string&>()).trimmed();
+    return json::toQString(json::dump(*it)).trimmed();
+}
+
+bool argumentTrue(const Json& args, const char* key) {
+    if (!args.is_object()) return false;
+    const auto it = args.find(key);
+    return it != args.end() && it->is_boolean() && it->get<bool>();
+}
+
+BrowserSecurityEvaluation blockedVerdict(BrowserActionRiskType type, const QString& error) {
+    BrowserSecurityEvaluation e;
+    e.riskType = type;
+    e.blocked = true;
+    e.error = error;
+    return e;
+}
+
+QString quoted(const QString& text) {
+    return u'"' + BrowserSecurityPolicy::plainQuote(text) + u'"';
+}
+
+// The text first, else the label, both quoted; else the selector as given.
+QString targetOf(const QString& text, const QString& label, const QString& selector) {
+    if (!text.isEmpty()) return quoted(text);
+    if (!label.isEmpty()) return quoted(label);
+    return BrowserSecurityPolicy::plainQuote(selector);
+}
+
+BrowserSecurityEvaluation purchaseVerdict(const QString& target) {
+    BrowserSecurityEvaluation e;
+    e.riskType = BrowserActionRiskType::purchaseOrCheckout;
+    e.requiresConfirmation = true;
+    e.title = QStringLiteral("Approve purchase or payment action?");
+    e.detail = QStringLiteral("The agent wants to trigger ") + target +
+               QStringLiteral(". Confirm before any order or payment is submitted.");
+    return e;
+}
+
+BrowserSecurityEvaluation sendVerdict(const QString& target) {
+    BrowserSecurityEvaluation e;
+    e.riskType = BrowserActionRiskType::sendMessageOrPost;
+    e.requiresConfirmation = true;
+    e.title = QStringLiteral("Confirm sending message or post?");
+    e.detail = QStringLiteral("The agent wants to click ") + target +
+               QStringLiteral(". Confirm before sending external messages or posts.");
+    return e;
+}
+
+bool exactSendWord(const QString& text) {
+    const QString t = text.toLower();
+    return t == QLatin1String("send") || t == QLatin1String("post") || t == QLatin1String("publish") ||
+           t == QLatin1String("submit reply");
+}
+
+bool isConfirmedActionTool(const QString& tool, bool pressEnter) {
+    return tool == QLatin1String("browser_click") || tool == QLatin1String("browser_double_click") ||
+           (tool == QLatin1String("browser_fill") && pressEnter);
+}
+
+// The path with symbolic links resolved as far as it exists, the rest normalised.
+QString resolvedPath(const QString& path) {
+    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList rest;
+    while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
+        const int slash = int(existing.lastIndexOf(u'/'));
+        if (slash < 0) break;
+        rest.prepend(existing.mid(slash + 1));
+        existing = slash == 0 ? QStringLiteral("/") : existing.left(slash);
+    }
+    QString base = QFileInfo(existing).canonicalFilePath();
+    if (base.isEmpty()) base = existing;
+    return QDir::cleanPath(rest.isEmpty() ? base : base + u'/' + rest.join(u'/'));
+}
+
+bool isPasswordNode(const Json& node) {
+    if (!node.is_object()) return false;
+    const auto lower = [](const Json& n, const char* key) {
+        const auto it = n.find(key);
+        if (it == n.end() || it->is_null()) return QString();
+        return (it->is_string() ? json::toQString(it->get_ref<const std::string&>())
+                                : json::toQString(json::dump(*it)))
+            .toLower();
+    };
+    if (lower(node, "type") == QLatin1String("password")) return true;
+    if (const auto a = node.find("attributes"); a != node.end() && a->is_object()) {
+        if (lower(*a, "type") == QLatin1String("password")) return true;
+        if (lower(*a, "autocomplete").contains(QLatin1String("password"))) return true;
+    }
+    QString tag = lower(node, "tag");
+    if (tag.isEmpty()) tag = lower(node, "tagName");
+    if (tag != QLatin1String("input")) return false;
+    QString name = lower(node, "name");
+    if (name.isEmpty()) name = lower(node, "id");
+    if (name.isEmpty()) name = lower(node, "label");
+    return name.contains(QLatin1String("password")) || name.contains(QLatin1String("passwd"));
+}
+
+Json sanitizeValue(const std::string& key, const Json& value, const Json& holder);
+
+Json sanitizeMap(const Json& map) {
+    if (!map.is_object()) return map;
+    Json out = Json::object();
+    for (auto it = map.begin(); it != map.end(); ++it) out[it.key()] = sanitizeValue(it.key(), it.value(), map);
+    return out;
+}
+
+Json sanitizeValue(const std::string& key, const Json& value, const Json& holder) {
+    const bool password = isPasswordNode(holder);
+    if (password && (key == "value" || key == "defaultValue" || key == "text"))
+        return json::toStdString(BrowserSecurityPolicy::kRedacted);
+    if (value.is_object()) {
+        if (key == "attributes" && password) {
+            Json copy = value;
+            if (copy.contains("value")) copy["value"] = json::toStdString(BrowserSecurityPolicy::kRedacted);
+            return copy;
+        }
+        return sanitizeMap(value);
+    }
+    if (value.is_array()) {
+        Json out = Json::array();
+        for (const auto& element : value) out.push_back(element.is_object() ? sanitizeMap(element) : element);
+        return out;
+    }
+    return value;
+}
+
+}  // namespace
+
+QString browserRiskTypeName(BrowserActionRiskType type) {
+    static const char* const names[] = {"safe",          "purchaseOrCheckout", "sendMessageOrPost", "passwordAccess",
+                                        "blockedUrlScheme", "extensionAbuse",  "dangerousDownload"};
+    return QStringLiteral("BrowserActionRiskType.") + QLatin1String(names[int(type)]);
+}
+
+QString BrowserSecurityPolicy::plainQuote(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool bidi = u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
+                          (u >= 0x2066 && u <= 0x2069);
+        if (bidi) continue;
+        if (c.category() == QChar::Other_Control) {
+            if (c.isSpace()) out.append(u' ');
+            continue;
+        }
+        out.append(c);
+    }
+    out = out.simplified();
+    if (out.size() > 120) {
+        int cut = 120;
+        if (out.at(cut - 1).isHighSurrogate()) --cut;
+        out = out.left(cut);
+    }
+    return out;
+}
+
+QString BrowserSecurityPolicy::extensionOf(const QString& fileName) {
+    const QString last = fileName.section(u'/', -1);
+    const int dot = int(last.lastIndexOf(u'.'));
+    if (dot <= 0) return QString();
+    return last.mid(dot).toLower();
+}
+
+bool BrowserSecurityPolicy::isCheckoutAddress(const QString& url) {
+    const QString path = QUrl(url.trimmed()).path().toLower();
+    for (const char* part : {"/checkout", "/payment", "/pay", "/billing"})
+        if (path.contains(QLatin1String(part))) return true;
+    return false;
+}
+
+BrowserSecurityEvaluation BrowserSecurityPolicy::evaluateToolCall(const Json& args, const QString& tool) const {
+    const QString text = argumentText(args, "text");
+    const QString selector = argumentText(args, "selector");
+    const QString label = argumentText(args, "label");
+    const QString url = argumentText(args, "url");
+    const bool pressEnter = argumentTrue(args, "press_enter") || argumentTrue(args, "pressEnter");
+
+    if (tool == QLatin1String("browser_open") && !url.isEmpty()) {
+        const auto verdict = validateNavigationUrl(url);
+        if (verdict.blocked) return verdict;
+    }
+    if (tool == QLatin1String("browser_get_element_attribute")) {
+        const auto it = args.is_object() ? args.find("attribute") : args.end();
+        const QString attribute =
+            it != args.end() && it->is_string() ? json::toQString(it->get_ref<const std::string&>()) : QString();
+        if (attribute.toLower() == QLatin1String("value") &&
+            (selector.toLower().contains(QLatin1String("password")) || isPasswordTarget(selector, label)))
+            return blockedVerdict(BrowserActionRiskType::passwordAccess,
+                                  QStringLiteral("Security policy blocks reading password input values."));
+    }
+    if (tool == QLatin1String("browser_download_file")) {
+        const auto verdict =
+            validateDownloadRequest(argumentText(args, "destination"), argumentText(args, "filename"), url, std::nullopt);
+        if (verdict.blocked || verdict.requiresConfirmation) return verdict;
+    }
+    const QString combined = (text + u' ' + label + u' ' + selector).trimmed();
+    if (!isConfirmedActionTool(tool, pressEnter)) return BrowserSecurityEvaluation::safe();
+    const Patterns& p = patterns();
+    if (p.purchase.test(combined, 0) || p.purchaseSelector.test(selector, 0))
+        return purchaseVerdict(targetOf(text, label, selector));
+    if (p.send.test(combined, 0) || p.sendSelector.test(selector, 0) || exactSendWord(text))
+        return sendVerdict(targetOf(text, label, selector));
+    return BrowserSecurityEvaluation::safe();
+}
+
+BrowserSecurityEvaluation BrowserSecurityPolicy::evaluateElement(const BrowserElementFacts& f, const QString& tool,
+                                                                 bool pressEnter) const {
+    const Patterns& p = patterns();
+    const QStringList words = {f.text, f.label, f.accessibleName, f.value, f.submitText};
+    const QString combined = QStringList(words).join(u' ').simplified();
+    const QString ids = QStringList{f.id, f.name, f.className}.join(u' ').simplified();
+    const QString shown = !f.text.trimmed().isEmpty()          ? f.text
+                          : !f.accessibleName.trimmed().isEmpty() ? f.accessibleName
+                          : !f.label.trimmed().isEmpty()          ? f.label
+                          : !f.submitText.trimmed().isEmpty()     ? f.submitText
+                                                                  : f.value;
+    const QString target = shown.trimmed().isEmpty() ? plainQuote(ids) : quoted(shown);
+    const bool action = isConfirmedActionTool(tool, pressEnter) || pressEnter;
+    if (!action) return BrowserSecurityEvaluation::safe();
+    if (p.purchase.test(combined, 0) || p.purchaseSelector.test(ids, 0)) return purchaseVerdict(target);
+    // Enter in a form that posts to a checkout or payment address, or on such a page.
+    if (pressEnter && (isCheckoutAddress(f.formAction) || isCheckoutAddress(f.pageUrl))) return purchaseVerdict(target);
+    bool exact = false;
+    for (const QString& w : words) exact = exact || exactSendWord(w.trimmed());
+    if (p.send.test(combined, 0) || p.sendSelector.test(u' ' + ids, 0) || exact) return sendVerdict(target);
+    return BrowserSecurityEvaluation::safe();
+}
+
+BrowserSecurityEvaluation BrowserSecurityPolicy::validateNavigationUrl(const QString& url) const {
+    // Read the way the browser reads an address: "java\tscript:" is "javascript:".
+    const QString trimmed = kiv_webview::cleanNavigationText(url).trimmed();
+    const QString lower = trimmed.toLower();
+    if (lower.isEmpty()) return blockedVerdict(BrowserActionRiskType::blockedUrlScheme, QStringLiteral("URL cannot be empty."));
+    if (lower.startsWith(QLatin1String("chrome-extension://")))
+        return blockedVerdict(BrowserActionRiskType::extensionAbuse,
+                              QStringLiteral("Browser extensions are disabled by security policy."));
+    for (const char* scheme : {"javascript:", "vbscript:", "file://", "chrome://"})
+        if (lower.startsWith(QLatin1String(scheme)))
+            return blockedVerdict(BrowserActionRiskType::blockedUrlScheme,
+                                  QStringLiteral("Navigation to restricted scheme in \"") + trimmed +
+                                      QStringLiteral("\" is blocked."));
+    return BrowserSecurityEvaluation::safe();
+}
+
+BrowserSecurityEvaluation BrowserSecurityPolicy::validateDownloadRequest(
+    const QString& destination, const QString& fileName, const QString& url,
+    const std::optional<QString>& allowedDownloadsRoot) const {
+    QString name = fileName;
+    if (name.isEmpty()) {
+        const QUrl parsed(url.trimmed(), QUrl::TolerantMode);
+        name = parsed.isValid() ? parsed.path().section(u'/', -1) : QString();
+    }
+    const QString ext = extensionOf(name);
+    if (!ext.isEmpty() && blockedExtensions().contains(ext))
+        return blockedVerdict(BrowserActionRiskType::dangerousDownload,
+                              QStringLiteral("Blocked dangerous download file type \"%1\" (%2). Executable and script "
+                                             "downloads are restricted by security policy.")
+                                  .arg(ext, name));
+    if (destination.isEmpty()) return BrowserSecurityEvaluation::safe();
+    if (destination.contains(QLatin1String("..")))
+        return blockedVerdict(BrowserActionRiskType::dangerousDownload,
+                              QStringLiteral("Download destination path cannot contain parent traversal (\"..\")."));
+    const QString destExt = extensionOf(destination);
+    if (!destExt.isEmpty() && blockedExtensions().contains(destExt))
+        return blockedVerdict(BrowserActionRiskType::dangerousDownload,
+                              QStringLiteral("Blocked dangerous download destination extension \"%1\".").arg(destExt));
+    if (!allowedDownloadsRoot || allowedDownloadsRoot->isEmpty()) return BrowserSecurityEvaluation::safe();
+    // Symbolic links are followed on both sides: a link inside the folder that points out of it
+    // leads out of it.
+    const QString root = resolvedPath(*allowedDownloadsRoot);
+    const QString joined = QDir::isAbsolutePath(destination) ? destination : root + u'/' + destination;
+    const QString target = resolvedPath(joined);
+    const bool inside = target == root || target.startsWith(root.endsWith(u'/') ? root : root + u'/');
+    if (!inside)
+        return blockedVerdict(BrowserActionRiskType::dangerousDownload,
+                              QStringLiteral("Download destination must remain inside the authorized Downloads directory."));
+    return BrowserSecurityEvaluation::safe();
+}
+
+bool BrowserSecurityPolicy::isPasswordTarget(const QString& selector, const QString& label) const {
+    const QString s = (selector + u' ' + label).toLower();
+    return s.contains(QLatin1String("password")) || s.contains(QLatin1String("passwd")) ||
+           s.contains(QLatin1String("passcode"));
+}
+
+Json BrowserSecurityPolicy::sanitizeDomMap(const Json& map) const {
+    return sanitizeMap(map);
+}
+
+QString BrowserSecurityPolicy::wrapUntrustedWebContent(const QString& content, const QString& type,
+                                                       const QString& source) const {
+    if (content.isEmpty()) return content;
+    const Patterns& p = patterns();
+    QString body = p.wrapperClose.replace(content, QStringLiteral("&lt;/untrusted_web_content&gt;"));
+    body = p.wrapperOpen.replace(body, QStringLiteral("&lt;untrusted_web_content"));
+    for (const Regex& pattern : p.injections)
+        body = pattern.replace(body, [](const RegexMatch& m) {
+            return QStringLiteral("[UNTRUSTED_PAGE_TEXT: ") + m.text() + u']';
+        });
+    QString src = source;
+    src.replace(u'"', QLatin1String("%22"));
+    return QStringLiteral("<untrusted_web_content source=\"") + src + QStringLiteral("\" type=\"") + type +
+           QStringLiteral("\" security_notice=\"") + kUntrustedNotice + QStringLiteral("\">\n") + body +
+           QStringLiteral("\n</untrusted_web_content>");
+}
+
+bool BrowserSecurityPolicy::isSensitiveStorageKey(const QString& key) const {
+    return patterns().sensitiveKey.test(key, 0);
+}
+
+std::vector<std::pair<QString, QString>> BrowserSecurityPolicy::redactSensitiveStorageEntries(
+    const std::vector<std::pair<QString, QString>>& entries) const {
+    std::vector<std::pair<QString, QString>> out;
+    out.reserve(entries.size());
+    for (const auto& [key, value] : entries) out.emplace_back(key, isSensitiveStorageKey(key) ? kRedacted : value);
+    return out;
+}
+
+}  // namespace tovik::rovivod_ai
