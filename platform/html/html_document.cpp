@@ -4,13 +4,25 @@
 
 #include <gumbo.h>
 
+#include <QHash>
+
 #include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <vector>
 
 namespace tovik::html {
 namespace {
 
 QString tagName(const GumboElement& el) {
-    if (el.tag != GUMBO_TAG_UNKNOWN) return QString::fromUtf8(gumbo_normalized_tagname(el.tag));
+    // The known names once each, shared by every element (one allocation fewer per element).
+    static const std::vector<QString> known = [] {
+        std::vector<QString> names(static_cast<size_t>(GUMBO_TAG_LAST));
+        for (int t = 0; t < int(GUMBO_TAG_LAST); ++t)
+            names[size_t(t)] = QString::fromUtf8(gumbo_normalized_tagname(GumboTag(t)));
+        return names;
+    }();
+    if (el.tag != GUMBO_TAG_UNKNOWN && el.tag < GUMBO_TAG_LAST) return known[size_t(el.tag)];
     GumboStringPiece piece = el.original_tag;
     gumbo_tag_from_original_text(&piece);
     return QString::fromUtf8(piece.data, qsizetype(piece.length)).toLower();
@@ -56,6 +68,36 @@ void escapeInto(QString& out, const QString& text, bool attribute) {
     }
 }
 
+// Gumbo's many small blocks taken from a few large ones and given back all at once when the copy
+// of the tree is done: a parse of a large page otherwise spends much of its time in malloc and
+// free (and more the larger the heap grows).
+class GumboArena {
+  public:
+    static void* allocate(void* self, size_t size) { return static_cast<GumboArena*>(self)->take(size); }
+    static void release(void*, void*) {}
+
+  private:
+    void* take(size_t size) {
+        size = (size + 15) & ~size_t(15);
+        if (size > _left) {
+            const size_t chunk = std::max(_next, size);
+            _next = std::min<size_t>(_next * 2, size_t(8) << 20);
+            // Left uninitialised: gumbo writes every byte it reads.
+            _chunks.emplace_back(new std::max_align_t[chunk / sizeof(std::max_align_t) + 1]);
+            _at = reinterpret_cast<char*>(_chunks.back().get());
+            _left = chunk;
+        }
+        void* p = _at;
+        _at += size;
+        _left -= size;
+        return p;
+    }
+    std::vector<std::unique_ptr<std::max_align_t[]>> _chunks;
+    char* _at = nullptr;
+    size_t _left = 0;
+    size_t _next = size_t(64) << 10;
+};
+
 }  // namespace
 
 HtmlDocument HtmlDocument::parse(const QString& html) {
@@ -69,14 +111,27 @@ HtmlDocument HtmlDocument::build(const QString& html, bool fragment) {
     HtmlDocument doc;
     doc.add(Node{NodeKind::Document, {}, {}, {}, kNoNode, {}});
     const QByteArray utf8 = boundedHtml(html).toUtf8();
+    GumboArena arena;
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0;
+    options.allocator = &GumboArena::allocate;
+    options.deallocator = &GumboArena::release;
+    options.userdata = &arena;
     if (fragment) {
         options.fragment_context = GUMBO_TAG_DIV;
         options.fragment_namespace = GUMBO_NAMESPACE_HTML;
     }
     GumboOutput* output = gumbo_parse_with_options(&options, utf8.constData(), size_t(utf8.size()));
     if (!output) return doc;
+
+    // Attribute names repeat from element to element: one string each, shared.
+    QHash<QByteArrayView, QString> names;
+    const auto attributeName = [&names](const char* name) {
+        const QByteArrayView key(name);
+        auto it = names.find(key);
+        if (it == names.end()) it = names.insert(key, QString::fromUtf8(key));
+        return *it;
+    };
 
     // Iterative copy of gumbo's tree: (gumbo node, parent id).
     std::vector<std::pair<const GumboNode*, NodeId>> stack;
@@ -101,9 +156,10 @@ HtmlDocument HtmlDocument::build(const QString& html, bool fragment) {
                 node.kind = NodeKind::Element;
                 node.name = tagName(g->v.element);
                 const GumboVector& attrs = g->v.element.attributes;
+                node.attributes.reserve(qsizetype(attrs.length));
                 for (unsigned i = 0; i < attrs.length; ++i) {
                     const auto* a = static_cast<const GumboAttribute*>(attrs.data[i]);
-                    node.attributes.append({QString::fromUtf8(a->name), QString::fromUtf8(a->value)});
+                    node.attributes.append({attributeName(a->name), QString::fromUtf8(a->value)});
                 }
                 node.parent = parent;
                 const NodeId id = doc.add(std::move(node));
@@ -130,7 +186,7 @@ HtmlDocument HtmlDocument::build(const QString& html, bool fragment) {
                 break;
         }
     }
-    gumbo_destroy_output(&options, output);
+    // Everything gumbo allocated lives in the arena, which goes with this scope.
     return doc;
 }
 
