@@ -155,8 +155,7 @@ class PlaceCard final : public QWidget {
                 rating += QStringLiteral(" (%1)").arg(place.data.userRatingCount);
             auto st = t.text12;
             st.fontWeight = 600;
-            _rating =
-                new ui::TovikText(QStringLiteral("★ ") + rating, st, {.maxLines = 1, .wrap = false}, this);
+            _rating = new ui::TovikText(rating, st, {.maxLines = 1, .wrap = false}, this);
         }
         auto link = t.text12;
         link.fontWeight = 600;
@@ -167,7 +166,7 @@ class PlaceCard final : public QWidget {
             _websiteUrl = web->toString();
         }
         _directions =
-            new ui::TovikText(QStringLiteral("Directions →"), link, {.maxLines = 1, .wrap = false}, this);
+            new ui::TovikText(QStringLiteral("Directions"), link, {.maxLines = 1, .wrap = false}, this);
     }
     void setSelected(bool s) {
         _selected = s;
@@ -186,9 +185,13 @@ class PlaceCard final : public QWidget {
             _address->setGeometry(x, y, w, 18);
             y += 20;
         }
-        if (_rating) _rating->setGeometry(x, y + 2, w, 18);
+        // The star icon and the arrow after "Directions" are painted beside these texts.
+        if (_rating) _rating->setGeometry(x + 18, y + 2, std::max(0, w - 18), 18);
         const int bottom = height() - 30;
-        _directions->setGeometry(width() - 96, bottom, 90, 24);
+        auto link = textStylesOf(this).text12;
+        link.fontWeight = 600;
+        const int textW = int(std::ceil(ui::textWidth(QStringLiteral("Directions"), link))) + 2;
+        _directions->setGeometry(width() - 8 - 6 - 16 - textW, bottom, textW, 24);
         if (_website) _website->setGeometry(width() - 160, bottom, 60, 24);
     }
     void paintEvent(QPaintEvent*) override {
@@ -198,6 +201,13 @@ class PlaceCard final : public QWidget {
         p.setPen(_selected ? QPen(s.primary, 1.5) : QPen(outlineVariantOf(s), 1));
         p.setBrush(s.surface);
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 14, 14);
+        if (_rating) {
+            const QColor star = s.secondary.isValid() ? s.secondary : s.primary;
+            ui::TovikIcon::material(glyph::star)
+                .paint(p, QRectF(_rating->x() - 18, _rating->y() + 1, 16, 16), 16, star);
+        }
+        ui::TovikIcon::material(glyph::arrowForward)
+            .paint(p, QRectF(_directions->geometry().right() + 3, _directions->y() + 5, 14, 14), 14, s.primary);
         if (!_photo) {
             const QRectF box(8, 8, 68, 68);
             p.setPen(Qt::NoPen);
@@ -212,7 +222,7 @@ class PlaceCard final : public QWidget {
         const QPoint pt = e->position().toPoint();
         if (_website && _website->geometry().contains(pt)) {
             openAnswerLink(_websiteUrl);
-        } else if (_directions->geometry().contains(pt)) {
+        } else if (_directions->geometry().adjusted(0, 0, 18, 0).contains(pt)) {
             openAnswerLink(placeDirectionsUri(_place).toString());
         } else if (_onTap) {
             _onTap();

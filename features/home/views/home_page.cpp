@@ -16,6 +16,7 @@
 #include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/focus_ring.h"
 #include "ui_kit/src/widgets/material_icons.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -321,7 +322,18 @@ void HomePage::rebuildBody() {
             0, 0, 1, 2);
         const int columns = !compact && width() - 32 >= 640 ? 2 : 1;
         for (int i = 0; i < selected->suffixes.size(); ++i) {
-            auto* card = new QPushButton(selected->promptFor(i) + QStringLiteral("  ↵"), section);
+            auto* card = new QPushButton(selected->promptFor(i), section);
+            {
+                // The "use this prompt" mark at the card's right end.
+                auto* row = new QHBoxLayout(card);
+                row->setContentsMargins(12, 0, 12, 0);
+                row->addStretch();
+                auto* mark = new QLabel(card);
+                mark->setPixmap(ui::iconPixmap(ui::TovikIcon::material(ui::MaterialIcons::subdirectoryArrowLeft),
+                                               18, scheme.onSurfaceVariant, devicePixelRatioF()));
+                mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+                row->addWidget(mark);
+            }
             card->setObjectName(QStringLiteral("suggested-prompt"));
             card->setFlat(true);
             card->setStyleSheet(
@@ -373,10 +385,16 @@ void HomePage::rebuildBody() {
             inner->addWidget(label(item.category, 600, 11, QStringLiteral("card-category"), card));
             inner->addStretch();
             inner->addWidget(label(item.title, 600, 14, QStringLiteral("card-title"), card));
-            auto* subtitle =
-                label(item.subtitle + QStringLiteral("  →"), 400, 12, QStringLiteral("card-subtitle"), card);
+            auto* subtitle = label(item.subtitle, 400, 12, QStringLiteral("card-subtitle"), card);
             subtitle->setStyleSheet(QStringLiteral("color:%1;").arg(scheme.onSurfaceVariant.name()));
-            inner->addWidget(subtitle);
+            auto* subtitleRow = new QHBoxLayout;
+            subtitleRow->addWidget(subtitle, 1);
+            auto* badge = new QLabel(card);
+            badge->setPixmap(ui::iconPixmap(ui::TovikIcon::material(ui::MaterialIcons::arrowForwardRounded), 14,
+                                            scheme.onSurfaceVariant, devicePixelRatioF()));
+            badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+            subtitleRow->addWidget(badge);
+            inner->addLayout(subtitleRow);
             connect(card, &QPushButton::clicked, this,
                     [this, item] { _quick->selectSuggestedPrompt(item.prompt); });
             grid->addWidget(card, 1 + i / columns, i % columns, wideGuest ? Qt::AlignHCenter : Qt::AlignLeft);

@@ -9,6 +9,7 @@
 
 #include "rovivod_ai/src/widgets/chat/reply_cards.h"
 #include "ui_kit/src/platform/app_fonts.h"
+#include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -69,6 +70,24 @@ QStringList stockButtons(QWidget* root) {
     return out;
 }
 
+// Shown texts that draw a pictograph (arrows, stars, symbols, emoji) where an icon belongs.
+QStringList textsWithPictographs(QWidget* window) {
+    QStringList out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        QString text;
+        if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+        else if (auto* t = qobject_cast<ui::TovikText*>(w)) text = t->text();
+        for (char32_t c : text.toUcs4())
+            if ((c >= 0x2190 && c <= 0x2BFF) || c >= 0x1F000) {
+                out << QStringLiteral("%1 '%2'").arg(QString::fromLatin1(w->metaObject()->className()), text.left(30));
+                break;
+            }
+    }
+    return out;
+}
+
 struct NewUserScreens : BootFixture {
     void SetUp() override {
         BootFixture::SetUp();
@@ -122,13 +141,13 @@ TEST_F(NewUserScreens, HomeAndVoiceModeShowNoStockButtons) {
         test::settle();
         QWidget* home = window->findChild<QWidget*>("home-page");
         ASSERT_TRUE(home);
-        EXPECT_EQ(stockButtons(home), QStringList()) << w;
+        EXPECT_TRUE(stockButtons(home).isEmpty()) << stockButtons(home).join(u", ").toStdString() << w;
     }
     window->resize(1400, 900);
     core::AppRouter::router()->push("/voice-mode");
     ASSERT_TRUE(test::spinUntil([&] { return window->findChild<QWidget*>("voice-mode-page") != nullptr; }));
     test::settle();
-    EXPECT_EQ(stockButtons(window->findChild<QWidget*>("voice-mode-page")), QStringList());
+    EXPECT_TRUE(stockButtons(window->findChild<QWidget*>("voice-mode-page")).isEmpty()) << stockButtons(window->findChild<QWidget*>("voice-mode-page")).join(u", ").toStdString();
     shot(window.get(), QStringLiteral("voice-intro-1400-light"));
     core::AppRouter::router()->pop();
 
@@ -138,7 +157,7 @@ TEST_F(NewUserScreens, HomeAndVoiceModeShowNoStockButtons) {
     QCoro::Task<void> dialog = explore_gpt::showGptDriveDialog(window->findChild<QWidget*>("explore-gpt-page"), {});
     ASSERT_TRUE(test::spinUntil([&] { return window->findChild<QWidget*>("gpt-drive-dialog") != nullptr; }));
     QTest::qWait(400);
-    EXPECT_EQ(stockButtons(window->findChild<QWidget*>("gpt-drive-dialog")), QStringList());
+    EXPECT_TRUE(stockButtons(window->findChild<QWidget*>("gpt-drive-dialog")).isEmpty()) << stockButtons(window->findChild<QWidget*>("gpt-drive-dialog")).join(u", ").toStdString();
     EXPECT_EQ(window->findChild<QWidget*>("gpt-drive-dialog")->findChildren<QAbstractButton*>("gpt-drive-section").size(), 4);
     shot(window.get(), QStringLiteral("drive-dialog-1400-light"));
     window->findChild<QAbstractButton*>("gpt-drive-close")->click();
@@ -157,9 +176,16 @@ TEST_F(NewUserScreens, EveryTextIsInTheApplicationsFamily) {
         EXPECT_TRUE(other.isEmpty()) << page << ":\n  " << other.join(u"\n  ").toStdString();
     };
     check("home");
+    EXPECT_TRUE(textsWithPictographs(window.get()).isEmpty()) << textsWithPictographs(window.get()).join(u", ").toStdString() << "home";
+    for (auto* b : window->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->text() == u"Brainstorm") b->click();
+    ASSERT_TRUE(test::spinUntil([&] { return window->findChild<QWidget*>("suggested-prompt") != nullptr; }));
+    test::settle();
+    EXPECT_TRUE(textsWithPictographs(window.get()).isEmpty()) << textsWithPictographs(window.get()).join(u", ").toStdString() << "home with suggestions";
     core::AppRouter::router()->go("/answer?chatId=seed-trip");
     ASSERT_TRUE(test::spinUntil([&] { return shownNamed(window.get(), "Copy") != nullptr; }));
     check("answer");
+    EXPECT_TRUE(textsWithPictographs(window.get()).isEmpty()) << textsWithPictographs(window.get()).join(u", ").toStdString() << "answer";
     core::AppRouter::router()->push("/rovivod-ai");
     ASSERT_TRUE(test::spinUntil([&] { return window->findChild<QWidget*>("rovivod-ai-page") != nullptr; }));
     rovivod_ai::AgentPermissionRequest request;

@@ -45,5 +45,6 @@ inline constexpr char32_t creditCard = 0xe870;
 inline constexpr char32_t people = 0xe7fb;
 inline constexpr char32_t deleteBin = 0xe872;
 inline constexpr char32_t cloudUpload = 0xe2c3;
+inline constexpr char32_t subdirectoryArrowLeft = 0xe5d9;
 
 }  // namespace tovik::ui::MaterialIcons

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QSvgRenderer>
 #include <memory>
 
@@ -84,6 +85,21 @@ void TovikIcon::paint(QPainter& painter, const QRectF& box, double defaultSize,
     const QImage img = svgRaster(svgPath, logical, painter.device()->devicePixelRatioF(),
                                  keepOriginalColors ? std::nullopt : std::optional<QColor>(c));
     if (!img.isNull()) painter.drawImage(QRectF(r.topLeft(), QSizeF(logical)), img);
+}
+
+}  // namespace tovik::ui
+
+namespace tovik::ui {
+
+QPixmap iconPixmap(const TovikIcon& icon, double size, const QColor& color, qreal devicePixelRatio) {
+    const int px = qCeil(size * devicePixelRatio);
+    QPixmap pixmap(px, px);
+    pixmap.fill(Qt::transparent);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    icon.paint(p, QRectF(0, 0, size, size), size, color);
+    return pixmap;
 }
 
 }  // namespace tovik::ui

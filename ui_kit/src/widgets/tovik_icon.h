@@ -6,6 +6,7 @@
 #include <optional>
 
 class QPainter;
+class QPixmap;
 
 namespace tovik::ui {
 
@@ -40,6 +41,10 @@ struct TovikIcon {
     void paint(QPainter& painter, const QRectF& box, double defaultSize, const QColor& defaultColor) const;
     bool operator==(const TovikIcon&) const = default;
 };
+
+// An icon as a raster for the toolkit's own icon slots (labels, stock-style buttons), at a
+// logical size and the given device pixel ratio.
+QPixmap iconPixmap(const TovikIcon& icon, double size, const QColor& color, qreal devicePixelRatio = 1);
 
 // A tinted raster of an SVG asset at a device size, cached so repaints draw a bitmap.
 QImage svgRaster(const QString& assetPath, const QSize& logicalSize, qreal devicePixelRatio,
