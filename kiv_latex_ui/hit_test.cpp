@@ -252,4 +252,64 @@ SourceSpan selectedSpan(const ParseResult& result, const std::vector<SelectionUn
     return spanOf(first.path[i]).cover(spanOf(last.path[i]));
 }
 
+namespace {
+
+struct PartBuilder {
+    const NodeTree& tree;
+    int maxDepth;
+
+    void partsOf(const std::vector<NodeId>& nodes, int depth, std::vector<MathPart>& out) const {
+        for (const NodeId id : nodes) {
+            if (!tree.contains(id)) continue;
+            if (isUnbracedRow(tree.node(id))) {
+                partsOf(tree.children(id), depth, out);
+            } else if (auto p = part(id, depth)) {
+                out.push_back(*std::move(p));
+            }
+        }
+    }
+
+    std::optional<MathPart> part(NodeId id, int depth) const {
+        const NodeKind k0 = tree.node(id).kind;
+        if (k0 == NodeKind::space || k0 == NodeKind::lineBreak || k0 == NodeKind::newline) return std::nullopt;
+        for (;;) {
+            const Node& n = tree.node(id);
+            if (n.kind != NodeKind::row) break;
+            const auto kids = tree.children(id);
+            if (kids.size() != 1) break;
+            id = kids.front();
+        }
+        const Node& n = tree.node(id);
+        MathPart out{id, {}};
+        if (n.kind == NodeKind::text || n.kind == NodeKind::sym || depth >= maxDepth) return out;
+        if (n.kind == NodeKind::row) {
+            const auto kids = tree.children(id);
+            if (kids.empty()) return std::nullopt;
+            partsOf(kids, depth + 1, out.children);
+            return out;
+        }
+        for (const NodeId c : tree.children(id))
+            if (auto p = part(c, depth + 1)) out.children.push_back(*std::move(p));
+        const bool wrapper = n.kind == NodeKind::html || n.kind == NodeKind::atomClass ||
+                             n.kind == NodeKind::textgroup || n.kind == NodeKind::color ||
+                             n.kind == NodeKind::font || n.kind == NodeKind::style;
+        if (wrapper && out.children.size() == 1) {
+            std::vector<MathPart> inner = std::move(out.children.front().children);
+            out.children = std::move(inner);
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+std::vector<MathPart> mathParts(const ParseResult& result, NodeId within, int maxDepth) {
+    const NodeTree& tree = result.tree();
+    const NodeId top = within != kNoNode && tree.contains(within) ? within : result.root();
+    std::vector<MathPart> out;
+    if (!tree.contains(top)) return out;
+    PartBuilder{tree, maxDepth}.partsOf(tree.children(top), 0, out);
+    return out;
+}
+
 }  // namespace tovik::latex_ui

@@ -42,6 +42,18 @@ std::vector<SelectionUnit> selectionUnits(const latex::ParseResult& result,
 std::vector<SelectionUnit> deepSelectionUnits(const latex::ParseResult& result,
                                               const latex::layout::MathLayout& layout,
                                               latex::NodeId within = latex::kNoNode);
+// A visible part of a formula along its structure, for assistive technology.
+struct MathPart {
+    latex::NodeId node = latex::kNoNode;
+    std::vector<MathPart> children;
+};
+// The formula's parts: the root's children (unbraced rows flattened; spaces and breaks dropped;
+// single-child rows looked through), each with its own parts; a wrapper (colour, font, style,
+// class, text group, HTML) around a single part takes that part's children. Parts at maxDepth
+// get no children. With `within`, that node's children stand for the root's.
+std::vector<MathPart> mathParts(const latex::ParseResult& result, latex::NodeId within = latex::kNoNode,
+                                int maxDepth = 8);
+
 // The innermost node, found by descending through single children, whose span lies within the
 // window [start, end) (widened by one for braces); the root when none.
 latex::NodeId nodeWithin(const latex::ParseResult& result, int start, int end);

@@ -3,6 +3,8 @@
 #include <QtGui/QAccessible>
 #include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/QWidget>
+#include <map>
+#include <tuple>
 
 #include "kiv_latex_ui/render_math.h"
 
@@ -10,36 +12,66 @@ namespace tovik::latex_ui {
 
 namespace {
 
+class MathAccessible;
+
+// A part of a formula, found again from the formula's part tree by its path of child indices.
 class MathPartAccessible : public QAccessibleInterface {
   public:
-    MathPartAccessible(QAccessibleInterface* parent, RenderMath* math, int index)
-        : _parent(parent), _math(math), _index(index) {}
+    MathPartAccessible(MathAccessible* root, QAccessibleInterface* parent, RenderMath* math, std::vector<int> path)
+        : _root(root), _parent(parent), _math(math), _path(std::move(path)) {}
 
-    bool isValid() const override { return !_math.isNull() && _index < int(_math->parts().size()); }
+    const RenderMath::Part* part() const {
+        if (_math.isNull()) return nullptr;
+        const std::vector<RenderMath::Part>* list = &_math->parts();
+        const RenderMath::Part* p = nullptr;
+        for (const int i : _path) {
+            if (i < 0 || i >= int(list->size())) return nullptr;
+            p = &(*list)[size_t(i)];
+            list = &p->children;
+        }
+        return p;
+    }
+    bool isValid() const override { return part() != nullptr; }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return _parent->window(); }
     QAccessibleInterface* parent() const override { return _parent; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* child(int index) const override;
+    int childCount() const override {
+        const RenderMath::Part* p = part();
+        return p ? int(p->children.size()) : 0;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (int i = 0; i < childCount(); ++i)
+            if (this->child(i) == child) return i;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (int i = 0; i < childCount(); ++i)
+            if (child(i)->rect().contains(x, y)) return child(i);
+        return nullptr;
+    }
     QString text(QAccessible::Text t) const override {
-        if (!isValid() || t != QAccessible::Name) return {};
-        return _math->parts()[size_t(_index)].label;
+        const RenderMath::Part* p = part();
+        if (!p || t != QAccessible::Name) return {};
+        return p->label;
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
-        if (!isValid()) return {};
-        const QRect local = _math->parts()[size_t(_index)].rect.toAlignedRect();
+        const RenderMath::Part* p = part();
+        if (!p) return {};
+        const QRect local = p->rect.toAlignedRect();
         return QRect(_math->mapToGlobal(local.topLeft()), local.size());
     }
-    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::Role role() const override {
+        return childCount() > 0 ? QAccessible::Grouping : QAccessible::StaticText;
+    }
     QAccessible::State state() const override { return {}; }
 
   private:
+    MathAccessible* _root;
     QAccessibleInterface* _parent;
     QPointer<RenderMath> _math;
-    int _index;
+    std::vector<int> _path;
 };
 
 class MathAccessible : public QAccessibleWidget {
@@ -57,15 +89,11 @@ class MathAccessible : public QAccessibleWidget {
     int childCount() const override { return int(math()->parts().size()); }
     QAccessibleInterface* child(int index) const override {
         if (index < 0 || index >= childCount()) return nullptr;
-        while (int(_ids.size()) <= index) {
-            auto* part = new MathPartAccessible(const_cast<MathAccessible*>(this), math(), int(_ids.size()));
-            _ids.push_back(QAccessible::registerAccessibleInterface(part));
-        }
-        return QAccessible::accessibleInterface(_ids[size_t(index)]);
+        return nodeFor(const_cast<MathAccessible*>(this), {index});
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        for (int i = 0; i < int(_ids.size()); ++i)
-            if (QAccessible::accessibleInterface(_ids[size_t(i)]) == child) return i;
+        for (int i = 0; i < childCount(); ++i)
+            if (this->child(i) == child) return i;
         return -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override {
@@ -74,9 +102,37 @@ class MathAccessible : public QAccessibleWidget {
         return nullptr;
     }
 
+    // The node of the part at `path`: kept under (span, depth, occurrence), so that a part keeps
+    // its node while the formula is laid out again.
+    QAccessibleInterface* nodeFor(QAccessibleInterface* parent, std::vector<int> path) const {
+        const std::vector<RenderMath::Part>* list = &math()->parts();
+        const RenderMath::Part* p = nullptr;
+        for (const int i : path) {
+            p = &(*list)[size_t(i)];
+            list = &p->children;
+        }
+        const Key key{p->span.start, p->span.end, p->depth, p->occurrence};
+        if (auto it = _nodes.find(key); it != _nodes.end())
+            if (QAccessibleInterface* iface = QAccessible::accessibleInterface(it->second)) return iface;
+        auto* node = new MathPartAccessible(const_cast<MathAccessible*>(this), parent, math(), std::move(path));
+        const QAccessible::Id id = QAccessible::registerAccessibleInterface(node);
+        _ids.push_back(id);
+        _nodes[key] = id;
+        return node;
+    }
+
   private:
+    using Key = std::tuple<int, int, int, int>;
     mutable std::vector<QAccessible::Id> _ids;
+    mutable std::map<Key, QAccessible::Id> _nodes;
 };
+
+QAccessibleInterface* MathPartAccessible::child(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    std::vector<int> path = _path;
+    path.push_back(index);
+    return _root->nodeFor(const_cast<MathPartAccessible*>(this), std::move(path));
+}
 
 QAccessibleInterface* factory(const QString& className, QObject* object) {
     if (className == QLatin1String("tovik::latex_ui::RenderMath"))

@@ -6,6 +6,9 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QMenu>
 #include <cmath>
+#include <functional>
+#include <map>
+#include <tuple>
 
 #include "kiv_latex_ui/math_painter.h"
 #include "kiv_latex_ui/pixel_grid.h"
@@ -567,23 +570,61 @@ QString RenderMath::label() const {
     return *_label;
 }
 
+QString RenderMath::_speak(SourceSpan s) const {
+    const QString text = _result->source().text().mid(s.start, s.length());
+    if (auto it = _speech.constFind(text); it != _speech.constEnd()) return *it;
+    // Spoken from the part's own source, read with the formula's options (its macros).
+    const QString spoken = toSpeech(parseLatex(text, _parseOptions));
+    _speech.insert(text, spoken);
+    return spoken;
+}
+
 const std::vector<RenderMath::Part>& RenderMath::parts() const {
+    constexpr int kMaxDepth = 6;
     if (!_parts) {
         _parts.emplace();
         if (_result && _layout) {
-            if (!_topUnits) {
-                const NodeId within =
-                    _window ? nodeWithin(*_result, _window->first, _window->first + _window->second)
-                            : kNoNode;
-                _topUnits = selectionUnits(*_result, *_layout, within == _result->root() ? kNoNode : within);
+            const NodeId within =
+                _window ? nodeWithin(*_result, _window->first, _window->first + _window->second) : kNoNode;
+            const std::vector<MathPart> tree =
+                mathParts(*_result, within == _result->root() ? kNoNode : within, kMaxDepth + 2);
+            // Only parts with ink, and their children with ink.
+            struct Painted {
+                const MathPart* part;
+                QRectF rect;
+                std::vector<Painted> children;
+            };
+            std::function<std::vector<Painted>(const std::vector<MathPart>&)> painted =
+                [&](const std::vector<MathPart>& list) {
+                    std::vector<Painted> out;
+                    for (const MathPart& p : list) {
+                        const auto r = partRect(_result->tree().node(p.node).span);
+                        if (!r || !(r->width() > 0) || !(r->height() > 0)) continue;
+                        out.push_back({&p, *r, painted(p.children)});
+                    }
+                    return out;
+                };
+            std::vector<Painted> top = painted(tree);
+            if (top.size() == 1 && top.front().children.size() >= 2) {
+                std::vector<Painted> inner = std::move(top.front().children);
+                top = std::move(inner);
+            } else if (top.size() <= 1) {
+                top.clear();
             }
-            const QString& text = _result->source().text();
-            for (const SelectionUnit& u : *_topUnits) {
-                const SourceSpan s = _result->tree().node(u.node).span;
-                // Spoken from the part's own source, read with the formula's options.
-                const ParseResult part = parseLatex(text.mid(s.start, s.length()), _parseOptions);
-                _parts->push_back({toLocal(u.rect), toSpeech(part)});
-            }
+            std::map<std::tuple<int, int, int>, int> occurrences;
+            std::function<std::vector<Part>(const std::vector<Painted>&, int)> build =
+                [&](const std::vector<Painted>& list, int depth) {
+                    std::vector<Part> out;
+                    for (const Painted& p : list) {
+                        const SourceSpan span = _result->tree().node(p.part->node).span;
+                        int& seen = occurrences[std::make_tuple(span.start, span.end, depth)];
+                        Part part{p.rect, _speak(span), span, depth, seen++, {}};
+                        if (p.children.size() >= 2 && depth < kMaxDepth) part.children = build(p.children, depth + 1);
+                        out.push_back(std::move(part));
+                    }
+                    return out;
+                };
+            *_parts = build(top, 0);
         }
     }
     return *_parts;

@@ -95,11 +95,17 @@ class RenderMath : public QWidget {
     std::optional<QString> selectedText() const;
     void copySelection() const;
 
-    // Spoken label of the whole formula, and the selectable parts with their labels.
+    // Spoken label of the whole formula, and its visible parts nested along its structure (the
+    // children of the formula's accessible node): none for a formula of one part without two
+    // children of its own, the children of a lone part, and nodes at most seven levels deep.
     QString label() const;
     struct Part {
         QRectF rect;
         QString label;
+        latex::SourceSpan span;
+        int depth = 0;
+        int occurrence = 0;  // tells apart parts of equal span at one depth, in order
+        std::vector<Part> children;
     };
     const std::vector<Part>& parts() const;
 
@@ -151,6 +157,8 @@ class RenderMath : public QWidget {
     mutable std::optional<std::vector<SelectionUnit>> _topUnits;
     mutable std::optional<QString> _label;
     mutable std::optional<std::vector<Part>> _parts;
+    mutable QHash<QString, QString> _speech;  // part source to its spoken text, for the object's life
+    QString _speak(latex::SourceSpan span) const;
     // The ink, rasterised at the device ratio where that is small enough, else recorded.
     QImage _ink;
     QPointF _inkOffset;
