@@ -15,6 +15,7 @@
 #include "features/explore_gpt/explore_gpt_registration.h"
 #include "features/flavors/flavors.h"
 #include "features/coins/coins_registration.h"
+#include "features/deals/deals_registration.h"
 #include "features/gpt_stock/gpt_stock_registration.h"
 #include "features/home/home_registration.h"
 #include "features/routes/feature_routes.h"
@@ -94,7 +95,7 @@ void configureFeatureDependencies() {
                                     named("coins", coins::registerCoinsDependencies),
                                     absent("gptDrive"),
                                     named("voiceMode", voice_mode::registerVoiceModeDependencies),
-                                    absent("deals"),
+                                    named("deals", deals::registerDealsDependencies),
                                     named("chatHistory", chat_history::registerChatHistoryDependencies),
                                     named("home", home::registerHomeDependencies),
                                     named("exploreGpt", explore_gpt::registerExploreGptDependencies),

@@ -3,6 +3,7 @@
 // dashboard of both. Counts are whole coins; dollar figures are derived from them through
 // coins_money.h, never stored as floating point.
 #include "core/errors/exceptions.h"
+#include "features/coins/public/launch_uri.h"
 
 #include <QList>
 #include <QString>
@@ -54,16 +55,5 @@ class CoinsFailure : public core::Failure {
   public:
     using core::Failure::Failure;
 };
-
-// A store or transaction link as an http or https address with a real-looking host (letters,
-// digits and hyphens in dotted labels, a last label of two or more letters), or none. Blanks,
-// "#", "-", "null", "undefined", "javascript:" and "about:" give none; the shopper placeholder is
-// removed first; a text without a scheme gets "https://". An address that names a user before
-// its host ("https://shop.com@evil.example") is refused too: the part a person reads is not where
-// it goes.
-std::optional<QUrl> tryParseLaunchUri(const std::optional<QString>& text);
-
-// The shopper placeholder of store links.
-inline constexpr char16_t kShopperPlaceholder[] = u"{tovik-shopperid}";
 
 }  // namespace tovik::coins

@@ -1,6 +1,6 @@
 // The coin readers as tables: launch links, initials, dates, statuses, counts and money.
 #include "features/coins/data/coins_models.h"
-#include "features/coins/domain/coins_money.h"
+#include "features/coins/public/coins_money.h"
 #include "platform/json/json.h"
 
 #include <gtest/gtest.h>

@@ -16,6 +16,7 @@ void registerDefaultRoutes(Backend& backend) {
     registerStockRoutes(backend);
     registerSpaceRoutes(backend, accounts);
     registerRewardsRoutes(backend, accounts);
+    registerDealsRoutes(backend, accounts);
     registerResearchRoutes(backend);
     registerBrowserSiteRoutes(backend);
     registerCreationRoutes(backend);

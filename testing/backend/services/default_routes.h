@@ -61,6 +61,12 @@ void registerSpaceRoutes(Backend& backend, AccountDirectory accounts);
 
 // The rewards: coins (dashboard, available count, referral link, redeem, invitations) per account.
 void registerRewardsRoutes(Backend& backend, AccountDirectory accounts);
+// The store directory (whole, by letter path, by search, by category) and the exit clicks.
+void registerDealsRoutes(Backend& backend, AccountDirectory accounts);
+// The directory reply of `count` generated stores, narrowed as the service narrows it (empty: no
+// narrowing; `letter` "0-9" keeps names that start with a digit).
+Json generatedDealsDirectory(int count, const QString& letter = {}, const QString& category = {},
+                             const QString& search = {});
 
 // The agent service under "/api/agent/" and the agent token "/ai-manager/token"; scripted runs
 // from services/agent_runs/.

@@ -7,6 +7,7 @@
 // the request log only.
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
+#include "testing/backend/services/rewards_common.h"
 
 #include <QHash>
 #include <QMutex>
@@ -58,16 +59,6 @@ struct CoinStore {
         return *it;
     }
 };
-
-BackendResponse unauthorised() {
-    return BackendResponse::json({{"success", false}, {"message", "Unauthorized"}}, 401);
-}
-
-QString formField(const BackendRequest& r, const QString& name) {
-    if (const auto v = r.form(name)) return *v;
-    if (const MultipartPart* p = r.part(name)) return QString::fromUtf8(p->data);
-    return {};
-}
 
 }  // namespace
 }  // namespace rewards
@@ -130,7 +121,7 @@ void registerRewardsRoutes(Backend& backend, AccountDirectory accounts) {
     backend.route("POST", "/app/send_invite_email", [accounts](const BackendRequest& r) {
         const auto me = accounts.signedIn(r);
         if (!me) return rewards::unauthorised();
-        const QString email = formField(r, QStringLiteral("email_id")).trimmed();
+        const QString email = rewards::formField(r, QStringLiteral("email_id")).trimmed();
         if (!email.contains(u'@'))
             return BackendResponse::json({{"status", false}, {"message", "Please enter a valid email address."}});
         return BackendResponse::json(

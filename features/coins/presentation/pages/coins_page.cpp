@@ -1,7 +1,7 @@
 #include "features/coins/presentation/pages/coins_page.h"
 
 #include "core/routes/app_router.h"
-#include "features/coins/domain/coins_money.h"
+#include "features/coins/public/coins_money.h"
 #include "features/coins/presentation/blocs/coins_cubit.h"
 #include "features/coins/presentation/widgets/coins_cards.h"
 #include "features/coins/presentation/widgets/coins_ui.h"
@@ -190,7 +190,11 @@ class CoinsLayout : public QWidget {
         if (_compact) {
             auto* heading = new QWidget;
             auto* hr = coinsRow(heading, 8);
-            hr->addWidget(coinsText(QStringLiteral("Transactions & Coin\nHistory"), 17, 700, sc.onSurface), 1);
+            auto* twoLines = new QWidget;
+            auto* tl = coinsColumn(twoLines, 0);
+            tl->addWidget(coinsText(QStringLiteral("Transactions & Coin"), 17, 700, sc.onSurface, 1));
+            tl->addWidget(coinsText(QStringLiteral("History"), 17, 700, sc.onSurface, 1));
+            hr->addWidget(twoLines, 1);
             hr->addWidget(pill(s.balance.exchangeRateLabel, sc.primary, QColor::fromRgba(0xFFEEF2FF)), 0, Qt::AlignVCenter);
             c->addWidget(heading);
         }

@@ -1,7 +1,7 @@
 #include "features/coins/presentation/widgets/coins_cards.h"
 
 #include "core/services/external_url.h"
-#include "features/coins/domain/coins_money.h"
+#include "features/coins/public/coins_money.h"
 #include "features/coins/presentation/blocs/coins_cubit.h"
 #include "features/coins/presentation/widgets/coins_ui.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"

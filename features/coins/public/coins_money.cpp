@@ -1,4 +1,4 @@
-#include "features/coins/domain/coins_money.h"
+#include "features/coins/public/coins_money.h"
 
 #include "platform/text/trim.h"
 

@@ -1,0 +1,293 @@
+#include "features/deals/presentation/widgets/deals_controls.h"
+
+#include "features/deals/presentation/widgets/deals_grid.h"
+
+#include "app_shimmer_kit/shimmer_widgets.h"
+#include "core/theme/theme_scope.h"
+#include "ui_kit/components/forms/tovik_dropdown.h"
+#include "ui_kit/src/theme/typography/app_text_style.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
+#include "ui_kit/src/widgets/tovik_text.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace tovik::deals {
+namespace {
+
+const QColor kIndigo = QColor::fromRgba(0xFF4F46E5);
+
+ui::TovikText* label(const QString& text, double size, int weight, const QColor& color, int maxLines = 1) {
+    ui::TovikText::Options o;
+    o.maxLines = maxLines;
+    o.wrap = maxLines != 1;
+    return new ui::TovikText(text, ui::AppTypography::textStyle(weight, size, 1.3, 0).withColor(color), o);
+}
+
+class LetterChip : public QAbstractButton {
+  public:
+    LetterChip(const QString& letter, bool selected) : _selected(selected) {
+        setText(letter);
+        setObjectName(QStringLiteral("deals-letter"));
+        setAccessibleName(letter);
+        setFixedSize(letter.size() > 1 ? 48 : 40, 40);
+        setCursor(Qt::PointingHandCursor);
+        setCheckable(false);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        const auto& s = dealsScheme();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+        p.setPen(QPen(_selected ? kIndigo : (underMouse() ? s.primary : s.outline), 1.5));
+        p.setBrush(_selected ? kIndigo : QColor(Qt::transparent));
+        p.drawRoundedRect(r, 12, 12);
+        QFont f = font();
+        f.setPixelSize(14);
+        f.setWeight(_selected ? QFont::DemiBold : QFont::Medium);
+        p.setFont(f);
+        p.setPen(_selected ? QColor(Qt::white) : s.onSurface);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+  private:
+    bool _selected;
+};
+
+class ArrowButton : public QAbstractButton {
+  public:
+    explicit ArrowButton(char32_t glyph) : _icon(ui::TovikIcon::material(glyph)) {
+        setFixedSize(28, 44);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        _icon.paint(p, QRectF(3, 11, 22, 22), 22, dealsScheme().onSurfaceVariant);
+    }
+
+  private:
+    ui::TovikIcon _icon;
+};
+
+// One store of the panel: logo box (the initial), name over "category · Direct link", the pill.
+class ResultRow : public QAbstractButton {
+  public:
+    explicit ResultRow(const DealEntity& d) : _deal(d) {
+        setObjectName(QStringLiteral("deals-search-result"));
+        setAccessibleName(d.name);
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(58);
+        setAttribute(Qt::WA_Hover);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        const auto& s = dealsScheme();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse()) p.fillRect(rect(), s.surfaceContainerHighest);
+        const QRectF logo(12, 10, 52, 38);
+        p.setPen(QPen(s.outlineVariant, 1));
+        p.setBrush(s.surfaceContainerLow);
+        p.drawRoundedRect(logo, 8, 8);
+        QFont f = font();
+        f.setPixelSize(15);
+        f.setWeight(QFont::DemiBold);
+        p.setFont(f);
+        p.setPen(s.onSurface);
+        p.drawText(logo, Qt::AlignCenter, _deal.name.left(1).toUpper());
+        const QString pill = QStringLiteral("Up to ") + _deal.cashback + QStringLiteral(" Cashback");
+        QFont pf = font();
+        pf.setPixelSize(11);
+        pf.setWeight(QFont::DemiBold);
+        const double pw = QFontMetricsF(pf).horizontalAdvance(pill) + 14;
+        const QRectF pr(width() - 12 - pw, 18, pw, 22);
+        p.setPen(Qt::NoPen);
+        p.setBrush(s.surfaceContainerHighest);
+        p.drawRoundedRect(pr, 8, 8);
+        p.setFont(pf);
+        p.setPen(s.primary);
+        p.drawText(pr, Qt::AlignCenter, pill);
+        const double textLeft = logo.right() + 12;
+        const double textWidth = pr.left() - 10 - textLeft;
+        f.setPixelSize(14);
+        p.setFont(f);
+        p.setPen(s.onSurface);
+        p.drawText(QRectF(textLeft, 10, textWidth, 20), Qt::AlignVCenter,
+                   QFontMetricsF(f).elidedText(_deal.name, Qt::ElideRight, textWidth));
+        QFont sf = font();
+        sf.setPixelSize(12);
+        p.setFont(sf);
+        p.setPen(s.onSurfaceVariant);
+        p.drawText(QRectF(textLeft, 30, textWidth, 18), Qt::AlignVCenter,
+                   QFontMetricsF(sf).elidedText(_deal.displaySubtitle() + QStringLiteral(" · Direct link"),
+                                                Qt::ElideRight, textWidth));
+    }
+
+  private:
+    DealEntity _deal;
+};
+
+QWidget* divider() {
+    auto* line = new QWidget;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, dealsScheme().outlineVariant);
+    line->setPalette(pal);
+    return line;
+}
+
+}  // namespace
+
+QStringList dealsLetters() {
+    QStringList out;
+    for (char c = 'A'; c <= 'Z'; ++c) out << QString(QChar::fromLatin1(c));
+    out << kDigitsLetter;
+    return out;
+}
+
+DealsAlphabetBar::DealsAlphabetBar(const QString& selected, std::function<void(const QString&)> onSelect,
+                                   QWidget* parent)
+    : QWidget(parent), _strip(new QScrollArea) {
+    setObjectName(QStringLiteral("deals-alphabet"));
+    setFixedHeight(44);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto* left = new ArrowButton(0xe5cb);  // chevron_left
+    left->setObjectName(QStringLiteral("deals-letters-left"));
+    connect(left, &QAbstractButton::clicked, this, [this] { scrollBy(-200); });
+    row->addWidget(left);
+    auto* chips = new QWidget;
+    auto* cl = new QHBoxLayout(chips);
+    cl->setContentsMargins(0, 2, 0, 2);
+    cl->setSpacing(6);
+    for (const QString& letter : dealsLetters()) {
+        auto* chip = new LetterChip(letter, letter == selected);
+        connect(chip, &QAbstractButton::clicked, this, [onSelect, letter] {
+            if (onSelect) onSelect(letter);
+        });
+        cl->addWidget(chip);
+    }
+    _strip->setWidget(chips);
+    _strip->setWidgetResizable(false);
+    _strip->setFrameShape(QFrame::NoFrame);
+    _strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _strip->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    _strip->setFixedHeight(44);
+    row->addWidget(_strip, 1);
+    auto* right = new ArrowButton(0xe5cc);  // chevron_right
+    right->setObjectName(QStringLiteral("deals-letters-right"));
+    connect(right, &QAbstractButton::clicked, this, [this] { scrollBy(200); });
+    row->addWidget(right);
+}
+
+void DealsAlphabetBar::scrollBy(int distance) {
+    QScrollBar* bar = _strip->horizontalScrollBar();
+    const int target = qBound(bar->minimum(), bar->value() + distance, bar->maximum());
+    auto* anim = new QPropertyAnimation(bar, "value", bar);
+    anim->setDuration(300);
+    anim->setEasingCurve(QEasingCurve::OutCubic);
+    anim->setEndValue(target);
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QWidget* dealsCategoryDropdown(const QStringList& categories, const QString& selected,
+                               std::function<void(const QString&)> onSelect) {
+    ui::TovikDropdown::Options o;
+    for (const QString& c : categories) o.items << c;
+    o.value = selected;
+    o.label = QStringLiteral("Category:");
+    o.height = 48;
+    o.menuMaxHeightFactor = 0.4;
+    o.onChanged = [onSelect](const QVariant& v) {
+        const QString chosen = v.toString();
+        if (!chosen.isEmpty() && onSelect) onSelect(chosen);
+    };
+    auto* d = new ui::TovikDropdown(o);
+    d->setObjectName(QStringLiteral("deals-category"));
+    return d;
+}
+
+QWidget* dealsSearchPanel(const QList<DealEntity>& results, bool isSearching,
+                          std::function<void(const DealEntity&)> onSelect) {
+    const auto& s = dealsScheme();
+    auto* panel = new QWidget;
+    auto* c = new QVBoxLayout(panel);
+    c->setContentsMargins(0, 0, 0, 0);
+    c->setSpacing(0);
+    auto* head = new QWidget;
+    auto* hr = new QHBoxLayout(head);
+    hr->setContentsMargins(14, 10, 14, 10);
+    hr->addWidget(label(QStringLiteral("MATCHING STORES (INSTANT RESULTS)"), 10, 600, s.onSurfaceVariant), 1);
+    QColor faint = s.onSurfaceVariant;
+    faint.setAlphaF(0.6);
+    hr->addWidget(label(QStringLiteral("PRESS ↵ TO VIEW ALL"), 10, 500, faint));
+    c->addWidget(head);
+    c->addWidget(divider());
+    if (isSearching) {
+        for (int i = 0; i < 3; ++i) {
+            auto* row = new QWidget;
+            row->setObjectName(QStringLiteral("deals-search-placeholder"));
+            auto* r = new QHBoxLayout(row);
+            r->setContentsMargins(12, 8, 12, 8);
+            r->setSpacing(12);
+            r->addWidget(new shimmer::AppShimmer(shimmer::AppShimmer::Options{.width = 44, .height = 32, .radius = 8}));
+            auto* bars = new QWidget;
+            auto* bl = new QVBoxLayout(bars);
+            bl->setContentsMargins(0, 0, 0, 0);
+            bl->setSpacing(6);
+            bl->addWidget(new shimmer::AppShimmer(shimmer::AppShimmer::Options{.width = 120, .height = 14, .radius = 4}));
+            bl->addWidget(new shimmer::AppShimmer(shimmer::AppShimmer::Options{.width = 80, .height = 10, .radius = 4}));
+            r->addWidget(bars, 1);
+            r->addWidget(new shimmer::AppShimmer(shimmer::AppShimmer::Options{.width = 70, .height = 22, .radius = 11}));
+            c->addWidget(row);
+        }
+        return panel;
+    }
+    if (results.isEmpty()) {
+        auto* none = label(QStringLiteral("No matching stores found."), 13, 400, s.onSurfaceVariant);
+        none->setObjectName(QStringLiteral("deals-search-none"));
+        auto* box = new QWidget;
+        auto* bl = new QHBoxLayout(box);
+        bl->setContentsMargins(14, 18, 14, 18);
+        bl->addWidget(none, 0, Qt::AlignCenter);
+        c->addWidget(box);
+        return panel;
+    }
+    auto* list = new QWidget;
+    auto* ll = new QVBoxLayout(list);
+    ll->setContentsMargins(0, 0, 0, 0);
+    ll->setSpacing(0);
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        if (i > 0) ll->addWidget(divider());
+        auto* row = new ResultRow(results[i]);
+        QObject::connect(row, &QAbstractButton::clicked, row, [onSelect, d = results[i]] {
+            if (onSelect) onSelect(d);
+        });
+        ll->addWidget(row);
+    }
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("deals-search-scroll"));
+    scroll->setWidget(list);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setFixedHeight(qMin(320 - 40, int(results.size()) * 59));
+    c->addWidget(scroll);
+    return panel;
+}
+
+}  // namespace tovik::deals

@@ -1,0 +1,200 @@
+#include "features/deals/presentation/widgets/deals_grid.h"
+
+#include "core/theme/theme_scope.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+namespace tovik::deals {
+namespace {
+
+QFont fontOf(int pixels, QFont::Weight weight) {
+    QFont f;
+    f.setPixelSize(pixels);
+    f.setWeight(weight);
+    return f;
+}
+
+}  // namespace
+
+const core::ColorScheme& dealsScheme() {
+    return core::ThemeScope::of(nullptr).scheme;
+}
+
+void DealsListModel::setDeals(QList<DealEntity> deals) {
+    beginResetModel();
+    _deals = std::move(deals);
+    endResetModel();
+}
+
+int DealsListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(_deals.size());
+}
+
+QVariant DealsListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= _deals.size()) return {};
+    const DealEntity& d = _deals[index.row()];
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return d.name;
+    if (role == Qt::ToolTipRole) return d.name + QStringLiteral(" · Up to ") + d.cashback + QStringLiteral(" Cashback");
+    return {};
+}
+
+DealCardDelegate::DealCardDelegate(bool compact, QObject* parent) : QStyledItemDelegate(parent), _compact(compact) {}
+
+QSize DealCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    return _size;
+}
+
+void DealCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const auto* model = static_cast<const DealsListModel*>(index.model());
+    if (index.row() >= model->deals().size()) return;
+    const DealEntity& d = model->deals()[index.row()];
+    const auto& s = dealsScheme();
+    const int gap = _compact ? 10 : 14;
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(option.rect).adjusted(gap / 2.0, gap / 2.0, -gap / 2.0, -gap / 2.0);
+    QColor shade = QColor(0, 0, 0, 12);
+    p->setPen(Qt::NoPen);
+    p->setBrush(shade);
+    p->drawRoundedRect(card.translated(0, 2), 16, 16);
+    const bool hovered = option.state & QStyle::State_MouseOver;
+    p->setPen(QPen(hovered ? s.primary : s.outlineVariant, 1));
+    p->setBrush(s.surface);
+    p->drawRoundedRect(card, 16, 16);
+
+    const double pad = _compact ? 10 : 14;
+    const QRectF inner = card.adjusted(pad, pad, -pad, -pad);
+    const double textBlock = _compact ? 44 : 66;
+    const QRectF logo(inner.left(), inner.top(), inner.width(), qMax(24.0, inner.height() - textBlock));
+    p->setPen(QPen(s.outlineVariant, 1));
+    p->setBrush(s.surfaceContainerLow);
+    p->drawRoundedRect(logo, 10, 10);
+    // No logo is fetched for the grid: the name stands in the box (as it does when a logo fails).
+    p->setPen(s.onSurface);
+    p->setFont(fontOf(_compact ? 13 : 15, QFont::DemiBold));
+    const QRectF logoText = logo.adjusted(10, 8, -10, -8);
+    const QFontMetricsF fm(p->font());
+    QString two = d.name;
+    if (fm.horizontalAdvance(two) > logoText.width() * 2) two = fm.elidedText(two, Qt::ElideRight, logoText.width() * 2 - 8);
+    p->drawText(logoText, Qt::AlignCenter | Qt::TextWordWrap, two);
+
+    double y = logo.bottom() + 8;
+    const QString pill = QStringLiteral("Up to ") + d.cashback + QStringLiteral(" Cashback");
+    const QFont pillFont = fontOf(12, QFont::Bold);
+    const QFontMetricsF pm(pillFont);
+    if (_compact) {
+        p->setFont(fontOf(13, QFont::DemiBold));
+        p->setPen(s.onSurface);
+        p->drawText(QRectF(inner.left(), y, inner.width(), 18), Qt::AlignHCenter | Qt::AlignVCenter,
+                    QFontMetricsF(p->font()).elidedText(d.name, Qt::ElideRight, inner.width()));
+        y += 20;
+        const double w = qMin(inner.width(), pm.horizontalAdvance(pill) + 16);
+        const QRectF pr(inner.center().x() - w / 2, y, w, 20);
+        p->setPen(Qt::NoPen);
+        p->setBrush(s.surfaceContainerHighest);
+        p->drawRoundedRect(pr, 10, 10);
+        p->setFont(pillFont);
+        p->setPen(s.primary);
+        p->drawText(pr.adjusted(8, 0, -8, 0), Qt::AlignCenter, pm.elidedText(pill, Qt::ElideRight, pr.width() - 16));
+    } else {
+        p->setFont(fontOf(14, QFont::DemiBold));
+        p->setPen(s.onSurface);
+        p->drawText(QRectF(inner.left(), y, inner.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetricsF(p->font()).elidedText(d.name, Qt::ElideRight, inner.width()));
+        y += 19;
+        p->setFont(fontOf(12, QFont::Light));
+        p->setPen(s.onSurfaceVariant);
+        p->drawText(QRectF(inner.left(), y, inner.width(), 16), Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetricsF(p->font()).elidedText(d.displaySubtitle(), Qt::ElideRight, inner.width()));
+        y += 21;
+        const QString shop = QStringLiteral("Shop →");
+        const QFont shopFont = fontOf(13, QFont::Medium);
+        const double shopWidth = QFontMetricsF(shopFont).horizontalAdvance(shop);
+        const double w = qMin(inner.width() - shopWidth - 8, pm.horizontalAdvance(pill) + 16);
+        const QRectF pr(inner.left(), y, qMax(20.0, w), 22);
+        p->setPen(Qt::NoPen);
+        p->setBrush(s.surfaceContainerHighest);
+        p->drawRoundedRect(pr, 11, 11);
+        p->setFont(pillFont);
+        p->setPen(s.primary);
+        p->drawText(pr.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                    pm.elidedText(pill, Qt::ElideRight, pr.width() - 16));
+        p->setFont(shopFont);
+        p->drawText(QRectF(inner.right() - shopWidth, y, shopWidth, 22), Qt::AlignVCenter | Qt::AlignRight, shop);
+    }
+    p->restore();
+}
+
+DealsGridView::DealsGridView(bool compact, std::optional<int> columns, std::function<void(const DealEntity&)> onOpen,
+                             QWidget* parent)
+    : QListView(parent),
+      _compact(compact),
+      _fixedColumns(columns),
+      _model(new DealsListModel(this)),
+      _delegate(new DealCardDelegate(compact, this)) {
+    setObjectName(QStringLiteral("deals-grid"));
+    setViewMode(QListView::IconMode);
+    setFlow(QListView::LeftToRight);
+    setWrapping(true);
+    setResizeMode(QListView::Adjust);
+    setMovement(QListView::Static);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    viewport()->setCursor(Qt::PointingHandCursor);
+    setModel(_model);
+    setItemDelegate(_delegate);
+    connect(this, &QAbstractItemView::clicked, this, [this, onOpen = std::move(onOpen)](const QModelIndex& i) {
+        if (onOpen && i.row() < _model->deals().size()) onOpen(_model->deals()[i.row()]);
+    });
+}
+
+void DealsGridView::setDeals(QList<DealEntity> deals) {
+    _model->setDeals(std::move(deals));
+}
+
+int DealsGridView::columnsForWidth(int width) {
+    if (width >= 1200) return 4;
+    if (width >= 760) return 3;
+    return 2;
+}
+
+double DealsGridView::cardRatio() const {
+    if (_compact) return 1.05;
+    return _columnCount >= 4 ? 1.25 : 1.35;
+}
+
+void DealsGridView::resizeEvent(QResizeEvent* e) {
+    QListView::resizeEvent(e);
+    relayout();
+}
+
+void DealsGridView::setAvailableWidth(int width) {
+    if (_available == width) return;
+    _available = width;
+    relayout();
+}
+
+void DealsGridView::relayout() {
+    const int available = _available > 0 ? _available : width();
+    _columnCount = _compact ? 2 : _fixedColumns.value_or(columnsForWidth(available));
+    const int usable = viewport()->width() - 1;
+    const int cell = qMax(80, usable / _columnCount);
+    const int gap = _compact ? 10 : 14;
+    const int height = int((cell - gap) / cardRatio()) + gap;
+    const QSize size(cell, height);
+    if (gridSize() != size) {
+        _delegate->setCardSize(size);
+        setGridSize(size);
+    }
+}
+
+}  // namespace tovik::deals

@@ -1,0 +1,149 @@
+// The rewards as a person uses them, in the whole application against the stand-in: the sidebar's
+// coin badge after sign-in, the coins dashboard, redeeming, the ways-to-earn dialog, the compact
+// tabs, then the store directory with a letter, a category, the search panel and a store opened
+// (the launcher records the address, the stand-in the exit click). Pictures of each step go to
+// $TOVIK_SHOTS_DIR (else <build>/screenshots/rewards).
+#include "core/routes/app_router.h"
+#include "features/chat_history/public/coins_balance_manager.h"
+#include "features/deals/presentation/widgets/deals_grid.h"
+#include "features/routes/tests/boot_fixture.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/components/forms/tovik_input_field.h"
+
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QDir>
+#include <QTest>
+
+namespace tovik::app {
+namespace {
+
+class UrlRecorder : public QObject {
+    Q_OBJECT
+  public:
+    QList<QUrl> opened;
+  public Q_SLOTS:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+void shot(QWidget* w, const QString& name) {
+    QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
+    if (dir.isEmpty())
+        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/rewards");
+    QDir().mkpath(dir);
+    test::settle();
+    QTest::qWait(80);  // the shimmer and snack bar animations settle
+    ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
+}
+
+template <class T = QWidget>
+T* shown(QWidget* root, const QString& name) {
+    for (T* w : root->findChildren<T*>(name))
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
+struct RewardsE2e : BootFixture {
+    bool waitFor(const QString& name) {
+        return test::spinUntil([&] { return shown(window.get(), name) != nullptr; });
+    }
+    void click(const QString& name) {
+        test::settle();
+        auto* b = shown<QAbstractButton>(window.get(), name);
+        ASSERT_NE(b, nullptr) << name.toStdString();
+        b->click();
+        test::settle();
+    }
+    void typeInto(const QString& field, const QString& text) {
+        auto* f = shown<ui::TovikInputField>(window.get(), field);
+        ASSERT_NE(f, nullptr) << field.toStdString();
+        f->editor()->setFocus();
+        QTest::keyClicks(f->editor(), text);
+        test::settle();
+    }
+};
+
+}  // namespace
+
+TEST_F(RewardsE2e, CoinsBadgeRedeemAndTheStoreDirectory) {
+    UrlRecorder urls;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &urls, "open");
+    BootOptions options;
+    options.firebaseLimit = std::chrono::milliseconds(100);
+    boot(options);
+    window->resize(1280, 820);
+    window->show();
+    auto badge = locator().get<chat_history::CoinsBalanceManager>();
+    EXPECT_EQ(badge->coinsBadge.value(), std::nullopt);  // signed out: no badge
+    signIn();
+    ASSERT_TRUE(test::spinUntil([&] { return badge->coinsBadge.value() == QStringLiteral("25,000"); }));
+    shot(window.get(), "01-sidebar-badge");
+
+    core::AppRouter::router()->go("/coins");
+    ASSERT_TRUE(waitFor("coins-transactions-panel"));
+    shot(window.get(), "02-coins-wide");
+    click("coins-redeem");
+    ASSERT_TRUE(test::spinUntil([&] { return badge->coinsBadge.value() == QStringLiteral("5,000"); }));
+    auto* bar = ui::TovikSnackBar::current(shown(window.get(), "coins-page"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->message(), "Redeemed 20000 coins into your wallet.");
+    shot(window.get(), "03-coins-redeemed");
+    click("coins-ways-to-earn");
+    ASSERT_TRUE(waitFor("coins-info-dialog"));
+    shot(window.get(), "04-ways-to-earn");
+    click("coins-info-okay");
+    ASSERT_TRUE(test::spinUntil([&] { return shown(window.get(), "coins-info-dialog") == nullptr; }));
+
+    window->resize(560, 900);
+    ASSERT_TRUE(waitFor("coins-compact"));
+    shot(window.get(), "05-coins-compact");
+
+    window->resize(1280, 820);
+    core::AppRouter::router()->go("/deals");
+    ASSERT_TRUE(waitFor("deals-grid"));
+    auto* grid = shown<deals::DealsGridView>(window.get(), "deals-grid");
+    ASSERT_TRUE(test::spinUntil([&] { return grid->dealsModel()->rowCount() == 5000; }));
+    shot(window.get(), "06-deals-wide");
+
+    QAbstractButton* b = nullptr;
+    for (auto* chip : window->findChildren<QAbstractButton*>("deals-letter"))
+        if (chip->isVisible() && chip->text() == "B") b = chip;
+    ASSERT_NE(b, nullptr);
+    b->click();
+    ASSERT_TRUE(test::spinUntil([&] {
+        grid = shown<deals::DealsGridView>(window.get(), "deals-grid");
+        return grid && grid->dealsModel()->rowCount() > 0 && grid->dealsModel()->rowCount() < 5000;
+    }));
+    EXPECT_TRUE(test::spinUntil([&] { return !backend.requestsTo("/app/dealsData/B").isEmpty(); }));
+    for (const auto& d : grid->dealsModel()->deals()) EXPECT_TRUE(d.name.startsWith(u'B')) << d.name.toStdString();
+    shot(window.get(), "07-deals-letter-b");
+
+    typeInto("deals-search-field", "Bora Hub");
+    ASSERT_TRUE(test::spinUntil([&] { return shown(window.get(), "deals-search-result") != nullptr; }));
+    auto* panel = shown(window.get(), "deals-search-panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GT(panel->height(), 100);
+    shot(window.get(), "08-deals-search");
+    click("deals-search-clear");
+
+    const QRect first = grid->visualRect(grid->dealsModel()->index(0));
+    const QString merchant = grid->dealsModel()->deals()[0].name;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, first.center());
+    ASSERT_TRUE(test::spinUntil([&] { return !backend.requestsTo("/app/store-exit-clicks").isEmpty(); }));
+    ASSERT_EQ(urls.opened.size(), 1);
+    const QString userId = core::UserProvider::currentUser()->userId();
+    EXPECT_TRUE(urls.opened[0].toString().endsWith("ref=" + userId)) << urls.opened[0].toString().toStdString();
+    const auto click = backend.requestsTo("/app/store-exit-clicks").first();
+    EXPECT_EQ(click.form("merchant"), merchant);
+    EXPECT_EQ(click.form("redirect_url"), urls.opened[0].toString());
+    EXPECT_EQ(click.form("email"), "demo@tovik.test");
+
+    window->resize(560, 900);
+    ASSERT_TRUE(waitFor("deals-compact"));
+    shot(window.get(), "09-deals-compact");
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+}  // namespace tovik::app
+
+#include "rewards_e2e_test.moc"
