@@ -276,6 +276,8 @@ QRect MarkdownParagraph::placeholderRect(int i) const {
     } else if (_childAlign[std::size_t(i)] == PlaceholderAlign::middle) {
         const double halfX = QFontMetricsF(font()).xHeight() / 2;
         y = line.y() + line.ascent() - (size.height() + halfX) / 2;
+    } else if (_childAlign[std::size_t(i)] == PlaceholderAlign::top) {
+        y = line.y();  // a superscript: its top on the line's
     }
     const QPointF origin = layout->position();
     return QRectF(origin.x() + std::min(x1, x2), origin.y() + y, size.width(), size.height()).toRect();

@@ -65,7 +65,10 @@ class SourceChip : public QWidget {
         const QRectF box(_style.padding.left, _style.padding.top, _style.size, _style.size);
         p.setPen(Qt::NoPen);
         p.setBrush(_style.backgroundColor);
-        p.drawEllipse(box);
+        if (_style.shape == SourceTagShape::rectangle)
+            p.drawRect(box);
+        else
+            p.drawEllipse(box);
         QFont f = font();
         f.setPixelSize(_label.size() > 2 ? 8 : 11);
         p.setFont(f);
@@ -81,6 +84,36 @@ class SourceChip : public QWidget {
     SourceTagStyle _style;
     QColor _ink;
     std::function<void()> _onTap;
+};
+
+// A footnote reference: its number raised to the top of the line, in the primary colour.
+class FootnoteMark : public QWidget {
+  public:
+    FootnoteMark(QString number, QFont font, QColor color, QWidget* parent)
+        : QWidget(parent), _number(std::move(number)), _color(color) {
+        setFont(font);
+        setAccessibleName(_number);
+        setObjectName(QStringLiteral("footnote-mark"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);  // not tappable
+    }
+    QSize sizeHint() const override {
+        const QFontMetricsF m(font());
+        return QSizeF(m.horizontalAdvance(_number), m.ascent() + m.descent()).toSize() + QSize(1, 0);
+    }
+    QString number() const { return _number; }
+    QColor color() const { return _color; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(_color);
+        p.setFont(font());
+        p.drawText(QPointF(0, QFontMetricsF(font()).ascent()), _number);
+    }
+
+  private:
+    QString _number;
+    QColor _color;
 };
 
 class Renderer {
@@ -258,7 +291,8 @@ InlineSpan Renderer::inlineNode(NodeId id, const GptMarkdownConfig& c) {
             const QString url = *tag.url, label = tag.label;
             onTap = [cb, url, label] { cb(url, label); };
         }
-        const SourceTagStyle style = SourceTagStyle::resolve(c.render);
+        const std::optional<SourceTagStyle> own = c.resolvedStyleSheet().sourceTag;
+        const SourceTagStyle style = own ? own->over(c.render) : SourceTagStyle::resolve(c.render);
         const QColor ink = c.render.onSurface;
         const QString label = tag.label;
         return InlineSpan::widget(
@@ -271,7 +305,12 @@ InlineSpan Renderer::inlineNode(NodeId id, const GptMarkdownConfig& c) {
         TextStyle s = c.style;
         s.fontSize = c.baseFontSize() * 0.75;
         s.color = c.render.primary;
-        return InlineSpan::plain(QString::number(n.as<MdFootnoteReference>().number), s);
+        const QFont font = s.toFormat(c.render.fontFamily).font();
+        const QColor color = c.render.primary;
+        const QString number = QString::number(n.as<MdFootnoteReference>().number);
+        return InlineSpan::widget(
+            [number, font, color](QWidget* parent) { return new FootnoteMark(number, font, color, parent); },
+            PlaceholderAlign::top);
     }
     // A block written inline (display math).
     SpanList spans = block(id, c);

@@ -185,8 +185,15 @@ SourceTagStyle SourceTagStyle::resolve(const RenderConfig& look) {
     return s;
 }
 
+SourceTagStyle SourceTagStyle::over(const RenderConfig& look) const {
+    SourceTagStyle s = *this;
+    if (!s.backgroundColor.isValid()) s.backgroundColor = resolve(look).backgroundColor;
+    return s;
+}
+
 GptMarkdownStyleSheet GptMarkdownStyleSheet::merge(const GptMarkdownStyleSheet& other) const {
     GptMarkdownStyleSheet s = *this;
+    if (!s.sourceTag) s.sourceTag = other.sourceTag;
     s.link = link ? std::optional(link->merge(other.link)) : other.link;
     s.codeBlock = codeBlock ? std::optional(codeBlock->merge(other.codeBlock)) : other.codeBlock;
     if (!s.inlineCode) s.inlineCode = other.inlineCode;

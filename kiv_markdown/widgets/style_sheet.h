@@ -111,11 +111,17 @@ struct AlertStyle {
     static AlertStyle resolve(MarkdownAlertType type, bool dark);
 };
 
+enum class SourceTagShape { circle, rectangle };
+
 struct SourceTagStyle {
     QColor backgroundColor;
     double size = 20;
+    SourceTagShape shape = SourceTagShape::circle;  // rectangle: square corners
     Insets padding = Insets::all(2);
+    // The look's colour under the set fields of a sheet's record (an unset colour stays the look's).
     static SourceTagStyle resolve(const RenderConfig& look);
+    SourceTagStyle over(const RenderConfig& look) const;
+    bool operator==(const SourceTagStyle&) const = default;
 };
 
 // Per-widget overrides; callers set only the link and code-block entries.
@@ -123,6 +129,7 @@ struct GptMarkdownStyleSheet {
     std::optional<LinkStyle> link;
     std::optional<CodeBlockStyle> codeBlock;
     std::optional<InlineCodeStyle> inlineCode;
+    std::optional<SourceTagStyle> sourceTag;
 
     GptMarkdownStyleSheet merge(const GptMarkdownStyleSheet& other) const;
     bool operator==(const GptMarkdownStyleSheet&) const = default;

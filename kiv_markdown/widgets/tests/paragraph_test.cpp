@@ -238,3 +238,66 @@ TEST(Images, DataUrlsAreCachedAndAFailedDecodeShowsTheErrorBox) {
 
 }  // namespace
 }  // namespace tovik::markdown
+
+namespace tovik::markdown {
+namespace {
+
+TEST(Footnotes, AReferenceIsRaisedToTheTopOfTheLineInThePrimaryColour) {
+    // A footnote reference in a 16-point style: 12 points, primary colour, its top on the line's.
+    GptMarkdown md(u"Water boils at 100 degrees[^1] at sea level.\n\n[^1]: At 1 atm."_qs, options());
+    show(md, 600);
+    MarkdownParagraph* p = firstParagraph(md);
+    ASSERT_GE(p->placeholderCount(), 1);
+    QWidget* mark = p->placeholderWidget(0);
+    ASSERT_EQ(mark->objectName(), u"footnote-mark"_qs);
+    EXPECT_EQ(mark->accessibleName(), u"1"_qs);
+    EXPECT_EQ(mark->font().pixelSize() > 0 ? mark->font().pixelSize() : int(mark->font().pointSizeF()), 12);
+    EXPECT_TRUE(mark->testAttribute(Qt::WA_TransparentForMouseEvents));
+    const QRect r = p->placeholderRect(0);
+    // Raised: its bottom above the baseline of the text around it, its top at the line's top.
+    EXPECT_LT(r.bottom(), p->firstBaseline());
+    EXPECT_LE(r.top(), 2);
+    const QImage img = mark->grab().toImage();
+    bool primary = false;
+    for (int y = 0; y < img.height() && !primary; ++y)
+        for (int x = 0; x < img.width() && !primary; ++x) {
+            const QColor c = img.pixelColor(x, y);
+            primary = c.blue() > 120 && c.red() < 90 && c.green() < 90;
+        }
+    EXPECT_TRUE(primary);
+}
+
+TEST(SourceTags, ShapeFollowsTheStyleAndOnlyALinkedTagTaps) {
+    struct Row {
+        std::optional<SourceTagShape> shape;
+        bool cornerInk;  // a rectangle fills its corners, a circle leaves them empty
+    };
+    const Row rows[] = {{SourceTagShape::circle, false}, {SourceTagShape::rectangle, true}};
+    for (const Row& row : rows) {
+        Tapped tapped;
+        GptMarkdownOptions o = options(&tapped);
+        if (row.shape) {
+            SourceTagStyle s;
+            s.shape = *row.shape;
+            s.backgroundColor = QColor(0xFF, 0x80, 0x00);
+            o.styleSheet.sourceTag = s;
+        }
+        GptMarkdown md(u"A claim [1] and another [2].\n\n[1]: https://example.com/one"_qs, o);
+        show(md, 600);
+        MarkdownParagraph* p = firstParagraph(md);
+        ASSERT_EQ(p->placeholderCount(), 2);
+        QWidget* chip = p->placeholderWidget(0);
+        const QImage img = chip->grab().toImage();
+        const QColor corner = img.pixelColor(3, 3);  // inside the 2 px padding, at the box's corner
+        const bool orange = corner.red() > 200 && corner.green() > 100 && corner.green() < 160 && corner.blue() < 60;
+        EXPECT_EQ(orange, row.cornerInk) << int(row.shape.value_or(SourceTagShape::circle));
+        EXPECT_EQ(img.pixelColor(img.width() / 2, 3), QColor(0xFF, 0x80, 0x00));  // the top edge's middle
+        QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+        QTest::mouseClick(p->placeholderWidget(1), Qt::LeftButton, {}, p->placeholderWidget(1)->rect().center());
+        EXPECT_EQ(tapped.urls, QStringList{u"https://example.com/one"_qs});
+        EXPECT_EQ(tapped.labels, QStringList{u"1"_qs});
+    }
+}
+
+}  // namespace
+}  // namespace tovik::markdown
