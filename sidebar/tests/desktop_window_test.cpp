@@ -4,6 +4,7 @@
 #include "core/routes/app_router.h"
 #include "platform/router/router_view.h"
 #include "sidebar/ui/desktop/back_keys.h"
+#include "sidebar/ui/desktop/window_size_memory.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/src/theme/app_theme.h"
@@ -13,12 +14,53 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace tovik::sidebar {
 namespace {
+
+// The window comes back at the size it had when the last run ended (1000 x 600 the first time),
+// never under the minimum, maximised when it was.
+TEST(DesktopWindow, RemembersItsSizeBetweenRuns) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("window.ini");
+    const auto open = [&] {
+        auto window = std::make_unique<QMainWindow>();
+        configureDesktopWindow(window.get(), "Tovik", file);
+        EXPECT_TRUE(test::spinUntil([&] { return window->isVisible(); }));
+        test::settle();
+        return window;
+    };
+    {
+        auto window = open();
+        EXPECT_EQ(window->size(), QSize(kInitialWidth, kInitialHeight));
+        window->resize(1234, 777);
+        test::settle();
+        window->close();
+    }
+    // Within the screen (the test screen is 800 x 800).
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_EQ(open()->size(), QSize(1234, 777).boundedTo(screen));
+    {
+        // A resize that settles is kept even without a close (the run may end otherwise).
+        auto window = open();
+        window->resize(1100, 700);
+        ASSERT_TRUE(test::spinUntil([&] { return WindowSizeMemory::read(file)->size == QSize(1100, 700); }));
+    }
+    WindowSizeMemory::write(file, {QSize(300, 200), false});
+    EXPECT_EQ(open()->size(), QSize(kMinimumWidth, kMinimumHeight));
+    WindowSizeMemory::write(file, {QSize(1100, 700), true});
+    EXPECT_TRUE(open()->windowState().testFlag(Qt::WindowMaximized));
+    // No file named: nothing is read or kept.
+    auto window = std::make_unique<QMainWindow>();
+    configureDesktopWindow(window.get(), "Tovik", QString());
+    EXPECT_EQ(window->size(), QSize(kInitialWidth, kInitialHeight));
+}
 
 TEST(DesktopWindow, HelpAboutShowsTheDialogAndCloseDismissesIt) {
     std::vector<Route> routes;

@@ -45,6 +45,7 @@ struct BootFixture : ::testing::Test {
         qputenv("TOVIK_API_BASE_URL", backend.baseUrl().toString().toUtf8());
         qputenv("TOVIK_IDENTITY_URL", backend.baseUrl().toString().toUtf8());
         qputenv("TOVIK_FIREBASE_AUTH_URL", backend.url("/firebase/").toString().toUtf8());
+        qputenv("TOVIK_WINDOW_STATE_FILE", "");  // no window size kept from one test to the next
         bootTrace().clear();
     }
     void TearDown() override {

@@ -2,6 +2,7 @@
 
 #include "sidebar/ui/desktop/back_keys.h"
 #include "sidebar/ui/desktop/keyboard_walk.h"
+#include "sidebar/ui/desktop/window_size_memory.h"
 
 #include "core/config/app_info.h"
 #include "core/routes/app_router.h"
@@ -27,18 +28,33 @@
 namespace tovik::sidebar {
 
 void configureDesktopWindow(QMainWindow* window, const QString& title) {
+    configureDesktopWindow(window, title, WindowSizeMemory::defaultFile());
+}
+
+void configureDesktopWindow(QMainWindow* window, const QString& title, const QString& sizeFile) {
     window->setWindowTitle(title);
     window->setMinimumSize(kMinimumWidth, kMinimumHeight);
-    window->resize(kInitialWidth, kInitialHeight);
+    // The size of the last run, within the screen and never under the minimum.
+    const std::optional<RememberedWindow> remembered = WindowSizeMemory::read(sizeFile);
+    QSize size(kInitialWidth, kInitialHeight);
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (remembered) {
+        size = remembered->size.expandedTo(QSize(kMinimumWidth, kMinimumHeight));
+        if (screen) size = size.boundedTo(screen->availableGeometry().size());
+    }
+    window->resize(size);
     installBackKeys(window);
     installKeyboardWalk(window);
-    if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
+    if (screen) {
         const QRect area = screen->availableGeometry();
-        window->move(area.center() - QPoint(kInitialWidth / 2, kInitialHeight / 2));
+        window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
     }
+    const bool maximized = remembered && remembered->maximized;
     // Shown once the event loop runs, so that start-up goes on while the window comes up.
-    QTimer::singleShot(0, window, [window] {
+    QTimer::singleShot(0, window, [window, maximized, sizeFile] {
         window->setMinimumSize(kMinimumWidth, kMinimumHeight);
+        new WindowSizeMemory(window, sizeFile);
+        if (maximized) window->setWindowState(window->windowState() | Qt::WindowMaximized);
         window->show();
         window->raise();
         window->activateWindow();

@@ -13,9 +13,11 @@ namespace tovik::sidebar {
 
 inline constexpr int kInitialWidth = 1000, kInitialHeight = 600, kMinimumWidth = 800, kMinimumHeight = 600;
 
-// Sets the window up (1000 x 600, centred, at least 800 x 600, the title) and, once it can be
-// shown, shows and focuses it.
+// Sets the window up (the size of the last run, else 1000 x 600; centred, at least 800 x 600, the
+// title) and, once it can be shown, shows and focuses it; from then on its size is kept in
+// `sizeFile` (WindowSizeMemory::defaultFile() in the first form; empty: not kept).
 void configureDesktopWindow(QMainWindow* window, const QString& title);
+void configureDesktopWindow(QMainWindow* window, const QString& title, const QString& sizeFile);
 
 struct AppDesktopMenuActions {
     // The single key with the platform's command modifier (Ctrl here).
