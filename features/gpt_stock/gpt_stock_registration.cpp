@@ -2,9 +2,10 @@
 
 #include "features/gpt_stock/data/gpt_stock_dependencies.h"
 #include "features/gpt_stock/presentation/blocs/gpt_stock_details_cubit.h"
+#include "features/gpt_stock/presentation/blocs/gpt_stock_home_cubit.h"
 #include "features/gpt_stock/presentation/blocs/gpt_stock_search_cubit.h"
 #include "features/gpt_stock/presentation/pages/gpt_stock_details_page.h"
-#include "features/gpt_stock/presentation/pages/gpt_stock_market_entry_page.h"
+#include "features/gpt_stock/presentation/pages/gpt_stock_home_page.h"
 #include "features/gpt_stock/presentation/pages/gpt_stock_search_page.h"
 #include "features/routes/feature_routes.h"
 #include "platform/locator/service_locator.h"
@@ -20,8 +21,10 @@ void registerGptStockDependencies() {
     routes::registerRoutePage(QStringLiteral("/stock-details"), [](const RouteState& state) -> QWidget* {
         return makeGptStockDetailsPage(locator().getWith<GptStockDetailsCubit>(routes::stockSymbolOf(state)));
     });
-    routes::registerRoutePage(QStringLiteral("/stock"),
-                              [](const RouteState&) -> QWidget* { return makeGptStockMarketEntryPage(); });
+    routes::registerRoutePage(QStringLiteral("/stock"), [](const RouteState&) -> QWidget* {
+        registerGptStockServices();
+        return makeGptStockHomePage(locator().get<GptStockHomeCubit>());
+    });
 }
 
 }  // namespace tovik::gpt_stock

@@ -493,10 +493,15 @@ void registerStockRoutes(Backend& backend) {
         const QString only = param(r, "symbol");
         Json items = Json::array();
         if (from.isValid() && to.isValid() && from.daysTo(to) <= 400) {
-            for (const Ticker& t : tickers()) {
+            // Quarters of 91 days from 2000-01-01; two tickers in five report on the season's big
+            // day (day 25 of the quarter, a few pages of them), the others spread over the next weeks.
+            const QDate base(2000, 1, 1);
+            for (qsizetype i = 0; i < tickers().size(); ++i) {
+                const Ticker& t = tickers()[i];
                 if (!only.isEmpty() && t.symbol.compare(only, Qt::CaseInsensitive) != 0) continue;
-                const int offset = static_cast<int>(stableHash(t.symbol) % 91);
-                for (QDate d = QDate(from.year() - 1, 1, 1).addDays(offset); d <= to; d = d.addDays(91)) {
+                const int offset = i % 5 < 2 ? 25 : 26 + static_cast<int>(stableHash(t.symbol) % 30);
+                const qint64 quarters = std::max<qint64>(0, (base.daysTo(from) - offset) / 91);
+                for (QDate d = base.addDays(offset + quarters * 91); d <= to; d = d.addDays(91)) {
                     if (d < from) continue;
                     const bool past = d < marketNow().date();
                     const double est = round2(t.price / 100.0);

@@ -27,10 +27,8 @@ void leaveStockPage() {
         r->go(QStringLiteral("/stock"));
 }
 
-namespace {
-
 // One result: symbol, exchange chip, company name, an outward arrow.
-QWidget* searchTile(const StockSearchResult& result, std::function<void()> onTap) {
+QWidget* gptStockSearchTile(const StockSearchResult& result, std::function<void()> onTap) {
     const auto& s = schemeOf(nullptr);
     auto* body = new QWidget;
     auto* r = row(body, 12);
@@ -55,6 +53,8 @@ QWidget* searchTile(const StockSearchResult& result, std::function<void()> onTap
     card->setAccessibleName(result.symbol);
     return card;
 }
+
+namespace {
 
 QWidget* loadingList() {
     auto* list = new QWidget;
@@ -177,7 +177,7 @@ class SearchPage : public QWidget {
                 auto* list = new QWidget;
                 auto* l = column(list, 14);
                 for (const StockSearchResult& r : s.results)
-                    l->addWidget(searchTile(r, [symbol = r.symbol] { openStockDetails(symbol); }));
+                    l->addWidget(gptStockSearchTile(r, [symbol = r.symbol] { openStockDetails(symbol); }));
                 l->addStretch();
                 scroll->setWidget(list);
                 content = scroll;

@@ -1,7 +1,11 @@
 #pragma once
 // The page of "/stock-search": a field that searches tickers as the user types and the results,
 // each opening "/stock-details" for its symbol.
+#include "features/gpt_stock/domain/market_entities.h"
+
 #include <QWidget>
+
+#include <functional>
 
 #include <memory>
 
@@ -10,6 +14,9 @@ namespace tovik::gpt_stock {
 class GptStockSearchCubit;
 
 QWidget* makeGptStockSearchPage(std::shared_ptr<GptStockSearchCubit> cubit);
+
+// One row of ticker-search results on a pressable card.
+QWidget* gptStockSearchTile(const StockSearchResult& result, std::function<void()> onTap);
 
 // Back: pops when the router can, else goes to the market home "/stock".
 void leaveStockPage();

@@ -1,0 +1,199 @@
+// The stock assistant as a person uses it, in the whole application against the stand-in: Stock
+// in the sidebar opens the market home; its five tabs, the heatmap dialog and the symbol page it
+// opens, the date picker and a season day's second page of earnings, a sorted trades table, a
+// sector switch; then the ticker search ("app"), AAPL's overview and its Financial, Historical
+// and Holders tabs. Pictures of each step go to $TOVIK_SHOTS_DIR (else <build>/screenshots/stock).
+#include "core/routes/app_router.h"
+#include "features/routes/tests/boot_fixture.h"
+#include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
+
+#include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QDir>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QMouseEvent>
+
+namespace tovik::app {
+namespace {
+
+void shot(QWidget* w, const QString& name) {
+    QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
+    if (dir.isEmpty())
+        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/stock");
+    QDir().mkpath(dir);
+    test::settle();
+    ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
+}
+
+template <class T = QWidget>
+T* shown(QWidget* root, const QString& name) {
+    for (T* w : root->findChildren<T*>(name))
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
+// The stand-in's next big earnings day (day 25 of its 91-day quarters) from `today`.
+QDate seasonDay(const QDate& today) {
+    const QDate base(2000, 1, 1);
+    const qint64 k = (base.daysTo(today) - 25 + 90) / 91;
+    return base.addDays(25 + 91 * k);
+}
+
+struct StockE2e : BootFixture {
+    void SetUp() override {
+        BootFixture::SetUp();
+        qputenv("TOVIK_STOCK_API_URL", backend.url("/market-data").toString().toUtf8());
+        qputenv("TOVIK_CRYPTO_LOGO_URL", backend.url("/crypto-logos").toString().toUtf8());
+        qputenv("TOVIK_STOCK_API_KEY", backend::stockStandInKey().toUtf8());
+    }
+    bool waitFor(const QString& name) {
+        return test::spinUntil([&] { return shown(window.get(), name) != nullptr; }, std::chrono::seconds(10));
+    }
+    void click(const QString& name) {
+        test::settle();
+        QWidget* w = shown(window.get(), name);
+        ASSERT_NE(w, nullptr) << name.toStdString();
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            b->click();
+        } else {
+            const QPoint c = w->rect().center();
+            QMouseEvent press(QEvent::MouseButtonPress, c, w->mapToGlobal(c), Qt::LeftButton, Qt::LeftButton, {});
+            QApplication::sendEvent(w, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, c, w->mapToGlobal(c), Qt::LeftButton, {}, {});
+            QApplication::sendEvent(w, &release);
+        }
+        test::spinUntil([] { return false; }, std::chrono::milliseconds(200));  // the card's 90 ms press
+        test::settle();
+    }
+    void idle() {
+        test::spinUntil([&] { return !shown(window.get(), "stock-graph-loading"); }, std::chrono::seconds(5));
+        test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
+        test::settle();
+    }
+};
+
+TEST_F(StockE2e, MarketHomeTabsDialogPickerTradesSectorsThenSearchAndSymbolTabs) {
+    BootOptions options;
+    options.firebaseLimit = std::chrono::milliseconds(100);
+    boot(options);
+    window->resize(1320, 880);
+    window->show();
+    signIn();
+
+    click("tile-stock");
+    ASSERT_EQ(core::AppRouter::router()->location(), "/stock");
+    ASSERT_TRUE(waitFor("stock-overview-card-selected"));
+    ASSERT_TRUE(waitFor("stock-heatmap"));
+    idle();
+    shot(window.get(), "01-home-us-market");
+    // Further down the same tab: the chart with its figures, then the heatmap and the lists.
+    auto* refresh = shown<ui::TovikPullToRefresh>(window.get(), "stock-home-refresh");
+    ASSERT_NE(refresh, nullptr);
+    for (const char* part : {"stock-graph", "stock-heatmap", "stock-asset-list", "stock-prediction-card"}) {
+        QWidget* w = shown(window.get(), part);
+        ASSERT_NE(w, nullptr) << part;
+        refresh->scrollArea()->verticalScrollBar()->setValue(w->mapTo(refresh->scrollArea()->widget(), QPoint()).y());
+        test::settle();
+        shot(window.get(), QStringLiteral("01-home-us-market-") + QString::fromLatin1(part).mid(6));
+    }
+    refresh->scrollArea()->verticalScrollBar()->setValue(0);
+
+    // A heatmap tile's dialog, then the symbol page it opens.
+    QWidget* tile = shown(window.get(), "stock-heatmap-tile");
+    ASSERT_NE(tile, nullptr);
+    const QString tileSymbol = tile->accessibleName();
+    click("stock-heatmap-tile");
+    ASSERT_TRUE(waitFor("stock-heatmap-dialog"));
+    shot(window.get(), "02-heatmap-dialog");
+    click("stock-heatmap-dialog");
+    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/stock-details"; }));
+    ASSERT_TRUE(waitFor("stock-tab-card"));
+    idle();
+    shot(window.get(), "03-symbol-page-" + tileSymbol);
+    core::AppRouter::router()->pop();
+    ASSERT_TRUE(waitFor("stock-home-tabs"));
+
+    // The other four tabs.
+    click("stock-tab-1");
+    ASSERT_TRUE(waitFor("stock-crypto-card"));
+    idle();
+    shot(window.get(), "04-home-crypto");
+    click("stock-tab-2");
+    ASSERT_TRUE(waitFor("stock-date-strip"));
+    idle();
+    shot(window.get(), "05-home-earnings-today");
+
+    // The picker, a season day, its second page.
+    click("stock-earnings-pick");
+    ASSERT_TRUE(waitFor("stock-date-picker"));
+    auto* calendar = shown<QCalendarWidget>(window.get(), "stock-date-picker");
+    calendar->setSelectedDate(seasonDay(QDate::currentDate()));
+    shot(window.get(), "06-date-picker");
+    click("stock-date-picker-ok");
+    ASSERT_TRUE(waitFor("stock-earnings-showing"));
+    click("stock-earnings-next");
+    idle();
+    shot(window.get(), "07-earnings-page-2");
+
+    click("stock-tab-3");
+    ASSERT_TRUE(waitFor("stock-politicians-table"));
+    click("stock-politicians-header-4");  // Amount, ascending
+    click("stock-politicians-header-4");  // then descending
+    ASSERT_NE(shown(window.get(), "stock-sort-down"), nullptr);
+    shot(window.get(), "08-trades-by-amount-descending");
+
+    click("stock-tab-4");
+    ASSERT_TRUE(waitFor("stock-prediction-sectors"));
+    idle();
+    shot(window.get(), "09-predictions-finance");
+    QWidget* sectors = shown(window.get(), "stock-prediction-sectors");
+    auto* tech = qobject_cast<QAbstractButton*>(sectors->findChild<QWidget*>("stock-tab-4"));
+    ASSERT_NE(tech, nullptr);
+    tech->click();
+    idle();
+    shot(window.get(), "10-predictions-tech");
+
+    // The narrow home.
+    click("stock-tab-0");
+    window->resize(760, 880);
+    idle();
+    shot(window.get(), "11-home-compact-760");
+    window->resize(1320, 880);
+    idle();
+
+    // The search page: "app", then AAPL and its tabs.
+    core::AppRouter::router()->push("/stock-search");
+    ASSERT_TRUE(waitFor("stock-search-field"));
+    auto* field = shown<ui::TovikInputField>(window.get(), "stock-search-field");
+    auto* edit = qobject_cast<QLineEdit*>(field->editor());
+    ASSERT_NE(edit, nullptr);
+    for (const char* letter : {"a", "p", "p"}) edit->insert(letter);  // typed: each edit is seen
+    ASSERT_TRUE(test::spinUntil([&] { return shown(window.get(), "stock-search-tile") != nullptr; }, std::chrono::seconds(5)));
+    shot(window.get(), "12-search-app");
+    for (QWidget* t : window->findChildren<QWidget*>("stock-search-tile"))
+        if (t->isVisible() && t->accessibleName() == "AAPL") {
+            const QPoint c = t->rect().center();
+            QMouseEvent press(QEvent::MouseButtonPress, c, t->mapToGlobal(c), Qt::LeftButton, Qt::LeftButton, {});
+            QApplication::sendEvent(t, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, c, t->mapToGlobal(c), Qt::LeftButton, {}, {});
+            QApplication::sendEvent(t, &release);
+            break;
+        }
+    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/stock-details"; }));
+    ASSERT_TRUE(waitFor("stock-tab-card"));
+    idle();
+    shot(window.get(), "13-aapl-overview");
+    const std::pair<const char*, const char*> tabs[] = {
+        {"stock-tab-1", "14-aapl-financial"}, {"stock-tab-5", "15-aapl-historical"}, {"stock-tab-3", "16-aapl-holders"}};
+    for (const auto& [tab, name] : tabs) {
+        click(tab);
+        idle();
+        shot(window.get(), name);
+    }
+}
+
+}  // namespace
+}  // namespace tovik::app

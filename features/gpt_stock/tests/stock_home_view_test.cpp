@@ -1,0 +1,215 @@
+// The market home offscreen: headers by width, the tab bar mapped by name, the selected tab not
+// reloaded, refresh spinning until its reload ends; the trades table's arrows, pages and sideways
+// scroll; 5 against 6 news items; an error that arrives while loading; hostile links and headlines.
+#include "features/gpt_stock/presentation/blocs/gpt_stock_home_cubit.h"
+#include "features/gpt_stock/presentation/blocs/gpt_stock_search_cubit.h"
+#include "features/gpt_stock/presentation/pages/gpt_stock_home_page.h"
+#include "features/gpt_stock/presentation/widgets/gpt_stock_home_sections.h"
+#include "features/gpt_stock/tests/stock_fake_repo.h"
+#include "platform/locator/service_locator.h"
+#include "testing/helpers/event_loop.h"
+#include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
+#include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/tovik_text.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+using namespace tovik;
+using namespace tovik::gpt_stock;
+using Fake = fakes::FakeStockRepo;
+
+namespace {
+
+struct HomePageFixture : ::testing::Test {
+    std::shared_ptr<Fake> repo = [] {
+        auto r = std::make_shared<Fake>();
+        r->chartKeyWithSymbol = true;
+        r->quotesValue = {StockQuote{.symbol = "AAPL", .name = "Apple"}, StockQuote{.symbol = "MSFT"}};
+        return r;
+    }();
+    std::shared_ptr<GptStockHomeCubit> cubit;
+    std::unique_ptr<ui::AppTheme> root;
+    QWidget* page = nullptr;
+
+    void SetUp() override {
+        // The expanded header's inline search takes its own holder from the locator.
+        locator().registerFactory<GptStockSearchCubit>([r = repo] { return std::make_shared<GptStockSearchCubit>(r); });
+    }
+    void TearDown() override {
+        root.reset();
+        test::settle();
+        locator().reset();
+    }
+    void open(int width) {
+        root.reset();
+        cubit = std::make_shared<GptStockHomeCubit>(repo, QDate(2025, 3, 5));
+        page = makeGptStockHomePage(cubit);
+        root = std::make_unique<ui::AppTheme>(page);
+        root->resize(width, 900);
+        root->show();
+        ASSERT_TRUE(test::spinUntil([&] { return page->findChild<ui::TovikPullToRefresh*>() != nullptr; }));
+        ASSERT_TRUE(test::spinUntil([&] { return !cubit->state().usLoading && !cubit->state().chartLoading; }));
+        test::settle();
+    }
+    void tapTab(int position) {
+        QWidget* bar = page->findChild<QWidget*>("stock-home-tabs");
+        auto* pill = qobject_cast<QAbstractButton*>(bar->findChild<QWidget*>(QStringLiteral("stock-tab-%1").arg(position)));
+        ASSERT_NE(pill, nullptr);
+        pill->click();
+        test::settle();
+    }
+    int headerInset(const char* header) {
+        QWidget* h = page->findChild<QWidget*>(header);
+        if (!h) return -1;
+        QWidget* top = h->layout()->itemAt(0)->widget();
+        return top->layout()->contentsMargins().left();
+    }
+};
+
+QList<NewsItem> news(int n) {
+    QList<NewsItem> out;
+    for (int i = 0; i < n; ++i) out << NewsItem{.title = QString("Headline %1").arg(i), .url = "https://news.example/a"};
+    return out;
+}
+
+bool hasText(QWidget* w, const QString& text) {
+    for (auto* t : w->findChildren<ui::TovikText*>())
+        if (t->text() == text) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_F(HomePageFixture, HeadersByWidthAndTheirInsets) {
+    const struct {
+        int width;
+        const char* header;
+        int inset;
+    } cases[] = {{599, "stock-home-compact-header", 24},
+                 {600, "stock-home-compact-header", 32},
+                 {839, "stock-home-compact-header", 32},
+                 {840, "stock-home-expanded-header", 32}};
+    for (const auto& c : cases) {
+        open(c.width);
+        EXPECT_EQ(headerInset(c.header), c.inset) << c.width;
+        EXPECT_EQ(page->findChild<QWidget*>("stock-search-bar") != nullptr, c.width >= 840) << c.width;
+        EXPECT_EQ(page->findChild<QWidget*>("stock-home-search") != nullptr, c.width < 840) << c.width;
+    }
+}
+
+TEST_F(HomePageFixture, TabsByNameNoReloadOfTheSelectedOneAndRefreshSpinsUntilDone) {
+    open(1000);
+    repo->calls.clear();
+    tapTab(0);  // already selected
+    EXPECT_TRUE(repo->calls.isEmpty());
+    tapTab(4);  // "Predictions" is the fourth value of the enumeration, the fifth pill
+    EXPECT_EQ(cubit->state().tab, GptStockHomeTab::predictions);
+    tapTab(3);
+    EXPECT_EQ(cubit->state().tab, GptStockHomeTab::politicians);
+
+    tapTab(0);
+    repo->calls.clear();
+    repo->hold("marketQuotes");
+    auto* refresh = page->findChild<ui::TovikPullToRefresh*>();
+    refresh->triggerRefresh();
+    test::settle();
+    EXPECT_TRUE(refresh->isRefreshing());
+    // The data stay on show while the reload runs.
+    EXPECT_NE(page->findChild<QWidget*>("stock-overview-card-selected"), nullptr);
+    repo->open("marketQuotes");
+    ASSERT_TRUE(test::spinUntil([&] { return !refresh->isRefreshing(); }));
+    EXPECT_TRUE(repo->calls.contains("chart:AAPL|1D"));
+}
+
+TEST_F(HomePageFixture, TradesTableArrowsPagesAndSidewaysScroll) {
+    repo->politiciansValue = {PoliticianTrade{.name = "Ro Khanna", .symbol = "AAPL", .amount = "$1,001 - $15,000"}};
+    open(560);
+    tapTab(3);
+    ASSERT_TRUE(test::spinUntil([&] { return page->findChild<QWidget*>("stock-politicians-table") != nullptr; }));
+    test::settle();
+    // Sorted by symbol ascending at first: "Transaction" carries the up arrow, the rest the neutral icon.
+    QWidget* table = page->findChild<QWidget*>("stock-politicians-table");
+    EXPECT_EQ(table->findChildren<QWidget*>("stock-sort-up").size(), 1);
+    EXPECT_EQ(table->findChildren<QWidget*>("stock-sort-none").size(), 4);
+    EXPECT_TRUE(hasText(table, "Page 1 of 1"));
+    for (const char* b : {"stock-politicians-previous", "stock-politicians-next"})
+        EXPECT_FALSE(table->findChild<QWidget*>(b)->isEnabled()) << b;
+    // Narrower than 640: the table keeps its width and scrolls sideways.
+    auto* scroll = table->findChild<QScrollArea*>("stock-politicians-scroll");
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GE(scroll->widget()->width(), 640);
+    EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+
+    auto* amount = qobject_cast<QAbstractButton*>(table->findChild<QWidget*>("stock-politicians-header-4"));
+    amount->click();
+    test::settle();
+    amount = qobject_cast<QAbstractButton*>(page->findChild<QWidget*>("stock-politicians-header-4"));
+    amount->click();
+    test::settle();
+    EXPECT_EQ(cubit->state().politicianSort, PoliticianSort::amount);
+    EXPECT_FALSE(cubit->state().politicianAscending);
+    EXPECT_NE(page->findChild<QWidget*>("stock-sort-down"), nullptr);
+}
+
+TEST(StockHomeViews, NewsSplitErrorsWhileLoadingAndHostileContent) {
+    ui::AppTheme theme(new QWidget);
+    const GptStockHomeActions none;
+    GptStockHomeState s = GptStockHomeState::initial(QDate(2025, 3, 5));
+    s.quotes = {StockQuote{.symbol = "AAPL"}};
+    s.news = news(5);
+    std::unique_ptr<QWidget> five(gptStockUsMarketTab(s, 1000, none));
+    EXPECT_NE(five->findChild<QWidget*>("stock-market-summary"), nullptr);
+    EXPECT_EQ(five->findChild<QWidget*>("stock-trending-news"), nullptr);
+    s.news = news(6);
+    std::unique_ptr<QWidget> six(gptStockUsMarketTab(s, 1000, none));
+    ASSERT_NE(six->findChild<QWidget*>("stock-trending-news"), nullptr);
+    EXPECT_EQ(six->findChild<QWidget*>("stock-trending-news")->findChildren<QWidget*>("stock-news-card").size(), 1);
+
+    // An error that arrives while a load still runs keeps the placeholder.
+    GptStockHomeState c = GptStockHomeState::initial(QDate(2025, 3, 5));
+    c.cryptoLoading = true;
+    c.cryptoError = "down";
+    std::unique_ptr<QWidget> loading(gptStockCryptoTab(c, 1000, none));
+    EXPECT_EQ(loading->objectName(), "stock-crypto-loading");
+    c.cryptoLoading = false;
+    std::unique_ptr<QWidget> failed(gptStockCryptoTab(c, 1000, none));
+    EXPECT_EQ(failed->objectName(), "stock-crypto-error");
+
+    // Only web addresses are opened or loaded; headlines are text, never markup.
+    const std::pair<const char*, bool> addresses[] = {{"https://news.example/a", true}, {" http://x.example ", true},
+                                                      {"file:///etc/passwd", false},    {"javascript:alert(1)", false},
+                                                      {"", false},                      {"news.example/a", false}};
+    for (const auto& [a, ok] : addresses) EXPECT_EQ(gptStockWebAddress(a), ok) << a;
+    s.news = {NewsItem{.title = "<img src=x>", .url = "javascript:alert(1)", .image = "file:///etc/passwd"},
+              NewsItem{.title = "b"}, NewsItem{.title = "c"}, NewsItem{.title = "d"}, NewsItem{.title = "e"},
+              NewsItem{.title = "<b>bold</b>", .url = "file:///etc/passwd", .image = "file:///etc/hosts"},
+              NewsItem{.title = "fine", .url = " https://news.example/ok "}};
+    s.heatmap = {HeatmapSector{.sector = "Tech", .stocks = {StockQuote{.symbol = "<i>X</i>"}}}};
+    int opened = 0;
+    GptStockHomeActions counting;
+    counting.openNews = [&](const NewsItem&) { ++opened; };
+    std::unique_ptr<QWidget> hostile(gptStockUsMarketTab(s, 1000, counting));
+    EXPECT_TRUE(hasText(hostile.get(), "<img src=x>"));
+    EXPECT_TRUE(hasText(hostile.get(), "<b>bold</b>"));
+    EXPECT_TRUE(hasText(hostile.get(), "<i>X</i>"));
+    for (QLabel* l : hostile->findChildren<QLabel*>()) EXPECT_NE(l->textFormat(), Qt::RichText);
+    EXPECT_TRUE(hostile->findChildren<ui::TovikNetworkImage*>().isEmpty());  // no file: picture is fetched
+    const QList<QWidget*> cards = hostile->findChildren<QWidget*>("stock-news-card");
+    ASSERT_EQ(cards.size(), 2);
+    for (QWidget* card : cards) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(card, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, {}, {});
+        QApplication::sendEvent(card, &release);
+    }
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(opened, 1);  // the https one only
+}
