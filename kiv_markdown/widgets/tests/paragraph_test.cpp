@@ -301,3 +301,123 @@ TEST(SourceTags, ShapeFollowsTheStyleAndOnlyALinkedTagTaps) {
 
 }  // namespace
 }  // namespace tovik::markdown
+
+namespace tovik::markdown {
+namespace {
+
+// The visual order of a line's placeholders by the reordering rule (L2) over the placeholders and
+// the text between them. The base direction is the paragraph's: that of its first strong letter
+// (Qt's, which the view keeps). A placeholder, a neutral, takes its strong neighbours' direction
+// when both agree, else the base's; the text between two placeholders is right-to-left when it
+// holds a right-to-left letter, left-to-right when it holds a left-to-right one, and else as a
+// neutral between them. Levels: ltr base ltr 0, rtl 1; rtl base rtl 1, ltr 2; from the highest
+// level down to 1, every run at that level or above is reversed.
+std::vector<int> referenceOrder(const QString& text) {
+    auto strong = [](QChar c) -> int {  // 1 rtl, 0 ltr, -1 neutral
+        const auto d = c.direction();
+        if (d == QChar::DirR || d == QChar::DirAL) return 1;
+        if (d == QChar::DirL) return 0;
+        return -1;
+    };
+    int base = 0;
+    for (QChar c : text)
+        if (strong(c) >= 0) {
+            base = strong(c);
+            break;
+        }
+    auto level = [&](int dir) { return base == 0 ? dir : (dir == 1 ? 1 : 2); };
+    std::vector<int> at;
+    for (int i = 0; i < text.size(); ++i)
+        if (text[i] == QChar::ObjectReplacementCharacter) at.push_back(i);
+    auto neighbour = [&](int i, int step) {
+        for (int k = i + step; k >= 0 && k < text.size(); k += step)
+            if (strong(text[k]) >= 0) return strong(text[k]);
+        return base;  // the paragraph's edge
+    };
+    auto neutral = [&](int before, int after) { return before == after ? before : base; };
+    std::vector<int> dir;
+    for (int p : at) dir.push_back(neutral(neighbour(p, -1), neighbour(p, +1)));
+    struct Item {
+        int level;
+        int placeholder;  // -1: a separator
+    };
+    std::vector<Item> items;
+    for (size_t k = 0; k < at.size(); ++k) {
+        if (k > 0) {
+            const QString between = text.mid(at[k - 1] + 1, at[k] - at[k - 1] - 1);
+            if (!between.isEmpty()) {
+                bool rtl = false, ltr = false;
+                for (QChar c : between) {
+                    rtl |= strong(c) == 1;
+                    ltr |= strong(c) == 0;
+                }
+                items.push_back({level(rtl ? 1 : ltr ? 0 : neutral(dir[k - 1], dir[k])), -1});
+            }
+        }
+        items.push_back({level(dir[k]), int(k)});
+    }
+    int highest = base == 1 ? 1 : 0;
+    for (const Item& it : items) highest = std::max(highest, it.level);
+    for (int l = highest; l >= 1; --l)
+        for (size_t i = 0; i < items.size();) {
+            if (items[i].level < l) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j < items.size() && items[j].level >= l) ++j;
+            std::reverse(items.begin() + long(i), items.begin() + long(j));
+            i = j;
+        }
+    std::vector<int> out;
+    for (const Item& it : items)
+        if (it.placeholder >= 0) out.push_back(it.placeholder);
+    return out;
+}
+
+TEST(Bidi, PlaceholdersOfMixedLinesSitInTheReorderingRulesOrder) {
+    struct Row {
+        const char16_t* markdown;
+        std::vector<int> visual;  // placeholder indices from left to right
+    };
+    const Row rows[] = {
+        // Two formulas inside one Hebrew run of a Latin paragraph exchange their places; a Latin
+        // word between them keeps each where it is.
+        {u"Hi \u05D0\u05D1 \\(x\\) \u05D2\u05D3 \\(y\\) \u05D4\u05D5 end", {1, 0}},
+        {u"Hi \u05D0\u05D1 \\(x\\) and \\(y\\) \u05D2\u05D3", {0, 1}},
+        // A Hebrew paragraph reads right to left: a formula beside Hebrew joins its run.
+        {u"\u05D0\u05D1 \\(x\\) and \\(y\\) \u05D2\u05D3", {1, 0}},
+        {u"\u05D0\u05D1 \\(x\\) \u05D2\u05D3 \\(y\\) \u05D4\u05D5 \\(z\\) \u05D5\u05D6", {2, 1, 0}},
+        // A formula at the start of a Hebrew paragraph, and one before its Latin word.
+        {u"\\(a\\) \u05D0\u05D1 \\(b\\) \u05D2\u05D3 \\(c\\) end", {2, 1, 0}},
+        // A Hebrew link label between formulas reads right to left; a code span is Latin text.
+        {u"\u05D0\u05D1 \\(x\\) [\u05E7\u05D9\u05E9\u05D5\u05E8](https://example.com) \\(y\\) \u05D2\u05D3", {1, 0}},
+        {u"\u05D0\u05D1 \\(x\\) `code` \\(y\\) \u05D2\u05D3", {1, 0}},
+        {u"Hi \u05D0\u05D1 \\(x\\) `code` \\(y\\) \u05D2\u05D3", {0, 1}},
+        {u"\u05D0\u05D1 \\(x\\) `\u05D2\u05D3` \\(y\\) \u05D4\u05D5", {1, 0}},
+        // Arabic, and a link around a formula's neighbour.
+        {u"\u0645\u0631\u062D\u0628\u0627 \\(x\\) \u0639\u0627\u0644\u0645 \\(y\\) \u0646\u0635", {1, 0}},
+        {u"Text [link](https://example.com) \\(x\\) \u05D0\u05D1 \\(y\\) more", {0, 1}},
+        // No right-to-left letter: reading order.
+        {u"\\(p\\) then \\(q\\) then \\(r\\)", {0, 1, 2}},
+    };
+    for (const Row& row : rows) {
+        const QString md = QString::fromUtf16(row.markdown);
+        GptMarkdown view(md, options());
+        show(view, 900);
+        MarkdownParagraph* p = firstParagraph(view);
+        ASSERT_NE(p, nullptr) << md.toStdString();
+        ASSERT_EQ(p->placeholderCount(), int(row.visual.size())) << md.toStdString();
+        std::vector<int> byX(row.visual.size());
+        std::iota(byX.begin(), byX.end(), 0);
+        std::sort(byX.begin(), byX.end(), [&](int a, int b) { return p->placeholderRect(a).x() < p->placeholderRect(b).x(); });
+        // Every placeholder on the one line, and where the rule puts it.
+        for (int i = 0; i < p->placeholderCount(); ++i)
+            EXPECT_EQ(p->placeholderRect(i).center().y() / 8, p->placeholderRect(0).center().y() / 8) << md.toStdString();
+        EXPECT_EQ(referenceOrder(p->text()), row.visual) << md.toStdString();
+        EXPECT_EQ(byX, row.visual) << md.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace tovik::markdown
