@@ -16,6 +16,7 @@
 #include "features/flavors/flavors.h"
 #include "features/coins/coins_registration.h"
 #include "features/deals/deals_registration.h"
+#include "features/gpt_imagine/gpt_imagine_registration.h"
 #include "features/gpt_stock/gpt_stock_registration.h"
 #include "features/home/home_registration.h"
 #include "features/routes/feature_routes.h"
@@ -129,6 +130,7 @@ QCoro::Task<void> bootstrapBlocApp(BootOptions options) {
     steps.buildRouter = [] {
         // The route table's own pages and the shell route's frame, apart from the features' registrars.
         routes::registerWebPageRoutes();
+        gpt_imagine::registerGptImagineRoutes();
         sidebar::registerSidebarShell();
         routes::initializeAppRouter();
         trace(QString::fromLatin1("router:") + core::AppRouter::router()->location());

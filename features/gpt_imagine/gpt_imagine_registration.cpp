@@ -1,0 +1,72 @@
+#include "features/gpt_imagine/gpt_imagine_registration.h"
+
+#include "core/network/api_client.h"
+#include "core/security/app_encryption.h"
+#include "core/config/security_settings.h"
+#include "core/user/user_provider.h"
+#include "features/chat_history/public/chat_history_cubit.h"
+#include "features/gpt_imagine/data/repo/gpt_imagine_repo_impl.h"
+#include "features/gpt_imagine/presentation/pages/gpt_imagine_page.h"
+#include "features/routes/feature_routes.h"
+#include "platform/locator/service_locator.h"
+
+namespace tovik::gpt_imagine {
+namespace {
+
+QString sessionUid() {
+    const auto& user = core::UserProvider::currentUser();
+    return user ? user->uid() : QString();
+}
+QString sessionUserId() {
+    const auto& user = core::UserProvider::currentUser();
+    return user ? user->userId() : QString();
+}
+bool sessionAccountFlag() {
+    const auto& user = core::UserProvider::currentUser();
+    return user && user->accountFlag();
+}
+
+}  // namespace
+
+void registerGptImagineDependencies(std::function<bool()> accountFlag, EncryptFunction encrypt,
+                                    std::function<QString()> uid, std::function<QString()> userId) {
+    ServiceLocator& l = locator();
+    if (l.isRegistered<GptImagineRemoteDataSource>()) {
+        l.get<GptImagineRemoteDataSource>()->setEncryption(encrypt);
+    } else {
+        l.registerLazySingleton<GptImagineRemoteDataSource>([encrypt] {
+            return std::make_shared<GptImagineRemoteDataSourceImpl>(locator().get<core::IApiClient>(), encrypt);
+        });
+    }
+    if (l.isRegistered<GptImagineRepo>()) {
+        l.get<GptImagineRepo>()->updateProviders(accountFlag, uid, userId);
+    } else {
+        l.registerLazySingleton<GptImagineRepo>([accountFlag, uid, userId] {
+            ImagineProviders p{uid, userId, storedKey, accountFlag};
+            return std::make_shared<GptImagineRepoImpl>(locator().get<GptImagineRemoteDataSource>(), p);
+        });
+    }
+    if (!l.isRegistered<GptImagineCubit>())
+        l.registerFactory<GptImagineCubit>(
+            [] { return std::make_shared<GptImagineCubit>(locator().get<GptImagineRepo>()); });
+}
+
+void registerGptImagineRoutes() {
+    routes::registerRoutePage(QStringLiteral("/imagine-gpt"), [](const RouteState&) -> QWidget* {
+        // The record key of the session's own encryption, read once per page.
+        auto encryption = std::make_shared<core::AppEncryption>(core::loadEncryptionKeys());
+        registerGptImagineDependencies(sessionAccountFlag,
+                                       [encryption](const QString& t) { return encryption->encrypt(t); },
+                                       sessionUid, sessionUserId);
+        auto cubit = locator().get<GptImagineCubit>();
+        (void)cubit->loadInitial();
+        GptImagineSeams seams;
+        seams.reloadHistory = [] {
+            if (locator().isRegistered<chat_history::ChatHistoryCubit>())
+                (void)locator().get<chat_history::ChatHistoryCubit>()->load();
+        };
+        return new GptImaginePage(cubit, seams);
+    });
+}
+
+}  // namespace tovik::gpt_imagine

@@ -1,0 +1,133 @@
+// The image-to-video assistant as a person uses it, in the whole application against the
+// stand-in: open it from its route, pick a picture and submit, watch the tile render and turn
+// ready, play the clip, switch Before/After and go full window. Pictures of each step go to
+// $TOVIK_SHOTS_DIR (else <build>/screenshots/imagine).
+#include "features/gpt_imagine/domain/repo/gpt_imagine_repo.h"
+#include "features/gpt_imagine/presentation/pages/gpt_imagine_page.h"
+#include "features/gpt_imagine/presentation/widgets/imagine_widgets.h"
+#include "features/routes/tests/boot_fixture.h"
+#include "ui_kit/components/layout/tovik_masonry_grid.h"
+#include "ui_kit/src/widgets/modal_route.h"
+
+#include <QDir>
+
+namespace tovik::app {
+namespace {
+
+using namespace gpt_imagine;
+
+void shot(QWidget* w, const QString& name) {
+    QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
+    if (dir.isEmpty())
+        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/imagine");
+    QDir().mkpath(dir);
+    test::settle();
+    ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
+}
+
+template <class T>
+T* shown(QWidget* root, const QString& name = {}) {
+    for (T* w : root->findChildren<T*>(name))
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
+struct ImagineE2e : BootFixture {
+    void SetUp() override {
+        // Debian's Qt plays the stand-in's clip through FFmpeg; the window stays as it is.
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+        qputenv("TOVIK_NO_FULL_SCREEN", "1");
+        BootFixture::SetUp();
+    }
+};
+
+}  // namespace
+
+TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
+    BootOptions options;
+    options.firebaseLimit = std::chrono::milliseconds(100);
+    boot(options);
+    window->resize(1280, 860);
+    window->show();
+    signIn();
+
+    core::AppRouter::router()->push("/imagine-gpt");
+    GptImaginePage* page = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (page = shown<GptImaginePage>(window.get())) != nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return !page->cubit().state().isLoading; }));
+    EXPECT_EQ(page->cubit().state().showcaseList.size(), 10);
+    // Posters come from the stand-in.
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* tile = shown<ImagineTile>(window.get());
+        return tile && tile->hasPicture();
+    }));
+    shot(window.get(), "01-empty-with-showcase");
+
+    // A picked picture and a prompt.
+    const QString picture = dir.filePath(QStringLiteral("harbour.png"));
+    {
+        QFile f(picture);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(backend::mediaPicture(7, 480));
+    }
+    page->cubit().setAttachment(answer::AnswerAttachment{picture, answer::AnswerAttachmentKind::image});
+    test::settle();
+    shot(window.get(), "02-picture-attached");
+    answer::AnswerPrompt prompt;
+    prompt.query = QStringLiteral("The boats drift slowly as the sun sets");
+    prompt.tool = answer::AnswerPromptTool::imageToVideo;
+    test::runSync(page->cubit().submitPrompt(prompt));
+    ASSERT_EQ(page->cubit().state().creationsList.size(), 1);
+    const ImagineCreationEntity created = page->cubit().state().creationsList[0];
+    ASSERT_TRUE(page->cubit().state().activePollingVideoIds.contains(created.videoJobId.value_or(QString())));
+    auto creationTile = [&] {
+        auto* grid = shown<ui::TovikMasonryGrid>(window.get(), QStringLiteral("imagine-grid"));
+        return grid && grid->tileCount() ? qobject_cast<ImagineTile*>(grid->tile(0)) : nullptr;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return creationTile() && creationTile()->hasPicture(); }));
+    EXPECT_TRUE(creationTile()->options().rendering);
+    shot(window.get(), "03-rendering");
+
+    // The server finishes the job; a reload shows it ready.
+    auto repo = locator().get<GptImagineRepo>();
+    test::runSync(repo->pollVideoStatus(*created.videoJobId));
+    ASSERT_TRUE(test::runSync(repo->pollVideoStatus(*created.videoJobId)).has_value());
+    test::runSync(page->cubit().refreshCreations());
+    ASSERT_TRUE(page->cubit().state().creationsList[0].isReady());
+    EXPECT_TRUE(page->cubit().state().activePollingVideoIds.isEmpty());
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return creationTile() && creationTile()->options().playMark && creationTile()->hasPicture(); }));
+    EXPECT_FALSE(creationTile()->options().rendering);
+    EXPECT_TRUE(creationTile()->options().playMark);
+    shot(window.get(), "04-ready");
+
+    // The clip plays in the dialog.
+    page->currentLayout()->openCreation(page->cubit().state().creationsList[0]);
+    ImagineVideoPlayerDialog* dialog = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (dialog = shown<ImagineVideoPlayerDialog>(window.get())) != nullptr; }));
+    ASSERT_TRUE(dialog->hasOriginalImage());
+    ASSERT_TRUE(test::spinUntil([&] { return dialog->loadState() != ImagineVideoPlayerDialog::LoadState::loading; },
+                                std::chrono::seconds(20)));
+    ASSERT_EQ(dialog->loadState(), ImagineVideoPlayerDialog::LoadState::ready);
+    ASSERT_TRUE(test::spinUntil([&] { return !dialog->player()->frame().isNull(); }, std::chrono::seconds(20)));
+    shot(window.get(), "05-playing");
+    dialog->setMode(ImagineVideoPlayerDialog::ViewMode::beforeImage);
+    EXPECT_FALSE(dialog->player()->isPlaying());
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(500));  // the picture arrives
+    shot(window.get(), "06-before");
+    dialog->setMode(ImagineVideoPlayerDialog::ViewMode::afterVideo);
+    dialog->stage()->togglePlayPause();
+    dialog->openFullWindow();
+    ASSERT_TRUE(test::spinUntil([&] { return dialog->fullWindowPage() && dialog->fullWindowPage()->isVisible(); }));
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(400));
+    shot(window.get(), "07-full-window");
+    ui::popRoute(dialog->fullWindowPage());
+    ASSERT_TRUE(test::spinUntil([&] { return !dialog->fullWindowPage(); }));
+    ui::popRoute(dialog);
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<ImagineVideoPlayerDialog>(window.get()); }));
+    window->resize(560, 860);
+    test::settle();
+    shot(window.get(), "08-compact");
+}
+
+}  // namespace tovik::app
