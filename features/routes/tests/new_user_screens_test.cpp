@@ -6,6 +6,9 @@
 #include "features/answer/public/answer_prompt.h"
 #include "features/explore_gpt/views/explore_gpt_page.h"
 #include "features/routes/tests/boot_fixture.h"
+#include "sidebar/presentation/pages/sidebar_shell_page.h"
+#include "sidebar/presentation/widgets/sidebar_views.h"
+#include "sidebar/ui/desktop/desktop_window.h"
 
 #include "rovivod_ai/src/widgets/chat/reply_cards.h"
 #include "ui_kit/src/platform/app_fonts.h"
@@ -162,6 +165,35 @@ TEST_F(NewUserScreens, HomeAndVoiceModeShowNoStockButtons) {
     shot(window.get(), QStringLiteral("drive-dialog-1400-light"));
     window->findChild<QAbstractButton*>("gpt-drive-close")->click();
     test::runSync(std::move(dialog));
+}
+
+// The sidebar's selection follows where the person is: GPTs chosen, then home through File >
+// New Chat or the answer's way back, selects New Chat again.
+TEST_F(NewUserScreens, TheSidebarSelectionFollowsTheLocation) {
+    start();
+    auto* shell = window->findChild<sidebar::SidebarShellPage*>();
+    ASSERT_TRUE(shell);
+    const auto selected = [&] { return shell->navigation()->model().selectedDestination; };
+    EXPECT_EQ(selected(), "new_chat");
+    QAbstractButton* gpts = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        gpts = window->findChild<QAbstractButton*>("tile-gpts");
+        return gpts && gpts->isVisible();
+    }));
+    gpts->click();
+    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/explore-gpt"; }));
+    test::settle();
+    EXPECT_EQ(selected(), "gpts");
+    sidebar::AppDesktopMenuActions::onNewChat();
+    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/home"; }));
+    test::settle();
+    EXPECT_EQ(selected(), "new_chat");
+    core::AppRouter::router()->go("/explore-gpt");
+    test::settle();
+    EXPECT_EQ(selected(), "gpts");
+    core::AppRouter::router()->go("/answer?chatId=seed-trip");
+    test::settle();
+    EXPECT_EQ(selected(), "");
 }
 
 // One family everywhere: the labels, buttons and fields of home, an answer and the agent page

@@ -161,6 +161,11 @@ SidebarShellPage::SidebarShellPage(QWidget* child, SidebarShellInput input, QWid
                     router->go(location);
             }
         };
+    // The selection follows the location however it changed (menu, keys, a page's own way back).
+    if (auto* router = core::AppRouter::router())
+        connect(router, &Router::locationChanged, this, [this](const QString& location) {
+            followLocation(location);
+        });
     refreshViews();
     // A click on the shell takes the focus from a field (Escape then closes the drawer); Tab
     // passes it by.
@@ -194,6 +199,25 @@ QString SidebarShellPage::location() const {
     if (_input.location) return _input.location();
     auto* router = core::AppRouter::router();
     return router ? router->location() : QString();
+}
+
+void SidebarShellPage::followLocation(const QString& location) {
+    const QUrl url(location);
+    const QString chatId =
+        url.path() == QLatin1String("/answer")
+            ? QUrlQuery(url).queryItemValue(QStringLiteral("chatId"), QUrl::FullyDecoded).trimmed()
+            : QString();
+    const QString destination = destinationOfLocation(location);
+    if (!chatId.isEmpty()) {
+        _selectedDestination.clear();
+        _selectedHistory = chatId;
+    } else if (!destination.isEmpty()) {
+        _selectedDestination = destination;
+        _selectedHistory.clear();
+    } else {
+        return;  // a pushed page over the shell keeps what the sidebar shows
+    }
+    refreshViews();
 }
 
 void SidebarShellPage::refreshViews() {

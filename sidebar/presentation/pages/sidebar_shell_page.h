@@ -87,6 +87,7 @@ class SidebarShellPage : public QWidget {
     void setPanel(double value);
     bool signedIn() const;
     QString location() const;
+    void followLocation(const QString& location);
     void onChromeChanged();
 
     QWidget* _child;
