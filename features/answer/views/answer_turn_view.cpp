@@ -270,8 +270,9 @@ void AnswerTurnView::ordinary(const AnswerEntry& e, const QString& chatId, bool 
         _answer->setInput(std::move(in));
     }
     notice(e);
-    // 7, 8. The banner collage and the product banner.
-    if (e.shoppingBannerHtml && !e.shoppingBannerHtml->trimmed().isEmpty()) {
+    // 7, 8. The banner collage and the product banner. The products are read from the banner's
+    // HTML, so the collage stands only when none could be read: both would show the same products.
+    if (e.products.isEmpty() && e.shoppingBannerHtml && !e.shoppingBannerHtml->trimmed().isEmpty()) {
         const QString html = *e.shoppingBannerHtml;
         _collage->show<QWidget>(u"collage:"_qs + QString::number(qHash(html)),
                                 [&] { return new AnswerSlideIn(new AnswerShoppingCollage(html, this), 12); });

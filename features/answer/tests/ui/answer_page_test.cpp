@@ -115,9 +115,11 @@ TEST_F(AnswerPageFixture, ATypedPromptStreamsInWithEveryCard) {
     test::spinUntil([&] { return turn->answerCard()->tailIdentity() == u"answer-actions"; });
     test::settle();
     const QStringList sections = turn->sectionNames();
-    for (const char* s : {"question", "sources", "map", "answer", "collage", "banner", "related"})
+    for (const char* s : {"question", "sources", "map", "answer", "banner", "related"})
         EXPECT_TRUE(sections.contains(QString::fromLatin1(s)))
             << s << " in " << sections.join(u',').toStdString();
+    // The products of the banner show once: as the product banner, not again as its collage.
+    EXPECT_FALSE(sections.contains(QStringLiteral("collage"))) << sections.join(u',').toStdString();
     ASSERT_TRUE(turn->mapCard());
     EXPECT_EQ(turn->mapCard()->placeCount(), 3);
     ASSERT_TRUE(turn->sourceRail());
@@ -216,7 +218,7 @@ TEST_F(AnswerPageFixture, TheFirstScreenShowsTheTextEveryPinAndTheRailBesideTheT
     EXPECT_LE(card->height(), std::max(300.0, viewport->height() * 0.4) + 10 + 1);
     // Some lines of the answer are on the first screen, under the map.
     auto* reveal = turn->answerCard()->reveal();
-    ASSERT_TRUE(test::spinUntil([&] { return reveal->shownWords() > 20; }));
+    ASSERT_TRUE(test::spinUntil([&] { return reveal->height() > 60; }));
     EXPECT_LT(reveal->mapTo(viewport, QPoint(0, 0)).y() + 48, viewport->height());
 
     const QList<LocatedPlace> places = locatedPlaces(*state().turns[0].mapList);
