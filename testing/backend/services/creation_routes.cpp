@@ -33,12 +33,6 @@ struct CreationStore {
     QHash<QString, QByteArray> sources;         // creation id -> uploaded picture
 };
 
-// A multipart text field (the assistants post multipart forms), else a URL-encoded one.
-std::optional<QString> fieldOf(const BackendRequest& r, const QString& name) {
-    if (const MultipartPart* part = r.part(name); part && !part->filename) return QString::fromUtf8(part->data);
-    return r.form(name);
-}
-
 QString scriptOf(const QString& prompt) {
     for (const char* marker : {"[text-json]", "[html-id]", "[refuse]", "[server-error]", "[fail-job]", "[never]"})
         if (prompt.contains(QLatin1String(marker))) return QString::fromLatin1(marker);

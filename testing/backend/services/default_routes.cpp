@@ -1,5 +1,7 @@
 #include "testing/backend/services/default_routes.h"
 
+#include "testing/backend/backend_request.h"
+
 #include <QDir>
 #include <QFile>
 #include <nlohmann/json.hpp>
@@ -20,6 +22,12 @@ void registerDefaultRoutes(Backend& backend) {
     registerResearchRoutes(backend);
     registerBrowserSiteRoutes(backend);
     registerCreationRoutes(backend);
+    registerMusicRoutes(backend);
+}
+
+std::optional<QString> fieldOf(const BackendRequest& r, const QString& name) {
+    if (const MultipartPart* part = r.part(name); part && !part->filename) return QString::fromUtf8(part->data);
+    return r.form(name);
 }
 
 QList<Json> loadJsonObjects(const QString& dir) {

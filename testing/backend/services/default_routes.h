@@ -37,6 +37,12 @@ const QByteArray& mediaClip();
 // prompt), the video poll per job, the history "/app/get_allvideo" and the showcase media.
 void registerCreationRoutes(Backend& backend);
 
+// The music assistant: song, sound and stem jobs with their polls, lyrics, the history per uid,
+// delete and download, and the generated tones under "/media/audio/" (see music_routes.cpp).
+void registerMusicRoutes(Backend& backend);
+// A WAV tone of the given length (440 Hz, 8 kHz mono), the stand-in's audio.
+QByteArray musicTone(double seconds);
+
 // One account of the stand-in.
 struct StandInAccount {
     QString uid, userId, email, name;
@@ -80,6 +86,8 @@ QList<Json> loadJsonObjects(const QString& dir);
 
 // The base address the client reached us at, for absolute media links.
 QString originOf(const BackendRequest& request);
+// A multipart text field (the assistants post multipart forms), else a URL-encoded one.
+std::optional<QString> fieldOf(const BackendRequest& r, const QString& name);
 
 // The research runs under "/computer/": start, stream (scripted from services/research_runs/),
 // cancel, feedback, artefact downloads, and the stored chats that finished runs become.

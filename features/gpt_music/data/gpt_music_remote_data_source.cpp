@@ -1,0 +1,64 @@
+#include "features/gpt_music/data/gpt_music_remote_data_source.h"
+
+#include "core/network/api_client.h"
+#include "core/network/download_client.h"
+#include "platform/text/url_query.h"
+
+#include <QHostAddress>
+#include <QUrl>
+
+namespace tovik::gpt_music {
+
+GptMusicRemoteDataSourceImpl::GptMusicRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> api,
+                                                           std::shared_ptr<core::IDownloadClient> download)
+    : _api(std::move(api)), _download(std::move(download)) {}
+
+QCoro::Task<Json> GptMusicRemoteDataSourceImpl::post(QString path, core::FormFields form) {
+    core::PostOptions options;  // named before the await
+    options.body = std::move(form);
+    options.bodyType = core::ApiBodyType::multipart;
+    QCoro::Task<Json> posting = _api->post(std::move(path), std::move(options));
+    co_return co_await posting;
+}
+
+QCoro::Task<Json> GptMusicRemoteDataSourceImpl::fetchMusicHistory(QString userId) {
+    core::GetOptions options;  // named before the await
+    options.headers.set("Accept", "application/json");
+    options.queryParameters.insert(QStringLiteral("user_id"), userId);
+    QCoro::Task<Json> getting = _api->get(QStringLiteral("app/music-history"), std::move(options));
+    co_return co_await getting;
+}
+
+bool directDownloadAllowed(const QString& address) {
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    if (url.scheme() == QLatin1String("https")) return true;
+    if (url.scheme() != QLatin1String("http")) return false;
+    const QHostAddress host(url.host());
+    return url.host() == QLatin1String("localhost") || (!host.isNull() && host.isLoopback());
+}
+
+QCoro::Task<std::optional<QByteArray>> GptMusicRemoteDataSourceImpl::downloadMusic(QString audioUrl) {
+    const QString path = QStringLiteral("app/download-music?audio_url=") + text::encodeQueryComponent(audioUrl);
+    bool failed = false;
+    try {
+        QCoro::Task<core::ApiDownload> first = _download->getRaw(path, true);
+        const core::ApiDownload d = co_await first;
+        if (d.statusCode == 200 && !d.bytes.isEmpty()) co_return d.bytes;
+        co_return std::nullopt;
+    } catch (...) {
+        failed = true;
+    }
+    // Only a failed request tries the address itself: without the login tokens, over https (or to
+    // this machine), and capped.
+    if (!failed || !directDownloadAllowed(audioUrl)) co_return std::nullopt;
+    try {
+        QCoro::Task<core::ApiDownload> direct = _download->getRawUpTo(audioUrl, false, kMaxDirectDownload);
+        const core::ApiDownload d = co_await direct;
+        if (d.statusCode == 200 && !d.bytes.isEmpty()) co_return d.bytes;
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+}  // namespace tovik::gpt_music

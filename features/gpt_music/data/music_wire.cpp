@@ -1,0 +1,175 @@
+#include "features/gpt_music/data/music_wire.h"
+
+#include "core/network/api_client.h"
+#include "platform/json/json_getters.h"
+#include "platform/text/trim.h"
+
+#include <QHostAddress>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tovik::gpt_music {
+namespace {
+
+using core::FormFields;
+
+// The text of the first of `keys` whose value is present and not null.
+std::optional<QString> firstOf(const Json& map, std::initializer_list<std::string_view> keys) {
+    for (std::string_view k : keys) {
+        const Json* v = json::member(map, k);
+        if (v && !v->is_null()) return json::asText(*v);
+    }
+    return std::nullopt;
+}
+
+void addIdentity(FormFields& f, const MusicIdentity& id) {
+    f.emplace_back(QStringLiteral("key"), Json(json::toStdString(id.key)));
+    f.emplace_back(QStringLiteral("auth"), Json(json::toStdString(id.auth)));
+    f.emplace_back(QStringLiteral("sub"), Json(json::toStdString(id.sub)));
+    f.emplace_back(QStringLiteral("uid"), Json(json::toStdString(id.uid)));
+}
+
+Json textValue(const QString& s) {
+    return Json(json::toStdString(s));
+}
+
+std::optional<qint64> idOf(const Json& item) {
+    const Json* v = json::member(item, "id");
+    if (!v || v->is_null()) return std::nullopt;
+    if (v->is_number_integer()) return v->get<qint64>();
+    if (v->is_number_float()) {
+        const double d = v->get<double>();
+        if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < 9e15) return qint64(d);
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 n = text::trim(json::asText(*v)).toLongLong(&ok);
+    return ok ? std::optional(n) : std::nullopt;
+}
+
+std::optional<QString> trimmedAddress(const std::optional<QString>& s) {
+    if (!s) return s;
+    return upgradedAddress(*s);
+}
+
+}  // namespace
+
+QString upgradedAddress(const QString& address) {
+    QString t = text::trim(address);
+    if (!t.startsWith(QLatin1String("http://"))) return t;
+    // This machine keeps plain http: the local stand-in of the services has no certificate.
+    const QString host = QUrl(t).host();
+    const QHostAddress a(host);
+    if (host == QLatin1String("localhost") || (!a.isNull() && a.isLoopback())) return t;
+    return QStringLiteral("https://") + t.mid(7);
+}
+
+FormFields musicAiForm(const QString& prompt, const std::optional<QString>& styles,
+                       const std::optional<QString>& lyrics, bool vocalOnly, const QString& gender,
+                       const MusicIdentity& id) {
+    FormFields f;
+    f.emplace_back(QStringLiteral("prompt"), textValue(text::trim(prompt)));
+    if (styles && !styles->isEmpty()) f.emplace_back(QStringLiteral("styles"), textValue(*styles));
+    if (lyrics && !text::trim(*lyrics).isEmpty())
+        f.emplace_back(QStringLiteral("lyrics"), textValue(text::trim(*lyrics)));
+    f.emplace_back(QStringLiteral("instrumental"), textValue(vocalOnly ? QStringLiteral("0") : QStringLiteral("1")));
+    f.emplace_back(QStringLiteral("vocal_only"), textValue(vocalOnly ? QStringLiteral("1") : QStringLiteral("0")));
+    if (!gender.isEmpty()) f.emplace_back(QStringLiteral("gender"), textValue(gender));
+    f.emplace_back(QStringLiteral("conversionType"), textValue(QStringLiteral("MUSIC_AI")));
+    addIdentity(f, id);
+    return f;
+}
+
+FormFields lyricsForm(const QString& prompt, const MusicIdentity& id) {
+    FormFields f;
+    f.emplace_back(QStringLiteral("prompt"), textValue(text::trim(prompt)));
+    f.emplace_back(QStringLiteral("conversionType"), textValue(QStringLiteral("LYRICS_GENERATOR")));
+    addIdentity(f, id);
+    return f;
+}
+
+FormFields soundForm(const QString& prompt, int lengthSeconds, const MusicIdentity& id) {
+    FormFields f;
+    f.emplace_back(QStringLiteral("prompt"), textValue(text::trim(prompt)));
+    f.emplace_back(QStringLiteral("conversionType"), textValue(QStringLiteral("SOUND_GENERATOR")));
+    f.emplace_back(QStringLiteral("length"), Json(std::clamp(lengthSeconds, 5, 30)));
+    addIdentity(f, id);
+    return f;
+}
+
+FormFields stemsForm(const QString& audioUrl, const QString& stem, const MusicIdentity& id) {
+    FormFields f;
+    f.emplace_back(QStringLiteral("audio_url"), textValue(text::trim(audioUrl)));
+    f.emplace_back(QStringLiteral("conversionType"), textValue(QStringLiteral("EXTRACTION")));
+    f.emplace_back(QStringLiteral("stems"), textValue(json::toQString(Json::array({json::toStdString(stem)}).dump())));
+    addIdentity(f, id);
+    f.emplace_back(QStringLiteral("preprocessing"), textValue(QStringLiteral("[]")));
+    return f;
+}
+
+FormFields audioUrlForm(const QString& taskId, const QString& type) {
+    FormFields f;
+    f.emplace_back(QStringLiteral("task_id"), textValue(taskId));
+    f.emplace_back(QStringLiteral("type"), textValue(type));
+    return f;
+}
+
+bool MusicQueueReply::hasError() const {
+    return notBlank(error) || notBlank(response);
+}
+
+bool LyricsReply::hasError() const {
+    return notBlank(error) || notBlank(response);
+}
+
+MusicQueueReply readQueueReply(const Json& reply) {
+    const Json m = core::jsonMap(reply);
+    return {firstOf(m, {"TaskId", "task_id"}), firstOf(m, {"error"}), firstOf(m, {"response", "message"})};
+}
+
+LyricsReply readLyricsReply(const Json& reply) {
+    const Json m = core::jsonMap(reply);
+    return {firstOf(m, {"CoverImg", "coverImg"}), firstOf(m, {"Result", "result"}), firstOf(m, {"TaskId", "task_id"}),
+            firstOf(m, {"Title", "title"}),       firstOf(m, {"error"}),            firstOf(m, {"response", "message"})};
+}
+
+AudioUrlReply readAudioUrlReply(const Json& reply) {
+    const Json m = core::jsonMap(reply);
+    return {firstOf(m, {"status"}), firstOf(m, {"Task_Id", "TaskId", "task_id"}),
+            firstOf(m, {"coverthumb", "coverThumb"}), firstOf(m, {"Audiourl", "audio_url"}),
+            firstOf(m, {"CoverImg", "coverImg"})};
+}
+
+QList<MusicHistoryItemEntity> readHistory(const Json& reply) {
+    const Json m = core::jsonMap(reply);
+    QList<MusicHistoryItemEntity> out;
+    const Json* data = json::member(m, "data");
+    if (!data || !data->is_array()) return out;
+    for (const Json& item : *data) {
+        if (!item.is_object()) continue;
+        MusicHistoryItemEntity e;
+        e.id = idOf(item).value_or(0);
+        e.taskId = firstOf(item, {"taskid", "TaskId", "task_id"});
+        e.coverUrl = trimmedAddress(firstOf(item, {"coverThumb", "coverthumb", "cover_thumb", "coverImg", "CoverImg"}));
+        e.audioUrl = trimmedAddress(firstOf(item, {"audiourl", "Audiourl", "audio_url", "audioUrl", "audio", "Audio"}));
+        e.type = firstOf(item, {"mType", "type", "m_type"});
+        e.title = firstOf(item, {"prompt", "title", "Title"});
+        e.uploadedAt = firstOf(item, {"uploaded_at", "uploadedAt", "created_at"});
+        e.tool = resolveTool(e.type);
+        out.append(std::move(e));
+    }
+    return out;
+}
+
+bool readDeleted(const Json& reply) {
+    const Json m = core::jsonMap(reply);
+    if (const Json* s = json::member(m, "status"); s && !s->is_null() && json::asText(*s).toLower() == "success")
+        return true;
+    for (std::string_view k : {"statusCode", "status_code"})
+        if (const Json* v = json::member(m, k); v && v->is_number() && v->get<double>() == 200.0) return true;
+    return false;
+}
+
+}  // namespace tovik::gpt_music

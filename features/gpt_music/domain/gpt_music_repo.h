@@ -1,0 +1,49 @@
+#pragma once
+// What the music state holder asks of its data.
+#include "features/gpt_music/domain/music_entities.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+namespace tovik::gpt_music {
+
+using TextProvider = std::function<QString()>;
+using FlagProvider = std::function<bool()>;
+using Encryptor = std::function<QString(const QString&)>;
+
+struct MusicProviders {
+    TextProvider uid, userId;
+    TextProvider key;  // the stored client address through the query scrambler
+    FlagProvider isSignedIn, accountFlag;
+    Encryptor subEncryptor, authEncryptor;
+};
+
+struct MusicAiInput {
+    QString gender;
+    std::optional<QString> lyrics;
+    QString prompt;
+    std::optional<QString> styles;
+    bool vocalOnly = false;
+};
+
+class GptMusicRepo {
+  public:
+    virtual ~GptMusicRepo() = default;
+    // Each job submission gives the server's task id; a reply that reports an error throws
+    // MusicRequestException, one without a task id core::ServerException.
+    virtual QCoro::Task<QString> generateMusicAi(MusicAiInput input) = 0;
+    virtual QCoro::Task<MusicLyricsResultEntity> promptToLyrics(QString prompt) = 0;
+    virtual QCoro::Task<QString> generateSound(int lengthSeconds, QString prompt) = 0;
+    virtual QCoro::Task<QString> extractStems(QString audioUrl, QString stem) = 0;
+    // None when the poll failed in any way: the caller polls again later.
+    virtual QCoro::Task<std::optional<MusicAudioResultEntity>> pollAudioUrl(QString taskId, QString type) = 0;
+    virtual QCoro::Task<QList<MusicHistoryItemEntity>> fetchHistory() = 0;
+    virtual QCoro::Task<bool> deleteHistory(qint64 id) = 0;
+    virtual QCoro::Task<std::optional<QByteArray>> downloadMusic(QString audioUrl) = 0;
+    virtual void updateProviders(MusicProviders providers) = 0;
+};
+
+}  // namespace tovik::gpt_music

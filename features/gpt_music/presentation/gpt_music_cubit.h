@@ -1,0 +1,97 @@
+#pragma once
+// The music assistant's state holder: the tool forms, a submitted job polled every 20 seconds
+// (a one-second progress counter, a 300-second deadline), the audio player and the history.
+#include "features/gpt_music/domain/gpt_music_repo.h"
+#include "features/gpt_music/presentation/audio_player.h"
+#include "features/gpt_music/presentation/gpt_music_state.h"
+#include "platform/async/lifetime_guard.h"
+#include "platform/async/timer_source.h"
+#include "platform/bloc/cubit.h"
+
+namespace tovik::core {
+class SaveFileDialog;
+}
+
+namespace tovik::gpt_music {
+
+class GptMusicCubit final : public Cubit<GptMusicState> {
+  public:
+    static constexpr std::chrono::seconds kPollInterval{20};
+    static constexpr std::chrono::seconds kPollDeadline{300};
+
+    struct Seams {
+        std::shared_ptr<TimerSource> timers;                  // the system's when absent
+        std::function<std::chrono::milliseconds()> now;       // the system clock when absent
+        std::shared_ptr<core::SaveFileDialog> saveDialog;     // the page gives the desktop's
+    };
+    GptMusicCubit(std::shared_ptr<GptMusicRepo> repo, std::unique_ptr<AudioPlayer> player, Seams seams = {});
+    ~GptMusicCubit() override;
+
+    void selectTool(MusicToolType tool);
+    void updateMusicAiPrompt(const QString& text);
+    void selectMusicStyle(const QString& style);
+    void updateMusicAiLyrics(const QString& text);
+    void selectGender(const QString& gender);
+    void toggleVocalOnly(bool value);
+    void updateLyricsPrompt(const QString& text);
+    void updateSoundPrompt(const QString& text);
+    void updateSoundLength(int seconds);
+    void updateStemsAudioUrl(const QString& text);
+    void selectStem(const QString& stem);
+    void setExpandedRightPanelTab(int index);
+    void clearMessages();
+
+    QCoro::Task<void> submitMusicAi();
+    QCoro::Task<void> submitPromptToLyrics();
+    QCoro::Task<void> submitGenerateSound();
+    QCoro::Task<void> submitExtractStems();
+    void cancelPolling();
+
+    QCoro::Task<void> playAudio(QString url, std::optional<QString> title, std::optional<QString> cover);
+    void togglePlayPause();
+    void seek(std::chrono::milliseconds position);
+    void stopAudio();
+    void closePlayer();
+
+    QCoro::Task<void> loadInitial();
+    QCoro::Task<void> loadHistory();
+    void filterHistory(std::optional<MusicToolType> tool);
+    void selectHistoryItem(const MusicHistoryItemEntity& item);
+    QCoro::Task<void> deleteHistoryItem(MusicHistoryItemEntity item);
+    QCoro::Task<void> downloadHistoryItem(MusicHistoryItemEntity item);
+
+    QCoro::Task<void> close() override;
+
+    // The name a history item is saved under (without the suffix).
+    static QString downloadName(const MusicHistoryItemEntity& item);
+    // The address the player is given: trimmed, http upgraded to https (this machine kept),
+    // parsed; none for anything but a web address.
+    static std::optional<QUrl> playableAddress(const QString& url);
+
+  private:
+    struct Job {
+        quint64 serial;
+        QString taskId, title, type;
+    };
+    QCoro::Task<void> submitJob(std::function<QCoro::Task<QString>()> call, QString title, QString type,
+                                QString success, QString errorPrefix);
+    void startPolling(Job job);
+    void stopTimers();
+    QCoro::Task<void> pollTick(Job job);
+    template <typename Change>
+    void update(Change&& change) {
+        GptMusicState s = state();
+        change(s);
+        emitState(std::move(s));
+    }
+
+    std::shared_ptr<GptMusicRepo> _repo;
+    std::unique_ptr<AudioPlayer> _player;
+    Seams _seams;
+    std::unique_ptr<TimerHandle> _pollTimer, _ticker;
+    std::chrono::milliseconds _deadline{0};
+    quint64 _jobSerial = 0;  // the polled job; a tick of an older one changes nothing
+    LifetimeGuard _lifetime;
+};
+
+}  // namespace tovik::gpt_music

@@ -1,0 +1,321 @@
+// The music state holder over a scripted repository, a fake player and a timer source that moves
+// only when told: form rules, submissions, the polling's counter, interval, deadline and late
+// answers, the player's events, and the history's delete and download.
+#include "core/errors/exceptions.h"
+#include "core/services/platform_share.h"
+#include "features/gpt_music/presentation/gpt_music_cubit.h"
+#include "platform/async/completer.h"
+#include "testing/helpers/event_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using namespace tovik;
+using namespace tovik::gpt_music;
+using namespace std::chrono_literals;
+
+namespace {
+
+class FakeRepo final : public GptMusicRepo {
+  public:
+    QStringList calls;
+    std::optional<std::exception_ptr> submitFailure;
+    std::deque<std::optional<MusicAudioResultEntity>> polls;  // empty: "Processing"
+    std::shared_ptr<Completer<Nothing>> pollGate;
+    QList<MusicHistoryItemEntity> history;
+    bool historyThrows = false;
+    bool deleteAnswer = true;
+    std::optional<QByteArray> download = QByteArray("ID3 bytes");
+
+    QCoro::Task<QString> generateMusicAi(MusicAiInput in) override {
+        calls << QStringLiteral("music:%1|%2|%3").arg(in.prompt, in.styles.value_or("-"), in.lyrics.value_or("-"));
+        if (submitFailure) std::rethrow_exception(*submitFailure);
+        co_return QStringLiteral("task-%1").arg(calls.size());
+    }
+    QCoro::Task<MusicLyricsResultEntity> promptToLyrics(QString prompt) override {
+        calls << QStringLiteral("lyrics:") + prompt;
+        co_return MusicLyricsResultEntity{QStringLiteral("Title"), QStringLiteral("la la"), {}, {}};
+    }
+    QCoro::Task<QString> generateSound(int length, QString prompt) override {
+        calls << QStringLiteral("sound:%1|%2").arg(length).arg(prompt);
+        co_return QStringLiteral("task-s");
+    }
+    QCoro::Task<QString> extractStems(QString url, QString stem) override {
+        calls << QStringLiteral("stems:%1|%2").arg(url, stem);
+        co_return QStringLiteral("task-x");
+    }
+    QCoro::Task<std::optional<MusicAudioResultEntity>> pollAudioUrl(QString taskId, QString type) override {
+        calls << QStringLiteral("poll:%1|%2").arg(taskId, type);
+        if (pollGate) {
+            auto gate = pollGate;
+            co_await gate->future();
+        }
+        if (polls.empty()) co_return MusicAudioResultEntity{taskId, QStringLiteral("Processing"), {}, {}, {}};
+        auto r = polls.front();
+        polls.pop_front();
+        co_return r;
+    }
+    QCoro::Task<QList<MusicHistoryItemEntity>> fetchHistory() override {
+        calls << QStringLiteral("history");
+        if (historyThrows) throw core::NetworkException(QStringLiteral("offline"));
+        QList<MusicHistoryItemEntity> copy = history;
+        co_return copy;
+    }
+    QCoro::Task<bool> deleteHistory(qint64 id) override {
+        calls << QStringLiteral("delete:%1").arg(id);
+        co_return deleteAnswer;
+    }
+    QCoro::Task<std::optional<QByteArray>> downloadMusic(QString url) override {
+        calls << QStringLiteral("download:") + url;
+        std::optional<QByteArray> copy = download;  // co_return of a member would move it away
+        co_return copy;
+    }
+    void updateProviders(MusicProviders) override {}
+};
+
+class FakePlayer final : public AudioPlayer {
+  public:
+    QStringList* log;
+    Events events;
+    explicit FakePlayer(QStringList* l) : log(l) {}
+    void setEvents(Events e) override { events = std::move(e); }
+    void setSource(const QUrl& url) override { *log << QStringLiteral("source ") + url.toString(); }
+    void play() override { *log << QStringLiteral("play"); }
+    void pause() override { *log << QStringLiteral("pause"); }
+    void stop() override { *log << QStringLiteral("stop"); }
+    void seek(std::chrono::milliseconds p) override { *log << QStringLiteral("seek %1").arg(p.count()); }
+};
+
+class FakeSave final : public core::SaveFileDialog {
+  public:
+    QStringList saved;
+    bool cancel = false;
+    QCoro::Task<std::optional<QString>> save(QString, QString name, QString suffix, QByteArray) override {
+        saved << name + QLatin1Char('.') + suffix;
+        if (cancel) co_return std::nullopt;
+        co_return QStringLiteral("/tmp/") + name;
+    }
+};
+
+MusicAudioResultEntity result(const QString& status, const QString& audio = QString()) {
+    MusicAudioResultEntity r;
+    r.status = status;
+    if (!audio.isNull()) r.audioUrl = audio;
+    r.coverThumb = QStringLiteral("https://cdn.test/thumb.png");
+    return r;
+}
+
+MusicHistoryItemEntity item(qint64 id, const QString& title, const QString& audio = QStringLiteral("https://cdn.test/a.mp3")) {
+    MusicHistoryItemEntity i;
+    i.id = id;
+    if (!title.isNull()) i.title = title;
+    if (!audio.isEmpty()) i.audioUrl = audio;
+    return i;
+}
+
+struct MusicCubitTest : ::testing::Test {
+    std::shared_ptr<FakeRepo> repo = std::make_shared<FakeRepo>();
+    std::shared_ptr<ManualTimerSource> timers = std::make_shared<ManualTimerSource>();
+    std::shared_ptr<FakeSave> save = std::make_shared<FakeSave>();
+    QStringList player;
+    FakePlayer* fake = nullptr;
+    std::unique_ptr<GptMusicCubit> cubit;
+
+    void SetUp() override {
+        auto p = std::make_unique<FakePlayer>(&player);
+        fake = p.get();
+        cubit = std::make_unique<GptMusicCubit>(repo, std::move(p),
+                                                GptMusicCubit::Seams{timers, [this] { return timers->now(); }, save});
+    }
+    void advance(std::chrono::milliseconds by) {
+        timers->advance(by);
+        test::settle();
+    }
+    const GptMusicState& s() const { return cubit->state(); }
+    int pollsSent() const { return int(repo->calls.filter(QStringLiteral("poll:")).size()); }
+};
+
+}  // namespace
+
+TEST_F(MusicCubitTest, FormRulesAndEmptyInputs) {
+    cubit->updateSoundLength(2);
+    EXPECT_EQ(s().soundLength, 5);
+    cubit->updateSoundLength(45);
+    EXPECT_EQ(s().soundLength, 30);
+    cubit->selectMusicStyle(QStringLiteral("Rock"));
+    cubit->selectMusicStyle(QStringLiteral("Rock"));
+    EXPECT_EQ(s().selectedStyle, QString());
+    const struct {
+        std::function<QCoro::Task<void>()> submit;
+        const char* message;
+    } empties[] = {
+        {[this] { return cubit->submitMusicAi(); }, "Please enter a prompt to generate music."},
+        {[this] { return cubit->submitPromptToLyrics(); }, "Please enter a theme or concept for your lyrics."},
+        {[this] { return cubit->submitGenerateSound(); }, "Please enter a sound description."},
+        {[this] { return cubit->submitExtractStems(); }, "Please enter a valid audio URL."},
+    };
+    cubit->updateMusicAiPrompt(QStringLiteral("   "));
+    for (const auto& e : empties) {
+        test::runSync(e.submit());
+        EXPECT_EQ(s().errorMessage, QString::fromLatin1(e.message));
+        EXPECT_FALSE(s().isSubmitting);
+    }
+    EXPECT_TRUE(repo->calls.isEmpty());
+}
+
+TEST_F(MusicCubitTest, AJobPollsEveryTwentySecondsUntilItsDeadline) {
+    cubit->updateMusicAiPrompt(QStringLiteral(" anthem "));
+    cubit->updateMusicAiLyrics(QStringLiteral("  "));
+    test::runSync(cubit->submitMusicAi());
+    EXPECT_EQ(repo->calls.first(), QStringLiteral("music:anthem|-|-"));
+    EXPECT_TRUE(s().isPolling);
+    EXPECT_EQ(s().activePollingTaskId, QStringLiteral("task-1"));
+    EXPECT_EQ(s().successMessage, QStringLiteral("Music generation started. Tuning audio streams..."));
+    advance(1s);
+    EXPECT_EQ(s().pollingProgressSeconds, 1);
+    EXPECT_EQ(pollsSent(), 0);
+    advance(19s);
+    EXPECT_EQ(pollsSent(), 1);
+    EXPECT_EQ(repo->calls.last(), QStringLiteral("poll:task-1|MUSIC_AI"));
+    // Still "Processing" at 300 s; the first tick after the deadline ends it without a request.
+    advance(280s);
+    EXPECT_TRUE(s().isPolling);
+    const int sent = pollsSent();
+    advance(20s);
+    EXPECT_FALSE(s().isPolling);
+    EXPECT_FALSE(s().activePollingTaskId);
+    EXPECT_EQ(pollsSent(), sent);
+    EXPECT_EQ(s().errorMessage, QStringLiteral("Generation timed out. Please check your history in a few moments."));
+    EXPECT_EQ(timers->pending(), 0);
+}
+
+TEST_F(MusicCubitTest, FinishedPollsPlayOnceAndLateAnswersChangeNothing) {
+    cubit->updateSoundPrompt(QStringLiteral("rain"));
+    test::runSync(cubit->submitGenerateSound());
+    // Done without an address keeps polling; SUCCESS with one finishes, plays and reloads.
+    repo->polls.push_back(result(QStringLiteral("Done"), QStringLiteral("")));
+    advance(20s);
+    EXPECT_TRUE(s().isPolling);
+    repo->pollGate = std::make_shared<Completer<Nothing>>();
+    repo->polls.push_back(result(QStringLiteral("SUCCESS"), QStringLiteral("http://cdn.test/rain.mp3")));
+    repo->polls.push_back(result(QStringLiteral("SUCCESS"), QStringLiteral("http://cdn.test/rain.mp3")));
+    advance(20s);
+    advance(20s);  // two ticks in flight, both answered late
+    repo->pollGate->complete(Nothing{});
+    test::settle();
+    EXPECT_FALSE(s().isPolling);
+    EXPECT_EQ(s().successMessage, QStringLiteral("Generation completed successfully!"));
+    EXPECT_EQ(s().currentAudioUrl, QStringLiteral("https://cdn.test/rain.mp3"));
+    EXPECT_EQ(s().currentAudioTitle, QStringLiteral("rain"));
+    EXPECT_EQ(s().currentAudioCover, QStringLiteral("https://cdn.test/thumb.png"));
+    EXPECT_EQ(player.filter(QStringLiteral("source")).size(), 1);
+    EXPECT_EQ(repo->calls.filter(QStringLiteral("history")).size(), 1);
+    EXPECT_EQ(timers->pending(), 0);
+}
+
+TEST_F(MusicCubitTest, LeavingStopsThePollingAndARefusedJobOpensTheDialog) {
+    cubit->updateStemsAudioUrl(QStringLiteral("https://x.test/song.mp3"));
+    test::runSync(cubit->submitExtractStems());
+    repo->pollGate = std::make_shared<Completer<Nothing>>();
+    advance(20s);
+    cubit->cancelPolling();
+    EXPECT_FALSE(s().isPolling);
+    EXPECT_EQ(s().pollingProgressSeconds, 0);
+    repo->polls.push_back(result(QStringLiteral("done"), QStringLiteral("https://cdn.test/stem.mp3")));
+    repo->pollGate->complete(Nothing{});
+    test::settle();
+    advance(400s);
+    EXPECT_FALSE(s().errorMessage);
+    EXPECT_FALSE(s().hasActiveAudio());  // the answer of the cancelled job plays nothing
+    EXPECT_EQ(pollsSent(), 1);
+
+    repo->submitFailure = std::make_exception_ptr(MusicRequestException(QStringLiteral("Busy, try later")));
+    cubit->updateMusicAiPrompt(QStringLiteral("song"));
+    test::runSync(cubit->submitMusicAi());
+    EXPECT_EQ(s().dialogTitle, QStringLiteral("Couldn't Generate Music"));
+    EXPECT_EQ(s().dialogMessage, QStringLiteral("Busy, try later"));
+    repo->submitFailure = std::make_exception_ptr(core::NetworkException(QStringLiteral("offline")));
+    test::runSync(cubit->submitMusicAi());
+    EXPECT_EQ(s().dialogMessage, QStringLiteral("Failed to start music generation: NetworkException(message: offline)"));
+    EXPECT_FALSE(s().isSubmitting);
+}
+
+TEST_F(MusicCubitTest, PlayerEventsAndOnlyWebAddresses) {
+    test::runSync(cubit->playAudio(QStringLiteral(" http://cdn.test/a.mp3 "), QStringLiteral("A"), std::nullopt));
+    EXPECT_EQ(s().currentAudioUrl, QStringLiteral("https://cdn.test/a.mp3"));
+    EXPECT_TRUE(s().isPlaying);
+    fake->events.duration(2000ms);
+    fake->events.position(750ms);
+    EXPECT_EQ(s().totalDuration, 2000ms);
+    EXPECT_EQ(s().currentPosition, 750ms);
+    cubit->togglePlayPause();
+    EXPECT_FALSE(s().isPlaying);
+    fake->events.completed();
+    EXPECT_EQ(s().currentPosition, 0ms);
+    for (const char* bad : {"file:///etc/passwd", "myapp://x", "javascript:alert(1)"}) {
+        player.clear();
+        test::runSync(cubit->playAudio(QString::fromLatin1(bad), std::nullopt, std::nullopt));
+        EXPECT_TRUE(player.filter(QStringLiteral("source")).isEmpty()) << bad;
+        EXPECT_TRUE(s().errorMessage && s().errorMessage->startsWith(QStringLiteral("Unable to stream this audio track: ")));
+        EXPECT_FALSE(s().isPlaying);
+    }
+    EXPECT_EQ(GptMusicCubit::playableAddress(QStringLiteral("http://127.0.0.1:8080/a.wav"))->scheme(), QStringLiteral("http"));
+    cubit->closePlayer();
+    EXPECT_FALSE(s().hasActiveAudio());
+    player.clear();
+    cubit->togglePlayPause();
+    EXPECT_TRUE(player.isEmpty());
+}
+
+TEST_F(MusicCubitTest, HistoryDeleteAndDownload) {
+    repo->history = {item(7, QStringLiteral("My Song: Remix #1")), item(8, QString()), item(9, QStringLiteral("x"), QString())};
+    test::runSync(cubit->loadInitial());
+    ASSERT_EQ(s().historyList.size(), 3);
+    repo->historyThrows = true;
+    test::runSync(cubit->loadHistory());
+    EXPECT_EQ(s().historyList.size(), 3);
+    EXPECT_EQ(s().errorMessage, QStringLiteral("Failed to load music history."));
+
+    cubit->selectHistoryItem(s().historyList[0]);
+    test::settle();
+    EXPECT_TRUE(s().isPlaying);
+    // Deleting another item leaves the player alone; deleting the selected one stops it.
+    test::runSync(cubit->deleteHistoryItem(s().historyList[1]));
+    EXPECT_TRUE(s().isPlaying);
+    test::runSync(cubit->deleteHistoryItem(s().historyList[0]));
+    EXPECT_FALSE(s().isPlaying);
+    EXPECT_TRUE(s().hasActiveAudio());
+    EXPECT_FALSE(s().selectedHistoryItem);
+    EXPECT_EQ(s().historyList.size(), 1);
+    EXPECT_EQ(s().successMessage, QStringLiteral("Track deleted successfully."));
+    repo->deleteAnswer = false;
+    test::runSync(cubit->deleteHistoryItem(s().historyList[0]));
+    EXPECT_EQ(s().errorMessage, QStringLiteral("Failed to delete audio item."));
+    EXPECT_FALSE(s().deletingHistoryId);
+
+    const struct {
+        MusicHistoryItemEntity item;
+        const char* name;
+    } names[] = {{item(7, QStringLiteral("My Song: Remix #1")), "My_Song__Remix__1_7"},
+                 {item(3, QString(40, QLatin1Char('a'))), "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa_3"},
+                 {item(4, QString()), "music_track_4"},
+                 {item(5, QStringLiteral("Süß 🎵")), "S______5"}};
+    for (const auto& n : names) EXPECT_EQ(GptMusicCubit::downloadName(n.item), QString::fromUtf8(n.name));
+    // The emoji is two code units, so two underscores.
+    EXPECT_EQ(GptMusicCubit::downloadName(names[3].item).size(), 8);
+
+    test::runSync(cubit->downloadHistoryItem(item(7, QStringLiteral("My Song: Remix #1"))));
+    EXPECT_EQ(save->saved.last(), QStringLiteral("My_Song__Remix__1_7.mp3"));
+    EXPECT_EQ(s().successMessage, QStringLiteral("Audio downloaded successfully."));
+    cubit->clearMessages();
+    save->cancel = true;
+    test::runSync(cubit->downloadHistoryItem(item(7, QStringLiteral("t"))));
+    EXPECT_FALSE(s().successMessage);  // a cancelled dialog says nothing
+    EXPECT_FALSE(s().errorMessage) << s().errorMessage.value_or(QString()).toStdString();
+    repo->download = QByteArray();
+    test::runSync(cubit->downloadHistoryItem(item(7, QStringLiteral("t"))));
+    EXPECT_EQ(s().errorMessage, QStringLiteral("Unable to download track data."));
+    test::runSync(cubit->downloadHistoryItem(item(9, QStringLiteral("x"), QString())));
+    EXPECT_EQ(s().errorMessage, QStringLiteral("This track has no audio link available."));
+}
