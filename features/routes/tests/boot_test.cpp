@@ -59,7 +59,8 @@ TEST_F(BootFixture, BootsInOrderWithTheFirebaseStartCapped) {
         "user:signed-out",      "registrar:coin",        "registrar:coins",       "registrar:gptDrive",
         "registrar:voiceMode",  "registrar:deals",       "registrar:chatHistory", "registrar:home",
         "registrar:exploreGpt", "registrar:authSession", "registrar:space",       "registrar:gptStyle",
-        "registrar:gptImprove", "registrar:rovivodAi",   "registrar:gptStock",    "router:/home"};
+        "registrar:gptImprove", "registrar:rovivodAi",   "registrar:gptStock",    "registrar:gptMusic",
+        "router:/home"};
     EXPECT_EQ(bootTrace().mid(0, expected.size()).join(", ").toStdString(),
               expected.join(", ").toStdString());
     // The agent module registered itself once; its tool registry is built on the first lookup.

@@ -1,0 +1,54 @@
+#include "features/gpt_music/gpt_music_registration.h"
+
+#include "core/network/api_client.h"
+#include "core/network/download_client.h"
+#include "core/services/desktop_share.h"
+#include "features/gpt_music/data/gpt_music_repo_impl.h"
+#include "features/gpt_music/presentation/gpt_music_cubit.h"
+#include "features/gpt_music/presentation/pages/gpt_music_page.h"
+#include "features/gpt_music/presentation/widgets/qt_audio_player.h"
+#include "features/routes/feature_routes.h"
+#include "platform/locator/service_locator.h"
+
+namespace tovik::gpt_music {
+
+void registerGptMusicDependencies(MusicProviders providers) {
+    ServiceLocator& l = locator();
+    if (l.isRegistered<GptMusicRepo>()) {
+        l.get<GptMusicRepo>()->updateProviders(std::move(providers));
+        return;
+    }
+    l.registerLazySingleton<GptMusicRemoteDataSource>([] {
+        return std::make_shared<GptMusicRemoteDataSourceImpl>(locator().get<core::IApiClient>(),
+                                                              locator().get<core::IDownloadClient>());
+    });
+    l.registerLazySingleton<GptMusicRepo>([providers = std::move(providers)] {
+        return std::make_shared<GptMusicRepoImpl>(locator().get<GptMusicRemoteDataSource>(), providers);
+    });
+    // Every page gets its own state holder, player and job.
+    l.registerFactory<GptMusicCubit>([] {
+        GptMusicCubit::Seams seams;
+        seams.saveDialog = std::make_shared<core::DesktopSaveFileDialog>();
+        return std::make_shared<GptMusicCubit>(locator().get<GptMusicRepo>(), makeQtAudioPlayer(), std::move(seams));
+    });
+}
+
+void registerGptMusicFeature() {
+    registerGptMusicDependencies(sessionMusicProviders());
+    routes::registerRoutePage(QStringLiteral("/music-gpt"), [](const RouteState&) -> QWidget* {
+        registerGptMusicDependencies(sessionMusicProviders());
+        auto cubit = locator().get<GptMusicCubit>();
+        cubit->loadInitial();
+        return makeGptMusicPage(std::move(cubit));
+    });
+    routes::registerRoutePage(QStringLiteral("/music-gpt/history"), [](const RouteState& state) -> QWidget* {
+        if (const auto* shared = state.extraAs<std::shared_ptr<GptMusicCubit>>(); shared && *shared && !(*shared)->isClosed())
+            return makeGptMusicHistoryPage(*shared, false);
+        registerGptMusicDependencies(sessionMusicProviders());
+        auto cubit = locator().get<GptMusicCubit>();
+        cubit->loadInitial();
+        return makeGptMusicHistoryPage(std::move(cubit), true);
+    });
+}
+
+}  // namespace tovik::gpt_music
