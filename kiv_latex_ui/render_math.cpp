@@ -423,11 +423,16 @@ QString RenderMath::_wholeSource() const {
 }
 
 std::optional<QString> RenderMath::selectedText() const {
-    if (!_start || !_end || *_start == *_end || !_result) return std::nullopt;
+    if (!_start || !_end) return std::nullopt;
+    return textBetween(*_start, *_end);
+}
+
+std::optional<QString> RenderMath::textBetween(int start, int end) const {
+    if (start == end || !_result) return std::nullopt;
     const auto& us = units();
     const int n = int(us.size());
     if (n == 0) return std::nullopt;
-    const int lo = std::min(*_start, *_end), hi = std::min(n, std::max(*_start, *_end));
+    const int lo = std::max(0, std::min(start, end)), hi = std::min(n, std::max(start, end));
     if (lo >= hi) return std::nullopt;
     const QString whole = _wholeSource();
     const MathCopyFormat format;
@@ -514,7 +519,18 @@ std::vector<QRectF> RenderMath::selectionRects() const {
     return out;
 }
 
+bool RenderMath::_inOuterSelection() const {
+    // A text selection around the formula (a reply's) selects in it unit by unit through its own
+    // calls; the pointer and the keys are then that selection's.
+    for (const QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (w->property("textSelectionArea").toBool()) return true;
+        if (w->isWindow()) break;
+    }
+    return false;
+}
+
 void RenderMath::mousePressEvent(QMouseEvent* event) {
+    if (_inOuterSelection()) return event->ignore();
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     _anchor = boundaryAt(event->position()).first;
     setSelection(_anchor, _anchor);
@@ -522,18 +538,21 @@ void RenderMath::mousePressEvent(QMouseEvent* event) {
 }
 
 void RenderMath::mouseMoveEvent(QMouseEvent* event) {
+    if (_inOuterSelection()) return event->ignore();
     if (!(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
     setSelection(_anchor, boundaryAt(event->position()).first);
     event->accept();
 }
 
 void RenderMath::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (_inOuterSelection()) return event->ignore();
     // A word or paragraph selection inside a formula takes the whole formula.
     if (rect().contains(event->position().toPoint())) selectAll();
     event->accept();
 }
 
 void RenderMath::keyPressEvent(QKeyEvent* event) {
+    if (_inOuterSelection()) return event->ignore();
     if (event->matches(QKeySequence::Copy)) {
         copySelection();
         return event->accept();
@@ -554,6 +573,7 @@ void RenderMath::keyPressEvent(QKeyEvent* event) {
 }
 
 void RenderMath::contextMenuEvent(QContextMenuEvent* event) {
+    if (_inOuterSelection()) return event->ignore();
     QMenu menu(this);
     QAction* copy = menu.addAction(tr("Copy"));
     copy->setEnabled(selectedText().has_value());

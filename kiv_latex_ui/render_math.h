@@ -93,6 +93,9 @@ class RenderMath : public QWidget {
     std::vector<QRectF> selectionRects() const;
     // The copied text of the selection, none without one.
     std::optional<QString> selectedText() const;
+    // The copied text between two boundaries (either order), none when they meet: what the user
+    // wrote for that part of the formula.
+    std::optional<QString> textBetween(int start, int end) const;
     void copySelection() const;
 
     // Spoken label of the whole formula, and its visible parts nested along its structure (the
@@ -132,6 +135,7 @@ class RenderMath : public QWidget {
         bool operator==(const PictureKey&) const = default;
     };
     void _dropCaches();
+    bool _inOuterSelection() const;
     void _changedLayout();
     double _dpr() const;
     std::optional<latex::SourceSpan> _userSpan(latex::SourceSpan s) const;

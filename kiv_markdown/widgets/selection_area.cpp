@@ -1,6 +1,8 @@
 #include "kiv_markdown/widgets/selection_area.h"
 
 #include "kiv_highlight_ui/code_field.h"
+#include "kiv_latex_ui/math_widget.h"
+#include "kiv_latex_ui/render_math.h"
 #include "kiv_markdown/widgets/selectable_text.h"
 #include "kiv_markdown/widgets/table_viewport.h"
 
@@ -66,6 +68,53 @@ class FixedText final : public SelectableText {
     QString _text;
 };
 
+// A typeset formula, selected unit by unit: its offsets are the boundaries between its selection
+// units, and a part reads as the source the user wrote for it, between the formula's own dollar
+// signs (the whole formula as its source).
+class FormulaText final : public SelectableText {
+  public:
+    FormulaText(QWidget* piece, latex_ui::RenderMath* math, QString whole)
+        : _piece(piece), _math(math), _whole(std::move(whole)) {}
+    // The adapter of a formula widget, or null for one that is not typeset (or has no units).
+    static std::shared_ptr<FormulaText> of(QWidget* w) {
+        const QVariant fixed = w->property("selectionText");
+        if (!fixed.isValid()) return nullptr;
+        auto* math = qobject_cast<latex_ui::RenderMath*>(w);
+        if (!math) math = w->findChild<latex_ui::RenderMath*>();
+        if (!math || math->units().empty()) return nullptr;
+        return std::make_shared<FormulaText>(w, math, fixed.toString());
+    }
+    int selectableLength() const override { return _math ? int(_math->units().size()) : 0; }
+    int selectableOffsetAt(const QPointF& point) const override {
+        if (!_math || !_piece) return 0;
+        const QPointF local = _math->mapFrom(_piece, point.toPoint()) + (point - point.toPoint());
+        return _math->boundaryAt(local).first;
+    }
+    QString selectableText(int start, int end) const override {
+        if (!_math || start >= end) return {};
+        if (start <= 0 && end >= selectableLength()) return _whole;
+        const auto part = _math->textBetween(start, end);
+        if (!part) return {};
+        const bool display = _whole.startsWith(u"$$");
+        return display ? u"$$"_qs + *part + u"$$"_qs : u'$' + *part + u'$';
+    }
+    QString selectableRawText() const override {
+        return QString(selectableLength(), QChar::ObjectReplacementCharacter);
+    }
+    void setSelectedRange(int start, int end) override {
+        if (!_math) return;
+        if (start < end)
+            _math->setSelection(start, end);
+        else
+            _math->clearSelection();
+    }
+
+  private:
+    QPointer<QWidget> _piece;
+    QPointer<latex_ui::RenderMath> _math;
+    QString _whole;
+};
+
 // One stretch of a piece's text in reading order. A paragraph with an embedded widget that holds
 // text of its own (a quote in a list item) is read in two stretches around it.
 struct Run {
@@ -73,6 +122,7 @@ struct Run {
     SelectableText* text = nullptr;
     std::shared_ptr<SelectableText> owned;  // adapters; pieces that are SelectableText are not owned
     int start = 0, end = 0;
+    bool inLine = false;  // continues the text of the run before it (a formula within a line)
 };
 
 QVariant fixedTextOf(const QWidget* w) {
@@ -84,17 +134,30 @@ void collectRuns(QWidget* w, const QWidget* area, int depth, std::vector<Run>& o
 void collectPieceRuns(QWidget* w, SelectableText* text, std::shared_ptr<SelectableText> owned,
                       const QWidget* area, int depth, std::vector<Run>& out) {
     int from = 0;
+    bool inLine = false;
     for (const auto& [offset, child] : text->selectableChildren()) {
-        // A formula's character reads as its source inside the paragraph's own text.
-        if (!child || fixedTextOf(child).isValid()) continue;
+        if (!child) continue;
+        if (fixedTextOf(child).isValid()) {
+            // A typeset formula selects unit by unit within the line; anything else reads as its
+            // source inside the paragraph's own text.
+            auto formula = FormulaText::of(child);
+            if (!formula || !child->isVisibleTo(area)) continue;
+            out.push_back({w, text, owned, from, offset, inLine});
+            const int n = formula->selectableLength();
+            out.push_back({child, formula.get(), formula, 0, n, true});
+            from = offset + 1;
+            inLine = true;
+            continue;
+        }
         std::vector<Run> inner;
         collectRuns(child, area, depth + 1, inner);
         if (inner.empty()) continue;
-        out.push_back({w, text, owned, from, offset});
+        out.push_back({w, text, owned, from, offset, inLine});
         std::move(inner.begin(), inner.end(), std::back_inserter(out));
         from = offset + 1;
+        inLine = false;
     }
-    out.push_back({w, text, owned, from, text->selectableLength()});
+    out.push_back({w, text, owned, from, text->selectableLength(), inLine});
 }
 
 void collectRuns(QWidget* w, const QWidget* area, int depth, std::vector<Run>& out) {
@@ -109,6 +172,10 @@ void collectRuns(QWidget* w, const QWidget* area, int depth, std::vector<Run>& o
         return;
     }
     if (w != area) {
+        if (auto formula = FormulaText::of(w)) {
+            out.push_back({w, formula.get(), formula, 0, formula->selectableLength()});
+            return;
+        }
         if (const QVariant fixed = fixedTextOf(w); fixed.isValid()) {
             auto adapter = std::make_shared<FixedText>(fixed.toString());
             out.push_back({w, adapter.get(), adapter, 0, 1});
@@ -191,7 +258,7 @@ struct SelectionArea::State {
             if (s >= e || !r.widget) continue;
             const QString chunk = r.text->selectableText(s, e);
             if (chunk.isEmpty()) continue;
-            if (previous) {
+            if (previous && !r.inLine) {
                 // Cells side by side in one table row are apart by a tab; other pieces by a line.
                 const QWidget* left = previous->widget;
                 const QWidget* right = r.widget;
@@ -215,6 +282,8 @@ SelectionArea::SelectionArea(QWidget* content, QWidget* parent)
     setSizePolicy(_content->sizePolicy());
     setFocusPolicy(Qt::ClickFocus);
     setContextMenuPolicy(Qt::DefaultContextMenu);
+    // Formulas below select through this area (see RenderMath).
+    setProperty("textSelectionArea", true);
     if (_content->testAttribute(Qt::WA_WState_ExplicitShowHide) && _content->isHidden()) hide();
 }
 

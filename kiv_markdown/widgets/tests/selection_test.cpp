@@ -1,6 +1,7 @@
 // Selecting rendered markdown: drags in reading order across pieces, words, links that still tap,
 // the copy and select-all keys, the context menu, clearing, growing content and the highlight.
 #include "kiv_highlight_ui/code_field.h"
+#include "kiv_latex_ui/render_math.h"
 #include "kiv_markdown/widgets/gpt_markdown.h"
 #include "kiv_markdown/widgets/markdown_paragraph.h"
 #include "kiv_markdown/widgets/selection_area.h"
@@ -378,6 +379,71 @@ TEST(Selection, TheHighlightIsPaintedWhereTheTextIs) {
     }
     EXPECT_GT(inside, box.width() * box.height() / 3);
     EXPECT_EQ(outside, 0);
+}
+
+}  // namespace
+}  // namespace tovik::markdown
+
+namespace tovik::markdown {
+namespace {
+
+// A point in the area at the centre of a formula unit's ink.
+QPoint unitPoint(Selectable& s, latex_ui::RenderMath* math, int unit) {
+    const QRectF r = math->toLocal(math->units()[std::size_t(unit)].rect);
+    return math->mapTo(s.area, r.center().toPoint());
+}
+
+TEST(Selection, ADragFromTextIntoAFormulaAndOutSelectsItInPartAndCopiesItsSource) {
+    Selectable s(u"Half of \\(\\frac{a+b}{c}\\) is it"_qs);
+    auto* math = s.area->findChild<latex_ui::RenderMath*>();
+    ASSERT_NE(math, nullptr);
+    ASSERT_EQ(math->units().size(), 4u);  // a + b c
+    struct Row {
+        const char* what;
+        std::function<QPoint()> from, to;
+        const char16_t* copied;
+        std::optional<std::pair<int, int>> inFormula;  // the formula's painted boundaries
+    };
+    const Row rows[] = {
+        // From the text into the numerator: the units up to the pointer.
+        {"text into a", [&] { return s.at(u"of"_qs); }, [&] { return unitPoint(s, math, 0) + QPoint(3, 0); },
+         u"of $a$", std::pair(0, 1)},
+        {"text into a+", [&] { return s.at(u"of"_qs); }, [&] { return unitPoint(s, math, 1) + QPoint(3, 0); },
+         u"of $a+$", std::pair(0, 2)},
+        // From inside the numerator out past the formula: from one slot into another takes the
+        // whole fraction.
+        {"b out", [&] { return unitPoint(s, math, 2) - QPoint(3, 0); }, [&] { return s.at(u"is"_qs, 2); },
+         u"$\\frac{a+b}{c}$ is", std::pair(2, 4)},
+        // Inside the formula alone.
+        {"a to b", [&] { return unitPoint(s, math, 0) - QPoint(3, 0); }, [&] { return unitPoint(s, math, 2) + QPoint(3, 0); },
+         u"$a+b$", std::pair(0, 3)},
+        // Across the whole formula: its source as written.
+        {"across", [&] { return s.at(u"of"_qs); }, [&] { return s.at(u"is"_qs, 2); }, u"of $\\frac{a+b}{c}$ is",
+         std::pair(0, 4)},
+    };
+    for (const Row& r : rows) {
+        s.drag(r.from(), r.to());
+        EXPECT_EQ(s.area->selectedText(), QString::fromUtf16(r.copied)) << r.what;
+        ASSERT_TRUE(math->selectionStart() && math->selectionEnd()) << r.what;
+        EXPECT_EQ(std::pair(std::min(*math->selectionStart(), *math->selectionEnd()),
+                            std::max(*math->selectionStart(), *math->selectionEnd())),
+                  *r.inFormula)
+            << r.what;
+        EXPECT_FALSE(math->selectionRects().empty()) << r.what;
+    }
+    // A press elsewhere in the text clears the formula's part too.
+    s.click(s.at(u"Half"_qs));
+    EXPECT_TRUE(s.area->selectedText().isEmpty());
+    EXPECT_FALSE(math->selectionStart().has_value() && math->selectionStart() != math->selectionEnd());
+}
+
+TEST(Selection, ABoldFormulaSelectedInPartCopiesWhatTheUserWrote) {
+    Selectable s(u"**Sum \\(x+y\\) here**"_qs);
+    auto* math = s.area->findChild<latex_ui::RenderMath*>();
+    ASSERT_NE(math, nullptr);
+    ASSERT_EQ(math->units().size(), 3u);
+    s.drag(s.at(u"Sum"_qs), unitPoint(s, math, 0) + QPoint(3, 0));
+    EXPECT_EQ(s.area->selectedText(), u"Sum $x$"_qs);
 }
 
 }  // namespace
