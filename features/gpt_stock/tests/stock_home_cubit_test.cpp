@@ -2,6 +2,7 @@
 // optional parts, the caches of charts, days and sectors, stale answers and failures, and the
 // politicians' filter, sort and pages.
 #include "features/gpt_stock/presentation/blocs/gpt_stock_home_cubit.h"
+#include "features/gpt_stock/presentation/formatters/gpt_stock_home_rules.h"
 #include "features/gpt_stock/tests/stock_fake_repo.h"
 #include "testing/helpers/state_recorder.h"
 
@@ -259,6 +260,7 @@ TEST_F(HomeFixture, EarningsByDayPagesAndStaleDays) {
     repo->calls.clear();
     runSync(cubit->selectEarningsDate(QDate(2025, 4, 1), true));
     EXPECT_EQ(st().earningsDateWindowCenter, QDate(2025, 4, 1));
+    EXPECT_EQ(home_rules::stripDays(st().earningsDateWindowCenter).at(3), QDate(2025, 4, 1));  // the fourth of seven
     runSync(cubit->refresh());
     EXPECT_EQ(repo->calls, (QStringList{"earnings:2025-04-01", "earnings:2025-04-01"}));
 
@@ -341,6 +343,37 @@ TEST(PoliticiansOrder, FilterPagesAndSortKeys) {
                                           trade("c", "C", "Undisclosed")};
     EXPECT_EQ(symbols(gptStockSortedPoliticians(byAmount, {}, PoliticianSort::amount, true)),
               (QStringList{"C", "B", "A"}));
+}
+
+TEST(PoliticiansOrder, KeptResultsMatchAFreshReadThroughTypingSortsAndNewLists) {
+    QList<PoliticianTrade> trades;
+    const char* names[] = {"Ann Lee", "Bo Kim", "Al Ray", "Lea Bo", "Kim Al"};
+    const char* syms[] = {"AAPL", "", "MSFT", "KLA", "ALB"};
+    for (int i = 0; i < 40; ++i)
+        trades << trade(names[i % 5], syms[(i * 3) % 5], QString("$%1,001 - x").arg(i % 7),
+                        i % 4 ? StockDate(at(2025, 1, 1 + i % 28)) : StockDate());
+    GptStockHomeState s = GptStockHomeState::initial(kToday);
+    s.politicians = trades;
+    const struct {
+        const char* query;
+        PoliticianSort sort;
+        bool ascending;
+    } steps[] = {{"a", PoliticianSort::symbol, true}, {"al", PoliticianSort::symbol, true},
+                 {"al ", PoliticianSort::name, false}, {"a", PoliticianSort::name, false},
+                 {"", PoliticianSort::amount, true},  {"kl", PoliticianSort::amount, true},
+                 {"k", PoliticianSort::filedAfter, false}, {"zz", PoliticianSort::type, true}};
+    for (const auto& step : steps) {
+        s.politicianQuery = step.query;
+        s.politicianSort = step.sort;
+        s.politicianAscending = step.ascending;
+        const GptStockHomeState copy = s;  // copies share what is kept
+        const QList<PoliticianTrade> fresh = gptStockSortedPoliticians(trades, step.query, step.sort, step.ascending);
+        EXPECT_EQ(copy.politicianPageCount(), fresh.isEmpty() ? 1 : int((fresh.size() + 9) / 10)) << step.query;
+        EXPECT_EQ(copy.visiblePoliticians(), fresh.mid(0, 10)) << step.query;
+    }
+    // A new list of trades is read anew, even under the same filter.
+    s.politicians = trades.mid(0, 5);
+    EXPECT_EQ(s.visiblePoliticians(), gptStockSortedPoliticians(s.politicians, "zz", PoliticianSort::type, true));
 }
 
 TEST(PoliticiansOrder, AmountsDaysAndDayKeys) {

@@ -4,7 +4,9 @@
 // markets of one sector and the filter, sort and page of the politicians' trades (all in memory).
 #include "features/gpt_stock/domain/market_entities.h"
 
+#include <QBitArray>
 #include <QDate>
+#include <QHash>
 
 #include <memory>
 
@@ -52,14 +54,26 @@ int gptStockFiledAfterDays(const PoliticianTrade& trade);
 QList<PoliticianTrade> gptStockSortedPoliticians(const QList<PoliticianTrade>& trades, const QString& query,
                                                  PoliticianSort sort, bool ascending);
 
-// The memo behind visiblePoliticians.
+// The trades' sort and filter keys, made once per list of trades.
+struct PreparedPoliticians {
+    QList<PoliticianTrade> source;  // holds the trades' storage, so its address stays theirs
+    QStringList name, symbol, type;  // lower case
+    QList<double> amount;
+    QList<int> filedAfter;
+    QList<StockDate> date;  // the transaction's, else the disclosure's
+};
+
+// The memo behind visiblePoliticians: the keys per list of trades, the order per key and
+// direction, the matches per filter (a longer filter is looked for only among the matches of a
+// shorter one it contains), and the matching positions in the current order.
 struct SortedPoliticians {
-    QList<PoliticianTrade> source;  // holds the trades' storage so its address stays theirs
-    QString query;
-    PoliticianSort sort = PoliticianSort::symbol;
-    bool ascending = true;
+    std::shared_ptr<const PreparedPoliticians> prepared;
+    QHash<int, QList<int>> orders;           // key * 2 + ascending
+    QHash<QString, QBitArray> matchesByNeedle;  // trimmed lower-case filter
     bool valid = false;
-    QList<PoliticianTrade> sorted;
+    int orderKey = -1;
+    QString needle;
+    QList<int> shown;  // positions of the matching trades, in order
 };
 
 struct GptStockHomeState {
@@ -118,7 +132,7 @@ struct GptStockHomeState {
         std::shared_ptr<SortedPoliticians> value = std::make_shared<SortedPoliticians>();
         bool operator==(const SortedMemo&) const { return true; }
     };
-    QList<PoliticianTrade> _sortedPoliticians() const;
+    const SortedPoliticians& _sortedPoliticians() const;
     SortedMemo _memo;
 };
 
