@@ -244,7 +244,16 @@ class DocBuilder {
                 _pendingSpace = true;
                 continue;
             }
-            if (_pendingSpace && !_atBlockStart && !(run.isEmpty() && _needBlock)) run.append(u' ');
+            if (_pendingSpace && !_atBlockStart && !(run.isEmpty() && _needBlock)) {
+                // A space where a link (or underline) starts or ends belongs to the text outside
+                // it: the underline starts and ends with the link's words.
+                const QTextCharFormat before = _cur.charFormat();
+                if (run.isEmpty() && ((ctx.fmt.isAnchor() && !before.isAnchor()) ||
+                                      (ctx.fmt.fontUnderline() && !before.fontUnderline())))
+                    _cur.insertText(QStringLiteral(" "), before);
+                else
+                    run.append(u' ');
+            }
             _pendingSpace = false;
             if (_needBlock || !_used) {
                 flush();

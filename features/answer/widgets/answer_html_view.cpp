@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -262,12 +263,20 @@ void AnswerHtmlView::paintEvent(QPaintEvent* e) {
             ctx.selections.append(sel);
         }
         // The quote bars beside quoted blocks.
+        // Each bar runs from the block's first line to its last (and on to the next quoted block),
+        // measured on the laid-out lines: the block's box is not its text's height.
         for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
             const int depth = b.blockFormat().intProperty(kRenderedQuoteProperty);
-            if (depth <= 0) continue;
+            const QTextLayout* lines = b.layout();
+            if (depth <= 0 || !lines || lines->lineCount() == 0) continue;
             const QRectF r = doc.documentLayout()->blockBoundingRect(b);
-            p.fillRect(QRectF(r.left() + b.blockFormat().leftMargin() - 15, r.top(), 3,
-                              r.height() - b.blockFormat().bottomMargin()),
+            const QTextLine first = lines->lineAt(0), last = lines->lineAt(lines->lineCount() - 1);
+            const double top = lines->position().y() + first.y();
+            double bottom = lines->position().y() + last.y() + last.height();
+            const QTextBlock next = b.next();
+            if (next.isValid() && next.blockFormat().intProperty(kRenderedQuoteProperty) >= depth)
+                bottom = doc.documentLayout()->blockBoundingRect(next).top();
+            p.fillRect(QRectF(r.left() + b.blockFormat().leftMargin() - 15, top, 3, std::max(0.0, bottom - top)),
                        scheme.primary);
         }
         doc.documentLayout()->draw(&p, ctx);

@@ -1,6 +1,7 @@
 // The answer screen's rules that do not need a stream: links, tables, the rail's preview counts,
 // images, sources, places and shopping texts, and the renderer's pills and selection.
 #include "platform/html/html_document.h"
+#include "core/theme/theme_scope.h"
 #include "features/answer/widgets/answer_actions.h"
 #include "features/answer/widgets/answer_html_document.h"
 #include "features/answer/widgets/answer_html_view.h"
@@ -17,6 +18,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +185,57 @@ TEST(AnswerRenderer, PillsLinksAndSelection) {
     AnswerHtmlView longView(QStringLiteral("<p>") + QString(101, u'x') + QStringLiteral("</p>"), o);
     longView.selectAll();
     EXPECT_FALSE(longView.menuEntries().contains(QStringLiteral("Ask TovikGPT")));
+}
+
+// A quote's bar runs beside all of its lines (not a stub at its first one), and a link's underline
+// starts at its first letter, not on the space before it.
+TEST(AnswerRenderer, QuoteBarsSpanTheQuoteAndLinksStartAtTheirText) {
+    ui::AppTheme theme;
+    theme.resize(500, 600);
+    theme.show();
+    // The tallest run of the bar's colour in the left margin of a rendered answer.
+    const auto barHeight = [&](const QString& html) {
+        auto* view = new AnswerHtmlView(html, {}, &theme);
+        view->setGeometry(0, 0, 480, view->heightForWidth(480));
+        view->show();
+        test::settle();
+        const QImage shot = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor bar = core::ThemeScope::of(view).scheme.primary;
+        int tallest = 0;
+        for (int x = 0; x < 20 && x < shot.width(); ++x) {
+            int run = 0;
+            for (int y = 0; y < shot.height(); ++y) {
+                run = QColor(shot.pixel(x, y)) == bar ? run + 1 : 0;
+                tallest = std::max(tallest, run);
+            }
+        }
+        delete view;
+        return tallest;
+    };
+    const QString quote = QStringLiteral("Quoted words that run on for long enough to wrap over several lines "
+                                         "of the answer at this width, and then some more words.");
+    EXPECT_GE(barHeight(u"<blockquote><p>"_qs + quote + u"</p></blockquote><p>After.</p>"_qs), 3 * 18);
+    EXPECT_GE(barHeight(u"<p>Before.</p><blockquote>"_qs + quote + u"</blockquote><p>After.</p>"_qs), 3 * 18);
+    EXPECT_GE(barHeight(u"<p>Before.</p><blockquote>Plan less, wander more.</blockquote><p>After.</p>"_qs), 18);
+    // The link's spaces stay outside the link: its anchor (and underline) covers its words alone.
+    AnswerHtmlStyle style;
+    style.base = QFont(QStringLiteral("PublicSans"));
+    const auto pieces = buildAnswerHtml(
+        QStringLiteral("<p>See<a href=\"https://a.example\"> the guide </a>now, <a href=\"https://b.example\">here</a> .</p>"),
+        style, false);
+    ASSERT_FALSE(pieces.empty());
+    const QTextDocument& doc = pieces.front().text->doc;
+    QString linked, all;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            all += f.text();
+            linked += f.charFormat().isAnchor() ? f.text() : QStringLiteral("|");
+        }
+    EXPECT_EQ(all, QStringLiteral("See the guide now, here ."));
+    EXPECT_FALSE(linked.contains(QStringLiteral(" |"))) << linked.toStdString();
+    EXPECT_FALSE(linked.contains(QStringLiteral("| "))) << linked.toStdString();
+    EXPECT_TRUE(linked.contains(QStringLiteral("the guide"))) << linked.toStdString();
 }
 
 TEST(AnswerActionsBar, CopyingEmptyTextConfirmsNothing) {
