@@ -20,6 +20,7 @@
 #include "features/gpt_music/gpt_music_registration.h"
 #include "features/gpt_stock/gpt_stock_registration.h"
 #include "features/home/home_registration.h"
+#include "features/razaravev/razaravev_registration.h"
 #include "features/routes/feature_routes.h"
 #include "features/rovivod_ai/rovivod_ai_registration.h"
 #include "features/space/space_registration.h"
@@ -133,6 +134,7 @@ QCoro::Task<void> bootstrapBlocApp(BootOptions options) {
         // The route table's own pages and the shell route's frame, apart from the features' registrars.
         routes::registerWebPageRoutes();
         gpt_imagine::registerGptImagineRoutes();
+        razaravev::registerRAzaravevRoutes();
         sidebar::registerSidebarShell();
         routes::initializeAppRouter();
         trace(QString::fromLatin1("router:") + core::AppRouter::router()->location());

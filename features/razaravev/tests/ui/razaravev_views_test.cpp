@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
+#include <tuple>
+
 namespace tovik::razaravev {
 namespace {
 
@@ -118,6 +121,43 @@ TEST(RAzaravevAnswerHtml, SplitsTablesImagesAndFullSizeLinks) {
     auto* image = qobject_cast<RAzaravevAnswerImage*>(view.pieces()[2]);
     EXPECT_EQ(image->imageBox(1000).height(), 320);
     EXPECT_EQ(image->imageBox(300).width(), 300);
+}
+
+// Streamed in pieces that split tags, comments and words, the answer keeps the views of its
+// finished blocks and ends with the same text, tables and images as when set at once.
+TEST(RAzaravevAnswerHtml, AGrowingAnswerKeepsItsFinishedBlocks) {
+    QString html;
+    for (int i = 0; i < 120; ++i) {
+        html += QStringLiteral("<h2>Part %1</h2><p>Text <b>bold</b> of part %1, with <a href=\"https://x.example/%1\">a link</a>.</p>").arg(i);
+        if (i % 40 == 7) html += QStringLiteral("<table><tr><th>A</th><th>B</th></tr><tr><td>%1</td><td>2</td></tr></table>").arg(i);
+        if (i == 50) html += QStringLiteral("<!-- a note > with a bracket --><p><img src=\"https://x.example/a.png\"></p><br><script>x<y</script>");
+    }
+    const auto summary = [](const RAzaravevAnswerHtml& view) {
+        QString text;
+        int tables = 0, images = 0;
+        for (QWidget* piece : view.pieces()) {
+            if (auto* t = qobject_cast<answer::AnswerHtmlView*>(piece)) text += t->plainText() + u' ';
+            tables += qobject_cast<RAzaravevHtmlTable*>(piece) != nullptr;
+            images += qobject_cast<RAzaravevAnswerImage*>(piece) != nullptr;
+        }
+        return std::make_tuple(text.simplified(), tables, images);
+    };
+    RAzaravevAnswerHtml whole;
+    whole.setHtml(html);
+    RAzaravevAnswerHtml grown;
+    QPointer<QWidget> first;
+    for (qsizetype at = 37; at < html.size() + 997; at += 997) {
+        grown.setHtml(html.left(at));
+        if (!first && grown.pieces().size() > 2) first = grown.pieces().first();
+    }
+    EXPECT_EQ(summary(grown), summary(whole));
+    EXPECT_EQ(std::get<1>(summary(whole)), 3);
+    EXPECT_EQ(std::get<2>(summary(whole)), 1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(grown.pieces().first(), first.data()) << "the first block's view was kept";
+    grown.setHtml(QStringLiteral("<p>other</p>"));
+    test::settle();
+    EXPECT_EQ(std::get<0>(summary(grown)), "other") << "a text that does not extend starts over";
 }
 
 TEST(RAzaravevHtmlTable, FiveColumnsAreAThousandPixelsAndScroll) {

@@ -270,35 +270,101 @@ int RAzaravevAnswerHtml::answerWidth() const {
     return width() > 0 && width() < QWIDGETSIZE_MAX ? width() : 280;
 }
 
-void RAzaravevAnswerHtml::addText(const QString& html) {
-    if (text::trim(html).isEmpty()) return;
-    answer::AnswerHtmlOptions o;
-    o.flavor = answer::AnswerHtmlOptions::Flavor::research;
-    o.onLink = [this](const answer::AnswerLinkActivation& link) {
-        openRAzaravevAnswerLink(this, link.text, link.href);
-    };
-    auto* view = new answer::AnswerHtmlView(html, o, this);
-    _layout->addWidget(view);
-    _pieces.append(view);
+
+namespace {
+
+bool isVoidElement(QStringView name) {
+    static const QStringList names = {"area", "base", "br", "col", "embed", "hr", "img", "input",
+                                      "link", "meta", "source", "track", "wbr"};
+    for (const QString& n : names)
+        if (name.compare(n, Qt::CaseInsensitive) == 0) return true;
+    return false;
 }
 
-void RAzaravevAnswerHtml::setHtml(const QString& html) {
-    if (html == _html) return;
-    _html = html;
-    for (QWidget* w : _pieces) w->deleteLater();
-    _pieces.clear();
-    while (QLayoutItem* item = _layout->takeAt(0)) delete item;
+bool isRawTextElement(QStringView name) {
+    for (const char* n : {"script", "style", "textarea", "title"})
+        if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// The end of the tag opened at `at` (past its ">", quotes respected), -1 when it has not arrived.
+qsizetype tagEnd(const QString& html, qsizetype at) {
+    QChar quote;
+    for (qsizetype i = at + 1; i < html.size(); ++i) {
+        const QChar c = html[i];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'>') {
+            return i + 1;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+void RAzaravevAnswerHtml::Scan::advance(const QString& html, const std::function<void(qsizetype)>& boundary) {
+    while (pos < html.size()) {
+        const qsizetype lt = html.indexOf(u'<', pos);
+        if (lt < 0) {
+            pos = html.size();
+            return;
+        }
+        if (QStringView(html).sliced(lt).startsWith(QLatin1String("<!--"))) {
+            const qsizetype close = html.indexOf(QLatin1String("-->"), lt + 4);
+            if (close < 0) {
+                pos = lt;
+                return;
+            }
+            pos = close + 3;
+            continue;
+        }
+        const qsizetype end = tagEnd(html, lt);
+        if (end < 0) {
+            pos = lt;  // the tag is still arriving
+            return;
+        }
+        const QStringView tag = QStringView(html).sliced(lt + 1, end - lt - 2);
+        pos = end;
+        if (tag.startsWith(u'/')) {
+            depth = std::max(0, depth - 1);
+            if (depth == 0) boundary(pos);
+            continue;
+        }
+        if (tag.isEmpty() || !tag.front().isLetter()) continue;  // "<!DOCTYPE", "< 3": text
+        qsizetype n = 0;
+        while (n < tag.size() && (tag[n].isLetterOrNumber() || tag[n] == u'-')) ++n;
+        const QStringView name = tag.first(n);
+        if (isVoidElement(name) || tag.endsWith(u'/')) {
+            if (depth == 0) boundary(pos);
+            continue;
+        }
+        if (isRawTextElement(name)) {
+            const qsizetype close = html.indexOf(QStringLiteral("</") + name.toString(), pos, Qt::CaseInsensitive);
+            const qsizetype closeEnd = close < 0 ? -1 : tagEnd(html, close);
+            if (closeEnd < 0) {
+                pos = lt;
+                return;
+            }
+            pos = closeEnd;
+            if (depth == 0) boundary(pos);
+            continue;
+        }
+        ++depth;
+    }
+}
+
+QList<RAzaravevAnswerHtml::Piece> RAzaravevAnswerHtml::classify(const QString& html) {
+    QList<Piece> out;
+    if (text::trim(html).isEmpty()) return out;
     // Bounded first: markup past the depth and size caps reaches the parser as text.
     const html::HtmlDocument doc = html::HtmlDocument::parseFragment(html::boundedHtml(html));
     QString text;
     const auto flush = [&] {
-        addText(text);
+        if (!text::trim(text).isEmpty()) out.append(Piece{Piece::Kind::text, text, {}, {}, {}});
         text.clear();
-    };
-    const auto add = [&](QWidget* w) {
-        flush();
-        _layout->addWidget(w);
-        _pieces.append(w);
     };
     for (html::NodeId n : doc.children(doc.root())) {
         if (!doc.isElement(n)) {
@@ -311,19 +377,114 @@ void RAzaravevAnswerHtml::setHtml(const QString& html) {
         const html::NodeId link = doc.name(n) == QLatin1String("a") ? n : doc.querySelector(n, u"a");
         if (doc.name(n) == QLatin1String("table")) {
             QList<RAzaravevTableRow> rows = razaravevTableRows(doc, n);
-            if (!rows.isEmpty()) add(new RAzaravevHtmlTable(std::move(rows), this));
+            if (!rows.isEmpty()) {
+                flush();
+                out.append(Piece{Piece::Kind::table, {}, std::move(rows), {}, {}});
+            }
         } else if (!images.isEmpty() && noText) {
+            flush();
             for (html::NodeId img : images)
-                add(new RAzaravevAnswerImage(doc.attr(img, QStringLiteral("src")), this));
+                out.append(Piece{Piece::Kind::image, {}, {}, doc.attr(img, QStringLiteral("src")), {}});
         } else if (link != html::kNoNode && saysFullSize(doc.textContent(link)) &&
                    text::trim(doc.textContent(link)) == text::trim(doc.textContent(n))) {
-            add(new RAzaravevFullSizeLink(text::trim(doc.textContent(link)),
-                                          doc.attr(link, QStringLiteral("href")), this));
+            flush();
+            out.append(Piece{Piece::Kind::fullSize, {}, {}, text::trim(doc.textContent(link)),
+                             doc.attr(link, QStringLiteral("href"))});
         } else {
             text += doc.outerHtml(n);
         }
     }
     flush();
+    return out;
+}
+
+QWidget* RAzaravevAnswerHtml::make(const Piece& piece) {
+    switch (piece.kind) {
+        case Piece::Kind::table:
+            return new RAzaravevHtmlTable(piece.rows, this);
+        case Piece::Kind::image:
+            return new RAzaravevAnswerImage(piece.a, this);
+        case Piece::Kind::fullSize:
+            return new RAzaravevFullSizeLink(piece.a, piece.b, this);
+        case Piece::Kind::text:
+            break;
+    }
+    answer::AnswerHtmlOptions o;
+    o.flavor = answer::AnswerHtmlOptions::Flavor::research;
+    o.onLink = [this](const answer::AnswerLinkActivation& link) { openRAzaravevAnswerLink(this, link.text, link.href); };
+    return new answer::AnswerHtmlView(piece.text, o, this);
+}
+
+void RAzaravevAnswerHtml::sealOpenText() {
+    if (text::trim(_openText).isEmpty()) {
+        _openText.clear();
+        return;
+    }
+    addSealed(make(Piece{Piece::Kind::text, _openText, {}, {}, {}}));
+    _openText.clear();
+}
+
+void RAzaravevAnswerHtml::addSealed(QWidget* piece) {
+    // Finished pieces go into blocks of a few: a relayout as the answer grows then meets the
+    // blocks (whose sizes stay), not every piece of a long answer.
+    if (!_block || _blockCount >= kPiecesPerBlock) {
+        _block = new QWidget(this);
+        auto* l = new QVBoxLayout(_block);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+        _layout->insertWidget(_layout->count() - int(_dynamic.size()), _block);
+        _block->show();
+        _blocks.append(_block);
+        _blockCount = 0;
+    }
+    piece->setParent(_block);
+    _block->layout()->addWidget(piece);
+    piece->show();
+    ++_blockCount;
+    _sealed.append(piece);
+}
+
+void RAzaravevAnswerHtml::setHtml(const QString& html) {
+    if (html == _html) return;
+    // A longer answer keeps the pieces of its finished top-level blocks; anything else starts over.
+    const bool extends = !_html.isEmpty() && html.size() > _html.size() && html.startsWith(_html);
+    for (QWidget* w : _dynamic) {
+        _layout->removeWidget(w);
+        w->deleteLater();
+    }
+    _dynamic.clear();
+    if (!extends) {
+        for (QWidget* w : _blocks) w->deleteLater();
+        _blocks.clear();
+        _block = nullptr;
+        _blockCount = 0;
+        _sealed.clear();
+        while (QLayoutItem* item = _layout->takeAt(0)) delete item;
+        _scan = Scan{};
+        _segmentStart = 0;
+        _openText.clear();
+    }
+    _html = html;
+    _scan.advance(_html, [this](qsizetype end) {
+        const QString segment = _html.mid(_segmentStart, end - _segmentStart);
+        _segmentStart = end;
+        for (const Piece& p : classify(segment)) {
+            if (p.kind == Piece::Kind::text) {
+                _openText += p.text;
+            } else {
+                sealOpenText();
+                addSealed(make(p));
+            }
+        }
+        if (_openText.size() >= kSealedTextChars) sealOpenText();
+    });
+    // What is still open: the text not yet sealed and the block that is still arriving.
+    for (const Piece& p : classify(_openText + _html.mid(_segmentStart))) {
+        QWidget* w = make(p);
+        _layout->addWidget(w);
+        _dynamic.append(w);
+    }
+    _pieces = _sealed + _dynamic;
 }
 
 }  // namespace tovik::razaravev

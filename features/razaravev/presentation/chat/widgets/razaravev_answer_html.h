@@ -85,22 +85,48 @@ class RAzaravevFullSizeLink : public QWidget {
     QString _label, _href;
 };
 
+// The pieces of a finished top-level block are kept while the answer grows: each update reads
+// only the blocks that arrived since (text is kept in pieces of about 8,000 characters), so a
+// streamed answer is not laid out again from its start at every flush.
 class RAzaravevAnswerHtml : public QWidget {
     Q_OBJECT
   public:
     explicit RAzaravevAnswerHtml(QWidget* parent = nullptr);
-    // Rebuilds the pieces when the HTML changed.
+    // Rebuilds the pieces when the HTML changed (only the growing end when it grew).
     void setHtml(const QString& html);
     const QString& html() const { return _html; }
     QList<QWidget*> pieces() const { return _pieces; }
     // The answer's width: the available width, 280 when there is none.
     int answerWidth() const;
+    static constexpr qsizetype kSealedTextChars = 8000;
+    static constexpr int kPiecesPerBlock = 16;
+
+    // Where the top-level blocks of streamed HTML end (depth back at 0 after a tag).
+    struct Scan {
+        qsizetype pos = 0;
+        int depth = 0;
+        void advance(const QString& html, const std::function<void(qsizetype)>& boundary);
+    };
 
   private:
-    void addText(const QString& html);
+    struct Piece {
+        enum class Kind { text, table, image, fullSize } kind;
+        QString text;
+        QList<RAzaravevTableRow> rows;
+        QString a, b;  // image src; full-size label and href
+    };
+    static QList<Piece> classify(const QString& html);
+    QWidget* make(const Piece& piece);
+    void sealOpenText();
+    void addSealed(QWidget* piece);
     QString _html;
     QVBoxLayout* _layout;
-    QList<QWidget*> _pieces;
+    QList<QWidget*> _pieces, _sealed, _dynamic, _blocks;
+    QWidget* _block = nullptr;
+    int _blockCount = 0;
+    Scan _scan;
+    qsizetype _segmentStart = 0;
+    QString _openText;
 };
 
 }  // namespace tovik::razaravev

@@ -27,6 +27,7 @@ class RAzaravevSessionCubit final : public Cubit<RAzaravevSessionState> {
     bool returnToHome();
 
     std::function<void()> onClearAnswer;
+    const void* clearAnswerOwner = nullptr;  // the chat page that set onClearAnswer
     bool hasVisibleAnswer = false;
 };
 

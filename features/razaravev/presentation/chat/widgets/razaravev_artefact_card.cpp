@@ -1,0 +1,205 @@
+#include "features/razaravev/presentation/chat/widgets/razaravev_artefact_card.h"
+
+#include "core/services/desktop_share.h"
+#include "core/services/external_url.h"
+#include "core/services/platform_share.h"
+#include "core/theme/theme_data.h"
+#include "features/answer/public/home_log.h"
+#include "features/razaravev/presentation/chat/cubit/razaravev_thread_cubit.h"
+#include "features/razaravev/presentation/chat/widgets/razaravev_graph_card.h"
+#include "features/razaravev/presentation/shell/razaravev_screen_rules.h"
+#include "features/razaravev/presentation/widgets/razaravev_screen_kit.h"
+#include "features/razaravev/presentation/widgets/razaravev_theme.h"
+#include "platform/async/error_text.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/src/theme/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tovik::razaravev {
+
+const RAzaravevArtefactKindLook& RAzaravevArtefactKindLook::of(RAzaravevArtefactKind kind) {
+    static const RAzaravevArtefactKindLook looks[] = {
+        {"Note", rzIcons::notes},           {"Code", rzIcons::code},
+        {"Table", rzIcons::table},          {"Presentation", rzIcons::slideshow},
+        {"Spreadsheet", rzIcons::grid},     {"Document", rzIcons::description},
+        {"Image", rzIcons::image},          {"Graph", rzIcons::chart},
+        {"File", rzIcons::file},
+    };
+    const int i = int(kind);
+    return looks[i >= 0 && i < int(std::size(looks)) ? i : 8];
+}
+
+QString RAzaravevArtefactKindLook::badge(RAzaravevArtefactKind kind) {
+    const QString label = of(kind).label;
+    return (label.size() <= 3 ? label : label.left(3)).toUpper();
+}
+
+std::function<std::shared_ptr<core::SaveFileDialog>()>& razaravevSaveDialogFactory() {
+    static std::function<std::shared_ptr<core::SaveFileDialog>()> f = [] {
+        return std::make_shared<core::DesktopSaveFileDialog>();
+    };
+    return f;
+}
+
+namespace {
+
+QString metaLine(const RAzaravevArtefact& a, bool lower) {
+    QString label = RAzaravevArtefactKindLook::of(a.kind).label;
+    if (lower) label = label.toLower();
+    const QString size = a.sizeLabel();
+    return size.isEmpty() ? label : label + QStringLiteral(" · ") + size;
+}
+
+class BadgeTile : public QWidget {
+  public:
+    BadgeTile(QString text, QWidget* parent) : QWidget(parent), _text(std::move(text)) { setFixedSize(44, 44); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto& c = rzScheme(this);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c.surfaceContainerLow);
+        p.drawRoundedRect(QRectF(rect()), 10, 10);
+        ui::AppTextStyle st = rzWeight(rzStyles(this).text12, 600);
+        st.letterSpacing = 0.4;
+        p.setFont(st.font());
+        p.setPen(c.onSurfaceVariant);
+        p.drawText(rect(), Qt::AlignCenter, _text);
+    }
+
+  private:
+    QString _text;
+};
+
+class IconMark : public QWidget {
+  public:
+    IconMark(char32_t glyph, double size, QWidget* parent) : QWidget(parent), _glyph(glyph), _size(size) {
+        setFixedSize(int(size), int(size));
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        ui::TovikIcon::material(_glyph).paint(p, QRectF(rect()), _size, rzScheme(this).onSurface);
+    }
+
+  private:
+    char32_t _glyph;
+    double _size;
+};
+
+}  // namespace
+
+RAzaravevArtefactCard::RAzaravevArtefactCard(RAzaravevArtefact artefact, std::shared_ptr<RAzaravevThreadCubit> thread,
+                                             QWidget* parent)
+    : QWidget(parent), _artefact(std::move(artefact)), _thread(std::move(thread)) {
+    _fileRow = _artefact.canDownload() && !_artefact.graph;
+    setObjectName(_fileRow ? QStringLiteral("razaravev-file-row") : QStringLiteral("razaravev-artefact-card"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    const auto& s = rzStyles(this);
+    const auto& c = rzScheme(this);
+    if (_fileRow) {
+        auto* box = new RAzaravevBox(
+            {[](const QWidget* w) { return razaravevSuggestionFill(w, QColor(0xFFF3F4F6)); }, {}, 1, 16}, this);
+        box->setCursor(Qt::PointingHandCursor);
+        box->onTap = [this] { download(); };
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(10, 10, 6, 10);
+        row->setSpacing(12);
+        row->addWidget(new BadgeTile(RAzaravevArtefactKindLook::badge(_artefact.kind), box));
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto* title = rzLabel(_artefact.title, rzWeight(s.text14, 500), c.onSurface, box, false);
+        title->setObjectName(QStringLiteral("razaravev-file-title"));
+        texts->addWidget(title);
+        auto* sub = rzLabel(metaLine(_artefact, true), rzWeight(s.text12, 300), c.onSurfaceVariant, box, false);
+        sub->setObjectName(QStringLiteral("razaravev-file-subtitle"));
+        texts->addWidget(sub);
+        row->addLayout(texts, 1);
+        auto* button = new RAzaravevIconButton(ui::TovikIcon::material(rzIcons::download), 20,
+                                               QStringLiteral("Download"), box);
+        button->setObjectName(QStringLiteral("razaravev-file-download"));
+        connect(button, &QAbstractButton::clicked, this, [this] { download(); });
+        row->addWidget(button);
+        outer->addWidget(box);
+        return;
+    }
+    auto* card = new RAzaravevBox({[](const QWidget* w) { return rzScheme(w).surfaceContainerLow; },
+                                   [](const QWidget* w) { return rzScheme(w).outlineVariant; }, 1, 16},
+                                  this);
+    auto* col = new QVBoxLayout(card);
+    col->setContentsMargins(14, 14, 14, 14);
+    col->setSpacing(12);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->addWidget(new IconMark(RAzaravevArtefactKindLook::of(_artefact.kind).icon, 22, card), 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addWidget(rzLabel(_artefact.title, s.text16, c.onSurface, card));
+    auto* meta = rzLabel(metaLine(_artefact, false), s.text14, c.onSurfaceVariant, card);
+    meta->setObjectName(QStringLiteral("razaravev-artefact-meta"));
+    texts->addWidget(meta);
+    if (!_artefact.preview.isEmpty()) {
+        ui::AppTextStyle preview = s.text14;
+        preview.height = 1.45;
+        texts->addWidget(rzLabel(_artefact.preview, preview, c.onSurface, card));
+    }
+    row->addLayout(texts, 1);
+    col->addLayout(row);
+    if (_artefact.graph) col->addWidget(new RAzaravevGraphCard(*_artefact.graph, card));
+    outer->addWidget(card);
+}
+
+void RAzaravevArtefactCard::download() {
+    if (!_fileRow) return;
+    if (_artefact.id.isEmpty()) {
+        open(_artefact.downloadUrl);
+        return;
+    }
+    (void)downloadFile();
+}
+
+void RAzaravevArtefactCard::open(const QString& address) {
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid()) return;
+    if (!core::isExternalUrlAllowed(url) || url.scheme() == QLatin1String("mailto") || !core::openExternalUrl(url))
+        answer::homeLog(QStringLiteral("Could not open artefact download: ") + url.scheme() + QStringLiteral(" link"));
+}
+
+QCoro::Task<void> RAzaravevArtefactCard::downloadFile() {
+    QPointer<RAzaravevArtefactCard> self(this);
+    const std::shared_ptr<RAzaravevThreadCubit> thread = _thread;
+    const RAzaravevArtefact artefact = _artefact;
+    try {
+        RAzaravevArtefactFile file = co_await thread->downloadArtefact(artefact.id);
+        if (file.url && !file.url->isEmpty()) {
+            open(*file.url);
+            co_return;
+        }
+        if (!file.bytes || file.bytes->isEmpty()) co_return;
+        const RAzaravevSaveAsName name = razaravevSaveAsName(artefact.title);
+        std::shared_ptr<core::SaveFileDialog> dialog = razaravevSaveDialogFactory()();
+        QString title = QStringLiteral("Save file");
+        QString suggested = name.fileName();
+        QString suffix = name.extension;
+        QByteArray bytes = *file.bytes;
+        auto saving = dialog->save(std::move(title), std::move(suggested), std::move(suffix), std::move(bytes));
+        (void)co_await std::move(saving);
+    } catch (...) {
+        const QString text = describeError(std::current_exception());
+        answer::homeLog(QStringLiteral("RAzaravev artefact download failed: ") + text);
+        answer::homeLog(QStringLiteral("(no stack trace)"));
+        if (self) ui::showErrorSnackBar(self, text);
+    }
+}
+
+}  // namespace tovik::razaravev

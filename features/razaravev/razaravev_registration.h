@@ -1,0 +1,9 @@
+#pragma once
+// The research screens' part of the application: the page of "/razaravev".
+
+namespace tovik::razaravev {
+
+// Registers the page of "/razaravev" (a service scope and a nested router per visit).
+void registerRAzaravevRoutes();
+
+}  // namespace tovik::razaravev

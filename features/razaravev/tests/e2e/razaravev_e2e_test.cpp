@@ -1,0 +1,252 @@
+// The research workspace as a person uses it, in the whole application against the stand-in:
+// open "/razaravev", ask (Thinking…, steps running, the answer with a scrolling table and a chart,
+// the finished answer with its action row), the Sources and Artefacts tabs, save the CSV (the
+// dialog faked to a temporary folder) and open the link artefact (the launcher faked), stop a
+// waiting run, like, reopen a chat from the docked panel and from the sliding one, back home and
+// out. Pictures of each step go to $TOVIK_SHOTS_DIR (else <build>/screenshots/research).
+#include "core/routes/app_router.h"
+#include "core/services/platform_share.h"
+#include "features/razaravev/presentation/chat/cubit/razaravev_thread_cubit.h"
+#include "features/razaravev/presentation/chat/pages/razaravev_chat_page.h"
+#include "features/razaravev/presentation/chat/widgets/razaravev_answer_workspace.h"
+#include "features/razaravev/presentation/chat/widgets/razaravev_artefact_card.h"
+#include "features/razaravev/presentation/chat/widgets/razaravev_loaded_answer.h"
+#include "features/razaravev/presentation/chat/widgets/razaravev_prompt_field.h"
+#include "features/razaravev/presentation/chat_history/widgets/razaravev_history_panel.h"
+#include "features/razaravev/presentation/shell/razaravev_scope.h"
+#include "features/razaravev/presentation/shell/razaravev_shell_page.h"
+#include "features/razaravev/presentation/subpages/sources/razaravev_sources_page.h"
+#include "features/razaravev/presentation/widgets/razaravev_screen_kit.h"
+#include "features/routes/tests/boot_fixture.h"
+#include "platform/router/router.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace tovik::app {
+namespace {
+
+using namespace tovik::razaravev;
+
+class LaunchRecorder : public QObject {
+    Q_OBJECT
+  public:
+    LaunchRecorder() {
+        for (const char* s : {"http", "https", "mailto", "file", "myapp"})
+            QDesktopServices::setUrlHandler(QLatin1String(s), this, "open");
+    }
+    ~LaunchRecorder() override {
+        for (const char* s : {"http", "https", "mailto", "file", "myapp"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(s));
+    }
+    QList<QUrl> opened;
+  public Q_SLOTS:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+// The save dialog answered with a path in a temporary folder.
+class FolderSaveDialog : public core::SaveFileDialog {
+  public:
+    explicit FolderSaveDialog(QString folder) : _folder(std::move(folder)) {}
+    QCoro::Task<std::optional<QString>> save(QString, QString suggestedName, QString, QByteArray bytes) override {
+        const QString path = _folder + u'/' + suggestedName;
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) co_return std::nullopt;
+        f.write(bytes);
+        saved.append(path);
+        co_return path;
+    }
+    QStringList saved;
+
+  private:
+    QString _folder;
+};
+
+template <class T>
+T* shown(QWidget* root, const QString& name = {}) {
+    for (T* w : root->findChildren<T*>(name))
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
+struct ResearchE2e : BootFixture {
+    LaunchRecorder launcher;
+    QTemporaryDir saves;
+    std::shared_ptr<FolderSaveDialog> dialog = std::make_shared<FolderSaveDialog>(saves.path());
+    std::function<std::shared_ptr<core::SaveFileDialog>()> keptFactory = razaravevSaveDialogFactory();
+
+    void SetUp() override {
+        BootFixture::SetUp();
+        razaravevSaveDialogFactory() = [d = dialog] { return d; };
+    }
+    void TearDown() override {
+        razaravevSaveDialogFactory() = keptFactory;
+        BootFixture::TearDown();
+    }
+    void shot(const QString& name) {
+        QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
+        if (dir.isEmpty())
+            dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/research");
+        QDir().mkpath(dir);
+        test::settle();
+        ASSERT_TRUE(window->grab().save(dir + u'/' + name + QStringLiteral(".png")));
+    }
+    RAzaravevChatPage* page() { return shown<RAzaravevChatPage>(window.get()); }
+    std::shared_ptr<RAzaravevThreadCubit> thread() { return page() ? page()->thread() : nullptr; }
+    RAzaravevShellPage* shell() { return shown<RAzaravevShellPage>(window.get()); }
+    void ask(const QString& prompt) {
+        RAzaravevPromptField* field = page()->promptField();
+        field->editor()->setPlainText(prompt);
+        test::settle();
+        ASSERT_TRUE(field->sendButton()->isEnabled());
+        ASSERT_FALSE(field->sendButton()->isStop());
+        field->sendButton()->click();
+    }
+    // Waits on the shown page's thread (looked up once: a search of the window per spin would
+    // slow the very window it waits for).
+    bool until(const std::function<bool(const RAzaravevThreadState&)>& rule, int seconds = 20) {
+        std::shared_ptr<RAzaravevThreadCubit> t;
+        if (!test::spinUntil([&] { return (t = thread()) != nullptr; })) return false;
+        return test::spinUntil([&] { return rule(t->state()); }, std::chrono::seconds(seconds));
+    }
+};
+
+const RAzaravevChatMessage& last(const RAzaravevThreadState& s) {
+    return s.messages.last();
+}
+
+TEST_F(ResearchE2e, AskReadSaveStopLikeReopenAndLeave) {
+    backend.setTimeScale(0.2);
+    BootOptions options;
+    options.firebaseLimit = std::chrono::milliseconds(100);
+    boot(options);
+    window->resize(1280, 820);
+    window->show();
+    signIn();
+
+    core::AppRouter::router()->push("/razaravev");
+    ASSERT_TRUE(test::spinUntil([&] { return page() != nullptr && shell() != nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* panel = shown<RAzaravevHistoryPanel>(window.get());
+        return panel && panel->bodyKind() == "list";
+    }));
+    EXPECT_TRUE(shell()->isWide());
+    EXPECT_EQ(page()->bodyKind(), "empty");
+    shot("01-home-docked-history");
+
+    // The long run.
+    ask("A long research run, please");
+    ASSERT_TRUE(until([](const RAzaravevThreadState& s) { return s.isStreaming; }));
+    EXPECT_TRUE(page()->promptField()->sendButton()->isStop());
+    EXPECT_TRUE(page()->promptField()->text().isEmpty()) << "sending clears the field";
+    shot("02-thinking");
+    ASSERT_TRUE(until([](const RAzaravevThreadState& s) { return s.messages.size() == 2 && last(s).steps.size() >= 3; }));
+    shot("03-steps-running");
+    ASSERT_TRUE(until([](const RAzaravevThreadState& s) { return last(s).html.size() > 20000; }, 60));
+    shot("04-writing");
+    ASSERT_TRUE(until([](const RAzaravevThreadState& s) { return !s.isStreaming && last(s).isComplete; }, 120))
+        << last(thread()->state()).html.size() << " HTML characters so far";
+    auto* workspace = shown<RAzaravevAnswerWorkspace>(window.get());
+    ASSERT_NE(workspace, nullptr);
+    auto* answer = qobject_cast<RAzaravevLoadedAnswer*>(workspace->answerList()->entryAt(1));
+    ASSERT_NE(answer, nullptr);
+    test::settle();
+    EXPECT_TRUE(answer->actions()->isVisible());
+    EXPECT_EQ(answer->sourcesLabel(), "30 sources");
+    EXPECT_TRUE(answer->finishedSteps() && answer->finishedSteps()->title() == "Finished 40 steps");
+    EXPECT_FALSE(page()->promptField()->sendButton()->isStop());
+    shot("05-finished-end");
+    workspace->answerList()->verticalScrollBar()->setValue(0);
+    shot("06-finished-top");
+
+    // Sources and artefacts.
+    workspace->selectTab(1);
+    EXPECT_EQ(workspace->sourcesPage()->cardCount(), 30);
+    shot("07-sources");
+    workspace->selectTab(2);
+    EXPECT_GE(workspace->artefactsPage()->cardCount(), 3);
+    shot("08-artefacts");
+    RAzaravevArtefactCard* csv = nullptr;
+    RAzaravevArtefactCard* link = nullptr;
+    for (auto* card : workspace->artefactsPage()->findChildren<RAzaravevArtefactCard*>()) {
+        if (card->artefact().id == "csv-1") csv = card;
+        if (card->artefact().id == "link-1") link = card;
+    }
+    ASSERT_TRUE(csv && link);
+    csv->download();
+    ASSERT_TRUE(test::spinUntil([&] { return !dialog->saved.isEmpty(); }));
+    EXPECT_TRUE(dialog->saved.first().endsWith("/Findings table.bin") || dialog->saved.first().endsWith(".csv"))
+        << dialog->saved.first().toStdString();
+    EXPECT_GT(QFileInfo(dialog->saved.first()).size(), 0);
+    link->download();
+    ASSERT_TRUE(test::spinUntil([&] { return !launcher.opened.isEmpty(); }));
+    EXPECT_TRUE(launcher.opened.first().scheme().startsWith("http"));
+
+    // Like.
+    workspace->selectTab(0);
+    answer->like();
+    ASSERT_TRUE(until([](const RAzaravevThreadState& s) { return s.feedbackByTurn.value(0) == "like"; }));
+    test::settle();
+    EXPECT_TRUE(answer->likeFilled());
+    shot("09-liked");
+
+    // A waiting run, stopped: the partial answer stays and Send is back.
+    ask("Please wait for me");
+    ASSERT_TRUE(until([](const RAzaravevThreadState& s) { return s.isStreaming && last(s).html.contains("Starting"); }));
+    EXPECT_EQ(workspace->currentTab(), 0);
+    shot("10-waiting");
+    page()->promptField()->sendButton()->click();
+    ASSERT_TRUE(until([](const RAzaravevThreadState& s) { return !s.isStreaming; }));
+    EXPECT_TRUE(last(thread()->state()).html.contains("Starting the long task."));
+    test::settle();
+    EXPECT_FALSE(page()->promptField()->sendButton()->isStop());
+    shot("11-stopped");
+
+    // Reopen a stored chat from the docked panel.
+    auto* panel = shown<RAzaravevHistoryPanel>(window.get());
+    ASSERT_NE(panel, nullptr);
+    const QStringList titles = panel->cardTitles();
+    ASSERT_FALSE(titles.isEmpty());
+    auto* card = shown<RAzaravevBox>(panel, "razaravev-history-card");
+    ASSERT_NE(card, nullptr);
+    const QString chatId = card->property("chatId").toString();
+    card->tap();
+    ASSERT_TRUE(test::spinUntil([&] {
+        return page() && page()->thread()->chatId() == chatId && page()->bodyKind() == "answer";
+    }));
+    shot("12-reopened-docked");
+
+    // Narrow: the panel closes at once and slides in over the page.
+    window->resize(820, 820);
+    ASSERT_TRUE(test::spinUntil([&] { return shell() && !shell()->isWide() && shell()->panelValue() == 0; }));
+    shot("13-narrow");
+    shell()->open();
+    ASSERT_TRUE(test::spinUntil([&] { return shell()->panelValue() == 1; }));
+    shot("14-narrow-history");
+    auto* second = shown<RAzaravevHistoryPanel>(window.get());
+    ASSERT_NE(second, nullptr);
+    QList<RAzaravevBox*> cards = second->findChildren<RAzaravevBox*>("razaravev-history-card");
+    ASSERT_GE(cards.size(), 2);
+    const QString otherId = cards.last()->property("chatId").toString();
+    cards.last()->tap();
+    ASSERT_TRUE(test::spinUntil([&] { return page() && page()->thread()->chatId() == otherId && shell()->panelValue() == 0; }));
+    shot("15-reopened-narrow");
+
+    // Back: to the research home, then out to where it was opened from.
+    auto* scope = shown<RAzaravevScope>(window.get());
+    ASSERT_NE(scope, nullptr);
+    scope->back();
+    ASSERT_TRUE(test::spinUntil([&] { return page() && !page()->thread()->chatId(); }));
+    shot("16-back-home");
+    scope->back();
+    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/home"; }));
+}
+
+}  // namespace
+}  // namespace tovik::app
+
+#include "razaravev_e2e_test.moc"
