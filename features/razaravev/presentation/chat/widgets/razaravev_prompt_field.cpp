@@ -112,7 +112,7 @@ RAzaravevModelPicker::~RAzaravevModelPicker() {
 }
 
 QString RAzaravevModelPicker::triggerLabel() const {
-    return RAzaravevModels::byId(_session->state().selectedModelId).label;
+    return _label;
 }
 
 void RAzaravevModelPicker::rebuild() {
@@ -122,6 +122,7 @@ void RAzaravevModelPicker::rebuild() {
     }
     const QString selected = _session->state().selectedModelId;
     const RAzaravevModel& chosen = RAzaravevModels::byId(selected);
+    _label = chosen.label;
     ui::TovikActionMenu::Options o;
     const auto& c = rzScheme(this);
     for (const RAzaravevModel& m : RAzaravevModels::all()) {

@@ -43,12 +43,14 @@ class RAzaravevModelPicker : public QWidget {
     RAzaravevModelPicker(std::shared_ptr<RAzaravevSessionCubit> session, QWidget* parent = nullptr);
     ~RAzaravevModelPicker() override;
     ui::TovikActionMenu* menu() const { return _menu; }
+    // The label the trigger shows.
     QString triggerLabel() const;
 
   private:
     void rebuild();
     std::shared_ptr<RAzaravevSessionCubit> _session;
     ui::TovikActionMenu* _menu = nullptr;
+    QString _label;
     StreamSubscription _states;
 };
 
