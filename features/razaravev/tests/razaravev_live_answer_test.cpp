@@ -145,7 +145,9 @@ TEST(RAzaravevLiveAnswer, TextsKeptBetweenFlushesEqualTheWholeTextRules) {
                 at += n;
                 const std::string where = html.toStdString() + " at " + std::to_string(at);
                 // Asked in both orders: the plain text alone also brings the visible HTML along.
-                if (round % 2) ASSERT_EQ(live.plainText(), streamingPlain(live.html())) << where;
+                if (round % 2) {
+                    ASSERT_EQ(live.plainText(), streamingPlain(live.html())) << where;
+                }
                 ASSERT_EQ(live.visibleHtml(), streamingVisible(live.html())) << where;
                 ASSERT_EQ(live.plainText(), streamingPlain(live.html())) << where;
             }

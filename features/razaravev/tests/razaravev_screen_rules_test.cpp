@@ -143,8 +143,9 @@ TEST(RAzaravevScreenRules, BackInTheShellAndTheScope) {
             else
                 razaravevShellBack(c.panelVisible, log.call("close panel"), session, c.path, log.go(), log.call("close"));
             EXPECT_EQ(log.calls, scope ? c.scope : c.shell) << c.name << (scope ? " (scope)" : " (shell)");
-            if (QString(c.path) == "/c/7" && !(c.panelVisible && !scope))
+            if (QString(c.path) == "/c/7" && !(c.panelVisible && !scope)) {
                 EXPECT_FALSE(session.state().selectedChatId) << c.name;
+            }
         }
     }
     RAzaravevSessionCubit session;

@@ -24,7 +24,7 @@ namespace {
 
 using testsupport::ResearchFixture;
 
-struct Screens : ResearchFixture {
+struct ResearchScreens : ResearchFixture {
     std::shared_ptr<RAzaravevThreadCubit> thread;
     void SetUp() override {
         ResearchFixture::SetUp();
@@ -40,7 +40,7 @@ RAzaravevAnswerStep step(const QString& id, bool done, qint64 ms = 1500) {
     return RAzaravevAnswerStep{id, "Label " + id, done ? "" : "finding", ms, done};
 }
 
-TEST_F(Screens, LoadedAnswerFollowsItsTurn) {
+TEST_F(ResearchScreens, LoadedAnswerFollowsItsTurn) {
     const struct {
         const char* name;
         QList<RAzaravevAnswerStep> steps;
@@ -91,7 +91,7 @@ TEST_F(Screens, LoadedAnswerFollowsItsTurn) {
     EXPECT_EQ(RAzaravevFinishedSteps({step("a", true), step("b", false)}).title(), "Label b");
 }
 
-TEST_F(Screens, ConnectorsSourcesChipAndFeedback) {
+TEST_F(ResearchScreens, ConnectorsSourcesChipAndFeedback) {
     RAzaravevConnector drive{"d", "Drive", "drive", "Drive", "drive.example", "3 files", "", true};
     RAzaravevConnector mail{"m", "", "mail", "Mail", "", "", "", false};
     EXPECT_EQ(RAzaravevLoadedAnswer::visibleConnectors({drive, mail}).size(), 1) << "only the used ones";
@@ -132,7 +132,7 @@ TEST_F(Screens, ConnectorsSourcesChipAndFeedback) {
     EXPECT_EQ(thread->state().feedbackByTurn.value(0), "dislike");
 }
 
-TEST_F(Screens, ArtefactCardsAndEmptyPages) {
+TEST_F(ResearchScreens, ArtefactCardsAndEmptyPages) {
     RAzaravevArtefact file{"a1", "data.csv", RAzaravevArtefactKind::spreadsheet, "", "text/csv", 12288, "", {}};
     RAzaravevArtefact charted = file;
     charted.graph = RAzaravevGraph{"g", "T", RAzaravevGraphType::line, {{"", {{"a", 1}}}}};
@@ -161,7 +161,7 @@ TEST_F(Screens, ArtefactCardsAndEmptyPages) {
     EXPECT_FALSE(artefacts.showsEmpty());
 }
 
-TEST_F(Screens, SendStopPickerAndTheWorkspaceTab) {
+TEST_F(ResearchScreens, SendStopPickerAndTheWorkspaceTab) {
     auto session = std::make_shared<RAzaravevSessionCubit>();
     QStringList sent;
     RAzaravevPromptField field(thread, session, [&] { sent << field.text(); });
@@ -212,7 +212,7 @@ TEST_F(Screens, SendStopPickerAndTheWorkspaceTab) {
     EXPECT_EQ(workspace.answerList()->kindAt(1), "lines");
 }
 
-TEST_F(Screens, ShellDocksFrom900AndSlidesBelow) {
+TEST_F(ResearchScreens, ShellDocksFrom900AndSlidesBelow) {
     auto session = std::make_shared<RAzaravevSessionCubit>();
     QStringList calls;
     RAzaravevShellPage::Hooks hooks;
