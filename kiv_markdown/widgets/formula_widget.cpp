@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "kiv_latex_ui/math_widget.h"
+#include "kiv_latex_ui/render_math.h"
 
 namespace tovik::markdown {
 
@@ -48,6 +49,12 @@ class MathFactory final : public FormulaWidgetFactory {
             return label;
         };
         auto* math = new latex_ui::Math(std::move(p), display ? nullptr : parent);
+        if (auto* render = math->renderObject()) {
+            // The text's selection colour, light enough that the formula's ink shows through.
+            QColor selection = (parent ? parent->palette() : math->palette()).color(QPalette::Highlight);
+            selection.setAlphaF(0.4);
+            render->setSelectionColor(selection);
+        }
         if (!display) {
             // Inline formulas sit on the text's baseline with their depth below it.
             math->setProperty("textBaseline", math->baseline());

@@ -238,6 +238,14 @@ int MarkdownParagraph::naturalWidth() const {
     return _naturalWidth;
 }
 
+int MarkdownParagraph::minimumTextWidth() const {
+    const double keep = _laidWidth;
+    _layoutAt(1);
+    const int w = int(std::ceil(_doc->idealWidth()));
+    if (keep > -2) _layoutAt(keep);
+    return w;
+}
+
 QSize MarkdownParagraph::sizeHint() const {
     const int w = naturalWidth();
     return {w, heightForWidth(w)};

@@ -46,6 +46,8 @@ class MarkdownParagraph : public QWidget, public SelectableText {
     std::vector<QRectF> rangeBoxes(int start, int end) const;
     // The widest the paragraph gets without wrapping.
     int naturalWidth() const;
+    // The width of the widest piece that cannot be broken (the longest word, an embedded widget).
+    int minimumTextWidth() const;
     double firstBaseline() const;
     // The first line's baseline when laid out at `width`.
     double firstBaselineAt(double width) const;

@@ -465,7 +465,8 @@ InlineSpan Renderer::table(NodeId id, const GptMarkdownConfig& c) {
         rows.push_back(std::move(row));
     }
     if (columns == 0) return InlineSpan::plain(QString(), c.style);
-    const TableStyle style = TableStyle::resolve(c.render);
+    TableStyle style = TableStyle::resolve(c.render);
+    style.overflow = c.resolvedStyleSheet().tableOverflow.value_or(TableOverflow::scroll);
     const QList<MdAlign> aligns = t.aligns;
     return blockSpan([rows, cellConfig, style, aligns](QWidget* parent) -> QWidget* {
         std::vector<std::vector<QWidget*>> cells;

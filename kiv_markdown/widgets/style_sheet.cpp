@@ -194,6 +194,7 @@ SourceTagStyle SourceTagStyle::over(const RenderConfig& look) const {
 GptMarkdownStyleSheet GptMarkdownStyleSheet::merge(const GptMarkdownStyleSheet& other) const {
     GptMarkdownStyleSheet s = *this;
     if (!s.sourceTag) s.sourceTag = other.sourceTag;
+    if (!s.tableOverflow) s.tableOverflow = other.tableOverflow;
     s.link = link ? std::optional(link->merge(other.link)) : other.link;
     s.codeBlock = codeBlock ? std::optional(codeBlock->merge(other.codeBlock)) : other.codeBlock;
     if (!s.inlineCode) s.inlineCode = other.inlineCode;

@@ -84,11 +84,16 @@ struct LinkStyle {
     bool operator==(const LinkStyle&) const = default;
 };
 
+// scroll: columns as wide as their widest cells, wider tables scroll; wrap: the columns may also
+// narrow down to their longest words, so a table wraps its cells to the width before it scrolls.
+enum class TableOverflow { scroll, wrap };
+
 struct TableStyle {
     QColor borderColor;
     double borderWidth = 1;
     Insets cellPadding = Insets::symmetric(8, 4);
     QColor headerBackground;
+    TableOverflow overflow = TableOverflow::scroll;
     static TableStyle resolve(const RenderConfig& look);
 };
 
@@ -130,6 +135,7 @@ struct GptMarkdownStyleSheet {
     std::optional<CodeBlockStyle> codeBlock;
     std::optional<InlineCodeStyle> inlineCode;
     std::optional<SourceTagStyle> sourceTag;
+    std::optional<TableOverflow> tableOverflow;
 
     GptMarkdownStyleSheet merge(const GptMarkdownStyleSheet& other) const;
     bool operator==(const GptMarkdownStyleSheet&) const = default;

@@ -17,7 +17,22 @@ double naturalWidthOf(const QWidget* w) {
     if (auto* p = qobject_cast<const MarkdownParagraph*>(w)) return p->naturalWidth();
     return w->sizeHint().width();
 }
+double minimumWidthOf(const QWidget* w) {
+    if (auto* p = qobject_cast<const MarkdownParagraph*>(w)) return p->minimumTextWidth();
+    return w->minimumSizeHint().width() > 0 ? w->minimumSizeHint().width() : w->sizeHint().width();
+}
 }  // namespace
+
+double wrapTableColumnMinWidth(const std::vector<double>& cellMinWidths, double containerWidth, int columnCount) {
+    const double cap = std::isfinite(containerWidth) ? containerWidth / std::max(columnCount, 1)
+                                                     : std::numeric_limits<double>::infinity();
+    double w = 0;
+    for (double c : cellMinWidths) {
+        w = std::max(w, c);
+        if (w >= cap) return cap;
+    }
+    return w;
+}
 
 double tableColumnMaxWidth(const std::vector<double>& cellWidths, double containerWidth) {
     double w = kMinColumn;
@@ -41,25 +56,79 @@ void MdTableGrid::_measure() {
     std::size_t columns = 0;
     for (const auto& row : _cells) columns = std::max(columns, row.size());
     const Insets& pad = _style.cellPadding;
-    _widths.assign(columns, kMinColumn);
+    _maxWidths.assign(columns, kMinColumn);
+    _minWidths.assign(columns, 0);
     for (std::size_t c = 0; c < columns; ++c) {
-        std::vector<double> widths;
+        std::vector<double> widths, minimums;
         for (const auto& row : _cells)
-            if (c < row.size() && row[c]) widths.push_back(naturalWidthOf(row[c]) + pad.left + pad.right);
-        _widths[c] = std::ceil(tableColumnMaxWidth(widths, std::numeric_limits<double>::infinity()));
+            if (c < row.size() && row[c]) {
+                widths.push_back(naturalWidthOf(row[c]) + pad.left + pad.right);
+                if (_style.overflow == TableOverflow::wrap)
+                    minimums.push_back(minimumWidthOf(row[c]) + pad.left + pad.right);
+            }
+        _maxWidths[c] = std::ceil(tableColumnMaxWidth(widths, std::numeric_limits<double>::infinity()));
+        _minWidths[c] = std::ceil(wrapTableColumnMinWidth(minimums, std::numeric_limits<double>::infinity(),
+                                                          int(columns)));
     }
-    _heights.assign(_cells.size(), 0);
+    _widths = _widthsAt(_available);
+    _heights = _heightsFor(_widths);
+}
+
+std::vector<double> MdTableGrid::_widthsAt(double width) const {
+    if (_style.overflow != TableOverflow::wrap || !std::isfinite(width)) return _maxWidths;
+    // The room for the columns between the grid lines.
+    const double room = width - _style.borderWidth * double(_maxWidths.size() + 1);
+    double maxSum = 0, minSum = 0;
+    for (std::size_t c = 0; c < _maxWidths.size(); ++c) {
+        maxSum += _maxWidths[c];
+        minSum += std::min(_minWidths[c], _maxWidths[c]);
+    }
+    if (maxSum <= room) return _maxWidths;
+    // Each column gives up the same share of what it could give up; below the longest words the
+    // table scrolls.
+    const double t = minSum >= room || maxSum <= minSum ? 0 : (room - minSum) / (maxSum - minSum);
+    std::vector<double> out(_maxWidths.size());
+    for (std::size_t c = 0; c < out.size(); ++c) {
+        const double lo = std::min(_minWidths[c], _maxWidths[c]);
+        out[c] = std::floor(lo + (_maxWidths[c] - lo) * t);
+    }
+    return out;
+}
+
+std::vector<double> MdTableGrid::_heightsFor(const std::vector<double>& widths) const {
+    const Insets& pad = _style.cellPadding;
+    std::vector<double> heights(_cells.size(), 0);
     for (std::size_t r = 0; r < _cells.size(); ++r) {
         double h = 0;
-        for (std::size_t c = 0; c < _cells[r].size(); ++c) {
+        for (std::size_t c = 0; c < _cells[r].size() && c < widths.size(); ++c) {
             QWidget* cell = _cells[r][c];
             if (!cell) continue;
-            const int inner = int(_widths[c] - pad.left - pad.right);
+            const int inner = int(widths[c] - pad.left - pad.right);
             h = std::max(h, double(cell->hasHeightForWidth() ? cell->heightForWidth(inner)
                                                              : cell->sizeHint().height()));
         }
-        _heights[r] = std::ceil(h + pad.top + pad.bottom);
+        heights[r] = std::ceil(h + pad.top + pad.bottom);
     }
+    return heights;
+}
+
+void MdTableGrid::setAvailableWidth(double width) {
+    if (_style.overflow != TableOverflow::wrap || width == _available) return;
+    _available = width;
+    _widths = _widthsAt(width);
+    _heights = _heightsFor(_widths);
+    updateGeometry();
+    resize(sizeHint());
+}
+
+QSize MdTableGrid::sizeAt(double width) const {
+    const std::vector<double> widths = _widthsAt(width);
+    const std::vector<double> heights = _heightsFor(widths);
+    const double b = _style.borderWidth;
+    double w = b, h = b;
+    for (double c : widths) w += c + b;
+    for (double r : heights) h += r + b;
+    return {int(std::ceil(w)), int(std::ceil(h))};
 }
 
 QSize MdTableGrid::sizeHint() const {
@@ -133,8 +202,13 @@ MdTableViewport::MdTableViewport(MdTableGrid* table, QWidget* parent) : QScrollA
 }
 
 int MdTableViewport::heightForWidth(int width) const {
-    const QSize t = _table->sizeHint();
+    const QSize t = _table->sizeAt(width);
     return t.height() + kScrollBar + (t.width() > width ? kScrollBar : 0);
+}
+
+void MdTableViewport::resizeEvent(QResizeEvent* event) {
+    if (_table->style().overflow == TableOverflow::wrap) _table->setAvailableWidth(event->size().width());
+    QScrollArea::resizeEvent(event);
 }
 
 QSize MdTableViewport::sizeHint() const {

@@ -421,3 +421,65 @@ TEST(Bidi, PlaceholdersOfMixedLinesSitInTheReorderingRulesOrder) {
 
 }  // namespace
 }  // namespace tovik::markdown
+
+namespace tovik::markdown {
+namespace {
+
+TEST(Tables, ColumnWidthPolicies) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Max {
+        std::vector<double> cells;
+        double container, expected;
+    };
+    const Max maxRows[] = {
+        {{}, inf, 50}, {{}, 30, 30}, {{20, 70, 40}, inf, 70}, {{20, 700, 40}, 300, 300}, {{10}, inf, 50}};
+    for (const Max& r : maxRows) EXPECT_EQ(tableColumnMaxWidth(r.cells, r.container), r.expected);
+    struct Min {
+        std::vector<double> cells;
+        double container;
+        int columns;
+        double expected;
+    };
+    const Min minRows[] = {
+        {{}, inf, 3, 0},          {{30, 80, 10}, inf, 3, 80}, {{30, 80, 10}, 150, 3, 50},
+        {{30, 80, 10}, 600, 3, 80}, {{30}, 100, 0, 30},        {{300}, 100, 0, 100},
+    };
+    for (const Min& r : minRows) EXPECT_EQ(wrapTableColumnMinWidth(r.cells, r.container, r.columns), r.expected);
+}
+
+QString wideTable() {
+    return u"| Planet | What the probes found there |\n|---|---|\n"
+           u"| Mars | Dry river beds, layered rock and seasonal flows of brine on the crater walls |\n"
+           u"| Europa | An ocean under a crust of ice, kept liquid by the tides of Jupiter |\n"_qs;
+}
+
+TEST(Tables, AWrapTableNarrowsItsColumnsToTheWidthBeforeItScrolls) {
+    GptMarkdownOptions scrolling = options();
+    GptMarkdown wide(wideTable(), scrolling);
+    show(wide, 420);
+    auto* scrollGrid = wide.findChild<MdTableGrid*>();
+    ASSERT_NE(scrollGrid, nullptr);
+    EXPECT_GT(scrollGrid->width(), 420);  // natural width: it scrolls
+
+    GptMarkdownOptions wrapping = options();
+    wrapping.styleSheet.tableOverflow = TableOverflow::wrap;
+    GptMarkdown md(wideTable(), wrapping);
+    show(md, 420);
+    auto* grid = md.findChild<MdTableGrid*>();
+    auto* viewport = md.findChild<MdTableViewport*>();
+    ASSERT_TRUE(grid && viewport);
+    EXPECT_LE(grid->width(), viewport->width());
+    EXPECT_GT(grid->height(), scrollGrid->height());  // its cells wrap onto more lines
+    // No column narrower than its longest word: the words stay whole.
+    for (auto* cell : grid->findChildren<MarkdownParagraph*>())
+        EXPECT_GE(cell->width() + 1, cell->minimumTextWidth()) << cell->text().toStdString();
+    // Wider again, the columns take their natural widths back.
+    show(md, 1400);
+    EXPECT_EQ(grid->width(), scrollGrid->width());
+    // Narrower than the longest words: it scrolls, at the words' widths.
+    show(md, 120);
+    EXPECT_GT(grid->width(), 120);
+}
+
+}  // namespace
+}  // namespace tovik::markdown

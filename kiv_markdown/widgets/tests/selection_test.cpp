@@ -7,6 +7,7 @@
 #include "kiv_markdown/widgets/selection_area.h"
 #include "kiv_markdown/widgets/tests/test_look.h"
 
+#include <QtCore/QDir>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtTest/QSignalSpy>
@@ -36,10 +37,11 @@ struct Selectable {
     QPushButton* outside;
     QStringList tapped;
 
-    explicit Selectable(const QString& text, int width = 500) {
+    explicit Selectable(const QString& text, int width = 500, std::optional<TableOverflow> tables = std::nullopt) {
         GptMarkdownOptions o;
         o.render = test::lightLook();
         o.style.fontSize = 16;
+        o.styleSheet.tableOverflow = tables;
         o.onLinkTapped = [this](const QString& url, const QString&) { tapped << url; };
         md = new GptMarkdown(text, o);
         area = new SelectionArea(md);
@@ -444,6 +446,34 @@ TEST(Selection, ABoldFormulaSelectedInPartCopiesWhatTheUserWrote) {
     ASSERT_EQ(math->units().size(), 3u);
     s.drag(s.at(u"Sum"_qs), unitPoint(s, math, 0) + QPoint(3, 0));
     EXPECT_EQ(s.area->selectedText(), u"Sum $x$"_qs);
+}
+
+}  // namespace
+}  // namespace tovik::markdown
+
+namespace tovik::markdown {
+namespace {
+
+// A reply with a footnote, a formula selected in part and a table that wraps its cells.
+TEST(ReplyScreenshots, FootnotesAPartialFormulaSelectionAndAWrappedTable) {
+    Selectable s(u"The roots of a quadratic are \\(x=\\frac{-b\\pm\\sqrt{b^2-4ac}}{2a}\\), "
+                 u"a result known since antiquity[^1].\n\n"
+                 u"| Method | When it works best |\n|---|---|\n"
+                 u"| Factoring | Small integer roots that can be spotted by eye in a moment |\n"
+                 u"| The formula | Always, though the square root may not be rational at all |\n\n"
+                 u"[^1]: Babylonian tablets already solve such problems."_qs,
+                 460, TableOverflow::wrap);
+    s.window.setAutoFillBackground(true);
+    auto* math = s.area->findChild<latex_ui::RenderMath*>();
+    ASSERT_NE(math, nullptr);
+    // From "roots" into the formula, ending after its "=".
+    s.drag(s.at(u"roots"_qs), unitPoint(s, math, 1) + QPoint(3, 0));
+    EXPECT_EQ(s.area->selectedText(), u"roots of a quadratic are $x=$"_qs) << math->units().size() << " " << math->selectionStart().value_or(-1) << " " << math->selectionEnd().value_or(-1);
+    Selectable::settle();
+    const QImage shot = s.window.grab().toImage();
+    const QString dir = qEnvironmentVariable("TOVIK_BUILD_DIR") + u"/screenshots"_qs;
+    QDir().mkpath(dir);
+    ASSERT_TRUE(shot.save(dir + u"/reply_footnote_selection_table.png"_qs));
 }
 
 }  // namespace
