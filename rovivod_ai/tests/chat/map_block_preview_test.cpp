@@ -10,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QVBoxLayout>
 #include <QWebEngineView>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 using namespace tovik;
@@ -92,6 +96,33 @@ TEST(MapBlockPreview, TwoPlacesGiveTwoPinsInViewAndTilesFromTheSetting) {
     ASSERT_TRUE(test::userClick(map.view(), u".leaflet-control-attribution a"_s));
     ASSERT_TRUE(test::spinUntil([&] { return !map.opened.isEmpty(); }, std::chrono::seconds(20)));
     EXPECT_EQ(map.opened.first(), QUrl(u"https://www.openstreetmap.org/copyright"_s));
+}
+
+// A wheel over the map scrolls the chat it stands in (the map zooms with its buttons only).
+TEST(MapBlockPreview, AWheelOverTheMapScrollsTheChat) {
+    TileServer tiles;
+    QScrollArea chat;
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    auto* preview = new MapBlockPreview(kTwoCafes);
+    preview->setFixedHeight(MapBlockPreview::kHeight);
+    layout->addWidget(preview);
+    auto* below = new QWidget;
+    below->setFixedHeight(2000);
+    layout->addWidget(below);
+    chat.setWidget(column);
+    chat.setWidgetResizable(true);
+    chat.resize(500, 400);
+    chat.show();
+    ASSERT_TRUE(test::spinUntil([&] { return preview->webView() != nullptr; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(pageAnswers(preview->webView(), u"document.querySelectorAll('.leaflet-marker-icon').length"_s, 2));
+    QWidget* target = preview->webView()->focusProxy() ? preview->webView()->focusProxy() : preview->webView();
+    const QPointF at(200, 100);
+    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &wheel);
+    test::settle();
+    EXPECT_GT(chat.verticalScrollBar()->value(), 0);
 }
 
 TEST(MapBlockPreview, WithoutTheLibraryEveryPlaceIsACard) {

@@ -5,8 +5,12 @@
 #include "ui_kit/webview/app_web_view_page.h"
 #include "ui_kit/webview/preview/preview_web_view.h"
 
+#include <QAbstractScrollArea>
+#include <QChildEvent>
+#include <QCoreApplication>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -95,9 +99,33 @@ QWidget* MapBlockPreview::makeWebView(QWidget* context) {
         if (url.isValid() && !url.scheme().isEmpty()) openOutside(url);
     });
     _view = view;
+    // A wheel over the map scrolls the chat (the map zooms with its buttons): the view's render
+    // widget, made when a page is attached, hands its wheel events to the enclosing scroll area.
+    view->installEventFilter(this);
+    for (QWidget* child : view->findChildren<QWidget*>()) child->installEventFilter(this);
     showPage();
     emit webViewCreated();
     return view;
+}
+
+bool MapBlockPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ChildAdded && watched == _view) {
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            child->installEventFilter(this);
+        return false;
+    }
+    if (event->type() != QEvent::Wheel || !_view) return false;
+    QAbstractScrollArea* area = nullptr;
+    for (QWidget* w = parentWidget(); w && !area; w = w->parentWidget())
+        area = qobject_cast<QAbstractScrollArea*>(w);
+    if (!area) return false;
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    auto* source = static_cast<QWidget*>(watched);
+    const QPointF at = area->viewport()->mapFromGlobal(source->mapToGlobal(wheel->position()));
+    QWheelEvent handed(at, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
+                       wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source());
+    QCoreApplication::sendEvent(area->viewport(), &handed);
+    return true;
 }
 
 void MapBlockPreview::setSource(const QString& source) {

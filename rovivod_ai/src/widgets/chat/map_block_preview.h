@@ -43,6 +43,9 @@ class MapBlockPreview : public QWidget {
   signals:
     void webViewCreated();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     QWidget* makeWebView(QWidget* context);
     void showPage();

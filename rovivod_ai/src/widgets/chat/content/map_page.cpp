@@ -144,7 +144,7 @@ window.addEventListener('load', function () {
   const valid = [];
   places.forEach(function (p, i) { if (p.lat !== null && p.lng !== null) valid.push({ p: p, i: i }); });
   if (valid.length === 0) { renderFallback(); return; }
-  const map = L.map('map', { zoomControl: true, attributionControl: false })
+  const map = L.map('map', { zoomControl: true, attributionControl: false, scrollWheelZoom: false })
     .setView([valid[0].p.lat, valid[0].p.lng], 13);
   L.tileLayer(tileUrl, { maxZoom: 19 }).addTo(map);
   L.control.attribution({ position: 'bottomright', prefix: false })
