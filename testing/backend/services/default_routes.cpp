@@ -19,6 +19,7 @@ void registerDefaultRoutes(Backend& backend) {
     registerSpaceRoutes(backend, accounts);
     registerRewardsRoutes(backend, accounts);
     registerDealsRoutes(backend, accounts);
+    registerWalletRoutes(backend, accounts);
     registerResearchRoutes(backend);
     registerBrowserSiteRoutes(backend);
     registerCreationRoutes(backend);

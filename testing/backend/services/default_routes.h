@@ -67,6 +67,10 @@ void registerSpaceRoutes(Backend& backend, AccountDirectory accounts);
 
 // The rewards: coins (dashboard, available count, referral link, redeem, invitations) per account.
 void registerRewardsRoutes(Backend& backend, AccountDirectory accounts);
+// The cash-back wallet: totals, withdrawals and the two payout steps; the payout code goes to the
+// stand-in's log and to standInPayoutCode, never into a reply.
+void registerWalletRoutes(Backend& backend, AccountDirectory accounts);
+std::optional<QString> standInPayoutCode(const QString& uid);
 // The store directory (whole, by letter path, by search, by category) and the exit clicks.
 void registerDealsRoutes(Backend& backend, AccountDirectory accounts);
 // The directory reply of `count` generated stores, narrowed as the service narrows it (empty: no

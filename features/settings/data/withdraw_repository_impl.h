@@ -1,0 +1,43 @@
+#pragma once
+// The wallet's four calls on the main API, authenticated, without cache; replies read leniently,
+// every error turned into a Failure with a user-facing message.
+#include "features/settings/domain/withdraw_repository.h"
+#include "platform/json/json_fwd.h"
+
+#include <functional>
+#include <memory>
+
+namespace tovik::core {
+class IApiClient;
+}
+
+namespace tovik::settings {
+
+// The readers of the replies (also used by the cash-back history).
+BalanceSummary balanceSummaryFromJson(const Json& reply);
+QList<WithdrawalItem> withdrawalHistoryFromJson(const Json& reply);
+PayoutRequestResult requestStepFromJson(const Json& reply);
+PayoutRequestResult confirmStepFromJson(const Json& reply);
+// An integer as is, another number truncated, a text parsed as a whole number; else 0 ("12.50" is 0).
+qint64 walletInt(const Json* value);
+
+class WithdrawRepositoryImpl final : public WithdrawRepository {
+  public:
+    // `userId` gives the signed-in user's id as stored ("" when none).
+    WithdrawRepositoryImpl(std::shared_ptr<core::IApiClient> client, std::function<QString()> userId);
+
+    QCoro::Task<BalanceSummary> fetchBalance() override;
+    QCoro::Task<QList<WithdrawalItem>> fetchWithdrawalHistory() override;
+    QCoro::Task<PayoutRequestResult> requestPayout(QString amount, QString receiver) override;
+    QCoro::Task<PayoutRequestResult> confirmPayout(QString amount, QString code, QString receiver) override;
+
+  private:
+    QCoro::Task<PayoutRequestResult> _postPayout(QList<std::pair<QString, QString>> fields, bool confirm);
+    std::shared_ptr<core::IApiClient> _client;
+    std::function<QString()> _userId;
+};
+
+// The signed-in user's id as stored, "" when nobody is signed in.
+QString sessionUserId();
+
+}  // namespace tovik::settings

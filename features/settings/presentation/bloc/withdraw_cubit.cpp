@@ -1,0 +1,252 @@
+#include "features/settings/presentation/bloc/withdraw_cubit.h"
+
+#include "core/validators/app_validator.h"
+#include "platform/text/trim.h"
+
+namespace tovik::settings {
+namespace {
+
+QString nonEmpty(const QString& text, const QString& fallback) {
+    const QString t = text::trim(text);
+    return t.isEmpty() ? fallback : t;
+}
+
+QString messageOf(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const core::Failure& f) {
+        return f.message();
+    } catch (const core::ApiException& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+struct Page {
+    BalanceSummary balance;
+    QList<WithdrawalItem> items;
+};
+
+QCoro::Task<Page> loadPage(std::shared_ptr<WithdrawRepository> repo) {
+    // Both leave before either answer is awaited; the balance's failure is the one reported.
+    QCoro::Task<BalanceSummary> balance = repo->fetchBalance();
+    QCoro::Task<QList<WithdrawalItem>> history = repo->fetchWithdrawalHistory();
+    std::exception_ptr first;
+    Page page;
+    try {
+        page.balance = co_await balance;
+    } catch (...) {
+        first = std::current_exception();
+    }
+    try {
+        page.items = co_await history;
+    } catch (...) {
+        if (!first) first = std::current_exception();
+    }
+    if (first) std::rethrow_exception(first);
+    co_return page;
+}
+
+}  // namespace
+
+WithdrawCubit::WithdrawCubit(std::shared_ptr<WithdrawRepository> repo) : Cubit(WithdrawState{}), _repo(std::move(repo)) {}
+
+QCoro::Task<void> WithdrawCubit::started() {
+    co_await _load();
+}
+
+QCoro::Task<void> WithdrawCubit::refresh() {
+    if (isClosed()) co_return;
+    if (state().isLoaded() && state().submitting) co_return;
+    co_await _load();
+}
+
+QCoro::Task<void> WithdrawCubit::_load() {
+    if (isClosed()) co_return;
+    if (!state().isLoaded()) {
+        WithdrawState loading;
+        loading.kind = WithdrawState::Kind::loading;
+        emitState(loading);
+    }
+    const auto alive = _lifetime.token();
+    std::exception_ptr error;
+    Page page;
+    try {
+        QCoro::Task<Page> loading = loadPage(_repo);
+        page = co_await loading;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!alive || isClosed()) co_return;
+    if (error) {
+        WithdrawState failed;
+        failed.kind = WithdrawState::Kind::failure;
+        failed.message = messageOf(error);
+        emitState(failed);
+        co_return;
+    }
+    if (state().isLoaded()) {
+        WithdrawState s = state();
+        s.balance = page.balance;
+        s.items = page.items;
+        s.currentPage = qBound(0, s.currentPage, s.lastPage());
+        emitState(s);
+        co_return;
+    }
+    WithdrawState fresh;
+    fresh.kind = WithdrawState::Kind::loaded;
+    fresh.balance = page.balance;
+    fresh.items = page.items;
+    emitState(fresh);
+}
+
+void WithdrawCubit::_toast(WithdrawState s, const QString& text, ToastKind kind) {
+    s.toastId += 1;
+    s.toastMessage = text;
+    s.toastKind = kind;
+    emitState(s);
+}
+
+void WithdrawCubit::_actionFailed(const QString& message) {
+    if (isClosed() || !state().isLoaded()) return;
+    WithdrawState s = state();
+    s.submitting = false;
+    _toast(s, message, ToastKind::error);
+}
+
+QCoro::Task<void> WithdrawCubit::submitMoney(QString amount, QString receiver) {
+    if (isClosed() || !state().isLoaded() || state().submitting) co_return;
+    co_await _request(std::move(amount), std::move(receiver));
+}
+
+QCoro::Task<void> WithdrawCubit::retryOtp(QString amount, QString receiver) {
+    if (isClosed() || !state().isLoaded() || !state().awaitingOtp || state().submitting) co_return;
+    co_await _request(std::move(amount), std::move(receiver));
+}
+
+QCoro::Task<void> WithdrawCubit::_request(QString amount, QString receiver) {
+    if (const auto problem = core::AppValidator::withdrawalAmount(amount)) {
+        _toast(state(), *problem, ToastKind::error);
+        co_return;
+    }
+    if (const auto problem = core::AppValidator::paypalEmail(receiver)) {
+        _toast(state(), *problem, ToastKind::error);
+        co_return;
+    }
+    const QString a = text::trim(amount);
+    const QString r = text::trim(receiver);
+    WithdrawState busy = state();
+    busy.submitting = true;
+    emitState(busy);
+    const auto alive = _lifetime.token();
+    std::exception_ptr error;
+    PayoutRequestResult result;
+    try {
+        QCoro::Task<PayoutRequestResult> requesting = _repo->requestPayout(a, r);
+        result = co_await requesting;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!alive || isClosed() || !state().isLoaded()) co_return;
+    if (error) {
+        _actionFailed(messageOf(error));
+        co_return;
+    }
+    QString text = result.message;
+    if (text == u"Please Enter OTP received on") text += QStringLiteral(" your registered email");
+    WithdrawState s = state();
+    s.submitting = false;
+    if (result.success) {
+        s.awaitingOtp = true;
+        s.receiver = r;
+        s.amount = a;
+        if (text.isEmpty())
+            emitState(s);
+        else
+            _toast(s, text, ToastKind::success);
+        co_return;
+    }
+    _toast(s, nonEmpty(text, QStringLiteral("Something went wrong")), ToastKind::error);
+}
+
+QCoro::Task<void> WithdrawCubit::submitOtp(QString otp, QString amount, QString receiver) {
+    if (isClosed() || !state().isLoaded() || !state().awaitingOtp || state().submitting) co_return;
+    for (const auto& problem : {core::AppValidator::withdrawalAmount(amount), core::AppValidator::paypalEmail(receiver),
+                                core::AppValidator::otp(otp)}) {
+        if (problem) {
+            _toast(state(), *problem, ToastKind::error);
+            co_return;
+        }
+    }
+    const QString a = text::trim(amount);
+    const QString r = text::trim(receiver);
+    WithdrawState busy = state();
+    busy.submitting = true;
+    emitState(busy);
+    const auto alive = _lifetime.token();
+    std::exception_ptr error;
+    PayoutRequestResult result;
+    try {
+        QCoro::Task<PayoutRequestResult> confirming = _repo->confirmPayout(a, text::trim(otp), r);
+        result = co_await confirming;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!alive || isClosed() || !state().isLoaded()) co_return;
+    if (error) {
+        _actionFailed(messageOf(error));
+        co_return;
+    }
+    if (!result.success) {
+        WithdrawState s = state();
+        s.submitting = false;
+        _toast(s, nonEmpty(result.message, QStringLiteral("Something went wrong")), ToastKind::error);
+        co_return;
+    }
+    WithdrawState done = state();
+    done.awaitingOtp = false;
+    done.receiver.clear();
+    done.amount.clear();
+    done.clearFormId += 1;
+    _toast(done, nonEmpty(result.message, QStringLiteral("Successfully")), ToastKind::success);
+    const WithdrawState shown = state();
+    try {
+        QCoro::Task<Page> loading = loadPage(_repo);
+        const Page page = co_await loading;
+        if (!alive || isClosed()) co_return;
+        WithdrawState fresh;
+        fresh.kind = WithdrawState::Kind::loaded;
+        fresh.balance = page.balance;
+        fresh.items = page.items;
+        fresh.toastId = shown.toastId;
+        fresh.toastMessage = shown.toastMessage;
+        fresh.toastKind = shown.toastKind;
+        fresh.clearFormId = shown.clearFormId;
+        emitState(fresh);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error && alive && !isClosed()) {
+        WithdrawState failed;
+        failed.kind = WithdrawState::Kind::failure;
+        failed.message = messageOf(error);
+        emitState(failed);
+    }
+}
+
+void WithdrawCubit::pageNext() {
+    if (isClosed() || !state().isLoaded() || !state().canGoNext()) return;
+    WithdrawState s = state();
+    s.currentPage += 1;
+    emitState(s);
+}
+
+void WithdrawCubit::pagePrevious() {
+    if (isClosed() || !state().isLoaded() || state().currentPage <= 0) return;
+    WithdrawState s = state();
+    s.currentPage -= 1;
+    emitState(s);
+}
+
+}  // namespace tovik::settings

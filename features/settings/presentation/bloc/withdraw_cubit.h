@@ -1,0 +1,38 @@
+#pragma once
+// The withdraw page's state holder: loads the balance and the history together, pages the
+// history ten at a time, and runs the two payout steps (request, which makes the server e-mail a
+// code, then the confirmation with the code; "Retry" repeats the request). Every wait ends by
+// re-reading the current state; nothing is emitted once closed.
+#include "features/settings/domain/withdraw_repository.h"
+#include "features/settings/presentation/bloc/withdraw_state.h"
+#include "platform/async/lifetime_guard.h"
+#include "platform/bloc/cubit.h"
+
+#include <memory>
+
+namespace tovik::settings {
+
+class WithdrawCubit final : public Cubit<WithdrawState> {
+  public:
+    explicit WithdrawCubit(std::shared_ptr<WithdrawRepository> repo);
+
+    QCoro::Task<void> started();
+    // Completes once handled; while a payout step runs nothing is reloaded.
+    QCoro::Task<void> refresh();
+    QCoro::Task<void> submitMoney(QString amount, QString receiver);
+    QCoro::Task<void> submitOtp(QString otp, QString amount, QString receiver);
+    QCoro::Task<void> retryOtp(QString amount, QString receiver);
+    void pageNext();
+    void pagePrevious();
+
+  private:
+    QCoro::Task<void> _load();
+    QCoro::Task<void> _request(QString amount, QString receiver);
+    void _toast(WithdrawState s, const QString& text, ToastKind kind);
+    void _actionFailed(const QString& message);
+
+    std::shared_ptr<WithdrawRepository> _repo;
+    LifetimeGuard _lifetime;  // last: ends first
+};
+
+}  // namespace tovik::settings

@@ -1,0 +1,129 @@
+// The cash-back wallet of the stand-in, per signed-in account: the three totals, 23 past
+// withdrawals, and the two payout steps. The request step checks the amount against the
+// available balance and makes a six-digit code, which goes to the stand-in's own log and to
+// standInPayoutCode (a test reads it there) instead of an e-mail; the confirmation compares it,
+// pays out and adds a history entry. Neither the code nor the address is ever echoed back.
+#include "testing/backend/backend.h"
+#include "testing/backend/services/default_routes.h"
+#include "testing/backend/services/rewards_common.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QMutex>
+#include <QRandomGenerator>
+
+#include <memory>
+
+namespace tovik::backend {
+namespace rewards_wallet {
+namespace {
+
+struct Wallet {
+    qint64 available = 45, pending = 12, allTime = 80;
+    Json history = Json::array();
+    QString code, codeAmount, codeReceiver;
+};
+
+struct WalletStore {
+    QMutex mutex;
+    QHash<QString, Wallet> byUid;
+    Wallet& of(const QString& uid) {
+        auto it = byUid.find(uid);
+        if (it == byUid.end()) {
+            Wallet w;
+            for (int i = 0; i < 23; ++i)
+                w.history.push_back({{"date", QDate(2024, 1, 1).addDays(i * 9).toString(Qt::ISODate).toStdString()},
+                                     {"amount", i % 4 == 0 ? Json(10 + i) : Json(std::to_string(10 + i) + ".50")},
+                                     {"transaction_id", "TX" + std::to_string(5000 + i)},
+                                     {"receiver_id", i % 5 == 0 ? "" : "payee" + std::to_string(i) + "@example.com"},
+                                     {"status", i % 7 == 3 ? "2" : "1"},
+                                     {"status_name", i % 7 == 3 ? "Failed" : "Success"}});
+            it = byUid.insert(uid, w);
+        }
+        return *it;
+    }
+};
+
+QMutex codesMutex;
+QHash<QString, QString>& codes() {
+    static QHash<QString, QString> byUid;
+    return byUid;
+}
+
+}  // namespace
+}  // namespace rewards_wallet
+
+std::optional<QString> standInPayoutCode(const QString& uid) {
+    using namespace rewards_wallet;
+    QMutexLocker lock(&codesMutex);
+    const auto it = codes().constFind(uid);
+    if (it == codes().constEnd()) return std::nullopt;
+    return *it;
+}
+
+void registerWalletRoutes(Backend& backend, AccountDirectory accounts) {
+    using namespace rewards_wallet;
+    auto store = std::make_shared<WalletStore>();
+
+    backend.route("GET", "/app/withdrawMoney", [store, accounts](const BackendRequest& r) {
+        const auto me = accounts.signedIn(r);
+        if (!me) return rewards::unauthorised();
+        QMutexLocker lock(&store->mutex);
+        const Wallet& w = store->of(me->uid);
+        return BackendResponse::json({{"status", true},
+                                      {"response",
+                                       {{"available_cashback_value", w.available},
+                                        {"pending_cashback_value", std::to_string(w.pending)},
+                                        {"all_time_cashback_value", double(w.allTime) + 0.4}}}});
+    });
+
+    backend.route("POST", "/app/historyPayout", [store, accounts](const BackendRequest& r) {
+        const auto me = accounts.signedIn(r);
+        if (!me) return rewards::unauthorised();
+        QMutexLocker lock(&store->mutex);
+        return BackendResponse::json(
+            {{"status", true}, {"response", {{"app_cashback_withdrawal", store->of(me->uid).history}}}});
+    });
+
+    backend.route("POST", "/app/request-payout", [store, accounts](const BackendRequest& r) {
+        const auto me = accounts.signedIn(r);
+        if (!me) return rewards::unauthorised();
+        const QString receiver = rewards::formField(r, QStringLiteral("receiver"));
+        const QString amount = rewards::formField(r, QStringLiteral("amount"));
+        const QString code = rewards::formField(r, QStringLiteral("otp_code"));
+        QMutexLocker lock(&store->mutex);
+        Wallet& w = store->of(me->uid);
+        bool ok = false;
+        const qint64 dollars = amount.toLongLong(&ok);
+        if (!ok || dollars < 10)
+            return BackendResponse::json({{"status", false}, {"message", "The minimum withdrawal amount is $10"}});
+        if (dollars > w.available)
+            return BackendResponse::json({{"status", false}, {"message", "Amount exceeds your available balance"}});
+        if (code.isEmpty()) {
+            w.code = QString::number(QRandomGenerator::global()->bounded(100000, 1000000));
+            w.codeAmount = amount;
+            w.codeReceiver = receiver;
+            {
+                QMutexLocker codesLock(&codesMutex);
+                codes().insert(me->uid, w.code);
+            }
+            qInfo().noquote() << QStringLiteral("stand-in: payout code for account %1: %2").arg(me->uid, w.code);
+            return BackendResponse::json({{"status", true}, {"message", "Please Enter OTP received on"}});
+        }
+        if (w.code.isEmpty() || code != w.code || amount != w.codeAmount || receiver != w.codeReceiver)
+            return BackendResponse::json({{"status", false}, {"message", "Invalid OTP, please try again"}});
+        w.code.clear();
+        w.available -= dollars;
+        w.history.insert(w.history.begin(),
+                         Json{{"date", QDate::currentDate().toString(Qt::ISODate).toStdString()},
+                              {"amount", std::to_string(dollars)},
+                              {"transaction_id", "TX" + std::to_string(9000 + w.history.size())},
+                              {"receiver_id", receiver.toStdString()},
+                              {"status", "1"},
+                              {"status_name", "Success"}});
+        return BackendResponse::json(
+            {{"status", "success"}, {"message", QStringLiteral("Your payout of $%1 is on its way").arg(dollars).toStdString()}});
+    });
+}
+
+}  // namespace tovik::backend
