@@ -23,6 +23,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
 
 namespace tovik::gpt_stock {
 namespace {
@@ -269,6 +270,24 @@ class HomePage : public QWidget {
             calendar->setGridVisible(false);
             calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
             calendar->setMinimumSize(340, 300);
+            // The theme's colours: a selected day in the surface colour on the main text colour, a
+            // plain navigation row, arrows drawn as text.
+            const auto& sc = appScheme();
+            QPalette pal = calendar->palette();
+            pal.setColor(QPalette::Highlight, sc.onSurface);
+            pal.setColor(QPalette::HighlightedText, sc.surface);
+            pal.setColor(QPalette::Base, sc.surface);
+            pal.setColor(QPalette::Text, sc.onSurface);
+            calendar->setPalette(pal);
+            calendar->setStyleSheet(QStringLiteral("#qt_calendar_navigationbar { background: %1; }"
+                                                   "#qt_calendar_navigationbar QToolButton { color: %2; font-weight: 600; }")
+                                        .arg(sc.surface.name(), sc.onSurface.name()));
+            for (const auto& [name, arrow] : {std::pair{"qt_calendar_prevmonth", "\u2039"}, std::pair{"qt_calendar_nextmonth", "\u203A"}})
+                if (auto* b = calendar->findChild<QToolButton*>(QString::fromLatin1(name))) {
+                    b->setIcon(QIcon());
+                    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+                    b->setText(QString::fromUtf8(arrow));
+                }
             ui::TovikAppDialog::Options o;
             o.title = QStringLiteral("Select date");
             o.content = calendar;
@@ -277,6 +296,8 @@ class HomePage : public QWidget {
             QPointer<QCalendarWidget> cal(calendar);
             ui::TovikAppButton::Options bo;
             bo.expand = false;
+            bo.width = 84;
+            bo.labelColor = sc.onSurface;
             auto* cancel = ui::TovikAppButton::text(QStringLiteral("Cancel"), [cal] {
                 if (cal) ui::popRoute(cal);
             }, bo);
@@ -324,7 +345,7 @@ class HomePage : public QWidget {
             o.height = 36;
             o.backgroundColor = appScheme().surfaceContainerHighest;
             o.borderRadius = ui::CornerRadii::all(4);
-            auto* search = ui::TovikAppButton::icon(ui::TovikIcon::material(glyph::search), [] {
+            auto* search = ui::TovikAppButton::icon(ui::TovikIcon::material(glyph::search).withSize(20), [] {
                 if (auto* r = core::AppRouter::router()) r->push(QStringLiteral("/stock-search"));
             }, o);
             search->setObjectName(QStringLiteral("stock-home-search"));

@@ -974,7 +974,7 @@ QWidget* gptStockEarningsTab(const GptStockHomeState& st, int screenWidth, const
     o.height = 38;
     o.outlineColor = s.outline;
     o.backgroundColor = QColor(Qt::transparent);
-    auto* pick = ui::TovikAppButton::icon(ui::TovikIcon::material(homeGlyph::calendar), a.pickDate, o);
+    auto* pick = ui::TovikAppButton::icon(ui::TovikIcon::material(homeGlyph::calendar).withSize(20), a.pickDate, o);
     pick->setObjectName(QStringLiteral("stock-earnings-pick"));
     hr->addWidget(pick);
     c->addWidget(head);
