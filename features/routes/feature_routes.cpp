@@ -150,7 +150,8 @@ QWidget* placeholderPage(const QString& title, const QStringList& details) {
     auto* note = new QLabel(QStringLiteral("This page is not available in this version yet."));
     note->setEnabled(false);
     column->addWidget(note);
-    for (const QString& d : details) column->addWidget(new QLabel(d));
+    // What the route was opened with is for tools, not for people: it is described, not shown.
+    page->setAccessibleDescription(details.join(u'\n'));
     column->addStretch();
     outer->addWidget(body, 1);
     return page;

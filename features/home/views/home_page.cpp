@@ -183,7 +183,7 @@ void HomePage::rebuildHeader() {
         menu->setAccessibleName(QStringLiteral("Menu"));
         row->addWidget(menu);
     } else if (!in) {
-        auto* logo = label(QStringLiteral("Tovik"), 700, 18, QStringLiteral("home-logo"), _header);
+        auto* logo = label(QStringLiteral("Tovik.com"), 700, 18, QStringLiteral("home-logo"), _header);
         logo->setAccessibleName(QStringLiteral("Tovik.com"));
         row->addWidget(logo);
     }

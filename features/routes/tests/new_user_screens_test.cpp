@@ -167,6 +167,26 @@ TEST_F(NewUserScreens, HomeAndVoiceModeShowNoStockButtons) {
     test::runSync(std::move(dialog));
 }
 
+// One brand: a guest's home shows the wordmark the sidebar shows once signed in.
+TEST_F(NewUserScreens, HomeAndTheSidebarShowOneBrand) {
+    BootOptions options;
+    options.firebaseLimit = std::chrono::milliseconds(100);
+    boot(options);
+    window->resize(1400, 900);
+    window->show();
+    ASSERT_TRUE(test::spinUntil([&] { return window->findChild<QLabel*>("home-logo") != nullptr; }));
+    const QString guestBrand = window->findChild<QLabel*>("home-logo")->text();
+    signIn();
+    QStringList brands;
+    ASSERT_TRUE(test::spinUntil([&] {
+        brands.clear();
+        for (auto* w : window->findChildren<QLabel*>())
+            if (w->isVisible() && w->accessibleName() == u"Tovik.com") brands << w->text();
+        return !brands.isEmpty();
+    }));
+    for (const QString& b : brands) EXPECT_EQ(b, guestBrand);
+}
+
 // The sidebar's selection follows where the person is: GPTs chosen, then home through File >
 // New Chat or the answer's way back, selects New Chat again.
 TEST_F(NewUserScreens, TheSidebarSelectionFollowsTheLocation) {

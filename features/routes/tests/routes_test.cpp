@@ -98,6 +98,14 @@ TEST(RouteTable, EveryPathOpensAPageAndTheShellHoldsItsPages) {
     }
 }
 
+// A placeholder tells a person the page is not there yet; what the route carried ("Tab: 0") is
+// described for tools, never shown.
+TEST(RouteTable, APlaceholderShowsNoRouteArguments) {
+    std::unique_ptr<QWidget> page(placeholderPage(QStringLiteral("Coins"), {QStringLiteral("Tab: transactions")}));
+    for (auto* l : page->findChildren<QLabel*>()) EXPECT_FALSE(l->text().contains(u"Tab:")) << l->text().toStdString();
+    EXPECT_EQ(page->accessibleDescription(), QStringLiteral("Tab: transactions"));
+}
+
 TEST(RouteTable, ARegisteredPageReplacesThePlaceholderAndAnswersKeepTheirPage) {
     int built = 0;
     registerRoutePage("/answer", [&](const RouteState& s) {
