@@ -38,17 +38,18 @@ std::unordered_map<const otf::MathFont*, FontPaths>& pathCache() {
 bool joins(const Items& items, size_t i, long j) {
     if (j < 0 || size_t(j) >= items.size()) return false;
     const auto* g = std::get_if<GlyphItem>(&items[size_t(j)]);
-    return g && g->info.sameAs(std::get<GlyphItem>(items[i]).info);
-}
-
-bool assemblyPart(const Items& items, size_t i) {
-    // The layout shares one info among the pieces of a glyph assembly; they are drawn as one
-    // outline so that their overlaps do not show seams.
-    if (!std::get_if<GlyphItem>(&items[i])) return false;
-    return joins(items, i, long(i) - 1) || joins(items, i, long(i) + 1);
+    return g && g->inAssembly && g->info.sameAs(std::get<GlyphItem>(items[i]).info);
 }
 
 }  // namespace
+
+bool MathPainter::assemblyPart(const Items& items, size_t i) {
+    // The pieces of one glyph assembly (marked by the layout, sharing one info) are drawn as one
+    // outline so that their overlaps do not show seams; a lone piece goes through the text engine.
+    const auto* g = std::get_if<GlyphItem>(&items[i]);
+    if (!g || !g->inAssembly) return false;
+    return joins(items, i, long(i) - 1) || joins(items, i, long(i) + 1);
+}
 
 MathPainter::MathPainter(std::shared_ptr<ParagraphTextShaper> shaper)
     : _shaper(std::move(shaper)), _glyphs(std::make_unique<GlyphText>()) {

@@ -41,6 +41,8 @@ class MathPainter {
     static latex::layout::PathCommand scaled(const latex::layout::PathCommand& c, double factor);
     // Rises whenever the fonts the text engine draws from change; part of recorded pictures' keys.
     static int fontGeneration();
+    // Whether item i is a piece of a glyph assembly with a neighbour of the same assembly.
+    static bool assemblyPart(const latex::layout::Items& items, size_t i);
     // Hands the primary math font (or the given one) to the text engine ahead of the first paint.
     static bool preloadFont(otf::MathFont* font = nullptr);
 

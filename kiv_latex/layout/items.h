@@ -73,6 +73,7 @@ struct GlyphItem : ItemBase {
     int glyph = 0;
     double x = 0, y = 0, size = 1;
     bool mirrorable = false, flipped = false;
+    bool inAssembly = false;  // a piece of a glyph assembly (a stretched delimiter or arrow)
 
     double advance() const;
     GlyphItem withFlip(bool f, double nx) const {

@@ -137,6 +137,7 @@ Box Stretcher::_assemble(const otf::StretchInfo& stretch, const ItemInfo& info, 
         g.glyph = list[j]->glyph;
         g.size = size;
         g.mirrorable = true;
+        g.inAssembly = true;
         if (vertical) {
             g.y = -(p + m.depth * size);
             width = std::max(width, m.advance * size);

@@ -135,5 +135,40 @@ TEST(MathPainter, EmptyItemsDrawNothingAndImagesOnlyAFaintFrame) {
     EXPECT_GT(edge, 100);
 }
 
+TEST(MathPainter, OnlyTheLayoutsAssemblyPiecesAreDrawnAsOneOutline) {
+    // A delimiter tall enough to be built from pieces, beside a one-glyph parenthesis.
+    Math::Params p;
+    p.tex = u"(\\left(\\begin{matrix}a\\\\b\\\\c\\\\d\\\\e\\\\f\\end{matrix}\\right)"_qs;
+    p.parseOptions = Math::markdownParseOptions();
+    Math m(p);
+    ASSERT_TRUE(m.mathLayout());
+    const Items& items = m.mathLayout()->items();
+    int pieces = 0, parts = 0, loneGlyphs = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto* g = std::get_if<GlyphItem>(&items[i]);
+        if (!g) continue;
+        pieces += g->inAssembly;
+        parts += MathPainter::assemblyPart(items, i);
+        loneGlyphs += !g->inAssembly && !MathPainter::assemblyPart(items, i);
+    }
+    EXPECT_GE(pieces, 4);  // two delimiters of at least two pieces each
+    EXPECT_EQ(parts, pieces);
+    EXPECT_GE(loneGlyphs, 7);  // the plain parenthesis and the letters
+
+    // Two glyphs that share an info but are no assembly are drawn one by one.
+    GlyphItem a = std::get<GlyphItem>(items.front());
+    a.inAssembly = false;
+    GlyphItem b = a;
+    b.x += 1;
+    const Items twins = {a, b};
+    EXPECT_FALSE(MathPainter::assemblyPart(twins, 0));
+    a.inAssembly = b.inAssembly = true;
+    const Items joined = {a, b};
+    EXPECT_TRUE(MathPainter::assemblyPart(joined, 0));
+    EXPECT_TRUE(MathPainter::assemblyPart(joined, 1));
+    const Items lone = {a};
+    EXPECT_FALSE(MathPainter::assemblyPart(lone, 0));
+}
+
 }  // namespace
 }  // namespace tovik::latex_ui
