@@ -141,6 +141,14 @@ void addTextPart(QHttpMultiPart* multi, const QString& name, const QString& valu
     multi->append(part);
 }
 
+// The file's name as the part names it: control characters (a line break would start a header of
+// the part) are dropped and quotes escaped.
+QString partFileName(const QString& path) {
+    QString name = QFileInfo(path).fileName();
+    name.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    return name.replace('"', "%22");
+}
+
 void addFilePart(QHttpMultiPart* multi, const QString& name, const LocalFile& file) {
     auto* device = new QFile(file.path, multi);
     if (!device->open(QIODevice::ReadOnly)) return;
@@ -148,7 +156,7 @@ void addFilePart(QHttpMultiPart* multi, const QString& name, const LocalFile& fi
     part.setHeader(
         QNetworkRequest::ContentDispositionHeader,
         QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
-            .arg(QString(name).replace('"', "%22"), QFileInfo(file.path).fileName().replace('"', "%22")));
+            .arg(QString(name).replace('"', "%22"), partFileName(file.path)));
     part.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
     part.setBodyDevice(device);
     multi->append(part);

@@ -117,6 +117,24 @@ TEST_F(ClientFixture, MultipartDropsMissingFilesAndReportsUploadProgress) {
     EXPECT_EQ(lastSent, lastTotal);
 }
 
+TEST_F(ClientFixture, AFileNameCannotAddHeadersToItsPart) {
+    backend.route("POST", "/upload", [](const BackendRequest&) { return BackendResponse::json({{"ok", true}}); });
+    const std::pair<QString, QString> names[] = {{"a\"b\r\nX-Evil: 1.jpg", "a%22bX-Evil: 1.jpg"},
+                                                 {"tab\there\x7f.png", "tabhere.png"}};
+    for (const auto& [name, sent] : names) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        file.write("bytes");
+        file.close();
+        run(client->post("upload", PostOptions{.body = FormFields{{"image", LocalFile{file.fileName()}}}}));
+        const BackendRequest r = backend.requests().last();
+        ASSERT_EQ(r.parts.size(), 1);
+        EXPECT_EQ(r.parts[0].filename, sent);
+        EXPECT_TRUE(r.parts[0].header("X-Evil").isEmpty());
+        EXPECT_EQ(r.parts[0].data, "bytes");
+    }
+}
+
 TEST_F(ClientFixture, StatusesAndTransportFailuresMapToTheFiveExceptions) {
     backend.enqueue("GET", "/s", BackendResponse::json({{"error", "x"}}, 401));
     backend.enqueue("GET", "/s", BackendResponse::json({{"message", "boom"}}, 500));

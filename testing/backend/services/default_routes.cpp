@@ -24,6 +24,7 @@ void registerDefaultRoutes(Backend& backend) {
     registerBrowserSiteRoutes(backend);
     registerCreationRoutes(backend);
     registerMusicRoutes(backend);
+    registerFaceRoutes(backend);
 }
 
 std::optional<QString> fieldOf(const BackendRequest& r, const QString& name) {

@@ -43,6 +43,10 @@ void registerMusicRoutes(Backend& backend);
 // A WAV tone of the given length (440 Hz, 8 kHz mono), the stand-in's audio.
 QByteArray musicTone(double seconds);
 
+// The face assistant: looks made from the sent selfie with products, the photos per uid and the
+// pictures under "/media/face/" (see face_routes.cpp).
+void registerFaceRoutes(Backend& backend);
+
 // One account of the stand-in.
 struct StandInAccount {
     QString uid, userId, email, name;

@@ -1,0 +1,113 @@
+#include "features/gpt_face/data/gpt_face_repo_impl.h"
+
+#include "core/config/security_settings.h"
+#include "core/network/api_client.h"
+#include "core/network/download_client.h"
+#include "core/security/app_encryption.h"
+#include "core/services/platform_share.h"
+#include "core/user/user_provider.h"
+
+#include <QDateTime>
+#include <QHostAddress>
+#include <QUrl>
+
+namespace tovik::gpt_face {
+
+bool facePictureAddressAllowed(const QString& address) {
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    if (url.scheme() == QLatin1String("https")) return true;
+    if (url.scheme() != QLatin1String("http")) return false;
+    const QHostAddress host(url.host());
+    return url.host() == QLatin1String("localhost") || (!host.isNull() && host.isLoopback());
+}
+
+GptFaceRemoteDataSourceImpl::GptFaceRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> api,
+                                                         std::shared_ptr<core::IDownloadClient> download)
+    : _api(std::move(api)), _download(std::move(download)) {}
+
+QCoro::Task<Json> GptFaceRemoteDataSourceImpl::redesignFace(core::FormFields form) {
+    core::PostOptions options;  // named before the await
+    options.body = std::move(form);
+    options.bodyType = core::ApiBodyType::multipart;
+    QCoro::Task<Json> posting = _api->post(QStringLiteral("app/zeriZUR"), std::move(options));
+    co_return co_await posting;
+}
+
+QCoro::Task<Json> GptFaceRemoteDataSourceImpl::fetchHistory(QString uid) {
+    core::PostOptions options;
+    options.body = core::FormFields{{QStringLiteral("uid"), core::FormValue(Json(uid.toStdString()))}};
+    options.bodyType = core::ApiBodyType::multipart;
+    QCoro::Task<Json> posting = _api->post(QStringLiteral("getZeriZURImages"), std::move(options));
+    co_return co_await posting;
+}
+
+QCoro::Task<std::optional<QByteArray>> GptFaceRemoteDataSourceImpl::fetchPicture(QString url) {
+    if (!facePictureAddressAllowed(url)) co_return std::nullopt;
+    try {
+        QCoro::Task<core::ApiDownload> getting = _download->getRawUpTo(url.trimmed(), false, kMaxPictureBytes);
+        const core::ApiDownload d = co_await getting;
+        if (d.statusCode == 200 && !d.bytes.isEmpty()) co_return d.bytes;
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+FaceProviders sessionFaceProviders() {
+    FaceProviders p;
+    p.uid = [] {
+        const auto& u = core::UserProvider::currentUser();
+        return u ? u->uid() : QString();
+    };
+    p.accountFlag = [] {
+        const auto& u = core::UserProvider::currentUser();
+        return u && u->accountFlag();
+    };
+    p.subEncryptor = [](const QString& plain) -> QString {
+        try {
+            return core::AppEncryption(core::loadEncryptionKeys()).encrypt(plain);
+        } catch (const std::exception&) {
+            return {};  // no usable key configured: nothing readable goes out
+        }
+    };
+    return p;
+}
+
+GptFaceRepoImpl::GptFaceRepoImpl(std::shared_ptr<GptFaceRemoteDataSource> source, FaceProviders providers,
+                                 std::shared_ptr<core::SaveFileDialog> save)
+    : _source(std::move(source)), _p(std::move(providers)), _save(std::move(save)) {}
+
+QCoro::Task<FaceRedesignResultEntity> GptFaceRepoImpl::redesignFace(QString imagePath, FaceLookInput input) {
+    const QString uid = _p.uid ? _p.uid() : QString();
+    const bool flag = _p.accountFlag && _p.accountFlag();
+    const QString plain = flag ? QStringLiteral("1") : QStringLiteral("0");
+    const QString sub = _p.subEncryptor ? _p.subEncryptor(plain) : plain;
+    QCoro::Task<Json> posting = _source->redesignFace(faceLookForm(uid, imagePath, input, sub));
+    const Json reply = co_await posting;
+    co_return readLookReply(reply);
+}
+
+QCoro::Task<QList<FaceHistoryItemEntity>> GptFaceRepoImpl::fetchHistory() {
+    QCoro::Task<Json> posting = _source->fetchHistory(_p.uid ? _p.uid() : QString());
+    const Json reply = co_await posting;
+    co_return readHistoryReply(reply);
+}
+
+QCoro::Task<std::optional<QByteArray>> GptFaceRepoImpl::fetchPicture(QString url) {
+    QCoro::Task<std::optional<QByteArray>> getting = _source->fetchPicture(std::move(url));
+    co_return co_await getting;
+}
+
+QString GptFaceRepoImpl::saveName(const QString& prefix, const QDateTime& now) {
+    return prefix + QLatin1Char('_') + now.toString(QStringLiteral("MMddyyyy_HHmmss"));
+}
+
+QCoro::Task<std::optional<QString>> GptFaceRepoImpl::downloadImage(QByteArray bytes, QString prefix) {
+    if (!_save) throw std::runtime_error("no save dialog");
+    QCoro::Task<std::optional<QString>> saving =
+        _save->save(QStringLiteral("Save look"), saveName(prefix, QDateTime::currentDateTime()), QStringLiteral("jpg"),
+                    std::move(bytes));
+    co_return co_await saving;
+}
+
+}  // namespace tovik::gpt_face

@@ -1,0 +1,66 @@
+#pragma once
+// The face data source over core's clients and the repository that adds the uid and the account
+// flag read at each call and saves looks through the save dialog.
+#include "features/gpt_face/domain/gpt_face_repo.h"
+
+#include <functional>
+#include <memory>
+
+namespace tovik::core {
+class IApiClient;
+class IDownloadClient;
+class SaveFileDialog;
+}  // namespace tovik::core
+
+namespace tovik::gpt_face {
+
+inline constexpr qint64 kMaxPictureBytes = 25 * 1024 * 1024;
+
+class GptFaceRemoteDataSource {
+  public:
+    virtual ~GptFaceRemoteDataSource() = default;
+    virtual QCoro::Task<Json> redesignFace(core::FormFields form) = 0;
+    virtual QCoro::Task<Json> fetchHistory(QString uid) = 0;
+    virtual QCoro::Task<std::optional<QByteArray>> fetchPicture(QString url) = 0;
+};
+
+class GptFaceRemoteDataSourceImpl final : public GptFaceRemoteDataSource {
+  public:
+    GptFaceRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> api, std::shared_ptr<core::IDownloadClient> download);
+    QCoro::Task<Json> redesignFace(core::FormFields form) override;
+    QCoro::Task<Json> fetchHistory(QString uid) override;
+    QCoro::Task<std::optional<QByteArray>> fetchPicture(QString url) override;
+
+  private:
+    std::shared_ptr<core::IApiClient> _api;
+    std::shared_ptr<core::IDownloadClient> _download;
+};
+
+struct FaceProviders {
+    std::function<QString()> uid;
+    std::function<bool()> accountFlag;
+    std::function<QString(const QString&)> subEncryptor;
+};
+// The signed-in user's uid, the account flag and the record encryption.
+FaceProviders sessionFaceProviders();
+// Only https, or http to this machine (the stand-in), may be fetched without the API client.
+bool facePictureAddressAllowed(const QString& url);
+
+class GptFaceRepoImpl final : public GptFaceRepo {
+  public:
+    GptFaceRepoImpl(std::shared_ptr<GptFaceRemoteDataSource> source, FaceProviders providers,
+                    std::shared_ptr<core::SaveFileDialog> save);
+    QCoro::Task<FaceRedesignResultEntity> redesignFace(QString imagePath, FaceLookInput input) override;
+    QCoro::Task<QList<FaceHistoryItemEntity>> fetchHistory() override;
+    QCoro::Task<std::optional<QByteArray>> fetchPicture(QString url) override;
+    QCoro::Task<std::optional<QString>> downloadImage(QByteArray bytes, QString prefix) override;
+    // prefix + "_" + MMddyyyy_HHmmss of `now`.
+    static QString saveName(const QString& prefix, const QDateTime& now);
+
+  private:
+    std::shared_ptr<GptFaceRemoteDataSource> _source;
+    FaceProviders _p;
+    std::shared_ptr<core::SaveFileDialog> _save;
+};
+
+}  // namespace tovik::gpt_face
