@@ -4,6 +4,9 @@
 #include "core/routes/app_router.h"
 #include "core/theme/theme_cubit.h"
 #include "features/answer/public/answer_prompt.h"
+#include "features/answer/presentation/answer_cubit.h"
+#include "features/answer/views/answer_page.h"
+#include "features/answer/widgets/answer_video_card.h"
 #include "features/explore_gpt/views/explore_gpt_page.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "sidebar/presentation/pages/sidebar_shell_page.h"
@@ -20,6 +23,8 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 
@@ -117,22 +122,116 @@ struct NewUserScreens : BootFixture {
     }
 };
 
-TEST_F(NewUserScreens, AnswerScreensInBothThemesAndWidths) {
+// The screens of the main road after the mends, in both themes at 1400 and 700 px (the window's
+// minimum is lifted for the narrow pass, as a window manager may do), for a person to look at:
+// only with TOVIK_SHOTS_DIR set.
+TEST_F(NewUserScreens, ScreensInBothThemesAndWidths) {
+    if (qEnvironmentVariableIsEmpty("TOVIK_SHOTS_DIR")) GTEST_SKIP() << "TOVIK_SHOTS_DIR is not set";
     start();
+    answer::AnswerVideoCard::pollIntervalMs() = 300;
+    const auto settleShots = [&](const QString& name, const std::function<void()>& before = {}) {
+        for (auto theme : {core::AppThemeType::light, core::AppThemeType::dark}) {
+            setTheme(theme);
+            const QString t = theme == core::AppThemeType::dark ? QStringLiteral("dark") : QStringLiteral("light");
+            for (int w : {1400, 700}) {
+                window->setMinimumSize(0, 0);
+                window->resize(w, 900);
+                QTest::qWait(500);
+                if (before) before();
+                shot(window.get(), QStringLiteral("%1-%2-%3").arg(name).arg(w).arg(t));
+            }
+        }
+        setTheme(core::AppThemeType::light);
+        window->resize(1400, 900);
+    };
+    const auto thread = [&]() -> QScrollArea* {
+        auto* page = window->findChild<answer::AnswerPage*>();
+        return page ? page->thread() : nullptr;
+    };
+    settleShots(QStringLiteral("home"));
+    for (auto* b : window->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->text() == u"Brainstorm") {
+            b->click();
+            break;
+        }
+    settleShots(QStringLiteral("home-suggestions"));
+
     answer::AnswerPrompt p;
     p.query = QStringLiteral("Cafes by the river in Lisbon");
     core::AppRouter::router()->go("/answer", p);
     ASSERT_TRUE(test::spinUntil([&] { return shownNamed(window.get(), "Copy") != nullptr; }));
     QTest::qWait(800);
-    for (auto theme : {core::AppThemeType::light, core::AppThemeType::dark}) {
-        setTheme(theme);
-        const QString t = theme == core::AppThemeType::dark ? QStringLiteral("dark") : QStringLiteral("light");
-        for (int w : {1400, 700}) {
-            window->resize(w, 900);
-            QTest::qWait(600);
-            shot(window.get(), QStringLiteral("answer-%1-%2").arg(w).arg(t));
-        }
+    settleShots(QStringLiteral("answer-first-screen"));
+    settleShots(QStringLiteral("answer-quote-and-products"), [&] {
+        if (QScrollArea* t = thread()) t->verticalScrollBar()->setValue(t->verticalScrollBar()->maximum());
+        QTest::qWait(300);
+    });
+    // A second question: the prompt rail beside the thread.
+    answer::AnswerPrompt second;
+    second.query = QStringLiteral("Which one is best for families?");
+    window->findChild<answer::AnswerPage*>()->submitText(second.query);
+    ASSERT_TRUE(test::spinUntil([&] {
+        int copies = 0;
+        for (auto* w : window->findChildren<QWidget*>())
+            if (w->isVisible() && w->accessibleName() == u"Copy") ++copies;
+        return copies >= 1 && !window->findChild<answer::AnswerPage*>()->cubit().state().isAnswering();
+    }, std::chrono::seconds(20)));
+    settleShots(QStringLiteral("answer-rail"));
+
+    // The video card playing, then one the backend cannot play.
+    answer::AnswerPrompt video;
+    video.query = QStringLiteral("A video about canal cruises");
+    core::AppRouter::router()->go("/answer", video);
+    answer::AnswerVideoCard* card = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (card = window->findChild<answer::AnswerVideoCard*>()) != nullptr; },
+                                std::chrono::seconds(20)));
+    const bool plays = test::spinUntil([&] { return card->player() && card->isReady(); }, std::chrono::seconds(20));
+    if (QScrollArea* t = thread()) t->ensureWidgetVisible(card, 0, 40);
+    QTest::qWait(1200);
+    shot(window.get(), plays ? QStringLiteral("video-playing-1400-light") : QStringLiteral("video-not-ready-1400-light"));
+    answer::AnswerVideoCard::poll() = [this](QString) -> QCoro::Task<Json> {
+        co_return Json{{"status", "success"}, {"videourl", backend.url("/media/missing.mp4").toString().toStdString()}};
+    };
+    answer::AnswerPrompt broken;
+    broken.query = QStringLiteral("Another video of the harbour");
+    core::AppRouter::router()->go("/answer", broken);
+    ASSERT_TRUE(test::spinUntil([&] {
+        card = window->findChild<answer::AnswerVideoCard*>();
+        return card && card->isUnavailable();
+    }, std::chrono::seconds(20)));
+    if (QScrollArea* t = thread()) t->ensureWidgetVisible(card, 0, 40);
+    QTest::qWait(400);
+    shot(window.get(), QStringLiteral("video-unavailable-1400-light"));
+
+    core::AppRouter::router()->go("/home");
+    core::AppRouter::router()->push("/voice-mode");
+    ASSERT_TRUE(test::spinUntil([&] { return window->findChild<QWidget*>("voice-mode-page") != nullptr; }));
+    settleShots(QStringLiteral("voice-intro"));
+    core::AppRouter::router()->pop();
+    core::AppRouter::router()->go("/explore-gpt");
+    ASSERT_TRUE(test::spinUntil([&] { return window->findChild<QWidget*>("explore-gpt-page") != nullptr; }));
+    {
+        QCoro::Task<void> dialog =
+            explore_gpt::showGptDriveDialog(window->findChild<QWidget*>("explore-gpt-page"), {});
+        ASSERT_TRUE(test::spinUntil([&] { return window->findChild<QWidget*>("gpt-drive-dialog") != nullptr; }));
+        settleShots(QStringLiteral("drive-dialog"));
+        window->findChild<QAbstractButton*>("gpt-drive-close")->click();
+        test::runSync(std::move(dialog));
     }
+    core::AppRouter::router()->push("/rovivod-ai");
+    ASSERT_TRUE(test::spinUntil([&] { return window->findChild<QWidget*>("rovivod-ai-page") != nullptr; }));
+    rovivod_ai::AgentPermissionRequest request;
+    request.id = QStringLiteral("p1");
+    request.category = QStringLiteral("files");
+    request.title = QStringLiteral("Read your notes");
+    request.targetPath = QStringLiteral("/tmp/notes");
+    request.description = QStringLiteral("The agent wants to read the files in this folder.");
+    auto* permission = new rovivod_ai::chat::AgentPermissionCard(request, {}, window->findChild<QWidget*>("rovivod-ai-page"));
+    settleShots(QStringLiteral("agent-permission-card"), [&] {
+        permission->setGeometry(window->width() / 2 - 230, 200, 460, permission->sizeHint().height());
+        permission->show();
+        permission->raise();
+    });
 }
 
 // No stock grey buttons beside the styled ones: home's header (wide and compact) and both views of
