@@ -1,9 +1,11 @@
 // md_stream: a 50 KB answer with 20 code blocks and 30 formulas streamed in 20-character steps
 // through the markdown view, each step laid out and painted offscreen; then the same for an
 // answer twice as long. Goals: total time linear in the length (2x length, at most 2.2x time)
-// and the median step under 4 ms.
+// and the median step under 4 ms. The same again with the view's streaming mode on, its reveal
+// frames running between the steps, with the same goals.
 #include "core/theme/app_themes.h"
 #include "kiv_markdown/widgets/gpt_markdown.h"
+#include "kiv_markdown/widgets/streaming_view.h"
 #include "ui_kit/src/theme/render_config.h"
 
 #include <QtCore/QElapsedTimer>
@@ -49,11 +51,29 @@ struct Run {
     int steps = 0;
 };
 
+// The widget the step drives: the application's markdown widget, or the view in streaming mode
+// (held-back markup and the reveal clock, whose frames run between the steps as they come due).
+template <typename View>
+Run streamThrough(View& md, const QString& text, bool frames);
+
 Run stream(const QString& text) {
     GptMarkdownOptions o;
     o.render = tovik::ui::renderConfigFor(*tovik::core::AppThemes::lightTheme());
     o.style.fontSize = 15;
     GptMarkdown md(QString(), o);
+    return streamThrough(md, text, false);
+}
+
+Run streamStreaming(const QString& text) {
+    GptMarkdownConfig c;
+    c.render = tovik::ui::renderConfigFor(*tovik::core::AppThemes::lightTheme());
+    c.style.fontSize = 15;
+    IncrementalMdView md(c, {.streaming = true});
+    return streamThrough(md, text, true);
+}
+
+template <typename View>
+Run streamThrough(View& md, const QString& text, bool frames) {
     const int width = 760;
     QImage canvas(width, 200, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> steps;
@@ -65,6 +85,7 @@ Run stream(const QString& text) {
         md.setText(text.left(n));
         md.resize(width, md.heightForWidth(width));
         QCoreApplication::sendPostedEvents();
+        if (frames) QCoreApplication::processEvents();
         // Paint the bottom of the answer, where the text grows (what a scrolled-down chat shows).
         QPainter p(&canvas);
         md.render(&p, QPoint(), QRegion(0, std::max(0, md.height() - 200), width, 200));
@@ -91,5 +112,13 @@ int main(int argc, char** argv) {
     std::printf("100 KB: %d steps  total %.0f ms  median step %.2f ms\n", b.steps, b.totalMs, b.medianMs);
     std::printf("time ratio 100 KB / 50 KB %.2f (goal <= 2.2), median step %.2f ms (goal < 4)\n", ratio,
                 a.medianMs);
-    return ratio <= 2.2 && a.medianMs < 4 ? 0 : 1;
+    const Run sa = streamStreaming(one), sb = streamStreaming(two);
+    const double sratio = sb.totalMs / sa.totalMs;
+    std::printf("streaming 50 KB:  %d steps  total %.0f ms  median step %.2f ms\n", sa.steps, sa.totalMs,
+                sa.medianMs);
+    std::printf("streaming 100 KB: %d steps  total %.0f ms  median step %.2f ms\n", sb.steps, sb.totalMs,
+                sb.medianMs);
+    std::printf("streaming time ratio 100 KB / 50 KB %.2f (goal <= 2.2), median step %.2f ms (goal < 4)\n",
+                sratio, sa.medianMs);
+    return ratio <= 2.2 && a.medianMs < 4 && sratio <= 2.2 && sa.medianMs < 4 ? 0 : 1;
 }

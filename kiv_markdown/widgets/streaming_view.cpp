@@ -258,12 +258,14 @@ QWidget* IncrementalMdView::_buildSegment(int i) {
     const int s = _segmentStarts[std::size_t(i)], n = _segmentCounts[std::size_t(i)];
     const int visible = _options.streaming ? int(_engine.revealed()) : _totalChars;
     if (visible < s + n) {
+        ++_widgetBuilds;
         QWidget* w = _paragraph(applyReveal(visible - s, *_segmentSpans[std::size_t(i)]));
         _partial.push_back(w);
         return w;
     }
     const Key key{i, _segments[i]};
     if (auto it = _paragraphCache.find(key); it != _paragraphCache.end()) return it->second;
+    ++_widgetBuilds;
     QWidget* w = _paragraph(*_segmentSpans[std::size_t(i)]);
     _paragraphCache.emplace(key, w);
     return w;

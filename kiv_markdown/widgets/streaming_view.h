@@ -39,6 +39,8 @@ class IncrementalMdView : public MdColumn {
     int totalChars() const { return _totalChars; }
     long long parseCount() const { return _parses; }
     long long renderCount() const { return _renders; }
+    // Segment widgets built so far (a partly revealed segment is built again on every frame).
+    long long widgetBuilds() const { return _widgetBuilds; }
     bool arriving() const { return _arriving; }
     QString semanticsLabel() const;
     // The spans of segment i (as rendered).
@@ -92,6 +94,7 @@ class IncrementalMdView : public MdColumn {
     int _changedFrom = 0;              // the first segment that differs since the last build
     long long _parses = 0;
     long long _renders = 0;
+    long long _widgetBuilds = 0;
 };
 
 }  // namespace tovik::markdown

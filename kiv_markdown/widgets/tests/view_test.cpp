@@ -67,6 +67,46 @@ TEST(StreamingView, GrowthReparsesOnlyTheLastSegmentAndEndsAsAOneShotRender) {
     EXPECT_EQ(render(streamed, 700), render(once, 700));
 }
 
+// The same growth with streaming on (held-back markup, the reveal clock): a step parses only the
+// tail, a frame builds only the segments it reveals further, and the end is the one-shot render.
+TEST(StreamingView, StreamingGrowthRevealsOnlyTheTailAndEndsAsAOneShotRender) {
+    const QString answer = longAnswer();
+    GptMarkdownConfig config;
+    config.render = test::lightLook();
+    config.style.fontSize = 15;
+    IncrementalMdView streamed(config, {.streaming = true});
+    streamed.resize(700, 100);
+    long long maxParses = 0, maxBuilds = 0, steps = 0;
+    for (qsizetype n = 20; n < answer.size() + 20; n += 20) {
+        const long long parses = streamed.parseCount(), builds = streamed.widgetBuilds();
+        streamed.setText(answer.left(n));
+        maxParses = std::max(maxParses, streamed.parseCount() - parses);
+        maxBuilds = std::max(maxBuilds, streamed.widgetBuilds() - builds);
+        ++steps;
+        if (steps % 25 == 0) {
+            // A few frames of the reveal clock (up to 500 characters behind): each builds the
+            // segments it reveals further, never the hundreds already shown.
+            const long long before = streamed.widgetBuilds();
+            QTest::qWait(40);
+            EXPECT_LE(streamed.widgetBuilds() - before, 30);
+        }
+    }
+    EXPECT_LE(maxParses, 3);
+    EXPECT_LE(maxBuilds, 4);
+    const int segments = int(streamed.segments().size());
+    EXPECT_GT(segments, 300);
+    // Every segment once when it completes, the revealing one again on each step and frame.
+    EXPECT_LT(streamed.widgetBuilds(), segments + 2 * steps);
+    // The reveal catches up and fades out; the hold-back lets go.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !streamed.arriving(); }, 5000));
+    QTest::qWait(1800);
+    IncrementalMdView once(config, {});
+    once.setText(answer);
+    ASSERT_EQ(streamed.segments(), once.segments());
+    EXPECT_EQ(streamed.semanticsLabel(), once.semanticsLabel());
+    EXPECT_EQ(render(streamed, 700), render(once, 700));
+}
+
 TEST(StreamingView, GrowthAtAFixedWidthPlacesTheTailAsAFullLayoutWould) {
     // The column keeps its leading children and places only the changed tail: a growth at one
     // width, a late definition, a rewrite of the middle and a shorter text must still end where a
