@@ -17,6 +17,7 @@
 #include "features/coins/coins_registration.h"
 #include "features/deals/deals_registration.h"
 #include "features/gpt_imagine/gpt_imagine_registration.h"
+#include "features/gpt_face/gpt_face_registration.h"
 #include "features/gpt_music/gpt_music_registration.h"
 #include "features/gpt_stock/gpt_stock_registration.h"
 #include "features/home/home_registration.h"
@@ -109,6 +110,7 @@ void configureFeatureDependencies() {
                                     named("rovivodAi", rovivod_ai::registerRovivodAiFeature),
                                     named("gptStock", gpt_stock::registerGptStockDependencies),
                                     named("gptMusic", gpt_music::registerGptMusicFeature),
+                                    named("gptFace", gpt_face::registerGptFaceFeature),
                                 },
                                 [] { return sessionRejected(); });
 }

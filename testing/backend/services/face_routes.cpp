@@ -46,7 +46,7 @@ void seed(FaceStore& store, const QString& uid, const QString& origin) {
     for (int i = 0; i < 2; ++i) {
         const QString name = QStringLiteral("seed-%1-%2").arg(i).arg(store.next++);
         store.pictures.insert(name, jpeg(portrait(i + 3)));
-        const QDateTime at = i == 0 ? now : now.addYears(-1);
+        const QDateTime at = i == 0 ? now.addYears(-1) : now;  // oldest first, as sent photos follow
         store.photosOf[uid] << Json{{"id", store.next},
                                     {"image_path", (origin + "/media/face/" + name + ".jpg").toStdString()},
                                     {"redesign_image_path", ""},

@@ -1,0 +1,197 @@
+// The face assistant as a person uses it, in the whole application against the stand-in: a
+// selfie from the (faked) picker, the eight steps answered by tapping their cards, the look with
+// its products, the save, and a new start with the earlier photos listed. Pictures of each stage
+// go to $TOVIK_SHOTS_DIR (else <build>/screenshots/face).
+#include "core/permissions/app_pickers.h"
+#include "core/services/platform_share.h"
+#include "features/gpt_face/presentation/pages/gpt_face_page.h"
+#include "features/gpt_face/tests/face_fakes.h"
+#include "features/routes/tests/boot_fixture.h"
+#include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/components/picker/tovik_image_picker_card.h"
+#include "ui_kit/src/widgets/tovik_text.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QMouseEvent>
+
+namespace tovik::app {
+namespace {
+
+using namespace std::chrono_literals;
+
+void shot(QWidget* w, const QString& name) {
+    QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
+    if (dir.isEmpty())
+        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/face");
+    QDir().mkpath(dir);
+    test::settle();
+    ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
+}
+
+class OnePicker final : public core::PlatformPickers {
+  public:
+    QString path;
+    QCoro::Task<std::optional<QString>> pickImage(int) override {
+        std::optional<QString> copy = path;
+        co_return copy;
+    }
+    QCoro::Task<std::optional<QStringList>> pickFiles(QStringList) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> pickDirectory() override { co_return std::nullopt; }
+};
+
+struct FaceE2e : BootFixture {
+    QTemporaryDir files;
+    std::shared_ptr<OnePicker> picker = std::make_shared<OnePicker>();
+
+    void TearDown() override {
+        core::AppImagePicker::setPlatform(nullptr);
+        BootFixture::TearDown();
+    }
+    template <class T>
+    T* shown(const QString& name) {
+        for (T* w : window->findChildren<T*>(name))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+    bool showsText(const QString& text) {
+        for (auto* t : window->findChildren<ui::TovikText*>())
+            if (t->isVisible() && t->text() == text) return true;
+        return false;
+    }
+    void tap(QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &release);
+        test::settle();
+    }
+    // The card of an option by its label.
+    void choose(const QString& label) {
+        test::settle();
+        QWidget* found = nullptr;
+        for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("face-option")))
+            if (w->isVisible() && w->accessibleName() == label) found = w;
+        ASSERT_NE(found, nullptr) << label.toStdString();
+        tap(found);
+    }
+    void press(const QString& name) {
+        test::settle();
+        auto* b = shown<QAbstractButton>(name);
+        ASSERT_NE(b, nullptr) << name.toStdString();
+        b->click();
+        test::settle();
+    }
+    QString title() {
+        auto* t = shown<ui::TovikText>(QStringLiteral("face-step-title"));
+        return t ? t->text() : QString();
+    }
+};
+
+TEST_F(FaceE2e, ASelfieThroughTheStepsToALookWithProducts) {
+    picker->path = files.filePath(QStringLiteral("selfie.jpg"));
+    ASSERT_TRUE(gpt_face::fakes::writeFile(picker->path, gpt_face::fakes::noiseJpeg(320, 3)));
+    ASSERT_GE(QFileInfo(picker->path).size(), 100 * 1024);
+    core::AppImagePicker::setPlatform(picker);
+    BootOptions options;
+    options.firebaseLimit = 100ms;
+    boot(options);
+    window->setMinimumSize(0, 0);
+    window->resize(1100, 900);
+    window->show();
+    signIn();
+
+    core::AppRouter::router()->push(QStringLiteral("/face-gpt"));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("face-expanded") != nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("face-history-tile") != nullptr; }));
+    EXPECT_TRUE(showsText(QStringLiteral("Upload your selfie")));
+    EXPECT_TRUE(showsText(QStringLiteral("12% Completed")));
+    shot(window.get(), "01-selfie-empty");
+
+    press(QStringLiteral("face-main"));  // "Select a photo to proceed" opens the picker
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("face-selfie-card")) &&
+                                             shown<ui::TovikImagePickerCard>(QStringLiteral("face-selfie-card"))->hasImage(); }));
+    shot(window.get(), "02-selfie-ready");
+    press(QStringLiteral("face-main"));
+    EXPECT_EQ(title(), "Which best describes your skin tone?");
+    choose(QStringLiteral("Light Medium"));
+    shot(window.get(), "03-skin-tone");
+    press(QStringLiteral("face-main"));
+    choose(QStringLiteral("Hazel"));
+    press(QStringLiteral("face-main"));
+    choose(QStringLiteral("Black"));
+    press(QStringLiteral("face-main"));
+    choose(QStringLiteral("Fairly Comfortable"));
+    shot(window.get(), "04-makeup");
+    press(QStringLiteral("face-main"));
+    // Step 5 names the first missing shade.
+    press(QStringLiteral("face-main"));
+    EXPECT_EQ(title(), "Refine Eyeliners & Lip Accents");
+    choose(QStringLiteral("Plum"));
+    choose(QStringLiteral("Reds"));
+    choose(QStringLiteral("Blues"));
+    shot(window.get(), "05-shades");
+    press(QStringLiteral("face-main"));
+    choose(QStringLiteral("Pinks"));
+    press(QStringLiteral("face-main"));
+    choose(QStringLiteral("Wrinkles"));
+    choose(QStringLiteral("Redness"));
+    shot(window.get(), "06-concerns");
+    press(QStringLiteral("face-main"));  // "Generate Look"
+    ASSERT_TRUE(test::spinUntil([&] { return showsText(QStringLiteral("Your Recommended Looks")); }));
+    EXPECT_TRUE(showsText(QStringLiteral("Recommended Products (3)")));
+    EXPECT_TRUE(showsText(QStringLiteral("$12.50")));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* img = shown<ui::TovikNetworkImage>(QStringLiteral("face-result-image"));
+        return img && img->phase() == ui::TovikNetworkImage::Phase::loaded;
+    }));
+    shot(window.get(), "07-look-expanded");
+    const auto sent = backend.requestsTo("/app/zeriZUR");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(QString::fromUtf8(sent[0].part("question00")->data), "Fine Lines & Wrinkles,Redness");
+    EXPECT_EQ(QString::fromUtf8(sent[0].part("makeup")->data),
+              "Fairly Comfortable, I enjoy makeup but want to learn what best suits my features.");
+
+    window->resize(599, 900);
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("face-compact") != nullptr; }));
+    press(QStringLiteral("face-next-product"));
+    EXPECT_TRUE(showsText(QStringLiteral("2/3")));
+    shot(window.get(), "08-look-compact");
+
+    press(QStringLiteral("face-redesign"));
+    EXPECT_EQ(title(), "Upload your selfie");
+    shot(window.get(), "09-new-start-compact");
+}
+
+TEST(FaceTexts, CaptionsCountCalendarDaysAndPricesShowCents) {
+    const QDateTime now(QDate(2026, 12, 17), QTime(0, 30));  // half past midnight, local time
+    auto at = [](QDate d, QTime t) { return QDateTime(d, t).toUTC().toString(Qt::ISODate); };
+    struct Row {
+        QString uploaded;
+        std::optional<QString> caption;
+    } rows[] = {
+        {at(QDate(2026, 12, 17), QTime(0, 5)), QStringLiteral("Today, 12:05 AM")},
+        // Less than an hour ago, but on the day before.
+        {at(QDate(2026, 12, 16), QTime(23, 50)), QStringLiteral("Yesterday")},
+        {at(QDate(2026, 12, 15), QTime(9, 5)), QStringLiteral("Dec 15")},
+        {at(QDate(2025, 3, 4), QTime(9, 5)), QStringLiteral("Mar 4, 2025")},
+        {at(QDate(2026, 12, 20), QTime(9, 5)), QStringLiteral("Dec 20")},
+        {QStringLiteral("yesterday-ish"), std::nullopt},
+        {QString(), std::nullopt},
+    };
+    for (const Row& r : rows) EXPECT_EQ(gpt_face::faceHistoryCaption(r.uploaded, now), r.caption) << r.uploaded.toStdString();
+    EXPECT_EQ(gpt_face::faceHistoryCaption(at(QDate(2026, 12, 17), QTime(9, 5)), QDateTime(QDate(2026, 12, 17), QTime(20, 0))),
+              QStringLiteral("Today, 9:05 AM"));
+
+    EXPECT_EQ(gpt_face::facePriceText(12.5), QStringLiteral("$12.50"));
+    EXPECT_EQ(gpt_face::facePriceText(1234.5), QStringLiteral("$1234.50"));
+    EXPECT_FALSE(gpt_face::facePriceText(0.0).has_value());
+    EXPECT_FALSE(gpt_face::facePriceText(std::nullopt).has_value());
+    QStringList completed;
+    for (int step = 0; step < 8; ++step) completed << gpt_face::faceCompletedText(step);
+    EXPECT_EQ(completed.join(",").toStdString(), "12% Completed,25% Completed,37% Completed,50% Completed,"
+                                                 "62% Completed,75% Completed,87% Completed,100% Completed");
+}
+
+}  // namespace
+}  // namespace tovik::app
