@@ -94,9 +94,66 @@ BackendResponse poll(CreationStore& store, const BackendRequest& r, const QStrin
     return BackendResponse::json({{"status", "success"}, {"videourl", url}});
 }
 
+// The outfit-styling look: markers in "firstNameInput" pick the reply's shape.
+//   [nested] the look under "data" with a root-relative path and a numeric status
+//   [json-text] the reply is a JSON text holding the JSON text of the look
+//   [data-uri] the look as a data URI; [src-html] inside an img element
+//   [numeric-sku] a product whose sku is a number; [fail] status error with a message
+BackendResponse styleLook(const BackendRequest& r) {
+    const QString name = fieldOf(r, QStringLiteral("firstNameInput")).value_or(QString());
+    const QString origin = originOf(r);
+    Json products = Json::array();
+    const char* titles[] = {"Linen Overshirt", "Tapered Chinos", "Suede Loafers"};
+    const char* prices[] = {"49.99", "59.90", "120.00"};
+    for (int i = 0; i < 3; ++i)
+        products.push_back({{"id", i + 1},
+                            {"title_string", titles[i]},
+                            {"price", prices[i]},
+                            {"description_string", "A piece picked for the look"},
+                            {"image_small", (origin + "/media/img/" + QString::number(20 + i) + ".png").toStdString()},
+                            {"redirect_url", "https://shop.example.test/item/" + std::to_string(i + 1)},
+                            {"merchant", "Example Shop"},
+                            {"brand", "Tovik Test"},
+                            {"category_display", "Clothing"},
+                            {"sku", "SKU-" + std::to_string(i + 1)}});
+    if (name.contains(QLatin1String("[fail]")))
+        return BackendResponse::json({{"status", "error"}, {"response", "We could not style this photo."}});
+    if (name.contains(QLatin1String("[numeric-sku]"))) products[0]["sku"] = 12345;
+    const std::string look = (origin + "/media/img/31.png").toStdString();
+    if (name.contains(QLatin1String("[nested]")))
+        return BackendResponse::json(
+            {{"status", 1}, {"data", {{"redesign_image_path", "/media/img/32.png"}, {"product_details", products}}}});
+    if (name.contains(QLatin1String("[data-uri]"))) {
+        const QByteArray png = mediaPicture(33, 64).toBase64();
+        return BackendResponse::json({{"status", "success"},
+                                      {"image", "data:image/png;base64," + png.toStdString()},
+                                      {"product_details", products}});
+    }
+    if (name.contains(QLatin1String("[src-html]")))
+        return BackendResponse::json(
+            {{"status", true}, {"image", "<img SRC='" + look + "'>"}, {"product_details", products}});
+    const Json flat{{"status", "success"}, {"image", look}, {"response", "Here is your look"}, {"product_details", products}};
+    if (name.contains(QLatin1String("[json-text]"))) return BackendResponse::json(Json(Json(flat.dump()).dump()));
+    return BackendResponse::json(flat);
+}
+
 }  // namespace
 
 void registerCreationRoutes(Backend& backend) {
+    backend.route("POST", "/app/redesignStyle", styleLook);
+    backend.route("POST", "/getStyleImages", [](const BackendRequest& r) {
+        const QString origin = originOf(r);
+        const QString uid = fieldOf(r, QStringLiteral("uid")).value_or(QString());
+        Json images = Json::array();
+        if (!uid.isEmpty())
+            for (int i = 0; i < 3; ++i)
+                images.push_back({{"id", i + 1},
+                                  {"user_id", uid.toStdString()},
+                                  {"image_path", (origin + "/media/img/" + QString::number(40 + i) + ".png").toStdString()},
+                                  {"uploaded_at", "2026-12-01 09:00:00"}});
+        images.push_back(7);  // not a map: skipped
+        return BackendResponse::json({{"status", "success"}, {"images", images}});
+    });
     auto store = std::make_shared<CreationStore>();
     backend.route("POST", "/app/search", [store](const BackendRequest& r) {
         if (fieldOf(r, QStringLiteral("is_image_to_video")) != QStringLiteral("1")) return answerUploadReply(r);

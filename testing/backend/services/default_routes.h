@@ -34,7 +34,8 @@ QByteArray mediaPicture(int n, int size);
 const QByteArray& mediaClip();
 
 // The creation assistants: image-to-video jobs through "/app/search" (scripted by markers in the
-// prompt), the video poll per job, the history "/app/get_allvideo" and the showcase media.
+// prompt), the video poll per job, the history "/app/get_allvideo" and the showcase media; the
+// outfit-styling look "/app/redesignStyle" (scripted by markers in the name) and "/getStyleImages".
 void registerCreationRoutes(Backend& backend);
 
 // The music assistant: song, sound and stem jobs with their polls, lyrics, the history per uid,

@@ -1,0 +1,62 @@
+#pragma once
+// The outfit-styling wizard's state holder: steps, answers, photo, the styling request and
+// saving the look. Talks to GptStyleRepo only; the photo picker and today's date are seams.
+#include "features/gpt_style/domain/gpt_style_repo.h"
+#include "features/gpt_style/presentation/blocs/gpt_style_state.h"
+#include "platform/async/lifetime_guard.h"
+#include "platform/bloc/cubit.h"
+
+#include <functional>
+#include <memory>
+
+namespace tovik::gpt_style {
+
+class GptStyleCubit final : public Cubit<GptStyleState> {
+  public:
+    static constexpr qint64 kMinPhotoBytes = 102400;
+    struct Seams {
+        // Picks a photo of at least `minBytes`; a problem goes to `onError`; none when cancelled.
+        std::function<QCoro::Task<std::optional<QString>>(std::function<void(const QString&)> onError, qint64 minBytes)>
+            pickPhoto;
+        std::function<QDate()> today;  // the local date when absent
+    };
+    explicit GptStyleCubit(std::shared_ptr<GptStyleRepo> repo, Seams seams = {});
+    ~GptStyleCubit() override;
+
+    QCoro::Task<void> loadInitial();
+    QCoro::Task<void> fetchHistory();
+    void selectGender(const QString& value);
+    void setFirstName(const QString& text);
+    void setKidName(const QString& text);
+    void setKidRelationship(const QString& value);
+    void setKidDob(const QDate& date);
+    QCoro::Task<void> pickImageFromDevice();
+    void selectHistoryImage(const QString& url);
+    void clearSelectedImage();
+    void togglePreference(const QString& value);
+    void toggleKidsExcited(const QString& value);
+    void toggleClothingType(const QString& value);
+    void setHeight(const QString& feet, const QString& inches);
+    void setWeight(const QString& weight);
+    void setBodyShape(const QString& value);
+    // One size by its name ("shirt", "womenTops", "kidsShoe", ...).
+    void setSize(const QString& name, const QString& value);
+    void nextStep();
+    void previousStep();
+    QCoro::Task<void> submitRedesign();
+    void markResultImageFailed();
+    QCoro::Task<void> downloadLookImage();
+    void reset();
+    void clearMessages();
+    QCoro::Task<void> close() override;
+
+  private:
+    void update(const std::function<void(GptStyleState&)>& change);
+    void restartWith(const QString& message);
+
+    std::shared_ptr<GptStyleRepo> _repo;
+    Seams _seams;
+    LifetimeGuard _lifetime;
+};
+
+}  // namespace tovik::gpt_style
