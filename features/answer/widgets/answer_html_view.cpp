@@ -1,5 +1,7 @@
 #include "features/answer/widgets/answer_html_view.h"
 
+#include "core/theme/theme_scope.h"
+
 #include "features/answer/widgets/answer_html_document.h"
 #include "features/answer/widgets/answer_images.h"
 #include "features/answer/widgets/answer_picture.h"
@@ -121,8 +123,22 @@ AnswerHtmlView::AnswerHtmlView(const QString& html, AnswerHtmlOptions options, Q
     setFocusPolicy(Qt::ClickFocus);
     setCursor(Qt::IBeamCursor);
 
-    const Style st = styleFor(parent ? parent : this, _options.flavor);
-    for (AnswerHtmlPiece& piece : buildAnswerHtml(html, st, _options.isPicture)) {
+    _html = html;
+    build(styleFor(parent ? parent : this, _options.flavor));
+    _images = connect(&AnswerImageStore::instance(), &AnswerImageStore::finished, this, [this] { update(); });
+}
+
+void AnswerHtmlView::build(const AnswerHtmlStyle& st) {
+    _styleKey = st.key;
+    // Later, not now: a theme change is being told to every widget of the window, these included.
+    for (auto& piece : _pieces)
+        if (piece.widget) {
+            piece.widget->hide();
+            piece.widget->deleteLater();
+        }
+    _pieces.clear();
+    _laidWidth = -1;
+    for (AnswerHtmlPiece& piece : buildAnswerHtml(_html, st, _options.isPicture)) {
         QWidget* widget = nullptr;
         switch (piece.kind) {
             case AnswerHtmlPiece::Kind::text:
@@ -142,7 +158,6 @@ AnswerHtmlView::AnswerHtmlView(const QString& html, AnswerHtmlOptions options, Q
     }
     for (auto& piece : _pieces)
         if (piece.widget) piece.widget->show();
-    _images = connect(&AnswerImageStore::instance(), &AnswerImageStore::finished, this, [this] { update(); });
 }
 
 AnswerHtmlView::~AnswerHtmlView() = default;
@@ -226,6 +241,17 @@ void AnswerHtmlView::resizeEvent(QResizeEvent*) {
 }
 
 bool AnswerHtmlView::event(QEvent* e) {
+    // The text's colours are fixed when its blocks are built: a theme change builds them anew.
+    if (e->type() == core::ThemeScope::themeChangedEvent() || e->type() == QEvent::ParentChange) {
+        const Style st = styleFor(this, _options.flavor);
+        if (st.key != _styleKey) {
+            clearSelection();
+            build(st);
+            resizeEvent(nullptr);
+            updateGeometry();
+            update();
+        }
+    }
     // A piece whose height changed (a picture that arrived) relays the pieces below it.
     if (e->type() == QEvent::LayoutRequest) {
         resizeEvent(nullptr);

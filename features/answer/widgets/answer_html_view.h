@@ -84,7 +84,10 @@ class AnswerHtmlView : public QWidget {
     const RenderedLink* linkAt(const QPoint& p) const;
     void activate(const RenderedLink& link);
 
+    void build(const AnswerHtmlStyle& style);
     AnswerHtmlOptions _options;
+    QString _html;
+    QString _styleKey;
     std::vector<Piece> _pieces;
     int _laidWidth = -1;
     Caret _anchor, _focus;

@@ -1,5 +1,6 @@
 #include "features/answer/widgets/answer_map_card.h"
 
+#include "core/theme/theme_scope.h"
 #include "features/answer/widgets/answer_links.h"
 #include "features/answer/widgets/answer_screen_settings.h"
 #include "features/answer/widgets/answer_style.h"
@@ -175,6 +176,17 @@ class PlaceCard final : public QWidget {
     bool isSelected() const { return _selected; }
 
   protected:
+    bool event(QEvent* e) override {
+        // The links take the primary colour of the theme in effect.
+        if (e->type() == core::ThemeScope::themeChangedEvent()) {
+            auto link = textStylesOf(this).text12;
+            link.fontWeight = 600;
+            link.color = schemeOf(this).primary;
+            _directions->setStyle(link);
+            if (_website) _website->setStyle(link);
+        }
+        return QWidget::event(e);
+    }
     void resizeEvent(QResizeEvent*) override {
         const int x = _photo || true ? 86 : 8;
         const int w = std::max(0, width() - x - 8);

@@ -3,9 +3,11 @@
 // is also saved there for a person to look at.
 #include "core/routes/app_router.h"
 #include "core/theme/theme_cubit.h"
+#include "core/theme/theme_scope.h"
 #include "features/answer/public/answer_prompt.h"
 #include "features/answer/presentation/answer_cubit.h"
 #include "features/answer/views/answer_page.h"
+#include "features/answer/widgets/answer_html_view.h"
 #include "features/answer/widgets/answer_video_card.h"
 #include "features/explore_gpt/views/explore_gpt_page.h"
 #include "features/routes/tests/boot_fixture.h"
@@ -232,6 +234,33 @@ TEST_F(NewUserScreens, ScreensInBothThemesAndWidths) {
         permission->show();
         permission->raise();
     });
+}
+
+// An answer on screen follows a theme switch at once: no pixel of its text keeps the colour of the
+// theme before (the answer's text, its tables and the place cards' links are drawn anew).
+TEST_F(NewUserScreens, AnAnswerFollowsAThemeSwitch) {
+    start();
+    core::AppRouter::router()->go("/answer?chatId=seed-trip");
+    ASSERT_TRUE(test::spinUntil([&] { return shownNamed(window.get(), "Copy") != nullptr; }));
+    QTest::qWait(400);
+    const auto pixelsOf = [&](const QColor& colour) {
+        int n = 0;
+        for (auto* view : window->findChildren<answer::AnswerHtmlView*>()) {
+            if (!view->isVisible()) continue;
+            const QImage shot = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) n += QColor(shot.pixel(x, y)) == colour;
+        }
+        return n;
+    };
+    const QColor lightText = core::ThemeScope::of(window->findChild<answer::AnswerHtmlView*>()).scheme.onSurface;
+    ASSERT_GT(pixelsOf(lightText), 50);
+    setTheme(core::AppThemeType::dark);
+    QTest::qWait(300);
+    const QColor darkText = core::ThemeScope::of(window->findChild<answer::AnswerHtmlView*>()).scheme.onSurface;
+    ASSERT_NE(darkText, lightText);
+    EXPECT_EQ(pixelsOf(lightText), 0);
+    EXPECT_GT(pixelsOf(darkText), 50);
 }
 
 // No stock grey buttons beside the styled ones: home's header (wide and compact) and both views of
