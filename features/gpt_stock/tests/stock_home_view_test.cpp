@@ -168,6 +168,20 @@ TEST(StockHomeViews, NewsSplitErrorsWhileLoadingAndHostileContent) {
     std::unique_ptr<QWidget> five(gptStockUsMarketTab(s, 1000, none));
     EXPECT_NE(five->findChild<QWidget*>("stock-market-summary"), nullptr);
     EXPECT_EQ(five->findChild<QWidget*>("stock-trending-news"), nullptr);
+    s.news[0].text = "Body";
+    std::unique_ptr<QWidget> folded(gptStockUsMarketTab(s, 1000, none));
+    QWidget* row = folded->findChild<QWidget*>("stock-summary-row");
+    ASSERT_NE(row, nullptr);
+    const auto bodyShown = [&] {
+        for (auto* t : row->findChildren<ui::TovikText*>())
+            if (t->text() == "Body") return t->isVisibleTo(row);
+        return false;
+    };
+    EXPECT_FALSE(bodyShown());
+    row->findChild<QAbstractButton*>()->click();
+    EXPECT_TRUE(bodyShown());
+    row->findChild<QAbstractButton*>()->click();
+    EXPECT_FALSE(bodyShown());
     s.news = news(6);
     std::unique_ptr<QWidget> six(gptStockUsMarketTab(s, 1000, none));
     ASSERT_NE(six->findChild<QWidget*>("stock-trending-news"), nullptr);

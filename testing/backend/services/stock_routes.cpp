@@ -142,6 +142,10 @@ Json quoteOf(const Ticker& t) {
     const double change = round2(t.price - prev);
     const auto [lo, hi] = std::minmax_element(day.begin(), day.end());
     const double mcap = std::round(t.price * (1e9 + static_cast<double>(stableHash(t.symbol) % 15000) * 1e6));
+    // Averages and the year's range differ by ticker, so the quotes show Buy, Hold and Sell.
+    const auto digits = [h = stableHash(t.symbol)](quint64 from, quint64 n) { return double(h / from % n); };
+    const double avg50 = round2(t.price * (0.94 + digits(1, 10) * 0.012));
+    const double avg200 = round2(avg50 * (0.90 + digits(10, 10) * 0.022));
     return {{"symbol", t.symbol.toStdString()},
             {"name", t.name.toStdString()},
             {"price", t.price},
@@ -150,12 +154,12 @@ Json quoteOf(const Ticker& t) {
             {"exchange", t.exchange.toStdString()},
             {"dayLow", *lo},
             {"dayHigh", *hi},
-            {"yearLow", round2(t.price * 0.72)},
-            {"yearHigh", round2(t.price * 1.18)},
+            {"yearLow", round2(t.price * (0.60 + digits(100, 30) * 0.01))},
+            {"yearHigh", round2(t.price * (1.02 + digits(3000, 30) * 0.01))},
             {"open", day.first()},
             {"previousClose", prev},
-            {"priceAvg50", round2(t.price * 0.97)},
-            {"priceAvg200", round2(t.price * 0.91)},
+            {"priceAvg50", avg50},
+            {"priceAvg200", avg200},
             {"volume", static_cast<qint64>(1000000 + stableHash(t.symbol) % 90000000)},
             {"marketCap", mcap},
             {"pe", round2(12.0 + static_cast<double>(stableHash(t.symbol) % 300) / 10.0)},

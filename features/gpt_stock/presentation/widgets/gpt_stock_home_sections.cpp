@@ -276,23 +276,31 @@ class ExpandableRow : public QWidget {
         auto* head = new PressArea;
         QHBoxLayout* hr = row(head, 8);
         hr->addWidget(stockText(item.title, 14, 600, s.onSurface), 1);
-        _arrow = new StockIconView(ui::TovikIcon::material(0xe5cf), 20, s.onSurfaceVariant);  // expand_more
-        hr->addWidget(_arrow);
+        // expand_more, and expand_less while the text shows
+        auto* more = new StockIconView(ui::TovikIcon::material(0xe5cf), 20, s.onSurfaceVariant);
+        auto* less = new StockIconView(ui::TovikIcon::material(0xe5ce), 20, s.onSurfaceVariant);
+        less->setVisible(false);
+        hr->addWidget(more);
+        hr->addWidget(less);
         c->addWidget(head);
         if (!item.text.isEmpty()) {
             _detail = stockText(item.text, 13, 400, s.onSurfaceVariant);
             _detail->setVisible(false);
             c->addWidget(_detail);
         }
-        QObject::connect(head, &QAbstractButton::clicked, this, [this] {
-            if (_detail) _detail->setVisible(!_detail->isVisible());
+        QObject::connect(head, &QAbstractButton::clicked, this, [this, more, less] {
+            if (!_detail) return;
+            _open = !_open;
+            _detail->setVisible(_open);
+            more->setVisible(!_open);
+            less->setVisible(_open);
         });
         setObjectName(QStringLiteral("stock-summary-row"));
     }
 
   private:
-    QWidget* _arrow = nullptr;
     QWidget* _detail = nullptr;
+    bool _open = false;
 };
 
 QWidget* divider() {
