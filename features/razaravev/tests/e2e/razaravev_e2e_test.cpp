@@ -120,7 +120,7 @@ const RAzaravevChatMessage& last(const RAzaravevThreadState& s) {
 }
 
 TEST_F(ResearchE2e, AskReadSaveStopLikeReopenAndLeave) {
-    backend.setTimeScale(0.2);
+    backend.setTimeScale(0.05);
     BootOptions options;
     options.firebaseLimit = std::chrono::milliseconds(100);
     boot(options);

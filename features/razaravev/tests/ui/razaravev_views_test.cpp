@@ -145,9 +145,12 @@ TEST(RAzaravevAnswerHtml, AGrowingAnswerKeepsItsFinishedBlocks) {
     RAzaravevAnswerHtml whole;
     whole.setHtml(html);
     RAzaravevAnswerHtml grown;
+    grown.resize(700, 500);
+    grown.show();
     QPointer<QWidget> first;
     for (qsizetype at = 37; at < html.size() + 997; at += 997) {
         grown.setHtml(html.left(at));
+        QCoreApplication::processEvents();  // as between two flushes of a stream
         if (!first && grown.pieces().size() > 2) first = grown.pieces().first();
     }
     EXPECT_EQ(summary(grown), summary(whole));
@@ -155,6 +158,8 @@ TEST(RAzaravevAnswerHtml, AGrowingAnswerKeepsItsFinishedBlocks) {
     EXPECT_EQ(std::get<2>(summary(whole)), 1);
     ASSERT_TRUE(first);
     EXPECT_EQ(grown.pieces().first(), first.data()) << "the first block's view was kept";
+    test::settle();
+    for (QWidget* piece : grown.pieces()) EXPECT_TRUE(piece->isVisible()) << "blocks hidden while they fill are shown again";
     grown.setHtml(QStringLiteral("<p>other</p>"));
     test::settle();
     EXPECT_EQ(std::get<0>(summary(grown)), "other") << "a text that does not extend starts over";

@@ -10,6 +10,7 @@
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/src/theme/app_theme.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QMouseEvent>
 #include <QPainter>
@@ -433,9 +434,15 @@ void RAzaravevAnswerHtml::addSealed(QWidget* piece) {
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(0);
         _layout->insertWidget(_layout->count() - int(_dynamic.size()), _block);
-        _block->show();
         _blocks.append(_block);
         _blockCount = 0;
+        _toShow.append(_block);
+    } else if (_block->isVisible() && !_block->isAncestorOf(QApplication::focusWidget())) {
+        // Showing a piece in a shown block lays out every shown ancestor there and then: the
+        // block is hidden while it takes this turn's pieces and shown once (a focused piece,
+        // such as a selection being made, keeps its block shown).
+        _block->hide();
+        _toShow.append(_block);
     }
     piece->setParent(_block);
     _block->layout()->addWidget(piece);
@@ -478,6 +485,7 @@ void RAzaravevAnswerHtml::setHtml(const QString& html) {
         }
         if (_openText.size() >= kSealedTextChars) sealOpenText();
     });
+    for (QWidget* block : std::exchange(_toShow, {})) block->show();
     // What is still open: the text not yet sealed and the block that is still arriving.
     for (const Piece& p : classify(_openText + _html.mid(_segmentStart))) {
         QWidget* w = make(p);

@@ -123,6 +123,7 @@ class RAzaravevAnswerHtml : public QWidget {
     QVBoxLayout* _layout;
     QList<QWidget*> _pieces, _sealed, _dynamic, _blocks;
     QWidget* _block = nullptr;
+    QList<QWidget*> _toShow;  // blocks hidden while pieces go into them, shown once at the end
     int _blockCount = 0;
     Scan _scan;
     qsizetype _segmentStart = 0;
