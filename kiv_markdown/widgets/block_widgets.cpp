@@ -322,7 +322,7 @@ void MarkerRow::paintEvent(QPaintEvent*) {
 ImagePlaceholder::ImagePlaceholder(Kind kind, QColor fg, QColor outline, QColor bg, QString iconFamily,
                                    QWidget* parent)
     : QWidget(parent), _kind(kind), _fg(fg), _outline(outline), _bg(bg), _iconFamily(std::move(iconFamily)) {
-    setFixedSize(80, 80);
+    resize(80, 80);  // the image view fits it to the image's box
 }
 
 void ImagePlaceholder::setProgress(double progress) {

@@ -195,7 +195,15 @@ void MdImageView::_finish(std::optional<QImage> image) {
 }
 
 QSizeF MdImageView::_boxFor(double maxWidth) const {
-    if (_status != Status::ready) return {80, 80};
+    if (_status != Status::ready) {
+        // The loading or error box: a square fitted to the size the markdown gave the image (the
+        // smaller side), 80 without one, never wider than the column.
+        double side = 80;
+        if (_width || _height) side = std::min(_width.value_or(*_height), _height.value_or(*_width));
+        if (maxWidth > 0) side = std::min(side, maxWidth);
+        side = std::max(0.0, side);
+        return {side, side};
+    }
     const double iw = _image.width(), ih = _image.height();
     double w = _width.value_or(_height ? *_height * iw / std::max(1.0, ih) : iw);
     double h = _height.value_or(_width ? *_width * ih / std::max(1.0, iw) : ih);
@@ -210,13 +218,17 @@ QSize MdImageView::sizeHint() const {
     return _boxFor(-1).toSize();
 }
 
+QSize MdImageView::placeholderSize() const {
+    return _placeholder ? _placeholder->size() : QSize();
+}
+
 int MdImageView::heightForWidth(int width) const {
     return int(std::ceil(_boxFor(width).height()));
 }
 
 void MdImageView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (_placeholder) _placeholder->setGeometry(0, 0, 80, 80);
+    if (_placeholder) _placeholder->setGeometry(QRect(QPoint(0, 0), _boxFor(width()).toSize()));
 }
 
 void MdImageView::paintEvent(QPaintEvent*) {

@@ -38,6 +38,8 @@ class MdImageView : public QWidget {
     ~MdImageView() override;
     enum class Status { loading, ready, failed };
     Status status() const { return _status; }
+    // The loading or error box's size, empty without one.
+    QSize placeholderSize() const;
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }

@@ -483,3 +483,34 @@ TEST(Tables, AWrapTableNarrowsItsColumnsToTheWidthBeforeItScrolls) {
 
 }  // namespace
 }  // namespace tovik::markdown
+
+namespace tovik::markdown {
+namespace {
+
+TEST(Images, ThePlaceholderIsASquareFittedToTheImagesBox) {
+    struct Row {
+        std::optional<double> width, height;
+        int column;  // the width the view is laid out at
+        int side;
+    };
+    const Row rows[] = {
+        {std::nullopt, std::nullopt, 600, 80},  // no size given: 80
+        {200, 100, 600, 100},                   // the smaller side
+        {std::nullopt, 50, 600, 50},
+        {120, std::nullopt, 600, 120},
+        {400, 400, 300, 300},                   // never wider than the column
+        {std::nullopt, std::nullopt, 60, 60},
+    };
+    for (const Row& r : rows) {
+        // A failed load shows the error box at once.
+        MdImageView view(u"data:text/plain,hello"_qs, r.width, r.height);
+        ASSERT_EQ(view.status(), MdImageView::Status::failed);
+        view.resize(r.column, view.heightForWidth(r.column));
+        view.show();
+        EXPECT_EQ(view.heightForWidth(r.column), r.side);
+        EXPECT_EQ(view.placeholderSize(), QSize(r.side, r.side));
+    }
+}
+
+}  // namespace
+}  // namespace tovik::markdown
