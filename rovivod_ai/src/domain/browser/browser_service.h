@@ -1,21 +1,57 @@
-// The browser stack as the agent module wires it while the browser driver is not built: a browser
-// driver that answers every operation with "not available". The driver replaces it behind this type.
+// The operations the browser tools call, each on the active tab of the agent whose run calls it:
+// `agentId` is the run's agent (empty: the session manager resolves it). Each completes with its
+// record or fails with BrowserStateError (the driver's refusals and page failures) or
+// BrowserIndexError ("tabIndex"). The driver implements them; the operations of pointers, forms,
+// waits, captures, downloads and browser state come with their tools.
 #pragma once
 
+#include "rovivod_ai/src/domain/browser/entities/browser_session_models.h"
 #include "rovivod_ai/src/domain/browser/services/browser_security_policy.h"
 
+#include <QCoroTask>
+#include <QString>
+
+#include <exception>
 #include <memory>
 
 namespace tovik::rovivod_ai {
 
 class BrowserSessionManager;
 
-// The operations the browser tools call.
 class BrowserService {
   public:
     virtual ~BrowserService() = default;
     virtual bool isAvailable() const = 0;
+
+    // Navigation and tabs.
+    virtual QCoro::Task<BrowserOpenResult> open(QString agentId, QString url) = 0;
+    virtual QCoro::Task<BrowserBackResult> back(QString agentId) = 0;
+    virtual QCoro::Task<BrowserForwardResult> forward(QString agentId) = 0;
+    virtual QCoro::Task<BrowserReloadResult> reload(QString agentId) = 0;
+    virtual QCoro::Task<BrowserNavigationHistoryResult> navigateHistory(QString agentId, int delta) = 0;
+    virtual QCoro::Task<BrowserTabManagerResult> manageTabs(QString agentId, QString action, int tabIndex,
+                                                            QString url) = 0;
+    virtual QCoro::Task<BrowserTabManagerResult> closeTab(QString agentId, int tabIndex) = 0;
+    virtual QCoro::Task<BrowserTabManagerResult> duplicateTab(QString agentId, int tabIndex) = 0;
+    virtual QCoro::Task<BrowserActiveTabResult> getActiveTab(QString agentId) = 0;
+
+    // Reading the page.
+    virtual QCoro::Task<BrowserGetPageInfoResult> getPageInfo(QString agentId) = 0;
+    virtual QCoro::Task<BrowserGetTitleResult> getTitle(QString agentId) = 0;
+    virtual QCoro::Task<BrowserGetUrlResult> getUrl(QString agentId) = 0;
+    virtual QCoro::Task<BrowserGetTextResult> getText(QString agentId) = 0;
+    virtual QCoro::Task<BrowserGetDomResult> getDom(QString agentId, int depth, bool includeAttributes,
+                                                    bool interactiveOnly, QString selector) = 0;
+    virtual QCoro::Task<BrowserLinksResult> links(QString agentId) = 0;
+    virtual QCoro::Task<BrowserFindTextResult> findText(QString agentId, bool caseSensitive, QString query) = 0;
+    virtual QCoro::Task<BrowserGetElementTextResult> getElementText(QString agentId, QString selector) = 0;
+    virtual QCoro::Task<BrowserGetElementAttributeResult> getElementAttribute(QString agentId, QString attribute,
+                                                                              QString selector) = 0;
 };
+
+// The text form of a failure as the tools report it: "Bad state: " and the message of a state
+// error, the message of any other error.
+QString browserErrorText(const std::exception_ptr& error);
 
 struct BrowserDriverFactory {
     static std::shared_ptr<BrowserService> create(std::shared_ptr<BrowserSecurityPolicy> policy,

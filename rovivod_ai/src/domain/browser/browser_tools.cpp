@@ -2,6 +2,10 @@
 
 #include "rovivod_ai/src/domain/browser/browser_service.h"
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
+#include "rovivod_ai/src/domain/tools/browser/browser_tool.h"
+
+#include <functional>
+#include <map>
 
 namespace tovik::rovivod_ai {
 
@@ -28,17 +32,7 @@ class UnavailableBrowserTool final : public AgentTool {
     std::shared_ptr<BrowserService> _driver;
 };
 
-class UnavailableBrowserDriver final : public BrowserService {
-  public:
-    bool isAvailable() const override { return false; }
-};
-
 }  // namespace
-
-std::shared_ptr<BrowserService> BrowserDriverFactory::create(std::shared_ptr<BrowserSecurityPolicy>,
-                                                             std::shared_ptr<BrowserSessionManager>) {
-    return std::make_shared<UnavailableBrowserDriver>();
-}
 
 const QStringList& browserToolNames() {
     static const QStringList names = [] {
@@ -100,8 +94,34 @@ const QStringList& browserToolNames() {
 }
 
 void registerBrowserTools(AgentToolRegistry& registry, std::shared_ptr<BrowserService> driver) {
-    for (const QString& name : browserToolNames())
-        registry.registerTool(std::make_shared<UnavailableBrowserTool>(name, driver));
+    const auto policy = std::make_shared<BrowserSecurityPolicy>();
+    using Make = std::function<std::shared_ptr<AgentTool>()>;
+    const std::map<QString, Make> built = {
+        {"browser_open", [&] { return makeBrowserOpenTool(driver); }},
+        {"browser_get_page_info", [&] { return makeBrowserGetPageInfoTool(driver); }},
+        {"browser_get_dom", [&] { return makeBrowserGetDomTool(driver); }},
+        {"browser_get_text", [&] { return makeBrowserGetTextTool(driver); }},
+        {"browser_get_element_text", [&] { return makeBrowserGetElementTextTool(driver); }},
+        {"browser_get_element_attribute", [&] { return makeBrowserGetElementAttributeTool(driver, policy); }},
+        {"browser_find_text", [&] { return makeBrowserFindTextTool(driver); }},
+        {"browser_get_title", [&] { return makeBrowserGetTitleTool(driver); }},
+        {"browser_get_url", [&] { return makeBrowserGetUrlTool(driver); }},
+        {"browser_back", [&] { return makeBrowserBackTool(driver); }},
+        {"browser_forward", [&] { return makeBrowserForwardTool(driver); }},
+        {"browser_links", [&] { return makeBrowserLinksTool(driver); }},
+        {"browser_tab_manager", [&] { return makeBrowserTabManagerTool(driver); }},
+        {"browser_get_active_tab", [&] { return makeBrowserGetActiveTabTool(driver); }},
+        {"browser_close_tab", [&] { return makeBrowserCloseTabTool(driver); }},
+        {"browser_duplicate_tab", [&] { return makeBrowserDuplicateTabTool(driver); }},
+        {"browser_navigate_history", [&] { return makeBrowserNavigateHistoryTool(driver); }},
+        {"browser_reload", [&] { return makeBrowserReloadTool(driver); }},
+    };
+    for (const QString& name : browserToolNames()) {
+        // Without a browser behind the driver every tool answers that it is not available.
+        const auto it = driver && driver->isAvailable() ? built.find(name) : built.end();
+        registry.registerTool(it != built.end() ? it->second()
+                                                : std::make_shared<UnavailableBrowserTool>(name, driver));
+    }
 }
 
 }  // namespace tovik::rovivod_ai

@@ -1,6 +1,6 @@
-// The 50 browser tools. Until the embedded browser is built each one answers a failed result
-// saying the in-app browser is not available, so the agent service hears a clear reason instead of
-// an unknown tool.
+// The 50 browser tools. Navigation, tabs and page reading run on the browser driver; until their
+// operations are built, the others answer a failed result saying the in-app browser is not
+// available, so the agent service hears a clear reason instead of an unknown tool.
 #pragma once
 
 #include <QStringList>

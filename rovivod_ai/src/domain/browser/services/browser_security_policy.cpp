@@ -354,18 +354,23 @@ Json BrowserSecurityPolicy::sanitizeDomMap(const Json& map) const {
 QString BrowserSecurityPolicy::wrapUntrustedWebContent(const QString& content, const QString& type,
                                                        const QString& source) const {
     if (content.isEmpty()) return content;
-    const Patterns& p = patterns();
-    QString body = p.wrapperClose.replace(content, QStringLiteral("&lt;/untrusted_web_content&gt;"));
-    body = p.wrapperOpen.replace(body, QStringLiteral("&lt;untrusted_web_content"));
-    for (const Regex& pattern : p.injections)
-        body = pattern.replace(body, [](const RegexMatch& m) {
-            return QStringLiteral("[UNTRUSTED_PAGE_TEXT: ") + m.text() + u']';
-        });
+    const QString body = markUntrustedText(content);
     QString src = source;
     src.replace(u'"', QLatin1String("%22"));
     return QStringLiteral("<untrusted_web_content source=\"") + src + QStringLiteral("\" type=\"") + type +
            QStringLiteral("\" security_notice=\"") + kUntrustedNotice + QStringLiteral("\">\n") + body +
            QStringLiteral("\n</untrusted_web_content>");
+}
+
+QString BrowserSecurityPolicy::markUntrustedText(const QString& text) const {
+    const Patterns& p = patterns();
+    QString body = p.wrapperClose.replace(text, QStringLiteral("&lt;/untrusted_web_content&gt;"));
+    body = p.wrapperOpen.replace(body, QStringLiteral("&lt;untrusted_web_content"));
+    for (const Regex& pattern : p.injections)
+        body = pattern.replace(body, [](const RegexMatch& m) {
+            return QStringLiteral("[UNTRUSTED_PAGE_TEXT: ") + m.text() + u']';
+        });
+    return body;
 }
 
 bool BrowserSecurityPolicy::isSensitiveStorageKey(const QString& key) const {

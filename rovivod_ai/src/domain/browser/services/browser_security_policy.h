@@ -77,6 +77,9 @@ class BrowserSecurityPolicy {
     bool isPasswordTarget(const QString& selector, const QString& label = QString()) const;
     Json sanitizeDomMap(const Json& map) const;
     QString wrapUntrustedWebContent(const QString& content, const QString& type, const QString& source) const;
+    // The wrapper's escaping and marking without the wrapper, for page text in short messages
+    // (titles, link texts, matches, attribute values).
+    QString markUntrustedText(const QString& text) const;
     std::vector<std::pair<QString, QString>> redactSensitiveStorageEntries(
         const std::vector<std::pair<QString, QString>>& entries) const;
     bool isSensitiveStorageKey(const QString& key) const;

@@ -1,0 +1,57 @@
+// The browser operations on the agents' in-app browsers: finds the tab an operation is about,
+// shows the user what the agent does on it (the action overlay, cleared again after success and
+// failure), runs the work through the tab session or one operation script, and maps the answer to
+// its record, applying the security policy where page content goes back to the model.
+#pragma once
+
+#include "rovivod_ai/src/domain/browser/browser_service.h"
+#include "rovivod_ai/src/domain/browser/browser_session_manager.h"
+
+#include <functional>
+
+namespace tovik::rovivod_ai {
+
+class CefBrowserDriver final : public BrowserService {
+  public:
+    using Tab = BrowserSessionManager::Tab;
+
+    CefBrowserDriver(std::shared_ptr<BrowserSecurityPolicy> policy, std::shared_ptr<BrowserSessionManager> sessions);
+    bool isAvailable() const override { return _sessions != nullptr; }
+
+    QCoro::Task<BrowserOpenResult> open(QString agentId, QString url) override;
+    QCoro::Task<BrowserBackResult> back(QString agentId) override;
+    QCoro::Task<BrowserForwardResult> forward(QString agentId) override;
+    QCoro::Task<BrowserReloadResult> reload(QString agentId) override;
+    QCoro::Task<BrowserNavigationHistoryResult> navigateHistory(QString agentId, int delta) override;
+    QCoro::Task<BrowserTabManagerResult> manageTabs(QString agentId, QString action, int tabIndex,
+                                                    QString url) override;
+    QCoro::Task<BrowserTabManagerResult> closeTab(QString agentId, int tabIndex) override;
+    QCoro::Task<BrowserTabManagerResult> duplicateTab(QString agentId, int tabIndex) override;
+    QCoro::Task<BrowserActiveTabResult> getActiveTab(QString agentId) override;
+
+    QCoro::Task<BrowserGetPageInfoResult> getPageInfo(QString agentId) override;
+    QCoro::Task<BrowserGetTitleResult> getTitle(QString agentId) override;
+    QCoro::Task<BrowserGetUrlResult> getUrl(QString agentId) override;
+    QCoro::Task<BrowserGetTextResult> getText(QString agentId) override;
+    QCoro::Task<BrowserGetDomResult> getDom(QString agentId, int depth, bool includeAttributes, bool interactiveOnly,
+                                            QString selector) override;
+    QCoro::Task<BrowserLinksResult> links(QString agentId) override;
+    QCoro::Task<BrowserFindTextResult> findText(QString agentId, bool caseSensitive, QString query) override;
+    QCoro::Task<BrowserGetElementTextResult> getElementText(QString agentId, QString selector) override;
+    QCoro::Task<BrowserGetElementAttributeResult> getElementAttribute(QString agentId, QString attribute,
+                                                                      QString selector) override;
+
+  private:
+    // The visible-operation bracket: overlay and panel, a live tab, the work, the overlay cleared.
+    QCoro::Task<Json> visibleScript(QString agentId, QString label, QString script);
+    QCoro::Task<Tab> prepareActiveTab(QString label, QString agentId, QString initialUrl);
+    static void requireLive(const Tab& tab);
+    void clearActionOverlay(const QString& agentId, const Tab& tab);
+    Tab quietTab(const QString& agentId);
+    BrowserTabManagerResult tabList(const QString& agent, const QString& action);
+
+    std::shared_ptr<BrowserSecurityPolicy> _policy;
+    std::shared_ptr<BrowserSessionManager> _sessions;
+};
+
+}  // namespace tovik::rovivod_ai

@@ -1,0 +1,161 @@
+#include "rovivod_ai/src/data/datasources/browser/cef_js_bridge_scripts.h"
+
+#include "kiv_webview/src/bridge/page_bridge_scripts.h"
+
+#include "platform/json/json.h"
+
+namespace tovik::rovivod_ai::bridge_scripts {
+
+using kiv_webview::operationScript;
+
+namespace {
+// The page's address and title, safe on pages without either.
+const char kPage[] =
+    "var B = window.__rovivodAiBridge;\n"
+    "var pageUrl = (function(){ try { return String(location.href); } catch (e) { return ''; } })();\n"
+    "var pageTitle = (function(){ try { return String(document.title || ''); } catch (e) { return ''; } })();\n"
+    "var REDACTED = '<redacted_password>';\n";
+
+QString body(const char* text) {
+    return QLatin1String(kPage) + QString::fromUtf8(text);
+}
+}  // namespace
+
+QString jsText(const QString& text) {
+    // The JSON writer escapes quotes, controls and lone surrogates; U+2028 and U+2029 end a line in
+    // older engines, so they are escaped as well.
+    QString out = json::toQString(json::dump(Json(json::toStdString(text))));
+    out.replace(QChar(0x2028), QLatin1String("\\u2028"));
+    out.replace(QChar(0x2029), QLatin1String("\\u2029"));
+    return out;
+}
+
+const QString& pageTextScript() {
+    static const QString s = operationScript({}, body(R"JS(
+var r = B.collectVisibleText(16000);
+return JSON.stringify({url: pageUrl, title: pageTitle, text: String(r.text || ''), truncated: !!r.truncated});
+)JS"));
+    return s;
+}
+
+const QString& linksScript() {
+    static const QString s = operationScript({}, body(R"JS(
+var anchors = B.queryAllDeep('a[href]', 200), seen = {}, links = [];
+for (var i = 0; i < anchors.length && links.length < 40; i++) {
+  var a = anchors[i], href = '';
+  try { href = String(a.href || ''); } catch (e) { href = ''; }
+  if (!/^https?:\/\//.test(href) || seen[href]) continue;
+  seen[href] = true;
+  var t = null;
+  var inner = (function(){ try { return a.innerText; } catch (e) { return null; } })();
+  if (inner !== null && inner !== undefined && inner !== '') t = String(inner);
+  else if (a.getAttribute('aria-label')) t = a.getAttribute('aria-label');
+  else if (a.getAttribute('title')) t = a.getAttribute('title');
+  else t = href;
+  links.push({text: String(t).trim().replace(/\s+/g, ' ').slice(0, 120), href: href});
+}
+return JSON.stringify({url: pageUrl, title: pageTitle, links: links});
+)JS"));
+    return s;
+}
+
+QString getDomScript(int depth, bool includeAttributes, bool interactiveOnly, const QString& selector) {
+    const QString decl = QStringLiteral("var depth = %1, includeAttributes = %2, interactiveOnly = %3, selector = %4;")
+                             .arg(depth)
+                             .arg(includeAttributes ? "true" : "false", interactiveOnly ? "true" : "false",
+                                  jsText(selector));
+    return operationScript(decl, body(R"JS(
+var innerOf = function (el) { try { return String(el.innerText || ''); } catch (e) { return ''; } };
+if (interactiveOnly) {
+  var cands = B.queryAllDeep('a[href], button, input, select, textarea, [role="button"], [role="link"], ' +
+    '[role="checkbox"], [role="radio"], [role="switch"], [role="tab"], [onclick]', 2000);
+  var items = [];
+  for (var i = 0; i < cands.length && items.length < 150; i++) {
+    var el = cands[i];
+    if (!B.isVisibleElement(el)) continue;
+    var index = items.length;
+    el.setAttribute('data-rovivod-idx', String(index));
+    var r = el.getBoundingClientRect();
+    var text = B.isPasswordField(el) ? REDACTED : (innerOf(el) || String(el.value || '')).trim().slice(0, 100);
+    items.push({index: index, tag: String(el.tagName).toLowerCase(), type: el.getAttribute('type') || '',
+      selector: B.buildSelector(el), label: B.labelForElement(el), text: text,
+      href: el.getAttribute('href') || '', x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2)});
+  }
+  return JSON.stringify({url: pageUrl, title: pageTitle, truncated: cands.length > 150,
+    dom: {interactive_elements: items, count: items.length}});
+}
+var root = selector ? B.queryDeep(selector) : document.body;
+if (!root) return JSON.stringify({url: pageUrl, title: pageTitle, truncated: false,
+  dom: {error: 'Root element not found: ' + selector}});
+var count = 0, truncated = false, SKIP = {SCRIPT: 1, STYLE: 1, SVG: 1, svg: 1};
+var node = function (el, level) {
+  if (SKIP[el.tagName]) return null;
+  if (truncated) return null;
+  if (++count > 250) { truncated = true; return null; }
+  var out = {tag: String(el.tagName).toLowerCase()};
+  var password = B.isPasswordField(el);
+  if (includeAttributes && el.attributes && el.attributes.length) {
+    var attrs = {};
+    for (var i = 0; i < el.attributes.length; i++) {
+      var a = el.attributes[i];
+      attrs[a.name] = (password && a.name.toLowerCase() === 'value') ? REDACTED : String(a.value).slice(0, 120);
+    }
+    out.attributes = attrs;
+  }
+  var kids = el.children || [];
+  if (level < depth && kids.length) {
+    var list = [];
+    for (var k = 0; k < kids.length; k++) { var c = node(kids[k], level + 1); if (c) list.push(c); }
+    if (list.length) out.children = list;
+  } else {
+    var t = password ? REDACTED : innerOf(el).trim().slice(0, 200);
+    if (t) out.text = t;
+  }
+  return out;
+};
+var dom = node(root, 0) || {};
+return JSON.stringify({url: pageUrl, title: pageTitle, truncated: truncated, dom: dom});
+)JS"));
+}
+
+QString findTextScript(bool caseSensitive, const QString& query) {
+    const QString decl =
+        QStringLiteral("var caseSensitive = %1, query = %2;").arg(caseSensitive ? "true" : "false", jsText(query));
+    return operationScript(decl, body(R"JS(
+var r = B.findTextMatches(query, caseSensitive);
+return JSON.stringify({found: r.found, query: query, match_count: r.match_count, matches: r.matches,
+  url: pageUrl, title: pageTitle});
+)JS"));
+}
+
+QString getElementTextScript(const QString& selector) {
+    return operationScript(QStringLiteral("var selector = %1;").arg(jsText(selector)), body(R"JS(
+var el = B.queryDeep(selector);
+if (!el) return JSON.stringify({error: 'Element not found: ' + selector, url: pageUrl, title: pageTitle});
+var text;
+if (B.isPasswordField(el)) text = REDACTED;
+else {
+  var inner = (function(){ try { return el.innerText; } catch (e) { return ''; } })();
+  text = String(inner || el.textContent || el.value || '').trim();
+}
+return JSON.stringify({text: text, selector: selector, tag_name: String(el.tagName).toLowerCase(),
+  url: pageUrl, title: pageTitle});
+)JS"));
+}
+
+QString getElementAttributeScript(const QString& attribute, const QString& selector) {
+    const QString decl =
+        QStringLiteral("var attribute = %1, selector = %2;").arg(jsText(attribute), jsText(selector));
+    return operationScript(decl, body(R"JS(
+var el = B.queryDeep(selector);
+if (!el) return JSON.stringify({error: 'Element not found: ' + selector, url: pageUrl, title: pageTitle});
+var value;
+if (B.isPasswordField(el) && attribute.toLowerCase() === 'value') value = REDACTED;
+else if (attribute === 'value' && 'value' in el) value = String(el.value || '');
+else value = el.getAttribute(attribute);
+return JSON.stringify({attribute: attribute, value: value, selector: selector,
+  tag_name: String(el.tagName).toLowerCase(), url: pageUrl, title: pageTitle});
+)JS"));
+}
+
+}  // namespace tovik::rovivod_ai::bridge_scripts

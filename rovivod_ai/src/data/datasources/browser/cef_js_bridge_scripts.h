@@ -1,0 +1,20 @@
+// The operation scripts of the page-reading operations: the page bridge at their head, the
+// operation's arguments as constants written by the JSON writer (quotes, U+2028 and lone
+// surrogates cannot break out of them), then the body that answers one JSON text.
+#pragma once
+
+#include <QString>
+
+namespace tovik::rovivod_ai::bridge_scripts {
+
+// A JavaScript constant of a text, written by the JSON writer.
+QString jsText(const QString& text);
+
+const QString& pageTextScript();
+const QString& linksScript();
+QString getDomScript(int depth, bool includeAttributes, bool interactiveOnly, const QString& selector);
+QString findTextScript(bool caseSensitive, const QString& query);
+QString getElementTextScript(const QString& selector);
+QString getElementAttributeScript(const QString& attribute, const QString& selector);
+
+}  // namespace tovik::rovivod_ai::bridge_scripts

@@ -1,0 +1,36 @@
+#include "rovivod_ai/src/domain/tools/browser/browser_tool.h"
+
+namespace tovik::rovivod_ai {
+
+namespace {
+
+class BrowserReloadTool final : public BrowserTool {
+  public:
+    explicit BrowserReloadTool(std::shared_ptr<BrowserService> driver)
+        : BrowserTool(QStringLiteral("browser_reload"), std::move(driver)) {}
+    QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
+        const qint64 tabIndex = browser_args::number(args, {"tab_index"}, -1);
+        browser_args::strictBool(args, {"ignore_cache"}, false);
+        try {
+            auto reloading = _driver->reload(agentId);
+            const BrowserReloadResult r = co_await reloading;
+            const QString which = (tabIndex == -1 ? QStringLiteral("active tab [") : QStringLiteral("tab [")) +
+                                  QString::number(r.reloadedTabIndex) + u']';
+            co_return AgentToolResult::ok(QStringLiteral("Reloaded ") + which + u' ' + quotedText(pageText(r.title)) +
+                                              QStringLiteral(" (") + r.url + QStringLiteral(", status: ") +
+                                              QString::number(r.status) + u')',
+                                          r.toJson());
+        } catch (...) {
+            const QString e = browserErrorText(std::current_exception());
+            co_return failed(QStringLiteral("Failed to reload: ") + e, e, Json{{"tab_index", tabIndex}});
+        }
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<AgentTool> makeBrowserReloadTool(std::shared_ptr<BrowserService> driver) {
+    return std::make_shared<BrowserReloadTool>(std::move(driver));
+}
+
+}  // namespace tovik::rovivod_ai

@@ -1,0 +1,94 @@
+// What the browser tools share: the base that holds the driver and answers the contract's members
+// (no approval step), the five kinds of arguments with alias chains, and the result shapes.
+#pragma once
+
+#include "rovivod_ai/src/domain/browser/browser_service.h"
+#include "rovivod_ai/src/domain/tools/agent_tool.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <climits>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace tovik::rovivod_ai {
+
+// An argument of the wrong kind: the whole call fails ("The tool could not run.").
+class BrowserArgumentError : public std::invalid_argument {
+  public:
+    using std::invalid_argument::invalid_argument;
+};
+
+namespace browser_args {
+using Keys = std::initializer_list<const char*>;
+// The first key whose value is present and not null.
+const Json* pick(const Json& args, Keys keys);
+// Any value in its text form (42, 4.5, true), trimmed unless asked otherwise.
+QString text(const Json& args, Keys keys, const QString& fallback = QString(), bool trim = true);
+QString strictString(const Json& args, Keys keys, const QString& fallback = QString());
+// Integers as they are; other numbers truncated toward zero.
+std::optional<qint64> number(const Json& args, Keys keys);
+qint64 number(const Json& args, Keys keys, qint64 fallback);
+bool strictBool(const Json& args, Keys keys, bool fallback);
+// True only for the boolean true.
+bool flag(const Json& args, Keys keys);
+}  // namespace browser_args
+
+// «x»: x between two double quotes.
+inline QString quotedText(const QString& x) {
+    return u'"' + x + u'"';
+}
+
+class BrowserTool : public AgentTool {
+  public:
+    BrowserTool(QString name, std::shared_ptr<BrowserService> driver) : _name(std::move(name)), _driver(std::move(driver)) {}
+    QString name() const override { return _name; }
+    bool requiresApproval() const override { return false; }
+    bool alwaysConfirm() const override { return false; }
+    QCoro::Task<AgentToolResult> execute(ToolArguments arguments) override {
+        return execute(std::move(arguments), QString(), QString());
+    }
+    QCoro::Task<AgentToolResult> execute(ToolArguments arguments, QString agentId, QString runId) override = 0;
+
+  protected:
+    // A failed result whose data begins with "error", then `echo`'s members.
+    static AgentToolResult failed(const QString& message, const QString& error, const Json& echo = Json::object());
+    // Page text in a message: it can neither open nor close the untrusted wrapper and instructions
+    // in it are marked.
+    static QString pageText(const QString& text);
+
+    const QString _name;
+    const std::shared_ptr<BrowserService> _driver;
+};
+
+// The tools of navigation, tabs and page reading, one file each.
+std::shared_ptr<AgentTool> makeBrowserOpenTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserBackTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserForwardTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserReloadTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserNavigateHistoryTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserTabManagerTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserGetActiveTabTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserCloseTabTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserDuplicateTabTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserGetPageInfoTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserGetDomTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserGetTextTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserGetElementTextTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserGetElementAttributeTool(std::shared_ptr<BrowserService> driver,
+                                                              std::shared_ptr<BrowserSecurityPolicy> policy);
+std::shared_ptr<AgentTool> makeBrowserFindTextTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserGetTitleTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserGetUrlTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserLinksTool(std::shared_ptr<BrowserService> driver);
+
+// The tab list of the tab tools: "* " marks the active tab.
+QString browserTabListText(const BrowserTabManagerResult& result);
+// The message and success of browser_open.
+AgentToolResult browserOpenToolResult(const BrowserOpenResult& record);
+
+}  // namespace tovik::rovivod_ai
