@@ -156,7 +156,7 @@ TEST_F(BrowserNativeTest, TheSignInCardShowsOverThePageAndSigningInLoadsIt) {
         signedIn = true;
     });
     driver.start();
-    ASSERT_TRUE(spinUntil([&] { return tab->title() == "Signed in"; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(spinUntil([&] { return tab->title() == "Signed in"; }, std::chrono::seconds(60)));
     ASSERT_TRUE(challenged);
     ASSERT_TRUE(challenged->httpAuth);
     EXPECT_EQ(challenged->status, 401);

@@ -109,6 +109,21 @@ TEST_F(TabTest, A401PageEndsAfterTheGraceUnlessCredentialsWereSent) {
     EXPECT_FALSE(tab->isLoading());
 }
 
+TEST_F(TabTest, TheStoppedEarlierPagesLoadEndDoesNotEndTheNewLoad) {
+    auto tab = liveTab();
+    pageAnswer = page("https://b.test/", "B");
+    auto going = tab->navigate("https://b.test/");
+    settle();
+    // Loading the new address stops the page still loading: its end comes before the new start.
+    ev("onLoadEnd", {{"httpStatus", 0}}, tab);
+    ev("onLoadError", {{"errorCode", -3}, {"errorText", "aborted"}, {"failedUrl", "about:blank"}}, tab);
+    step(1s);
+    EXPECT_FALSE(going.isReady());
+    load(tab, "https://b.test/", 200);
+    EXPECT_EQ(finish(std::move(going)).status, 200);
+    EXPECT_FALSE(tab->isLoading());
+}
+
 TEST_F(TabTest, AChallengeOfTheTabsHostAnswersTheSignInPartAndAnotherHostReleasesIt) {
     auto tab = liveTab();
     OpenCard card;
@@ -116,6 +131,8 @@ TEST_F(TabTest, AChallengeOfTheTabsHostAnswersTheSignInPartAndAnotherHostRelease
     auto going = tab->navigate("https://a.test/secret");
     settle();
     ev("onLoadStart", {}, tab);
+    // A late report of the new browser's first page does not hide the challenge of the address asked for.
+    ev("urlChanged", {{"url", "about:blank"}}, tab);
     ev("onHttpAuth", challenge(1, "A.test"), tab);
     ev("onLoadEnd", {{"httpStatus", 401}}, tab);
     const BrowserOpenResult r = finish(std::move(going));

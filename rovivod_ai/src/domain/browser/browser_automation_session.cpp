@@ -155,7 +155,7 @@ BrowserTabState BrowserAutomationSession::state() const {
     s.textureId = textureId();
     s.url = _url;
     s.title = _title;
-    s.isLoading = _isLoading;
+    s.isLoading = isLoading();
     s.canGoBack = _historyIndex >= 1;
     s.canGoForward = _historyIndex < int(_history.size()) - 1;
     s.loadState = _loadState;
@@ -235,10 +235,10 @@ QCoro::Task<bool> BrowserAutomationSession::initializeOnce(std::optional<Adopted
 void BrowserAutomationSession::attachListener() {
     const std::weak_ptr<BrowserAutomationSession> weak = weak_from_this();
     kiv_webview::WebviewEventsListener l;
-    l.onLoadStart = [weak](WebViewController&, const QString&) {
+    l.onLoadStart = [weak](WebViewController&, const QString& u) {
         if (auto s = weak.lock()) s->onLoadStart();
     };
-    l.onLoadEnd = [weak](WebViewController&, const QString&) {
+    l.onLoadEnd = [weak](WebViewController& c, const QString& u) {
         if (auto s = weak.lock()) s->onLoadEnd();
     };
     l.onLoadError = [weak](WebViewController&, int code, const QString& text, const QString& failed) {
@@ -274,12 +274,15 @@ bool BrowserAutomationSession::authChallengeForCurrentUrl() const {
     if (!challengePending()) return false;
     const auto& request = _controller->pendingHttpAuth();
     const QString host = request ? request->host.trimmed().toLower() : QString();
-    return host.isEmpty() || _url.toLower().contains(host);
+    // The address being settled counts too: a late report of the earlier page's address (the
+    // first about:blank of a new browser) must not hide the challenge of the page asked for.
+    return host.isEmpty() || _url.toLower().contains(host) || _settlingFor.toLower().contains(host);
 }
 
 void BrowserAutomationSession::onLoadStart() {
     captureBrowserId();
     if (_disposed) return;
+    _awaitingLoadStart = false;
     _isLoading = true;
     _loadState = QStringLiteral("loading");
     if (!_pendingLoad) _pendingLoad = std::make_shared<Completer<Nothing>>();
@@ -288,7 +291,7 @@ void BrowserAutomationSession::onLoadStart() {
 
 void BrowserAutomationSession::onLoadEnd() {
     captureBrowserId();
-    if (_disposed || !_controller) return;
+    if (_disposed || !_controller || _awaitingLoadStart) return;
     if (isAuthStatus(_controller->lastHttpStatus)) {
         armAuthGrace();
         notifyChrome(true);
@@ -301,7 +304,7 @@ void BrowserAutomationSession::onLoadEnd() {
 
 void BrowserAutomationSession::onLoadError(int code, const QString& text, const QString& failedUrl) {
     captureBrowserId();
-    if (_disposed || challengePending()) return;
+    if (_disposed || challengePending() || _awaitingLoadStart) return;
     _isLoading = false;
     _loadState = QStringLiteral("complete");
     if (!text.isEmpty() || code != 0) {
@@ -423,6 +426,8 @@ void BrowserAutomationSession::completeLoadEnd() {
 
 void BrowserAutomationSession::freshPendingLoad() {
     _pendingLoad = std::make_shared<Completer<Nothing>>();
+    // Until the new load starts, a load end is the earlier page's, stopped by this one.
+    _awaitingLoadStart = true;
 }
 
 // ---- Scripts
@@ -554,8 +559,12 @@ BrowserOpenResult BrowserAutomationSession::settledOpenResult(const QString& req
 BrowserOpenResult BrowserAutomationSession::httpAuthOpenResult(const QString& requested) const {
     const std::optional<kiv_webview::HttpAuthRequest> request =
         challengePending() ? _controller->pendingHttpAuth() : std::nullopt;
+    // When the recorded address is still the earlier page's, the address asked for is the page.
+    const QString host = request ? request->host.trimmed().toLower() : QString();
+    const bool stale = !host.isEmpty() && !_url.toLower().contains(host) && requested.toLower().contains(host);
+    const QString page = _url.isEmpty() || stale ? requested : _url;
     BrowserOpenResult r;
-    r.url = _url.isEmpty() ? requested : _url;
+    r.url = page;
     r.title = _title;
     const int last = _controller ? _controller->lastHttpStatus : 0;
     r.status = isAuthStatus(last) ? last : (request && request->isProxy ? 407 : 401);
@@ -568,7 +577,7 @@ BrowserOpenResult BrowserAutomationSession::httpAuthOpenResult(const QString& re
         auth.isProxy = request->isProxy;
         auth.origin = request->origin;
     }
-    if (auth.origin.isEmpty()) auth.origin = _url.isEmpty() ? requested : _url;
+    if (auth.origin.isEmpty()) auth.origin = page;
     r.httpAuth = auth;
     return r;
 }
@@ -582,7 +591,9 @@ QCoro::Task<void> BrowserAutomationSession::readPageInformation() {
 
 QCoro::Task<BrowserOpenResult> BrowserAutomationSession::afterSettle(QString target) {
     auto self = shared_from_this();
+    _settlingFor = target;
     const Settle settle = co_await awaitSettledLoad();
+    _settlingFor.clear();
     if (settle == Settle::httpAuth) {
         changed();
         co_return httpAuthOpenResult(target);
@@ -615,6 +626,7 @@ QCoro::Task<BrowserOpenResult> BrowserAutomationSession::navigate(QString addres
         _controller->pendingHttpAuth()->isSupersededBy(target)) {
         releaseAuthHold();
         auto old = std::exchange(_pendingLoad, std::make_shared<Completer<Nothing>>());
+        _awaitingLoadStart = true;
         if (old) old->complete(Nothing{});
     } else if (!loadPending) {
         freshPendingLoad();

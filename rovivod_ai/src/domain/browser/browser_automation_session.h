@@ -62,7 +62,8 @@ class BrowserAutomationSession : public std::enable_shared_from_this<BrowserAuto
     void setTabIndex(int index) { _tabIndex = index; }
     const QString& url() const { return _url; }
     const QString& title() const { return _title; }
-    bool isLoading() const { return _isLoading; }
+    // A page held by a sign-in challenge is still loading, whatever load end came in before it.
+    bool isLoading() const { return _isLoading || challengePending(); }
     const QString& loadState() const { return _loadState; }
     bool isDisposed() const { return _disposed; }
     const QStringList& history() const { return _history; }
@@ -143,6 +144,8 @@ class BrowserAutomationSession : public std::enable_shared_from_this<BrowserAuto
     QString _url;
     QString _title = QStringLiteral("New Tab");
     bool _isLoading = false;
+    bool _awaitingLoadStart = false;
+    QString _settlingFor;
     QString _loadState = QStringLiteral("complete");
     bool _disposed = false;
     std::shared_ptr<WebViewController> _controller;
