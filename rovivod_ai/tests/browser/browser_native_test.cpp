@@ -3,6 +3,10 @@
 // (under Xvfb), the card and the signed-in page are saved there as pictures.
 #include "rovivod_ai/src/domain/browser/browser_session_manager.h"
 
+#include "rovivod_ai/src/domain/browser/browser_service.h"
+#include "rovivod_ai/src/domain/browser/browser_tools.h"
+#include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
+
 #include "kiv_webview/native/browser_profiles.h"
 #include "kiv_webview/native/native_browser_host.h"
 #include "kiv_webview/native/web_view.h"
@@ -83,7 +87,7 @@ class BrowserNativeTest : public ::testing::Test {
     NativeBrowserHost native{messenger.hostSide(), profiles.path()};
     WebviewManager web{MethodChannel(QString::fromLatin1(kChannelName), messenger.appSide()), systemTimerSource()};
     std::shared_ptr<CefRuntimeManager> runtime = std::make_shared<CefRuntimeManager>(web);
-    std::unique_ptr<BrowserSessionManager> sessions = std::make_unique<BrowserSessionManager>(runtime);
+    std::shared_ptr<BrowserSessionManager> sessions = std::make_shared<BrowserSessionManager>(runtime);
 };
 
 }  // namespace
@@ -170,6 +174,58 @@ TEST_F(BrowserNativeTest, TheSignInCardShowsOverThePageAndSigningInLoadsIt) {
     ASSERT_TRUE(spinUntil([&] { return !tab->isLoading(); }, std::chrono::seconds(20)));
     EXPECT_EQ(tab->controller()->lastHttpStatus, 200);
     shoot(window, "signed-in.png");
+}
+
+// The page-reading tools run their scripts on real pages: what the model is told comes from them.
+TEST_F(BrowserNativeTest, TheReadingToolsReadRealPagesAndKeepPasswordsHidden) {
+    const auto driver = BrowserDriverFactory::create(nullptr, sessions);
+    AgentToolRegistry registry;
+    registerBrowserTools(registry, driver);
+    const auto call = [&](const char* name, const Json& args) {
+        auto running = registry.lookup(QString::fromLatin1(name))->execute(args, "agent-3", "run-1");
+        return runSync(std::move(running), std::chrono::seconds(60));
+    };
+    const auto has = [](const AgentToolResult& r, const char* part) {
+        return r.message.contains(QString::fromUtf8(part)) || json::dump(r.data).find(part) != std::string::npos;
+    };
+    const AgentToolResult opened = call("browser_open", {{"url", site("r", "index.html").toStdString()}});
+    ASSERT_TRUE(opened.success) << opened.message.toStdString();
+    EXPECT_TRUE(opened.message.contains("(\"Tovik test site\", status: 200)")) << opened.message.toStdString();
+
+    const struct {
+        const char* tool;
+        Json args;
+        const char* shows;
+    } reads[] = {
+        {"browser_get_text", Json::object(), "Forms, popups, frames and failures, served from files."},
+        {"browser_get_element_text", {{"selector", "#intro"}}, "Forms, popups, frames and failures"},
+        {"browser_get_element_attribute", {{"selector", "#blank-link"}, {"attribute", "target"}}, "_blank"},
+        {"browser_links", Json::object(), "/browser-site/form.html"},
+        {"browser_get_dom", Json::object(), "open-window"},
+        {"browser_get_dom", {{"depth", 4}, {"selector", "ul"}}, "blank-link"},
+        {"browser_find_text", {{"query", "popup"}}, "Open the popup in a new tab"},
+        {"browser_get_page_info", Json::object(), "Pages the agent browser is tested on"},
+        {"browser_get_title", Json::object(), "Tovik test site"},
+    };
+    for (const auto& read : reads) {
+        const AgentToolResult r = call(read.tool, read.args);
+        EXPECT_TRUE(r.success) << read.tool << ": " << r.message.toStdString();
+        EXPECT_TRUE(has(r, read.shows)) << read.tool << ": " << r.message.toStdString();
+    }
+    // The overlay of each read went again.
+    EXPECT_FALSE(sessions->sessionStateForAgent("agent-3").actionOverlayText);
+
+    // On the form the password's value reaches no answer.
+    ASSERT_TRUE(call("browser_open", {{"url", site("r", "form.html").toStdString()}}).success);
+    for (const auto& [tool, args] : std::vector<std::pair<const char*, Json>>{
+             {"browser_get_text", Json::object()},
+             {"browser_get_dom", Json::object()},
+             {"browser_get_dom", {{"depth", 6}}},
+             {"browser_get_element_text", {{"selector", "input[name=pw]"}}},
+             {"browser_get_element_attribute", {{"selector", "input[type=password]"}, {"attribute", "value"}}}}) {
+        const AgentToolResult r = call(tool, args);
+        EXPECT_FALSE(has(r, "hunter2")) << tool << ": " << r.message.toStdString();
+    }
 }
 
 TEST(WebViewSurfaceTest, SmallViewsGetTheMinimumSurfaceAsZoom) {
