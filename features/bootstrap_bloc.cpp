@@ -16,6 +16,7 @@
 #include "features/flavors/flavors.h"
 #include "features/coins/coins_registration.h"
 #include "features/deals/deals_registration.h"
+#include "features/settings/settings_registration.h"
 #include "features/gpt_imagine/gpt_imagine_registration.h"
 #include "features/gpt_face/gpt_face_registration.h"
 #include "features/gpt_music/gpt_music_registration.h"
@@ -100,6 +101,7 @@ void configureFeatureDependencies() {
                                     absent("gptDrive"),
                                     named("voiceMode", voice_mode::registerVoiceModeDependencies),
                                     named("deals", deals::registerDealsDependencies),
+                                    named("settings", settings::registerSettingsDependencies),
                                     named("chatHistory", chat_history::registerChatHistoryDependencies),
                                     named("home", home::registerHomeDependencies),
                                     named("exploreGpt", explore_gpt::registerExploreGptDependencies),

@@ -1,7 +1,8 @@
 // The rewards as a person uses them, in the whole application against the stand-in: the sidebar's
 // coin badge after sign-in, the coins dashboard, redeeming, the ways-to-earn dialog, the compact
 // tabs, then the store directory with a letter, a category, the search panel and a store opened
-// (the launcher records the address, the stand-in the exit click). Pictures of each step go to
+// (the launcher records the address, the stand-in the exit click); then a withdrawal from the
+// wallet with the code the stand-in e-mails. Pictures of each step go to
 // $TOVIK_SHOTS_DIR (else <build>/screenshots/rewards).
 #include "core/routes/app_router.h"
 #include "features/chat_history/public/coins_balance_manager.h"
@@ -9,6 +10,8 @@
 #include "features/routes/tests/boot_fixture.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/src/widgets/tovik_text.h"
+#include "testing/backend/services/default_routes.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
@@ -142,6 +145,46 @@ TEST_F(RewardsE2e, CoinsBadgeRedeemAndTheStoreDirectory) {
     ASSERT_TRUE(waitFor("deals-compact"));
     shot(window.get(), "09-deals-compact");
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+TEST_F(RewardsE2e, AWithdrawalWithTheEmailedCode) {
+    BootOptions options;
+    options.firebaseLimit = std::chrono::milliseconds(100);
+    boot(options);
+    window->resize(1280, 900);
+    window->show();
+    signIn();
+    core::AppRouter::router()->go("/settings-main/withdraw");
+    ASSERT_TRUE(waitFor("withdraw-form"));
+    ASSERT_TRUE(waitFor("withdraw-history-table"));
+    shot(window.get(), "10-withdraw-wide");
+
+    typeInto("withdraw-amount", "20");
+    typeInto("withdraw-receiver", "me@pay.com");
+    click("withdraw-submit");
+    ASSERT_TRUE(waitFor("withdraw-otp-row"));
+    const auto code = backend::standInPayoutCode(core::UserProvider::currentUser()->uid());
+    ASSERT_TRUE(code);
+    typeInto("withdraw-otp", *code);
+    shot(window.get(), "11-withdraw-code");
+    click("withdraw-submit");
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* bar = ui::TovikSnackBar::current(shown(window.get(), "withdraw-page"));
+        return bar && bar->message() == "Your payout of $20 is on its way";
+    }));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* amount = shown<ui::TovikText>(window.get(), "withdraw-balance-amount");
+        return amount && amount->text() == "$12.00";  // pending stays; available went 45 -> 25
+    }));
+    EXPECT_EQ(backend.requestsTo("/app/request-payout").last().form("otp_code"), *code);
+    EXPECT_EQ(shown<ui::TovikInputField>(window.get(), "withdraw-amount")->text(), "");
+    shot(window.get(), "12-withdraw-paid");
+
+    window->setMinimumSize(0, 0);  // the settings page fills the window: narrower than its 800 to reach compact
+    window->resize(560, 900);
+    ASSERT_TRUE(waitFor("withdraw-compact"));
+    ASSERT_TRUE(waitFor("withdraw-history-list"));
+    shot(window.get(), "13-withdraw-compact");
 }
 
 }  // namespace tovik::app

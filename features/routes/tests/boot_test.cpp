@@ -57,7 +57,8 @@ TEST_F(BootFixture, BootsInOrderWithTheFirebaseStartCapped) {
     const QStringList expected{
         "storage:start",        "firebase:start",        "storage:end",           "firebase:end",
         "user:signed-out",      "registrar:coin",        "registrar:coins",       "registrar:gptDrive",
-        "registrar:voiceMode",  "registrar:deals",       "registrar:chatHistory", "registrar:home",
+        "registrar:voiceMode",  "registrar:deals",       "registrar:settings",    "registrar:chatHistory",
+        "registrar:home",
         "registrar:exploreGpt", "registrar:authSession", "registrar:space",       "registrar:gptStyle",
         "registrar:gptImprove", "registrar:rovivodAi",   "registrar:gptStock",    "registrar:gptMusic",
         "registrar:gptFace",    "router:/home"};

@@ -1,0 +1,36 @@
+#include "features/settings/data/withdraw_dependencies.h"
+
+#include "core/network/api_client.h"
+#include "features/settings/data/withdraw_repository_impl.h"
+#include "features/settings/presentation/bloc/withdraw_cubit.h"
+#include "platform/locator/service_locator.h"
+
+#include <chrono>
+
+namespace tovik::settings {
+
+QString registerWithdrawScope() {
+    const auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    const QString name = QStringLiteral("withdraw-%1").arg(micros);
+    QString unique = name;
+    for (int n = 1; locator().hasScope(unique); ++n) unique = name + QStringLiteral("-%1").arg(n);
+    locator().pushScope(unique, [](ServiceLocator& l) {
+        // The cubit holds its own repository, so two open pages never share one.
+        l.registerLazySingleton<WithdrawCubit>(
+            [] {
+                return std::make_shared<WithdrawCubit>(
+                    std::make_shared<WithdrawRepositoryImpl>(locator().get<core::IApiClient>(), sessionUserId));
+            },
+            {},
+            [](WithdrawCubit& cubit) { cubit.close(); });
+    });
+    return unique;
+}
+
+void unregisterWithdrawScope(const QString& name) {
+    if (locator().hasScope(name)) locator().dropScope(name);
+}
+
+}  // namespace tovik::settings

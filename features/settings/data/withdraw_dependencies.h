@@ -1,0 +1,11 @@
+#pragma once
+// The withdraw page's own services: each page pushes a scope "withdraw-<microseconds>" holding a
+// fresh repository and WithdrawCubit, and drops it (closing the cubit) when it goes.
+#include <QString>
+
+namespace tovik::settings {
+
+QString registerWithdrawScope();
+void unregisterWithdrawScope(const QString& name);
+
+}  // namespace tovik::settings

@@ -1,0 +1,523 @@
+#include "features/settings/presentation/pages/withdraw_page.h"
+
+#include "core/routes/app_router.h"
+#include "features/coins/presentation/widgets/coins_ui.h"
+#include "features/settings/data/withdraw_dependencies.h"
+#include "features/settings/presentation/bloc/withdraw_cubit.h"
+#include "features/settings/presentation/models/settings_catalog.h"
+#include "features/settings/presentation/widgets/withdrawal_history_section.h"
+#include "platform/locator/service_locator.h"
+#include "ui_kit/adaptive/app_adaptive_layout.h"
+#include "ui_kit/components/app_bar/tovik_app_bar.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
+#include "ui_kit/components/states/tovik_error_widget.h"
+#include "ui_kit/src/widgets/modal_route.h"
+
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScrollArea>
+
+namespace tovik::settings {
+namespace {
+
+using coins::coinsColumn;
+using coins::coinsRow;
+using coins::coinsShimmer;
+using coins::coinsText;
+
+constexpr char32_t kClock = 0xe8b5;
+constexpr char32_t kWallet = 0xe850;
+constexpr char32_t kInfoOutline = 0xe88f;
+constexpr char32_t kMail = 0xe0e1;
+constexpr char32_t kPin = 0xf045;
+constexpr int kNarrow = 520;
+
+QColor tinted(QColor c, double a) {
+    c.setAlphaF(a);
+    return c;
+}
+
+void replaceIn(QWidget* slot, QWidget* child) {
+    auto* l = slot->layout();
+    if (!l) l = coinsColumn(slot);
+    while (QLayoutItem* item = l->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    if (child) l->addWidget(child);
+}
+
+// The content limited to `maxWidth`, centred at the top.
+QWidget* centred(QWidget* content, int maxWidth) {
+    auto* holder = new QWidget;
+    auto* l = coinsRow(holder);
+    content->setMaximumWidth(maxWidth);
+    l->addStretch();
+    l->addWidget(content, 100);
+    l->addStretch();
+    return holder;
+}
+
+// Two equal cards whose labels break into two lines and whose gap narrows below 520.
+class WithdrawBalanceRow : public QWidget {
+  public:
+    explicit WithdrawBalanceRow(const BalanceSummary& summary) {
+        setObjectName(QStringLiteral("withdraw-balance-row"));
+        _row = coinsRow(this, 16);
+        add(kClock, summary.pending, QStringLiteral("Pending"),
+            QStringLiteral("Pending Cashback is the amount that has been tracked but not yet received. After the store "
+                           "confirms that the purchase was not returned or exchanged, this pending balance would "
+                           "become available balance."));
+        add(kWallet, summary.available, QStringLiteral("Available"),
+            QStringLiteral("Available Cashback is the amount that may be withdrawn to your Paypal account provided "
+                           "it is greater than $10."));
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* e) override {
+        const bool narrow = e->size().width() < kNarrow;
+        _row->setSpacing(narrow ? 8 : 16);
+        for (auto& [holder, first, second, word] : _labels) {
+            first->setText(narrow ? word : word + QStringLiteral(" Cashback"));
+            second->setVisible(narrow);
+            holder->setAccessibleName(word + (narrow ? QStringLiteral("\nCashback") : QStringLiteral(" Cashback")));
+        }
+        QWidget::resizeEvent(e);
+    }
+
+  private:
+    void add(char32_t glyph, qint64 amount, const QString& word, const QString& info) {
+        const auto& s = coins::coinsScheme();
+        auto* card = new coins::CoinsPanel(
+            coins::CoinsPanel::Style{.border = tinted(s.outlineVariant, 0.5), .radius = 16, .shadow = true});
+        card->setObjectName(QStringLiteral("withdraw-balance-card"));
+        auto* c = coinsColumn(card, 8, QMargins(16, 16, 16, 16));
+        auto* circle = new coins::CoinsPanel(
+            coins::CoinsPanel::Style{.fill = tinted(s.primary, 0.12), .border = QColor(Qt::transparent), .radius = 17});
+        circle->setFixedSize(34, 34);
+        coinsRow(circle, 0, QMargins(8, 8, 8, 8))->addWidget(new coins::CoinsIconView(glyph, 18, s.primary));
+        c->addWidget(circle);
+        auto* figure = coinsText(QStringLiteral("$") + QString::number(amount) + QStringLiteral(".00"), 18, 700,
+                                 s.onSurface, 1);
+        figure->setObjectName(QStringLiteral("withdraw-balance-amount"));
+        c->addWidget(figure);
+        auto* line = new QWidget;
+        auto* ll = coinsRow(line, 4);
+        auto* label = new QWidget;
+        label->setObjectName(QStringLiteral("withdraw-balance-label"));
+        label->setAccessibleName(word + QStringLiteral(" Cashback"));
+        auto* lc = coinsColumn(label);
+        auto* first = coinsText(word + QStringLiteral(" Cashback"), 12, 500, s.onSurfaceVariant, 1);
+        auto* second = coinsText(QStringLiteral("Cashback"), 12, 500, s.onSurfaceVariant, 1);
+        second->setVisible(false);
+        lc->addWidget(first);
+        lc->addWidget(second);
+        ll->addWidget(label, 0, Qt::AlignVCenter);
+        auto* icon = new coins::CoinsIconView(kInfoOutline, 16, s.onSurfaceVariant);
+        icon->setToolTip(info);
+        icon->setToolTipDuration(8000);
+        icon->setCursor(Qt::PointingHandCursor);
+        icon->setObjectName(QStringLiteral("withdraw-info"));
+        ll->addWidget(icon, 0, Qt::AlignVCenter);
+        ll->addStretch();
+        c->addWidget(line);
+        _labels.append({label, first, second, word});
+        _row->addWidget(card, 1);
+    }
+
+    QHBoxLayout* _row;
+    struct Label {
+        QWidget* holder;
+        ui::TovikText *first, *second;
+        QString word;
+    };
+    QList<Label> _labels;
+};
+
+QWidget* minimumBanner() {
+    const auto& s = coins::coinsScheme();
+    auto* box = new coins::CoinsPanel(
+        coins::CoinsPanel::Style{.fill = tinted(s.primary, 0.08), .border = QColor(Qt::transparent), .radius = 12});
+    box->setObjectName(QStringLiteral("withdraw-minimum-banner"));
+    auto* l = coinsRow(box, 10, QMargins(14, 12, 14, 12));
+    l->addWidget(new coins::CoinsIconView(kInfoOutline, 18, s.primary), 0, Qt::AlignVCenter);
+    l->addWidget(coinsText(QStringLiteral("The minimum withdrawal amount is $10.00."), 14, 300, s.onSurface), 1);
+    return box;
+}
+
+// The payout form. The typed texts outlive the request step; only a confirmed payout
+// (a new clearFormId) empties them.
+class WithdrawFormCard : public QWidget {
+  public:
+    explicit WithdrawFormCard(std::shared_ptr<WithdrawCubit> cubit) : _cubit(std::move(cubit)) {
+        setObjectName(QStringLiteral("withdraw-form"));
+        const auto& s = coins::coinsScheme();
+        auto* inner = new QWidget;
+        auto* c = coinsColumn(inner, 8);
+        const auto label = [&](const QString& t) { return coinsText(t, 14, 600, s.onSurface, 1); };
+        c->addWidget(label(QStringLiteral("Withdrawal Amount")));
+        ui::TovikInputField::Options amount;
+        amount.hintText = QStringLiteral("Enter amount");
+        amount.prefix = affix(QStringLiteral("$"), 0);
+        amount.suffix = affix(QStringLiteral("USD"), 12);
+        amount.keyboardType = ui::KeyboardType::number;
+        amount.onFieldSubmitted = [this](const QString&) { focus(_receiver); };
+        _amount = new ui::TovikInputField(amount);
+        _amount->setObjectName(QStringLiteral("withdraw-amount"));
+        c->addWidget(_amount);
+        c->addWidget(coinsText(QStringLiteral("Minimum withdrawal amount is $10"), 12, 400, s.onSurfaceVariant, 1));
+        c->addSpacing(4);
+        c->addWidget(label(QStringLiteral("PayPal Account")));
+        ui::TovikInputField::Options receiver;
+        receiver.hintText = QStringLiteral("PayPal Account Id / Email Id");
+        receiver.prefix = new coins::CoinsIconView(kMail, 20, s.onSurfaceVariant);
+        receiver.keyboardType = ui::KeyboardType::emailAddress;
+        receiver.onFieldSubmitted = [this](const QString&) {
+            if (_awaiting) focus(_otp);
+        };
+        _receiver = new ui::TovikInputField(receiver);
+        _receiver->setObjectName(QStringLiteral("withdraw-receiver"));
+        c->addWidget(_receiver);
+        _otpRow = new QWidget;
+        _otpRow->setObjectName(QStringLiteral("withdraw-otp-row"));
+        auto* oc = coinsColumn(_otpRow, 8, QMargins(0, 4, 0, 0));
+        oc->addWidget(label(QStringLiteral("OTP")));
+        auto* line = new QWidget;
+        auto* ol = coinsRow(line, 12);
+        ui::TovikInputField::Options otp;
+        otp.hintText = QStringLiteral("Enter OTP");
+        otp.prefix = new coins::CoinsIconView(kPin, 20, s.onSurfaceVariant);
+        otp.keyboardType = ui::KeyboardType::number;
+        _otp = new ui::TovikInputField(otp);
+        _otp->setObjectName(QStringLiteral("withdraw-otp"));
+        ol->addWidget(_otp, 1);
+        _retrySlot = new QWidget;
+        ol->addWidget(_retrySlot, 0, Qt::AlignVCenter);
+        oc->addWidget(line);
+        c->addWidget(_otpRow);
+        c->addSpacing(8);
+        _submitSlot = new QWidget;
+        c->addWidget(_submitSlot);
+        ui::TovikCard::Options o;
+        o.margin = QMargins();
+        _card = new ui::TovikCard(inner, o);
+        coinsColumn(this)->addWidget(_card);
+        // The card sizes itself from its content's hint but has no layout to hear of a change.
+        inner->installEventFilter(this);
+        _otpRow->setVisible(false);
+        buttons();
+    }
+
+    void apply(const std::optional<WithdrawState>& before, const WithdrawState& s) {
+        const bool loadedBoth = before && before->isLoaded() && s.isLoaded();
+        if (loadedBoth && before->clearFormId != s.clearFormId)
+            for (auto* f : {_amount, _receiver, _otp}) f->setText(QString());
+        const bool awaiting = s.isLoaded() && s.awaitingOtp;
+        const bool submitting = s.isLoaded() && s.submitting;
+        if (awaiting == _awaiting && submitting == _submitting) return;
+        _awaiting = awaiting;
+        _submitting = submitting;
+        _otpRow->setVisible(awaiting);
+        for (auto* f : {_amount, _receiver, _otp}) f->setEnabled(!submitting);
+        buttons();
+        if (loadedBoth && !before->awaitingOtp && s.awaitingOtp) focus(_otp);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::LayoutRequest && watched == _card->child()) _card->updateGeometry();
+        return QWidget::eventFilter(watched, e);
+    }
+
+  private:
+    // A short text beside the field's editor, centred on its line.
+    static QWidget* affix(const QString& text, int right) {
+        auto* holder = new QWidget;
+        coinsRow(holder, 0, QMargins(0, 0, right, 0))
+            ->addWidget(coinsText(text, 14, 500, coins::coinsScheme().onSurfaceVariant, 1), 0, Qt::AlignVCenter);
+        holder->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        return holder;
+    }
+
+    static void focus(ui::TovikInputField* f) {
+        if (QWidget* e = f->editor()) e->setFocus(Qt::OtherFocusReason);
+    }
+
+    void buttons() {
+        ui::TovikAppButton::Options retry;
+        retry.expand = false;
+        retry.size = ui::TovikAppButtonSize::medium;
+        auto* r = ui::TovikAppButton::outlined(
+            QStringLiteral("Retry"),
+            _submitting ? ui::TovikAppButton::Action() : [this] { _cubit->retryOtp(_amount->text(), _receiver->text()); },
+            retry);
+        r->setObjectName(QStringLiteral("withdraw-retry"));
+        replaceIn(_retrySlot, r);
+        ui::TovikAppButton::Options submit;
+        submit.size = ui::TovikAppButtonSize::medium;
+        auto* b = ui::TovikAppButton::elevated(
+            QStringLiteral("Withdraw Money"),
+            _submitting ? ui::TovikAppButton::Action() : [this] {
+                if (_awaiting)
+                    _cubit->submitOtp(_otp->text(), _amount->text(), _receiver->text());
+                else
+                    _cubit->submitMoney(_amount->text(), _receiver->text());
+            },
+            submit);
+        b->setObjectName(QStringLiteral("withdraw-submit"));
+        replaceIn(_submitSlot, b);
+    }
+
+    std::shared_ptr<WithdrawCubit> _cubit;
+    ui::TovikInputField* _amount = nullptr;
+    ui::TovikInputField* _receiver = nullptr;
+    ui::TovikInputField* _otp = nullptr;
+    QWidget* _otpRow = nullptr;
+    ui::TovikCard* _card = nullptr;
+    QWidget* _retrySlot = nullptr;
+    QWidget* _submitSlot = nullptr;
+    bool _awaiting = false;
+    bool _submitting = false;
+};
+
+QWidget* withdrawShimmer(bool compact) {
+    const auto& s = coins::coinsScheme();
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("withdraw-shimmer"));
+    auto* c = coinsColumn(column, 0, compact ? QMargins(16, 8, 16, 24) : QMargins(32, 8, 32, 24));
+    const auto card = [&](const std::function<void(QVBoxLayout*)>& fill) {
+        auto* p = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = tinted(s.outlineVariant, 0.5), .radius = 16});
+        auto* pl = coinsColumn(p, 10, QMargins(16, 16, 16, 16));
+        fill(pl);
+        return p;
+    };
+    auto* balances = new QWidget;
+    auto* bl = coinsRow(balances, compact ? 8 : 16);
+    for (int i = 0; i < 2; ++i)
+        bl->addWidget(card([](QVBoxLayout* l) {
+                          l->addWidget(coinsShimmer(34, 34, 17));
+                          l->addWidget(coinsShimmer(72, 18));
+                          l->addWidget(coinsShimmer(88, 12));
+                      }),
+                      1);
+    c->addWidget(balances);
+    c->addSpacing(16);
+    c->addWidget(coinsShimmer(0, 44, 12));
+    c->addSpacing(16);
+    c->addWidget(card([](QVBoxLayout* l) {
+        l->addWidget(coinsShimmer(140, 14));
+        l->addWidget(coinsShimmer(0, 48, 18));
+        l->addWidget(coinsShimmer(120, 14));
+        l->addWidget(coinsShimmer(0, 48, 18));
+        l->addWidget(coinsShimmer(0, 40, 12));
+    }));
+    c->addSpacing(24);
+    c->addWidget(coinsShimmer(160, 16));
+    c->addSpacing(12);
+    c->addWidget(card([](QVBoxLayout* l) {
+        l->addWidget(coinsShimmer(0, 14));
+        for (int i = 0; i < 3; ++i) l->addWidget(coinsShimmer(0, 36));
+    }));
+    c->addStretch();
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(centred(column, compact ? 720 : 1100));
+    return scroll;
+}
+
+class WithdrawView : public QWidget {
+  public:
+    WithdrawView(std::shared_ptr<WithdrawCubit> cubit, bool compact, bool embedded)
+        : _cubit(std::move(cubit)), _compact(compact) {
+        setObjectName(compact ? QStringLiteral("withdraw-compact") : QStringLiteral("withdraw-expanded"));
+        auto* outer = coinsColumn(this);
+        ui::TovikAppBar::Options bar;
+        bar.title = QStringLiteral("Withdraw Money");
+        bar.description = settingsDestinationDescription(QStringLiteral("withdraw"));
+        const bool back = compact || !embedded;
+        if (back) {
+            bar.leading = new ui::TovikBackButton();
+            bar.leading->setObjectName(QStringLiteral("withdraw-back"));
+        }
+        bar.automaticallyImplyLeading = back;
+        if (!compact) bar.horizontalInset = 32;
+        outer->addWidget(new ui::TovikAppBar(bar));
+        _body = new QWidget;
+        coinsColumn(_body);
+        outer->addWidget(_body, 1);
+    }
+
+    void apply(const WithdrawState& s) {
+        const std::optional<WithdrawState> before = _shown;
+        _shown = s;
+        if (!before || before->kind != s.kind || (!s.isLoaded() && before->message != s.message)) {
+            build(s);
+            if (_form) _form->apply(std::nullopt, s);
+            return;
+        }
+        if (!s.isLoaded()) return;
+        if (before->balance != s.balance) replaceIn(_balanceSlot, new WithdrawBalanceRow(s.balance));
+        if (before->items != s.items || before->currentPage != s.currentPage) history(s);
+        _form->apply(before, s);
+    }
+
+  private:
+    void build(const WithdrawState& s) {
+        _form = nullptr;
+        _balanceSlot = _historySlot = _pagesSlot = nullptr;
+        switch (s.kind) {
+            case WithdrawState::Kind::initial:
+            case WithdrawState::Kind::loading:
+                replaceIn(_body, withdrawShimmer(_compact));
+                return;
+            case WithdrawState::Kind::failure: {
+                ui::TovikErrorWidget::Options o;
+                o.title = QStringLiteral("Something went wrong");
+                o.message = s.message;
+                o.retryLabel = QStringLiteral("Try Again");
+                o.retry = [cubit = _cubit] { cubit->started(); };
+                o.secondaryLabel = QStringLiteral("Go Back");
+                o.secondaryAction = [this] {
+                    if (auto* r = core::AppRouter::router(); r && r->canPop())
+                        r->pop();
+                    else
+                        ui::popRoute(this);
+                };
+                auto* e = new ui::TovikErrorWidget(o);
+                e->setObjectName(QStringLiteral("withdraw-error"));
+                e->setMaximumWidth(440);
+                auto* holder = new QWidget;
+                auto* hl = coinsColumn(holder);
+                hl->addStretch();
+                hl->addWidget(e, 0, Qt::AlignHCenter);
+                hl->addStretch();
+                replaceIn(_body, holder);
+                return;
+            }
+            case WithdrawState::Kind::loaded:
+                break;
+        }
+        const auto& sc = coins::coinsScheme();
+        auto* column = new QWidget;
+        auto* c = coinsColumn(column, 0, _compact ? QMargins(16, 8, 16, 32) : QMargins(32, 8, 32, 32));
+        _balanceSlot = new QWidget;
+        replaceIn(_balanceSlot, new WithdrawBalanceRow(s.balance));
+        c->addWidget(_balanceSlot);
+        c->addSpacing(16);
+        c->addWidget(minimumBanner());
+        c->addSpacing(16);
+        _form = new WithdrawFormCard(_cubit);
+        c->addWidget(_form);
+        c->addSpacing(24);
+        c->addWidget(coinsText(QStringLiteral("Withdrawal History"), 16, 600, sc.onSurface, 1));
+        c->addSpacing(12);
+        _historySlot = new QWidget;
+        c->addWidget(_historySlot);
+        c->addSpacing(8);
+        _pagesSlot = new QWidget;
+        c->addWidget(_pagesSlot);
+        c->addStretch();
+        history(s);
+        auto* refresh = new ui::TovikPullToRefresh(centred(column, _compact ? 720 : 1100),
+                                                   [cubit = _cubit]() -> QCoro::Task<void> {
+                                                       QCoro::Task<void> reloading = cubit->refresh();
+                                                       co_await reloading;
+                                                   });
+        refresh->setObjectName(QStringLiteral("withdraw-refresh"));
+        replaceIn(_body, refresh);
+    }
+
+    void history(const WithdrawState& s) {
+        const QList<WithdrawalItem> page = s.pageItems();
+        replaceIn(_historySlot, _compact ? withdrawalHistoryList(page)
+                                         : withdrawalHistoryTable(page, s.currentPage * WithdrawState::kPageSize));
+        HistoryPaginationBar::Options o;
+        o.currentPage = s.currentPage;
+        o.pageCount = s.pageCount();
+        o.canGoPrevious = s.currentPage >= 1;
+        o.canGoNext = s.canGoNext();
+        o.onPrevious = [cubit = _cubit] { cubit->pagePrevious(); };
+        o.onNext = [cubit = _cubit] { cubit->pageNext(); };
+        replaceIn(_pagesSlot, new HistoryPaginationBar(o));
+    }
+
+    std::shared_ptr<WithdrawCubit> _cubit;
+    bool _compact;
+    QWidget* _body = nullptr;
+    QWidget* _balanceSlot = nullptr;
+    QWidget* _historySlot = nullptr;
+    QWidget* _pagesSlot = nullptr;
+    WithdrawFormCard* _form = nullptr;
+    std::optional<WithdrawState> _shown;
+};
+
+class WithdrawPage : public QWidget {
+  public:
+    WithdrawPage(std::shared_ptr<WithdrawCubit> cubit, bool embedded) : _cubit(std::move(cubit)) {
+        setObjectName(QStringLiteral("withdraw-page"));
+        const auto make = [this, embedded](bool compact) {
+            return [this, compact, embedded]() -> QWidget* {
+                auto* view = new WithdrawView(_cubit, compact, embedded);
+                view->apply(_cubit->state());
+                return view;
+            };
+        };
+        // No medium child of its own: from 600 on the wide view is shown.
+        _adaptive = new ui::AppAdaptiveLayout(make(true), make(false), make(false));
+        coinsColumn(this)->addWidget(_adaptive);
+        _last = _cubit->state();
+        _sub = _cubit->stream().listen([self = QPointer<WithdrawPage>(this)](WithdrawState s) {
+            if (self) self->show(s);
+        });
+    }
+    ~WithdrawPage() override { _sub.cancel(); }
+
+  private:
+    void show(const WithdrawState& s) {
+        if (auto* view = dynamic_cast<WithdrawView*>(_adaptive->currentChild())) view->apply(s);
+        const WithdrawState before = std::exchange(_last, s);
+        if (!before.isLoaded() || !s.isLoaded() || before.toastId == s.toastId) return;
+        if (!s.toastMessage || s.toastMessage->isEmpty()) return;
+        // The kind was decided where the message was made.
+        if (s.toastKind == ToastKind::error)
+            ui::TovikSnackBar::showError(this, *s.toastMessage);
+        else
+            ui::TovikSnackBar::showSuccess(this, *s.toastMessage);
+    }
+
+    std::shared_ptr<WithdrawCubit> _cubit;
+    ui::AppAdaptiveLayout* _adaptive = nullptr;
+    WithdrawState _last;
+    StreamSubscription _sub;
+};
+
+class WithdrawScopeWidget : public QWidget {
+  public:
+    explicit WithdrawScopeWidget(bool embedded) : _scope(registerWithdrawScope()) {
+        setObjectName(QStringLiteral("withdraw-scope"));
+        auto cubit = locator().get<WithdrawCubit>();
+        coinsColumn(this)->addWidget(makeWithdrawPage(cubit, embedded));
+        cubit->started();
+    }
+    ~WithdrawScopeWidget() override { unregisterWithdrawScope(_scope); }
+
+  private:
+    QString _scope;
+};
+
+}  // namespace
+
+QWidget* makeWithdrawPage(std::shared_ptr<WithdrawCubit> cubit, bool embedded) {
+    return new WithdrawPage(std::move(cubit), embedded);
+}
+
+QWidget* makeWithdrawScope(bool embedded) {
+    return new WithdrawScopeWidget(embedded);
+}
+
+}  // namespace tovik::settings
