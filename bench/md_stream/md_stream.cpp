@@ -1,8 +1,10 @@
 // md_stream: a 50 KB answer with 20 code blocks and 30 formulas streamed in 20-character steps
 // through the markdown view, each step laid out and painted offscreen; then the same for an
-// answer twice as long. Goals: total time linear in the length (2x length, at most 2.2x time)
+// answer twice as long. The view is shown in a 200 px window scrolled to the bottom and painted
+// through the window system's backing store, as a chat paints it (--render: drawn hidden with
+// QWidget::render instead). Goals: total time linear in the length (2x length, at most 2.2x time)
 // and the median step under 4 ms. The same again with the view's streaming mode on, its reveal
-// frames running between the steps, with the same goals.
+// frames running between the steps, with the same goals. MD_STREAM_KB sets the smaller size.
 #include "core/theme/app_themes.h"
 #include "kiv_markdown/widgets/gpt_markdown.h"
 #include "kiv_markdown/widgets/streaming_view.h"
@@ -12,9 +14,13 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 using namespace tovik::markdown;
 
@@ -54,27 +60,40 @@ struct Run {
 // The widget the step drives: the application's markdown widget, or the view in streaming mode
 // (held-back markup and the reveal clock, whose frames run between the steps as they come due).
 template <typename View>
-Run streamThrough(View& md, const QString& text, bool frames);
+Run streamThrough(View* md, const QString& text, bool frames, bool render);
 
-Run stream(const QString& text) {
+Run stream(const QString& text, bool render) {
     GptMarkdownOptions o;
     o.render = tovik::ui::renderConfigFor(*tovik::core::AppThemes::lightTheme());
     o.style.fontSize = 15;
-    GptMarkdown md(QString(), o);
-    return streamThrough(md, text, false);
+    return streamThrough(new GptMarkdown(QString(), o), text, false, render);
 }
 
-Run streamStreaming(const QString& text) {
+Run streamStreaming(const QString& text, bool render) {
     GptMarkdownConfig c;
     c.render = tovik::ui::renderConfigFor(*tovik::core::AppThemes::lightTheme());
     c.style.fontSize = 15;
-    IncrementalMdView md(c, {.streaming = true});
-    return streamThrough(md, text, true);
+    return streamThrough(new IncrementalMdView(c, {.streaming = true}), text, true, render);
 }
 
 template <typename View>
-Run streamThrough(View& md, const QString& text, bool frames) {
+Run streamThrough(View* md, const QString& text, bool frames, bool render) {
     const int width = 760;
+    // In a window 200 px tall scrolled to the bottom, as a chat shows a streaming answer, painted
+    // by the window system's path; or, with `render`, drawn hidden into an image with
+    // QWidget::render, which first walks every widget below the view.
+    QScrollArea area;
+    area.setFrameShape(QFrame::NoFrame);
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    std::unique_ptr<View> own;
+    if (render) {
+        own.reset(md);  // a window of its own, as drawn before
+    } else {
+        area.setWidget(md);
+        area.resize(width, 200);
+        area.show();
+    }
     QImage canvas(width, 200, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> steps;
     QElapsedTimer total;
@@ -82,14 +101,18 @@ Run streamThrough(View& md, const QString& text, bool frames) {
     for (qsizetype n = 20; n < text.size() + 20; n += 20) {
         QElapsedTimer t;
         t.start();
-        md.setText(text.left(n));
-        md.resize(width, md.heightForWidth(width));
+        md->setText(text.left(n));
+        md->resize(width, md->heightForWidth(width));
         QCoreApplication::sendPostedEvents();
         if (frames) QCoreApplication::processEvents();
-        // Paint the bottom of the answer, where the text grows (what a scrolled-down chat shows).
-        QPainter p(&canvas);
-        md.render(&p, QPoint(), QRegion(0, std::max(0, md.height() - 200), width, 200));
-        p.end();
+        // Paint the bottom of the answer, where the text grows.
+        if (render) {
+            QPainter p(&canvas);
+            md->render(&p, QPoint(), QRegion(0, std::max(0, md->height() - 200), width, 200));
+        } else {
+            area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+            area.viewport()->repaint();
+        }
         steps.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     Run r;
@@ -105,14 +128,17 @@ Run streamThrough(View& md, const QString& text, bool frames) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString one = answer(50 * 1024, 20, 30), two = answer(100 * 1024, 40, 60);
-    const Run a = stream(one), b = stream(two);
+    const int kb = qEnvironmentVariableIntValue("MD_STREAM_KB") > 0 ? qEnvironmentVariableIntValue("MD_STREAM_KB") : 50;
+    const QString one = answer(kb * 1024, 20, 30), two = answer(2 * kb * 1024, 40, 60);
+    // md_stream --render: the view drawn hidden with QWidget::render instead (for comparison).
+    const bool render = argc > 1 && std::strcmp(argv[1], "--render") == 0;
+    const Run a = stream(one, render), b = stream(two, render);
     const double ratio = b.totalMs / a.totalMs;
     std::printf("50 KB:  %d steps  total %.0f ms  median step %.2f ms\n", a.steps, a.totalMs, a.medianMs);
     std::printf("100 KB: %d steps  total %.0f ms  median step %.2f ms\n", b.steps, b.totalMs, b.medianMs);
     std::printf("time ratio 100 KB / 50 KB %.2f (goal <= 2.2), median step %.2f ms (goal < 4)\n", ratio,
                 a.medianMs);
-    const Run sa = streamStreaming(one), sb = streamStreaming(two);
+    const Run sa = streamStreaming(one, render), sb = streamStreaming(two, render);
     const double sratio = sb.totalMs / sa.totalMs;
     std::printf("streaming 50 KB:  %d steps  total %.0f ms  median step %.2f ms\n", sa.steps, sa.totalMs,
                 sa.medianMs);

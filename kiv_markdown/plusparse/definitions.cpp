@@ -37,6 +37,10 @@ QString normalizedLines(QStringView text) {
 
 MarkdownDefinitions::MarkdownDefinitions() : _d(emptyData()) {}
 
+bool MarkdownDefinitions::mayHold(QStringView text) {
+    return hasLabelColon(text);
+}
+
 MarkdownDefinitions MarkdownDefinitions::collect(QStringView text) {
     if (!hasLabelColon(text)) return MarkdownDefinitions();
     if (text.contains(u'\r')) {

@@ -26,6 +26,8 @@ class MarkdownDefinitions {
     MarkdownDefinitions();
 
     static MarkdownDefinitions collect(QStringView text);
+    // False only for a text that holds no definition (no "]:" anywhere): collect() gives none.
+    static bool mayHold(QStringView text);
     static MarkdownDefinitions collectLines(const std::vector<QStringView>& lines);
 
     std::optional<MdLinkDefinition> link(QStringView label) const;

@@ -112,7 +112,10 @@ const QStringList& MarkdownSegmentCache::update(const QString& text) {
     if (text == _text) return _segments;
     QStringList kept;
     qsizetype tail = 0;
-    if (!_segments.isEmpty() && !text.contains(u'\r') && text.startsWith(_text)) {
+    // A growth of a text without carriage returns is checked for one only in what it appended.
+    const bool grown = !_segments.isEmpty() && !_hasCarriageReturn && text.startsWith(_text) &&
+                       !QStringView(text).sliced(_text.size()).contains(u'\r');
+    if (grown) {
         const qsizetype p = _text.lastIndexOf(_segments.back());
         if (p >= 0) {
             kept = _segments.mid(0, _segments.size() - 1);
@@ -121,6 +124,7 @@ const QStringList& MarkdownSegmentCache::update(const QString& text) {
     }
     kept.append(splitStreamSegments(text.mid(tail)));
     _segments = std::move(kept);
+    _hasCarriageReturn = !grown && text.contains(u'\r');
     _text = text;
     return _segments;
 }

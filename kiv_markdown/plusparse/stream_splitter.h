@@ -20,6 +20,7 @@ class MarkdownSegmentCache {
   private:
     QString _text;
     QStringList _segments;
+    bool _hasCarriageReturn = false;  // whether _text holds one
 };
 
 }  // namespace tovik::markdown

@@ -56,6 +56,7 @@ void MdColumn::setChildren(const std::vector<QWidget*>& children) {
         if (!keep.contains(_children[i])) _children[i]->hide();
     }
     _children = children;
+    _widthMax.resize(std::min(_widthMax.size(), same));
     for (std::size_t i = same; i < _children.size(); ++i) {
         QWidget* c = _children[i];
         if (c->parentWidget() != this) c->setParent(this);
@@ -79,10 +80,36 @@ int MdColumn::heightForWidth(int width) const {
     return int(std::ceil(h));
 }
 
+namespace {
+
+// The width a child would like, without the height at that width that its size hint adds: that
+// lays a paragraph out again at its natural width, and back at its own on the next paint.
+int preferredWidth(const QWidget* w) {
+    if (auto* p = qobject_cast<const MarkdownParagraph*>(w)) return p->naturalWidth();
+    if (auto* c = qobject_cast<const MdColumn*>(w)) return c->preferredWidth();
+    if (auto* h = qobject_cast<const HangingItem*>(w))
+        return int(h->indent()) + (h->child() ? preferredWidth(h->child()) : 0);
+    return w ? w->sizeHint().width() : 0;
+}
+
+}  // namespace
+
+int MdColumn::preferredWidth() const {
+    // Kept per child, so a growing column asks only its new children (and those whose height
+    // changed since they were placed).
+    _widthMax.resize(std::min(_widthMax.size(), _children.size()));
+    for (std::size_t i = _widthMax.size(); i < _children.size(); ++i) {
+        const int w = tovik::markdown::preferredWidth(_children[i]);
+        _widthMax.push_back(i ? std::max(_widthMax.back(), w) : w);
+    }
+    return _widthMax.empty() ? 0 : _widthMax.back();
+}
+
 QSize MdColumn::sizeHint() const {
-    int w = 0;
-    for (QWidget* c : _children) w = std::max(w, c->sizeHint().width());
-    return {w, heightForWidth(w)};
+    // The height at the width the column has been placed at is the one kept from that placing;
+    // any other width lays every child out again.
+    const int w = preferredWidth();
+    return {w, heightForWidth(_placedWidth > 0 ? _placedWidth : w)};
 }
 
 double MdColumn::baseline() const {
@@ -102,7 +129,10 @@ void MdColumn::_place(std::size_t from) {
         _tops.push_back(y);
         sum += h + (i ? _gap : 0);
         _sums.push_back(sum);
-        c->setGeometry(0, int(std::lround(y)), width(), h);
+        // An unchanged child is left alone: setGeometry marks a child that is not yet created for
+        // move and resize events, which the next paint would send to every child again.
+        const QRect r(0, int(std::lround(y)), width(), h);
+        if (c->geometry() != r) c->setGeometry(r);
         y += h + _gap;
     }
 }
@@ -117,7 +147,20 @@ bool MdColumn::event(QEvent* event) {
     // A child's height may have changed unannounced while the column was hidden.
     if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) {
         updateGeometry();
-        _place();
+        // Placed again from the first child whose height is not the one it was placed with (new
+        // children announce themselves too, though they were placed as they came).
+        std::size_t from = 0;
+        if (_placedWidth == width() && _sums.size() == _children.size()) {
+            while (from < _children.size()) {
+                const double placed = _sums[from] - (from ? _sums[from - 1] + _gap : 0);
+                if (childHeight(_children[from], width()) != int(std::lround(placed))) break;
+                ++from;
+            }
+        }
+        if (from < _children.size()) {
+            _widthMax.resize(std::min(_widthMax.size(), from));
+            _place(from);
+        }
     }
     return QWidget::event(event);
 }

@@ -25,6 +25,8 @@ class MdColumn : public QWidget {
     const std::vector<QWidget*>& children() const { return _children; }
     double gap() const { return _gap; }
     double baseline() const;
+    // The widest child's natural width (paragraphs by their cached natural width, not laid out).
+    int preferredWidth() const;
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -41,6 +43,7 @@ class MdColumn : public QWidget {
     int _placedWidth = -1;
     std::vector<double> _tops;  // of the placed children, so a changed tail places from there
     std::vector<double> _sums;  // the column's height through each placed child
+    mutable std::vector<int> _widthMax;  // the widest preferred width through each child
 };
 
 // A list item: a marker (a filled dot, or a number as text) in a gutter, the content after it,
@@ -58,6 +61,7 @@ class HangingItem : public QWidget {
     HangingItem(Marker marker, QWidget* child, QWidget* parent = nullptr);
     double indent() const;
     double baseline() const;
+    QWidget* child() const { return _child; }
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }

@@ -11,6 +11,11 @@ NormalizedMarkdown normalizeMarkdownSource(const QString& text) {
         t.replace(u"\r\n"_qs, u"\n"_qs);
         t.replace(u'\r', u'\n');
     }
+    // Most streamed texts need no trimming: the text is then shared, not copied once a step.
+    const qsizetype n = t.size();
+    if (n == 0 || (!tovik::text::trim(QStringView(t).first(1)).isEmpty() &&
+                   !tovik::text::trim(QStringView(t).last(1)).isEmpty()))
+        return {t, false};
     return {tovik::text::trim(t), false};
 }
 

@@ -72,14 +72,16 @@ void IncrementalMdView::setConfig(GptMarkdownConfig config) {
 void IncrementalMdView::setText(const QString& next) {
     const QString old = _text;
     if (next == old && !_firstBuild) return;
-    if (next != old && next.startsWith(old) && !_firstBuild) _noteArrival();
+    const bool grows = next.startsWith(old);
+    if (!grows) _noDefinitionsUpTo = 0;
+    if (next != old && grows && !_firstBuild) _noteArrival();
     if (next != old) {
         _prepared = false;
         _holdTimer.stop();
         _hold.holdReleased = false;
     }
     _text = next;
-    if (_options.streaming && !_firstBuild && !next.startsWith(old)) {
+    if (_options.streaming && !_firstBuild && !grows) {
         qsizetype p = 0;
         while (p < old.size() && p < next.size() && old[p] == next[p]) ++p;
         const bool mathRewrite = p < old.size() && p < next.size() && old[p] == u'$' && next[p] == u'\\';
@@ -188,7 +190,13 @@ void IncrementalMdView::_prepare() {
         _definitionUses.remove(old[i]);
     }
     _evict([&](const Key& k) { return k.first >= _segments.size() || _segments[k.first] != k.second; }, same);
-    _updateDefinitions(MarkdownDefinitions::collect(_text));
+    // A text without "]:" holds no definitions; a growth of one is looked at only from where it
+    // grew (one character back, for a "]:" across the join).
+    const bool none = _noDefinitionsUpTo > 0 && _noDefinitionsUpTo <= _text.size()
+                          ? !MarkdownDefinitions::mayHold(QStringView(_text).sliced(_noDefinitionsUpTo - 1))
+                          : !MarkdownDefinitions::mayHold(_text);
+    _updateDefinitions(none ? MarkdownDefinitions() : MarkdownDefinitions::collect(_text));
+    _noDefinitionsUpTo = none ? _text.size() : 0;
     const int from = std::min<int>(_changedFrom, int(_segmentSpans.size()));
     _segmentSpans.resize(std::size_t(from));
     _segmentStarts.resize(std::size_t(from));

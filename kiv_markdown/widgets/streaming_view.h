@@ -92,6 +92,7 @@ class IncrementalMdView : public MdColumn {
     std::vector<int> _builtSegments;   // the segment of each child of the column
     QHash<QString, int> _segmentUses;  // how many segments have each text
     int _changedFrom = 0;              // the first segment that differs since the last build
+    qsizetype _noDefinitionsUpTo = 0;  // a prefix of the text known to hold no "]:"
     long long _parses = 0;
     long long _renders = 0;
     long long _widgetBuilds = 0;

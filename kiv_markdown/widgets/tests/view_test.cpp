@@ -8,6 +8,8 @@
 
 #include <QtGui/QImage>
 #include <QtTest/QTest>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,53 @@ TEST(StreamingView, GrowthAtAFixedWidthPlacesTheTailAsAFullLayoutWould) {
         EXPECT_EQ(streamed.heightForWidth(700), once.heightForWidth(700));
         EXPECT_EQ(render(streamed, 700), render(once, 700));
     }
+}
+
+// Counts the resize and move events a widget receives.
+class GeometryEvents : public QObject {
+  public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Move) ++count;
+        return false;
+    }
+};
+
+TEST(StreamingView, GrowthInAScrolledWindowLeavesTheEarlierBlocksAlone) {
+    // Shown in a scroll area, as a chat shows it: every growth step asks the view's size hint and
+    // paints the bottom; the blocks before the growing tail are neither moved nor resized again.
+    const QString answer = longAnswer().left(12000);
+    GptMarkdownOptions o;
+    o.render = test::lightLook();
+    o.style.fontSize = 15;
+    QScrollArea area;
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* md = new GptMarkdown(answer.left(8000), o);
+    area.setWidget(md);
+    area.resize(700, 200);
+    area.show();
+    md->resize(700, md->heightForWidth(700));
+    QCoreApplication::sendPostedEvents();
+    auto* column = md->findChild<IncrementalMdView*>();
+    ASSERT_NE(column, nullptr);
+    GeometryEvents events;
+    const std::vector<QWidget*> early(column->children().begin(), column->children().end() - 2);
+    ASSERT_GT(early.size(), 20u);
+    for (QWidget* w : early) w->installEventFilter(&events);
+    for (qsizetype n = 8000; n <= answer.size(); n += 40) {
+        md->setText(answer.left(n));
+        md->resize(700, md->heightForWidth(700));
+        QCoreApplication::sendPostedEvents();
+        (void)area.sizeHint();
+        area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+        area.viewport()->repaint();
+    }
+    EXPECT_EQ(events.count, 0);
+    // And the column still reads as a one-shot view of the final text would.
+    QTest::qWait(300);
+    GptMarkdown once(answer, o);
+    EXPECT_EQ(md->heightForWidth(700), once.heightForWidth(700));
+    EXPECT_EQ(md->sizeHint().width(), once.sizeHint().width());
 }
 
 TEST(StreamingView, AProvisionalFormulaIsWithdrawnWhenTheTextStopsGrowing) {
