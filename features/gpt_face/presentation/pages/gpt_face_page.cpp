@@ -12,6 +12,7 @@
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/picker/tovik_image_picker_card.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
@@ -65,52 +66,6 @@ ui::TovikText* label(const QString& text, double size, int weight, const QColor&
     o.alignment = alignment;
     return new ui::TovikText(text, ui::AppTypography::textStyle(weight, size, 1.35, spacing).withColor(color), o);
 }
-
-QVBoxLayout* column(QWidget* w, int spacing = 0, QMargins m = {}) {
-    auto* l = new QVBoxLayout(w);
-    l->setSpacing(spacing);
-    l->setContentsMargins(m);
-    return l;
-}
-
-QHBoxLayout* row(QWidget* w, int spacing = 0, QMargins m = {}) {
-    auto* l = new QHBoxLayout(w);
-    l->setSpacing(spacing);
-    l->setContentsMargins(m);
-    return l;
-}
-
-void clear(QLayout* l) {
-    while (QLayoutItem* item = l->takeAt(0)) {
-        // Off the tree at once (a search finds only what is shown), deleted once its events are done.
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        if (QLayout* inner = item->layout()) clear(inner);
-        delete item;
-    }
-}
-
-// A glyph of the icon font.
-class IconView : public QWidget {
-  public:
-    IconView(char32_t glyph, double size, QColor color) : _icon(ui::TovikIcon::material(glyph)), _size(size), _color(color) {
-        setFixedSize(int(size), int(size));
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        _icon.paint(p, rect(), _size, _color);
-    }
-
-  private:
-    ui::TovikIcon _icon;
-    double _size;
-    QColor _color;
-};
 
 // A rounded box with a fill and a border; clickable when given an action.
 class Box : public QWidget {
@@ -229,34 +184,34 @@ QWidget* optionCard(const FaceOptionItemEntity& item, bool selected, std::functi
     card->setAccessibleName(item.label + (selected ? QStringLiteral(" (selected)") : QString()));
     const char32_t fallback = item.isSvg() ? glyph::checkCircle : glyph::face;
     if (listStyle) {
-        auto* r = row(card, 12, QMargins(14, 12, 14, 12));
+        auto* r = ui::hbox(card, 12, QMargins(14, 12, 14, 12));
         auto* circle = new Box(selected ? alpha(primary, 0.15) : cs.surfaceContainerLow, QColor(Qt::transparent), 19);
         circle->setFixedSize(38, 38);
-        auto* icon = new IconView(fallback, 20, selected ? primary : cs.onSurfaceVariant);
+        auto* icon = new ui::GlyphView(fallback, 20, selected ? primary : cs.onSurfaceVariant);
         icon->setParent(circle);
         icon->move(9, 9);
         r->addWidget(circle, 0, Qt::AlignTop);
         auto* texts = new QWidget;
-        auto* tc = column(texts, 2);
+        auto* tc = ui::vbox(texts, 2);
         tc->addWidget(label(item.label, 15, 500, cs.onSurface, 1));
         if (item.subtitle) tc->addWidget(label(*item.subtitle, 13, 300, cs.onSurfaceVariant));
         r->addWidget(texts, 1);
         auto* ring = new Box(selected ? primary : QColor(Qt::transparent), selected ? primary : cs.outline, 10, 1.5);
         ring->setFixedSize(20, 20);
         if (selected) {
-            auto* tick = new IconView(glyph::check, 14, Qt::white);
+            auto* tick = new ui::GlyphView(glyph::check, 14, Qt::white);
             tick->setParent(ring);
             tick->move(3, 3);
         }
         r->addWidget(ring, 0, Qt::AlignVCenter);
         return card;
     }
-    auto* c = column(card, 6, QMargins(8, 8, 8, 8));
+    auto* c = ui::vbox(card, 6, QMargins(8, 8, 8, 8));
     auto* picture = new Box(cardColor(context), cs.outlineVariant, 10);
     picture->setFixedHeight(dense ? 54 : 64);
-    auto* pl = column(picture);
+    auto* pl = ui::vbox(picture);
     const int iconSize = dense ? 28 : 34;
-    pl->addWidget(new IconView(fallback, iconSize, cs.onSurfaceVariant), 0, Qt::AlignCenter);
+    pl->addWidget(new ui::GlyphView(fallback, iconSize, cs.onSurfaceVariant), 0, Qt::AlignCenter);
     c->addWidget(picture);
     c->addWidget(label(item.label, dense ? 13 : 14, 600, selected ? primary : cs.onSurface, 1, Qt::AlignHCenter));
     if (item.subtitle) c->addWidget(label(*item.subtitle, dense ? 11 : 12, 300, cs.onSurfaceVariant, 1, Qt::AlignHCenter));
@@ -265,7 +220,7 @@ QWidget* optionCard(const FaceOptionItemEntity& item, bool selected, std::functi
         auto* badge = new Box(kAccent, QColor(Qt::transparent), 9);
         badge->setObjectName(QStringLiteral("face-option-check"));
         badge->setFixedSize(18, 18);
-        auto* tick = new IconView(glyph::check, 12, Qt::white);
+        auto* tick = new ui::GlyphView(glyph::check, 12, Qt::white);
         tick->setParent(badge);
         tick->move(3, 3);
         card->setCorner(badge);
@@ -275,7 +230,7 @@ QWidget* optionCard(const FaceOptionItemEntity& item, bool selected, std::functi
 
 QWidget* sectionHeader(const QString& title, const QString& hint, QWidget* context) {
     auto* w = new QWidget;
-    auto* r = row(w, 8);
+    auto* r = ui::hbox(w, 8);
     auto* bar = new Box(kAccent, QColor(Qt::transparent), 2);
     bar->setFixedSize(4, 18);
     r->addWidget(bar);
@@ -317,7 +272,7 @@ class StepContent {
         const int compactColumns = s.currentStep == 5 ? 2 : 3;
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("face-step-%1").arg(s.currentStep));
-        auto* l = column(w, 14);
+        auto* l = ui::vbox(w, 14);
         switch (s.currentStep) {
             case 1: l->addWidget(grid(skinToneOptions(), s.skinTone, &GptFaceCubit::selectSkinTone, x ? 5 : compactColumns, x ? 1.15 : 0.9, x)); break;
             case 2: l->addWidget(grid(eyeColorOptions(), s.eyeColor, &GptFaceCubit::selectEyeColor, x ? 6 : compactColumns, x ? 1.0 : 0.9, x)); break;
@@ -343,20 +298,20 @@ class StepContent {
     QWidget* synthesisCard() {
         const auto& cs = scheme(_ctx);
         auto* card = new Box(alpha(cs.primary, 0.08), alpha(cs.primary, 0.5), 16);
-        auto* r = row(card, 12, QMargins(14, 12, 14, 12));
+        auto* r = ui::hbox(card, 12, QMargins(14, 12, 14, 12));
         auto* dot = new Box(kAccent, QColor(Qt::transparent), 18);
         dot->setFixedSize(36, 36);
-        auto* icon = new IconView(glyph::autoAwesome, 20, Qt::white);
+        auto* icon = new ui::GlyphView(glyph::autoAwesome, 20, Qt::white);
         icon->setParent(dot);
         icon->move(8, 8);
         r->addWidget(dot, 0, Qt::AlignTop);
         auto* texts = new QWidget;
-        auto* tc = column(texts, 4);
+        auto* tc = ui::vbox(texts, 4);
         auto* head = new QWidget;
-        auto* hr = row(head, 8);
+        auto* hr = ui::hbox(head, 8);
         hr->addWidget(label(QStringLiteral("Harmonic Synthesis"), 15, 600, cs.onSurface, 1));
         auto* badge = new Box(kAccent, QColor(Qt::transparent), 6);
-        row(badge, 0, QMargins(6, 2, 6, 2))->addWidget(label(QStringLiteral("DYNAMIC MATCH"), 10, 700, Qt::white, 1));
+        ui::hbox(badge, 0, QMargins(6, 2, 6, 2))->addWidget(label(QStringLiteral("DYNAMIC MATCH"), 10, 700, Qt::white, 1));
         hr->addWidget(badge);
         hr->addStretch();
         tc->addWidget(head);
@@ -370,13 +325,13 @@ class StepContent {
         const bool x = _shape.expanded;
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("face-step-7"));
-        auto* l = column(w, 14);
+        auto* l = ui::vbox(w, 14);
         auto* chip = new Box(scheme(_ctx).surfaceContainerLow, QColor(Qt::transparent), 12);
-        row(chip, 0, QMargins(12, 6, 12, 6))
+        ui::hbox(chip, 0, QMargins(12, 6, 12, 6))
             ->addWidget(label(QStringLiteral("Select all that apply to personalize your care"), 13, 300,
                               scheme(_ctx).onSurfaceVariant, 1));
         auto* chipRow = new QWidget;
-        auto* cr = row(chipRow);
+        auto* cr = ui::hbox(chipRow);
         cr->addWidget(chip);
         cr->addStretch();
         l->addWidget(chipRow);
@@ -390,7 +345,7 @@ class StepContent {
     QWidget* selfie(const GptFaceState& s) {
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("face-step-0"));
-        auto* l = column(w, 16);
+        auto* l = ui::vbox(w, 16);
         ui::TovikImagePickerCard::Options o;
         o.imageFile = s.selectedImageFile;
         o.imageUrl = s.selectedHistoryImageUrl;
@@ -410,7 +365,7 @@ class StepContent {
         l->addWidget(card);
         if (s.isHistoryLoading) {
             auto* strip = new QWidget;
-            auto* sr = row(strip, 10);
+            auto* sr = ui::hbox(strip, 10);
             for (int i = 0; i < 4; ++i) {
                 shimmer::AppShimmer::Options so;
                 so.width = 110;
@@ -431,9 +386,9 @@ class StepContent {
     QWidget* historyStrip(const GptFaceState& s) {
         const auto& cs = scheme(_ctx);
         auto* w = new QWidget;
-        auto* l = column(w, 12);
+        auto* l = ui::vbox(w, 12);
         auto* divider = new QWidget;
-        auto* dr = row(divider, 10);
+        auto* dr = ui::hbox(divider, 10);
         auto line = [&] {
             auto* ln = new Box(cs.outlineVariant, QColor(Qt::transparent), 0);
             ln->setFixedHeight(1);
@@ -444,15 +399,15 @@ class StepContent {
         dr->addWidget(line(), 1);
         l->addWidget(divider);
         auto* head = new QWidget;
-        auto* hr = row(head, 8);
+        auto* hr = ui::hbox(head, 8);
         hr->addWidget(label(QStringLiteral("Choose from History"), 15, 600, cs.onSurface, 1));
         auto* count = new Box(alpha(cs.primary, 0.12), QColor(Qt::transparent), 8);
-        row(count, 0, QMargins(8, 2, 8, 2))->addWidget(label(QString::number(s.historyList.size()), 12, 700, kAccent, 1));
+        ui::hbox(count, 0, QMargins(8, 2, 8, 2))->addWidget(label(QString::number(s.historyList.size()), 12, 700, kAccent, 1));
         hr->addWidget(count);
         hr->addStretch();
         l->addWidget(head);
         auto* tiles = new QWidget;
-        auto* tr = row(tiles, 12);
+        auto* tr = ui::hbox(tiles, 12);
         const QDateTime now = QDateTime::currentDateTime();
         for (const FaceHistoryItemEntity& item : s.historyList) {
             const QString url = item.displayUrl();
@@ -461,7 +416,7 @@ class StepContent {
                                  [c = _c, url] { c->selectHistoryImage(url); });
             tile->setObjectName(QStringLiteral("face-history-tile"));
             tile->setFixedSize(110, 136);
-            auto* tl = column(tile, 0, QMargins(2, 2, 2, 2));
+            auto* tl = ui::vbox(tile, 0, QMargins(2, 2, 2, 2));
             ui::TovikNetworkImage::Options io;
             io.src = url;
             io.height = 132;
@@ -486,7 +441,7 @@ class StepContent {
                 badge->setObjectName(QStringLiteral("face-history-check"));
                 badge->setParent(tile);
                 badge->setGeometry(84, 6, 20, 20);
-                auto* tick = new IconView(glyph::check, 14, Qt::white);
+                auto* tick = new ui::GlyphView(glyph::check, 14, Qt::white);
                 tick->setParent(badge);
                 tick->move(3, 3);
             }
@@ -506,12 +461,12 @@ class StepContent {
         const auto& cs = scheme(_ctx);
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("face-generating"));
-        auto* l = column(w, 16);
+        auto* l = ui::vbox(w, 16);
         auto* banner = new Box(alpha(cs.primary, 0.08), alpha(kAccent, 0.5), 16);
-        auto* br = row(banner, 12, QMargins(14, 12, 14, 12));
-        br->addWidget(new IconView(glyph::autoAwesome, 24, kAccent), 0, Qt::AlignTop);
+        auto* br = ui::hbox(banner, 12, QMargins(14, 12, 14, 12));
+        br->addWidget(new ui::GlyphView(glyph::autoAwesome, 24, kAccent), 0, Qt::AlignTop);
         auto* texts = new QWidget;
-        auto* tc = column(texts, 2);
+        auto* tc = ui::vbox(texts, 2);
         tc->addWidget(label(QStringLiteral("AI is crafting your look..."), 15, 600, kAccent, 1));
         tc->addWidget(label(QStringLiteral("Analyzing facial features and applying selected style"), 13, 300,
                             cs.onSurfaceVariant));
@@ -528,26 +483,26 @@ class StepContent {
             return s;
         };
         auto* card = new Box(cardColor(_ctx), cs.outlineVariant, 20);
-        auto* cl = column(card, 12, QMargins(14, 14, 14, 14));
+        auto* cl = ui::vbox(card, 12, QMargins(14, 14, 14, 14));
         cl->addWidget(shimmerBox(0, _shape.expanded ? 400 : 340, 16));
         auto* bottom = new QWidget;
-        auto* bl = row(bottom);
+        auto* bl = ui::hbox(bottom);
         bl->addWidget(shimmerBox(120, 14, 7));
         bl->addStretch();
         bl->addWidget(shimmerBox(110, 36, 18));
         cl->addWidget(bottom);
         l->addWidget(card);
         auto* heading = new QWidget;
-        auto* hl = row(heading);
+        auto* hl = ui::hbox(heading);
         hl->addWidget(shimmerBox(180, 16, 8));
         hl->addStretch();
         hl->addWidget(shimmerBox(70, 16, 8));
         l->addWidget(heading);
         auto* product = new Box(cardColor(_ctx), cs.outlineVariant, 18);
-        auto* pr = row(product, 12, QMargins(12, 12, 12, 12));
+        auto* pr = ui::hbox(product, 12, QMargins(12, 12, 12, 12));
         pr->addWidget(shimmerBox(90, 90, 12));
         auto* lines = new QWidget;
-        auto* ll = column(lines, 8);
+        auto* ll = ui::vbox(lines, 8);
         ll->addWidget(shimmerBox(0, 14, 7));
         ll->addWidget(shimmerBox(140, 12, 6));
         ll->addWidget(shimmerBox(90, 24, 12));
@@ -574,7 +529,7 @@ QWidget* productCard(const FaceProductEntity& p, int index, int count, QWidget* 
     const auto& cs = scheme(context);
     auto* card = new Box(cardColor(context), cs.outlineVariant, 18, 1, [p] { openStoreUrl(p); });
     card->setObjectName(QStringLiteral("face-product"));
-    auto* l = column(card, 6, QMargins(12, 12, 12, 12));
+    auto* l = ui::vbox(card, 6, QMargins(12, 12, 12, 12));
     ui::TovikNetworkImage::Options io;
     io.src = p.effectiveImageUrl();
     io.height = 140;
@@ -599,7 +554,7 @@ QWidget* productCard(const FaceProductEntity& p, int index, int count, QWidget* 
     l->addStretch();
     auto* badge = new Box(QColor(0, 0, 0, 153), QColor(Qt::transparent), 8);
     badge->setParent(card);
-    row(badge, 0, QMargins(7, 2, 7, 2))
+    ui::hbox(badge, 0, QMargins(7, 2, 7, 2))
         ->addWidget(label(QStringLiteral("%1/%2").arg(index + 1).arg(count), 11, 700, Qt::white, 1));
     badge->setObjectName(QStringLiteral("face-product-badge"));
     badge->move(18, 18);
@@ -614,17 +569,17 @@ QWidget* resultView(const std::shared_ptr<GptFaceCubit>& c, const GptFaceState& 
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("face-result"));
     if (!s.result) {
-        column(w)->addWidget(label(QStringLiteral("No result available. Please generate your look."), 14, 400,
+        ui::vbox(w)->addWidget(label(QStringLiteral("No result available. Please generate your look."), 14, 400,
                                    cs.onSurfaceVariant, 0, Qt::AlignHCenter));
         return w;
     }
     const FaceRedesignResultEntity& r = *s.result;
     auto* imageCard = new Box(cardColor(context), cs.outlineVariant, 20);
-    auto* icl = column(imageCard, 14, QMargins(12, 12, 12, 12));
+    auto* icl = ui::vbox(imageCard, 14, QMargins(12, 12, 12, 12));
     auto* imageBox = new Box(cardColor(context), QColor(Qt::transparent), 16);
     const int h = expanded ? 440 : 360;
     imageBox->setFixedHeight(h);
-    auto* ibl = column(imageBox);
+    auto* ibl = ui::vbox(imageBox);
     ui::TovikNetworkImage::Options io;
     io.src = r.image.value_or(QString());
     io.height = h;
@@ -650,11 +605,11 @@ QWidget* resultView(const std::shared_ptr<GptFaceCubit>& c, const GptFaceState& 
     redesign->setObjectName(QStringLiteral("face-redesign"));
     const int n = int(r.products.size());
     if (!expanded) {
-        auto* l = column(w, 16);
+        auto* l = ui::vbox(w, 16);
         l->addWidget(imageCard);
         if (n > 0) {
             auto* head = new QWidget;
-            auto* hr = row(head, 6);
+            auto* hr = ui::hbox(head, 6);
             hr->addWidget(label(QStringLiteral("Recommended Products"), 17, 700, cs.onSurface, 1), 1);
             auto* prev = new ui::TovikRoundIconButton(ui::TovikIcon::material(glyph::chevronLeft).withSize(22),
                                                       [c] { c->previousProduct(); }, QStringLiteral("Previous product"));
@@ -671,15 +626,15 @@ QWidget* resultView(const std::shared_ptr<GptFaceCubit>& c, const GptFaceState& 
         l->addWidget(redesign);
         return w;
     }
-    auto* rl = row(w, 24);
+    auto* rl = ui::hbox(w, 24);
     auto* left = new QWidget;
-    auto* ll = column(left, 16);
+    auto* ll = ui::vbox(left, 16);
     icl->addWidget(redesign);
     ll->addWidget(imageCard);
     ll->addStretch();
     rl->addWidget(left, 5);
     auto* right = new QWidget;
-    auto* rcol = column(right, 16);
+    auto* rcol = ui::vbox(right, 16);
     rcol->addWidget(label(QStringLiteral("Recommended Products (%1)").arg(n), 18, 700, cs.onSurface, 1));
     if (n == 0) {
         rcol->addWidget(label(QStringLiteral("No specific products recommended for this look."), 14, 300,
@@ -698,14 +653,14 @@ QWidget* stepperHeader(int step, QWidget* context) {
     const auto& cs = scheme(context);
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("face-stepper-header"));
-    auto* l = column(w, 8);
+    auto* l = ui::vbox(w, 8);
     if (step >= kFaceResultStep) {
         auto* pillRow = new QWidget;
-        auto* pr = row(pillRow);
+        auto* pr = ui::hbox(pillRow);
         pr->addStretch();
         auto* pill = new Box(alpha(kSuccess, 0.12), alpha(kSuccess, 0.4), 14);
-        auto* pl = row(pill, 6, QMargins(12, 5, 12, 5));
-        pl->addWidget(new IconView(glyph::checkCircle, 16, kSuccess));
+        auto* pl = ui::hbox(pill, 6, QMargins(12, 5, 12, 5));
+        pl->addWidget(new ui::GlyphView(glyph::checkCircle, 16, kSuccess));
         pl->addWidget(label(QStringLiteral("Look Generated"), 13, 600, kSuccess, 1));
         pr->addWidget(pill);
         pr->addStretch();
@@ -715,7 +670,7 @@ QWidget* stepperHeader(int step, QWidget* context) {
     }
     const FaceStepTexts& t = faceStepTexts(step);
     auto* top = new QWidget;
-    auto* tr = row(top, 8);
+    auto* tr = ui::hbox(top, 8);
     tr->addWidget(label(t.eyebrow, 12, 600, kAccent, 1, Qt::AlignLeft, 1.5), 1);
     auto* done = label(faceCompletedText(step), 12, 500, cs.onSurfaceVariant, 1);
     done->setObjectName(QStringLiteral("face-completed"));
@@ -754,7 +709,7 @@ QWidget* actionBar(const std::shared_ptr<GptFaceCubit>& c, const GptFaceState& s
     const auto& cs = scheme(context);
     auto* bar = new Box(cardColor(context), cs.outlineVariant, expanded ? 18 : 0);
     bar->setObjectName(QStringLiteral("face-action-bar"));
-    auto* r = row(bar, 12, expanded ? QMargins(16, 12, 16, 12) : QMargins(16, 12, 16, 16));
+    auto* r = ui::hbox(bar, 12, expanded ? QMargins(16, 12, 16, 12) : QMargins(16, 12, 16, 16));
     const auto size = expanded ? ui::TovikAppButtonSize::medium : ui::TovikAppButtonSize::large;
     if (s.currentStep >= 1) {
         auto* back = button(false, QStringLiteral("Back"), [c] { c->previousStep(); }, size, std::nullopt, std::nullopt,
@@ -787,11 +742,11 @@ class Layout : public QWidget {
   public:
     Layout(std::shared_ptr<GptFaceCubit> cubit, bool expanded) : _c(std::move(cubit)), _expanded(expanded) {
         setObjectName(expanded ? QStringLiteral("face-expanded") : QStringLiteral("face-compact"));
-        _outer = column(this);
+        _outer = ui::vbox(this);
         apply(_c->state());
     }
     void apply(const GptFaceState& s) {
-        clear(_outer);
+        ui::clearLayout(_outer);
         const auto& cs = scheme(this);
         ui::TovikAppBar::Options bar;
         bar.title = QStringLiteral("Zeri ZUR");
@@ -809,10 +764,10 @@ class Layout : public QWidget {
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         auto* page = new QWidget;
-        auto* pl = row(page, 0, QMargins(16, 8, 16, 8));
+        auto* pl = ui::hbox(page, 0, QMargins(16, 8, 16, 8));
         auto* body = new QWidget;
         body->setMaximumWidth(s.currentStep >= kFaceResultStep ? 1100 : 760);
-        auto* bl = column(body, 20);
+        auto* bl = ui::vbox(body, 20);
         QWidget* header = stepperHeader(s.currentStep, this);
         if (!_expanded) bl->addWidget(header);
         StepContent steps(_c, Shape{_expanded}, this);
@@ -829,7 +784,7 @@ class Layout : public QWidget {
         scroll->setWidget(page);
         if (_expanded) {
             auto* fixed = new QWidget;
-            auto* fl = row(fixed, 0, QMargins(16, 8, 16, 0));
+            auto* fl = ui::hbox(fixed, 0, QMargins(16, 8, 16, 0));
             header->setMaximumWidth(s.currentStep >= kFaceResultStep ? 1100 : 760);
             fl->addStretch();
             fl->addWidget(header, 100);
@@ -873,7 +828,7 @@ class Layout : public QWidget {
             return new ui::TovikBackButton(pop);
         }
         auto* both = new QWidget;
-        auto* r = row(both, 4);
+        auto* r = ui::hbox(both, 4);
         r->addWidget(new ui::TovikBackButton(pop));
         r->addWidget(stepBack);
         return both;
@@ -888,7 +843,7 @@ class FacePage : public QWidget {
   public:
     explicit FacePage(std::shared_ptr<GptFaceCubit> cubit) : _c(std::move(cubit)) {
         setObjectName(QStringLiteral("face-page"));
-        auto* l = column(this);
+        auto* l = ui::vbox(this);
         auto c = _c;
         QPointer<FacePage> self(this);
         auto build = [self, c](bool expanded) -> QWidget* {

@@ -16,6 +16,7 @@
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/flow_layout.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -82,58 +83,6 @@ ui::TovikText* label(const QString& text, double size, int weight, const QColor&
     o.alignment = alignment;
     return new ui::TovikText(text, ui::AppTypography::textStyle(weight, size, 1.35, 0).withColor(color), o);
 }
-
-QVBoxLayout* column(QWidget* w, int spacing = 0, QMargins m = {}) {
-    auto* l = new QVBoxLayout(w);
-    l->setSpacing(spacing);
-    l->setContentsMargins(m);
-    return l;
-}
-
-QHBoxLayout* row(QWidget* w, int spacing = 0, QMargins m = {}) {
-    auto* l = new QHBoxLayout(w);
-    l->setSpacing(spacing);
-    l->setContentsMargins(m);
-    return l;
-}
-
-void clear(QLayout* l) {
-    while (QLayoutItem* item = l->takeAt(0)) {
-        // Off the tree at once (a search finds only what is shown), deleted once its events are done.
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        if (QLayout* inner = item->layout()) clear(inner);
-        delete item;
-    }
-}
-
-// A glyph of the icon font.
-class IconView : public QWidget {
-  public:
-    IconView(char32_t glyph, double size, QColor color, QWidget* parent = nullptr)
-        : QWidget(parent), _icon(ui::TovikIcon::material(glyph)), _size(size), _color(color) {
-        setFixedSize(int(size), int(size));
-    }
-    void setLook(char32_t glyph, QColor color) {
-        _icon = ui::TovikIcon::material(glyph);
-        _color = color;
-        update();
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        _icon.paint(p, rect(), _size, _color);
-    }
-
-  private:
-    ui::TovikIcon _icon;
-    double _size;
-    QColor _color;
-};
 
 // A rounded panel with a fill and a border.
 class RoundPanel : public QWidget {
@@ -202,12 +151,12 @@ class ToolSelector : public QWidget {
   public:
     explicit ToolSelector(std::shared_ptr<GptMusicCubit> cubit) : _cubit(std::move(cubit)) {
         setObjectName(QStringLiteral("music-tool-selector"));
-        _row = row(this, 8);
+        _row = ui::hbox(this, 8);
     }
     void apply(const GptMusicState& s) {
         if (_shown == s.selectedTool && _row->count()) return;
         _shown = s.selectedTool;
-        clear(_row);
+        ui::clearLayout(_row);
         for (MusicToolType t : kMusicTools) {
             const MusicToolInfo& info = toolInfo(t);
             ui::TovikFilterChip::Options o;
@@ -236,10 +185,10 @@ class FormSection : public QWidget {
         setObjectName(QStringLiteral("music-form-") + toolInfo(tool).apiType);
         const GptMusicState& s = _cubit->state();
         const QColor accent = toolInfo(tool).accentColor;
-        _layout = column(this, 14);
+        _layout = ui::vbox(this, 14);
         auto* intro = new RoundPanel(alpha(accent, 0.10), alpha(accent, 0.25), 16);
-        auto* ir = row(intro, 12, QMargins(14, 12, 14, 12));
-        ir->addWidget(new IconView(toolGlyph(tool), 20, accent));
+        auto* ir = ui::hbox(intro, 12, QMargins(14, 12, 14, 12));
+        ir->addWidget(new ui::GlyphView(toolGlyph(tool), 20, accent));
         ir->addWidget(label(toolInfo(tool).description, 14, 400, scheme(this).onSurface), 1);
         _layout->addWidget(intro);
         auto c = _cubit;
@@ -282,10 +231,10 @@ class FormSection : public QWidget {
                 break;
         }
         _submitHost = new QWidget;
-        _submitRow = row(_submitHost);
+        _submitRow = ui::hbox(_submitHost);
         _layout->addWidget(_submitHost);
         _resultHost = new QWidget;
-        _resultLayout = column(_resultHost, 10);
+        _resultLayout = ui::vbox(_resultHost, 10);
         _layout->addWidget(_resultHost);
         apply(s);
     }
@@ -318,7 +267,7 @@ class FormSection : public QWidget {
             _lengthBadge->setText(QString::number(s.soundLength) + QStringLiteral(" seconds"));
             if (_shownLength != s.soundLength) {
                 _shownLength = s.soundLength;
-                clear(_lengthChips);
+                ui::clearLayout(_lengthChips);
                 for (int v : kLengths)
                     _lengthChips->addWidget(chip(QString::number(v) + QLatin1Char('s'), v == s.soundLength, accent,
                                                  [c = _cubit, v] { c->updateSoundLength(v); }));
@@ -329,7 +278,7 @@ class FormSection : public QWidget {
         if (text != _shownSubmit || busy != _shownBusy) {
             _shownSubmit = text;
             _shownBusy = busy;
-            clear(_submitRow);
+            ui::clearLayout(_submitRow);
             ui::TovikAppButton::Options o;
             o.backgroundColor = accent;
             o.labelColor = QColor(Qt::white);
@@ -351,7 +300,7 @@ class FormSection : public QWidget {
         }
         if (_tool == MusicToolType::promptToLyrics && s.lyricsResult != _shownResult) {
             _shownResult = s.lyricsResult;
-            clear(_resultLayout);
+            ui::clearLayout(_resultLayout);
             if (s.lyricsResult && !s.lyricsResult->lyrics.isEmpty()) lyricsResult(*s.lyricsResult);
         }
     }
@@ -388,7 +337,7 @@ class FormSection : public QWidget {
     }
     QWidget* title(const QString& heading, const QString& help) {
         auto* w = new QWidget;
-        auto* l = column(w, 2);
+        auto* l = ui::vbox(w, 2);
         l->addWidget(label(heading, 15, 700, scheme(this).onSurface));
         l->addWidget(label(help, 12, 400, scheme(this).onSurfaceVariant));
         return w;
@@ -416,24 +365,24 @@ class FormSection : public QWidget {
     }
     void fillChips(ui::FlowLayout* box, const QStringList& values, const QString& selected, QColor accent,
                    std::function<void(const QString&)> pick) {
-        clear(box);
+        ui::clearLayout(box);
         for (const QString& v : values) box->addWidget(chip(v, v == selected, accent, [pick, v] { pick(v); }));
     }
     void vocalRow() {
         auto* w = new QWidget;
-        auto* r = row(w, 16);
+        auto* r = ui::hbox(w, 16);
         auto* left = new QWidget;
-        auto* lc = column(left, 8);
+        auto* lc = ui::vbox(left, 8);
         lc->addWidget(label(QStringLiteral("Vocal Gender"), 15, 700, scheme(this).onSurface));
         auto* gw = new QWidget;
         _genders = new ui::FlowLayout(gw, 8, 8);
         lc->addWidget(gw);
         r->addWidget(left, 1);
         auto* right = new QWidget;
-        auto* rc = column(right, 8);
+        auto* rc = ui::vbox(right, 8);
         rc->addWidget(label(QStringLiteral("Vocal Only"), 15, 700, scheme(this).onSurface));
         auto* box = new RoundPanel(QColor(Qt::transparent), scheme(this).outlineVariant, 12);
-        auto* br = row(box, 8, QMargins(12, 8, 12, 8));
+        auto* br = ui::hbox(box, 8, QMargins(12, 8, 12, 8));
         _vocalText = label(QString(), 14, 500, scheme(this).onSurface);
         br->addWidget(_vocalText, 1);
         _vocal = new QCheckBox;
@@ -450,10 +399,10 @@ class FormSection : public QWidget {
     void lengthRow() {
         const QColor accent = toolInfo(_tool).accentColor;
         auto* w = new QWidget;
-        auto* r = row(w, 8);
+        auto* r = ui::hbox(w, 8);
         r->addWidget(label(QStringLiteral("Duration (5-30s)"), 15, 700, scheme(this).onSurface), 1);
         auto* badge = new RoundPanel(alpha(accent, 0.12), alpha(accent, 0.3), 10);
-        row(badge, 0, QMargins(10, 4, 10, 4))->addWidget(_lengthBadge = label(QString(), 13, 600, accent));
+        ui::hbox(badge, 0, QMargins(10, 4, 10, 4))->addWidget(_lengthBadge = label(QString(), 13, 600, accent));
         r->addWidget(badge);
         _layout->addWidget(w);
         _slider = new QSlider(Qt::Horizontal);
@@ -465,13 +414,13 @@ class FormSection : public QWidget {
         });
         _layout->addWidget(_slider);
         auto* cw = new QWidget;
-        _lengthChips = row(cw, 8);
+        _lengthChips = ui::hbox(cw, 8);
         _layout->addWidget(cw);
     }
     void lyricsResult(const MusicLyricsResultEntity& r) {
         const QColor pink = toolInfo(MusicToolType::promptToLyrics).accentColor;
         auto* head = new QWidget;
-        auto* hr = row(head, 8);
+        auto* hr = ui::hbox(head, 8);
         hr->addWidget(label(QStringLiteral("Generated Lyrics"), 16, 700, scheme(this).onSurface, 1), 1);
         ui::TovikAppButton::Options co;
         co.expand = false;
@@ -486,7 +435,7 @@ class FormSection : public QWidget {
         hr->addWidget(copy);
         _resultLayout->addWidget(head);
         auto* panel = new RoundPanel(scheme(this).surfaceContainerLow, scheme(this).outlineVariant, 14);
-        auto* pl = column(panel, 10, QMargins(16, 14, 16, 14));
+        auto* pl = ui::vbox(panel, 10, QMargins(16, 14, 16, 14));
         pl->addWidget(label(r.title, 16, 700, pink));
         auto* rule = new QWidget;
         rule->setFixedHeight(1);
@@ -565,19 +514,19 @@ class PlayerCard : public QWidget {
   public:
     PlayerCard(std::shared_ptr<GptMusicCubit> cubit, QMargins padding) : _cubit(std::move(cubit)) {
         setObjectName(QStringLiteral("music-player-card"));
-        auto* outer = column(this, 0, padding);
+        auto* outer = ui::vbox(this, 0, padding);
         _panel = new RoundPanel(QColor(), QColor(), 20);
         outer->addWidget(_panel);
-        auto* pc = column(_panel, 8, QMargins(14, 12, 14, 10));
+        auto* pc = ui::vbox(_panel, 8, QMargins(14, 12, 14, 10));
         auto* top = new QWidget;
-        auto* tr = row(top, 10);
+        auto* tr = ui::hbox(top, 10);
         _cover = new RoundPanel(QColor(), QColor(), 10);
         _cover->setFixedSize(44, 44);
-        _coverIcon = new IconView(glyph::musicNote, 22, QColor(), _cover);
+        _coverIcon = new ui::GlyphView(glyph::musicNote, 22, QColor(), _cover);
         _coverIcon->move(11, 11);
         tr->addWidget(_cover);
         auto* texts = new QWidget;
-        auto* tc = column(texts, 2);
+        auto* tc = ui::vbox(texts, 2);
         _title = label(QString(), 14, 600, scheme(this).onSurface, 1);
         _title->setObjectName(QStringLiteral("music-player-title"));
         tc->addWidget(_title);
@@ -587,7 +536,7 @@ class PlayerCard : public QWidget {
         tr->addWidget(texts, 1);
         _main = new QWidget;
         _main->setFixedSize(38, 38);
-        _mainRow = row(_main);
+        _mainRow = ui::hbox(_main);
         tr->addWidget(_main);
         auto* stop = new ui::TovikRoundIconButton(ui::TovikIcon::material(glyph::stop).withSize(18),
                                                   [c = _cubit] { c->stopAudio(); }, QStringLiteral("Stop"));
@@ -601,7 +550,7 @@ class PlayerCard : public QWidget {
         tr->addWidget(close);
         pc->addWidget(top);
         auto* bottom = new QWidget;
-        auto* br = row(bottom, 8);
+        auto* br = ui::hbox(bottom, 8);
         _elapsed = label(QString(), 12, 500, scheme(this).onSurfaceVariant);
         _elapsed->setObjectName(QStringLiteral("music-player-elapsed"));
         br->addWidget(_elapsed);
@@ -652,7 +601,7 @@ class PlayerCard : public QWidget {
         if (state != _shownMain || accent != _shownAccent) {
             _shownMain = state;
             _shownAccent = accent;
-            clear(_mainRow);
+            ui::clearLayout(_mainRow);
             if (s.isBuffering) {
                 _mainRow->addWidget(new ui::TovikSpinner(10, accent), 0, Qt::AlignCenter);
             } else {
@@ -686,7 +635,7 @@ class PlayerCard : public QWidget {
     std::shared_ptr<GptMusicCubit> _cubit;
     RoundPanel* _panel;
     RoundPanel* _cover;
-    IconView* _coverIcon;
+    ui::GlyphView* _coverIcon;
     QPointer<ui::TovikNetworkImage> _coverImage;
     QString _coverSrc;
     ui::TovikText* _title;
@@ -710,7 +659,7 @@ QWidget* historyTile(const std::shared_ptr<GptMusicCubit>& cubit, const MusicHis
     const bool downloading = s.downloadingHistoryId == item.id;
     const bool deleting = s.deletingHistoryId == item.id;
     auto* body = new QWidget;
-    auto* r = row(body, 12);
+    auto* r = ui::hbox(body, 12);
     auto* thumb = new RoundPanel(alpha(info.accentColor, 0.15), QColor(Qt::transparent), 12);
     thumb->setFixedSize(52, 52);
     if (item.coverUrl && !item.coverUrl->isEmpty()) {
@@ -725,19 +674,19 @@ QWidget* historyTile(const std::shared_ptr<GptMusicCubit>& cubit, const MusicHis
     auto* shade = new RoundPanel(QColor(0, 0, 0, int(255 * (!item.hasAudio() ? 0.25 : playing ? 0.45 : 0.20))),
                             QColor(Qt::transparent), 12, thumb);
     shade->setGeometry(0, 0, 52, 52);
-    new IconView(playing ? glyph::pause : item.hasAudio() ? glyph::play : glyph::musicOff, 24,
+    new ui::GlyphView(playing ? glyph::pause : item.hasAudio() ? glyph::play : glyph::musicOff, 24,
                  item.hasAudio() ? QColor(Qt::white) : QColor(255, 255, 255, 150), shade);
-    shade->findChild<IconView*>()->move(14, 14);
+    shade->findChild<ui::GlyphView*>()->move(14, 14);
     r->addWidget(thumb);
     auto* texts = new QWidget;
-    auto* tc = column(texts, 4);
+    auto* tc = ui::vbox(texts, 4);
     const QString title = item.title && !item.title->isEmpty() ? *item.title : info.title;
     tc->addWidget(label(title, 14, 600, scheme(context).onSurface, 2));
     auto* badges = new QWidget;
-    auto* br = row(badges, 6);
+    auto* br = ui::hbox(badges, 6);
     auto badge = [&](const QString& text, QColor c) {
         auto* p = new RoundPanel(alpha(c, 0.14), QColor(Qt::transparent), 6);
-        row(p, 0, QMargins(6, 2, 6, 2))->addWidget(label(text, 11, 600, c, 1));
+        ui::hbox(p, 0, QMargins(6, 2, 6, 2))->addWidget(label(text, 11, 600, c, 1));
         br->addWidget(p);
     };
     badge(info.shortLabel, info.accentColor);
@@ -773,7 +722,7 @@ QWidget* historyTile(const std::shared_ptr<GptMusicCubit>& cubit, const MusicHis
     });
     auto* card = new RoundPanel(alpha(scheme(context).surface, 0.35),
                            playing ? info.accentColor : alpha(scheme(context).outline, 0.25), 16);
-    row(card, 0, QMargins(12, 10, 12, 10))->addWidget(body);
+    ui::hbox(card, 0, QMargins(12, 10, 12, 10))->addWidget(body);
     card->setObjectName(QStringLiteral("music-history-tile"));
     card->setAccessibleName(title);
     card->setCursor(Qt::PointingHandCursor);
@@ -788,12 +737,12 @@ class HistoryView : public QWidget {
   public:
     explicit HistoryView(std::shared_ptr<GptMusicCubit> cubit) : _cubit(std::move(cubit)) {
         setObjectName(QStringLiteral("music-history"));
-        auto* l = column(this, 16);
+        auto* l = ui::vbox(this, 16);
         auto* chipsHost = new QWidget;
-        _chips = row(chipsHost, 8);
+        _chips = ui::hbox(chipsHost, 8);
         l->addWidget(chipsHost);
         _list = new QWidget;
-        _listLayout = column(_list, 10);
+        _listLayout = ui::vbox(_list, 10);
         auto c = _cubit;
         _refresh = new ui::TovikPullToRefresh(_list, [c]() -> QCoro::Task<void> {
             QCoro::Task<void> loading = c->loadHistory();
@@ -818,7 +767,7 @@ class HistoryView : public QWidget {
         const bool listChanged = !_shown || _shown->list != now.list || _shown->filter != now.filter;
         _shown = now;
         if (listChanged) {
-            clear(_chips);
+            ui::clearLayout(_chips);
             const QColor accent = accentOf(s);
             _chips->addWidget(chip(QStringLiteral("All Tracks"), !s.historyFilter, accent,
                                    [c = _cubit] { c->filterHistory(std::nullopt); }, int(s.historyList.size())));
@@ -830,7 +779,7 @@ class HistoryView : public QWidget {
             }
             _chips->addStretch();
         }
-        clear(_listLayout);
+        ui::clearLayout(_listLayout);
         const QList<MusicHistoryItemEntity> items = s.filteredHistoryList();
         if (s.isHistoryLoading && s.historyList.isEmpty()) {
             for (int i = 0; i < 5; ++i) {
@@ -873,20 +822,20 @@ class StudioPanel : public QScrollArea {
         setWidgetResizable(true);
         setFrameShape(QFrame::NoFrame);
         auto* body = new QWidget;
-        _layout = column(body, 16, QMargins(0, 16, 0, 16));
+        _layout = ui::vbox(body, 16, QMargins(0, 16, 0, 16));
         setWidget(body);
     }
     void apply(const GptMusicState& s) {
         const Key now{accentOf(s), s.hasActiveAudio(), s.currentAudioTitle, s.currentAudioCover};
         if (_shown && *_shown == now) return;
         _shown = now;
-        clear(_layout);
+        ui::clearLayout(_layout);
         const QColor accent = now.accent;
         const auto& cs = scheme(this);
         auto* art = new Artwork(accent);
         art->setObjectName(QStringLiteral("music-studio-artwork"));
         art->setFixedHeight(220);
-        auto* al = column(art, 10, QMargins(16, 16, 16, 16));
+        auto* al = ui::vbox(art, 10, QMargins(16, 16, 16, 16));
         if (s.currentAudioCover && !s.currentAudioCover->isEmpty()) {
             al->setContentsMargins(0, 0, 0, 0);
             ui::TovikNetworkImage::Options o;
@@ -896,7 +845,7 @@ class StudioPanel : public QScrollArea {
             al->addWidget(new ui::TovikNetworkImage(o));
         } else {
             al->addStretch();
-            al->addWidget(new IconView(glyph::equalizer, 56, accent), 0, Qt::AlignHCenter);
+            al->addWidget(new ui::GlyphView(glyph::equalizer, 56, accent), 0, Qt::AlignHCenter);
             const QString text = s.hasActiveAudio() ? s.currentAudioTitle.value_or(QStringLiteral("Audio Ready"))
                                                     : QStringLiteral("Select a track or generate new music");
             auto* t = label(text, 15, 300, cs.onSurface, 2, Qt::AlignHCenter);
@@ -908,20 +857,20 @@ class StudioPanel : public QScrollArea {
         auto* info = new RoundPanel(alpha(accent, s.hasActiveAudio() ? 0.08 : 0.0),
                                s.hasActiveAudio() ? alpha(accent, 0.6) : QColor(Qt::transparent), 16);
         info->setObjectName(QStringLiteral("music-studio-info"));
-        auto* ir = row(info, 12, QMargins(14, 12, 14, 12));
+        auto* ir = ui::hbox(info, 12, QMargins(14, 12, 14, 12));
         if (s.hasActiveAudio()) {
             auto* badge = new RoundPanel(alpha(accent, 0.16), QColor(Qt::transparent), 18);
             badge->setFixedSize(36, 36);
-            auto* icon = new IconView(glyph::equalizer, 20, accent, badge);
+            auto* icon = new ui::GlyphView(glyph::equalizer, 20, accent, badge);
             icon->move(8, 8);
             ir->addWidget(badge);
             auto* texts = new QWidget;
-            auto* tc = column(texts, 2);
+            auto* tc = ui::vbox(texts, 2);
             tc->addWidget(label(QStringLiteral("Now Playing in Studio Dock"), 13, 600, accent, 1));
             tc->addWidget(label(s.currentAudioTitle.value_or(QStringLiteral("Audio Track")), 14, 600, cs.onSurface, 1));
             ir->addWidget(texts, 1);
         } else {
-            ir->addWidget(new IconView(glyph::info, 20, cs.onSurfaceVariant), 0, Qt::AlignTop);
+            ir->addWidget(new ui::GlyphView(glyph::info, 20, cs.onSurfaceVariant), 0, Qt::AlignTop);
             ir->addWidget(label(QStringLiteral("Your generated song, sound effect, or stem will automatically load into "
                                                "the persistent player dock at the bottom."),
                                 13, 400, cs.onSurfaceVariant),
@@ -968,7 +917,7 @@ class DesktopTabSwitcher : public RoundPanel {
     explicit DesktopTabSwitcher(std::shared_ptr<GptMusicCubit> cubit)
         : RoundPanel(QColor(Qt::transparent), QColor(), 14), _cubit(std::move(cubit)) {
         setObjectName(QStringLiteral("music-tab-switcher"));
-        _row = row(this, 6, QMargins(4, 4, 4, 4));
+        _row = ui::hbox(this, 6, QMargins(4, 4, 4, 4));
     }
     void apply(const GptMusicState& s) {
         const Key now{s.expandedRightPanelTab, int(s.historyList.size()), accentOf(s)};
@@ -976,17 +925,17 @@ class DesktopTabSwitcher : public RoundPanel {
         _shown = now;
         const auto& cs = scheme(this);
         setColors(alpha(cs.surface, 0.5), alpha(cs.outline, 0.25));
-        clear(_row);
+        ui::clearLayout(_row);
         for (int index : {0, 1}) {
             const bool selected = now.tab == index;
             auto* tab = new RoundPanel(selected ? alpha(now.accent, 0.14) : QColor(Qt::transparent),
                                   selected ? alpha(now.accent, 0.55) : QColor(Qt::transparent), 10);
             tab->setObjectName(index == 0 ? QStringLiteral("music-tab-player") : QStringLiteral("music-tab-history"));
             tab->setCursor(Qt::PointingHandCursor);
-            auto* tr = row(tab, 8, QMargins(12, 8, 12, 8));
+            auto* tr = ui::hbox(tab, 8, QMargins(12, 8, 12, 8));
             tr->addStretch();
             const QColor ink = selected ? now.accent : cs.onSurfaceVariant;
-            tr->addWidget(new IconView(index == 0 ? glyph::equalizer : glyph::history, 18, ink));
+            tr->addWidget(new ui::GlyphView(index == 0 ? glyph::equalizer : glyph::history, 18, ink));
             const QString text = index == 0 ? QStringLiteral("Live Studio Player")
                                             : QStringLiteral("History (") + QString::number(now.count) + QLatin1Char(')');
             tr->addWidget(label(text, 13, selected ? 600 : 500, selected ? cs.onSurface : cs.onSurfaceVariant, 1));
@@ -1049,10 +998,10 @@ class Docked : public QWidget {
 // The form of the selected tool, rebuilt when the tool changes.
 class FormHost : public QWidget {
   public:
-    explicit FormHost(std::shared_ptr<GptMusicCubit> cubit) : _cubit(std::move(cubit)) { _layout = column(this); }
+    explicit FormHost(std::shared_ptr<GptMusicCubit> cubit) : _cubit(std::move(cubit)) { _layout = ui::vbox(this); }
     void apply(const GptMusicState& s) {
         if (!_form || _tool != s.selectedTool) {
-            clear(_layout);
+            ui::clearLayout(_layout);
             _tool = s.selectedTool;
             _form = new FormSection(_cubit, s.selectedTool);
             _layout->addWidget(_form);
@@ -1088,7 +1037,7 @@ class CompactLayout : public StateView {
   public:
     explicit CompactLayout(std::shared_ptr<GptMusicCubit> cubit) : _cubit(std::move(cubit)) {
         setObjectName(QStringLiteral("music-compact"));
-        auto* l = column(this);
+        auto* l = ui::vbox(this);
         ui::TovikAppBar::Options bar;
         bar.title = QStringLiteral("Rovaz EDA");
         bar.macOsTitleBar = true;
@@ -1103,11 +1052,11 @@ class CompactLayout : public StateView {
         bar.actions = {historyAction(_cubit)};
         l->addWidget(new ui::TovikAppBar(bar));
         auto* content = new QWidget;
-        auto* cl = column(content, 12, QMargins(16, 8, 16, 0));
+        auto* cl = ui::vbox(content, 12, QMargins(16, 8, 16, 0));
         _tools = new ToolSelector(_cubit);
         cl->addWidget(_tools);
         auto* body = new QWidget;
-        auto* bl = column(body);
+        auto* bl = ui::vbox(body);
         _form = new FormHost(_cubit);
         bl->addWidget(_form);
         _trailing = new QWidget;
@@ -1140,7 +1089,7 @@ class ExpandedLayout : public StateView {
   public:
     explicit ExpandedLayout(std::shared_ptr<GptMusicCubit> cubit) : _cubit(std::move(cubit)) {
         setObjectName(QStringLiteral("music-expanded"));
-        auto* l = column(this);
+        auto* l = ui::vbox(this);
         ui::TovikAppBar::Options bar;
         bar.title = QStringLiteral("Rovaz EDA Studio");
         bar.horizontalInset = 32;
@@ -1152,9 +1101,9 @@ class ExpandedLayout : public StateView {
         bar.actions = {refresh};
         l->addWidget(new ui::TovikAppBar(bar));
         auto* content = new QWidget;
-        _rowLayout = row(content, 0, QMargins(32, 0, 32, 0));
+        _rowLayout = ui::hbox(content, 0, QMargins(32, 0, 32, 0));
         auto* left = new QWidget;
-        auto* ll = column(left, 16, QMargins(0, 8, 24, 24));
+        auto* ll = ui::vbox(left, 16, QMargins(0, 8, 24, 24));
         _tools = new ToolSelector(_cubit);
         ll->addWidget(_tools);
         _form = new FormHost(_cubit);
@@ -1169,7 +1118,7 @@ class ExpandedLayout : public StateView {
         divider->setPalette(pal);
         _rowLayout->addWidget(divider);
         auto* right = new QWidget;
-        auto* rl = column(right, 12, QMargins(24, 8, 0, 0));
+        auto* rl = ui::vbox(right, 12, QMargins(24, 8, 0, 0));
         _switcher = new DesktopTabSwitcher(_cubit);
         rl->addWidget(_switcher);
         _studio = new StudioPanel;
@@ -1239,7 +1188,7 @@ class MusicPage : public QWidget {
   public:
     explicit MusicPage(std::shared_ptr<GptMusicCubit> cubit) : _cubit(std::move(cubit)) {
         setObjectName(QStringLiteral("music-page"));
-        auto* l = column(this);
+        auto* l = ui::vbox(this);
         auto c = _cubit;
         QPointer<MusicPage> self(this);
         auto build = [self, c](bool compact) -> QWidget* {
@@ -1272,7 +1221,7 @@ class HistoryPage : public QWidget {
   public:
     HistoryPage(std::shared_ptr<GptMusicCubit> cubit, bool owned) : _cubit(std::move(cubit)), _owned(owned) {
         setObjectName(QStringLiteral("music-history-page"));
-        auto* l = column(this);
+        auto* l = ui::vbox(this);
         ui::TovikAppBar::Options bar;
         bar.title = QStringLiteral("Music Library");
         bar.macOsTitleBar = true;
@@ -1287,7 +1236,7 @@ class HistoryPage : public QWidget {
         bar.actions = {refresh};
         l->addWidget(new ui::TovikAppBar(bar));
         auto* content = new QWidget;
-        _body = column(content, 0, QMargins(16, 12, 16, 16));
+        _body = ui::vbox(content, 0, QMargins(16, 12, 16, 16));
         _history = new HistoryView(_cubit);
         _body->addWidget(_history, 1);
         _card = new PlayerCard(_cubit, QMargins(16, 0, 16, 12));
