@@ -108,6 +108,14 @@ TEST_F(FaceE2e, ASelfieThroughTheStepsToALookWithProducts) {
     EXPECT_TRUE(showsText(QStringLiteral("12% Completed")));
     shot(window.get(), "01-selfie-empty");
 
+    // A selfie of 99 KiB is refused by the picker with its own text.
+    const QString small = files.filePath(QStringLiteral("small.jpg"));
+    ASSERT_TRUE(gpt_face::fakes::writeFile(small, gpt_face::fakes::noiseJpeg(320, 4).left(99 * 1024)));
+    picker->path = small;
+    press(QStringLiteral("face-main"));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return showsText(QStringLiteral("Image is too small. Minimum required size is 100KB.")); }));
+    picker->path = files.filePath(QStringLiteral("selfie.jpg"));
     press(QStringLiteral("face-main"));  // "Select a photo to proceed" opens the picker
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("face-selfie-card")) &&
                                              shown<ui::TovikImagePickerCard>(QStringLiteral("face-selfie-card"))->hasImage(); }));
