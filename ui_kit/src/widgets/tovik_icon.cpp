@@ -15,6 +15,103 @@ namespace tovik::ui {
 
 namespace {
 
+// The Material glyph that stands in for an icon asset the build carries no drawing of, by the
+// asset's file name: every icon a screen names draws something.
+std::optional<char32_t> materialStandIn(const QString& assetPath) {
+    static const QHash<QString, char32_t> glyphs = {
+        {"astro_gpt", 0xea46},
+        {"backIcon", 0xe5c4},
+        {"camera", 0xe412},
+        {"canvas_tool", 0xe3ae},
+        {"chart_bar", 0xe26b},
+        {"chat_circle", 0xe0cb},
+        {"cloud_shopping", 0xe8cc},
+        {"code", 0xe86f},
+        {"create_image", 0xe43e},
+        {"cube", 0xe9fe},
+        {"database", 0xe1db},
+        {"deep_research", 0xe2db},
+        {"design_gpt", 0xf10a},
+        {"dots_three_vertical", 0xe5d4},
+        {"download", 0xf090},
+        {"dr_gpt", 0xf109},
+        {"edit_image", 0xe663},
+        {"eye", 0xe8f4},
+        {"face_gpt", 0xe87c},
+        {"facebook", 0xf234},
+        {"file", 0xe24d},
+        {"file-archive", 0xe149},
+        {"file-audio", 0xeb82},
+        {"file-code", 0xef54},
+        {"file-csv", 0xe265},
+        {"file-doc", 0xe873},
+        {"file-image", 0xe3f4},
+        {"file-pdf", 0xe415},
+        {"file-ppt", 0xe41b},
+        {"file-txt", 0xf1c6},
+        {"file-video", 0xe02c},
+        {"file-xls", 0xe3ec},
+        {"file-zip", 0xeb2c},
+        {"files", 0xe173},
+        {"gift", 0xe8f6},
+        {"gptdrive_icon", 0xe2bd},
+        {"graduation_cap", 0xe80c},
+        {"image", 0xe3f4},
+        {"image_to_video", 0xe04a},
+        {"imagine_gpt", 0xe43a},
+        {"improve_image_gpt", 0xe663},
+        {"inverted_triangle", 0xe3c8},
+        {"kids", 0xeb41},
+        {"lightbulb", 0xe0f0},
+        {"link", 0xe157},
+        {"linkedin", 0xeb3f},
+        {"list_checks", 0xe6b1},
+        {"makeup_check", 0xef4e},
+        {"mens", 0xe58e},
+        {"music_ai", 0xe405},
+        {"music_gpt", 0xe030},
+        {"music_stem", 0xe03d},
+        {"oval", 0xe40c},
+        {"pencil_simple", 0xe3c9},
+        {"photos", 0xe413},
+        {"prompt_lyrics", 0xec0b},
+        {"razaravev_code", 0xe86f},
+        {"razaravev_create", 0xe148},
+        {"razaravev_explore", 0xe87a},
+        {"razaravev_history", 0xe889},
+        {"razaravev_ideas", 0xe0f0},
+        {"razaravev_plus", 0xe145},
+        {"razaravev_send", 0xe163},
+        {"razaravev_write", 0xe745},
+        {"share", 0xe80d},
+        {"slim", 0xea16},
+        {"sound", 0xe050},
+        {"sparkle", 0xe65f},
+        {"stack", 0xe53b},
+        {"stock_price", 0xe6e1},
+        {"style_gpt", 0xf19e},
+        {"text_align_left", 0xe236},
+        {"trash", 0xe872},
+        {"triangle", 0xe86b},
+        {"twitter", 0xe0e6},
+        {"whatsapp", 0xf0d2},
+        {"womens", 0xe590}};
+    const QString name = assetPath.section(u'/', -1).section(u'.', 0, 0);
+    if (const auto it = glyphs.constFind(name); it != glyphs.constEnd()) return *it;
+    return std::nullopt;
+}
+
+QImage glyphRaster(char32_t glyph, const QSize& logicalSize, qreal dpr, const QColor& color) {
+    QImage image((QSizeF(logicalSize) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(dpr);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    TovikIcon::material(glyph).paint(p, QRectF(QPointF(0, 0), QSizeF(logicalSize)),
+                                     std::min(logicalSize.width(), logicalSize.height()), color);
+    return image;
+}
+
 std::shared_ptr<QSvgRenderer> rendererFor(const QString& assetPath) {
     static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
     if (auto it = renderers.constFind(assetPath); it != renderers.constEnd()) return *it;
@@ -28,7 +125,16 @@ std::shared_ptr<QSvgRenderer> rendererFor(const QString& assetPath) {
 
 QSizeF svgDefaultSize(const QString& assetPath) {
     const auto r = rendererFor(assetPath);
+    if (!r && materialStandIn(assetPath)) return {24, 24};
     return r ? QSizeF(r->defaultSize()) : QSizeF();
+}
+
+bool iconAssetDraws(const QString& assetPath) {
+    const QImage image = svgRaster(assetPath, QSize(24, 24), 1, QColor(Qt::black));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0) return true;
+    return false;
 }
 
 QImage svgRaster(const QString& assetPath, const QSize& logicalSize, qreal dpr,
@@ -44,7 +150,14 @@ QImage svgRaster(const QString& assetPath, const QSize& logicalSize, qreal dpr,
                             .append(tint ? QStringLiteral("t") : QString());
     if (const QImage* hit = cache.object(key)) return *hit;
     const auto renderer = rendererFor(assetPath);
-    if (!renderer) return {};
+    if (!renderer) {
+        const auto glyph = materialStandIn(assetPath);
+        if (!glyph) return {};
+        auto* image = new QImage(glyphRaster(*glyph, logicalSize, dpr, tint.value_or(QColor(Qt::black))));
+        const QImage result = *image;
+        cache.insert(key, image, qMax<qsizetype>(1, image->sizeInBytes()));
+        return result;
+    }
     const QSize device = (QSizeF(logicalSize) * dpr).toSize();
     auto* image = new QImage(device, QImage::Format_ARGB32_Premultiplied);
     image->fill(Qt::transparent);

@@ -49,7 +49,10 @@ QPixmap iconPixmap(const TovikIcon& icon, double size, const QColor& color, qrea
 // A tinted raster of an SVG asset at a device size, cached so repaints draw a bitmap.
 QImage svgRaster(const QString& assetPath, const QSize& logicalSize, qreal devicePixelRatio,
                  const std::optional<QColor>& tint);
-// The asset's own size (zero when it cannot be read).
+// The asset's own size (zero when it cannot be read; 24 x 24 for a Material stand-in).
 QSizeF svgDefaultSize(const QString& assetPath);
+// Whether an icon asset draws anything: its own drawing, else the Material glyph that stands in for
+// an asset the build carries no drawing of.
+bool iconAssetDraws(const QString& assetPath);
 
 }  // namespace tovik::ui
