@@ -23,6 +23,12 @@ GptMarkdownConfig GptMarkdown::_configOf(const GptMarkdownOptions& o) {
     GptMarkdownConfig c;
     c.render = o.render;
     c.style = o.style;
+    // The text scale goes into the sizes here, once: nested content takes its sizes from these.
+    if (const double k = c.render.textScale; k > 0 && k != 1) {
+        c.style.fontSize = c.style.fontSize.value_or(14) * k;
+        for (RenderTextRole& h : c.render.headings) h.size *= k;
+        c.render.bodyMediumSize *= k;
+    }
     if (!c.style.family && !c.render.fontFamily.isEmpty()) c.style.family = c.render.fontFamily;
     if (!c.style.color) c.style.color = c.render.onSurface;
     c.onLinkTapped = o.onLinkTapped;

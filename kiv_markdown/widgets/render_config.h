@@ -28,6 +28,9 @@ struct RenderConfig {
     // Headline large, medium and small, then title large, medium and small: heading levels 1 to 6.
     std::array<RenderTextRole, 6> headings;
     double bodyMediumSize = 14;  // formulas in text without a size of its own
+    // The application's text size setting, applied once to every text of the markdown widget
+    // (running text, headings, formulas, code); 1 leaves the sizes as they are.
+    double textScale = 1;
 
     // Families the application has registered: running text, and the icon font whose code points
     // (Material icons) alert titles, image placeholders and the code field's chip and button draw.

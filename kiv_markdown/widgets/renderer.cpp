@@ -186,11 +186,14 @@ WidgetBuilder codeBlockBuilder(const MdCodeBlock& code, const GptMarkdownConfig&
         QMarginsF(s.codePadding->left, s.codePadding->top, s.codePadding->right, s.codePadding->bottom);
     f.headerPadding = QMarginsF(s.headerPadding->left, s.headerPadding->top, s.headerPadding->right,
                                 s.headerPadding->bottom);
-    f.fontSize = s.fontSize;
+    // The code and its label at the text scale (the running text has it in its style already).
+    const double k = look.textScale > 0 ? look.textScale : 1;
+    f.fontSize = s.fontSize ? std::optional(*s.fontSize * k)
+                            : (k != 1 ? std::optional(14.0 * k) : std::nullopt);
     f.showLanguageLabel = *s.showLanguageLabel;
     f.showCopyButton = *s.showCopyButton;
     f.labelColor = s.labelStyle->color.value_or(look.onSurface);
-    f.labelSize = s.labelStyle->fontSize.value_or(11);
+    f.labelSize = s.labelStyle->fontSize.value_or(11) * k;
     f.chipColor = orFallback(look.surfaceContainerHighest, look.surface);
     f.iconColor = orFallback(look.onSurfaceVariant, look.onSurface);
     f.hoverTint = look.onSurface;

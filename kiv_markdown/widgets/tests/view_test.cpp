@@ -1,6 +1,7 @@
 // The streaming view and GptMarkdown: what a growing answer costs, what it ends as, and the
 // provisional formula completion, and what a new look (a theme change) rebuilds.
 #include "kiv_highlight_ui/code_field.h"
+#include "kiv_latex_ui/math_widget.h"
 #include "kiv_markdown/widgets/gpt_markdown.h"
 #include "kiv_markdown/widgets/markdown_paragraph.h"
 #include "kiv_markdown/widgets/streaming_view.h"
@@ -262,6 +263,50 @@ TEST(GptMarkdown, ANewLookRendersAgainInItsColours) {
     const long long again = md.view()->renderCount();
     md.setOptions(options);
     EXPECT_EQ(md.view()->renderCount(), again);
+}
+
+}  // namespace
+}  // namespace tovik::markdown
+
+namespace tovik::markdown {
+namespace {
+
+// The application's text size reaches every text of the widget once: running text, headings,
+// formulas and code grow by the scale, not by its square.
+TEST(GptMarkdown, TheTextScaleIsAppliedOnceToEveryText) {
+    const QString text = u"Plain words and \\(\\frac{a}{b}\\) here.\n\n# A heading\n\n- an item\n\n```c\nint x;\n```"_qs;
+    struct Heights {
+        double paragraph, heading, item, formula, code;
+    };
+    auto measure = [&](double scale) {
+        GptMarkdownOptions o;
+        o.render = test::lightLook();
+        o.render.textScale = scale;
+        o.style.fontSize = 16;
+        GptMarkdown md(text, o);
+        md.resize(2000, md.heightForWidth(2000));
+        md.show();
+        QCoreApplication::processEvents();
+        Heights h{};
+        for (auto* p : md.findChildren<MarkdownParagraph*>()) {
+            if (p->text().startsWith(u"Plain"_qs)) h.paragraph = p->heightForWidth(2000);
+            if (p->text().contains(u"A heading"_qs)) h.heading = p->heightForWidth(2000);
+            if (p->text().contains(u"an item"_qs)) h.item = p->heightForWidth(2000);
+        }
+        if (auto* f = md.findChild<latex_ui::Math*>()) h.formula = f->sizeHint().height();
+        if (auto* c = md.findChild<highlight::CodeField*>()) h.code = c->heightForWidth(2000);
+        return h;
+    };
+    const Heights one = measure(1), big = measure(1.5);
+    for (const auto& [name, a, b] : {std::tuple("heading", one.heading, big.heading),
+                                     std::tuple("item", one.item, big.item),
+                                     std::tuple("formula", one.formula, big.formula)}) {
+        ASSERT_GT(a, 0) << name;
+        EXPECT_NEAR(b / a, 1.5, 0.15) << name;
+    }
+    EXPECT_GT(big.paragraph / one.paragraph, 1.3);
+    EXPECT_LT(big.paragraph / one.paragraph, 1.7);
+    EXPECT_GT(big.code, one.code + 6);  // the code's lines grow, its fixed paddings do not
 }
 
 }  // namespace
