@@ -10,7 +10,6 @@
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/src/theme/app_theme.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QMouseEvent>
 #include <QPainter>
@@ -426,22 +425,30 @@ void RAzaravevAnswerHtml::sealOpenText() {
 }
 
 void RAzaravevAnswerHtml::addSealed(QWidget* piece) {
-    // Finished pieces go into blocks of a few: a relayout as the answer grows then meets the
-    // blocks (whose sizes stay), not every piece of a long answer.
-    if (!_block || _blockCount >= kPiecesPerBlock) {
-        _block = new QWidget(this);
-        auto* l = new QVBoxLayout(_block);
+    // Finished pieces go into blocks and blocks into groups: a relayout as the answer grows then
+    // meets the groups (whose sizes stay) and the blocks of the newest group, not every piece of
+    // a long answer. A block takes pieces only in the turn that made it, while it is hidden, and
+    // is shown once at the end of the turn: showing a piece inside a shown block would lay out
+    // every shown ancestor there and then, for each piece.
+    const auto column = [](QWidget* w) {
+        auto* l = new QVBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(0);
-        _layout->insertWidget(_layout->count() - int(_dynamic.size()), _block);
-        _blocks.append(_block);
+    };
+    if (!_block || _blockCount >= kPiecesPerBlock || !_toShow.contains(_block)) {
+        if (!_group || _groupCount >= kBlocksPerGroup) {
+            _group = new QWidget(this);
+            column(_group);
+            _layout->insertWidget(_layout->count() - int(_dynamic.size()), _group);
+            _blocks.append(_group);
+            _groupCount = 0;
+            _toShow.append(_group);
+        }
+        _block = new QWidget(_group);
+        column(_block);
+        _group->layout()->addWidget(_block);
+        ++_groupCount;
         _blockCount = 0;
-        _toShow.append(_block);
-    } else if (_block->isVisible() && !_block->isAncestorOf(QApplication::focusWidget())) {
-        // Showing a piece in a shown block lays out every shown ancestor there and then: the
-        // block is hidden while it takes this turn's pieces and shown once (a focused piece,
-        // such as a selection being made, keeps its block shown).
-        _block->hide();
         _toShow.append(_block);
     }
     piece->setParent(_block);
@@ -463,8 +470,8 @@ void RAzaravevAnswerHtml::setHtml(const QString& html) {
     if (!extends) {
         for (QWidget* w : _blocks) w->deleteLater();
         _blocks.clear();
-        _block = nullptr;
-        _blockCount = 0;
+        _group = _block = nullptr;
+        _blockCount = _groupCount = 0;
         _sealed.clear();
         while (QLayoutItem* item = _layout->takeAt(0)) delete item;
         _scan = Scan{};

@@ -99,7 +99,7 @@ class RAzaravevAnswerHtml : public QWidget {
     // The answer's width: the available width, 280 when there is none.
     int answerWidth() const;
     static constexpr qsizetype kSealedTextChars = 8000;
-    static constexpr int kPiecesPerBlock = 16;
+    static constexpr int kPiecesPerBlock = 16, kBlocksPerGroup = 16;
 
     // Where the top-level blocks of streamed HTML end (depth back at 0 after a tag).
     struct Scan {
@@ -122,9 +122,11 @@ class RAzaravevAnswerHtml : public QWidget {
     QString _html;
     QVBoxLayout* _layout;
     QList<QWidget*> _pieces, _sealed, _dynamic, _blocks;
+    // _blocks: the groups, the finished part of _layout; each group holds blocks, each block pieces.
+    QWidget* _group = nullptr;
     QWidget* _block = nullptr;
-    QList<QWidget*> _toShow;  // blocks hidden while pieces go into them, shown once at the end
-    int _blockCount = 0;
+    QList<QWidget*> _toShow;  // blocks and groups made in this turn, hidden until its end
+    int _blockCount = 0, _groupCount = 0;
     Scan _scan;
     qsizetype _segmentStart = 0;
     QString _openText;
