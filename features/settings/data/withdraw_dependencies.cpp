@@ -1,7 +1,9 @@
 #include "features/settings/data/withdraw_dependencies.h"
 
 #include "core/network/api_client.h"
+#include "features/settings/data/history_payout_repository_impl.h"
 #include "features/settings/data/withdraw_repository_impl.h"
+#include "features/settings/presentation/bloc/history_payout_cubit.h"
 #include "features/settings/presentation/bloc/withdraw_cubit.h"
 #include "platform/locator/service_locator.h"
 
@@ -9,13 +11,35 @@
 
 namespace tovik::settings {
 
-QString registerWithdrawScope() {
+namespace {
+
+QString freshScopeName(const QString& prefix) {
     const auto micros =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
-    const QString name = QStringLiteral("withdraw-%1").arg(micros);
+    const QString name = prefix + QStringLiteral("-%1").arg(micros);
     QString unique = name;
     for (int n = 1; locator().hasScope(unique); ++n) unique = name + QStringLiteral("-%1").arg(n);
+    return unique;
+}
+
+}  // namespace
+
+QString registerHistoryPayoutScope() {
+    const QString unique = freshScopeName(QStringLiteral("history-payout"));
+    locator().pushScope(unique, [](ServiceLocator& l) {
+        l.registerLazySingleton<HistoryPayoutCubit>(
+            [] {
+                return std::make_shared<HistoryPayoutCubit>(
+                    std::make_shared<HistoryPayoutRepositoryImpl>(locator().get<core::IApiClient>(), sessionUserId));
+            },
+            {}, [](HistoryPayoutCubit& cubit) { cubit.close(); });
+    });
+    return unique;
+}
+
+QString registerWithdrawScope() {
+    const QString unique = freshScopeName(QStringLiteral("withdraw"));
     locator().pushScope(unique, [](ServiceLocator& l) {
         // The cubit holds its own repository, so two open pages never share one.
         l.registerLazySingleton<WithdrawCubit>(

@@ -7,5 +7,7 @@ namespace tovik::settings {
 
 QString registerWithdrawScope();
 void unregisterWithdrawScope(const QString& name);
+// The same for the History & Payout page: "history-payout-<microseconds>" with its cubit.
+QString registerHistoryPayoutScope();
 
 }  // namespace tovik::settings

@@ -113,8 +113,8 @@ QCoro::Task<BalanceSummary> WithdrawRepositoryImpl::fetchBalance() {
     co_return balanceSummaryFromJson(objectOr(reply, QStringLiteral("Could not load balances.")));
 }
 
-QCoro::Task<QList<WithdrawalItem>> WithdrawRepositoryImpl::fetchWithdrawalHistory() {
-    const QString userId = _userId ? _userId() : QString();
+QCoro::Task<Json> WithdrawRepositoryImpl::historyReply() {
+    const QString userId = _userId ? text::trim(_userId()) : QString();
     if (userId.isEmpty()) throw WalletFailure(QStringLiteral("Could not load history. Please sign in again."));
     std::exception_ptr error;
     Json reply;
@@ -128,7 +128,13 @@ QCoro::Task<QList<WithdrawalItem>> WithdrawRepositoryImpl::fetchWithdrawalHistor
         error = std::current_exception();
     }
     if (error) rethrowWallet(error, QStringLiteral("Could not load history."));
-    co_return withdrawalHistoryFromJson(objectOr(reply, QStringLiteral("Could not load history.")));
+    co_return objectOr(reply, QStringLiteral("Could not load history."));
+}
+
+QCoro::Task<QList<WithdrawalItem>> WithdrawRepositoryImpl::fetchWithdrawalHistory() {
+    QCoro::Task<Json> reading = historyReply();
+    const Json reply = co_await reading;
+    co_return withdrawalHistoryFromJson(reply);
 }
 
 QCoro::Task<PayoutRequestResult> WithdrawRepositoryImpl::requestPayout(QString amount, QString receiver) {

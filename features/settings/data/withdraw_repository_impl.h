@@ -2,7 +2,7 @@
 // The wallet's four calls on the main API, authenticated, without cache; replies read leniently,
 // every error turned into a Failure with a user-facing message.
 #include "features/settings/domain/withdraw_repository.h"
-#include "platform/json/json_fwd.h"
+#include "platform/json/json.h"
 
 #include <functional>
 #include <memory>
@@ -30,6 +30,8 @@ class WithdrawRepositoryImpl final : public WithdrawRepository {
     QCoro::Task<QList<WithdrawalItem>> fetchWithdrawalHistory() override;
     QCoro::Task<PayoutRequestResult> requestPayout(QString amount, QString receiver) override;
     QCoro::Task<PayoutRequestResult> confirmPayout(QString amount, QString code, QString receiver) override;
+    // The "app/historyPayout" reply object (its two lists serve two pages); failures as above.
+    QCoro::Task<Json> historyReply();
 
   private:
     QCoro::Task<PayoutRequestResult> _postPayout(QList<std::pair<QString, QString>> fields, bool confirm);

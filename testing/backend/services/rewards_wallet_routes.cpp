@@ -24,6 +24,23 @@ struct Wallet {
     QString code, codeAmount, codeReceiver;
 };
 
+// Fourteen purchases and bonuses: approved, pending and unknown states, numbers and texts.
+Json cashbackEntries() {
+    static const char* stores[] = {"Green Market", "Bora Hub", "", "Nimbus Shoes", "Atlas Books", "Corner Cafe", "Orbit Tech"};
+    Json list = Json::array();
+    for (int i = 0; i < 14; ++i) {
+        Json e = {{"id", i + 1},
+                  {"advertiser_name", stores[i % 7]},
+                  {"amount", i % 3 == 0 ? Json(2 + i) : Json(std::to_string(1 + i) + ".20")},
+                  {"status", i % 4 == 0 ? Json(2) : Json(i % 4 == 1 ? "1" : i % 4 == 2 ? "2" : "0")},
+                  {"cashback_type", stores[i % 7][0] ? "Purchase" : "Bonus"},
+                  {"purchase_date", QDate(2024, 3, 5).addDays(-i * 6).toString(Qt::ISODate).toStdString() + " 14:30:00"}};
+        if (i % 5 == 0) e["updated_on"] = QDate(2024, 3, 8).addDays(-i * 6).toString(Qt::ISODate).toStdString();
+        list.push_back(e);
+    }
+    return list;
+}
+
 struct WalletStore {
     QMutex mutex;
     QHash<QString, Wallet> byUid;
@@ -81,8 +98,10 @@ void registerWalletRoutes(Backend& backend, AccountDirectory accounts) {
         const auto me = accounts.signedIn(r);
         if (!me) return rewards::unauthorised();
         QMutexLocker lock(&store->mutex);
-        return BackendResponse::json(
-            {{"status", true}, {"response", {{"app_cashback_withdrawal", store->of(me->uid).history}}}});
+        return BackendResponse::json({{"status", true},
+                                      {"response",
+                                       {{"app_cashback_withdrawal", store->of(me->uid).history},
+                                        {"all_cashback", cashbackEntries()}}}});
     });
 
     backend.route("POST", "/app/request-payout", [store, accounts](const BackendRequest& r) {

@@ -1,0 +1,88 @@
+#include "features/settings/presentation/bloc/history_payout_cubit.h"
+
+#include "core/errors/exceptions.h"
+
+namespace tovik::settings {
+namespace {
+namespace history_payout {
+
+QString failureText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const core::Failure& f) {
+        return f.message();
+    } catch (const core::ApiException& e) {
+        return e.message();
+    } catch (const std::exception&) {
+        return QStringLiteral("Could not load history.");
+    }
+}
+
+}  // namespace history_payout
+}  // namespace
+
+HistoryPayoutCubit::HistoryPayoutCubit(std::shared_ptr<HistoryPayoutRepository> repo)
+    : Cubit(HistoryPayoutState{}), _repo(std::move(repo)) {}
+
+QCoro::Task<void> HistoryPayoutCubit::started() {
+    QCoro::Task<void> loading = _load();
+    co_await loading;
+}
+
+QCoro::Task<void> HistoryPayoutCubit::refresh() {
+    if (isClosed()) co_return;
+    QCoro::Task<void> loading = _load();
+    co_await loading;
+}
+
+QCoro::Task<void> HistoryPayoutCubit::_load() {
+    if (isClosed()) co_return;
+    if (!state().isLoaded()) {
+        HistoryPayoutState loading;
+        loading.kind = HistoryPayoutState::Kind::loading;
+        emitState(loading);
+    }
+    const auto alive = _lifetime.token();
+    // Both leave before either answer is awaited; the history's failure is the one reported.
+    QCoro::Task<QList<CashbackItem>> history = _repo->fetchCashbackHistory();
+    QCoro::Task<BalanceSummary> totals = _repo->fetchBalanceSummary();
+    std::exception_ptr first;
+    HistoryPayoutState next;
+    try {
+        next.items = co_await history;
+    } catch (...) {
+        first = std::current_exception();
+    }
+    try {
+        next.summary = co_await totals;
+    } catch (...) {
+        if (!first) first = std::current_exception();
+    }
+    if (!alive || isClosed()) co_return;
+    if (first) {
+        HistoryPayoutState failed;
+        failed.kind = HistoryPayoutState::Kind::failure;
+        failed.message = history_payout::failureText(first);
+        emitState(failed);
+        co_return;
+    }
+    next.kind = HistoryPayoutState::Kind::loaded;
+    next.currentPage = state().isLoaded() ? qBound(0, state().currentPage, next.lastPage()) : 0;
+    emitState(next);
+}
+
+void HistoryPayoutCubit::pageNext() {
+    if (isClosed() || !state().isLoaded() || !state().canGoNext()) return;
+    HistoryPayoutState s = state();
+    s.currentPage += 1;
+    emitState(s);
+}
+
+void HistoryPayoutCubit::pagePrevious() {
+    if (isClosed() || !state().isLoaded() || state().currentPage <= 0) return;
+    HistoryPayoutState s = state();
+    s.currentPage -= 1;
+    emitState(s);
+}
+
+}  // namespace tovik::settings

@@ -1,0 +1,50 @@
+#pragma once
+// The History & Payout page's state holder: loads the entries and the totals together and pages
+// the entries ten at a time on the client. A reload keeps the page on screen and the page index
+// that is current when it ends (clamped to the new list).
+#include "features/settings/domain/history_payout_repository.h"
+#include "platform/async/lifetime_guard.h"
+#include "platform/bloc/cubit.h"
+
+#include <memory>
+
+namespace tovik::settings {
+
+struct HistoryPayoutState {
+    enum class Kind { initial, loading, loaded, failure };
+    static constexpr int kPageSize = 10;
+    Kind kind = Kind::initial;
+    QString message;  // failure
+    BalanceSummary summary;
+    QList<CashbackItem> items;
+    int currentPage = 0;
+
+    bool isLoaded() const { return kind == Kind::loaded; }
+    int lastPage() const { return items.isEmpty() ? 0 : int((items.size() - 1) / kPageSize); }
+    int pageCount() const { return lastPage() + 1; }
+    bool canGoNext() const { return currentPage < lastPage(); }
+    QList<CashbackItem> pageItems() const {
+        const qsizetype from = qsizetype(currentPage) * kPageSize;
+        if (from < 0 || from >= items.size()) return {};
+        return items.mid(from, kPageSize);
+    }
+    bool operator==(const HistoryPayoutState&) const = default;
+};
+
+class HistoryPayoutCubit final : public Cubit<HistoryPayoutState> {
+  public:
+    explicit HistoryPayoutCubit(std::shared_ptr<HistoryPayoutRepository> repo);
+
+    QCoro::Task<void> started();
+    // Completes when the reload has ended, failed or not (at once when closed).
+    QCoro::Task<void> refresh();
+    void pageNext();
+    void pagePrevious();
+
+  private:
+    QCoro::Task<void> _load();
+    std::shared_ptr<HistoryPayoutRepository> _repo;
+    LifetimeGuard _lifetime;  // last: ends first
+};
+
+}  // namespace tovik::settings
