@@ -496,25 +496,26 @@ class DocBuilder {
     bool _needBlock = false;
 };
 
-// The shared cache of built text blocks, keyed by their markup and style.
+// The shared cache of built chunks (their pieces), keyed by their markup and style.
 class BlockCache {
   public:
     static BlockCache& instance() {
         static BlockCache cache;
         return cache;
     }
-    std::shared_ptr<RenderedText> find(const QString& key) {
+    using Pieces = std::vector<AnswerHtmlPiece>;
+    const Pieces* find(const QString& key) {
         auto it = _index.find(key);
         if (it == _index.end()) return nullptr;
         _entries.splice(_entries.begin(), _entries, it.value());
-        return _entries.front().second;
+        return &_entries.front().second;
     }
-    void put(const QString& key, std::shared_ptr<RenderedText> text) {
+    void put(const QString& key, Pieces pieces) {
         if (_entries.size() >= 512) {
             _index.remove(_entries.back().first);
             _entries.pop_back();
         }
-        _entries.emplace_front(key, std::move(text));
+        _entries.emplace_front(key, std::move(pieces));
         _index.insert(key, _entries.begin());
     }
     int size() const { return int(_entries.size()); }
@@ -524,8 +525,8 @@ class BlockCache {
     }
 
   private:
-    std::list<std::pair<QString, std::shared_ptr<RenderedText>>> _entries;
-    QHash<QString, std::list<std::pair<QString, std::shared_ptr<RenderedText>>>::iterator> _index;
+    std::list<std::pair<QString, Pieces>> _entries;
+    QHash<QString, std::list<std::pair<QString, Pieces>>::iterator> _index;
 };
 
 }  // namespace
@@ -719,16 +720,16 @@ std::vector<AnswerHtmlPiece> buildAnswerHtml(const QString& html, const AnswerHt
     const QString chunkKey = st.key + (picture ? u"|p|"_qs : u"|t|"_qs);
     for (const QString& chunk : splitTopLevel(html)) {
         const QString key = chunkKey + chunk;
-        if (auto text = BlockCache::instance().find(key)) {
-            AnswerHtmlPiece piece;
-            piece.text = std::move(text);
-            pieces.push_back(std::move(piece));
+        // Every chunk's pieces are kept, tables and pictures included: a streamed answer asks
+        // for its earlier tables again on every step.
+        if (const auto* cached = BlockCache::instance().find(key)) {
+            pieces.insert(pieces.end(), cached->begin(), cached->end());
             continue;
         }
         const size_t before = pieces.size();
         buildChunk(chunk, st, picture, pieces);
-        if (pieces.size() == before + 1 && pieces.back().text)
-            BlockCache::instance().put(key, pieces.back().text);
+        if (pieces.size() > before)
+            BlockCache::instance().put(key, {pieces.begin() + std::ptrdiff_t(before), pieces.end()});
     }
     return pieces;
 }
