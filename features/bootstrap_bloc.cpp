@@ -18,6 +18,7 @@
 #include "features/deals/deals_registration.h"
 #include "features/settings/settings_registration.h"
 #include "features/gpt_imagine/gpt_imagine_registration.h"
+#include "features/gpt_style/gpt_style_registration.h"
 #include "features/gpt_face/gpt_face_registration.h"
 #include "features/gpt_music/gpt_music_registration.h"
 #include "features/gpt_stock/gpt_stock_registration.h"
@@ -138,6 +139,7 @@ QCoro::Task<void> bootstrapBlocApp(BootOptions options) {
         // The route table's own pages and the shell route's frame, apart from the features' registrars.
         routes::registerWebPageRoutes();
         gpt_imagine::registerGptImagineRoutes();
+        gpt_style::registerGptStyleRoutes();
         razaravev::registerRAzaravevRoutes();
         sidebar::registerSidebarShell();
         routes::initializeAppRouter();

@@ -1,0 +1,91 @@
+#include "features/gpt_style/gpt_style_registration.h"
+
+#include "core/network/api_client.h"
+#include "core/network/http_engine.h"
+#include "core/permissions/app_pickers.h"
+#include "core/routes/app_router.h"
+#include "core/security/app_encryption.h"
+#include "core/config/security_settings.h"
+#include "core/services/file_download_service.h"
+#include "core/user/user_provider.h"
+#include "features/gpt_style/data/gpt_style_repo_impl.h"
+#include "features/gpt_style/presentation/pages/gpt_style_page.h"
+#include "features/routes/feature_routes.h"
+#include "platform/locator/service_locator.h"
+#include "platform/router/router.h"
+
+namespace tovik::gpt_style {
+namespace {
+
+QString styleUid() {
+    const auto& user = core::UserProvider::currentUser();
+    return user ? user->uid() : QString();
+}
+bool styleAccountFlag() {
+    const auto& user = core::UserProvider::currentUser();
+    return user && user->accountFlag();
+}
+
+QString mainApiBase() {
+    if (!locator().isRegistered<core::HttpEngine>()) return {};
+    return locator().get<core::HttpEngine>()->options().baseUrl.toString();
+}
+
+QCoro::Task<std::optional<QString>> saveToDownloads(QByteArray bytes, QString suffix, QString name) {
+    if (!locator().isRegistered<core::FileDownloadService>()) co_return std::nullopt;
+    QCoro::Task<std::optional<QString>> saving =
+        locator().get<core::FileDownloadService>()->saveBytes(std::move(bytes), std::move(suffix), std::move(name));
+    co_return co_await saving;
+}
+
+}  // namespace
+
+void registerGptStyleDependencies(std::function<bool()> accountFlag, FlagEncoder encoder, std::function<QString()> uid) {
+    ServiceLocator& l = locator();
+    if (l.isRegistered<GptStyleRemoteDataSource>()) {
+        l.get<GptStyleRemoteDataSource>()->setEncoder(encoder);
+    } else {
+        l.registerLazySingleton<GptStyleRemoteDataSource>([encoder] {
+            return std::make_shared<GptStyleRemoteDataSourceImpl>(locator().get<core::IApiClient>(), encoder, mainApiBase());
+        });
+    }
+    if (l.isRegistered<GptStyleRepo>()) {
+        l.get<GptStyleRepo>()->updateProviders(accountFlag, uid);
+    } else {
+        l.registerLazySingleton<GptStyleRepo>([accountFlag, uid] {
+            return std::make_shared<GptStyleRepoImpl>(locator().get<GptStyleRemoteDataSource>(), accountFlag, uid,
+                                                      saveToDownloads);
+        });
+    }
+    if (!l.isRegistered<GptStyleCubit>())
+        l.registerFactory<GptStyleCubit>([] {
+            GptStyleCubit::Seams seams;
+            seams.pickPhoto = [](std::function<void(const QString&)> onError,
+                                 qint64 minBytes) -> QCoro::Task<std::optional<QString>> {
+                core::AppImagePicker::Options o;
+                o.minSizeBytes = minBytes;
+                QCoro::Task<std::optional<QString>> picking =
+                    core::AppImagePicker::pickRaw(std::move(onError), core::ImageSource::gallery, o);
+                co_return co_await picking;
+            };
+            return std::make_shared<GptStyleCubit>(locator().get<GptStyleRepo>(), seams);
+        });
+}
+
+void registerGptStyleRoutes() {
+    routes::registerRoutePage(QStringLiteral("/style-gpt"), [](const RouteState&) -> QWidget* {
+        auto encryption = std::make_shared<core::AppEncryption>(core::loadEncryptionKeys());
+        registerGptStyleDependencies(styleAccountFlag, [encryption](const QString& t) { return encryption->encrypt(t); },
+                                     styleUid);
+        auto cubit = locator().get<GptStyleCubit>();
+        (void)cubit->loadInitial();
+        GptStyleSeams seams;
+        seams.canPop = [] { return core::AppRouter::router() && core::AppRouter::router()->canPop(); };
+        seams.pop = [] {
+            if (core::AppRouter::router()) core::AppRouter::router()->pop();
+        };
+        return new GptStylePage(cubit, seams);
+    });
+}
+
+}  // namespace tovik::gpt_style

@@ -1,0 +1,109 @@
+// The outfit-styling assistant as a person uses it, in the whole application against the
+// stand-in: open it from its route, walk the wizard from the persona to a look with products.
+// Pictures of each step go to $TOVIK_SHOTS_DIR (else <build>/screenshots/style).
+#include "features/gpt_style/presentation/pages/gpt_style_page.h"
+#include "features/routes/tests/boot_fixture.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace tovik::app {
+namespace {
+
+using namespace gpt_style;
+
+void shot(QWidget* w, const QString& name) {
+    QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
+    if (dir.isEmpty()) dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/style");
+    QDir().mkpath(dir);
+    test::settle();
+    ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
+}
+
+template <class T>
+T* shown(QWidget* root, const QString& name = {}) {
+    for (T* w : root->findChildren<T*>(name))
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
+QPushButton* choiceOf(QWidget* root, const QString& value) {
+    for (QPushButton* b : root->findChildren<QPushButton*>())
+        if (b->isVisible() && (b->property("value").toString() == value || b->text() == value)) return b;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(BootFixture, StyleWizardFromPersonaToALookWithProducts) {
+    BootOptions options;
+    options.firebaseLimit = std::chrono::milliseconds(100);
+    boot(options);
+    window->resize(1180, 900);
+    window->show();
+    signIn();
+
+    core::AppRouter::router()->push("/style-gpt");
+    GptStylePage* page = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (page = shown<GptStylePage>(window.get())) != nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return !page->cubit().state().historyList.isEmpty(); }));
+    shot(window.get(), "style-01-persona");
+    auto press = [&](const QString& value) {
+        QPushButton* b = choiceOf(page, value);
+        ASSERT_NE(b, nullptr) << value.toStdString();
+        b->click();
+        test::settle();
+    };
+    auto next = [&] {
+        auto* b = shown<ui::TovikAppButton>(page, QStringLiteral("style-continue"));
+        ASSERT_TRUE(b && b->isEnabled());
+        b->click();
+        test::settle();
+    };
+    press("women");
+    next();
+    QLineEdit* name = shown<QLineEdit>(page, QStringLiteral("style-name"));
+    ASSERT_NE(name, nullptr);
+    QTest::keyClicks(name, QStringLiteral("Ana Lima"));
+    EXPECT_EQ(page->cubit().state().firstName, QString("Ana Lima"));
+    QPushButton* thumb = shown<QPushButton>(page, QStringLiteral("style-thumb"));
+    ASSERT_NE(thumb, nullptr);
+    thumb->click();
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(400));  // the thumbnails arrive
+    shot(window.get(), "style-02-name-and-photo");
+    next();
+    press("Find my best fit");
+    press("Casual");
+    shot(window.get(), "style-03-preferences");
+    next();
+    for (const QString& size : {QStringLiteral("womenTops"), QStringLiteral("womenBottoms"), QStringLiteral("womenDresses"),
+                                QStringLiteral("womenJeanWaist"), QStringLiteral("womenShoe")})
+        for (QPushButton* c : page->findChildren<QPushButton*>(QStringLiteral("style-pill")))
+            if (c->property("sizeName").toString() == size && c->isVisible()) {
+                c->click();
+                break;
+            }
+    test::settle();
+    shot(window.get(), "style-04-body-and-sizes");
+    auto* generate = shown<ui::TovikAppButton>(page, QStringLiteral("style-generate"));
+    ASSERT_TRUE(generate && generate->isEnabled()) << page->cubit().state().redesignValidationMessage().value_or("").toStdString();
+    generate->click();
+    ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().result.has_value(); }, std::chrono::seconds(20)));
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(600));  // the look and the product pictures
+    EXPECT_EQ(page->cubit().state().currentStep, 4);
+    EXPECT_EQ(shown<QLabel>(page, QStringLiteral("style-product-count"))->text(), QString("3 items"));
+    shot(window.get(), "style-05-look");
+    auto* scroll = shown<QScrollArea>(page, QStringLiteral("style-scroll"));
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
+    shot(window.get(), "style-06-products");
+}
+
+}  // namespace tovik::app

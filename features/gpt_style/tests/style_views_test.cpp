@@ -1,0 +1,313 @@
+// The outfit-styling screen offscreen over a scripted repository: the stepper header, the layouts'
+// widths, a wizard walked through its widgets to a look with products, the body step's seeds and
+// inline messages, shop links, the look that cannot be shown and the back control.
+#include "features/gpt_style/presentation/pages/gpt_style_page.h"
+#include "testing/helpers/event_loop.h"
+#include "ui_kit/adaptive/app_adaptive_layout.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tovik;
+using namespace tovik::gpt_style;
+
+namespace {
+
+StyleProductEntity product(const QString& title, double price, const QString& priceText, std::optional<QString> link,
+                           std::optional<QString> merchant = std::nullopt, std::optional<QString> category = std::nullopt) {
+    StyleProductEntity p;
+    p.title = title;
+    p.price = price;
+    p.priceText = priceText;
+    p.redirectUrl = std::move(link);
+    p.merchant = std::move(merchant);
+    p.category = std::move(category);
+    return p;
+}
+
+class ViewRepo final : public GptStyleRepo {
+  public:
+    StyleRedesignResultEntity reply;
+    QList<StyleRedesignRequest> sent;
+    QCoro::Task<StyleRedesignResultEntity> redesignStyle(StyleRedesignRequest r) override {
+        sent.append(r);
+        co_return reply;
+    }
+    QCoro::Task<QList<StyleHistoryItemEntity>> fetchHistory() override {
+        co_return QList<StyleHistoryItemEntity>{{"1", "u", "https://cdn.test/h1.png", {}, {}, {}},
+                                                {"2", "u", "https://cdn.test/h2.png", {}, {}, {}}};
+    }
+    QCoro::Task<std::optional<QString>> downloadRemoteImageToTempFile(QString) override {
+        co_return QStringLiteral("/tmp/copy.jpg");
+    }
+    QCoro::Task<std::optional<QByteArray>> downloadRemoteImageBytes(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> downloadImage(QByteArray, QString) override { co_return std::nullopt; }
+    void updateProviders(std::function<bool()>, std::function<QString()>) override {}
+};
+
+template <class T>
+T* shown(QWidget* root, const QString& name = {}) {
+    for (T* w : root->findChildren<T*>(name))
+        if (w->isVisibleTo(root)) return w;
+    return nullptr;
+}
+
+QPushButton* choiceNamed(QWidget* root, const QString& valueOrText) {
+    for (QPushButton* b : root->findChildren<QPushButton*>())
+        if (b->isVisibleTo(root) && (b->property("value").toString() == valueOrText || b->text() == valueOrText)) return b;
+    return nullptr;
+}
+
+struct StyleViews : ::testing::Test {
+    std::shared_ptr<ViewRepo> repo = std::make_shared<ViewRepo>();
+    std::shared_ptr<GptStyleCubit> cubit;
+    QList<QUrl> opened;
+    bool popped = false;
+    bool canPop = false;
+    std::unique_ptr<GptStylePage> page;
+    void SetUp() override {
+        cubit = std::make_shared<GptStyleCubit>(repo);
+        GptStyleSeams seams;
+        seams.openUrl = [this](const QUrl& u) {
+            opened.append(u);
+            return true;
+        };
+        seams.canPop = [this] { return canPop; };
+        seams.pop = [this] { popped = true; };
+        page = std::make_unique<GptStylePage>(cubit, seams);
+        page->resize(900, 800);
+        page->show();
+        test::runSync(cubit->loadInitial());
+        test::settle();
+    }
+    GptStyleLayout* layout() { return page->currentLayout(); }
+    void click(const QString& what) {
+        QPushButton* b = choiceNamed(layout(), what);
+        ASSERT_NE(b, nullptr) << what.toStdString();
+        b->click();
+        test::settle();
+    }
+    ui::TovikAppButton* button(const QString& name) { return shown<ui::TovikAppButton>(layout(), name); }
+};
+
+}  // namespace
+
+TEST(StyleHeader, BadgesCountersAndSegments) {
+    GptStyleStepperHeader h;
+    const struct {
+        int step;
+        bool submitting, kids;
+        const char *badge, *counter, *title;
+        int filled;
+    } cases[] = {
+        {0, false, false, "STYLE PERSONA", "Step 1 / 4", "Who are we styling today?", 1},
+        {1, false, true, "IDENTITY & PHOTO", "Step 2 / 4", "Your name, your kid's name & photo", 2},
+        {3, false, false, "FIT & SIZING", "Step 4 / 4", "Body measurements & shape", 4},
+        {1, true, false, "SIZING SPECS & AI SYNTHESIS", "Step 4 / 4", "Synthesizing your bespoke fit", 4},
+        {4, false, false, "RECOMMENDED LOOKS", "Completed", "Your curated look is ready", 4},
+        {9, false, true, "RECOMMENDED LOOKS", "Completed", "Your curated look is ready", 4},
+    };
+    for (const auto& c : cases) {
+        h.setStep(c.step, c.submitting, c.kids);
+        EXPECT_EQ(h.badgeText(), QString(c.badge)) << c.step;
+        EXPECT_EQ(h.counterText(), QString(c.counter)) << c.step;
+        EXPECT_EQ(h.titleText(), QString(c.title)) << c.step;
+        EXPECT_EQ(h.filledSegments(), c.filled) << c.step;
+    }
+}
+
+TEST(StyleHelpers, FrameHeightsPricesTotalsAndShopLinks) {
+    EXPECT_EQ(generatingFrameHeight({1000, 800}), 464);
+    EXPECT_EQ(generatingFrameHeight({500, 600}), 400);
+    EXPECT_EQ(generatingFrameHeight({1200, 1200}), 560);
+    EXPECT_EQ(cardPrice(49.5), QString("$49.50"));
+    EXPECT_EQ(cardPrice(49.0), QString("$49"));
+    EXPECT_EQ(cardPrice(0), QString("$0"));
+    EXPECT_EQ(totalLine({product("a", 10, "10", {}), product("b", 19.99, "19.99", {})}),
+              QString("$29.99 Total • Free styling ongoing"));
+    EXPECT_EQ(totalLine({product("a", 0, "0", {})}), QString("Free styling ongoing"));
+    const struct {
+        std::optional<QString> link;
+        bool opens;
+    } links[] = {{std::nullopt, false}, {"  ", false}, {"javascript:alert(1)", false}, {"file:///etc/passwd", false},
+                 {"myapp://open", false}, {"smb://host/share", false}, {"https://", false},
+                 {"https://shop.test/p/1", true}, {"HTTP://shop.test/p", true}};
+    for (const auto& l : links)
+        EXPECT_EQ(shopLinkOf(product("x", 1, "1", l.link)).has_value(), l.opens) << l.link.value_or("<none>").toStdString();
+}
+
+TEST_F(StyleViews, LayoutsFollowTheWidthAndTheColumnWidensAtTheResult) {
+    page->resize(599, 800);
+    test::settle();
+    ASSERT_TRUE(layout()->isCompact());
+    page->resize(600, 800);
+    test::settle();
+    ASSERT_FALSE(layout()->isCompact());
+    EXPECT_EQ(layout()->column()->maximumWidth(), 760);
+    repo->reply = {true, QStringLiteral("https://cdn.test/look.png"), std::nullopt, {}};
+    cubit->selectGender("kids");
+    cubit->nextStep();
+    test::settle();
+    EXPECT_EQ(layout()->header()->titleText(), QString("Your name, your kid's name & photo"));
+    EXPECT_NE(shown<QLineEdit>(layout(), "style-kid-name"), nullptr);
+}
+
+TEST_F(StyleViews, AWizardWalkedThroughItsWidgetsToALookWithProducts) {
+    EXPECT_FALSE(button("style-continue")->isEnabled());
+    click("men");
+    EXPECT_EQ(cubit->state().gender, QString("men"));
+    button("style-continue")->click();
+    test::settle();
+    ASSERT_EQ(cubit->state().currentStep, 1);
+    QLineEdit* name = shown<QLineEdit>(layout(), "style-name");
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    QTest::keyClicks(name, "   ");
+    EXPECT_FALSE(button("style-continue")->isEnabled());  // a trimmed name of spaces is none
+    name->clear();
+    QTest::keyClicks(name, "Ana");
+    EXPECT_EQ(name, shown<QLineEdit>(layout(), "style-name"));  // the step was not rebuilt while typing
+    EXPECT_FALSE(button("style-continue")->isEnabled());
+    QPushButton* thumb = nullptr;
+    for (QPushButton* t : layout()->findChildren<QPushButton*>("style-thumb"))
+        if (t->property("url").toString() == "https://cdn.test/h2.png") thumb = t;
+    ASSERT_NE(thumb, nullptr);
+    thumb->click();
+    test::settle();
+    EXPECT_EQ(cubit->state().selectedHistoryImageUrl, QString("https://cdn.test/h2.png"));
+    EXPECT_TRUE(shown<QWidget>(layout(), "style-selected-photo"));
+    EXPECT_FALSE(shown<QWidget>(layout(), "style-upload"));
+    button("style-continue")->click();
+    test::settle();
+    ASSERT_EQ(cubit->state().currentStep, 2);
+    click("A Good Fit");
+    EXPECT_FALSE(button("style-continue")->isEnabled());
+    click("Casual");
+    EXPECT_TRUE(choiceNamed(layout(), "Casual")->isChecked());
+    button("style-continue")->click();
+    test::settle();
+    ASSERT_EQ(cubit->state().currentStep, 3);
+
+    // A fresh adult profile: 5 ft 10 in, 150 lbs, Slim, in the fields and in the state.
+    EXPECT_EQ(shown<QLineEdit>(layout(), "style-feet")->text(), QString("5"));
+    EXPECT_EQ(shown<QLineEdit>(layout(), "style-inches")->text(), QString("10"));
+    EXPECT_EQ(shown<QLineEdit>(layout(), "style-weight")->text(), QString("150"));
+    EXPECT_EQ(cubit->state().heightFeet + "/" + cubit->state().heightInches + "/" + cubit->state().weightLbs + "/" +
+                  cubit->state().bodyShape,
+              QString("5/10/150/Slim"));
+    EXPECT_TRUE(choiceNamed(layout(), "Slim")->isChecked());
+    QLabel* message = layout()->findChild<QLabel*>("style-body-message");
+    const struct {
+        const char *field, *text, *shows;
+    } typed[] = {
+        {"style-feet", "8", "Feet value should be between 3 to 7"},
+        {"style-feet", "", ""},  // cleared: nothing inline
+        {"style-feet", "5", ""},
+        {"style-inches", "1", ""},
+        {"style-inches", "12", "Inches value should be between 0 to 11"},
+        {"style-inches", "9", ""},
+        {"style-weight", "25", ""},  // too light, not shown while typing
+        {"style-weight", "501", "Lbs value should be between 30 to 500"},
+        {"style-weight", "150", ""},
+    };
+    for (const auto& t : typed) {
+        QLineEdit* f = shown<QLineEdit>(layout(), t.field);
+        f->selectAll();
+        f->del();
+        QTest::keyClicks(f, t.text);
+        test::settle();
+        EXPECT_EQ(message->isVisibleTo(layout()) ? message->text() : QString(), QString(t.shows)) << t.field << "=" << t.text;
+    }
+    shown<QLineEdit>(layout(), "style-weight")->setText("500");
+    shown<QPushButton>(layout(), "style-weight-plus")->click();
+    EXPECT_EQ(cubit->state().weightLbs, QString("500"));
+    shown<QLineEdit>(layout(), "style-weight")->clear();
+    shown<QPushButton>(layout(), "style-weight-minus")->click();
+    EXPECT_EQ(cubit->state().weightLbs, QString("149"));
+
+    // Sizes: the shown text and the stored value differ for the blazer's "not sure".
+    EXPECT_FALSE(button("style-generate")->isEnabled());
+    click("I'm not sure");
+    EXPECT_EQ(cubit->state().sizeBlazer, QString("not sure"));
+    click("I'm not sure");  // tapping the chosen chip keeps it
+    EXPECT_EQ(cubit->state().sizeBlazer, QString("not sure"));
+    for (const char* n : {"shirt", "waist", "inseam", "shoe"}) {
+        for (QPushButton* c : layout()->findChildren<QPushButton*>("style-pill"))
+            if (c->property("sizeName").toString() == n) {
+                c->click();
+                break;
+            }
+    }
+    test::settle();
+    ASSERT_TRUE(button("style-generate")->isEnabled()) << cubit->state().redesignValidationMessage().value_or("").toStdString();
+
+    repo->reply = {true,
+                   QStringLiteral("https://cdn.test/look.png"),
+                   std::nullopt,
+                   {product("Linen shirt", 10, "10", QStringLiteral(""), QStringLiteral("Tailor & Co")),
+                    product("Chinos", 19.99, "19.99", QStringLiteral("javascript:alert(1)"), std::nullopt, QStringLiteral("Trousers")),
+                    product("Loafers", 0, "0", QStringLiteral("https://shop.test/loafers"))}};
+    button("style-generate")->click();
+    ASSERT_TRUE(test::spinUntil([&] { return cubit->state().currentStep == 4; }));
+    test::settle();
+    ASSERT_EQ(repo->sent.size(), 1);
+    EXPECT_EQ(repo->sent[0].imageFile, QString("/tmp/copy.jpg"));
+    EXPECT_EQ(layout()->header()->counterText(), QString("Completed"));
+    EXPECT_EQ(layout()->column()->maximumWidth(), 1100);
+    EXPECT_EQ(shown<QLabel>(layout(), "style-product-count")->text(), QString("3 items"));
+    EXPECT_EQ(shown<QLabel>(layout(), "style-total-line")->text(),
+              QString("Total Ensemble\n$29.99 Total • Free styling ongoing"));
+    QStringList merchants;
+    for (QLabel* m : layout()->findChildren<QLabel*>("style-product-merchant")) merchants << m->text();
+    EXPECT_EQ(merchants, (QStringList{"TAILOR & CO", "TROUSERS"}));  // none for the third
+    QStringList prices;
+    for (QLabel* p : layout()->findChildren<QLabel*>("style-product-price")) prices << p->text();
+    EXPECT_EQ(prices, (QStringList{"$10", "$19.99", "$0"}));
+    // An empty link and a javascript: one are passed over; the third opens.
+    button("style-shop-set")->click();
+    EXPECT_EQ(opened, QList<QUrl>{QUrl("https://shop.test/loafers")});
+    layout()->findChildren<QPushButton*>("style-product")[1]->click();
+    EXPECT_EQ(opened.size(), 1);
+
+    button("style-again")->click();
+    test::settle();
+    EXPECT_EQ(cubit->state().currentStep, 0);
+    EXPECT_NE(shown<QWidget>(layout(), "style-step-0"), nullptr);
+}
+
+TEST_F(StyleViews, ALookThatCannotBeShownRestartsAndBackFollowsTheState) {
+    // Back at step 0 on a route that cannot be left does nothing.
+    layout()->goBack();
+    EXPECT_FALSE(popped);
+    EXPECT_EQ(cubit->state().currentStep, 0);
+
+    // A data URI that does not decode restarts the wizard after the frame.
+    cubit->selectGender("men");
+    cubit->setFirstName("Ana");
+    cubit->selectHistoryImage("https://cdn.test/h1.png");
+    cubit->togglePreference("A Good Fit");
+    cubit->toggleClothingType("Casual");
+    cubit->setHeight("5", "10");
+    cubit->setWeight("150");
+    cubit->setBodyShape("Slim");
+    for (const char* n : {"shirt", "waist", "inseam", "blazer", "shoe"}) cubit->setSize(n, "32");
+    repo->reply = {true, QStringLiteral("data:image/png;base64,QUJD"), std::nullopt, {}};  // "ABC", not a picture
+    test::runSync(cubit->submitRedesign());
+    ASSERT_TRUE(test::spinUntil([&] { return cubit->state().currentStep == 0 && !cubit->state().result; }));
+    EXPECT_TRUE(test::spinUntil([&] { return !cubit->state().errorMessage; }));  // shown and cleared by the page
+
+    // From a middle step back goes one step; on a route that can be left, step 0 leaves.
+    cubit->selectGender("women");
+    cubit->nextStep();
+    test::settle();
+    layout()->goBack();
+    EXPECT_EQ(cubit->state().currentStep, 0);
+    canPop = true;
+    layout()->goBack();
+    EXPECT_TRUE(popped);
+}
