@@ -1,5 +1,6 @@
 #include "core/routes/app_router.h"
 #include "core/theme/theme_scope.h"
+#include "platform/async/stream_controller.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
@@ -269,6 +270,33 @@ TEST(DialogTest, ShellWithoutHeaderHasNoGap) {
     EXPECT_EQ(TovikFeatureIntroDialog::artworkIndexes(1), (std::array<int, 3>{0, -1, -1}));
     EXPECT_TRUE(TovikFeatureIntroDialog::IntroLayout::of(QSize(300, 699)).compact);
     EXPECT_EQ(TovikFeatureIntroDialog::IntroLayout::of(QSize(10, 10)).scale, 0.72);
+}
+
+TEST(DialogTest, TheShareDialogsCopyLinkButtonIsSeenAndCopies) {
+    // The button had no size hint of its own, so the row gave it no height and "Copy Link" was
+    // invisible beside the link.
+    struct CountingModel : ShareLinkDialogModel {
+        StreamController<ShareLinkDialogState> controller = StreamController<ShareLinkDialogState>::broadcast();
+        int copies = 0;
+        Stream<ShareLinkDialogState> states() override { return controller.stream(); }
+        void copy() override { ++copies; }
+        void share(ShareLinkDialogTarget) override {}
+        void close() override {}
+    };
+    Window w;
+    auto model = std::make_shared<CountingModel>();
+    TovikShareLinkDialog::show(w.page, "Chat", "https://tovik.example/share/5f3c", model);
+    QAbstractButton* copy = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (auto* b : w.root.findChildren<QAbstractButton*>())
+            if (b->accessibleName() == "Copy Link" && b->isVisible()) copy = b;
+        return copy != nullptr;
+    }));
+    test::settle();
+    EXPECT_GE(copy->height(), 40);
+    EXPECT_GT(copy->width(), 60);
+    QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center());
+    EXPECT_EQ(model->copies, 1);
 }
 
 TEST(OverlayTest, BusyOverlayClosesItsOwnRouteWhateverIsOnTop) {

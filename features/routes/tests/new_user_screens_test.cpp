@@ -16,6 +16,7 @@
 #include "sidebar/ui/desktop/desktop_window.h"
 
 #include "rovivod_ai/src/widgets/chat/reply_cards.h"
+#include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/src/platform/app_fonts.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
@@ -157,6 +158,32 @@ TEST_F(NewUserScreens, ScreensInBothThemesAndWidths) {
             break;
         }
     settleShots(QStringLiteral("home-suggestions"));
+    // The "+" sheet of the prompt bar with its tools' icons.
+    if (QWidget* plus = shownNamed(window.get(), "Filters")) {
+        QTest::mouseClick(plus, Qt::LeftButton);
+        QTest::qWait(600);
+        shot(window.get(), QStringLiteral("home-plus-sheet-1400-light"));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_Escape);
+        QTest::qWait(400);
+    }
+    // The share dialog with its targets' icons.
+    {
+        struct Model : ui::ShareLinkDialogModel {
+            StreamController<ui::ShareLinkDialogState> controller =
+                StreamController<ui::ShareLinkDialogState>::broadcast();
+            Stream<ui::ShareLinkDialogState> states() override { return controller.stream(); }
+            void copy() override {}
+            void share(ui::ShareLinkDialogTarget) override {}
+            void close() override {}
+        };
+        QCoro::Task<void> share = ui::TovikShareLinkDialog::show(
+            window->findChild<QWidget*>("home-page"), QStringLiteral("Cafes by the river"),
+            QStringLiteral("https://tovik.example/share/5f3c2a9b"), std::make_shared<Model>());
+        QTest::qWait(600);
+        shot(window.get(), QStringLiteral("share-dialog-1400-light"));
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        test::spinUntil([&] { return share.isReady(); }, std::chrono::seconds(3));
+    }
 
     answer::AnswerPrompt p;
     p.query = QStringLiteral("Cafes by the river in Lisbon");

@@ -313,7 +313,11 @@ class CopyLinkButton : public QAbstractButton {
         setCursor(Qt::PointingHandCursor);
         connect(this, &QAbstractButton::clicked, this, [onCopy] { onCopy(); });
         setFixedWidth(qCeil(16 + 18 + 6 + textWidth(text(), _style) + 16));
+        setAccessibleName(text());
     }
+    // As high as the link field beside it (a button without a hint of its own got no height).
+    QSize sizeHint() const override { return {width(), 46}; }
+    QSize minimumSizeHint() const override { return {width(), 40}; }
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -321,13 +325,12 @@ class CopyLinkButton : public QAbstractButton {
         p.setRenderHint(QPainter::Antialiasing);
         const auto& s = core::ThemeScope::of(this).scheme;
         const QPainterPath shape = roundedPath(rect(), CornerRadii{0, 7, 7, 0});
-        p.fillPath(shape, s.inverseSurface);
+        p.fillPath(shape, s.inverseSurface.isValid() ? s.inverseSurface : s.onSurface);
         if (isDown() || underMouse())
             p.fillPath(shape, paint::scaleAlpha(s.onInverseSurface, isDown() ? 0.12 : 0.06));
-        TovikIcon::svg(QStringLiteral("assets/svgs/link.svg"))
-            .paint(p, QRectF(16, 0, 18, height()), 18, s.onInverseSurface);
-        paintSingleLine(p, QRectF(16 + 18 + 6, 0, width() - 56, height()), text(), _style, s.onInverseSurface,
-                        Qt::AlignLeft);
+        const QColor ink = s.onInverseSurface.isValid() ? s.onInverseSurface : s.surface;
+        TovikIcon::svg(QStringLiteral("assets/svgs/link.svg")).paint(p, QRectF(16, 0, 18, height()), 18, ink);
+        paintSingleLine(p, QRectF(16 + 18 + 6, 0, width() - 56, height()), text(), _style, ink, Qt::AlignLeft);
         if (hasFocus()) {
             p.setPen(QPen(s.primary, 2));
             p.drawPath(roundedPath(QRectF(rect()).adjusted(1, 1, -1, -1), CornerRadii{0, 6, 6, 0}));

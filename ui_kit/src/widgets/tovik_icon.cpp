@@ -94,7 +94,7 @@ std::optional<char32_t> materialStandIn(const QString& assetPath) {
         {"trash", 0xe872},
         {"triangle", 0xe86b},
         {"twitter", 0xe0e6},
-        {"whatsapp", 0xf0d2},
+        {"whatsapp", 0xe0b7},
         {"womens", 0xe590}};
     const QString name = assetPath.section(u'/', -1).section(u'.', 0, 0);
     if (const auto it = glyphs.constFind(name); it != glyphs.constEnd()) return *it;
