@@ -25,6 +25,7 @@ void registerDefaultRoutes(Backend& backend) {
     registerCreationRoutes(backend);
     registerMusicRoutes(backend);
     registerFaceRoutes(backend);
+    registerDoctorRoutes(backend, accounts);
 }
 
 std::optional<QString> fieldOf(const BackendRequest& r, const QString& name) {

@@ -59,6 +59,11 @@ struct AccountDirectory {
     std::function<std::optional<StandInAccount>(const QString& uid)> byUid;
 };
 
+// The doctor assistant: analyses with an HTML result per kind, the records per user (with the
+// accounts, a user id finds the records its uid made), one record's report, delete and its PDF
+// (see doctor_routes.cpp).
+void registerDoctorRoutes(Backend& backend, AccountDirectory accounts = {});
+
 // Accounts (sign-in, sign-up, reset, sign-out, social sign-in, user info), the Google and Microsoft
 // authorisation and token endpoints with PKCE, Firebase's REST sign-in and the three public IP lookups.
 // Seeds demo@tovik.test and friend@tovik.test (both "Password1!").

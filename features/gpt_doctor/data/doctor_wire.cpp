@@ -1,0 +1,103 @@
+#include "features/gpt_doctor/data/doctor_wire.h"
+
+#include "core/network/api_client.h"
+#include "platform/json/json_getters.h"
+#include "platform/text/trim.h"
+
+#include <cmath>
+
+namespace tovik::gpt_doctor {
+namespace {
+
+using core::FormFields;
+
+std::optional<QString> firstOf(const Json& map, std::initializer_list<std::string_view> keys) {
+    for (std::string_view k : keys)
+        if (auto v = json::findText(map, k)) return v;
+    return std::nullopt;
+}
+
+Json textValue(const QString& s) {
+    return Json(json::toStdString(s));
+}
+
+void addIdentity(FormFields& f, const DoctorIdentity& id) {
+    f.emplace_back(QStringLiteral("key"), textValue(id.key));
+    f.emplace_back(QStringLiteral("auth"), textValue(id.auth));
+    f.emplace_back(QStringLiteral("sub"), textValue(id.sub));
+    f.emplace_back(QStringLiteral("uid"), textValue(id.uid));
+}
+
+std::optional<qint64> idOf(const Json& item) {
+    const Json* v = json::member(item, "id");
+    if (!v || v->is_null()) return std::nullopt;
+    if (v->is_number_integer()) return v->get<qint64>();
+    if (v->is_number_float()) {
+        const double d = v->get<double>();
+        if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < 9e15) return qint64(d);
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 n = text::trim(json::asText(*v)).toLongLong(&ok);
+    return ok ? std::optional(n) : std::nullopt;
+}
+
+}  // namespace
+
+FormFields analysisForm(const QString& prompt, const DoctorIdentity& id) {
+    FormFields f;
+    f.emplace_back(QStringLiteral("prompt"), textValue(text::trim(prompt)));
+    f.emplace_back(QStringLiteral("type"), textValue(apiValue(DoctorAnalysisType::aiPrompt)));
+    addIdentity(f, id);
+    return f;
+}
+
+FormFields reportForm(const QString& file, DoctorAnalysisType type, const DoctorIdentity& id) {
+    FormFields f;
+    f.emplace_back(QStringLiteral("report"), core::LocalFile{file});
+    f.emplace_back(QStringLiteral("type"), textValue(apiValue(type)));
+    addIdentity(f, id);
+    return f;
+}
+
+DoctorAnalysisResultEntity readAnalysis(const Json& reply, DoctorAnalysisType requested) {
+    const Json m = core::jsonMap(reply);
+    DoctorAnalysisResultEntity e;
+    e.status = firstOf(m, {"status"}).value_or(QString());
+    e.result = firstOf(m, {"result"}).value_or(QString());
+    e.type = resolveType(firstOf(m, {"type"}).value_or(apiValue(requested)));
+    e.error = firstOf(m, {"error"});
+    e.response = firstOf(m, {"response"});
+    return e;
+}
+
+QList<DoctorHistoryItemEntity> readHistory(const Json& reply) {
+    const Json m = core::jsonMap(reply);
+    QList<DoctorHistoryItemEntity> out;
+    const Json* data = json::member(m, "data");
+    if (!data || !data->is_array()) return out;
+    for (const Json& item : *data) {
+        if (!item.is_object()) continue;
+        DoctorHistoryItemEntity e;
+        e.id = idOf(item).value_or(0);
+        e.type = resolveType(firstOf(item, {"mType", "type"}));
+        e.prompt = firstOf(item, {"prompt"}).value_or(QString());
+        e.uploadedAt = firstOf(item, {"uploaded_at", "uploadedAt"}).value_or(QString());
+        out.append(std::move(e));
+    }
+    return out;
+}
+
+std::optional<QString> readDetail(const Json& reply) {
+    return firstOf(core::jsonMap(reply), {"data"});
+}
+
+bool readDeleted(const Json& reply) {
+    const Json m = core::jsonMap(reply);
+    if (auto s = json::findText(m, "status"); s && s->toLower() == QLatin1String("success")) return true;
+    for (std::string_view k : {"statusCode", "status_code"})
+        if (const Json* v = json::member(m, k); v && v->is_number_integer() && v->get<qint64>() == 200) return true;
+    return false;
+}
+
+}  // namespace tovik::gpt_doctor

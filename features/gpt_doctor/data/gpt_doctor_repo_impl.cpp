@@ -1,0 +1,175 @@
+#include "features/gpt_doctor/data/gpt_doctor_repo_impl.h"
+
+#include "core/config/security_settings.h"
+#include "core/errors/exceptions.h"
+#include "core/security/app_encryption.h"
+#include "core/storage/local_store.h"
+#include "core/user/user_provider.h"
+#include "platform/text/trim.h"
+
+namespace tovik::gpt_doctor {
+namespace {
+
+QString textOf(const TextProvider& p) {
+    return p ? text::trim(p()) : QString();
+}
+
+QString encrypted(const Encryptor& e, const QString& plain) {
+    return e ? e(plain) : plain;
+}
+
+QString storedKey() {
+    try {
+        return core::encryptQueryValue(core::LocalStore::ipAddress().value().value_or(QString()),
+                                       core::loadEncryptionKeys().queryKey);
+    } catch (const std::exception&) {
+        return {};  // no usable key configured: nothing readable goes out
+    }
+}
+
+QString recordEncrypt(const QString& plain) {
+    if (plain.isEmpty()) return {};
+    try {
+        return core::AppEncryption(core::loadEncryptionKeys()).encrypt(plain);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+DoctorAnalysisResultEntity failed(DoctorAnalysisType type, QString error) {
+    DoctorAnalysisResultEntity r;
+    r.status = QStringLiteral("error");
+    r.type = type;
+    r.error = std::move(error);
+    return r;
+}
+
+}  // namespace
+
+DoctorProviders sessionDoctorProviders() {
+    DoctorProviders p;
+    p.authEncryptor = recordEncrypt;
+    p.isSignedIn = [] { return core::UserProvider::isLoggedIn(); };
+    p.accountFlag = [] {
+        const auto& u = core::UserProvider::currentUser();
+        return u && u->accountFlag();
+    };
+    p.subEncryptor = recordEncrypt;
+    p.uid = [] {
+        const auto& u = core::UserProvider::currentUser();
+        return u ? u->uid() : QString();
+    };
+    p.userId = [] {
+        const auto& u = core::UserProvider::currentUser();
+        return u ? u->userId() : QString();
+    };
+    p.key = storedKey;
+    return p;
+}
+
+GptDoctorRepoImpl::GptDoctorRepoImpl(std::shared_ptr<GptDoctorRemoteDataSource> source, DoctorProviders providers)
+    : _source(std::move(source)) {
+    updateProviders(std::move(providers));
+}
+
+void GptDoctorRepoImpl::updateProviders(DoctorProviders providers) {
+    _p = std::move(providers);
+    if (!_p.key) _p.key = storedKey;
+}
+
+DoctorIdentity GptDoctorRepoImpl::identity() const {
+    DoctorIdentity id;
+    id.key = _p.key ? _p.key() : QString();
+    id.auth = encrypted(_p.authEncryptor, _p.isSignedIn && _p.isSignedIn() ? QStringLiteral("1") : QStringLiteral("0"));
+    // The account flag travels as "1" or "0", like the signed-in flag.
+    id.sub = encrypted(_p.subEncryptor, _p.accountFlag && _p.accountFlag() ? QStringLiteral("1") : QStringLiteral("0"));
+    id.uid = textOf(_p.uid);
+    return id;
+}
+
+QString GptDoctorRepoImpl::historyUserId() const {
+    const QString userId = textOf(_p.userId);
+    return userId.isEmpty() ? textOf(_p.uid) : userId;
+}
+
+QCoro::Task<DoctorAnalysisResultEntity> GptDoctorRepoImpl::analyse(core::FormFields form, DoctorAnalysisType type) {
+    try {
+        QCoro::Task<Json> sending = _source->startAnalysis(std::move(form));
+        const Json reply = co_await sending;
+        co_return readAnalysis(reply, type);
+    } catch (const core::ServerException& e) {
+        co_return failed(type, e.message());
+    } catch (const core::NetworkException& e) {
+        co_return failed(type, e.message());
+    } catch (...) {
+    }
+    co_return failed(type, QStringLiteral("Analysis failed. Please try again."));
+}
+
+QCoro::Task<DoctorAnalysisResultEntity> GptDoctorRepoImpl::startHealthAnalysis(QString prompt) {
+    core::FormFields form = analysisForm(text::trim(prompt), identity());
+    QCoro::Task<DoctorAnalysisResultEntity> running = analyse(std::move(form), DoctorAnalysisType::aiPrompt);
+    co_return co_await running;
+}
+
+QCoro::Task<DoctorAnalysisResultEntity> GptDoctorRepoImpl::startBloodReportAnalysis(QString file) {
+    core::FormFields form = reportForm(file, DoctorAnalysisType::bloodReport, identity());
+    QCoro::Task<DoctorAnalysisResultEntity> running = analyse(std::move(form), DoctorAnalysisType::bloodReport);
+    co_return co_await running;
+}
+
+QCoro::Task<DoctorAnalysisResultEntity> GptDoctorRepoImpl::startXrayReportAnalysis(QString file) {
+    core::FormFields form = reportForm(file, DoctorAnalysisType::xrayReport, identity());
+    QCoro::Task<DoctorAnalysisResultEntity> running = analyse(std::move(form), DoctorAnalysisType::xrayReport);
+    co_return co_await running;
+}
+
+QCoro::Task<QList<DoctorHistoryItemEntity>> GptDoctorRepoImpl::fetchHistory() {
+    const QString userId = historyUserId();
+    if (userId.isEmpty()) co_return {};
+    try {
+        core::FormFields form;
+        form.emplace_back(QStringLiteral("user_id"), Json(json::toStdString(userId)));
+        QCoro::Task<Json> fetching = _source->postForm(QStringLiteral("app/medical/historydt"), std::move(form));
+        const Json reply = co_await fetching;
+        co_return readHistory(reply);
+    } catch (...) {
+    }
+    co_return {};
+}
+
+QCoro::Task<std::optional<QString>> GptDoctorRepoImpl::fetchHistoryDetail(qint64 id) {
+    try {
+        core::FormFields form;
+        form.emplace_back(QStringLiteral("id"), Json(id));
+        QCoro::Task<Json> fetching = _source->postForm(QStringLiteral("app/medical/singledt"), std::move(form));
+        const Json reply = co_await fetching;
+        co_return readDetail(reply);
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QByteArray>> GptDoctorRepoImpl::downloadHistory(qint64 id) {
+    try {
+        QCoro::Task<std::optional<QByteArray>> downloading = _source->downloadHistory(id);
+        std::optional<QByteArray> bytes = co_await downloading;
+        co_return bytes;
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> GptDoctorRepoImpl::deleteHistory(qint64 id) {
+    try {
+        core::FormFields form;
+        form.emplace_back(QStringLiteral("id"), Json(id));
+        QCoro::Task<Json> deleting = _source->postForm(QStringLiteral("app/medical/delDt"), std::move(form));
+        const Json reply = co_await deleting;
+        co_return readDeleted(reply);
+    } catch (...) {
+    }
+    co_return false;
+}
+
+}  // namespace tovik::gpt_doctor

@@ -1,0 +1,245 @@
+// The doctor data layer: the kind vocabulary, the reply readers, the forms that go out against the
+// loopback stand-in (identity included), the record calls and the repository's failure rules; and
+// the result and record texts the views show.
+#include "core/errors/exceptions.h"
+#include "core/network/api_client.h"
+#include "core/network/download_client.h"
+#include "features/gpt_doctor/data/gpt_doctor_repo_impl.h"
+#include "features/gpt_doctor/presentation/doctor_format.h"
+#include "testing/backend/backend.h"
+#include "testing/backend/services/default_routes.h"
+#include "testing/helpers/event_loop.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tovik;
+using namespace tovik::gpt_doctor;
+using backend::Backend;
+
+namespace {
+
+Json parsed(const char* text) {
+    return Json::parse(text);
+}
+
+using Form = QList<std::pair<QString, QString>>;
+
+struct DoctorRemote : ::testing::Test {
+    Backend server;
+    QString uid = QStringLiteral(" uid-1 "), userId = QStringLiteral("user-1");
+    bool signedIn = false, flag = true;
+    std::shared_ptr<GptDoctorRepoImpl> repo;
+    QTemporaryDir dir;
+
+    void SetUp() override {
+        backend::registerDoctorRoutes(server);
+        ASSERT_NE(server.listen(), 0);
+        core::HttpEngineOptions o;
+        o.baseUrl = server.baseUrl();
+        auto engine = std::make_shared<core::HttpEngine>(o);
+        auto source = std::make_shared<GptDoctorRemoteDataSourceImpl>(std::make_shared<core::ApiClient>(engine, nullptr),
+                                                                      std::make_shared<core::DownloadClient>(engine));
+        DoctorProviders p;
+        p.authEncryptor = [](const QString& t) { return QStringLiteral("auth(") + t + QLatin1Char(')'); };
+        p.isSignedIn = [this] { return signedIn; };
+        p.accountFlag = [this] { return flag; };
+        p.subEncryptor = [](const QString& t) { return QStringLiteral("sub(") + t + QLatin1Char(')'); };
+        p.uid = [this] { return uid; };
+        p.userId = [this] { return userId; };
+        p.key = [] { return QStringLiteral("scrambled-ip"); };
+        repo = std::make_shared<GptDoctorRepoImpl>(source, p);
+    }
+    Form lastParts(const QString& path) {
+        Form out;
+        const auto requests = server.requestsTo(path);
+        if (requests.isEmpty()) return out;
+        for (const auto& part : requests.last().parts)
+            out.append({part.name, part.filename ? QStringLiteral("file:") + *part.filename : QString::fromUtf8(part.data)});
+        return out;
+    }
+    Form lastForm(const QString& path) {
+        const auto requests = server.requestsTo(path);
+        return requests.isEmpty() ? Form{} : requests.last().formFields;
+    }
+    QString file(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+};
+
+}  // namespace
+
+TEST(DoctorTypes, ResolveTheServersTypeText) {
+    const struct {
+        std::optional<QString> text;
+        DoctorAnalysisType want;
+    } cases[] = {
+        {QStringLiteral("  blood_report "), DoctorAnalysisType::bloodReport},
+        {QStringLiteral("BLOODREPORT"), DoctorAnalysisType::bloodReport},
+        {QStringLiteral("xrayReport"), DoctorAnalysisType::xrayReport},
+        {QStringLiteral("XRAY_REPORT"), DoctorAnalysisType::xrayReport},
+        {QStringLiteral("MRI"), DoctorAnalysisType::aiPrompt},
+        {std::nullopt, DoctorAnalysisType::aiPrompt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(resolveType(c.text), c.want) << c.text.value_or("<none>").toStdString();
+    EXPECT_EQ(shortLabel(DoctorAnalysisType::aiPrompt), QStringLiteral("AI Health"));
+    DoctorHistoryItemEntity r{1, DoctorAnalysisType::xrayReport, QStringLiteral("   "), {}};
+    EXPECT_EQ(r.displayTitle(), QStringLiteral("X-Ray Report"));
+}
+
+TEST(DoctorReplies, AnalysisHistoryDetailAndDelete) {
+    // Noise before "{" is skipped; "Done" in any case with a result that is not blank succeeds.
+    const auto noisy = readAnalysis(Json("ok: {\"status\": \"DONE\", \"result\": \"<p>x</p>\"}"), DoctorAnalysisType::bloodReport);
+    EXPECT_TRUE(noisy.isSuccess());
+    EXPECT_EQ(noisy.type, DoctorAnalysisType::bloodReport);  // no "type": the requested kind
+    EXPECT_FALSE(readAnalysis(parsed(R"({"status": "done", "result": "   "})"), DoctorAnalysisType::aiPrompt).isSuccess());
+    const auto bare = readAnalysis(Json("no object here"), DoctorAnalysisType::xrayReport);
+    EXPECT_FALSE(bare.isSuccess());
+    EXPECT_FALSE(bare.error);
+    EXPECT_FALSE(bare.response);
+    EXPECT_EQ(readAnalysis(parsed(R"({"type": " xray_report "})"), DoctorAnalysisType::aiPrompt).type,
+              DoctorAnalysisType::xrayReport);
+    // A reply nested deeply after "{" is no map and no crash.
+    const std::string deep = "x{" + std::string(10000, '[');
+    EXPECT_FALSE(readAnalysis(Json(deep), DoctorAnalysisType::aiPrompt).isSuccess());
+
+    const auto h = readHistory(parsed(R"({"data": [
+        {"id": "12", "mType": "BLOOD_REPORT", "type": "AI_PROMPT", "uploaded_at": "a", "uploadedAt": "b"},
+        "junk", 7,
+        {"id": "twelve", "type": "xrayreport", "uploadedAt": "b"}]})"));
+    ASSERT_EQ(h.size(), 2);
+    EXPECT_EQ(h[0], (DoctorHistoryItemEntity{12, DoctorAnalysisType::bloodReport, QString(), QStringLiteral("a")}));
+    EXPECT_EQ(h[1], (DoctorHistoryItemEntity{0, DoctorAnalysisType::xrayReport, QString(), QStringLiteral("b")}));
+    EXPECT_TRUE(readHistory(parsed(R"({"data": {"id": 1}})")).isEmpty());
+
+    EXPECT_EQ(readDetail(parsed(R"({"status": "error", "data": "<p>kept</p>"})")), QStringLiteral("<p>kept</p>"));
+    EXPECT_FALSE(readDetail(parsed(R"({"data": null})")));
+
+    const struct {
+        const char* reply;
+        bool deleted;
+    } deletes[] = {{R"({"status": "SuCcEsS"})", true}, {R"({"statusCode": 200})", true},
+                   {R"({"status_code": 200})", true},  {R"({"statusCode": "200"})", false},
+                   {R"({"status": "error"})", false},  {R"([200])", false}};
+    for (const auto& d : deletes) EXPECT_EQ(readDeleted(parsed(d.reply)), d.deleted) << d.reply;
+}
+
+TEST_F(DoctorRemote, AnalysesSendTheirFieldsInOrderWithTheIdentity) {
+    const auto r = test::runSync(repo->startHealthAnalysis(QStringLiteral("  headache for 3 days [noise] ")));
+    EXPECT_TRUE(r.isSuccess()) << r.status.toStdString() << r.error.value_or("-").toStdString();
+    EXPECT_EQ(r.type, DoctorAnalysisType::aiPrompt);
+    EXPECT_TRUE(r.result.contains(QLatin1String("headache")));
+    // Not signed in: "auth" is still sent, the encryption of "0"; the uid goes trimmed.
+    EXPECT_EQ(lastParts(QStringLiteral("/app/medical/start-analysis")),
+              (Form{{"prompt", "headache for 3 days [noise]"}, {"type", "AI_PROMPT"}, {"key", "scrambled-ip"},
+                    {"auth", "auth(0)"}, {"sub", "sub(1)"}, {"uid", "uid-1"}}));
+
+    signedIn = true;
+    const QString pdf = file(QStringLiteral("labs.pdf"), "%PDF-1.4 tiny");
+    const auto blood = test::runSync(repo->startBloodReportAnalysis(pdf));
+    EXPECT_TRUE(blood.isSuccess());
+    EXPECT_EQ(blood.type, DoctorAnalysisType::bloodReport);
+    EXPECT_EQ(lastParts(QStringLiteral("/app/medical/start-analysis")),
+              (Form{{"report", "file:labs.pdf"}, {"type", "BLOOD_REPORT"}, {"key", "scrambled-ip"},
+                    {"auth", "auth(1)"}, {"sub", "sub(1)"}, {"uid", "uid-1"}}));
+}
+
+TEST_F(DoctorRemote, FailuresBecomeResults) {
+    const struct {
+        const char* prompt;
+        const char* error;
+        const char* response;
+    } cases[] = {
+        {"[error]", "The analysis service is busy.", nullptr},
+        {"[response]", "", "Please describe your symptoms in more detail."},
+        {"[401]", "Analysis failed. Please try again.", nullptr},  // not a server or network failure
+    };
+    for (const auto& c : cases) {
+        const auto r = test::runSync(repo->startHealthAnalysis(QString::fromLatin1(c.prompt)));
+        EXPECT_FALSE(r.isSuccess()) << c.prompt;
+        EXPECT_EQ(r.error.value_or("<none>"), QString::fromLatin1(c.error)) << c.prompt;
+        if (c.response) {
+            EXPECT_EQ(r.response, QString::fromLatin1(c.response));
+        }
+    }
+    // An X-ray that is no image is refused by the service, reported as its error.
+    const auto xray = test::runSync(repo->startXrayReportAnalysis(file(QStringLiteral("scan.png"), "not an image")));
+    EXPECT_EQ(xray.error, QStringLiteral("The uploaded file could not be read."));
+    EXPECT_EQ(xray.type, DoctorAnalysisType::xrayReport);
+
+    server.stop();  // nothing listens any more
+    const auto offline = test::runSync(repo->startHealthAnalysis(QStringLiteral("hello")));
+    EXPECT_EQ(offline.status, QStringLiteral("error"));
+    EXPECT_TRUE(offline.error && !offline.error->isEmpty());
+    EXPECT_TRUE(test::runSync(repo->fetchHistory()).isEmpty());
+    EXPECT_FALSE(test::runSync(repo->fetchHistoryDetail(100)));
+    EXPECT_FALSE(test::runSync(repo->downloadHistory(100)));
+    EXPECT_FALSE(test::runSync(repo->deleteHistory(100)));
+}
+
+TEST_F(DoctorRemote, RecordsListReopenDownloadAndDelete) {
+    userId.clear();  // the uid stands in for the user id
+    test::runSync(repo->startHealthAnalysis(QStringLiteral("Why am I dizzy?")));
+    const auto list = test::runSync(repo->fetchHistory());
+    EXPECT_EQ(lastForm(QStringLiteral("/app/medical/historydt")), (Form{{"user_id", "uid-1"}}));
+    ASSERT_EQ(list.size(), 3);  // two seeded and the new one, newest first
+    EXPECT_EQ(list[0].prompt, QStringLiteral("Why am I dizzy?"));
+    const qint64 id = list[0].id;
+
+    const auto detail = test::runSync(repo->fetchHistoryDetail(id));
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(detail->contains(QLatin1String("dizzy")));
+    EXPECT_EQ(lastForm(QStringLiteral("/app/medical/singledt")), (Form{{"id", QString::number(id)}}));
+
+    const auto pdf = test::runSync(repo->downloadHistory(id));
+    ASSERT_TRUE(pdf);
+    EXPECT_TRUE(pdf->startsWith("%PDF-1.4"));
+    EXPECT_FALSE(test::runSync(repo->downloadHistory(12345)));  // a 404
+
+    EXPECT_FALSE(test::runSync(repo->deleteHistory(901)));  // "statusCode" as text
+    EXPECT_TRUE(test::runSync(repo->deleteHistory(id)));
+    EXPECT_EQ(test::runSync(repo->fetchHistory()).size(), 2);
+
+    uid = QStringLiteral("  ");
+    const int before = int(server.requests().size());
+    EXPECT_TRUE(test::runSync(repo->fetchHistory()).isEmpty());
+    EXPECT_EQ(server.requests().size(), before);  // no user: no request
+}
+
+TEST(DoctorTexts, CleanedResult) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"<p>One</p><p>Two</p>", "One\n\nTwo"},
+        {"<div><span></span></div>", ""},
+        {"a<BR />b<br>c<br/>d", "a\nb\nc\nd"},
+        {"a &amp;lt; b &nbsp;&quot;q&quot; &gt;", "a < b  \"q\" >"},
+        {"<b\nclass=x>bold</b>", "bold"},
+        {"a < b and c", "a < b and c"},   // an unclosed "<" stays
+        {"x <b <br> y", "x <b \n y"},      // the break goes first, then no tag remains
+    };
+    for (const auto& c : cases) EXPECT_EQ(cleanContent(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    // 100,000 unclosed tags: one linear pass, the text kept.
+    const QString hostile = QString(QStringLiteral("<a")).repeated(100000);
+    EXPECT_EQ(cleanContent(hostile), hostile);
+}
+
+TEST(DoctorTexts, RecordDatesAndSizes) {
+    const QString local = QDateTime(QDate(2024, 3, 5), QTime(14, 7)).toString(Qt::ISODate);
+    EXPECT_EQ(formatRecordDate(local), QStringLiteral("Mar 5, 2024 \u2022 2:07 PM"));
+    EXPECT_EQ(formatRecordDate(QStringLiteral("2024-03-05 09:00:00")), QStringLiteral("Mar 5, 2024 \u2022 9:00 AM"));
+    EXPECT_EQ(formatRecordDate(QStringLiteral("2000-02-29")), QStringLiteral("Feb 29, 2000 \u2022 12:00 AM"));
+    EXPECT_EQ(formatRecordDate(QStringLiteral("2001-02-29")), QStringLiteral("2001-02-29"));
+    EXPECT_EQ(formatRecordDate(QStringLiteral("  ")), QStringLiteral("Recent"));
+    EXPECT_EQ(formatRecordDate(QStringLiteral(" last week ")), QStringLiteral("last week"));
+    EXPECT_EQ(formatFileSize(1023), QStringLiteral("1023 B"));
+    EXPECT_EQ(formatFileSize(1024), QStringLiteral("1.0 KB"));
+    EXPECT_EQ(formatFileSize(1048576), QStringLiteral("1.00 MB"));
+}
