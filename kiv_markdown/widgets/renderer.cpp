@@ -503,11 +503,13 @@ SpanList Renderer::block(NodeId id, const GptMarkdownConfig& c) {
         const bool value = checkbox ? n.as<MdCheckbox>().isChecked : n.as<MdRadio>().isSelected;
         auto content = std::make_shared<const SpanList>(inlines(kids(id), c));
         const QColor color = c.render.primary;
-        return {revealable(content, [c, checkbox, value, color](const SpanList& spans) -> WidgetBuilder {
+        const double padding =
+            *c.resolvedStyleSheet().checkbox.value_or(CheckboxStyle{}).resolve().markerPadding;
+        return {revealable(content, [c, checkbox, value, color, padding](const SpanList& spans) -> WidgetBuilder {
             const WidgetBuilder inner = c.getRich(InlineSpan::group(spans, c.style));
-            return [inner, checkbox, value, color](QWidget* parent) -> QWidget* {
-                return new MarkerRow(checkbox ? MarkerRow::Kind::checkbox : MarkerRow::Kind::radio, value, 5,
-                                     color, inner(nullptr), parent);
+            return [inner, checkbox, value, color, padding](QWidget* parent) -> QWidget* {
+                return new MarkerRow(checkbox ? MarkerRow::Kind::checkbox : MarkerRow::Kind::radio, value,
+                                     padding, color, inner(nullptr), parent);
             };
         })};
     }

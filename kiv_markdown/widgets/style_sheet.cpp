@@ -191,10 +191,17 @@ SourceTagStyle SourceTagStyle::over(const RenderConfig& look) const {
     return s;
 }
 
+CheckboxStyle CheckboxStyle::resolve() const {
+    CheckboxStyle s = *this;
+    if (!s.markerPadding) s.markerPadding = 5.0;
+    return s;
+}
+
 GptMarkdownStyleSheet GptMarkdownStyleSheet::merge(const GptMarkdownStyleSheet& other) const {
     GptMarkdownStyleSheet s = *this;
     if (!s.sourceTag) s.sourceTag = other.sourceTag;
     if (!s.tableOverflow) s.tableOverflow = other.tableOverflow;
+    if (!s.checkbox) s.checkbox = other.checkbox;
     s.link = link ? std::optional(link->merge(other.link)) : other.link;
     s.codeBlock = codeBlock ? std::optional(codeBlock->merge(other.codeBlock)) : other.codeBlock;
     if (!s.inlineCode) s.inlineCode = other.inlineCode;

@@ -129,6 +129,13 @@ struct SourceTagStyle {
     bool operator==(const SourceTagStyle&) const = default;
 };
 
+// Task and radio lines: markerPadding is the space on each side of the marker.
+struct CheckboxStyle {
+    std::optional<double> markerPadding;
+    CheckboxStyle resolve() const;
+    bool operator==(const CheckboxStyle&) const = default;
+};
+
 // Per-widget overrides; callers set only the link and code-block entries.
 struct GptMarkdownStyleSheet {
     std::optional<LinkStyle> link;
@@ -136,6 +143,7 @@ struct GptMarkdownStyleSheet {
     std::optional<InlineCodeStyle> inlineCode;
     std::optional<SourceTagStyle> sourceTag;
     std::optional<TableOverflow> tableOverflow;
+    std::optional<CheckboxStyle> checkbox;
 
     GptMarkdownStyleSheet merge(const GptMarkdownStyleSheet& other) const;
     bool operator==(const GptMarkdownStyleSheet&) const = default;

@@ -2,6 +2,7 @@
 // provisional formula completion, and what a new look (a theme change) rebuilds.
 #include "kiv_highlight_ui/code_field.h"
 #include "kiv_latex_ui/math_widget.h"
+#include "kiv_markdown/widgets/block_widgets.h"
 #include "kiv_markdown/widgets/gpt_markdown.h"
 #include "kiv_markdown/widgets/markdown_paragraph.h"
 #include "kiv_markdown/widgets/streaming_view.h"
@@ -307,6 +308,27 @@ TEST(GptMarkdown, TheTextScaleIsAppliedOnceToEveryText) {
     EXPECT_GT(big.paragraph / one.paragraph, 1.3);
     EXPECT_LT(big.paragraph / one.paragraph, 1.7);
     EXPECT_GT(big.code, one.code + 6);  // the code's lines grow, its fixed paddings do not
+}
+
+TEST(GptMarkdown, TaskAndChoiceLinesTakeTheSheetsMarkerPadding) {
+    // The marker (18 px) has the padding on each side; the content starts after both.
+    for (const auto& [padding, contentX] : {std::pair(std::optional<double>{}, 28), std::pair(std::optional(12.0), 42)}) {
+        GptMarkdownOptions o;
+        o.render = test::lightLook();
+        if (padding) o.styleSheet.checkbox = CheckboxStyle{padding};
+        GptMarkdown md(u"[x] done\n(X) chosen"_qs, o);
+        md.resize(600, md.heightForWidth(600));
+        md.show();
+        QCoreApplication::processEvents();
+        const auto rows = md.findChildren<MarkerRow*>();
+        ASSERT_EQ(rows.size(), 2);
+        for (MarkerRow* row : rows) {
+            auto* p = row->findChild<MarkdownParagraph*>();
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->mapTo(row, QPoint(0, 0)).x(), contentX) << p->text().toStdString();
+        }
+        EXPECT_TRUE(rows[0]->value());
+    }
 }
 
 }  // namespace
