@@ -228,6 +228,40 @@ TEST_F(BrowserNativeTest, TheReadingToolsReadRealPagesAndKeepPasswordsHidden) {
     }
 }
 
+// The condition script of the waits on a real page: each row is met, or times out at 500 ms.
+TEST_F(BrowserNativeTest, TheWaitsReadTheirConditionsInARealPage) {
+    const auto driver = BrowserDriverFactory::create(nullptr, sessions);
+    AgentToolRegistry registry;
+    registerBrowserTools(registry, driver);
+    const auto call = [&](const char* name, const Json& args) {
+        auto running = registry.lookup(QString::fromLatin1(name))->execute(args, "agent-4", "run-1");
+        return runSync(std::move(running), std::chrono::seconds(60));
+    };
+    ASSERT_TRUE(call("browser_open", {{"url", site("w", "index.html").toStdString()}}).success);
+    const struct {
+        const char* tool;
+        Json args;
+        bool met;
+    } rows[] = {
+        {"browser_wait_for_element", {{"selector", "#intro"}}, true},
+        {"browser_wait_for_element", {{"selector", "#blank-link"}, {"state", "attached"}}, true},
+        {"browser_wait_for_element", {{"selector", "#nothing"}, {"state", "removed"}}, true},
+        {"browser_wait_for_element", {{"selector", "#intro"}, {"state", "hidden"}, {"timeout_ms", 100}}, false},
+        {"browser_wait_for_element", {{"selector", "#nothing"}, {"timeout_ms", 100}}, false},
+        {"browser_wait_for", {{"text", "served from files"}}, true},
+        {"browser_wait_for", {{"text", "not on this page"}, {"state", "detached"}}, true},
+        {"browser_wait_for", {{"text", "served from files"}, {"state", "hidden"}, {"timeout_ms", 100}}, false},
+        {"browser_wait_for", Json::object(), true},
+        {"browser_wait_for_load_state", {{"state", "networkidle"}}, true},
+        {"browser_wait_for_load_state", {{"state", "load"}}, true},
+    };
+    for (const auto& row : rows) {
+        const AgentToolResult r = call(row.tool, row.args);
+        EXPECT_EQ(r.success, row.met) << row.tool << " " << json::dump(row.args) << ": " << r.message.toStdString();
+        if (!row.met) EXPECT_TRUE(r.message.startsWith("Timed out after 500ms")) << r.message.toStdString();
+    }
+}
+
 TEST(WebViewSurfaceTest, SmallViewsGetTheMinimumSurfaceAsZoom) {
     struct Case {
         QSizeF view;

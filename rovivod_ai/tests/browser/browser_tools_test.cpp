@@ -198,3 +198,86 @@ TEST_F(ToolsTest, TabsAreManagedThroughTheirSixActions) {
     const AgentToolResult reloaded = finish(std::move(reload));
     EXPECT_EQ(reloaded.message, "Reloaded tab [1] \"B\" (https://b.test/, status: 200)");
 }
+
+TEST(BrowserWaitLimitTest, NoneOrBelowOneIsTenSecondsAndAllAreHeldWithinHalfToThirty) {
+    const std::pair<qint64, qint64> cases[] = {{0, 10000}, {-5, 10000}, {1, 500}, {100, 500}, {1234, 1234}, {60000, 30000}};
+    for (const auto& [given, limit] : cases) EXPECT_EQ(browserWaitLimit(given).count(), limit) << given;
+}
+
+TEST_F(ToolsTest, WaitsPollEvery200MsUntilTheLimitAndATimeOutIsAFailedAnswer) {
+    auto tab = liveAnnTab();
+    pageAnswer = answer({{"satisfied", false}, {"url", "https://shop.test/"}, {"title", "Shop"}});
+    const auto late = call("browser_wait_for", {{"selector", "#late"}, {"timeout_ms", 100}});
+    EXPECT_FALSE(late.success);
+    EXPECT_EQ(late.message, "Timed out after 500ms waiting for \"#late\"");
+    EXPECT_EQ(late.data, (Json{{"found", false}, {"condition", "#late"}, {"elapsed_ms", 500},
+                               {"url", "https://shop.test/"}, {"title", "Shop"}}));
+    EXPECT_EQ(scripts.size(), 3) << "polls at 0, 200 and 400 ms";
+    EXPECT_TRUE(scripts.last().contains(R"(var options = {text: "", selector: "#late", state: "visible"};)"));
+    EXPECT_FALSE(manager->sessionStateForAgent("ann").actionOverlayText);
+
+    // A poll that fails in the page counts as not met; the next one that is met ends the wait.
+    scripts.clear();
+    int polls = 0;
+    fake.answers["evaluateJavascript"] = [&](const QVariant& a) -> QVariant {
+        scripts << a.toList().value(1).toString();
+        if (++polls == 1) return QString("not json");
+        return answer({{"satisfied", true}, {"url", "https://shop.test/done"}, {"title", "Done"}});
+    };
+    const auto met = call("browser_wait_for", {{"text", "Thanks"}, {"state", " Detached "}});
+    EXPECT_TRUE(met.success);
+    EXPECT_EQ(met.message, "Condition met in 200ms: \"Thanks\" (url: https://shop.test/done)");
+    EXPECT_TRUE(scripts.last().contains(R"(var options = {text: "Thanks", selector: "", state: "detached"};)"));
+
+    // The element tool maps its states; it needs a target; a strict argument of another kind ends the call.
+    const std::pair<const char*, const char*> states[] = {{"Removed", "hidden"}, {"disappears", "hidden"},
+                                                          {"attached", "attached"}, {"enabled", "visible"}};
+    for (const auto& [given, target] : states) {
+        const auto r = call("browser_wait_for_element", {{"element", "#box"}, {"condition", given}});
+        EXPECT_EQ(r.message, QString("Element condition met in 0ms: \"#box\" (state: ") + target +
+                                 ", url: https://shop.test/done)");
+        EXPECT_EQ(r.data["target_state"], target);
+        EXPECT_TRUE(scripts.last().contains(QString("state: \"") + target + "\"}")) << given;
+    }
+    const auto none = call("browser_wait_for_element", {{"selector", "  "}});
+    EXPECT_EQ(none.message, "A target selector or text must be specified for browser_wait_for_element.");
+    EXPECT_EQ(none.data, (Json{{"error", "selector or text is required"}}));
+    EXPECT_THROW(finish(registry.lookup("browser_wait_for")->execute(Json{{"selector", 3}}, "ann", "r")),
+                 BrowserArgumentError);
+
+    // Network idle through the load-state tool; its state is named as given.
+    const auto idle = call("browser_wait_for_load_state", {{"state", " networkidle "}});
+    EXPECT_EQ(idle.message, "Load state \"networkidle\" reached in 0ms on https://shop.test/done");
+    EXPECT_TRUE(scripts.last().contains(R"(state: "networkidle"})"));
+}
+
+TEST_F(ToolsTest, NavigationAndLoadWaitsEndWithTheTabsPendingLoad) {
+    auto tab = liveAnnTab();
+    // Nothing pending: at once, status 200; the address argument is not compared.
+    const auto now = call("browser_wait_for_navigation", {{"url", "https://elsewhere.test/"}});
+    EXPECT_TRUE(now.success);
+    EXPECT_EQ(now.message, "Navigation completed in 0ms to https://shop.test/ (status: 200)");
+    EXPECT_EQ(now.data["timedOut"], false);
+
+    // A load that never ends: timed out after the clamped limit, the address of the tab.
+    ev("onLoadStart", {}, tab);
+    const auto stuck = call("browser_wait_for_navigation", {{"timeoutMs", 100}});
+    EXPECT_FALSE(stuck.success);
+    EXPECT_TRUE(stuck.message.startsWith("Navigation timed out after 5")) << stuck.message.toStdString();
+    EXPECT_TRUE(stuck.message.endsWith("ms on https://shop.test/"));
+    EXPECT_EQ(stuck.data["timedOut"], true);
+    const auto loading = call("browser_wait_for_load_state", {{"timeout_ms", 100}});
+    EXPECT_FALSE(loading.success);
+    EXPECT_TRUE(loading.message.startsWith("Timed out after 5")) << loading.message.toStdString();
+    EXPECT_TRUE(loading.message.contains("ms waiting for load state \"load\" on https://shop.test/"));
+
+    // The load ends while the tool waits.
+    auto waiting = registry.lookup("browser_wait_for_load_state")->execute(Json{{"state", "load"}}, "ann", "r");
+    step(300ms);
+    ev("onLoadEnd", {{"httpStatus", 200}}, tab);
+    const AgentToolResult ended = finish(std::move(waiting));
+    EXPECT_TRUE(ended.success) << ended.message.toStdString();
+    EXPECT_EQ(ended.data["state"], "load");
+    EXPECT_FALSE(manager->sessionStateForAgent("ann").actionOverlayText);
+
+}

@@ -88,6 +88,9 @@ class BrowserAutomationSession : public std::enable_shared_from_this<BrowserAuto
     QCoro::Task<void> loadDocument(QString address);
     // False only when `limit` passed before the pending load ended.
     QCoro::Task<bool> waitForLoadEnd(std::chrono::milliseconds limit);
+    // The tab's clock and delays (its timer source), shared by the waits on it.
+    std::chrono::milliseconds now() const;
+    QCoro::Task<void> sleep(std::chrono::milliseconds delay);
     // Oldest first; `level` empty or "all" selects every item; a negative limit counts as 0.
     QList<BrowserConsoleMessageItem> getConsoleLogs(bool clear, const QString& level, int limit);
     // Observers hear every address the page reports, web document or not.
@@ -131,9 +134,7 @@ class BrowserAutomationSession : public std::enable_shared_from_this<BrowserAuto
     BrowserOpenResult httpAuthOpenResult(const QString& requested) const;
     void pushHistory(const QString& address);
     void changed();
-    std::chrono::milliseconds now() const;
     QCoro::Task<bool> waitSignal(Signal signal, std::chrono::milliseconds limit);
-    QCoro::Task<void> sleep(std::chrono::milliseconds delay);
 
     const QString _tabId;
     const QString _agentId;

@@ -5,6 +5,8 @@
 // waits, captures, downloads and browser state come with their tools.
 #pragma once
 
+#include <chrono>
+
 #include "rovivod_ai/src/domain/browser/entities/browser_session_models.h"
 #include "rovivod_ai/src/domain/browser/services/browser_security_policy.h"
 
@@ -47,7 +49,18 @@ class BrowserService {
     virtual QCoro::Task<BrowserGetElementTextResult> getElementText(QString agentId, QString selector) = 0;
     virtual QCoro::Task<BrowserGetElementAttributeResult> getElementAttribute(QString agentId, QString attribute,
                                                                               QString selector) = 0;
+
+    // Waits: a time limit of 0 or less is 10 s, every limit is held within 0.5 to 30 s; running out
+    // of time is an answer (found false, timed out), not a failure.
+    virtual QCoro::Task<BrowserWaitForResult> waitFor(QString agentId, QString state, int timeoutMs, QString selector,
+                                                      QString text) = 0;
+    virtual QCoro::Task<BrowserWaitForLoadStateResult> waitForLoadState(QString agentId, QString state,
+                                                                        int timeoutMs) = 0;
+    virtual QCoro::Task<BrowserWaitForNavigationResult> waitForNavigation(QString agentId, int timeoutMs) = 0;
 };
+
+// The time limit rule of the waits.
+std::chrono::milliseconds browserWaitLimit(qint64 timeoutMs);
 
 // The text form of a failure as the tools report it: "Bad state: " and the message of a state
 // error, the message of any other error.

@@ -115,6 +115,10 @@ void registerBrowserTools(AgentToolRegistry& registry, std::shared_ptr<BrowserSe
         {"browser_duplicate_tab", [&] { return makeBrowserDuplicateTabTool(driver); }},
         {"browser_navigate_history", [&] { return makeBrowserNavigateHistoryTool(driver); }},
         {"browser_reload", [&] { return makeBrowserReloadTool(driver); }},
+        {"browser_wait_for", [&] { return makeBrowserWaitForTool(driver); }},
+        {"browser_wait_for_element", [&] { return makeBrowserWaitForElementTool(driver); }},
+        {"browser_wait_for_navigation", [&] { return makeBrowserWaitForNavigationTool(driver); }},
+        {"browser_wait_for_load_state", [&] { return makeBrowserWaitForLoadStateTool(driver); }},
     };
     for (const QString& name : browserToolNames()) {
         // Without a browser behind the driver every tool answers that it is not available.

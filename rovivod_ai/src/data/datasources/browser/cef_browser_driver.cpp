@@ -1,5 +1,7 @@
 #include "rovivod_ai/src/data/datasources/browser/cef_browser_driver.h"
 
+#include <algorithm>
+
 #include "rovivod_ai/src/data/datasources/browser/cef_js_bridge_scripts.h"
 
 #include "kiv_webview/src/bridge/page_bridge_scripts.h"
@@ -351,6 +353,103 @@ QCoro::Task<BrowserGetElementAttributeResult> CefBrowserDriver::getElementAttrib
     const Json answer = co_await running;
     if (const QString error = textOf(answer, "error"); !error.isEmpty()) throw BrowserStateError(error);
     co_return BrowserGetElementAttributeResult::fromJson(answer);
+}
+
+// ---- Waits
+
+std::chrono::milliseconds browserWaitLimit(qint64 timeoutMs) {
+    const qint64 given = timeoutMs <= 0 ? 10000 : timeoutMs;
+    return std::chrono::milliseconds(std::clamp<qint64>(given, 500, 30000));
+}
+
+QCoro::Task<BrowserWaitForResult> CefBrowserDriver::pollCondition(Tab tab, QString state,
+                                                                  std::chrono::milliseconds limit, QString selector,
+                                                                  QString text, QString target) {
+    const auto start = tab->now();
+    while (tab->now() - start < limit) {
+        // A poll whose script fails answers no "satisfied": not met, the wait goes on.
+        auto evaluating = tab->evaluateJson(bridge_scripts::waitConditionScript(text, selector, state));
+        const Json answer = co_await evaluating;
+        const auto it = answer.find("satisfied");
+        if (it != answer.end() && it->is_boolean() && it->get<bool>()) {
+            const QString url = textOf(answer, "url"), title = textOf(answer, "title");
+            co_return BrowserWaitForResult{true, target, qint64((tab->now() - start).count()),
+                                           url.isEmpty() ? tab->url() : url, title.isEmpty() ? tab->title() : title};
+        }
+        auto pausing = tab->sleep(std::chrono::milliseconds(200));
+        co_await pausing;
+    }
+    co_return BrowserWaitForResult{false, target, qint64(limit.count()), tab->url(), tab->title()};
+}
+
+QCoro::Task<BrowserWaitForResult> CefBrowserDriver::waitFor(QString agentId, QString state, int timeoutMs,
+                                                            QString selector, QString text) {
+    const auto limit = browserWaitLimit(timeoutMs);
+    const QString target = !text.isEmpty() ? text : !selector.isEmpty() ? selector : state;
+    const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
+    auto preparing = prepareActiveTab(QStringLiteral("Waiting for ") + target, agent, QString());
+    const Tab tab = co_await preparing;
+    std::exception_ptr error;
+    BrowserWaitForResult result;
+    try {
+        requireLive(tab);
+        auto polling = pollCondition(tab, state.trimmed().toLower(), limit, selector, text, target);
+        result = co_await polling;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    clearActionOverlay(agent, tab);
+    if (error) std::rethrow_exception(error);
+    co_return result;
+}
+
+QCoro::Task<BrowserWaitForLoadStateResult> CefBrowserDriver::waitForLoadState(QString agentId, QString state,
+                                                                              int timeoutMs) {
+    const auto limit = browserWaitLimit(timeoutMs);
+    const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
+    auto preparing = prepareActiveTab(QStringLiteral("Waiting for ") + state + QStringLiteral(" state"), agent, QString());
+    const Tab tab = co_await preparing;
+    std::exception_ptr error;
+    BrowserWaitForLoadStateResult result;
+    try {
+        requireLive(tab);
+        const auto start = tab->now();
+        if (state.toLower() == QLatin1String("networkidle")) {
+            auto waiting = waitFor(agent, QStringLiteral("networkidle"), timeoutMs, QString(), QString());
+            const BrowserWaitForResult idle = co_await waiting;
+            result = {state, idle.url, idle.title, idle.elapsedMs, !idle.found};
+        } else {
+            auto ending = tab->waitForLoadEnd(limit);
+            const bool ended = co_await ending;
+            result = {state, tab->url(), tab->title(), qint64((tab->now() - start).count()), !ended};
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    clearActionOverlay(agent, tab);
+    if (error) std::rethrow_exception(error);
+    co_return result;
+}
+
+QCoro::Task<BrowserWaitForNavigationResult> CefBrowserDriver::waitForNavigation(QString agentId, int timeoutMs) {
+    const auto limit = browserWaitLimit(timeoutMs);
+    const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
+    auto preparing = prepareActiveTab(QStringLiteral("Waiting for navigation"), agent, QString());
+    const Tab tab = co_await preparing;
+    std::exception_ptr error;
+    BrowserWaitForNavigationResult result;
+    try {
+        requireLive(tab);
+        const auto start = tab->now();
+        auto ending = tab->waitForLoadEnd(limit);
+        const bool ended = co_await ending;
+        result = {tab->url(), tab->title(), 200, qint64((tab->now() - start).count()), !ended};
+    } catch (...) {
+        error = std::current_exception();
+    }
+    clearActionOverlay(agent, tab);
+    if (error) std::rethrow_exception(error);
+    co_return result;
 }
 
 }  // namespace tovik::rovivod_ai

@@ -41,7 +41,16 @@ class CefBrowserDriver final : public BrowserService {
     QCoro::Task<BrowserGetElementAttributeResult> getElementAttribute(QString agentId, QString attribute,
                                                                       QString selector) override;
 
+    QCoro::Task<BrowserWaitForResult> waitFor(QString agentId, QString state, int timeoutMs, QString selector,
+                                              QString text) override;
+    QCoro::Task<BrowserWaitForLoadStateResult> waitForLoadState(QString agentId, QString state,
+                                                                int timeoutMs) override;
+    QCoro::Task<BrowserWaitForNavigationResult> waitForNavigation(QString agentId, int timeoutMs) override;
+
   private:
+    // Polls the condition script every 200 ms on the tab the wait began with.
+    static QCoro::Task<BrowserWaitForResult> pollCondition(Tab tab, QString state, std::chrono::milliseconds limit,
+                                                           QString selector, QString text, QString target);
     // The visible-operation bracket: overlay and panel, a live tab, the work, the overlay cleared.
     QCoro::Task<Json> visibleScript(QString agentId, QString label, QString script);
     QCoro::Task<Tab> prepareActiveTab(QString label, QString agentId, QString initialUrl);

@@ -158,4 +158,31 @@ return JSON.stringify({attribute: attribute, value: value, selector: selector,
 )JS"));
 }
 
+QString waitConditionScript(const QString& text, const QString& selector, const QString& state) {
+    const QString decl = QStringLiteral("var options = {text: ") + jsText(text) + QStringLiteral(", selector: ") +
+                         jsText(selector) + QStringLiteral(", state: ") + jsText(state) + QStringLiteral("};");
+    return operationScript(decl, body(R"JS(
+var ready = (function(){ try { return String(document.readyState || ''); } catch (e) { return ''; } })();
+var st = options.state, satisfied = false;
+if (st === 'networkidle') {
+  var net = window.__rovivodAiNet;
+  var inFlight = net ? net.inFlight : 0, last = net ? net.lastActivityMs : 0;
+  satisfied = inFlight === 0 && Date.now() - last >= 450 && ready === 'complete';
+} else if (options.selector) {
+  var el = B.queryDeep(options.selector);
+  if (st === 'attached') satisfied = !!el;
+  else if (st === 'detached') satisfied = !el;
+  else if (st === 'hidden') satisfied = !el || !B.isVisibleElement(el);
+  else satisfied = !!el && B.isVisibleElement(el);
+} else if (options.text) {
+  var inner = (function(){ try { return document.body ? String(document.body.innerText || '') : ''; } catch (e) { return ''; } })();
+  var present = inner.indexOf(options.text) >= 0;
+  satisfied = st === 'detached' || st === 'hidden' ? !present : present;
+} else {
+  satisfied = ready === 'complete';
+}
+return JSON.stringify({satisfied: satisfied, url: pageUrl, title: pageTitle});
+)JS"));
+}
+
 }  // namespace tovik::rovivod_ai::bridge_scripts

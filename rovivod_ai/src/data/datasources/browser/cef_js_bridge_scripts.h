@@ -16,5 +16,8 @@ QString getDomScript(int depth, bool includeAttributes, bool interactiveOnly, co
 QString findTextScript(bool caseSensitive, const QString& query);
 QString getElementTextScript(const QString& selector);
 QString getElementAttributeScript(const QString& attribute, const QString& selector);
+// One poll of a wait: "satisfied", "url", "title". Without the bridge a selector poll fails in the
+// page (not met); text, ready-state and network-idle polls need no bridge.
+QString waitConditionScript(const QString& text, const QString& selector, const QString& state);
 
 }  // namespace tovik::rovivod_ai::bridge_scripts

@@ -86,6 +86,12 @@ std::shared_ptr<AgentTool> makeBrowserGetTitleTool(std::shared_ptr<BrowserServic
 std::shared_ptr<AgentTool> makeBrowserGetUrlTool(std::shared_ptr<BrowserService> driver);
 std::shared_ptr<AgentTool> makeBrowserLinksTool(std::shared_ptr<BrowserService> driver);
 
+// The waiting tools.
+std::shared_ptr<AgentTool> makeBrowserWaitForTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserWaitForElementTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserWaitForNavigationTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserWaitForLoadStateTool(std::shared_ptr<BrowserService> driver);
+
 // The tab list of the tab tools: "* " marks the active tab.
 QString browserTabListText(const BrowserTabManagerResult& result);
 // The message and success of browser_open.

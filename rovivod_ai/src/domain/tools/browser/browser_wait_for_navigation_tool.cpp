@@ -1,0 +1,40 @@
+#include "rovivod_ai/src/domain/tools/browser/browser_tool.h"
+
+namespace tovik::rovivod_ai {
+
+namespace {
+
+class BrowserWaitForNavigationTool final : public BrowserTool {
+  public:
+    explicit BrowserWaitForNavigationTool(std::shared_ptr<BrowserService> driver)
+        : BrowserTool(QStringLiteral("browser_wait_for_navigation"), std::move(driver)) {}
+    QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
+        // The operation takes no address: `url` stands only in the failure data.
+        const QString url = browser_args::text(args, {"url"}, QString(), false);
+        const qint64 timeout = browser_args::number(args, {"timeout_ms", "timeoutMs"}, 0);
+        try {
+            auto waiting = _driver->waitForNavigation(agentId, int(std::clamp<qint64>(timeout, INT_MIN, INT_MAX)));
+            const BrowserWaitForNavigationResult r = co_await waiting;
+            AgentToolResult result =
+                r.timedOut ? AgentToolResult::failure(QStringLiteral("Navigation timed out after ") +
+                                                      QString::number(r.elapsedMs) + QStringLiteral("ms on ") + r.url)
+                           : AgentToolResult::ok(QStringLiteral("Navigation completed in ") +
+                                                 QString::number(r.elapsedMs) + QStringLiteral("ms to ") + r.url +
+                                                 QStringLiteral(" (status: ") + QString::number(r.status) + u')');
+            result.data = r.toJson();
+            co_return result;
+        } catch (...) {
+            const QString e = browserErrorText(std::current_exception());
+            co_return failed(QStringLiteral("Failed to wait for navigation: ") + e, e,
+                             Json{{"url", json::toStdString(url)}});
+        }
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<AgentTool> makeBrowserWaitForNavigationTool(std::shared_ptr<BrowserService> driver) {
+    return std::make_shared<BrowserWaitForNavigationTool>(std::move(driver));
+}
+
+}  // namespace tovik::rovivod_ai
