@@ -277,7 +277,7 @@ namespace {
 TEST(GptMarkdown, TheTextScaleIsAppliedOnceToEveryText) {
     const QString text = u"Plain words and \\(\\frac{a}{b}\\) here.\n\n# A heading\n\n- an item\n\n```c\nint x;\n```"_qs;
     struct Heights {
-        double paragraph, heading, item, formula, code;
+        double paragraph, heading, item, formula, code, bulletIndent;
     };
     auto measure = [&](double scale) {
         GptMarkdownOptions o;
@@ -296,6 +296,7 @@ TEST(GptMarkdown, TheTextScaleIsAppliedOnceToEveryText) {
         }
         if (auto* f = md.findChild<latex_ui::Math*>()) h.formula = f->sizeHint().height();
         if (auto* c = md.findChild<highlight::CodeField*>()) h.code = c->heightForWidth(2000);
+        if (auto* item = md.findChild<HangingItem*>()) h.bulletIndent = item->indent();
         return h;
     };
     const Heights one = measure(1), big = measure(1.5);
@@ -308,6 +309,8 @@ TEST(GptMarkdown, TheTextScaleIsAppliedOnceToEveryText) {
     EXPECT_GT(big.paragraph / one.paragraph, 1.3);
     EXPECT_LT(big.paragraph / one.paragraph, 1.7);
     EXPECT_GT(big.code, one.code + 6);  // the code's lines grow, its fixed paddings do not
+    // The bullet's dot grows with the text (0.3 of the size); the gaps around it stay.
+    EXPECT_NEAR(big.bulletIndent - one.bulletIndent, 16 * 0.3 * 0.5, 0.01);
 }
 
 TEST(GptMarkdown, TaskAndChoiceLinesTakeTheSheetsMarkerPadding) {
