@@ -1,6 +1,7 @@
 #include "features/settings/settings_registration.h"
 
 #include "features/routes/feature_routes.h"
+#include "features/settings/presentation/pages/history_payout_page.h"
 #include "features/settings/presentation/pages/withdraw_page.h"
 
 namespace tovik::settings {
@@ -8,6 +9,8 @@ namespace tovik::settings {
 void registerSettingsDependencies() {
     routes::registerRoutePage(QStringLiteral("/settings-main/withdraw"),
                               [](const RouteState&) { return makeWithdrawScope(false); });
+    routes::registerRoutePage(QStringLiteral("/settings-main/history-payout"),
+                              [](const RouteState&) { return makeHistoryPayoutScope(false); });
 }
 
 }  // namespace tovik::settings

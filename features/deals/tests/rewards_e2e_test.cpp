@@ -2,7 +2,7 @@
 // coin badge after sign-in, the coins dashboard, redeeming, the ways-to-earn dialog, the compact
 // tabs, then the store directory with a letter, a category, the search panel and a store opened
 // (the launcher records the address, the stand-in the exit click); then a withdrawal from the
-// wallet with the code the stand-in e-mails. Pictures of each step go to
+// wallet with the code the stand-in e-mails and the cash-back history. Pictures of each step go to
 // $TOVIK_SHOTS_DIR (else <build>/screenshots/rewards).
 #include "core/routes/app_router.h"
 #include "features/chat_history/public/coins_balance_manager.h"
@@ -185,6 +185,16 @@ TEST_F(RewardsE2e, AWithdrawalWithTheEmailedCode) {
     ASSERT_TRUE(waitFor("withdraw-compact"));
     ASSERT_TRUE(waitFor("withdraw-history-list"));
     shot(window.get(), "13-withdraw-compact");
+
+    core::AppRouter::router()->go("/settings-main/history-payout");
+    ASSERT_TRUE(waitFor("history-list"));
+    shot(window.get(), "14-history-compact");
+    window->resize(1280, 900);
+    ASSERT_TRUE(waitFor("history-table"));
+    shot(window.get(), "15-history-wide");
+    click("history-page-next");
+    ASSERT_TRUE(test::spinUntil([&] { return window->findChildren<QWidget*>("history-row").size() == 4; }));
+    shot(window.get(), "16-history-page-2");
 }
 
 }  // namespace tovik::app

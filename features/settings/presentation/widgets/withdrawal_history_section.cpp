@@ -190,7 +190,7 @@ HistoryPaginationBar::HistoryPaginationBar(Options options, QWidget* parent)
     _previous->setObjectName(QStringLiteral("history-page-previous"));
     _previous->setAccessibleName(QStringLiteral("Previous page"));
     l->addWidget(_previous);
-    l->addWidget(coinsText(caption(), 14, 500, coins::coinsScheme().onSurface, 1));
+    l->addWidget(coinsText(caption(), 14, 500, coins::coinsScheme().onSurface, 1), 0, Qt::AlignVCenter);
     _next = new PageArrow(kChevronRight, _options.canGoNext, _options.onNext);
     _next->setObjectName(QStringLiteral("history-page-next"));
     _next->setAccessibleName(QStringLiteral("Next page"));

@@ -1,0 +1,480 @@
+#include "features/settings/presentation/pages/history_payout_page.h"
+
+#include "core/routes/app_router.h"
+#include "features/coins/presentation/widgets/coins_ui.h"
+#include "features/settings/data/withdraw_dependencies.h"
+#include "features/settings/presentation/bloc/history_payout_cubit.h"
+#include "features/settings/presentation/models/settings_catalog.h"
+#include "features/settings/presentation/widgets/withdrawal_history_section.h"
+#include "platform/locator/service_locator.h"
+#include "ui_kit/adaptive/app_adaptive_layout.h"
+#include "ui_kit/components/app_bar/tovik_app_bar.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
+#include "ui_kit/components/states/tovik_empty_widget.h"
+#include "ui_kit/components/states/tovik_error_widget.h"
+#include "ui_kit/src/widgets/modal_route.h"
+
+#include <QPainter>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScrollArea>
+
+namespace tovik::settings {
+namespace {
+namespace history_page {
+
+using coins::coinsColumn;
+using coins::coinsRow;
+using coins::coinsShimmer;
+using coins::coinsText;
+
+constexpr char32_t kWalletGlyph = 0xe850;
+constexpr char32_t kClockGlyph = 0xe8b5;
+constexpr char32_t kStackGlyph = 0xe53b;  // layers
+constexpr char32_t kGiftGlyph = 0xe8f6;
+constexpr char32_t kInfoGlyph = 0xe88f;
+constexpr char32_t kArrowForward = 0xe5c8;
+constexpr int kNarrowRow = 520;
+
+QColor tint(QColor c, double a) {
+    c.setAlphaF(a);
+    return c;
+}
+
+void fill(QWidget* slot, QWidget* child) {
+    auto* l = slot->layout();
+    if (!l) l = coinsColumn(slot);
+    while (QLayoutItem* item = l->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    if (child) l->addWidget(child);
+}
+
+QWidget* centredAtTop(QWidget* content, int maxWidth) {
+    auto* holder = new QWidget;
+    auto* l = coinsRow(holder);
+    content->setMaximumWidth(maxWidth);
+    l->addStretch();
+    l->addWidget(content, 100);
+    l->addStretch();
+    return holder;
+}
+
+QWidget* hair() {
+    auto* line = new coins::CoinsPanel(coins::CoinsPanel::Style{
+        .fill = tint(coins::coinsScheme().outlineVariant, 0.5), .border = QColor(Qt::transparent), .radius = 0});
+    line->setFixedHeight(1);
+    return line;
+}
+
+// Three equal cards; below 520 the labels stand on two lines and the gap is 8.
+class BalanceSummaryRow : public QWidget {
+  public:
+    explicit BalanceSummaryRow(const BalanceSummary& s) {
+        setObjectName(QStringLiteral("history-balance-row"));
+        _row = coinsRow(this, 16);
+        add(kWalletGlyph, s.available, QStringLiteral("Current"), QStringLiteral("Balance"));
+        add(kClockGlyph, s.pending, QStringLiteral("Pending"), QStringLiteral("Balance"));
+        add(kStackGlyph, s.allTime, QStringLiteral("Total"), QStringLiteral("Earned"));
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* e) override {
+        const bool narrow = e->size().width() < kNarrowRow;
+        _row->setSpacing(narrow ? 8 : 16);
+        for (auto& l : _labels) {
+            l.first->setText(narrow ? l.a : l.a + u' ' + l.b);
+            l.second->setVisible(narrow);
+            l.holder->setAccessibleName(l.a + (narrow ? u'\n' : u' ') + l.b);
+        }
+        QWidget::resizeEvent(e);
+    }
+
+  private:
+    void add(char32_t glyph, qint64 amount, const QString& a, const QString& b) {
+        const auto& s = coins::coinsScheme();
+        auto* card = new coins::CoinsPanel(
+            coins::CoinsPanel::Style{.border = tint(s.outlineVariant, 0.5), .radius = 16, .shadow = true});
+        auto* c = coinsColumn(card, 8, QMargins(16, 16, 16, 16));
+        auto* circle = new coins::CoinsPanel(
+            coins::CoinsPanel::Style{.fill = tint(s.primary, 0.12), .border = QColor(Qt::transparent), .radius = 17});
+        circle->setFixedSize(34, 34);
+        coinsRow(circle, 0, QMargins(8, 8, 8, 8))->addWidget(new coins::CoinsIconView(glyph, 18, s.primary));
+        c->addWidget(circle);
+        auto* figure = coinsText(QStringLiteral("$%1.00").arg(amount), 18, 700, s.onSurface, 1);
+        figure->setObjectName(QStringLiteral("history-balance-amount"));
+        c->addWidget(figure);
+        auto* holder = new QWidget;
+        holder->setObjectName(QStringLiteral("history-balance-label"));
+        holder->setAccessibleName(a + u' ' + b);
+        auto* hc = coinsColumn(holder);
+        auto* first = coinsText(a + u' ' + b, 12, 500, s.onSurfaceVariant, 1);
+        auto* second = coinsText(b, 12, 500, s.onSurfaceVariant, 1);
+        second->setVisible(false);
+        hc->addWidget(first);
+        hc->addWidget(second);
+        c->addWidget(holder);
+        _labels.append({holder, first, second, a, b});
+        _row->addWidget(card, 1);
+    }
+
+    struct Label {
+        QWidget* holder;
+        ui::TovikText *first, *second;
+        QString a, b;
+    };
+    QHBoxLayout* _row;
+    QList<Label> _labels;
+};
+
+QWidget* getStartedCard(std::function<void()> onLearnMore) {
+    const auto& s = coins::coinsScheme();
+    auto* card = new coins::CoinsPanel(
+        coins::CoinsPanel::Style{.fill = tint(s.primary, 0.06), .border = tint(s.primary, 0.15), .radius = 16});
+    card->setObjectName(QStringLiteral("history-get-started"));
+    auto* c = coinsColumn(card, 8, QMargins(20, 18, 20, 18));
+    c->addWidget(coinsText(QStringLiteral("Get Started with Cashback"), 16, 700, s.onSurface, 1));
+    c->addWidget(coinsText(QStringLiteral("Visit our FAQs to learn the ins and outs of Tovik.com Cashback."), 14, 400,
+                           s.onSurfaceVariant));
+    ui::TovikAppButton::Options o;
+    o.expand = false;
+    o.width = 140;
+    o.labelColor = s.primary;
+    o.outlineColor = s.primary;
+    o.suffix = ui::TovikIcon::material(kArrowForward);
+    auto* learn = ui::TovikAppButton::outlined(QStringLiteral("Learn More"), std::move(onLearnMore), o);
+    learn->setObjectName(QStringLiteral("history-learn-more"));
+    c->addWidget(learn, 0, Qt::AlignLeft);
+    return card;
+}
+
+QWidget* infoFooter() {
+    const auto& s = coins::coinsScheme();
+    auto* box = new coins::CoinsPanel(
+        coins::CoinsPanel::Style{.fill = tint(s.primary, 0.06), .border = QColor(Qt::transparent), .radius = 12});
+    auto* l = coinsRow(box, 10, QMargins(14, 12, 14, 12));
+    l->addWidget(new coins::CoinsIconView(kInfoGlyph, 18, s.primary), 0, Qt::AlignTop);
+    l->addWidget(coinsText(QStringLiteral("Cashback will be added to your account when Tovik.com receives order "
+                                          "information from stores, usually within 2-3 days."),
+                           13, 400, s.onSurfaceVariant),
+                 1);
+    return box;
+}
+
+class StatusPill : public QWidget {
+  public:
+    explicit StatusPill(CashbackStatus status) : _strong(status != CashbackStatus::confirmed) {
+        setObjectName(QStringLiteral("history-status"));
+        const QString label = cashbackStatusLabel(status);
+        setAccessibleName(label);
+        coinsRow(this, 0, QMargins(10, 4, 10, 4))->addWidget(coinsText(label, 12, 500, coins::coinsScheme().primary, 1));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(tint(coins::coinsScheme().primary, _strong ? 0.14 : 0.08));
+        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    }
+
+  private:
+    bool _strong;
+};
+
+QWidget* giftBox() {
+    const auto& s = coins::coinsScheme();
+    auto* box = new coins::CoinsPanel(
+        coins::CoinsPanel::Style{.fill = tint(s.primary, 0.1), .border = QColor(Qt::transparent), .radius = 10});
+    box->setFixedSize(36, 36);
+    coinsRow(box, 0, QMargins(9, 9, 9, 9))->addWidget(new coins::CoinsIconView(kGiftGlyph, 18, s.primary));
+    return box;
+}
+
+QWidget* noPurchases(bool card) {
+    ui::TovikEmptyWidget::Options o;
+    o.title = QStringLiteral("No purchases yet");
+    o.message = QStringLiteral("Purchases eligible for cashback will appear here.");
+    auto* empty = new ui::TovikEmptyWidget(o);
+    empty->setObjectName(QStringLiteral("history-empty"));
+    empty->setMaximumWidth(420);
+    if (!card) return empty;
+    auto* panel = new coins::CoinsPanel(coins::CoinsPanel::Style{.radius = 16});
+    coinsColumn(panel)->addWidget(empty, 0, Qt::AlignHCenter);
+    return panel;
+}
+
+QWidget* entryList(const QList<CashbackItem>& items) {
+    const auto& s = coins::coinsScheme();
+    if (items.isEmpty()) return noPurchases(true);
+    auto* panel = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = tint(s.outlineVariant, 0.5), .radius = 16});
+    panel->setObjectName(QStringLiteral("history-list"));
+    auto* c = coinsColumn(panel, 0, QMargins(0, 4, 0, 4));
+    for (int i = 0; i < items.size(); ++i) {
+        if (i > 0) c->addWidget(hair());
+        const CashbackItem& item = items[i];
+        auto* tile = new QWidget;
+        tile->setObjectName(QStringLiteral("history-tile"));
+        auto* r = coinsRow(tile, 12, QMargins(14, 12, 14, 12));
+        r->addWidget(giftBox(), 0, Qt::AlignVCenter);
+        auto* left = new QWidget;
+        auto* lc = coinsColumn(left, 2);
+        lc->addWidget(coinsText(item.advertiserName, 14, 700, s.onSurface, 1));
+        lc->addWidget(coinsText(formatCashbackDate(item), 12, 400, s.onSurfaceVariant, 1));
+        r->addWidget(left, 1);
+        auto* right = new QWidget;
+        auto* rc = coinsColumn(right, 4);
+        rc->addWidget(new StatusPill(item.status), 0, Qt::AlignRight);
+        auto* amount = coinsText(QStringLiteral("+ $") + item.amount, 14, 700, s.primary, 1, Qt::AlignRight);
+        amount->setObjectName(QStringLiteral("history-amount"));
+        rc->addWidget(amount, 0, Qt::AlignRight);
+        r->addWidget(right);
+        c->addWidget(tile);
+    }
+    return panel;
+}
+
+struct TableColumn {
+    const char* header;
+    int flex;
+};
+constexpr TableColumn kTable[] = {{"Date", 2}, {"Brand / Order ID", 3}, {"Status", 2}, {"Type", 2}, {"Amount", 2}};
+
+QWidget* entryTable(const QList<CashbackItem>& items) {
+    const auto& s = coins::coinsScheme();
+    auto* panel = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = tint(s.outlineVariant, 0.5), .radius = 16});
+    panel->setObjectName(QStringLiteral("history-table"));
+    auto* c = coinsColumn(panel, 0, QMargins(0, 4, 0, 4));
+    const auto cellRow = [](QWidget* row) { return coinsRow(row, 8, QMargins(16, 12, 16, 12)); };
+    const auto sized = [](QWidget* w) {
+        w->setMinimumWidth(0);
+        w->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        return w;
+    };
+    auto* header = new QWidget;
+    auto* hl = cellRow(header);
+    for (const auto& col : kTable) {
+        const bool end = QByteArray(col.header) == "Amount";
+        hl->addWidget(sized(coinsText(QString::fromUtf8(col.header), 12, 500, s.onSurfaceVariant, 1,
+                                      end ? Qt::AlignRight : Qt::AlignLeft)),
+                      col.flex);
+    }
+    c->addWidget(header);
+    c->addWidget(hair());
+    if (items.isEmpty()) c->addWidget(noPurchases(false), 0, Qt::AlignHCenter);
+    for (int i = 0; i < items.size(); ++i) {
+        if (i > 0) c->addWidget(hair());
+        const CashbackItem& item = items[i];
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("history-row"));
+        auto* rl = cellRow(row);
+        rl->addWidget(sized(coinsText(formatCashbackDate(item), 14, 400, s.onSurface, 1)), 2, Qt::AlignVCenter);
+        auto* brand = new QWidget;
+        auto* bl = coinsRow(brand, 8);
+        bl->addWidget(giftBox());
+        bl->addWidget(coinsText(item.advertiserName, 14, 700, s.onSurface, 1), 1, Qt::AlignVCenter);
+        rl->addWidget(sized(brand), 3, Qt::AlignVCenter);
+        auto* status = new QWidget;
+        coinsRow(status)->addWidget(new StatusPill(item.status), 0, Qt::AlignLeft | Qt::AlignVCenter);
+        rl->addWidget(sized(status), 2, Qt::AlignVCenter);
+        rl->addWidget(sized(coinsText(item.cashbackType, 14, 400, s.onSurface, 1)), 2, Qt::AlignVCenter);
+        auto* amount = coinsText(QStringLiteral("$") + item.amount, 14, 700, s.onSurface, 1, Qt::AlignRight);
+        amount->setObjectName(QStringLiteral("history-amount"));
+        rl->addWidget(sized(amount), 2, Qt::AlignVCenter);
+        c->addWidget(row);
+    }
+    return panel;
+}
+
+QWidget* placeholder(bool compact) {
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("history-shimmer"));
+    auto* c = coinsColumn(column, 16, compact ? QMargins(20, 8, 20, 24) : QMargins(32, 8, 32, 24));
+    auto* cards = new QWidget;
+    auto* cl = coinsRow(cards, compact ? 8 : 16);
+    for (int i = 0; i < 3; ++i) cl->addWidget(coinsShimmer(0, 110, 16), 1);
+    c->addWidget(cards);
+    c->addWidget(coinsShimmer(0, 120, 16));
+    c->addWidget(coinsShimmer(200, 18));
+    for (int i = 0; i < (compact ? 5 : 7); ++i) c->addWidget(coinsShimmer(0, compact ? 56 : 40, 8));
+    c->addWidget(coinsShimmer(120, 28, 14), 0, Qt::AlignHCenter);
+    c->addStretch();
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(centredAtTop(column, compact ? 720 : 1100));
+    return scroll;
+}
+
+class HistoryPayoutView : public QWidget {
+  public:
+    HistoryPayoutView(std::shared_ptr<HistoryPayoutCubit> cubit, bool compact, bool embedded)
+        : _cubit(std::move(cubit)), _compact(compact) {
+        setObjectName(compact ? QStringLiteral("history-compact") : QStringLiteral("history-expanded"));
+        auto* outer = coinsColumn(this);
+        ui::TovikAppBar::Options bar;
+        bar.title = QStringLiteral("History & Payout");
+        const bool back = compact || !embedded;
+        if (back) bar.leading = new ui::TovikBackButton();
+        bar.automaticallyImplyLeading = back;
+        if (!compact) {
+            bar.description = settingsDestinationDescription(QStringLiteral("history_payout"));
+            bar.horizontalInset = 32;
+        }
+        outer->addWidget(new ui::TovikAppBar(bar));
+        _body = new QWidget;
+        coinsColumn(_body);
+        outer->addWidget(_body, 1);
+    }
+
+    void apply(const HistoryPayoutState& s) {
+        if (_shown && *_shown == s) return;
+        const bool sameKind = _shown && _shown->kind == s.kind;
+        const bool sameTotals = sameKind && _shown->summary == s.summary;
+        _shown = s;
+        if (sameKind && s.isLoaded() && _entries) {
+            if (!sameTotals) fill(_totals, new BalanceSummaryRow(s.summary));
+            entries(s);
+            return;
+        }
+        build(s);
+    }
+
+  private:
+    void build(const HistoryPayoutState& s) {
+        _totals = _entries = _pages = nullptr;
+        switch (s.kind) {
+            case HistoryPayoutState::Kind::initial:
+            case HistoryPayoutState::Kind::loading:
+                fill(_body, placeholder(_compact));
+                return;
+            case HistoryPayoutState::Kind::failure: {
+                ui::TovikErrorWidget::Options o;
+                o.title = QStringLiteral("Something went wrong");
+                o.message = s.message;
+                o.retryLabel = QStringLiteral("Try Again");
+                o.retry = [cubit = _cubit] { cubit->started(); };
+                o.secondaryLabel = QStringLiteral("Go Back");
+                o.secondaryAction = [this] {
+                    if (auto* r = core::AppRouter::router(); r && r->canPop())
+                        r->pop();
+                    else
+                        ui::popRoute(this);
+                };
+                auto* e = new ui::TovikErrorWidget(o);
+                e->setObjectName(QStringLiteral("history-error"));
+                e->setMaximumWidth(440);
+                auto* holder = new QWidget;
+                auto* hl = coinsColumn(holder);
+                hl->addStretch();
+                hl->addWidget(e, 0, Qt::AlignHCenter);
+                hl->addStretch();
+                fill(_body, holder);
+                return;
+            }
+            case HistoryPayoutState::Kind::loaded:
+                break;
+        }
+        auto* column = new QWidget;
+        auto* c = coinsColumn(column, 16, _compact ? QMargins(20, 8, 20, 32) : QMargins(32, 8, 32, 32));
+        _totals = new QWidget;
+        fill(_totals, new BalanceSummaryRow(s.summary));
+        c->addWidget(_totals);
+        c->addWidget(getStartedCard([] {
+            if (auto* r = core::AppRouter::router()) r->push(QStringLiteral("/settings-main/faq"));
+        }));
+        c->addWidget(coinsText(QStringLiteral("Purchases & Payouts History"), 16, 600, coins::coinsScheme().onSurface, 1));
+        _entries = new QWidget;
+        c->addWidget(_entries);
+        _pages = new QWidget;
+        c->addWidget(_pages);
+        c->addWidget(infoFooter());
+        c->addStretch();
+        entries(s);
+        auto* refresh = new ui::TovikPullToRefresh(centredAtTop(column, _compact ? 720 : 1100),
+                                                   [cubit = _cubit]() -> QCoro::Task<void> {
+                                                       QCoro::Task<void> reloading = cubit->refresh();
+                                                       co_await reloading;
+                                                   });
+        refresh->setObjectName(QStringLiteral("history-refresh"));
+        fill(_body, refresh);
+    }
+
+    void entries(const HistoryPayoutState& s) {
+        const QList<CashbackItem> page = s.pageItems();
+        fill(_entries, _compact ? entryList(page) : entryTable(page));
+        HistoryPaginationBar::Options o;
+        o.currentPage = s.currentPage;
+        o.pageCount = s.pageCount();
+        o.canGoPrevious = s.currentPage >= 1;
+        o.canGoNext = s.canGoNext();
+        o.onPrevious = [cubit = _cubit] { cubit->pagePrevious(); };
+        o.onNext = [cubit = _cubit] { cubit->pageNext(); };
+        fill(_pages, new HistoryPaginationBar(o));
+    }
+
+    std::shared_ptr<HistoryPayoutCubit> _cubit;
+    bool _compact;
+    QWidget* _body = nullptr;
+    QWidget* _totals = nullptr;
+    QWidget* _entries = nullptr;
+    QWidget* _pages = nullptr;
+    std::optional<HistoryPayoutState> _shown;
+};
+
+class HistoryPayoutPageWidget : public QWidget {
+  public:
+    HistoryPayoutPageWidget(std::shared_ptr<HistoryPayoutCubit> cubit, bool embedded) : _cubit(std::move(cubit)) {
+        setObjectName(QStringLiteral("history-page"));
+        const auto make = [this, embedded](bool compact) {
+            return [this, compact, embedded]() -> QWidget* {
+                auto* view = new HistoryPayoutView(_cubit, compact, embedded);
+                view->apply(_cubit->state());
+                return view;
+            };
+        };
+        _adaptive = new ui::AppAdaptiveLayout(make(true), make(false), make(false));
+        coinsColumn(this)->addWidget(_adaptive);
+        _sub = _cubit->stream().listen([self = QPointer<HistoryPayoutPageWidget>(this)](HistoryPayoutState s) {
+            if (!self) return;
+            if (auto* view = dynamic_cast<HistoryPayoutView*>(self->_adaptive->currentChild())) view->apply(s);
+        });
+    }
+    ~HistoryPayoutPageWidget() override { _sub.cancel(); }
+
+  private:
+    std::shared_ptr<HistoryPayoutCubit> _cubit;
+    ui::AppAdaptiveLayout* _adaptive = nullptr;
+    StreamSubscription _sub;
+};
+
+class HistoryPayoutScopeWidget : public QWidget {
+  public:
+    explicit HistoryPayoutScopeWidget(bool embedded) : _scope(registerHistoryPayoutScope()) {
+        setObjectName(QStringLiteral("history-scope"));
+        auto cubit = locator().get<HistoryPayoutCubit>();
+        coinsColumn(this)->addWidget(makeHistoryPayoutPage(cubit, embedded));
+        cubit->started();
+    }
+    ~HistoryPayoutScopeWidget() override { unregisterWithdrawScope(_scope); }
+
+  private:
+    QString _scope;
+};
+
+}  // namespace history_page
+}  // namespace
+
+QWidget* makeHistoryPayoutPage(std::shared_ptr<HistoryPayoutCubit> cubit, bool embedded) {
+    return new history_page::HistoryPayoutPageWidget(std::move(cubit), embedded);
+}
+
+QWidget* makeHistoryPayoutScope(bool embedded) {
+    return new history_page::HistoryPayoutScopeWidget(embedded);
+}
+
+}  // namespace tovik::settings
