@@ -413,7 +413,26 @@ QString withoutPageChrome(const QString& declarations) {
 
 }  // namespace
 
+namespace {
+
+// Whether `s` holds nothing answerVisibleHtml would take out.
+bool plainOfPageMarkup(QStringView s) {
+    return !s.contains(u"<?") && !mayContainNoCase(s, "style") && !mayContainNoCase(s, "color");
+}
+
+}  // namespace
+
 QString answerVisibleHtml(const QString& html) {
+    // A streamed answer asks again with the same text and a few words more: when the text seen
+    // last held nothing to take out, only what was appended (and the few characters before it
+    // that a word could start in) is looked at. Per thread: the function is called from several.
+    thread_local QString lastPlain;
+    if (!lastPlain.isEmpty() && html.size() >= lastPlain.size() && html.startsWith(lastPlain)) {
+        if (plainOfPageMarkup(QStringView(html).sliced(std::max<qsizetype>(0, lastPlain.size() - 4)))) {
+            lastPlain = html;
+            return html;
+        }
+    }
     static const Regex processing(u"<\\?[^>]*\\?>"_qs, u"g"_qs);
     static const Regex styleBlock(u"<\\s*style\\b[^>]*>.*?<\\s*/\\s*style\\s*>"_qs, u"gis"_qs);
     static const Regex styleAttr(u"\\bstyle\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')"_qs, u"gi"_qs);
@@ -433,6 +452,7 @@ QString answerVisibleHtml(const QString& html) {
         });
     }
     if (mayContainNoCase(s, "color")) s = colorAttr.replace(s, QString());
+    lastPlain = !directives && s.size() == html.size() && plainOfPageMarkup(html) ? html : QString();
     return s;
 }
 

@@ -110,6 +110,24 @@ TEST(AnswerPlainAndVisible, StripMarkupAndPageStyling) {
               QStringLiteral("<font>a</font>"));
 }
 
+TEST(AnswerPlainAndVisible, AGrowingAnswerIsCleanedAsAWholeOneWouldBe) {
+    // Each growth step as the stream gives it, styling arriving across a step's edge included:
+    // every step must read as the same text given at once.
+    const QString full = QStringLiteral(
+        "<p>Plain words first</p><p>then st</p><p style=\"color:red;font-weight:700\">styled</p>"
+        "<font color=\"blue\">x</font><?pi y?><p>end</p>");
+    for (qsizetype n = 1; n <= full.size(); ++n) {
+        const QString step = full.left(n);
+        const QString viaSteps = answerVisibleHtml(step);  // grown from the step before
+        (void)answerVisibleHtml(QStringLiteral("x"));     // not a growth: the next call starts over
+        const QString once = answerVisibleHtml(step);
+        ASSERT_EQ(viaSteps, once) << n;
+    }
+    // A step that is not a growth of the one before starts over.
+    EXPECT_EQ(answerVisibleHtml(QStringLiteral("<p>Plain words first</p>")), QStringLiteral("<p>Plain words first</p>"));
+    EXPECT_EQ(answerVisibleHtml(QStringLiteral("<font color=\"red\">a</font>")), QStringLiteral("<font>a</font>"));
+}
+
 TEST(AnswerPictureAndReadLabel, FollowTheirThresholds) {
     EXPECT_TRUE(answerIsPicture(QStringLiteral("<p><img src=a></p>")));
     EXPECT_FALSE(answerIsPicture(QStringLiteral("<h2>x</h2><img src=a>")));
