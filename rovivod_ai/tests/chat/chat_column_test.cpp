@@ -530,6 +530,29 @@ TEST(MessageComposer, EnterSendsOnceShiftEnterBreaksLines) {
     EXPECT_EQ(composer.field()->placeholderText(), u"Add a message, or hit send"_s);
 }
 
+TEST(MessageComposer, SendStopAndAttachDrawIconsNotCharacters) {
+    // "↑", "■" and "+" came from whatever font had them, in its own weight and place.
+    MessageComposer composer;
+    auto named = [&](const QString& name) -> QToolButton* {
+        for (auto* b : composer.findChildren<QToolButton*>())
+            if (b->accessibleName() == name) return b;
+        return nullptr;
+    };
+    composer.setText(u"hi"_s);
+    QToolButton* send = named(u"Send"_s);
+    QToolButton* attach = named(u"Attach files"_s);
+    ASSERT_TRUE(send && attach);
+    const QImage arrow = send->icon().pixmap(18, 18).toImage();
+    composer.setResponding(true);
+    QToolButton* stop = named(u"Stop reply"_s);
+    ASSERT_EQ(stop, send);
+    for (QToolButton* b : {send, attach}) {
+        EXPECT_TRUE(b->text().isEmpty()) << b->accessibleName().toStdString();
+        EXPECT_FALSE(b->icon().isNull()) << b->accessibleName().toStdString();
+    }
+    EXPECT_NE(stop->icon().pixmap(18, 18).toImage(), arrow) << "stop and send look different";
+}
+
 TEST(MessageComposer, AttachmentLimitsAndNotices) {
     const qint64 mb = 1024 * 1024;
     QList<PickedFile> twelve;

@@ -89,9 +89,45 @@ TEST(PermissionCard, DetailBoxFooterAndSettledForms) {
     for (auto* l : settled.findChildren<QLabel*>()) settledTexts << l->text();
     EXPECT_TRUE(settledTexts.contains(u"Projects"_s));
     EXPECT_TRUE(settledTexts.contains(u"/home/me/Projects"_s));
-    EXPECT_TRUE(settledTexts.contains(u"✕ Rejected"_s));
+    EXPECT_TRUE(settledTexts.contains(u"Rejected"_s));
     EXPECT_TRUE(settled.findChildren<QPushButton*>().isEmpty());
     EXPECT_EQ(settledPermissionLabel(PermissionDecision::alwaysAllow), u"Always allowed"_s);
+}
+
+TEST(PermissionCard, EveryFormDrawsIconsNotEmoji) {
+    // The folder, the refusal, the notice, the pill's tick and the dismiss cross were emoji and
+    // symbol characters: drawn by whatever font had them, in colour or not at all.
+    auto pictographs = [](QWidget* card) {
+        QStringList found;
+        for (auto* w : card->findChildren<QWidget*>()) {
+            QString text;
+            if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+            else if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+            for (char32_t c : text.toUcs4())
+                if ((c >= 0x2190 && c <= 0x2BFF) || c >= 0x1F000) found << text;
+        }
+        return found;
+    };
+    auto drawnIcons = [](QWidget* card) {
+        int n = 0;
+        for (auto* l : card->findChildren<QLabel*>()) n += !l->pixmap().isNull();
+        for (auto* b : card->findChildren<QToolButton*>()) n += !b->icon().isNull();
+        return n;
+    };
+    AgentPermissionRequest noticed = folderRequest();
+    noticed.notice = u"This folder holds keys"_s;
+    const std::pair<AgentPermissionRequest, int> cases[] = {
+        {noticed, 4},  // badge, notice, folder line, dismiss
+        {folderRequest(PermissionDecision::never), 2},       // badge, pill
+        {folderRequest(PermissionDecision::allowOnce), 2},
+    };
+    for (const auto& [request, icons] : cases) {
+        AgentPermissionCard card(request, [](PermissionDecision) {});
+        EXPECT_EQ(pictographs(&card), QStringList()) << int(request.decision);
+        EXPECT_EQ(drawnIcons(&card), icons) << int(request.decision);
+    }
+    AgentPermissionCard noticeCard(noticed, [](PermissionDecision) {});
+    EXPECT_EQ(noticeCard.findChild<QLabel*>(u"cardNotice"_s)->text(), u"This folder holds keys"_s);
 }
 
 TEST(OptionPromptCard, TileSendsItsIdAndDismissSendsTheSentinel) {

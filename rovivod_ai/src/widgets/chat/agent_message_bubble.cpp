@@ -7,6 +7,7 @@
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/agent_stream_html_content.h"
 #include "rovivod_ai/src/widgets/chat/artifacts_list.h"
+#include "rovivod_ai/src/widgets/chat/chat_icons.h"
 #include "rovivod_ai/src/widgets/chat/chat_message_layout.h"
 #include "rovivod_ai/src/widgets/chat/chat_widgets.h"
 #include "rovivod_ai/src/widgets/chat/content/chat_links.h"
@@ -17,11 +18,13 @@
 #include "rovivod_ai/src/widgets/common/agent_avatar_tile.h"
 #include "rovivod_ai/src/widgets/common/shimmer_loading_text.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
 #include "ui_kit/src/widgets/flow_layout.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -334,7 +337,10 @@ QWidget* AgentMessageBubble::buildAnswerCard() {
     row->addWidget(card, 1);
     auto* actions = new QToolButton(host);
     actions->setObjectName(u"messageActions"_s);
-    actions->setText(u"⋯"_s);
+    actions->setIcon(QIcon(ui::iconPixmap(ui::TovikIcon::material(ChatIcons::moreHoriz), 18,
+                                           core::ThemeScope::refOf(this)->scheme.onSurfaceVariant,
+                                           devicePixelRatioF())));
+    actions->setIconSize(QSize(18, 18));
     actions->setToolTip(u"Message actions"_s);
     actions->setAutoRaise(true);
     actions->setFixedSize(kAnswerMenuSize, kAnswerMenuSize);

@@ -11,6 +11,7 @@
 #include "platform/widgets/horizontal_scroll.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/attachment_preview_item.h"
+#include "rovivod_ai/src/widgets/chat/chat_icons.h"
 #include "rovivod_ai/src/widgets/chat/chat_widgets.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/prompt/prompt_painters.h"
@@ -20,6 +21,7 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -172,13 +174,14 @@ MessageComposer::MessageComposer(QWidget* parent)
         u"QPlainTextEdit { background: transparent; color: %1; }"_s.arg(scheme.onSurface.name()));
     column->addWidget(_field);
     auto* row = new QHBoxLayout;
-    _attach->setText(u"+"_s);
+    _attach->setIconSize(QSize(20, 20));
     _attach->setToolTip(u"Attach files"_s);
     _attach->setAccessibleName(_attach->toolTip());
     _attach->setFixedSize(28, 28);
     _attach->setCursor(Qt::PointingHandCursor);
     connect(_attach, &QToolButton::clicked, this, &MessageComposer::pickFiles);
     _send->setFixedSize(32, 32);
+    _send->setIconSize(QSize(18, 18));
     _send->setCursor(Qt::PointingHandCursor);
     connect(_send, &QToolButton::clicked, this, [this] {
         if (_responding)
@@ -352,14 +355,16 @@ void MessageComposer::refresh() {
     _voice->setVisible(offersDictation() && !_responding);
     const bool enabled = !text::trim(text()).isEmpty() || !_attachments.isEmpty();
     if (_responding) {
-        _send->setText(u"■"_s);
+        _send->setIcon(QIcon(ui::iconPixmap(ui::TovikIcon::material(ChatIcons::stop), 18, Qt::white,
+                                            devicePixelRatioF())));
         _send->setToolTip(u"Stop reply"_s);
         _send->setAccessibleName(_send->toolTip());
         _send->setEnabled(true);
         _send->setStyleSheet(u"QToolButton { border-radius: 16px; background: %1; color: white; }"_s.arg(
             core::ThemeScope::refOf(this)->scheme.error.name()));
     } else {
-        _send->setText(u"↑"_s);
+        _send->setIcon(QIcon(ui::iconPixmap(ui::TovikIcon::material(ChatIcons::arrowUpward), 18, Qt::white,
+                                            devicePixelRatioF())));
         _send->setToolTip(u"Send"_s);
         _send->setAccessibleName(_send->toolTip());
         _send->setEnabled(enabled);
@@ -370,8 +375,11 @@ void MessageComposer::refresh() {
     }
     // The agent's colour tints the button; its sign is a shade of it that reads on the tint.
     const QColor tint = core::composeOver(_accent, 0.14, core::ThemeScope::of(this).scheme.surface);
-    _attach->setStyleSheet(u"QToolButton { border-radius: 14px; background: %1; color: %2; }"_s.arg(
-        tint.name(), ui::readableOn(_accent, tint, 5).name()));
+    const QColor sign = ui::readableOn(_accent, tint, 5);
+    _attach->setStyleSheet(
+        u"QToolButton { border-radius: 14px; background: %1; color: %2; }"_s.arg(tint.name(), sign.name()));
+    _attach->setIcon(
+        QIcon(ui::iconPixmap(ui::TovikIcon::material(ChatIcons::add), 20, sign, devicePixelRatioF())));
     rebuildPreviews();
 }
 

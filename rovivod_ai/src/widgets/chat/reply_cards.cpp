@@ -5,10 +5,13 @@
 #include "rovivod_ai/src/domain/grants/folder_path.h"
 #include "rovivod_ai/src/domain/tools/visible_text.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
+#include "rovivod_ai/src/widgets/chat/chat_icons.h"
 #include "ui_kit/src/widgets/flow_layout.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,6 +41,25 @@ QLabel* label(const QString& text, int px, bool bold, QColor color, QWidget* par
     return l;
 }
 
+// A Material glyph as a label: the cards draw icons, never emoji, which the system font may lack
+// or colour on its own.
+QLabel* glyph(char32_t codePoint, int px, QColor color, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setPixmap(ui::iconPixmap(ui::TovikIcon::material(codePoint), px, color, parent->devicePixelRatioF()));
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+// A glyph before a text, as one row.
+QHBoxLayout* glyphRow(char32_t codePoint, int px, QColor color, QLabel* text, QWidget* parent) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(glyph(codePoint, px, color, parent), 0, Qt::AlignTop);
+    row->addWidget(text, 1);
+    return row;
+}
+
 void frame(QWidget* w, const core::ColorScheme& scheme) {
     w->setObjectName(u"replyCard"_s);
     w->setAttribute(Qt::WA_StyledBackground);
@@ -47,7 +69,10 @@ void frame(QWidget* w, const core::ColorScheme& scheme) {
 
 QToolButton* dismissButton(QWidget* parent) {
     auto* b = new QToolButton(parent);
-    b->setText(u"✕"_s);
+    b->setIcon(QIcon(ui::iconPixmap(ui::TovikIcon::material(ChatIcons::close), 18,
+                                    core::ThemeScope::refOf(parent)->scheme.onSurfaceVariant,
+                                    parent->devicePixelRatioF())));
+    b->setIconSize(QSize(18, 18));
     b->setToolTip(u"Dismiss"_s);
     b->setAccessibleName(u"Dismiss"_s);
     b->setAutoRaise(true);
@@ -141,9 +166,8 @@ void AgentPermissionCard::buildPending(const AgentPermissionRequest& request) {
     column->setSpacing(8);
 
     auto* header = new QHBoxLayout;
-    auto* badge = label(u"📂"_s, 13, false, accent, this);
+    auto* badge = glyph(ChatIcons::folderOpen, 16, accent, this);
     badge->setFixedSize(26, 26);
-    badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(
         u"background: %1; border-radius: 7px;"_s.arg(paint::withAlpha(accent, 0.14).name(QColor::HexArgb)));
     header->addWidget(badge);
@@ -158,9 +182,9 @@ void AgentPermissionCard::buildPending(const AgentPermissionRequest& request) {
     title->setObjectName(u"cardTitle"_s);
     column->addWidget(title);
     if (request.notice) {
-        auto* notice = label(u"⚠ "_s + visible::escaped(*request.notice), 12, true, scheme.error, this);
+        auto* notice = label(visible::escaped(*request.notice), 12, true, scheme.error, this);
         notice->setObjectName(u"cardNotice"_s);
-        column->addWidget(notice);
+        column->addLayout(glyphRow(ChatIcons::warning, 15, scheme.error, notice, this));
     }
 
     if (!path.isEmpty() || !detail.isEmpty()) {
@@ -173,12 +197,12 @@ void AgentPermissionCard::buildPending(const AgentPermissionRequest& request) {
         b->setContentsMargins(12, 10, 12, 10);
         b->setSpacing(6);
         if (!path.isEmpty()) {
-            auto* name = label(u"📁 "_s + FolderPath::label(path), 13, true, scheme.onSurface, box);
+            auto* name = label(FolderPath::label(path), 13, true, scheme.onSurface, box);
             name->setWordWrap(false);
             auto* full = label(path, 12, false, scheme.onSurfaceVariant, box);
             full->setObjectName(u"cardPath"_s);
             full->setWordWrap(true);  // the whole path, never cut off
-            b->addWidget(name);
+            b->addLayout(glyphRow(ChatIcons::folder, 16, scheme.onSurfaceVariant, name, box));
             b->addWidget(full);
         }
         if (!detail.isEmpty()) {
@@ -253,9 +277,8 @@ void AgentPermissionCard::buildSettled(const AgentPermissionRequest& request) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
-    auto* badge = label(refused ? u"🚫"_s : u"📁"_s, 13, false, icon, this);
+    auto* badge = glyph(refused ? ChatIcons::block : ChatIcons::folder, 17, icon, this);
     badge->setFixedSize(30, 30);
-    badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(
         u"background: %1; border-radius: 8px;"_s.arg(paint::withAlpha(icon, 0.12).name(QColor::HexArgb)));
     row->addWidget(badge);
@@ -271,15 +294,19 @@ void AgentPermissionCard::buildSettled(const AgentPermissionRequest& request) {
         text->addWidget(full);
     }
     row->addLayout(text, 1);
-    auto* status =
-        label((refused ? u"✕ "_s : u"✓ "_s) + settledPermissionLabel(request.decision), 12, true, pill, this);
+    auto* status = new QWidget(this);
     status->setObjectName(u"settledPill"_s);
-    status->setWordWrap(false);
-    status->setStyleSheet(
-        u"#settledPill { background: %1; border: 1px solid %2; border-radius: 11px; padding: 3px 10px; }"_s
-            .arg(paint::withAlpha(pill, 0.10).name(QColor::HexArgb),
-                 paint::withAlpha(pill, 0.28).name(QColor::HexArgb)));
-    row->addWidget(status);
+    status->setAttribute(Qt::WA_StyledBackground);
+    status->setStyleSheet(u"#settledPill { background: %1; border: 1px solid %2; border-radius: 11px; }"_s.arg(
+        paint::withAlpha(pill, 0.10).name(QColor::HexArgb), paint::withAlpha(pill, 0.28).name(QColor::HexArgb)));
+    auto* statusRow = new QHBoxLayout(status);
+    statusRow->setContentsMargins(8, 3, 10, 3);
+    statusRow->setSpacing(4);
+    statusRow->addWidget(glyph(refused ? ChatIcons::close : ChatIcons::check, 14, pill, status));
+    auto* statusText = label(settledPermissionLabel(request.decision), 12, true, pill, status);
+    statusText->setWordWrap(false);
+    statusRow->addWidget(statusText);
+    row->addWidget(status, 0, Qt::AlignVCenter);
 }
 
 namespace {
@@ -475,7 +502,7 @@ void AgentOptionPromptCard::build(const AgentOptionPrompt& prompt) {
     h->addWidget(code);
     auto* text = label(_chosen->label, 14, true, scheme.onSurface, row);
     h->addWidget(text, 1);
-    h->addWidget(label(u"✔"_s, 16, false, scheme.primary, row));
+    h->addWidget(glyph(ChatIcons::check, 18, scheme.primary, row));
     column->addWidget(row);
 }
 

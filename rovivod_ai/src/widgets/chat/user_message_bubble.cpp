@@ -11,11 +11,13 @@
 #include "rovivod_ai/src/widgets/chat/content/chat_links.h"
 #include "rovivod_ai/src/widgets/chat/local_image_tile.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -278,7 +280,10 @@ void UserMessageBubble::rebuild() {
         line->addStretch(1);
         auto* actions = new QToolButton(_column);
         actions->setObjectName(u"messageActions"_s);
-        actions->setText(u"⋯"_s);
+        actions->setIcon(QIcon(ui::iconPixmap(ui::TovikIcon::material(ChatIcons::moreHoriz), 18,
+                                           core::ThemeScope::refOf(this)->scheme.onSurfaceVariant,
+                                           devicePixelRatioF())));
+    actions->setIconSize(QSize(18, 18));
         actions->setToolTip(u"Message actions"_s);
         actions->setAutoRaise(true);
         actions->setFixedSize(24, 24);
