@@ -175,7 +175,7 @@ void AnswerHtmlReveal::showHtml(const QString& html) {
     // Laid out now, painted only after the swap.
     view->hide();
     const int w = std::max(1, width());
-    view->setGeometry(0, 0, w, preferredHeight(view, w));
+    view->setGeometry(0, 0, w, heightOf(_pending, w));
     scheduleSwap();
 }
 
@@ -196,6 +196,17 @@ void AnswerHtmlReveal::scheduleSwap() {
     });
 }
 
+int AnswerHtmlReveal::heightOf(const Held& held, int width) const {
+    // Asked several times a step (placing, the size hint, the page's layout): a render's height
+    // walks all of its pieces, so it is kept per width until the render changes or relays itself.
+    if (!held.view) return 0;
+    if (held.heightWidth != width) {
+        held.height = preferredHeight(held.view, width);
+        held.heightWidth = width;
+    }
+    return held.height;
+}
+
 void AnswerHtmlReveal::drop(Held& held) {
     if (held.view) {
         held.view->hide();
@@ -205,12 +216,12 @@ void AnswerHtmlReveal::drop(Held& held) {
 }
 
 void AnswerHtmlReveal::place() {
-    if (_current.view) _current.view->setGeometry(0, 0, width(), preferredHeight(_current.view, width()));
+    if (_current.view) _current.view->setGeometry(0, 0, width(), heightOf(_current, width()));
 }
 
 int AnswerHtmlReveal::heightForWidth(int width) const {
     if (!_current.view || _current.view->isHidden()) return 0;
-    return preferredHeight(_current.view, width);
+    return heightOf(_current, width);
 }
 
 QSize AnswerHtmlReveal::sizeHint() const {
@@ -220,12 +231,13 @@ QSize AnswerHtmlReveal::sizeHint() const {
 
 void AnswerHtmlReveal::resizeEvent(QResizeEvent*) {
     place();
-    if (_pending.view) _pending.view->setGeometry(0, 0, width(), preferredHeight(_pending.view, width()));
+    if (_pending.view) _pending.view->setGeometry(0, 0, width(), heightOf(_pending, width()));
 }
 
 bool AnswerHtmlReveal::event(QEvent* e) {
     // A render whose height changed on its own (an image arrived) moves the page below it.
     if (e->type() == QEvent::LayoutRequest) {
+        _current.heightWidth = _pending.heightWidth = -1;
         place();
         updateGeometry();
     }

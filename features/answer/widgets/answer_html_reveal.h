@@ -48,7 +48,10 @@ class AnswerHtmlReveal : public QWidget {
     struct Held {
         QString html;
         QPointer<QWidget> view;
+        mutable int heightWidth = -1;  // the width `height` was taken at; -1 when not taken
+        mutable int height = 0;
     };
+    int heightOf(const Held& held, int width) const;
     void sync();
     void scan();
     void advance();
