@@ -4,6 +4,8 @@
 #include "features/gpt_style/presentation/pages/gpt_style_page.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/images/tovik_zoom_view.h"
+#include "ui_kit/src/widgets/modal_route.h"
 
 #include <QDir>
 #include <QLabel>
@@ -99,6 +101,16 @@ TEST_F(BootFixture, StyleWizardFromPersonaToALookWithProducts) {
     EXPECT_EQ(page->cubit().state().currentStep, 4);
     EXPECT_EQ(shown<QLabel>(page, QStringLiteral("style-product-count"))->text(), QString("3 items"));
     shot(window.get(), "style-05-look");
+    shown<QPushButton>(page, QStringLiteral("style-full-screen"))->click();
+    GptStyleFullscreenViewer* viewer = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        viewer = shown<GptStyleFullscreenViewer>(window.get());
+        return viewer && !viewer->zoom()->image().isNull();
+    }));
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
+    shot(window.get(), "style-07-full-screen");
+    ui::popRoute(viewer);
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<GptStyleFullscreenViewer>(window.get()); }));
     auto* scroll = shown<QScrollArea>(page, QStringLiteral("style-scroll"));
     ASSERT_NE(scroll, nullptr);
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());

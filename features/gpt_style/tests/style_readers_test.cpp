@@ -59,6 +59,11 @@ TEST(StyleReaders, WhereTheLookIs) {
     }
     for (const Json& unreadable : {Json(), Json("   "), Json("not json"), Json(Json::array()), Json(5)})
         EXPECT_FALSE(tryParseRedesign(unreadable, kBase)) << json::dump(unreadable);
+    // Hostile text bodies: 10 MB of "{" and a look nested 100,000 deep read as nothing, quickly.
+    EXPECT_FALSE(tryParseRedesign(Json(std::string(10 * 1024 * 1024, '{')), kBase));
+    const std::string deep = "{\"status\":1,\"data\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::optional<StyleRedesignResultEntity> nested = tryParseRedesign(Json(deep), kBase);
+    EXPECT_FALSE(nested && nested->image);
 }
 
 TEST(StyleReaders, DataUrisAndUsableLooks) {

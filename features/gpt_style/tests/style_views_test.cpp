@@ -5,7 +5,10 @@
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/images/tovik_zoom_view.h"
+#include "ui_kit/src/widgets/modal_route.h"
 
+#include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +31,17 @@ StyleProductEntity product(const QString& title, double price, const QString& pr
     p.merchant = std::move(merchant);
     p.category = std::move(category);
     return p;
+}
+
+// A look that decodes: a small picture as a data URI.
+QString pngDataUri() {
+    QImage image(40, 60, QImage::Format_RGB32);
+    image.fill(QColor(0x88, 0x99, 0xaa));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
 }
 
 class ViewRepo final : public GptStyleRepo {
@@ -247,7 +261,7 @@ TEST_F(StyleViews, AWizardWalkedThroughItsWidgetsToALookWithProducts) {
     ASSERT_TRUE(button("style-generate")->isEnabled()) << cubit->state().redesignValidationMessage().value_or("").toStdString();
 
     repo->reply = {true,
-                   QStringLiteral("https://cdn.test/look.png"),
+                   pngDataUri(),
                    std::nullopt,
                    {product("Linen shirt", 10, "10", QStringLiteral(""), QStringLiteral("Tailor & Co")),
                     product("Chinos", 19.99, "19.99", QStringLiteral("javascript:alert(1)"), std::nullopt, QStringLiteral("Trousers")),
@@ -273,6 +287,19 @@ TEST_F(StyleViews, AWizardWalkedThroughItsWidgetsToALookWithProducts) {
     EXPECT_EQ(opened, QList<QUrl>{QUrl("https://shop.test/loafers")});
     layout()->findChildren<QPushButton*>("style-product")[1]->click();
     EXPECT_EQ(opened.size(), 1);
+
+    // The look over the whole window; its download button follows the state; a tap outside closes it.
+    shown<QPushButton>(layout(), "style-full-screen")->click();
+    test::settle();
+    auto* viewer = page->findChild<GptStyleFullscreenViewer*>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->downloadButton()->isEnabled());
+    EXPECT_FALSE(viewer->zoom()->image().isNull());
+    ui::popRoute(viewer);
+    ASSERT_TRUE(test::spinUntil([&] { return !page->findChild<GptStyleFullscreenViewer*>(); }));
+    GptStyleFullscreenViewer undecodable(cubit, QStringLiteral("data:image/png;base64,QUJD"));
+    EXPECT_TRUE(undecodable.zoom()->image().isNull());  // only the error icon; the wizard stays
+    EXPECT_EQ(cubit->state().currentStep, 4);
 
     button("style-again")->click();
     test::settle();

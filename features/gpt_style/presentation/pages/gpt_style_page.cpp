@@ -11,6 +11,7 @@
 #include "ui_kit/components/buttons/tovik_toolbar_button.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/src/theme/card_color.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -659,6 +660,15 @@ class ResultView final : public GptStyleStepView {
                 boxLayout->addWidget(new ui::TovikNetworkImage(o));
             }
             inside->addWidget(_box);
+            _box->setCursor(Qt::PointingHandCursor);
+            _box->installEventFilter(this);
+            _look = look;
+            auto* full = new QPushButton(QStringLiteral("⛶ Full Screen"), _box);
+            full->setObjectName(QStringLiteral("style-full-screen"));
+            full->setStyleSheet(QStringLiteral("#style-full-screen{background:rgba(0,0,0,178);color:white;"
+                                               "border:1px solid rgba(255,255,255,38);border-radius:12px;padding:4px 10px}"));
+            connect(full, &QPushButton::clicked, this, [this] { GptStyleFullscreenViewer::open(this, _cubit, _look); });
+            _fullPill = full;
             auto* row = new QHBoxLayout;
             row->addWidget(heading(QStringLiteral("Your Styled Aesthetic")));
             row->addStretch(1);
@@ -730,6 +740,22 @@ class ResultView final : public GptStyleStepView {
             _pill->setEnabled(!s.isDownloading);
         }
         if (_box) _box->setFixedHeight(width() - 24 >= 700 ? 420 : 320);
+        if (_fullPill) {
+            _fullPill->adjustSize();
+            _fullPill->move(_box->width() - _fullPill->width() - 10, 10);
+            _fullPill->raise();
+        }
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == _box && event->type() == QEvent::MouseButtonRelease) {
+            GptStyleFullscreenViewer::open(this, _cubit, _look);
+            return true;
+        }
+        if (watched == _box && event->type() == QEvent::Resize && _fullPill)
+            _fullPill->move(_box->width() - _fullPill->width() - 10, 10);
+        return GptStyleStepView::eventFilter(watched, event);
     }
 
   private:
@@ -802,6 +828,8 @@ class ResultView final : public GptStyleStepView {
     GptStyleSeams _seams;
     QWidget* _box = nullptr;
     QPushButton* _pill = nullptr;
+    QPushButton* _fullPill = nullptr;
+    QString _look;
 };
 
 }  // namespace
@@ -935,6 +963,107 @@ void GptStyleStepperHeader::paintEvent(QPaintEvent*) {
         p.setBrush(i < filledSegments() ? s.primary : s.surfaceContainerHighest);
         p.drawRoundedRect(QRectF(i * (w + 6), top, w, 4), 2, 2);
     }
+}
+
+
+// ---- Full-screen viewer ---------------------------------------------------------------------
+GptStyleFullscreenViewer::GptStyleFullscreenViewer(std::shared_ptr<GptStyleCubit> cubit, QString image, QWidget* parent)
+    : QWidget(parent), _cubit(std::move(cubit)) {
+    setObjectName(QStringLiteral("style-fullscreen"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(16, 12, 16, 16);
+    auto* top = new QHBoxLayout;
+    auto* badge = new QLabel(QStringLiteral("<span style='color:#EAB308'>✦</span> AI Curated Look"));
+    badge->setObjectName(QStringLiteral("style-curated-badge"));
+    badge->setStyleSheet(QStringLiteral("#style-curated-badge{background:rgba(0,0,0,191);color:white;border-radius:12px;padding:4px 10px}"));
+    top->addWidget(badge);
+    top->addStretch(1);
+    auto* download = new QPushButton(QStringLiteral("⤓"));
+    download->setObjectName(QStringLiteral("style-fullscreen-download"));
+    download->setToolTip(QStringLiteral("Download Look"));
+    auto* close = new QPushButton(QStringLiteral("✕"));
+    close->setObjectName(QStringLiteral("style-fullscreen-close"));
+    close->setToolTip(QStringLiteral("Close"));
+    for (QPushButton* b : {download, close}) {
+        b->setFixedSize(40, 40);
+        b->setStyleSheet(QStringLiteral("QPushButton{background:rgba(0,0,0,166);color:white;border-radius:20px;font-size:18px}"
+                                        "QPushButton:disabled{color:rgba(255,255,255,110)}"));
+        top->addWidget(b);
+    }
+    _download = download;
+    stack->addLayout(top);
+    ui::TovikZoomView::Options zo;
+    zo.maxScale = 3.5;
+    _zoom = new ui::TovikZoomView(zo);
+    _zoom->setObjectName(QStringLiteral("style-fullscreen-zoom"));
+    stack->addWidget(_zoom, 1);
+    auto* hint = new QLabel(QStringLiteral("Pinch or double-tap to zoom"));
+    hint->setObjectName(QStringLiteral("style-zoom-hint"));
+    hint->setStyleSheet(QStringLiteral("#style-zoom-hint{background:rgba(0,0,0,153);color:rgba(255,255,255,178);"
+                                       "border-radius:14px;padding:6px 14px}"));
+    stack->addWidget(hint, 0, Qt::AlignHCenter);
+    connect(download, &QPushButton::clicked, this, [this] {
+        if (!_cubit->state().isDownloading) (void)_cubit->downloadLookImage();
+    });
+    connect(close, &QPushButton::clicked, this, [this] {
+        if (!ui::popRoute(this)) deleteLater();
+    });
+    auto follow = [this](const GptStyleState& s) {
+        _download->setEnabled(!s.isDownloading);
+        static_cast<QPushButton*>(_download)->setText(s.isDownloading ? QStringLiteral("…") : QStringLiteral("⤓"));
+    };
+    follow(_cubit->state());
+    _states = _cubit->stream().listen(follow);
+    // The picture: a data URI's bytes, else a web address through the capped provider.
+    if (image.startsWith(QStringLiteral("data:image"))) {
+        const std::optional<QByteArray> bytes = decodeStyleImageDataUri(image);
+        QImage decoded;
+        if (bytes) decoded.loadFromData(*bytes);
+        if (decoded.isNull()) _zoom->setError(QStringLiteral("Failed to load image"));
+        else _zoom->setImage(decoded);
+    } else {
+        auto run = [](GptStyleFullscreenViewer* self, LifetimeGuard::Token alive, QUrl url) -> QCoro::Task<void> {
+            QImage loaded;
+            try {
+                QCoro::Task<QImage> loading = ui::NetworkImageProvider::instance().load(url, 2400);
+                loaded = co_await loading;
+            } catch (...) {
+            }
+            if (!alive) co_return;
+            if (loaded.isNull()) self->_zoom->setError(QStringLiteral("Failed to load image"));
+            else self->_zoom->setImage(loaded);
+        };
+        run(this, _lifetime.token(), QUrl(image));
+    }
+}
+
+GptStyleFullscreenViewer::~GptStyleFullscreenViewer() {
+    _lifetime.end();
+    _states.cancel();
+}
+
+GptStyleFullscreenViewer* GptStyleFullscreenViewer::open(QWidget* context, std::shared_ptr<GptStyleCubit> cubit,
+                                                         const QString& image) {
+    auto* viewer = new GptStyleFullscreenViewer(std::move(cubit), image);
+    ui::ModalRoute::Options o;
+    o.barrierColor = QColor(0, 0, 0, 0);  // the viewer paints its own 92% black
+    o.sideInset = 0;
+    o.verticalInset = 0;
+    if (!ui::ModalRoute::push(context, viewer, o)) {
+        delete viewer;
+        return nullptr;
+    }
+    return viewer;
+}
+
+void GptStyleFullscreenViewer::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 235));  // black at 92% over the whole window
+}
+
+void GptStyleFullscreenViewer::mousePressEvent(QMouseEvent*) {
+    // A tap outside the picture and the controls closes the viewer.
+    if (!ui::popRoute(this)) deleteLater();
 }
 
 // ---- Layout -----------------------------------------------------------------------------------

@@ -13,7 +13,8 @@ class QVBoxLayout;
 
 namespace tovik::ui {
 class AppAdaptiveLayout;
-}
+class TovikZoomView;
+}  // namespace tovik::ui
 
 namespace tovik::gpt_style {
 
@@ -67,6 +68,30 @@ std::optional<QUrl> shopLinkOf(const StyleProductEntity& p);
 QString cardPrice(double price);
 // "$29.99 Total • Free styling ongoing", or "Free styling ongoing" without a sum.
 QString totalLine(const QList<StyleProductEntity>& products);
+
+// The look over the whole window: zoom, the "AI Curated Look" badge, download and close.
+class GptStyleFullscreenViewer : public QWidget {
+    Q_OBJECT
+  public:
+    GptStyleFullscreenViewer(std::shared_ptr<GptStyleCubit> cubit, QString image, QWidget* parent = nullptr);
+    ~GptStyleFullscreenViewer() override;
+    ui::TovikZoomView* zoom() const { return _zoom; }
+    QWidget* downloadButton() const { return _download; }
+    QSize sizeHint() const override { return {100000, 100000}; }
+    // Pushes a viewer of `image` over the window of `context`.
+    static GptStyleFullscreenViewer* open(QWidget* context, std::shared_ptr<GptStyleCubit> cubit, const QString& image);
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+
+  private:
+    std::shared_ptr<GptStyleCubit> _cubit;
+    ui::TovikZoomView* _zoom = nullptr;
+    QWidget* _download = nullptr;
+    StreamSubscription _states;
+    LifetimeGuard _lifetime;
+};
 
 class GptStyleLayout : public QWidget {
     Q_OBJECT
