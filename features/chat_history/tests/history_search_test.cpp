@@ -7,9 +7,12 @@
 #include "testing/helpers/event_loop.h"
 
 #include <gtest/gtest.h>
+
 #include <QCoroTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <QToolButton>
 
 namespace tovik::chat_history {
 namespace {
@@ -136,15 +139,28 @@ TEST(HistorySearchTexts, SubtitlesAndDates) {
     EXPECT_EQ(HistorySearchCubit::dateLabel(std::numeric_limits<qint64>::max()).isEmpty(), false);
 }
 
-TEST_F(SearchFixture, ThePageListsACardPerMatch) {
+TEST_F(SearchFixture, ThePageListsACardPerMatchAndDrawsIconsForItsStates) {
     HistorySearchPage page(cubit);
     page.resize(800, 600);
     page.show();
+    // The states' marks and the clear button are Material glyphs, not emoji from whatever font.
+    auto stateIcon = [&] {
+        auto* i = page.findChild<QLabel*>(QStringLiteral("empty-icon"));
+        return i && i->isVisible() && i->text().isEmpty() && !i->pixmap().isNull();
+    };
+    EXPECT_TRUE(stateIcon()) << "idle";
     page.field()->setText("trip");
     fire();
     test::settle();
     EXPECT_EQ(page.cards().size(), 2);
     EXPECT_EQ(page.cards()[0]->property("chatId").toString(), "1");
+    page.field()->setText("zzz");
+    test::settle();
+    EXPECT_TRUE(stateIcon()) << "no results";
+    auto* clear = page.findChild<QToolButton*>(QStringLiteral("history-search-clear"));
+    ASSERT_TRUE(clear && clear->isVisible());
+    EXPECT_TRUE(clear->text().isEmpty());
+    EXPECT_FALSE(clear->icon().isNull());
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "features/chat_history/views/history_search_page.h"
 
 #include "features/chat_history/public/open_answer_session.h"
+#include "core/theme/theme_scope.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
+#include "ui_kit/src/widgets/material_icons.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,12 +26,20 @@ QLabel* text(const QString& t, int weight, double size, const QString& name, QWi
     return l;
 }
 
-QWidget* emptyView(const QString& icon, const QString& title, const QString& message) {
+QPixmap glyph(char32_t codePoint, int size, const QWidget* on) {
+    return ui::iconPixmap(ui::TovikIcon::material(codePoint), size,
+                          core::ThemeScope::of(on).scheme.onSurfaceVariant, on->devicePixelRatioF());
+}
+
+// A Material glyph over the title (no glyph: the three dots of a search under way). Emoji drew
+// from whatever font had them, in colour or not at all.
+QWidget* emptyView(const QWidget* page, char32_t icon, const QString& title, const QString& message) {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("history-search-empty"));
     auto* col = new QVBoxLayout(w);
     col->addStretch();
-    auto* i = text(icon, 400, 32, QStringLiteral("empty-icon"), w);
+    auto* i = text(icon ? QString() : QStringLiteral("…"), 400, 32, QStringLiteral("empty-icon"), w);
+    if (icon) i->setPixmap(glyph(icon, 40, page));
     i->setAlignment(Qt::AlignCenter);
     col->addWidget(i);
     auto* t = text(title, 600, 16, QStringLiteral("empty-title"), w);
@@ -59,13 +71,15 @@ HistorySearchPage::HistorySearchPage(std::shared_ptr<HistorySearchCubit> cubit, 
     _field = new QLineEdit(this);
     _field->setObjectName(QStringLiteral("history-search-field"));
     _field->setPlaceholderText(QStringLiteral("Search conversations"));
-    _field->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::LeadingPosition);
+    _field->addAction(QIcon(glyph(ui::MaterialIcons::search, 18, this)), QLineEdit::LeadingPosition);
     _field->setMinimumHeight(40);
     row->addWidget(_field, 1);
     _clear = new QToolButton(this);
     _clear->setObjectName(QStringLiteral("history-search-clear"));
-    _clear->setText(QStringLiteral("✕"));
+    _clear->setIcon(QIcon(glyph(ui::MaterialIcons::close, 18, this)));
+    _clear->setIconSize(QSize(18, 18));
     _clear->setToolTip(QStringLiteral("Clear"));
+    _clear->setAccessibleName(QStringLiteral("Clear"));
     _clear->hide();
     row->addWidget(_clear);
     col->addLayout(row);
@@ -114,18 +128,18 @@ void HistorySearchPage::render(const HistorySearchState& s) {
     QWidget* view = nullptr;
     switch (s.status) {
         case HistorySearchStatus::idle:
-            view = emptyView(QStringLiteral("🔍"), QStringLiteral("Search conversations"),
+            view = emptyView(this, ui::MaterialIcons::search, QStringLiteral("Search conversations"),
                              QStringLiteral("Type to find a chat in your history."));
             break;
         case HistorySearchStatus::loading:
-            view = emptyView(QStringLiteral("…"), QString(), QString());
+            view = emptyView(this, 0, QString(), QString());
             break;
         case HistorySearchStatus::empty:
-            view = emptyView(QStringLiteral("⊘"), QStringLiteral("No results"),
+            view = emptyView(this, ui::MaterialIcons::search, QStringLiteral("No results"),
                              QStringLiteral("No conversations match “") + s.query + QStringLiteral("”."));
             break;
         case HistorySearchStatus::failure:
-            view = emptyView(QStringLiteral("⚠"), QStringLiteral("Can't load history"), s.message);
+            view = emptyView(this, ui::MaterialIcons::errorOutlineRounded, QStringLiteral("Can't load history"), s.message);
             break;
         case HistorySearchStatus::ready: {
             view = new QWidget;

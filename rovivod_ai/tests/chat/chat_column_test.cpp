@@ -241,7 +241,8 @@ TEST(ChatFeed, TheTopSlotAndScrollingNearTheOldestMessage) {
     EXPECT_EQ(feed.loadEarlierState(), u"button"_s);
     auto* button = feed.findChild<QAbstractButton*>(u"loadEarlier"_s);
     ASSERT_TRUE(button);
-    EXPECT_EQ(button->text(), u"↑ Load earlier messages"_s);
+    EXPECT_EQ(button->text(), u"Load earlier messages"_s);
+    EXPECT_FALSE(button->icon().isNull());
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(older.count(), 1);
     feed.setLoadingMore(true);

@@ -3,13 +3,16 @@
 #include "core/theme/theme_scope.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_bubble.h"
 #include "rovivod_ai/src/widgets/chat/chat_box_shimmer.h"
+#include "rovivod_ai/src/widgets/chat/chat_icons.h"
 #include "rovivod_ai/src/widgets/chat/user_message_bubble.h"
 #include "rovivod_ai/src/widgets/chat/welcome_views.h"
 #include "ui_kit/components/states/no_internet_widget.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
 #include <algorithm>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QToolButton>
 
 #include <QLabel>
@@ -42,7 +45,12 @@ ChatFeed::ChatFeed(QWidget* parent)
     _loadSpinner->setFixedSize(18, 18);
     auto* button = new QToolButton(_loadSlot);
     button->setObjectName(u"loadEarlier"_s);
-    button->setText(u"↑ Load earlier messages"_s);
+    button->setText(u"Load earlier messages"_s);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setIconSize(QSize(16, 16));
+    button->setIcon(QIcon(ui::iconPixmap(ui::TovikIcon::material(ChatIcons::arrowUpward), 16,
+                                         core::ThemeScope::refOf(this)->scheme.onSurfaceVariant,
+                                         devicePixelRatioF())));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     connect(button, &QToolButton::clicked, this, [this] {
