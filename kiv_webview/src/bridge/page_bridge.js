@@ -3,7 +3,7 @@
 // page are counted by page_net_tracker.js in the page's world, which reports them through DOM
 // events on the document.
 (function () {
-  var VERSION = 5;
+  var VERSION = 6;
   try {
     if (window.__rovivodAiBridgeVersion === VERSION) return;
   } catch (e) {
@@ -300,6 +300,32 @@
     visit(document.body);
     return { found: count > 0, match_count: count, matches: matches };
   }
+  // Scrolls the panel under the window's centre when it scrolls, else the document, by 80 % of its
+  // height ("up", anything else down) or to its start ("top") or end ("bottom"), without animation.
+  function scrollPage(direction) {
+    var w = Math.floor((window.innerWidth || 1) / 2), h = Math.floor((window.innerHeight || 1) / 2);
+    var root = document.documentElement;
+    var doc = document.scrollingElement || root;
+    var scroller = doc;
+    var node = document.elementFromPoint(w, h);
+    while (node && node !== root && node.nodeType === 1) {
+      var st = styleOf(node);
+      var oy = st ? st.overflowY : '';
+      if ((oy === 'auto' || oy === 'scroll' || oy === 'overlay') && node.scrollHeight - node.clientHeight > 4) {
+        scroller = node;
+        break;
+      }
+      node = node.parentElement;
+    }
+    var whole = scroller === doc || scroller === root || scroller === document.body;
+    var step = Math.round(0.8 * (whole ? (window.innerHeight || 720) : scroller.clientHeight));
+    var top;
+    if (direction === 'top') top = 0;
+    else if (direction === 'bottom') top = scroller.scrollHeight;
+    else top = scroller.scrollTop + (direction === 'up' ? -step : step);
+    if (typeof scroller.scrollTo === 'function') scroller.scrollTo({ top: top, behavior: 'instant' });
+    else scroller.scrollTop = top;
+  }
   function consumeDialogMessage() {
     var m = net.lastDialogMessage;
     net.lastDialogMessage = null;
@@ -315,6 +341,7 @@
     findInteractiveElement: findInteractiveElement,
     collectVisibleText: collectVisibleText,
     findTextMatches: findTextMatches,
-    consumeDialogMessage: consumeDialogMessage
+    consumeDialogMessage: consumeDialogMessage,
+    scrollPage: scrollPage
   };
 })();

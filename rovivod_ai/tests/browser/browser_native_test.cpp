@@ -22,6 +22,7 @@
 #include "ui_kit/webview/web_engine_setup.h"
 
 #include <QDir>
+#include <cmath>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -260,6 +261,34 @@ TEST_F(BrowserNativeTest, TheWaitsReadTheirConditionsInARealPage) {
         EXPECT_EQ(r.success, row.met) << row.tool << " " << json::dump(row.args) << ": " << r.message.toStdString();
         if (!row.met) EXPECT_TRUE(r.message.startsWith("Timed out after 500ms")) << r.message.toStdString();
     }
+}
+
+// Scrolling takes the panel under the window's centre, not the document, by 80 % of its height.
+TEST_F(BrowserNativeTest, ScrollingMovesThePanelUnderTheCentre) {
+    const auto driver = BrowserDriverFactory::create(nullptr, sessions);
+    AgentToolRegistry registry;
+    registerBrowserTools(registry, driver);
+    const auto call = [&](const char* name, const Json& args) {
+        auto running = registry.lookup(QString::fromLatin1(name))->execute(args, "agent-5", "run-1");
+        return runSync(std::move(running), std::chrono::seconds(60));
+    };
+    ASSERT_TRUE(call("browser_open", {{"url", site("s", "scroll.html").toStdString()}}).success);
+    auto tab = sessions->activeAutomationForAgent("agent-5");
+    const auto positions = [&] {
+        auto reading = tab->evaluateJson(
+            "JSON.stringify({panel: document.getElementById('panel').scrollTop, page: window.scrollY, "
+            "height: document.getElementById('panel').clientHeight})");
+        return runSync(std::move(reading), std::chrono::seconds(20));
+    };
+    ASSERT_TRUE(call("browser_scroll", {{"direction", "down"}}).success);
+    ASSERT_TRUE(call("browser_scroll", {{"direction", "down"}}).success);
+    Json at = positions();
+    const int step = int(std::lround(0.8 * at["height"].get<double>()));
+    EXPECT_EQ(at["panel"].get<double>(), 2 * step) << json::dump(at);
+    EXPECT_EQ(at["page"].get<double>(), 0) << "the document stays";
+    ASSERT_TRUE(call("browser_scroll", {{"direction", "up"}}).success);
+    at = positions();
+    EXPECT_EQ(at["panel"].get<double>(), step) << json::dump(at);
 }
 
 TEST(WebViewSurfaceTest, SmallViewsGetTheMinimumSurfaceAsZoom) {

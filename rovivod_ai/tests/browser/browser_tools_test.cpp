@@ -281,3 +281,23 @@ TEST_F(ToolsTest, NavigationAndLoadWaitsEndWithTheTabsPendingLoad) {
     EXPECT_FALSE(manager->sessionStateForAgent("ann").actionOverlayText);
 
 }
+
+TEST_F(ToolsTest, ScrollTakesUpOrDownAndAFailingPageReplyStillAnswers) {
+    liveAnnTab();
+    pageAnswer = answer({{"direction", "up"}, {"url", "https://shop.test/"}, {"title", "Shop"}});
+    const auto up = call("browser_scroll", {{"direction", "UP "}});
+    EXPECT_EQ(up.message, "Scrolled up on https://shop.test/");
+    EXPECT_TRUE(scripts.last().contains("const dir = \"up\";"));
+    for (const char* other : {"top", "left", ""}) {
+        scripts.clear();
+        const auto refused = call("browser_scroll", {{"direction", other}});
+        EXPECT_EQ(refused.message, "Direction must be \"up\" or \"down\".") << other;
+        EXPECT_TRUE(scripts.isEmpty());
+    }
+    // No direction scrolls down; a page that throws still answers, as "down".
+    pageAnswer = QString("not json");
+    const auto down = call("browser_scroll", Json::object());
+    EXPECT_TRUE(down.success);
+    EXPECT_EQ(down.data["direction"], "down");
+    EXPECT_TRUE(scripts.last().contains("const dir = \"down\";"));
+}

@@ -57,6 +57,10 @@ class BrowserService {
     virtual QCoro::Task<BrowserWaitForLoadStateResult> waitForLoadState(QString agentId, QString state,
                                                                         int timeoutMs) = 0;
     virtual QCoro::Task<BrowserWaitForNavigationResult> waitForNavigation(QString agentId, int timeoutMs) = 0;
+
+    // Scrolls the panel under the viewport's centre, or the document: "top", "bottom", "up", else down.
+    // A failing page reply is not a failure: the record then says "down".
+    virtual QCoro::Task<BrowserScrollResult> scroll(QString agentId, QString direction) = 0;
 };
 
 // The time limit rule of the waits.

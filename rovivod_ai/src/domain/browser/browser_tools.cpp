@@ -115,6 +115,7 @@ void registerBrowserTools(AgentToolRegistry& registry, std::shared_ptr<BrowserSe
         {"browser_duplicate_tab", [&] { return makeBrowserDuplicateTabTool(driver); }},
         {"browser_navigate_history", [&] { return makeBrowserNavigateHistoryTool(driver); }},
         {"browser_reload", [&] { return makeBrowserReloadTool(driver); }},
+        {"browser_scroll", [&] { return makeBrowserScrollTool(driver); }},
         {"browser_wait_for", [&] { return makeBrowserWaitForTool(driver); }},
         {"browser_wait_for_element", [&] { return makeBrowserWaitForElementTool(driver); }},
         {"browser_wait_for_navigation", [&] { return makeBrowserWaitForNavigationTool(driver); }},

@@ -452,4 +452,12 @@ QCoro::Task<BrowserWaitForNavigationResult> CefBrowserDriver::waitForNavigation(
     co_return result;
 }
 
+// ---- Scrolling
+
+QCoro::Task<BrowserScrollResult> CefBrowserDriver::scroll(QString agentId, QString direction) {
+    auto running = visibleScript(agentId, QStringLiteral("Scrolling ") + direction, bridge_scripts::scrollScript(direction));
+    const Json answer = co_await running;
+    co_return BrowserScrollResult::fromJson(answer);
+}
+
 }  // namespace tovik::rovivod_ai

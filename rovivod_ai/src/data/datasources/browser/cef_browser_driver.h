@@ -46,6 +46,7 @@ class CefBrowserDriver final : public BrowserService {
     QCoro::Task<BrowserWaitForLoadStateResult> waitForLoadState(QString agentId, QString state,
                                                                 int timeoutMs) override;
     QCoro::Task<BrowserWaitForNavigationResult> waitForNavigation(QString agentId, int timeoutMs) override;
+    QCoro::Task<BrowserScrollResult> scroll(QString agentId, QString direction) override;
 
   private:
     // Polls the condition script every 200 ms on the tab the wait began with.

@@ -185,4 +185,11 @@ return JSON.stringify({satisfied: satisfied, url: pageUrl, title: pageTitle});
 )JS"));
 }
 
+QString scrollScript(const QString& direction) {
+    return operationScript(QStringLiteral("const dir = ") + jsText(direction.trimmed().toLower()) + u';', body(R"JS(
+B.scrollPage(dir);
+return JSON.stringify({direction: dir, url: pageUrl, title: pageTitle});
+)JS"));
+}
+
 }  // namespace tovik::rovivod_ai::bridge_scripts

@@ -19,5 +19,7 @@ QString getElementAttributeScript(const QString& attribute, const QString& selec
 // One poll of a wait: "satisfied", "url", "title". Without the bridge a selector poll fails in the
 // page (not met); text, ready-state and network-idle polls need no bridge.
 QString waitConditionScript(const QString& text, const QString& selector, const QString& state);
+// Scrolls by the bridge's scrollPage; answers "direction", "url", "title".
+QString scrollScript(const QString& direction);
 
 }  // namespace tovik::rovivod_ai::bridge_scripts

@@ -92,6 +92,9 @@ std::shared_ptr<AgentTool> makeBrowserWaitForElementTool(std::shared_ptr<Browser
 std::shared_ptr<AgentTool> makeBrowserWaitForNavigationTool(std::shared_ptr<BrowserService> driver);
 std::shared_ptr<AgentTool> makeBrowserWaitForLoadStateTool(std::shared_ptr<BrowserService> driver);
 
+// Scrolling.
+std::shared_ptr<AgentTool> makeBrowserScrollTool(std::shared_ptr<BrowserService> driver);
+
 // The tab list of the tab tools: "* " marks the active tab.
 QString browserTabListText(const BrowserTabManagerResult& result);
 // The message and success of browser_open.
