@@ -27,9 +27,9 @@ Json objectOr(const Json& reply, const QString& fallback) {
     return reply;
 }
 
-// Transport and server failures keep their own text; anything else (a reply
-// that does not parse, say) shows the call's fallback.
-[[noreturn]] void rethrowWallet(std::exception_ptr error, const QString& fallback) {
+}  // namespace
+
+void rethrowWalletFailure(std::exception_ptr error, const QString& fallback) {
     try {
         std::rethrow_exception(error);
     } catch (const core::Failure&) {
@@ -43,6 +43,12 @@ Json objectOr(const Json& reply, const QString& fallback) {
     } catch (const std::exception&) {
         throw WalletFailure(fallback);
     }
+}
+
+namespace {
+
+[[noreturn]] void rethrowWallet(std::exception_ptr error, const QString& fallback) {
+    rethrowWalletFailure(std::move(error), fallback);
 }
 
 }  // namespace

@@ -39,6 +39,10 @@ class WithdrawRepositoryImpl final : public WithdrawRepository {
     std::function<QString()> _userId;
 };
 
+// Transport and server failures keep their own text (a server status), anything else (a reply that
+// does not decode, say) becomes WalletFailure(fallback).
+[[noreturn]] void rethrowWalletFailure(std::exception_ptr error, const QString& fallback);
+
 // The signed-in user's id as stored, "" when nobody is signed in.
 QString sessionUserId();
 

@@ -1,0 +1,68 @@
+#include "features/settings/data/billing_repository_impl.h"
+
+#include "core/network/api_client.h"
+#include "features/settings/data/withdraw_repository_impl.h"
+#include "platform/text/trim.h"
+
+#include <QUrl>
+
+namespace tovik::settings {
+
+BillingHistoryRepositoryImpl::BillingHistoryRepositoryImpl(std::shared_ptr<core::IApiClient> client, SavePdf savePdf,
+                                                           QString productLabel)
+    : _client(std::move(client)), _savePdf(std::move(savePdf)), _productLabel(std::move(productLabel)) {}
+
+QCoro::Task<QList<BillingInvoice>> BillingHistoryRepositoryImpl::fetchBillingHistory() {
+    const QString fallback = QStringLiteral("Could not load billing history.");
+    std::exception_ptr error;
+    Json reply;
+    try {
+        core::GetOptions o;  // named before the await
+        QCoro::Task<Json> getting = _client->get(QStringLiteral("app/get-billing-information"), std::move(o));
+        reply = co_await getting;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) rethrowWalletFailure(error, fallback);
+    if (!reply.is_object()) throw WalletFailure(fallback);
+    co_return billingInvoicesFromJson(reply, _productLabel);
+}
+
+QCoro::Task<QString> BillingHistoryRepositoryImpl::emailInvoice(QString transactionId) {
+    const QString fallback = QStringLiteral("Something went wrong");
+    std::exception_ptr error;
+    Json reply;
+    try {
+        core::GetOptions o;  // named before the await
+        o.queryParameters.insert(QStringLiteral("transaction_id"), text::trim(transactionId));
+        QCoro::Task<Json> getting = _client->get(QStringLiteral("app/emailInvoice"), std::move(o));
+        reply = co_await getting;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) rethrowWalletFailure(error, fallback);
+    if (!reply.is_object()) throw WalletFailure(fallback);
+    const EmailInvoiceOutcome outcome = emailInvoiceOutcomeFromJson(reply);
+    if (!outcome.sent) throw WalletFailure(outcome.message);
+    co_return outcome.message;
+}
+
+QCoro::Task<QString> BillingHistoryRepositoryImpl::downloadInvoice(BillingInvoice invoice) {
+    const QString address = text::trim(invoice.invoice);
+    // Only a web address is fetched: the reply names it, and nothing else of this machine or network.
+    const QUrl url(address, QUrl::StrictMode);
+    const bool web = url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http") && !url.host().isEmpty();
+    if (!web || !_savePdf) throw WalletFailure(QStringLiteral("Download failed."));
+    std::exception_ptr error;
+    QString path;
+    try {
+        QCoro::Task<QString> saving = _savePdf(invoice.downloadFileName(), address);
+        path = co_await saving;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) rethrowWalletFailure(error, QStringLiteral("The invoice could not be saved."));
+    co_return path;
+}
+
+}  // namespace tovik::settings

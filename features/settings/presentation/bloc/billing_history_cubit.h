@@ -1,0 +1,58 @@
+#pragma once
+// The Billing History page's state holder: the invoices paged ten at a time on the client, one
+// invoice action (e-mail or PDF) at a time, and each action's end as a toast with its kind.
+#include "features/settings/domain/billing_repository.h"
+#include "features/settings/presentation/bloc/withdraw_state.h"
+#include "platform/async/lifetime_guard.h"
+#include "platform/bloc/cubit.h"
+
+#include <memory>
+#include <optional>
+
+namespace tovik::settings {
+
+struct BillingHistoryState {
+    enum class Kind { initial, loading, loaded, failure };
+    static constexpr int kPageSize = 10;
+    Kind kind = Kind::initial;
+    QString message;  // failure
+    QList<BillingInvoice> invoices;
+    int currentPage = 0;
+    bool actionInProgress = false;
+    int toastId = 0;
+    std::optional<QString> toastMessage;
+    ToastKind toastKind = ToastKind::success;
+
+    bool isLoaded() const { return kind == Kind::loaded; }
+    int lastPage() const { return invoices.isEmpty() ? 0 : int((invoices.size() - 1) / kPageSize); }
+    int pageCount() const { return lastPage() + 1; }
+    bool canGoNext() const { return currentPage < lastPage(); }
+    QList<BillingInvoice> pageItems() const {
+        const qsizetype from = qsizetype(currentPage) * kPageSize;
+        if (from < 0 || from >= invoices.size()) return {};
+        return invoices.mid(from, kPageSize);
+    }
+    bool operator==(const BillingHistoryState&) const = default;
+};
+
+class BillingHistoryCubit final : public Cubit<BillingHistoryState> {
+  public:
+    explicit BillingHistoryCubit(std::shared_ptr<BillingHistoryRepository> repo);
+
+    QCoro::Task<void> started();
+    // Completes when handled; while an action runs nothing is reloaded.
+    QCoro::Task<void> refresh();
+    void pageNext();
+    void pagePrevious();
+    QCoro::Task<void> emailRequested(BillingInvoice invoice);
+    QCoro::Task<void> downloadRequested(BillingInvoice invoice);
+
+  private:
+    QCoro::Task<void> _load();
+    QCoro::Task<void> _act(BillingInvoice invoice, bool email);
+    void _toast(const QString& text, ToastKind kind);
+    std::shared_ptr<BillingHistoryRepository> _repo;
+    LifetimeGuard _lifetime;  // last: ends first
+};
+
+}  // namespace tovik::settings
