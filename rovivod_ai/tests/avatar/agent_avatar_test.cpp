@@ -1,6 +1,8 @@
 #include "rovivod_ai/src/widgets/common/agent_avatar_widget.h"
 
+#include <QCoreApplication>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +124,29 @@ TEST(AgentAvatarWidget, StateTransitionsWithAFakeTimer) {
     EXPECT_FALSE(late->pending);
     ASSERT_TRUE(keep);
     keep();
+}
+
+TEST(AgentAvatarWidget, ThePointerOverAWindowFeedsTheGazeWhileAnAvatarFollows) {
+    // Nothing fed the tracker: the eyes never followed the mouse.
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWindow* handle = window.windowHandle();
+    {
+        Avatar a({.size = 72, .followPointer = true});
+        QTest::mouseMove(handle, QPoint(40, 50));
+        ASSERT_TRUE(AgentGazeTracker::globalPointerPosition());
+        EXPECT_EQ(AgentGazeTracker::globalPointerPosition()->toPoint(), window.mapToGlobal(QPoint(40, 50)));
+        QTest::mouseMove(handle, QPoint(300, 200));
+        EXPECT_EQ(AgentGazeTracker::globalPointerPosition()->toPoint(), window.mapToGlobal(QPoint(300, 200)));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(handle, &leave);
+        EXPECT_FALSE(AgentGazeTracker::globalPointerPosition());
+    }
+    // The last follower gone, moves are no longer watched.
+    QTest::mouseMove(handle, QPoint(60, 60));
+    EXPECT_FALSE(AgentGazeTracker::globalPointerPosition());
 }
 
 TEST(AgentAvatarWidget, ColourAndShapeChanges) {

@@ -2,9 +2,12 @@
 
 #include "reactive_revev/src/ui/revev_avatar.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -17,10 +20,21 @@ using reactive_revev::RevevState;
 
 namespace {
 
+// Feeds the tracker while an avatar listens: every pointer move over one of our windows (a
+// window gets them whether or not a widget tracks the mouse), and leaving a window.
+class PointerFeeder final : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
 struct GazeState {
     std::optional<QPointF> position;
     std::map<int, std::function<void()>> listeners;
     int next = 1;
+    QPointer<PointerFeeder> feeder;
 };
 
 GazeState& gaze() {
@@ -31,6 +45,14 @@ GazeState& gaze() {
 void notifyGaze() {
     const auto listeners = gaze().listeners;  // a listener may unregister itself
     for (const auto& [handle, listener] : listeners) listener();
+}
+
+bool PointerFeeder::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove && qobject_cast<QWindow*>(watched))
+        AgentGazeTracker::updatePointer(static_cast<QMouseEvent*>(event)->globalPosition());
+    else if (event->type() == QEvent::Leave && qobject_cast<QWindow*>(watched))
+        AgentGazeTracker::resetPointer();
+    return false;
 }
 
 class QtSettleTimer final : public AvatarSettleTimer {
@@ -110,11 +132,17 @@ void AgentGazeTracker::resetPointer() {
 int AgentGazeTracker::addListener(std::function<void()> listener) {
     const int handle = gaze().next++;
     gaze().listeners.emplace(handle, std::move(listener));
+    if (!gaze().feeder && QCoreApplication::instance()) {
+        gaze().feeder = new PointerFeeder(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(gaze().feeder);
+    }
     return handle;
 }
 
 void AgentGazeTracker::removeListener(int handle) {
     gaze().listeners.erase(handle);
+    // No avatar follows the pointer: no filter on every event of the application.
+    if (gaze().listeners.empty()) delete gaze().feeder.data();
 }
 
 AgentAvatarWidget::AgentAvatarWidget(AgentAvatarInputs inputs, QWidget* parent,
