@@ -337,7 +337,7 @@ TEST_F(ShellFixture, ScreenshotsOfTheShellAndTheMenus) {
     QStringList fileItems;
     for (QAction* a : main.menuBar()->actions().front()->menu()->actions())
         if (!a->isSeparator()) fileItems << a->text() + "=" + a->shortcut().toString();
-    EXPECT_EQ(fileItems, (QStringList{"New Chat=Ctrl+N", "Quit=Ctrl+Q"}));
+    EXPECT_EQ(fileItems, (QStringList{"New Chat=Ctrl+N", "Research Workspace=Ctrl+Shift+R", "Quit=Ctrl+Q"}));
 }
 
 }  // namespace

@@ -156,6 +156,11 @@ QMenuBar* installAppPlatformMenuBar(QMainWindow* window) {
     QAction* newChat =
         file->addAction(QStringLiteral("New Chat"), [] { AppDesktopMenuActions::onNewChat(); });
     newChat->setShortcut(AppDesktopMenuActions::activator(Qt::Key_N));
+    // The research workspace has no place in the sidebar; the menu opens it.
+    QAction* research = file->addAction(QStringLiteral("Research Workspace"), [] {
+        if (auto* router = core::AppRouter::router()) router->push(QStringLiteral("/razaravev"));
+    });
+    research->setShortcut(QKeySequence(AppDesktopMenuActions::activator(Qt::Key_R)[0].toCombined() | Qt::ShiftModifier));
     file->addSeparator();
     QAction* quit =
         file->addAction(QStringLiteral("Quit"), window, [window] { AppDesktopMenuActions::onQuit(window); });
