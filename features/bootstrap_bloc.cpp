@@ -20,6 +20,7 @@
 #include "features/gpt_imagine/gpt_imagine_registration.h"
 #include "features/gpt_style/gpt_style_registration.h"
 #include "features/gpt_face/gpt_face_registration.h"
+#include "features/gpt_doctor/gpt_doctor_registration.h"
 #include "features/gpt_music/gpt_music_registration.h"
 #include "features/gpt_stock/gpt_stock_registration.h"
 #include "features/home/home_registration.h"
@@ -114,6 +115,7 @@ void configureFeatureDependencies() {
                                     named("gptStock", gpt_stock::registerGptStockDependencies),
                                     named("gptMusic", gpt_music::registerGptMusicFeature),
                                     named("gptFace", gpt_face::registerGptFaceFeature),
+                                    named("gptDoctor", gpt_doctor::registerGptDoctorFeature),
                                 },
                                 [] { return sessionRejected(); });
 }

@@ -107,17 +107,17 @@ QByteArray recordPdf(const QStringList& lines) {
 
 void registerDoctorRoutes(Backend& backend, AccountDirectory accounts) {
     auto store = std::make_shared<DoctorStore>();
-    // The records' user_id is the user id (or the uid); records are kept under the asking uid.
-    auto owns = [accounts](const DoctorRecord& rec, const QString& userId) {
-        if (rec.owner == userId) return true;
-        if (!accounts.byUid) return false;
-        const auto account = accounts.byUid(rec.owner);
-        return account && !account->userId.isEmpty() && account->userId == userId;
+    // Records are kept under the user id of the asking uid (the uid itself for an unknown one),
+    // which is what the records calls send as "user_id".
+    auto ownerOf = [accounts](const QString& uid) {
+        if (!accounts.byUid) return uid;
+        const auto account = accounts.byUid(uid);
+        return account && !account->userId.isEmpty() ? account->userId : uid;
     };
-    backend.route("POST", "/app/medical/start-analysis", [store](const BackendRequest& r) {
+    backend.route("POST", "/app/medical/start-analysis", [store, ownerOf](const BackendRequest& r) {
         const QString type = fieldOf(r, QStringLiteral("type")).value_or(QString());
         const QString prompt = fieldOf(r, QStringLiteral("prompt")).value_or(QString());
-        const QString uid = fieldOf(r, QStringLiteral("uid")).value_or(QString());
+        const QString owner = ownerOf(fieldOf(r, QStringLiteral("uid")).value_or(QString()));
         if (prompt.contains(QLatin1String("[401]")))
             return BackendResponse::json({{"message", "Unauthenticated."}}, 401);
         if (prompt.contains(QLatin1String("[error]")))
@@ -139,8 +139,8 @@ void registerDoctorRoutes(Backend& backend, AccountDirectory accounts) {
         const QString result = resultFor(type, prompt);
         {
             QMutexLocker locked(&store->lock);
-            seed(*store, uid);
-            store->records.append({store->next++, uid, type, title, result,
+            seed(*store, owner);
+            store->records.append({store->next++, owner, type, title, result,
                                    QDateTime::currentDateTimeUtc().toString(Qt::ISODate)});
         }
         const Json reply{{"status", "Done"}, {"result", result.toStdString()}, {"type", type.toStdString()}};
@@ -148,13 +148,13 @@ void registerDoctorRoutes(Backend& backend, AccountDirectory accounts) {
             return BackendResponse::json(Json("analysis ready " + reply.dump()));
         return BackendResponse::json(reply);
     });
-    backend.route("POST", "/app/medical/historydt", [store, owns](const BackendRequest& r) {
+    backend.route("POST", "/app/medical/historydt", [store](const BackendRequest& r) {
         const QString userId = fieldOf(r, QStringLiteral("user_id")).value_or(QString());
         QMutexLocker locked(&store->lock);
         seed(*store, userId);
         Json data = Json::array();
         for (auto it = store->records.crbegin(); it != store->records.crend(); ++it)
-            if (owns(*it, userId)) data.push_back(recordJson(*it));
+            if (it->owner == userId) data.push_back(recordJson(*it));
         return BackendResponse::json({{"status", "success"}, {"data", data}});
     });
     backend.route("POST", "/app/medical/singledt", [store](const BackendRequest& r) {

@@ -1,0 +1,193 @@
+// The doctor assistant as a person uses it, in the whole application against the stand-in: a
+// sample question answered, the result copied, a blood report PDF dropped and analysed, a record
+// downloaded into a private Downloads folder and deleted, and the compact layout with its records
+// sheet. Pictures of each stage go to $TOVIK_SHOTS_DIR (else <build>/screenshots/doctor).
+#include "features/routes/tests/boot_fixture.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/src/widgets/tovik_text.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QDir>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+
+namespace tovik::app {
+namespace {
+
+void shot(QWidget* w, const QString& name) {
+    QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
+    if (dir.isEmpty())
+        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/doctor");
+    QDir().mkpath(dir);
+    test::settle();
+    ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
+}
+
+struct DoctorE2e : BootFixture {
+    QTemporaryDir files;
+    QString downloads;
+
+    void SetUp() override {
+        BootFixture::SetUp();
+        // A private Downloads folder, named in the XDG user folders file.
+        const QString config = files.filePath(QStringLiteral("config"));
+        downloads = files.filePath(QStringLiteral("Downloads"));
+        QDir().mkpath(config);
+        QFile dirs(config + QStringLiteral("/user-dirs.dirs"));
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOWNLOAD_DIR=\"" + downloads.toUtf8() + "\"\n");
+        dirs.close();
+        qputenv("XDG_CONFIG_HOME", config.toUtf8());
+    }
+    template <class W>
+    W* shown(const QString& name) {
+        for (W* w : window->findChildren<W*>(name))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+    bool showsText(const QString& text) {
+        for (auto* t : window->findChildren<ui::TovikText*>())
+            if (t->isVisible() && t->text() == text) return true;
+        return false;
+    }
+    void tap(QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &release);
+        test::settle();
+    }
+    void press(const QString& name) {
+        test::settle();
+        auto* b = shown<QAbstractButton>(name);
+        ASSERT_NE(b, nullptr) << name.toStdString();
+        b->click();
+        test::settle();
+    }
+    QAbstractButton* button(const QString& text) {
+        for (auto* b : window->findChildren<ui::TovikAppButton*>())
+            if (b->isVisible() && b->QAbstractButton::text() == text) return b;
+        return nullptr;
+    }
+    QString resultText() {
+        auto* l = shown<QLabel>(QStringLiteral("doctor-result-text"));
+        return l ? l->text() : QString();
+    }
+    void drop(QWidget* zone, const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at(10, 10);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(zone, &enter);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(zone, &dropped);
+        test::settle();
+    }
+};
+
+TEST_F(DoctorE2e, AQuestionAReportARecordDownloadedAndDeleted) {
+    boot(BootOptions{});
+    window->setMinimumSize(0, 0);
+    window->resize(1200, 860);
+    window->show();
+    signIn();
+    core::AppRouter::router()->push(QStringLiteral("/doctor-gpt"));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("doctor-expanded") != nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return showsText(QStringLiteral("Medical Records (2)")); }));
+    EXPECT_TRUE(showsText(QStringLiteral("No Report Generated Yet")));
+
+    // A sample question replaces what was typed, and is answered.
+    auto* field = shown<ui::TovikInputField>(QStringLiteral("doctor-prompt"));
+    ASSERT_NE(field, nullptr);
+    auto samples = window->findChildren<QAbstractButton*>(QStringLiteral("doctor-sample"));
+    ASSERT_EQ(samples.size(), 4);
+    samples[1]->click();
+    test::settle();
+    EXPECT_EQ(field->text(), QStringLiteral("Can you explain my cholesterol results?"));
+    shot(window.get(), "01-sample-prompt");
+    press(QStringLiteral("doctor-start"));
+    ASSERT_TRUE(test::spinUntil([&] { return !resultText().isEmpty(); }));
+    EXPECT_TRUE(resultText().startsWith(QStringLiteral("You asked: Can you explain my cholesterol results?\n\n")));
+    EXPECT_FALSE(resultText().contains(u'<'));
+    ASSERT_TRUE(test::spinUntil([&] { return showsText(QStringLiteral("Medical Records (3)")); }));
+    EXPECT_EQ(field->text(), QString());
+
+    tap(shown<QWidget>(QStringLiteral("doctor-copy")));
+    EXPECT_EQ(QApplication::clipboard()->text(), resultText());
+    shot(window.get(), "02-result-copied");
+
+    // A blood report: of three dropped files only the first is taken.
+    press(QStringLiteral("doctor-tab-BLOOD_REPORT"));
+    EXPECT_TRUE(showsText(QStringLiteral("No Report Generated Yet")));  // no result of this kind yet
+    const QString pdf = files.filePath(QStringLiteral("labs.pdf"));
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n% labs\n%%EOF\n");
+    }
+    auto* zone = shown<QWidget>(QStringLiteral("doctor-drop-zone"));
+    ASSERT_NE(zone, nullptr);
+    drop(zone, {QUrl::fromLocalFile(pdf), QUrl::fromLocalFile(files.filePath(QStringLiteral("b.txt"))),
+                QUrl::fromLocalFile(files.filePath(QStringLiteral("c.png")))});
+    ASSERT_NE(shown<QWidget>(QStringLiteral("doctor-chosen-file")), nullptr);
+    EXPECT_TRUE(showsText(QStringLiteral("labs.pdf")));
+    shot(window.get(), "03-dropped-pdf");
+    press(QStringLiteral("doctor-start"));
+    ASSERT_TRUE(test::spinUntil([&] { return resultText().startsWith(QStringLiteral("Blood Report Summary")); }));
+    EXPECT_TRUE(resultText().contains(QStringLiteral("13.9 g/dL & ferritin")));
+    ASSERT_TRUE(test::spinUntil([&] { return showsText(QStringLiteral("Medical Records (4)")); }));
+    shot(window.get(), "04-blood-result");
+
+    // The records: download the newest into Downloads, then delete it.
+    tap(shown<QWidget>(QStringLiteral("doctor-right-switch-1")));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("doctor-record") != nullptr; }));
+    EXPECT_TRUE(showsText(QStringLiteral("labs.pdf")));
+    const auto requests = backend.requestsTo(QStringLiteral("/app/medical/historydt"));
+    ASSERT_FALSE(requests.isEmpty());
+    press(QStringLiteral("doctor-record-download"));
+    QString saved;
+    ASSERT_TRUE(test::spinUntil([&] {
+        const QStringList names = QDir(downloads).entryList({QStringLiteral("medical_report_*.pdf")}, QDir::Files);
+        if (!names.isEmpty()) saved = QDir(downloads).filePath(names.first());
+        return !saved.isEmpty();
+    }));
+    QFile f(saved);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-1.4"));
+    EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+    shot(window.get(), "05-record-downloaded");
+
+    press(QStringLiteral("doctor-record-delete"));
+    ASSERT_TRUE(test::spinUntil([&] { return button(QStringLiteral("Delete")) != nullptr; }));
+    shot(window.get(), "06-delete-confirmation");
+    button(QStringLiteral("Delete"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return showsText(QStringLiteral("Medical Records (3)")); }));
+    EXPECT_FALSE(showsText(QStringLiteral("labs.pdf")));
+    shot(window.get(), "07-record-deleted");
+
+    // Reopening a record shows its report in the result pane.
+    auto cards = window->findChildren<ui::TovikCard*>(QStringLiteral("doctor-record"));
+    ASSERT_FALSE(cards.isEmpty());
+    tap(cards.first());
+    ASSERT_TRUE(test::spinUntil([&] { return !resultText().isEmpty() && shown<QWidget>("doctor-history") == nullptr; }));
+
+    // Compact: the form/result switch, and the records sheet.
+    window->resize(560, 860);
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("doctor-compact") != nullptr; }));
+    EXPECT_TRUE(showsText(QStringLiteral("Analysis Result")));
+    shot(window.get(), "08-compact-result");
+    press(QStringLiteral("doctor-open-history"));
+    ASSERT_TRUE(test::spinUntil([&] { return showsText(QStringLiteral("Medical History")); }));
+    shot(window.get(), "09-compact-records-sheet");
+}
+
+}  // namespace
+}  // namespace tovik::app
