@@ -184,9 +184,24 @@ TEST_F(DoctorE2e, AQuestionAReportARecordDownloadedAndDeleted) {
     ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("doctor-compact") != nullptr; }));
     EXPECT_TRUE(showsText(QStringLiteral("Analysis Result")));
     shot(window.get(), "08-compact-result");
+    EXPECT_NE(shown<QWidget>(QStringLiteral("doctor-result-dot")), nullptr);
     press(QStringLiteral("doctor-open-history"));
     ASSERT_TRUE(test::spinUntil([&] { return showsText(QStringLiteral("Medical History")); }));
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(600));  // the sheet slides in
     shot(window.get(), "09-compact-records-sheet");
+    // A download from the sheet waits, closes the sheet and reports.
+    auto sheetDownloads = window->findChildren<QAbstractButton*>(QStringLiteral("doctor-record-download"));
+    QAbstractButton* last = nullptr;
+    for (auto* b : sheetDownloads)
+        if (b->isVisible()) last = b;
+    ASSERT_NE(last, nullptr);
+    last->click();
+    ASSERT_TRUE(test::spinUntil([&] {
+        return QDir(downloads).entryList({QStringLiteral("medical_report_*.pdf")}, QDir::Files).size() == 2 &&
+               !showsText(QStringLiteral("Medical History"));
+    }));
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(400));
+    shot(window.get(), "10-compact-downloaded-from-sheet");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/flow_layout.h"
+#include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -624,6 +625,13 @@ class HistoryView : public QWidget {
         _emptyLayout = ui::vbox(_empty);
         l->addWidget(_empty, 1);
     }
+    // In the sheet the view keeps a height of its own (three quarters of the window).
+    void setSheetHeight(int h) { _sheetHeight = h; }
+    bool hasHeightForWidth() const override { return _sheetHeight || QWidget::hasHeightForWidth(); }
+    int heightForWidth(int w) const override { return _sheetHeight ? _sheetHeight : QWidget::heightForWidth(w); }
+    QSize sizeHint() const override {
+        return _sheetHeight ? QSize(QWidget::sizeHint().width(), _sheetHeight) : QWidget::sizeHint();
+    }
     void apply(const GptDoctorState& s) {
         const Key now{s.historyList, s.historyFilter, s.isHistoryLoading, s.downloadingHistoryId, s.deletingHistoryId};
         if (_shown && *_shown == now) return;
@@ -709,15 +717,16 @@ class HistoryView : public QWidget {
     ui::TovikPullToRefresh* _refresh;
     QWidget* _empty;
     QVBoxLayout* _emptyLayout;
+    int _sheetHeight = 0;
     std::optional<Key> _shown;
 };
 
-// Two segments, 44 px high; a dot follows the first while the selected kind has a result.
+// Two segments, 44 px high; a dot follows the result's segment while the selected kind has one.
 class Segments : public RoundPanel {
   public:
-    Segments(QWidget* ctx, std::function<void(int)> onSelect, QString name)
+    Segments(QWidget* ctx, std::function<void(int)> onSelect, QString name, int dotIndex)
         : RoundPanel(alpha(scheme(ctx).surfaceContainerLow, 0.8), alpha(scheme(ctx).outline, 0.2), 14),
-          _onSelect(std::move(onSelect)) {
+          _onSelect(std::move(onSelect)), _dotIndex(dotIndex) {
         setObjectName(name);
         setFixedHeight(44);
         _row = ui::hbox(this, 4, QMargins(4, 4, 4, 4));
@@ -738,7 +747,7 @@ class Segments : public RoundPanel {
             const QString text = i == 0 ? first : second;
             seg->setAccessibleName(text);
             r->addWidget(label(text, 13, on ? 600 : 500, on ? cs.onSurface : cs.onSurfaceVariant, 1), 0, Qt::AlignVCenter);
-            if (i == 0 && dot) {
+            if (i == _dotIndex && dot) {
                 auto* d = new RoundPanel(cs.primary, QColor(Qt::transparent), 4);
                 d->setObjectName(QStringLiteral("doctor-result-dot"));
                 d->setFixedSize(8, 8);
@@ -758,6 +767,7 @@ class Segments : public RoundPanel {
         bool operator==(const Key&) const = default;
     };
     std::function<void(int)> _onSelect;
+    int _dotIndex;
     QHBoxLayout* _row;
     std::optional<Key> _shown;
 };
@@ -793,9 +803,7 @@ void downloadFromSheet(std::shared_ptr<GptDoctorCubit> cubit, qint64 id, QPointe
     [](std::shared_ptr<GptDoctorCubit> c, qint64 id, QPointer<QWidget> sheet, QPointer<QWidget> page) -> QCoro::Task<void> {
         QCoro::Task<bool> downloading = c->downloadHistory(id);
         const bool ok = co_await downloading;
-        if (sheet) {
-            if (auto* r = core::AppRouter::router(); r && r->canPop()) r->pop();
-        }
+        if (auto* route = sheet ? ui::ModalRoute::of(sheet) : nullptr) route->close();
         if (!page || c->isClosed()) co_return;
         const GptDoctorState& s = c->state();
         if (ok)
@@ -819,7 +827,7 @@ class CompactLayout : public StateView {
         auto* tl = ui::vbox(top, 12, QMargins(16, 8, 16, 12));
         _tabs = new TabSelector(_cubit);
         tl->addWidget(_tabs);
-        _segments = new Segments(this, [c = _cubit](int i) { c->setCompactViewIndex(i); }, QStringLiteral("doctor-compact-switch"));
+        _segments = new Segments(this, [c = _cubit](int i) { c->setCompactViewIndex(i); }, QStringLiteral("doctor-compact-switch"), 1);
         tl->addWidget(_segments);
         l->addWidget(top);
         l->addWidget(divider(this, false));
@@ -856,13 +864,11 @@ class CompactLayout : public StateView {
                     c,
                     [c, sheet](const DoctorHistoryItemEntity& r) {
                         c->loadHistoryDetail(r);
-                        if (sheet) {
-                            if (auto* router = core::AppRouter::router(); router && router->canPop()) router->pop();
-                        }
+                        if (auto* route = sheet ? ui::ModalRoute::of(sheet) : nullptr) route->close();
                     },
                     [c, sheet, page](qint64 id) { downloadFromSheet(c, id, sheet, page); });
                 const int h = self && self->window() ? int(self->window()->height() * 0.75) : 480;
-                v->setFixedHeight(h);
+                v->setSheetHeight(h);
                 v->apply(c->state());
                 if (self) self->_sheetHistory = v;
                 return v;
@@ -907,7 +913,7 @@ class ExpandedLayout : public StateView {
         auto* rv = ui::vbox(right);
         auto* top = new QWidget;
         auto* tl = ui::vbox(top, 0, QMargins(24, 16, 24, 12));
-        _segments = new Segments(this, [c = _cubit](int i) { c->setExpandedRightPanelTab(i); }, QStringLiteral("doctor-right-switch"));
+        _segments = new Segments(this, [c = _cubit](int i) { c->setExpandedRightPanelTab(i); }, QStringLiteral("doctor-right-switch"), 0);
         tl->addWidget(_segments);
         rv->addWidget(top);
         rv->addWidget(divider(this, false));
