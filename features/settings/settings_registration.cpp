@@ -1,6 +1,7 @@
 #include "features/settings/settings_registration.h"
 
 #include "features/routes/feature_routes.h"
+#include "features/settings/presentation/pages/billing_history_page.h"
 #include "features/settings/presentation/pages/history_payout_page.h"
 #include "features/settings/presentation/pages/withdraw_page.h"
 
@@ -11,6 +12,8 @@ void registerSettingsDependencies() {
                               [](const RouteState&) { return makeWithdrawScope(false); });
     routes::registerRoutePage(QStringLiteral("/settings-main/history-payout"),
                               [](const RouteState&) { return makeHistoryPayoutScope(false); });
+    routes::registerRoutePage(QStringLiteral("/settings-main/billing"),
+                              [](const RouteState&) { return makeBillingHistoryScope(false); });
 }
 
 }  // namespace tovik::settings

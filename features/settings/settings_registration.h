@@ -1,6 +1,6 @@
 #pragma once
-// Settings in the application: the wallet pages of "/settings-main/withdraw" and
-// "/settings-main/history-payout". A second call does
+// Settings in the application: the wallet pages of "/settings-main/withdraw",
+// "/settings-main/history-payout" and "/settings-main/billing". A second call does
 // nothing more.
 namespace tovik::settings {
 

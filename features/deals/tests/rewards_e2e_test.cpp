@@ -2,7 +2,7 @@
 // coin badge after sign-in, the coins dashboard, redeeming, the ways-to-earn dialog, the compact
 // tabs, then the store directory with a letter, a category, the search panel and a store opened
 // (the launcher records the address, the stand-in the exit click); then a withdrawal from the
-// wallet with the code the stand-in e-mails and the cash-back history. Pictures of each step go to
+// wallet with the code the stand-in e-mails, the cash-back history and the invoices. Pictures of each step go to
 // $TOVIK_SHOTS_DIR (else <build>/screenshots/rewards).
 #include "core/routes/app_router.h"
 #include "features/chat_history/public/coins_balance_manager.h"
@@ -195,6 +195,19 @@ TEST_F(RewardsE2e, AWithdrawalWithTheEmailedCode) {
     click("history-page-next");
     ASSERT_TRUE(test::spinUntil([&] { return window->findChildren<QWidget*>("history-row").size() == 4; }));
     shot(window.get(), "16-history-page-2");
+
+    core::AppRouter::router()->go("/settings-main/billing");
+    ASSERT_TRUE(waitFor("billing-table"));
+    click("billing-email");
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* bar = ui::TovikSnackBar::current(shown(window.get(), "billing-page"));
+        return bar && bar->message() == "Invoice sent";
+    }));
+    EXPECT_EQ(backend.requestsTo("/app/emailInvoice").last().query("transaction_id"), "TXB700");
+    shot(window.get(), "17-billing-wide");
+    window->resize(560, 900);
+    ASSERT_TRUE(waitFor("billing-card"));
+    shot(window.get(), "18-billing-compact");
 }
 
 }  // namespace tovik::app

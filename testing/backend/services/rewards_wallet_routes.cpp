@@ -104,6 +104,27 @@ void registerWalletRoutes(Backend& backend, AccountDirectory accounts) {
                                         {"all_cashback", cashbackEntries()}}}});
     });
 
+    // Billing: three invoices (the second without a transaction id) and the e-mail step.
+    backend.route("GET", "/app/get-billing-information", [accounts](const BackendRequest& r) {
+        if (!accounts.signedIn(r)) return rewards::unauthorised();
+        Json list = Json::array();
+        for (int i = 0; i < 3; ++i)
+            list.push_back({{"date", QDate(2024, 3, 5).addMonths(-i).toString(Qt::ISODate).toStdString() + " 10:20:30"},
+                            {"transaction_id", i == 1 ? Json("Not Available") : Json("TXB" + std::to_string(700 + i))},
+                            {"type", i == 2 ? "" : "Monthly"},
+                            {"subscribe_id", 1234 + i},
+                            {"billing_amount", i == 0 ? Json(9.99) : Json("$19.99")},
+                            {"status", "paid"},
+                            {"invoice", "https://billing.tovik.test/invoices/" + std::to_string(i) + ".pdf"}});
+        return BackendResponse::json({{"status", true}, {"response", list}});
+    });
+    backend.route("GET", "/app/emailInvoice", [accounts](const BackendRequest& r) {
+        if (!accounts.signedIn(r)) return rewards::unauthorised();
+        if (r.query(QStringLiteral("transaction_id")).value_or(QString()).isEmpty())
+            return BackendResponse::json({{"status", false}, {"message", "Unknown transaction"}});
+        return BackendResponse::json({{"status", true}, {"response", Json::object()}, {"message", "Invoice sent"}});
+    });
+
     backend.route("POST", "/app/request-payout", [store, accounts](const BackendRequest& r) {
         const auto me = accounts.signedIn(r);
         if (!me) return rewards::unauthorised();

@@ -1,0 +1,450 @@
+#include "features/settings/presentation/pages/billing_history_page.h"
+
+#include "core/network/api_client.h"
+#include "core/network/api_url.h"
+#include "core/services/file_download_service.h"
+#include "features/coins/presentation/widgets/coins_ui.h"
+#include "features/settings/data/billing_repository_impl.h"
+#include "features/settings/data/withdraw_dependencies.h"
+#include "features/settings/presentation/bloc/billing_history_cubit.h"
+#include "features/settings/presentation/models/settings_catalog.h"
+#include "features/settings/presentation/widgets/withdrawal_history_section.h"
+#include "platform/locator/service_locator.h"
+#include "platform/text/iso_time.h"
+#include "platform/text/trim.h"
+#include "ui_kit/adaptive/app_adaptive_layout.h"
+#include "ui_kit/components/app_bar/tovik_app_bar.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
+#include "ui_kit/components/states/tovik_empty_widget.h"
+#include "ui_kit/components/states/tovik_error_widget.h"
+
+#include <QAbstractButton>
+#include <QLocale>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+
+#include <chrono>
+
+namespace tovik::settings {
+
+QString formatBillingDate(const QString& text) {
+    const QString t = text::trim(text);
+    const auto parsed = text::parseIso8601(t);
+    if (!parsed) return text;
+    const QDate written = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(written.isValid() ? written : parsed->date(), QStringLiteral("MMM d, yyyy"));
+}
+
+namespace {
+namespace billing_page {
+
+using coins::coinsColumn;
+using coins::coinsRow;
+using coins::coinsShimmer;
+using coins::coinsText;
+
+constexpr char32_t kDownloadGlyph = 0xf090;
+constexpr char32_t kMailGlyph = 0xe0be;
+constexpr int kTableWidth = 880;
+
+QColor alpha(QColor c, double a) {
+    c.setAlphaF(a);
+    return c;
+}
+
+void put(QWidget* slot, QWidget* child) {
+    auto* l = slot->layout();
+    if (!l) l = coinsColumn(slot);
+    while (QLayoutItem* item = l->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    if (child) l->addWidget(child);
+}
+
+QWidget* centre(QWidget* content, int maxWidth) {
+    auto* holder = new QWidget;
+    auto* l = coinsRow(holder);
+    content->setMaximumWidth(maxWidth);
+    l->addStretch();
+    l->addWidget(content, 100);
+    l->addStretch();
+    return holder;
+}
+
+QWidget* line(double opacity) {
+    auto* w = new coins::CoinsPanel(coins::CoinsPanel::Style{
+        .fill = alpha(coins::coinsScheme().outlineVariant, opacity), .border = QColor(Qt::transparent), .radius = 0});
+    w->setFixedHeight(1);
+    return w;
+}
+
+// A small outlined round icon button; inert and dimmed when disabled.
+class OutlinedIconButton : public QAbstractButton {
+  public:
+    OutlinedIconButton(char32_t glyph, const QString& name, bool enabled, std::function<void()> action)
+        : _icon(ui::TovikIcon::material(glyph)) {
+        setObjectName(name);
+        setAccessibleName(name);
+        setFixedSize(34, 34);
+        setEnabled(enabled);
+        setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        connect(this, &QAbstractButton::clicked, this, [action] {
+            if (action) action();
+        });
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto& s = coins::coinsScheme();
+        const QColor c = isEnabled() ? s.primary : alpha(s.onSurfaceVariant, 0.4);
+        p.setPen(QPen(isEnabled() ? alpha(s.primary, 0.5) : alpha(s.outlineVariant, 0.6), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        _icon.paint(p, QRectF(8, 8, 18, 18), 18, c);
+    }
+
+  private:
+    ui::TovikIcon _icon;
+};
+
+struct Actions {
+    bool enabled;
+    std::function<void(const BillingInvoice&)> download, email;
+};
+
+QWidget* invoiceActions(const BillingInvoice& invoice, const Actions& a) {
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("billing-actions"));
+    auto* l = coinsRow(w, 8);
+    l->addWidget(new OutlinedIconButton(kDownloadGlyph, QStringLiteral("billing-download"), a.enabled,
+                                        [a, invoice] { a.download(invoice); }));
+    l->addWidget(new OutlinedIconButton(kMailGlyph, QStringLiteral("billing-email"), a.enabled,
+                                        [a, invoice] { a.email(invoice); }));
+    l->addStretch();
+    return w;
+}
+
+QWidget* table(const QList<BillingInvoice>& invoices, const Actions& a) {
+    const auto& s = coins::coinsScheme();
+    auto* panel = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = alpha(s.outlineVariant, 0.5), .radius = 16});
+    panel->setObjectName(QStringLiteral("billing-table"));
+    panel->setMinimumWidth(kTableWidth);
+    auto* c = coinsColumn(panel, 0, QMargins(0, 4, 0, 4));
+    const auto cells = [](QWidget* row) { return coinsRow(row, 8, QMargins(16, 12, 16, 12)); };
+    const auto flexible = [](QWidget* w) {
+        w->setMinimumWidth(0);
+        w->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        return w;
+    };
+    auto* header = new QWidget;
+    auto* hl = cells(header);
+    const std::pair<const char*, int> heads[] = {{"Date", 3}, {"Plan / Billing No.", 4}, {"Type", 2}, {"Amount", 2},
+                                                 {"Action", 2}};
+    for (const auto& [label, flex] : heads)
+        hl->addWidget(flexible(coinsText(QString::fromUtf8(label), 12, 600, s.onSurfaceVariant, 1)), flex);
+    c->addWidget(header);
+    c->addWidget(line(0.5));
+    if (invoices.isEmpty()) {
+        auto* none = coinsText(QStringLiteral("Nothing To Show Here"), 14, 400, s.onSurfaceVariant, 1, Qt::AlignCenter);
+        none->setObjectName(QStringLiteral("billing-empty"));
+        c->addSpacing(20);
+        c->addWidget(none);
+        c->addSpacing(20);
+    }
+    for (int i = 0; i < invoices.size(); ++i) {
+        if (i > 0) c->addWidget(line(0.35));
+        const BillingInvoice& inv = invoices[i];
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("billing-row"));
+        auto* rl = cells(row);
+        rl->addWidget(flexible(coinsText(formatBillingDate(inv.date), 14, 400, s.onSurface, 1)), 3, Qt::AlignVCenter);
+        auto* product = new QWidget;
+        auto* pc = coinsColumn(product, 2);
+        pc->addWidget(coinsText(inv.productLabel, 14, 600, s.onSurface, 1));
+        if (!inv.subscribeIdLabel().isEmpty())
+            pc->addWidget(coinsText(inv.subscribeIdLabel(), 12, 400, s.onSurfaceVariant, 1));
+        rl->addWidget(flexible(product), 4, Qt::AlignVCenter);
+        rl->addWidget(flexible(coinsText(inv.typeLabel(), 14, 400, s.onSurface, 1)), 2, Qt::AlignVCenter);
+        rl->addWidget(flexible(coinsText(inv.amountLabel(), 14, 700, s.onSurface, 1)), 2, Qt::AlignVCenter);
+        rl->addWidget(flexible(invoiceActions(inv, a)), 2, Qt::AlignVCenter);
+        c->addWidget(row);
+    }
+    // Narrower than the table: it keeps its width and scrolls sideways.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("billing-table-scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setWidget(panel);
+    scroll->setMinimumHeight(panel->sizeHint().height() + 16);
+    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
+}
+
+QWidget* cards(const QList<BillingInvoice>& invoices, const Actions& a) {
+    const auto& s = coins::coinsScheme();
+    if (invoices.isEmpty()) {
+        ui::TovikEmptyWidget::Options o;
+        o.title = QStringLiteral("Nothing To Show Here");
+        o.message = QStringLiteral("Invoices will appear here once billing activity occurs.");
+        auto* empty = new ui::TovikEmptyWidget(o);
+        empty->setObjectName(QStringLiteral("billing-empty"));
+        empty->setMaximumWidth(420);
+        auto* panel = new coins::CoinsPanel(coins::CoinsPanel::Style{.radius = 16});
+        coinsColumn(panel)->addWidget(empty, 0, Qt::AlignHCenter);
+        return panel;
+    }
+    auto* w = new QWidget;
+    auto* c = coinsColumn(w, 10);
+    for (const BillingInvoice& inv : invoices) {
+        auto* card = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = alpha(s.outlineVariant, 0.5), .radius = 16});
+        card->setObjectName(QStringLiteral("billing-card"));
+        auto* r = coinsRow(card, 12, QMargins(16, 14, 16, 14));
+        auto* left = new QWidget;
+        auto* lc = coinsColumn(left, 3);
+        lc->addWidget(coinsText(inv.productLabel, 14, 600, s.onSurface, 1));
+        lc->addWidget(coinsText(formatBillingDate(inv.date), 12, 400, s.onSurfaceVariant, 1));
+        if (!inv.subscribeIdLabel().isEmpty())
+            lc->addWidget(coinsText(inv.subscribeIdLabel(), 12, 400, s.onSurfaceVariant, 1));
+        // The cards offer the two actions too: a narrow window can still save or send an invoice.
+        lc->addWidget(invoiceActions(inv, a));
+        r->addWidget(left, 1);
+        auto* right = new QWidget;
+        auto* rc = coinsColumn(right, 4);
+        rc->addWidget(coinsText(inv.amountLabel(), 14, 700, s.onSurface, 1, Qt::AlignRight), 0, Qt::AlignRight);
+        rc->addWidget(coinsText(inv.typeLabel(), 12, 400, s.onSurfaceVariant, 1, Qt::AlignRight), 0, Qt::AlignRight);
+        rc->addStretch();
+        r->addWidget(right);
+        c->addWidget(card);
+    }
+    return w;
+}
+
+QWidget* shimmer(bool compact) {
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("billing-shimmer"));
+    auto* c = coinsColumn(column, 10, compact ? QMargins(20, 8, 20, 24) : QMargins(32, 8, 32, 24));
+    if (compact) {
+        for (int i = 0; i < 5; ++i) c->addWidget(coinsShimmer(0, 72, 16));
+    } else {
+        c->addWidget(coinsShimmer(180, 18));
+        for (int w : {420, 420, 360, 300}) c->addWidget(coinsShimmer(w, 36));
+    }
+    c->addStretch();
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(centre(column, compact ? 720 : 1100));
+    return scroll;
+}
+
+class BillingView : public QWidget {
+  public:
+    BillingView(std::shared_ptr<BillingHistoryCubit> cubit, bool compact, bool embedded)
+        : _cubit(std::move(cubit)), _compact(compact) {
+        setObjectName(compact ? QStringLiteral("billing-compact") : QStringLiteral("billing-expanded"));
+        auto* outer = coinsColumn(this);
+        ui::TovikAppBar::Options bar;
+        bar.title = QStringLiteral("Billing History");
+        const bool back = compact || !embedded;
+        if (back) bar.leading = new ui::TovikBackButton();
+        bar.automaticallyImplyLeading = back;
+        if (!compact) {
+            bar.description = settingsDestinationDescription(QStringLiteral("billing"));
+            bar.horizontalInset = 32;
+        }
+        outer->addWidget(new ui::TovikAppBar(bar));
+        _body = new QWidget;
+        coinsColumn(_body);
+        outer->addWidget(_body, 1);
+    }
+
+    void apply(const BillingHistoryState& s) {
+        const bool sameKind = _shown && _shown->kind == s.kind;
+        const bool sameContent = sameKind && _shown->invoices == s.invoices && _shown->currentPage == s.currentPage &&
+                                 _shown->actionInProgress == s.actionInProgress && _shown->message == s.message;
+        _shown = s;
+        if (sameContent) return;
+        if (sameKind && s.isLoaded() && _list) {
+            content(s);
+            return;
+        }
+        build(s);
+    }
+
+  private:
+    void build(const BillingHistoryState& s) {
+        _list = _pages = nullptr;
+        switch (s.kind) {
+            case BillingHistoryState::Kind::initial:
+            case BillingHistoryState::Kind::loading:
+                put(_body, shimmer(_compact));
+                return;
+            case BillingHistoryState::Kind::failure: {
+                ui::TovikErrorWidget::Options o;
+                o.title = QStringLiteral("Something went wrong");
+                o.message = s.message;
+                o.retryLabel = QStringLiteral("Try Again");
+                o.retry = [cubit = _cubit] { cubit->started(); };
+                auto* e = new ui::TovikErrorWidget(o);
+                e->setObjectName(QStringLiteral("billing-error"));
+                e->setMaximumWidth(440);
+                auto* holder = new QWidget;
+                auto* hl = coinsColumn(holder);
+                hl->addStretch();
+                hl->addWidget(e, 0, Qt::AlignHCenter);
+                hl->addStretch();
+                put(_body, holder);
+                return;
+            }
+            case BillingHistoryState::Kind::loaded:
+                break;
+        }
+        auto* column = new QWidget;
+        auto* c = coinsColumn(column, 12, _compact ? QMargins(20, 8, 20, 32) : QMargins(32, 8, 32, 32));
+        _list = new QWidget;
+        c->addWidget(_list);
+        _pages = new QWidget;
+        c->addWidget(_pages);
+        c->addStretch();
+        content(s);
+        auto* refresh = new ui::TovikPullToRefresh(centre(column, _compact ? 720 : 1100),
+                                                   [cubit = _cubit]() -> QCoro::Task<void> {
+                                                       QCoro::Task<void> reloading = cubit->refresh();
+                                                       co_await reloading;
+                                                   });
+        refresh->setObjectName(QStringLiteral("billing-refresh"));
+        put(_body, refresh);
+    }
+
+    void content(const BillingHistoryState& s) {
+        Actions a{!s.actionInProgress,
+                  [cubit = _cubit](const BillingInvoice& i) { cubit->downloadRequested(i); },
+                  [cubit = _cubit](const BillingInvoice& i) { cubit->emailRequested(i); }};
+        const QList<BillingInvoice> page = s.pageItems();
+        put(_list, _compact ? cards(page, a) : table(page, a));
+        if (s.invoices.isEmpty()) {
+            put(_pages, nullptr);
+            return;
+        }
+        HistoryPaginationBar::Options o;
+        o.currentPage = s.currentPage;
+        o.pageCount = s.pageCount();
+        o.canGoPrevious = s.currentPage >= 1;
+        o.canGoNext = s.canGoNext();
+        o.onPrevious = [cubit = _cubit] { cubit->pagePrevious(); };
+        o.onNext = [cubit = _cubit] { cubit->pageNext(); };
+        put(_pages, new HistoryPaginationBar(o));
+    }
+
+    std::shared_ptr<BillingHistoryCubit> _cubit;
+    bool _compact;
+    QWidget* _body = nullptr;
+    QWidget* _list = nullptr;
+    QWidget* _pages = nullptr;
+    std::optional<BillingHistoryState> _shown;
+};
+
+class BillingPage : public QWidget {
+  public:
+    BillingPage(std::shared_ptr<BillingHistoryCubit> cubit, bool embedded) : _cubit(std::move(cubit)) {
+        setObjectName(QStringLiteral("billing-page"));
+        const auto make = [this, embedded](bool compact) {
+            return [this, compact, embedded]() -> QWidget* {
+                auto* view = new BillingView(_cubit, compact, embedded);
+                view->apply(_cubit->state());
+                return view;
+            };
+        };
+        _adaptive = new ui::AppAdaptiveLayout(make(true), make(false), make(false));
+        coinsColumn(this)->addWidget(_adaptive);
+        _last = _cubit->state();
+        _sub = _cubit->stream().listen([self = QPointer<BillingPage>(this)](BillingHistoryState s) {
+            if (self) self->show(s);
+        });
+    }
+    ~BillingPage() override { _sub.cancel(); }
+
+  private:
+    void show(const BillingHistoryState& s) {
+        if (auto* view = dynamic_cast<BillingView*>(_adaptive->currentChild())) view->apply(s);
+        const BillingHistoryState before = std::exchange(_last, s);
+        if (!before.isLoaded() || !s.isLoaded() || before.toastId == s.toastId) return;
+        if (!s.toastMessage || s.toastMessage->isEmpty()) return;
+        // The kind was decided where the message was made.
+        if (s.toastKind == ToastKind::error)
+            ui::TovikSnackBar::showError(this, *s.toastMessage);
+        else
+            ui::TovikSnackBar::showSuccess(this, *s.toastMessage);
+    }
+
+    std::shared_ptr<BillingHistoryCubit> _cubit;
+    ui::AppAdaptiveLayout* _adaptive = nullptr;
+    BillingHistoryState _last;
+    StreamSubscription _sub;
+};
+
+QString registerBillingHistoryScope() {
+    const auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    const QString name = QStringLiteral("billing-history-%1").arg(micros);
+    QString unique = name;
+    for (int n = 1; locator().hasScope(unique); ++n) unique = name + QStringLiteral("-%1").arg(n);
+    locator().pushScope(unique, [](ServiceLocator& l) {
+        l.registerLazySingleton<BillingHistoryCubit>(
+            [] {
+                std::shared_ptr<core::FileDownloadService> files =
+                    locator().isRegistered<core::FileDownloadService>() ? locator().get<core::FileDownloadService>()
+                                                                        : nullptr;
+                BillingHistoryRepositoryImpl::SavePdf save;
+                if (files)
+                    save = [files](QString name, QString url) -> QCoro::Task<QString> {
+                        QCoro::Task<QString> saving = files->savePdf(std::move(name), std::move(url));
+                        const QString path = co_await saving;
+                        co_return path;
+                    };
+                return std::make_shared<BillingHistoryCubit>(std::make_shared<BillingHistoryRepositoryImpl>(
+                    locator().get<core::IApiClient>(), std::move(save), core::EnvConfig::name() + QStringLiteral("GPT")));
+            },
+            {}, [](BillingHistoryCubit& cubit) { cubit.close(); });
+    });
+    return unique;
+}
+
+class BillingScope : public QWidget {
+  public:
+    explicit BillingScope(bool embedded) : _scope(registerBillingHistoryScope()) {
+        setObjectName(QStringLiteral("billing-scope"));
+        auto cubit = locator().get<BillingHistoryCubit>();
+        coinsColumn(this)->addWidget(makeBillingHistoryPage(cubit, embedded));
+        cubit->started();
+    }
+    ~BillingScope() override { unregisterWithdrawScope(_scope); }
+
+  private:
+    QString _scope;
+};
+
+}  // namespace billing_page
+}  // namespace
+
+QWidget* makeBillingHistoryPage(std::shared_ptr<BillingHistoryCubit> cubit, bool embedded) {
+    return new billing_page::BillingPage(std::move(cubit), embedded);
+}
+
+QWidget* makeBillingHistoryScope(bool embedded) {
+    return new billing_page::BillingScope(embedded);
+}
+
+}  // namespace tovik::settings
