@@ -3,7 +3,7 @@
 // page are counted by page_net_tracker.js in the page's world, which reports them through DOM
 // events on the document.
 (function () {
-  var VERSION = 6;
+  var VERSION = 7;
   try {
     if (window.__rovivodAiBridgeVersion === VERSION) return;
   } catch (e) {
@@ -300,6 +300,50 @@
     visit(document.body);
     return { found: count > 0, match_count: count, matches: matches };
   }
+  // Synthetic pointer events: a pointer event of the matching name first where the page has them.
+  var POINTER_TWIN = { mouseover: 'pointerover', mousemove: 'pointermove', mousedown: 'pointerdown',
+    mouseup: 'pointerup', mouseenter: 'pointerenter' };
+  function firePointer(el, type, x, y, extra) {
+    var o = { bubbles: type !== 'mouseenter' && type !== 'mouseleave', cancelable: true, clientX: x, clientY: y,
+      view: window, button: 0, buttons: 1 };
+    for (var k in extra || {}) o[k] = extra[k];
+    if (POINTER_TWIN[type] && typeof window.PointerEvent === 'function') {
+      var p = {};
+      for (var j in o) p[j] = o[j];
+      p.pointerId = 1; p.pointerType = 'mouse'; p.isPrimary = true;
+      el.dispatchEvent(new PointerEvent(POINTER_TWIN[type], p));
+    }
+    el.dispatchEvent(new MouseEvent(type, o));
+  }
+  function performPointer(el, type, x, y) {
+    try { el.scrollIntoView({ block: 'center', inline: 'center', behavior: 'instant' }); } catch (e) {}
+    var r = el.getBoundingClientRect();
+    var px = Math.round(typeof x === 'number' ? x : r.left + r.width / 2);
+    var py = Math.round(typeof y === 'number' ? y : r.top + r.height / 2);
+    firePointer(el, 'mouseenter', px, py);
+    firePointer(el, 'mouseover', px, py);
+    firePointer(el, 'mousemove', px, py);
+    if (type !== 'hover') {
+      var right = type === 'right_click';
+      firePointer(el, 'mousedown', px, py, { button: right ? 2 : 0, buttons: right ? 2 : 1 });
+      if (typeof el.focus === 'function') { try { el.focus(); } catch (e) {} }
+      firePointer(el, 'mouseup', px, py, { button: right ? 2 : 0, buttons: 0 });
+      if (type === 'double_click') {
+        firePointer(el, 'click', px, py, { detail: 1, button: 0 });
+        firePointer(el, 'mousedown', px, py, { detail: 2, button: 0, buttons: 1 });
+        firePointer(el, 'mouseup', px, py, { detail: 2, buttons: 0 });
+        firePointer(el, 'click', px, py, { detail: 2 });
+        firePointer(el, 'dblclick', px, py, { detail: 2 });
+      } else if (right) {
+        firePointer(el, 'contextmenu', px, py, { button: 2, buttons: 2 });
+      } else if (typeof el.click === 'function') {
+        el.click();
+      } else {
+        firePointer(el, 'click', px, py, { detail: 1 });
+      }
+    }
+    return { x: px, y: py, rect: { x: r.left, y: r.top, width: r.width, height: r.height } };
+  }
   // Scrolls the panel under the window's centre when it scrolls, else the document, by 80 % of its
   // height ("up", anything else down) or to its start ("top") or end ("bottom"), without animation.
   function scrollPage(direction) {
@@ -342,6 +386,7 @@
     collectVisibleText: collectVisibleText,
     findTextMatches: findTextMatches,
     consumeDialogMessage: consumeDialogMessage,
-    scrollPage: scrollPage
+    scrollPage: scrollPage,
+    performPointer: performPointer
   };
 })();

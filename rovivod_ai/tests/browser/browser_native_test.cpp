@@ -291,6 +291,41 @@ TEST_F(BrowserNativeTest, ScrollingMovesThePanelUnderTheCentre) {
     EXPECT_EQ(at["panel"].get<double>(), step) << json::dump(at);
 }
 
+// Hover and right click as the page sees them: the event sequences on the element found.
+TEST_F(BrowserNativeTest, HoverAndRightClickReachTheElementAsPageEvents) {
+    const auto driver = BrowserDriverFactory::create(nullptr, sessions);
+    AgentToolRegistry registry;
+    registerBrowserTools(registry, driver);
+    const auto call = [&](const char* name, const Json& args) {
+        auto running = registry.lookup(QString::fromLatin1(name))->execute(args, "agent-6", "run-1");
+        return runSync(std::move(running), std::chrono::seconds(60));
+    };
+    ASSERT_TRUE(call("browser_open", {{"url", site("p", "pointer.html").toStdString()}}).success);
+    auto tab = sessions->activeAutomationForAgent("agent-6");
+    const auto seen = [&] {
+        auto reading = tab->evaluateJson(
+            "(function(){ var l = document.getElementById('log'); var t = l.textContent; l.textContent = ''; "
+            "return JSON.stringify({seen: t.trim()}); })()");
+        const Json j = runSync(std::move(reading), std::chrono::seconds(20));
+        return QString::fromStdString(j.value("seen", std::string("?")));
+    };
+    const AgentToolResult hovered = call("browser_hover", {{"selector", "#menu"}});
+    ASSERT_TRUE(hovered.success) << hovered.message.toStdString();
+    EXPECT_TRUE(hovered.message.startsWith("Hovered over \"Menu\" on http://p.tovik.test:")) << hovered.message.toStdString();
+    EXPECT_EQ(seen(), "menu:pointerenter menu:mouseenter menu:pointerover menu:mouseover menu:pointermove menu:mousemove");
+
+    const AgentToolResult right = call("browser_right_click", {{"text", "Options"}});
+    ASSERT_TRUE(right.success) << right.message.toStdString();
+    const QString events = seen();
+    EXPECT_TRUE(events.contains("options:mousedown/2") && events.contains("options:contextmenu/2")) << events.toStdString();
+    EXPECT_FALSE(events.contains("options:click")) << "a right click is no click";
+
+    const AgentToolResult missing = call("browser_hover", {{"selector", "#nope"}});
+    EXPECT_FALSE(missing.success);
+    EXPECT_EQ(missing.message, R"(Failed to hover: Bad state: Could not find clickable element matching {"text":"","selector":"#nope","index":null,"x":null,"y":null,"interactionType":"hover"})");
+    EXPECT_EQ(seen(), "");
+}
+
 TEST(WebViewSurfaceTest, SmallViewsGetTheMinimumSurfaceAsZoom) {
     struct Case {
         QSizeF view;

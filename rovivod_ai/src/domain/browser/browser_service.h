@@ -61,6 +61,12 @@ class BrowserService {
     // Scrolls the panel under the viewport's centre, or the document: "top", "bottom", "up", else down.
     // A failing page reply is not a failure: the record then says "down".
     virtual QCoro::Task<BrowserScrollResult> scroll(QString agentId, QString direction) = 0;
+
+    // Pointer actions as page events on the element found by selector, point or text.
+    virtual QCoro::Task<BrowserHoverResult> hover(QString agentId, QString selector, QString text,
+                                                  std::optional<qint64> x, std::optional<qint64> y) = 0;
+    virtual QCoro::Task<BrowserRightClickResult> rightClick(QString agentId, QString selector, QString text,
+                                                            std::optional<qint64> x, std::optional<qint64> y) = 0;
 };
 
 // The time limit rule of the waits.

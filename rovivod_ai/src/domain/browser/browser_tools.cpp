@@ -116,6 +116,8 @@ void registerBrowserTools(AgentToolRegistry& registry, std::shared_ptr<BrowserSe
         {"browser_navigate_history", [&] { return makeBrowserNavigateHistoryTool(driver); }},
         {"browser_reload", [&] { return makeBrowserReloadTool(driver); }},
         {"browser_scroll", [&] { return makeBrowserScrollTool(driver); }},
+        {"browser_hover", [&] { return makeBrowserHoverTool(driver); }},
+        {"browser_right_click", [&] { return makeBrowserRightClickTool(driver); }},
         {"browser_wait_for", [&] { return makeBrowserWaitForTool(driver); }},
         {"browser_wait_for_element", [&] { return makeBrowserWaitForElementTool(driver); }},
         {"browser_wait_for_navigation", [&] { return makeBrowserWaitForNavigationTool(driver); }},

@@ -460,4 +460,40 @@ QCoro::Task<BrowserScrollResult> CefBrowserDriver::scroll(QString agentId, QStri
     co_return BrowserScrollResult::fromJson(answer);
 }
 
+// ---- Pointer
+
+QCoro::Task<Json> CefBrowserDriver::pageOperation(QString agentId, QString label, QString script, QString failure) {
+    auto running = visibleScript(agentId, label, script);
+    Json answer = co_await running;
+    // A reply without "ok" (a time-out, a channel error) is no failure of these steps.
+    const auto ok = answer.find("ok");
+    if (ok != answer.end() && ok->is_boolean() && !ok->get<bool>()) {
+        const QString error = textOf(answer, "error");
+        throw BrowserStateError(error.isEmpty() ? failure : error);
+    }
+    co_return answer;
+}
+
+QCoro::Task<BrowserHoverResult> CefBrowserDriver::hover(QString agentId, QString selector, QString text,
+                                                        std::optional<qint64> x, std::optional<qint64> y) {
+    const QString label = QStringLiteral("Hovering ") + (!text.isEmpty() ? text : selector);
+    auto running = pageOperation(agentId, label,
+                                 bridge_scripts::clickTargetScript(text, selector, std::nullopt, x, y,
+                                                                   QStringLiteral("hover")),
+                                 QStringLiteral("Hover failed"));
+    const Json answer = co_await running;
+    co_return BrowserHoverResult::fromJson(answer);
+}
+
+QCoro::Task<BrowserRightClickResult> CefBrowserDriver::rightClick(QString agentId, QString selector, QString text,
+                                                                  std::optional<qint64> x, std::optional<qint64> y) {
+    const QString label = QStringLiteral("Right-clicking ") + (!text.isEmpty() ? text : selector);
+    auto running = pageOperation(agentId, label,
+                                 bridge_scripts::clickTargetScript(text, selector, std::nullopt, x, y,
+                                                                   QStringLiteral("right_click")),
+                                 QStringLiteral("Right-click failed"));
+    const Json answer = co_await running;
+    co_return BrowserRightClickResult::fromJson(answer);
+}
+
 }  // namespace tovik::rovivod_ai

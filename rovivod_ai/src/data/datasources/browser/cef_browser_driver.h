@@ -47,8 +47,14 @@ class CefBrowserDriver final : public BrowserService {
                                                                 int timeoutMs) override;
     QCoro::Task<BrowserWaitForNavigationResult> waitForNavigation(QString agentId, int timeoutMs) override;
     QCoro::Task<BrowserScrollResult> scroll(QString agentId, QString direction) override;
+    QCoro::Task<BrowserHoverResult> hover(QString agentId, QString selector, QString text, std::optional<qint64> x,
+                                          std::optional<qint64> y) override;
+    QCoro::Task<BrowserRightClickResult> rightClick(QString agentId, QString selector, QString text,
+                                                    std::optional<qint64> x, std::optional<qint64> y) override;
 
   private:
+    // The page operation steps: bracket, one script, "ok" false fails with its "error" or `failure`.
+    QCoro::Task<Json> pageOperation(QString agentId, QString label, QString script, QString failure);
     // Polls the condition script every 200 ms on the tab the wait began with.
     static QCoro::Task<BrowserWaitForResult> pollCondition(Tab tab, QString state, std::chrono::milliseconds limit,
                                                            QString selector, QString text, QString target);

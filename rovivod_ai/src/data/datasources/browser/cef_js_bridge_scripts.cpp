@@ -192,4 +192,35 @@ return JSON.stringify({direction: dir, url: pageUrl, title: pageTitle});
 )JS"));
 }
 
+QString clickTargetScript(const QString& text, const QString& selector, std::optional<qint64> index,
+                          std::optional<qint64> x, std::optional<qint64> y, const QString& interactionType) {
+    const auto orNull = [](std::optional<qint64> v) { return v ? Json(*v) : Json(nullptr); };
+    // In this key order: the object's text stands in the not-found message.
+    Json opts = Json::object();
+    opts["text"] = json::toStdString(text);
+    opts["selector"] = json::toStdString(selector);
+    opts["index"] = orNull(index);
+    opts["x"] = orNull(x);
+    opts["y"] = orNull(y);
+    opts["interactionType"] = json::toStdString(interactionType.isEmpty() ? QStringLiteral("click") : interactionType);
+    QString constant = json::toQString(json::dump(opts));
+    constant.replace(QChar(0x2028), QLatin1String("\\u2028"));
+    constant.replace(QChar(0x2029), QLatin1String("\\u2029"));
+    return operationScript(QStringLiteral("const opts = ") + constant + u';', body(R"JS(
+var el = B.findInteractiveElement(opts);
+if (!el) return JSON.stringify({ok: false, error: 'Could not find clickable element matching ' + JSON.stringify(opts),
+  url: pageUrl, title: pageTitle});
+var label = B.labelForElement(el) || String(el.tagName || '').toLowerCase();
+var sel = opts.selector || B.buildSelector(el);
+var type = opts.interactionType || 'click';
+var pointed = B.performPointer(el, type, typeof opts.x === 'number' ? opts.x : null, typeof opts.y === 'number' ? opts.y : null);
+if (type === 'hover')
+  return JSON.stringify({ok: true, target: label, selector: sel, x: pointed.x, y: pointed.y, rect: pointed.rect,
+    url: pageUrl, title: pageTitle});
+var pageMsg = B.consumeDialogMessage();
+return JSON.stringify({ok: true, clicked: label, target: label, selector: sel, index: opts.index, x: pointed.x,
+  y: pointed.y, rect: pointed.rect, pageMessage: pageMsg, url: pageUrl, title: pageTitle});
+)JS"));
+}
+
 }  // namespace tovik::rovivod_ai::bridge_scripts

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tovik::rovivod_ai::bridge_scripts {
 
 // A JavaScript constant of a text, written by the JSON writer.
@@ -21,5 +23,9 @@ QString getElementAttributeScript(const QString& attribute, const QString& selec
 QString waitConditionScript(const QString& text, const QString& selector, const QString& state);
 // Scrolls by the bridge's scrollPage; answers "direction", "url", "title".
 QString scrollScript(const QString& direction);
+// Finds the element (index, selector, point, text in that order) and runs the pointer sequence of
+// `interactionType` ("click", "double_click", "right_click", "hover") on it.
+QString clickTargetScript(const QString& text, const QString& selector, std::optional<qint64> index,
+                          std::optional<qint64> x, std::optional<qint64> y, const QString& interactionType);
 
 }  // namespace tovik::rovivod_ai::bridge_scripts

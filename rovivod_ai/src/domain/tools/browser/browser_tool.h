@@ -95,6 +95,10 @@ std::shared_ptr<AgentTool> makeBrowserWaitForLoadStateTool(std::shared_ptr<Brows
 // Scrolling.
 std::shared_ptr<AgentTool> makeBrowserScrollTool(std::shared_ptr<BrowserService> driver);
 
+// Pointer actions that need no approval.
+std::shared_ptr<AgentTool> makeBrowserHoverTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserRightClickTool(std::shared_ptr<BrowserService> driver);
+
 // The tab list of the tab tools: "* " marks the active tab.
 QString browserTabListText(const BrowserTabManagerResult& result);
 // The message and success of browser_open.
