@@ -17,6 +17,7 @@
 
 #include "rovivod_ai/src/widgets/chat/reply_cards.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
+#include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/platform/app_fonts.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
@@ -181,8 +182,9 @@ TEST_F(NewUserScreens, ScreensInBothThemesAndWidths) {
             QStringLiteral("https://tovik.example/share/5f3c2a9b"), std::make_shared<Model>());
         QTest::qWait(600);
         shot(window.get(), QStringLiteral("share-dialog-1400-light"));
-        QTest::keyClick(window.get(), Qt::Key_Escape);
-        test::spinUntil([&] { return share.isReady(); }, std::chrono::seconds(3));
+        // The back key on the route itself: a key on the window reaches whatever had focus.
+        for (auto* route : window->findChildren<ui::ModalRoute*>()) QTest::keyClick(route, Qt::Key_Escape);
+        EXPECT_TRUE(test::spinUntil([&] { return share.isReady(); }, std::chrono::seconds(3)));
     }
 
     answer::AnswerPrompt p;

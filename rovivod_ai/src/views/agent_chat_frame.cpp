@@ -78,7 +78,9 @@ AgentChatFrame::AgentChatFrame(std::shared_ptr<RovivodAiBloc> bloc, QWidget* par
     column->addLayout(header);
     column->addWidget(_feed, 1);
     auto* composerRow = new QHBoxLayout;
-    composerRow->setContentsMargins(20, 0, 20, 0);
+    // 20 beside the composer's frame: 12 of them are the composer's own room for its shadow.
+    composerRow->setContentsMargins(20 - chat::MessageComposer::framePadding().left(), 0,
+                                    20 - chat::MessageComposer::framePadding().right(), 0);
     composerRow->addWidget(_composer);
     column->addLayout(composerRow);
     row->addWidget(chatPane, 1);

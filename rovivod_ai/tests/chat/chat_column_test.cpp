@@ -554,6 +554,33 @@ TEST(MessageComposer, SendStopAndAttachDrawIconsNotCharacters) {
     EXPECT_NE(stop->icon().pixmap(18, 18).toImage(), arrow) << "stop and send look different";
 }
 
+TEST(MessageComposer, TheFrameTakesTheAgentColourWhileTheFieldHasFocus) {
+    // The frame was a fixed grey outline; focused it is 1.4 wide in the agent colour, over 200 ms.
+    MessageComposer composer;
+    composer.setAccent(QColor(0xE0, 0x10, 0x60));
+    composer.resize(480, 140);
+    composer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&composer));
+    auto edge = [&] {
+        const QImage shot = composer.grab().toImage();
+        const QRectF f = composer.frameRect();
+        return QColor(shot.pixel(int(f.left()), int(f.center().y())));
+    };
+    auto near = [](QColor a, QColor b) {
+        return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 40;
+    };
+    EXPECT_FALSE(near(edge(), QColor(0xE0, 0x10, 0x60)));
+    QFocusEvent in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(composer.field(), &in);
+    EXPECT_LT(composer.focusLook(), 1.0) << "animates, no jump";
+    ASSERT_TRUE(test::spinUntil([&] { return composer.focusLook() == 1.0; }));
+    EXPECT_TRUE(near(edge(), QColor(0xE0, 0x10, 0x60))) << edge().name().toStdString();
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(composer.field(), &out);
+    ASSERT_TRUE(test::spinUntil([&] { return composer.focusLook() == 0.0; }));
+    EXPECT_FALSE(near(edge(), QColor(0xE0, 0x10, 0x60)));
+}
+
 TEST(MessageComposer, AttachmentLimitsAndNotices) {
     const qint64 mb = 1024 * 1024;
     QList<PickedFile> twelve;

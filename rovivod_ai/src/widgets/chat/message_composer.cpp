@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -137,11 +138,20 @@ MessageComposer::MessageComposer(QWidget* parent)
       _voice(new VoiceButton(this)) {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
     setObjectName(u"composer"_s);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(u"#composer { background: %1; border: 1px solid %2; border-radius: 18px; }"_s.arg(
-        scheme.surface.name(), scheme.outlineVariant.name()));
+    _scheme = scheme;
+    // The frame draws itself (paintEvent) inside the room its shadow needs; the inner space is
+    // 16 left, 12 top, 14 right and 10 bottom.
+    _focusLook = new QVariantAnimation(this);
+    _focusLook->setDuration(200);
+    _focusLook->setStartValue(0.0);
+    _focusLook->setEndValue(1.0);
+    connect(_focusLook, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        _focus = v.toDouble();
+        update();
+    });
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 10, 14, 10);
+    const QMargins pad = framePadding();
+    column->setContentsMargins(pad.left() + 16, pad.top() + 12, pad.right() + 14, pad.bottom() + 10);
     column->setSpacing(6);
     new QHBoxLayout(_filesRow);
     _filesRow->layout()->setContentsMargins(0, 0, 0, 0);
@@ -413,7 +423,56 @@ void MessageComposer::removeAttachment(const QString& id) {
     });
 }
 
+QMargins MessageComposer::framePadding() {
+    return {12, 6, 12, 14};
+}
+
+QRectF MessageComposer::frameRect() const {
+    return QRectF(rect()).marginsRemoved(QMarginsF(framePadding()));
+}
+
+void MessageComposer::paintEvent(QPaintEvent*) {
+    // Focused: border 1.4 in the agent colour, shadow in it at 12 %. Not focused: border 1.0 in
+    // outline-variant at 45 %, shadow in the scheme's shadow colour at 5 %. Offset 0 x 3, blur 12.
+    // The colours of the theme the composer was built in, as its field's text and hint are.
+    const auto& scheme = _scheme;
+    const double t = _focus;
+    auto mix = [t](QColor a, QColor b) {
+        return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                                a.blueF() + (b.blueF() - a.blueF()) * t,
+                                a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+    };
+    const QColor shadowBase = scheme.shadow.isValid() ? scheme.shadow : QColor(Qt::black);
+    const QColor shadow = mix(paint::withAlpha(shadowBase, 0.05), paint::withAlpha(_accent, 0.12));
+    const QColor border = mix(paint::withAlpha(scheme.outlineVariant, 0.45), _accent);
+    const double width = 1.0 + 0.4 * t;
+    const QRectF frame = frameRect();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    // The blur as rings that fade outwards; together they hold about the shadow's alpha.
+    constexpr int rings = 6;
+    for (int i = rings; i >= 1; --i) {
+        const double grow = 12.0 * i / rings / 2;
+        QColor c = shadow;
+        c.setAlphaF(shadow.alphaF() * 2.0 / rings * (1.0 - double(i - 1) / rings));
+        p.setBrush(c);
+        p.drawRoundedRect(frame.translated(0, 3).adjusted(-grow, -grow, grow, grow), 20 + grow, 20 + grow);
+    }
+    p.setBrush(scheme.surface);
+    p.setPen(QPen(border, width));
+    const double half = width / 2;
+    p.drawRoundedRect(frame.adjusted(half, half, -half, -half), 20 - half, 20 - half);
+}
+
 bool MessageComposer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        const double target = event->type() == QEvent::FocusIn ? 1.0 : 0.0;
+        _focusLook->stop();
+        _focusLook->setStartValue(_focus);
+        _focusLook->setEndValue(target);
+        _focusLook->start();
+    }
     if (watched == _field && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

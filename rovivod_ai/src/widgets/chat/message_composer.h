@@ -3,6 +3,7 @@
 // while a reply runs the send button becomes the stop button.
 #pragma once
 
+#include "core/theme/theme_data.h"
 #include "platform/async/lifetime_guard.h"
 #include "rovivod_ai/src/domain/entities/message_parts.h"
 
@@ -13,6 +14,7 @@
 class QHBoxLayout;
 class QPlainTextEdit;
 class QToolButton;
+class QVariantAnimation;
 class QLabel;
 
 namespace tovik {
@@ -73,12 +75,20 @@ class MessageComposer : public QWidget {
     // starts one on top of the field's text.
     void toggleVoice();
 
+    // The frame inside the composer: the rest is room for its shadow (the outside space of 6
+    // above and 14 below; 12 of the 20 at the sides).
+    static QMargins framePadding();
+    QRectF frameRect() const;
+    // 0 unfocused, 1 focused; between while the frame animates (200 ms).
+    double focusLook() const { return _focus; }
+
   signals:
     void sendRequested(const QString& text, const QList<ComposerAttachment>& attachments);
     void stopRequested();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void submit();
@@ -104,6 +114,9 @@ class MessageComposer : public QWidget {
     bool _responding = false;
     QList<ComposerAttachment> _attachments;
     QToolButton* _voice;
+    QVariantAnimation* _focusLook = nullptr;
+    double _focus = 0;
+    core::ColorScheme _scheme;
     QWidget* _waveform = nullptr;
     QHBoxLayout* _buttons = nullptr;
     std::shared_ptr<core::PromptSpeechCubit> _speech;
