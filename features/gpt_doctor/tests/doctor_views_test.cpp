@@ -1,0 +1,142 @@
+// The doctor screen offscreen over a scripted repository: the layout by the page's width, the
+// result dot and records count, the filter chips and empty states as records go, the chosen
+// file's tile, sample prompts, and the busy start button while a record loads.
+#include "features/gpt_doctor/presentation/pages/gpt_doctor_page.h"
+#include "features/gpt_doctor/tests/doctor_fakes.h"
+#include "testing/helpers/event_loop.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/src/widgets/tovik_text.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tovik;
+using namespace tovik::gpt_doctor;
+using fakes::FakeRepo;
+using fakes::record;
+using T = DoctorAnalysisType;
+
+namespace {
+
+struct DoctorViewsTest : ::testing::Test {
+    std::shared_ptr<FakeRepo> repo = std::make_shared<FakeRepo>();
+    std::shared_ptr<GptDoctorCubit> cubit = std::make_shared<GptDoctorCubit>(repo);
+    std::unique_ptr<QWidget> root;
+
+    void open(int width) {
+        root.reset(makeGptDoctorPage(cubit));
+        root->resize(width, 800);
+        root->show();
+        test::settle();
+    }
+    bool shows(const QString& text) const {
+        for (auto* t : root->findChildren<ui::TovikText*>())
+            if (t->isVisibleTo(root.get()) && t->text() == text) return true;
+        return false;
+    }
+    QWidget* visible(const QString& name) const {
+        for (auto* w : root->findChildren<QWidget*>(name))
+            if (w->isVisibleTo(root.get())) return w;
+        return nullptr;
+    }
+    QStringList filterChips() const {
+        QStringList out;
+        for (auto* w : root->findChildren<QAbstractButton*>())
+            if (w->objectName().startsWith(QLatin1String("doctor-filter-")) && w->isVisibleTo(root.get()))
+                out << w->objectName().mid(14);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(DoctorViewsTest, TheLayoutFollowsThePagesWidth) {
+    const struct {
+        int width;
+        const char* layout;
+    } cases[] = {{599, "doctor-compact"}, {600, "doctor-expanded"}, {1400, "doctor-expanded"}};
+    for (const auto& c : cases) {
+        open(c.width);
+        EXPECT_NE(visible(QString::fromLatin1(c.layout)), nullptr) << c.width;
+    }
+}
+
+TEST_F(DoctorViewsTest, TheResultDotAndTheRecordsCountFollowTheState) {
+    open(900);
+    EXPECT_TRUE(shows(QStringLiteral("Medical Records (0)")));
+    cubit->updatePrompt(QStringLiteral("Cough"));
+    test::runSync(cubit->submitHealthAnalysis());
+    test::settle();
+    EXPECT_NE(visible(QStringLiteral("doctor-result")), nullptr);
+    EXPECT_NE(visible(QStringLiteral("doctor-result-dot")), nullptr);
+    cubit->selectTab(T::xrayReport);
+    test::settle();
+    EXPECT_EQ(visible(QStringLiteral("doctor-result-dot")), nullptr);  // no X-ray result
+    EXPECT_TRUE(shows(QStringLiteral("No Report Generated Yet")));
+}
+
+TEST_F(DoctorViewsTest, FilterChipsAndEmptyStatesAsRecordsGo) {
+    repo->history = {record(1, T::bloodReport), record(2, T::aiPrompt, QStringLiteral("Dizzy"))};
+    open(900);
+    cubit->setExpandedRightPanelTab(1);
+    test::settle();
+    EXPECT_EQ(filterChips(), (QStringList{"all", "AI_PROMPT", "BLOOD_REPORT"}));
+    EXPECT_TRUE(shows(QStringLiteral("Blood Report")));  // the record without a prompt takes its kind's label
+    cubit->setHistoryFilter(T::bloodReport);
+    test::runSync(cubit->deleteHistory(1));
+    test::settle();
+    EXPECT_EQ(filterChips(), (QStringList{"all", "AI_PROMPT"}));
+    EXPECT_TRUE(shows(QStringLiteral("No Blood Report Reports")));
+    EXPECT_NE(visible(QStringLiteral("doctor-filter-empty")), nullptr);
+    test::runSync(cubit->deleteHistory(2));
+    test::settle();
+    EXPECT_TRUE(shows(QStringLiteral("No Medical Reports Saved")));
+    EXPECT_TRUE(filterChips().isEmpty());
+}
+
+TEST_F(DoctorViewsTest, TheChosenFileShowsItsNameAndSize) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("labs.pdf"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(1024, 'x'));
+    f.close();
+    open(900);
+    cubit->selectTab(T::bloodReport);
+    cubit->handleDroppedBloodFile(path);
+    test::settle();
+    EXPECT_NE(visible(QStringLiteral("doctor-chosen-file")), nullptr);
+    EXPECT_EQ(visible(QStringLiteral("doctor-drop-zone")), nullptr);  // the tile is no drop zone
+    EXPECT_TRUE(shows(QStringLiteral("labs.pdf")));
+    EXPECT_TRUE(shows(QStringLiteral("1.0 KB")));
+}
+
+TEST_F(DoctorViewsTest, SamplePromptsReplaceTheTextAndARecordLoadMakesTheButtonBusy) {
+    open(900);
+    cubit->updatePrompt(QStringLiteral("typed before"));
+    test::settle();
+    auto* field = root->findChild<ui::TovikInputField*>(QStringLiteral("doctor-prompt"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("typed before"));
+    root->findChildren<QAbstractButton*>(QStringLiteral("doctor-sample")).at(2)->click();
+    test::settle();
+    EXPECT_EQ(field->text(), QStringLiteral("How can I improve my vitamin D levels?"));
+    EXPECT_EQ(cubit->state().promptText, field->text());
+
+    repo->gate = std::make_shared<Completer<Nothing>>();
+    cubit->loadHistoryDetail(record(9, T::aiPrompt));
+    test::settle();
+    auto* start = root->findChild<ui::TovikAppButton*>(QStringLiteral("doctor-start"));
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->QAbstractButton::text(), QStringLiteral("Analyzing Health Concerns..."));
+    EXPECT_FALSE(start->isEnabled());
+    repo->gate->complete(Nothing{});
+    test::settle();
+    start = root->findChild<ui::TovikAppButton*>(QStringLiteral("doctor-start"));
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->QAbstractButton::text(), QStringLiteral("Start Health Analysis"));
+}
