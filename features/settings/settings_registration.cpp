@@ -3,11 +3,13 @@
 #include "features/routes/feature_routes.h"
 #include "features/settings/presentation/pages/billing_history_page.h"
 #include "features/settings/presentation/pages/history_payout_page.h"
+#include "features/settings/presentation/pages/settings_page.h"
 #include "features/settings/presentation/pages/withdraw_page.h"
 
 namespace tovik::settings {
 
 void registerSettingsDependencies() {
+    routes::registerRoutePage(QStringLiteral("/settings-main"), [](const RouteState&) { return makeSettingsPage(); });
     routes::registerRoutePage(QStringLiteral("/settings-main/withdraw"),
                               [](const RouteState&) { return makeWithdrawScope(false); });
     routes::registerRoutePage(QStringLiteral("/settings-main/history-payout"),

@@ -10,6 +10,7 @@
 #include "features/routes/tests/boot_fixture.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 #include "testing/backend/services/default_routes.h"
 
@@ -208,6 +209,29 @@ TEST_F(RewardsE2e, AWithdrawalWithTheEmailedCode) {
     window->resize(560, 900);
     ASSERT_TRUE(waitFor("billing-card"));
     shot(window.get(), "18-billing-compact");
+
+    // The settings area: the compact list, then the two panes with the wallet pages embedded.
+    core::AppRouter::router()->go("/settings-main");
+    ASSERT_TRUE(waitFor("settings-compact"));
+    shot(window.get(), "19-settings-compact");
+    window->resize(1280, 900);
+    ASSERT_TRUE(waitFor("settings-desktop"));
+    ASSERT_TRUE(waitFor("settings-profile"));
+    click("settings-nav-withdraw");
+    ASSERT_TRUE(waitFor("withdraw-expanded"));
+    ASSERT_TRUE(waitFor("withdraw-form"));
+    auto* withdrawBar = shown(window.get(), "withdraw-expanded")->findChild<ui::TovikAppBar*>();
+    ASSERT_NE(withdrawBar, nullptr);
+    EXPECT_EQ(withdrawBar->shownLeading(), nullptr);  // embedded: no back button
+    shot(window.get(), "20-settings-withdraw");
+    click("settings-nav-billing");
+    ASSERT_TRUE(waitFor("billing-table"));
+    EXPECT_TRUE(test::spinUntil([&] { return window->findChildren<QWidget*>("withdraw-scope").isEmpty(); }));
+    click("settings-nav-cashback");  // opens over the settings area
+    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/settings-main/deals"; }));
+    core::AppRouter::router()->pop();
+    ASSERT_TRUE(waitFor("billing-table"));  // the selection stayed
+    shot(window.get(), "21-settings-billing");
 }
 
 }  // namespace tovik::app

@@ -1,0 +1,245 @@
+#include "features/settings/presentation/pages/settings_page.h"
+
+#include "core/routes/app_router.h"
+#include "core/user/user_provider.h"
+#include "features/coins/presentation/widgets/coins_ui.h"
+#include "features/settings/presentation/models/settings_catalog.h"
+#include "features/settings/presentation/pages/billing_history_page.h"
+#include "features/settings/presentation/pages/history_payout_page.h"
+#include "features/settings/presentation/pages/withdraw_page.h"
+#include "ui_kit/adaptive/app_adaptive_layout.h"
+#include "ui_kit/components/app_bar/tovik_app_bar.h"
+#include "ui_kit/components/app_bar/tovik_page_heading.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+
+#include <QAbstractButton>
+#include <QPainter>
+#include <QScrollArea>
+
+namespace tovik::settings {
+namespace {
+namespace settings_page {
+
+using coins::coinsColumn;
+using coins::coinsRow;
+using coins::coinsText;
+
+QColor faded(QColor c, double a) {
+    c.setAlphaF(a);
+    return c;
+}
+
+void push(const QString& route, std::any extra = {}) {
+    if (auto* r = core::AppRouter::router()) r->push(route, std::move(extra));
+}
+
+QWidget* scrolled(QWidget* content) {
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+// One row of a list or of the navigation pane: icon and title, highlighted when selected.
+class SettingsTile : public QAbstractButton {
+  public:
+    SettingsTile(const QString& name, char32_t glyph, const QString& title, bool selected, std::function<void()> onTap)
+        : _selected(selected) {
+        setObjectName(name);
+        setAccessibleName(title);
+        setCursor(Qt::PointingHandCursor);
+        const auto& s = coins::coinsScheme();
+        auto* l = coinsRow(this, 12, QMargins(12, 10, 12, 10));
+        if (glyph) l->addWidget(new coins::CoinsIconView(glyph, 20, selected ? s.onSurface : s.onSurfaceVariant));
+        l->addWidget(coinsText(title, 14, selected ? 600 : 500, s.onSurface, 1), 1);
+        connect(this, &QAbstractButton::clicked, this, [onTap] {
+            if (onTap) onTap();
+        });
+    }
+    bool isSelected() const { return _selected; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!_selected && !underMouse()) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(faded(coins::coinsScheme().onSurface, _selected ? 0.06 : 0.03));
+        p.drawRoundedRect(QRectF(rect()), 10, 10);
+    }
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+
+  private:
+    bool _selected;
+};
+
+// Where a destination opens: some push a page over the settings area, the rest show beside.
+bool opensOver(const QString& id) {
+    if (id == u"cashback") {
+        push(QStringLiteral("/settings-main/deals"));
+    } else if (id == u"coins_history") {
+        push(QStringLiteral("/settings-main/coins"));
+    } else if (id == u"referral") {
+        push(QStringLiteral("/settings-main/coins?tab=referrals"));
+    } else if (id == u"terms") {
+        push(QStringLiteral("/html"), HtmlContentArgs{QStringLiteral("assets/html/terms.html"), QStringLiteral("Terms")});
+    } else if (id == u"privacy") {
+        push(QStringLiteral("/html"), HtmlContentArgs{QStringLiteral("assets/html/privacy.html"), QStringLiteral("Privacy")});
+    } else {
+        return false;
+    }
+    return true;
+}
+
+QWidget* profileCard() {
+    const auto& s = coins::coinsScheme();
+    auto* card = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = faded(s.outlineVariant, 0.5), .radius = 16});
+    card->setObjectName(QStringLiteral("settings-profile"));
+    auto* r = coinsRow(card, 16, QMargins(20, 18, 20, 18));
+    auto* avatar = new coins::CoinsPanel(
+        coins::CoinsPanel::Style{.fill = faded(s.primary, 0.14), .border = QColor(Qt::transparent), .radius = 28});
+    avatar->setFixedSize(56, 56);
+    coinsRow(avatar)->addWidget(coinsText(core::UserProvider::initials(), 20, 600, s.primary, 1, Qt::AlignCenter));
+    r->addWidget(avatar);
+    auto* text = new QWidget;
+    auto* tc = coinsColumn(text, 3);
+    tc->addWidget(coinsText(settingsAccountName(), 18, 600, s.onSurface, 1));
+    if (!settingsAccountEmail().isEmpty()) tc->addWidget(coinsText(settingsAccountEmail(), 14, 300, s.onSurfaceVariant, 1));
+    r->addWidget(text, 1, Qt::AlignVCenter);
+    return card;
+}
+
+QWidget* detailFor(const SettingsDestination& d) {
+    if (d.id == u"withdraw") return makeWithdrawScope(true);
+    if (d.id == u"history_payout") return makeHistoryPayoutScope(true);
+    if (d.id == u"billing") return makeBillingHistoryScope(true);
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("settings-detail-") + d.id);
+    column->setMaximumWidth(720 + 64);
+    auto* c = coinsColumn(column, 24, QMargins(32, 24, 32, 48));
+    c->addWidget(new ui::TovikPageHeading(d.title, d.description, true, 600));
+    if (d.id == u"general") c->addWidget(profileCard());
+    c->addStretch();
+    return scrolled(column);
+}
+
+class SettingsDesktopLayout : public QWidget {
+  public:
+    SettingsDesktopLayout() {
+        setObjectName(QStringLiteral("settings-desktop"));
+        auto* row = coinsRow(this);
+        _nav = new QWidget;
+        _nav->setFixedWidth(280);
+        coinsColumn(_nav);
+        row->addWidget(_nav);
+        auto* divider = new coins::CoinsPanel(coins::CoinsPanel::Style{
+            .fill = coins::coinsScheme().outlineVariant, .border = QColor(Qt::transparent), .radius = 0});
+        divider->setFixedWidth(1);
+        row->addWidget(divider);
+        _detail = new QWidget;
+        coinsColumn(_detail);
+        row->addWidget(_detail, 1);
+        rebuild();
+    }
+
+  private:
+    void select(const QString& id) {
+        if (opensOver(id)) return;
+        _selectedId = id;
+        rebuild();
+    }
+
+    void rebuild() {
+        const QList<SettingsDestination> destinations = desktopSettingsDestinationsFor(defaultSettingsVisibility());
+        SettingsDestination shown = destinations.value(0);
+        for (const auto& d : destinations)
+            if (d.id == _selectedId) shown = d;
+        auto* pane = new QWidget;
+        auto* pc = coinsColumn(pane);
+        auto* header = new QWidget;
+        auto* hl = coinsRow(header, 4, QMargins(8, 36, 16, 8));
+        hl->addWidget(new ui::TovikBackButton());
+        hl->addWidget(new ui::TovikPageHeading(QStringLiteral("Settings"), std::nullopt, false, 600), 1);
+        pc->addWidget(header);
+        auto* list = new QWidget;
+        auto* lc = coinsColumn(list, 2, QMargins(12, 4, 12, 24));
+        for (const auto& d : destinations)
+            lc->addWidget(new SettingsTile(QStringLiteral("settings-nav-") + d.id, d.icon, d.title, d.id == shown.id,
+                                           [this, id = d.id] { select(id); }));
+        lc->addStretch();
+        pc->addWidget(scrolled(list), 1);
+        replace(_nav, pane);
+        // The detail changes only with the destination: an embedded page keeps its scope meanwhile.
+        if (shown.id != _shownId) {
+            _shownId = shown.id;
+            replace(_detail, detailFor(shown));
+        }
+    }
+
+    static void replace(QWidget* slot, QWidget* child) {
+        auto* l = slot->layout();
+        while (QLayoutItem* item = l->takeAt(0)) {
+            if (QWidget* w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
+            delete item;
+        }
+        l->addWidget(child);
+    }
+
+    QWidget* _nav = nullptr;
+    QWidget* _detail = nullptr;
+    QString _selectedId = QStringLiteral("general");
+    QString _shownId;
+};
+
+// The compact list: each section's rows; a row with a page opens it.
+QWidget* compactPage() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("settings-compact"));
+    auto* outer = coinsColumn(page);
+    ui::TovikAppBar::Options bar;
+    bar.title = QStringLiteral("Settings");
+    bar.leading = new ui::TovikBackButton();
+    outer->addWidget(new ui::TovikAppBar(bar));
+    const auto& s = coins::coinsScheme();
+    auto* column = new QWidget;
+    column->setMaximumWidth(720);
+    auto* c = coinsColumn(column, 8, QMargins(20, 8, 20, 32));
+    c->addWidget(coinsText(settingsAccountName(), 20, 600, s.onSurface, 1, Qt::AlignCenter));
+    if (!settingsAccountEmail().isEmpty())
+        c->addWidget(coinsText(settingsAccountEmail(), 14, 300, s.onSurfaceVariant, 1, Qt::AlignCenter));
+    for (const auto& section : settingsSections()) {
+        c->addSpacing(20);
+        c->addWidget(coinsText(section.title, 14, 600, s.onSurfaceVariant, 1));
+        for (const auto& entry : section.entries) {
+            std::function<void()> open;
+            if (entry.route) {
+                const QString route = *entry.route;
+                const std::optional<HtmlContentArgs> extra = entry.routeExtra;
+                open = [route, extra] { extra ? push(route, *extra) : push(route); };
+            }
+            c->addWidget(new SettingsTile(QStringLiteral("settings-row"), entry.icon.value_or(0), entry.title, false, open));
+        }
+    }
+    c->addStretch();
+    outer->addWidget(scrolled(column), 1);
+    return page;
+}
+
+}  // namespace settings_page
+}  // namespace
+
+QWidget* makeSettingsPage() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("settings-page"));
+    coins::coinsColumn(page)->addWidget(new ui::AppAdaptiveLayout(
+        [] { return settings_page::compactPage(); }, [] { return new settings_page::SettingsDesktopLayout(); },
+        [] { return new settings_page::SettingsDesktopLayout(); }));
+    return page;
+}
+
+}  // namespace tovik::settings
