@@ -554,6 +554,31 @@ TEST(MessageComposer, SendStopAndAttachDrawIconsNotCharacters) {
     EXPECT_NE(stop->icon().pixmap(18, 18).toImage(), arrow) << "stop and send look different";
 }
 
+TEST(MessageComposer, TheSendButtonFadesBetweenEnabledAndDisabledOver180Ms) {
+    MessageComposer composer;
+    composer.setAccent(QColor(0x20, 0x60, 0xE0));
+    composer.resize(480, 140);
+    composer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&composer));
+    QToolButton* send = nullptr;
+    for (auto* b : composer.findChildren<QToolButton*>())
+        if (b->accessibleName() == u"Send"_s) send = b;
+    ASSERT_TRUE(send);
+    // Inside the circle, beside the icon.
+    auto fill = [&] { return QColor(send->grab().toImage().pixel(5, 16)); };
+    const QColor disabled = fill();
+    composer.setText(u"hi"_s);
+    EXPECT_EQ(fill(), disabled) << "the change starts from the old look";
+    QColor enabled;
+    ASSERT_TRUE(test::spinUntil([&] {
+        enabled = fill();
+        return qAbs(enabled.blue() - 0xE0) < 8 && qAbs(enabled.red() - 0x20) < 8;
+    })) << fill().name().toStdString();
+    EXPECT_NE(enabled, disabled);
+    composer.setText(QString());
+    ASSERT_TRUE(test::spinUntil([&] { return fill() == disabled; }));
+}
+
 TEST(MessageComposer, TheFrameTakesTheAgentColourWhileTheFieldHasFocus) {
     // The frame was a fixed grey outline; focused it is 1.4 wide in the agent colour, over 200 ms.
     MessageComposer composer;

@@ -90,18 +90,74 @@ namespace {
 constexpr char32_t kGlyphMicNone = 0xe02a;
 constexpr char32_t kGlyphStop = 0xe047;
 
-// The dictation button: a microphone outline, or while listening a stop mark on a filled circle.
+// The send and stop button: a circle whose colour animates over 180 ms to each new look, with
+// its icon in the middle.
+class RoundButton final : public QToolButton {
+  public:
+    explicit RoundButton(QWidget* parent) : QToolButton(parent) {
+        _fade.setDuration(180);
+        connect(&_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            _fill = v.value<QColor>();
+            update();
+        });
+    }
+    void setFill(QColor fill) {
+        if (fill == _target) return;
+        _target = fill;
+        _fade.stop();
+        if (!_fill.isValid() || !isVisible()) {
+            _fill = fill;
+            update();
+            return;
+        }
+        _fade.setStartValue(_fill);
+        _fade.setEndValue(fill);
+        _fade.start();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(_fill);
+        p.drawEllipse(QRectF(rect()));
+        icon().paint(&p, rect());  // centred
+    }
+
+  private:
+    QVariantAnimation _fade;
+    QColor _fill, _target;
+};
+
+// The dictation button: a microphone outline, or while listening a stop mark on a filled circle;
+// the circle fills and empties over 180 ms.
 class VoiceButton final : public QToolButton {
   public:
     explicit VoiceButton(QWidget* parent) : QToolButton(parent) {
         setFixedSize(32, 32);
         setCursor(Qt::PointingHandCursor);
+        _fill.setDuration(180);
+        connect(&_fill, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            _filled = v.toDouble();
+            update();
+        });
         setListening(false);
     }
     void setListening(bool listening) {
+        const bool changed = listening != _listening;
         _listening = listening;
         setToolTip(listening ? u"Stop voice input"_s : u"Voice input"_s);
         setAccessibleName(toolTip());
+        if (changed) {
+            _fill.stop();
+            _fill.setStartValue(_filled);
+            _fill.setEndValue(listening ? 1.0 : 0.0);
+            if (isVisible())
+                _fill.start();
+            else
+                _filled = listening ? 1.0 : 0.0;
+        }
         update();
     }
 
@@ -110,18 +166,21 @@ class VoiceButton final : public QToolButton {
         const auto& scheme = core::ThemeScope::of(this).scheme;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (_listening) {
+        if (_filled > 0) {
             p.setPen(Qt::NoPen);
-            p.setBrush(scheme.onSurface);
-            p.drawEllipse(rect());
-            ui::TovikIcon::material(kGlyphStop).paint(p, rect(), 18, scheme.surface);
-        } else {
-            ui::TovikIcon::material(kGlyphMicNone).paint(p, rect(), 18, scheme.onSurfaceVariant);
+            p.setBrush(paint::withAlpha(scheme.onSurface, _filled));
+            p.drawEllipse(QRectF(rect()));
         }
+        if (_listening)
+            ui::TovikIcon::material(kGlyphStop).paint(p, rect(), 18, scheme.surface);
+        else
+            ui::TovikIcon::material(kGlyphMicNone).paint(p, rect(), 18, scheme.onSurfaceVariant);
     }
 
   private:
     bool _listening = false;
+    double _filled = 0;
+    QVariantAnimation _fill;
 };
 
 }  // namespace
@@ -130,7 +189,7 @@ MessageComposer::MessageComposer(QWidget* parent)
     : QWidget(parent),
       _field(new QPlainTextEdit(this)),
       _attach(new QToolButton(this)),
-      _send(new QToolButton(this)),
+      _send(new RoundButton(this)),
       _files(nullptr),
       _filesRow(new QWidget),
       _notice(new QLabel(this)),
@@ -191,7 +250,6 @@ MessageComposer::MessageComposer(QWidget* parent)
     _attach->setCursor(Qt::PointingHandCursor);
     connect(_attach, &QToolButton::clicked, this, &MessageComposer::pickFiles);
     _send->setFixedSize(32, 32);
-    _send->setIconSize(QSize(18, 18));
     _send->setCursor(Qt::PointingHandCursor);
     connect(_send, &QToolButton::clicked, this, [this] {
         if (_responding)
@@ -367,20 +425,20 @@ void MessageComposer::refresh() {
     if (_responding) {
         _send->setIcon(QIcon(ui::iconPixmap(ui::TovikIcon::material(ChatIcons::stop), 18, Qt::white,
                                             devicePixelRatioF())));
+        _send->setIconSize(QSize(18, 18));
         _send->setToolTip(u"Stop reply"_s);
         _send->setAccessibleName(_send->toolTip());
         _send->setEnabled(true);
-        _send->setStyleSheet(u"QToolButton { border-radius: 16px; background: %1; color: white; }"_s.arg(
-            core::ThemeScope::refOf(this)->scheme.error.name()));
+        _send->setCursor(Qt::PointingHandCursor);
+        static_cast<RoundButton*>(_send)->setFill(_scheme.error);
     } else {
-        _send->setIcon(QIcon(ui::iconPixmap(ui::TovikIcon::material(ChatIcons::arrowUpward), 18, Qt::white,
+        _send->setIcon(QIcon(ui::iconPixmap(ui::TovikIcon::material(ChatIcons::arrowUpward), 16, Qt::white,
                                             devicePixelRatioF())));
+        _send->setIconSize(QSize(16, 16));
         _send->setToolTip(u"Send"_s);
         _send->setAccessibleName(_send->toolTip());
         _send->setEnabled(enabled);
-        _send->setStyleSheet(
-            u"QToolButton { border-radius: 16px; background: %1; color: white; font-weight: bold; }"_s.arg(
-                paint::withAlpha(_accent, enabled ? 1.0 : 0.40).name(QColor::HexArgb)));
+        static_cast<RoundButton*>(_send)->setFill(paint::withAlpha(_accent, enabled ? 1.0 : 0.40));
         _send->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
     // The agent's colour tints the button; its sign is a shade of it that reads on the tint.
