@@ -23,6 +23,7 @@ void registerDefaultRoutes(Backend& backend) {
     registerResearchRoutes(backend);
     registerBrowserSiteRoutes(backend);
     registerCreationRoutes(backend);
+    registerDriveRoutes(backend);
     registerMusicRoutes(backend);
     registerFaceRoutes(backend);
     registerDoctorRoutes(backend, accounts);

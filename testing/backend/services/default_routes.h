@@ -37,6 +37,8 @@ const QByteArray& mediaClip();
 // prompt), the video poll per job, the history "/app/get_allvideo" and the showcase media; the
 // outfit-styling look "/app/redesignStyle" (scripted by markers in the name) and "/getStyleImages".
 void registerCreationRoutes(Backend& backend);
+// The cloud drive ("tovikbox/"): listings, folders, trash, sharing, storage and downloads.
+void registerDriveRoutes(Backend& backend);
 
 // The music assistant: song, sound and stem jobs with their polls, lyrics, the history per uid,
 // delete and download, and the generated tones under "/media/audio/" (see music_routes.cpp).

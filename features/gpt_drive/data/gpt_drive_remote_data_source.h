@@ -1,0 +1,57 @@
+#pragma once
+// The drive's endpoints ("tovikbox/..." on the main API) over core's API client, and raw GETs of
+// download addresses over the download client.
+#include "core/network/api_client.h"
+#include "core/network/download_client.h"
+#include "platform/json/json.h"
+
+#include <QCoroTask>
+
+namespace tovik::gpt_drive {
+
+class GptDriveRemoteDataSource {
+  public:
+    virtual ~GptDriveRemoteDataSource() = default;
+    virtual QCoro::Task<Json> fetchDrive(QString userId, std::optional<QString> folderId) = 0;
+    virtual QCoro::Task<Json> fetchShared(QString userId, std::optional<QString> folderId) = 0;
+    virtual QCoro::Task<Json> fetchTrash(QString userId, std::optional<QString> folderId) = 0;
+    virtual QCoro::Task<Json> fetchUsedStorage(QString userId) = 0;
+    virtual QCoro::Task<Json> createFolder(QString name, QString parentId, QString userId) = 0;
+    virtual QCoro::Task<Json> removeFile(QString fileId, QString userId) = 0;
+    virtual QCoro::Task<Json> removeFolder(QString folderId, QString userId) = 0;
+    virtual QCoro::Task<Json> restoreFile(QString fileId, QString userId) = 0;
+    virtual QCoro::Task<Json> restoreFolder(QString folderId, QString userId) = 0;
+    virtual QCoro::Task<Json> shareItem(QString userId, QString email, QString itemId, bool isFile) = 0;
+    virtual QCoro::Task<Json> fetchFileDownloadUrl(QString fileId, QString userId) = 0;
+    // Login tokens go only to the API's own origin.
+    virtual QCoro::Task<core::ApiDownload> downloadFileRaw(QString url, bool sameOrigin) = 0;
+    virtual QUrl apiBase() const = 0;
+};
+
+class GptDriveRemoteDataSourceImpl final : public GptDriveRemoteDataSource {
+  public:
+    GptDriveRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> client, std::shared_ptr<core::IDownloadClient> downloads,
+                                 QUrl apiBase);
+    QCoro::Task<Json> fetchDrive(QString userId, std::optional<QString> folderId) override;
+    QCoro::Task<Json> fetchShared(QString userId, std::optional<QString> folderId) override;
+    QCoro::Task<Json> fetchTrash(QString userId, std::optional<QString> folderId) override;
+    QCoro::Task<Json> fetchUsedStorage(QString userId) override;
+    QCoro::Task<Json> createFolder(QString name, QString parentId, QString userId) override;
+    QCoro::Task<Json> removeFile(QString fileId, QString userId) override;
+    QCoro::Task<Json> removeFolder(QString folderId, QString userId) override;
+    QCoro::Task<Json> restoreFile(QString fileId, QString userId) override;
+    QCoro::Task<Json> restoreFolder(QString folderId, QString userId) override;
+    QCoro::Task<Json> shareItem(QString userId, QString email, QString itemId, bool isFile) override;
+    QCoro::Task<Json> fetchFileDownloadUrl(QString fileId, QString userId) override;
+    QCoro::Task<core::ApiDownload> downloadFileRaw(QString url, bool sameOrigin) override;
+    QUrl apiBase() const override { return _base; }
+
+  private:
+    QCoro::Task<Json> postForm(QString path, std::vector<std::pair<QString, QString>> fields);
+
+    std::shared_ptr<core::IApiClient> _client;
+    std::shared_ptr<core::IDownloadClient> _downloads;
+    QUrl _base;
+};
+
+}  // namespace tovik::gpt_drive

@@ -1,0 +1,156 @@
+// The cloud drive's "tovikbox/" family over an in-memory drive per user id: listings of the own
+// drive, the shared items and the trash, folders, removing and restoring, sharing, storage and
+// downloads. Scripted replies: a folder named "[quota]" is refused with "Quota exceeded", removing
+// the file "text-true" answers {"success": "true"}, sharing with nobody@example.com fails with a
+// "messages" error, storage comes as a float and a text; download addresses point here ("no-url"
+// answers none, "file-url" a file: address, "missing" has no bytes and answers 404).
+#include "testing/backend/backend.h"
+#include "testing/backend/services/default_routes.h"
+
+#include <QMutex>
+
+namespace tovik::backend {
+namespace {
+
+struct DriveItem {
+    QString id, name, parent;
+    bool folder = false, trashed = false;
+    QByteArray bytes;
+};
+
+struct DriveStore {
+    QMutex lock;
+    QHash<QString, QList<DriveItem>> byUser;
+    int next = 100;
+};
+
+QList<DriveItem> seed(const QString& user) {
+    const QString root = QStringLiteral("root_user_") + user;
+    return {{"10", "Projects", root, true, false, {}},
+            {"11", "Old drafts", root, true, true, {}},
+            {"20", "notes.txt", root, false, false, "first notes\n"},
+            {"21", "reports/2026/q4.pdf", root, false, false, "%PDF-1.4 q4"},
+            {"22", ".bashrc", root, false, false, "export X=1\n"},
+            {"23", "plan.md", "10", false, false, "# plan\n"},
+            {"24", "old.txt", root, false, true, "old\n"},
+            {"text-true", "keep.txt", root, false, false, "keep\n"},
+            {"missing", "gone.txt", root, false, false, {}}};
+}
+
+Json itemJson(const DriveItem& i, const QString& user) {
+    Json j = Json::object();
+    bool numeric = false;
+    const int n = i.id.toInt(&numeric);
+    j["id"] = numeric ? Json(n) : Json(i.id.toStdString());  // ids come as numbers where they are
+    if (i.folder) {
+        j["name"] = i.name.toStdString();
+        j["created_at"] = "2026-11-30T08:00:00Z";
+    } else {
+        j["file_name"] = i.name.toStdString();
+        j["uploaded_at"] = "2026-12-01T09:30:00Z";
+        j["filesize"] = QString::number(i.bytes.size()).toStdString();
+    }
+    j["owner"] = user.toStdString();
+    j["shared_by"] = nullptr;
+    if (i.trashed) j["trashed_at"] = "not a date";
+    return j;
+}
+
+Json ok() { return {{"success", true}, {"message", "Done"}}; }
+
+}  // namespace
+
+void registerDriveRoutes(Backend& backend) {
+    auto store = std::make_shared<DriveStore>();
+    auto items = [store](const QString& user) -> QList<DriveItem>& {
+        if (!store->byUser.contains(user)) store->byUser.insert(user, seed(user));
+        return store->byUser[user];
+    };
+    auto listing = [store, items](const BackendRequest& r, bool trash) {
+        QMutexLocker locked(&store->lock);
+        const QString user = fieldOf(r, QStringLiteral("user_id")).value_or(QString());
+        const QString folder = fieldOf(r, QStringLiteral("folder_id")).value_or(QString());
+        Json folders = Json::array(), files = Json::array();
+        for (const DriveItem& i : items(user)) {
+            if (i.trashed != trash || (!trash && i.parent != folder)) continue;
+            (i.folder ? folders : files).push_back(itemJson(i, user));
+        }
+        folders.push_back(7);  // not an object: skipped
+        return BackendResponse::json({{"folders", folders}, {"files", files}});
+    };
+    backend.route("POST", "/tovikbox/drive/list", [listing](const BackendRequest& r) { return listing(r, false); });
+    backend.route("POST", "/tovikbox/trash/list", [listing](const BackendRequest& r) { return listing(r, true); });
+    backend.route("POST", "/tovikbox/share/list", [](const BackendRequest& r) {
+        const QString user = fieldOf(r, QStringLiteral("user_id")).value_or(QString());
+        return BackendResponse::json(
+            {{"folders", nullptr},
+             {"shared_folders", Json::array({{{"id", 77}, {"name", "Team"}, {"shared_by", "ann@example.com"}}})},
+             {"shared_files", Json::array({{{"id", 78}, {"file_name", "brief.pdf"}, {"shared_by", "ann@example.com"}}})}});
+    });
+    backend.route("POST", "/tovikbox/used-storage", [store, items](const BackendRequest& r) {
+        QMutexLocker locked(&store->lock);
+        qint64 used = 0;
+        for (const DriveItem& i : items(fieldOf(r, QStringLiteral("user_id")).value_or(QString()))) used += i.bytes.size();
+        return BackendResponse::json({{"used_storage", double(used) + 0.9}, {"max_storage", "1073741824"}});
+    });
+    backend.route("POST", "/tovikbox/create-folder", [store, items](const BackendRequest& r) {
+        QMutexLocker locked(&store->lock);
+        const QString name = fieldOf(r, QStringLiteral("folder_name")).value_or(QString());
+        if (name == QStringLiteral("[quota]")) return BackendResponse::json({{"success", false}, {"message", "Quota exceeded"}});
+        const QString user = fieldOf(r, QStringLiteral("user_id")).value_or(QString());
+        QString parent = fieldOf(r, QStringLiteral("parent_id")).value_or(QString());
+        if (parent.isEmpty()) parent = QStringLiteral("root_user_") + user;
+        items(user).append({QString::number(store->next++), name, parent, true, false, {}});
+        return BackendResponse::json({{"status", "success"}});
+    });
+    auto toggle = [store, items](const char* key, bool folder, bool trash) {
+        return [=](const BackendRequest& r) {
+            QMutexLocker locked(&store->lock);
+            const QString id = fieldOf(r, QString::fromLatin1(key)).value_or(QString());
+            if (id == QStringLiteral("text-true")) return BackendResponse::json({{"success", "true"}});
+            for (DriveItem& i : items(fieldOf(r, QStringLiteral("user_id")).value_or(QString())))
+                if (i.id == id && i.folder == folder) {
+                    i.trashed = trash;
+                    return BackendResponse::json(ok());
+                }
+            return BackendResponse::json({{"success", false}, {"message", "Item not found"}});
+        };
+    };
+    backend.route("POST", "/tovikbox/remove-file", toggle("file_id", false, true));
+    backend.route("POST", "/tovikbox/remove-folder", toggle("folder_id", true, true));
+    backend.route("POST", "/tovikbox/trash/restore-file", toggle("file_id", false, false));
+    backend.route("POST", "/tovikbox/trash/restore-folder", toggle("folder_id", true, false));
+    backend.route("POST", "/tovikbox/shareFile", [](const BackendRequest& r) {
+        const Json body = r.json.value_or(Json::object());
+        const Json* target = body.is_object() && body.contains("target_user") ? &body["target_user"] : nullptr;
+        if (target && target->is_string() && target->get<std::string>() == "nobody@example.com")
+            return BackendResponse::json({{"status", "error"},
+                                          {"message", "Share failed"},
+                                          {"messages", {{"error", "No account uses this e-mail"}}}});
+        return BackendResponse::json({{"status", "success"}});
+    });
+    backend.route("POST", "/tovikbox/file/download", [store, items](const BackendRequest& r) {
+        QMutexLocker locked(&store->lock);
+        const QString id = fieldOf(r, QStringLiteral("file_id")).value_or(QString());
+        const QString user = fieldOf(r, QStringLiteral("user_id")).value_or(QString());
+        if (id == QStringLiteral("no-url")) return BackendResponse::json({{"status", "error"}});
+        if (id == QStringLiteral("file-url"))
+            return BackendResponse::json({{"download_url", "file:///etc/passwd"}, {"file_name", "passwd"}});
+        for (const DriveItem& i : items(user))
+            if (i.id == id && !i.folder)
+                return BackendResponse::json(
+                    {{"download_url", (originOf(r) + QStringLiteral("/tovikbox-files/") + id).toStdString()},
+                     {"file_name", i.name.toStdString()}});
+        return BackendResponse::json({{"message", "File not found"}});
+    });
+    backend.route("GET", "/tovikbox-files/:id", [store](const BackendRequest& r) {
+        QMutexLocker locked(&store->lock);
+        const QString id = r.params.value(QStringLiteral("id"));
+        for (const QList<DriveItem>& list : store->byUser)
+            for (const DriveItem& i : list)
+                if (i.id == id && !i.bytes.isEmpty()) return BackendResponse::bytes(i.bytes, "application/octet-stream");
+        return BackendResponse::text(QStringLiteral("not found"), 404);
+    });
+}
+
+}  // namespace tovik::backend
