@@ -3,7 +3,7 @@
 // page are counted by page_net_tracker.js in the page's world, which reports them through DOM
 // events on the document.
 (function () {
-  var VERSION = 7;
+  var VERSION = 8;
   try {
     if (window.__rovivodAiBridgeVersion === VERSION) return;
   } catch (e) {
@@ -344,6 +344,45 @@
     }
     return { x: px, y: py, rect: { x: r.left, y: r.top, width: r.width, height: r.height } };
   }
+  // Selects a text, a slice or the whole content of an element; never a password field's. A text
+  // that is not there is refused, not reported as selected.
+  function selectTextRange(el, options) {
+    options = options || {};
+    if (!el) return { ok: false, error: 'Element not found' };
+    if (isPasswordField(el)) return { ok: false, error: 'Security policy blocks selecting or copying password fields.' };
+    try { el.focus(); } catch (e) {}
+    var tag = String(el.tagName || '').toLowerCase();
+    var valued = (tag === 'input' || tag === 'textarea') && typeof el.value === 'string';
+    var full = valued ? el.value : String(el.innerText || el.textContent || '');
+    var start = 0, end = full.length, selected = full.trim();
+    var hasText = typeof options.text === 'string' && options.text !== '';
+    if (hasText) {
+      var at = full.indexOf(options.text);
+      if (at < 0) return { ok: false, error: 'Text not found: ' + options.text };
+      start = at; end = at + options.text.length; selected = options.text;
+    } else if (typeof options.startOffset === 'number' || typeof options.endOffset === 'number') {
+      start = typeof options.startOffset === 'number' ? options.startOffset : 0;
+      end = typeof options.endOffset === 'number' ? options.endOffset : full.length;
+      selected = full.slice(start, end);
+    }
+    if (valued && typeof el.setSelectionRange === 'function') {
+      try { el.setSelectionRange(start, end); } catch (e) {}
+    } else if (hasText && typeof window.find === 'function') {
+      var sel0 = window.getSelection();
+      if (sel0) sel0.removeAllRanges();
+      window.find(options.text);
+      var live0 = String(window.getSelection() || '');
+      if (live0) selected = live0;
+    } else {
+      var range = document.createRange();
+      range.selectNodeContents(el);
+      var sel = window.getSelection();
+      if (sel) { sel.removeAllRanges(); sel.addRange(range); }
+      var live = String(sel || '');
+      if (live && !(typeof options.startOffset === 'number' || typeof options.endOffset === 'number')) selected = live.trim();
+    }
+    return { ok: true, selectedText: selected, target: options.selector || tag };
+  }
   // Scrolls the panel under the window's centre when it scrolls, else the document, by 80 % of its
   // height ("up", anything else down) or to its start ("top") or end ("bottom"), without animation.
   function scrollPage(direction) {
@@ -387,6 +426,7 @@
     findTextMatches: findTextMatches,
     consumeDialogMessage: consumeDialogMessage,
     scrollPage: scrollPage,
-    performPointer: performPointer
+    performPointer: performPointer,
+    selectTextRange: selectTextRange
   };
 })();

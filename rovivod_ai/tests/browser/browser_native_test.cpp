@@ -326,6 +326,46 @@ TEST_F(BrowserNativeTest, HoverAndRightClickReachTheElementAsPageEvents) {
     EXPECT_EQ(seen(), "");
 }
 
+// Selecting text on real pages: a text, a slice, a whole element; a text not there and password
+// fields are refused.
+TEST_F(BrowserNativeTest, SelectingTextSelectsInThePageAndRefusesWhatIsNotThere) {
+    const auto driver = BrowserDriverFactory::create(nullptr, sessions);
+    AgentToolRegistry registry;
+    registerBrowserTools(registry, driver);
+    const auto call = [&](const char* name, const Json& args) {
+        auto running = registry.lookup(QString::fromLatin1(name))->execute(args, "agent-7", "run-1");
+        return runSync(std::move(running), std::chrono::seconds(60));
+    };
+    ASSERT_TRUE(call("browser_open", {{"url", site("t", "index.html").toStdString()}}).success);
+    auto tab = sessions->activeAutomationForAgent("agent-7");
+    const auto live = [&] {
+        auto reading = tab->evaluateJson("JSON.stringify({s: String(window.getSelection() || '')})");
+        return QString::fromStdString(runSync(std::move(reading), std::chrono::seconds(20)).value("s", std::string("?")));
+    };
+    const struct {
+        Json args;
+        const char* selected;
+    } rows[] = {
+        {{{"text", " popups "}}, "popups"},
+        {{{"selector", "#intro"}, {"start_offset", 0}, {"endOffset", 5}}, "Forms"},
+        {{{"selector", "#intro"}}, "Forms, popups, frames and failures, served from files."},
+    };
+    for (const auto& row : rows) {
+        const AgentToolResult r = call("browser_select_text", row.args);
+        ASSERT_TRUE(r.success) << r.message.toStdString();
+        EXPECT_EQ(r.data["selectedText"], row.selected);
+        EXPECT_TRUE(r.message.startsWith(QString("Selected \"") + row.selected + "\" on http://t.tovik.test:"));
+        EXPECT_TRUE(live().contains(row.selected)) << live().toStdString();
+    }
+    EXPECT_EQ(call("browser_select_text", {{"text", "zebra"}}).message,
+              "Failed to select text: Bad state: Text not found: zebra");
+    EXPECT_EQ(call("browser_select_text", {{"selector", "#none"}}).message,
+              "Failed to select text: Bad state: Element not found");
+    ASSERT_TRUE(call("browser_open", {{"url", site("t", "form.html").toStdString()}}).success);
+    EXPECT_EQ(call("browser_select_text", {{"selector", "input[name=pw]"}}).message,
+              "Failed to select text: Bad state: Security policy blocks selecting or copying password fields.");
+}
+
 TEST(WebViewSurfaceTest, SmallViewsGetTheMinimumSurfaceAsZoom) {
     struct Case {
         QSizeF view;

@@ -67,6 +67,11 @@ class BrowserService {
                                                   std::optional<qint64> x, std::optional<qint64> y) = 0;
     virtual QCoro::Task<BrowserRightClickResult> rightClick(QString agentId, QString selector, QString text,
                                                             std::optional<qint64> x, std::optional<qint64> y) = 0;
+
+    // Selects text in the element the selector names (else the body); a text not there fails.
+    virtual QCoro::Task<BrowserSelectTextResult> selectText(QString agentId, QString selector, QString text,
+                                                            std::optional<qint64> startOffset,
+                                                            std::optional<qint64> endOffset) = 0;
 };
 
 // The time limit rule of the waits.

@@ -496,4 +496,16 @@ QCoro::Task<BrowserRightClickResult> CefBrowserDriver::rightClick(QString agentI
     co_return BrowserRightClickResult::fromJson(answer);
 }
 
+// ---- Selections
+
+QCoro::Task<BrowserSelectTextResult> CefBrowserDriver::selectText(QString agentId, QString selector, QString text,
+                                                                  std::optional<qint64> startOffset,
+                                                                  std::optional<qint64> endOffset) {
+    auto running = pageOperation(agentId, QStringLiteral("Selecting text"),
+                                 bridge_scripts::selectOrCopyTextScript(selector, text, startOffset, endOffset),
+                                 QStringLiteral("Select text failed"));
+    const Json answer = co_await running;
+    co_return BrowserSelectTextResult::fromJson(answer);
+}
+
 }  // namespace tovik::rovivod_ai

@@ -51,6 +51,9 @@ class CefBrowserDriver final : public BrowserService {
                                           std::optional<qint64> y) override;
     QCoro::Task<BrowserRightClickResult> rightClick(QString agentId, QString selector, QString text,
                                                     std::optional<qint64> x, std::optional<qint64> y) override;
+    QCoro::Task<BrowserSelectTextResult> selectText(QString agentId, QString selector, QString text,
+                                                    std::optional<qint64> startOffset,
+                                                    std::optional<qint64> endOffset) override;
 
   private:
     // The page operation steps: bracket, one script, "ok" false fails with its "error" or `failure`.

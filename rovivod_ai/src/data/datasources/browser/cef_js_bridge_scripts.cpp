@@ -223,4 +223,23 @@ return JSON.stringify({ok: true, clicked: label, target: label, selector: sel, i
 )JS"));
 }
 
+QString selectOrCopyTextScript(const QString& selector, const QString& text, std::optional<qint64> startOffset,
+                               std::optional<qint64> endOffset) {
+    const auto orNull = [](std::optional<qint64> v) { return v ? Json(*v) : Json(nullptr); };
+    Json opts = Json::object();
+    opts["selector"] = json::toStdString(selector);
+    opts["text"] = json::toStdString(text);
+    opts["startOffset"] = orNull(startOffset);
+    opts["endOffset"] = orNull(endOffset);
+    QString constant = json::toQString(json::dump(opts));
+    constant.replace(QChar(0x2028), QLatin1String("\\u2028"));
+    constant.replace(QChar(0x2029), QLatin1String("\\u2029"));
+    return operationScript(QStringLiteral("const opts = ") + constant + u';', body(R"JS(
+var el = opts.selector ? B.queryDeep(opts.selector) : document.body;
+var r = B.selectTextRange(el, opts);
+if (!r.ok) return JSON.stringify({ok: false, error: r.error, url: pageUrl, title: pageTitle});
+return JSON.stringify({ok: true, selectedText: r.selectedText, target: r.target, url: pageUrl, title: pageTitle});
+)JS"));
+}
+
 }  // namespace tovik::rovivod_ai::bridge_scripts

@@ -23,6 +23,9 @@ QString getElementAttributeScript(const QString& attribute, const QString& selec
 QString waitConditionScript(const QString& text, const QString& selector, const QString& state);
 // Scrolls by the bridge's scrollPage; answers "direction", "url", "title".
 QString scrollScript(const QString& direction);
+// Selects in the element the selector names, else the body: the text, the slice, else all of it.
+QString selectOrCopyTextScript(const QString& selector, const QString& text, std::optional<qint64> startOffset,
+                               std::optional<qint64> endOffset);
 // Finds the element (index, selector, point, text in that order) and runs the pointer sequence of
 // `interactionType` ("click", "double_click", "right_click", "hover") on it.
 QString clickTargetScript(const QString& text, const QString& selector, std::optional<qint64> index,

@@ -99,6 +99,9 @@ std::shared_ptr<AgentTool> makeBrowserScrollTool(std::shared_ptr<BrowserService>
 std::shared_ptr<AgentTool> makeBrowserHoverTool(std::shared_ptr<BrowserService> driver);
 std::shared_ptr<AgentTool> makeBrowserRightClickTool(std::shared_ptr<BrowserService> driver);
 
+// Selections.
+std::shared_ptr<AgentTool> makeBrowserSelectTextTool(std::shared_ptr<BrowserService> driver);
+
 // The tab list of the tab tools: "* " marks the active tab.
 QString browserTabListText(const BrowserTabManagerResult& result);
 // The message and success of browser_open.
