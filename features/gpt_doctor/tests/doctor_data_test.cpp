@@ -10,7 +10,9 @@
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QPdfDocument>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -200,6 +202,15 @@ TEST_F(DoctorRemote, RecordsListReopenDownloadAndDelete) {
     const auto pdf = test::runSync(repo->downloadHistory(id));
     ASSERT_TRUE(pdf);
     EXPECT_TRUE(pdf->startsWith("%PDF-1.4"));
+    {
+        QBuffer buffer;
+        buffer.setData(*pdf);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument doc;
+        doc.load(&buffer);
+        EXPECT_EQ(doc.status(), QPdfDocument::Status::Ready);
+        EXPECT_EQ(doc.pageCount(), 1);
+    }
     EXPECT_FALSE(test::runSync(repo->downloadHistory(12345)));  // a 404
 
     EXPECT_FALSE(test::runSync(repo->deleteHistory(901)));  // "statusCode" as text

@@ -9,6 +9,10 @@
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -139,4 +143,29 @@ TEST_F(DoctorViewsTest, SamplePromptsReplaceTheTextAndARecordLoadMakesTheButtonB
     start = root->findChild<ui::TovikAppButton*>(QStringLiteral("doctor-start"));
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->QAbstractButton::text(), QStringLiteral("Start Health Analysis"));
+}
+
+TEST_F(DoctorViewsTest, CopyPutsTheCleanTextOnTheClipboardAndEachTapExtendsCopied) {
+    using namespace std::chrono_literals;
+    repo->answer.result = QStringLiteral("<p>One &amp; two</p><p>Three</p>");
+    open(900);
+    cubit->updatePrompt(QStringLiteral("Cough"));
+    test::runSync(cubit->submitHealthAnalysis());
+    test::settle();
+    QWidget* copy = visible(QStringLiteral("doctor-copy"));
+    ASSERT_NE(copy, nullptr);
+    auto caption = [&] { return copy->findChild<QLabel*>()->text(); };
+    auto tap = [&] {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), copy->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(copy, &release);
+    };
+    tap();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("One & two\n\nThree"));
+    EXPECT_EQ(caption(), QStringLiteral("Copied"));
+    test::spinUntil([] { return false; }, 1000ms);
+    tap();
+    test::spinUntil([] { return false; }, 1500ms);  // 2.5 s after the first tap
+    EXPECT_EQ(caption(), QStringLiteral("Copied"));
+    EXPECT_TRUE(test::spinUntil([&] { return caption() == QLatin1String("Copy"); }, 1500ms));
 }
