@@ -232,6 +232,17 @@ TEST_F(RewardsE2e, AWithdrawalWithTheEmailedCode) {
     core::AppRouter::router()->pop();
     ASSERT_TRUE(waitFor("billing-table"));  // the selection stayed
     shot(window.get(), "21-settings-billing");
+    click("settings-nav-faq");
+    ASSERT_TRUE(waitFor("settings-faq"));
+    click("settings-faq-question");
+    shot(window.get(), "22-settings-faq");
+
+    // The History & Payout page's "Learn More" opens the FAQ page over it.
+    core::AppRouter::router()->go("/settings-main/history-payout");
+    ASSERT_TRUE(waitFor("history-learn-more"));
+    click("history-learn-more");
+    ASSERT_TRUE(waitFor("settings-info-page"));
+    EXPECT_EQ(core::AppRouter::router()->location(), "/settings-main/faq");
 }
 
 }  // namespace tovik::app

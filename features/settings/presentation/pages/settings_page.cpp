@@ -7,6 +7,7 @@
 #include "features/settings/presentation/pages/billing_history_page.h"
 #include "features/settings/presentation/pages/history_payout_page.h"
 #include "features/settings/presentation/pages/withdraw_page.h"
+#include "features/settings/presentation/widgets/settings_articles_view.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/app_bar/tovik_page_heading.h"
@@ -121,6 +122,9 @@ QWidget* detailFor(const SettingsDestination& d) {
     auto* c = coinsColumn(column, 24, QMargins(32, 24, 32, 48));
     c->addWidget(new ui::TovikPageHeading(d.title, d.description, true, 600));
     if (d.id == u"general") c->addWidget(profileCard());
+    if (d.id == u"about") c->addWidget(makeSettingsArticleBody(settingsAboutArticle()));
+    if (d.id == u"security") c->addWidget(makeSettingsArticleBody(settingsSecurityArticle()));
+    if (d.id == u"faq") c->addWidget(makeSettingsFaqList());
     c->addStretch();
     return scrolled(column);
 }
