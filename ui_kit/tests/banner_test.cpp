@@ -70,7 +70,24 @@ TEST(GlobalInternetBanner, OfflineThenBackOnlineForTwoAndAHalfSeconds) {
     rig.resolverDown();
     EXPECT_FALSE(rig.probe());
     ASSERT_TRUE(test::spinUntil([&] { return banner->isOffline(); }));
+    // It fades in: half way its card is drawn see-through (setWindowOpacity did nothing on a
+    // child widget, so it was opaque from the first frame).
+    // The card's own middle, wherever the slide has taken it, as the window shows it.
+    // A plain spot of the card (inside its left edge, beside the icon).
+    auto spot = [&] {
+        QWidget* b = banner->banner();
+        return b->mapTo(&root, QPoint(16, b->height() / 2));  // the card starts 10 in
+    };
+    auto cardMiddle = [&] { return QColor(root.grab().toImage().pixel(spot())); };
+    QColor halfWay;
+    ASSERT_TRUE(test::spinUntil([&] {
+        const double t = banner->shownFraction();
+        if (t < 0.15 || t > 0.6 || spot().y() < 0) return false;
+        halfWay = cardMiddle();
+        return true;
+    }));
     ASSERT_TRUE(settled(*banner, 1.0));
+    EXPECT_NE(cardMiddle(), halfWay);
     EXPECT_TRUE(banner->banner()->isVisible());
     EXPECT_FALSE(banner->isBackOnline());
     EXPECT_LE(banner->banner()->width(), 520 + 20);

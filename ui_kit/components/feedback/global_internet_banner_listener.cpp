@@ -44,6 +44,8 @@ QCoro::Task<void> retryDetached(QPointer<GlobalInternetBannerListener> listener)
 class InternetBanner : public QWidget {
   public:
     static constexpr int kShadow = 10;
+    // The fade: a child widget ignores setWindowOpacity, so the banner paints through it.
+    double opacity = 1;
     explicit InternetBanner(GlobalInternetBannerListener* owner) : QWidget(owner), _owner(owner) {
         _spin = new QVariantAnimation(this);
         _spin->setStartValue(0.0);
@@ -85,6 +87,7 @@ class InternetBanner : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(opacity);
         const auto& scheme = core::ThemeScope::of(this).scheme;
         const auto& styles = AppTheme::textStylesOrCompact(this);
         const QColor a = accent();
@@ -264,7 +267,7 @@ void GlobalInternetBannerListener::layoutBanner() {
     const double slide = slideCurve.valueForProgress(t);
     const int y = 8 + qRound(-1.2 * h * (1 - slide));
     banner->setGeometry((width() - w) / 2, y, w, h);
-    banner->setWindowOpacity(fadeCurve.valueForProgress(t));
+    banner->opacity = fadeCurve.valueForProgress(t);
     banner->raise();
     banner->update();
 }
