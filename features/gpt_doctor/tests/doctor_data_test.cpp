@@ -152,6 +152,21 @@ TEST_F(DoctorRemote, AnalysesSendTheirFieldsInOrderWithTheIdentity) {
                     {"auth", "auth(1)"}, {"sub", "sub(1)"}, {"uid", "uid-1"}}));
 }
 
+TEST_F(DoctorRemote, AFileNameWithLineBreaksStaysOneFilePart) {
+    const QString pdf = file(QStringLiteral("lab\r\nX-Injected: 1\r\n.pdf"), "%PDF-1.4 tiny");
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(test::runSync(repo->startBloodReportAnalysis(pdf)).isSuccess());
+    const auto requests = server.requestsTo(QStringLiteral("/app/medical/start-analysis"));
+    ASSERT_EQ(requests.size(), 1);
+    const auto& parts = requests.last().parts;
+    ASSERT_EQ(parts.size(), 6);
+    EXPECT_EQ(parts[0].name, QStringLiteral("report"));
+    ASSERT_TRUE(parts[0].filename);
+    EXPECT_FALSE(parts[0].filename->contains(u'\r'));
+    EXPECT_FALSE(parts[0].filename->contains(u'\n'));
+    EXPECT_TRUE(parts[0].header("X-Injected").isEmpty());
+}
+
 TEST_F(DoctorRemote, FailuresBecomeResults) {
     const struct {
         const char* prompt;
