@@ -186,6 +186,25 @@ TEST_F(NewUserScreens, ScreensInBothThemesAndWidths) {
         for (auto* route : window->findChildren<ui::ModalRoute*>()) QTest::keyClick(route, Qt::Key_Escape);
         EXPECT_TRUE(test::spinUntil([&] { return share.isReady(); }, std::chrono::seconds(3)));
     }
+    // The compact drawer (under 600 px) with its icons, in both themes.
+    for (auto theme : {core::AppThemeType::light, core::AppThemeType::dark}) {
+        setTheme(theme);
+        window->setMinimumSize(0, 0);
+        window->resize(599, 900);
+        QTest::qWait(500);
+        auto* shell = window->findChild<sidebar::SidebarShellPage*>();
+        if (!shell || !shell->isCompact()) continue;
+        shell->togglePanel();
+        QTest::qWait(700);
+        shot(window.get(), QStringLiteral("drawer-599-%1")
+                               .arg(theme == core::AppThemeType::dark ? QStringLiteral("dark")
+                                                                      : QStringLiteral("light")));
+        shell->closePanel();
+        QTest::qWait(500);
+    }
+    setTheme(core::AppThemeType::light);
+    window->resize(1400, 900);
+    QTest::qWait(300);
 
     answer::AnswerPrompt p;
     p.query = QStringLiteral("Cafes by the river in Lisbon");
