@@ -366,6 +366,40 @@ TEST_F(BrowserNativeTest, SelectingTextSelectsInThePageAndRefusesWhatIsNotThere)
               "Failed to select text: Bad state: Security policy blocks selecting or copying password fields.");
 }
 
+// Clearing a field on a real form: found by selector, by label or as the first text field, emptied
+// through input and change events the page sees.
+TEST_F(BrowserNativeTest, ClearingEmptiesTheFieldWithThePagesOwnEvents) {
+    const auto driver = BrowserDriverFactory::create(nullptr, sessions);
+    AgentToolRegistry registry;
+    registerBrowserTools(registry, driver);
+    const auto call = [&](const char* name, const Json& args) {
+        auto running = registry.lookup(QString::fromLatin1(name))->execute(args, "agent-8", "run-1");
+        return runSync(std::move(running), std::chrono::seconds(60));
+    };
+    ASSERT_TRUE(call("browser_open", {{"url", site("c", "form.html").toStdString()}}).success);
+    auto tab = sessions->activeAutomationForAgent("agent-8");
+    const auto field = [&](const char* script) {
+        auto running = tab->evaluateJson(QString::fromLatin1(script));
+        return runSync(std::move(running), std::chrono::seconds(20));
+    };
+    for (const Json& args : {Json{{"selector", " #name "}}, Json{{"label", "Name"}}, Json::object()}) {
+        field("(function(){ var n = document.getElementById('name'); n.value = 'Ann'; n.removeAttribute('data-seen'); "
+              "return JSON.stringify({}); })()");
+        const AgentToolResult r = call("browser_clear", args);
+        ASSERT_TRUE(r.success) << r.message.toStdString();
+        EXPECT_TRUE(r.message.startsWith("Cleared input field \"Your name\" on http://c.tovik.test:")) << r.message.toStdString();
+        const Json now = field("(function(){ var n = document.getElementById('name'); "
+                               "return JSON.stringify({value: n.value, seen: n.getAttribute('data-seen') || ''}); })()");
+        EXPECT_EQ(now["value"], "") << json::dump(args);
+        EXPECT_EQ(now["seen"], "input:insertText change ") << json::dump(args);
+    }
+    // Nothing matching: the page's first text field is the one (the driver's rule for an empty target too).
+    EXPECT_TRUE(call("browser_clear", {{"selector", "#none"}, {"label", "Nothing like it"}})
+                    .message.startsWith("Cleared input field \"Your name\""));
+    EXPECT_EQ(call("browser_clear", {{"selector", "a"}}).message,
+              "Failed to clear input field: Bad state: Not a text field: sign in to continue reading");
+}
+
 TEST(WebViewSurfaceTest, SmallViewsGetTheMinimumSurfaceAsZoom) {
     struct Case {
         QSizeF view;

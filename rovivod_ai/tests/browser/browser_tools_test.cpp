@@ -342,3 +342,28 @@ TEST_F(ToolsTest, SelectTextPassesItsOffsetsAndEchoesWhatWasGiven) {
     const auto missing = call("browser_select_text", {{"text", " x "}});
     EXPECT_EQ(missing.data, (Json{{"error", "Bad state: Text not found: x"}, {"selector", ""}, {"text", " x "}}));
 }
+
+TEST_F(ToolsTest, ClearNamesTheReplysTargetElseTheSelectorElseTheLabel) {
+    liveAnnTab();
+    const struct {
+        Json args;
+        Json reply;
+        const char* message;
+    } cases[] = {
+        {{{"selector", "#q"}}, {{"ok", true}, {"target", "Search"}, {"url", "https://shop.test/"}},
+         "Cleared input field \"Search\" on https://shop.test/"},
+        {{{"selector", " #q "}, {"label", "Find"}}, {{"ok", true}, {"url", "https://shop.test/"}},
+         "Cleared input field \"#q\" on https://shop.test/"},
+        {{{"label", "Find"}}, {{"ok", true}}, "Cleared input field \"Find\" on https://shop.test/"},
+    };
+    for (const auto& c : cases) {
+        pageAnswer = answer(c.reply);
+        EXPECT_EQ(call("browser_clear", c.args).message, c.message);
+    }
+    EXPECT_TRUE(scripts.last().contains(
+        R"(const opts = {"label":"Find","selector":"","index":null,"value":"","pressEnter":false,"clearOnly":true};)"));
+    pageAnswer = answer({{"ok", false}, {"url", "u"}, {"title", "t"}});
+    const auto failed = call("browser_clear", {{"selector", " #q"}});
+    EXPECT_EQ(failed.message, "Failed to clear input field: Bad state: Clear failed");
+    EXPECT_EQ(failed.data, (Json{{"error", "Bad state: Clear failed"}, {"selector", " #q"}, {"label", ""}}));
+}

@@ -68,6 +68,8 @@ class BrowserService {
     virtual QCoro::Task<BrowserRightClickResult> rightClick(QString agentId, QString selector, QString text,
                                                             std::optional<qint64> x, std::optional<qint64> y) = 0;
 
+    // Empties the field found by selector or label.
+    virtual QCoro::Task<BrowserClearResult> clear(QString agentId, QString label, QString selector) = 0;
     // Selects text in the element the selector names (else the body); a text not there fails.
     virtual QCoro::Task<BrowserSelectTextResult> selectText(QString agentId, QString selector, QString text,
                                                             std::optional<qint64> startOffset,

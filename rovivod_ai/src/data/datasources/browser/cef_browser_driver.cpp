@@ -508,4 +508,18 @@ QCoro::Task<BrowserSelectTextResult> CefBrowserDriver::selectText(QString agentI
     co_return BrowserSelectTextResult::fromJson(answer);
 }
 
+// ---- Form fields
+
+QCoro::Task<BrowserClearResult> CefBrowserDriver::clear(QString agentId, QString label, QString selector) {
+    auto running = pageOperation(agentId, QStringLiteral("Clearing field"),
+                                 bridge_scripts::fillFieldScript(selector, QString(), label, std::nullopt, true),
+                                 QStringLiteral("Clear failed"));
+    const Json answer = co_await running;
+    const Tab tab = quietTab(agentId);
+    const QString target = textOf(answer, "target");
+    const QString url = textOf(answer, "url"), title = textOf(answer, "title");
+    co_return BrowserClearResult{!target.isEmpty() ? target : (!selector.isEmpty() ? selector : label),
+                                 !url.isEmpty() || !tab ? url : tab->url(), !title.isEmpty() || !tab ? title : tab->title()};
+}
+
 }  // namespace tovik::rovivod_ai

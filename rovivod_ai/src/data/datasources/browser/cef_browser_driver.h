@@ -51,6 +51,7 @@ class CefBrowserDriver final : public BrowserService {
                                           std::optional<qint64> y) override;
     QCoro::Task<BrowserRightClickResult> rightClick(QString agentId, QString selector, QString text,
                                                     std::optional<qint64> x, std::optional<qint64> y) override;
+    QCoro::Task<BrowserClearResult> clear(QString agentId, QString label, QString selector) override;
     QCoro::Task<BrowserSelectTextResult> selectText(QString agentId, QString selector, QString text,
                                                     std::optional<qint64> startOffset,
                                                     std::optional<qint64> endOffset) override;

@@ -242,4 +242,52 @@ return JSON.stringify({ok: true, selectedText: r.selectedText, target: r.target,
 )JS"));
 }
 
+QString fillFieldScript(const QString& selector, const QString& value, const QString& label, std::optional<qint64> index,
+                        bool clearOnly) {
+    Json opts = Json::object();
+    opts["label"] = json::toStdString(label);
+    opts["selector"] = json::toStdString(selector);
+    opts["index"] = index ? Json(*index) : Json(nullptr);
+    opts["value"] = json::toStdString(value);
+    opts["pressEnter"] = false;
+    opts["clearOnly"] = clearOnly;
+    QString constant = json::toQString(json::dump(opts));
+    constant.replace(QChar(0x2028), QLatin1String("\\u2028"));
+    constant.replace(QChar(0x2029), QLatin1String("\\u2029"));
+    return operationScript(QStringLiteral("const opts = ") + constant + u';', body(R"JS(
+var el = B.findInteractiveElement({selector: opts.selector, label: opts.label, text: opts.label, index: opts.index});
+if (!el) el = B.queryDeep('input:not([type="hidden"]):not([type="submit"]), textarea, [contenteditable="true"]');
+if (!el) return JSON.stringify({ok: false,
+  error: 'Input field not found for ' + (opts.selector || opts.label || 'active input'), url: pageUrl, title: pageTitle});
+// A label found by its text stands for its control; anything else that holds no text is refused.
+if (el.tagName === 'LABEL' && el.control) el = el.control;
+var fieldTag = String(el.tagName || '').toUpperCase();
+if (!el.isContentEditable && fieldTag !== 'INPUT' && fieldTag !== 'TEXTAREA')
+  return JSON.stringify({ok: false, error: 'Not a text field: ' + (B.labelForElement(el) || fieldTag.toLowerCase()),
+    url: pageUrl, title: pageTitle});
+try { el.scrollIntoView({block: 'center', inline: 'center', behavior: 'instant'}); } catch (e) {}
+try { el.focus(); } catch (e) {}
+var next = opts.clearOnly ? '' : String(opts.value);
+if (el.isContentEditable) {
+  document.execCommand('selectAll', false, null);
+  var inserted = false;
+  try { inserted = document.execCommand('insertText', false, next); } catch (e) { inserted = false; }
+  if (!inserted) el.innerText = next;
+  el.dispatchEvent(new Event('input', {bubbles: true}));
+} else {
+  var proto = el.tagName === 'TEXTAREA' ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+  var d = Object.getOwnPropertyDescriptor(proto, 'value');
+  if (d && d.set) d.set.call(el, next); else el.value = next;
+  el.dispatchEvent(new InputEvent('input', {bubbles: true, data: next, inputType: 'insertText'}));
+}
+el.dispatchEvent(new Event('change', {bubbles: true}));
+var r = el.getBoundingClientRect();
+var password = B.isPasswordField(el);
+var named = B.labelForElement(el) || opts.label || opts.selector || 'input';
+return JSON.stringify({ok: true, filled: named, target: named, value: password ? REDACTED : next, isPassword: password,
+  selector: opts.selector || B.buildSelector(el), index: opts.index, pressedEnter: false,
+  rect: {x: r.left, y: r.top, width: r.width, height: r.height}, url: pageUrl, title: pageTitle});
+)JS"));
+}
+
 }  // namespace tovik::rovivod_ai::bridge_scripts

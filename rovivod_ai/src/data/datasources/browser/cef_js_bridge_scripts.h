@@ -23,6 +23,11 @@ QString getElementAttributeScript(const QString& attribute, const QString& selec
 QString waitConditionScript(const QString& text, const QString& selector, const QString& state);
 // Scrolls by the bridge's scrollPage; answers "direction", "url", "title".
 QString scrollScript(const QString& direction);
+// Writes `value` into the field found by selector, label or index (else the first text field), as
+// input and change events; with `clearOnly` the field is emptied. (Enter after it comes with the
+// key functions.)
+QString fillFieldScript(const QString& selector, const QString& value, const QString& label, std::optional<qint64> index,
+                        bool clearOnly);
 // Selects in the element the selector names, else the body: the text, the slice, else all of it.
 QString selectOrCopyTextScript(const QString& selector, const QString& text, std::optional<qint64> startOffset,
                                std::optional<qint64> endOffset);

@@ -102,6 +102,9 @@ std::shared_ptr<AgentTool> makeBrowserRightClickTool(std::shared_ptr<BrowserServ
 // Selections.
 std::shared_ptr<AgentTool> makeBrowserSelectTextTool(std::shared_ptr<BrowserService> driver);
 
+// Form fields.
+std::shared_ptr<AgentTool> makeBrowserClearTool(std::shared_ptr<BrowserService> driver);
+
 // The tab list of the tab tools: "* " marks the active tab.
 QString browserTabListText(const BrowserTabManagerResult& result);
 // The message and success of browser_open.
