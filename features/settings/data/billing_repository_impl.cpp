@@ -56,7 +56,8 @@ QCoro::Task<QString> BillingHistoryRepositoryImpl::downloadInvoice(BillingInvoic
     std::exception_ptr error;
     QString path;
     try {
-        QCoro::Task<QString> saving = _savePdf(invoice.downloadFileName(), address);
+        // A long date would make a name the file system refuses: the name is kept to 120 characters.
+        QCoro::Task<QString> saving = _savePdf(invoice.downloadFileName().left(120), address);
         path = co_await saving;
     } catch (...) {
         error = std::current_exception();
