@@ -26,6 +26,7 @@
 #include "ui_kit/prompt/tovik_prompt_field.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
+#include <QEasingCurve>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,6 +35,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace tovik::answer {
 namespace {
@@ -43,6 +45,9 @@ constexpr int kMaxColumn = 760;
 constexpr int kRailWidth = 232, kRailLeft = 8, kRailRight = 16;
 
 // The floating scroll-to-bottom circle: outlined, unlike the app bar's round icon buttons.
+// The jump to the end with its reveal (Part 6.101, `_JumpReveal`): a value animated towards 1 or
+// 0 over 220 ms (ease-out cubic); at v the button is v opaque, v of its room is taken above it and
+// it sits (1 - v) x 8 px lower; under 0.05 it lets the pointer through; at 0 it is hidden.
 class JumpButton final : public QWidget {
   public:
     JumpButton(char32_t glyph, QString tip, std::function<void()> onTap, QWidget* parent)
@@ -51,12 +56,35 @@ class JumpButton final : public QWidget {
         setToolTip(tip);
         setAccessibleName(tip);
         setCursor(Qt::PointingHandCursor);
+        _reveal = new QVariantAnimation(this);
+        _reveal->setDuration(220);
+        _reveal->setEasingCurve(QEasingCurve::OutCubic);
+        connect(_reveal, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            _v = v.toDouble();
+            setAttribute(Qt::WA_TransparentForMouseEvents, _v < 0.05);
+            if (_v <= 0 && !_shown) hide();
+            update();
+            if (onFrame) onFrame();
+        });
+    }
+    std::function<void()> onFrame;  // the page lays the button and the pill out again
+    double revealed() const { return _v; }
+    bool isRevealing() const { return _shown; }
+    void reveal(bool shown) {
+        if (shown == _shown) return;
+        _shown = shown;
+        if (shown) show();
+        _reveal->stop();
+        _reveal->setStartValue(_v);
+        _reveal->setEndValue(shown ? 1.0 : 0.0);
+        _reveal->start();
     }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(_v);
         const auto& s = schemeOf(this);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, 30));
@@ -73,6 +101,9 @@ class JumpButton final : public QWidget {
   private:
     char32_t _glyph;
     std::function<void()> _onTap;
+    QVariantAnimation* _reveal = nullptr;
+    double _v = 0;
+    bool _shown = false;
 };
 
 class PromptsPill final : public QWidget {
@@ -250,6 +281,7 @@ AnswerPage::AnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChang
     _jump = new JumpButton(
         glyph::arrowDownward, QStringLiteral("Scroll to bottom"), [this] { scrollToEnd(); }, this);
     _jump->hide();
+    static_cast<JumpButton*>(_jump)->onFrame = [this] { layoutPage(); };
 
     // The follow-up field: the home prompt bar with the follow-up hints.
     _text = new QTextDocument(this);
@@ -284,7 +316,7 @@ AnswerPage::AnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChang
     scrollStates.listen([this, alive = _lifetime.token()](const AnswerScrollState& s) {
         if (!alive) return;
         _tail->setFixedHeight(int(std::lround(s.tailSpacer)));
-        _jump->setVisible(!s.isAtBottom && !_cubit->state().turns.isEmpty());
+        static_cast<JumpButton*>(_jump)->reveal(!s.isAtBottom && !_cubit->state().turns.isEmpty());
     });
 
     _cubit->submit(_prompt);
@@ -489,8 +521,9 @@ void AnswerPage::layoutPage() {
     const int bottom = fieldTop - 4 - 16;
     int y = bottom;
     if (_jump->isVisible()) {
-        _jump->move(right - _jump->width(), y - _jump->height());
-        y -= _jump->height() + 8;
+        const double v = static_cast<JumpButton*>(_jump)->revealed();
+        _jump->move(right - _jump->width(), y - _jump->height() + int(std::lround((1 - v) * 8)));
+        y -= int(std::lround(v * (_jump->height() + 8)));
     }
     _pill->move(right - _pill->width(), y - _pill->height());
     _pill->raise();

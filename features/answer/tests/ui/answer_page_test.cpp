@@ -24,11 +24,14 @@
 #include "ui_kit/prompt/tovik_prompt_field.h"
 #include "ui_kit/src/theme/app_theme.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 
 namespace tovik::answer {
@@ -94,6 +97,17 @@ struct AnswerPageFixture : AnswerFixture {
 TEST_F(AnswerPageFixture, ATypedPromptStreamsInWithEveryCard) {
     backend.setTimeScale(0.5);
     open(AnswerPrompt{}, QSize(1100, 900));
+    // Where the jump button stands, each time it moves.
+    struct Moves : QObject {
+        QList<int> ys;
+        void removeFrom(QWidget* w) { w->removeEventFilter(this); }
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Move && static_cast<QWidget*>(o)->isVisible())
+                ys << static_cast<QWidget*>(o)->y();
+            return false;
+        }
+    } jump;
+    page->jumpButton()->installEventFilter(&jump);
     ASSERT_TRUE(page->turnViews().isEmpty());
     auto* field = static_cast<HomePromptBar*>(page->followUpField())->composer()->field();
     QTest::keyClicks(field->editor(), QStringLiteral("best places to stay in the old town"));
@@ -146,6 +160,14 @@ TEST_F(AnswerPageFixture, ATypedPromptStreamsInWithEveryCard) {
     page->thread()->verticalScrollBar()->setValue(page->thread()->verticalScrollBar()->maximum());
     test::spinUntil([&] { return turn->mapCard()->map()->loadedTileCount() > 4; }, std::chrono::seconds(5));
     shoot(QStringLiteral("4-cards"));
+
+    // While the answer streamed in below the fold the jump button came in rising 8 px into
+    // place as it faded in (220 ms); it used to pop in at its place.
+    jump.removeFrom(page->jumpButton());
+    ASSERT_FALSE(jump.ys.isEmpty());
+    const int settledY = page->jumpButton()->y();
+    EXPECT_GE(*std::max_element(jump.ys.begin(), jump.ys.end()) - settledY, 5) << "starts lower and rises";
+    EXPECT_GE(QSet<int>(jump.ys.begin(), jump.ys.end()).size(), 3) << "in steps, not one jump";
 }
 
 TEST_F(AnswerPageFixture, TheLatestQuestionIsPinnedUnderTheAppBar) {
