@@ -33,6 +33,15 @@
 
 namespace tovik::rovivod_ai {
 
+namespace {
+// The agent browser's copies go to the system clipboard.
+QCoro::Task<std::optional<QString>> writeBrowserClipboard(std::shared_ptr<ClipboardTextSource> clipboard, QString text) {
+    auto writing = clipboard->writeText(std::move(text));
+    const ClipboardText written = co_await writing;
+    co_return written.error;
+}
+}  // namespace
+
 bool acceptableAgentBaseUrl(const QString& url) {
     const QUrl parsed(url.trimmed(), QUrl::StrictMode);
     if (!parsed.isValid() || parsed.host().isEmpty()) return false;
@@ -109,8 +118,10 @@ void registerRovivodAiDependencies(RovivodAiRegistration registration) {
         return std::make_shared<BrowserSessionManager>(locator().get<kiv_webview::CefRuntimeManager>());
     });
     l.registerLazySingleton<BrowserService>([] {
+        const std::shared_ptr<ClipboardTextSource> clipboard = std::make_shared<QtClipboardSource>();
         return BrowserDriverFactory::create(locator().get<BrowserSecurityPolicy>(),
-                                            locator().get<BrowserSessionManager>());
+                                            locator().get<BrowserSessionManager>(),
+                                            [clipboard](QString text) { return writeBrowserClipboard(clipboard, std::move(text)); });
     });
     l.registerFactory<BrowserPanelCubit>([] {
         return std::make_shared<BrowserPanelCubit>(locator().get<BrowserBookmarkStore>(),

@@ -367,3 +367,36 @@ TEST_F(ToolsTest, ClearNamesTheReplysTargetElseTheSelectorElseTheLabel) {
     EXPECT_EQ(failed.message, "Failed to clear input field: Bad state: Clear failed");
     EXPECT_EQ(failed.data, (Json{{"error", "Bad state: Clear failed"}, {"selector", " #q"}, {"label", ""}}));
 }
+
+QCoro::Task<std::optional<QString>> keepCopy(std::shared_ptr<QStringList> into, std::optional<QString> error, QString text) {
+    into->append(text);
+    co_return error;
+}
+
+TEST_F(ToolsTest, CopyPutsTheSelectionOnTheClipboardAndCountsItsLength) {
+    liveAnnTab();
+    const auto copies = std::make_shared<QStringList>();
+    std::optional<QString> clipboardError;
+    AgentToolRegistry withClipboard;
+    registerBrowserTools(withClipboard,
+                         BrowserDriverFactory::create(nullptr, manager, [copies, &clipboardError](QString text) {
+                             return keepCopy(copies, clipboardError, std::move(text));
+                         }));
+    const auto copy = [&](const Json& args) { return finish(withClipboard.lookup("browser_copy_text")->execute(args, "ann", "r")); };
+    pageAnswer = answer({{"ok", true}, {"selectedText", "Total: 12 €"}, {"target", "p"}, {"url", "https://shop.test/"}});
+    const auto r = copy({{"selector", " #total "}});
+    EXPECT_EQ(r.message, "Copied 11 characters to clipboard on https://shop.test/: \"Total: 12 €\"");
+    EXPECT_EQ(*copies, QStringList{"Total: 12 €"});
+    EXPECT_TRUE(scripts.last().contains(R"(const opts = {"selector":"#total","text":"","startOffset":null,"endOffset":null};)"));
+
+    // A refused selection copies nothing; a clipboard that cannot be used fails the call.
+    pageAnswer = answer({{"ok", false}, {"error", "Security policy blocks selecting or copying password fields."}});
+    EXPECT_EQ(copy({{"selector", "#pw"}}).message,
+              "Failed to copy text: Bad state: Security policy blocks selecting or copying password fields.");
+    EXPECT_EQ(copies->size(), 1);
+    pageAnswer = answer({{"ok", true}, {"selectedText", "x"}});
+    clipboardError = "Could not use the clipboard.";
+    const auto refused = copy({{"text", "x"}});
+    EXPECT_EQ(refused.data, (Json{{"error", "Bad state: Could not use the clipboard."}, {"selector", ""}, {"text", "x"}}));
+    EXPECT_FALSE(call("browser_copy_text", {{"text", "x"}}).success) << "a driver without a clipboard";
+}

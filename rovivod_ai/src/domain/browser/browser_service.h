@@ -6,6 +6,8 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <optional>
 
 #include "rovivod_ai/src/domain/browser/entities/browser_session_models.h"
 #include "rovivod_ai/src/domain/browser/services/browser_security_policy.h"
@@ -70,6 +72,8 @@ class BrowserService {
 
     // Empties the field found by selector or label.
     virtual QCoro::Task<BrowserClearResult> clear(QString agentId, QString label, QString selector) = 0;
+    // Selects the text (else the element's content) and puts it on the clipboard.
+    virtual QCoro::Task<BrowserCopyTextResult> copyText(QString agentId, QString selector, QString text) = 0;
     // Selects text in the element the selector names (else the body); a text not there fails.
     virtual QCoro::Task<BrowserSelectTextResult> selectText(QString agentId, QString selector, QString text,
                                                             std::optional<qint64> startOffset,
@@ -83,9 +87,13 @@ std::chrono::milliseconds browserWaitLimit(qint64 timeoutMs);
 // error, the message of any other error.
 QString browserErrorText(const std::exception_ptr& error);
 
+// Puts plain text on the system clipboard; answers why it could not, or nothing.
+using BrowserClipboardWriter = std::function<QCoro::Task<std::optional<QString>>(QString text)>;
+
 struct BrowserDriverFactory {
     static std::shared_ptr<BrowserService> create(std::shared_ptr<BrowserSecurityPolicy> policy,
-                                                  std::shared_ptr<BrowserSessionManager> sessions);
+                                                  std::shared_ptr<BrowserSessionManager> sessions,
+                                                  BrowserClipboardWriter clipboard = {});
 };
 
 }  // namespace tovik::rovivod_ai

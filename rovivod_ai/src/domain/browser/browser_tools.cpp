@@ -118,6 +118,7 @@ void registerBrowserTools(AgentToolRegistry& registry, std::shared_ptr<BrowserSe
         {"browser_scroll", [&] { return makeBrowserScrollTool(driver); }},
         {"browser_hover", [&] { return makeBrowserHoverTool(driver); }},
         {"browser_select_text", [&] { return makeBrowserSelectTextTool(driver); }},
+        {"browser_copy_text", [&] { return makeBrowserCopyTextTool(driver); }},
         {"browser_clear", [&] { return makeBrowserClearTool(driver); }},
         {"browser_right_click", [&] { return makeBrowserRightClickTool(driver); }},
         {"browser_wait_for", [&] { return makeBrowserWaitForTool(driver); }},

@@ -36,13 +36,16 @@ QString browserErrorText(const std::exception_ptr& error) {
 }
 
 std::shared_ptr<BrowserService> BrowserDriverFactory::create(std::shared_ptr<BrowserSecurityPolicy> policy,
-                                                             std::shared_ptr<BrowserSessionManager> sessions) {
-    return std::make_shared<CefBrowserDriver>(std::move(policy), std::move(sessions));
+                                                             std::shared_ptr<BrowserSessionManager> sessions,
+                                                             BrowserClipboardWriter clipboard) {
+    return std::make_shared<CefBrowserDriver>(std::move(policy), std::move(sessions), std::move(clipboard));
 }
 
 CefBrowserDriver::CefBrowserDriver(std::shared_ptr<BrowserSecurityPolicy> policy,
-                                   std::shared_ptr<BrowserSessionManager> sessions)
-    : _policy(policy ? std::move(policy) : std::make_shared<BrowserSecurityPolicy>()), _sessions(std::move(sessions)) {}
+                                   std::shared_ptr<BrowserSessionManager> sessions, BrowserClipboardWriter clipboard)
+    : _policy(policy ? std::move(policy) : std::make_shared<BrowserSecurityPolicy>()),
+      _sessions(std::move(sessions)),
+      _clipboard(std::move(clipboard)) {}
 
 // ---- The bracket
 
@@ -520,6 +523,17 @@ QCoro::Task<BrowserClearResult> CefBrowserDriver::clear(QString agentId, QString
     const QString url = textOf(answer, "url"), title = textOf(answer, "title");
     co_return BrowserClearResult{!target.isEmpty() ? target : (!selector.isEmpty() ? selector : label),
                                  !url.isEmpty() || !tab ? url : tab->url(), !title.isEmpty() || !tab ? title : tab->title()};
+}
+
+QCoro::Task<BrowserCopyTextResult> CefBrowserDriver::copyText(QString agentId, QString selector, QString text) {
+    auto selecting = selectText(agentId, selector, text, std::nullopt, std::nullopt);
+    const BrowserSelectTextResult selected = co_await selecting;
+    if (!_clipboard) throw BrowserStateError(QStringLiteral("Could not use the clipboard."));
+    auto writing = _clipboard(selected.selectedText);
+    const std::optional<QString> error = co_await writing;
+    if (error) throw BrowserStateError(*error);
+    co_return BrowserCopyTextResult{selected.selectedText, qint64(selected.selectedText.size()), selected.url,
+                                    selected.title};
 }
 
 }  // namespace tovik::rovivod_ai

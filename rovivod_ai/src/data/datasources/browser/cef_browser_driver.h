@@ -15,7 +15,8 @@ class CefBrowserDriver final : public BrowserService {
   public:
     using Tab = BrowserSessionManager::Tab;
 
-    CefBrowserDriver(std::shared_ptr<BrowserSecurityPolicy> policy, std::shared_ptr<BrowserSessionManager> sessions);
+    CefBrowserDriver(std::shared_ptr<BrowserSecurityPolicy> policy, std::shared_ptr<BrowserSessionManager> sessions,
+                     BrowserClipboardWriter clipboard = {});
     bool isAvailable() const override { return _sessions != nullptr; }
 
     QCoro::Task<BrowserOpenResult> open(QString agentId, QString url) override;
@@ -51,6 +52,7 @@ class CefBrowserDriver final : public BrowserService {
                                           std::optional<qint64> y) override;
     QCoro::Task<BrowserRightClickResult> rightClick(QString agentId, QString selector, QString text,
                                                     std::optional<qint64> x, std::optional<qint64> y) override;
+    QCoro::Task<BrowserCopyTextResult> copyText(QString agentId, QString selector, QString text) override;
     QCoro::Task<BrowserClearResult> clear(QString agentId, QString label, QString selector) override;
     QCoro::Task<BrowserSelectTextResult> selectText(QString agentId, QString selector, QString text,
                                                     std::optional<qint64> startOffset,
@@ -72,6 +74,7 @@ class CefBrowserDriver final : public BrowserService {
 
     std::shared_ptr<BrowserSecurityPolicy> _policy;
     std::shared_ptr<BrowserSessionManager> _sessions;
+    BrowserClipboardWriter _clipboard;
 };
 
 }  // namespace tovik::rovivod_ai

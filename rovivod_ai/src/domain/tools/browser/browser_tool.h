@@ -101,6 +101,7 @@ std::shared_ptr<AgentTool> makeBrowserRightClickTool(std::shared_ptr<BrowserServ
 
 // Selections.
 std::shared_ptr<AgentTool> makeBrowserSelectTextTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserCopyTextTool(std::shared_ptr<BrowserService> driver);
 
 // Form fields.
 std::shared_ptr<AgentTool> makeBrowserClearTool(std::shared_ptr<BrowserService> driver);
