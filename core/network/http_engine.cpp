@@ -162,6 +162,18 @@ void addFilePart(QHttpMultiPart* multi, const QString& name, const LocalFile& fi
     multi->append(part);
 }
 
+void addBytesPart(QHttpMultiPart* multi, const QString& name, const FileBytes& file) {
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
+                       .arg(QString(name).replace('"', "%22"), partFileName(file.fileName)));
+    QByteArray type = file.mediaType;
+    type.removeIf([](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });  // one header line
+    part.setHeader(QNetworkRequest::ContentTypeHeader, type.isEmpty() ? QByteArrayLiteral("application/octet-stream") : type);
+    part.setBody(file.bytes);
+    multi->append(part);
+}
+
 void addJsonField(QHttpMultiPart* multi, const QString& name, const Json& value) {
     if (value.is_array()) {
         // List elements go as parts under the same key; nested containers get their index.
@@ -185,6 +197,8 @@ QHttpMultiPart* buildMultipart(const FormFields& fields) {
             addJsonField(multi, name, *j);
         else if (const auto* f = std::get_if<LocalFile>(&value))
             addFilePart(multi, name, *f);
+        else if (const auto* b = std::get_if<FileBytes>(&value))
+            addBytesPart(multi, name, *b);
         else
             for (const LocalFile& file : std::get<QList<LocalFile>>(value)) addFilePart(multi, name, file);
     }

@@ -27,7 +27,14 @@ using namespace std::chrono_literals;
 struct LocalFile {
     QString path;
 };
-using FormValue = std::variant<Json, LocalFile, QList<LocalFile>>;
+// A file part made from bytes in memory (a chunk of a file, a picture drawn here): its name in the
+// part's header and its media type ("application/octet-stream" when empty).
+struct FileBytes {
+    QByteArray bytes;
+    QString fileName;
+    QByteArray mediaType;
+};
+using FormValue = std::variant<Json, LocalFile, QList<LocalFile>, FileBytes>;
 // A string-keyed map whose values may be files; kept in its given order.
 using FormFields = std::vector<std::pair<QString, FormValue>>;
 using RequestBody = std::variant<std::monostate, Json, QByteArray, FormFields>;

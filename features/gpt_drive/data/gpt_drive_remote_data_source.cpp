@@ -77,4 +77,65 @@ QCoro::Task<core::ApiDownload> GptDriveRemoteDataSourceImpl::downloadFileRaw(QSt
     co_return co_await fetching;
 }
 
+QCoro::Task<Json> GptDriveRemoteDataSourceImpl::initiateUpload(QString fileName, qint64 size, QString userId,
+                                                              QString folderId, const core::RequestCancel* cancel) {
+    Json body = Json::object();
+    body["fileName"] = fileName.toStdString();
+    body["fileSize"] = size;
+    body["user_id"] = userId.toStdString();
+    body["folder_id"] = folderId.toStdString();
+    core::PostOptions o;
+    o.body = std::move(body);
+    o.cancel = cancel;
+    QCoro::Task<Json> posting = _client->post(QStringLiteral("tovikbox/upload/initiate"), std::move(o));
+    const Json reply = co_await posting;
+    co_return replyObject(reply);
+}
+
+QCoro::Task<bool> GptDriveRemoteDataSourceImpl::uploadChunk(QString uploadId, int index, QString userId, QString folderId,
+                                                           QByteArray bytes, const core::RequestCancel* cancel) {
+    core::FormFields f;
+    f.emplace_back(QStringLiteral("uploadId"), Json(uploadId.toStdString()));
+    f.emplace_back(QStringLiteral("chunkIndex"), Json(QString::number(index).toStdString()));
+    f.emplace_back(QStringLiteral("user_id"), Json(userId.toStdString()));
+    f.emplace_back(QStringLiteral("folder_id"), Json(folderId.toStdString()));
+    f.emplace_back(QStringLiteral("chunk"), core::FileBytes{std::move(bytes), QStringLiteral("chunk_%1").arg(index), {}});
+    core::PostOptions o;
+    o.body = std::move(f);
+    o.bodyType = core::ApiBodyType::multipart;
+    o.cancel = cancel;
+    QCoro::Task<Json> posting = _client->post(QStringLiteral("tovikbox/upload/chunk"), std::move(o));
+    const Json reply = co_await posting;
+    co_return !reply.is_null();
+}
+
+QCoro::Task<bool> GptDriveRemoteDataSourceImpl::completeUpload(QString uploadId, QString userId, QString folderId,
+                                                              const core::RequestCancel* cancel) {
+    Json body = Json::object();
+    body["uploadId"] = uploadId.toStdString();
+    body["user_id"] = userId.toStdString();
+    body["folder_id"] = folderId.toStdString();
+    core::PostOptions o;
+    o.body = std::move(body);
+    o.cancel = cancel;
+    QCoro::Task<Json> posting = _client->post(QStringLiteral("tovikbox/upload/complete"), std::move(o));
+    co_await posting;
+    co_return true;
+}
+
+QCoro::Task<Json> GptDriveRemoteDataSourceImpl::uploadSmallFile(QString userId, QString folderId, QString path,
+                                                               const core::RequestCancel* cancel) {
+    core::FormFields f;
+    f.emplace_back(QStringLiteral("user_id"), Json(userId.toStdString()));
+    f.emplace_back(QStringLiteral("folder_id"), Json(folderId.toStdString()));
+    f.emplace_back(QStringLiteral("file"), core::LocalFile{path});
+    core::PostOptions o;
+    o.body = std::move(f);
+    o.bodyType = core::ApiBodyType::multipart;
+    o.cancel = cancel;
+    QCoro::Task<Json> posting = _client->post(QStringLiteral("tovikbox/upload"), std::move(o));
+    const Json reply = co_await posting;
+    co_return replyObject(reply);
+}
+
 }  // namespace tovik::gpt_drive

@@ -26,6 +26,16 @@ class GptDriveRemoteDataSource {
     // Login tokens go only to the API's own origin.
     virtual QCoro::Task<core::ApiDownload> downloadFileRaw(QString url, bool sameOrigin) = 0;
     virtual QUrl apiBase() const = 0;
+    // Uploads (each request carries the upload's cancel handle).
+    virtual QCoro::Task<Json> initiateUpload(QString fileName, qint64 size, QString userId, QString folderId,
+                                             const core::RequestCancel* cancel) = 0;
+    // True when the reply had a body of any kind.
+    virtual QCoro::Task<bool> uploadChunk(QString uploadId, int index, QString userId, QString folderId, QByteArray bytes,
+                                          const core::RequestCancel* cancel) = 0;
+    virtual QCoro::Task<bool> completeUpload(QString uploadId, QString userId, QString folderId,
+                                             const core::RequestCancel* cancel) = 0;
+    virtual QCoro::Task<Json> uploadSmallFile(QString userId, QString folderId, QString path,
+                                              const core::RequestCancel* cancel) = 0;
 };
 
 class GptDriveRemoteDataSourceImpl final : public GptDriveRemoteDataSource {
@@ -45,6 +55,14 @@ class GptDriveRemoteDataSourceImpl final : public GptDriveRemoteDataSource {
     QCoro::Task<Json> fetchFileDownloadUrl(QString fileId, QString userId) override;
     QCoro::Task<core::ApiDownload> downloadFileRaw(QString url, bool sameOrigin) override;
     QUrl apiBase() const override { return _base; }
+    QCoro::Task<Json> initiateUpload(QString fileName, qint64 size, QString userId, QString folderId,
+                                     const core::RequestCancel* cancel) override;
+    QCoro::Task<bool> uploadChunk(QString uploadId, int index, QString userId, QString folderId, QByteArray bytes,
+                                  const core::RequestCancel* cancel) override;
+    QCoro::Task<bool> completeUpload(QString uploadId, QString userId, QString folderId,
+                                     const core::RequestCancel* cancel) override;
+    QCoro::Task<Json> uploadSmallFile(QString userId, QString folderId, QString path,
+                                      const core::RequestCancel* cancel) override;
 
   private:
     QCoro::Task<Json> postForm(QString path, std::vector<std::pair<QString, QString>> fields);

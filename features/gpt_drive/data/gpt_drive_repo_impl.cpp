@@ -5,8 +5,11 @@
 #include "platform/json/json_getters.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QStandardPaths>
+
+#include <cmath>
 
 namespace tovik::gpt_drive {
 namespace {
@@ -63,6 +66,21 @@ std::optional<QString> writeNew(const QString& folder, const QString& name, cons
         return candidate;
     }
     return std::nullopt;
+}
+
+void checkCancel(const core::RequestCancel& cancel) {
+    if (cancel.isCancelled()) throw core::RequestCancelledException(QStringLiteral("Request was cancelled"));
+}
+
+// "chunkSize" / "totalChunks": a number truncated, the default when absent or null; any other
+// kind is a type error.
+qint64 settingOf(const Json& reply, std::string_view key, qint64 fallback) {
+    const Json* v = json::member(reply, key);
+    if (!v || v->is_null()) return fallback;
+    if (!v->is_number()) throw std::runtime_error(std::string(key) + " is not a number");
+    const double d = v->get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > 9e15) throw std::runtime_error(std::string(key) + " is out of range");
+    return qint64(std::trunc(d));
 }
 
 }  // namespace
@@ -173,6 +191,93 @@ QCoro::Task<QString> GptDriveRepoImpl::downloadFile(QString fileId, QString fall
     const std::optional<QString> saved = writeNew(_target(), name, answer.bytes);
     if (!saved) throw GptDriveFailure(QStringLiteral("Download failed: the file could not be written"));
     co_return *saved;
+}
+
+QCoro::Task<bool> GptDriveRepoImpl::uploadFile(const core::RequestCancel& cancel, QString file,
+                                               std::optional<QString> folderId, Progress onProgress) {
+    const QString user = signedInUser();
+    checkCancel(cancel);
+    if (!QFileInfo(file).isFile()) throw GptDriveFailure(QStringLiteral("Selected file does not exist"));
+    const QString folder = folderId.value_or(QStringLiteral("root_user_") + user);
+    if (!onProgress) onProgress = [](double, const QString&) {};
+    std::exception_ptr error;
+    try {
+        co_return co_await uploadSteps(cancel, file, folder, onProgress);
+    } catch (const core::RequestCancelledException&) {
+        throw;
+    } catch (const GptDriveFailure&) {
+        throw;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const core::ServerException& s) {
+        throw GptDriveFailure(s.message());
+    } catch (...) {
+        throw GptDriveFailure(QStringLiteral("Upload error: ") + textOfError(std::current_exception()));
+    }
+}
+
+QCoro::Task<bool> GptDriveRepoImpl::uploadSteps(const core::RequestCancel& cancel, QString path, QString folder,
+                                                Progress onProgress) {
+    const qint64 size = QFileInfo(path).size();
+    if (size <= kChunkThreshold) {
+        checkCancel(cancel);
+        onProgress(0.1, QStringLiteral("Uploading file..."));
+        QCoro::Task<Json> sending = _source->uploadSmallFile(signedInUser(), folder, path, &cancel);
+        const Json reply = co_await sending;
+        const Json* success = json::member(reply, "success");
+        if (success && success->is_boolean() && success->get<bool>()) {
+            checkCancel(cancel);
+            onProgress(1.0, QStringLiteral("Upload complete!"));
+            co_return true;
+        }
+        const std::optional<QString> m = json::findText(reply, "message");
+        throw GptDriveFailure(m && !m->isEmpty() ? *m : QStringLiteral("Failed to upload file"));
+    }
+    checkCancel(cancel);
+    onProgress(0.05, QStringLiteral("Initiating upload..."));
+    QCoro::Task<Json> initiating = _source->initiateUpload(QFileInfo(path).fileName(), size, signedInUser(), folder, &cancel);
+    const Json reply = co_await initiating;
+    const Json* success = json::member(reply, "success");
+    if (!(success && success->is_boolean() && success->get<bool>())) {
+        const std::optional<QString> m = json::findText(reply, "message");
+        throw GptDriveFailure(m && !m->isEmpty() ? *m : QStringLiteral("Failed to initiate upload"));
+    }
+    const QString uploadId = json::getText(reply, "uploadId");
+    const qint64 chunkSize = settingOf(reply, "chunkSize", kChunkThreshold);
+    const qint64 count = settingOf(reply, "totalChunks", 1);
+    // The count must be what the size needs (no read past the end, nothing left unsent).
+    if (uploadId.isEmpty() || count <= 0 || chunkSize <= 0 || count != (size + chunkSize - 1) / chunkSize)
+        throw GptDriveFailure(QStringLiteral("Invalid upload configuration from server"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw GptDriveFailure(QStringLiteral("Selected file does not exist"));
+    for (qint64 i = 0; i < count; ++i) {
+        checkCancel(cancel);
+        const qint64 offset = chunkSize * i;
+        if (!file.seek(offset)) throw GptDriveFailure(QStringLiteral("Upload error: the file could not be read"));
+        QByteArray bytes = file.read(std::min(chunkSize, size - offset));
+        checkCancel(cancel);
+        QCoro::Task<bool> sending = _source->uploadChunk(uploadId, int(i), signedInUser(), folder, std::move(bytes), &cancel);
+        const bool sent = co_await sending;
+        if (!sent)
+            throw GptDriveFailure(QStringLiteral("Failed to upload chunk %1 of %2").arg(i + 1).arg(count));
+        checkCancel(cancel);
+        const double fraction = double(i + 1) / double(count);
+        onProgress(fraction, QStringLiteral("Uploading (%1%) - chunk %2/%3")
+                                 .arg(qint64(std::floor(double(i + 1) * 100.0 / double(count))))
+                                 .arg(i + 1)
+                                 .arg(count));
+    }
+    file.close();
+    checkCancel(cancel);
+    onProgress(0.98, QStringLiteral("Finalizing upload..."));
+    QCoro::Task<bool> completing = _source->completeUpload(uploadId, signedInUser(), folder, &cancel);
+    co_await completing;
+    checkCancel(cancel);
+    onProgress(1.0, QStringLiteral("Upload complete!"));
+    co_return true;
 }
 
 }  // namespace tovik::gpt_drive

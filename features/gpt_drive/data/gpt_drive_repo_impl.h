@@ -24,10 +24,14 @@ class GptDriveRepoImpl final : public GptDriveRepo {
     QCoro::Task<bool> restoreFolder(QString folderId) override;
     QCoro::Task<bool> shareItem(QString email, bool isFile, QString itemId) override;
     QCoro::Task<QString> downloadFile(QString fileId, QString fallbackName) override;
+    QCoro::Task<bool> uploadFile(const core::RequestCancel& cancel, QString file, std::optional<QString> folderId,
+                                 Progress onProgress) override;
+    static constexpr qint64 kChunkThreshold = 5242880;
 
   private:
     QString signedInUser() const;  // throws when there is none
     QCoro::Task<bool> status(QCoro::Task<Json> call, QString fallback);
+    QCoro::Task<bool> uploadSteps(const core::RequestCancel& cancel, QString file, QString folderId, Progress onProgress);
 
     std::shared_ptr<GptDriveRemoteDataSource> _source;
     std::function<QString()> _userId;

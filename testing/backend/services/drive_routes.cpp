@@ -7,6 +7,7 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 
+#include <QCryptographicHash>
 #include <QMutex>
 
 namespace tovik::backend {
@@ -18,9 +19,18 @@ struct DriveItem {
     QByteArray bytes;
 };
 
+struct ChunkedUpload {
+    QString name, user, folder;
+    qint64 size = 0, chunkSize = 0;
+    int count = 0, nextIndex = 0;
+    QByteArray bytes;
+    bool broken = false;  // a chunk came out of order or with the wrong size
+};
+
 struct DriveStore {
     QMutex lock;
     QHash<QString, QList<DriveItem>> byUser;
+    QHash<QString, ChunkedUpload> uploads;
     int next = 100;
 };
 
@@ -142,6 +152,78 @@ void registerDriveRoutes(Backend& backend) {
                     {{"download_url", (originOf(r) + QStringLiteral("/tovikbox-files/") + id).toStdString()},
                      {"file_name", i.name.toStdString()}});
         return BackendResponse::json({{"message", "File not found"}});
+    });
+    // Uploads. A whole file named "refuse.txt" is refused; initiation scripts go by the file name:
+    // "default.bin" (no chunk settings), "real-size.bin" (1048576.0), "zero-chunks.bin",
+    // "no-id.bin", "text-success.bin", "quota-chunk.bin" (chunk 2 answers 507 "Quota exceeded"),
+    // "slow.bin" (each chunk answers after 300 ms); others get 5 MiB chunks.
+    backend.route("POST", "/tovikbox/upload", [store, items](const BackendRequest& r) {
+        QMutexLocker locked(&store->lock);
+        const MultipartPart* file = r.part(QStringLiteral("file"));
+        if (!file || !file->filename) return BackendResponse::json({{"success", false}});
+        if (*file->filename == QStringLiteral("refuse.txt"))
+            return BackendResponse::json({{"success", false}, {"message", "Quota exceeded"}});
+        items(fieldOf(r, QStringLiteral("user_id")).value_or(QString()))
+            .append({QString::number(store->next++), *file->filename, fieldOf(r, QStringLiteral("folder_id")).value_or(QString()),
+                     false, false, file->data});
+        return BackendResponse::json({{"success", true}});
+    });
+    backend.route("POST", "/tovikbox/upload/initiate", [store](const BackendRequest& r) {
+        QMutexLocker locked(&store->lock);
+        const Json body = r.json.value_or(Json::object());
+        auto textOf = [&](const char* key) {
+            return body.contains(key) && body[key].is_string() ? QString::fromStdString(body[key].get<std::string>()) : QString();
+        };
+        const QString name = textOf("fileName");
+        const qint64 size = body.contains("fileSize") && body["fileSize"].is_number() ? body["fileSize"].get<qint64>() : 0;
+        if (name == QStringLiteral("text-success.bin")) return BackendResponse::json({{"success", "true"}});
+        const QString id = QString::number(store->next++);
+        ChunkedUpload u{name, textOf("user_id"), textOf("folder_id"), size, 5242880, 0, 0, {}, false};
+        Json reply = {{"success", true}, {"uploadId", id.toStdString()}};
+        if (name == QStringLiteral("default.bin")) {
+            reply = {{"success", true}, {"uploadId", 77}};
+            store->uploads.insert(QStringLiteral("77"), {name, u.user, u.folder, size, 5242880, 1, 0, {}, false});
+            return BackendResponse::json(reply);
+        }
+        if (name == QStringLiteral("real-size.bin")) u.chunkSize = 1048576;
+        u.count = int((size + u.chunkSize - 1) / u.chunkSize);
+        reply["chunkSize"] = name == QStringLiteral("real-size.bin") ? Json(1048576.0) : Json(u.chunkSize);
+        reply["totalChunks"] = name == QStringLiteral("zero-chunks.bin") ? 0 : u.count;
+        if (name == QStringLiteral("no-id.bin")) reply["uploadId"] = "";
+        store->uploads.insert(id, u);
+        return BackendResponse::json(reply);
+    });
+    backend.route("POST", "/tovikbox/upload/chunk", [store](const BackendRequest& r) {
+        QMutexLocker locked(&store->lock);
+        const QString id = fieldOf(r, QStringLiteral("uploadId")).value_or(QString());
+        const int index = fieldOf(r, QStringLiteral("chunkIndex")).value_or(QStringLiteral("-1")).toInt();
+        const MultipartPart* chunk = r.part(QStringLiteral("chunk"));
+        if (!store->uploads.contains(id) || !chunk) return BackendResponse::json({{"message", "Unknown upload"}}, 404);
+        ChunkedUpload& u = store->uploads[id];
+        if (u.name == QStringLiteral("quota-chunk.bin") && index == 1)
+            return BackendResponse::json({{"message", "Quota exceeded"}}, 507);
+        const qint64 expected = std::min(u.chunkSize, u.size - u.chunkSize * index);
+        if (index != u.nextIndex || chunk->filename != QStringLiteral("chunk_%1").arg(index) || chunk->data.size() != expected)
+            u.broken = true;
+        u.bytes += chunk->data;
+        ++u.nextIndex;
+        BackendResponse out = BackendResponse::json({{"success", true}, {"received", index}});
+        if (u.name == QStringLiteral("slow.bin")) out.delayMs = 300;
+        return out;
+    });
+    backend.route("POST", "/tovikbox/upload/complete", [store, items](const BackendRequest& r) {
+        QMutexLocker locked(&store->lock);
+        const Json body = r.json.value_or(Json::object());
+        const QString id = body.contains("uploadId") && body["uploadId"].is_string()
+                               ? QString::fromStdString(body["uploadId"].get<std::string>())
+                               : QString();
+        if (!store->uploads.contains(id)) return BackendResponse::json({{"message", "Unknown upload"}}, 404);
+        const ChunkedUpload u = store->uploads.take(id);
+        const bool whole = !u.broken && u.nextIndex == u.count && u.bytes.size() == u.size;
+        if (whole) items(u.user).append({QString::number(store->next++), u.name, u.folder, false, false, u.bytes});
+        return BackendResponse::json(
+            {{"success", whole},
+             {"sha256", QCryptographicHash::hash(u.bytes, QCryptographicHash::Sha256).toHex().toStdString()}});
     });
     backend.route("GET", "/tovikbox-files/:id", [store](const BackendRequest& r) {
         QMutexLocker locked(&store->lock);
