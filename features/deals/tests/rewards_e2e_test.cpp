@@ -243,6 +243,15 @@ TEST_F(RewardsE2e, AWithdrawalWithTheEmailedCode) {
     click("history-learn-more");
     ASSERT_TRUE(waitFor("settings-info-page"));
     EXPECT_EQ(core::AppRouter::router()->location(), "/settings-main/faq");
+
+    // Signing out from the General page leaves for home, signed out.
+    core::AppRouter::router()->go("/settings-main");
+    ASSERT_TRUE(waitFor("settings-nav-general"));
+    click("settings-nav-general");
+    ASSERT_TRUE(waitFor("settings-sign-out"));
+    click("settings-sign-out");
+    ASSERT_TRUE(test::spinUntil([] { return !core::UserProvider::isLoggedIn(); }));
+    ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/home"; }));
 }
 
 }  // namespace tovik::app

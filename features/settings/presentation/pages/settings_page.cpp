@@ -2,6 +2,7 @@
 
 #include "core/routes/app_router.h"
 #include "core/user/user_provider.h"
+#include "features/auth/auth_registration.h"
 #include "features/coins/presentation/widgets/coins_ui.h"
 #include "features/settings/presentation/models/settings_catalog.h"
 #include "features/settings/presentation/pages/billing_history_page.h"
@@ -15,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 
 namespace tovik::settings {
@@ -32,6 +34,16 @@ QColor faded(QColor c, double a) {
 
 void push(const QString& route, std::any extra = {}) {
     if (auto* r = core::AppRouter::router()) r->push(route, std::move(extra));
+}
+
+// Signs out as the account menu does; once signed out the application goes home.
+void signOutFrom(QWidget* context) {
+    [](QPointer<QWidget> where) -> QCoro::Task<void> {
+        QCoro::Task<bool> signing = auth::signOutOfAccount(where.data());
+        const bool signedOut = co_await signing;
+        if (!signedOut) co_return;
+        if (auto* r = core::AppRouter::router()) r->go(QStringLiteral("/home"));
+    }(QPointer<QWidget>(context));
 }
 
 QWidget* scrolled(QWidget* content) {
@@ -121,7 +133,16 @@ QWidget* detailFor(const SettingsDestination& d) {
     column->setMaximumWidth(720 + 64);
     auto* c = coinsColumn(column, 24, QMargins(32, 24, 32, 48));
     c->addWidget(new ui::TovikPageHeading(d.title, d.description, true, 600));
-    if (d.id == u"general") c->addWidget(profileCard());
+    if (d.id == u"general") {
+        c->addWidget(profileCard());
+        c->addWidget(coinsText(QStringLiteral("Account"), 16, 600, coins::coinsScheme().onSurface, 1));
+        c->addWidget(coinsText(QStringLiteral("Manage your active session on this device."), 14, 300,
+                               coins::coinsScheme().onSurfaceVariant, 1));
+        const SettingsEntry& out = settingsSignOutEntry();
+        auto* row = new SettingsTile(QStringLiteral("settings-sign-out"), out.icon.value_or(0), out.title, false, {});
+        QObject::connect(row, &QAbstractButton::clicked, row, [row] { signOutFrom(row); });
+        c->addWidget(row);
+    }
     if (d.id == u"about") c->addWidget(makeSettingsArticleBody(settingsAboutArticle()));
     if (d.id == u"security") c->addWidget(makeSettingsArticleBody(settingsSecurityArticle()));
     if (d.id == u"faq") c->addWidget(makeSettingsFaqList());
@@ -220,13 +241,17 @@ QWidget* compactPage() {
         c->addSpacing(20);
         c->addWidget(coinsText(section.title, 14, 600, s.onSurfaceVariant, 1));
         for (const auto& entry : section.entries) {
-            std::function<void()> open;
-            if (entry.route) {
+            auto* tile = new SettingsTile(QStringLiteral("settings-row"), entry.icon.value_or(0), entry.title, false, {});
+            if (entry.kind == SettingsRowKind::logout) {
+                tile->setObjectName(QStringLiteral("settings-sign-out"));
+                QObject::connect(tile, &QAbstractButton::clicked, tile, [tile] { signOutFrom(tile); });
+            } else if (entry.route) {
                 const QString route = *entry.route;
                 const std::optional<HtmlContentArgs> extra = entry.routeExtra;
-                open = [route, extra] { extra ? push(route, *extra) : push(route); };
+                QObject::connect(tile, &QAbstractButton::clicked, tile,
+                                 [route, extra] { extra ? push(route, *extra) : push(route); });
             }
-            c->addWidget(new SettingsTile(QStringLiteral("settings-row"), entry.icon.value_or(0), entry.title, false, open));
+            c->addWidget(tile);
         }
     }
     c->addStretch();
