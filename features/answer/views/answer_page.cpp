@@ -19,6 +19,7 @@
 #include "features/answer/widgets/answer_turn_cards.h"
 #include "platform/locator/service_locator.h"
 #include "platform/router/router.h"
+#include "ui_kit/components/app_bar/tovik_action_menu.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -27,7 +28,6 @@
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QEasingCurve>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -249,15 +249,34 @@ AnswerPage::AnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChang
     _appBar = new AppBar(this);
     _backButton = new ui::TovikRoundIconButton(
         ui::TovikIcon::material(glyph::arrowBack), [this] { leave(); }, QStringLiteral("Back"), _appBar);
-    _menuButton = new ui::TovikRoundIconButton(
-        ui::TovikIcon::material(glyph::moreHoriz),
-        [this] {
-            QMenu menu(this);
-            menu.addAction(QStringLiteral("Share"), this, [this] { share(); });
-            menu.addAction(QStringLiteral("Delete"), this, [this] { deleteAnswer(); });
-            menu.exec(_menuButton->mapToGlobal(QPoint(0, _menuButton->height() + 4)));
-        },
-        QStringLiteral("More"), _appBar);
+    {
+        // The title menu (Part 6.101): the round three-dot button opens the design system's action
+        // menu with "Share" and a destructive "Delete", each with its icon.
+        auto* dots = new ui::TovikRoundIconButton(ui::TovikIcon::material(glyph::moreHoriz), {}, QString());
+        dots->setFocusPolicy(Qt::NoFocus);
+        ui::TovikActionMenu::Options menu;
+        ui::TovikActionMenuItem shareItem;
+        shareItem.value = QStringLiteral("share");
+        shareItem.label = QStringLiteral("Share");
+        shareItem.iconAsset = QStringLiteral("assets/svgs/share.svg");
+        ui::TovikActionMenuItem deleteItem;
+        deleteItem.value = QStringLiteral("delete");
+        deleteItem.label = QStringLiteral("Delete");
+        deleteItem.iconAsset = QStringLiteral("assets/svgs/trash.svg");
+        deleteItem.destructive = true;
+        menu.items = {shareItem, deleteItem};
+        menu.onSelected = [this](const QVariant& v) {
+            if (v.toString() == QStringLiteral("share"))
+                share();
+            else
+                deleteAnswer();
+        };
+        menu.child = dots;
+        menu.tooltip = QStringLiteral("More");
+        auto* trigger = new ui::TovikActionMenu(std::move(menu), _appBar);
+        trigger->setFixedSize(dots->sizeHint());
+        _menuButton = trigger;
+    }
     _getStarted = ui::TovikAppButton::elevated(QStringLiteral("Get Started"), [this] {
         if (_deps.openLogin) _deps.openLogin();
     });

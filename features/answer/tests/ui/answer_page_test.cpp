@@ -19,6 +19,7 @@
 #include "features/answer/widgets/answer_source_rail.h"
 #include "features/answer/widgets/answer_synthesis_card.h"
 #include "features/answer/widgets/answer_turn_cards.h"
+#include "ui_kit/components/app_bar/tovik_action_menu.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/prompt/tovik_prompt_bar.h"
 #include "ui_kit/prompt/tovik_prompt_field.h"
@@ -301,7 +302,19 @@ TEST_F(AnswerPageFixture, AFailedDeleteShowsAnErrorAndStays) {
     root->show();
     ASSERT_TRUE(waitDone(1));
     ASSERT_FALSE(state().chatId.isEmpty());
-    page->deleteAnswer();
+    // Through the title menu: the design system's action menu (it was a stock QMenu without icons),
+    // "Share" and a destructive "Delete", each with its icon.
+    auto* menu = qobject_cast<ui::TovikActionMenu*>(page->titleMenuButton());
+    ASSERT_TRUE(menu && menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return menu->popup() != nullptr; }));
+    const auto& items = menu->options().items;
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].label, QStringLiteral("Share"));
+    EXPECT_EQ(items[1].label, QStringLiteral("Delete"));
+    EXPECT_TRUE(items[1].destructive);
+    for (const auto& item : items) EXPECT_TRUE(item.iconAsset && ui::iconAssetDraws(*item.iconAsset));
+    menu->popup()->choose(1);
     test::settle();
     // Confirm the dialog.
     QAbstractButton* confirm = nullptr;
