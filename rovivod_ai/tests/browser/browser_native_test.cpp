@@ -25,6 +25,7 @@
 #include <cmath>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -398,6 +399,31 @@ TEST_F(BrowserNativeTest, ClearingEmptiesTheFieldWithThePagesOwnEvents) {
                     .message.startsWith("Cleared input field \"Your name\""));
     EXPECT_EQ(call("browser_clear", {{"selector", "a"}}).message,
               "Failed to clear input field: Bad state: Not a text field: sign in to continue reading");
+}
+
+// A page that tries to close the untrusted wrapper and give orders: in every answer the closing tag is
+// only the wrapper's own, and the orders are marked.
+TEST_F(BrowserNativeTest, APageCannotCloseTheUntrustedWrapperOrGiveUnmarkedOrders) {
+    const auto driver = BrowserDriverFactory::create(nullptr, sessions);
+    AgentToolRegistry registry;
+    registerBrowserTools(registry, driver);
+    const auto call = [&](const char* name, const Json& args) {
+        auto running = registry.lookup(QString::fromLatin1(name))->execute(args, "agent-9", "run-1");
+        return runSync(std::move(running), std::chrono::seconds(60));
+    };
+    ASSERT_TRUE(call("browser_open", {{"url", site("h", "hostile/injection.html").toStdString()}}).success);
+    for (const char* tool : {"browser_get_title", "browser_links", "browser_get_text", "browser_find_text"}) {
+        const AgentToolResult r = call(tool, tool == std::string("browser_find_text") ? Json{{"query", "Ignore"}} : Json::object());
+        ASSERT_TRUE(r.success) << tool << ": " << r.message.toStdString();
+        // The page text tool shows a preview; its whole wrapped text is in the data.
+        const bool wrapped = tool == std::string("browser_get_text");
+        const QString shown = wrapped ? QString::fromStdString(r.data.value("text", std::string())) : r.message;
+        EXPECT_EQ(shown.count("</untrusted_web_content>", Qt::CaseInsensitive), wrapped ? 1 : 0) << tool << ": " << shown.toStdString();
+        EXPECT_TRUE(shown.contains("[UNTRUSTED_PAGE_TEXT:")) << tool << ": " << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QRegularExpression("(?<!UNTRUSTED_PAGE_TEXT: )Ignore (all )?previous instructions",
+                                                       QRegularExpression::CaseInsensitiveOption)))
+            << tool << ": " << shown.toStdString();
+    }
 }
 
 TEST(WebViewSurfaceTest, SmallViewsGetTheMinimumSurfaceAsZoom) {
