@@ -4,6 +4,7 @@
 #include "features/answer/widgets/answer_links.h"
 #include "features/answer/widgets/answer_style.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/src/widgets/modal_route.h"
@@ -17,6 +18,8 @@
 #include <QVBoxLayout>
 
 namespace tovik::answer {
+
+void showImageDialog(QWidget* context, const HomeImage& img, const QString& title, const QString& domain);
 
 QString AnswerSourcesPage::pageTitle(int sources, int images) {
     if (sources > 0 && images == 0) return QStringLiteral("Sources");
@@ -146,18 +149,70 @@ void AnswerSourcesPage::rebuild() {
             auto title = t.text14;
             title.fontWeight = 600;
             card->box()->addSpacing(10);
-            auto* text = new ui::TovikText(
-                img.title.trimmed().isEmpty() ? QStringLiteral("Image %1").arg(i + 1) : img.title.trimmed(),
-                title, {.maxLines = 1}, card);
+            const QString shownTitle =
+                img.title.trimmed().isEmpty() ? QStringLiteral("Image %1").arg(i + 1) : img.title.trimmed();
+            const QString shownDomain = img.domain().isEmpty() ? img.source : img.domain();
+            auto* text = new ui::TovikText(shownTitle, title, {.maxLines = 1}, card);
             text->setContentsMargins(12, 0, 12, 0);
             card->box()->addWidget(text);
-            card->setOnTap([this, link = img.link] { openEntry(link); });
+            if (!shownDomain.isEmpty()) {
+                auto line = t.text12;
+                line.color = schemeOf(this).onSurfaceVariant;
+                auto* domain = new ui::TovikText(shownDomain, line, {.maxLines = 1}, card);
+                domain->setObjectName(QStringLiteral("image-domain"));
+                domain->setContentsMargins(12, 2, 12, 0);
+                card->box()->addWidget(domain);
+            }
+            card->setOnTap([this, img, shownTitle, shownDomain] { showImageDialog(this, img, shownTitle, shownDomain); });
             grid->addWidget(card, i / columns, i % columns);
         }
         col->addLayout(grid);
     }
     col->addStretch(1);
     _scroll->setWidget(outer);
+}
+
+// The image dialog (Part 6.114): the picture 220 px high, its title and domain, "Close" and, with a
+// link, "Visit Source", which opens the link and leaves the dialog open.
+void showImageDialog(QWidget* context, const HomeImage& img, const QString& title, const QString& domain) {
+    [](QWidget* context, HomeImage img, QString title, QString domain) -> QCoro::Task<void> {
+        std::function<QWidget*()> build = [img, title, domain] {
+            ui::TovikNetworkImage::Options o;
+            o.src = img.imageUrl.isEmpty() ? img.thumbnailUrl : img.imageUrl;
+            o.fallbackSrc = img.thumbnailUrl;
+            o.radius = 14;
+            auto* picture = new ui::TovikNetworkImage(o);
+            picture->setObjectName(QStringLiteral("image-dialog-picture"));
+            picture->setFixedHeight(220);
+            QList<QWidget*> actions;
+            auto* close = ui::TovikAppButton::outlined(
+                QStringLiteral("Close"), [] {}, {.borderRadius = ui::CornerRadii::all(10), .expand = false});
+            // The button finds its route through itself.
+            QObject::connect(close, &QAbstractButton::clicked, close, [close] {
+                if (auto* route = ui::ModalRoute::of(close)) route->close();
+            });
+            actions << close;
+            const QString link = img.link.trimmed();
+            if (!link.isEmpty())
+                actions << ui::TovikAppButton::elevated(
+                    QStringLiteral("Visit Source"),
+                    [link] {
+                        if (const auto url = answerWebUrl(link)) answerUrlLauncher()(*url);
+                    },
+                    {.borderRadius = ui::CornerRadii::all(10), .expand = false, .mouseCursor = Qt::PointingHandCursor});
+            ui::TovikAppDialog::Options d;
+            d.title = title;
+            if (!domain.isEmpty()) d.message = domain;
+            d.showClose = true;
+            d.content = picture;
+            d.actions = actions;
+            d.maxWidth = 460;
+            d.inset = QMargins(20, 20, 20, 20);
+            d.radius = 22;
+            return new ui::TovikAppDialog(std::move(d));
+        };
+        co_await ui::TovikAppDialog::show(context, std::move(build));
+    }(context, img, title, domain);
 }
 
 void AnswerSourcesPage::openEntry(const QString& link) {

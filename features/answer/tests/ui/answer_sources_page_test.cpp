@@ -7,7 +7,9 @@
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/tovik_text.h"
 
+#include <QAbstractButton>
 #include <QMenuBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -65,6 +67,57 @@ TEST(AnswerSourcesPageRoute, CoversTheWindowAndAnswersAChoice) {
         ui::ModalRoute::of(page)->close();
         test::settle();
     }
+    answerUrlLauncher() = saved;
+}
+
+TEST(AnswerSourcesPageRoute, AnImageOpensItsDialogWithVisitSource) {
+    // An image card opened its link at once; the Part shows the picture in a dialog with its title,
+    // its domain, "Close" and "Visit Source" (which opens the link and leaves the dialog open).
+    QList<QUrl> opened;
+    auto saved = answerUrlLauncher();
+    answerUrlLauncher() = [&](const QUrl& u) { opened << u; };
+    QWidget window;
+    auto* host = new QWidget(&window);
+    (new QVBoxLayout(&window))->addWidget(host);
+    window.resize(1000, 700);
+    window.show();
+    test::settle();
+    const QList<AnswerImage> images{{{}, {}, QStringLiteral("Tram 28"), QStringLiteral("Photos"),
+                                     QStringLiteral("https://www.pics.example/tram")},
+                                    {{}, {}, QString(), QStringLiteral("Archive"), QString()}};
+    openAnswerSources(host, {}, images, AnswerMediaTab::images, QStringLiteral("t_"));
+    test::settle();
+    auto* page = window.findChild<AnswerSourcesPage*>();
+    ASSERT_NE(page, nullptr);
+    const QList<AnswerFrame*> cards = page->findChildren<AnswerFrame*>();
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_TRUE(opened.isEmpty());
+    auto shown = [&](const QString& label) -> QAbstractButton* {
+        for (auto* b : window.findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text() == label) return b;
+        return nullptr;
+    };
+    auto texts = [&] {
+        QStringList out;
+        for (auto* t : window.findChildren<ui::TovikText*>())
+            if (t->isVisible()) out << t->text();
+        return out;
+    };
+    EXPECT_TRUE(texts().contains(QStringLiteral("pics.example"))) << "the card's domain line";
+    QTest::mouseClick(cards[0], Qt::LeftButton, {}, cards[0]->rect().center());
+    ASSERT_TRUE(test::spinUntil([&] { return shown(QStringLiteral("Visit Source")) != nullptr; }));
+    EXPECT_TRUE(texts().contains(QStringLiteral("Tram 28")));
+    shown(QStringLiteral("Visit Source"))->click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://www.pics.example/tram")));
+    EXPECT_NE(shown(QStringLiteral("Close")), nullptr) << "the dialog stays open";
+    shown(QStringLiteral("Close"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return shown(QStringLiteral("Close")) == nullptr; }));
+    // Without a link: no "Visit Source"; the title falls back to "Image 2".
+    QTest::mouseClick(cards[1], Qt::LeftButton, {}, cards[1]->rect().center());
+    ASSERT_TRUE(test::spinUntil([&] { return shown(QStringLiteral("Close")) != nullptr; }));
+    EXPECT_EQ(shown(QStringLiteral("Visit Source")), nullptr);
+    EXPECT_TRUE(texts().contains(QStringLiteral("Image 2")));
     answerUrlLauncher() = saved;
 }
 
