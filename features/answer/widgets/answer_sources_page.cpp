@@ -186,7 +186,8 @@ void showImageDialog(QWidget* context, const HomeImage& img, const QString& titl
             picture->setFixedHeight(220);
             QList<QWidget*> actions;
             auto* close = ui::TovikAppButton::outlined(
-                QStringLiteral("Close"), [] {}, {.borderRadius = ui::CornerRadii::all(10), .expand = false});
+                QStringLiteral("Close"), [] {},
+                {.borderRadius = ui::CornerRadii::all(10), .expand = false, .size = ui::TovikAppButtonSize::medium});
             // The button finds its route through itself.
             QObject::connect(close, &QAbstractButton::clicked, close, [close] {
                 if (auto* route = ui::ModalRoute::of(close)) route->close();
@@ -199,7 +200,10 @@ void showImageDialog(QWidget* context, const HomeImage& img, const QString& titl
                     [link] {
                         if (const auto url = answerWebUrl(link)) answerUrlLauncher()(*url);
                     },
-                    {.borderRadius = ui::CornerRadii::all(10), .expand = false, .mouseCursor = Qt::PointingHandCursor});
+                    {.borderRadius = ui::CornerRadii::all(10),
+                     .expand = false,
+                     .mouseCursor = Qt::PointingHandCursor,
+                     .size = ui::TovikAppButtonSize::medium});
             ui::TovikAppDialog::Options d;
             d.title = title;
             if (!domain.isEmpty()) d.message = domain;

@@ -7,7 +7,9 @@
 #include "features/answer/public/answer_prompt.h"
 #include "features/answer/presentation/answer_cubit.h"
 #include "features/answer/views/answer_page.h"
+#include "features/answer/widgets/answer_frame.h"
 #include "features/answer/widgets/answer_html_view.h"
+#include "features/answer/widgets/answer_sources_page.h"
 #include "features/answer/widgets/answer_video_card.h"
 #include "features/explore_gpt/views/explore_gpt_page.h"
 #include "features/routes/tests/boot_fixture.h"
@@ -227,6 +229,27 @@ TEST_F(NewUserScreens, ScreensInBothThemesAndWidths) {
         return copies >= 1 && !window->findChild<answer::AnswerPage*>()->cubit().state().isAnswering();
     }, std::chrono::seconds(20)));
     settleShots(QStringLiteral("answer-rail"));
+    // The sources page's images and the image dialog of the first one.
+    {
+        auto* answerPage = window->findChild<answer::AnswerPage*>();
+        const auto& turns = answerPage->cubit().state().turns;
+        if (!turns.isEmpty() && !turns.first().images.isEmpty()) {
+            answer::openAnswerSources(answerPage, {}, turns.first().images, answer::AnswerMediaTab::images,
+                                      QStringLiteral("shot_"));
+            QTest::qWait(800);
+            auto* sources = window->findChild<answer::AnswerSourcesPage*>();
+            ASSERT_NE(sources, nullptr);
+            shot(window.get(), QStringLiteral("answer-images-1400-light"));
+            auto cards = sources->findChildren<answer::AnswerFrame*>();
+            if (!cards.isEmpty()) {
+                QTest::mouseClick(cards.first(), Qt::LeftButton, {}, cards.first()->rect().center());
+                QTest::qWait(800);
+                shot(window.get(), QStringLiteral("image-dialog-1400-light"));
+            }
+            for (auto* route : window->findChildren<ui::ModalRoute*>()) route->close();
+            QTest::qWait(400);
+        }
+    }
 
     // The video card playing, then one the backend cannot play.
     answer::AnswerPrompt video;
