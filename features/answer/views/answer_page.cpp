@@ -45,7 +45,7 @@ constexpr int kMaxColumn = 760;
 constexpr int kRailWidth = 232, kRailLeft = 8, kRailRight = 16;
 
 // The floating scroll-to-bottom circle: outlined, unlike the app bar's round icon buttons.
-// The jump to the end with its reveal (Part 6.101, `_JumpReveal`): a value animated towards 1 or
+// The jump to the end with its reveal: a value animated towards 1 or
 // 0 over 220 ms (ease-out cubic); at v the button is v opaque, v of its room is taken above it and
 // it sits (1 - v) x 8 px lower; under 0.05 it lets the pointer through; at 0 it is hidden.
 class JumpButton final : public QWidget {
@@ -250,7 +250,7 @@ AnswerPage::AnswerPage(AnswerPrompt prompt, std::function<void()> onHistoryChang
     _backButton = new ui::TovikRoundIconButton(
         ui::TovikIcon::material(glyph::arrowBack), [this] { leave(); }, QStringLiteral("Back"), _appBar);
     {
-        // The title menu (Part 6.101): the round three-dot button opens the design system's action
+        // The title menu: the round three-dot button opens the design system's action
         // menu with "Share" and a destructive "Delete", each with its icon.
         auto* dots = new ui::TovikRoundIconButton(ui::TovikIcon::material(glyph::moreHoriz), {}, QString());
         dots->setFocusPolicy(Qt::NoFocus);

@@ -172,7 +172,7 @@ void AnswerSourcesPage::rebuild() {
     _scroll->setWidget(outer);
 }
 
-// The image dialog (Part 6.114): the picture 220 px high, its title and domain, "Close" and, with a
+// The image dialog: the picture 220 px high, its title and domain, "Close" and, with a
 // link, "Visit Source", which opens the link and leaves the dialog open.
 void showImageDialog(QWidget* context, const HomeImage& img, const QString& title, const QString& domain) {
     [](QWidget* context, HomeImage img, QString title, QString domain) -> QCoro::Task<void> {
