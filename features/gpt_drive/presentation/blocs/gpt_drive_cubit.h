@@ -1,0 +1,68 @@
+#pragma once
+// The drive screen's state holder: tabs and the stack of opened folders, listings and the storage
+// meter, one upload batch at a time, and the item actions with their messages. A listing that
+// answers after the user moved elsewhere is dropped (each navigation takes a new generation).
+#include "features/gpt_drive/domain/gpt_drive_repo.h"
+#include "features/gpt_drive/presentation/blocs/gpt_drive_state.h"
+#include "platform/async/lifetime_guard.h"
+#include "platform/bloc/cubit.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace tovik::gpt_drive {
+
+class GptDriveCubit final : public Cubit<GptDriveState> {
+  public:
+    static constexpr qint64 kMaxFileBytes = 104857600;
+
+    struct Seams {
+        // The platform's file picker for any number of files; none when dismissed.
+        std::function<QCoro::Task<std::optional<QStringList>>()> pickFiles;
+        std::function<qint64()> nowMilliseconds;  // the system clock when absent
+    };
+    explicit GptDriveCubit(std::shared_ptr<GptDriveRepo> repo, Seams seams = {});
+    ~GptDriveCubit() override;
+
+    void loadInitial(int tabIndex);
+    QCoro::Task<void> selectTab(GptDriveTab tab, bool force = false);
+    QCoro::Task<void> openFolder(DriveFolderEntity folder);
+    QCoro::Task<void> navigateBackFolder();
+    QCoro::Task<void> navigateToFolderIndex(int index);
+    QCoro::Task<void> refreshCurrent();
+    QCoro::Task<void> loadUsedStorage();
+    QCoro::Task<void> pickAndUploadFiles();
+    QCoro::Task<void> uploadFiles(QStringList files);
+    void cancelUpload();
+    QCoro::Task<bool> createFolder(QString name);
+    QCoro::Task<bool> removeFile(DriveFileEntity file);
+    QCoro::Task<bool> restoreFile(DriveFileEntity file);
+    QCoro::Task<bool> removeFolder(DriveFolderEntity folder);
+    QCoro::Task<bool> restoreFolder(DriveFolderEntity folder);
+    QCoro::Task<bool> shareItem(QString email, bool isFile, QString itemId);
+    QCoro::Task<void> downloadFile(DriveFileEntity file);
+    void clearMessages();
+    QCoro::Task<void> close() override;
+
+  private:
+    enum class Family { drive, shared, trash };
+    QCoro::Task<void> fetchTop(Family family);
+    QCoro::Task<void> fetchFolderContents(QString folderId);
+    QCoro::Task<void> uploadFileList(QStringList files);
+    QCoro::Task<void> syncTrashAfterOwnDriveDelete();
+    QCoro::Task<void> syncDriveAfterRestore();
+    void failWith(std::exception_ptr error, const QString& prefix = {});
+    bool isOwnDrive() const;
+    static QString messageOf(std::exception_ptr error);
+
+    std::shared_ptr<GptDriveRepo> _repo;
+    Seams _seams;
+    std::shared_ptr<core::RequestCancel> _batch;
+    quint64 _folderGeneration = 0;
+    quint64 _topGeneration = 0;
+    LifetimeGuard _lifetime;  // ends with close(): work in flight then emits nothing
+};
+
+}  // namespace tovik::gpt_drive
