@@ -2,6 +2,7 @@
 
 #include "features/routes/feature_routes.h"
 #include "features/settings/presentation/pages/billing_history_page.h"
+#include "features/settings/presentation/pages/delete_account_page.h"
 #include "features/settings/presentation/pages/history_payout_page.h"
 #include "features/settings/presentation/pages/settings_page.h"
 #include "features/settings/presentation/pages/withdraw_page.h"
@@ -23,6 +24,8 @@ void registerSettingsDependencies() {
                               [](const RouteState&) { return makeHistoryPayoutScope(false); });
     routes::registerRoutePage(QStringLiteral("/settings-main/billing"),
                               [](const RouteState&) { return makeBillingHistoryScope(false); });
+    routes::registerRoutePage(QStringLiteral("/settings-main/delete-account"),
+                              [](const RouteState&) { return makeDeleteAccountPage(); });
 }
 
 }  // namespace tovik::settings

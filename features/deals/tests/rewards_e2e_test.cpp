@@ -58,6 +58,11 @@ struct RewardsE2e : BootFixture {
         b->click();
         test::settle();
     }
+    QAbstractButton* labelled(const QString& label) {
+        for (auto* b : window->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text() == label) return b;
+        return nullptr;
+    }
     void typeInto(const QString& field, const QString& text) {
         auto* f = shown<ui::TovikInputField>(window.get(), field);
         ASSERT_NE(f, nullptr) << field.toStdString();
@@ -214,6 +219,16 @@ TEST_F(RewardsE2e, AWithdrawalWithTheEmailedCode) {
     core::AppRouter::router()->go("/settings-main");
     ASSERT_TRUE(waitFor("settings-compact"));
     shot(window.get(), "19-settings-compact");
+    // Deleting the whole history from the compact Account section, after its confirmation.
+    click("settings-destructive-button");
+    ASSERT_TRUE(test::spinUntil([&] { return labelled("Ok") != nullptr; }));
+    labelled("Ok")->click();
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* bar = ui::TovikSnackBar::current(shown(window.get(), "settings-compact"));
+        return bar && bar->message() == "Chat history deleted";
+    }));
+    ASSERT_EQ(backend.requestsTo("/app/delete_chat_history").size(), 1);
+    EXPECT_FALSE(backend.requestsTo("/app/delete_chat_history").last().query("uid").value_or("").isEmpty());
     window->resize(1280, 900);
     ASSERT_TRUE(waitFor("settings-desktop"));
     ASSERT_TRUE(waitFor("settings-profile"));
@@ -248,8 +263,13 @@ TEST_F(RewardsE2e, AWithdrawalWithTheEmailedCode) {
     core::AppRouter::router()->go("/settings-main");
     ASSERT_TRUE(waitFor("settings-nav-general"));
     click("settings-nav-general");
+    ASSERT_TRUE(waitFor("settings-theme-selector"));
+    shot(window.get(), "23-settings-general");
     ASSERT_TRUE(waitFor("settings-sign-out"));
     click("settings-sign-out");
+    ASSERT_TRUE(test::spinUntil([&] { return labelled("Log out") != nullptr; }));
+    shot(window.get(), "24-settings-log-out");
+    labelled("Log out")->click();
     ASSERT_TRUE(test::spinUntil([] { return !core::UserProvider::isLoggedIn(); }));
     ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/home"; }));
 }

@@ -9,6 +9,13 @@
 #include "features/settings/presentation/pages/history_payout_page.h"
 #include "features/settings/presentation/pages/withdraw_page.h"
 #include "features/settings/presentation/widgets/settings_articles_view.h"
+#include "features/settings/presentation/widgets/settings_rows.h"
+#include "features/settings/presentation/widgets/theme_selectors.h"
+#include "features/settings/presentation/cubit/delete_account_cubit.h"
+#include "core/config/general_cubit.h"
+#include "core/network/api_url.h"
+#include "platform/async/stream.h"
+#include "platform/locator/service_locator.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/app_bar/tovik_page_heading.h"
@@ -36,14 +43,31 @@ void push(const QString& route, std::any extra = {}) {
     if (auto* r = core::AppRouter::router()) r->push(route, std::move(extra));
 }
 
-// Signs out as the account menu does; once signed out the application goes home.
-void signOutFrom(QWidget* context) {
-    [](QPointer<QWidget> where) -> QCoro::Task<void> {
-        QCoro::Task<bool> signing = auth::signOutOfAccount(where.data());
-        const bool signedOut = co_await signing;
-        if (!signedOut) co_return;
-        if (auto* r = core::AppRouter::router()) r->go(QStringLiteral("/home"));
-    }(QPointer<QWidget>(context));
+core::GptVisibilityConfig visibility() {
+    if (!locator().isRegistered<core::GeneralCubit>()) return defaultSettingsVisibility();
+    return locator().get<core::GeneralCubit>()->state().gptVisibility;
+}
+
+// Calls `changed` on the widget whenever the signed-in user or the remote switches change.
+template <class W>
+void followUserAndSwitches(W* w, std::function<void(W*)> changed) {
+    QPointer<W> self(w);
+    auto users = core::UserProvider::userStream().listen([self, changed](const auto&) {
+        if (self) changed(self);
+    });
+    StreamSubscription switches;
+    if (locator().isRegistered<core::GeneralCubit>()) {
+        auto last = std::make_shared<core::GptVisibilityConfig>(visibility());
+        switches = locator().get<core::GeneralCubit>()->stream().listen([self, changed, last](const core::GeneralState& st) {
+            if (!self || st.gptVisibility == *last) return;
+            *last = st.gptVisibility;
+            changed(self);
+        });
+    }
+    QObject::connect(w, &QObject::destroyed, [users, switches]() mutable {
+        users.cancel();
+        switches.cancel();
+    });
 }
 
 QWidget* scrolled(QWidget* content) {
@@ -124,6 +148,23 @@ QWidget* profileCard() {
     return card;
 }
 
+QWidget* generalDetail() {
+    auto* general = new QWidget;
+    auto* c = coinsColumn(general);
+    c->addWidget(profileCard());
+    c->addSpacing(32);
+    c->addWidget(makeAppSettingsSection(
+        QStringLiteral("Appearance"),
+        QStringLiteral("Choose how ") + core::EnvConfig::name() + QStringLiteral(".com looks for you."),
+        {makeDesktopThemeSelector()}));
+    c->addSpacing(32);
+    QList<QWidget*> rows{makeSettingsEntryRow(settingsSignOutEntry())};
+    if (showDeleteAccount()) rows.append(makeSettingsEntryRow(settingsDeleteAccountEntry()));
+    c->addWidget(makeAppSettingsSection(QStringLiteral("Account"),
+                                        QStringLiteral("Manage your active session on this device."), rows));
+    return general;
+}
+
 QWidget* detailFor(const SettingsDestination& d) {
     if (d.id == u"withdraw") return makeWithdrawScope(true);
     if (d.id == u"history_payout") return makeHistoryPayoutScope(true);
@@ -134,15 +175,25 @@ QWidget* detailFor(const SettingsDestination& d) {
     auto* c = coinsColumn(column, 24, QMargins(32, 24, 32, 48));
     c->addWidget(new ui::TovikPageHeading(d.title, d.description, true, 600));
     if (d.id == u"general") {
-        c->addWidget(profileCard());
-        c->addWidget(coinsText(QStringLiteral("Account"), 16, 600, coins::coinsScheme().onSurface, 1));
-        c->addWidget(coinsText(QStringLiteral("Manage your active session on this device."), 14, 300,
-                               coins::coinsScheme().onSurfaceVariant, 1));
-        const SettingsEntry& out = settingsSignOutEntry();
-        auto* row = new SettingsTile(QStringLiteral("settings-sign-out"), out.icon.value_or(0), out.title, false, {});
-        QObject::connect(row, &QAbstractButton::clicked, row, [row] { signOutFrom(row); });
-        c->addWidget(row);
+        // Rebuilt on every change of the user: name, e-mail and initials follow a profile update.
+        auto* slot = new QWidget;
+        coinsColumn(slot)->addWidget(generalDetail());
+        followUserAndSwitches<QWidget>(slot, [](QWidget* at) {
+            auto* l = at->layout();
+            while (QLayoutItem* item = l->takeAt(0)) {
+                if (QWidget* w = item->widget()) {
+                    w->hide();
+                    w->deleteLater();
+                }
+                delete item;
+            }
+            l->addWidget(generalDetail());
+        });
+        c->addWidget(slot);
     }
+    if (d.id == u"profile")
+        for (const auto& entry : settingsSectionById(QStringLiteral("profile"), showDeleteAccount()).entries)
+            c->addWidget(makeSettingsEntryRow(entry));
     if (d.id == u"about") c->addWidget(makeSettingsArticleBody(settingsAboutArticle()));
     if (d.id == u"security") c->addWidget(makeSettingsArticleBody(settingsSecurityArticle()));
     if (d.id == u"faq") c->addWidget(makeSettingsFaqList());
@@ -167,9 +218,9 @@ class SettingsDesktopLayout : public QWidget {
         coinsColumn(_detail);
         row->addWidget(_detail, 1);
         rebuild();
+        followUserAndSwitches<SettingsDesktopLayout>(this, [](SettingsDesktopLayout* self) { self->rebuild(); });
     }
 
-  private:
     void select(const QString& id) {
         if (opensOver(id)) return;
         _selectedId = id;
@@ -177,7 +228,7 @@ class SettingsDesktopLayout : public QWidget {
     }
 
     void rebuild() {
-        const QList<SettingsDestination> destinations = desktopSettingsDestinationsFor(defaultSettingsVisibility());
+        const QList<SettingsDestination> destinations = desktopSettingsDestinationsFor(visibility());
         SettingsDestination shown = destinations.value(0);
         for (const auto& d : destinations)
             if (d.id == _selectedId) shown = d;
@@ -203,6 +254,7 @@ class SettingsDesktopLayout : public QWidget {
         }
     }
 
+  private:
     static void replace(QWidget* slot, QWidget* child) {
         auto* l = slot->layout();
         while (QLayoutItem* item = l->takeAt(0)) {
@@ -221,7 +273,63 @@ class SettingsDesktopLayout : public QWidget {
     QString _shownId;
 };
 
-// The compact list: each section's rows; a row with a page opens it.
+// The compact list's header: the avatar with its badge, the name and the e-mail.
+QWidget* accountHeader() {
+    const auto& s = coins::coinsScheme();
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("settings-account-header"));
+    auto* c = coinsColumn(header);
+    auto* square = new QWidget;
+    square->setFixedSize(96, 96);
+    auto* avatar = new coins::CoinsPanel(coins::CoinsPanel::Style{
+        .fill = s.surfaceContainerHighest.isValid() ? s.surfaceContainerHighest : s.surface,
+        .border = QColor(Qt::transparent),
+        .radius = 40});
+    avatar->setParent(square);
+    avatar->setGeometry(8, 8, 80, 80);
+    coinsRow(avatar)->addWidget(coinsText(core::UserProvider::initials(), 28, 600, s.onSurface, 1, Qt::AlignCenter));
+    auto* badge = new coins::CoinsPanel(coins::CoinsPanel::Style{
+        .fill = s.surface, .border = s.outlineVariant.isValid() ? s.outlineVariant : s.onBackground, .radius = 13});
+    badge->setParent(square);
+    badge->setGeometry(96 - 6 - 26, 96 - 8 - 26, 26, 26);
+    coinsRow(badge)->addWidget(new coins::CoinsIconView(coins::glyph::link, 14, s.onSurface), 0, Qt::AlignCenter);
+    c->addWidget(square, 0, Qt::AlignHCenter);
+    c->addSpacing(12);
+    auto* name = coinsText(settingsAccountName(), 20, 600, s.onSurface, 1, Qt::AlignCenter);
+    name->setObjectName(QStringLiteral("settings-account-name"));
+    c->addWidget(name);
+    if (!settingsAccountEmail().isEmpty()) {
+        c->addSpacing(4);
+        c->addWidget(coinsText(settingsAccountEmail(), 14, 300, s.onSurfaceVariant, 1, Qt::AlignCenter));
+    }
+    return header;
+}
+
+QWidget* compactBody() {
+    auto* column = new QWidget;
+    column->setMaximumWidth(720);
+    auto* c = coinsColumn(column, 0, QMargins(20, 8, 20, 32));
+    c->addWidget(accountHeader());
+    c->addSpacing(28);
+    bool first = true;
+    for (const auto& section : settingsSections(showDeleteAccount(), visibility())) {
+        if (!first) c->addSpacing(28);
+        first = false;
+        QList<QWidget*> rows;
+        for (const auto& entry : section.entries) rows.append(makeSettingsEntryRow(entry));
+        auto* s = makeAppSettingsSection(section.title, std::nullopt, rows);
+        s->setObjectName(QStringLiteral("settings-section-") + section.id);
+        c->addWidget(s);
+    }
+    c->addStretch();
+    auto* centre = new QWidget;
+    auto* centred = coinsRow(centre);
+    centred->addStretch(1);
+    centred->addWidget(column, 100, Qt::AlignTop);
+    centred->addStretch(1);
+    return scrolled(centre);
+}
+
 QWidget* compactPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("settings-compact"));
@@ -230,32 +338,20 @@ QWidget* compactPage() {
     bar.title = QStringLiteral("Settings");
     bar.leading = new ui::TovikBackButton();
     outer->addWidget(new ui::TovikAppBar(bar));
-    const auto& s = coins::coinsScheme();
-    auto* column = new QWidget;
-    column->setMaximumWidth(720);
-    auto* c = coinsColumn(column, 8, QMargins(20, 8, 20, 32));
-    c->addWidget(coinsText(settingsAccountName(), 20, 600, s.onSurface, 1, Qt::AlignCenter));
-    if (!settingsAccountEmail().isEmpty())
-        c->addWidget(coinsText(settingsAccountEmail(), 14, 300, s.onSurfaceVariant, 1, Qt::AlignCenter));
-    for (const auto& section : settingsSections()) {
-        c->addSpacing(20);
-        c->addWidget(coinsText(section.title, 14, 600, s.onSurfaceVariant, 1));
-        for (const auto& entry : section.entries) {
-            auto* tile = new SettingsTile(QStringLiteral("settings-row"), entry.icon.value_or(0), entry.title, false, {});
-            if (entry.kind == SettingsRowKind::logout) {
-                tile->setObjectName(QStringLiteral("settings-sign-out"));
-                QObject::connect(tile, &QAbstractButton::clicked, tile, [tile] { signOutFrom(tile); });
-            } else if (entry.route) {
-                const QString route = *entry.route;
-                const std::optional<HtmlContentArgs> extra = entry.routeExtra;
-                QObject::connect(tile, &QAbstractButton::clicked, tile,
-                                 [route, extra] { extra ? push(route, *extra) : push(route); });
+    auto* slot = new QWidget;
+    coinsColumn(slot)->addWidget(compactBody());
+    outer->addWidget(slot, 1);
+    followUserAndSwitches<QWidget>(slot, [](QWidget* at) {
+        auto* l = at->layout();
+        while (QLayoutItem* item = l->takeAt(0)) {
+            if (QWidget* w = item->widget()) {
+                w->hide();
+                w->deleteLater();
             }
-            c->addWidget(tile);
+            delete item;
         }
-    }
-    c->addStretch();
-    outer->addWidget(scrolled(column), 1);
+        l->addWidget(compactBody());
+    });
     return page;
 }
 

@@ -1,0 +1,289 @@
+#include "features/settings/presentation/widgets/theme_selectors.h"
+
+#include "core/theme/app_themes.h"
+#include "core/theme/theme_cubit.h"
+#include "features/coins/presentation/widgets/coins_ui.h"
+#include "platform/async/stream.h"
+#include "platform/locator/service_locator.h"
+
+#include <QAbstractButton>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVariantAnimation>
+
+#include <array>
+
+namespace tovik::settings {
+namespace {
+namespace theme_selectors {
+
+using core::AppThemeType;
+
+constexpr std::array<AppThemeType, 4> kOrder = {AppThemeType::system, AppThemeType::blueHaze, AppThemeType::dark,
+                                                AppThemeType::light};
+
+QColor faded(QColor c, double a) {
+    c.setAlphaF(c.alphaF() * a);
+    return c;
+}
+
+std::shared_ptr<core::ThemeCubit> themeCubit() {
+    if (!locator().isRegistered<core::ThemeCubit>()) return nullptr;
+    return locator().get<core::ThemeCubit>();
+}
+
+AppThemeType currentType() {
+    auto cubit = themeCubit();
+    return cubit ? cubit->state().type : AppThemeType::system;
+}
+
+void choose(AppThemeType type) {
+    if (auto cubit = themeCubit()) {
+        [](std::shared_ptr<core::ThemeCubit> c, AppThemeType t) -> QCoro::Task<void> {
+            try {
+                QCoro::Task<void> setting = c->setTheme(t);
+                co_await setting;
+            } catch (const std::exception& e) {
+                qWarning("Saving the theme failed: %s", e.what());
+            }
+        }(cubit, type);
+    }
+}
+
+// Either selector: a row of four choices that redraws its marks when the holder's type changes.
+class ThemeRow : public QWidget {
+  public:
+    void follow() {
+        if (auto cubit = themeCubit()) {
+            QPointer<ThemeRow> self(this);
+            _subscription = cubit->stream().listen([self](const core::ThemeState& s) {
+                if (self && s.type != self->_type) self->setType(s.type);
+            });
+        }
+        setType(currentType());
+    }
+    ~ThemeRow() override { _subscription.cancel(); }
+    virtual void setType(AppThemeType type) {
+        _type = type;
+        for (auto* b : findChildren<QAbstractButton*>()) b->update();
+    }
+    AppThemeType type() const { return _type; }
+
+  private:
+    AppThemeType _type = AppThemeType::system;
+    StreamSubscription _subscription;
+};
+
+class ThemeCircle : public QAbstractButton {
+  public:
+    ThemeCircle(ThemeRow* row, AppThemeType type, char32_t glyph) : _row(row), _type(type), _glyph(glyph) {
+        setObjectName(QStringLiteral("settings-theme-circle-") + core::idOf(type));
+        setAccessibleName(core::labelOf(type));
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(56 + 8 + 18);
+        setMinimumWidth(56);
+        connect(this, &QAbstractButton::clicked, this, [type] { choose(type); });
+    }
+    bool isSelected() const { return _row->type() == _type; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        const auto& s = coins::coinsScheme();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF circle(width() / 2.0 - 28, 0.8, 56 - 1.6, 56 - 1.6);
+        const bool selected = isSelected();
+        p.setPen(QPen(selected ? s.onSurface : QColor(0xE5, 0xE5, 0xE5), selected ? 1.6 : 1.0));
+        p.setBrush(s.surface);
+        p.drawEllipse(circle);
+        ui::TovikIcon::material(_glyph).paint(p, QRectF(circle.center() - QPointF(11, 11), QSizeF(22, 22)), 22,
+                                              s.onSurface);
+        p.setPen(s.onSurface);
+        QFont f = font();
+        f.setPixelSize(12);
+        p.setFont(f);
+        p.drawText(QRectF(0, 64, width(), 18), Qt::AlignHCenter | Qt::AlignTop,
+                   p.fontMetrics().elidedText(core::labelOf(_type), Qt::ElideRight, width()));
+        if (hasFocus()) {
+            p.setPen(QPen(s.primary, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(circle.adjusted(-3, -3, 3, 3));
+        }
+    }
+
+  private:
+    ThemeRow* _row;
+    AppThemeType _type;
+    char32_t _glyph;
+};
+
+struct CardItem {
+    AppThemeType type;
+    const char* title;
+    const char* subtitle;
+};
+constexpr CardItem kCards[] = {{AppThemeType::system, "System", "Follows your device setting"},
+                               {AppThemeType::blueHaze, "Blue Haze", "A calm blue accent"},
+                               {AppThemeType::dark, "Dark", "A refined dark theme"},
+                               {AppThemeType::light, "Light", "A clean and bright theme"}};
+
+// A small window drawn in a theme's colours stands in for a screenshot of it.
+void paintPreview(QPainter& p, const QRectF& r, const core::ColorScheme& c) {
+    QPainterPath clip;
+    clip.addRoundedRect(r, 8, 8);
+    p.save();
+    p.setClipPath(clip);
+    p.fillRect(r, c.background.isValid() ? c.background : c.surface);
+    const QRectF side(r.left(), r.top(), r.width() * 0.28, r.height());
+    p.fillRect(side, c.surfaceContainer.isValid() ? c.surfaceContainer : c.surface);
+    p.setPen(Qt::NoPen);
+    p.setBrush(faded(c.onSurface, 0.25));
+    for (int i = 0; i < 4; ++i)
+        p.drawRoundedRect(QRectF(side.left() + 6, side.top() + 10 + i * 12, side.width() - 12, 5), 2, 2);
+    const QRectF main(side.right() + 8, r.top() + 12, r.right() - side.right() - 16, r.height() - 24);
+    p.setBrush(faded(c.onSurface, 0.7));
+    p.drawRoundedRect(QRectF(main.left(), main.top(), main.width() * 0.6, 7), 3, 3);
+    p.setBrush(faded(c.onSurface, 0.2));
+    p.drawRoundedRect(QRectF(main.left(), main.top() + 14, main.width(), 5), 2, 2);
+    p.drawRoundedRect(QRectF(main.left(), main.top() + 24, main.width() * 0.8, 5), 2, 2);
+    p.setBrush(c.primary);
+    p.drawRoundedRect(QRectF(main.left(), main.bottom() - 14, main.width(), 14), 7, 7);
+    p.restore();
+}
+
+class ThemePreviewCard : public QAbstractButton {
+  public:
+    ThemePreviewCard(ThemeRow* row, const CardItem& item) : _row(row), _item(item) {
+        setObjectName(QStringLiteral("settings-theme-card-") + core::idOf(item.type));
+        setAccessibleName(QString::fromUtf8(item.title));
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setMinimumWidth(120);
+        const AppThemeType type = item.type;
+        connect(this, &QAbstractButton::clicked, this, [type] { choose(type); });
+        _motion.setDuration(180);
+        _motion.setEasingCurve(QEasingCurve::InOutQuad);
+        _motion.setStartValue(0.0);
+        _motion.setEndValue(1.0);
+        connect(&_motion, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    }
+    bool isSelected() const { return _row->type() == _item.type; }
+    bool isHovered() const { return _hovered; }
+    void selectionChanged() { _motion.start(); }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return int(12 + (w - 24) / 1.6 + 12 + 20 + 4 + 36 + 12); }
+    QSize sizeHint() const override { return QSize(180, heightForWidth(180)); }
+
+  protected:
+    void enterEvent(QEnterEvent*) override {
+        _hovered = true;
+        update();
+    }
+    void leaveEvent(QEvent*) override {
+        _hovered = false;
+        update();
+    }
+    void paintEvent(QPaintEvent*) override {
+        const auto& s = coins::coinsScheme();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool selected = isSelected();
+        const QRectF box = QRectF(rect()).adjusted(3, 1, -3, -5);
+        const QColor outline = s.outlineVariant.isValid() ? s.outlineVariant : s.onBackground;
+        if (selected || _hovered) {
+            QColor shadow = selected ? faded(s.primary, 0.14) : faded(s.shadow.isValid() ? s.shadow : Qt::black, 0.04);
+            for (int i = 3; i >= 1; --i) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(faded(shadow, 0.4));
+                p.drawRoundedRect(box.translated(0, selected ? 3 : 2).adjusted(-i, -i, i, i), 16 + i, 16 + i);
+            }
+        }
+        p.setPen(selected ? QPen(s.primary, 2) : QPen(_hovered ? outline : faded(outline, 0.5), 1));
+        p.setBrush(s.surface);
+        p.drawRoundedRect(box, 16, 16);
+        const QRectF inner = box.adjusted(12, 12, -12, -12);
+        const QRectF image(inner.left(), inner.top(), inner.width(), inner.width() / 1.6);
+        const core::ColorScheme light = core::AppThemes::lightTheme()->scheme;
+        const core::ColorScheme dark = core::AppThemes::darkTheme()->scheme;
+        if (_item.type == AppThemeType::system) {
+            paintPreview(p, image, light);
+            p.save();
+            p.setClipRect(QRectF(image.center().x(), image.top(), image.width() / 2, image.height()));
+            paintPreview(p, image, dark);
+            p.restore();
+        } else {
+            paintPreview(p, image, core::AppThemes::getThemeData(_item.type, core::Brightness::light)->scheme);
+        }
+        // The mark in the image's corner.
+        const QRectF mark(image.right() - 6 - 20, image.top() + 6, 20, 20);
+        if (selected) {
+            p.setPen(QPen(s.primary, 2));
+            p.setBrush(s.primary);
+            p.drawEllipse(mark.adjusted(1, 1, -1, -1));
+            ui::TovikIcon::material(0xe5ca).paint(p, QRectF(mark.center() - QPointF(6.5, 6.5), QSizeF(13, 13)), 13,
+                                                  s.onPrimary);
+        } else {
+            p.setPen(QPen(outline, 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(mark.adjusted(0.75, 0.75, -0.75, -0.75));
+        }
+        QFont f = font();
+        f.setPixelSize(14);
+        f.setWeight(QFont::DemiBold);
+        p.setFont(f);
+        p.setPen(s.onSurface);
+        const QRectF title(inner.left(), image.bottom() + 12, inner.width(), 20);
+        p.drawText(title, Qt::AlignHCenter | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(QString::fromUtf8(_item.title), Qt::ElideRight, int(inner.width())));
+        f.setPixelSize(12);
+        f.setWeight(QFont::Normal);
+        p.setFont(f);
+        p.setPen(s.onSurfaceVariant);
+        p.drawText(QRectF(inner.left(), title.bottom() + 4, inner.width(), 36), Qt::AlignHCenter | Qt::TextWordWrap,
+                   QString::fromUtf8(_item.subtitle));
+        if (hasFocus()) {
+            p.setPen(QPen(s.primary, 1, Qt::DashLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(box.adjusted(-2, -2, 2, 2), 18, 18);
+        }
+    }
+
+  private:
+    ThemeRow* _row;
+    CardItem _item;
+    bool _hovered = false;
+    QVariantAnimation _motion;
+};
+
+}  // namespace theme_selectors
+}  // namespace
+
+
+
+QWidget* makeSettingsThemeSegment() {
+    auto* row = new theme_selectors::ThemeRow;
+    row->setObjectName(QStringLiteral("settings-theme-segment"));
+    auto* l = coins::coinsRow(row, 0, QMargins(0, 0, 0, 6));
+    for (core::AppThemeType type : theme_selectors::kOrder) {
+        const char32_t glyph = type == core::AppThemeType::system  ? 0xe429   // tune
+                               : type == core::AppThemeType::light ? 0xe518   // light_mode
+                               : type == core::AppThemeType::dark  ? 0xe51c   // dark_mode
+                                                             : 0xe430;  // wb_sunny
+        l->addWidget(new theme_selectors::ThemeCircle(row, type, glyph), 1);
+    }
+    row->follow();
+    return row;
+}
+
+QWidget* makeDesktopThemeSelector() {
+    auto* row = new theme_selectors::ThemeRow;
+    row->setObjectName(QStringLiteral("settings-theme-selector"));
+    auto* l = coins::coinsRow(row, 12);
+    for (const theme_selectors::CardItem& item : theme_selectors::kCards) l->addWidget(new theme_selectors::ThemePreviewCard(row, item), 1, Qt::AlignTop);
+    row->follow();
+    return row;
+}
+
+}  // namespace tovik::settings
