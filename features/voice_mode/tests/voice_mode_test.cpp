@@ -6,10 +6,17 @@
 #include "features/voice_mode/data/voice_reply_repository_impl.h"
 #include "features/voice_mode/presentation/voice_mode_cubit.h"
 #include "features/voice_mode/views/voice_mode_page.h"
+#include "features/voice_mode/views/voice_visuals.h"
 #include "testing/helpers/event_loop.h"
 
 #include <gtest/gtest.h>
+#include <QCoroTimer>
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QElapsedTimer>
+
+#include <cmath>
 
 namespace tovik::voice_mode {
 namespace {
@@ -103,10 +110,17 @@ class FakeCapture final : public VoiceCapture {
 class FakeSpeaker final : public VoiceSpeaker {
   public:
     QStringList spoken;
+    bool hold = false;  // speak() completes only on finishSpeaking()
+    QTimer done;
     QCoro::Task<void> speak(QString t) override {
         spoken << t;
-        co_return;
+        if (hold) {
+            done.setSingleShot(true);
+            done.start(3600 * 1000);
+            co_await qCoro(done).waitForTimeout();
+        }
     }
+    void finishSpeaking() { done.start(0); }
     QCoro::Task<void> stop() override { co_return; }
     QCoro::Task<void> dispose() override { co_return; }
 };
@@ -114,11 +128,12 @@ class FakeSpeaker final : public VoiceSpeaker {
 class FakeReplies final : public VoiceReplyRepository {
   public:
     bool fail = false;
+    QString reply;  // the text of every reply when set
     QStringList asked;
     QCoro::Task<QString> replyTo(QString prompt) override {
         asked << prompt;
         if (fail) throw core::ServerFailure(QStringLiteral("Server down"));
-        co_return QStringLiteral("Reply to ") + prompt;
+        co_return reply.isEmpty() ? QStringLiteral("Reply to ") + prompt : reply;
     }
 };
 
@@ -200,7 +215,7 @@ TEST_F(LoopFixture, ThePageFollowsTheStatesAndDrawsItself) {
     page.setCaptionsVisible(true);
     test::settle();
     EXPECT_EQ(page.titleText(), "Listening...");
-    EXPECT_TRUE(page.captionHtml().contains("<b"));
+    EXPECT_TRUE(page.captionHtml().contains("font-weight:600"));
     for (const auto& [name, size] : {std::pair<const char*, QSize>{"wide", {1100, 760}},
                                      std::pair<const char*, QSize>{"compact", {480, 820}}}) {
         page.resize(size);
@@ -208,6 +223,138 @@ TEST_F(LoopFixture, ThePageFollowsTheStatesAndDrawsItself) {
         EXPECT_TRUE(
             page.grab().save(dir + QStringLiteral("/voice-listening-") + QString::fromLatin1(name) + ".png"));
     }
+}
+
+// Words of the caption drawn in the highlighted style, in order.
+QStringList litWords(const VoiceModePage& page) {
+    QStringList lit;
+    const QString html = page.captionHtml();
+    qsizetype at = 0;
+    while ((at = html.indexOf(QStringLiteral("font-weight:600'>"), at)) >= 0) {
+        at += 17;
+        lit << html.mid(at, html.indexOf(u'<', at) - at);
+    }
+    return lit;
+}
+
+TEST_F(LoopFixture, TheReplyIsFollowedWordByWordAndAUserScrollHoldsTheCaption) {
+    speaker->hold = true;
+    replies->reply = QStringLiteral("One two three.");
+    VoiceModePage page(cubit, {[]() -> QCoro::Task<bool> { co_return true; }, [] {}});
+    page.resize(480, 820);
+    page.show();
+    test::runSync(page.continueIntro());
+    capture->onWords("count", true);
+    ASSERT_TRUE(test::spinUntil([&] { return cubit->state().kind == VoiceModeKind::speaking; }));
+    page.setCaptionsVisible(true);
+    // 1-2, then 2-3, then 3 alone, then nothing; each step after its word's time.
+    QList<QStringList> seen{litWords(page)};
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(test::spinUntil([&] {
+        if (litWords(page) != seen.back()) seen << litWords(page);
+        return page.karaokeIndex() == 3;
+    }, std::chrono::seconds(5)));
+    seen << litWords(page);
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    EXPECT_EQ(seen, (QList<QStringList>{{"One", "two"}, {"two", "three."}, {"three."}, {}}));
+    EXPECT_GE(clock.elapsed(), karaokeWordMs("One") + karaokeWordMs("two") + karaokeWordMs("three.") - 200);
+    speaker->finishSpeaking();
+
+}
+
+QString thirtyWords() {
+    QStringList words;
+    for (int i = 0; i < 30; ++i) words << QStringLiteral("w%1").arg(i);
+    return words.join(u' ');
+}
+
+TEST_F(LoopFixture, TheCaptionFollowsTheReplyUnlessTheUserHoldsIt) {
+    speaker->hold = true;
+    replies->reply = thirtyWords();
+    VoiceModePage page(cubit, {[]() -> QCoro::Task<bool> { co_return true; }, [] {}});
+    page.resize(480, 820);
+    page.captionArea()->setMaximumHeight(40);  // a few lines are enough to scroll
+    page.show();
+    test::runSync(page.continueIntro());
+    page.setCaptionsVisible(true);
+    capture->onWords("talk", true);
+    QScrollBar* bar = page.captionArea()->verticalScrollBar();
+    ASSERT_TRUE(test::spinUntil([&] { return page.karaokeIndex() >= 6 && bar->value() > 0; },
+                                std::chrono::seconds(5)));
+    bar->setSliderDown(true);  // the user takes the caption
+    EXPECT_TRUE(page.userScrolling());
+    bar->setValue(0);
+    const int index = page.karaokeIndex();
+    ASSERT_TRUE(test::spinUntil([&] { return page.karaokeIndex() >= index + 2; }, std::chrono::seconds(5)));
+    EXPECT_EQ(bar->value(), 0);
+    bar->setSliderDown(false);
+    ASSERT_TRUE(test::spinUntil([&] { return !page.userScrolling(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return bar->value() > 0; }, std::chrono::seconds(5)));
+    speaker->finishSpeaking();
+}
+
+TEST_F(LoopFixture, TurningCaptionsOnMidReplyLandsOnTheSpokenWords) {
+    speaker->hold = true;
+    replies->reply = thirtyWords();
+    VoiceModePage page(cubit, {[]() -> QCoro::Task<bool> { co_return true; }, [] {}});
+    page.resize(480, 820);
+    page.captionArea()->setMaximumHeight(40);
+    page.show();
+    test::runSync(page.continueIntro());
+    capture->onWords("talk", true);
+    ASSERT_TRUE(test::spinUntil([&] { return page.karaokeIndex() >= 12; }, std::chrono::seconds(10)));
+    page.setCaptionsVisible(true);
+    QScrollBar* bar = page.captionArea()->verticalScrollBar();
+    ASSERT_TRUE(test::spinUntil([&] { return bar->value() > 0; }));
+    EXPECT_NEAR(double(bar->value()) / bar->maximum(), double(page.karaokeIndex()) / 30, 0.1);
+    speaker->finishSpeaking();
+}
+
+TEST(VoiceVisuals, SphereAndWaveformFollowTheirFormulas) {
+    const SphereFrame rest = sphereFrame(0), peak = sphereFrame(1);
+    EXPECT_DOUBLE_EQ(rest.ringOpacity[0], 0.06);
+    EXPECT_DOUBLE_EQ(peak.ringOpacity[0], 0.12);
+    EXPECT_DOUBLE_EQ(peak.ringOpacity[2], 0.06);
+    EXPECT_DOUBLE_EQ(rest.ringScale[2], 1.0);
+    EXPECT_DOUBLE_EQ(peak.ringScale[2], 1.12);
+    EXPECT_DOUBLE_EQ(peak.shadowSpread, 7);
+    EXPECT_DOUBLE_EQ(peak.shadowBlur, 30);
+    EXPECT_DOUBLE_EQ(peak.shadowOpacity, 0.5);
+    struct {
+        int bar;
+        double t;
+        bool active;
+        double height;
+    } cases[] = {
+        {4, 0.0, false, 12}, {0, 0.0, false, 4},  // half the base
+        {0, 0.0, true, 8},                        // the outer bar at sin(0)
+        {0, 0.25, true, 16},                      // the top of its swing
+        {0, 0.75, true, 4},                       // 8 - 8 would vanish: never under 4
+        {4, 0.0, true, 24 + 8 * std::sin(2.0)},   // each bar half a radian later
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(waveformBarHeight(c.bar, c.t, c.active), c.height, 1e-9) << c.bar << " " << c.t;
+}
+
+TEST_F(LoopFixture, TheSphereAndWaveformMoveOnlyWhileTheConversationIsActiveAndShown) {
+    VoiceModePage page(cubit, {[]() -> QCoro::Task<bool> { co_return true; }, [] {}});
+    page.resize(480, 820);
+    page.show();
+    EXPECT_FALSE(page.sphere()->animating());
+    test::runSync(page.continueIntro());
+    ASSERT_TRUE(test::spinUntil([&] { return page.sphere()->animating(); }));
+    EXPECT_TRUE(page.waveform()->animating());
+    ASSERT_TRUE(test::spinUntil([&] { return page.sphere()->pulse() > 0.2; }));
+    page.hide();
+    EXPECT_FALSE(page.sphere()->animating());
+    EXPECT_FALSE(page.waveform()->animating());
+    page.show();
+    EXPECT_TRUE(page.sphere()->animating());
+    test::runSync(cubit->onCenterPressed());
+    EXPECT_EQ(cubit->state().kind, VoiceModeKind::paused);
+    ASSERT_TRUE(test::spinUntil([&] { return !page.sphere()->animating(); }));
+    EXPECT_EQ(page.sphere()->pulse(), 0);
 }
 
 TEST(VoiceKaraoke, WordTimes) {

@@ -1,5 +1,7 @@
 #include "features/voice_mode/views/voice_mode_page.h"
 
+#include "features/voice_mode/views/voice_visuals.h"
+
 #include "core/permissions/app_permissions.h"
 #include "core/routes/app_router.h"
 #include "platform/router/router.h"
@@ -11,11 +13,19 @@
 #include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tovik::voice_mode {
 namespace {
@@ -28,43 +38,6 @@ QLabel* text(const QString& t, int weight, double size, const QString& name, QWi
     l->setWordWrap(true);
     return l;
 }
-
-// The sphere: a ball shaded from white to black inside three thin rings.
-class Sphere : public QWidget {
-  public:
-    explicit Sphere(std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), _onTap(std::move(onTap)) {
-        setFixedSize(240, 240);
-        setObjectName(QStringLiteral("voice-sphere"));
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QPointF c = rect().center();
-        for (int i = 1; i <= 3; ++i) {
-            QColor ring(0, 0, 0);
-            ring.setAlphaF(0.15 - 0.03 * i);
-            p.setPen(QPen(ring, 1));
-            p.setBrush(Qt::NoBrush);
-            const double r = (140 + 30 * i) / 2.0;
-            p.drawEllipse(c, r, r);
-        }
-        QRadialGradient g(c - QPointF(30, 30), 110);
-        g.setColorAt(0, Qt::white);
-        g.setColorAt(1, Qt::black);
-        p.setPen(Qt::NoPen);
-        p.setBrush(g);
-        p.drawEllipse(c, 70, 70);
-    }
-    void mouseReleaseEvent(QMouseEvent*) override {
-        if (_onTap) _onTap();
-    }
-
-  private:
-    std::function<void()> _onTap;
-};
 
 namespace icons = ui::MaterialIcons;
 
@@ -81,6 +54,56 @@ ui::TovikAppButton* backButton(std::function<void()> onBack, QWidget* parent) {
     b->setAccessibleName(QStringLiteral("Back"));
     return b;
 }
+
+// The intro's picture: a microphone on a soft disc, 140 high.
+class MicPicture : public QWidget {
+  public:
+    explicit MicPicture(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("voice-intro-picture"));
+        setFixedSize(140, 140);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto& scheme = core::ThemeScope::of(this).scheme;
+        QRadialGradient g(QPointF(56, 48), 90);
+        g.setColorAt(0, scheme.surfaceContainerHigh);
+        g.setColorAt(1, scheme.surfaceContainerHighest);
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawEllipse(rect().adjusted(6, 6, -6, -6));
+        ui::TovikIcon::material(icons::mic).paint(p, QRectF(rect()), 64, scheme.primary);
+    }
+};
+
+// A note's number in a small disc.
+class NumberDisc : public QWidget {
+  public:
+    NumberDisc(QString number, QWidget* parent) : QWidget(parent), _number(std::move(number)) {
+        setObjectName(QStringLiteral("voice-note-number"));
+        setAccessibleName(_number);
+        setFixedSize(26, 26);
+    }
+    QString number() const { return _number; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto& scheme = core::ThemeScope::of(this).scheme;
+        p.setPen(Qt::NoPen);
+        p.setBrush(scheme.surfaceContainerHighest);
+        p.drawEllipse(rect());
+        p.setPen(scheme.onSurface);
+        p.setFont(ui::AppTypography::textStyle(600, 12, 1.0, 0).font());
+        p.drawText(rect(), Qt::AlignCenter, _number);
+    }
+
+  private:
+    QString _number;
+};
 
 }  // namespace
 
@@ -110,23 +133,34 @@ VoiceModePage::VoiceModePage(std::shared_ptr<VoiceModeCubit> cubit, Deps deps, Q
     _back->setObjectName(QStringLiteral("voice-back"));
     ic->addWidget(_back, 0, Qt::AlignLeft);
     ic->addStretch();
+    ic->addWidget(new MicPicture(_intro), 0, Qt::AlignHCenter);
+    ic->addSpacing(16);
     ic->addWidget(text(QStringLiteral("See What Voice Mode\nCan Really Do"), 600, 24,
                        QStringLiteral("voice-intro-title"), _intro));
     ic->addWidget(text(QStringLiteral("Just speak naturally. Get instant, helpful, and accurate answers."),
                        300, 14, QStringLiteral("voice-intro-subtitle"), _intro));
+    ic->addSpacing(8);
     const struct {
         const char* n;
+        char32_t icon;
         const char* title;
         const char* body;
     } notes[] = {
-        {"1", "Speak Freely", "Have natural conversations. Ask anything, anytime."},
-        {"2", "Get Personal", "Your tone, pace and context are understood - just like a real conversation."},
-        {"3", "Smart & Adaptive",
+        {"1", icons::graphicEq, "Speak Freely", "Have natural conversations. Ask anything, anytime."},
+        {"2", icons::person, "Get Personal",
+         "Your tone, pace and context are understood - just like a real conversation."},
+        {"3", icons::autoAwesomeRounded, "Smart & Adaptive",
          "Voice mode may make errors - verify key info. Usage limits are subject to change."}};
+    const QColor noteInk = core::ThemeScope::of(this).scheme.onSurface;
     for (const auto& n : notes) {
         auto* row = new QWidget(_intro);
         row->setMaximumWidth(560);
         auto* rl = new QHBoxLayout(row);
+        rl->setSpacing(12);
+        auto* icon = new QLabel(row);
+        icon->setPixmap(ui::iconPixmap(ui::TovikIcon::material(n.icon), 22, noteInk, devicePixelRatioF()));
+        icon->setFixedWidth(28);
+        rl->addWidget(icon, 0, Qt::AlignTop);
         auto* col = new QVBoxLayout;
         auto* t = text(QString::fromUtf8(n.title), 700, 14, QStringLiteral("voice-note-title"), row);
         t->setAlignment(Qt::AlignLeft);
@@ -135,7 +169,7 @@ VoiceModePage::VoiceModePage(std::shared_ptr<VoiceModeCubit> cubit, Deps deps, Q
         col->addWidget(t);
         col->addWidget(b);
         rl->addLayout(col, 1);
-        rl->addWidget(text(QString::fromLatin1(n.n), 600, 13, QStringLiteral("voice-note-number"), row));
+        rl->addWidget(new NumberDisc(QString::fromLatin1(n.n), row), 0, Qt::AlignVCenter);
         // Centred at up to 560 px: a row placed by its alignment would take only its hint's width
         // and cut its wrapped text to one line.
         auto* holder = new QHBoxLayout;
@@ -165,26 +199,63 @@ VoiceModePage::VoiceModePage(std::shared_ptr<VoiceModeCubit> cubit, Deps deps, Q
 
     _session = new QWidget(this);
     _session->setObjectName(QStringLiteral("voice-session"));
-    auto* sc = new QVBoxLayout(_session);
-    sc->setContentsMargins(24, 16, 24, 24);
-    auto* back = backButton([this] { leave(); }, _session);
+    // At most 480 wide, centred, from the top.
+    auto* row = new QHBoxLayout(_session);
+    row->setContentsMargins(24, 16, 24, 24);
+    auto* column = new QWidget(_session);
+    column->setMaximumWidth(480);
+    row->addStretch(1);
+    row->addWidget(column, 100);
+    row->addStretch(1);
+    auto* sc = new QVBoxLayout(column);
+    sc->setContentsMargins(0, 0, 0, 0);
+    auto* back = backButton([this] { leave(); }, column);
     sc->addWidget(back, 0, Qt::AlignLeft);
-    sc->addStretch();
-    sc->addWidget(new Sphere([this] { _cubit->onCenterPressed(); }, _session), 0, Qt::AlignHCenter);
-    _title = text(QString(), 600, 22, QStringLiteral("voice-title"), _session);
-    _hint = text(QString(), 400, 14, QStringLiteral("voice-hint"), _session);
+    sc->addStretch(1);
+    // The centre group gives up height first: the sphere scales down to its minimum.
+    _sphere = new VoiceSphere([this] { _cubit->onCenterPressed(); }, column);
+    sc->addWidget(_sphere, 4, Qt::AlignHCenter);
+    _waveform = new VoiceWaveform(column);
+    sc->addWidget(_waveform, 0, Qt::AlignHCenter);
+    sc->addSpacing(12);
+    _title = text(QString(), 600, 22, QStringLiteral("voice-title"), column);
+    _hint = text(QString(), 400, 14, QStringLiteral("voice-hint"), column);
     sc->addWidget(_title);
     sc->addWidget(_hint);
-    _caption = text(QString(), 400, 18, QStringLiteral("voice-caption"), _session);
+    _captionArea = new QScrollArea(column);
+    _captionArea->setObjectName(QStringLiteral("voice-caption-area"));
+    _captionArea->setFrameShape(QFrame::NoFrame);
+    _captionArea->setWidgetResizable(true);
+    _captionArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _captionArea->setMaximumHeight(150);
+    _captionArea->viewport()->setAutoFillBackground(false);
+    _caption = text(QString(), 400, 18, QStringLiteral("voice-caption"), _captionArea);
     _caption->setTextFormat(Qt::RichText);
-    _caption->setMaximumWidth(480);
-    _caption->hide();
-    sc->addWidget(_caption);
-    sc->addStretch();
+    _caption->setAutoFillBackground(false);
+    _captionArea->setWidget(_caption);
+    _captionArea->hide();
+    _captionArea->viewport()->installEventFilter(this);
+    sc->addSpacing(8);
+    sc->addWidget(_captionArea);
+    sc->addStretch(1);
+    _captionScroll = new QVariantAnimation(this);
+    connect(_captionScroll, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        _captionArea->verticalScrollBar()->setValue(v.toInt());
+    });
+    _scrollRest.setSingleShot(true);
+    _scrollRest.setInterval(300);
+    connect(&_scrollRest, &QTimer::timeout, this, [this] {
+        if (!_pointerDown && !_captionArea->verticalScrollBar()->isSliderDown()) _userScrolling = false;
+    });
+    connect(_captionArea->verticalScrollBar(), &QScrollBar::sliderPressed, this, [this] {
+        _userScrolling = true;
+        _captionScroll->stop();
+    });
+    connect(_captionArea->verticalScrollBar(), &QScrollBar::sliderReleased, this, [this] { _scrollRest.start(); });
     auto* controls = new QHBoxLayout;
     const auto control = [&](const QString& label, char32_t glyph, ui::TovikRoundButton::Look look,
                              const QString& name) {
-        auto* b = new ui::TovikRoundButton(label, glyph, look, 64, _session);
+        auto* b = new ui::TovikRoundButton(label, glyph, look, 64, column);
         b->setObjectName(name);
         controls->addStretch(1);
         controls->addWidget(b);
@@ -202,11 +273,13 @@ VoiceModePage::VoiceModePage(std::shared_ptr<VoiceModeCubit> cubit, Deps deps, Q
     controls->addStretch(1);
     sc->addLayout(controls);
     _stack->addWidget(_session);
+    _sphere->setActive(false);
 
     _karaokeTimer.setSingleShot(true);
     connect(&_karaokeTimer, &QTimer::timeout, this, [this] {
         ++_karaokeIndex;
         renderCaption();
+        followKaraoke(true);
         scheduleNextWord();
     });
     auto previous = std::make_shared<VoiceModeState>(_cubit->state());
@@ -238,8 +311,10 @@ void VoiceModePage::setCaptionsVisible(bool on) {
     _captionsVisible = on;
     _captions->setChecked(on);
     _captions->setLook(QStringLiteral("Captions"), on ? icons::closedCaption : icons::closedCaptionOff);
-    _caption->setVisible(on);
+    _captionArea->setVisible(on);
     renderCaption();
+    const VoiceModeKind kind = _cubit->state().kind;
+    if (on && (kind == VoiceModeKind::speaking || kind == VoiceModeKind::paused)) showCaptionAt(2);
 }
 
 QCoro::Task<void> VoiceModePage::continueIntro() {
@@ -291,6 +366,10 @@ void VoiceModePage::render(const VoiceModeState& previous, const VoiceModeState&
     const bool stopped = next.kind == VoiceModeKind::paused || next.kind == VoiceModeKind::failure;
     _toggle->setLook(stopped ? QStringLiteral("Start") : QStringLiteral("Stop"),
                      stopped ? icons::playArrowRounded : icons::stopRounded);
+    const bool active = next.kind == VoiceModeKind::listening || next.kind == VoiceModeKind::thinking ||
+                        next.kind == VoiceModeKind::speaking;
+    _sphere->setActive(active);
+    _waveform->setActive(active);
     syncKaraoke(previous, next);
     renderCaption();
 }
@@ -325,6 +404,12 @@ void VoiceModePage::renderCaption() {
     const bool tail =
         s.kind == VoiceModeKind::listening ||
         (s.kind == VoiceModeKind::paused && !text::trim(s.transcript).isEmpty() && s.caption == s.transcript);
+    const auto& scheme = core::ThemeScope::of(this).scheme;
+    QColor dim = scheme.onSurface;
+    dim.setAlphaF(0.4);
+    const QString dimStyle = QStringLiteral("<span style='color:%1'>").arg(dim.name(QColor::HexArgb));
+    const QString litStyle =
+        QStringLiteral("<span style='color:%1; font-weight:600'>").arg(scheme.primary.name(QColor::HexRgb));
     for (int i = 0; i < words.size(); ++i) {
         bool lit = false;
         if (karaoke)
@@ -332,10 +417,105 @@ void VoiceModePage::renderCaption() {
         else if (tail)
             lit = i >= words.size() - 3;
         const QString w = words[i].toHtmlEscaped();
-        html += lit ? QStringLiteral("<b style='color:#3b5bdb'>") + w + QStringLiteral("</b> ")
-                    : QStringLiteral("<span style='color:rgba(0,0,0,0.4)'>") + w + QStringLiteral("</span> ");
+        html += (lit ? litStyle : dimStyle) + w + QStringLiteral("</span> ");
     }
     _caption->setText(html);
+    if (caption != _shownCaption) {
+        _shownCaption = caption;
+        captionTextChanged();
+    }
+}
+
+void VoiceModePage::captionTextChanged() {
+    // After the next frame, once the label has its new height.
+    QTimer::singleShot(0, this, [this, alive = _lifetime.token()] {
+        if (!alive) return;
+        const VoiceModeKind kind = _cubit->state().kind;
+        QScrollBar* bar = _captionArea->verticalScrollBar();
+        if (kind == VoiceModeKind::listening && !_userScrolling)
+            scrollCaptionTo(bar->maximum(), 150, true);
+        else if (kind == VoiceModeKind::speaking) {
+            _captionScroll->stop();
+            bar->setValue(0);
+        }
+    });
+}
+
+// The caption's share of the spoken words, as a scroll position.
+void VoiceModePage::followKaraoke(bool animate) {
+    if (_cubit->state().kind != VoiceModeKind::speaking || _userScrolling || _words.isEmpty()) return;
+    QScrollBar* bar = _captionArea->verticalScrollBar();
+    const double share = std::clamp(double(_karaokeIndex) / double(_words.size()), 0.0, 1.0);
+    const int target = int(std::lround(bar->maximum() * share));
+    if (animate)
+        scrollCaptionTo(target, 200, false);
+    else
+        bar->setValue(target);
+}
+
+void VoiceModePage::scrollCaptionTo(int value, int ms, bool easeOut) {
+    QScrollBar* bar = _captionArea->verticalScrollBar();
+    _captionScroll->stop();
+    if (bar->value() == value) return;
+    _captionScroll->setStartValue(bar->value());
+    _captionScroll->setEndValue(value);
+    _captionScroll->setDuration(ms);
+    _captionScroll->setEasingCurve(easeOut ? QEasingCurve::OutCubic : QEasingCurve::Linear);
+    _captionScroll->start();
+}
+
+// Turning captions on mid-reply lands on the words being spoken; the area may have nothing to
+// scroll for a frame or two while it lays out.
+void VoiceModePage::showCaptionAt(int triesLeft) {
+    QTimer::singleShot(0, this, [this, triesLeft, alive = _lifetime.token()] {
+        if (!alive || !_captionsVisible) return;
+        QScrollBar* bar = _captionArea->verticalScrollBar();
+        if (bar->maximum() == 0 && triesLeft > 0) {
+            showCaptionAt(triesLeft - 1);
+            return;
+        }
+        if (_userScrolling || _words.isEmpty()) return;
+        const double share = std::clamp(double(_karaokeIndex) / double(_words.size()), 0.0, 1.0);
+        bar->setValue(int(std::lround(bar->maximum() * share)));
+    });
+}
+
+bool VoiceModePage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != _captionArea->viewport()) return QWidget::eventFilter(watched, event);
+    QScrollBar* bar = _captionArea->verticalScrollBar();
+    switch (event->type()) {
+        case QEvent::Wheel:
+            _userScrolling = true;
+            _captionScroll->stop();
+            _scrollRest.start();
+            break;
+        case QEvent::MouseButtonPress: {
+            auto* m = static_cast<QMouseEvent*>(event);
+            _pointerDown = true;
+            _userScrolling = true;
+            _captionScroll->stop();
+            _dragY = m->position().y();
+            return true;
+        }
+        case QEvent::MouseMove:
+            if (_pointerDown) {
+                auto* m = static_cast<QMouseEvent*>(event);
+                bar->setValue(bar->value() - int(std::lround(m->position().y() - _dragY)));
+                _dragY = m->position().y();
+                return true;
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (_pointerDown) {
+                _pointerDown = false;
+                _scrollRest.start();
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace tovik::voice_mode

@@ -14,13 +14,18 @@
 
 class QLabel;
 class QAbstractButton;
+class QScrollArea;
 class QStackedLayout;
+class QVariantAnimation;
 
 namespace tovik::ui {
 class TovikRoundButton;
 }
 
 namespace tovik::voice_mode {
+
+class VoiceSphere;
+class VoiceWaveform;
 
 // The karaoke time of one word: 40 ms a character plus 180 ms, 430 ms after ",", ":" or ";",
 // 450 ms more after ".", "?" or "!".
@@ -42,6 +47,10 @@ class VoiceModePage : public QWidget {
     QString captionHtml() const;
     void setCaptionsVisible(bool on);
     int karaokeIndex() const { return _karaokeIndex; }
+    VoiceSphere* sphere() const { return _sphere; }
+    VoiceWaveform* waveform() const { return _waveform; }
+    QScrollArea* captionArea() const { return _captionArea; }
+    bool userScrolling() const { return _userScrolling; }
     QCoro::Task<void> continueIntro();
     QCoro::Task<void> leave();
 
@@ -50,6 +59,11 @@ class VoiceModePage : public QWidget {
     void syncKaraoke(const VoiceModeState& previous, const VoiceModeState& next);
     void scheduleNextWord();
     void renderCaption();
+    void captionTextChanged();
+    void followKaraoke(bool animate);
+    void scrollCaptionTo(int value, int ms, bool easeOut);
+    void showCaptionAt(int triesLeft);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::shared_ptr<VoiceModeCubit> _cubit;
     Deps _deps;
@@ -62,6 +76,15 @@ class VoiceModePage : public QWidget {
     QLabel* _title;
     QLabel* _hint;
     QLabel* _caption;
+    QScrollArea* _captionArea;
+    VoiceSphere* _sphere;
+    VoiceWaveform* _waveform;
+    QVariantAnimation* _captionScroll;
+    QTimer _scrollRest;  // a wheel or drag counts as resting once no event came for a while
+    bool _userScrolling = false;
+    bool _pointerDown = false;
+    double _dragY = 0;
+    QString _shownCaption;
     ui::TovikRoundButton* _toggle;
     ui::TovikRoundButton* _captions;
     bool _captionsVisible = false;

@@ -17,6 +17,7 @@ inline constexpr char32_t deleteOutlineRounded = 0xe92e;
 inline constexpr char32_t errorOutlineRounded = 0xe001;
 inline constexpr char32_t infoOutlineRounded = 0xe88f;
 inline constexpr char32_t link = 0xe157;
+inline constexpr char32_t mic = 0xe029;
 inline constexpr char32_t micNoneOutlined = 0xe02a;
 inline constexpr char32_t search = 0xe8b6;
 inline constexpr char32_t stopRounded = 0xe047;
