@@ -27,6 +27,7 @@ void registerDefaultRoutes(Backend& backend) {
     registerMusicRoutes(backend);
     registerFaceRoutes(backend);
     registerDoctorRoutes(backend, accounts);
+    registerPhotoRoutes(backend, accounts);
 }
 
 std::optional<QString> fieldOf(const BackendRequest& r, const QString& name) {

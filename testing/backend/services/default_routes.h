@@ -66,6 +66,10 @@ struct AccountDirectory {
 // (see doctor_routes.cpp).
 void registerDoctorRoutes(Backend& backend, AccountDirectory accounts = {});
 
+// The photo assistants: the image-improvement tools with their history (scripted by markers in the
+// file name or instruction; see photo_routes.cpp).
+void registerPhotoRoutes(Backend& backend, AccountDirectory accounts = {});
+
 // Accounts (sign-in, sign-up, reset, sign-out, social sign-in, user info), the Google and Microsoft
 // authorisation and token endpoints with PKCE, Firebase's REST sign-in and the three public IP lookups.
 // Seeds demo@tovik.test and friend@tovik.test (both "Password1!").

@@ -1,0 +1,134 @@
+#include "features/gpt_improve/data/gpt_improve_remote_data_source.h"
+
+#include "core/network/api_client.h"
+#include "features/gpt_improve/data/improve_reply_readers.h"
+#include "features/gpt_improve/data/photo_bytes.h"
+#include "platform/json/json.h"
+
+#include <QFileInfo>
+
+namespace tovik::gpt_improve {
+namespace {
+
+core::FormValue text(const QString& t) {
+    return core::FormValue(Json(json::toStdString(t)));
+}
+
+QCoro::Task<Json> postForm(std::shared_ptr<core::IApiClient> client, QString path, core::FormFields fields) {
+    auto call = [client, path, fields = std::move(fields)]() mutable -> QCoro::Task<Json> {
+        core::PostOptions o;
+        o.body = fields;
+        o.bodyType = core::ApiBodyType::multipart;
+        QCoro::Task<Json> posting = client->post(path, std::move(o));
+        co_return co_await posting;
+    };
+    // A rejected answer's body is read like a reply; no body gives null, then an empty map.
+    QCoro::Task<Json> guarded = core::guardParsedCall(std::move(call), false);
+    co_return co_await guarded;
+}
+
+}  // namespace
+
+GptImproveRemoteDataSourceImpl::GptImproveRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> client)
+    : _client(std::move(client)) {}
+
+QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::runTool(ImproveToolType tool, ImproveIdentity id,
+                                                                              QString imageFile, Fields options) {
+    core::FormFields f;
+    f.emplace_back(QStringLiteral("auth"), text(id.auth));
+    f.emplace_back(QStringLiteral("sub"), text(id.sub));
+    f.emplace_back(QStringLiteral("uid"), text(id.uid));
+    if (takesImage(tool)) {
+        // The limit holds for the bytes that are sent, read once here (not what a check saw earlier).
+        PhotoRead photo = readPhotoFile(imageFile, kMaxImageBytes);
+        if (!photo.error.isEmpty()) {
+            ImproveImageResultEntity refused;
+            refused.status = QStringLiteral("error");
+            refused.error = photo.error;
+            co_return refused;
+        }
+        const QByteArray type = pictureKindOf(photo.bytes).mediaType;
+        f.emplace_back(QStringLiteral("file"),
+                       core::FormValue(core::FileBytes{std::move(photo.bytes), QFileInfo(imageFile).fileName(), type}));
+    }
+    for (auto& [k, v] : options) f.emplace_back(k, text(v));
+    f.emplace_back(QStringLiteral("imageprocessaction"), text(actionCodeOf(tool)));
+    QCoro::Task<Json> posting = postForm(_client, endpointOf(tool), std::move(f));
+    const Json reply = co_await posting;
+    co_return readImproveResult(normalizeImproveReply(reply));
+}
+
+QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::removeBackground(ImproveIdentity id, QColor fill,
+                                                                                       QString imageFile,
+                                                                                       BgRemovalMode mode) {
+    Fields o{{QStringLiteral("type"), wireOf(mode)},
+             {QStringLiteral("color_type"), colorTypeOf(mode)},
+             {QStringLiteral("color"), colorText(fill)}};
+    QCoro::Task<ImproveImageResultEntity> running =
+        runTool(ImproveToolType::removeBackground, std::move(id), std::move(imageFile), std::move(o));
+    co_return co_await running;
+}
+
+QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::improveQuality(ImproveIdentity id, bool decompress,
+                                                                                     QString imageFile,
+                                                                                     QualityEnhanceMode mode) {
+    Fields o{{QStringLiteral("mode"), wireOf(mode)}, {QStringLiteral("decompress"), decompressText(decompress)}};
+    QCoro::Task<ImproveImageResultEntity> running =
+        runTool(ImproveToolType::improveQuality, std::move(id), std::move(imageFile), std::move(o));
+    co_return co_await running;
+}
+
+QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::blurBackground(ImproveIdentity id,
+                                                                                     BlurCategory category,
+                                                                                     QString imageFile, BlurLevel level,
+                                                                                     QualityEnhanceMode quality,
+                                                                                     BlurStyle style) {
+    Fields o{{QStringLiteral("mode"), wireOf(quality)},
+             {QStringLiteral("category"), wireOf(category)},
+             {QStringLiteral("level"), wireOf(level)},
+             {QStringLiteral("type"), wireOf(style)}};
+    QCoro::Task<ImproveImageResultEntity> running =
+        runTool(ImproveToolType::blurBackground, std::move(id), std::move(imageFile), std::move(o));
+    co_return co_await running;
+}
+
+QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::aiEdit(ImproveIdentity id, QString imageFile,
+                                                                             QString instruction) {
+    Fields o{{QStringLiteral("instruction"), instruction}};
+    QCoro::Task<ImproveImageResultEntity> running =
+        runTool(ImproveToolType::aiEdit, std::move(id), std::move(imageFile), std::move(o));
+    co_return co_await running;
+}
+
+QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::createImage(ImproveIdentity id, QString prompt) {
+    Fields o{{QStringLiteral("instruction"), prompt}};
+    QCoro::Task<ImproveImageResultEntity> running =
+        runTool(ImproveToolType::createImage, std::move(id), QString(), std::move(o));
+    co_return co_await running;
+}
+
+QCoro::Task<QList<ImproveImageHistoryItemEntity>> GptImproveRemoteDataSourceImpl::fetchHistory(QString userId) {
+    core::FormFields f;
+    f.emplace_back(QStringLiteral("user_id"), text(userId));
+    QCoro::Task<Json> posting = postForm(_client, QStringLiteral("app/get_allimages"), std::move(f));
+    const Json reply = co_await posting;
+    co_return readImproveHistory(reply);
+}
+
+QCoro::Task<ImproveImageDetailEntity> GptImproveRemoteDataSourceImpl::getImageDetail(QString id) {
+    core::FormFields f;
+    f.emplace_back(QStringLiteral("imgid"), text(id));
+    QCoro::Task<Json> posting = postForm(_client, QStringLiteral("app/get_image_url"), std::move(f));
+    const Json reply = co_await posting;
+    co_return readImproveDetail(reply);
+}
+
+QCoro::Task<bool> GptImproveRemoteDataSourceImpl::deleteImage(QString id) {
+    core::FormFields f;
+    f.emplace_back(QStringLiteral("id"), text(id));
+    QCoro::Task<Json> posting = postForm(_client, QStringLiteral("app/del_image_url"), std::move(f));
+    const Json reply = co_await posting;
+    co_return isDeletionConfirmed(reply);
+}
+
+}  // namespace tovik::gpt_improve

@@ -1,0 +1,65 @@
+#pragma once
+// The image-improvement endpoints of the main API: five tools, and the history of creations.
+#include "features/gpt_improve/domain/improve_entities.h"
+#include "features/gpt_improve/domain/improve_options.h"
+
+#include <QCoroTask>
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+namespace tovik::core {
+class IApiClient;
+}
+
+namespace tovik::gpt_improve {
+
+// Who asks: sent with every tool request.
+struct ImproveIdentity {
+    QString auth, sub, uid;
+};
+
+class GptImproveRemoteDataSource {
+  public:
+    static constexpr qint64 kMaxImageBytes = 10485760;
+    virtual ~GptImproveRemoteDataSource() = default;
+    virtual QCoro::Task<ImproveImageResultEntity> removeBackground(ImproveIdentity id, QColor fill, QString imageFile,
+                                                                   BgRemovalMode mode) = 0;
+    virtual QCoro::Task<ImproveImageResultEntity> improveQuality(ImproveIdentity id, bool decompress, QString imageFile,
+                                                                 QualityEnhanceMode mode) = 0;
+    virtual QCoro::Task<ImproveImageResultEntity> blurBackground(ImproveIdentity id, BlurCategory category,
+                                                                 QString imageFile, BlurLevel level,
+                                                                 QualityEnhanceMode quality, BlurStyle style) = 0;
+    virtual QCoro::Task<ImproveImageResultEntity> aiEdit(ImproveIdentity id, QString imageFile, QString instruction) = 0;
+    virtual QCoro::Task<ImproveImageResultEntity> createImage(ImproveIdentity id, QString prompt) = 0;
+    virtual QCoro::Task<QList<ImproveImageHistoryItemEntity>> fetchHistory(QString userId) = 0;
+    virtual QCoro::Task<ImproveImageDetailEntity> getImageDetail(QString id) = 0;
+    virtual QCoro::Task<bool> deleteImage(QString id) = 0;
+};
+
+class GptImproveRemoteDataSourceImpl final : public GptImproveRemoteDataSource {
+  public:
+    explicit GptImproveRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> client);
+    QCoro::Task<ImproveImageResultEntity> removeBackground(ImproveIdentity id, QColor fill, QString imageFile,
+                                                           BgRemovalMode mode) override;
+    QCoro::Task<ImproveImageResultEntity> improveQuality(ImproveIdentity id, bool decompress, QString imageFile,
+                                                         QualityEnhanceMode mode) override;
+    QCoro::Task<ImproveImageResultEntity> blurBackground(ImproveIdentity id, BlurCategory category, QString imageFile,
+                                                         BlurLevel level, QualityEnhanceMode quality,
+                                                         BlurStyle style) override;
+    QCoro::Task<ImproveImageResultEntity> aiEdit(ImproveIdentity id, QString imageFile, QString instruction) override;
+    QCoro::Task<ImproveImageResultEntity> createImage(ImproveIdentity id, QString prompt) override;
+    QCoro::Task<QList<ImproveImageHistoryItemEntity>> fetchHistory(QString userId) override;
+    QCoro::Task<ImproveImageDetailEntity> getImageDetail(QString id) override;
+    QCoro::Task<bool> deleteImage(QString id) override;
+
+  private:
+    using Fields = std::vector<std::pair<QString, QString>>;
+    // One tool request: identity, the image part when `imageFile` is set, then `options`.
+    QCoro::Task<ImproveImageResultEntity> runTool(ImproveToolType tool, ImproveIdentity id, QString imageFile,
+                                                  Fields options);
+    std::shared_ptr<core::IApiClient> _client;
+};
+
+}  // namespace tovik::gpt_improve

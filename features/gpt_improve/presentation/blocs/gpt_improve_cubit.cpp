@@ -1,0 +1,366 @@
+#include "features/gpt_improve/presentation/blocs/gpt_improve_cubit.h"
+
+#include "core/errors/exceptions.h"
+#include "platform/text/trim.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace tovik::gpt_improve {
+namespace {
+
+const QString kNoImage = QStringLiteral("Please select or upload an image first");
+
+// Server texts are cut before they reach a snack bar: a reply may carry megabytes of text.
+QString shown(const QString& text) {
+    constexpr qsizetype kMax = 300;
+    return text.size() > kMax ? text.left(kMax) + QChar(0x2026) : text;
+}
+
+QString errorText(const std::exception_ptr& e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const core::ApiException& a) {
+        return shown(a.message());
+    } catch (const std::exception& x) {
+        return shown(QString::fromUtf8(x.what()));
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+bool nonEmpty(const std::optional<QString>& v) {
+    return v && !v->isEmpty();
+}
+
+}  // namespace
+
+GptImproveCubit::GptImproveCubit(std::shared_ptr<GptImproveRepo> repo, Seams seams)
+    : Cubit(GptImproveState{}), _repo(std::move(repo)), _seams(std::move(seams)) {
+    if (!_seams.fetch) _seams.fetch = plainGet;
+    if (!_seams.nowMs) _seams.nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
+}
+
+GptImproveCubit::~GptImproveCubit() {
+    _lifetime.end();
+}
+
+QCoro::Task<void> GptImproveCubit::close() {
+    _lifetime.end();
+    closeHolder();
+    co_return;
+}
+
+void GptImproveCubit::update(const std::function<void(GptImproveState&)>& change) {
+    if (isClosed()) return;
+    GptImproveState s = state();
+    change(s);
+    emitState(std::move(s));
+}
+
+void GptImproveCubit::fail(const QString& message) {
+    update([&](GptImproveState& s) { s.errorMessage = message; });
+}
+
+void GptImproveCubit::selectTool(ImproveToolType tool) {
+    update([&](GptImproveState& s) {
+        s.selectedTool = tool;
+        s.errorMessage.reset();
+        s.successMessage.reset();
+    });
+}
+
+void GptImproveCubit::updateBgRemovalMode(BgRemovalMode mode) {
+    update([&](GptImproveState& s) { s.bgRemovalMode = mode; });
+}
+void GptImproveCubit::updateSelectedFillColor(const QColor& color) {
+    update([&](GptImproveState& s) { s.selectedFillColor = color; });
+}
+void GptImproveCubit::updateQualityMode(QualityEnhanceMode mode) {
+    update([&](GptImproveState& s) { s.qualityMode = mode; });
+}
+void GptImproveCubit::toggleDecompressArtifacts(bool on) {
+    update([&](GptImproveState& s) { s.decompressArtifacts = on; });
+}
+void GptImproveCubit::updateBlurCategory(BlurCategory v) {
+    update([&](GptImproveState& s) { s.blurCategory = v; });
+}
+void GptImproveCubit::updateBlurLevel(BlurLevel v) {
+    update([&](GptImproveState& s) { s.blurLevel = v; });
+}
+void GptImproveCubit::updateBlurStyle(BlurStyle v) {
+    update([&](GptImproveState& s) { s.blurStyle = v; });
+}
+void GptImproveCubit::updateAiEditPrompt(const QString& text) {
+    update([&](GptImproveState& s) { s.aiEditPrompt = text; });
+}
+void GptImproveCubit::updateCreateImagePrompt(const QString& text) {
+    update([&](GptImproveState& s) { s.createImagePrompt = text; });
+}
+
+void GptImproveCubit::takeNewImage(const QString& path) {
+    update([&](GptImproveState& s) {
+        s.selectedImageFile = path;
+        s.originalImageUrl.reset();
+        s.resultImageUrl.reset();
+        s.activeHistoryId.reset();
+        s.isComparing = false;
+    });
+}
+
+void GptImproveCubit::handleDroppedFiles(const QStringList& paths) {
+    if (paths.isEmpty()) return fail(QStringLiteral("Please drop a valid image file"));
+    const QString& path = paths.first();
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString ext = (dot < 0 ? path : path.mid(dot + 1)).toLower();
+    static const QStringList kAccepted{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+                                       QStringLiteral("webp"), QStringLiteral("heic")};
+    if (!kAccepted.contains(ext)) return fail(QStringLiteral("Supported formats: JPG, PNG, WEBP, HEIC (max 10MB)"));
+    // Only regular files (after links): a FIFO or a device would block or never end when read.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return fail(QStringLiteral("Please drop a valid image file"));
+    if (st.st_size > kMaxImageBytes) return fail(QStringLiteral("File too large! Maximum allowed size is 10MB"));
+    takeNewImage(path);
+}
+
+QCoro::Task<void> GptImproveCubit::pickImage() {
+    if (!_seams.pickImage) co_return;
+    const auto alive = _lifetime.token();
+    std::optional<QString> picked;
+    QString failure;
+    try {
+        auto onError = [this, alive](const QString& m) {
+            if (alive) fail(m);
+        };
+        QCoro::Task<std::optional<QString>> picking = _seams.pickImage(onError, kMaxImageBytes);
+        picked = co_await picking;
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!alive) co_return;
+    if (!failure.isEmpty()) co_return fail(QStringLiteral("Failed to pick image: ") + failure);
+    if (picked) takeNewImage(*picked);
+}
+
+void GptImproveCubit::clearImage() {
+    update([](GptImproveState& s) {
+        s.selectedImageFile.reset();
+        s.originalImageUrl.reset();
+        s.resultImageUrl.reset();
+        s.activeHistoryId.reset();
+        s.isComparing = false;
+        s.isProcessing = false;
+    });
+}
+
+QCoro::Task<void> GptImproveCubit::applyChanges() {
+    const GptImproveState start = state();
+    if (start.isProcessing || start.isDeleting) co_return;
+    const ImproveToolType tool = start.selectedTool;
+    if (takesImage(tool) && !start.selectedImageFile && !nonEmpty(start.originalImageUrl)) co_return fail(kNoImage);
+    if (tool == ImproveToolType::createImage && text::trim(start.createImagePrompt).isEmpty())
+        co_return fail(QStringLiteral("Please enter a prompt to generate an image"));
+    if (tool == ImproveToolType::aiEdit && text::trim(start.aiEditPrompt).isEmpty())
+        co_return fail(QStringLiteral("Please enter instructions for the AI edit"));
+    update([](GptImproveState& s) {
+        s.isProcessing = true;
+        s.errorMessage.reset();
+        s.successMessage.reset();
+    });
+    if (takesImage(tool) && !start.selectedImageFile) {
+        update([](GptImproveState& s) {
+            s.isProcessing = false;
+            s.errorMessage = kNoImage;
+        });
+        co_return;
+    }
+    const auto alive = _lifetime.token();
+    auto repo = _repo;
+    const QString file = start.selectedImageFile.value_or(QString());
+    std::optional<ImproveImageResultEntity> reply;
+    QString failure;
+    try {
+        std::optional<QCoro::Task<ImproveImageResultEntity>> running;
+        switch (tool) {
+            case ImproveToolType::removeBackground:
+                running.emplace(repo->removeBackground(start.selectedFillColor, file, start.bgRemovalMode));
+                break;
+            case ImproveToolType::improveQuality:
+                running.emplace(repo->improveQuality(start.decompressArtifacts, file, start.qualityMode));
+                break;
+            case ImproveToolType::blurBackground:
+                running.emplace(repo->blurBackground(start.blurCategory, file, start.blurLevel, start.qualityMode,
+                                                     start.blurStyle));
+                break;
+            case ImproveToolType::aiEdit: running.emplace(repo->aiEdit(file, text::trim(start.aiEditPrompt))); break;
+            case ImproveToolType::createImage: running.emplace(repo->createImage(text::trim(start.createImagePrompt))); break;
+        }
+        reply = co_await std::move(*running);
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!alive) co_return;
+    if (!reply) {
+        update([&](GptImproveState& s) {
+            s.isProcessing = false;
+            s.errorMessage = QStringLiteral("Operation failed: ") + failure;
+        });
+        co_return;
+    }
+    const QString error = shown(text::trim(reply->error.value_or(QString())));
+    if (!error.isEmpty() || !nonEmpty(reply->result)) {
+        update([&](GptImproveState& s) {
+            s.isProcessing = false;
+            s.errorMessage = error.isEmpty() ? QStringLiteral("Something went wrong. Please try again.") : error;
+        });
+        co_return;
+    }
+    update([&](GptImproveState& s) {
+        s.isProcessing = false;
+        if (reply->image) s.originalImageUrl = reply->image;
+        s.resultImageUrl = reply->result;
+        s.successMessage = QStringLiteral("Image processed successfully!");
+    });
+    (void)fetchHistory();
+}
+
+QCoro::Task<void> GptImproveCubit::fetchHistory() {
+    update([](GptImproveState& s) { s.isHistoryLoading = true; });
+    const auto alive = _lifetime.token();
+    auto repo = _repo;
+    std::optional<QList<ImproveImageHistoryItemEntity>> list;
+    try {
+        QCoro::Task<QList<ImproveImageHistoryItemEntity>> fetching = repo->fetchHistory();
+        list = co_await fetching;
+    } catch (...) {
+    }
+    if (!alive) co_return;
+    update([&](GptImproveState& s) {
+        s.isHistoryLoading = false;
+        if (list) s.historyList = *list;
+    });
+}
+
+QCoro::Task<void> GptImproveCubit::loadImageFromHistory(QString id) {
+    update([](GptImproveState& s) { s.isProcessing = true; });
+    const auto alive = _lifetime.token();
+    auto repo = _repo;
+    std::optional<ImproveImageDetailEntity> detail;
+    QString failure;
+    try {
+        QCoro::Task<ImproveImageDetailEntity> loading = repo->getImageDetail(std::move(id));
+        detail = co_await loading;
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!alive) co_return;
+    update([&](GptImproveState& s) {
+        s.isProcessing = false;
+        if (!detail) {
+            s.errorMessage = QStringLiteral("Failed to load history image: ") + failure;
+            return;
+        }
+        s.activeHistoryId = detail->id;
+        s.selectedTool = toolFromActionCode(detail->type);
+        // The entry's own pictures, also when it lacks one: another entry's picture must not stay
+        // on the canvas (Download would save it under this entry).
+        s.originalImageUrl = detail->imgPath;
+        s.resultImageUrl = detail->resultImgPath;
+        s.selectedImageFile.reset();
+        s.isComparing = false;
+    });
+}
+
+QCoro::Task<void> GptImproveCubit::deleteImageFromHistory(QString id) {
+    update([](GptImproveState& s) { s.isDeleting = true; });
+    const auto alive = _lifetime.token();
+    auto repo = _repo;
+    std::optional<bool> confirmed;
+    QString failure;
+    try {
+        QCoro::Task<bool> deleting = repo->deleteImage(id);
+        confirmed = co_await deleting;
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!alive) co_return;
+    update([&](GptImproveState& s) {
+        s.isDeleting = false;
+        if (!confirmed) {
+            s.errorMessage = QStringLiteral("Failed to delete image: ") + failure;
+        } else if (!*confirmed) {
+            s.errorMessage = QStringLiteral("Failed to delete image. Please try again.");
+        } else {
+            s.historyList.erase(std::remove_if(s.historyList.begin(), s.historyList.end(),
+                                               [&](const ImproveImageHistoryItemEntity& e) { return e.id == id; }),
+                                s.historyList.end());
+            s.successMessage = QStringLiteral("Image deleted from history");
+            if (s.activeHistoryId == id) {
+                s.activeHistoryId.reset();
+                s.resultImageUrl.reset();
+            }
+        }
+    });
+}
+
+void GptImproveCubit::toggleCompare() {
+    if (!state().canCompare()) return;
+    update([](GptImproveState& s) { s.isComparing = !s.isComparing; });
+}
+
+void GptImproveCubit::updateComparePosition(double position) {
+    update([&](GptImproveState& s) { s.comparePosition = std::clamp(position, 0.0, 1.0); });
+}
+
+void GptImproveCubit::toggleHistoryDrawer() {
+    update([](GptImproveState& s) { s.isHistoryDrawerOpen = !s.isHistoryDrawerOpen; });
+}
+
+QCoro::Task<void> GptImproveCubit::downloadResult() {
+    const std::optional<QString> url = state().resultImageUrl;
+    if (!nonEmpty(url)) co_return fail(QStringLiteral("No processed image available to download"));
+    const auto alive = _lifetime.token();
+    const QString prefix = QStringLiteral("Failed to download image: ");
+    QString failure;
+    std::optional<QString> saved;
+    try {
+        QCoro::Task<PlainDownload> fetching = _seams.fetch(*url, kMaxDownloadBytes);
+        const PlainDownload got = co_await fetching;
+        if (!got.error.isEmpty()) {
+            failure = shown(got.error);
+        } else if (got.status != 200) {
+            failure = QStringLiteral("Exception: Download HTTP error: %1").arg(got.status);
+        } else {
+            // Named by what the bytes are, not by a fixed type.
+            const PictureKind kind = pictureKindOf(got.bytes);
+            if (kind.suffix.isEmpty()) {
+                failure = QStringLiteral("the file is not a picture");
+            } else if (!_seams.save) {
+                failure = QStringLiteral("saving is not available");
+            } else {
+                QCoro::Task<std::optional<QString>> saving =
+                    _seams.save(got.bytes, kind.suffix, QStringLiteral("improved_image_%1").arg(_seams.nowMs()));
+                saved = co_await saving;
+                if (!saved) failure = QStringLiteral("the file could not be written");
+            }
+        }
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!alive) co_return;
+    if (!failure.isEmpty()) co_return fail(prefix + failure);
+    update([](GptImproveState& s) { s.successMessage = QStringLiteral("Image saved to downloads!"); });
+}
+
+void GptImproveCubit::clearMessages() {
+    update([](GptImproveState& s) {
+        s.errorMessage.reset();
+        s.successMessage.reset();
+    });
+}
+
+}  // namespace tovik::gpt_improve

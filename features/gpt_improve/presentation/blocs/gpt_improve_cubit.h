@@ -1,0 +1,69 @@
+#pragma once
+// The image-improvement page's state holder: drop and pick checks, tool runs, comparison,
+// saving the result into Downloads, and the history. The picker, the plain download and the
+// file saving are seams.
+#include "features/gpt_improve/data/photo_bytes.h"
+#include "features/gpt_improve/domain/gpt_improve_repo.h"
+#include "features/gpt_improve/presentation/blocs/gpt_improve_state.h"
+#include "platform/async/lifetime_guard.h"
+#include "platform/bloc/cubit.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace tovik::gpt_improve {
+
+class GptImproveCubit final : public Cubit<GptImproveState> {
+  public:
+    static constexpr qint64 kMaxImageBytes = 10485760;
+    static constexpr qint64 kMaxDownloadBytes = 25LL * 1024 * 1024;
+    struct Seams {
+        // A picked image path (at most `maxBytes`); problems go to `onError`; none when cancelled.
+        std::function<QCoro::Task<std::optional<QString>>(std::function<void(const QString&)> onError, qint64 maxBytes)>
+            pickImage;
+        std::function<QCoro::Task<PlainDownload>(QString url, qint64 limit)> fetch;  // plainGet when absent
+        // Writes the bytes as "name.suffix" under a name not yet taken; the saved path or none.
+        std::function<QCoro::Task<std::optional<QString>>(QByteArray bytes, QString suffix, QString name)> save;
+        std::function<qint64()> nowMs;
+    };
+    explicit GptImproveCubit(std::shared_ptr<GptImproveRepo> repo, Seams seams = {});
+    ~GptImproveCubit() override;
+
+    void selectTool(ImproveToolType tool);
+    void updateBgRemovalMode(BgRemovalMode mode);
+    void updateSelectedFillColor(const QColor& color);
+    void updateQualityMode(QualityEnhanceMode mode);
+    void toggleDecompressArtifacts(bool on);
+    void updateBlurCategory(BlurCategory v);
+    void updateBlurLevel(BlurLevel v);
+    void updateBlurStyle(BlurStyle v);
+    void updateAiEditPrompt(const QString& text);
+    void updateCreateImagePrompt(const QString& text);
+    // Local paths; only the first is examined.
+    void handleDroppedFiles(const QStringList& paths);
+    QCoro::Task<void> pickImage();
+    void clearImage();
+    QCoro::Task<void> applyChanges();
+    QCoro::Task<void> fetchHistory();
+    QCoro::Task<void> loadImageFromHistory(QString id);
+    QCoro::Task<void> deleteImageFromHistory(QString id);
+    void toggleCompare();
+    void updateComparePosition(double position);
+    void toggleHistoryDrawer();
+    QCoro::Task<void> downloadResult();
+    void clearMessages();
+    QCoro::Task<void> close() override;
+
+  private:
+    void update(const std::function<void(GptImproveState&)>& change);
+    void takeNewImage(const QString& path);
+    void fail(const QString& message);
+
+    std::shared_ptr<GptImproveRepo> _repo;
+    Seams _seams;
+    LifetimeGuard _lifetime;
+};
+
+}  // namespace tovik::gpt_improve
