@@ -1,0 +1,71 @@
+#include "rovivod_ai/src/widgets/schedule/filter_chip.h"
+
+#include "core/theme/theme_scope.h"
+#include "rovivod_ai/src/widgets/chat/chat_widgets.h"
+#include "ui_kit/src/widgets/tovik_text.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tovik::rovivod_ai {
+
+namespace {
+constexpr int kDot = 7;
+}
+
+FilterChip::FilterChip(QString label, Look look, QWidget* parent)
+    : QAbstractButton(parent), _label(std::move(label)), _look(look) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(_label);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void FilterChip::setSelected(bool selected) {
+    if (_selected == selected) return;
+    _selected = selected;
+    update();
+}
+
+void FilterChip::setCount(std::optional<int> count) {
+    if (_count == count) return;
+    _count = count;
+    updateGeometry();
+    update();
+}
+
+QString FilterChip::caption() const {
+    return _count ? QStringLiteral("%1 (%2)").arg(_label).arg(*_count) : _label;
+}
+
+QSize FilterChip::sizeHint() const {
+    const ui::AppTextStyle style = chat::chatTextStyle(this, 12, 600, QColor());
+    const double w = ui::textWidth(caption(), style) + 24 + (_look.dot ? kDot + 6 : 0);
+    return {int(std::ceil(w)), 30};
+}
+
+void FilterChip::paintEvent(QPaintEvent*) {
+    const auto scheme = core::ThemeScope::refOf(this)->scheme;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath pill;
+    pill.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    QColor fill = _selected ? _look.selectedFill : QColor(Qt::transparent);
+    if (!isEnabled() && _selected) fill.setAlphaF(0.5f);
+    p.fillPath(pill, fill);
+    if (!_selected) p.strokePath(pill, QPen(scheme.outlineVariant, 1));
+    QColor ink = _selected ? scheme.onPrimary : scheme.onSurface;
+    if (!isEnabled()) ink.setAlphaF(0.5f);
+    double x = 12;
+    if (_look.dot) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(_selected ? scheme.onPrimary : *_look.dot);
+        p.drawEllipse(QRectF(x, (height() - kDot) / 2.0, kDot, kDot));
+        x += kDot + 6;
+    }
+    const ui::AppTextStyle style = chat::chatTextStyle(this, 12, 600, ink);
+    ui::paintSingleLine(p, QRectF(x, 0, width() - x - 12, height()), caption(), style, ink, Qt::AlignVCenter | Qt::AlignLeft);
+}
+
+}  // namespace tovik::rovivod_ai

@@ -1,0 +1,121 @@
+#include "rovivod_ai/src/widgets/schedule/schedule_pickers.h"
+
+#include "core/theme/theme_scope.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/dialogs/tovik_app_dialog.h"
+#include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/modal_route.h"
+
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tovik::rovivod_ai {
+
+namespace {
+
+QColor withAlpha(QColor c, double a) {
+    c.setAlphaF(float(a));
+    return c;
+}
+
+QString selectionSheet(const SchedulePickerTheme& theme) {
+    return u"selection-background-color: %1; selection-color: %2;"_s.arg(theme.selection.name(QColor::HexArgb),
+                                                                         theme.accent.name(QColor::HexArgb));
+}
+
+// Cancel and the confirm button under a picker; the confirm button closes its route with what
+// `value` reads at that moment.
+QWidget* pickerActions(QWidget* content, std::function<std::any()> value) {
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 8, 0, 0);
+    h->setSpacing(8);
+    h->addStretch(1);
+    ui::TovikAppButton::Options o;
+    o.expand = false;
+    o.labelStyle = ui::AppTheme::textStylesOrCompact(content).text14;
+    auto* cancel = ui::TovikAppButton::text(u"Cancel"_s, [content] { ui::popRoute(content); }, o);
+    auto* ok = ui::TovikAppButton::text(u"OK"_s, [content, value] { ui::popRoute(content, value()); }, o);
+    cancel->setObjectName(u"pickerCancel"_s);
+    ok->setObjectName(u"pickerConfirm"_s);
+    h->addWidget(cancel);
+    h->addWidget(ok);
+    return row;
+}
+
+}  // namespace
+
+SchedulePickerTheme scheduleDatePickerTheme(const QWidget* context) {
+    const QColor c = core::ThemeScope::refOf(context)->scheme.onSurface;
+    return {c, withAlpha(c, 0.20)};
+}
+
+SchedulePickerTheme scheduleTimePickerTheme(const QWidget* context) {
+    const QColor c = core::ThemeScope::refOf(context)->scheme.onPrimary;
+    return {c, withAlpha(c, 0.35)};
+}
+
+QCoro::Task<std::optional<QDate>> pickScheduleDate(QWidget* context, QDate initial, QDate first, QDate last,
+                                                   SchedulePickerTheme theme) {
+    const std::function<QWidget*()> builder = [context, initial, first, last, theme]() -> QWidget* {
+        auto* body = new QWidget;
+        body->setObjectName(u"scheduleDatePicker"_s);
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* calendar = new QCalendarWidget(body);
+        calendar->setObjectName(u"scheduleCalendar"_s);
+        calendar->setDateRange(first, last);
+        // A stored day before today opens on today: the picker offers no earlier day.
+        calendar->setSelectedDate(initial < first ? first : (initial > last ? last : initial));
+        calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        calendar->setGridVisible(false);
+        calendar->setStyleSheet(selectionSheet(theme));
+        QFont f = calendar->font();
+        f.setPixelSize(int(ui::AppTheme::textStylesOrCompact(context).text12.size()));
+        calendar->setFont(f);
+        column->addWidget(calendar);
+        column->addWidget(pickerActions(body, [calendar] { return std::any(calendar->selectedDate()); }));
+        ui::TovikAppDialog::Options o;
+        o.title = u"Select date"_s;
+        o.content = body;
+        o.maxWidth = 360;
+        o.inset = QMargins(16, 16, 16, 12);
+        return new ui::TovikAppDialog(std::move(o));
+    };
+    const std::optional<std::any> result = co_await ui::TovikAppDialog::show(context, builder);
+    co_return ui::routeValue<QDate>(result);
+}
+
+QCoro::Task<std::optional<QTime>> pickScheduleTime(QWidget* context, QTime initial, SchedulePickerTheme theme) {
+    const std::function<QWidget*()> builder = [context, initial, theme]() -> QWidget* {
+        auto* body = new QWidget;
+        body->setObjectName(u"scheduleTimePicker"_s);
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* edit = new QTimeEdit(initial, body);
+        edit->setObjectName(u"scheduleTimeEdit"_s);
+        edit->setDisplayFormat(u"hh:mm AP"_s);
+        edit->setStyleSheet(selectionSheet(theme));
+        QFont f = edit->font();
+        f.setPixelSize(int(ui::AppTheme::textStylesOrCompact(context).text20.size()));
+        edit->setFont(f);
+        edit->setMinimumHeight(48);
+        column->addWidget(edit);
+        column->addWidget(pickerActions(body, [edit] { return std::any(edit->time()); }));
+        ui::TovikAppDialog::Options o;
+        o.title = u"Select time"_s;
+        o.content = body;
+        o.maxWidth = 320;
+        o.inset = QMargins(16, 16, 16, 12);
+        return new ui::TovikAppDialog(std::move(o));
+    };
+    const std::optional<std::any> result = co_await ui::TovikAppDialog::show(context, builder);
+    co_return ui::routeValue<QTime>(result);
+}
+
+}  // namespace tovik::rovivod_ai

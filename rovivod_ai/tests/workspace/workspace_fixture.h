@@ -1,0 +1,54 @@
+// The workspace views against the stand-in: the agent service's routes on loopback, the real
+// repository and use cases over it.
+#pragma once
+
+#include "rovivod_ai/src/domain/usecases/rovivod_ai_use_cases.h"
+#include "rovivod_ai/tests/client_test_support.h"
+#include "ui_kit/src/widgets/modal_route.h"
+
+#include <QAbstractButton>
+#include <QTest>
+#include <QWidget>
+
+namespace tovik::rovivod_ai::testsupport {
+
+struct WorkspaceFixture : AgentServiceFixture {
+    std::shared_ptr<GetScheduledTasksUseCase> listTasks;
+    std::shared_ptr<CreateScheduledTaskUseCase> createTask;
+    std::shared_ptr<EditScheduledTaskUseCase> editTask;
+    std::shared_ptr<UpdateScheduledTaskUseCase> updateTask;
+    std::shared_ptr<GetScheduleAgentDetailsUseCase> agentDetails;
+    std::unique_ptr<QWidget> window;
+
+    void SetUp() override {
+        AgentServiceFixture::SetUp();
+        listTasks = std::make_shared<GetScheduledTasksUseCase>(repository);
+        createTask = std::make_shared<CreateScheduledTaskUseCase>(repository);
+        editTask = std::make_shared<EditScheduledTaskUseCase>(repository);
+        updateTask = std::make_shared<UpdateScheduledTaskUseCase>(repository);
+        agentDetails = std::make_shared<GetScheduleAgentDetailsUseCase>(repository);
+        window = std::make_unique<QWidget>();
+        window->resize(1100, 800);
+        window->show();
+    }
+    void TearDown() override {
+        window.reset();
+        test::settle();
+        AgentServiceFixture::TearDown();
+    }
+    // The top modal route of the window, or null.
+    ui::ModalRoute* topRoute() const {
+        const QList<ui::ModalRoute*> routes = ui::ModalRoute::routesOf(window.get());
+        return routes.isEmpty() ? nullptr : routes.last();
+    }
+    template <typename T>
+    static T* find(QWidget* in, const char* name) {
+        return in ? in->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    }
+    static void click(QAbstractButton* b) {
+        ASSERT_TRUE(b);
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    }
+};
+
+}  // namespace tovik::rovivod_ai::testsupport
