@@ -4,6 +4,8 @@
 #include "features/explore_gpt/presentation/explore_gpt_cubit.h"
 #include "features/explore_gpt/views/explore_gpt_page.h"
 #include "testing/helpers/event_loop.h"
+#include "ui_kit/components/app_bar/tovik_app_bar.h"
+#include "ui_kit/src/widgets/modal_route.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -69,6 +71,35 @@ TEST(ExploreGpt, PageCardsTapsAndTheDriveSection) {
     test::settle();
     EXPECT_TRUE(page->isCompact());
     EXPECT_TRUE(page->grab().save(dir + QStringLiteral("/explore-compact.png")));
+    delete page;
+    test::runSync(general->close());
+}
+
+TEST(ExploreGpt, TheAppBarFollowsTheLayoutAndTheDriveDialogGrowsIn) {
+    auto general = std::make_shared<core::GeneralCubit>();
+    auto* page = new ExploreGptPage(std::make_shared<ExploreGptCubit>(general), [](const QString&, std::any) {});
+    page->resize(1100, 800);
+    page->show();
+    test::settle();
+    auto* wide = page->findChild<ui::TovikAppBar*>("explore-app-bar");
+    auto* compact = page->findChild<ui::TovikAppBar*>("explore-app-bar-compact");
+    ASSERT_TRUE(wide && compact);
+    EXPECT_TRUE(wide->isVisible() && wide->hasDescription());
+    EXPECT_FALSE(compact->isVisible());
+    page->resize(599, 820);
+    test::settle();
+    EXPECT_TRUE(compact->isVisible());
+    EXPECT_FALSE(wide->isVisible());
+
+    page->openTool(GptToolItem::catalog()[0]);
+    auto* route = page->window()->findChild<ui::ModalRoute*>();
+    ASSERT_TRUE(route);
+    EXPECT_LT(route->contentScale(), 0.96);
+    EXPECT_LT(route->contentOpacity(), 0.2);
+    ASSERT_TRUE(test::spinUntil([&] { return route->contentScale() == 1.0; }));
+    EXPECT_EQ(route->contentOpacity(), 1.0);
+    EXPECT_EQ(route->content()->graphicsEffect(), nullptr);  // standing, it draws directly
+    route->close();
     delete page;
     test::runSync(general->close());
 }

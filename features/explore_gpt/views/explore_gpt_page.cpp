@@ -3,6 +3,7 @@
 #include "core/routes/app_router.h"
 #include "platform/router/router.h"
 #include "core/theme/theme_scope.h"
+#include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/buttons/tovik_round_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QTextLayout>
@@ -50,9 +50,13 @@ class IconTile : public QWidget {
         p.setPen(Qt::NoPen);
         p.setBrush(g);
         p.drawRoundedRect(rect(), 14, 14);
-        p.setPen(Qt::white);
-        p.setFont(ui::AppTypography::textStyle(700, 20, 1, 0).font());
-        p.drawText(rect(), Qt::AlignCenter, _item.title.left(1));
+        if (!_item.iconAsset.isEmpty()) {
+            ui::TovikIcon::svg(_item.iconAsset).paint(p, QRectF(rect()), 24, Qt::white);
+        } else {
+            p.setPen(Qt::white);
+            p.setFont(ui::AppTypography::textStyle(700, 20, 1, 0).font());
+            p.drawText(rect(), Qt::AlignCenter, _item.title.left(1));
+        }
     }
 
   private:
@@ -78,14 +82,43 @@ QString elidedLines(const QString& text, const QFont& font, int width, int lines
     return out;
 }
 
+// An outlined card with a faint shadow, in the theme's colours at paint time so a theme switch
+// needs no rebuild.
+class ExploreCard final : public QAbstractButton {
+  public:
+    explicit ExploreCard(QWidget* parent) : QAbstractButton(parent) {
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto& scheme = core::ThemeScope::of(this).scheme;
+        const QRectF box = QRectF(rect()).adjusted(1.5, 1, -1.5, -3);
+        for (int i = 1; i <= 2; ++i) {  // the shadow, two soft steps below the card
+            QColor s = scheme.shadow;
+            s.setAlphaF(0.035);
+            p.setPen(Qt::NoPen);
+            p.setBrush(s);
+            p.drawRoundedRect(box.translated(0, i), 18, 18);
+        }
+        p.setBrush(scheme.brightness == core::Brightness::dark ? scheme.surfaceContainer
+                                                               : scheme.surfaceContainerLowest);
+        QColor border = scheme.outlineVariant;
+        if (underMouse() || hasFocus()) border = scheme.outline;
+        p.setPen(QPen(border, 1));
+        p.drawRoundedRect(box, 18, 18);
+    }
+};
+
 QWidget* card(const GptToolItem& item, int width, QWidget* parent, std::function<void()> onTap) {
-    auto* c = new QPushButton(parent);
+    auto* c = new ExploreCard(parent);
     c->setObjectName(QStringLiteral("explore-gpt-card"));
     c->setProperty("toolId", item.id);
     c->setAccessibleName(item.title);
     c->setFixedSize(width, 195);
-    c->setStyleSheet(QStringLiteral(
-        "QPushButton#explore-gpt-card{background:white;border:1px solid #e4e4ea;border-radius:18px;}"));
     auto* col = new QVBoxLayout(c);
     col->setContentsMargins(14, 14, 14, 14);
     col->setSpacing(8);
@@ -104,7 +137,7 @@ QWidget* card(const GptToolItem& item, int width, QWidget* parent, std::function
     d->setText(elidedLines(item.description, d->font(), width - 28, 3));
     col->addWidget(d);
     col->addStretch();
-    QObject::connect(c, &QPushButton::clicked, c, std::move(onTap));
+    QObject::connect(c, &QAbstractButton::clicked, c, std::move(onTap));
     return c;
 }
 
@@ -124,6 +157,24 @@ class CloudDisc final : public QWidget {
         p.drawEllipse(rect());
         ui::TovikIcon::material(icons::cloudUpload).paint(p, QRectF(rect()), 36, Qt::white);
     }
+};
+
+// The small dot before the compact header's caption.
+class Dot final : public QWidget {
+  public:
+    Dot(QColor color, QWidget* parent) : QWidget(parent), _color(color) { setFixedSize(6, 6); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(_color);
+        p.drawEllipse(rect());
+    }
+
+  private:
+    QColor _color;
 };
 
 }  // namespace
@@ -193,7 +244,8 @@ QCoro::Task<void> showGptDriveDialog(QWidget* context, std::function<void(int, Q
         o.radius = 28;
         return static_cast<QWidget*>(new ui::TovikAppDialog(o));
     };
-    QCoro::Task<std::optional<std::any>> shown = ui::TovikAppDialog::show(context, builder, true);
+    // It fades in while it grows from 94 % to its full size.
+    QCoro::Task<std::optional<std::any>> shown = ui::TovikAppDialog::show(context, builder, true, 0.94);
     const std::optional<std::any> result = co_await shown;
     if (!result || result->type() != typeid(int)) co_return;
     const int index = std::any_cast<int>(*result);
@@ -210,23 +262,43 @@ ExploreGptPage::ExploreGptPage(std::shared_ptr<ExploreGptCubit> cubit,
         _push = [](const QString& location, std::any extra) {
             if (auto* r = core::AppRouter::router()) r->push(location, std::move(extra));
         };
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(20, 16, 20, 16);
-    col->setSpacing(8);
-    col->addWidget(text(QStringLiteral("Explore GPTs"), 700, 22, QStringLiteral("explore-title"), this));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
     const QString tagline =
         QStringLiteral("Explore powerful tools that elevate your workflow, organize work, and adapt to you.");
-    _description = text(tagline, 400, 13, QStringLiteral("explore-description"), this);
-    _description->setWordWrap(true);
-    col->addWidget(_description);
+    {
+        ui::TovikAppBar::Options bar;
+        bar.title = QStringLiteral("Explore GPTs");
+        _compactBar = new ui::TovikAppBar(bar, this);
+        _compactBar->setObjectName(QStringLiteral("explore-app-bar-compact"));
+        bar.description = tagline;
+        bar.horizontalInset = 32;
+        _wideBar = new ui::TovikAppBar(bar, this);
+        _wideBar->setObjectName(QStringLiteral("explore-app-bar"));
+        outer->addWidget(_compactBar);
+        outer->addWidget(_wideBar);
+    }
+    auto* col = new QVBoxLayout;
+    col->setContentsMargins(20, 8, 20, 16);
+    col->setSpacing(8);
+    outer->addLayout(col, 1);
     _header = new QWidget(this);
     auto* hcol = new QVBoxLayout(_header);
     hcol->setContentsMargins(0, 4, 0, 4);
-    auto* caption =
-        text(QStringLiteral("●  NEXT-GEN INTELLIGENCE"), 600, 11, QStringLiteral("explore-caption"), _header);
-    caption->setStyleSheet(
-        QStringLiteral("color:%1;letter-spacing:1px;").arg(GptToolItem::catalog()[0].accentColor.name()));
-    hcol->addWidget(caption);
+    const QColor accent = GptToolItem::catalog()[0].accentColor;
+    auto* captionRow = new QHBoxLayout;
+    captionRow->setSpacing(8);
+    auto* dot = new Dot(accent, _header);
+    captionRow->addWidget(dot, 0, Qt::AlignVCenter);
+    auto* caption = text(QStringLiteral("NEXT-GEN INTELLIGENCE"), 600, 11, QStringLiteral("explore-caption"), _header);
+    QFont spaced = caption->font();
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+    caption->setFont(spaced);
+    caption->setStyleSheet(QStringLiteral("color:%1;").arg(accent.name()));
+    captionRow->addWidget(caption);
+    captionRow->addStretch();
+    hcol->addLayout(captionRow);
     auto* headline = text(tagline, 600, 16, QStringLiteral("explore-headline"), _header);
     headline->setWordWrap(true);
     hcol->addWidget(headline);
@@ -268,14 +340,15 @@ void ExploreGptPage::chooseDriveSection(int index, const QString& category) {
 
 void ExploreGptPage::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    _description->setVisible(!isCompact());
+    _wideBar->setVisible(!isCompact());
+    _compactBar->setVisible(isCompact());
     _header->setVisible(isCompact());
     rebuild();
 }
 
 void ExploreGptPage::rebuild() {
     const bool compact = isCompact();
-    const int available = std::max(200, width() - 40 - 16);
+    const int available = std::max(200, width() - 40 - 16);  // the page's margins and a scroll bar
     const int gap = compact ? 12 : 16;
     const int columns = compact ? 2 : std::max(1, (available + gap) / (280 + gap));
     const int cardWidth = std::min(compact ? 10000 : 280, (available - (columns - 1) * gap) / columns);

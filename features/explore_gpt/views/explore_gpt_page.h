@@ -11,8 +11,11 @@
 #include <functional>
 
 class QGridLayout;
-class QLabel;
 class QScrollArea;
+
+namespace tovik::ui {
+class TovikAppBar;
+}
 
 namespace tovik::explore_gpt {
 
@@ -48,7 +51,8 @@ class ExploreGptPage : public QWidget {
 
     std::shared_ptr<ExploreGptCubit> _cubit;
     std::function<void(const QString&, std::any)> _push;
-    QLabel* _description;
+    ui::TovikAppBar* _compactBar;
+    ui::TovikAppBar* _wideBar;
     QWidget* _header;
     QScrollArea* _scroll;
     StreamSubscription _states;

@@ -185,10 +185,12 @@ void TovikAppDialog::paintEvent(QPaintEvent*) {
 }
 
 QCoro::Task<std::optional<std::any>> TovikAppDialog::show(QWidget* context, std::function<QWidget*()> builder,
-                                                          bool barrierDismissible) {
-    ModalRoute* route = ModalRoute::push(
-        context, builder(),
-        ModalRoute::Options{.barrierColor = QColor(0, 0, 0, 128), .barrierDismissible = barrierDismissible});
+                                                          bool barrierDismissible, double enterFromScale) {
+    ModalRoute* route = ModalRoute::push(context, builder(),
+                                         ModalRoute::Options{.barrierColor = QColor(0, 0, 0, 128),
+                                                             .barrierDismissible = barrierDismissible,
+                                                             .enterMs = enterFromScale < 1 ? 220 : 150,
+                                                             .enterFromScale = enterFromScale});
     if (!route) co_return std::nullopt;
     auto completion = route->completion();
     std::optional<std::any> result = co_await *completion;

@@ -45,9 +45,10 @@ class TovikAppDialog : public QWidget {
     const Options& options() const { return _options; }
 
     // Shows the builder's dialog over a black 50 % barrier; completes with the value its route is
-    // closed with, none when dismissed by the barrier or the back key.
+    // closed with, none when dismissed by the barrier or the back key. Below 1, `enterFromScale`
+    // makes the dialog fade in while it grows from that scale.
     static QCoro::Task<std::optional<std::any>> show(QWidget* context, std::function<QWidget*()> builder,
-                                                     bool barrierDismissible = true);
+                                                     bool barrierDismissible = true, double enterFromScale = 1);
 
     struct Confirmation {
         QString cancelLabel = QStringLiteral("Cancel");

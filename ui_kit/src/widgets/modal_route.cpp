@@ -4,6 +4,7 @@
 #include "ui_kit/src/theme/app_theme.h"
 
 #include <QApplication>
+#include <QGraphicsEffect>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
@@ -42,6 +43,37 @@ ModalRoute* ModalRoute::push(QWidget* context, QWidget* content, Options options
     return route;
 }
 
+// Draws the content at the route's enter progress: faded and scaled about its centre.
+class EnterEffect final : public QGraphicsEffect {
+  public:
+    EnterEffect(double fromScale, QObject* parent) : QGraphicsEffect(parent), _fromScale(fromScale) {}
+    void setProgress(double v) {
+        _progress = v;
+        update();
+    }
+    double opacity() const { return _progress; }
+    double scale() const { return _fromScale + (1 - _fromScale) * _progress; }
+
+  protected:
+    void draw(QPainter* painter) override {
+        QPoint offset;
+        const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        const QSizeF size = QSizeF(pm.size()) / pm.devicePixelRatio();
+        const QPointF centre = QPointF(offset) + QPointF(size.width() / 2, size.height() / 2);
+        painter->save();
+        painter->setOpacity(opacity());
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->translate(centre);
+        painter->scale(scale(), scale());
+        painter->drawPixmap(QRectF(QPointF(-size.width() / 2, -size.height() / 2), size), pm, QRectF(pm.rect()));
+        painter->restore();
+    }
+
+  private:
+    double _fromScale;
+    double _progress = 0;
+};
+
 ModalRoute::ModalRoute(QWidget* host, QWidget* content, Options options)
     : QWidget(host),
       _host(host),
@@ -64,8 +96,18 @@ ModalRoute::ModalRoute(QWidget* host, QWidget* content, Options options)
         _enter->setEndValue(1.0);
         _enter->setDuration(_options.enterMs);
         _enter->setEasingCurve(QEasingCurve::OutCubic);
+        if (_content && _options.enterFromScale < 1) {
+            _enterEffect = new EnterEffect(_options.enterFromScale, _content);
+            _content->setGraphicsEffect(_enterEffect);
+            connect(_enter, &QAbstractAnimation::finished, this, [this] {
+                // Standing content draws directly again (an effect renders it off screen).
+                if (_content) _content->setGraphicsEffect(nullptr);
+                _enterEffect = nullptr;
+            });
+        }
         connect(_enter, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
             _progress = v.toDouble();
+            if (_enterEffect) _enterEffect->setProgress(_progress);
             relayout();
             update();
         });
@@ -150,6 +192,14 @@ bool ModalRoute::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _host && event->type() == QEvent::Resize) relayout();
     if (watched == _host && event->type() == QEvent::LayoutRequest) relayout();
     return QWidget::eventFilter(watched, event);
+}
+
+double ModalRoute::contentOpacity() const {
+    return _enterEffect ? _enterEffect->opacity() : 1;
+}
+
+double ModalRoute::contentScale() const {
+    return _enterEffect ? _enterEffect->scale() : 1;
 }
 
 void ModalRoute::paintEvent(QPaintEvent*) {

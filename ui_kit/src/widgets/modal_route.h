@@ -56,6 +56,8 @@ class ModalRoute : public QWidget {
         int verticalInset = 24;  // center: space kept to the host's top and bottom
         int maxWidth = 0;        // 0: the content's own maximum
         int enterMs = 150;
+        // Below 1: the content fades in while it grows from this scale to its full size.
+        double enterFromScale = 1;
     };
 
     // Pushes `content` over the host of `context`; null when there is no host.
@@ -68,6 +70,9 @@ class ModalRoute : public QWidget {
     bool isClosing() const { return _closing; }
     std::shared_ptr<RouteCompletion> completion() const { return _completion; }
     QWidget* content() const { return _content; }
+    // The entering content's opacity and scale now (1 and 1 once it stands).
+    double contentOpacity() const;
+    double contentScale() const;
     const Options& options() const { return _options; }
     void relayout();
 
@@ -91,6 +96,7 @@ class ModalRoute : public QWidget {
     QPointer<QWidget> _previousFocus;
     QVariantAnimation* _enter = nullptr;
     double _progress = 1;
+    class EnterEffect* _enterEffect = nullptr;
     bool _closing = false;
     bool _pressOnBarrier = false;
 };
