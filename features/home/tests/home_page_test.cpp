@@ -2,9 +2,12 @@
 #include "features/home/views/home_page.h"
 #include "features/answer/public/home_prompt_bar.h"
 #include "features/home/presentation/home_quick_actions.h"
+#include "features/home/views/home_visuals.h"
 #include "testing/helpers/event_loop.h"
+#include "ui_kit/components/thinking_orb/thinking_orb.h"
 
 #include <gtest/gtest.h>
+#include <QGraphicsEffect>
 #include <QTextDocument>
 
 namespace tovik::home {
@@ -112,6 +115,62 @@ TEST_F(PageFixture, QuickActionsLandOnAnswerWithTheirPrompt) {
         page.quickActions().reset();
         test::settle();
     }
+}
+
+TEST(HomeBackdrop, BobsSixteenUpAndDownAndSixSideways) {
+    EXPECT_EQ(backdropOffset(0.5), QPointF(-8, 64));
+    EXPECT_EQ(backdropOffset(0), QPointF(-11, 56));
+    EXPECT_EQ(backdropOffset(1), QPointF(-5, 72));
+}
+
+TEST_F(PageFixture, TheOrbFloatsBehindTheContentOnlyWhileTheHomeIsShown) {
+    HomePage page(deps());
+    page.resize(1100, 800);
+    page.show();
+    test::settle();
+    HomeBackdrop* backdrop = page.backdrop();
+    EXPECT_TRUE(backdrop->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QWidget* lowest = nullptr;  // the stacking order is the order of the children
+    for (QObject* child : page.children())
+        if ((lowest = qobject_cast<QWidget*>(child))) break;
+    EXPECT_EQ(lowest, backdrop);
+    EXPECT_TRUE(backdrop->animating());
+    EXPECT_TRUE(backdrop->orb()->isTicking());
+    const QPoint first = backdrop->pos();
+    ASSERT_TRUE(test::spinUntil([&] { return backdrop->pos() != first; }));
+    EXPECT_GE(backdrop->geometry().right(), page.width() - 1);  // at the top right, a little past it
+    EXPECT_LE(backdrop->y(), 72);
+    page.hide();
+    EXPECT_FALSE(backdrop->animating());
+    EXPECT_FALSE(backdrop->orb()->isTicking());
+}
+
+TEST_F(PageFixture, SectionsOpenAndCloseInsteadOfJumping) {
+    HomePage page(deps());
+    page.resize(1100, 800);
+    page.show();
+    test::settle();
+    ASSERT_TRUE(page.findChild<QWidget*>(QStringLiteral("home-suggested-for-you")));
+    // A temporary chat has no "Suggested for you": it closes in place.
+    page.quickActions().toggleIncognito();
+    const auto closingSection = [&] {
+        return static_cast<ClosingSection*>(page.findChild<QWidget*>(QStringLiteral("home-closing-section")));
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return closingSection() != nullptr; }));
+    ClosingSection* closing = closingSection();
+    EXPECT_FALSE(page.findChild<QWidget*>(QStringLiteral("home-suggested-for-you")));
+    EXPECT_FALSE(page.findChild<QWidget*>(QStringLiteral("home-hero"))->graphicsEffect());  // it stayed
+    ASSERT_TRUE(test::spinUntil([&] { return closing->isHidden(); }));
+    EXPECT_EQ(closing->height(), 0);
+    // A chosen action's suggestions open.
+    page.quickActions().selectTool(HomeQuickAction::all()[0]);
+    ASSERT_TRUE(test::spinUntil([&] { return page.findChild<QWidget*>(QStringLiteral("home-suggestions")); }));
+    QWidget* suggestions = page.findChild<QWidget*>(QStringLiteral("home-suggestions"));
+    EXPECT_TRUE(suggestions->graphicsEffect());
+    EXPECT_LT(suggestions->maximumHeight(), suggestions->sizeHint().height());
+    ASSERT_TRUE(test::spinUntil([&] { return !suggestions->graphicsEffect(); }));
+    EXPECT_EQ(suggestions->maximumHeight(), QWIDGETSIZE_MAX);
+    EXPECT_GT(suggestions->height(), 100);
 }
 
 TEST_F(PageFixture, TypedPromptsAndTemporaryChat) {

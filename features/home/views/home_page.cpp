@@ -7,6 +7,7 @@
 #include "features/answer/public/home_prompt_bar.h"
 #include "features/answer/public/home_prompt_cubit.h"
 #include "features/home/presentation/home_quick_actions.h"
+#include "features/home/views/home_visuals.h"
 #include "features/routes/feature_routes.h"
 #include "platform/locator/service_locator.h"
 #include "platform/router/router.h"
@@ -19,6 +20,7 @@
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -102,7 +104,11 @@ HomePage::HomePage(Deps deps, QWidget* parent)
     _scroll->setObjectName(QStringLiteral("home-body"));
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
+    // See-through, so the floating orb behind the content shows.
+    _scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(_scroll, 1);
+    _backdrop = new HomeBackdrop(this);
+    _backdrop->lower();
 
     answer::HomePromptBar::Settings s;
     s.controller = _controller;
@@ -248,35 +254,49 @@ void HomePage::rebuildBody() {
     col->setSpacing(16);
     const Qt::Alignment align = wideGuest ? Qt::AlignHCenter : Qt::AlignLeft;
 
-    if (!(compact && st.selected())) {
-        if (incognito) {
-            col->addWidget(
-                label(QStringLiteral("Temporary Chat"), 600, 13, QStringLiteral("home-greeting"), body), 0,
-                align);
-            col->addWidget(
-                label(QStringLiteral("Temporary Chat"), 700, 34, QStringLiteral("home-hero-title"), body), 0,
-                align);
-            col->addWidget(label(QStringLiteral("Your messages in this chat won’t be saved. Once you close "
-                                                "it, everything disappears."),
-                                 400, 15, QStringLiteral("home-hero-subtitle"), body),
-                           0, align);
-        } else {
-            col->addWidget(label(greetingText(), 500, 15, QStringLiteral("home-greeting"), body), 0, align);
-            col->addWidget(label(QStringLiteral("Your thoughts.\nBetter answers."), 700, 34,
-                                 QStringLiteral("home-hero-title"), body),
-                           0, align);
-            col->addWidget(
-                label(QStringLiteral("Ask, explore, and get instant, reliable answers — powered by AI."), 400,
-                      15, QStringLiteral("home-hero-subtitle"), body),
-                0, align);
-        }
-    }
+    // The sections present before this build, as they looked, to close them in place.
+    const bool animate = std::exchange(_animateSections, false) && _body && _body->isVisible();
+    QHash<QString, QPixmap> closing;
+    if (animate)
+        for (const char* name : {"home-hero", "home-suggestions", "home-suggested-for-you"})
+            if (auto* old = _body->findChild<QWidget*>(QLatin1String(name)); old && old->isVisible())
+                closing.insert(QLatin1String(name), old->grab());
+    const auto opened = [&](QWidget* section) {
+        if (animate && !closing.remove(section->objectName())) revealOpen(section);
+    };
+    const auto closeInPlace = [&](const char* name) {
+        if (const auto it = closing.constFind(QLatin1String(name)); it != closing.constEnd())
+            col->addWidget(new ClosingSection(*it, body));
+    };
 
-    // The texts take the column's width and align themselves, so that wrapped lines get their height.
-    for (auto* l : body->findChildren<QLabel*>()) {
-        if (!l->objectName().startsWith(u"home-")) continue;
-        col->setAlignment(l, Qt::Alignment());
-        l->setAlignment(align);
+    if (!(compact && st.selected())) {
+        auto* hero = new QWidget(body);
+        hero->setObjectName(QStringLiteral("home-hero"));
+        auto* heroCol = new QVBoxLayout(hero);
+        heroCol->setContentsMargins(0, 0, 0, 0);
+        heroCol->setSpacing(16);
+        if (incognito) {
+            heroCol->addWidget(
+                label(QStringLiteral("Temporary Chat"), 600, 13, QStringLiteral("home-greeting"), hero));
+            heroCol->addWidget(
+                label(QStringLiteral("Temporary Chat"), 700, 34, QStringLiteral("home-hero-title"), hero));
+            heroCol->addWidget(label(QStringLiteral("Your messages in this chat won’t be saved. Once you close "
+                                                    "it, everything disappears."),
+                                     400, 15, QStringLiteral("home-hero-subtitle"), hero));
+        } else {
+            heroCol->addWidget(label(greetingText(), 500, 15, QStringLiteral("home-greeting"), hero));
+            heroCol->addWidget(label(QStringLiteral("Your thoughts.\nBetter answers."), 700, 34,
+                                     QStringLiteral("home-hero-title"), hero));
+            heroCol->addWidget(
+                label(QStringLiteral("Ask, explore, and get instant, reliable answers — powered by AI."), 400,
+                      15, QStringLiteral("home-hero-subtitle"), hero));
+        }
+        // The texts take the block's width and align themselves, so that wrapped lines get their height.
+        for (auto* l : hero->findChildren<QLabel*>()) l->setAlignment(align);
+        col->addWidget(hero);
+        opened(hero);
+    } else {
+        closeInPlace("home-hero");
     }
 
     _chipButtons.clear();
@@ -346,6 +366,9 @@ void HomePage::rebuildBody() {
             grid->addWidget(card, 1 + i / columns, i % columns);
         }
         col->addWidget(section);
+        opened(section);
+    } else {
+        closeInPlace("home-suggestions");
     }
 
     const bool showSuggested = !compact && !incognito && st.prompt.isEmpty();
@@ -364,44 +387,15 @@ void HomePage::rebuildBody() {
         const int cardWidth = std::min(220, (available - (columns - 1) * 14) / columns);
         for (int i = 0; i < _suggested->size(); ++i) {
             const HomeSuggestedItem item = _suggested->at(i);
-            auto* card = new QPushButton(section);
-            card->setObjectName(QStringLiteral("suggested-card"));
-            card->setAccessibleName(item.title);
-            card->setAccessibleDescription(item.subtitle);
-            card->setFixedSize(cardWidth, 170);
-            // The header band is the category's tint over the surface, the lower part the surface.
-            const QColor band = scheme.brightness == core::Brightness::dark ? scheme.surfaceContainerHighest
-                                                                            : QColor(0xDF, 0xE6, 0xF5);
-            card->setStyleSheet(
-                QStringLiteral("QPushButton{text-align:left;border:1px solid %1;border-radius:14px;"
-                               "background:qlineargradient(x1:0,y1:0,x2:0,y2:0.64,stop:0 %2,"
-                               "stop:0.63 %3,stop:0.64 %4,stop:1 %4);padding:10px;}"
-                               "QPushButton:focus{border:2px solid %5;}"
-                               "QLabel{color:%6;background:transparent;}")
-                    .arg(scheme.outlineVariant.name(), band.name(), band.lighter(104).name(),
-                         scheme.surface.name(), scheme.primary.name(), scheme.onSurface.name()));
-            ui::FocusRing::setDrawsOwnFocusRing(card);
-            auto* inner = new QVBoxLayout(card);
-            inner->addWidget(label(item.category, 600, 11, QStringLiteral("card-category"), card));
-            inner->addStretch();
-            inner->addWidget(label(item.title, 600, 14, QStringLiteral("card-title"), card));
-            auto* subtitle = label(item.subtitle, 400, 12, QStringLiteral("card-subtitle"), card);
-            subtitle->setStyleSheet(QStringLiteral("color:%1;").arg(scheme.onSurfaceVariant.name()));
-            auto* subtitleRow = new QHBoxLayout;
-            subtitleRow->addWidget(subtitle, 1);
-            auto* badge = new QLabel(card);
-            badge->setPixmap(ui::iconPixmap(ui::TovikIcon::material(ui::MaterialIcons::arrowForwardRounded), 14,
-                                            scheme.onSurfaceVariant, devicePixelRatioF()));
-            badge->setAttribute(Qt::WA_TransparentForMouseEvents);
-            subtitleRow->addWidget(badge);
-            inner->addLayout(subtitleRow);
-            connect(card, &QPushButton::clicked, this,
-                    [this, item] { _quick->selectSuggestedPrompt(item.prompt); });
+            auto* card = new HomeSuggestedCard(item, cardWidth,
+                                               [this, item] { _quick->selectSuggestedPrompt(item.prompt); }, section);
             grid->addWidget(card, 1 + i / columns, i % columns, wideGuest ? Qt::AlignHCenter : Qt::AlignLeft);
         }
         col->addWidget(section, 0, align);
+        opened(section);
         col->addStretch();
     } else {
+        closeInPlace("home-suggested-for-you");
         col->insertStretch(0);
         col->addStretch();
     }
@@ -414,6 +408,7 @@ void HomePage::rebuildBody() {
         frameRow->addWidget(body, 1);
     _body = body;
     _scroll->setWidget(frame);  // deletes the old body
+    frame->setAutoFillBackground(false);  // the scroll area fills it; the orb shows through
     layoutChips();
     _bar->setMaximumWidth(compact ? QWIDGETSIZE_MAX : 740);
     static_cast<QVBoxLayout*>(layout())->setAlignment(_bar, compact ? Qt::Alignment() : Qt::AlignHCenter);
@@ -487,6 +482,7 @@ bool HomePage::eventFilter(QObject* watched, QEvent* event) {
 
 void HomePage::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
+    _backdrop->place();
     const bool wasCompact = e->oldSize().width() >= 0 && e->oldSize().width() < 600;
     if (wasCompact != isCompact() || e->oldSize().width() < 0) {
         rebuildHeader();
@@ -501,7 +497,10 @@ void HomePage::onQuickActions(const HomeQuickActionsState& previous, const HomeQ
         previous.selectedKey != next.selectedKey || previous.isIncognito != next.isIncognito ||
         previous.prompt.isEmpty() != next.prompt.isEmpty() || previous.showAll != next.showAll;
     if (previous.isIncognito != next.isIncognito) rebuildHeader();
-    if (bodyChanged) rebuildBody();
+    if (bodyChanged) {
+        _animateSections = true;
+        rebuildBody();
+    }
     if (previous.prompt == next.prompt && previous.signalId == next.signalId) return;
     if (_controller->toPlainText() != next.prompt) {
         _suppress = true;

@@ -25,6 +25,7 @@ class HomePromptCubit;
 
 namespace tovik::home {
 
+class HomeBackdrop;
 class HomeQuickActionsCubit;
 struct HomeQuickActionsState;
 struct HomeSuggestedItem;
@@ -50,6 +51,7 @@ class HomePage : public QWidget {
 
     HomeQuickActionsCubit& quickActions() const { return *_quick; }
     answer::HomePromptBar* promptBar() const { return _bar; }
+    HomeBackdrop* backdrop() const { return _backdrop; }
     QTextDocument* controller() const { return _controller; }
     bool isCompact() const { return width() < 600; }
     QString greetingText() const;
@@ -76,6 +78,8 @@ class HomePage : public QWidget {
     QTextDocument* _controller;
     bool _suppress = false;
     bool _restylePending = false;
+    bool _animateSections = false;  // the next body build opens and closes its sections
+    HomeBackdrop* _backdrop;
     QWidget* _header;
     QScrollArea* _scroll;
     QWidget* _body = nullptr;
