@@ -19,6 +19,7 @@
 #include "features/settings/settings_registration.h"
 #include "features/gpt_imagine/gpt_imagine_registration.h"
 #include "features/gpt_style/gpt_style_registration.h"
+#include "features/gpt_improve/gpt_improve_registration.h"
 #include "features/gpt_face/gpt_face_registration.h"
 #include "features/gpt_doctor/gpt_doctor_registration.h"
 #include "features/gpt_music/gpt_music_registration.h"
@@ -142,6 +143,7 @@ QCoro::Task<void> bootstrapBlocApp(BootOptions options) {
         routes::registerWebPageRoutes();
         gpt_imagine::registerGptImagineRoutes();
         gpt_style::registerGptStyleRoutes();
+        gpt_improve::registerGptImproveRoutes();
         razaravev::registerRAzaravevRoutes();
         sidebar::registerSidebarShell();
         routes::initializeAppRouter();

@@ -1,0 +1,188 @@
+// The improvement page against the loopback stand-in: the split and stacked arrangements, the
+// history toggle, a dropped photo run through a tool, the comparison slider's limits, two saves of
+// one result, and a history entry opened from the panel. TOVIK_SHOTS_DIR keeps pictures of it.
+#include "core/network/api_client.h"
+#include "core/theme/theme_scope.h"
+#include "features/gpt_improve/gpt_improve_registration.h"
+#include "features/gpt_improve/presentation/pages/gpt_improve_page.h"
+#include "testing/backend/backend.h"
+#include "testing/backend/services/default_routes.h"
+#include "testing/helpers/event_loop.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tovik;
+using namespace tovik::gpt_improve;
+
+namespace {
+
+struct ImprovePage : ::testing::Test {
+    backend::Backend server;
+    QTemporaryDir dir;
+    QString downloads;
+    std::shared_ptr<GptImproveCubit> cubit;
+    std::unique_ptr<GptImprovePage> page;
+    void SetUp() override {
+        backend::registerPhotoRoutes(server);
+        backend::registerAnswerMediaRoutes(server);
+        ASSERT_NE(server.listen(), 0);
+        core::HttpEngineOptions o;
+        o.baseUrl = server.baseUrl();
+        auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), nullptr);
+        auto repo = std::make_shared<GptImproveRepoImpl>(std::make_shared<GptImproveRemoteDataSourceImpl>(client),
+                                                         [] { return false; }, [] { return QStringLiteral("u9"); },
+                                                         [] { return QStringLiteral("u9"); });
+        downloads = dir.filePath(QStringLiteral("Downloads"));
+        GptImproveCubit::Seams seams;
+        seams.save = [this](QByteArray b, QString suffix, QString name) -> QCoro::Task<std::optional<QString>> {
+            co_return saveIntoFolder(downloads, b, suffix, name);
+        };
+        seams.nowMs = [] { return qint64(1765000000000); };
+        cubit = std::make_shared<GptImproveCubit>(repo, seams);
+        page = std::make_unique<GptImprovePage>(cubit);
+    }
+    void show(int w, int h) {
+        page->resize(w, h);
+        page->show();
+        test::spinUntil([&] { return page->isVisible(); });
+        test::settle();
+    }
+    void shoot(const QString& name) {
+        const QString folder = qEnvironmentVariable("TOVIK_SHOTS_DIR");
+        if (folder.isEmpty()) return;
+        QDir().mkpath(folder);
+        test::settle();
+        page->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+    QString photo(const QString& name) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(backend::mediaPicture(5, 420));
+        return path;
+    }
+    void drop(const QStringList& paths) {
+        test::settle();
+        QWidget* zone = nullptr;
+        for (auto* w : page->findChildren<QWidget*>(QStringLiteral("improve-upload")))
+            if (w->isVisibleTo(page.get())) zone = w;
+        ASSERT_NE(zone, nullptr);
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& p : paths) urls.append(QUrl::fromLocalFile(p));
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(zone, &enter);
+        QDropEvent e(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(zone, &e);
+    }
+    QAbstractButton* button(const QString& name) {
+        test::settle();
+        for (auto* b : page->findChildren<QAbstractButton*>())
+            if ((b->accessibleName() == name || b->text() == name) && b->isVisibleTo(page.get())) return b;
+        return nullptr;
+    }
+};
+
+TEST_F(ImprovePage, SplitAtOneThousandStackedAtNineHundred) {
+    show(1000, 800);
+    EXPECT_EQ(page->arrangement(), GptImprovePage::Arrangement::split);
+    EXPECT_FALSE(page->historyPanelShown());
+    page->pressHistoryToggle();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->historyPanelShown());
+    shoot(QStringLiteral("improve-01-split-history"));
+    page->pressHistoryToggle();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page->historyPanelShown());
+    page->resize(900, 800);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->arrangement(), GptImprovePage::Arrangement::stacked);
+    EXPECT_FALSE(page->historyPanelShown());
+    shoot(QStringLiteral("improve-02-stacked"));
+}
+
+TEST_F(ImprovePage, TheSliderStopsShortOfBothEdges) {
+    EXPECT_DOUBLE_EQ(ImproveBeforeAfterSlider::dragged(0.5, 1000, -900), 0.02);
+    EXPECT_DOUBLE_EQ(ImproveBeforeAfterSlider::dragged(0.5, 1000, 900), 0.98);
+    EXPECT_DOUBLE_EQ(ImproveBeforeAfterSlider::dragged(0.5, 1000, 100), 0.6);
+}
+
+TEST_F(ImprovePage, ADroppedPhotoIsImprovedComparedSavedTwiceAndReopenedFromHistory) {
+    show(1200, 860);
+    cubit->toggleHistoryDrawer();
+    drop({photo(QStringLiteral("portrait.png")), photo(QStringLiteral("second.png"))});
+    ASSERT_TRUE(cubit->state().selectedImageFile) << cubit->state().errorMessage.value_or("-").toStdString();
+    EXPECT_TRUE(cubit->state().selectedImageFile->endsWith(QLatin1String("portrait.png")));
+    shoot(QStringLiteral("improve-03-dropped"));
+    cubit->selectTool(ImproveToolType::blurBackground);
+    auto* run = button(QStringLiteral("Apply Enhancement"));
+    ASSERT_NE(run, nullptr);
+    run->click();
+    EXPECT_TRUE(cubit->state().isProcessing);
+    ASSERT_TRUE(test::spinUntil([&] { return cubit->state().hasResultImage() && !cubit->state().isProcessing; }));
+    ASSERT_TRUE(test::spinUntil([&] { return !cubit->state().historyList.isEmpty(); }));
+    auto* compare = button(QStringLiteral("Compare with Original"));
+    ASSERT_NE(compare, nullptr);
+    compare->click();
+    QCoreApplication::processEvents();
+    auto* slider = page->findChild<ImproveBeforeAfterSlider*>();
+    ASSERT_NE(slider, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return slider->hasInput() && slider->hasResult(); }));
+    shoot(QStringLiteral("improve-04-compare"));
+    auto* save = button(QStringLiteral("Download High-Res"));
+    ASSERT_NE(save, nullptr);
+    save->click();
+    ASSERT_TRUE(test::spinUntil([&] { return QDir(downloads).entryList(QDir::Files).size() == 1; }));
+    save = button(QStringLiteral("Download High-Res"));
+    ASSERT_NE(save, nullptr);
+    save->click();
+    ASSERT_TRUE(test::spinUntil([&] { return QDir(downloads).entryList(QDir::Files).size() == 2; }));
+    EXPECT_EQ(QDir(downloads).entryList(QDir::Files, QDir::Name),
+              (QStringList{"improved_image_1765000000000 (1).png", "improved_image_1765000000000.png"}));
+    // The seeded entry of another tool, opened from the side panel.
+    auto* tile = [&]() -> QWidget* {
+        for (auto* w : page->findChildren<QWidget*>(QStringLiteral("improve-history-tile")))
+            if (w->accessibleName() == QLatin1String("seed-1")) return w;
+        return nullptr;
+    }();
+    ASSERT_NE(tile, nullptr);
+    QMouseEvent press(QEvent::MouseButtonRelease, QPointF(30, 30), tile->mapToGlobal(QPointF(30, 30)), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(tile, &press);
+    ASSERT_TRUE(test::spinUntil([&] { return cubit->state().activeHistoryId == QStringLiteral("seed-1") && !cubit->state().isProcessing; }));
+    EXPECT_EQ(cubit->state().selectedTool, ImproveToolType::improveQuality);
+    EXPECT_FALSE(cubit->state().selectedImageFile);
+    shoot(QStringLiteral("improve-05-history-entry"));
+}
+
+TEST_F(ImprovePage, HostileResultsEndInAMessageOrABrokenPicture) {
+    show(1000, 800);
+    drop({photo(QStringLiteral("bomb [bomb].png"))});
+    button(QStringLiteral("Apply Enhancement"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return cubit->state().hasResultImage() && !cubit->state().isProcessing; }));
+    // The picture claims 30000 x 30000: refused by its header, a broken picture in a usable frame.
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* result = page->findChild<QWidget*>(QStringLiteral("improve-result"));
+        return result && result->property("broken").toBool();
+    }));
+    auto* clear = button(QStringLiteral("Clear / Re-upload"));
+    ASSERT_NE(clear, nullptr);
+    shoot(QStringLiteral("improve-06-bomb"));
+    clear->click();
+    drop({photo(QStringLiteral("huge [huge].png"))});
+    button(QStringLiteral("Apply Enhancement"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !cubit->state().isProcessing; }, std::chrono::seconds(30)));
+    EXPECT_FALSE(cubit->state().hasResultImage());
+}
+
+}  // namespace
