@@ -17,6 +17,7 @@
 #include "features/coins/coins_registration.h"
 #include "features/deals/deals_registration.h"
 #include "features/settings/settings_registration.h"
+#include "features/gpt_drive/gpt_drive_registration.h"
 #include "features/gpt_imagine/gpt_imagine_registration.h"
 #include "features/gpt_style/gpt_style_registration.h"
 #include "features/gpt_improve/gpt_improve_registration.h"
@@ -144,6 +145,7 @@ QCoro::Task<void> bootstrapBlocApp(BootOptions options) {
         gpt_imagine::registerGptImagineRoutes();
         gpt_style::registerGptStyleRoutes();
         gpt_improve::registerGptImproveRoutes();
+        gpt_drive::registerGptDriveRoutes();
         razaravev::registerRAzaravevRoutes();
         sidebar::registerSidebarShell();
         routes::initializeAppRouter();

@@ -58,7 +58,12 @@ Json itemJson(const DriveItem& i, const QString& user) {
     } else {
         j["file_name"] = i.name.toStdString();
         j["uploaded_at"] = "2026-12-01T09:30:00Z";
-        j["filesize"] = QString::number(i.bytes.size()).toStdString();
+        // A size text as the service writes it.
+        const double kb = i.bytes.size() / 1024.0, mb = kb / 1024.0;
+        j["filesize"] = (mb >= 1 ? QString::number(mb, 'f', 2) + QStringLiteral(" MB")
+                         : kb >= 1 ? QString::number(kb, 'f', 2) + QStringLiteral(" KB")
+                                   : QString::number(i.bytes.size()) + QStringLiteral(" B"))
+                            .toStdString();
     }
     j["owner"] = user.toStdString();
     j["shared_by"] = nullptr;

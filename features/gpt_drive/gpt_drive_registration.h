@@ -1,0 +1,13 @@
+#pragma once
+// The cloud drive: its services in the locator and its page at "/gpt-drive".
+#include <QString>
+
+#include <functional>
+
+namespace tovik::gpt_drive {
+
+// Registers what is not registered yet; the repository asks `userId` at every request.
+void registerGptDriveDependencies(std::function<QString()> userId);
+void registerGptDriveRoutes();
+
+}  // namespace tovik::gpt_drive

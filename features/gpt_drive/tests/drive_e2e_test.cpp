@@ -1,0 +1,188 @@
+// The drive as a person uses it, in the whole application against the stand-in: open it, make a
+// folder through its dialog, send a 12 MB file and watch the banner, cancel another, share a
+// file, move one to the trash and back, download one. Pictures of each step go to
+// $TOVIK_SHOTS_DIR (else <build>/screenshots/drive).
+#include "features/gpt_drive/presentation/pages/gpt_drive_page.h"
+#include "features/routes/tests/boot_fixture.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/src/widgets/modal_route.h"
+
+#include <QDir>
+#include <QLineEdit>
+
+namespace tovik::app {
+namespace {
+
+using namespace gpt_drive;
+
+void shot(QWidget* w, const QString& name) {
+    QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
+    if (dir.isEmpty())
+        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/drive");
+    QDir().mkpath(dir);
+    ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
+}
+
+template <class T>
+T* shown(QWidget* root, const QString& name = {}) {
+    for (T* w : root->findChildren<T*>(name))
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
+void typeInto(QWidget* root, const QString& field, const QString& text) {
+    auto* f = shown<ui::TovikInputField>(root, field);
+    ASSERT_TRUE(f) << field.toStdString();
+    f->setText(text);
+}
+
+void press(QWidget* root, const QString& name) {
+    auto* b = shown<QAbstractButton>(root, name);
+    ASSERT_TRUE(b) << name.toStdString();
+    b->click();
+}
+
+QString bigFile(const QString& path, qint64 size) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray block(1 << 20, 'x');
+    for (qint64 written = 0; written < size; written += block.size())
+        f.write(block.constData(), std::min<qint64>(block.size(), size - written));
+    return path;
+}
+
+struct DriveE2e : BootFixture {
+    void SetUp() override {
+        BootFixture::SetUp();
+        qputenv("HOME", dir.path().toUtf8());  // downloads land in the test's own folder
+        qputenv("XDG_DOWNLOAD_DIR", dir.filePath(QStringLiteral("Downloads")).toUtf8());
+    }
+};
+
+}  // namespace
+
+TEST_F(DriveE2e, FolderUploadCancelShareTrashRestoreDownload) {
+    BootOptions options;
+    options.firebaseLimit = std::chrono::milliseconds(100);
+    boot(options);
+    window->resize(1280, 860);
+    window->show();
+    signIn();
+
+    core::AppRouter::router()->push("/gpt-drive");
+    GptDrivePage* page = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (page = shown<GptDrivePage>(window.get())) != nullptr; }));
+    GptDriveCubit& cubit = page->cubit();
+    ASSERT_TRUE(test::spinUntil([&] { return !cubit.state().isLoading && cubit.state().usedStorage; }));
+    ASSERT_FALSE(cubit.state().driveData.isEmpty());
+    test::settle();
+    shot(window.get(), "drive-01-home");
+
+    // A folder through the dialog.
+    page->currentLayout()->newFolder();
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(window.get(), "drive-new-folder") != nullptr; }));
+    typeInto(window.get(), "drive-new-folder-field", "  Invoices  ");
+    test::settle();
+    shot(window.get(), "drive-02-new-folder-dialog");
+    press(window.get(), "drive-new-folder-submit");
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (const auto& f : cubit.state().driveData.folders)
+            if (f.name == QStringLiteral("Invoices")) return true;
+        return false;
+    }));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(window.get(), "drive-new-folder") == nullptr; }));
+    test::settle();
+    shot(window.get(), "drive-03-folder-made");
+
+    // Into the new folder, then a 12 MB file with the banner on its way.
+    DriveFolderEntity invoices;
+    for (const auto& f : cubit.state().driveData.folders)
+        if (f.name == QStringLiteral("Invoices")) invoices = f;
+    test::runSync(cubit.openFolder(invoices));
+    const QString big = bigFile(dir.filePath(QStringLiteral("scan-2026.pdf")), 12000000);
+    bool bannerShot = false;
+    auto sub = cubit.stream().listen([&](const GptDriveState& s) {
+        if (!bannerShot && s.isUploading && s.uploadProgress > 0.4 && s.uploadProgress < 0.9) {
+            bannerShot = true;
+            auto* banner = page->currentLayout()->banner();
+            EXPECT_TRUE(banner->isVisible());
+            shot(window.get(), "drive-04-upload-banner");
+        }
+    });
+    test::runSync(cubit.uploadFiles({big}), std::chrono::seconds(60));
+    sub.cancel();
+    EXPECT_TRUE(bannerShot);
+    ASSERT_TRUE(test::spinUntil([&] { return cubit.state().folderData.files.size() == 1; }));
+    EXPECT_EQ(cubit.state().folderData.files[0].fileName, QStringLiteral("scan-2026.pdf"));
+    test::settle();
+    shot(window.get(), "drive-05-uploaded");
+
+    // Another one, cancelled on its way: nothing lands, the banner goes.
+    const QString other = bigFile(dir.filePath(QStringLiteral("video.mov")), 12000000);
+    auto cancelling = cubit.stream().listen([&](const GptDriveState& s) {
+        if (s.isUploading && s.uploadProgress > 0.3) press(window.get(), "drive-upload-cancel");
+    });
+    test::runSync(cubit.uploadFiles({other}), std::chrono::seconds(60));
+    cancelling.cancel();
+    test::settle();
+    EXPECT_FALSE(cubit.state().isUploading);
+    EXPECT_FALSE(page->currentLayout()->banner()->isVisible());
+    test::runSync(cubit.refreshCurrent());
+    EXPECT_EQ(cubit.state().folderData.files.size(), 1);
+    shot(window.get(), "drive-06-cancelled");
+
+    // Share the file through its dialog.
+    const DriveFileEntity uploaded = cubit.state().folderData.files[0];
+    page->currentLayout()->callbacks().shareFile(uploaded);
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(window.get(), "drive-share") != nullptr; }));
+    typeInto(window.get(), "drive-share-field", "first.last@mail.example.co");
+    test::settle();
+    shot(window.get(), "drive-07-share-dialog");
+    press(window.get(), "drive-share-submit");
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(window.get(), "drive-share") == nullptr; }));
+    test::settle();
+    shot(window.get(), "drive-08-shared");
+
+    // Trash and back.
+    test::runSync(cubit.navigateBackFolder());
+    DriveFileEntity notes;
+    for (const auto& f : cubit.state().driveData.files)
+        if (f.fileName == QStringLiteral("notes.txt")) notes = f;
+    ASSERT_TRUE(notes.id);
+    page->currentLayout()->callbacks().deleteFile(notes);
+    ui::ModalRoute* route = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (route = shown<ui::ModalRoute>(window.get())) != nullptr; }));
+    test::settle();
+    shot(window.get(), "drive-09-remove-confirmation");
+    QAbstractButton* confirm = nullptr;
+    for (auto* b : route->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->text() == QStringLiteral("Delete")) confirm = b;
+    ASSERT_TRUE(confirm);
+    confirm->click();
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (const auto& f : cubit.state().trashData.files)
+            if (f.id == notes.id) return true;
+        return false;
+    }));
+    test::runSync(cubit.selectTab(GptDriveTab::trash));
+    test::settle();
+    shot(window.get(), "drive-10-trash");
+    ASSERT_TRUE(test::runSync(cubit.restoreFile(notes)));
+    test::runSync(cubit.selectTab(GptDriveTab::home));
+    test::settle();
+    shot(window.get(), "drive-11-restored");
+    bool back = false;
+    for (const auto& f : cubit.state().driveData.files) back = back || f.id == notes.id;
+    EXPECT_TRUE(back);
+
+    // Download: saved in the downloads folder, the snack bar says where.
+    test::runSync(cubit.downloadFile(notes));
+    test::settle();
+    shot(window.get(), "drive-12-downloaded");
+    QFile saved(dir.filePath(QStringLiteral("Downloads/notes.txt")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("first notes\n"));
+}
+
+}  // namespace tovik::app
