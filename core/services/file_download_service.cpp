@@ -1,6 +1,7 @@
 #include "core/services/file_download_service.h"
 
 #include "core/errors/exceptions.h"
+#include "core/storage/new_file_writer.h"
 #include "platform/text/trim.h"
 
 #include <QDateTime>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <stdexcept>
+
 
 namespace tovik::core {
 
@@ -103,6 +105,11 @@ QString FileDownloadService::uniquePath(const QString& folder, const QString& fi
     }
 }
 
+std::optional<QString> FileDownloadService::writeNewFile(const QString& folder, const QString& fileName,
+                                                        const QByteArray& bytes) {
+    return core::writeNewFile(folder, fileName, bytes);
+}
+
 QCoro::Task<std::optional<QString>> FileDownloadService::downloadAndSave(QString suffix, QString fileName,
                                                                          QString url) {
     auto fetching = _client->getRaw(url, false);
@@ -130,12 +137,9 @@ QCoro::Task<QString> FileDownloadService::savePdf(QString fileName, QString url)
     const ApiDownload download = co_await fetching;
     if (download.statusCode != 200 || download.bytes.isEmpty())
         throw ServerException(QStringLiteral("Download failed."), download.statusCode);
-    const QString folder = _downloadsFolder();
-    QDir().mkpath(folder);
-    const QString path = uniquePath(folder, sanitizeFileName(fileName));
-    if (!writeFileAtomically(path, download.bytes))
-        throw std::runtime_error("the downloaded file could not be written");
-    co_return path;
+    const std::optional<QString> path = writeNewFile(_downloadsFolder(), sanitizeFileName(fileName), download.bytes);
+    if (!path) throw std::runtime_error("the downloaded file could not be written");
+    co_return *path;
 }
 
 }  // namespace tovik::core

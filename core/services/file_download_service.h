@@ -34,6 +34,9 @@ class FileDownloadService {
     static QString sanitizeFileStem(const QString& name);
     // `fileName` in `folder`, or "base (1).ext", "base (2).ext", ... when that is taken.
     static QString uniquePath(const QString& folder, const QString& fileName);
+    // core::writeNewFile: a temporary file that takes the first free name of uniquePath's
+    // sequence without replacing anything.
+    static std::optional<QString> writeNewFile(const QString& folder, const QString& fileName, const QByteArray& bytes);
     static QString defaultDownloadsFolder();
 
   private:

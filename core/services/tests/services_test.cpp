@@ -131,6 +131,30 @@ TEST(FileDownloadService, SavePdfNeverOverwritesAFileOfTheSameName) {
     EXPECT_EQ(existing.readAll(), "mine");
 }
 
+// The name is taken in one step that never replaces: a dangling link or a file that stands there
+// stays as it is, and no temporary file is left behind.
+TEST(FileDownloadService, WriteNewFileTakesTheFirstFreeNameWithoutReplacing) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::link(QStringLiteral("/nonexistent/target"), folder.filePath("a.txt")));
+    QFile taken(folder.filePath("a (1).txt"));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.write("mine");
+    taken.close();
+    const std::optional<QString> path = FileDownloadService::writeNewFile(folder.path(), "a.txt", "new bytes");
+    ASSERT_TRUE(path);
+    EXPECT_EQ(QFileInfo(*path).fileName(), "a (2).txt");
+    QFile written(*path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "new bytes");
+    EXPECT_TRUE(QFileInfo(folder.filePath("a.txt")).isSymLink());
+    ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
+    EXPECT_EQ(taken.readAll(), "mine");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList({"a (1).txt", "a (2).txt", "a.txt"}));
+    // A folder that cannot be made: nothing.
+    EXPECT_FALSE(FileDownloadService::writeNewFile(folder.filePath("a (1).txt/sub"), "b.txt", "x"));
+}
+
 struct ShareFixture : ::testing::Test {
     std::shared_ptr<FakeDownloads> client = std::make_shared<FakeDownloads>();
     std::shared_ptr<FakeSheet> sheet = std::make_shared<FakeSheet>();

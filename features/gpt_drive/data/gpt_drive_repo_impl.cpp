@@ -1,6 +1,7 @@
 #include "features/gpt_drive/data/gpt_drive_repo_impl.h"
 
 #include "core/errors/exceptions.h"
+#include "core/storage/new_file_writer.h"
 #include "features/gpt_drive/data/drive_readers.h"
 #include "platform/json/json_getters.h"
 
@@ -44,28 +45,6 @@ QString defaultTarget() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return folder;
-}
-
-// A new file in `folder` named `name`, or "name (2)", ...: never over an existing file or link.
-std::optional<QString> writeNew(const QString& folder, const QString& name, const QByteArray& bytes) {
-    QDir().mkpath(folder);
-    const QString stem = name.section(QLatin1Char('.'), 0, 0);
-    const QString suffix = name.contains(QLatin1Char('.')) ? QLatin1Char('.') + name.section(QLatin1Char('.'), 1) : QString();
-    for (int i = 1; i < 1000; ++i) {
-        const QString candidate = QDir(folder).filePath(i == 1 ? name : QStringLiteral("%1 (%2)%3").arg(stem).arg(i).arg(suffix));
-        QFile file(candidate);
-        // NewOnly fails on any existing entry, a dangling link included (O_EXCL).
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink()) continue;
-            return std::nullopt;
-        }
-        if (file.write(bytes) != bytes.size()) {
-            file.remove();
-            return std::nullopt;
-        }
-        return candidate;
-    }
-    return std::nullopt;
 }
 
 void checkCancel(const core::RequestCancel& cancel) {
@@ -188,7 +167,8 @@ QCoro::Task<QString> GptDriveRepoImpl::downloadFile(QString fileId, QString fall
     if (answer.statusCode < 200 || answer.statusCode >= 300)
         throw GptDriveFailure(QStringLiteral("Download failed: status %1").arg(answer.statusCode));
     const QString name = safeDownloadName(json::getText(reply, "file_name"), fallbackName);
-    const std::optional<QString> saved = writeNew(_target(), name, answer.bytes);
+    // Through a temporary file that takes its name without replacing anything.
+    const std::optional<QString> saved = core::writeNewFile(_target(), name, answer.bytes);
     if (!saved) throw GptDriveFailure(QStringLiteral("Download failed: the file could not be written"));
     co_return *saved;
 }

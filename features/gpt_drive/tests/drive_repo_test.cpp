@@ -111,9 +111,10 @@ TEST_F(DriveRepo, DownloadsAreSavedUnderASafeNewName) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("%PDF-1.4 q4"));
     // A second download of the same name, and a link standing where it would go: nothing is overwritten.
-    ASSERT_TRUE(QFile::link(QStringLiteral("/nonexistent/target"), downloads.filePath(QStringLiteral("q4 (2).pdf"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/nonexistent/target"), downloads.filePath(QStringLiteral("q4 (1).pdf"))));
     const QString second = test::runSync(repo->downloadFile(QStringLiteral("21"), QString()));
-    EXPECT_EQ(QFileInfo(second).fileName(), QString("q4 (3).pdf"));
+    EXPECT_EQ(QFileInfo(second).fileName(), QString("q4 (2).pdf"));
+    EXPECT_TRUE(QFileInfo(downloads.filePath(QStringLiteral("q4 (1).pdf"))).isSymLink()) << "the link is kept";
     EXPECT_EQ(QFileInfo(test::runSync(repo->downloadFile(QStringLiteral("22"), QStringLiteral("shell.txt")))).fileName(),
               QString("shell.txt"));  // a dotfile name is refused
     const QStringList before = QDir(downloads.path()).entryList(QDir::Files | QDir::System);
