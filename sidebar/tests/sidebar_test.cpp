@@ -1,6 +1,8 @@
 // The sidebar shell: which destinations exist, the wide and compact layouts either side of 600 px,
 // the drawer's gesture thresholds through synthetic pointer events, and the sidebar width.
+#include "core/theme/platform_appearance.h"
 #include "sidebar/presentation/pages/sidebar_shell_page.h"
+#include "sidebar/presentation/widgets/sidebar_badge_pulse.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
 
@@ -187,6 +189,77 @@ TEST(SidebarViews, HistoryStatesAndTheRowMenu) {
     EXPECT_EQ(actions, (QList<std::pair<QString, SidebarHistoryAction>>{{"c1", SidebarHistoryAction::del}}));
     EXPECT_EQ(menu->options().items.size(), 3);
     EXPECT_TRUE(menu->options().items.back().destructive);
+}
+
+TEST(SidebarViews, TheNewBadgePulsesUnlessAnimationsAreOff) {
+    SidebarView sidebar(SidebarViewKind::sidebar, {});
+    sidebar.setModel({});
+    sidebar.resize(260, 700);
+    sidebar.show();
+    auto* tile = sidebar.findChild<QAbstractButton*>("tile-rovivod_ai");
+    ASSERT_TRUE(tile);
+    auto* pulse = tile->findChild<SidebarBadgePulse*>();
+    ASSERT_TRUE(pulse);
+    EXPECT_EQ(sidebar.findChildren<SidebarBadgePulse*>().size(), 1);  // only the "New" badge pulses
+    ASSERT_TRUE(test::spinUntil([&] { return pulse->opacity() < 0.8; }));
+    EXPECT_GE(pulse->opacity(), 0.5);
+    auto& appearance = core::PlatformAppearance::instance();
+    appearance.overrideAnimationsDisabled(true);
+    EXPECT_FALSE(pulse->running());
+    EXPECT_EQ(pulse->opacity(), 1.0);
+    appearance.overrideAnimationsDisabled(false);
+    EXPECT_TRUE(pulse->running());
+    sidebar.hide();
+    EXPECT_FALSE(pulse->running());  // a hidden badge costs no frames
+}
+
+TEST(SidebarViews, TheDrawerShowsCardsTheExploreGridRecentsAndTheProfileRow) {
+    QStringList destinations, opened;
+    int accountTaps = 0;
+    SidebarCallbacks cb;
+    cb.onDestination = [&](const QString& id) { destinations << id; };
+    cb.onHistory = [&](const QString& id) { opened << id; };
+    cb.onAccountTap = [&] { ++accountTaps; };
+    SidebarView drawer(SidebarViewKind::drawer, cb);
+    SidebarViewModel m;
+    m.account = {"AL", "Ada Lovelace"};
+    m.historyGroups = {{"Today", {{"c1", "Tents"}, {"c2", "Stoves"}}}};
+    m.selectedHistory = "c1";
+    drawer.setModel(m);
+    drawer.resize(420, 800);
+    drawer.show();
+    test::settle();
+    auto* strip = drawer.findChild<QWidget*>("drawer-card-strip");
+    ASSERT_TRUE(strip);
+    QStringList quick;
+    for (auto* card : strip->findChildren<QAbstractButton*>()) quick << card->objectName();
+    EXPECT_EQ(quick, (QStringList{"tile-new_chat", "tile-space", "tile-library"}));
+    // The Explore grid: two columns of 56 px cells.
+    QSet<int> columns;
+    for (const char* id : {"tile-stock", "tile-rovivod_ai", "tile-gpts", "tile-coins", "tile-deals"}) {
+        auto* card = drawer.findChild<QAbstractButton*>(id);
+        ASSERT_TRUE(card) << id;
+        EXPECT_EQ(card->height(), 56);
+        columns.insert(card->mapTo(&drawer, QPoint()).x());
+    }
+    EXPECT_EQ(columns.size(), 2);
+    QTest::mouseClick(drawer.findChild<QAbstractButton*>("tile-gpts"), Qt::LeftButton);
+    EXPECT_EQ(destinations, QStringList{"gpts"});
+    // Recents as cards with their menu; the drawer marks none as selected.
+    auto* card = drawer.findChild<QAbstractButton*>("history-c1");
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->findChild<ui::TovikActionMenu*>("history-menu"));
+    EXPECT_TRUE(drawer.findChild<QAbstractButton*>("history-c2"));
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, card->height() / 2));
+    EXPECT_EQ(opened, QStringList{"c1"});
+    // The profile row sits at the bottom over the fading list; the name and Settings open the account.
+    auto* profile = drawer.findChild<QWidget*>("drawer-profile");
+    ASSERT_TRUE(profile);
+    EXPECT_GT(profile->mapTo(&drawer, QPoint()).y(), drawer.height() - 80);
+    EXPECT_TRUE(drawer.findChild<QWidget*>("drawer-fade")->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QTest::mouseClick(drawer.findChild<QWidget*>("drawer-settings"), Qt::LeftButton);
+    QTest::mouseClick(drawer.findChild<QWidget*>("drawer-profile-name"), Qt::LeftButton);
+    EXPECT_EQ(accountTaps, 2);
 }
 
 TEST_F(ShellFixture, GuestsSeeThePageAlone) {

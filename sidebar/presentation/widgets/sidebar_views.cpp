@@ -1,5 +1,8 @@
 #include "sidebar/presentation/widgets/sidebar_views.h"
 
+#include "sidebar/presentation/widgets/sidebar_badge_pulse.h"
+#include "sidebar/presentation/widgets/sidebar_view_parts.h"
+
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/theme_scope.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
@@ -21,7 +24,8 @@
 #include <optional>
 
 namespace tovik::sidebar {
-namespace {
+
+namespace parts {
 
 const core::ColorScheme& schemeOf(const QWidget* w) {
     return core::ThemeScope::of(w).scheme;
@@ -31,7 +35,6 @@ QFont styleFont(int weight, double size) {
     return ui::AppTypography::textStyle(weight, size, 1.2, 0).font();
 }
 
-// Material glyphs for the artwork paths of the catalogue.
 char32_t glyphOf(const QString& id) {
     static const QHash<QString, char32_t> glyphs{
         {"new_chat", 0xe0b7},   {"space", 0xe53b}, {"library", 0xe3f4}, {"stock", 0xe26b},
@@ -39,6 +42,65 @@ char32_t glyphOf(const QString& id) {
         {"search", 0xe8b6},     {"close", 0xe5cd}, {"expand", 0xe5d2}};
     return glyphs.value(id, 0xe5cc);
 }
+
+// Darkened where the surface is light, so that the small anti-aliased text still reads at 4.5:1.
+QLabel* sectionLabel(const QString& text, bool accent, const core::ColorScheme& s) {
+    auto* l = new QLabel(text);
+    l->setFont(styleFont(600, 12));
+    const QColor color = accent ? ui::readableOn(QColor(0x1D, 0xA1, 0xF2), s.surface, 5) : s.onSurfaceVariant;
+    l->setStyleSheet(QStringLiteral("color:%1;").arg(color.name()));
+    l->setContentsMargins(10, 10, 10, 4);
+    return l;
+}
+
+ui::TovikActionMenu* historyMenu(const SidebarHistoryEntry& entry, int buttonSize, const SidebarCallbacks& callbacks) {
+    ui::TovikActionMenu::Options menu;
+    menu.tooltip = QStringLiteral("Actions");
+    menu.buttonSize = buttonSize;
+    menu.minWidth = 155;
+    menu.radius = 16;
+    menu.elevation = 4;
+    menu.offset = QPointF(0, 4);
+    menu.items = {ui::TovikActionMenuItem{.value = int(SidebarHistoryAction::share),
+                                          .label = QStringLiteral("Share"),
+                                          .iconAsset = QStringLiteral("assets/svgs/share.svg")},
+                  ui::TovikActionMenuItem{.value = int(SidebarHistoryAction::download),
+                                          .label = QStringLiteral("Download"),
+                                          .iconAsset = QStringLiteral("assets/svgs/download.svg")},
+                  ui::TovikActionMenuItem{.value = int(SidebarHistoryAction::del),
+                                          .label = QStringLiteral("Delete"),
+                                          .iconAsset = QStringLiteral("assets/svgs/trash.svg"),
+                                          .destructive = true}};
+    menu.onSelected = [cb = callbacks.onHistoryAction, entry](const QVariant& v) {
+        if (cb) cb(entry, static_cast<SidebarHistoryAction>(v.toInt()));
+    };
+    auto* button = new ui::TovikActionMenu(menu);
+    button->setObjectName(QStringLiteral("history-menu"));
+    return button;
+}
+
+double badgeWidth(const QString& text) {
+    return QFontMetricsF(styleFont(700, 12)).horizontalAdvance(text) + 12;
+}
+
+void paintBadge(QPainter& p, const QRectF& box, const QString& text, const QColor& background,
+                const QColor& color, double opacity) {
+    p.save();
+    p.setOpacity(opacity);
+    p.setPen(Qt::NoPen);
+    p.setBrush(background);
+    p.drawRoundedRect(box, 8, 8);
+    p.setPen(color);
+    p.setFont(styleFont(700, 12));
+    p.drawText(box, Qt::AlignCenter, text);
+    p.restore();
+}
+
+}  // namespace parts
+
+using namespace parts;
+
+namespace {
 
 // A row button that paints itself: chip, label, optional badge and trailing text.
 class Tile : public QAbstractButton {
@@ -53,7 +115,9 @@ class Tile : public QAbstractButton {
         connect(this, &QAbstractButton::clicked, this, [tap] {
             if (tap) tap();
         });
+        if (_d.badge && _d.pulse) _pulse = new SidebarBadgePulse(this);
     }
+    SidebarBadgePulse* pulse() const { return _pulse; }
     QSize sizeHint() const override { return _rail ? QSize(40, 40) : QSize(200, 40); }
     const SidebarDestination& destination() const { return _d; }
 
@@ -74,7 +138,9 @@ class Tile : public QAbstractButton {
         if (_rail) {
             ui::TovikIcon::material(glyphOf(_d.id))
                 .paint(p, r, 20, _selected ? s.onSurface : s.onSurfaceVariant);
-            if (_d.badge) {
+            if (_d.badge) {  // a dot, no text
+                p.setOpacity(_pulse ? _pulse->opacity() : 1);
+                p.setPen(Qt::NoPen);
                 p.setBrush(icon);
                 p.drawEllipse(QPointF(r.right() - 8, r.top() + 8), 3.5, 3.5);
             }
@@ -91,13 +157,9 @@ class Tile : public QAbstractButton {
             text = QRectF(chipRect.right() + 10, r.top(), r.width() - chipRect.width() - 24, r.height());
         }
         if (_d.badge) {
-            p.setFont(styleFont(700, 12));
-            const double w = p.fontMetrics().horizontalAdvance(*_d.badge) + 12;
+            const double w = badgeWidth(*_d.badge);
             const QRectF badge(r.right() - w - 6, r.center().y() - 10, w, 20);
-            p.setBrush(chip);
-            p.drawRoundedRect(badge, 8, 8);
-            p.setPen(icon);
-            p.drawText(badge, Qt::AlignCenter, *_d.badge);
+            paintBadge(p, badge, *_d.badge, chip, icon, _pulse ? _pulse->opacity() : 1);
             text.setRight(badge.left() - 6);
         }
         p.setPen(s.onSurface);
@@ -113,6 +175,7 @@ class Tile : public QAbstractButton {
     int _tone;
     bool _selected;
     bool _rail;
+    SidebarBadgePulse* _pulse = nullptr;
 };
 
 // The account's face: initials, and in full form the name and the menu's three dots. It draws
@@ -190,17 +253,6 @@ ui::TovikActionMenu* accountTile(const SidebarAccount& account, bool full,
     return tile;
 }
 
-// Section and date labels: muted, or in the accent (darkened where the surface is light, so that
-// the small anti-aliased text still reads at 4.5:1).
-QLabel* sectionLabel(const QString& text, bool accent, const core::ColorScheme& s) {
-    auto* l = new QLabel(text);
-    l->setFont(styleFont(600, 12));
-    const QColor color = accent ? ui::readableOn(QColor(0x1D, 0xA1, 0xF2), s.surface, 5) : s.onSurfaceVariant;
-    l->setStyleSheet(QStringLiteral("color:%1;").arg(color.name()));
-    l->setContentsMargins(10, 10, 10, 4);
-    return l;
-}
-
 // The resize strip along the sidebar's right edge.
 class ResizeHandle : public QWidget {
   public:
@@ -253,28 +305,7 @@ QWidget* SidebarView::historyRow(const SidebarHistoryEntry& entry, bool selected
                               if (cb) cb(id);
                           }),
                  1);
-    ui::TovikActionMenu::Options menu;
-    menu.tooltip = QStringLiteral("Actions");
-    menu.buttonSize = _kind == SidebarViewKind::drawer ? 32 : 28;
-    menu.minWidth = 155;
-    menu.radius = 16;
-    menu.elevation = 4;
-    menu.offset = QPointF(0, 4);
-    menu.items = {ui::TovikActionMenuItem{.value = int(SidebarHistoryAction::share),
-                                          .label = QStringLiteral("Share"),
-                                          .iconAsset = QStringLiteral("assets/svgs/share.svg")},
-                  ui::TovikActionMenuItem{.value = int(SidebarHistoryAction::download),
-                                          .label = QStringLiteral("Download"),
-                                          .iconAsset = QStringLiteral("assets/svgs/download.svg")},
-                  ui::TovikActionMenuItem{.value = int(SidebarHistoryAction::del),
-                                          .label = QStringLiteral("Delete"),
-                                          .iconAsset = QStringLiteral("assets/svgs/trash.svg"),
-                                          .destructive = true}};
-    menu.onSelected = [cb = _callbacks.onHistoryAction, entry](const QVariant& v) {
-        if (cb) cb(entry, static_cast<SidebarHistoryAction>(v.toInt()));
-    };
-    auto* button = new ui::TovikActionMenu(menu);
-    button->setObjectName(QStringLiteral("history-menu"));
+    auto* button = historyMenu(entry, _kind == SidebarViewKind::drawer ? 32 : 28, _callbacks);
     h->addWidget(button);
     return row;
 }
@@ -357,6 +388,10 @@ void giveFocusBack(QWidget* content, const FocusedControl& control) {
 }  // namespace
 
 void SidebarView::rebuild() {
+    if (_kind == SidebarViewKind::drawer) {
+        rebuildDrawer();
+        return;
+    }
     // A new page of history rebuilds the view under the person reading it: the list stays where it
     // was scrolled to and the focused control keeps the focus.
     const std::optional<FocusedControl> focused = focusedIn(_content);

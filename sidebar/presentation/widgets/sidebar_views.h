@@ -58,6 +58,7 @@ class SidebarView : public QWidget {
 
   private:
     void rebuild();
+    void rebuildDrawer();  // sidebar_drawer.cpp
     QWidget* historyShimmer(int rows);
     QWidget* historyRow(const SidebarHistoryEntry& entry, bool selected);
     SidebarViewKind _kind;

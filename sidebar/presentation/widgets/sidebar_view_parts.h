@@ -1,0 +1,31 @@
+#pragma once
+// Pieces the sidebar and the drawer share: colours, fonts, icons, labels and a row's menu.
+#include "sidebar/presentation/widgets/sidebar_views.h"
+
+#include <QFont>
+
+class QLabel;
+
+namespace tovik::core {
+struct ColorScheme;
+}
+namespace tovik::ui {
+class TovikActionMenu;
+}
+
+namespace tovik::sidebar::parts {
+
+const core::ColorScheme& schemeOf(const QWidget* w);
+QFont styleFont(int weight, double size);
+// Material glyphs for the artwork paths of the catalogue.
+char32_t glyphOf(const QString& id);
+// Section and date labels: muted, or in the accent.
+QLabel* sectionLabel(const QString& text, bool accent, const core::ColorScheme& s);
+// A conversation's menu of Share, Download and Delete.
+ui::TovikActionMenu* historyMenu(const SidebarHistoryEntry& entry, int buttonSize, const SidebarCallbacks& callbacks);
+// A destination's badge: the text on one line, bold, in a rounded box of the tone's colours.
+void paintBadge(QPainter& p, const QRectF& box, const QString& text, const QColor& background,
+                const QColor& color, double opacity);
+double badgeWidth(const QString& text);
+
+}  // namespace tovik::sidebar::parts
