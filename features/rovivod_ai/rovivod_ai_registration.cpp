@@ -23,7 +23,7 @@ void registerRovivodAiFeature() {
         column->setSpacing(0);
         column->addWidget(
             new ui::TovikAppBar(ui::TovikAppBar::Options{.title = QStringLiteral("Rovivod AI")}));
-        column->addWidget(new AgentChatFrame(locator().get<RovivodAiBloc>()), 1);
+        column->addWidget(new AgentChatFrame(locator().get<RovivodAiBloc>(), appChatFrameBrowser()), 1);
         return page;
     });
     routes::registerRoutePage(QString::fromLatin1(chat::AgentHtmlPreviewPage::kRoute),

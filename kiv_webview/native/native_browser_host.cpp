@@ -64,9 +64,10 @@ NativeBrowserHost::~NativeBrowserHost() {
     _browsers.clear();
 }
 
-void NativeBrowserHost::install() {
+NativeBrowserHost* NativeBrowserHost::install() {
     static NativeBrowserHost* host = nullptr;
     if (!host) host = new NativeBrowserHost(browserMessenger().hostSide());
+    return host;
 }
 
 QWebEngineView* NativeBrowserHost::viewForTexture(qint64 textureId) const {

@@ -30,8 +30,8 @@ class NativeBrowserHost : public QObject {
                                QObject* parent = nullptr);
     ~NativeBrowserHost() override;
 
-    // The process's native side on browserMessenger(); later calls do nothing.
-    static void install();
+    // The process's native side on browserMessenger(); later calls return the same one.
+    static NativeBrowserHost* install();
 
     QWebEngineView* viewForTexture(qint64 textureId) const;
     QWebEngineView* viewForBrowser(qint64 browserId) const;

@@ -1,6 +1,18 @@
 #include "rovivod_ai/src/views/agent_chat_frame.h"
 
 #include "core/theme/theme_scope.h"
+#include <QWebEngineView>
+
+#include "kiv_webview/native/native_browser_host.h"
+#include "kiv_webview/native/web_view.h"
+#include "kiv_webview/src/webview_manager.h"
+#include "platform/locator/service_locator.h"
+#include "rovivod_ai/src/presentation/cubit/browser_panel_cubit.h"
+#include "rovivod_ai/src/views/agent_chat_frame_parts.h"
+#include "rovivod_ai/src/widgets/browser/agent_web_browser_panel.h"
+#include "rovivod_ai/src/widgets/chat/agent_chat_header.h"
+#include "rovivod_ai/src/widgets/chat/browser_live_panel.h"
+#include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
 #include "rovivod_ai/src/widgets/chat/chat_link_opener.h"
@@ -20,13 +32,30 @@ using namespace Qt::StringLiterals;
 
 namespace tovik::rovivod_ai {
 
+AgentChatFrameBrowser appChatFrameBrowser() {
+    kiv_webview::NativeBrowserHost* host = kiv_webview::NativeBrowserHost::install();
+    AgentChatFrameBrowser b;
+    b.cubit = locator().get<BrowserPanelCubit>();
+    b.environment.sessions = locator().get<BrowserSessionManager>();
+    b.environment.makeWebView = [host](std::shared_ptr<kiv_webview::WebViewController> c, QWidget* parent) -> QWidget* {
+        return new kiv_webview::WebView(*host, std::move(c), parent);
+    };
+    b.environment.recordSurfaceMetrics = [](QSizeF size, double ratio) {
+        kiv_webview::WebviewManager::instance().recordSurfaceMetrics(size, ratio);
+    };
+    return b;
+}
+
 AgentChatFrame::AgentChatFrame(std::shared_ptr<RovivodAiBloc> bloc, QWidget* parent)
+    : AgentChatFrame(std::move(bloc), std::nullopt, parent) {}
+
+AgentChatFrame::AgentChatFrame(std::shared_ptr<RovivodAiBloc> bloc, std::optional<AgentChatFrameBrowser> browser,
+                               QWidget* parent)
     : QWidget(parent),
       _bloc(std::move(bloc)),
+      _browser(std::move(browser)),
       _roster(new QScrollArea(this)),
       _rosterList(nullptr),
-      _title(new QLabel(this)),
-      _status(new QLabel(this)),
       _feed(new chat::ChatFeed(this)),
       _composer(new chat::MessageComposer(this)) {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
@@ -59,31 +88,78 @@ AgentChatFrame::AgentChatFrame(std::shared_ptr<RovivodAiBloc> bloc, QWidget* par
     _roster->setWidget(rosterBody);
     _roster->viewport()->setAutoFillBackground(false);
     row->addWidget(_roster);
-    auto* chatPane = new QWidget(this);
+    _chatArea = new QWidget(this);
+    _chatArea->setObjectName(u"chatArea"_s);
+    _chatArea->installEventFilter(this);
+    row->addWidget(_chatArea, 1);
+    auto* chatPane = new QWidget(_chatArea);
+    _chatPane = chatPane;
     chatPane->setObjectName(u"chatPane"_s);
     chatPane->setAttribute(Qt::WA_StyledBackground);
     chatPane->setStyleSheet(u"#chatPane { background: %1; border: 1px solid %2; border-radius: 14px; }"_s.arg(
         scheme.surfaceContainerLowest.name(), scheme.outlineVariant.name()));
     auto* column = new QVBoxLayout(chatPane);
-    column->setContentsMargins(0, 12, 0, 12);
-    column->setSpacing(8);
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(20, 0, 20, 0);
-    QFont tf = _title->font();
-    tf.setPixelSize(16);
-    tf.setBold(true);
-    _title->setFont(tf);
-    header->addWidget(_title, 1);
-    header->addWidget(_status);
-    column->addLayout(header);
-    column->addWidget(_feed, 1);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+    _header = new AgentChatHeader(
+        AgentChatHeaderActions{.back = {},
+                               .moreOptions = {},
+                               .pause = [this] { _bloc->add(IndexingPauseRequested()); },
+                               .resume = [this] { _bloc->add(IndexingResumeRequested()); },
+                               .cancel = [this] { _bloc->add(IndexingCancelRequested()); }},
+        chatPane);
+    column->addWidget(_header);
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    auto* chatHost = new QWidget(chatPane);
+    chatHost->setObjectName(u"chatHost"_s);
+    chatHost->installEventFilter(this);
+    body->addWidget(chatHost, 1);
+    _rightPanel = new AgentWorkspaceRightPanel(
+        [this](const QString& text) {
+            _bloc->add(UserMessageSent(text));
+            _feed->scrollToNewest();
+        },
+        [this](const AgentItem& agent) {
+            if (const auto* l = std::get_if<RovivodAiLoaded>(&_bloc->state()); l && l->selectedAgentId == agent.id)
+                return;
+            _bloc->add(AgentSelected(agent));
+        },
+        chatPane);
+    body->addWidget(_rightPanel);
+    column->addLayout(body, 1);
+
+    _messages = new QWidget(chatHost);
+    _messages->setObjectName(u"messageColumn"_s);
+    _messages->setAttribute(Qt::WA_StyledBackground);
+    _messages->setStyleSheet(u"#messageColumn { background: %1; }"_s.arg(scheme.surfaceContainerLowest.name()));
+    auto* messageColumn = new QVBoxLayout(_messages);
+    messageColumn->setContentsMargins(0, 8, 0, 12);
+    messageColumn->setSpacing(8);
+    _feed->setParent(_messages);
+    _composer->setParent(_messages);
+    messageColumn->addWidget(_feed, 1);
     auto* composerRow = new QHBoxLayout;
     // 20 beside the composer's frame: 12 of them are the composer's own room for its shadow.
     composerRow->setContentsMargins(20 - chat::MessageComposer::framePadding().left(), 0,
                                     20 - chat::MessageComposer::framePadding().right(), 0);
     composerRow->addWidget(_composer);
-    column->addLayout(composerRow);
-    row->addWidget(chatPane, 1);
+    messageColumn->addLayout(composerRow);
+    _live = new AgentBrowserLivePanel([this] { _bloc->add(BrowserLivePanelDismissed()); }, chatHost);
+    _binder = new ChatForegroundBinder(_bloc, this);
+    if (_browser && _browser->cubit) {
+        _pane = new browser_pane::AgentWebBrowserPanel(_browser->cubit, _browser->environment,
+                                                       [this] { _bloc->add(BrowserLivePanelDismissed()); }, {},
+                                                       _chatArea);
+        _pane->hide();
+        _swap = new NarrowPaneSwap(_browser->cubit, chatHost);
+        _swap->hide();
+        QPointer<AgentChatFrame> self(this);
+        _browserSub = _browser->cubit->stream().listen([self](const BrowserPanelState&) {
+            if (self) self->arrangeChatArea();
+        });
+    }
 
     connect(_composer, &chat::MessageComposer::sendRequested, this,
             [this](const QString& text, const QList<ComposerAttachment>& files) {
@@ -129,28 +205,59 @@ AgentChatFrame::AgentChatFrame(std::shared_ptr<RovivodAiBloc> bloc, QWidget* par
 
 AgentChatFrame::~AgentChatFrame() {
     _sub.cancel();
+    _browserSub.cancel();
+    // The chat leaves the screen: the engine stops following it before the bloc closes.
+    delete std::exchange(_binder, nullptr);
     // The page owns its bloc: leaving it ends a running reply, its tool calls and its cards.
     if (_bloc) _bloc->close();
 }
 
 void AgentChatFrame::render(const RovivodAiState& state) {
+    AgentChatHeaderInputs header = _header->inputs();
     if (const auto* failure = std::get_if<RovivodAiFailure>(&state)) {
-        _title->setText(failure->message);
+        header.agent.name = failure->message;
+        _header->setInputs(header);
         return;
     }
     const auto* s = std::get_if<RovivodAiLoaded>(&state);
     if (!s) {
-        _title->setText(u"Loading agents..."_s);
+        header.agent.name = u"Loading agents..."_s;
+        _header->setInputs(header);
         return;
     }
     renderRoster(*s);
     const AgentItem agent = s->activeAgent();
-    _title->setText(
-        _title->fontMetrics().elidedText(agent.name, Qt::ElideRight, std::max(200, _feed->width() - 200)));
-    _title->setToolTip(agent.name);
     const bool thinking = s->thinkingAgentIds.contains(s->selectedAgentId);
-    const bool needsInput = s->needsInputAgentIds.contains(s->selectedAgentId);
-    _status->setText(needsInput ? u"Needs your input"_s : thinking ? u"Working..."_s : QString());
+    _header->setInputs({.agent = agent,
+                        .state = thinking ? AgentActionState::thinking : AgentActionState::idle,
+                        .isIndexing = s->isIndexing,
+                        .isIndexingPaused = s->isIndexingPaused,
+                        .indexingFileCount = s->indexingFileCount,
+                        .hasBack = false});
+    if (_binder) _binder->setAgentId(agent.id);
+    _rightPanel->setInputs({.messages = s->currentMessages(),
+                            .agents = s->agents,
+                            .selectedAgentId = s->selectedAgentId.isEmpty() ? std::nullopt
+                                                                            : std::optional(s->selectedAgentId),
+                            .thinking = s->thinkingAgentIds,
+                            .needsInput = s->needsInputAgentIds,
+                            .completed = s->completedAgentIds});
+    const std::optional<QString> shot = s->currentBrowserScreenshot();
+    _screenshot = shot && !shot->isEmpty() ? shot : std::nullopt;
+    _live->setInputs(_screenshot, s->currentBrowserClosedMessage());
+    if (_browser && _browser->cubit && _browser->cubit->state().agentId != s->selectedAgentId &&
+        !s->selectedAgentId.isEmpty()) {
+        // The pane follows the selected agent after this turn, while the frame still stands.
+        QPointer<AgentChatFrame> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (!self || !self->_browser) return;
+            const auto* l = std::get_if<RovivodAiLoaded>(&self->_bloc->state());
+            if (l && self->_browser->cubit->state().agentId != l->selectedAgentId)
+                self->_browser->cubit->selectAgent(l->selectedAgentId);
+        });
+    }
+    if (_swap) _swap->setScreenshot(_screenshot);
+    arrangeChatArea();
     _composer->setAgentId(s->selectedAgentId);
     _composer->setAgentName(agent.name);
     _composer->setAccent(QColor::fromRgba(agent.color));
@@ -161,6 +268,75 @@ void AgentChatFrame::render(const RovivodAiState& state) {
     _feed->setLoadingMore(s->isLoadingMoreMessages);
     _feed->setConversation(s->selectedAgentId, agent.name, s->currentMessages(), s->isLoadingMessages,
                            s->hasMoreCurrentMessages());
+}
+
+bool AgentChatFrame::isWide() const {
+    return _chatArea->width() >= kWideChatArea;
+}
+
+bool AgentChatFrame::browserShown() const {
+    return _browser && _browser->cubit && (_browser->cubit->state().session.panelOpen || _screenshot);
+}
+
+bool AgentChatFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && (watched == _chatArea || watched->objectName() == u"chatHost"_s))
+        arrangeChatArea();
+    return QWidget::eventFilter(watched, event);
+}
+
+void AgentChatFrame::arrangeChatArea() {
+    if (!_chatArea || !_messages) return;
+    const QRect area = _chatArea->rect();
+    const bool wide = isWide();
+    const bool shown = browserShown();
+    QWidget* chatHost = _messages->parentWidget() == _swap ? _swap->parentWidget() : _messages->parentWidget();
+    if (_wasWide != wide) {
+        _wasWide = wide;
+        if (wide) {
+            // Out of the shared pane: the chat column in its host, the pane beside it.
+            _messages->setParent(chatHost);
+            _live->setParent(chatHost);
+            if (_pane) _pane->setParent(_chatArea);
+            if (_swap) _swap->hide();
+        } else if (_swap) {
+            _swap->setPieces(_messages, _pane, _live);
+        }
+    }
+    int paneWidth = 0;
+    if (wide && _pane) {
+        if (shown) {
+            const double fraction = _browser->cubit->state().widthFraction;
+            paneWidth = std::clamp(int(std::lround(area.width() * fraction)), 0, area.width());
+            browser_pane::BrowserPaneInputs in;
+            in.cloudScreenshot = _screenshot;
+            in.referenceWidth = area.width();
+            _pane->setInputs(in);
+            _pane->setGeometry(area.width() - paneWidth, 0, paneWidth, area.height());
+            _pane->show();
+            _pane->raise();
+        } else {
+            _pane->hide();
+        }
+    }
+    _chatPane->setGeometry(0, 0, area.width() - paneWidth, area.height());
+    _rightPanel->setVisible(wide && !shown);
+    if (wide || !_swap) {
+        int top = 0;
+        if (_live->hasContent() && !shown) {
+            const int h = _live->sizeHint().height();
+            _live->setGeometry(0, 0, chatHost->width(), h);
+            _live->show();
+            top = h;
+        } else {
+            _live->hide();
+        }
+        _messages->setGeometry(0, top, chatHost->width(), std::max(0, chatHost->height() - top));
+        _messages->show();
+    } else {
+        _swap->setGeometry(chatHost->rect());
+        _swap->show();
+        _swap->arrange();
+    }
 }
 
 void AgentChatFrame::renderRoster(const RovivodAiLoaded& s) {

@@ -2,6 +2,7 @@
 
 #include "kiv_webview/src/async_wait.h"
 #include "kiv_webview/src/webview_controller.h"
+#include "rovivod_ai/src/widgets/browser/browser_pane_rules.h"
 
 #include <QDebug>
 #include <QUrl>
@@ -31,9 +32,7 @@ std::optional<QString> browserPanelAddress(const QString& input) {
         return std::nullopt;
     }
     if (text.contains(u'.') && !text.contains(u' ')) return QStringLiteral("https://") + text;
-    QString query = QString::fromLatin1(QUrl::toPercentEncoding(text));
-    query.replace(QLatin1String("%20"), QLatin1String("+"));
-    return QStringLiteral("https://www.google.com/search?q=") + query;
+    return browser_pane::searchAddress(text);
 }
 
 QString BrowserPanelCubit::startPage() {

@@ -1,0 +1,221 @@
+#include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
+
+#include "core/theme/theme_scope.h"
+#include "platform/paint/color_alpha.h"
+#include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
+#include "rovivod_ai/src/widgets/common/agent_avatar_tile.h"
+#include "rovivod_ai/src/widgets/common/workspace_panel_rules.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tovik::rovivod_ai {
+
+namespace {
+
+// A card of the panel: surface, radius 16, a faint outline and shadow, inset 14.
+class PanelCard : public QWidget {
+  public:
+    explicit PanelCard(QWidget* parent) : QWidget(parent) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        const auto scheme = core::ThemeScope::refOf(this)->scheme;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -3);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 10));
+        p.drawRoundedRect(r.translated(0, 2), 16, 16);
+        p.setBrush(scheme.surface);
+        p.setPen(QPen(paint::withAlpha(scheme.outlineVariant, 0.6), 1));
+        p.drawRoundedRect(r, 16, 16);
+    }
+};
+
+QLabel* cardTitle(const QString& glyph, const QString& text, QWidget* parent) {
+    auto* l = new QLabel(glyph + QStringLiteral("  ") + text, parent);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setPixelSize(14);
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+class SuggestionPill : public QAbstractButton {
+  public:
+    SuggestionPill(const QString& text, QColor background, QColor foreground, QWidget* parent)
+        : QAbstractButton(parent), _bg(background), _fg(foreground) {
+        setText(text);
+        setAccessibleName(text);
+        setCursor(Qt::PointingHandCursor);
+        QFont f = font();
+        f.setPixelSize(12);
+        f.setWeight(QFont::Medium);
+        setFont(f);
+        setFixedHeight(34);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(isDown() ? _bg.darker(106) : _bg);
+        p.drawRoundedRect(QRectF(rect()), 10, 10);
+        p.setPen(_fg);
+        p.drawText(QRectF(10, 0, 16, height()), Qt::AlignVCenter, QStringLiteral("\u21B0"));
+        p.drawText(QRectF(30, 0, width() - 40, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, width() - 40));
+    }
+
+  private:
+    QColor _bg, _fg;
+};
+
+class RecentAgentRow : public QAbstractButton {
+  public:
+    RecentAgentRow(const AgentItem& agent, bool thinking, QWidget* parent) : QAbstractButton(parent), _agent(agent) {
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(agent.name);
+        setFixedHeight(40);
+        const auto scheme = core::ThemeScope::refOf(parent)->scheme;
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(10);
+        _tile = new AgentAvatarTile({.shape = agent.shape, .color = agent.color, .size = 22,
+                                     .actionState = thinking ? AgentActionState::thinking : AgentActionState::staticAvatar},
+                                    34, 10, this);
+        _tile->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(_tile);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(1);
+        auto* name = new QLabel(agent.name, this);
+        name->setTextFormat(Qt::PlainText);
+        QFont nf = name->font();
+        nf.setPixelSize(12);
+        nf.setWeight(QFont::DemiBold);
+        name->setFont(nf);
+        auto* snippet = new QLabel(agent.snippet.isEmpty() ? QStringLiteral("Active agent") : agent.snippet, this);
+        snippet->setTextFormat(Qt::PlainText);
+        snippet->setObjectName(QStringLiteral("recent-agent-snippet"));
+        QFont sf = snippet->font();
+        sf.setPixelSize(11);
+        snippet->setFont(sf);
+        QPalette sp = snippet->palette();
+        sp.setColor(QPalette::WindowText, scheme.onSurfaceVariant);
+        snippet->setPalette(sp);
+        for (QLabel* l : {name, snippet}) {
+            l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+        texts->addWidget(name);
+        texts->addWidget(snippet);
+        row->addLayout(texts, 1);
+    }
+    const AgentItem& agent() const { return _agent; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {}
+
+  private:
+    AgentItem _agent;
+    AgentAvatarTile* _tile;
+};
+
+}  // namespace
+
+AgentWorkspaceRightPanel::AgentWorkspaceRightPanel(std::function<void(const QString&)> onSuggestion,
+                                                   std::function<void(const AgentItem&)> onAgent, QWidget* parent)
+    : QWidget(parent), _onSuggestion(std::move(onSuggestion)), _onAgent(std::move(onAgent)) {
+    setObjectName(QStringLiteral("workspace-right-panel"));
+    setFixedWidth(300);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(1, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto* body = new QWidget;
+    body->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(14, 14, 14, 18);
+    column->setSpacing(14);
+    _suggestionsCard = new PanelCard(body);
+    auto* sc = new QVBoxLayout(_suggestionsCard);
+    sc->setContentsMargins(14, 14, 14, 14);
+    sc->setSpacing(12);
+    sc->addWidget(cardTitle(QStringLiteral("\U0001F4A1"), QStringLiteral("Suggestions"), _suggestionsCard));
+    _pillList = new QVBoxLayout;
+    _pillList->setSpacing(8);
+    sc->addLayout(_pillList);
+    column->addWidget(_suggestionsCard);
+    auto* recent = new PanelCard(body);
+    auto* rc = new QVBoxLayout(recent);
+    rc->setContentsMargins(14, 14, 14, 14);
+    rc->setSpacing(12);
+    rc->addWidget(cardTitle(QStringLiteral("\u2728"), QStringLiteral("Recent Active Agents"), recent));
+    _rowList = new QVBoxLayout;
+    _rowList->setSpacing(10);
+    rc->addLayout(_rowList);
+    column->addWidget(recent);
+    column->addStretch(1);
+    scroll->setWidget(body);
+    outer->addWidget(scroll);
+    setInputs({});
+}
+
+QStringList AgentWorkspaceRightPanel::suggestionTexts() const {
+    QStringList out;
+    for (QWidget* p : _pills) out << static_cast<QAbstractButton*>(p)->text();
+    return out;
+}
+
+void AgentWorkspaceRightPanel::setInputs(const RightPanelInputs& in) {
+    if (_built && in == _inputs) return;
+    _built = true;
+    _inputs = in;
+    const auto scheme = core::ThemeScope::refOf(this)->scheme;
+    qDeleteAll(_pills);
+    _pills.clear();
+    const QStringList suggestions = workspace::suggestionsOf(in.messages);
+    const QColor accent = QColor::fromRgba(workspace::suggestionAccent(in.agents, in.selectedAgentId));
+    const auto [bg, fg] = chat::AgentMessageAccent::suggestionColors(accent, scheme);
+    for (const QString& s : suggestions) {
+        auto* pill = new SuggestionPill(s, bg, fg, _suggestionsCard);
+        connect(pill, &QAbstractButton::clicked, this, [this, s] {
+            if (_onSuggestion) _onSuggestion(s);
+        });
+        _pillList->addWidget(pill);
+        _pills << pill;
+    }
+    _suggestionsCard->setVisible(!suggestions.isEmpty());
+    qDeleteAll(_rows);
+    _rows.clear();
+    for (const AgentItem& a : workspace::recentActiveAgents(in.agents, in.selectedAgentId, in.thinking, in.needsInput,
+                                                            in.completed)) {
+        auto* row = new RecentAgentRow(a, in.thinking.contains(a.id), this);
+        connect(row, &QAbstractButton::clicked, this, [this, a] {
+            if (_onAgent) _onAgent(a);
+        });
+        _rowList->addWidget(row);
+        _rows << row;
+    }
+}
+
+void AgentWorkspaceRightPanel::paintEvent(QPaintEvent*) {
+    const auto scheme = core::ThemeScope::refOf(this)->scheme;
+    QPainter p(this);
+    p.fillRect(rect(), scheme.surface);
+    p.fillRect(QRect(0, 0, 1, height()), paint::withAlpha(scheme.outlineVariant, 0.8));
+}
+
+}  // namespace tovik::rovivod_ai
