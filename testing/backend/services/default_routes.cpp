@@ -28,6 +28,7 @@ void registerDefaultRoutes(Backend& backend) {
     registerFaceRoutes(backend);
     registerDoctorRoutes(backend, accounts);
     registerPhotoRoutes(backend, accounts);
+    registerAstrologyRoutes(backend, accounts);
 }
 
 std::optional<QString> fieldOf(const BackendRequest& r, const QString& name) {

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
@@ -65,6 +66,13 @@ struct AccountDirectory {
 // accounts, a user id finds the records its uid made), one record's report, delete and its PDF
 // (see doctor_routes.cpp).
 void registerDoctorRoutes(Backend& backend, AccountDirectory accounts = {});
+// A valid one-page PDF holding the lines (Latin-1, Helvetica), written by code.
+QByteArray onePagePdf(const QStringList& lines);
+
+// The astrology assistant: readings per kind (scripted by words in the name or city), the saved
+// readings per user, delete and their PDF; the place search "/v1/search" with IANA zones; the 78
+// tarot cards and their back under "/assets/img/tarot-cards/" (see astrology_routes.cpp).
+void registerAstrologyRoutes(Backend& backend, AccountDirectory accounts = {});
 
 // The photo assistants: the image-improvement tools with their history (scripted by markers in the
 // file name or instruction; see photo_routes.cpp).

@@ -73,8 +73,10 @@ std::optional<qint64> idField(const BackendRequest& r) {
     return ok ? std::optional(id) : std::nullopt;
 }
 
+}  // namespace
+
 // A one-page PDF with the lines in Helvetica, its cross-reference table counted here.
-QByteArray recordPdf(const QStringList& lines) {
+QByteArray onePagePdf(const QStringList& lines) {
     QByteArray content = "BT /F1 14 Tf 56 780 Td 18 TL\n";
     for (const QString& line : lines) {
         QByteArray t = line.toLatin1();
@@ -102,8 +104,6 @@ QByteArray recordPdf(const QStringList& lines) {
            QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
 }
-
-}  // namespace
 
 void registerDoctorRoutes(Backend& backend, AccountDirectory accounts) {
     auto store = std::make_shared<DoctorStore>();
@@ -178,7 +178,7 @@ void registerDoctorRoutes(Backend& backend, AccountDirectory accounts) {
         for (const DoctorRecord& rec : store->records)
             if (id && rec.id == *id)
                 return BackendResponse::bytes(
-                    recordPdf({QStringLiteral("Medical report %1").arg(rec.id), rec.type, rec.prompt.left(80)}),
+                    onePagePdf({QStringLiteral("Medical report %1").arg(rec.id), rec.type, rec.prompt.left(80)}),
                     "application/pdf");
         return BackendResponse::json({{"message", "Record not found"}}, 404);
     });

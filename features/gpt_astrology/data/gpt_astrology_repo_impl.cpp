@@ -1,0 +1,149 @@
+#include "features/gpt_astrology/data/gpt_astrology_repo_impl.h"
+
+#include "core/config/security_settings.h"
+#include "core/errors/exceptions.h"
+#include "core/security/app_encryption.h"
+#include "core/user/user_provider.h"
+
+namespace tovik::gpt_astrology {
+namespace {
+
+QString textOf(const TextProvider& p) {
+    return p ? p().trimmed() : QString();
+}
+
+QString recordEncrypt(const QString& plain) {
+    if (plain.isEmpty()) return {};
+    try {
+        return core::AppEncryption(core::loadEncryptionKeys()).encrypt(plain);
+    } catch (const std::exception&) {
+        return {};  // no usable key configured: nothing readable goes out
+    }
+}
+
+void throwIfApiError(const std::optional<QString>& error) {
+    if (error && !error->isEmpty()) throw core::ServerException(*error);
+}
+
+}  // namespace
+
+AstrologyProviders sessionAstrologyProviders() {
+    AstrologyProviders p;
+    p.uid = [] {
+        const auto& u = core::UserProvider::currentUser();
+        return u ? u->uid() : QString();
+    };
+    p.userId = [] {
+        const auto& u = core::UserProvider::currentUser();
+        return u ? u->userId() : QString();
+    };
+    p.key = [] { return QString::fromLatin1(kAstrologyKeyWord); };
+    p.accountFlag = [] {
+        const auto& u = core::UserProvider::currentUser();
+        return u && u->accountFlag();
+    };
+    p.subEncryptor = recordEncrypt;
+    return p;
+}
+
+GptAstrologyRepoImpl::GptAstrologyRepoImpl(std::shared_ptr<GptAstrologyRemoteDataSource> source,
+                                           AstrologyProviders providers)
+    : _source(std::move(source)), _p(std::move(providers)) {}
+
+void GptAstrologyRepoImpl::updateProviders(AstrologyProviders providers) {
+    _p = std::move(providers);
+}
+
+AstrologyIdentity GptAstrologyRepoImpl::identity() const {
+    AstrologyIdentity id;
+    id.key = QString::fromLatin1(kAstrologyKeyWord);
+    id.uid = textOf(_p.uid);
+    // The account flag travels as "1" or "0"; the encryptor runs once per field.
+    const QString flag = _p.accountFlag && _p.accountFlag() ? QStringLiteral("1") : QStringLiteral("0");
+    id.auth = _p.subEncryptor ? _p.subEncryptor(flag) : flag;
+    id.sub = _p.subEncryptor ? _p.subEncryptor(flag) : flag;
+    return id;
+}
+
+QString GptAstrologyRepoImpl::historyUserId() const {
+    const QString userId = textOf(_p.userId);
+    return userId.isEmpty() ? textOf(_p.uid) : userId;
+}
+
+QCoro::Task<std::optional<Json>> GptAstrologyRepoImpl::reading(QString path, core::FormFields form) {
+    auto source = _source;
+    QCoro::Task<Json> posting = source->post(std::move(path), std::move(form));
+    const Json reply = co_await posting;
+    ReadingReply r = readReadingReply(reply);
+    throwIfApiError(r.error);
+    co_return std::move(r.result);
+}
+
+QCoro::Task<NumerologyResultEntity> GptAstrologyRepoImpl::getNumerology(int day, int month, int year, QString name,
+                                                                        NumerologySubtype subtype) {
+    core::FormFields form = numerologyForm(identity(), subtype, day, month, year, name);
+    QCoro::Task<std::optional<Json>> sending = reading(QStringLiteral("astro/numerology"), std::move(form));
+    const std::optional<Json> result = co_await sending;
+    co_return result ? readNumerologyResult(*result) : NumerologyResultEntity{};
+}
+
+QCoro::Task<NatalChartResultEntity> GptAstrologyRepoImpl::getNatalChart(BirthData birth, NatalChartSubtype subtype) {
+    core::FormFields form = natalChartForm(identity(), subtype, birth);
+    QCoro::Task<std::optional<Json>> sending = reading(QStringLiteral("astro/natalchart"), std::move(form));
+    const std::optional<Json> result = co_await sending;
+    co_return result ? readNatalChartResult(*result) : NatalChartResultEntity{};
+}
+
+QCoro::Task<CompatibilityResultEntity> GptAstrologyRepoImpl::getCompatibility(BirthData first, BirthData partner,
+                                                                              CompatibilitySubtype subtype) {
+    core::FormFields form = compatibilityForm(identity(), subtype, first, partner);
+    QCoro::Task<std::optional<Json>> sending = reading(QStringLiteral("astro/compatibility"), std::move(form));
+    const std::optional<Json> result = co_await sending;
+    co_return result ? readCompatibilityResult(*result) : CompatibilityResultEntity{};
+}
+
+QCoro::Task<TarotResultEntity> GptAstrologyRepoImpl::getTarot(QStringList cards) {
+    if (cards.size() < 3) throw AstrologyFormatError(QStringLiteral("Please select exactly 3 tarot cards."));
+    core::FormFields form = tarotForm(identity(), extractCardId(cards[0]), extractCardId(cards[1]),
+                                      extractCardId(cards[2]));
+    QCoro::Task<std::optional<Json>> sending = reading(QStringLiteral("astro/tarot"), std::move(form));
+    const std::optional<Json> result = co_await sending;
+    TarotResultEntity e = result ? readTarotResult(*result) : TarotResultEntity{};
+    e.selectedCards = cards;
+    co_return e;
+}
+
+QCoro::Task<std::optional<GeocodingEntity>> GptAstrologyRepoImpl::getCoordinates(QString city, QString country) {
+    auto source = _source;
+    QCoro::Task<Json> searching = source->geocode(geocodingQuery(city.trimmed(), country.trimmed()));
+    const Json reply = co_await searching;
+    co_return readGeocoding(reply);
+}
+
+QCoro::Task<QList<AstrologyHistoryItemEntity>> GptAstrologyRepoImpl::fetchHistory() {
+    const QString userId = historyUserId();
+    if (userId.isEmpty()) co_return {};
+    core::FormFields form;
+    form.emplace_back(QStringLiteral("user_id"), Json(json::toStdString(userId)));
+    auto source = _source;
+    QCoro::Task<Json> fetching = source->post(QStringLiteral("astro/historydt"), std::move(form));
+    const Json reply = co_await fetching;
+    co_return readHistory(reply);
+}
+
+QCoro::Task<std::optional<QByteArray>> GptAstrologyRepoImpl::downloadHistory(qint64 id) {
+    auto source = _source;
+    QCoro::Task<std::optional<QByteArray>> downloading = source->downloadHistory(id);
+    co_return co_await downloading;
+}
+
+QCoro::Task<bool> GptAstrologyRepoImpl::deleteHistory(qint64 id) {
+    core::FormFields form;
+    form.emplace_back(QStringLiteral("id"), Json(json::toStdString(QString::number(id))));
+    auto source = _source;
+    QCoro::Task<Json> deleting = source->post(QStringLiteral("astro/delDt"), std::move(form));
+    const Json reply = co_await deleting;
+    co_return readDeleted(reply);
+}
+
+}  // namespace tovik::gpt_astrology

@@ -1,0 +1,56 @@
+#pragma once
+// What the astrology state holder asks of its data. The client's exceptions pass through; a reply
+// that reports an error raises ServerException with its text, and one that cannot be read raises
+// AstrologyFormatError.
+#include "features/gpt_astrology/domain/astrology_entities.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+
+#include <functional>
+#include <stdexcept>
+
+namespace tovik::gpt_astrology {
+
+using TextProvider = std::function<QString()>;
+using FlagProvider = std::function<bool()>;
+using Encryptor = std::function<QString(const QString&)>;
+
+// In the order the route table hands them over.
+struct AstrologyProviders {
+    TextProvider uid, userId, key;
+    FlagProvider accountFlag;
+    Encryptor subEncryptor;
+};
+
+// One person's birth moment and place; `tzone` is the place's UTC offset in hours then.
+struct BirthData {
+    int day = 0, month = 0, year = 0, hour = 0, minute = 0;
+    double latitude = 0, longitude = 0, tzone = kFallbackUtcOffset;
+};
+
+// A reply that cannot be read as the reading it should be; its message is shown as it stands.
+class AstrologyFormatError : public std::runtime_error {
+  public:
+    explicit AstrologyFormatError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+class GptAstrologyRepo {
+  public:
+    virtual ~GptAstrologyRepo() = default;
+    virtual QCoro::Task<NumerologyResultEntity> getNumerology(int day, int month, int year, QString name,
+                                                              NumerologySubtype subtype) = 0;
+    virtual QCoro::Task<NatalChartResultEntity> getNatalChart(BirthData birth, NatalChartSubtype subtype) = 0;
+    virtual QCoro::Task<CompatibilityResultEntity> getCompatibility(BirthData first, BirthData partner,
+                                                                    CompatibilitySubtype subtype) = 0;
+    // Fewer than three cards raise AstrologyFormatError without a request.
+    virtual QCoro::Task<TarotResultEntity> getTarot(QStringList cards) = 0;
+    virtual QCoro::Task<std::optional<GeocodingEntity>> getCoordinates(QString city, QString country) = 0;
+    virtual QCoro::Task<QList<AstrologyHistoryItemEntity>> fetchHistory() = 0;
+    virtual QCoro::Task<std::optional<QByteArray>> downloadHistory(qint64 id) = 0;
+    virtual QCoro::Task<bool> deleteHistory(qint64 id) = 0;
+    virtual void updateProviders(AstrologyProviders providers) = 0;
+};
+
+}  // namespace tovik::gpt_astrology

@@ -1,0 +1,74 @@
+#pragma once
+// The astrology assistant's state holder: tabs and subtypes, input checks, place search, the four
+// readings, the tarot deck and picks, and the saved readings (list, reopen, PDF, delete).
+#include "features/gpt_astrology/domain/gpt_astrology_repo.h"
+#include "features/gpt_astrology/presentation/gpt_astrology_state.h"
+#include "platform/async/lifetime_guard.h"
+#include "platform/bloc/cubit.h"
+
+#include <memory>
+
+namespace tovik::core {
+class SaveFileDialog;
+}
+
+namespace tovik::gpt_astrology {
+
+struct NumerologyInput {
+    QString name, day, month, year;
+};
+struct BirthInput {
+    QString day, month, year, hour, min, country, city;
+};
+
+class GptAstrologyCubit final : public Cubit<GptAstrologyState> {
+  public:
+    struct Seams {
+        std::shared_ptr<core::SaveFileDialog> saveDialog;  // the page gives the desktop's
+        std::function<QDate()> today;                     // the local clock's date
+        std::function<void(QStringList&)> shuffle;        // a uniform shuffle
+    };
+    explicit GptAstrologyCubit(std::shared_ptr<GptAstrologyRepo> repo, Seams seams = {});
+    ~GptAstrologyCubit() override;
+    // Requests still running when the page goes change nothing.
+    QCoro::Task<void> close() override;
+
+    void selectTab(AstrologyTabType tab);
+    void setNumerologySubtype(NumerologySubtype s);
+    void setNatalChartSubtype(NatalChartSubtype s);
+    void setCompatibilitySubtype(CompatibilitySubtype s);
+    void setCompactViewIndex(int index);
+    void setExpandedRightPanelTab(int index);
+    QCoro::Task<void> submitNumerology(NumerologyInput input);
+    QCoro::Task<void> submitNatalChart(BirthInput input);
+    QCoro::Task<void> submitCompatibility(BirthInput first, BirthInput partner);
+    QCoro::Task<void> submitTarot();
+    void shuffleTarotDeck();
+    void toggleTarotCard(const QString& card);
+    void clearTarotSelection();
+    QCoro::Task<void> fetchHistory();
+    void loadHistoryItem(const AstrologyHistoryItemEntity& item);
+    void setHistoryFilter(std::optional<AstrologyTabType> tab);
+    QCoro::Task<void> downloadHistory(qint64 id);
+    QCoro::Task<void> deleteHistory(qint64 id);
+    void clearMessages();
+
+  private:
+    template <typename Change>
+    void update(Change&& change) {
+        if (isClosed()) return;
+        GptAstrologyState s = state();
+        change(s);
+        emitState(std::move(s));
+    }
+    void fail(const QString& message);
+    void failRequest(std::exception_ptr error);
+    bool validDate(const std::optional<int>& d, const std::optional<int>& m, const std::optional<int>& y) const;
+    QCoro::Task<void> succeed(AstrologyTabType tab, QString message, std::function<void(GptAstrologyState&)> apply);
+
+    std::shared_ptr<GptAstrologyRepo> _repo;
+    Seams _seams;
+    LifetimeGuard _lifetime;
+};
+
+}  // namespace tovik::gpt_astrology
