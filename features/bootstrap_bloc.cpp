@@ -22,6 +22,7 @@
 #include "features/gpt_style/gpt_style_registration.h"
 #include "features/gpt_improve/gpt_improve_registration.h"
 #include "features/gpt_face/gpt_face_registration.h"
+#include "features/gpt_astrology/gpt_astrology_registration.h"
 #include "features/gpt_doctor/gpt_doctor_registration.h"
 #include "features/gpt_music/gpt_music_registration.h"
 #include "features/gpt_stock/gpt_stock_registration.h"
@@ -118,6 +119,7 @@ void configureFeatureDependencies() {
                                     named("gptMusic", gpt_music::registerGptMusicFeature),
                                     named("gptFace", gpt_face::registerGptFaceFeature),
                                     named("gptDoctor", gpt_doctor::registerGptDoctorFeature),
+                                    named("gptAstrology", gpt_astrology::registerGptAstrologyFeature),
                                 },
                                 [] { return sessionRejected(); });
 }

@@ -61,7 +61,7 @@ TEST_F(BootFixture, BootsInOrderWithTheFirebaseStartCapped) {
         "registrar:home",
         "registrar:exploreGpt", "registrar:authSession", "registrar:space",       "registrar:gptStyle",
         "registrar:gptImprove", "registrar:rovivodAi",   "registrar:gptStock",    "registrar:gptMusic",
-        "registrar:gptFace",    "registrar:gptDoctor",   "router:/home"};
+        "registrar:gptFace",    "registrar:gptDoctor",   "registrar:gptAstrology", "router:/home"};
     EXPECT_EQ(bootTrace().mid(0, expected.size()).join(", ").toStdString(),
               expected.join(", ").toStdString());
     // The agent module registered itself once; its tool registry is built on the first lookup.

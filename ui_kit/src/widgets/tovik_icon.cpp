@@ -19,7 +19,11 @@ namespace {
 // asset's file name: every icon a screen names draws something.
 std::optional<char32_t> materialStandIn(const QString& assetPath) {
     static const QHash<QString, char32_t> glyphs = {
+        {"astro_compatibility", 0xe87d},
         {"astro_gpt", 0xea46},
+        {"astro_natal_chart", 0xe87a},
+        {"astro_numerology", 0xea5f},
+        {"astro_tarot_predictions", 0xe41d},
         {"backIcon", 0xe5c4},
         {"camera", 0xe412},
         {"canvas_tool", 0xe3ae},

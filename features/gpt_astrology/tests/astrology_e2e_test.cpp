@@ -1,0 +1,243 @@
+// The astrology assistant as a person uses it, in the whole application against the stand-in: a
+// natal chart for a city, three tarot cards, a saved reading reopened and its PDF saved through a
+// faked dialog, at 1200 px and in the narrow layout at 599 px (and the wide one at 600 px).
+// Pictures of each stage go to $TOVIK_SHOTS_DIR (else <build>/screenshots/astrology).
+#include "core/services/platform_share.h"
+#include "features/gpt_astrology/presentation/gpt_astrology_cubit.h"
+#include "features/routes/tests/boot_fixture.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/src/widgets/tovik_text.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QDir>
+#include <QMouseEvent>
+#include <QTest>
+
+namespace tovik::app {
+namespace {
+
+using gpt_astrology::GptAstrologyCubit;
+
+void shot(QWidget* w, const QString& name) {
+    QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
+    if (dir.isEmpty())
+        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/astrology");
+    QDir().mkpath(dir);
+    test::settle();
+    QTest::qWait(150);  // card pictures arrive from the stand-in
+    test::settle();
+    ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
+}
+
+// Stands in for the desktop's save dialog: writes the bytes into a folder of the test.
+class FolderSaveDialog final : public core::SaveFileDialog {
+  public:
+    explicit FolderSaveDialog(QString folder) : _folder(std::move(folder)) {}
+    QCoro::Task<std::optional<QString>> save(QString, QString name, QString suffix, QByteArray bytes) override {
+        const QString path = _folder + u'/' + name + u'.' + suffix;
+        std::optional<QString> out;
+        if (core::writeFileAtomically(path, bytes)) out = path;
+        co_return out;
+    }
+
+  private:
+    QString _folder;
+};
+
+struct AstrologyE2e : BootFixture {
+    QTemporaryDir files;
+
+    void SetUp() override {
+        BootFixture::SetUp();
+        qputenv("TOVIK_WEBSITE_URL", backend.baseUrl().toString().toUtf8());
+        qputenv("TOVIK_GEOCODING_URL", backend.baseUrl().toString().toUtf8());
+    }
+    void fakeSaveDialog() {
+        locator().unregister<GptAstrologyCubit>();
+        locator().registerFactory<GptAstrologyCubit>([folder = files.path()] {
+            GptAstrologyCubit::Seams seams;
+            seams.saveDialog = std::make_shared<FolderSaveDialog>(folder);
+            return std::make_shared<GptAstrologyCubit>(locator().get<gpt_astrology::GptAstrologyRepo>(), std::move(seams));
+        });
+    }
+    template <class W>
+    W* shown(const QString& name) {
+        for (W* w : window->findChildren<W*>(name))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+    bool showsText(const QString& text) {
+        for (auto* t : window->findChildren<ui::TovikText*>())
+            if (t->isVisible() && t->text() == text) return true;
+        return false;
+    }
+    void tap(QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &release);
+        test::settle();
+    }
+    void press(const QString& name) {
+        test::settle();
+        auto* b = shown<QAbstractButton>(name);
+        ASSERT_NE(b, nullptr) << name.toStdString();
+        b->click();
+        test::settle();
+    }
+    void type(const QString& name, const QString& text) {
+        auto* f = shown<ui::TovikInputField>(name);
+        ASSERT_NE(f, nullptr) << name.toStdString();
+        QTest::keyClicks(f->editor(), text);
+        test::settle();
+    }
+    QString fieldText(const QString& name) {
+        auto* f = shown<ui::TovikInputField>(name);
+        return f ? f->text() : QStringLiteral("<none>");
+    }
+    QAbstractButton* button(const QString& text) {
+        for (auto* b : window->findChildren<ui::TovikAppButton*>())
+            if (b->isVisible() && b->QAbstractButton::text() == text) return b;
+        return nullptr;
+    }
+    void pickCards(std::initializer_list<int> positions) {
+        auto tiles = window->findChildren<QWidget*>(QStringLiteral("astro-deck-card"));
+        ASSERT_EQ(tiles.size(), 78);
+        for (int p : positions) {
+            tiles = window->findChildren<QWidget*>(QStringLiteral("astro-deck-card"));
+            tap(tiles[p]);
+        }
+    }
+};
+
+TEST_F(AstrologyE2e, ANatalChartThreeCardsAndASavedReadingWithItsPdf) {
+    boot(BootOptions{});
+    window->setMinimumSize(0, 0);
+    window->resize(1200, 900);
+    window->show();
+    signIn();
+    fakeSaveDialog();
+    core::AppRouter::router()->push(QStringLiteral("/astrology-gpt"));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("astro-expanded") != nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("astro-right-switch-badge") != nullptr; }));
+    EXPECT_EQ(shown<QWidget>("astro-right-switch-badge")->accessibleName(), QStringLiteral("3"));
+
+    // Numerology's name field drops what is not a letter or a blank.
+    type(QStringLiteral("astro-name"), QStringLiteral("Anne-Marie 3"));
+    EXPECT_EQ(fieldText(QStringLiteral("astro-name")), QStringLiteral("AnneMarie "));
+    type(QStringLiteral("astro-year"), QStringLiteral("19900"));
+    EXPECT_EQ(fieldText(QStringLiteral("astro-year")), QStringLiteral("1990"));
+
+    // A natal chart for New York: the place's zone goes out, the chart comes back.
+    press(QStringLiteral("astro-tab-natal_chart"));
+    EXPECT_TRUE(showsText(QStringLiteral("No natal chart yet")));
+    type(QStringLiteral("astro-day"), QStringLiteral("4"));
+    type(QStringLiteral("astro-month"), QStringLiteral("7"));
+    type(QStringLiteral("astro-year"), QStringLiteral("1990"));
+    type(QStringLiteral("astro-hour"), QStringLiteral("10"));
+    type(QStringLiteral("astro-minute"), QStringLiteral("30"));
+    type(QStringLiteral("astro-city"), QStringLiteral("New York"));
+    shot(window.get(), "01-natal-form-1200");
+    press(QStringLiteral("astro-submit"));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("astro-ascendant") != nullptr; }));
+    const auto sent = backend.requestsTo(QStringLiteral("/astro/natalchart"));
+    ASSERT_EQ(sent.size(), 1);
+    QString tzone;
+    for (const auto& part : sent[0].parts)
+        if (part.name == QLatin1String("tzone")) tzone = QString::fromUtf8(part.data);
+    EXPECT_EQ(tzone, QStringLiteral("-4.0"));
+    EXPECT_EQ(window->findChildren<QWidget*>(QStringLiteral("astro-planet")).size(), 12);
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("astro-right-switch-badge") &&
+                                             window->findChildren<QWidget*>("astro-right-switch-badge").last()
+                                                     ->accessibleName() == QStringLiteral("4"); }));
+    shot(window.get(), "02-natal-chart-1200");
+    tap(shown<QWidget>(QStringLiteral("astro-copy")));
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("Western Chart Data\nAscendant: ")));
+
+    // Three tarot cards, then the reading.
+    press(QStringLiteral("astro-tab-tarot_predictions"));
+    EXPECT_EQ(button(QStringLiteral("Pick 3 Cards"))->isEnabled(), false);
+    pickCards({0, 21, 56});
+    EXPECT_TRUE(showsText(QStringLiteral("The Magician")));
+    EXPECT_TRUE(showsText(QStringLiteral("The Fool")));
+    EXPECT_TRUE(showsText(QStringLiteral("Card #57")));
+    ASSERT_NE(button(QStringLiteral("Reveal Tarot Insights")), nullptr);
+    EXPECT_TRUE(button(QStringLiteral("Reveal Tarot Insights"))->isEnabled());
+    shot(window.get(), "03-tarot-spread-1200");
+    button(QStringLiteral("Reveal Tarot Insights"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return showsText(QStringLiteral("Love & Relationships")); }));
+    EXPECT_EQ(window->findChildren<QWidget*>(QStringLiteral("astro-result-card")).size(), 3);
+    shot(window.get(), "04-tarot-reading-1200");
+
+    // The saved readings: reopen the seeded expression-number reading, then save its PDF.
+    tap(shown<QWidget>(QStringLiteral("astro-right-switch-1")));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("astro-reading") != nullptr; }));
+    EXPECT_NE(shown<QWidget>("astro-filter-tarot_predictions"), nullptr);
+    shot(window.get(), "05-history-1200");
+    QList<ui::TovikCard*> rows;
+    for (auto* c : window->findChildren<ui::TovikCard*>(QStringLiteral("astro-reading")))
+        if (c->accessibleName() == QLatin1String("Numerology")) rows << c;
+    ASSERT_EQ(rows.size(), 1);
+    tap(rows.first());
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("astro-numerology-summary") != nullptr; }));
+    EXPECT_TRUE(showsText(QStringLiteral("Jordan Lee")));
+    EXPECT_TRUE(showsText(QStringLiteral("Expression Number")));
+    shot(window.get(), "06-reopened-reading-1200");
+
+    tap(shown<QWidget>(QStringLiteral("astro-right-switch-1")));
+    for (auto* b : window->findChildren<QAbstractButton*>(QStringLiteral("astro-reading-download")))
+        if (b->isVisible()) {
+            b->click();
+            break;
+        }
+    QString saved;
+    ASSERT_TRUE(test::spinUntil([&] {
+        const QStringList names = QDir(files.path()).entryList({QStringLiteral("astrology_report_*.pdf")}, QDir::Files);
+        if (!names.isEmpty()) saved = files.filePath(names.first());
+        return !saved.isEmpty();
+    }));
+    QFile f(saved);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-1.4"));
+    EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+    shot(window.get(), "07-pdf-saved-1200");
+
+    // At 600 px the wide layout stays, at 599 px the narrow one takes over with the same state.
+    window->resize(600, 900);
+    test::settle();
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("astro-expanded") != nullptr; }));
+    shot(window.get(), "08-wide-at-600");
+    window->resize(599, 900);
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("astro-compact") != nullptr; }));
+    ASSERT_NE(shown<QWidget>("astro-compact-switch-badge"), nullptr);
+    shot(window.get(), "09-compact-reading-599");
+    press(QStringLiteral("astro-tab-compatibility"));
+    EXPECT_NE(shown<QWidget>("astro-compatibility-form"), nullptr);  // no result: back to the input
+    press(QStringLiteral("astro-tab-natal_chart"));
+    tap(shown<QWidget>(QStringLiteral("astro-compact-switch-1")));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("astro-ascendant") != nullptr; }));
+    shot(window.get(), "10-compact-natal-599");
+
+    // The narrow layout's history sheet: opening a reading closes it and shows the reading.
+    press(QStringLiteral("astro-open-history"));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("astro-reading") != nullptr; }));
+    shot(window.get(), "11-compact-history-sheet-599");
+    QList<ui::TovikCard*> tarotRows;
+    for (auto* c : window->findChildren<ui::TovikCard*>(QStringLiteral("astro-reading")))
+        if (c->isVisible() && c->accessibleName() == QLatin1String("Tarot Predictions")) tarotRows << c;
+    ASSERT_FALSE(tarotRows.isEmpty());
+    tap(tarotRows.last());  // the seeded one, saved without its cards
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>("astro-reading") == nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return showsText(QStringLiteral("Love & Relationships")); }));
+    shot(window.get(), "12-compact-reopened-tarot-599");
+}
+
+}  // namespace
+}  // namespace tovik::app
