@@ -1,5 +1,6 @@
 #include "features/settings/settings_registration.h"
 
+#include "features/contact/contact_registration.h"
 #include "features/routes/feature_routes.h"
 #include "features/settings/presentation/pages/billing_history_page.h"
 #include "features/settings/presentation/pages/delete_account_page.h"
@@ -24,6 +25,8 @@ void registerSettingsDependencies() {
                               [](const RouteState&) { return makeHistoryPayoutScope(false); });
     routes::registerRoutePage(QStringLiteral("/settings-main/billing"),
                               [](const RouteState&) { return makeBillingHistoryScope(false); });
+    routes::registerRoutePage(QStringLiteral("/settings-main/contact"),
+                              [](const RouteState&) { return contact::makeContactScope(false); });
     routes::registerRoutePage(QStringLiteral("/settings-main/delete-account"),
                               [](const RouteState&) { return makeDeleteAccountPage(); });
 }

@@ -8,6 +8,7 @@
 #include "features/chat_history/public/coins_balance_manager.h"
 #include "features/deals/presentation/widgets/deals_grid.h"
 #include "features/routes/tests/boot_fixture.h"
+#include "ui_kit/components/country/tovik_country_phone_field.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
@@ -251,6 +252,29 @@ TEST_F(RewardsE2e, AWithdrawalWithTheEmailedCode) {
     ASSERT_TRUE(waitFor("settings-faq"));
     click("settings-faq-question");
     shot(window.get(), "22-settings-faq");
+
+    // The contact form in the detail pane: the empty form's errors, then a lead the stand-in takes.
+    click("settings-nav-contact");
+    ASSERT_TRUE(waitFor("contact-expanded"));
+    EXPECT_FALSE(window->findChildren<QWidget*>("contact-scope").isEmpty());
+    click("contact-submit");
+    shot(window.get(), "25-contact-errors");
+    for (const auto& [name, text] : {std::pair{"contact-first-name", "Ada"}, {"contact-last-name", "Byron"},
+                                     {"contact-job-title", "Chief"}, {"contact-company", "Engines"},
+                                     {"contact-email", "ada@engines.com"}, {"contact-budget", "2500"}})
+        shown<ui::TovikInputField>(window.get(), name)->setText(text);
+    shown<ui::TovikInputField>(window.get(), "contact-comment")->setText("We sell engines.");
+    shown<ui::TovikInputField>(window.get(), "contact-country")->setText("India");
+    auto* phone = shown<ui::TovikCountryPhoneField>(window.get(), "contact-phone");
+    phone->input()->setText("2025550123");
+    click("contact-consent-communications");
+    click("contact-consent-data");
+    click("contact-submit");
+    ASSERT_TRUE(waitFor("contact-thank-you"));
+    shot(window.get(), "26-contact-thank-you");
+    ASSERT_EQ(backend.requestsTo("/app/generate_lead").size(), 1);
+    EXPECT_EQ(backend.requestsTo("/app/generate_lead").last().json->value("company", ""), "Engines");
+    ASSERT_TRUE(test::spinUntil([&] { return shown(window.get(), "contact-thank-you") == nullptr; }, std::chrono::seconds(5)));
 
     // The History & Payout page's "Learn More" opens the FAQ page over it.
     core::AppRouter::router()->go("/settings-main/history-payout");

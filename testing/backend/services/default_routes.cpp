@@ -20,6 +20,7 @@ void registerDefaultRoutes(Backend& backend) {
     registerRewardsRoutes(backend, accounts);
     registerDealsRoutes(backend, accounts);
     registerWalletRoutes(backend, accounts);
+    registerContactRoutes(backend, accounts);
     registerResearchRoutes(backend);
     registerBrowserSiteRoutes(backend);
     registerCreationRoutes(backend);

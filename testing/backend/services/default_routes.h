@@ -95,6 +95,8 @@ void registerRewardsRoutes(Backend& backend, AccountDirectory accounts);
 // stand-in's log and to standInPayoutCode, never into a reply.
 void registerWalletRoutes(Backend& backend, AccountDirectory accounts);
 std::optional<QString> standInPayoutCode(const QString& uid);
+// The advertiser and publisher leads ("app/generate_lead").
+void registerContactRoutes(Backend& backend, AccountDirectory accounts);
 // The store directory (whole, by letter path, by search, by category) and the exit clicks.
 void registerDealsRoutes(Backend& backend, AccountDirectory accounts);
 // The directory reply of `count` generated stores, narrowed as the service narrows it (empty: no

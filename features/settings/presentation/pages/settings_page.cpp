@@ -3,6 +3,7 @@
 #include "core/routes/app_router.h"
 #include "core/user/user_provider.h"
 #include "features/auth/auth_registration.h"
+#include "features/contact/contact_registration.h"
 #include "features/coins/presentation/widgets/coins_ui.h"
 #include "features/settings/presentation/models/settings_catalog.h"
 #include "features/settings/presentation/pages/billing_history_page.h"
@@ -169,6 +170,7 @@ QWidget* detailFor(const SettingsDestination& d) {
     if (d.id == u"withdraw") return makeWithdrawScope(true);
     if (d.id == u"history_payout") return makeHistoryPayoutScope(true);
     if (d.id == u"billing") return makeBillingHistoryScope(true);
+    if (d.id == u"contact") return contact::makeContactScope(true);
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("settings-detail-") + d.id);
     column->setMaximumWidth(720 + 64);
