@@ -4,6 +4,7 @@
 #include "features/answer/widgets/answer_media_backend.h"
 #include "features/answer/widgets/answer_style.h"
 #include "features/answer/widgets/answer_video_cache.h"
+#include "features/answer/widgets/answer_video_overlay.h"
 #include "platform/json/json.h"
 #include "platform/locator/service_locator.h"
 #include "ui_kit/components/images/tovik_images.h"
@@ -21,7 +22,7 @@
 #include <QVBoxLayout>
 #include <QVideoFrame>
 #include <QVideoSink>
-#include <QVideoWidget>
+#include <QVariantAnimation>
 
 namespace tovik::answer {
 namespace {
@@ -60,20 +61,20 @@ int& AnswerVideoCard::pollIntervalMs() {
 AnswerVideoCard::AnswerVideoCard(VideoRef video, QString title, QWidget* parent)
     : QWidget(parent),
       _video(video ? std::move(video) : std::make_shared<VideoModel>()),
-      _title(std::move(title)) {
+      _title(std::move(title)),
+      _controls(new VideoControls(this)),
+      _spin(new QVariantAnimation(this)) {
     QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
     p.setHeightForWidth(true);
     setSizePolicy(p);
     _pollTimer.setSingleShot(true);
     connect(&_pollTimer, &QTimer::timeout, this, [this] { pollOnce(); });
-    _hideTimer.setSingleShot(true);
-    _hideTimer.setInterval(3000);
-    connect(&_hideTimer, &QTimer::timeout, this, [this] {
-        if (_playing) {
-            _controlsVisible = false;
-            update();
-        }
-    });
+    connect(_controls, &VideoControls::changed, this, [this] { update(); });
+    _spin->setStartValue(0.0);
+    _spin->setEndValue(360.0);
+    _spin->setDuration(1000);
+    _spin->setLoopCount(-1);
+    connect(_spin, &QVariantAnimation::valueChanged, this, [this] { update(); });
     if (!_video->poster.isEmpty()) loadPoster();
     if (!_video->src.isEmpty())
         initializePlayer(_video->src);
@@ -207,6 +208,10 @@ void AnswerVideoCard::startPlayer(const QUrl& url) {
         _playing = s == QMediaPlayer::PlayingState;
         update();
     });
+    // The progress bar moves while it shows.
+    connect(_player, &QMediaPlayer::positionChanged, this, [this] {
+        if (_controls->opacity() > 0) update();
+    });
     connect(_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
         if (s == QMediaPlayer::InvalidMedia) return becomeUnavailable();
         // Qt 6.4's FFmpeg backend stops at the end whatever the loop count; the card starts over.
@@ -220,7 +225,7 @@ void AnswerVideoCard::startPlayer(const QUrl& url) {
         if (!_ready && (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferingMedia ||
                         s == QMediaPlayer::BufferedMedia)) {
             _ready = true;
-            _controlsVisible = true;
+            _controls->setVisible(true);
             startHideTimer();
         }
         updateGeometry();
@@ -242,8 +247,8 @@ void AnswerVideoCard::becomeUnavailable() {
     _loading = false;
     _ready = false;
     _playing = false;
-    _controlsVisible = false;
-    _hideTimer.stop();
+    _controls->cancelHide();
+    _controls->setVisible(false);
     releasePlayer();  // the poster stays
     updateGeometry();
     update();
@@ -269,8 +274,12 @@ void AnswerVideoCard::releasePlayer() {
     }
 }
 
+bool AnswerVideoCard::controlsVisible() const {
+    return _controls->visible();
+}
+
 void AnswerVideoCard::startHideTimer() {
-    _hideTimer.start();
+    _controls->scheduleHide([this] { return _playing; });
 }
 
 void AnswerVideoCard::togglePlay() {
@@ -278,8 +287,8 @@ void AnswerVideoCard::togglePlay() {
     if (_playing) {
         _player->pause();
         _playing = false;
-        _controlsVisible = true;
-        _hideTimer.stop();
+        _controls->setVisible(true);
+        _controls->cancelHide();
     } else {
         _player->play();
         _playing = true;
@@ -289,41 +298,37 @@ void AnswerVideoCard::togglePlay() {
 }
 
 void AnswerVideoCard::tapSurface() {
-    _controlsVisible = !_controlsVisible;
-    if (_controlsVisible)
+    _controls->setVisible(!_controls->visible());
+    if (_controls->visible())
         startHideTimer();
     else
-        _hideTimer.stop();
+        _controls->cancelHide();
+    update();
+}
+
+void AnswerVideoCard::seekTo(double share) {
+    if (!_player || _player->duration() <= 0) return;
+    _player->setPosition(qint64(std::clamp(share, 0.0, 1.0) * double(_player->duration())));
     update();
 }
 
 void AnswerVideoCard::openFullscreen() {
-    if (!_player || !_sink) return;
-    // The same player shows in a full-window page; closing it hands the picture back.
-    auto* page = new QWidget;
-    page->setAutoFillBackground(true);
-    QPalette pal = page->palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    page->setPalette(pal);
-    auto* column = new QVBoxLayout(page);
-    auto title = textStylesOf(this).text16;
-    title.fontWeight = 600;
-    title.color = QColor(Qt::white);
-    column->addWidget(new ui::TovikText(_title.isEmpty() ? QStringLiteral("Generated Video") : _title, title,
-                                        {.maxLines = 1}, page));
-    auto* big = new QVideoWidget(page);
-    column->addWidget(big, 1);
-    _player->setVideoOutput(big);
+    if (!_player || !_sink || _fullscreen) return;
+    // The same playback, full window, with its own controls; closing it leaves the card playing.
+    auto* page = new FullscreenVideoPage(_player, _sink, _title);
     ui::ModalRoute::Options o;
     o.barrierDismissible = false;
     o.sideInset = 0;
     o.verticalInset = 0;
+    o.barrierColor = Qt::black;
     auto* route = ui::ModalRoute::push(this, page, o);
-    if (!route) return;
-    QPointer<AnswerVideoCard> self(this);
-    connect(route, &QObject::destroyed, this, [self] {
-        if (self && self->_player && self->_sink) self->_player->setVideoOutput(self->_sink);
-    });
+    if (!route) {
+        delete page;
+        return;
+    }
+    page->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    route->relayout();
+    _fullscreen = page;
 }
 
 double AnswerVideoCard::ratio() const {
@@ -341,6 +346,11 @@ QSizeF AnswerVideoCard::boxFor(double width) const {
     return {w, w / r};
 }
 
+QRectF AnswerVideoCard::videoBox() const {
+    const QSizeF size = boxFor(width() - 32);
+    return {(width() - size.width()) / 2, 0, size.width(), size.height()};
+}
+
 int AnswerVideoCard::heightForWidth(int width) const {
     return int(std::ceil(boxFor(width - 32).height())) + 12;
 }
@@ -349,56 +359,79 @@ void AnswerVideoCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const auto& s = schemeOf(this);
-    const QSizeF size = boxFor(width() - 32);
-    const QRectF box((width() - size.width()) / 2, 0, size.width(), size.height());
+    const QRectF box = videoBox();
     p.setPen(Qt::NoPen);
     p.setBrush(highestOf(s));
     p.drawRoundedRect(box, 12, 12);
-    {
-        QPainterPath clip;
-        clip.addRoundedRect(box, 12, 12);
-        p.save();
-        p.setClipPath(clip);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (_ready && !_frame.isNull())
-            p.drawImage(box, _frame);
-        else if (!_posterImage.isNull())
-            p.drawImage(ui::fittedRect(_posterImage.size(), box, ui::BoxFit::contain, Qt::AlignCenter),
-                        _posterImage);
-        p.restore();
-    }
+    QPainterPath clip;
+    clip.addRoundedRect(box, 12, 12);
+    p.save();
+    p.setClipPath(clip);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (_ready && !_frame.isNull())
+        p.drawImage(box, _frame);
+    else if (!_posterImage.isNull())
+        p.drawImage(ui::fittedRect(_posterImage.size(), box, ui::BoxFit::contain, Qt::AlignCenter), _posterImage);
+    const bool loader = !_unavailable && (_loading || !_ready);
     if (_unavailable) {
-        p.setBrush(QColor(0, 0, 0, 153));
-        p.drawRoundedRect(box, 12, 12);
+        p.fillRect(box, QColor(0, 0, 0, 153));
         auto st = textStylesOf(this).text14;
         st.fontWeight = 500;
         const QRectF icon(box.center().x() - 18, box.center().y() - 34, 36, 36);
         ui::TovikIcon::material(glyph::videocamOff).paint(p, icon, 32, Qt::white);
         ui::paintSingleLine(p, box.adjusted(8, 36, -8, 0), loaderText(), st, Qt::white);
-    } else if (_loading || !_ready) {
-        p.setBrush(QColor(0, 0, 0, 153));
-        p.drawRoundedRect(box, 12, 12);
+    } else if (loader) {
+        p.fillRect(box, QColor(0, 0, 0, 153));
+        // A turning arc, 6 px above the text (our own loader drawing).
+        const QRectF arc(box.center().x() - 16, box.center().y() - 44, 32, 32);
+        p.setPen(QPen(QColor(255, 255, 255, 60), 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(arc);
+        p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(arc, int(-_spin->currentValue().toDouble() * 16), 100 * 16);
         auto st = textStylesOf(this).text14;
         st.fontWeight = 500;
-        ui::paintSingleLine(p, box, loaderText(), st, Qt::white);
-    } else if (_controlsVisible) {
-        p.setBrush(QColor(0, 0, 0, 64));
-        p.drawRoundedRect(box, 12, 12);
-        ui::TovikIcon::material(_playing ? glyph::pause : glyph::playArrow).paint(p, box, 52, Qt::white);
-        ui::TovikIcon::material(glyph::fullscreen)
-            .paint(p, QRectF(box.right() - 42, box.top() + 8, 34, 34), 26, Qt::white);
+        ui::paintSingleLine(p, box.adjusted(8, 12, -8, 0), loaderText(), st, Qt::white);
+    } else if (_ready) {
+        VideoOverlay::paint(p, box, _controls->opacity(), _playing, true, VideoOverlay::playedOf(_player),
+                            VideoOverlay::bufferedOf(_player));
     }
+    p.restore();
+    // The arc turns only while it shows.
+    if (loader && isVisible() && _spin->state() != QAbstractAnimation::Running)
+        _spin->start();
+    else if (!loader && _spin->state() == QAbstractAnimation::Running)
+        _spin->stop();
+}
+
+void AnswerVideoCard::hideEvent(QHideEvent*) {
+    _spin->stop();
+}
+
+void AnswerVideoCard::mousePressEvent(QMouseEvent* e) {
+    // The progress bar takes a press and the drag after it.
+    _seeking = _ready && _player && _controls->visible() &&
+               VideoOverlay::progressHit(videoBox()).contains(e->position());
+    if (!_seeking) return;
+    _controls->cancelHide();
+    seekTo(VideoOverlay::progressAt(videoBox(), e->position().x()));
+}
+
+void AnswerVideoCard::mouseMoveEvent(QMouseEvent* e) {
+    if (_seeking) seekTo(VideoOverlay::progressAt(videoBox(), e->position().x()));
 }
 
 void AnswerVideoCard::mouseReleaseEvent(QMouseEvent* e) {
+    if (_seeking) {
+        _seeking = false;
+        startHideTimer();
+        return;
+    }
     if (!_ready) return;
-    const QSizeF size = boxFor(width() - 32);
-    const QRectF box((width() - size.width()) / 2, 0, size.width(), size.height());
+    const QRectF box = videoBox();
     const QPointF pt = e->position();
-    if (_controlsVisible && QRectF(box.right() - 42, box.top() + 8, 34, 34).contains(pt))
-        return openFullscreen();
-    if (_controlsVisible && QRectF(box.center() - QPointF(30, 30), QSizeF(60, 60)).contains(pt))
-        return togglePlay();
+    if (_controls->visible() && VideoOverlay::fullscreenButton(box).contains(pt)) return openFullscreen();
+    if (_controls->visible() && VideoOverlay::playButton(box).contains(pt)) return togglePlay();
     tapSurface();
 }
 

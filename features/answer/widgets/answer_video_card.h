@@ -19,8 +19,11 @@
 class QMediaPlayer;
 class QVideoSink;
 class QAudioOutput;
+class QVariantAnimation;
 
 namespace tovik::answer {
+
+class VideoControls;
 
 // One poll: the parsed answer of POST "app/video/get_video_url", or a thrown error.
 using VideoPoll = std::function<QCoro::Task<Json>(QString videoId)>;
@@ -36,7 +39,12 @@ class AnswerVideoCard : public QWidget {
     bool isLoading() const { return _loading; }
     bool isReady() const { return _ready; }
     bool isUnavailable() const { return _unavailable; }
-    bool controlsVisible() const { return _controlsVisible; }
+    bool controlsVisible() const;
+    VideoControls* controls() const { return _controls; }
+    // Moves playback to a share (0..1) of the video.
+    void seekTo(double share);
+    // The full-window player while it is open.
+    QWidget* fullscreenPage() const { return _fullscreen; }
     QString loaderText() const;
     QMediaPlayer* player() const { return _player; }
     void togglePlay();
@@ -53,7 +61,10 @@ class AnswerVideoCard : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void hideEvent(QHideEvent*) override;
 
   private:
     void pollOnce();
@@ -65,6 +76,7 @@ class AnswerVideoCard : public QWidget {
     void initializePlayer(const QString& link);
     void startHideTimer();
     double ratio() const;
+    QRectF videoBox() const;
 
     VideoRef _video;
     QString _title;
@@ -72,9 +84,13 @@ class AnswerVideoCard : public QWidget {
     QAudioOutput* _audio = nullptr;
     QVideoSink* _sink = nullptr;
     QImage _frame, _posterImage;
-    bool _loading = true, _playing = false, _controlsVisible = true, _ready = false, _unavailable = false;
+    bool _loading = true, _playing = false, _ready = false, _unavailable = false;
+    bool _seeking = false;
     int _attempts = 0;
-    QTimer _pollTimer, _hideTimer;
+    QTimer _pollTimer;
+    VideoControls* _controls;
+    QVariantAnimation* _spin;  // the loader's turning arc
+    QPointer<QWidget> _fullscreen;
     LifetimeGuard _lifetime;
 };
 

@@ -5,10 +5,12 @@
 #include "core/network/download_client.h"
 #include "core/network/http_engine.h"
 #include "features/answer/widgets/answer_video_cache.h"
+#include "features/answer/widgets/answer_video_overlay.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMediaPlayer>
@@ -124,6 +126,62 @@ TEST_F(VideoCardFixture, TheStandInClipPlaysFromALocalCopy) {
                                 std::chrono::seconds(30)));
     EXPECT_EQ(again->player()->source(), card->player()->source());
     EXPECT_EQ(server.requestsTo(QStringLiteral("/media/clip.y4m")).size(), fetched);
+}
+
+// The controls fade rather than blink, the bar seeks, and the full-window player shows the same
+// playback with its own controls and gives it back still playing.
+TEST_F(VideoCardFixture, ControlsFadeTheBarSeeksAndFullscreenKeepsThePlayback) {
+    const int savedDelay = VideoControls::hideDelayMs();
+    VideoControls::hideDelayMs() = 400;
+    auto card = cardFor(link("media/clip.y4m"));
+    ASSERT_TRUE(test::spinUntil([&] { return card->isReady() || card->isUnavailable(); }, std::chrono::seconds(30)));
+    ASSERT_FALSE(card->isUnavailable());
+    ASSERT_TRUE(test::spinUntil([&] { return card->player()->duration() > 0 && card->player()->position() > 0; },
+                                std::chrono::seconds(30)));
+    // Hidden after the delay, through opacities in between.
+    QList<double> seen;
+    ASSERT_TRUE(test::spinUntil([&] {
+        seen << card->controls()->opacity();
+        return card->controls()->opacity() == 0.0;
+    }));
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](double o) { return o > 0.05 && o < 0.95; }));
+    card->tapSurface();
+    ASSERT_TRUE(test::spinUntil([&] { return card->controls()->opacity() == 1.0; }));
+    // A press on the bar's last quarter seeks there.
+    card->player()->pause();
+    const QRectF track = VideoOverlay::progressTrack(QRectF(QPointF((600 - card->boxFor(568).width()) / 2, 0),
+                                                            card->boxFor(568)));
+    QTest::mouseClick(card.get(), Qt::LeftButton, {}, QPointF(track.left() + track.width() * 0.75, track.center().y()).toPoint());
+    ASSERT_TRUE(test::spinUntil([&] {
+        return std::abs(double(card->player()->position()) / card->player()->duration() - 0.75) < 0.1;
+    }));
+    EXPECT_TRUE(card->controlsVisible());  // a seek is not a tap on the picture
+    const QString shots = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots");
+    QDir().mkpath(shots);
+    card->grab().save(shots + QStringLiteral("/video-card-controls.png"));
+    card->player()->play();
+
+    card->openFullscreen();
+    auto* page = qobject_cast<FullscreenVideoPage*>(card->fullscreenPage());
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(page->size(), card->window()->size());  // the whole window
+    EXPECT_TRUE(page->playing());
+    EXPECT_TRUE(page->findChild<QWidget*>("video-fullscreen-back"));
+    ASSERT_TRUE(test::spinUntil([&] { return !page->controls()->visible(); }));  // hides while it plays
+    page->tapSurface();
+    EXPECT_TRUE(page->controls()->visible());
+    ASSERT_TRUE(test::spinUntil([&] { return page->controls()->opacity() == 1.0; }));
+    page->window()->grab().save(shots + QStringLiteral("/video-fullscreen.png"));
+    const qint64 before = card->player()->position();
+    page->close();
+    ASSERT_TRUE(test::spinUntil([&] { return card->fullscreenPage() == nullptr; }));
+    EXPECT_EQ(card->player()->playbackState(), QMediaPlayer::PlayingState);
+    EXPECT_TRUE(test::spinUntil([&] { return card->player()->position() != before; }));
+    // The card paints frames again after the page is gone.
+    card->update();
+    test::settle();
+    VideoControls::hideDelayMs() = savedDelay;
 }
 
 // The window keeps running while a video is fetched: the server answers only once the card exists.
