@@ -25,6 +25,7 @@ void registerDefaultRoutes(Backend& backend) {
     registerBrowserSiteRoutes(backend);
     registerCreationRoutes(backend);
     registerDriveRoutes(backend);
+    registerLibraryRoutes(backend);
     registerMusicRoutes(backend);
     registerFaceRoutes(backend);
     registerDoctorRoutes(backend, accounts);

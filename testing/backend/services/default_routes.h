@@ -40,6 +40,7 @@ const QByteArray& mediaClip();
 void registerCreationRoutes(Backend& backend);
 // The cloud drive ("tovikbox/"): listings, folders, trash, sharing, storage and downloads.
 void registerDriveRoutes(Backend& backend);
+void registerLibraryRoutes(Backend& backend);
 
 // The music assistant: song, sound and stem jobs with their polls, lyrics, the history per uid,
 // delete and download, and the generated tones under "/media/audio/" (see music_routes.cpp).

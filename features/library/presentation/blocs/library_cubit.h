@@ -1,0 +1,46 @@
+#pragma once
+// The library's state holder: templates and creations shown 30 at a time, the prompt's choices,
+// a picture generated through the answer engine (the new picture arrives by reloading the list),
+// deleting and downloading a picture.
+#include "features/answer/domain/answer_use_cases.h"
+#include "features/library/domain/library_repo.h"
+#include "features/library/presentation/blocs/library_state.h"
+#include "platform/async/lifetime_guard.h"
+#include "platform/bloc/cubit.h"
+
+#include <functional>
+#include <memory>
+
+namespace tovik::library {
+
+class LibraryCubit final : public Cubit<LibraryState> {
+  public:
+    static constexpr int kBatchSize = 30;
+
+    LibraryCubit(std::shared_ptr<LibraryRepo> repo, std::shared_ptr<answer::StreamAnswer> streamAnswer,
+                 std::function<QString()> userId);
+    ~LibraryCubit() override;
+
+    QCoro::Task<void> loadInitial();
+    void loadNextBatch();
+    QCoro::Task<void> refresh();
+    void selectTemplate(const LibraryTemplateEntity& t);
+    void setTool(answer::AnswerPromptTool tool);
+    void setAttachment(const std::optional<answer::AnswerAttachment>& attachment);
+    void updatePrompt(const QString& text);
+    QCoro::Task<void> submitPrompt(answer::AnswerPrompt prompt, std::function<void()> onCompleted = {});
+    QCoro::Task<void> deleteCreation(QString imageId);
+    QCoro::Task<void> downloadImage(QString imageUrl);
+    void clearMessages();
+    QCoro::Task<void> close() override;
+
+  private:
+    QString userId() const { return _userId ? _userId() : QString(); }
+
+    std::shared_ptr<LibraryRepo> _repo;
+    std::shared_ptr<answer::StreamAnswer> _streamAnswer;
+    std::function<QString()> _userId;
+    LifetimeGuard _lifetime;
+};
+
+}  // namespace tovik::library
