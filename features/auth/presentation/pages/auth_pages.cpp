@@ -122,10 +122,10 @@ QWidget* agreement(const QString& lead) {
 }
 
 QAbstractButton* backButton(std::function<void()> action) {
-    auto* b = authTextLink(QStringLiteral("←"), std::move(action), 500);
+    auto* b = authIconLink(0xe5c4, QString(), std::move(action));
     b->setObjectName(QStringLiteral("back"));
     b->setToolTip(QStringLiteral("Back"));
-    b->setFont(authPagesStyleFont(500, 20));
+    b->setAccessibleName(QStringLiteral("Back"));
     b->setMinimumSize(48, 48);
     return b;
 }

@@ -9,6 +9,8 @@
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QIcon>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -277,6 +279,15 @@ QAbstractButton* authTextLink(const QString& label, std::function<void()> action
     return b;
 }
 
+QAbstractButton* authIconLink(char32_t glyph, const QString& label, std::function<void()> action, int weight) {
+    auto* b = authTextLink(label, std::move(action), weight);
+    const QColor ink = core::ThemeScope::applicationTheme()->scheme.onSurface;
+    b->setIcon(QIcon(ui::iconPixmap(ui::TovikIcon::material(glyph), 20, ink, qApp->devicePixelRatio())));
+    b->setIconSize(QSize(20, 20));
+    if (!label.isEmpty()) b->setAccessibleName(label);
+    return b;
+}
+
 void returnToSignIn() {
     auto* r = core::AppRouter::router();
     if (!r) return;
@@ -397,7 +408,8 @@ AuthResetForm::AuthResetForm(std::shared_ptr<AuthBloc> bloc, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    _icon = label(QStringLiteral("✉"), 400, 28, false);
+    _icon = label(QString(), 400, 28, false);
+    _icon->setPixmap(ui::iconPixmap(ui::TovikIcon::material(0xe0be), 28, QColor(1, 131, 255), qApp->devicePixelRatio()));
     _icon->setAlignment(Qt::AlignCenter);
     _icon->setFixedSize(56, 56);
     _icon->setStyleSheet(QStringLiteral("border-radius:28px;background:rgba(1,131,255,0.12);"));
@@ -424,8 +436,7 @@ AuthResetForm::AuthResetForm(std::shared_ptr<AuthBloc> bloc, QWidget* parent)
     _error->setAlignment(Qt::AlignCenter);
     _error->setStyleSheet(QStringLiteral("color:#DC3545;"));
     column->addWidget(_error);
-    auto* back = authTextLink(
-        QStringLiteral("← Back to Sign In"), [] { go(QStringLiteral("/login")); }, 500);
+    auto* back = authIconLink(0xe5c4, QStringLiteral("Back to Sign In"), [] { go(QStringLiteral("/login")); });
     back->setObjectName(QStringLiteral("back-to-sign-in"));
     column->addWidget(back, 0, Qt::AlignHCenter);
     render(_bloc->state());

@@ -163,6 +163,8 @@ class AuthResetForm : public QWidget {
 // A compact text button whose label has the given colour and weight.
 QAbstractButton* authTextLink(const QString& label, std::function<void()> action, int weight = 600,
                               std::optional<QColor> color = std::nullopt);
+// The same, with the icon font's glyph before the label (the label may be empty: the icon alone).
+QAbstractButton* authIconLink(char32_t glyph, const QString& label, std::function<void()> action, int weight = 500);
 // Leaves the sign-up page: back when the router can go back, else "/login".
 void returnToSignIn();
 

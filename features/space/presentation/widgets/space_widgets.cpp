@@ -6,6 +6,8 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/theme/card_color.h"
+#include "ui_kit/src/widgets/material_icons.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,6 +59,37 @@ QLabel* text(const QString& s, int size, int weight, QColor color, QWidget* pare
     if (lines > 1) l->setMaximumHeight(QFontMetrics(f).lineSpacing() * lines + 2);
     return l;
 }
+
+QLabel* icon(char32_t glyph, int size, QColor color, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setPixmap(ui::iconPixmap(ui::TovikIcon::material(glyph), size, color, parent->devicePixelRatioF()));
+    l->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    return l;
+}
+
+// An icon before a text, as one piece (the icon font's glyph rather than a pictograph in the text).
+QWidget* iconText(char32_t glyph, int iconSize, const QString& s, int size, int weight, QColor color,
+                  QWidget* parent, bool iconAfter = false) {
+    auto* box = new QWidget(parent);
+    box->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(iconSize / 3 + 2);
+    auto* label = text(s, size, weight, color, box);
+    if (!iconAfter) row->addWidget(icon(glyph, iconSize, color, box));
+    row->addWidget(label);
+    if (iconAfter) row->addWidget(icon(glyph, iconSize, color, box));
+    row->addStretch(1);  // icon and text keep together at the start
+    box->setAccessibleName(s);
+    return box;
+}
+
+namespace glyphs {
+inline constexpr char32_t lock = 0xe897;
+inline constexpr char32_t schedule = 0xe8b5;
+inline constexpr char32_t markEmailUnread = 0xe159;  // "markunread"
+inline constexpr char32_t autoAwesome = 0xe65f;
+}  // namespace glyphs
 
 QLabel* tag(const QString& s, QWidget* parent) {
     const auto& c = schemeOf(parent);
@@ -152,17 +185,25 @@ QFrame* makeSpaceCard(const SpaceEntity& space, const QDateTime& now, SpaceCardA
                               card),
                    0, Qt::AlignTop);
     col->addLayout(row);
-    auto* pill = new QLabel(space.isPublic ? QStringLiteral("● Shared") : QStringLiteral("🔒 Private"), card);
+    // People and "Shared" in the primary colour, or a lock and "Private", on a light tint.
+    const QColor pillInk = space.isPublic ? c.primary : c.onSurfaceVariant;
+    auto* pill = new QFrame(card);
     pill->setObjectName(QStringLiteral("space-visibility"));
-    pill->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; padding: 2px 8px;"
-                       " font-size: 11px; border: none; }")
-            .arg(space.isPublic ? rgba(c.primary, 0.10) : rgba(c.outlineVariant, 0.35),
-                 space.isPublic ? rgba(c.primary) : rgba(c.onSurfaceVariant)));
+    pill->setStyleSheet(QStringLiteral("QFrame#space-visibility { background: %1; border-radius: 10px; border: none; }")
+                            .arg(space.isPublic ? rgba(c.primary, 0.10) : rgba(c.outlineVariant, 0.35)));
+    {
+        auto* pillRow = new QHBoxLayout(pill);
+        pillRow->setContentsMargins(8, 2, 8, 2);
+        pillRow->addWidget(iconText(space.isPublic ? ui::MaterialIcons::people : glyphs::lock, 12,
+                                    space.isPublic ? QStringLiteral("Shared") : QStringLiteral("Private"), 11, 500,
+                                    pillInk, pill));
+    }
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(pill);
     bottom->addStretch();
-    if (wide) bottom->addWidget(text(QStringLiteral("Open Space →"), 12, 600, c.primary, card));
+    if (wide)
+        bottom->addWidget(iconText(ui::MaterialIcons::arrowForwardRounded, 14, QStringLiteral("Open Space"), 12, 600,
+                                   c.primary, card, true));
     col->addLayout(bottom);
     return card;
 }
@@ -177,7 +218,8 @@ QFrame* makeSpaceThreadCard(const SpaceThreadEntity& thread, const QDateTime& no
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(16, 16, 16, 16);
     auto* row = new QHBoxLayout;
-    auto* badge = new QLabel(QStringLiteral("✦"), card);
+    auto* badge = new QLabel(card);
+    badge->setPixmap(ui::iconPixmap(ui::TovikIcon::material(glyphs::autoAwesome), 18, c.primary, card->devicePixelRatioF()));
     badge->setFixedSize(38, 38);
     badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(
@@ -189,8 +231,9 @@ QFrame* makeSpaceThreadCard(const SpaceThreadEntity& thread, const QDateTime& no
     prompt->setObjectName(QStringLiteral("space-thread-prompt"));
     names->addWidget(prompt);
     auto* meta = new QHBoxLayout;
-    meta->addWidget(
-        text(QStringLiteral("🕑 ") + thread.formattedTime(now), 12, 400, c.onSurfaceVariant, card));
+    QColor metaInk = c.onSurfaceVariant;
+    metaInk.setAlphaF(0.6);
+    meta->addWidget(iconText(glyphs::schedule, 12, thread.formattedTime(now), 12, 400, metaInk, card));
     const SpaceThreadPromptKind kind = thread.promptKind();
     if (kind != SpaceThreadPromptKind::text)
         meta->addWidget(tag(
@@ -229,7 +272,8 @@ QFrame* makeSpaceInvitationBanner(std::function<void()> onAccept, std::function<
             .arg(rgba(c.primary, 0.08), rgba(c.primary, 0.24)));
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(16, 16, 16, 16);
-    col->addWidget(text(QStringLiteral("✉  Collaboration Invitation"), 14, 600, c.onSurface, box));
+    col->addWidget(iconText(glyphs::markEmailUnread, 20, QStringLiteral("Collaboration Invitation"), 14, 600,
+                            c.onSurface, box));
     col->addWidget(
         text(QStringLiteral("You have been invited to contribute to this space. Accept to create and share "
                             "threads with the team."),
