@@ -2,7 +2,7 @@
 
 #include "core/network/api_client.h"
 #include "features/gpt_improve/data/improve_reply_readers.h"
-#include "features/gpt_improve/data/photo_bytes.h"
+#include "features/gpt_improve/public/photo_bytes.h"
 #include "platform/json/json.h"
 
 #include <QFileInfo>

@@ -28,7 +28,8 @@ class FakeRepo final : public GptImproveRepo {
     QCoro::Task<ImproveImageResultEntity> run(QString call) {
         calls.append(call);
         if (throws) throw core::NetworkException(QStringLiteral("No internet connection detected."));
-        co_return reply;
+        ImproveImageResultEntity copy = reply;
+        co_return copy;
     }
     QCoro::Task<ImproveImageResultEntity> removeBackground(QColor c, QString f, BgRemovalMode m) override {
         return run(QStringLiteral("bg %1 %2 %3").arg(colorText(c), f, wireOf(m)));
@@ -46,11 +47,13 @@ class FakeRepo final : public GptImproveRepo {
     QCoro::Task<ImproveImageResultEntity> createImage(QString p) override { return run(QStringLiteral("create ") + p); }
     QCoro::Task<QList<ImproveImageHistoryItemEntity>> fetchHistory() override {
         calls.append(QStringLiteral("history"));
-        co_return history;
+        QList<ImproveImageHistoryItemEntity> copy = history;  // g++ 12 would move the member out
+        co_return copy;
     }
     QCoro::Task<ImproveImageDetailEntity> getImageDetail(QString id) override {
         if (!details.contains(id)) throw core::ServerException(QStringLiteral("Image not found"), 404);
-        co_return details.value(id);
+        ImproveImageDetailEntity d = details.value(id);
+        co_return d;
     }
     QCoro::Task<bool> deleteImage(QString) override {
         if (!deleted) throw core::NetworkException(QStringLiteral("offline"));
@@ -67,7 +70,10 @@ struct Improve : ::testing::Test {
     std::unique_ptr<GptImproveCubit> cubit;
     void SetUp() override {
         GptImproveCubit::Seams s;
-        s.fetch = [this](QString, qint64) -> QCoro::Task<PlainDownload> { co_return download; };
+        s.fetch = [this](QString, qint64) -> QCoro::Task<PlainDownload> {
+            PlainDownload copy = download;  // g++ 12 would move the member out
+            co_return copy;
+        };
         s.save = [this](QByteArray, QString suffix, QString name) -> QCoro::Task<std::optional<QString>> {
             saved.append({suffix, name});
             co_return QStringLiteral("/home/u/Downloads/") + name + u'.' + suffix;

@@ -75,8 +75,9 @@ QByteArray onePagePdf(const QStringList& lines);
 // tarot cards and their back under "/assets/img/tarot-cards/" (see astrology_routes.cpp).
 void registerAstrologyRoutes(Backend& backend, AccountDirectory accounts = {});
 
-// The photo assistants: the image-improvement tools with their history (scripted by markers in the
-// file name or instruction; see photo_routes.cpp).
+// The photo assistants: the image-improvement tools with their history, and room redesigns with
+// products, saved designs, feedback and the inspiration pictures (scripted by markers in file
+// names or instructions; see photo_routes.cpp).
 void registerPhotoRoutes(Backend& backend, AccountDirectory accounts = {});
 
 // Accounts (sign-in, sign-up, reset, sign-out, social sign-in, user info), the Google and Microsoft

@@ -255,10 +255,178 @@ void registerImproveRoutes(Backend& backend, const AccountDirectory& accounts) {
     });
 }
 
+
+// ---- Room redesign ------------------------------------------------------------------------------
+// "app/redesign_v2" checks its fields (the photo part and its media type, the room type of the
+// house area, the palette's wire form) and answers a tinted copy of the photo with three products;
+// a photo named with [invalid] gets the plain text "Some error occured", [fail] a status "error",
+// [false] a status false with a message. "getDesignHistory" lists the uid's designs (two seeded, the
+// second without a redesign path), "deleteDesignImages" refuses when one id is a seeded one
+// ("seed-keep"), "addImageFeedback" confirms. Pictures: "/media/design/<name>" and the 120
+// inspiration pictures under "/assets/img/...".
+struct DesignStore {
+    QMutex lock;
+    int next = 700;
+    QHash<QString, QByteArray> pictures;
+    QHash<QString, QList<Json>> designsOf;  // uid -> rows, newest first
+    QList<Json> feedback;
+};
+
+bool knownRoom(const QString& area, const QString& room) {
+    static const QHash<QString, QStringList> rooms{
+        {"interior", {"living room", "dining room", "bedroom", "bathroom", "office", "kitchen", "gaming room"}},
+        {"exterior", {"house", "villa", "apartment"}},
+        {"garden", {"zen garden", "backyard oasis", "patio lounge", "terrace", "greenhouse"}}};
+    return rooms.value(area).contains(room);
+}
+
+void seedDesigns(DesignStore& store, const QString& uid, const QString& origin) {
+    if (store.designsOf.contains(uid)) return;
+    QList<Json> rows;
+    rows.append(Json{{"id", "seed-1"},
+                     {"image_path", (origin + "/media/design/seed-1-in").toStdString()},
+                     {"redesign_image_path", (origin + "/media/design/seed-1").toStdString()},
+                     {"source", "studio"}});
+    rows.append(Json{{"id", "seed-keep"}, {"image_path", (origin + "/media/design/seed-2").toStdString()}});
+    store.pictures.insert("seed-1-in", pngOf(QImage::fromData(mediaPicture(21, 480))));
+    store.pictures.insert("seed-1", pngOf(QImage::fromData(mediaPicture(22, 480))));
+    store.pictures.insert("seed-2", pngOf(QImage::fromData(mediaPicture(23, 480))));
+    store.designsOf.insert(uid, rows);
+}
+
+QImage roomPicture(const QString& path) {
+    const uint h = qHash(path);
+    QImage image(640, 480, QImage::Format_RGB32);
+    QPainter p(&image);
+    const QColor wall = QColor::fromHsv(int(h % 360), 60, 230);
+    p.fillRect(image.rect(), wall);
+    p.fillRect(QRect(0, 330, 640, 150), wall.darker(150));
+    p.setBrush(QColor::fromHsv(int((h / 7) % 360), 140, 180));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRect(140, 250, 360, 110), 24, 24);
+    p.setBrush(QColor(255, 255, 255, 160));
+    p.drawRect(QRect(420 - int(h % 200), 70, 140, 120));
+    return image;
+}
+
+BackendResponse redesign(DesignStore& store, const AccountDirectory& accounts, const BackendRequest& r) {
+    const QString origin = originOf(r);
+    const MultipartPart* photo = r.part(QStringLiteral("imageVeviraDER"));
+    const QString room = fieldOf(r, QStringLiteral("room_type")).value_or(QString());
+    const QString area = fieldOf(r, QStringLiteral("house_area")).value_or(QString());
+    const QString palette = fieldOf(r, QStringLiteral("color_palette")).value_or(QString());
+    if (!photo || !photo->filename || photo->truncated)
+        return BackendResponse::json({{"status", "error"}, {"message", "No photo"}}, 400);
+    const QString name = *photo->filename;
+    if (name.contains(QLatin1String("[invalid]")) || !knownRoom(area, room))
+        return BackendResponse::json(Json("Some error occured"));
+    if (name.contains(QLatin1String("[fail]")))
+        return BackendResponse::json({{"status", "error"}, {"response", "The design service is busy"}});
+    if (name.contains(QLatin1String("[false]")))
+        return BackendResponse::json({{"status", false}, {"message", "Your daily limit is reached"}});
+    if (palette.contains(u' ') || palette != palette.toLower())
+        return BackendResponse::json({{"status", "error"}, {"message", "Bad palette"}}, 400);
+    QImage input = QImage::fromData(photo->data);
+    if (input.isNull()) return BackendResponse::json(Json("Some error occured"));
+    input = input.scaledToWidth(std::min(900, input.width()), Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    {
+        QPainter p(&input);
+        p.fillRect(input.rect(), QColor(200, 140, 60, 70));
+    }
+    QString uid = fieldOf(r, QStringLiteral("uid")).value_or(QString());
+    if (accounts.signedIn)
+        if (auto a = accounts.signedIn(r)) uid = a->uid;
+    QMutexLocker locked(&store.lock);
+    seedDesigns(store, uid, origin);
+    const QString id = QString::number(store.next++);
+    store.pictures.insert(id, pngOf(input));
+    store.pictures.insert(id + "-in", photo->data);
+    const QString url = origin + "/media/design/" + id;
+    store.designsOf[uid].prepend(Json{{"id", id.toStdString()},
+                                 {"image_path", (url + "-in").toStdString()},
+                                 {"redesign_image_path", url.toStdString()}});
+    Json products = Json::array();
+    const char* names[] = {"Oak Lounge Chair", "Linen Sofa", "Brass Floor Lamp"};
+    const Json prices[] = {"1,299.5", 12.5, "Sold out"};
+    for (int i = 0; i < 3; ++i) {
+        Json p{{"id", i + 1},
+               {"product_name", names[i]},
+               {"price", prices[i]},
+               {"image_small", (origin + "/media/img/" + QString::number(30 + i) + ".png").toStdString()},
+               {"redirect_url", i == 2 ? "javascript:alert(1)" : "https://shop.example.test/item/" + std::to_string(i + 1)},
+               {"category", "Furniture"}};
+        if (i != 1) p["merchant"] = "Example Home";
+        products.push_back(p);
+    }
+    return BackendResponse::json({{"status", "success"},
+                                  {"image_id", id.toStdString()},
+                                  {"image", url.toStdString()},
+                                  {"input_image_url", (url + "-in").toStdString()},
+                                  {"product_details", products}});
+}
+
+void registerDesignRoutes(Backend& backend, const AccountDirectory& accounts) {
+    auto store = std::make_shared<DesignStore>();
+    backend.route("POST", "/app/redesign_v2", [store, accounts](const BackendRequest& r) { return redesign(*store, accounts, r); });
+    auto uidOf = [accounts](const BackendRequest& r) {
+        if (accounts.signedIn)
+            if (auto a = accounts.signedIn(r)) return a->uid;
+        return r.json && r.json->contains("uid") && (*r.json)["uid"].is_string()
+                   ? QString::fromStdString((*r.json)["uid"].get<std::string>())
+                   : QString();
+    };
+    backend.route("POST", "/getDesignHistory", [store, uidOf](const BackendRequest& r) {
+        const QString uid = uidOf(r);
+        QMutexLocker locked(&store->lock);
+        if (uid.isEmpty()) return BackendResponse::json({{"status", "success"}, {"data", Json::array()}});
+        seedDesigns(*store, uid, originOf(r));
+        Json data = Json::array();
+        for (const Json& row : store->designsOf.value(uid)) data.push_back(row);
+        data.push_back("not a map");
+        return BackendResponse::json({{"status", "success"}, {"data", data}});
+    });
+    backend.route("POST", "/deleteDesignImages", [store, uidOf](const BackendRequest& r) {
+        const QString uid = uidOf(r);
+        QStringList ids;
+        if (r.json && r.json->contains("image_ids") && (*r.json)["image_ids"].is_array())
+            for (const Json& id : (*r.json)["image_ids"])
+                if (id.is_string()) ids.append(QString::fromStdString(id.get<std::string>()));
+        if (ids.contains(QStringLiteral("seed-keep")))
+            return BackendResponse::json({{"status", "error"}, {"message", "Some designs could not be deleted"}});
+        QMutexLocker locked(&store->lock);
+        QList<Json>& rows = store->designsOf[uid];
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [&](const Json& row) {
+                                      return ids.contains(QString::fromStdString(row.value("id", std::string())));
+                                  }),
+                   rows.end());
+        return BackendResponse::json({{"status", "success"}});
+    });
+    backend.route("POST", "/addImageFeedback", [store](const BackendRequest& r) {
+        QMutexLocker locked(&store->lock);
+        if (r.json) store->feedback.append(*r.json);
+        return BackendResponse::json({{"status", "success"}});
+    });
+    backend.route("GET", "/media/design/:name", [store](const BackendRequest& r) {
+        QMutexLocker locked(&store->lock);
+        const QByteArray bytes = store->pictures.value(r.params.value(QStringLiteral("name")));
+        if (bytes.isEmpty()) return BackendResponse::notFound(QStringLiteral("No such picture"));
+        return BackendResponse::bytes(bytes, "application/octet-stream");
+    });
+    backend.route("GET", "/assets/img/*path", [](const BackendRequest& r) {
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        roomPicture(r.params.value(QStringLiteral("path"))).save(&buffer, "JPEG", 80);
+        return BackendResponse::bytes(out, "image/jpeg");
+    });
+}
+
 }  // namespace photo_stand_in
 
 void registerPhotoRoutes(Backend& backend, AccountDirectory accounts) {
     photo_stand_in::registerImproveRoutes(backend, accounts);
+    photo_stand_in::registerDesignRoutes(backend, accounts);
 }
 
 }  // namespace tovik::backend

@@ -2,7 +2,7 @@
 // The image-improvement page's state holder: drop and pick checks, tool runs, comparison,
 // saving the result into Downloads, and the history. The picker, the plain download and the
 // file saving are seams.
-#include "features/gpt_improve/data/photo_bytes.h"
+#include "features/gpt_improve/public/photo_bytes.h"
 #include "features/gpt_improve/domain/gpt_improve_repo.h"
 #include "features/gpt_improve/presentation/blocs/gpt_improve_state.h"
 #include "platform/async/lifetime_guard.h"

@@ -1,4 +1,4 @@
-#include "features/gpt_improve/data/photo_bytes.h"
+#include "features/gpt_improve/public/photo_bytes.h"
 
 #include <QCoroNetworkReply>
 #include <QFile>

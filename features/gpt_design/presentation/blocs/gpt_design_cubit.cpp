@@ -1,0 +1,391 @@
+#include "features/gpt_design/presentation/blocs/gpt_design_cubit.h"
+
+#include "core/errors/exceptions.h"
+#include "features/gpt_design/data/design_readers.h"
+#include "platform/text/trim.h"
+
+#include <sys/stat.h>
+
+#include <QFile>
+
+namespace tovik::gpt_design {
+namespace {
+
+QString shown(const QString& text) {
+    constexpr qsizetype kMax = 300;
+    return text.size() > kMax ? text.left(kMax) + QChar(0x2026) : text;
+}
+
+QString errorText(const std::exception_ptr& e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const core::ApiException& a) {
+        return shown(a.message());
+    } catch (const std::exception& x) {
+        return shown(QString::fromUtf8(x.what()));
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+}  // namespace
+
+QString uploadText(double progress) {
+    const int percent = std::clamp(static_cast<int>(progress * 100), 0, 100);
+    return QStringLiteral("Uploading Image (%1%)...").arg(percent);
+}
+
+GptDesignCubit::GptDesignCubit(std::shared_ptr<GptDesignRepo> repo, Seams seams)
+    : Cubit([&] {
+          GptDesignState s;
+          s.assetBase = seams.assetBase;
+          return s;
+      }()),
+      _repo(std::move(repo)),
+      _seams(std::move(seams)) {
+    if (!_seams.fetch) _seams.fetch = gpt_improve::plainGet;
+}
+
+GptDesignCubit::~GptDesignCubit() {
+    _lifetime.end();
+}
+
+QCoro::Task<void> GptDesignCubit::close() {
+    _lifetime.end();
+    closeHolder();
+    co_return;
+}
+
+void GptDesignCubit::update(const std::function<void(GptDesignState&)>& change) {
+    if (isClosed()) return;
+    GptDesignState s = state();
+    change(s);
+    emitState(std::move(s));
+}
+
+void GptDesignCubit::loadInitial() {
+    update([](GptDesignState& s) {
+        s.inspirations = generateDefaultInspirations(s.assetBase);
+        s.selectedInspirationCategory = QStringLiteral("Interior");
+        s.selectedInspirationType = QStringLiteral("Living Room");
+    });
+    (void)fetchHistory();
+}
+
+QCoro::Task<void> GptDesignCubit::fetchHistory() {
+    update([](GptDesignState& s) { s.isHistoryLoading = true; });
+    const auto alive = _lifetime.token();
+    auto repo = _repo;
+    std::optional<QList<DesignHistoryEntity>> list;
+    try {
+        QCoro::Task<QList<DesignHistoryEntity>> fetching = repo->fetchHistory();
+        list = co_await fetching;
+    } catch (...) {
+    }
+    if (!alive) co_return;
+    update([&](GptDesignState& s) {
+        s.isHistoryLoading = false;
+        if (list) s.historyList = *list;
+    });
+}
+
+void GptDesignCubit::clearMessages() {
+    update([](GptDesignState& s) {
+        s.errorMessage.reset();
+        s.successMessage.reset();
+    });
+}
+
+void GptDesignCubit::selectTab(GptDesignTab tab) {
+    update([&](GptDesignState& s) {
+        s.activeTab = tab;
+        s.errorMessage.reset();
+        s.successMessage.reset();
+    });
+    if (tab == GptDesignTab::history && state().historyList.isEmpty()) (void)fetchHistory();
+}
+
+void GptDesignCubit::selectCategory(DesignCategory category, bool switchToStudio) {
+    update([&](GptDesignState& s) {
+        s.selectedCategory = category;
+        s.selectedRoomType = roomTypesOf(category).first();
+        if (switchToStudio) s.activeTab = GptDesignTab::studio;
+    });
+}
+
+void GptDesignCubit::selectRoomType(const QString& v) {
+    update([&](GptDesignState& s) { s.selectedRoomType = v; });
+}
+void GptDesignCubit::selectTheme(const QString& v) {
+    update([&](GptDesignState& s) { s.selectedTheme = v; });
+}
+void GptDesignCubit::selectPalette(const QString& v) {
+    update([&](GptDesignState& s) { s.selectedPalette = v; });
+}
+void GptDesignCubit::toggleRemoveFurniture(bool on) {
+    update([&](GptDesignState& s) { s.removeFurniture = on; });
+}
+
+void GptDesignCubit::takeImage(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        update([](GptDesignState& s) { s.errorMessage = QStringLiteral("Please choose a valid image file"); });
+        return;
+    }
+    if (st.st_size > kMaxPhotoBytes) {
+        update([](GptDesignState& s) { s.errorMessage = QStringLiteral("File too large! Maximum allowed size is 5MB"); });
+        return;
+    }
+    update([&](GptDesignState& s) {
+        s.selectedImageFile = path;
+        s.generatedDesign.reset();
+        s.errorMessage.reset();
+        s.successMessage.reset();
+    });
+}
+
+QCoro::Task<void> GptDesignCubit::pickImage() {
+    if (!_seams.pickImage) co_return;
+    const auto alive = _lifetime.token();
+    std::optional<QString> picked;
+    try {
+        auto onError = [this, alive](const QString& m) {
+            if (alive) update([&](GptDesignState& s) { s.errorMessage = m; });
+        };
+        QCoro::Task<std::optional<QString>> picking = _seams.pickImage(onError, kMaxPhotoBytes);
+        picked = co_await picking;
+    } catch (...) {
+        const QString m = errorText(std::current_exception());
+        if (alive) update([&](GptDesignState& s) { s.errorMessage = m; });
+        co_return;
+    }
+    if (!alive || !picked) co_return;
+    takeImage(*picked);
+}
+
+void GptDesignCubit::clearImage() {
+    update([](GptDesignState& s) {
+        s.selectedImageFile.reset();
+        s.generatedDesign.reset();
+    });
+}
+
+QCoro::Task<void> GptDesignCubit::generateRedesign() {
+    if (!state().selectedImageFile) {
+        update([](GptDesignState& s) { s.errorMessage = QStringLiteral("Please take or upload a photo of your space first."); });
+        co_return;
+    }
+    update([](GptDesignState& s) {
+        s.isGenerating = true;
+        s.uploadProgress = 0.0;
+        s.generatedDesign.reset();
+        s.errorMessage.reset();
+        s.successMessage.reset();
+    });
+    const GptDesignState s0 = state();
+    const auto alive = _lifetime.token();
+    auto repo = _repo;
+    auto progress = [this, alive](qint64 sent, qint64 total) {
+        if (!alive || total <= 0) return;
+        update([&](GptDesignState& s) {
+            if (s.isGenerating) s.uploadProgress = double(sent) / double(total);
+        });
+    };
+    std::optional<GeneratedDesignEntity> result;
+    QString failure;
+    try {
+        QCoro::Task<GeneratedDesignEntity> sending =
+            repo->generateRedesign(s0.selectedCategory, s0.selectedPalette, *s0.selectedImageFile, progress,
+                                   s0.removeFurniture, s0.selectedRoomType, s0.selectedTheme);
+        result = co_await sending;
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!alive) co_return;
+    if (result) {
+        update([&](GptDesignState& s) {
+            s.isGenerating = false;
+            s.generatedDesign = result;
+            s.uploadProgress.reset();
+            s.successMessage = QStringLiteral("Space redesigned successfully!");
+        });
+        (void)fetchHistory();
+        co_return;
+    }
+    const qsizetype at = failure.indexOf(QLatin1String("Exception: "));
+    if (at >= 0) failure.remove(at, 11);
+    failure = text::trim(failure);
+    update([&](GptDesignState& s) {
+        s.isGenerating = false;
+        s.uploadProgress.reset();
+        s.generatedDesign.reset();
+        s.errorMessage = failure.isEmpty() ? QStringLiteral("Failed to redesign space. Please try again.") : failure;
+    });
+}
+
+QCoro::Task<void> GptDesignCubit::submitFeedback(QString action, std::optional<QString> email,
+                                                 std::optional<QString> feedback) {
+    if (!state().generatedDesign) co_return;
+    const QString id = state().generatedDesign->designId;
+    update([](GptDesignState& s) { s.isActionLoading = true; });
+    const auto alive = _lifetime.token();
+    auto repo = _repo;
+    std::optional<bool> ok;
+    try {
+        QCoro::Task<bool> sending = repo->submitFeedback(action, std::move(email), std::move(feedback), id);
+        ok = co_await sending;
+    } catch (...) {
+    }
+    if (!alive) co_return;
+    update([&](GptDesignState& s) {
+        s.isActionLoading = false;
+        if (!ok) return;
+        s.userFeedback = action;
+        if (*ok) s.successMessage = QStringLiteral("Thank you for your feedback!");
+    });
+}
+
+QCoro::Task<void> GptDesignCubit::download(QString url, QString baseName, QString success, QString statusFailure) {
+    update([](GptDesignState& s) { s.isActionLoading = true; });
+    const auto alive = _lifetime.token();
+    auto repo = _repo;
+    std::optional<QString> error;
+    bool saved = false;
+    try {
+        QCoro::Task<gpt_improve::PlainDownload> fetching = _seams.fetch(url, kMaxDownloadBytes);
+        const gpt_improve::PlainDownload got = co_await fetching;
+        if (!got.error.isEmpty()) {
+            error = QStringLiteral("Download failed: ") + shown(got.error);
+        } else if (got.status != 200) {
+            error = statusFailure;
+        } else {
+            QCoro::Task<std::optional<QString>> saving = repo->downloadImage(got.bytes, baseName);
+            saved = (co_await saving).has_value();
+        }
+    } catch (...) {
+        error = QStringLiteral("Download failed: ") + errorText(std::current_exception());
+    }
+    if (!alive) co_return;
+    update([&](GptDesignState& s) {
+        s.isActionLoading = false;
+        if (error) s.errorMessage = error;
+        else if (saved) s.successMessage = success;  // a cancelled save dialog says nothing
+    });
+}
+
+QCoro::Task<void> GptDesignCubit::downloadResultImage() {
+    const auto& d = state().generatedDesign;
+    if (!d || d->designImageUrl.isEmpty()) co_return;
+    QCoro::Task<void> t = download(d->designImageUrl, QStringLiteral("VeviraDER_") + d->roomType,
+                                   QStringLiteral("Design image saved successfully."),
+                                   QStringLiteral("Unable to download image file."));
+    co_await t;
+}
+
+QCoro::Task<void> GptDesignCubit::downloadHistoryImage(QString url) {
+    if (url.isEmpty()) co_return;
+    QCoro::Task<void> t = download(url, QStringLiteral("VeviraDER_Saved"), QStringLiteral("Design saved successfully."),
+                                   QStringLiteral("Unable to download image."));
+    co_await t;
+}
+
+void GptDesignCubit::onReDesign() {
+    update([](GptDesignState& s) {
+        s.activeTab = GptDesignTab::studio;
+        s.selectedCategory = DesignCategory::interior;
+        s.selectedRoomType = QStringLiteral("Living Room");
+        s.selectedTheme = QStringLiteral("Modern");
+        s.selectedPalette = QStringLiteral("Surprise Me");
+        s.removeFurniture = false;
+        s.isGenerating = false;
+        s.selectedImageFile.reset();
+        s.generatedDesign.reset();
+        s.uploadProgress.reset();
+        s.userFeedback.reset();
+        s.errorMessage.reset();
+        s.successMessage.reset();
+    });
+}
+
+void GptDesignCubit::setInspirationCategory(const QString& category) {
+    update([&](GptDesignState& s) {
+        s.selectedInspirationCategory = category;
+        s.selectedInspirationType = roomTypesOf(categoryFromText(category)).first();
+    });
+}
+
+void GptDesignCubit::setInspirationType(const QString& roomType) {
+    update([&](GptDesignState& s) { s.selectedInspirationType = roomType; });
+}
+
+void GptDesignCubit::toggleHistorySelectionMode() {
+    update([](GptDesignState& s) {
+        s.isSelectionMode = !s.isSelectionMode;
+        s.selectedHistoryIds.clear();
+    });
+}
+
+void GptDesignCubit::toggleHistorySelection(const QString& id) {
+    update([&](GptDesignState& s) {
+        if (!s.selectedHistoryIds.remove(id)) s.selectedHistoryIds.insert(id);
+    });
+}
+
+void GptDesignCubit::selectAllHistory() {
+    update([](GptDesignState& s) {
+        if (s.selectedHistoryIds.size() == s.historyList.size()) {
+            s.selectedHistoryIds.clear();
+            return;
+        }
+        for (const auto& e : s.historyList) s.selectedHistoryIds.insert(e.historyId);
+    });
+}
+
+QCoro::Task<void> GptDesignCubit::deleteSelectedHistory() {
+    if (state().selectedHistoryIds.isEmpty()) co_return;
+    QStringList ids;
+    for (const auto& e : state().historyList)
+        if (state().selectedHistoryIds.contains(e.historyId)) ids.append(e.historyId);
+    for (const QString& id : state().selectedHistoryIds)
+        if (!ids.contains(id)) ids.append(id);
+    update([](GptDesignState& s) { s.isActionLoading = true; });
+    const auto alive = _lifetime.token();
+    auto repo = _repo;
+    bool ok = false;
+    try {
+        QCoro::Task<bool> deleting = repo->deleteHistory(ids);
+        ok = co_await deleting;
+    } catch (...) {
+    }
+    if (!alive) co_return;
+    update([&](GptDesignState& s) {
+        s.isActionLoading = false;
+        if (!ok) {
+            // A refused deletion keeps the designs listed, the mode and the selection.
+            s.errorMessage = QStringLiteral("Failed to delete selected designs.");
+            return;
+        }
+        s.isSelectionMode = false;
+        QList<DesignHistoryEntity> kept;
+        bool hitsResult = false;
+        for (const auto& e : s.historyList) {
+            if (!ids.contains(e.historyId)) {
+                kept.append(e);
+                continue;
+            }
+            if (s.generatedDesign && (e.historyId == s.generatedDesign->designId ||
+                                      (!s.generatedDesign->designImageUrl.isEmpty() &&
+                                       e.designedImageUrl == s.generatedDesign->designImageUrl)))
+                hitsResult = true;
+        }
+        s.historyList = kept;
+        if (hitsResult) {
+            s.generatedDesign.reset();
+            s.userFeedback.reset();
+        }
+        s.selectedHistoryIds.clear();
+        s.successMessage = QStringLiteral("Selected designs deleted.");
+    });
+}
+
+}  // namespace tovik::gpt_design

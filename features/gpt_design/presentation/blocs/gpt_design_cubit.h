@@ -1,0 +1,62 @@
+#pragma once
+// The room-redesign page's state holder. The photo picker and the plain picture download are seams.
+#include "features/gpt_design/domain/gpt_design_repo.h"
+#include "features/gpt_design/presentation/blocs/gpt_design_state.h"
+#include "features/gpt_improve/public/photo_bytes.h"
+#include "platform/async/lifetime_guard.h"
+#include "platform/bloc/cubit.h"
+
+#include <memory>
+
+namespace tovik::gpt_design {
+
+class GptDesignCubit final : public Cubit<GptDesignState> {
+  public:
+    static constexpr qint64 kMaxPhotoBytes = 5242880;
+    static constexpr qint64 kMaxDownloadBytes = 25LL * 1024 * 1024;
+    struct Seams {
+        std::function<QCoro::Task<std::optional<QString>>(std::function<void(const QString&)> onError, qint64 maxBytes)>
+            pickImage;
+        std::function<QCoro::Task<gpt_improve::PlainDownload>(QString url, qint64 limit)> fetch;  // plainGet when absent
+        QString assetBase;
+    };
+    explicit GptDesignCubit(std::shared_ptr<GptDesignRepo> repo, Seams seams = {});
+    ~GptDesignCubit() override;
+
+    void loadInitial();
+    QCoro::Task<void> fetchHistory();
+    void clearMessages();
+    void selectTab(GptDesignTab tab);
+    void selectCategory(DesignCategory category, bool switchToStudio = false);
+    void selectRoomType(const QString& v);
+    void selectTheme(const QString& v);
+    void selectPalette(const QString& v);
+    void toggleRemoveFurniture(bool on);
+    QCoro::Task<void> pickImage();
+    // A photo chosen by other means (a drop); the same checks as the picker's.
+    void takeImage(const QString& path);
+    void clearImage();
+    QCoro::Task<void> generateRedesign();
+    QCoro::Task<void> submitFeedback(QString action, std::optional<QString> email = {},
+                                     std::optional<QString> feedback = {});
+    QCoro::Task<void> downloadResultImage();
+    QCoro::Task<void> downloadHistoryImage(QString url);
+    void onReDesign();
+    void setInspirationCategory(const QString& category);
+    void setInspirationType(const QString& roomType);
+    void toggleHistorySelectionMode();
+    void toggleHistorySelection(const QString& id);
+    void selectAllHistory();
+    QCoro::Task<void> deleteSelectedHistory();
+    QCoro::Task<void> close() override;
+
+  private:
+    void update(const std::function<void(GptDesignState&)>& change);
+    QCoro::Task<void> download(QString url, QString baseName, QString success, QString statusFailure);
+
+    std::shared_ptr<GptDesignRepo> _repo;
+    Seams _seams;
+    LifetimeGuard _lifetime;
+};
+
+}  // namespace tovik::gpt_design
