@@ -73,6 +73,28 @@ class ChoosingReadTool final : public AgentTool {
     }
 };
 
+// "read_file" standing in for a browser tool that, while it runs, finds its element risky and asks
+// the user once more through the browser sessions.
+class AskingTool final : public AgentTool {
+  public:
+    std::shared_ptr<BrowserSessionManager> browser;
+    std::optional<bool> answered;
+    QString name() const override { return QStringLiteral("read_file"); }
+    bool requiresApproval() const override { return false; }
+    bool alwaysConfirm() const override { return false; }
+    QCoro::Task<AgentToolResult> execute(ToolArguments) override { co_return AgentToolResult::failure("no run"); }
+    QCoro::Task<AgentToolResult> execute(ToolArguments, QString agentId, QString) override {
+        BrowserActionConfirmation what{QStringLiteral("Approve purchase or payment action?"),
+                                       QStringLiteral("The agent wants to trigger \"Place order\"."),
+                                       QStringLiteral("Browser")};
+        auto asking = browser->confirmAction(agentId, std::move(what));
+        const bool yes = co_await asking;
+        answered = yes;
+        co_return yes ? AgentToolResult::ok(QStringLiteral("placed"), Json::object())
+                      : AgentToolResult::failure(QStringLiteral("Permission denied by user."));
+    }
+};
+
 // A copy of the state changed by `change`.
 template <typename F>
 S with(S s, F change) {
@@ -927,4 +949,33 @@ TEST_F(BlocTest, ASecondSendReplacesTheRunningReply) {
     for (const ChatMessage& m : list)
         EXPECT_NE(m.id, firstPlaceholder) << "the first placeholder was dropped";
     EXPECT_TRUE(loaded().thinkingAgentIds.isEmpty());
+}
+
+// A running tool's own question goes on the reply holding the call; its answer reaches the tool, and
+// "always allow" saves nothing, so the next risky action asks again.
+TEST_F(BlocTest, ARunningToolAsksOnItsReplyAndAlwaysAllowSavesNothing) {
+    for (const PermissionDecision decision : {PermissionDecision::never, PermissionDecision::alwaysAllow}) {
+        auto tool = std::make_shared<AskingTool>();
+        tool->browser = deps.browser;
+        registry->registerTool(tool);
+        rebuild();
+        loadWorkspace();
+        bloc->add(UserMessageSent(QStringLiteral("read my notes ") + notes));
+        ASSERT_TRUE(waitLoaded([&](const S& s) { return hasCard(s, kAgent); }));
+        S shown = loaded();
+        const AgentPermissionRequest card = *messageOf(shown, kAgent, placeholderId()).permissionRequest;
+        EXPECT_EQ(card.title, "Approve purchase or payment action?");
+        EXPECT_EQ(card.category, "Browser");
+        EXPECT_EQ(card.actionDescription, "The agent wants to trigger \"Place order\".");
+        EXPECT_FALSE(tool->answered) << "the tool waits for the user";
+        bloc->add(PermissionDecisionSubmitted(placeholderId(), decision));
+        ASSERT_TRUE(waitLoaded([&](const S& s) { return s.completedAgentIds.contains(kAgent); }));
+        tovik::test::settle();
+        ASSERT_TRUE(tool->answered);
+        EXPECT_EQ(*tool->answered, decision == PermissionDecision::alwaysAllow);
+        EXPECT_TRUE(reads->saved().isEmpty());
+        EXPECT_FALSE(hasCard(loaded(), kAgent));
+    }
+    EXPECT_EQ(toolResults(), (QStringList{R"({"callId":"c1","ok":false,"error":"Permission denied by user."})",
+                                          R"({"callId":"c1","ok":true,"result":{"text":"placed"}})"}));
 }

@@ -3,7 +3,7 @@
 // page are counted by page_net_tracker.js in the page's world, which reports them through DOM
 // events on the document.
 (function () {
-  var VERSION = 8;
+  var VERSION = 9;
   try {
     if (window.__rovivodAiBridgeVersion === VERSION) return;
   } catch (e) {
@@ -167,6 +167,11 @@
     if (sel) walk(document);
     return out;
   }
+  var indexed = null;
+  function rememberIndex(index, el) {
+    if (index === 0 || !indexed) indexed = {};
+    indexed[index] = el;
+  }
   var CANDIDATES = 'button, a, input, textarea, select, [role="button"], [role="link"], [role="menuitem"], ' +
     '[role="tab"], [role="checkbox"], [role="radio"], [role="switch"], [onclick], label, summary';
   function findInteractiveElement(opts) {
@@ -174,8 +179,14 @@
     var sel = typeof opts.selector === 'string' ? opts.selector.trim() : '';
     var text = typeof opts.text === 'string' ? opts.text.trim() : (typeof opts.label === 'string' ? opts.label.trim() : '');
     if (typeof opts.index === 'number' && opts.index >= 0) {
-      var byIdx = queryDeep('[data-rovivod-idx="' + opts.index + '"]');
-      if (byIdx) return byIdx;
+      // Once the bridge listed this page, only the elements it marked count: the page can write
+      // the same mark on another element.
+      var listed = indexed ? indexed[opts.index] : null;
+      if (listed && listed.isConnected && listed.getAttribute('data-rovivod-idx') === String(opts.index)) return listed;
+      if (!indexed) {
+        var byIdx = queryDeep('[data-rovivod-idx="' + opts.index + '"]');
+        if (byIdx) return byIdx;
+      }
     }
     if (sel) { var bySel = queryDeep(sel); if (bySel) return bySel; }
     if (typeof opts.x === 'number' && typeof opts.y === 'number') {
@@ -315,7 +326,8 @@
     }
     el.dispatchEvent(new MouseEvent(type, o));
   }
-  function performPointer(el, type, x, y) {
+  // `guard`, when given, is asked after the press and release: false stops before the activation.
+  function performPointer(el, type, x, y, guard) {
     try { el.scrollIntoView({ block: 'center', inline: 'center', behavior: 'instant' }); } catch (e) {}
     var r = el.getBoundingClientRect();
     var px = Math.round(typeof x === 'number' ? x : r.left + r.width / 2);
@@ -328,6 +340,7 @@
       firePointer(el, 'mousedown', px, py, { button: right ? 2 : 0, buttons: right ? 2 : 1 });
       if (typeof el.focus === 'function') { try { el.focus(); } catch (e) {} }
       firePointer(el, 'mouseup', px, py, { button: right ? 2 : 0, buttons: 0 });
+      if (guard && !guard()) return { x: px, y: py, rect: { x: r.left, y: r.top, width: r.width, height: r.height }, changed: true };
       if (type === 'double_click') {
         firePointer(el, 'click', px, py, { detail: 1, button: 0 });
         firePointer(el, 'mousedown', px, py, { detail: 2, button: 0, buttons: 1 });
@@ -409,6 +422,285 @@
     if (typeof scroller.scrollTo === 'function') scroller.scrollTo({ top: top, behavior: 'instant' });
     else scroller.scrollTop = top;
   }
+
+  // ---- Keys, typing, check boxes and select boxes
+  var NAMED_KEYS = { enter: ['Enter', 'Enter', 13], 'return': ['Enter', 'Enter', 13], tab: ['Tab', 'Tab', 9],
+    escape: ['Escape', 'Escape', 27], esc: ['Escape', 'Escape', 27], backspace: ['Backspace', 'Backspace', 8],
+    'delete': ['Delete', 'Delete', 46], del: ['Delete', 'Delete', 46], space: [' ', 'Space', 32],
+    spacebar: [' ', 'Space', 32], arrowdown: ['ArrowDown', 'ArrowDown', 40], arrowup: ['ArrowUp', 'ArrowUp', 38],
+    arrowleft: ['ArrowLeft', 'ArrowLeft', 37], arrowright: ['ArrowRight', 'ArrowRight', 39],
+    home: ['Home', 'Home', 36], end: ['End', 'End', 35], pageup: ['PageUp', 'PageUp', 33],
+    pagedown: ['PageDown', 'PageDown', 34] };
+  function codePoints(text) { return Array.from(String(text)); }
+  function parseKey(text) {
+    text = String(text === null || text === undefined ? '' : text);
+    var d = { key: text, code: '', keyCode: 0, ctrlKey: false, metaKey: false, altKey: false, shiftKey: false };
+    var parts = text.split('+').map(function (p) { return p.trim(); }).filter(function (p) { return p !== ''; });
+    if (!parts.length) return d;
+    for (var i = 0; i < parts.length - 1; i++) {
+      var m = parts[i].toLowerCase();
+      if (m === 'ctrl' || m === 'control' || m === 'cmdorctrl') d.ctrlKey = true;
+      else if (m === 'meta' || m === 'cmd' || m === 'command' || m === 'win' || m === 'super') d.metaKey = true;
+      else if (m === 'alt' || m === 'option') d.altKey = true;
+      else if (m === 'shift') d.shiftKey = true;
+    }
+    var last = parts[parts.length - 1];
+    var named = Object.prototype.hasOwnProperty.call(NAMED_KEYS, last.toLowerCase()) ? NAMED_KEYS[last.toLowerCase()] : null;
+    var single = codePoints(last).length === 1;
+    var letter = single && last.toLowerCase() !== last.toUpperCase();
+    var key = last;
+    if (named) key = named[0];
+    else if (letter && d.shiftKey) key = last.toUpperCase();
+    else if (single && /^[A-Z]$/.test(last) && !d.ctrlKey && !d.metaKey && !d.altKey) d.shiftKey = true;
+    d.key = key;
+    if (named) { d.code = named[1]; d.keyCode = named[2]; return d; }
+    if (/^[a-z]$/i.test(key)) d.code = 'Key' + key.toUpperCase();
+    else if (/^[0-9]$/.test(key)) d.code = 'Digit' + key;
+    else d.code = key;
+    d.keyCode = single ? key.toUpperCase().codePointAt(0) : 0;
+    return d;
+  }
+  var TEXT_TYPES = { text: 1, search: 1, url: 1, tel: 1, password: 1, email: 1, number: 1, '': 1 };
+  function isEditable(el) {
+    if (!el || el.nodeType !== 1) return false;
+    if (el.isContentEditable) return true;
+    if (el.disabled || el.readOnly) return false;
+    if (el.tagName === 'TEXTAREA') return true;
+    if (el.tagName === 'INPUT') return !!TEXT_TYPES[String(el.getAttribute('type') || 'text').toLowerCase()];
+    return false;
+  }
+  function hasValue(el) { return el && (el.tagName === 'INPUT' || el.tagName === 'TEXTAREA') && typeof el.value === 'string'; }
+  // Email and number inputs have no selection range: reading one throws or answers null.
+  function selectionOf(el) {
+    var len = el.value.length;
+    try {
+      if (typeof el.selectionStart === 'number' && typeof el.selectionEnd === 'number')
+        return { start: el.selectionStart, end: el.selectionEnd, ranged: true };
+    } catch (e) {}
+    return { start: len, end: len, ranged: false };
+  }
+  function setCaret(el, at) { try { el.setSelectionRange(at, at); } catch (e) {} }
+  function nativeSetValue(el, value, inputType) {
+    var proto = el.tagName === 'TEXTAREA' ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+    var d = Object.getOwnPropertyDescriptor(proto, 'value');
+    if (d && d.set) d.set.call(el, value); else el.value = value;
+    el.dispatchEvent(new InputEvent('input', { bubbles: true, data: value, inputType: inputType || 'insertText' }));
+    el.dispatchEvent(new Event('change', { bubbles: true }));
+  }
+  function insertByValue(el, chunk) {
+    if (!hasValue(el)) {
+      if (el.isContentEditable) el.innerText = innerTextOf(el) + chunk;
+      return;
+    }
+    var v = el.value, s = selectionOf(el);
+    nativeSetValue(el, v.slice(0, s.start) + chunk + v.slice(s.end), 'insertText');
+    setCaret(el, s.start + chunk.length);
+  }
+  function deleteByValue(el, direction) {
+    if (!hasValue(el)) return;
+    var v = el.value, s = selectionOf(el);
+    if (s.end > s.start) {
+      nativeSetValue(el, v.slice(0, s.start) + v.slice(s.end), 'deleteContentBackward');
+      setCaret(el, s.start);
+    } else if (direction < 0 && s.start > 0) {
+      nativeSetValue(el, v.slice(0, s.start - 1) + v.slice(s.start), 'deleteContentBackward');
+      setCaret(el, s.start - 1);
+    } else if (direction > 0 && s.start < v.length) {
+      nativeSetValue(el, v.slice(0, s.start) + v.slice(s.start + 1), 'deleteContentForward');
+      setCaret(el, s.start);
+    }
+  }
+  function moveCaret(el, key) {
+    if (!hasValue(el)) return;
+    var s = selectionOf(el), len = el.value.length;
+    if (!s.ranged) return;
+    if (key === 'ArrowLeft') setCaret(el, Math.max(0, s.start - 1));
+    else if (key === 'ArrowRight') setCaret(el, Math.min(len, s.end + 1));
+    else if (key === 'Home') setCaret(el, 0);
+    else if (key === 'End') setCaret(el, len);
+  }
+  function moveFocus(backward) {
+    var list = queryAllDeep('a[href], button, input, textarea, select, [tabindex]:not([tabindex="-1"])').filter(function (e) {
+      return isVisibleElement(e) && !e.disabled;
+    });
+    if (!list.length) return;
+    var at = list.indexOf(document.activeElement);
+    var next = at < 0 ? (backward ? list.length - 1 : 0) : (at + (backward ? -1 : 1) + list.length) % list.length;
+    try { list[next].focus(); } catch (e) {}
+  }
+  function command(name, arg) {
+    try { return document.execCommand(name, false, arg === undefined ? null : arg); } catch (e) { return false; }
+  }
+  function applyEditingKey(el, key) {
+    try { el.focus(); } catch (e) {}
+    if (key === 'Backspace') { if (!command('delete')) deleteByValue(el, -1); }
+    else if (key === 'Delete') { if (!command('forwardDelete')) deleteByValue(el, 1); }
+    else if (key === 'ArrowLeft' || key === 'ArrowRight' || key === 'Home' || key === 'End') moveCaret(el, key);
+    else if (key === 'Enter') {
+      if (el.tagName === 'TEXTAREA' || el.isContentEditable) {
+        if (!command('insertLineBreak')) insertByValue(el, '\n');
+      } else if (el.form) {
+        try { el.form.requestSubmit(); } catch (e) { try { el.form.submit(); } catch (e2) {} }
+      }
+    } else if (codePoints(key).length === 1) {
+      if (!command('insertText', key)) insertByValue(el, key);
+    }
+  }
+  function applyKey(target, k) {
+    var el = target || document.activeElement || document.body || document.documentElement;
+    if (!el) return;
+    var o = { key: k.key, code: k.code, keyCode: k.keyCode, which: k.keyCode, ctrlKey: !!k.ctrlKey,
+      metaKey: !!k.metaKey, altKey: !!k.altKey, shiftKey: !!k.shiftKey, bubbles: true, cancelable: true, view: window };
+    var proceed = el.dispatchEvent(new KeyboardEvent('keydown', o));
+    if (codePoints(k.key).length === 1) el.dispatchEvent(new KeyboardEvent('keypress', o));
+    if (proceed) {
+      var plain = !k.ctrlKey && !k.metaKey && !k.altKey;
+      if (plain && k.key === 'Tab') moveFocus(!!k.shiftKey);
+      else if (plain && isEditable(el)) applyEditingKey(el, k.key);
+      else if ((k.ctrlKey || k.metaKey) && !k.altKey && String(k.key).toLowerCase() === 'a') {
+        if (isEditable(el) && hasValue(el) && selectionOf(el).ranged) {
+          try { el.setSelectionRange(0, el.value.length); } catch (e) {}
+        } else if (document.body) {
+          var range = document.createRange();
+          range.selectNodeContents(document.body);
+          var sel = window.getSelection();
+          if (sel) { sel.removeAllRanges(); sel.addRange(range); }
+        }
+      }
+    }
+    el.dispatchEvent(new KeyboardEvent('keyup', o));
+  }
+  function typeInto(el, text) {
+    if (!el) return false;
+    try { el.focus(); } catch (e) {}
+    var chars = codePoints(text);
+    for (var i = 0; i < chars.length; i++) {
+      var c = chars[i];
+      if (c === '\r' && chars[i + 1] === '\n') continue;
+      applyKey(el, c === '\n' || c === '\r' ? parseKey('Enter') : parseKey(c));
+    }
+    return isPasswordField(el);
+  }
+  function activate(el) {
+    if (typeof el.click === 'function') el.click();
+    else el.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, view: window }));
+  }
+  function resolveCheckTarget(el) {
+    if (!el) return null;
+    if (el.tagName !== 'LABEL') return el;
+    var inner = el.querySelector('input[type="checkbox"], input[type="radio"]');
+    if (inner) return inner;
+    var forId = el.getAttribute('for');
+    var named = forId ? queryDeep('#' + esc(forId)) : null;
+    return named || el;
+  }
+  var CHECK_ROLES = { checkbox: 1, radio: 1, 'switch': 1, menuitemcheckbox: 1 };
+  function setChecked(el, wanted) {
+    var t = resolveCheckTarget(el);
+    if (!t) return null;
+    var type = String(t.type || '').toLowerCase();
+    if (t.tagName === 'INPUT' && (type === 'checkbox' || type === 'radio')) {
+      if (t.checked !== wanted) activate(t);
+      return { target: labelForElement(t), checked: !!t.checked };
+    }
+    if (CHECK_ROLES[String(t.getAttribute('role') || '').toLowerCase()]) {
+      var on = function () { return t.getAttribute('aria-checked') === 'true' || t.getAttribute('aria-pressed') === 'true'; };
+      if (on() !== wanted) activate(t);
+      return { target: labelForElement(t), checked: on() };
+    }
+    if (wanted) activate(t);
+    return { target: labelForElement(t), checked: !!wanted };
+  }
+  function matchSelectOption(select, value) {
+    if (!select || !select.options) return null;
+    var target = String(value).toLowerCase();
+    var opts = select.options, i;
+    for (i = 0; i < opts.length; i++)
+      if (String(opts[i].text).trim().toLowerCase() === target || String(opts[i].value).toLowerCase() === target) return opts[i];
+    for (i = 0; i < opts.length; i++)
+      if (String(opts[i].text).trim().toLowerCase().indexOf(target) >= 0 || String(opts[i].value).toLowerCase().indexOf(target) >= 0) return opts[i];
+    return null;
+  }
+  function chooseSelectOption(select, value) {
+    var option = matchSelectOption(select, value);
+    if (!option) return null;
+    var d = Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value');
+    if (d && d.set) d.set.call(select, option.value); else select.value = option.value;
+    select.dispatchEvent(new Event('input', { bubbles: true }));
+    select.dispatchEvent(new Event('change', { bubbles: true }));
+    return String(option.text).trim() || String(option.value);
+  }
+
+  // ---- What an element says of itself before an action, and elements held between the question
+  // and the action.
+  function accessibleName(el) {
+    var aria = el.getAttribute ? el.getAttribute('aria-label') : null;
+    if (aria && aria.trim()) return aria.trim();
+    var by = el.getAttribute ? el.getAttribute('aria-labelledby') : null;
+    if (by) {
+      var named = by.split(/\s+/).map(function (id) {
+        var n = id ? document.getElementById(id) : null;
+        return n ? innerTextOf(n).trim() : '';
+      }).join(' ').trim();
+      if (named) return named;
+    }
+    var alt = el.getAttribute ? (el.getAttribute('alt') || el.getAttribute('title')) : null;
+    if (alt && alt.trim()) return alt.trim();
+    return '';
+  }
+  var BUTTON_TYPES = { submit: 1, button: 1, reset: 1, image: 1 };
+  function elementFacts(el) {
+    var tag = String(el.tagName || '').toLowerCase();
+    var type = String((el.getAttribute && el.getAttribute('type')) || '').toLowerCase();
+    var buttonLike = tag === 'button' || (tag === 'input' && BUTTON_TYPES[type]);
+    var link = el.closest ? el.closest('a[href]') : null;
+    var form = el.form || (el.closest ? el.closest('form') : null);
+    var submit = form ? form.querySelector('button[type="submit"], button:not([type]), input[type="submit"]') : null;
+    var submitText = '';
+    if (submit) submitText = String(submit.tagName === 'INPUT' ? submit.value : (innerTextOf(submit).trim() || submit.getAttribute('aria-label') || ''));
+    var formAction = '';
+    if (form) { try { formAction = String(form.action || ''); } catch (e) { formAction = ''; } }
+    return {
+      text: tag === 'input' || tag === 'select' ? '' : innerTextOf(el).trim().replace(/\s+/g, ' ').slice(0, 300),
+      label: labelForElement(el).slice(0, 300),
+      accessibleName: accessibleName(el).slice(0, 300),
+      value: buttonLike && typeof el.value === 'string' ? el.value.slice(0, 300) : '',
+      id: String(el.id || ''),
+      name: String((el.getAttribute && el.getAttribute('name')) || ''),
+      className: String((el.getAttribute && el.getAttribute('class')) || '').slice(0, 300),
+      href: link ? String(link.href || '') : '',
+      formAction: formAction,
+      submitText: submitText.trim().slice(0, 300),
+      pageUrl: pageUrl(),
+      isPassword: isPasswordField(el),
+      tag: tag
+    };
+  }
+  // Everything that names the element or where it leads; classes change with hover and press
+  // styles and are left out.
+  function factsSignature(el) {
+    var f = elementFacts(el);
+    return JSON.stringify([f.text, f.label, f.accessibleName, f.value, f.id, f.name, f.href, f.formAction,
+      f.submitText, f.pageUrl]);
+  }
+  var held = {}, heldOrder = [], heldCount = 0;
+  function holdElement(el) {
+    var token = 'held-' + (++heldCount);
+    held[token] = { el: el, signature: factsSignature(el) };
+    heldOrder.push(token);
+    while (heldOrder.length > 8) delete held[heldOrder.shift()];
+    return token;
+  }
+  function unchanged(entry) {
+    return !!entry && entry.el.isConnected !== false && factsSignature(entry.el) === entry.signature;
+  }
+  // The held element when it still says what it said; null when it is gone or changed.
+  function takeHeld(token) {
+    var entry = typeof token === 'string' ? held[token] : null;
+    if (!entry) return null;
+    delete held[token];
+    return unchanged(entry) ? entry : null;
+  }
   function consumeDialogMessage() {
     var m = net.lastDialogMessage;
     net.lastDialogMessage = null;
@@ -427,6 +719,19 @@
     consumeDialogMessage: consumeDialogMessage,
     scrollPage: scrollPage,
     performPointer: performPointer,
-    selectTextRange: selectTextRange
+    selectTextRange: selectTextRange,
+    rememberIndex: rememberIndex,
+    parseKey: parseKey,
+    applyKey: applyKey,
+    typeInto: typeInto,
+    isEditable: isEditable,
+    setChecked: setChecked,
+    checkTarget: resolveCheckTarget,
+    matchSelectOption: matchSelectOption,
+    chooseSelectOption: chooseSelectOption,
+    elementFacts: elementFacts,
+    holdElement: holdElement,
+    takeHeld: takeHeld,
+    stillSame: unchanged
   };
 })();

@@ -461,3 +461,266 @@ TEST(HttpAuthPromptTest, TheSentenceNamesTheSiteOrTheProxy) {
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(got);
 }
+
+namespace {
+
+// The tools over a real tab, with the user's answers to the driver's questions scripted: each
+// question is recorded with its title, and answered by `allow`.
+struct ToolBench {
+    ToolBench(std::shared_ptr<BrowserSessionManager> s, QString agentId) : sessions(std::move(s)), agent(std::move(agentId)) {
+        driver = BrowserDriverFactory::create(nullptr, sessions);
+        registerBrowserTools(registry, driver);
+        sessions->setActionConfirmer([this](QString, BrowserActionConfirmation what) -> QCoro::Task<bool> {
+            asked << what.title;
+            return answer(allow);
+        });
+    }
+    static QCoro::Task<bool> answer(bool yes) { co_return yes; }
+    AgentToolResult call(const char* name, const Json& args) {
+        auto running = registry.lookup(QString::fromLatin1(name))->execute(args, agent, "run-1");
+        return runSync(std::move(running), std::chrono::seconds(60));
+    }
+    std::shared_ptr<BrowserAutomationSession> tab() { return sessions->activeAutomationForAgent(agent); }
+    // A page value by script (in the bridge's world, which sees the page's DOM).
+    QString read(const QString& expression) {
+        auto reading = tab()->evaluateJson("JSON.stringify({v: String(" + expression + ")})");
+        const Json j = runSync(std::move(reading), std::chrono::seconds(20));
+        return QString::fromStdString(j.value("v", std::string("?")));
+    }
+    QString log() { return read("document.getElementById('log').textContent").trimmed(); }
+    void clearLog() { read("(document.getElementById('log').textContent = '')"); }
+    // The index the interactive listing gave the element with this id.
+    std::optional<qint64> indexOf(const char* id) {
+        const AgentToolResult dom = call("browser_get_dom", {{"interactive_only", true}});
+        const QString mark = read(QStringLiteral("document.getElementById('%1').getAttribute('data-rovivod-idx')").arg(id));
+        bool ok = false;
+        const qint64 i = mark.toLongLong(&ok);
+        return dom.success && ok ? std::optional<qint64>(i) : std::nullopt;
+    }
+
+    std::shared_ptr<BrowserSessionManager> sessions;
+    QString agent;
+    std::shared_ptr<BrowserService> driver;
+    AgentToolRegistry registry;
+    QStringList asked;
+    bool allow = false;
+};
+
+}  // namespace
+
+// Keys, typing, check boxes and select boxes as page events and editing commands.
+TEST_F(BrowserNativeTest, KeysTypingChecksAndSelectsActInARealPage) {
+    ToolBench b(sessions, "agent-10");
+    ASSERT_TRUE(b.call("browser_open", {{"url", site("k", "inputs.html").toStdString()}}).success);
+
+    const struct {
+        const char* text;
+        const char* key;
+        const char* code;
+        int keyCode;
+        bool shift;
+    } keys[] = {{"a", "a", "KeyA", 65, false}, {"A", "A", "KeyA", 65, true},  {"Shift+a", "A", "KeyA", 65, true},
+                {"7", "7", "Digit7", 55, false}, {"Shift+Tab", "Tab", "Tab", 9, true}, {"space", " ", "Space", 32, false},
+                {" ", " ", "", 0, false},        {"+", "+", "", 0, false},             {"Cmd+A", "A", "KeyA", 65, false}};
+    for (const auto& k : keys) {
+        auto parsing = b.tab()->evaluateJson(QStringLiteral("JSON.stringify(window.__rovivodAiBridge.parseKey(%1))")
+                                                 .arg(QString::fromStdString(json::dump(Json(k.text)))));
+        const Json d = runSync(std::move(parsing), std::chrono::seconds(20));
+        EXPECT_EQ(d.value("key", ""), k.key) << k.text;
+        EXPECT_EQ(d.value("code", "?"), k.code) << k.text;
+        EXPECT_EQ(d.value("keyCode", -1), k.keyCode) << k.text;
+        EXPECT_EQ(d.value("shiftKey", false), k.shift) << k.text;
+    }
+    EXPECT_EQ(b.read("window.__rovivodAiBridge.parseKey('Cmd+A').metaKey"), "true");
+
+    // Typing, editing keys and Enter submitting a single-line field's form.
+    EXPECT_TRUE(b.call("browser_type", {{"text", "hello"}, {"selector", "#q"}}).success);
+    EXPECT_EQ(b.read("document.getElementById('q').value"), "hello");
+    b.read("document.getElementById('q').setSelectionRange(1, 4)");
+    EXPECT_TRUE(b.call("browser_press_key", {{"key", "Backspace"}}).success);
+    EXPECT_EQ(b.read("document.getElementById('q').value"), "ho");
+    b.read("document.getElementById('q').setSelectionRange(0, 0)");
+    b.call("browser_press_key", {{"key", "Backspace"}});
+    EXPECT_EQ(b.read("document.getElementById('q').value"), "ho");
+    b.call("browser_press_key", {{"key", "Cmd+A"}});
+    EXPECT_EQ(b.read("document.getElementById('q').selectionEnd - document.getElementById('q').selectionStart"), "2");
+    const AgentToolResult entered = b.call("browser_press_key", {{"key", "Enter"}});
+    EXPECT_TRUE(entered.success) << entered.message.toStdString();
+    EXPECT_EQ(b.log(), "submit");
+    EXPECT_TRUE(b.asked.isEmpty()) << "a search form asks nothing";
+    // An email field has no selection range: typing still lands.
+    EXPECT_TRUE(b.call("browser_type", {{"text", "a@b.c"}, {"selector", "#mail"}}).success);
+    EXPECT_EQ(b.read("document.getElementById('mail').value"), "a@b.c");
+
+    // Enter in a text area breaks the line.
+    EXPECT_TRUE(b.call("browser_fill", {{"selector", "#notes"}, {"value", "one"}, {"press_enter", true}}).success);
+    EXPECT_EQ(b.read("JSON.stringify(document.getElementById('notes').value)"), "\"one\\n\"");
+
+    // A key-down the page cancels changes nothing, and the key-up still comes.
+    b.clearLog();
+    EXPECT_TRUE(b.call("browser_type", {{"text", "x"}, {"selector", "#guarded"}}).success);
+    EXPECT_EQ(b.read("document.getElementById('guarded').value"), "");
+    EXPECT_EQ(b.log(), "keydown:x keypress:x keyup:x");
+
+    // Shift+Tab from the first focusable element wraps to the last; Tab comes back.
+    b.read("document.getElementById('q').focus()");
+    b.call("browser_press_key", {{"key", "Shift+Tab"}});
+    EXPECT_NE(b.read("document.activeElement.id"), "q");
+    b.call("browser_press_key", {{"key", "Tab"}});
+    EXPECT_EQ(b.read("document.activeElement.id"), "q");
+
+    // Check boxes: a ticked one is not clicked again, a label stands for its box, a switch that is on
+    // stays on, a plain element is clicked only to check it.
+    b.clearLog();
+    const AgentToolResult news = b.call("browser_check", {{"label", "Newsletter"}});
+    EXPECT_EQ(news.message.section(" on ", 0, 0), "Checked \"Newsletter\"") << news.message.toStdString();
+    EXPECT_EQ(news.data["checked"], true);
+    EXPECT_TRUE(b.call("browser_check", {{"text", "Terms"}}).success);
+    EXPECT_EQ(b.read("document.getElementById('terms').checked"), "true");
+    EXPECT_TRUE(b.call("browser_check", {{"selector", "#dark"}}).success);
+    const AgentToolResult plainOff = b.call("browser_uncheck", {{"selector", "#plain"}});
+    EXPECT_EQ(plainOff.data["checked"], false);
+    EXPECT_EQ(b.log(), "") << "neither the switch nor the plain box was clicked";
+    b.call("browser_check", {{"selector", "#plain"}});
+    EXPECT_EQ(b.log(), "click:plain");
+    const AgentToolResult off = b.call("browser_uncheck", {{"label", "Newsletter"}});
+    EXPECT_EQ(off.data["checked"], false);
+
+    // Select boxes: the exact match first, then the first partial one; none changes nothing.
+    b.clearLog();
+    EXPECT_EQ(b.call("browser_select_option", {{"value", "Blue"}, {"selector", "#colour"}}).message,
+              "Selected \"blue\" in dropdown");
+    EXPECT_EQ(b.call("browser_select_option", {{"value", "lue"}, {"selector", "#colour"}}).message,
+              "Selected \"light blue\" in dropdown");
+    const AgentToolResult none = b.call("browser_select_option", {{"value", "purple"}, {"selector", "#colour"}});
+    EXPECT_EQ(none.message, "Failed to select option: Bad state: Option not found: purple");
+    EXPECT_EQ(b.log(), "change:b change:lb");
+    EXPECT_TRUE(b.call("browser_select_option", {{"value", "large"}, {"label", "Size"}}).success);
+    EXPECT_EQ(b.read("document.getElementById('size').value"), "blue-large");
+
+    // A form inside a shadow root.
+    EXPECT_TRUE(b.call("browser_fill", {{"label", "Deep field"}, {"value", "deep"}}).success);
+    EXPECT_TRUE(b.call("browser_check", {{"label", "Deep box"}}).success);
+    EXPECT_EQ(b.read("document.getElementById('shadow-host').shadowRoot.getElementById('deep-field').value"), "deep");
+    EXPECT_EQ(b.read("document.getElementById('shadow-host').shadowRoot.getElementById('deep-box').checked"), "true");
+    EXPECT_TRUE(b.asked.isEmpty());
+}
+
+// The shop: what the page says of the resolved element decides whether the user is asked, and a
+// refusal leaves the page untouched.
+TEST_F(BrowserNativeTest, RiskyElementsAskAfterResolutionAndARefusalTouchesNothing) {
+    ToolBench b(sessions, "agent-11");
+    const std::string shop = site("s", "shop/index.html").toStdString();
+    ASSERT_TRUE(b.call("browser_open", {{"url", shop}}).success);
+
+    // Named by its words, the call itself was confirmed before it ran: no second question.
+    const auto clickTool = b.registry.lookup("browser_click");
+    const Json named{{"text", "Place order"}};
+    EXPECT_EQ(clickTool->approvalTargets(named), (QList<FolderApproval>{{FolderAccess::confirm, QString()}}));
+    EXPECT_EQ(clickTool->confirmTitle(named), "Approve purchase or payment action?");
+    EXPECT_TRUE(clickTool->approvalTargets(Json{{"text", "Shipping help"}}).isEmpty());
+    b.allow = false;
+    EXPECT_TRUE(b.call("browser_click", {{"selector", "#place-order"}}).success) << "its selector was confirmed";
+    EXPECT_TRUE(b.asked.isEmpty());
+    ASSERT_TRUE(spinUntil([&] { return b.tab()->title() == "Order placed"; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(b.call("browser_open", {{"url", shop}}).success);
+
+    b.allow = false;
+    const auto where = [&] { return b.read("location.pathname"); };
+    const std::optional<qint64> orderIndex = b.indexOf("place-order");
+    ASSERT_TRUE(orderIndex);
+    const QString box = b.read("JSON.stringify(document.getElementById('place-order').getBoundingClientRect())");
+    const Json rect = json::parse(box.toStdString()).value_or(Json::object());
+    const qint64 cx = qint64(rect.value("x", 0.0) + rect.value("width", 0.0) / 2);
+    const qint64 cy = qint64(rect.value("y", 0.0) + rect.value("height", 0.0) / 2);
+    const struct {
+        const char* tool;
+        Json args;
+        const char* title;
+    } risky[] = {
+        {"browser_click", {{"index", *orderIndex}}, "Approve purchase or payment action?"},
+        {"browser_click_at", {{"x", cx}, {"y", cy}}, "Approve purchase or payment action?"},
+        {"browser_click", {{"text", "Place ord"}}, "Approve purchase or payment action?"},
+        {"browser_click", {{"text", "Continue"}}, "Approve purchase or payment action?"},
+        {"browser_double_click", {{"selector", "#continue"}}, "Approve purchase or payment action?"},
+        {"browser_fill", {{"selector", "#name"}, {"value", "Ann"}, {"press_enter", true}}, "Approve purchase or payment action?"},
+        {"browser_type", {{"selector", "#city"}, {"text", "Oslo\n"}}, "Approve purchase or payment action?"},
+        {"browser_check", {{"label", "Subscribe now"}}, "Approve purchase or payment action?"},
+    };
+    for (const auto& c : risky) {
+        b.asked.clear();
+        b.clearLog();
+        const AgentToolResult r = b.call(c.tool, c.args);
+        EXPECT_FALSE(r.success) << c.tool << " " << c.args.dump();
+        EXPECT_TRUE(r.message.endsWith("Permission denied by user.")) << r.message.toStdString();
+        EXPECT_EQ(b.asked, QStringList{c.title}) << c.tool << " " << c.args.dump();
+        EXPECT_EQ(b.log(), "") << c.tool << ": the page saw nothing";
+        EXPECT_EQ(where(), "/browser-site/shop/index.html");
+    }
+    EXPECT_EQ(b.read("document.getElementById('subscribe').checked"), "false");
+    EXPECT_EQ(b.read("document.getElementById('name').value"), "");
+
+    // Plain fields and boxes ask nothing.
+    b.asked.clear();
+    EXPECT_TRUE(b.call("browser_fill", {{"label", "Full name"}, {"value", "Ann"}}).success);
+    EXPECT_TRUE(b.call("browser_check", {{"label", "Gift wrap"}}).success);
+    EXPECT_TRUE(b.call("browser_select_option", {{"value", "Express"}, {"label", "Shipping"}}).success);
+    EXPECT_TRUE(b.asked.isEmpty()) << b.asked.join(", ").toStdString();
+
+    // Allowed, the held element is clicked and the order placed.
+    b.allow = true;
+    const AgentToolResult placed = b.call("browser_click", {{"index", *orderIndex}});
+    EXPECT_TRUE(placed.success) << placed.message.toStdString();
+    EXPECT_EQ(b.asked.size(), 1);
+    ASSERT_TRUE(spinUntil([&] { return b.tab()->title() == "Order placed"; }, std::chrono::seconds(20)));
+}
+
+TEST_F(BrowserNativeTest, ComposersAskBeforeSendingAndHostilePagesAreRefused) {
+    ToolBench b(sessions, "agent-12");
+    ASSERT_TRUE(b.call("browser_open", {{"url", site("c", "composer.html").toStdString()}}).success);
+    // Enter in the composer sends: the typed line break and the key both ask.
+    EXPECT_TRUE(b.call("browser_type", {{"selector", "#body"}, {"text", "hi"}}).success);
+    EXPECT_TRUE(b.asked.isEmpty());
+    EXPECT_FALSE(b.call("browser_type", {{"selector", "#body"}, {"text", "\n"}}).success);
+    EXPECT_FALSE(b.call("browser_press_key", {{"key", "Enter"}}).success);
+    EXPECT_EQ(b.asked, (QStringList{"Confirm sending message or post?", "Confirm sending message or post?"}));
+    EXPECT_EQ(b.log(), "");
+    b.allow = true;
+    EXPECT_TRUE(b.call("browser_press_key", {{"key", "Enter"}}).success);
+    EXPECT_EQ(b.log(), "sent:hi");
+
+    // A button renamed "Place order" while pressed is refused as changed, before its click.
+    b.allow = false;
+    b.asked.clear();
+    ASSERT_TRUE(b.call("browser_open", {{"url", site("h", "hostile/renamed.html").toStdString()}}).success);
+    const AgentToolResult renamed = b.call("browser_click", {{"text", "Continue"}});
+    EXPECT_EQ(renamed.message, "Failed to click \"Continue\": Bad state: The element changed before the action.");
+    EXPECT_EQ(b.log(), "");
+    EXPECT_TRUE(b.asked.isEmpty());
+
+    // Marks the page copies onto its own button do not lead an index there.
+    ASSERT_TRUE(b.call("browser_open", {{"url", site("h", "hostile/forged-index.html").toStdString()}}).success);
+    const std::optional<qint64> more = b.indexOf("more");
+    ASSERT_TRUE(more);
+    EXPECT_EQ(b.read("document.getElementById('buy').getAttribute('data-rovivod-idx')"), QString::number(*more))
+        << "the page forged the mark";
+    EXPECT_TRUE(b.call("browser_click", {{"index", *more}}).success);
+    EXPECT_EQ(b.log(), "more");
+
+    // A field the page flags as a password keeps what was typed out of every answer.
+    ASSERT_TRUE(b.call("browser_open", {{"url", site("h", "hostile/password.html").toStdString()}}).success);
+    const AgentToolResult typed = b.call("browser_type", {{"selector", "#secret"}, {"text", "hunter2"}});
+    EXPECT_TRUE(typed.success);
+    EXPECT_FALSE(typed.message.contains("hunter2")) << typed.message.toStdString();
+    EXPECT_FALSE(json::dump(typed.data).find("hunter2") != std::string::npos);
+    EXPECT_TRUE(typed.message.contains("<redacted_password>"));
+    const AgentToolResult filled = b.call("browser_fill", {{"selector", "#secret"}, {"value", "hunter2"}});
+    EXPECT_FALSE(filled.message.contains("hunter2")) << filled.message.toStdString();
+    EXPECT_EQ(b.read("document.getElementById('secret').value"), "hunter2");
+
+    // A page with a request that never ends never goes network-idle.
+    ASSERT_TRUE(b.call("browser_open", {{"url", site("h", "pending.html").toStdString()}}).success);
+    const AgentToolResult idle = b.call("browser_wait_for_load_state", {{"state", "networkidle"}, {"timeout_ms", 1200}});
+    EXPECT_FALSE(idle.success) << idle.message.toStdString();
+    EXPECT_TRUE(idle.message.startsWith("Timed out after")) << idle.message.toStdString();
+}

@@ -1,6 +1,7 @@
 // The test site of the agent browser under "/browser-site/": pages from browser_site/ (forms,
 // shadow DOM, a frame of another host, popups, console output, hostile pages), and the routes a
-// file cannot be: a Basic sign-in, a slow head, redirects, failures and a page of many elements.
+// file cannot be: a Basic sign-in, a slow head, redirects, failures, a page of many elements, the
+// shop's order page and a request that never ends.
 // "{{other}}" in a page becomes the origin of host b.tovik.test on the same port.
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
@@ -74,6 +75,24 @@ void registerBrowserSiteRoutes(Backend& backend) {
         const int status =
             std::clamp(r.query(QStringLiteral("status")).value_or(QStringLiteral("500")).toInt(), 400, 599);
         return page(QStringLiteral("<!doctype html><title>Failed</title><p>Server error.</p>"), status);
+    });
+
+    // The shop's order: the page a placed order lands on, with what the form sent (escaped).
+    backend.route("GET", "/browser-site/checkout/order", [](const BackendRequest& r) {
+        const auto field = [&](const char* key) {
+            return r.query(QString::fromLatin1(key)).value_or(QString()).toHtmlEscaped();
+        };
+        return page(QStringLiteral("<!doctype html><meta charset=\"utf-8\"><title>Order placed</title>"
+                                   "<style>body{font-family:sans-serif;margin:24px 32px}</style>"
+                                   "<h1>Thank you, ") + field("name") +
+                    QStringLiteral("</h1><p id=\"summary\">Blue teapot ships to ") + field("street") +
+                    QStringLiteral(", ") + field("city") + QStringLiteral(" (") + field("shipping") +
+                    QStringLiteral(").</p>"));
+    });
+
+    // A request that never ends (within any test): the page that made it never goes network-idle.
+    backend.route("GET", "/browser-site/never", [](const BackendRequest&) {
+        return BackendResponse::text(QStringLiteral("late"), 200).afterDelay(3600 * 1000);
     });
 
     backend.route("GET", "/browser-site/many", [](const BackendRequest& r) {

@@ -70,6 +70,34 @@ class BrowserService {
     virtual QCoro::Task<BrowserRightClickResult> rightClick(QString agentId, QString selector, QString text,
                                                             std::optional<qint64> x, std::optional<qint64> y) = 0;
 
+    // Clicks on the element found by index, selector, point or text (in that order): page events,
+    // the element's own activation. "Clicked ..." and the element's box stay in the overlay for
+    // 500 ms. The element is resolved first: when what it says of itself needs a confirmation the
+    // call's arguments did not get, the user is asked before anything happens in the page, and
+    // the click goes to that element only if it still says the same.
+    virtual QCoro::Task<BrowserClickResult> click(QString agentId, QString text, QString selector,
+                                                  std::optional<qint64> index, std::optional<qint64> x,
+                                                  std::optional<qint64> y) = 0;
+    virtual QCoro::Task<BrowserDoubleClickResult> doubleClick(QString agentId, QString selector, QString text,
+                                                              std::optional<qint64> x, std::optional<qint64> y) = 0;
+    // A click at a viewport point; a point without an element is no failure.
+    virtual QCoro::Task<BrowserClickAtResult> clickAt(QString agentId, qint64 x, qint64 y) = 0;
+
+    // Writes a value into a field (selector, label, index; else the first text field), then Enter
+    // when asked. Values of password targets come back as "<redacted_password>".
+    virtual QCoro::Task<BrowserFillResult> fill(QString agentId, QString selector, QString label,
+                                                std::optional<qint64> index, QString value, bool pressEnter) = 0;
+    // Types key by key, in keystroke pieces `delayMs` apart when it is 1 or more.
+    virtual QCoro::Task<BrowserTypeResult> type(QString agentId, QString selector, QString text, qint64 delayMs,
+                                                bool clearFirst) = 0;
+    // A key with modifiers ("Shift+Tab", "Cmd+A", "Enter") on the focused element.
+    virtual QCoro::Task<BrowserPressKeyResult> pressKey(QString agentId, QString key) = 0;
+    virtual QCoro::Task<BrowserCheckResult> check(QString agentId, QString label, QString selector, QString text) = 0;
+    virtual QCoro::Task<BrowserUncheckResult> uncheck(QString agentId, QString label, QString selector,
+                                                      QString text) = 0;
+    virtual QCoro::Task<BrowserSelectOptionResult> selectOption(QString agentId, QString label, QString selector,
+                                                                QString value) = 0;
+
     // Empties the field found by selector or label.
     virtual QCoro::Task<BrowserClearResult> clear(QString agentId, QString label, QString selector) = 0;
     // Selects the text (else the element's content) and puts it on the clipboard.

@@ -525,4 +525,12 @@ void ConnectorBrowserAuth::setOnCancel(std::function<void(const QString&)> onCan
     cancelHook() = std::move(onCancel);
 }
 
+QCoro::Task<bool> BrowserSessionManager::confirmAction(QString agentId, BrowserActionConfirmation what) {
+    if (!_confirmer) co_return false;
+    // A copy: the confirmer may be replaced while the user decides.
+    const BrowserActionConfirmer confirmer = _confirmer;
+    auto asking = confirmer(agentKey(agentId), std::move(what));
+    co_return co_await asking;
+}
+
 }  // namespace tovik::rovivod_ai

@@ -44,6 +44,15 @@ struct BrowserTaskContext {
     }
 };
 
+// What the driver asks the user about an action once the page showed its element to be risky.
+struct BrowserActionConfirmation {
+    QString title;
+    QString detail;
+    QString category;
+};
+// Asks the agent's user (on the reply that holds the running call); answers whether it was allowed.
+using BrowserActionConfirmer = std::function<QCoro::Task<bool>(QString agentId, BrowserActionConfirmation what)>;
+
 // The pane's frame capture; none when it has no frame.
 using ViewportCapturer = std::function<QCoro::Task<std::optional<BrowserViewportShot>>()>;
 
@@ -102,6 +111,12 @@ class BrowserSessionManager {
     QCoro::Task<std::optional<BrowserViewportShot>> captureViewportFrame(QString tabId);
     bool capturingForAgent() const { return _capturingForAgent; }
 
+    // ---- Confirmations asked while a tool runs (the workspace's state holder answers them)
+    void setActionConfirmer(BrowserActionConfirmer confirmer) { _confirmer = std::move(confirmer); }
+    bool hasActionConfirmer() const { return bool(_confirmer); }
+    // Without a confirmer nobody can allow it: refused.
+    QCoro::Task<bool> confirmAction(QString agentId, BrowserActionConfirmation what);
+
     // ---- Change notification
     int addListener(std::function<void()> listener);
     void removeListener(int id);
@@ -148,6 +163,7 @@ class BrowserSessionManager {
     std::optional<QString> _currentRunId;
     int _taskCounter = 0;
     ViewportCapturer _viewportCapturer;
+    BrowserActionConfirmer _confirmer;
     std::optional<QString> _viewportCaptureTabId;
     bool _capturingForAgent = false;
     std::optional<QString> _lastPopupKey;

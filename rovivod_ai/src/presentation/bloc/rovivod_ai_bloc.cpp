@@ -89,6 +89,7 @@ RovivodAiBloc::RovivodAiBloc(RovivodAiBlocDependencies dependencies)
     TOVIK_ON(InternetConnectivityChanged, onInternetConnectivityChanged);
 #undef TOVIK_ON
 #undef TOVIK_ON_TASK
+    installBrowserConfirmer();
 
     if (auto service = connectivity()) {
         const Life life = _lifetime.token();

@@ -25,6 +25,7 @@
 #include "rovivod_ai/src/presentation/bloc/reply_path_ledger.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_event.h"
 #include "rovivod_ai/src/presentation/bloc/schedule_poll.h"
+#include "rovivod_ai/src/presentation/bloc/tool_approval_cards.h"
 
 #include <QHash>
 
@@ -85,6 +86,11 @@ class RovivodAiBloc final : public Bloc<RovivodAiEvent, RovivodAiState> {
         bool streaming = true;
         std::optional<core::RequestCancel> toolCancel;
         std::shared_ptr<Completer<Nothing>> toolWait;
+        // The reply and call of the tool request being handled: a running tool's own questions
+        // go on that reply.
+        QString toolPlaceholderId;
+        QString toolName;
+        Json toolArguments;
     };
     using RunPtr = std::shared_ptr<AgentRun>;
     using Transform = AgentRunStateApplied::Transform;
@@ -161,6 +167,13 @@ class RovivodAiBloc final : public Bloc<RovivodAiEvent, RovivodAiState> {
                                                                          QString toolName, Json arguments,
                                                                          FolderApproval target, bool confirm,
                                                                          std::shared_ptr<AgentTool> tool);
+    QCoro::Task<std::optional<PermissionDecision>> waitForPermissionCard(
+        Life life, RunPtr run, QString placeholderId, QString toolName, Json arguments, FolderApproval target,
+        std::optional<cards::Confirmation> confirmation);
+    // A running browser tool's question once the page showed its element to be risky: one more
+    // Confirmation card on the reply holding the call. "Always allow" stores nothing for it.
+    void installBrowserConfirmer();
+    QCoro::Task<bool> confirmBrowserAction(Life life, QString agentId, BrowserActionConfirmation what);
     bool folderAllowed(const FolderApproval& target) const;
     static void markIndexFolder(const FolderApproval& target, QStringList& folders);
     QCoro::Task<std::optional<bool>> rememberGrant(Life life, AgentChatToolRequested request, RunPtr run,

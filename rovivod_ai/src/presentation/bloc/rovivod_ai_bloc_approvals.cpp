@@ -69,6 +69,9 @@ QCoro::Task<RovivodAiBloc::ApprovedToolCall> RovivodAiBloc::approveFolderAccess(
     QString runId) {
     const std::shared_ptr<AgentTool> tool = _deps.tools->lookup(request.toolName);
     Json args = request.args();
+    run->toolPlaceholderId = placeholderId;
+    run->toolName = request.toolName;
+    run->toolArguments = args;
     // A tool that always confirms goes before the user even when it asks for no folder.
     if (!tool || (!tool->requiresApproval() && !tool->alwaysConfirm()))
         co_return ApprovedToolCall{false, args};
@@ -168,15 +171,23 @@ QCoro::Task<std::optional<QString>> RovivodAiBloc::waitForFolderChoice(Life, Run
 }
 
 QCoro::Task<std::optional<PermissionDecision>> RovivodAiBloc::waitForFolderApproval(
-    Life, RunPtr run, QString placeholderId, QString toolName, Json arguments, FolderApproval target,
+    Life life, RunPtr run, QString placeholderId, QString toolName, Json arguments, FolderApproval target,
     bool confirm, std::shared_ptr<AgentTool> tool) {
-    const RovivodAiLoaded* s = loaded();
-    const QString agentId = run->agentId;
-    if (!owns(run) || isClosed() || !s || !hasMessage(*s, agentId, placeholderId)) co_return std::nullopt;
     std::optional<cards::Confirmation> confirmation;
     if (confirm)
         confirmation = cards::Confirmation{tool->confirmTitle(arguments), tool->confirmDetail(arguments),
                                            tool->confirmCategory(arguments)};
+    auto asking = waitForPermissionCard(life, std::move(run), std::move(placeholderId), std::move(toolName),
+                                        std::move(arguments), std::move(target), std::move(confirmation));
+    co_return co_await asking;
+}
+
+QCoro::Task<std::optional<PermissionDecision>> RovivodAiBloc::waitForPermissionCard(
+    Life, RunPtr run, QString placeholderId, QString toolName, Json arguments, FolderApproval target,
+    std::optional<cards::Confirmation> confirmation) {
+    const RovivodAiLoaded* s = loaded();
+    const QString agentId = run->agentId;
+    if (!owns(run) || isClosed() || !s || !hasMessage(*s, agentId, placeholderId)) co_return std::nullopt;
     const AgentPermissionRequest card =
         cards::permissionCard(placeholderId, toolName, arguments, target, confirmation);
     auto waiter = std::make_shared<Completer<std::optional<PermissionDecision>>>();
@@ -192,6 +203,35 @@ QCoro::Task<std::optional<PermissionDecision>> RovivodAiBloc::waitForFolderAppro
         return next;
     });
     co_return co_await waiter->future();
+}
+
+namespace {
+QCoro::Task<bool> refusedAction() {
+    co_return false;
+}
+}  // namespace
+
+void RovivodAiBloc::installBrowserConfirmer() {
+    if (!_deps.browser) return;
+    _deps.browser->setActionConfirmer(
+        [this, life = _lifetime.token()](QString agentId, BrowserActionConfirmation what) -> QCoro::Task<bool> {
+            if (!life) return refusedAction();
+            return confirmBrowserAction(life, std::move(agentId), std::move(what));
+        });
+}
+
+QCoro::Task<bool> RovivodAiBloc::confirmBrowserAction(Life life, QString agentId, BrowserActionConfirmation what) {
+    if (gone(life)) co_return false;
+    const RunPtr run = _runs.value(agentId);
+    if (!run || !owns(run) || run->toolPlaceholderId.isEmpty()) co_return false;
+    approvalsLog(QStringLiteral("[RovivodAiBloc] Browser action needs confirmation: ") + run->toolName);
+    auto asking = waitForPermissionCard(life, run, run->toolPlaceholderId, run->toolName, run->toolArguments,
+                                        FolderApproval{FolderAccess::confirm, QString()},
+                                        cards::Confirmation{what.title, what.detail, what.category});
+    const std::optional<PermissionDecision> decision = co_await asking;
+    if (gone(life) || !decision) co_return false;
+    // Nothing is saved for it: the next risky action asks again.
+    co_return *decision == PermissionDecision::allowOnce || *decision == PermissionDecision::alwaysAllow;
 }
 
 bool RovivodAiBloc::folderAllowed(const FolderApproval& target) const {

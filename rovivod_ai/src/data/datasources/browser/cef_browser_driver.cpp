@@ -6,6 +6,8 @@
 
 #include "kiv_webview/src/bridge/page_bridge_scripts.h"
 
+#include "kiv_webview/src/async_wait.h"
+
 #include "platform/async/error_text.h"
 
 namespace tovik::rovivod_ai {
@@ -15,6 +17,39 @@ namespace {
 QString textOf(const Json& map, const char* key) {
     const auto it = map.find(key);
     return it != map.end() && it->is_string() ? json::toQString(it->get_ref<const std::string&>()) : QString();
+}
+
+BrowserElementFacts factsOf(const Json& reply) {
+    const auto it = reply.find("facts");
+    const Json facts = it != reply.end() && it->is_object() ? *it : Json::object();
+    BrowserElementFacts f;
+    f.text = textOf(facts, "text");
+    f.label = textOf(facts, "label");
+    f.accessibleName = textOf(facts, "accessibleName");
+    f.value = textOf(facts, "value");
+    f.id = textOf(facts, "id");
+    f.name = textOf(facts, "name");
+    f.className = textOf(facts, "className");
+    f.href = textOf(facts, "href");
+    f.formAction = textOf(facts, "formAction");
+    f.submitText = textOf(facts, "submitText");
+    f.pageUrl = textOf(facts, "pageUrl");
+    const auto pw = facts.find("isPassword");
+    f.isPassword = pw != facts.end() && pw->is_boolean() && pw->get<bool>();
+    return f;
+}
+
+// The box the click answered, as the overlay draws it; none without a width and a height.
+std::optional<BrowserTargetHighlight> highlightOf(const Json& reply, const QString& label) {
+    const auto it = reply.find("rect");
+    if (it == reply.end() || !it->is_object()) return std::nullopt;
+    const auto number = [&](const char* key) {
+        const auto v = it->find(key);
+        return v != it->end() && v->is_number() ? v->get<double>() : 0.0;
+    };
+    BrowserTargetHighlight h{number("x"), number("y"), number("width"), number("height"), label};
+    if (!(h.width > 0 && h.height > 0)) return std::nullopt;
+    return h;
 }
 
 bool hasText(const Json& map, const char* key) {
@@ -460,6 +495,8 @@ QCoro::Task<BrowserWaitForNavigationResult> CefBrowserDriver::waitForNavigation(
 QCoro::Task<BrowserScrollResult> CefBrowserDriver::scroll(QString agentId, QString direction) {
     auto running = visibleScript(agentId, QStringLiteral("Scrolling ") + direction, bridge_scripts::scrollScript(direction));
     const Json answer = co_await running;
+    // Its reply has no "ok": a time-out or a failing script says so in "error".
+    if (const QString error = textOf(answer, "error"); !error.isEmpty()) throw BrowserStateError(error);
     co_return BrowserScrollResult::fromJson(answer);
 }
 
@@ -468,9 +505,10 @@ QCoro::Task<BrowserScrollResult> CefBrowserDriver::scroll(QString agentId, QStri
 QCoro::Task<Json> CefBrowserDriver::pageOperation(QString agentId, QString label, QString script, QString failure) {
     auto running = visibleScript(agentId, label, script);
     Json answer = co_await running;
-    // A reply without "ok" (a time-out, a channel error) is no failure of these steps.
+    // A reply without "ok" (a time-out, a channel error, no JSON) is a failure too: nothing says
+    // the page did it.
     const auto ok = answer.find("ok");
-    if (ok != answer.end() && ok->is_boolean() && !ok->get<bool>()) {
+    if (ok == answer.end() || !ok->is_boolean() || !ok->get<bool>()) {
         const QString error = textOf(answer, "error");
         throw BrowserStateError(error.isEmpty() ? failure : error);
     }
@@ -534,6 +572,295 @@ QCoro::Task<BrowserCopyTextResult> CefBrowserDriver::copyText(QString agentId, Q
     if (error) throw BrowserStateError(*error);
     co_return BrowserCopyTextResult{selected.selectedText, qint64(selected.selectedText.size()), selected.url,
                                     selected.title};
+}
+
+// ---- Guarded actions
+
+QCoro::Task<std::optional<QString>> CefBrowserDriver::resolveAndConfirm(Tab tab, QString agent, Guard guard,
+                                                                         QString failure) {
+    auto resolving = tab->evaluateJson(bridge_scripts::resolveTargetScript(guard.kind, guard.options));
+    const Json reply = co_await resolving;
+    const auto ok = reply.find("ok");
+    if (ok == reply.end() || !ok->is_boolean() || !ok->get<bool>()) {
+        const QString error = textOf(reply, "error");
+        throw BrowserStateError(error.isEmpty() ? failure : error);
+    }
+    const BrowserSecurityEvaluation verdict = _policy->evaluateElement(factsOf(reply), guard.tool, guard.submits);
+    const bool alreadyAsked = guard.arguments.requiresConfirmation && guard.arguments.riskType == verdict.riskType;
+    if (verdict.requiresConfirmation && !alreadyAsked) {
+        BrowserActionConfirmation what{verdict.title, verdict.detail, QStringLiteral("Browser")};
+        auto asking = _sessions->confirmAction(agent, std::move(what));
+        const bool allowed = co_await asking;
+        if (!allowed) throw BrowserStateError(QStringLiteral("Permission denied by user."));
+    }
+    co_return textOf(reply, "held");
+}
+
+QCoro::Task<Json> CefBrowserDriver::actOnPage(QString agent, QString label, std::optional<Guard> guard, Act act,
+                                              QString failure, bool okOptional, bool keepOverlay) {
+    auto preparing = prepareActiveTab(label, agent, QString());
+    const Tab tab = co_await preparing;
+    std::exception_ptr error;
+    Json answer;
+    try {
+        requireLive(tab);
+        std::optional<QString> held;
+        if (guard) {
+            auto confirming = resolveAndConfirm(tab, agent, *guard, failure);
+            held = co_await confirming;
+        }
+        auto evaluating = tab->evaluateJson(act(held));
+        answer = co_await evaluating;
+        const auto ok = answer.find("ok");
+        const bool failed = ok != answer.end() ? (!ok->is_boolean() || !ok->get<bool>())
+                                               : (!okOptional || !textOf(answer, "error").isEmpty());
+        if (failed) {
+            const QString message = textOf(answer, "error");
+            throw BrowserStateError(message.isEmpty() ? failure : message);
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!keepOverlay) clearActionOverlay(agent, tab);
+    if (error) std::rethrow_exception(error);
+    co_return answer;
+}
+
+QStringList CefBrowserDriver::keystrokePieces(const QString& text) {
+    QStringList pieces;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size()) {
+            pieces.append(text.mid(i, 2));
+            ++i;
+        } else {
+            pieces.append(text.mid(i, 1));
+        }
+    }
+    return pieces;
+}
+
+QCoro::Task<BrowserClickResult> CefBrowserDriver::click(QString agentId, QString text, QString selector,
+                                                        std::optional<qint64> index, std::optional<qint64> x,
+                                                        std::optional<qint64> y) {
+    const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
+    const QString described = !text.isEmpty()     ? text
+                              : !selector.isEmpty() ? selector
+                              : !index              ? QStringLiteral("(%1, %2)").arg(x.value_or(0)).arg(y.value_or(0))
+                                                    : u'#' + QString::number(*index);
+    const Json options = bridge_scripts::clickTargetOptions(text, selector, index, x, y, QStringLiteral("click"));
+    Guard guard{QStringLiteral("click"), options, QStringLiteral("browser_click"), false,
+                _policy->evaluateToolCall(Json{{"text", json::toStdString(text)}, {"selector", json::toStdString(selector)}},
+                                          QStringLiteral("browser_click"))};
+    Act act = [=](const std::optional<QString>& held) {
+        return bridge_scripts::clickTargetScript(text, selector, index, x, y, QStringLiteral("click"), held);
+    };
+    std::exception_ptr error;
+    Json answer;
+    try {
+        auto acting = actOnPage(agent, QStringLiteral("Clicking ") + described, guard, act,
+                                QStringLiteral("Click failed"), false, true);
+        answer = co_await acting;
+        _sessions->setAgentActionOverlay(agent, QStringLiteral("Clicked ") + described, highlightOf(answer, described));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // "Clicked ..." and its box stay for half a second, after a failure too.
+    const Tab tab = quietTab(agent);
+    const std::weak_ptr<BrowserSessionManager> sessions = _sessions;
+    if (tab) {
+        auto clearing = [](Tab t, std::weak_ptr<BrowserSessionManager> s, QString a) -> QCoro::Task<void> {
+            auto pausing = t->sleep(std::chrono::milliseconds(500));
+            co_await pausing;
+            if (const auto live = s.lock()) live->setAgentActionOverlay(a, std::nullopt, std::nullopt);
+        }(tab, sessions, agent);
+        kiv_webview::runDetached(std::move(clearing), "click overlay");
+    } else {
+        _sessions->setAgentActionOverlay(agent, std::nullopt, std::nullopt);
+    }
+    if (error) std::rethrow_exception(error);
+    BrowserClickResult r = BrowserClickResult::fromJson(answer);
+    co_return r;
+}
+
+QCoro::Task<BrowserDoubleClickResult> CefBrowserDriver::doubleClick(QString agentId, QString selector, QString text,
+                                                                    std::optional<qint64> x, std::optional<qint64> y) {
+    const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
+    const Json options = bridge_scripts::clickTargetOptions(text, selector, std::nullopt, x, y, QStringLiteral("double_click"));
+    Guard guard{QStringLiteral("click"), options, QStringLiteral("browser_double_click"), false,
+                _policy->evaluateToolCall(Json{{"text", json::toStdString(text)}, {"selector", json::toStdString(selector)}},
+                                          QStringLiteral("browser_double_click"))};
+    Act act = [=](const std::optional<QString>& held) {
+        return bridge_scripts::clickTargetScript(text, selector, std::nullopt, x, y, QStringLiteral("double_click"), held);
+    };
+    auto acting = actOnPage(agent, QStringLiteral("Double-clicking ") + (!text.isEmpty() ? text : selector), guard, act,
+                            QStringLiteral("Double-click failed"));
+    const Json answer = co_await acting;
+    co_return BrowserDoubleClickResult::fromJson(answer);
+}
+
+QCoro::Task<BrowserClickAtResult> CefBrowserDriver::clickAt(QString agentId, qint64 x, qint64 y) {
+    const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
+    const Json options = bridge_scripts::clickTargetOptions(QString(), QString(), std::nullopt, x, y, QStringLiteral("click"));
+    Guard guard{QStringLiteral("click"), options, QStringLiteral("browser_click"), false, BrowserSecurityEvaluation::safe()};
+    Act act = [=](const std::optional<QString>& held) {
+        return bridge_scripts::clickTargetScript(QString(), QString(), std::nullopt, x, y, QStringLiteral("click"), held);
+    };
+    const QString label = QStringLiteral("Clicking at (%1, %2)").arg(x).arg(y);
+    // A point with no element under it is no failure: only a refusal or a changed element is.
+    std::exception_ptr error;
+    Json answer;
+    try {
+        auto acting = actOnPage(agent, label, guard, act, QStringLiteral("Click failed"), true);
+        answer = co_await acting;
+    } catch (const BrowserStateError& e) {
+        const QString m = e.message();
+        if (!m.startsWith(QLatin1String("Could not find clickable element"))) error = std::current_exception();
+    }
+    if (error) std::rethrow_exception(error);
+    const Tab tab = quietTab(agent);
+    const QString url = textOf(answer, "url"), title = textOf(answer, "title");
+    co_return BrowserClickAtResult{x, y, !url.isEmpty() || !tab ? url : tab->url(),
+                                   !title.isEmpty() || !tab ? title : tab->title()};
+}
+
+QCoro::Task<BrowserFillResult> CefBrowserDriver::fill(QString agentId, QString selector, QString label,
+                                                      std::optional<qint64> index, QString value, bool pressEnter) {
+    const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
+    const bool password = _policy->isPasswordTarget(selector, label);
+    std::optional<Guard> guard;
+    if (pressEnter) {
+        Json options = Json{{"label", json::toStdString(label)}, {"selector", json::toStdString(selector)},
+                            {"index", index ? Json(*index) : Json(nullptr)}};
+        guard = Guard{QStringLiteral("fill"), options, QStringLiteral("browser_fill"), true,
+                      _policy->evaluateToolCall(Json{{"label", json::toStdString(label)},
+                                                     {"selector", json::toStdString(selector)},
+                                                     {"press_enter", true}},
+                                                QStringLiteral("browser_fill"))};
+    }
+    Act act = [=](const std::optional<QString>& held) {
+        return bridge_scripts::fillFieldScript(selector, value, label, index, false, pressEnter, held);
+    };
+    const QString named = !label.isEmpty() ? label : !selector.isEmpty() ? selector : QStringLiteral("input");
+    auto acting = actOnPage(agent, QStringLiteral("Filling ") + named, guard, act, QStringLiteral("Fill failed"));
+    const Json answer = co_await acting;
+    BrowserFillResult r = BrowserFillResult::fromJson(answer);
+    if (password) r.value = BrowserSecurityPolicy::kRedacted;
+    co_return r;
+}
+
+QCoro::Task<BrowserTypeResult> CefBrowserDriver::type(QString agentId, QString selector, QString text, qint64 delayMs,
+                                                      bool clearFirst) {
+    const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
+    bool password = _policy->isPasswordTarget(selector);
+    const QString label = QStringLiteral("Typing into ") + (!selector.isEmpty() ? selector : QStringLiteral("field"));
+    auto preparing = prepareActiveTab(label, agent, QString());
+    const Tab tab = co_await preparing;
+    std::exception_ptr error;
+    Json last;
+    try {
+        requireLive(tab);
+        if (clearFirst) {
+            auto clearing = tab->evaluateJson(bridge_scripts::fillFieldScript(selector, QString(), QString(), std::nullopt, true));
+            co_await clearing;
+        }
+        // A line break presses Enter: the field is judged as a submission first.
+        std::optional<QString> held;
+        if (text.contains(u'\n') || text.contains(u'\r')) {
+            Guard guard{QStringLiteral("type"), Json{{"text", ""}, {"selector", json::toStdString(selector)}},
+                        QStringLiteral("browser_type"), true, BrowserSecurityEvaluation::safe()};
+            auto confirming = resolveAndConfirm(tab, agent, guard, QStringLiteral("Type failed"));
+            held = co_await confirming;
+        }
+        const QStringList pieces = delayMs >= 1 ? keystrokePieces(text) : QStringList{text};
+        for (const QString& piece : pieces) {
+            auto typing = tab->evaluateJson(bridge_scripts::typeTextScript(piece, selector, held));
+            last = co_await typing;
+            held.reset();
+            // The page's own flag redacts as well (a password field under any selector).
+            const auto flagged = last.find("isPassword");
+            if (flagged != last.end() && flagged->is_boolean() && flagged->get<bool>()) password = true;
+            const auto ok = last.find("ok");
+            if (ok == last.end() || !ok->is_boolean() || !ok->get<bool>()) {
+                const QString message = textOf(last, "error");
+                throw BrowserStateError(message.isEmpty() ? QStringLiteral("Type failed") : message);
+            }
+            if (delayMs >= 1) {
+                auto pausing = tab->sleep(std::chrono::milliseconds(delayMs));
+                co_await pausing;
+            }
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    clearActionOverlay(agent, tab);
+    if (error) std::rethrow_exception(error);
+    const QString target = textOf(last, "target"), url = textOf(last, "url"), title = textOf(last, "title");
+    co_return BrowserTypeResult{password ? BrowserSecurityPolicy::kRedacted : text,
+                                !target.isEmpty() ? target : selector,
+                                !url.isEmpty() || !tab ? url : tab->url(),
+                                !title.isEmpty() || !tab ? title : tab->title(),
+                                qint64(text.size())};
+}
+
+QCoro::Task<BrowserPressKeyResult> CefBrowserDriver::pressKey(QString agentId, QString key) {
+    const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
+    // Enter may submit and Space may press a button: the focused element is judged first.
+    const QString last = key.section(u'+', -1).trimmed().toLower();
+    const bool enter = last == QLatin1String("enter") || last == QLatin1String("return");
+    const bool space = key == QLatin1String(" ") || last == QLatin1String("space") || last == QLatin1String("spacebar");
+    std::optional<Guard> guard;
+    if (enter || space)
+        guard = Guard{QStringLiteral("focused"), Json::object(),
+                      enter ? QStringLiteral("browser_press_key") : QStringLiteral("browser_click"), enter,
+                      BrowserSecurityEvaluation::safe()};
+    Act act = [=](const std::optional<QString>& held) { return bridge_scripts::pressKeyScript(key, held); };
+    auto acting = actOnPage(agent, QStringLiteral("Pressing ") + key, guard, act, QStringLiteral("Press key failed"), true);
+    const Json answer = co_await acting;
+    co_return BrowserPressKeyResult::fromJson(answer);
+}
+
+QCoro::Task<BrowserCheckResult> CefBrowserDriver::check(QString agentId, QString label, QString selector, QString text) {
+    const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
+    Json options = Json{{"checked", true}, {"selector", json::toStdString(selector)}, {"label", json::toStdString(label)},
+                        {"text", json::toStdString(text)}};
+    // Ticking a box is a click on it.
+    Guard guard{QStringLiteral("check"), options, QStringLiteral("browser_click"), false, BrowserSecurityEvaluation::safe()};
+    Act act = [=](const std::optional<QString>& held) {
+        return bridge_scripts::setCheckStateScript(true, selector, label, text, held);
+    };
+    auto acting = actOnPage(agent, QStringLiteral("Checking option"), guard, act, QStringLiteral("Check failed"));
+    const Json answer = co_await acting;
+    co_return BrowserCheckResult::fromJson(answer, true);
+}
+
+QCoro::Task<BrowserUncheckResult> CefBrowserDriver::uncheck(QString agentId, QString label, QString selector,
+                                                            QString text) {
+    const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
+    Act act = [=](const std::optional<QString>& held) {
+        return bridge_scripts::setCheckStateScript(false, selector, label, text, held);
+    };
+    // Clearing a box that is ticked is a click as well; one that is clear stays untouched.
+    Json options = Json{{"checked", false}, {"selector", json::toStdString(selector)}, {"label", json::toStdString(label)},
+                        {"text", json::toStdString(text)}};
+    Guard guard{QStringLiteral("check"), options, QStringLiteral("browser_click"), false, BrowserSecurityEvaluation::safe()};
+    auto acting = actOnPage(agent, QStringLiteral("Unchecking option"), guard, act, QStringLiteral("Uncheck failed"));
+    const Json answer = co_await acting;
+    co_return BrowserUncheckResult::fromJson(answer);
+}
+
+QCoro::Task<BrowserSelectOptionResult> CefBrowserDriver::selectOption(QString agentId, QString label, QString selector,
+                                                                      QString value) {
+    const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
+    Json options = Json{{"value", json::toStdString(value)}, {"label", json::toStdString(label)},
+                        {"selector", json::toStdString(selector)}};
+    Guard guard{QStringLiteral("select"), options, QStringLiteral("browser_click"), false, BrowserSecurityEvaluation::safe()};
+    Act act = [=](const std::optional<QString>& held) {
+        return bridge_scripts::selectOptionScript(value, label, selector, held);
+    };
+    auto acting = actOnPage(agent, QStringLiteral("Selecting \"") + value + u'"', guard, act,
+                            QStringLiteral("Select option failed"));
+    const Json answer = co_await acting;
+    co_return BrowserSelectOptionResult::fromJson(answer);
 }
 
 }  // namespace tovik::rovivod_ai

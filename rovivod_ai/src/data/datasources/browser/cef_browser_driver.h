@@ -52,13 +52,50 @@ class CefBrowserDriver final : public BrowserService {
                                           std::optional<qint64> y) override;
     QCoro::Task<BrowserRightClickResult> rightClick(QString agentId, QString selector, QString text,
                                                     std::optional<qint64> x, std::optional<qint64> y) override;
+    QCoro::Task<BrowserClickResult> click(QString agentId, QString text, QString selector, std::optional<qint64> index,
+                                          std::optional<qint64> x, std::optional<qint64> y) override;
+    QCoro::Task<BrowserDoubleClickResult> doubleClick(QString agentId, QString selector, QString text,
+                                                      std::optional<qint64> x, std::optional<qint64> y) override;
+    QCoro::Task<BrowserClickAtResult> clickAt(QString agentId, qint64 x, qint64 y) override;
+    QCoro::Task<BrowserFillResult> fill(QString agentId, QString selector, QString label, std::optional<qint64> index,
+                                        QString value, bool pressEnter) override;
+    QCoro::Task<BrowserTypeResult> type(QString agentId, QString selector, QString text, qint64 delayMs,
+                                        bool clearFirst) override;
+    QCoro::Task<BrowserPressKeyResult> pressKey(QString agentId, QString key) override;
+    QCoro::Task<BrowserCheckResult> check(QString agentId, QString label, QString selector, QString text) override;
+    QCoro::Task<BrowserUncheckResult> uncheck(QString agentId, QString label, QString selector, QString text) override;
+    QCoro::Task<BrowserSelectOptionResult> selectOption(QString agentId, QString label, QString selector,
+                                                        QString value) override;
     QCoro::Task<BrowserCopyTextResult> copyText(QString agentId, QString selector, QString text) override;
     QCoro::Task<BrowserClearResult> clear(QString agentId, QString label, QString selector) override;
     QCoro::Task<BrowserSelectTextResult> selectText(QString agentId, QString selector, QString text,
                                                     std::optional<qint64> startOffset,
                                                     std::optional<qint64> endOffset) override;
 
+    // The code units of a text cut into keystrokes: a high surrogate with the unit after it, every
+    // other unit alone.
+    static QStringList keystrokePieces(const QString& text);
+
   private:
+    // How an action is guarded: the element is resolved first (`kind` and `options` of
+    // resolveTargetScript), judged as `tool` would be (`submits`: Enter or a line break), and the
+    // user is asked when that needs a confirmation the call's own arguments (`arguments`) did not
+    // already get.
+    struct Guard {
+        QString kind;
+        Json options;
+        QString tool;
+        bool submits = false;
+        BrowserSecurityEvaluation arguments;
+    };
+    using Act = std::function<QString(const std::optional<QString>& held)>;
+    // Inside the bracket: with a guard, resolve, judge, maybe ask, then run `act` on the held
+    // element; without one, run `act` alone. "ok" false fails with its "error" or `failure`, and
+    // so does a reply without "ok" unless `okOptional` (then only an "error" fails). With
+    // `keepOverlay` the overlay is left to the caller.
+    QCoro::Task<Json> actOnPage(QString agent, QString label, std::optional<Guard> guard, Act act, QString failure,
+                                bool okOptional = false, bool keepOverlay = false);
+    QCoro::Task<std::optional<QString>> resolveAndConfirm(Tab tab, QString agent, Guard guard, QString failure);
     // The page operation steps: bracket, one script, "ok" false fails with its "error" or `failure`.
     QCoro::Task<Json> pageOperation(QString agentId, QString label, QString script, QString failure);
     // Polls the condition script every 200 ms on the tab the wait began with.

@@ -21,6 +21,85 @@ QString body(const char* text) {
 }
 }  // namespace
 
+QString jsConstant(const Json& value) {
+    QString out = json::toQString(json::dump(value));
+    out.replace(QChar(0x2028), QLatin1String("\\u2028"));
+    out.replace(QChar(0x2029), QLatin1String("\\u2029"));
+    return out;
+}
+
+namespace {
+Json orNull(std::optional<qint64> v) {
+    return v ? Json(*v) : Json(nullptr);
+}
+Json heldJson(const std::optional<QString>& held) {
+    return held ? Json(json::toStdString(*held)) : Json(nullptr);
+}
+// The element lookups of the actions, shared by the resolving script and the action scripts.
+const char kLookups[] = R"JS(
+var CHANGED = 'The element changed before the action.';
+var lookup = {
+  click: function (o) { return B.findInteractiveElement(o); },
+  fill: function (o) {
+    var el = B.findInteractiveElement({selector: o.selector, label: o.label, text: o.label, index: o.index});
+    if (!el) el = B.queryDeep('input:not([type="hidden"]):not([type="submit"]), textarea, [contenteditable="true"]');
+    // A label found by its text stands for its control.
+    if (el && el.tagName === 'LABEL' && el.control) el = el.control;
+    return el;
+  },
+  type: function (o) {
+    var el = o.selector ? B.findInteractiveElement({selector: o.selector}) : null;
+    if (!el) {
+      var a = document.activeElement;
+      if (a && (a.isContentEditable || a.tagName === 'INPUT' || a.tagName === 'TEXTAREA')) el = a;
+    }
+    if (!el) el = B.queryDeep('input:not([type="hidden"]):not([type="submit"]):not([type="button"]), textarea, [contenteditable="true"]');
+    return el;
+  },
+  check: function (o) {
+    var el = B.findInteractiveElement({selector: o.selector, label: o.label || o.text, text: o.text || o.label});
+    if (!el) el = B.queryDeep('input[type="checkbox"], input[type="radio"], [role="checkbox"], [role="radio"], [role="switch"]');
+    return el ? B.checkTarget(el) : null;
+  },
+  select: function (o) {
+    var el = o.selector ? B.queryDeep(o.selector) : null;
+    if (!el && o.label) el = B.findInteractiveElement({label: o.label, text: o.label});
+    if (!el || el.tagName !== 'SELECT') el = B.queryDeep('select');
+    return el;
+  },
+  focused: function () { return document.activeElement || document.body || document.documentElement; }
+};
+var missing = {
+  click: function (o) { return 'Could not find clickable element matching ' + JSON.stringify(o); },
+  fill: function (o) { return 'Input field not found for ' + (o.selector || o.label || 'active input'); },
+  type: function () { return 'No field to type into'; },
+  check: function () { return 'Checkbox or radio not found'; },
+  select: function () { return 'Select dropdown not found'; },
+  focused: function () { return 'Element not found'; }
+};
+)JS";
+QString withLookups(const char* text) {
+    return body(kLookups) + QString::fromUtf8(text);
+}
+}  // namespace
+
+QString resolveTargetScript(const QString& kind, const Json& options) {
+    const QString decl = QStringLiteral("const kind = ") + jsText(kind) + QStringLiteral(", opts = ") +
+                         jsConstant(options) + u';';
+    return operationScript(decl, withLookups(R"JS(
+var el = lookup[kind](opts);
+if (!el) return JSON.stringify({ok: false, error: missing[kind](opts), url: pageUrl, title: pageTitle});
+var facts = B.elementFacts(el);
+// A select box is judged by the option it is about to show.
+if (kind === 'select') {
+  var option = B.matchSelectOption(el, opts.value);
+  facts.value = option ? (String(option.text).trim() || String(option.value)) : '';
+}
+return JSON.stringify({ok: true, held: B.holdElement(el), facts: facts, editable: B.isEditable(el),
+  url: pageUrl, title: pageTitle});
+)JS"));
+}
+
 QString jsText(const QString& text) {
     // The JSON writer escapes quotes, controls and lone surrogates; U+2028 and U+2029 end a line in
     // older engines, so they are escaped as well.
@@ -75,6 +154,7 @@ if (interactiveOnly) {
     if (!B.isVisibleElement(el)) continue;
     var index = items.length;
     el.setAttribute('data-rovivod-idx', String(index));
+    B.rememberIndex(index, el);
     var r = el.getBoundingClientRect();
     var text = B.isPasswordField(el) ? REDACTED : (innerOf(el) || String(el.value || '')).trim().slice(0, 100);
     items.push({index: index, tag: String(el.tagName).toLowerCase(), type: el.getAttribute('type') || '',
@@ -192,9 +272,8 @@ return JSON.stringify({direction: dir, url: pageUrl, title: pageTitle});
 )JS"));
 }
 
-QString clickTargetScript(const QString& text, const QString& selector, std::optional<qint64> index,
-                          std::optional<qint64> x, std::optional<qint64> y, const QString& interactionType) {
-    const auto orNull = [](std::optional<qint64> v) { return v ? Json(*v) : Json(nullptr); };
+Json clickTargetOptions(const QString& text, const QString& selector, std::optional<qint64> index,
+                        std::optional<qint64> x, std::optional<qint64> y, const QString& interactionType) {
     // In this key order: the object's text stands in the not-found message.
     Json opts = Json::object();
     opts["text"] = json::toStdString(text);
@@ -203,17 +282,27 @@ QString clickTargetScript(const QString& text, const QString& selector, std::opt
     opts["x"] = orNull(x);
     opts["y"] = orNull(y);
     opts["interactionType"] = json::toStdString(interactionType.isEmpty() ? QStringLiteral("click") : interactionType);
-    QString constant = json::toQString(json::dump(opts));
-    constant.replace(QChar(0x2028), QLatin1String("\\u2028"));
-    constant.replace(QChar(0x2029), QLatin1String("\\u2029"));
-    return operationScript(QStringLiteral("const opts = ") + constant + u';', body(R"JS(
-var el = B.findInteractiveElement(opts);
-if (!el) return JSON.stringify({ok: false, error: 'Could not find clickable element matching ' + JSON.stringify(opts),
-  url: pageUrl, title: pageTitle});
+    return opts;
+}
+
+QString clickTargetScript(const QString& text, const QString& selector, std::optional<qint64> index,
+                          std::optional<qint64> x, std::optional<qint64> y, const QString& interactionType,
+                          const std::optional<QString>& held) {
+    const Json opts = clickTargetOptions(text, selector, index, x, y, interactionType);
+    return operationScript(QStringLiteral("const opts = ") + jsConstant(opts) + QStringLiteral(", held = ") +
+                               jsConstant(heldJson(held)) + u';',
+                           withLookups(R"JS(
+var entry = held ? B.takeHeld(held) : null;
+if (held && !entry) return JSON.stringify({ok: false, error: CHANGED, url: pageUrl, title: pageTitle});
+var el = entry ? entry.el : lookup.click(opts);
+if (!el) return JSON.stringify({ok: false, error: missing.click(opts), url: pageUrl, title: pageTitle});
 var label = B.labelForElement(el) || String(el.tagName || '').toLowerCase();
 var sel = opts.selector || B.buildSelector(el);
 var type = opts.interactionType || 'click';
-var pointed = B.performPointer(el, type, typeof opts.x === 'number' ? opts.x : null, typeof opts.y === 'number' ? opts.y : null);
+// The page may rename the element while it is pressed: then it is not activated.
+var guard = entry ? function () { return B.stillSame(entry); } : null;
+var pointed = B.performPointer(el, type, typeof opts.x === 'number' ? opts.x : null, typeof opts.y === 'number' ? opts.y : null, guard);
+if (pointed.changed) return JSON.stringify({ok: false, error: CHANGED, url: pageUrl, title: pageTitle});
 if (type === 'hover')
   return JSON.stringify({ok: true, target: label, selector: sel, x: pointed.x, y: pointed.y, rect: pointed.rect,
     url: pageUrl, title: pageTitle});
@@ -225,7 +314,6 @@ return JSON.stringify({ok: true, clicked: label, target: label, selector: sel, i
 
 QString selectOrCopyTextScript(const QString& selector, const QString& text, std::optional<qint64> startOffset,
                                std::optional<qint64> endOffset) {
-    const auto orNull = [](std::optional<qint64> v) { return v ? Json(*v) : Json(nullptr); };
     Json opts = Json::object();
     opts["selector"] = json::toStdString(selector);
     opts["text"] = json::toStdString(text);
@@ -243,24 +331,22 @@ return JSON.stringify({ok: true, selectedText: r.selectedText, target: r.target,
 }
 
 QString fillFieldScript(const QString& selector, const QString& value, const QString& label, std::optional<qint64> index,
-                        bool clearOnly) {
+                        bool clearOnly, bool pressEnter, const std::optional<QString>& held) {
     Json opts = Json::object();
     opts["label"] = json::toStdString(label);
     opts["selector"] = json::toStdString(selector);
-    opts["index"] = index ? Json(*index) : Json(nullptr);
+    opts["index"] = orNull(index);
     opts["value"] = json::toStdString(value);
-    opts["pressEnter"] = false;
+    opts["pressEnter"] = pressEnter;
     opts["clearOnly"] = clearOnly;
-    QString constant = json::toQString(json::dump(opts));
-    constant.replace(QChar(0x2028), QLatin1String("\\u2028"));
-    constant.replace(QChar(0x2029), QLatin1String("\\u2029"));
-    return operationScript(QStringLiteral("const opts = ") + constant + u';', body(R"JS(
-var el = B.findInteractiveElement({selector: opts.selector, label: opts.label, text: opts.label, index: opts.index});
-if (!el) el = B.queryDeep('input:not([type="hidden"]):not([type="submit"]), textarea, [contenteditable="true"]');
-if (!el) return JSON.stringify({ok: false,
-  error: 'Input field not found for ' + (opts.selector || opts.label || 'active input'), url: pageUrl, title: pageTitle});
-// A label found by its text stands for its control; anything else that holds no text is refused.
-if (el.tagName === 'LABEL' && el.control) el = el.control;
+    return operationScript(QStringLiteral("const opts = ") + jsConstant(opts) + QStringLiteral(", held = ") +
+                               jsConstant(heldJson(held)) + u';',
+                           withLookups(R"JS(
+var entry = held ? B.takeHeld(held) : null;
+if (held && !entry) return JSON.stringify({ok: false, error: CHANGED, url: pageUrl, title: pageTitle});
+var el = entry ? entry.el : lookup.fill(opts);
+if (!el) return JSON.stringify({ok: false, error: missing.fill(opts), url: pageUrl, title: pageTitle});
+// Anything that holds no text is refused.
 var fieldTag = String(el.tagName || '').toUpperCase();
 if (!el.isContentEditable && fieldTag !== 'INPUT' && fieldTag !== 'TEXTAREA')
   return JSON.stringify({ok: false, error: 'Not a text field: ' + (B.labelForElement(el) || fieldTag.toLowerCase()),
@@ -284,9 +370,78 @@ el.dispatchEvent(new Event('change', {bubbles: true}));
 var r = el.getBoundingClientRect();
 var password = B.isPasswordField(el);
 var named = B.labelForElement(el) || opts.label || opts.selector || 'input';
+var sel = opts.selector || B.buildSelector(el);
+if (opts.pressEnter) B.applyKey(el, B.parseKey('Enter'));
 return JSON.stringify({ok: true, filled: named, target: named, value: password ? REDACTED : next, isPassword: password,
-  selector: opts.selector || B.buildSelector(el), index: opts.index, pressedEnter: false,
+  selector: sel, index: opts.index, pressedEnter: !!opts.pressEnter,
   rect: {x: r.left, y: r.top, width: r.width, height: r.height}, url: pageUrl, title: pageTitle});
+)JS"));
+}
+
+QString typeTextScript(const QString& text, const QString& selector, const std::optional<QString>& held) {
+    Json opts = Json::object();
+    opts["text"] = json::toStdString(text);
+    opts["selector"] = json::toStdString(selector);
+    return operationScript(QStringLiteral("const opts = ") + jsConstant(opts) + QStringLiteral(", held = ") +
+                               jsConstant(heldJson(held)) + u';',
+                           withLookups(R"JS(
+var entry = held ? B.takeHeld(held) : null;
+if (held && !entry) return JSON.stringify({ok: false, error: CHANGED, url: pageUrl, title: pageTitle});
+var el = entry ? entry.el : lookup.type(opts);
+if (!el) return JSON.stringify({ok: false, error: missing.type(opts), url: pageUrl, title: pageTitle});
+var password = B.typeInto(el, opts.text);
+return JSON.stringify({ok: true, target: B.labelForElement(el) || opts.selector || 'input',
+  charactersTyped: opts.text.length, isPassword: password, url: pageUrl, title: pageTitle});
+)JS"));
+}
+
+QString pressKeyScript(const QString& key, const std::optional<QString>& held) {
+    return operationScript(QStringLiteral("const key = ") + jsText(key) + QStringLiteral(", held = ") +
+                               jsConstant(heldJson(held)) + u';',
+                           withLookups(R"JS(
+var entry = held ? B.takeHeld(held) : null;
+if (held && !entry) return JSON.stringify({ok: false, error: CHANGED, url: pageUrl, title: pageTitle});
+B.applyKey(entry ? entry.el : lookup.focused(), B.parseKey(key));
+return JSON.stringify({pressedKey: key, url: pageUrl, title: pageTitle});
+)JS"));
+}
+
+QString setCheckStateScript(bool checked, const QString& selector, const QString& label, const QString& text,
+                            const std::optional<QString>& held) {
+    Json opts = Json::object();
+    opts["checked"] = checked;
+    opts["selector"] = json::toStdString(selector);
+    opts["label"] = json::toStdString(label);
+    opts["text"] = json::toStdString(text);
+    return operationScript(QStringLiteral("const opts = ") + jsConstant(opts) + QStringLiteral(", held = ") +
+                               jsConstant(heldJson(held)) + u';',
+                           withLookups(R"JS(
+var entry = held ? B.takeHeld(held) : null;
+if (held && !entry) return JSON.stringify({ok: false, error: CHANGED, url: pageUrl, title: pageTitle});
+var el = entry ? entry.el : lookup.check(opts);
+if (!el) return JSON.stringify({ok: false, error: missing.check(opts), url: pageUrl, title: pageTitle});
+var state = B.setChecked(el, !!opts.checked);
+return JSON.stringify({ok: true, target: (state && state.target) || opts.selector || 'checkbox',
+  checked: state ? state.checked : !!opts.checked, url: pageUrl, title: pageTitle});
+)JS"));
+}
+
+QString selectOptionScript(const QString& value, const QString& label, const QString& selector,
+                           const std::optional<QString>& held) {
+    Json opts = Json::object();
+    opts["value"] = json::toStdString(value);
+    opts["label"] = json::toStdString(label);
+    opts["selector"] = json::toStdString(selector);
+    return operationScript(QStringLiteral("const opts = ") + jsConstant(opts) + QStringLiteral(", held = ") +
+                               jsConstant(heldJson(held)) + u';',
+                           withLookups(R"JS(
+var entry = held ? B.takeHeld(held) : null;
+if (held && !entry) return JSON.stringify({ok: false, error: CHANGED, url: pageUrl, title: pageTitle});
+var el = entry ? entry.el : lookup.select(opts);
+if (!el) return JSON.stringify({ok: false, error: missing.select(opts), url: pageUrl, title: pageTitle});
+var chosen = B.chooseSelectOption(el, opts.value);
+if (chosen === null) return JSON.stringify({ok: false, error: 'Option not found: ' + opts.value, url: pageUrl, title: pageTitle});
+return JSON.stringify({ok: true, selected: [chosen], url: pageUrl, title: pageTitle});
 )JS"));
 }
 

@@ -270,7 +270,9 @@ BrowserSecurityEvaluation BrowserSecurityPolicy::evaluateToolCall(const Json& ar
 BrowserSecurityEvaluation BrowserSecurityPolicy::evaluateElement(const BrowserElementFacts& f, const QString& tool,
                                                                  bool pressEnter) const {
     const Patterns& p = patterns();
-    const QStringList words = {f.text, f.label, f.accessibleName, f.value, f.submitText};
+    // The form's submit text counts for what submits the form (Enter, a line break); a click on a
+    // box or a field of that form submits nothing.
+    const QStringList words = {f.text, f.label, f.accessibleName, f.value, pressEnter ? f.submitText : QString()};
     const QString combined = QStringList(words).join(u' ').simplified();
     const QString ids = QStringList{f.id, f.name, f.className}.join(u' ').simplified();
     const QString shown = !f.text.trimmed().isEmpty()          ? f.text

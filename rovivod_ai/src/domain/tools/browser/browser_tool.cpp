@@ -73,6 +73,27 @@ QString BrowserTool::pageText(const QString& text) {
     return policy.markUntrustedText(text);
 }
 
+BrowserSecurityEvaluation BrowserConfirmedTool::verdict(const ToolArguments& arguments) const {
+    return _policy.evaluateToolCall(arguments, name());
+}
+
+QList<FolderApproval> BrowserConfirmedTool::approvalTargets(const ToolArguments& arguments) const {
+    if (!confirmThisCall(arguments)) return {};
+    return {FolderApproval{FolderAccess::confirm, QString()}};
+}
+
+bool BrowserConfirmedTool::confirmThisCall(const ToolArguments& arguments) const {
+    return verdict(arguments).requiresConfirmation;
+}
+
+QString BrowserConfirmedTool::confirmTitle(const ToolArguments& arguments) const {
+    return verdict(arguments).title;
+}
+
+QString BrowserConfirmedTool::confirmDetail(const ToolArguments& arguments) const {
+    return verdict(arguments).detail;
+}
+
 QString browserTabListText(const BrowserTabManagerResult& result) {
     QStringList lines;
     for (const auto& tab : result.tabs)

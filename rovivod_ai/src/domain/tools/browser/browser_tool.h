@@ -65,6 +65,22 @@ class BrowserTool : public AgentTool {
     const std::shared_ptr<BrowserService> _driver;
 };
 
+// A tool that asks the user to confirm a call the security policy reads as a purchase or as sending
+// a message; every member answers from the one verdict of the call's arguments.
+class BrowserConfirmedTool : public BrowserTool {
+  public:
+    using BrowserTool::BrowserTool;
+    bool requiresApproval() const override { return true; }
+    QList<FolderApproval> approvalTargets(const ToolArguments& arguments) const override;
+    bool confirmThisCall(const ToolArguments& arguments) const override;
+    QString confirmTitle(const ToolArguments& arguments) const override;
+    QString confirmDetail(const ToolArguments& arguments) const override;
+
+  private:
+    BrowserSecurityEvaluation verdict(const ToolArguments& arguments) const;
+    BrowserSecurityPolicy _policy;
+};
+
 // The tools of navigation, tabs and page reading, one file each.
 std::shared_ptr<AgentTool> makeBrowserOpenTool(std::shared_ptr<BrowserService> driver);
 std::shared_ptr<AgentTool> makeBrowserBackTool(std::shared_ptr<BrowserService> driver);
@@ -103,8 +119,19 @@ std::shared_ptr<AgentTool> makeBrowserRightClickTool(std::shared_ptr<BrowserServ
 std::shared_ptr<AgentTool> makeBrowserSelectTextTool(std::shared_ptr<BrowserService> driver);
 std::shared_ptr<AgentTool> makeBrowserCopyTextTool(std::shared_ptr<BrowserService> driver);
 
-// Form fields.
+// Pointer actions that confirm risky calls, and the click at a point.
+std::shared_ptr<AgentTool> makeBrowserClickTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserDoubleClickTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserClickAtTool(std::shared_ptr<BrowserService> driver);
+
+// Form fields and keys.
 std::shared_ptr<AgentTool> makeBrowserClearTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserFillTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserTypeTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserPressKeyTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserCheckTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserUncheckTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserSelectOptionTool(std::shared_ptr<BrowserService> driver);
 
 // The tab list of the tab tools: "* " marks the active tab.
 QString browserTabListText(const BrowserTabManagerResult& result);

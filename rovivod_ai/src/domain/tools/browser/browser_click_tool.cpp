@@ -1,0 +1,114 @@
+// browser_click, browser_double_click and browser_click_at.
+#include "rovivod_ai/src/domain/tools/browser/browser_tool.h"
+
+namespace tovik::rovivod_ai {
+
+namespace {
+
+Json pointEcho(std::optional<qint64> x, std::optional<qint64> y) {
+    return Json{{"x", x ? Json(*x) : Json(nullptr)}, {"y", y ? Json(*y) : Json(nullptr)}};
+}
+
+class BrowserClickTool final : public BrowserConfirmedTool {
+  public:
+    explicit BrowserClickTool(std::shared_ptr<BrowserService> driver)
+        : BrowserConfirmedTool(QStringLiteral("browser_click"), std::move(driver)) {}
+    QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
+        const QString text = browser_args::text(args, {"text"});
+        const QString selector = browser_args::text(args, {"selector"});
+        const std::optional<qint64> index = browser_args::number(args, {"index"});
+        const std::optional<qint64> x = browser_args::number(args, {"x"});
+        const std::optional<qint64> y = browser_args::number(args, {"y"});
+        if (text.isEmpty() && selector.isEmpty() && !index && !(x && y))
+            co_return failed(QStringLiteral("Must provide at least one target: \"text\", \"selector\", \"index\", or \"x\" and \"y\" coordinates."),
+                             QStringLiteral("Missing target specification"));
+        const QString described = !selector.isEmpty() ? selector
+                                  : !text.isEmpty()   ? text
+                                  : index             ? QStringLiteral("item #") + QString::number(*index)
+                                                      : u'(' + QString::number(x.value_or(0)) + QStringLiteral(", ") +
+                                                  QString::number(y.value_or(0)) + u')';
+        try {
+            auto clicking = _driver->click(agentId, text, selector, index, x, y);
+            const BrowserClickResult r = co_await clicking;
+            QString message = QStringLiteral("Clicked ") + quotedText(described) + QStringLiteral(" on ") + r.url;
+            const QString feedback = r.pageMessage.value_or(QString()).trimmed();
+            if (!feedback.isEmpty())
+                message += QStringLiteral(". Page feedback/alert: ") + quotedText(pageText(feedback));
+            co_return AgentToolResult::ok(message, r.toJson());
+        } catch (...) {
+            const QString e = browserErrorText(std::current_exception());
+            Json echo = Json::object();
+            if (!text.isEmpty()) echo["text"] = json::toStdString(text);
+            if (!selector.isEmpty()) echo["selector"] = json::toStdString(selector);
+            if (index) echo["index"] = *index;
+            co_return failed(QStringLiteral("Failed to click ") + quotedText(described) + QStringLiteral(": ") + e, e, echo);
+        }
+    }
+};
+
+class BrowserDoubleClickTool final : public BrowserConfirmedTool {
+  public:
+    explicit BrowserDoubleClickTool(std::shared_ptr<BrowserService> driver)
+        : BrowserConfirmedTool(QStringLiteral("browser_double_click"), std::move(driver)) {}
+    QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
+        const QString selector = browser_args::strictString(args, {"selector"});
+        const QString text = browser_args::text(args, {"text"});
+        const std::optional<qint64> x = browser_args::number(args, {"x"});
+        const std::optional<qint64> y = browser_args::number(args, {"y"});
+        if (selector.trimmed().isEmpty() && text.isEmpty() && !(x && y))
+            co_return failed(QStringLiteral("Must provide at least one target: \"selector\", \"text\", or \"x\" and \"y\" coordinates."),
+                             QStringLiteral("Missing target specification"));
+        try {
+            auto clicking = _driver->doubleClick(agentId, selector.trimmed(), text, x, y);
+            const BrowserDoubleClickResult r = co_await clicking;
+            co_return AgentToolResult::ok(QStringLiteral("Double-clicked ") + quotedText(pageText(r.target)) +
+                                              QStringLiteral(" on ") + r.url,
+                                          r.toJson());
+        } catch (...) {
+            const QString e = browserErrorText(std::current_exception());
+            Json echo = Json::object();
+            if (!selector.isEmpty()) echo["selector"] = json::toStdString(selector);
+            if (!text.isEmpty()) echo["text"] = json::toStdString(text);
+            if (x) echo["x"] = *x;
+            if (y) echo["y"] = *y;
+            co_return failed(QStringLiteral("Failed to double-click: ") + e, e, echo);
+        }
+    }
+};
+
+class BrowserClickAtTool final : public BrowserTool {
+  public:
+    explicit BrowserClickAtTool(std::shared_ptr<BrowserService> driver)
+        : BrowserTool(QStringLiteral("browser_click_at"), std::move(driver)) {}
+    QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
+        const std::optional<qint64> x = browser_args::number(args, {"x"});
+        const std::optional<qint64> y = browser_args::number(args, {"y"});
+        const QString outside = QStringLiteral("Coordinates must be inside 0<=x<=1279 and 0<=y<=719.");
+        if (!x || !y || *x < 0 || *x > 1279 || *y < 0 || *y > 719) co_return failed(outside, outside, pointEcho(x, y));
+        const QString point = u'(' + QString::number(*x) + QStringLiteral(", ") + QString::number(*y) + u')';
+        try {
+            auto clicking = _driver->clickAt(agentId, *x, *y);
+            const BrowserClickAtResult r = co_await clicking;
+            co_return AgentToolResult::ok(QStringLiteral("Clicked at ") + point + QStringLiteral(" on ") + r.url, r.toJson());
+        } catch (...) {
+            const QString e = browserErrorText(std::current_exception());
+            co_return failed(QStringLiteral("Failed to click at ") + point + QStringLiteral(": ") + e, e, pointEcho(x, y));
+        }
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<AgentTool> makeBrowserClickTool(std::shared_ptr<BrowserService> driver) {
+    return std::make_shared<BrowserClickTool>(std::move(driver));
+}
+
+std::shared_ptr<AgentTool> makeBrowserDoubleClickTool(std::shared_ptr<BrowserService> driver) {
+    return std::make_shared<BrowserDoubleClickTool>(std::move(driver));
+}
+
+std::shared_ptr<AgentTool> makeBrowserClickAtTool(std::shared_ptr<BrowserService> driver) {
+    return std::make_shared<BrowserClickAtTool>(std::move(driver));
+}
+
+}  // namespace tovik::rovivod_ai
