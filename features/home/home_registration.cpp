@@ -26,6 +26,9 @@ void registerHomeDependencies() {
         };
         return answer::makeAnswerPage(routes::answerPrompt(state), historyChanged, openLogin);
     });
+    routes::registerRoutePage(QStringLiteral("/answer-sources"), [](const RouteState& state) -> QWidget* {
+        return answer::makeAnswerSourcesPage(state.extra);
+    });
 }
 
 }  // namespace tovik::home

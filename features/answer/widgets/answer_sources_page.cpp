@@ -1,5 +1,9 @@
 #include "features/answer/widgets/answer_sources_page.h"
 
+#include "core/routes/app_router.h"
+#include "features/answer/public/answer_route.h"
+#include "platform/router/router.h"
+
 #include "features/answer/widgets/answer_frame.h"
 #include "features/answer/widgets/answer_links.h"
 #include "features/answer/widgets/answer_style.h"
@@ -238,6 +242,11 @@ void openAnswerSources(QWidget* context, const QList<AnswerSource>& sources, con
                        AnswerMediaTab tab, const QString& heroPrefix) {
     QList<HomeImage> homeImages;
     for (const auto& i : images) homeImages << HomeImage::fromAnswer(i);
+    if (auto* router = core::AppRouter::router()) {
+        router->push(QStringLiteral("/answer-sources"),
+                     AnswerSourcesArgs{SourceTag::fromAnswerList(sources), homeImages, tab, heroPrefix});
+        return;
+    }
     auto holder = std::make_shared<QPointer<ui::ModalRoute>>();
     auto* page =
         new AnswerSourcesPage(SourceTag::fromAnswerList(sources), homeImages, tab, heroPrefix, [holder] {
@@ -248,6 +257,16 @@ void openAnswerSources(QWidget* context, const QList<AnswerSource>& sources, con
     o.sideInset = 0;
     o.verticalInset = 0;
     *holder = ui::ModalRoute::push(context, page, o);
+}
+
+QWidget* makeAnswerSourcesPage(const std::any& extra) {
+    AnswerSourcesArgs args;
+    if (const auto* given = std::any_cast<AnswerSourcesArgs>(&extra)) args = *given;
+    auto* page = new AnswerSourcesPage(args.sources, args.images, args.initialTab, args.heroPrefix, [] {
+        if (auto* r = core::AppRouter::router(); r && r->canPop()) r->pop();
+    });
+    page->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    return page;
 }
 
 }  // namespace tovik::answer

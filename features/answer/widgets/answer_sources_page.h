@@ -10,6 +10,14 @@ class QScrollArea;
 
 namespace tovik::answer {
 
+// What the sources page is opened with (the extra of "/answer-sources").
+struct AnswerSourcesArgs {
+    QList<SourceTag> sources;
+    QList<HomeImage> images;
+    AnswerMediaTab initialTab = AnswerMediaTab::sources;
+    QString heroPrefix;
+};
+
 class AnswerSourcesPage : public QWidget {
     Q_OBJECT
   public:
@@ -36,7 +44,8 @@ class AnswerSourcesPage : public QWidget {
     QScrollArea* _scroll;
 };
 
-// Opens the sources page of a turn over the window.
+// Opens the sources page of a turn: pushed as "/answer-sources" (the back action returns to the
+// answer), or over the window when no router runs.
 void openAnswerSources(QWidget* context, const QList<AnswerSource>& sources, const QList<AnswerImage>& images,
                        AnswerMediaTab tab, const QString& heroPrefix);
 

@@ -9,6 +9,7 @@
 #include "features/answer/views/answer_page.h"
 #include "features/answer/widgets/answer_frame.h"
 #include "features/answer/widgets/answer_html_view.h"
+#include "features/answer/widgets/answer_source_rail.h"
 #include "features/answer/widgets/answer_sources_page.h"
 #include "features/answer/widgets/answer_video_card.h"
 #include "features/explore_gpt/views/explore_gpt_page.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QPointer>
 #include <QTest>
 #include <QTextEdit>
 
@@ -332,6 +334,39 @@ TEST_F(NewUserScreens, AnAnswerFollowsAThemeSwitch) {
     ASSERT_NE(darkText, lightText);
     EXPECT_EQ(pixelsOf(lightText), 0);
     EXPECT_GT(pixelsOf(darkText), 50);
+}
+
+// A tap on an answer's source rail opens "/answer-sources" as a page of its own; its back arrow
+// returns to the answer.
+TEST_F(NewUserScreens, TheSourceRailOpensTheSourcesRouteAndBackReturns) {
+    start();
+    auto* router = core::AppRouter::router();
+    answer::AnswerPrompt p;
+    p.query = QStringLiteral("Cafes by the river in Lisbon");
+    router->go("/answer", p);
+    ASSERT_TRUE(test::spinUntil([&] { return shownNamed(window.get(), "Copy") != nullptr; }, std::chrono::seconds(20)));
+    answer::AnswerSourceRail* rail = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (auto* r : window->findChildren<answer::AnswerSourceRail*>())
+            if (r->isVisible() && !r->rowItems().isEmpty()) rail = r;
+        return rail != nullptr;
+    }));
+    QWidget* card = rail->rowItems().first();
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+    ASSERT_TRUE(test::spinUntil([&] { return router->location().startsWith(u"/answer-sources"); }));
+    QPointer<answer::AnswerSourcesPage> page;
+    ASSERT_TRUE(test::spinUntil([&] {
+        page = window->findChild<answer::AnswerSourcesPage*>();
+        return page && page->isVisible();
+    }));
+    EXPECT_GT(page->width(), window->width() / 2);
+    QAbstractButton* back = nullptr;
+    for (auto* b : page->findChildren<QAbstractButton*>())
+        if (b->toolTip() == u"Back") back = b;
+    ASSERT_TRUE(back);
+    QTest::mouseClick(back, Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return router->location() == u"/answer"; })) << router->location().toStdString();
+    EXPECT_FALSE(page && page->isVisible());
 }
 
 // No stock grey buttons beside the styled ones: home's header (wide and compact) and both views of
