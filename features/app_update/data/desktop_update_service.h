@@ -1,0 +1,78 @@
+#pragma once
+// The machinery of the self-update: the manifest fetched over https without login tokens, its
+// remote settings handed to the general state, the newer-release decision, the signed tarball
+// streamed into a private folder with its length, SHA-256 and minisign signature checked (a
+// verified download is reused), and the install through this program's update mode.
+#include "features/app_update/domain/desktop_update_info.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QString>
+
+#include <QCoroTask>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tovik::core {
+class GeneralCubit;
+}
+
+namespace tovik::app_update {
+
+struct DesktopUpdateServiceOptions {
+    QString manifestUrl;    // none: the build's TOVIK_UPDATE_MANIFEST_URL, else the agent service's endpoint
+    QByteArray publicKey;   // the minisign key of releases; none: the build's
+    QString downloadDir;    // none: tovik_desktop_updates in the user's cache folder
+    std::optional<QString> runningVersion, runningBuild;  // none: the application's
+    qint64 hardCapBytes = qint64(8) << 30;
+    QList<QSslCertificate> caCertificates;  // trusted beside the system's (tests)
+    std::shared_ptr<core::GeneralCubit> general;  // none: the registered one, if any
+    // How the update mode is started; none: this program, detached, then the application ends.
+    std::function<bool(const QString& program, const QStringList& arguments)> startUpdater;
+    QString installDir;  // none: the running program's folder
+};
+
+class DesktopUpdateService {
+  public:
+    explicit DesktopUpdateService(DesktopUpdateServiceOptions options = {});
+    ~DesktopUpdateService();
+
+    // "{platform}" becomes the system's name; an address ending in "/" gets "<name>/release.json".
+    static QString manifestUrlFor(QString url);
+    // "update_<version>_<build>.tar.gz": the version keeps letters, digits and ". - _ +", at most 64.
+    QString imagePathFor(const DesktopUpdateInfo& info) const;
+    const QString& downloadDir() const { return _options.downloadDir; }
+
+    // The newer, installable release, or none (also on any failure, which is logged).
+    QCoro::Task<std::optional<DesktopUpdateInfo>> checkForUpdate();
+    // A verified download of this release already on disk; a copy that fails its checks is removed.
+    QCoro::Task<std::optional<QString>> getExistingDownloadedUpdate(DesktopUpdateInfo info);
+    using Progress = std::function<void(double fraction, qint64 received, qint64 total)>;
+    // The verified tarball; throws with the reason, leaving nothing of this release behind.
+    QCoro::Task<QString> downloadUpdateInBackground(DesktopUpdateInfo info, Progress onProgress);
+    // Checks the file once more and starts the update mode; throws when this copy cannot update.
+    QCoro::Task<void> installAndRestart(QString file);
+
+    // A file's checks against the release: SHA-256, length and the signature with its comment.
+    std::optional<QString> verifyDownloaded(const QString& file, const DesktopUpdateInfo& info) const;
+
+  private:
+    void applyDesktopConfig(const DesktopUpdateInfo& info);
+    std::optional<QString> ensurePrivateFolder() const;
+    void removeRelease(const DesktopUpdateInfo& info) const;
+
+    struct Net;
+    DesktopUpdateServiceOptions _options;
+    std::unique_ptr<Net> _net;
+    std::shared_ptr<QSslConfiguration> _sslConfig;
+};
+
+// The build's release key (empty when the build defines none: no update then verifies).
+QByteArray builtInUpdatePublicKey();
+// The SHA-256 of a file read as a stream, lower-case hexadecimal; none when it cannot be read.
+std::optional<QString> sha256OfFile(const QString& path);
+
+}  // namespace tovik::app_update

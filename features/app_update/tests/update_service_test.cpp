@@ -1,0 +1,273 @@
+// The update service against an https server of the test's own: the manifest's address, the
+// settings it hands over, a signed release downloaded and verified (then reused without a
+// request), and every way a download can be wrong ending in a failure with nothing left behind.
+#include "core/config/general_cubit.h"
+#include "core/errors/exceptions.h"
+#include "features/app_update/data/desktop_update_service.h"
+#include "features/app_update/data/minisign.h"
+#include "features/app_update/tests/tls_file_server.h"
+#include "testing/helpers/event_loop.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tovik;
+using namespace tovik::app_update;
+using tovik::app_update::testing::TlsFileServer;
+using tovik::app_update::testing::TlsRoute;
+
+namespace {
+
+bool run(const QString& program, const QStringList& args, const QString& dir, const QByteArray& input = {}) {
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.start(program, args);
+    if (!input.isEmpty()) p.write(input);
+    p.closeWriteChannel();
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Keys, a certificate and signed payloads, made once with openssl and minisign.
+struct Material {
+    QTemporaryDir dir;
+    QSslCertificate cert;
+    QSslKey key;
+    QByteArray publicKey, otherPublicKey;
+    bool ok = false;
+
+    Material() {
+        const QString d = dir.path();
+        ok = run("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "key.pem", "-out", "cert.pem",
+                             "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"},
+                 d) &&
+             run("minisign", {"-G", "-W", "-p", "k.pub", "-s", "k.sec"}, d) &&
+             run("minisign", {"-G", "-W", "-p", "o.pub", "-s", "o.sec"}, d);
+        if (!ok) return;
+        cert = QSslCertificate(readAll(d + "/cert.pem"));
+        key = QSslKey(readAll(d + "/key.pem"), QSsl::Rsa);
+        publicKey = readAll(d + "/k.pub");
+        otherPublicKey = readAll(d + "/o.pub");
+    }
+    // The payload signed with `secret` under a comment naming the given release.
+    QByteArray sign(const QByteArray& payload, const QString& comment, const char* secret = "k.sec") {
+        const QString name = QString::number(QRandomGenerator::global()->generate());
+        QFile f(dir.path() + "/" + name);
+        f.open(QIODevice::WriteOnly);
+        f.write(payload);
+        f.close();
+        if (!run("minisign", {"-S", "-s", secret, "-m", name, "-t", comment, "-x", name + ".minisig"}, dir.path()))
+            return {};
+        return readAll(dir.path() + "/" + name + ".minisig");
+    }
+};
+
+Material& material() {
+    static Material m;
+    return m;
+}
+
+QString hexSha(const QByteArray& b) {
+    return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex());
+}
+
+QString commentFor(const QString& version, int build, const QByteArray& payload) {
+    return QStringLiteral("platform=linux version=%1 build=%2 sha256=%3 length=%4")
+        .arg(version)
+        .arg(build)
+        .arg(hexSha(payload))
+        .arg(payload.size());
+}
+
+struct UpdateService : ::testing::Test {
+    std::unique_ptr<TlsFileServer> server;
+    QTemporaryDir cache;
+    QByteArray payload;
+    std::shared_ptr<core::GeneralCubit> general = std::make_shared<core::GeneralCubit>();
+
+    void SetUp() override {
+        ASSERT_TRUE(material().ok) << "openssl and minisign are needed";
+        server = std::make_unique<TlsFileServer>(material().cert, material().key);
+        ASSERT_NE(server->listen(), 0);
+        payload.resize(300 * 1024);
+        for (qsizetype i = 0; i < payload.size(); ++i) payload[i] = char((i * 31) ^ (i >> 7));
+    }
+    void TearDown() override { general->close(); }
+    QString folder() const { return cache.path() + "/updates"; }
+    DesktopUpdateService service(const QString& manifestPath = "/linux/release.json",
+                                 QByteArray key = material().publicKey) {
+        DesktopUpdateServiceOptions o;
+        o.manifestUrl = server->url(manifestPath);
+        o.publicKey = std::move(key);
+        o.downloadDir = folder();
+        o.runningVersion = QStringLiteral("1.0.0");
+        o.runningBuild = QStringLiteral("10");
+        o.caCertificates = {material().cert};
+        o.general = general;
+        return DesktopUpdateService(o);
+    }
+    // A release named in the manifest; its files served under /update.tar.gz.
+    DesktopUpdateInfo release(const QString& version = "2.1.0", int build = 40) {
+        DesktopUpdateInfo info;
+        info.version = version;
+        info.buildNumber = build;
+        info.artifactUrl = server->url("/update.tar.gz");
+        info.sha256 = hexSha(payload).toUpper() + "  ";  // case and blanks do not matter
+        info.length = payload.size();
+        return info;
+    }
+    void serve(const QByteArray& body, const QByteArray& signature, TlsRoute shape = {}) {
+        shape.body = body;
+        server->routes["/update.tar.gz"] = shape;
+        server->routes["/update.tar.gz.minisig"] = TlsRoute{signature};
+    }
+    QStringList leftInFolder() const { return QDir(folder()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
+};
+
+}  // namespace
+
+TEST(UpdateServiceUrls, PlatformPlaceholderAndTrailingSlash) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"https://u.test/app-update/", "https://u.test/app-update/linux/release.json"},
+                 {" https://u.test/{platform}/r.json?p={platform} ", "https://u.test/linux/r.json?p=linux"},
+                 {"https://u.test/app-update", "https://u.test/app-update"}};
+    for (const auto& c : cases) EXPECT_EQ(DesktopUpdateService::manifestUrlFor(c.in), c.out) << c.in;
+}
+
+TEST_F(UpdateService, TheManifestOverHttpsAndItsSettings) {
+    server->routes["/linux/release.json"] = TlsRoute{R"({"platforms": {"linux": {"version": "2.1.0", "build_number": 40,
+        "url": "../update.tar.gz", "sha256": "ab", "length": 5, "force": true}},
+        "visibility": {"deals": false}, "local_notifications": {"frequency_in_days": 0, "enabled": true}})"};
+    auto s = service();
+    auto info = test::runSync(s.checkForUpdate());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->artifactUrl, server->url("/update.tar.gz"));
+    EXPECT_TRUE(info->isForce);
+    EXPECT_FALSE(general->state().gptVisibility.isOn(core::GptSwitch::deals));
+    EXPECT_TRUE(general->state().enableLocalNotifications);
+    EXPECT_EQ(general->state().localNotificationsFrequencyInDays, 2);  // 0 is ignored
+    EXPECT_FALSE(server->headers.last().toLower().contains("authorization"));
+
+    // Without a hash: no update, but the settings still arrive. The same release: no update.
+    server->routes["/linux/release.json"] = TlsRoute{R"({"version": "3", "url": "/x", "visibility": {"coins": false}})"};
+    EXPECT_FALSE(test::runSync(s.checkForUpdate()));
+    EXPECT_FALSE(general->state().gptVisibility.isOn(core::GptSwitch::coins));
+    server->routes["/linux/release.json"] = TlsRoute{R"({"version": "1.0.0", "build_number": 10, "url": "/x", "sha256": "a"})"};
+    EXPECT_FALSE(test::runSync(s.checkForUpdate()));
+    server->routes["/linux/release.json"] = TlsRoute{"[1]"};
+    EXPECT_FALSE(test::runSync(s.checkForUpdate()));
+
+    // A manifest over plain http is never fetched.
+    DesktopUpdateServiceOptions o;
+    o.manifestUrl = QStringLiteral("http://127.0.0.1:%1/linux/release.json").arg(server->listen());
+    o.general = general;
+    const qsizetype before = server->requested.size();
+    EXPECT_FALSE(test::runSync(DesktopUpdateService(o).checkForUpdate()));
+    EXPECT_EQ(server->requested.size(), before);
+}
+
+TEST_F(UpdateService, ASignedReleaseDownloadsVerifiesAndIsReused) {
+    serve(payload, material().sign(payload, commentFor("2.1.0", 40, payload)));
+    auto s = service();
+    QList<qint64> received;
+    const QString file = test::runSync(
+        s.downloadUpdateInBackground(release(), [&](double, qint64 r, qint64 t) {
+            received << r;
+            EXPECT_EQ(t, payload.size());
+        }));
+    EXPECT_EQ(file, folder() + "/update_2.1.0_40.tar.gz");
+    EXPECT_EQ(readAll(file), payload);
+    EXPECT_EQ(received.last(), payload.size());
+    EXPECT_TRUE(QFile::exists(file + ".complete"));
+    const qsizetype requests = server->requested.size();
+
+    // A second call reuses the verified file: one report, no request.
+    received.clear();
+    EXPECT_EQ(test::runSync(s.downloadUpdateInBackground(release(), [&](double f, qint64 r, qint64) {
+                  EXPECT_EQ(f, 1.0);
+                  received << r;
+              })),
+              file);
+    EXPECT_EQ(received, (QList<qint64>{payload.size()}));
+    EXPECT_EQ(server->requested.size(), requests);
+    EXPECT_TRUE(test::runSync(s.getExistingDownloadedUpdate(release())));
+
+    // A copy changed on disk afterwards is found out and removed.
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(1000);
+    f.write("X");
+    f.close();
+    EXPECT_FALSE(test::runSync(s.getExistingDownloadedUpdate(release())));
+    EXPECT_TRUE(leftInFolder().isEmpty());
+}
+
+TEST_F(UpdateService, EveryWrongDownloadFailsAndLeavesNothing) {
+    QByteArray flipped = payload;
+    flipped[5000] = char(flipped[5000] ^ 1);
+    const QByteArray good = material().sign(payload, commentFor("2.1.0", 40, payload));
+    const struct {
+        const char* what;
+        QByteArray body;
+        QByteArray signature;
+        TlsRoute shape;
+        QByteArray key;
+    } cases[] = {
+        {"a flipped byte", flipped, good, {}, material().publicKey},
+        {"the other key", payload, material().sign(payload, commentFor("2.1.0", 40, payload), "o.sec"), {}, material().publicKey},
+        {"signed by the right key, checked with another", payload, good, {}, material().otherPublicKey},
+        {"an older signed release", payload, material().sign(payload, commentFor("1.0.0", 10, payload)), {}, material().publicKey},
+        {"a longer body", payload + "more", good, {}, material().publicKey},
+        {"a truncated stream", payload.left(100000), good, TlsRoute{{}, 200, payload.size()}, material().publicKey},
+        {"no signature", payload, {}, {}, material().publicKey},
+    };
+    for (const auto& c : cases) {
+        serve(c.body, c.signature, c.shape);
+        if (c.signature.isEmpty()) server->routes.remove("/update.tar.gz.minisig");
+        auto s = service("/linux/release.json", c.key);
+        EXPECT_THROW(test::runSync(s.downloadUpdateInBackground(release(), {})), core::Failure) << c.what;
+        EXPECT_TRUE(leftInFolder().isEmpty()) << c.what << " left " << leftInFolder().join(" ").toStdString();
+    }
+    // A release that names no length, or an http artefact, is not fetched at all.
+    auto s = service();
+    auto noLength = release();
+    noLength.length.reset();
+    EXPECT_THROW(test::runSync(s.downloadUpdateInBackground(noLength, {})), core::Failure);
+    auto http = release();
+    http.artifactUrl.replace("https://", "http://");
+    EXPECT_THROW(test::runSync(s.downloadUpdateInBackground(http, {})), core::Failure);
+}
+
+TEST_F(UpdateService, HostileVersionsStayInsideTheFolder) {
+    auto s = service();
+    for (const QString& v : {QStringLiteral("../../etc"), QStringLiteral("/"), QString(QChar(0)) + "x",
+                             QString(300, u'a'), QStringLiteral("2.0/../x")}) {
+        DesktopUpdateInfo info;
+        info.version = v;
+        const QString path = s.imagePathFor(info);
+        EXPECT_EQ(QFileInfo(path).absolutePath(), folder()) << v.toStdString();
+        EXPECT_LE(QFileInfo(path).fileName().size(), 100);
+    }
+    DesktopUpdateInfo slashes;
+    slashes.version = QStringLiteral("2.0/../x");
+    EXPECT_EQ(QFileInfo(s.imagePathFor(slashes)).fileName(), "update_2.0_.._x_0.tar.gz");
+
+    // The folder is made private, and a folder that others may read is refused.
+    serve(payload, material().sign(payload, commentFor("2.1.0", 40, payload)));
+    test::runSync(s.downloadUpdateInBackground(release(), {}));
+    EXPECT_EQ(QFileInfo(folder()).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
+    QFile::setPermissions(folder(), QFile::permissions(folder()) | QFile::ReadOther | QFile::ExeOther);
+    EXPECT_THROW(test::runSync(s.downloadUpdateInBackground(release("2.2.0", 41), {})), core::Failure);
+}
