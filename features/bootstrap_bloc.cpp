@@ -18,6 +18,7 @@
 #include "features/deals/deals_registration.h"
 #include "features/settings/settings_registration.h"
 #include "features/gpt_drive/gpt_drive_registration.h"
+#include "features/library/library_registration.h"
 #include "features/gpt_imagine/gpt_imagine_registration.h"
 #include "features/gpt_style/gpt_style_registration.h"
 #include "features/gpt_improve/gpt_improve_registration.h"
@@ -148,6 +149,7 @@ QCoro::Task<void> bootstrapBlocApp(BootOptions options) {
         gpt_style::registerGptStyleRoutes();
         gpt_improve::registerGptImproveRoutes();
         gpt_drive::registerGptDriveRoutes();
+        library::registerLibraryRoutes();
         razaravev::registerRAzaravevRoutes();
         sidebar::registerSidebarShell();
         routes::initializeAppRouter();

@@ -23,7 +23,11 @@ LibraryRepoImpl::LibraryRepoImpl(std::shared_ptr<LibraryRemoteDataSource> source
 }
 
 QCoro::Task<QList<LibraryTemplateEntity>> LibraryRepoImpl::getTemplates() {
-    co_return builtInTemplates();
+    QList<LibraryTemplateEntity> templates = builtInTemplates();
+    const QString base = _seams.templatePictureBase ? _seams.templatePictureBase() : QString();
+    if (!base.isEmpty())
+        for (LibraryTemplateEntity& t : templates) t.previewUrl = base + t.templateId + QStringLiteral(".jpg");
+    co_return templates;
 }
 
 QCoro::Task<QList<LibraryCreationEntity>> LibraryRepoImpl::fetchCreations(QString userId) {

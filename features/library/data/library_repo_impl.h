@@ -14,6 +14,9 @@ class LibraryRepoImpl final : public LibraryRepo {
     struct Seams {
         std::function<QString()> downloadsFolder;  // the user's downloads folder when absent
         std::function<qint64()> nowMilliseconds;   // the system clock when absent
+        // Where template pictures come from instead of the stock-photo service ("<base><id>.jpg");
+        // empty or absent: the service's own addresses.
+        std::function<QString()> templatePictureBase;
     };
     LibraryRepoImpl(std::shared_ptr<LibraryRemoteDataSource> source, std::shared_ptr<core::IDownloadClient> downloads,
                     Seams seams = {});

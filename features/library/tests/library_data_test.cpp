@@ -84,6 +84,7 @@ struct LibraryRemote : ::testing::Test {
         LibraryRepoImpl::Seams seams;
         seams.downloadsFolder = [this] { return dir.filePath(QStringLiteral("Downloads")); };
         seams.nowMilliseconds = [] { return qint64(1700000000123); };
+        seams.templatePictureBase = [this] { return server.url("/library/templates/").toString(); };
         repo = std::make_shared<LibraryRepoImpl>(
             std::make_shared<LibraryRemoteDataSourceImpl>(std::make_shared<core::ApiClient>(engine, nullptr)),
             std::make_shared<core::DownloadClient>(engine), seams);
@@ -91,6 +92,9 @@ struct LibraryRemote : ::testing::Test {
 };
 
 TEST_F(LibraryRemote, ListDeleteAndDownload) {
+    const QList<LibraryTemplateEntity> templates = test::runSync(repo->getTemplates());
+    ASSERT_EQ(templates.size(), 7);
+    EXPECT_EQ(templates[0].previewUrl, server.url("/library/templates/cinematic.jpg").toString());
     const QList<LibraryCreationEntity> list = test::runSync(repo->fetchCreations(QStringLiteral("u 7")));
     ASSERT_EQ(list.size(), 5);
     EXPECT_EQ(server.requestsTo("/library").last().query(QStringLiteral("user_id")), QStringLiteral("u 7"));

@@ -2,7 +2,8 @@
 // ones, then one for every picture the answer engine was asked to make through "/app/search"
 // with "is_image" 1, newest last), GET "delete_image" removes one. Scripted: user "text-reply"
 // gets its list as a log line followed by the JSON text, user "typed" a record whose "user_id"
-// is a number; deleting "keep" answers {"status": "Success"}.
+// is a number; deleting "keep" answers {"status": "Success"}. Template pictures come from
+// "library/templates/<id>.jpg".
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 
@@ -57,6 +58,10 @@ void registerLibraryRoutes(Backend& backend) {
         if (user == QStringLiteral("text-reply"))
             return BackendResponse::json(Json("library ready " + reply.dump()));
         return BackendResponse::json(reply);
+    });
+    backend.route("GET", "/library/templates/:name", [](const BackendRequest& r) {
+        const QString name = r.params.value(QStringLiteral("name"));
+        return BackendResponse::bytes(mediaPicture(int(qHash(name) % 90), 600), "image/png");
     });
     backend.route("GET", "/delete_image", [store](const BackendRequest& r) {
         const QString id = r.query(QStringLiteral("image_id")).value_or(QString());

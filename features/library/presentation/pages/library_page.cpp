@@ -1,0 +1,468 @@
+#include "features/library/presentation/pages/library_page.h"
+
+#include "core/theme/theme_scope.h"
+#include "features/library/presentation/widgets/library_widgets.h"
+#include "ui_kit/adaptive/app_adaptive_layout.h"
+#include "ui_kit/components/app_bar/tovik_app_bar.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/components/layout/tovik_masonry_grid.h"
+#include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
+#include "ui_kit/components/states/tovik_empty_widget.h"
+#include "ui_kit/prompt/tovik_prompt_bar.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
+#include "ui_kit/src/widgets/tovik_spinner.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tovik::library {
+namespace {
+
+using answer::AnswerPromptTool;
+
+constexpr char32_t kPhotoLibrary = 0xe413;
+
+QLabel* pageLabel(const QString& t, int px, int weight, const QColor& color, QWidget* parent) {
+    auto* l = new QLabel(t, parent);
+    QFont f = l->font();
+    f.setPixelSize(px);
+    f.setWeight(QFont::Weight(weight));
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    l->setPalette(p);
+    l->setWordWrap(true);
+    return l;
+}
+
+// The desktop overview's hero: a faint accent tint, the heading and the four features.
+class Hero : public QWidget {
+  public:
+    explicit Hero(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("library-hero"));
+        const auto& scheme = core::ThemeScope::of(this).scheme;
+        auto* col = new QVBoxLayout(this);
+        col->setContentsMargins(32, 32, 32, 8);
+        col->setSpacing(6);
+        col->addWidget(pageLabel(QStringLiteral("Create. Explore. Imagine."), 34, 800, scheme.onSurface, this));
+        col->addWidget(pageLabel(QStringLiteral("AI image generation, designed for your ideas."), 15, 400,
+                             scheme.onSurfaceVariant, this));
+        col->addSpacing(22);
+        auto* features = new QWidget(this);
+        features->setObjectName(QStringLiteral("library-features"));
+        features->setStyleSheet(QStringLiteral("#library-features{background:%1;border:1px solid %2;border-radius:22px;}")
+                                    .arg(scheme.surface.name(), scheme.outlineVariant.name()));
+        auto* row = new QHBoxLayout(features);
+        row->setContentsMargins(16, 18, 16, 18);
+        const struct {
+            char32_t glyph;
+            const char* title;
+            const char* text;
+            QColor color;
+        } items[] = {{0xe3f4, "Generate anything", "Turn your ideas into stunning images with simple prompts.",
+                      QColor(0x01, 0x83, 0xff)},
+                     {0xe53b, "Organised library", "All your creations in one place, with easy search and filters.",
+                      QColor(0x7c, 0x5c, 0xff)},
+                     {0xe413, "Beautiful viewing", "Immerse yourself in a clean, distraction-free viewer.",
+                      QColor(0x10, 0xb9, 0x81)},
+                     {0xe65f, "Inspiring templates", "Jumpstart creativity with curated styles and ideas.",
+                      QColor(0xf5, 0x9e, 0x0b)}};
+        for (const auto& item : items) {
+            auto* card = new QWidget(features);
+            auto* c = new QVBoxLayout(card);
+            c->setAlignment(Qt::AlignHCenter);
+            auto* tile = new QLabel(card);
+            tile->setFixedSize(44, 44);
+            QPixmap pm(88, 88);
+            pm.setDevicePixelRatio(2);
+            pm.fill(Qt::transparent);
+            {
+                QPainter p(&pm);
+                p.setRenderHint(QPainter::Antialiasing);
+                QColor bg = item.color;
+                bg.setAlphaF(0.12);
+                QColor border = item.color;
+                border.setAlphaF(0.2);
+                p.setBrush(bg);
+                p.setPen(QPen(border, 1.2));
+                p.drawRoundedRect(QRectF(0.6, 0.6, 42.8, 42.8), 12, 12);
+                ui::TovikIcon::material(item.glyph).paint(p, QRectF(0, 0, 44, 44), 22, item.color);
+            }
+            tile->setPixmap(pm);
+            c->addWidget(tile, 0, Qt::AlignHCenter);
+            auto* t = pageLabel(QString::fromUtf8(item.title), 14, 700, scheme.onSurface, card);
+            t->setAlignment(Qt::AlignCenter);
+            c->addWidget(t);
+            auto* x = pageLabel(QString::fromUtf8(item.text), 12, 400, scheme.onSurfaceVariant, card);
+            x->setAlignment(Qt::AlignCenter);
+            c->addWidget(x);
+            row->addWidget(card, 1);
+        }
+        col->addWidget(features);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QRadialGradient g(QPointF(0, 0), std::max(width(), height()) * 0.8);
+        QColor tint(0x01, 0x83, 0xff);
+        tint.setAlphaF(0.08);
+        g.setColorAt(0, tint);
+        g.setColorAt(1, Qt::transparent);
+        p.fillRect(rect(), g);
+    }
+};
+
+}  // namespace
+
+LibraryLayout::LibraryLayout(std::shared_ptr<LibraryCubit> cubit, bool compact, LibrarySeams seams, QWidget* parent)
+    : QWidget(parent), _cubit(std::move(cubit)), _compact(compact), _seams(std::move(seams)) {
+    setObjectName(compact ? QStringLiteral("library-compact") : QStringLiteral("library-expanded"));
+    _text = new QTextDocument(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    if (compact) {
+        ui::TovikAppBar::Options bar;
+        bar.title = QStringLiteral("Library");
+        bar.automaticallyImplyLeading = true;
+        outer->addWidget(new ui::TovikAppBar(bar, this));
+    }
+    auto* holder = new QWidget;
+    auto* holderCol = new QVBoxLayout(holder);
+    holderCol->setContentsMargins(0, 0, 0, 0);
+    _body = new QWidget(holder);
+    holderCol->addWidget(_body);
+    auto cubitRef = _cubit;
+    auto* refresh = new ui::TovikPullToRefresh(holder, [cubitRef]() -> QCoro::Task<void> {
+        QCoro::Task<void> refreshing = cubitRef->refresh();
+        co_await refreshing;
+    }, this);
+    _scroll = refresh->scrollArea();
+    _scroll->setWidgetResizable(true);
+    outer->addWidget(refresh, 1);
+    connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (_grid) _grid->updateShownTiles();
+        const bool pages = _compact || _mode == ViewMode::allCreations;
+        const int reach = _compact ? 400 : 450;
+        if (pages && _scroll->verticalScrollBar()->maximum() - value <= reach) _cubit->loadNextBatch();
+    });
+
+    const answer::HomePromptBar::Settings settings = promptSettings(_cubit->state());
+    _prompt = _seams.makePromptBar ? _seams.makePromptBar(settings) : new answer::HomePromptBar(settings);
+    _prompt->setParent(this);
+    _prompt->setObjectName(QStringLiteral("library-prompt"));
+    rebuild(_cubit->state());
+    _states = _cubit->stream().listen([this](const LibraryState& s) {
+        rebuild(s);
+        syncPrompt(s);
+    });
+}
+
+LibraryLayout::~LibraryLayout() {
+    _lifetime.end();
+    _states.cancel();
+}
+
+answer::HomePromptBar::Settings LibraryLayout::promptSettings(const LibraryState& s) {
+    answer::HomePromptBar::Settings p;
+    p.controller = _text;
+    auto cubit = _cubit;
+    const auto alive = _lifetime.token();
+    p.onChanged = [cubit](const QString& text) { cubit->updatePrompt(text); };
+    p.onSubmit = [this, cubit, alive](answer::AnswerPrompt prompt) {
+        if (alive && _prompt) _prompt->clearFocus();
+        auto reload = _seams.reloadHistory;
+        (void)cubit->submitPrompt(std::move(prompt), [reload] {
+            if (reload) reload();
+        });
+    };
+    p.isIncognito = false;
+    p.isResponding = s.isGeneratingImage;
+    p.hintText = QStringLiteral("Ask anything...");
+    p.pinnedTools = answer::ToolSet{AnswerPromptTool::createImage, AnswerPromptTool::editImage};
+    p.requireTool = true;
+    p.requireToolMessage = QStringLiteral("Please select Create/Edit an Image option");
+    p.showVoiceMode = false;
+    p.initialTool = s.selectedTool;
+    p.initialAttachment = s.selectedAttachment;
+    p.onToolChanged = [cubit](AnswerPromptTool tool) { cubit->setTool(tool); };
+    p.onAttachmentChanged = [cubit](const std::optional<answer::AnswerAttachment>& a) { cubit->setAttachment(a); };
+    return p;
+}
+
+void LibraryLayout::syncPrompt(const LibraryState& s) {
+    if (auto* bar = qobject_cast<answer::HomePromptBar*>(_prompt)) bar->setSettings(promptSettings(s));
+    const QString shown = _text->toPlainText();
+    if (s.promptText.isEmpty() && !shown.isEmpty()) {
+        _text->clear();
+    } else if (!s.promptText.isEmpty() && s.promptText != shown) {
+        _text->setPlainText(s.promptText);
+        if (auto* bar = qobject_cast<answer::HomePromptBar*>(_prompt); bar && bar->composer()) {
+            QTextCursor end(_text);
+            end.movePosition(QTextCursor::End);
+            (void)end;
+        }
+    }
+    placePrompt();
+}
+
+void LibraryLayout::focusPrompt() {
+    if (auto* bar = qobject_cast<answer::HomePromptBar*>(_prompt); bar && bar->composer())
+        static_cast<QWidget*>(bar->composer())->setFocus();
+    else if (_prompt)
+        _prompt->setFocus();
+}
+
+void LibraryLayout::onTemplateTapped(const LibraryTemplateEntity& t) {
+    if (_cubit->state().isGeneratingImage) return;
+    _cubit->selectTemplate(t);
+    _text->setPlainText(t.prompt);
+    focusPrompt();
+}
+
+void LibraryLayout::openCreation(int index) {
+    const LibraryState& s = _cubit->state();
+    const QList<LibraryCreationEntity> list = s.allCreations.isEmpty() ? s.visibleCreations : s.allCreations;
+    auto cubit = _cubit;
+    LibraryDetailView::open(
+        this, list, index,
+        [cubit](QString id) -> QCoro::Task<void> { return cubit->deleteCreation(std::move(id)); },
+        [cubit](QString url) { (void)cubit->downloadImage(std::move(url)); });
+}
+
+void LibraryLayout::setViewMode(ViewMode mode) {
+    if (_mode == mode) return;
+    _mode = mode;
+    rebuild(_cubit->state());
+    _scroll->verticalScrollBar()->setValue(0);
+}
+
+void LibraryLayout::rebuild(const LibraryState& s) {
+    const int keep = _scroll->verticalScrollBar()->value();
+    _grid = nullptr;
+    delete _body->layout();
+    for (QWidget* child : _body->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
+    auto* col = new QVBoxLayout(_body);
+    col->setContentsMargins(0, _compact ? 8 : 0, 0, 0);
+    col->setSpacing(_compact ? 16 : 0);
+    if (_compact)
+        buildCompact(s, col);
+    else if (_mode == ViewMode::overview)
+        buildOverview(s, col);
+    else
+        buildAllCreations(s, col);
+    col->addSpacing(_compact ? 130 : 140);
+    col->addStretch(1);
+    QTimer::singleShot(0, this, [this, keep, alive = _lifetime.token()] {
+        if (alive) _scroll->verticalScrollBar()->setValue(keep);
+    });
+    placePrompt();
+}
+
+void LibraryLayout::addGrid(const LibraryState& s, QVBoxLayout* col, bool compact) {
+    const int columns = compact ? 2 : desktopGridColumns(window() ? window()->width() : width());
+    _shownColumns = columns;
+    _grid = new ui::TovikMasonryGrid(columns, compact ? 12 : 16, _body);
+    _grid->setObjectName(QStringLiteral("library-grid"));
+    if (s.isGeneratingImage) _grid->addTile(makePlaceholderCard(0, compact ? 220 : 280), compact ? 220 : 280);
+    for (int i = 0; i < s.visibleCreations.size(); ++i) {
+        const int h = compact ? compactCardHeight(i) : desktopCardHeight(i);
+        _grid->addTile(new LibraryCreationCard(s.visibleCreations[i], h, [this, i] { openCreation(i); }), h);
+    }
+    auto* wrap = new QWidget(_body);
+    auto* w = new QVBoxLayout(wrap);
+    w->setContentsMargins(compact ? 16 : 32, compact ? 0 : 16, compact ? 16 : 32, 0);
+    w->addWidget(_grid);
+    if (s.isLoadingMore) w->addWidget(new ui::TovikSpinner(12), 0, Qt::AlignHCenter);
+    col->addWidget(wrap);
+}
+
+void LibraryLayout::buildCompact(const LibraryState& s, QVBoxLayout* col) {
+    auto* self = this;
+    col->addWidget(makeTemplatesRow(s.templates, s.selectedTemplate ? s.selectedTemplate->templateId : QString(),
+                                    s.isLoading && s.templates.isEmpty(), !s.isGeneratingImage, false,
+                                    [self](const LibraryTemplateEntity& t) { self->onTemplateTapped(t); }, _body));
+    col->addWidget(makeCreationsHeader(int(s.allCreations.size()), false, {}, _body));
+    if (s.isLoading && s.visibleCreations.isEmpty() && !s.isGeneratingImage) {
+        col->addWidget(new ui::TovikSpinner(14), 0, Qt::AlignHCenter);
+    } else if (!s.visibleCreations.isEmpty() || s.isGeneratingImage) {
+        addGrid(s, col, true);
+    } else {
+        ui::TovikEmptyWidget::Options e;
+        e.title = QStringLiteral("Create Images & Get It Here");
+        e.message = QStringLiteral("Instantly transform any idea into image, diagram, or visual\u2014only on Tovik.com.");
+        e.icon = ui::TovikIcon::material(kPhotoLibrary);
+        e.actionLabel = QStringLiteral("Create an Image");
+        e.action = [this] {
+            _cubit->setTool(AnswerPromptTool::createImage);
+            focusPrompt();
+        };
+        auto* empty = new ui::TovikEmptyWidget(e, _body);
+        empty->setObjectName(QStringLiteral("library-empty"));
+        col->addWidget(empty);
+    }
+}
+
+void LibraryLayout::buildOverview(const LibraryState& s, QVBoxLayout* col) {
+    auto* self = this;
+    col->addWidget(new Hero(_body));
+    col->addSpacing(24);
+    col->addWidget(makeTemplatesRow(s.templates, s.selectedTemplate ? s.selectedTemplate->templateId : QString(),
+                                    s.isLoading && s.templates.isEmpty(), !s.isGeneratingImage, true,
+                                    [self](const LibraryTemplateEntity& t) { self->onTemplateTapped(t); }, _body));
+    col->addSpacing(36);
+    const int count = int(s.allCreations.size());
+    col->addWidget(makeCreationsHeader(count, true, [self] { self->setViewMode(ViewMode::allCreations); }, _body));
+    col->addSpacing(12);
+    const auto& scheme = core::ThemeScope::of(this).scheme;
+    if (s.isLoading && s.allCreations.isEmpty() && !s.isGeneratingImage) {
+        col->addWidget(new ui::TovikSpinner(14), 0, Qt::AlignHCenter);
+    } else if (count > 0 || s.isGeneratingImage) {
+        auto* scroll = new QScrollArea(_body);
+        scroll->setObjectName(QStringLiteral("library-recent"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setFixedHeight(204);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* host = new QWidget;
+        auto* row = new QHBoxLayout(host);
+        row->setContentsMargins(32, 0, 32, 0);
+        row->setSpacing(14);
+        if (s.isGeneratingImage) row->addWidget(makePlaceholderCard(190, 180, host));
+        for (int i = 0; i < std::min(20, count); ++i) {
+            auto* card = new LibraryCreationCard(s.allCreations[i], 180, [this, i] { openCreation(i); }, host);
+            card->setFixedWidth(190);
+            card->setToolTip(s.allCreations[i].requestPrompt.value_or(QString()));
+            row->addWidget(card);
+        }
+        row->addStretch();
+        scroll->setWidget(host);
+        col->addWidget(scroll);
+    } else {
+        auto* none = new QWidget(_body);
+        none->setObjectName(QStringLiteral("library-no-creations"));
+        none->setStyleSheet(QStringLiteral("#library-no-creations{border:1px solid %1;border-radius:16px;}")
+                                .arg(scheme.outlineVariant.name()));
+        auto* c = new QVBoxLayout(none);
+        c->setContentsMargins(24, 28, 24, 28);
+        auto* icon = new QLabel(none);
+        icon->setPixmap(ui::iconPixmap(ui::TovikIcon::material(kPhotoLibrary), 36, scheme.onSurfaceVariant, 2));
+        c->addWidget(icon, 0, Qt::AlignHCenter);
+        auto* t = pageLabel(QStringLiteral("No creations yet"), 16, 700, scheme.onSurface, none);
+        t->setAlignment(Qt::AlignCenter);
+        c->addWidget(t);
+        auto* x = pageLabel(QStringLiteral("Pick a template above or type a prompt below to create your first image."), 13,
+                        400, scheme.onSurfaceVariant, none);
+        x->setAlignment(Qt::AlignCenter);
+        c->addWidget(x);
+        auto* wrap = new QWidget(_body);
+        auto* w = new QVBoxLayout(wrap);
+        w->setContentsMargins(32, 0, 32, 0);
+        w->addWidget(none);
+        col->addWidget(wrap);
+    }
+}
+
+void LibraryLayout::buildAllCreations(const LibraryState& s, QVBoxLayout* col) {
+    const auto& scheme = core::ThemeScope::of(this).scheme;
+    auto* header = new QWidget(_body);
+    auto* h = new QHBoxLayout(header);
+    h->setContentsMargins(32, 28, 32, 0);
+    h->setSpacing(12);
+    auto* back = new ui::TovikBackButton([this] { setViewMode(ViewMode::overview); });
+    back->setObjectName(QStringLiteral("library-overview-back"));
+    h->addWidget(back, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(pageLabel(QStringLiteral("Your creations"), 28, 800, scheme.onSurface, header));
+    if (!s.allCreations.isEmpty()) {
+        auto* badge = pageLabel(QString::number(s.allCreations.size()), 12, 700, scheme.onPrimary, header);
+        badge->setObjectName(QStringLiteral("library-count"));
+        badge->setWordWrap(false);
+        badge->setStyleSheet(QStringLiteral("#library-count{background:%1;border-radius:9px;padding:1px 8px;}")
+                                 .arg(scheme.primary.name()));
+        titleRow->addWidget(badge, 0, Qt::AlignVCenter);
+    }
+    titleRow->addStretch();
+    texts->addLayout(titleRow);
+    texts->addWidget(pageLabel(QStringLiteral("All your generated images in one place."), 14, 400, scheme.onSurfaceVariant,
+                           header));
+    h->addLayout(texts, 1);
+    col->addWidget(header);
+    if (s.isLoading && s.visibleCreations.isEmpty() && !s.isGeneratingImage) {
+        col->addWidget(new ui::TovikSpinner(14), 0, Qt::AlignHCenter);
+    } else if (!s.visibleCreations.isEmpty() || s.isGeneratingImage) {
+        addGrid(s, col, false);
+    } else {
+        ui::TovikEmptyWidget::Options e;
+        e.title = QStringLiteral("No Creations Yet");
+        e.message = QStringLiteral("Transform your ideas into images using the prompt field below.");
+        e.icon = ui::TovikIcon::material(kPhotoLibrary);
+        e.actionLabel = QStringLiteral("Create an Image");
+        e.action = [this] {
+            _cubit->setTool(AnswerPromptTool::createImage);
+            focusPrompt();
+        };
+        col->addWidget(new ui::TovikEmptyWidget(e, _body));
+    }
+}
+
+void LibraryLayout::placePrompt() {
+    if (!_prompt) return;
+    const int w = std::min(680, std::max(0, width() - (_compact ? 16 : 64)));
+    _prompt->setFixedWidth(w);
+    _prompt->adjustSize();
+    const int h = _prompt->sizeHint().height();
+    _prompt->setGeometry((width() - w) / 2, height() - h - (_compact ? 8 : 16), w, h);
+    _prompt->raise();
+}
+
+void LibraryLayout::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    placePrompt();
+    if (_grid && !_compact && desktopGridColumns(window() ? window()->width() : width()) != _shownColumns)
+        rebuild(_cubit->state());
+}
+
+LibraryPage::LibraryPage(std::shared_ptr<LibraryCubit> cubit, LibrarySeams seams, QWidget* parent)
+    : QWidget(parent), _cubit(std::move(cubit)) {
+    setObjectName(QStringLiteral("library-page"));
+    setAccessibleName(QStringLiteral("Library"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto cubitRef = _cubit;
+    auto compact = [cubitRef, seams]() -> QWidget* { return new LibraryLayout(cubitRef, true, seams); };
+    auto wide = [cubitRef, seams]() -> QWidget* { return new LibraryLayout(cubitRef, false, seams); };
+    _adaptive = new ui::AppAdaptiveLayout(compact, wide, wide, this);
+    column->addWidget(_adaptive);
+    _messages = _cubit->stream().listen([this](const LibraryState& s) {
+        if (s.errorMessage && !s.errorMessage->isEmpty()) {
+            ui::TovikSnackBar::showError(this, *s.errorMessage);
+            _cubit->clearMessages();
+        }
+        if (s.successMessage && !s.successMessage->isEmpty()) {
+            ui::TovikSnackBar::showSuccess(this, *s.successMessage);
+            _cubit->clearMessages();
+        }
+    });
+}
+
+LibraryPage::~LibraryPage() {
+    _messages.cancel();
+    (void)_cubit->close();
+}
+
+LibraryLayout* LibraryPage::currentLayout() const {
+    return qobject_cast<LibraryLayout*>(_adaptive->currentChild());
+}
+
+}  // namespace tovik::library

@@ -1,0 +1,84 @@
+#pragma once
+// The image library page at "/library": templates, the user's creations and the prompt bar that
+// creates or edits a picture; a compact layout below 600 px of width, the desktop one (an
+// overview with a hero and rows, and a grid of all creations) above.
+#include "features/answer/public/home_prompt_bar.h"
+#include "features/library/presentation/blocs/library_cubit.h"
+#include "platform/async/lifetime_guard.h"
+#include "platform/async/stream_subscription.h"
+
+#include <QWidget>
+
+class QTextDocument;
+class QVBoxLayout;
+class QScrollArea;
+
+namespace tovik::ui {
+class AppAdaptiveLayout;
+class TovikMasonryGrid;
+}  // namespace tovik::ui
+
+namespace tovik::library {
+
+struct LibrarySeams {
+    std::function<void()> reloadHistory;  // the application's conversation history
+    std::function<QWidget*(answer::HomePromptBar::Settings)> makePromptBar;
+};
+
+class LibraryLayout : public QWidget {
+    Q_OBJECT
+  public:
+    enum class ViewMode { overview, allCreations };
+    LibraryLayout(std::shared_ptr<LibraryCubit> cubit, bool compact, LibrarySeams seams, QWidget* parent = nullptr);
+    ~LibraryLayout() override;
+    ViewMode viewMode() const { return _mode; }
+    void setViewMode(ViewMode mode);
+    ui::TovikMasonryGrid* grid() const { return _grid; }
+    QTextDocument* promptText() const { return _text; }
+    QScrollArea* scrollArea() const { return _scroll; }
+    void onTemplateTapped(const LibraryTemplateEntity& t);
+    void openCreation(int index);
+
+  protected:
+    void resizeEvent(QResizeEvent*) override;
+
+  private:
+    void rebuild(const LibraryState& s);
+    void buildCompact(const LibraryState& s, QVBoxLayout* col);
+    void buildOverview(const LibraryState& s, QVBoxLayout* col);
+    void buildAllCreations(const LibraryState& s, QVBoxLayout* col);
+    void addGrid(const LibraryState& s, QVBoxLayout* col, bool compact);
+    answer::HomePromptBar::Settings promptSettings(const LibraryState& s);
+    void syncPrompt(const LibraryState& s);
+    void placePrompt();
+    void focusPrompt();
+
+    std::shared_ptr<LibraryCubit> _cubit;
+    bool _compact;
+    LibrarySeams _seams;
+    ViewMode _mode = ViewMode::overview;
+    QTextDocument* _text = nullptr;
+    QScrollArea* _scroll = nullptr;
+    QWidget* _body = nullptr;
+    ui::TovikMasonryGrid* _grid = nullptr;
+    QWidget* _prompt = nullptr;
+    int _shownColumns = 0;
+    StreamSubscription _states;
+    LifetimeGuard _lifetime;
+};
+
+class LibraryPage : public QWidget {
+    Q_OBJECT
+  public:
+    LibraryPage(std::shared_ptr<LibraryCubit> cubit, LibrarySeams seams = {}, QWidget* parent = nullptr);
+    ~LibraryPage() override;
+    LibraryLayout* currentLayout() const;
+    LibraryCubit& cubit() const { return *_cubit; }
+
+  private:
+    std::shared_ptr<LibraryCubit> _cubit;
+    ui::AppAdaptiveLayout* _adaptive = nullptr;
+    StreamSubscription _messages;
+};
+
+}  // namespace tovik::library

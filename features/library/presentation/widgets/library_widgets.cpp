@@ -1,0 +1,516 @@
+#include "features/library/presentation/widgets/library_widgets.h"
+
+#include "core/services/share_link_service.h"
+#include "core/theme/theme_scope.h"
+#include "platform/locator/service_locator.h"
+#include "ui_kit/components/app_bar/tovik_action_menu.h"
+#include "ui_kit/components/buttons/tovik_toolbar_button.h"
+#include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/components/dialogs/tovik_app_dialog.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/components/images/tovik_zoom_view.h"
+#include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
+#include "ui_kit/src/widgets/tovik_spinner.h"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QDebug>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tovik::library {
+namespace {
+
+constexpr char32_t kClose = 0xe5cd, kDownload = 0xf090, kMoreHoriz = 0xe5d3, kCopy = 0xe14d, kShare = 0xe80d,
+                   kDelete = 0xe872, kBroken = 0xe3ad, kArrowForward = 0xe5c8;
+const QColor kAccent(0x01, 0x83, 0xff);
+
+QLabel* label(const QString& t, int px, int weight, const QColor& color, QWidget* parent) {
+    auto* l = new QLabel(t, parent);
+    QFont f = l->font();
+    f.setPixelSize(px);
+    f.setWeight(QFont::Weight(weight));
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    l->setPalette(p);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QWidget* brokenPicture(QWidget* parent, const std::optional<QString>& prompt) {
+    auto* w = new QWidget(parent);
+    const auto& scheme = core::ThemeScope::of(w).scheme;
+    auto* col = new QVBoxLayout(w);
+    col->setAlignment(Qt::AlignCenter);
+    auto* icon = new QLabel(w);
+    icon->setPixmap(ui::iconPixmap(ui::TovikIcon::material(kBroken), 32, scheme.onSurfaceVariant, 2));
+    col->addWidget(icon, 0, Qt::AlignHCenter);
+    if (prompt && !prompt->isEmpty()) {
+        auto* text = label(*prompt, 12, 400, scheme.onSurfaceVariant, w);
+        text->setWordWrap(true);
+        text->setAlignment(Qt::AlignCenter);
+        text->setMaximumHeight(text->fontMetrics().lineSpacing() * 2 + 2);
+        col->addWidget(text);
+    }
+    return w;
+}
+
+// A 64 px thumbnail of the strip with its border.
+class Thumb : public QWidget {
+  public:
+    Thumb(const LibraryCreationEntity& c, std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent), _onTap(std::move(onTap)) {
+        setFixedSize(64, 64);
+        setCursor(Qt::PointingHandCursor);
+        ui::TovikNetworkImage::Options o;
+        o.src = c.imageUrl.value_or(QString());
+        o.width = 60;
+        o.height = 60;
+        o.radius = 9;
+        o.errorBuilder = [](QWidget* p, const QString&, const QString&) { return new QWidget(p); };
+        auto* image = new ui::TovikNetworkImage(o, this);
+        image->setGeometry(2, 2, 60, 60);
+    }
+    void setCurrent(bool current) {
+        _current = current;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        const auto& scheme = core::ThemeScope::of(this).scheme;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(_current ? scheme.primary : scheme.outlineVariant, _current ? 2 : 1));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override {
+        if (_onTap) _onTap();
+    }
+
+  private:
+    std::function<void()> _onTap;
+    bool _current = false;
+};
+
+}  // namespace
+
+int compactCardHeight(int index) {
+    if (index % 3 == 0) return 220;
+    return index % 2 == 1 ? 190 : 170;
+}
+
+int desktopCardHeight(int index) {
+    if (index % 4 == 0) return 280;
+    if (index % 3 == 0) return 220;
+    return index % 2 == 1 ? 200 : 250;
+}
+
+int desktopGridColumns(int windowWidth) {
+    return windowWidth > 1200 ? 4 : 3;
+}
+
+int stripOffsetFor(int index, int maxOffset) {
+    return std::clamp(index * 72 - 100, 0, std::max(0, maxOffset));
+}
+
+LibraryCreationCard::LibraryCreationCard(const LibraryCreationEntity& creation, int height, std::function<void()> onTap,
+                                         QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("library-creation-card"));
+    setFixedHeight(height);
+    ui::TovikNetworkImage::Options o;
+    o.src = creation.imageUrl.value_or(QString());
+    o.height = height;
+    o.radius = 16;
+    const std::optional<QString> prompt = creation.requestPrompt;
+    o.errorBuilder = [prompt](QWidget* p, const QString&, const QString&) { return brokenPicture(p, prompt); };
+    auto* image = new ui::TovikNetworkImage(o);
+    ui::TovikCard::Options c;
+    c.onTap = std::move(onTap);
+    c.margin = QMargins();
+    c.padding = QMargins();
+    c.pressedScale = 0.98;
+    auto* card = new ui::TovikCard(image, c, this);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(card);
+}
+
+QWidget* makePlaceholderCard(int width, int height, QWidget* parent) {
+    auto* w = new QWidget(parent);
+    w->setObjectName(QStringLiteral("library-generating"));
+    if (width > 0) w->setFixedWidth(width);
+    w->setFixedHeight(height);
+    const auto& scheme = core::ThemeScope::of(w).scheme;
+    w->setStyleSheet(QStringLiteral("#library-generating{background:%1;border-radius:16px;}")
+                         .arg(scheme.surfaceContainerHighest.name()));
+    auto* col = new QVBoxLayout(w);
+    col->setAlignment(Qt::AlignCenter);
+    col->addWidget(new ui::TovikSpinner(12), 0, Qt::AlignHCenter);
+    auto* text = label(QStringLiteral("Creating your image..."), 12, 500, scheme.onSurfaceVariant, w);
+    col->addWidget(text, 0, Qt::AlignHCenter);
+    return w;
+}
+
+QWidget* makeTemplatesRow(const QList<LibraryTemplateEntity>& templates, const QString& selectedId, bool loading,
+                          bool enabled, bool desktop, std::function<void(const LibraryTemplateEntity&)> onTap,
+                          QWidget* parent) {
+    auto* section = new QWidget(parent);
+    section->setObjectName(QStringLiteral("library-templates"));
+    const auto& scheme = core::ThemeScope::of(section).scheme;
+    auto* col = new QVBoxLayout(section);
+    const int side = desktop ? 32 : 16;
+    col->setContentsMargins(side, 0, side, 0);
+    col->setSpacing(4);
+    col->addWidget(label(QStringLiteral("Templates"), desktop ? 20 : 17, 700, scheme.onSurface, section));
+    col->addWidget(label(QStringLiteral("Start with a template to create stunning images."), 13, 400,
+                         scheme.onSurfaceVariant, section));
+    auto* scroll = new QScrollArea(section);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedHeight(desktop ? 210 : 176);
+    auto* rowHost = new QWidget;
+    auto* row = new QHBoxLayout(rowHost);
+    row->setContentsMargins(0, 8, 0, 0);
+    row->setSpacing(desktop ? 16 : 12);
+    const int picture = desktop ? 132 : 108;
+    const int cardWidth = desktop ? 180 : 108;
+    if (loading) {
+        for (int i = 0; i < (desktop ? 6 : 4); ++i) row->addWidget(makePlaceholderCard(cardWidth, picture, rowHost));
+    } else {
+        for (const LibraryTemplateEntity& t : templates) {
+            const bool selected = t.templateId == selectedId;
+            auto* card = new QWidget(rowHost);
+            card->setObjectName(QStringLiteral("library-template-") + t.templateId);
+            card->setFixedWidth(cardWidth);
+            auto* c = new QVBoxLayout(card);
+            c->setContentsMargins(0, 0, 0, 0);
+            c->setSpacing(4);
+            auto* frame = new QWidget(card);
+            frame->setObjectName(QStringLiteral("library-template-frame"));
+            frame->setFixedSize(cardWidth, picture);
+            frame->setStyleSheet(QStringLiteral("#library-template-frame{border:%1px solid %2;border-radius:14px;}")
+                                     .arg(selected ? 2 : 1)
+                                     .arg(selected ? kAccent.name() : scheme.outlineVariant.name()));
+            ui::TovikNetworkImage::Options o;
+            o.src = t.previewUrl;
+            o.width = cardWidth - 4;
+            o.height = picture - 4;
+            o.radius = 12;
+            auto* image = new ui::TovikNetworkImage(o, frame);
+            image->setGeometry(2, 2, cardWidth - 4, picture - 4);
+            c->addWidget(frame);
+            c->addWidget(label(t.title, 13, 600, selected ? kAccent : scheme.onSurface, card));
+            if (!t.subtitle.isEmpty()) c->addWidget(label(t.subtitle, 11, 400, scheme.onSurfaceVariant, card));
+            c->addStretch();
+            ui::TovikCard::Options co;
+            if (enabled) co.onTap = [onTap, t] { onTap(t); };
+            co.margin = QMargins();
+            co.padding = QMargins();
+            co.decoration = ui::BoxDecoration{};
+            auto* tap = new ui::TovikCard(card, co, rowHost);
+            tap->setObjectName(QStringLiteral("library-template-tap-") + t.templateId);
+            if (!enabled) {
+                auto* dim = new QGraphicsOpacityEffect(tap);
+                dim->setOpacity(0.45);
+                tap->setGraphicsEffect(dim);
+            }
+            row->addWidget(tap);
+        }
+    }
+    row->addStretch();
+    scroll->setWidget(rowHost);
+    col->addWidget(scroll);
+    return section;
+}
+
+QWidget* makeCreationsHeader(int count, bool large, std::function<void()> onSeeAll, QWidget* parent) {
+    auto* w = new QWidget(parent);
+    w->setObjectName(QStringLiteral("library-creations-header"));
+    const auto& scheme = core::ThemeScope::of(w).scheme;
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(large ? 32 : 16, 0, large ? 32 : 16, 0);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    titleRow->addWidget(label(QStringLiteral("Your creations"), large ? 20 : 17, 700, scheme.onSurface, w));
+    if (count > 0) {
+        auto* badge = label(QString::number(count), 12, 700, scheme.onPrimary, w);
+        badge->setObjectName(QStringLiteral("library-count"));
+        badge->setStyleSheet(QStringLiteral("#library-count{background:%1;border-radius:9px;padding:1px 8px;}")
+                                 .arg(scheme.primary.name()));
+        titleRow->addWidget(badge);
+    }
+    titleRow->addStretch();
+    texts->addLayout(titleRow);
+    texts->addWidget(label(QStringLiteral("All your generated images in one place."), 13, 400,
+                           scheme.onSurfaceVariant, w));
+    row->addLayout(texts, 1);
+    if (onSeeAll && count > 0) {
+        auto* link = new ui::TovikToolbarButton(ui::TovikIcon::material(kArrowForward), onSeeAll,
+                                                QStringLiteral("See all"), w);
+        link->setObjectName(QStringLiteral("library-see-all"));
+        auto* text = label(QStringLiteral("See all"), 14, 600, scheme.primary, w);
+        row->addWidget(text, 0, Qt::AlignVCenter);
+        row->addWidget(link, 0, Qt::AlignVCenter);
+    }
+    return w;
+}
+
+LibraryDetailView::LibraryDetailView(QList<LibraryCreationEntity> creations, int initialIndex, DeleteAction onDelete,
+                                     DownloadAction onDownload, QWidget* parent)
+    : QWidget(parent), _creations(std::move(creations)), _onDelete(std::move(onDelete)),
+      _onDownload(std::move(onDownload)) {
+    setObjectName(QStringLiteral("library-detail"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    _currentIndex = _creations.isEmpty() ? 0 : std::clamp(initialIndex, 0, int(_creations.size()) - 1);
+    const auto& scheme = core::ThemeScope::of(this).scheme;
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(16, 36, 16, 0);
+    col->setSpacing(12);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(10);
+    auto* close = new ui::TovikToolbarButton(ui::TovikIcon::material(kClose).withSize(22), [this] {
+        if (!ui::popRoute(this)) deleteLater();
+    }, QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("library-detail-close"));
+    header->addWidget(close);
+    _title = label(QString(), 20, 700, scheme.onSurface, this);
+    _title->setObjectName(QStringLiteral("library-detail-title"));
+    header->addWidget(_title, 1);
+    if (_creations.isEmpty()) {
+        _title->setText(QStringLiteral("Library"));
+        col->addLayout(header);
+        auto* none = label(QStringLiteral("No images available"), 15, 500, scheme.onSurfaceVariant, this);
+        none->setAlignment(Qt::AlignCenter);
+        col->addWidget(none, 1);
+        return;
+    }
+    auto* down = new ui::TovikToolbarButton(ui::TovikIcon::material(kDownload), [this] { download(); },
+                                            QStringLiteral("Download"), this);
+    down->setObjectName(QStringLiteral("library-detail-download"));
+    header->addWidget(down);
+    ui::TovikActionMenu::Options m;
+    m.tooltip = QStringLiteral("More options");
+    m.icon = ui::TovikIcon::material(kMoreHoriz);
+    m.buttonSize = 40;
+    m.onSelected = [this](const QVariant& v) {
+        const QString what = v.toString();
+        if (what == QLatin1String("copy")) copyPrompt();
+        if (what == QLatin1String("share")) (void)shareImage();
+        if (what == QLatin1String("delete")) (void)confirmDelete();
+    };
+    auto* more = new ui::TovikActionMenu(m, this);
+    more->setObjectName(QStringLiteral("library-detail-more"));
+    header->addWidget(more);
+    col->addLayout(header);
+
+    ui::TovikZoomView::Options zo;
+    zo.minScale = 0.8;
+    zo.maxScale = 4;
+    zo.errorBuilder = [](QWidget* p, const QString&) { return brokenPicture(p, std::nullopt); };
+    _zoom = new ui::TovikZoomView(zo, this);
+    _zoom->setObjectName(QStringLiteral("library-detail-zoom"));
+    col->addWidget(_zoom, 1);
+
+    _strip = new QScrollArea(this);
+    _strip->setObjectName(QStringLiteral("library-detail-strip"));
+    _strip->setFrameShape(QFrame::NoFrame);
+    _strip->setFixedHeight(92);
+    _strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* host = new QWidget;
+    for (QWidget* band : {static_cast<QWidget*>(_strip->viewport()), host}) {
+        QPalette bp = band->palette();
+        bp.setColor(QPalette::Window, scheme.surfaceContainerLow);
+        band->setPalette(bp);
+        band->setAutoFillBackground(true);
+    }
+    auto* row = new QHBoxLayout(host);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(8);
+    for (int i = 0; i < _creations.size(); ++i) {
+        auto* t = new Thumb(_creations[i], [this, i] {
+            if (i != _currentIndex) setCurrent(i);
+        }, host);
+        _thumbs.append(t);
+        row->addWidget(t);
+    }
+    row->addStretch();
+    host->setFixedWidth(24 + int(_creations.size()) * 72);
+    _strip->setWidget(host);
+    col->addWidget(_strip);
+    _sharingOverlay = new QWidget(this);
+    _sharingOverlay->setObjectName(QStringLiteral("library-sharing"));
+    _sharingOverlay->setStyleSheet(QStringLiteral("#library-sharing{background:rgba(0,0,0,102);}"));
+    auto* overlayCol = new QVBoxLayout(_sharingOverlay);
+    overlayCol->setAlignment(Qt::AlignCenter);
+    auto* cardBox = new QWidget(_sharingOverlay);
+    cardBox->setObjectName(QStringLiteral("library-sharing-card"));
+    cardBox->setStyleSheet(QStringLiteral("#library-sharing-card{background:%1;border-radius:16px;}").arg(scheme.surface.name()));
+    auto* cardCol = new QVBoxLayout(cardBox);
+    cardCol->setContentsMargins(28, 22, 28, 22);
+    cardCol->addWidget(new ui::TovikSpinner(14), 0, Qt::AlignHCenter);
+    cardCol->addWidget(label(QStringLiteral("Preparing image to share..."), 14, 500, scheme.onSurface, cardBox));
+    overlayCol->addWidget(cardBox);
+    _sharingOverlay->hide();
+    showCurrent();
+    QTimer::singleShot(0, this, [this] { scrollToCurrent(); });
+}
+
+LibraryDetailView::~LibraryDetailView() {
+    _lifetime.end();
+}
+
+LibraryDetailView* LibraryDetailView::open(QWidget* context, QList<LibraryCreationEntity> creations, int initialIndex,
+                                           DeleteAction onDelete, DownloadAction onDownload) {
+    auto* view = new LibraryDetailView(std::move(creations), initialIndex, std::move(onDelete), std::move(onDownload));
+    ui::ModalRoute::Options o;
+    o.barrierColor = QColor(0, 0, 0, 0);
+    o.barrierDismissible = false;
+    o.sideInset = 0;
+    o.verticalInset = 0;
+    if (!ui::ModalRoute::push(context, view, o)) {
+        delete view;
+        return nullptr;
+    }
+    return view;
+}
+
+void LibraryDetailView::setCurrent(int index) {
+    if (index < 0 || index >= _creations.size()) return;
+    _currentIndex = index;
+    showCurrent();
+    scrollToCurrent();
+}
+
+void LibraryDetailView::showCurrent() {
+    const LibraryCreationEntity& c = _creations[_currentIndex];
+    _title->setText(c.requestPrompt && !c.requestPrompt->isEmpty() ? *c.requestPrompt
+                                                                   : QStringLiteral("Untitled Creation"));
+    for (int i = 0; i < _thumbs.size(); ++i) static_cast<Thumb*>(_thumbs[i])->setCurrent(i == _currentIndex);
+    const QString url = c.imageUrl.value_or(QString());
+    if (url.isEmpty()) {
+        _zoom->setError(QStringLiteral("No picture"));
+        return;
+    }
+    auto run = [](LibraryDetailView* self, LifetimeGuard::Token alive, QUrl url, int index) -> QCoro::Task<void> {
+        QImage loaded;
+        try {
+            QCoro::Task<QImage> loading = ui::NetworkImageProvider::instance().load(url, 2400);
+            loaded = co_await loading;
+        } catch (...) {
+        }
+        if (!alive || self->_currentIndex != index) co_return;
+        if (loaded.isNull())
+            self->_zoom->setError(QStringLiteral("Failed to load image"));
+        else
+            self->_zoom->setImage(loaded);
+    };
+    run(this, _lifetime.token(), QUrl(url), _currentIndex);
+}
+
+void LibraryDetailView::scrollToCurrent() {
+    if (!_strip) return;
+    QScrollBar* bar = _strip->horizontalScrollBar();
+    bar->setValue(stripOffsetFor(_currentIndex, bar->maximum()));
+}
+
+void LibraryDetailView::download() {
+    const QString url = _creations.value(_currentIndex).imageUrl.value_or(QString());
+    if (!url.isEmpty() && _onDownload) _onDownload(url);
+}
+
+void LibraryDetailView::copyPrompt() {
+    const auto prompt = _creations.value(_currentIndex).requestPrompt;
+    if (!prompt || prompt->isEmpty()) return;
+    if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(*prompt);
+    ui::TovikSnackBar::showSuccess(this, QStringLiteral("Prompt copied to clipboard."));
+}
+
+void LibraryDetailView::setSharing(bool sharing) {
+    _isSharing = sharing;
+    if (!_sharingOverlay) return;
+    _sharingOverlay->setGeometry(rect());
+    _sharingOverlay->setVisible(sharing);
+    _sharingOverlay->raise();
+}
+
+QCoro::Task<void> LibraryDetailView::shareImage() {
+    const LibraryCreationEntity c = _creations.value(_currentIndex);
+    const QString url = c.imageUrl.value_or(QString());
+    if (url.isEmpty() || _isSharing) co_return;
+    const auto alive = _lifetime.token();
+    setSharing(true);
+    const QString name = shareFileNameFor(c.creationId, core::ShareLinkService::extractExtension(url),
+                                          QDateTime::currentMSecsSinceEpoch());
+    const QRect origin(mapToGlobal(rect().center()) - QPoint(100, 100), QSize(200, 200));
+    bool failed = false;
+    try {
+        if (!locator().isRegistered<core::ShareLinkService>()) throw std::runtime_error("no share service");
+        auto service = locator().get<core::ShareLinkService>();
+        QPointer<LibraryDetailView> self = this;
+        std::function<QCoro::Task<void>()> before = [self]() -> QCoro::Task<void> {
+            if (self) self->setSharing(false);
+            co_return;
+        };
+        QCoro::Task<QString> sharing = service->shareImageFromUrl(name, before, origin,
+                                                                  c.requestPrompt.value_or(QString()), url);
+        co_await sharing;
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "[LibraryDetailView] Failed to share image:" << e.what();
+        failed = true;
+    }
+    if (!alive) co_return;
+    if (_isSharing) setSharing(false);
+    if (failed) ui::TovikSnackBar::showError(this, QStringLiteral("Failed to share image."));
+}
+
+QCoro::Task<void> LibraryDetailView::confirmDelete() {
+    const QString id = _creations.value(_currentIndex).creationId;
+    const auto alive = _lifetime.token();
+    ui::TovikAppDialog::Confirmation c;
+    c.isDestructive = true;
+    QCoro::Task<std::optional<bool>> asking = ui::TovikAppDialog::showConfirmation(
+        this, QStringLiteral("Delete Image"), QStringLiteral("Are you sure you want to delete this image from your library?"),
+        QStringLiteral("Delete"), c);
+    const std::optional<bool> answer = co_await asking;
+    if (answer != true || !alive) co_return;
+    if (_onDelete) {
+        QCoro::Task<void> deleting = _onDelete(id);
+        co_await deleting;
+    }
+    if (!alive) co_return;
+    if (!ui::popRoute(this)) deleteLater();
+}
+
+void LibraryDetailView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), core::ThemeScope::of(this).scheme.surface);
+}
+
+void LibraryDetailView::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const int side = width() >= 600 ? 32 : 16;
+    layout()->setContentsMargins(side, 36, side, 0);
+    if (_sharingOverlay) _sharingOverlay->setGeometry(rect());
+}
+
+}  // namespace tovik::library

@@ -1,0 +1,86 @@
+#pragma once
+// The library's pieces shared by both layouts: a creation's card, the templates row, the
+// creations heading, and the full-window detail view with its strip of thumbnails.
+#include "features/library/domain/library_entities.h"
+#include "platform/async/lifetime_guard.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <functional>
+
+class QScrollArea;
+class QLabel;
+
+namespace tovik::ui {
+class TovikZoomView;
+}
+
+namespace tovik::library {
+
+// Card heights by position among the creations: compact 220 / 190 / 170, desktop grid
+// 280 / 220 / 200 / 250; desktop grid columns 4 above 1200 px, else 3.
+int compactCardHeight(int index);
+int desktopCardHeight(int index);
+int desktopGridColumns(int windowWidth);
+// Where the strip scrolls to put thumbnail `index` about 100 px from its left edge.
+int stripOffsetFor(int index, int maxOffset);
+
+class LibraryCreationCard : public QWidget {
+    Q_OBJECT
+  public:
+    LibraryCreationCard(const LibraryCreationEntity& creation, int height, std::function<void()> onTap,
+                        QWidget* parent = nullptr);
+};
+
+QWidget* makeTemplatesRow(const QList<LibraryTemplateEntity>& templates, const QString& selectedId, bool loading,
+                          bool enabled, bool desktop, std::function<void(const LibraryTemplateEntity&)> onTap,
+                          QWidget* parent = nullptr);
+QWidget* makeCreationsHeader(int count, bool large, std::function<void()> onSeeAll, QWidget* parent = nullptr);
+QWidget* makePlaceholderCard(int width, int height, QWidget* parent = nullptr);
+
+class LibraryDetailView : public QWidget {
+    Q_OBJECT
+  public:
+    using DeleteAction = std::function<QCoro::Task<void>(QString creationId)>;
+    using DownloadAction = std::function<void(QString imageUrl)>;
+    LibraryDetailView(QList<LibraryCreationEntity> creations, int initialIndex, DeleteAction onDelete,
+                      DownloadAction onDownload, QWidget* parent = nullptr);
+    ~LibraryDetailView() override;
+    static LibraryDetailView* open(QWidget* context, QList<LibraryCreationEntity> creations, int initialIndex,
+                                   DeleteAction onDelete, DownloadAction onDownload);
+
+    int currentIndex() const { return _currentIndex; }
+    void setCurrent(int index);
+    QScrollArea* strip() const { return _strip; }
+    void scrollToCurrent();
+    bool isSharing() const { return _isSharing; }
+    QCoro::Task<void> shareImage();
+    QCoro::Task<void> confirmDelete();
+    void copyPrompt();
+    void download();
+    // The whole window: the route clamps this to its area.
+    QSize sizeHint() const override { return {100000, 100000}; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+  private:
+    void showCurrent();
+    void setSharing(bool sharing);
+
+    QList<LibraryCreationEntity> _creations;
+    int _currentIndex = 0;
+    DeleteAction _onDelete;
+    DownloadAction _onDownload;
+    QLabel* _title = nullptr;
+    ui::TovikZoomView* _zoom = nullptr;
+    QScrollArea* _strip = nullptr;
+    QList<QWidget*> _thumbs;
+    QWidget* _sharingOverlay = nullptr;
+    bool _isSharing = false;
+    LifetimeGuard _lifetime;
+};
+
+}  // namespace tovik::library

@@ -1,0 +1,133 @@
+// The image library as a person uses it, in the whole application against the stand-in: open it
+// from the sidebar's route, pick a template, generate a picture, open it full size, share it and
+// delete it. Pictures of each step go to $TOVIK_SHOTS_DIR (else <build>/screenshots/library).
+#include "core/network/download_client.h"
+#include "core/services/share_link_service.h"
+#include "features/library/presentation/pages/library_page.h"
+#include "features/library/presentation/widgets/library_widgets.h"
+#include "features/routes/tests/boot_fixture.h"
+#include "ui_kit/components/images/tovik_zoom_view.h"
+#include "ui_kit/src/widgets/modal_route.h"
+
+#include <QDir>
+#include <QTextDocument>
+
+namespace tovik::app {
+namespace {
+
+using namespace library;
+
+void shot(QWidget* w, const QString& name) {
+    QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
+    if (dir.isEmpty())
+        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/library");
+    QDir().mkpath(dir);
+    ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
+}
+
+template <class T>
+T* shown(QWidget* root, const QString& name = {}) {
+    for (T* w : root->findChildren<T*>(name))
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
+// Records what would go to the desktop's share menu.
+class RecordingSheet final : public core::ShareSheet {
+  public:
+    QList<core::ShareContent> shared;
+    QCoro::Task<QString> share(core::ShareContent content, std::optional<QRect>) override {
+        shared.append(content);
+        co_return QStringLiteral("success");
+    }
+};
+
+}  // namespace
+
+TEST_F(BootFixture, LibraryTemplateGenerateDetailShareDelete) {
+    BootOptions options;
+    options.firebaseLimit = std::chrono::milliseconds(100);
+    boot(options);
+    window->resize(1280, 860);
+    window->show();
+    signIn();
+    auto sheet = std::make_shared<RecordingSheet>();
+    locator().unregister<core::ShareLinkService>();
+    locator().registerSingleton<core::ShareLinkService>(std::make_shared<core::ShareLinkService>(
+        locator().get<core::IDownloadClient>(), sheet, nullptr));
+
+    core::AppRouter::router()->go("/library");
+    LibraryPage* page = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (page = shown<LibraryPage>(window.get())) != nullptr; }));
+    LibraryCubit& cubit = page->cubit();
+    ASSERT_TRUE(test::spinUntil([&] { return !cubit.state().isLoading && !cubit.state().allCreations.isEmpty(); }));
+    const qsizetype before = cubit.state().allCreations.size();
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(400));  // pictures arrive
+    shot(window.get(), "library-01-overview");
+
+    // A template into the prompt, then the picture is made through the answer engine.
+    const LibraryTemplateEntity nature = cubit.state().templates[4];
+    EXPECT_TRUE(nature.previewUrl.startsWith(backend.baseUrl().toString())) << "pictures from the stand-in";
+    page->currentLayout()->onTemplateTapped(nature);
+    test::settle();
+    EXPECT_EQ(page->currentLayout()->promptText()->toPlainText(), nature.prompt);
+    shot(window.get(), "library-02-template-picked");
+    answer::AnswerPrompt prompt;
+    prompt.query = nature.prompt;
+    prompt.tool = answer::AnswerPromptTool::createImage;
+    test::runSync(cubit.submitPrompt(prompt));
+    ASSERT_EQ(cubit.state().allCreations.size(), before + 1);
+    const int created = int(before);
+    EXPECT_EQ(cubit.state().allCreations[created].requestPrompt, nature.prompt);
+    EXPECT_TRUE(page->currentLayout()->promptText()->toPlainText().isEmpty());
+    page->currentLayout()->setViewMode(LibraryLayout::ViewMode::allCreations);
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(400));
+    shot(window.get(), "library-03-all-creations");
+
+    // Full size, with the strip of the others.
+    page->currentLayout()->openCreation(created);
+    LibraryDetailView* detail = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (detail = shown<LibraryDetailView>(window.get())) != nullptr; }));
+    EXPECT_EQ(detail->currentIndex(), created);
+    auto* zoom = detail->findChild<ui::TovikZoomView*>();
+    ASSERT_TRUE(test::spinUntil([&] { return !zoom->image().isNull(); }));
+    test::settle();
+    shot(window.get(), "library-04-detail");
+
+    // Share: the picture goes to the share menu as tovik_<id>.png.
+    test::runSync(detail->shareImage());
+    ASSERT_EQ(sheet->shared.size(), 1);
+    ASSERT_EQ(sheet->shared[0].files.size(), 1);
+    EXPECT_EQ(QFileInfo(sheet->shared[0].files[0]).fileName(),
+              QStringLiteral("tovik_") + cubit.state().allCreations[created].creationId + QStringLiteral(".png"));
+    EXPECT_FALSE(detail->isSharing());
+
+    // Delete, confirmed: the view closes and the list no longer has it.
+    const QString id = cubit.state().allCreations[created].creationId;
+    auto deleting = detail->confirmDelete();
+    ui::ModalRoute* confirm = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (auto* r : window->findChildren<ui::ModalRoute*>())
+            if (r->isVisible() && !r->findChild<LibraryDetailView*>()) confirm = r;
+        return confirm != nullptr;
+    }));
+    test::settle();
+    shot(window.get(), "library-05-delete-confirmation");
+    QAbstractButton* yes = nullptr;
+    for (auto* b : confirm->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->text() == QStringLiteral("Delete")) yes = b;
+    ASSERT_TRUE(yes);
+    yes->click();
+    test::runSync(std::move(deleting));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<LibraryDetailView>(window.get()) == nullptr; }));
+    for (const auto& c : cubit.state().allCreations) EXPECT_NE(c.creationId, id);
+    test::settle();
+    shot(window.get(), "library-06-deleted");
+
+    // The compact layout.
+    window->resize(560, 860);
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(400));
+    shot(window.get(), "library-07-compact");
+}
+
+}  // namespace tovik::app

@@ -1,0 +1,167 @@
+// The library screens offscreen: card heights and grid columns, the detail strip's offset, the
+// layouts by width, a generation's placeholder and dimmed templates, "See all", and the detail
+// view's title, rows and delete confirmation.
+#include "features/library/presentation/pages/library_page.h"
+#include "features/library/presentation/widgets/library_widgets.h"
+#include "platform/async/stream_controller.h"
+#include "testing/helpers/event_loop.h"
+#include "ui_kit/components/layout/tovik_masonry_grid.h"
+
+#include <QGraphicsEffect>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+using namespace tovik;
+using namespace tovik::library;
+
+namespace {
+
+QList<LibraryCreationEntity> creations(int n) {
+    QList<LibraryCreationEntity> out;
+    for (int i = 0; i < n; ++i) out.append({QString::number(i), QStringLiteral("p%1").arg(i), std::nullopt});
+    return out;
+}
+
+class StillRepo final : public LibraryRepo {
+  public:
+    QList<LibraryCreationEntity> list;
+    QCoro::Task<QList<LibraryTemplateEntity>> getTemplates() override {
+        QList<LibraryTemplateEntity> templates = builtInTemplates();
+        for (auto& t : templates) t.previewUrl.clear();  // nothing is fetched from outside
+        co_return templates;
+    }
+    QCoro::Task<QList<LibraryCreationEntity>> fetchCreations(QString) override {
+        QList<LibraryCreationEntity> copy = list;
+        co_return copy;
+    }
+    QCoro::Task<bool> deleteCreation(QString, QString) override { co_return true; }
+    QCoro::Task<void> downloadImage(QString) override { co_return; }
+};
+
+// An answer that ends only when told.
+class HeldStream final : public answer::StreamAnswer {
+  public:
+    HeldStream() : StreamAnswer(nullptr) {}
+    StreamController<answer::AnswerStreamEvent> controller;
+    Stream<answer::AnswerStreamEvent> call(answer::AnswerRequest, core::RequestCancel = {}) override {
+        return controller.stream();
+    }
+};
+
+QWidget* quietBar(answer::HomePromptBar::Settings) {
+    auto* w = new QWidget;
+    w->setFixedHeight(56);
+    return w;
+}
+
+TEST(LibraryViews, HeightsColumnsAndStripOffsets) {
+    EXPECT_EQ(QList<int>({compactCardHeight(0), compactCardHeight(1), compactCardHeight(2), compactCardHeight(3),
+                          compactCardHeight(4)}),
+              QList<int>({220, 190, 170, 220, 170}));
+    EXPECT_EQ(QList<int>({desktopCardHeight(0), desktopCardHeight(1), desktopCardHeight(2), desktopCardHeight(3),
+                          desktopCardHeight(6)}),
+              QList<int>({280, 200, 250, 220, 220}));
+    EXPECT_EQ(desktopGridColumns(1201), 4);
+    EXPECT_EQ(desktopGridColumns(1200), 3);
+    EXPECT_EQ(stripOffsetFor(12, 40 * 72), 764);
+    EXPECT_EQ(stripOffsetFor(12, 500), 500) << "or the end when that is smaller";
+    EXPECT_EQ(stripOffsetFor(1, 2000), 0);
+    EXPECT_EQ(stripOffsetFor(0, 2000), 0);
+}
+
+TEST(LibraryViews, LayoutsGeneratingAndSeeAll) {
+    auto repo = std::make_shared<StillRepo>();
+    repo->list = creations(25);
+    auto held = std::make_shared<HeldStream>();
+    auto cubit = std::make_shared<LibraryCubit>(repo, held, [] { return QStringLiteral("u1"); });
+    test::runSync(cubit->loadInitial());
+    LibrarySeams seams;
+    seams.makePromptBar = quietBar;
+    LibraryPage page(cubit, seams);
+    page.resize(599, 800);
+    page.show();
+    test::settle();
+    ASSERT_EQ(page.currentLayout()->objectName(), QStringLiteral("library-compact"));
+    ASSERT_TRUE(page.currentLayout()->grid());
+    EXPECT_EQ(page.currentLayout()->grid()->columnCount(), 2);
+    EXPECT_EQ(page.currentLayout()->grid()->tileCount(), 25);
+
+    page.resize(1201, 800);
+    test::settle();
+    LibraryLayout* wide = page.currentLayout();
+    ASSERT_EQ(wide->objectName(), QStringLiteral("library-expanded"));
+    auto* recent = wide->findChild<QScrollArea*>(QStringLiteral("library-recent"));
+    ASSERT_TRUE(recent);
+    EXPECT_EQ(recent->widget()->findChildren<LibraryCreationCard*>().size(), 20) << "the first 20 of 25";
+    EXPECT_EQ(wide->findChild<QLabel*>(QStringLiteral("library-count"))->text(), QStringLiteral("25"));
+    wide->setViewMode(LibraryLayout::ViewMode::allCreations);
+    test::settle();
+    ASSERT_TRUE(wide->grid());
+    EXPECT_EQ(wide->grid()->tileCount(), 25);
+    EXPECT_EQ(wide->grid()->columnCount(), 4);
+    page.resize(1200, 800);
+    test::settle();
+    ASSERT_TRUE(page.currentLayout()->grid());
+    EXPECT_EQ(page.currentLayout()->grid()->columnCount(), 3);
+
+    // Generating: a placeholder first in the grid and the row, templates dimmed and untappable.
+    answer::AnswerPrompt prompt;
+    prompt.query = QStringLiteral("a fox");
+    prompt.tool = answer::AnswerPromptTool::createImage;
+    auto running = cubit->submitPrompt(prompt);
+    test::settle();
+    ASSERT_TRUE(cubit->state().isGeneratingImage);
+    ASSERT_TRUE(page.currentLayout()->grid());
+    EXPECT_EQ(page.currentLayout()->grid()->tileCount(), 26);
+    EXPECT_EQ(page.currentLayout()->grid()->tile(0)->objectName(), QStringLiteral("library-generating"));
+    page.currentLayout()->setViewMode(LibraryLayout::ViewMode::overview);
+    test::settle();
+    auto* food = page.currentLayout()->findChild<QWidget*>(QStringLiteral("library-template-tap-food"));
+    ASSERT_TRUE(food);
+    EXPECT_TRUE(food->graphicsEffect()) << "dimmed";
+    EXPECT_TRUE(page.currentLayout()->findChild<QScrollArea*>(QStringLiteral("library-recent"))
+                    ->widget()
+                    ->findChild<QWidget*>(QStringLiteral("library-generating")));
+    page.currentLayout()->onTemplateTapped(builtInTemplates()[2]);
+    EXPECT_FALSE(cubit->state().selectedTemplate) << "ignored while generating";
+    held->controller.close();
+    test::runSync(std::move(running));
+    test::settle();
+    EXPECT_FALSE(page.currentLayout()->findChild<QWidget*>(QStringLiteral("library-template-tap-food"))->graphicsEffect());
+    page.currentLayout()->onTemplateTapped(builtInTemplates()[2]);
+    EXPECT_EQ(page.currentLayout()->promptText()->toPlainText(), builtInTemplates()[2].prompt);
+}
+
+TEST(LibraryViews, DetailTitleRowsAndStrip) {
+    QList<LibraryCreationEntity> list = creations(40);
+    list[3].requestPrompt.reset();
+    int deleted = 0;
+    LibraryDetailView view(
+        list, 12, [&](QString) -> QCoro::Task<void> {
+            ++deleted;
+            co_return;
+        },
+        [](QString) {});
+    view.resize(1000, 700);
+    view.show();
+    test::settle();
+    EXPECT_EQ(view.currentIndex(), 12);
+    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("library-detail-title"))->text(), QStringLiteral("p12"));
+    view.scrollToCurrent();
+    EXPECT_EQ(view.strip()->horizontalScrollBar()->value(),
+              std::min(764, view.strip()->horizontalScrollBar()->maximum()));
+    view.setCurrent(3);
+    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("library-detail-title"))->text(), QStringLiteral("Untitled Creation"));
+    view.setCurrent(99);
+    EXPECT_EQ(view.currentIndex(), 3);
+
+    LibraryDetailView empty({}, 5, {}, {});
+    EXPECT_EQ(empty.currentIndex(), 0);
+    EXPECT_EQ(empty.findChild<QLabel*>(QStringLiteral("library-detail-title"))->text(), QStringLiteral("Library"));
+}
+
+}  // namespace
