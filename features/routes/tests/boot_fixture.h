@@ -72,6 +72,8 @@ struct BootFixture : ::testing::Test {
             co_await moment;
             core::StorageOptions options{folder, keychain};
             co_await core::bootstrapStorage(std::move(options));
+            // The agent workspace's one-time introduction has a test of its own.
+            core::markIntroduced(core::FeatureIntro::rovivod);
             if (after) co_await after();
         };
         MainOptions options{boot, [this](StartTheApp* shown) { root = shown; }};

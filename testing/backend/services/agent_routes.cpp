@@ -360,6 +360,31 @@ void registerAgentRoutes(Backend& backend) {
         QMutexLocker lock(&svc->mutex);
         task["id"] = s(svc->nextId("task-"));
         task["status"] = "active";
+        // As the service does: the task runs in an agent of its own, with its schedule in words.
+        if (!task.contains("agent_id")) {
+            const Json agent = agentJson(svc->nextId("agent-task-"),
+                                         QString::fromStdString(task.value("name", "Scheduled task")),
+                                         QStringLiteral("medal"), QStringLiteral("purple"));
+            svc->agents.prepend(agent);
+            task["agent_id"] = agent["id"];
+        }
+        const std::string repeat = task.value("repeat", "daily");
+        const std::string time = task.value("time", "09:00");
+        const std::string zone = task.value("timezone", "UTC");
+        std::string words = repeat == "once"       ? "Once on " + task.value("date", std::string("a set day")) + " at " + time
+                            : repeat == "interval" ? "Every " + std::to_string(task.value("every", 30)) + " " +
+                                                         task.value("unit", std::string("minute")) + "s"
+                            : repeat == "weekdays" ? "Every weekday at " + time
+                            : repeat == "weekly"   ? "Every week at " + time
+                            : repeat == "custom"   ? "Custom repeat at " + time
+                                                   : "Every day at " + time;
+        task["type"] = repeat == "once" ? "one_time" : "recurring";
+        task["timezone"] = zone;
+        task["expression"] = words + " " + zone;
+        task["schedule"] = {{"repeat", repeat}, {"time", time}, {"timezone", zone}, {"expression", words + " " + zone}};
+        task["created_at"] = s(nowText());
+        task["next_run_at"] = s(QDateTime::currentDateTimeUtc().addSecs(3 * 3600).toString(Qt::ISODate));
+        task["run_count"] = 0;
         svc->tasks.append(task);
         return BackendResponse::json({{"task", task}});
     });

@@ -5,6 +5,7 @@
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QPainter>
+#include <QEvent>
 #include <QPainterPath>
 
 namespace tovik::rovivod_ai {
@@ -66,6 +67,56 @@ void FilterChip::paintEvent(QPaintEvent*) {
     }
     const ui::AppTextStyle style = chat::chatTextStyle(this, 12, 600, ink);
     ui::paintSingleLine(p, QRectF(x, 0, width() - x - 12, height()), caption(), style, ink, Qt::AlignVCenter | Qt::AlignLeft);
+}
+
+}  // namespace tovik::rovivod_ai
+
+namespace tovik::rovivod_ai {
+
+void ChipWrap::addChip(QWidget* chip) {
+    chip->setParent(this);
+    _chips << chip;
+    updateGeometry();
+}
+
+int ChipWrap::place(int width, bool apply) const {
+    int x = 0, y = 0, line = 0;
+    for (QWidget* c : _chips) {
+        const QSize s = c->sizeHint();
+        if (x > 0 && x + s.width() > width) {
+            x = 0;
+            y += line + _spacing;
+            line = 0;
+        }
+        if (apply) c->setGeometry(x, y, std::min(s.width(), width), s.height());
+        x += s.width() + _spacing;
+        line = std::max(line, s.height());
+    }
+    return y + line;
+}
+
+int ChipWrap::heightForWidth(int width) const { return place(width, false); }
+
+QSize ChipWrap::sizeHint() const {
+    int w = 0;
+    for (QWidget* c : _chips) w += c->sizeHint().width() + _spacing;
+    return {w, place(w, false)};
+}
+
+QSize ChipWrap::minimumSizeHint() const { return {0, place(width() > 0 ? width() : 200, false)}; }
+
+bool ChipWrap::event(QEvent* e) {
+    // A chip's caption grew or shrank (its count): lay the chips out again.
+    if (e->type() == QEvent::LayoutRequest) {
+        place(width(), true);
+        updateGeometry();
+    }
+    return QWidget::event(e);
+}
+
+void ChipWrap::resizeEvent(QResizeEvent*) {
+    place(width(), true);
+    if (minimumHeight() != heightForWidth(width())) setMinimumHeight(heightForWidth(width()));
 }
 
 }  // namespace tovik::rovivod_ai

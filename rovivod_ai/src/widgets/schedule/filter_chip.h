@@ -35,3 +35,29 @@ class FilterChip : public QAbstractButton {
 };
 
 }  // namespace tovik::rovivod_ai
+
+namespace tovik::rovivod_ai {
+
+// Chips left to right, wrapping onto further lines when narrow.
+class ChipWrap : public QWidget {
+  public:
+    explicit ChipWrap(int spacing = 6, QWidget* parent = nullptr) : QWidget(parent), _spacing(spacing) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    void addChip(QWidget* chip);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void resizeEvent(QResizeEvent*) override;
+    bool event(QEvent* e) override;
+
+  private:
+    int place(int width, bool apply) const;
+    QList<QWidget*> _chips;
+    int _spacing;
+};
+
+}  // namespace tovik::rovivod_ai

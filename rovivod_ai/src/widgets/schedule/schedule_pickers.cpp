@@ -87,7 +87,8 @@ QCoro::Task<std::optional<QDate>> pickScheduleDate(QWidget* context, QDate initi
         o.inset = QMargins(16, 16, 16, 12);
         return new ui::TovikAppDialog(std::move(o));
     };
-    const std::optional<std::any> result = co_await ui::TovikAppDialog::show(context, builder);
+    QCoro::Task<std::optional<std::any>> showing = ui::TovikAppDialog::show(context, builder);  // named before the await
+    const std::optional<std::any> result = co_await std::move(showing);
     co_return ui::routeValue<QDate>(result);
 }
 
@@ -114,7 +115,8 @@ QCoro::Task<std::optional<QTime>> pickScheduleTime(QWidget* context, QTime initi
         o.inset = QMargins(16, 16, 16, 12);
         return new ui::TovikAppDialog(std::move(o));
     };
-    const std::optional<std::any> result = co_await ui::TovikAppDialog::show(context, builder);
+    QCoro::Task<std::optional<std::any>> showing = ui::TovikAppDialog::show(context, builder);  // named before the await
+    const std::optional<std::any> result = co_await std::move(showing);
     co_return ui::routeValue<QTime>(result);
 }
 

@@ -109,18 +109,15 @@ ScheduleTaskDialog::ScheduleTaskDialog(std::shared_ptr<ScheduleTaskFormCubit> fo
     _time->setObjectName(u"scheduleTime"_s);
     column->addWidget(_time);
 
-    _dayRow = new QWidget(this);
-    auto* days = new QHBoxLayout(_dayRow);
-    days->setContentsMargins(0, 0, 0, 0);
-    days->setSpacing(8);
+    auto* days = new ChipWrap(8, this);
+    _dayRow = days;
     for (const QString& day : st::weekdayNames()) {
         auto* chip = new FilterChip(st::dayChipLabel(day), {}, _dayRow);
         chip->setObjectName(u"day-"_s + day);
         connect(chip, &QAbstractButton::clicked, this, [this, day] { _form->weekdayToggled(day); });
         _chips << chip;
-        days->addWidget(chip);
+        days->addChip(chip);
     }
-    days->addStretch(1);
     column->addWidget(_dayRow);
 
     _everyRow = new QWidget(this);
@@ -270,7 +267,8 @@ QCoro::Task<void> ScheduleTaskDialog::pickTime() {
     QPointer<ScheduleTaskDialog> self(this);
     const QTime initial = st::pickerStartTime(scheduleFormData(_form->state()).time);
     const SchedulePickerTheme theme = scheduleTimePickerTheme(this);
-    const std::optional<QTime> picked = co_await pickScheduleTime(this, initial, theme);
+    QCoro::Task<std::optional<QTime>> picking = pickScheduleTime(this, initial, theme);  // named before the await
+    const std::optional<QTime> picked = co_await std::move(picking);
     // A time picked after the dialog went is dropped.
     if (!self || !picked) co_return;
     self->_form->timeChanged(st::timeText(*picked));
@@ -282,7 +280,8 @@ QCoro::Task<void> ScheduleTaskDialog::pickDate() {
     const st::DayRange range = st::pickerRange(today);
     const QDate initial = st::pickerStartDate(scheduleFormData(_form->state()).date, today);
     const SchedulePickerTheme theme = scheduleDatePickerTheme(this);
-    const std::optional<QDate> picked = co_await pickScheduleDate(this, initial, range.first, range.last, theme);
+    QCoro::Task<std::optional<QDate>> picking = pickScheduleDate(this, initial, range.first, range.last, theme);
+    const std::optional<QDate> picked = co_await std::move(picking);
     if (!self || !picked) co_return;
     self->_form->dateChanged(st::dateText(*picked));
 }
@@ -294,11 +293,13 @@ QCoro::Task<void> ScheduleTaskDialog::pickEndsAt() {
     const QString ends = scheduleFormData(_form->state()).endsAt;
     const QDate initial = st::pickerStartDate(ends.section(u' ', 0, 0), today);
     const SchedulePickerTheme dateTheme = scheduleDatePickerTheme(this);
-    const std::optional<QDate> day = co_await pickScheduleDate(this, initial, range.first, range.last, dateTheme);
+    QCoro::Task<std::optional<QDate>> pickingDay = pickScheduleDate(this, initial, range.first, range.last, dateTheme);
+    const std::optional<QDate> day = co_await std::move(pickingDay);
     if (!self || !day) co_return;
     const QTime now = QTime::currentTime();
     const SchedulePickerTheme timeTheme = scheduleTimePickerTheme(self);
-    const std::optional<QTime> at = co_await pickScheduleTime(self, QTime(now.hour(), now.minute()), timeTheme);
+    QCoro::Task<std::optional<QTime>> pickingTime = pickScheduleTime(self, QTime(now.hour(), now.minute()), timeTheme);
+    const std::optional<QTime> at = co_await std::move(pickingTime);
     if (!self || !at) co_return;
     self->_form->endsAtChanged(st::endsAtText(*day, *at));
 }
@@ -333,7 +334,8 @@ QCoro::Task<void> ScheduleTaskDialog::show(QWidget* context, std::shared_ptr<Ros
         return inShell(new ScheduleTaskDialog(form, task, callbacks));
     };
     // Named before the await.
-    const std::optional<std::any> closed = co_await ui::TovikAppDialog::show(context, builder);
+    QCoro::Task<std::optional<std::any>> showing = ui::TovikAppDialog::show(context, builder);
+    const std::optional<std::any> closed = co_await std::move(showing);
     Q_UNUSED(closed);
 }
 

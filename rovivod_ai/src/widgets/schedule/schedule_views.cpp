@@ -12,7 +12,6 @@
 #include "rovivod_ai/src/widgets/common/agent_avatar_widget.h"
 #include "rovivod_ai/src/widgets/schedule/schedule_task_dialog.h"
 #include "rovivod_ai/src/widgets/schedule/schedule_texts.h"
-#include "rovivod_ai/src/widgets/schedule/workspace_icons.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/src/widgets/modal_route.h"
@@ -63,7 +62,7 @@ chat::IconTile* iconBox(const QString& asset, QColor color, int box, int icon, Q
     ui::BoxDecoration d;
     d.color = tint(color, 0.14);
     d.radii = ui::CornerRadii::all(10);
-    return new chat::IconTile(QSize(box, box), d, workspaceIcon(asset).withSize(icon).withColor(color), parent);
+    return new chat::IconTile(QSize(box, box), d, ui::TovikIcon::svg(asset).withSize(icon).withColor(color), parent);
 }
 
 ui::TovikText* text(QWidget* parent, const QString& value, int size, int weight, QColor color, int maxLines = 1,
@@ -72,34 +71,9 @@ ui::TovikText* text(QWidget* parent, const QString& value, int size, int weight,
                           align);
 }
 
-QColor statusColor(const QWidget* w, ScheduleStatus status) {
-    const auto& theme = core::ThemeScope::of(w);
-    switch (status) {
-        case ScheduleStatus::active:
-            return core::StatusColors::of(theme).success;
-        case ScheduleStatus::paused:
-            return core::StatusColors::of(theme).warning;
-        case ScheduleStatus::stopped:
-            break;
-    }
-    return theme.scheme.error;
-}
-
-QString statusLabel(ScheduleStatus status) {
-    switch (status) {
-        case ScheduleStatus::active:
-            return u"Active"_s;
-        case ScheduleStatus::paused:
-            return u"Paused"_s;
-        case ScheduleStatus::stopped:
-            break;
-    }
-    return u"Stopped"_s;
-}
-
 // A pill with a dot and the label in one colour, filled with it at 14 %.
 QWidget* statusPill(QWidget* parent, ScheduleStatus status) {
-    const QColor c = statusColor(parent, status);
+    const QColor c = scheduleStatusColor(parent, status);
     auto* pill = new PanelCard(parent, tint(c, 0.14), 11);
     pill->setObjectName(u"scheduleStatusPill"_s);
     auto* h = new QHBoxLayout(pill);
@@ -109,7 +83,7 @@ QWidget* statusPill(QWidget* parent, ScheduleStatus status) {
     dot.color = c;
     dot.radii = ui::CornerRadii::all(3);
     h->addWidget(new chat::IconTile(QSize(6, 6), dot, {}, pill));
-    h->addWidget(text(pill, statusLabel(status), 12, 600, c));
+    h->addWidget(text(pill, scheduleStatusLabel(status), 12, 600, c));
     pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return pill;
 }
@@ -118,9 +92,10 @@ ui::TovikAppButton* pillButton(const QString& label, const QString& asset, std::
                                std::optional<QColor> color, QColor outline) {
     ui::TovikAppButton::Options o;
     o.expand = false;
+    o.size = ui::TovikAppButtonSize::medium;
     o.height = 36;
     o.borderRadius = ui::CornerRadii::all(18);
-    o.prefix = workspaceIcon(asset).withSize(16);
+    o.prefix = ui::TovikIcon::svg(asset).withSize(16);
     if (color) {
         o.prefix = o.prefix.withColor(*color);
         o.labelColor = *color;
@@ -193,6 +168,31 @@ QWidget* shimmerBar(QWidget* parent, double w, double h, double r = 6) {
 }
 
 }  // namespace
+
+QColor scheduleStatusColor(const QWidget* w, ScheduleStatus status) {
+    const auto& theme = core::ThemeScope::of(w);
+    switch (status) {
+        case ScheduleStatus::active:
+            return core::StatusColors::of(theme).success;
+        case ScheduleStatus::paused:
+            return core::StatusColors::of(theme).warning;
+        case ScheduleStatus::stopped:
+            break;
+    }
+    return theme.scheme.error;
+}
+
+QString scheduleStatusLabel(ScheduleStatus status) {
+    switch (status) {
+        case ScheduleStatus::active:
+            return u"Active"_s;
+        case ScheduleStatus::paused:
+            return u"Paused"_s;
+        case ScheduleStatus::stopped:
+            break;
+    }
+    return u"Stopped"_s;
+}
 
 QWidget* scheduleEmptyMessage(QWidget* parent) {
     auto* box = new QWidget(parent);
@@ -358,9 +358,10 @@ QWidget* ScheduleDetailView::buildBody(const RosterPanelState& state) {
         stop->setObjectName(u"scheduleStop"_s);
         ui::TovikAppButton::Options eo;
         eo.expand = false;
+        eo.size = ui::TovikAppButtonSize::medium;
         eo.height = 36;
         eo.borderRadius = ui::CornerRadii::all(18);
-        eo.prefix = workspaceIcon(u"assets/svgs/pencil_simple.svg"_s).withSize(16);
+        eo.prefix = ui::TovikIcon::svg(u"assets/svgs/pencil_simple.svg"_s).withSize(16);
         auto bloc = _bloc;
         auto* edit = ui::TovikAppButton::elevated(
             u"Edit"_s,
@@ -393,7 +394,7 @@ QWidget* ScheduleDetailView::buildBody(const RosterPanelState& state) {
     dv->setSpacing(8);
     auto* dh = new QHBoxLayout;
     dh->setSpacing(8);
-    dh->addWidget(new chat::IconTile(QSize(18, 18), {}, workspaceIcon(u"assets/svgs/note_text.svg"_s)
+    dh->addWidget(new chat::IconTile(QSize(18, 18), {}, ui::TovikIcon::svg(u"assets/svgs/note_text.svg"_s)
                                                             .withSize(18)
                                                             .withColor(cardColors.schedule),
                                      description));
@@ -452,7 +453,7 @@ void ScheduleDetailView::renderAgent() {
     hh->setContentsMargins(0, 0, 0, 0);
     hh->setSpacing(8);
     hh->addWidget(new chat::IconTile(
-        QSize(18, 18), {}, workspaceIcon(u"assets/svgs/sparkle.svg"_s).withSize(18).withColor(scheme.primary),
+        QSize(18, 18), {}, ui::TovikIcon::svg(u"assets/svgs/sparkle.svg"_s).withSize(18).withColor(scheme.primary),
         heading));
     hh->addWidget(text(heading, u"Tasks (Agent)"_s, 14, 700, scheme.onSurface));
     hh->addStretch(1);
@@ -513,9 +514,11 @@ QCoro::Task<void> ScheduleDetailView::confirmDelete(QString id, QString title) {
     options.isDestructive = true;
     options.maxWidth = 480;
     const QString heading = u"Delete "_s + st::shownText(title) + u"?"_s;
-    const std::optional<bool> yes = co_await ui::TovikAppDialog::showConfirmation(
+    // Named before the await.
+    QCoro::Task<std::optional<bool>> asking = ui::TovikAppDialog::showConfirmation(
         this, heading, u"This will permanently delete the scheduled task and stop future runs"_s,
         u"Delete scheduled task"_s, options);
+    const std::optional<bool> yes = co_await std::move(asking);
     if (!self || yes != true) co_return;
     co_await self->_roster->deleteSchedule(id);
 }
@@ -585,7 +588,7 @@ void ScheduleSidePanel::rebuild(const RosterPanelState& state) {
             auto* head = new QHBoxLayout;
             head->setSpacing(8);
             head->addWidget(new chat::IconTile(
-                QSize(16, 16), {}, workspaceIcon(asset).withSize(16).withColor(scheme.onSurface), card));
+                QSize(16, 16), {}, ui::TovikIcon::svg(asset).withSize(16).withColor(scheme.onSurface), card));
             head->addWidget(text(card, title, 14, 700, scheme.onSurface));
             head->addStretch(1);
             cv->addLayout(head);
@@ -602,7 +605,7 @@ void ScheduleSidePanel::rebuild(const RosterPanelState& state) {
             th->setContentsMargins(12, 10, 12, 10);
             th->setSpacing(8);
             th->addWidget(new chat::IconTile(
-                QSize(18, 18), {}, workspaceIcon(u"assets/svgs/check.svg"_s).withSize(18).withColor(ok), tile));
+                QSize(18, 18), {}, ui::TovikIcon::svg(u"assets/svgs/check.svg"_s).withSize(18).withColor(ok), tile));
             auto* count = text(tile, QString::number(e.runCount), 16, 700, ok);
             count->setObjectName(u"scheduleRunCount"_s);
             th->addWidget(count);
@@ -618,7 +621,7 @@ void ScheduleSidePanel::rebuild(const RosterPanelState& state) {
                 h->setSpacing(8);
                 h->addWidget(new chat::IconTile(
                     QSize(16, 16), {},
-                    workspaceIcon(asset).withSize(16).withColor(scheme.onSurfaceVariant), card));
+                    ui::TovikIcon::svg(asset).withSize(16).withColor(scheme.onSurfaceVariant), card));
                 h->addWidget(text(card, label, 12, 400, scheme.onSurfaceVariant));
                 h->addWidget(value, 1);
                 cv->addLayout(h);

@@ -21,6 +21,11 @@ class RovivodAiBloc;
 class ScheduleAgentDetailsCubit;
 struct RosterPanelState;
 
+enum class ScheduleStatus;
+// "Active" in the success colour, "Paused" in the warning colour, "Stopped" in the error colour.
+QColor scheduleStatusColor(const QWidget* context, ScheduleStatus status);
+QString scheduleStatusLabel(ScheduleStatus status);
+
 // A calendar icon, "No schedules yet" and a line on what schedules are for.
 QWidget* scheduleEmptyMessage(QWidget* parent = nullptr);
 

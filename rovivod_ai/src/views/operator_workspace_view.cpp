@@ -1,0 +1,542 @@
+#include "rovivod_ai/src/views/operator_workspace_view.h"
+
+#include "core/connectivity/internet_connection_service.h"
+#include "core/storage/local_store.h"
+#include "core/theme/theme_scope.h"
+#include "platform/async/completer.h"
+#include "platform/locator/service_locator.h"
+#include "rovivod_ai/src/presentation/cubit/connectors_cubit.h"
+#include "rovivod_ai/src/presentation/cubit/roster_panel_cubit.h"
+#include "rovivod_ai/src/views/workspace_chat_header.h"
+#include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
+#include "rovivod_ai/src/widgets/chat/chat_feed.h"
+#include "rovivod_ai/src/widgets/chat/chat_link_opener.h"
+#include "rovivod_ai/src/widgets/chat/message_composer.h"
+#include "rovivod_ai/src/widgets/chat/welcome_views.h"
+#include "rovivod_ai/src/widgets/common/workspace_placeholders.h"
+#include "rovivod_ai/src/widgets/dialogs/agent_design_dialog.h"
+#include "rovivod_ai/src/widgets/schedule/schedule_views.h"
+#include "rovivod_ai/src/widgets/sidebar/roster_sidebar.h"
+#include "ui_kit/components/dialogs/tovik_app_dialog.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/components/states/no_internet_widget.h"
+#include "ui_kit/components/states/tovik_error_widget.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tovik::rovivod_ai {
+
+namespace {
+
+constexpr int kCompactBelow = 600;
+constexpr int kWideFrom = 760;
+constexpr int kBurstMs = 2400;
+
+template <typename T>
+std::shared_ptr<T> registered() {
+    return locator().isRegistered<T>() ? locator().get<T>() : nullptr;
+}
+
+// A pane card inset 8 above and below and `right` at the right.
+QWidget* paneCard(QWidget* child, int right, QWidget* parent) {
+    auto* holder = new QWidget(parent);
+    auto* l = new QVBoxLayout(holder);
+    l->setContentsMargins(0, 8, right, 8);
+    l->addWidget(new WorkspacePaneCard(child, holder));
+    return holder;
+}
+
+QWidget* offlineView(std::function<QCoro::Task<void>()> retry) {
+    ui::NoInternetWidget::Options o;
+    o.title = u"Internet not found"_s;
+    o.message = u"Please connect to a Wi-Fi or mobile data network to continue."_s;
+    o.retryLabel = u"Retry Connection"_s;
+    o.compact = false;
+    o.offlineBadge = true;
+    o.maxWidth = 440;
+    o.retry = std::move(retry);
+    return new ui::NoInternetWidget(std::move(o));
+}
+
+}  // namespace
+
+OperatorWorkspaceView::OperatorWorkspaceView(std::shared_ptr<RovivodAiBloc> bloc, Options options, QWidget* parent)
+    : QWidget(parent), _bloc(std::move(bloc)), _options(std::move(options)), _burst(new QTimer(this)) {
+    setObjectName(u"operatorWorkspace"_s);
+    if (_options.catalog) {
+        _connectors = std::make_shared<ConnectorsCubit>(_options.catalog);
+    }
+    _roster = std::make_shared<RosterPanelCubit>(registered<GetScheduledTasksUseCase>(),
+                                                 registered<UpdateScheduledTaskUseCase>());
+    _burst->setSingleShot(true);
+    connect(_burst, &QTimer::timeout, this, [this] {
+        _burstAgentId.reset();
+        if (_last) renderChat(*_last);
+    });
+
+    _pages = new QStackedLayout(this);
+    _loadedPage = new QWidget(this);
+    _pages->addWidget(_loadedPage);
+    _row = new QHBoxLayout(_loadedPage);
+    _row->setContentsMargins(0, 0, 0, 0);
+    _row->setSpacing(0);
+
+    RosterSidebarActions actions;
+    QPointer<OperatorWorkspaceView> self(this);
+    actions.onAgent = [this](const AgentItem& agent) {
+        if (_last && _last->selectedAgentId == agent.id && !_compact) return;
+        _bloc->add(AgentSelected(agent, false));
+    };
+    actions.onCreate = [this] { openCreateDialog(); };
+    actions.onSettings = [this] { openSettings(false); };
+    actions.onConnectApps = [this] { openSettings(true); };
+    actions.onBack = [this] { leave(); };
+    actions.onLoadMore = [this] { _bloc->add(LoadMoreAgents()); };
+    actions.onRetry = [self]() -> QCoro::Task<void> {
+        if (self) self->_bloc->add(RovivodAiInitialized());
+        co_return;
+    };
+    auto firstRun = [self]() -> QWidget* {
+        // Only the compact roster offers the first-run view; the expanded one shows it in the work area.
+        if (!self || !self->_compact) return nullptr;
+        return new chat::AgentFirstRunView([self] {
+            if (self) self->openCreateDialog();
+        });
+    };
+    _sidebar = new AgentRosterSidebar(_roster, _bloc, actions, firstRun, std::nullopt, _loadedPage);
+    _row->addWidget(_sidebar);
+
+    _work = new QWidget(_loadedPage);
+    _workStack = new QStackedLayout(_work);
+    _row->addWidget(_work, 1);
+
+    // Chat: header, then the feed and composer with the right slot beside them.
+    _chatColumn = new QWidget;
+    _chatColumn->setObjectName(u"workspaceChatColumn"_s);
+    auto* column = new QVBoxLayout(_chatColumn);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _header = new WorkspaceChatHeader([this] { openEditDialog(); }, [this] { _bloc->add(MobileChatClosed()); },
+                                      _chatColumn);
+    column->addWidget(_header);
+    auto* chatRow = new QHBoxLayout;
+    chatRow->setSpacing(0);
+    auto* messages = new QWidget(_chatColumn);
+    auto* mv = new QVBoxLayout(messages);
+    mv->setContentsMargins(0, 0, 0, 12);
+    mv->setSpacing(8);
+    _feed = new chat::ChatFeed(messages);
+    _feed->setAccessibleName(u"Conversation"_s);
+    mv->addWidget(_feed, 1);
+    _composer = new chat::MessageComposer(messages);
+    auto* composerRow = new QHBoxLayout;
+    composerRow->setContentsMargins(20 - chat::MessageComposer::framePadding().left(), 0,
+                                    20 - chat::MessageComposer::framePadding().right(), 0);
+    composerRow->addWidget(_composer);
+    mv->addLayout(composerRow);
+    chatRow->addWidget(messages, 1);
+    _rightSlot = new QWidget(_chatColumn);
+    _rightSlot->setObjectName(u"workspaceRightSlot"_s);
+    _rightSlot->setFixedWidth(300);
+    _rightSlot->hide();
+    chatRow->addWidget(_rightSlot);
+    column->addLayout(chatRow, 1);
+    _chatPane = paneCard(_chatColumn, 8, _work);
+    _workStack->addWidget(_chatPane);
+
+    // Schedules: the detail view with the side panel at its right when there is room.
+    auto* schedules = new QWidget;
+    auto* sr = new QHBoxLayout(schedules);
+    sr->setContentsMargins(0, 0, 0, 0);
+    sr->setSpacing(0);
+    _detail = new ScheduleDetailView(_roster, _bloc, nullptr, schedules);
+    sr->addWidget(_detail, 1);
+    _sidePanel = new ScheduleSidePanel(_roster, 340, schedules);
+    sr->addWidget(_sidePanel);
+    _schedulesPane = paneCard(schedules, 8, _work);
+    _workStack->addWidget(_schedulesPane);
+
+    // No agents: the first-run or offline view.
+    _emptyPane = new QWidget(_work);
+    auto* ev = new QVBoxLayout(_emptyPane);
+    ev->setContentsMargins(0, 0, 0, 0);
+    _workStack->addWidget(_emptyPane);
+
+    connect(_composer, &chat::MessageComposer::sendRequested, this,
+            [this](const QString& text, const QList<ComposerAttachment>& files) {
+                _bloc->add(UserMessageSent(text, files));
+                _feed->scrollToNewest();
+            });
+    connect(_composer, &chat::MessageComposer::stopRequested, this, [this] { _bloc->add(UserMessageStopRequested()); });
+    connect(_feed, &chat::ChatFeed::permissionDecided, this, [this](const QString& id, PermissionDecision d) {
+        _bloc->add(PermissionDecisionSubmitted(id, d));
+    });
+    connect(_feed, &chat::ChatFeed::optionSelected, this, [this](const QString& id, const QString& option) {
+        _bloc->add(OptionPromptSelected(id, option));
+    });
+    connect(_feed, &chat::ChatFeed::followUpChosen, this, [this](const QString& q) {
+        _bloc->add(UserMessageSent(q));
+        _feed->scrollToNewest();
+    });
+    connect(_feed, &chat::ChatFeed::loadOlderRequested, this, [this] { _bloc->add(LoadMoreMessages()); });
+    connect(_feed, &chat::ChatFeed::linkActivated, this,
+            [this](const QString& url, const QString& label, const QList<AgentArtifact>& artifacts) {
+                chat::openMessageLink(this, url, label, artifacts);
+            });
+    connect(_feed, &chat::ChatFeed::retryRequested, this, [this] {
+        if (_last) _bloc->add(AgentSelected(_last->activeAgent(), true));
+    });
+    _feed->setConnectApp([self](QString messageId, AgentConnectApp app) -> QCoro::Task<void> {
+        if (!self) co_return;
+        QCoro::Task<void> flow = self->handleConnectApp(messageId, app);  // named before the await
+        co_await std::move(flow);
+    });
+
+    _blocSub = _bloc->stream().listen([self](const RovivodAiState& s) {
+        if (self) self->onBloc(s);
+    });
+    _rosterSub = _roster->stream().listen([self](const RosterPanelState& s) {
+        if (self) self->onRoster(s);
+    });
+    _compact = width() < kCompactBelow;
+    onBloc(_bloc->state());
+    if (std::holds_alternative<RovivodAiInitial>(_bloc->state())) _bloc->add(RovivodAiInitialized());
+    // The roster's tasks, so that the due timer and the conversation refresh know them.
+    QTimer::singleShot(0, this, [self] {
+        if (self) self->_roster->loadTasks();
+    });
+}
+
+OperatorWorkspaceView::~OperatorWorkspaceView() {
+    _blocSub.cancel();
+    _rosterSub.cancel();
+    _burst->stop();
+    // The screen's state holders live exactly as long as it does.
+    _roster->close();
+    if (_connectors) _connectors->close();
+    // The page owns its bloc: leaving it ends a running reply, its tool calls and its cards.
+    _bloc->close();
+}
+
+void OperatorWorkspaceView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const auto scheme = core::ThemeScope::refOf(this)->scheme;
+    p.fillRect(rect(), _compact ? scheme.surface : scheme.surfaceContainerLow);
+}
+
+void OperatorWorkspaceView::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const bool compact = width() < kCompactBelow;
+    if (compact != _compact) {
+        _compact = compact;
+        render();
+        update();
+    } else {
+        arrange();
+    }
+}
+
+void OperatorWorkspaceView::leave() {
+    _bloc->add(AgentSessionDisposed());
+    if (_options.onBack) _options.onBack();
+}
+
+void OperatorWorkspaceView::onBloc(const RovivodAiState& state) {
+    const auto* loaded = std::get_if<RovivodAiLoaded>(&state);
+    const bool wasLoaded = _last.has_value();
+    if (!loaded) {
+        _last.reset();
+        render();
+        return;
+    }
+    const RovivodAiLoaded previous = _last.value_or(RovivodAiLoaded{});
+    _last = *loaded;
+    render();
+    if (!wasLoaded) maybeShowIntro();
+    if (loaded->noInternetToastTrigger > _lastToastTrigger) {
+        _lastToastTrigger = loaded->noInternetToastTrigger;
+        ui::TovikSnackBar::showError(this, u"Internet not found. Please connect to a Wi-Fi or mobile data."_s,
+                                     ui::TovikIcon::material(0xe648));
+    }
+    if (_lastSelectedAgent != loaded->selectedAgentId) {
+        _lastSelectedAgent = loaded->selectedAgentId;
+        dispatchScheduleRefresh();
+        _feed->scrollToNewest();
+    }
+    if (loaded->scheduleCaughtUpTick != _lastCaughtUpTick) {
+        _lastCaughtUpTick = loaded->scheduleCaughtUpTick;
+        if (loaded->scheduleCaughtUpAgentId && !loaded->scheduleCaughtUpAgentId->isEmpty())
+            _roster->clearDueAgent(*loaded->scheduleCaughtUpAgentId);
+        _roster->loadTasks();
+    }
+    if (loaded->scheduleTaskReloadTick != _lastReloadTick) {
+        _lastReloadTick = loaded->scheduleTaskReloadTick;
+        _roster->loadTasks();
+    }
+    Q_UNUSED(previous);
+}
+
+void OperatorWorkspaceView::onRoster(const RosterPanelState& state) {
+    const qsizetype identity = qsizetype(reinterpret_cast<quintptr>(state.tasks.constData())) ^ state.tasks.size();
+    const bool tasksChanged = identity != _lastTasksIdentity;
+    if (state.dueTick != _lastDueTick) {
+        _lastDueTick = state.dueTick;
+        _roster->loadTasks();
+        dispatchScheduleRefresh();
+    } else if (tasksChanged) {
+        dispatchScheduleRefresh();
+    }
+    _lastTasksIdentity = identity;
+    arrange();
+}
+
+void OperatorWorkspaceView::dispatchScheduleRefresh() {
+    if (!_last || _last->selectedAgentId.isEmpty()) return;
+    const RosterPanelState& r = _roster->state();
+    const QString agent = _last->selectedAgentId;
+    ConversationRefreshRequested e;
+    e.agentId = agent;
+    for (const ScheduledTask& t : r.tasks) {
+        if (t.agentId != agent) continue;
+        e.tasks.append(t);
+        if (const auto it = r.dueAtByTaskId.constFind(t.id); it != r.dueAtByTaskId.constEnd())
+            e.dueAtByTaskId.insert(t.id, *it);
+    }
+    e.isDue = r.dueAgentIds.contains(agent);
+    if (const auto it = r.latestDueAtByAgent.constFind(agent); it != r.latestDueAtByAgent.constEnd())
+        e.latestDueAt = *it;
+    _bloc->add(std::move(e));
+}
+
+void OperatorWorkspaceView::render() {
+    const RovivodAiState& state = _bloc->state();
+    if (std::holds_alternative<RovivodAiInitial>(state) || std::holds_alternative<RovivodAiLoading>(state)) {
+        if (!_loadingPage) {
+            _loadingPage = new RovivodWorkspaceShimmer([this] { leave(); }, this);
+            _pages->addWidget(_loadingPage);
+        }
+        _pages->setCurrentWidget(_loadingPage);
+        _area = u"loading"_s;
+        return;
+    }
+    if (std::holds_alternative<RovivodAiFailure>(state)) {
+        if (_failurePage) {
+            _pages->removeWidget(_failurePage);
+            _failurePage->deleteLater();
+        }
+        const auto net = registered<core::InternetConnectionService>();
+        QPointer<OperatorWorkspaceView> self(this);
+        if (net && !net->isConnected()) {
+            _failurePage = offlineView([self]() -> QCoro::Task<void> {
+                if (self) self->_bloc->add(RovivodAiInitialized());
+                co_return;
+            });
+            _area = u"offline"_s;
+        } else {
+            ui::TovikPageError::Options o;
+            o.title = u"Failed to load workspace"_s;
+            o.message = u"The workspace could not be loaded. Please try again."_s;
+            o.retry = [self] {
+                if (self) self->_bloc->add(RovivodAiInitialized());
+            };
+            o.back = [self] {
+                if (self) self->leave();
+            };
+            o.headline = u"Unable to load"_s;
+            _failurePage = new ui::TovikPageError(std::move(o));
+            _area = u"failure"_s;
+        }
+        _pages->addWidget(_failurePage);
+        _pages->setCurrentWidget(_failurePage);
+        return;
+    }
+    _pages->setCurrentWidget(_loadedPage);
+    const RovivodAiLoaded& s = *_last;
+    RosterSidebarInputs in;
+    in.agents = s.agents;
+    in.selectedAgentId = s.selectedAgentId;
+    in.thinking = s.currentAgentState() == AgentActionState::thinking;
+    in.thinkingIds = s.thinkingAgentIds;
+    in.needsInputIds = s.needsInputAgentIds;
+    in.completedIds = s.completedAgentIds;
+    in.hasMoreAgents = s.hasMoreAgents;
+    in.isLoadingMoreAgents = s.isLoadingMoreAgents;
+    in.offline = s.isOffline;
+    _sidebar->setInputs(in);
+    renderChat(s);
+    arrange();
+}
+
+void OperatorWorkspaceView::arrange() {
+    if (!_last || _pages->currentWidget() != _loadedPage) return;
+    const RovivodAiLoaded& s = *_last;
+    const bool schedulerTab = _roster->state().tab == RosterPanelTab::scheduler;
+    QPointer<OperatorWorkspaceView> self(this);
+    auto setEmpty = [&](const QString& kind) {
+        if (_area == kind && _emptyContent) return;
+        if (_emptyContent) _emptyContent->deleteLater();
+        QWidget* content = kind == u"offline"_s ? offlineView([self]() -> QCoro::Task<void> {
+            if (self) self->_bloc->add(RovivodAiInitialized());
+            co_return;
+        })
+                                                  : static_cast<QWidget*>(new chat::AgentFirstRunView([self] {
+                                                        if (self) self->openCreateDialog();
+                                                    }));
+        _emptyContent = paneCard(content, 8, _emptyPane);
+        _emptyPane->layout()->addWidget(_emptyContent);
+    };
+    _sidebar->setBackground(_compact ? std::nullopt : std::optional<QColor>(QColor(Qt::transparent)));
+    if (_compact) {
+        _sidebar->setFixedWidth(QWIDGETSIZE_MAX);
+        _sidebar->setMinimumWidth(0);
+        _sidebar->setMaximumWidth(QWIDGETSIZE_MAX);
+        const bool chatOpen = s.isMobileChatOpen && !schedulerTab;
+        _sidebar->setVisible(!chatOpen);
+        _work->setVisible(chatOpen);
+        _header->setBackVisible(true);
+        _rightSlot->hide();
+        if (chatOpen) {
+            _workStack->setCurrentWidget(_chatPane);
+            _chatPane->layout()->setContentsMargins(0, 0, 0, 0);
+            _area = u"chat"_s;
+        } else {
+            _area = u"roster"_s;
+        }
+        return;
+    }
+    _sidebar->setFixedWidth(300);
+    _sidebar->show();
+    _work->show();
+    _header->setBackVisible(false);
+    _chatPane->layout()->setContentsMargins(0, 8, 8, 8);
+    if (schedulerTab) {
+        _workStack->setCurrentWidget(_schedulesPane);
+        _sidePanel->setVisible(_work->width() >= kWideFrom);
+        _area = u"schedules"_s;
+    } else if (s.agents.isEmpty()) {
+        const QString kind = s.isOffline ? u"offline"_s : u"firstRun"_s;
+        setEmpty(kind);
+        _workStack->setCurrentWidget(_emptyPane);
+        _area = kind;
+    } else {
+        _workStack->setCurrentWidget(_chatPane);
+        // The recent agents and suggestions beside the chat only where there is room for them.
+        _rightSlot->setVisible(false);
+        _area = u"chat"_s;
+    }
+}
+
+void OperatorWorkspaceView::renderChat(const RovivodAiLoaded& s) {
+    const AgentItem agent = s.activeAgent();
+    const bool thinking = s.thinkingAgentIds.contains(s.selectedAgentId);
+    const AgentActionState headerState = thinking ? AgentActionState::thinking
+                                         : (_burstAgentId && *_burstAgentId == agent.id) ? AgentActionState::burst
+                                                                                         : s.currentAgentState();
+    _header->setAgent(agent, headerState);
+    _composer->setAgentId(s.selectedAgentId);
+    _composer->setAgentName(agent.name);
+    _composer->setAccent(QColor::fromRgba(agent.color));
+    _composer->setResponding(thinking);
+    chat::AgentMessageAccent::set(_feed, QColor::fromRgba(agent.color));
+    _feed->setAgentLook({agent.color, agent.shape});
+    _feed->setEmptyStateInputs(agent.snippet, s.isOffline);
+    _feed->setLoadingMore(s.isLoadingMoreMessages);
+    _feed->setConversation(s.selectedAgentId, agent.name, s.currentMessages(), s.isLoadingMessages,
+                           s.hasMoreCurrentMessages());
+}
+
+void OperatorWorkspaceView::triggerBurst(const QString& agentId) {
+    _burst->stop();
+    _burstAgentId = agentId;
+    if (_last) renderChat(*_last);
+    _burst->start(kBurstMs);
+}
+
+void OperatorWorkspaceView::maybeShowIntro() {
+    if (!_options.showIntroduction || std::exchange(_introChecked, true) ||
+        core::isIntroduced(core::FeatureIntro::rovivod))
+        return;
+    // Marked first, so that closing the application while it shows does not show it again.
+    core::markIntroduced(core::FeatureIntro::rovivod);
+    QList<ui::TovikFeatureIntroItem> items{
+        {std::nullopt, u"assets/svgs/squares_four_plus.svg"_s, u"Create an agent in seconds"_s,
+         u"Give it a name and task, and it is ready to go"_s},
+        {std::nullopt, u"assets/svgs/plug.svg"_s, u"Connect your apps"_s,
+         u"Gmail, Slack, Jira, Drive and more, all in one flow"_s},
+        {std::nullopt, u"assets/svgs/calendar.svg"_s, u"Run on autopilot"_s,
+         u"Schedule tasks and get results while you focus"_s},
+    };
+    const QStringList images{u"assets/webps/rovivod_intro_files.webp"_s, u"assets/webps/rovivod_intro_laptop.webp"_s,
+                             u"assets/webps/rovivod_intro_schedule.webp"_s};
+    QPointer<OperatorWorkspaceView> self(this);
+    QTimer::singleShot(0, this, [self, items, images] {
+        if (self)
+            ui::TovikFeatureIntroDialog::show(self, items, images, u"and let them get things done for you"_s,
+                                              u"Meet your Agents"_s);
+    });
+}
+
+QCoro::Task<void> OperatorWorkspaceView::openCreateDialog() {
+    QPointer<OperatorWorkspaceView> self(this);
+    auto bloc = _bloc;
+    AgentDesignDialog::Submit create = [self, bloc](QString name, AgentAvatarShape shape,
+                                                    ArgbColor color) -> QCoro::Task<void> {
+        auto done = std::make_shared<Completer<AgentItem>>();
+        bloc->add(CustomAgentCreated(name, shape, color, done));
+        const AgentItem created = co_await done->future();
+        if (!self) co_return;
+        self->triggerBurst(created.id);
+        self->_feed->scrollToNewest();
+    };
+    QCoro::Task<void> shown = AgentDesignDialog::showCreate(this, create);  // named before the await
+    co_await std::move(shown);
+}
+
+QCoro::Task<void> OperatorWorkspaceView::openEditDialog() {
+    if (!_last) co_return;
+    const AgentItem agent = _last->activeAgent();
+    auto bloc = _bloc;
+    const QString id = agent.id;
+    AgentDesignDialog::Submit save = [bloc, id](QString name, AgentAvatarShape shape,
+                                                ArgbColor color) -> QCoro::Task<void> {
+        auto done = std::make_shared<Completer<AgentItem>>();
+        bloc->add(AgentUpdated(id, name, shape, color, done));
+        const AgentItem updated = co_await done->future();
+        Q_UNUSED(updated);
+    };
+    AgentDesignDialog::Delete remove = [bloc, id]() -> QCoro::Task<void> {
+        auto done = std::make_shared<Completer<Nothing>>();
+        bloc->add(AgentDeleted(id, done));
+        const Nothing finished = co_await done->future();
+        Q_UNUSED(finished);
+    };
+    QCoro::Task<void> shown = AgentDesignDialog::showEdit(this, agent, remove, save);  // named before the await
+    co_await std::move(shown);
+}
+
+QCoro::Task<void> OperatorWorkspaceView::openSettings(bool connectorsTab) {
+    Q_UNUSED(connectorsTab);
+    co_return;
+}
+
+QCoro::Task<void> OperatorWorkspaceView::handleConnectApp(QString messageId, AgentConnectApp app) {
+    QPointer<OperatorWorkspaceView> self(this);
+    if (!_options.connectApp) {
+        // Without the connector flow the app's own sign-in page opens in the browser.
+        const QString url = app.connectUrl.value_or(QString()).trimmed();
+        if (url.startsWith(u"https://"_s) || url.startsWith(u"http://"_s)) chat::openChatLink(this, url);
+        co_return;
+    }
+    QCoro::Task<bool> connecting = _options.connectApp(app);  // named before the await
+    const bool connected = co_await std::move(connecting);
+    if (!self || !connected) co_return;
+    Q_UNUSED(messageId);
+}
+
+}  // namespace tovik::rovivod_ai

@@ -1,0 +1,229 @@
+// The workspace screen against the stand-in: the roster and the chat, the two layouts at 599 and
+// 600, the scheduler tab with the side panel at 760, creating an agent through the design dialog,
+// and a daily schedule created, paused, resumed and deleted. With TOVIK_SHOTS_DIR set each stage is
+// saved there for a person to look at.
+#include "core/theme/app_themes.h"
+#include "core/theme/theme_scope.h"
+#include "platform/locator/service_locator.h"
+#include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
+#include "rovivod_ai/src/presentation/cubit/roster_panel_cubit.h"
+#include "rovivod_ai/src/presentation/cubit/schedule_agent_details_cubit.h"
+#include "rovivod_ai/src/views/operator_workspace_view.h"
+#include "rovivod_ai/src/widgets/dialogs/agent_design_dialog.h"
+#include "rovivod_ai/src/widgets/schedule/schedule_task_dialog.h"
+#include "rovivod_ai/src/widgets/schedule/schedule_views.h"
+#include "rovivod_ai/src/widgets/sidebar/agent_tile.h"
+#include "rovivod_ai/src/widgets/sidebar/roster_sidebar.h"
+#include "rovivod_ai/src/widgets/sidebar/scheduler_panel.h"
+#include "rovivod_ai/tests/local_test_support.h"
+#include "rovivod_ai/tests/workspace/workspace_fixture.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/src/theme/app_theme.h"
+
+#include <QDir>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+using namespace tovik;
+using namespace tovik::rovivod_ai;
+using namespace tovik::rovivod_ai::testsupport;
+
+namespace {
+
+class NoIndex final : public DirectoryFileIndex {
+  public:
+    QCoro::Task<void> indexGrantedFolder(QString, bool, OnRecorded onRecorded) override {
+        if (onRecorded) onRecorded(1);
+        co_return;
+    }
+    void pause() override {}
+    void resume() override {}
+    void cancel() override {}
+};
+
+struct WorkspaceE2e : AgentServiceFixture {
+    rovivod_ai::test::StoreFixture stores;
+    std::shared_ptr<RovivodAiBloc> bloc;
+    std::unique_ptr<core::ThemeScope> scope;
+    OperatorWorkspaceView* view = nullptr;
+
+    void SetUp() override {
+        AgentServiceFixture::SetUp();
+        ServiceLocator& l = locator();
+        l.registerLazySingleton<GetScheduledTasksUseCase>(
+            [r = repository] { return std::make_shared<GetScheduledTasksUseCase>(r); });
+        l.registerLazySingleton<UpdateScheduledTaskUseCase>(
+            [r = repository] { return std::make_shared<UpdateScheduledTaskUseCase>(r); });
+        l.registerLazySingleton<CreateScheduledTaskUseCase>(
+            [r = repository] { return std::make_shared<CreateScheduledTaskUseCase>(r); });
+        l.registerLazySingleton<EditScheduledTaskUseCase>(
+            [r = repository] { return std::make_shared<EditScheduledTaskUseCase>(r); });
+        l.registerFactory<ScheduleAgentDetailsCubit>([r = repository] {
+            return std::make_shared<ScheduleAgentDetailsCubit>(std::make_shared<GetScheduleAgentDetailsUseCase>(r));
+        });
+        RovivodAiBlocDependencies deps = RovivodAiBlocDependencies::overRepository(repository);
+        auto browser = std::make_shared<BrowserSessionManager>();
+        auto registry = std::make_shared<AgentToolRegistry>();
+        deps.respondToToolRequest = std::make_shared<RespondToToolRequest>(repository, registry, browser);
+        deps.tools = registry;
+        deps.readGrants = std::make_shared<AppFolderReadGrantStore>(stores.store);
+        deps.writeGrants = std::make_shared<AppFolderWriteGrantStore>(stores.store);
+        deps.driveGrants = std::make_shared<AppDriveListGrantStore>(stores.store);
+        deps.fileIndex = std::make_shared<NoIndex>();
+        deps.folderScope = std::make_shared<NoopMacosFolderScope>();
+        deps.browser = browser;
+        deps.connectivity = [] { return nullptr; };
+        bloc = std::make_shared<RovivodAiBloc>(std::move(deps));
+        OperatorWorkspaceView::Options o;
+        o.showIntroduction = false;
+        view = new OperatorWorkspaceView(bloc, o);
+        scope = std::make_unique<core::ThemeScope>(core::AppThemes::lightTheme(), new ui::AppTheme(view));
+        scope->resize(1400, 900);
+        scope->show();
+    }
+    void TearDown() override {
+        scope.reset();
+        tovik::test::settle();
+        bloc.reset();
+        ServiceLocator& l = locator();
+        l.unregister<GetScheduledTasksUseCase>();
+        l.unregister<UpdateScheduledTaskUseCase>();
+        l.unregister<CreateScheduledTaskUseCase>();
+        l.unregister<EditScheduledTaskUseCase>();
+        l.unregister<ScheduleAgentDetailsCubit>();
+        AgentServiceFixture::TearDown();
+    }
+    void shot(const QString& name) {
+        const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
+        if (dir.isEmpty()) return;
+        QDir().mkpath(dir);
+        tovik::test::settle();
+        QTest::qWait(350);  // dialogs and mascots finish their entrance
+        scope->grab().save(dir + u"/"_s + name + u".png"_s);
+    }
+    const RovivodAiLoaded* loaded() const { return std::get_if<RovivodAiLoaded>(&bloc->state()); }
+    ui::ModalRoute* topRoute() const {
+        const auto routes = ui::ModalRoute::routesOf(scope.get());
+        if (!routes.isEmpty()) return routes.last();
+        const auto inner = scope->findChildren<ui::ModalRoute*>();
+        return inner.isEmpty() ? nullptr : inner.last();
+    }
+    template <typename T>
+    T* routeChild() const {
+        ui::ModalRoute* r = topRoute();
+        if (!r) return nullptr;
+        if (auto* t = qobject_cast<T*>(r->content())) return t;
+        return r->content()->findChild<T*>();
+    }
+    void waitLoaded() {
+        ASSERT_TRUE(tovik::test::spinUntil([&] { return loaded() && !loaded()->selectedAgentId.isEmpty(); }));
+        tovik::test::settle();
+    }
+};
+
+TEST_F(WorkspaceE2e, LayoutsFollowTheWidth) {
+    waitLoaded();
+    EXPECT_EQ(view->shownArea(), u"chat"_s);
+    EXPECT_FALSE(view->sidebar()->visibleTiles().isEmpty());
+    EXPECT_EQ(view->sidebar()->width(), 300);
+    shot(u"01-workspace-chat"_s);
+    struct Case {
+        int width;
+        bool compact;
+    } cases[] = {{599, true}, {600, false}, {1400, false}};
+    for (const Case& c : cases) {
+        scope->resize(c.width, 800);
+        tovik::test::settle();
+        EXPECT_EQ(view->isCompact(), c.compact) << c.width;
+    }
+    // Compact: the roster alone, then the chat once an agent is chosen, and back.
+    scope->resize(599, 800);
+    tovik::test::settle();
+    if (loaded()->isMobileChatOpen) {
+        bloc->add(MobileChatClosed());
+        tovik::test::settle();
+    }
+    EXPECT_EQ(view->shownArea(), u"roster"_s);
+    view->sidebar()->visibleTiles().at(1)->click();
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return view->shownArea() == u"chat"_s; }));
+    shot(u"02-compact-chat"_s);
+    bloc->add(MobileChatClosed());
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return view->shownArea() == u"roster"_s; }));
+}
+
+TEST_F(WorkspaceE2e, CreateAnAgentThenScheduleItDailyPauseResumeAndDelete) {
+    waitLoaded();
+    const qsizetype before = loaded()->agents.size();
+    view->openCreateDialog();
+    tovik::test::settle();
+    auto* design = routeChild<AgentDesignDialog>();
+    ASSERT_TRUE(design);
+    EXPECT_EQ(design->colorBadge(), u"Black"_s);
+    EXPECT_EQ(design->shapeBadge(), u"Circle"_s);
+    EXPECT_FALSE(design->deleteButton());
+    design->nameField()->setText(u"Trip Planner"_s);
+    design->cubit().selectShape(AgentAvatarShape::cloud);
+    design->cubit().selectColor(AgentAvatarPalette::fromName(u"teal"_s));
+    shot(u"03-design-dialog"_s);
+    design->submitButton()->click();
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return loaded() && loaded()->agents.size() == before + 1; }));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return topRoute() == nullptr; }));
+    EXPECT_EQ(loaded()->activeAgent().name, u"Trip Planner"_s);
+    shot(u"04-agent-created"_s);
+
+    // The scheduler tab; a new daily task.
+    view->roster().selectTab(RosterPanelTab::scheduler);
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return view->shownArea() == u"schedules"_s && view->roster().state().hasLoaded; }));
+    tovik::test::settle();
+    EXPECT_TRUE(view->sidePanel()->isVisible());
+    shot(u"05-scheduler"_s);
+    auto* add = view->sidebar()->schedulerPanel()->findChild<QAbstractButton*>(u"newSchedule"_s);
+    ASSERT_TRUE(add);
+    add->click();
+    tovik::test::settle();
+    auto* form = routeChild<ScheduleTaskDialog>();
+    ASSERT_TRUE(form);
+    form->nameField()->setText(u"Morning digest"_s);
+    form->instructionsField()->setText(u"Collect the top travel deals"_s);
+    shot(u"06-schedule-dialog"_s);
+    form->saveButton()->click();
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return view->roster().state().tasks.size() == 2; }));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return topRoute() == nullptr; }));
+    const QString id = view->roster().state().selectedScheduleId.value_or(QString());
+    ASSERT_FALSE(id.isEmpty());
+    shot(u"07-schedule-created"_s);
+
+    view->roster().pauseSchedule(id);
+    ASSERT_TRUE(tovik::test::spinUntil([&] {
+        const auto e = view->roster().state().selectedSchedule();
+        return e && e->status == ScheduleStatus::paused;
+    }));
+    tovik::test::settle();
+    ASSERT_TRUE(view->detailView()->findChild<QAbstractButton*>(u"scheduleResume"_s));
+    shot(u"08-schedule-paused"_s);
+    view->detailView()->findChild<QAbstractButton*>(u"scheduleResume"_s)->click();
+    ASSERT_TRUE(tovik::test::spinUntil([&] {
+        const auto e = view->roster().state().selectedSchedule();
+        return e && e->status == ScheduleStatus::active;
+    }));
+    tovik::test::settle();
+    shot(u"09-schedule-resumed"_s);
+    view->detailView()->confirmDelete(id, u"Morning digest"_s);
+    tovik::test::settle();
+    shot(u"10-schedule-delete-confirm"_s);
+    ui::popRoute(topRoute()->content(), true);
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return view->roster().state().tasks.size() == 1; }));
+    tovik::test::settle();
+    shot(u"11-schedule-deleted"_s);
+
+    // Below 760 the side panel gives way.
+    scope->resize(300 + 759, 800);
+    tovik::test::settle();
+    EXPECT_FALSE(view->sidePanel()->isVisible());
+    scope->resize(300 + 760, 800);
+    tovik::test::settle();
+    EXPECT_TRUE(view->sidePanel()->isVisible());
+}
+
+}  // namespace
