@@ -7,7 +7,12 @@
 #include "platform/locator/service_locator.h"
 #include "rovivod_ai/src/presentation/cubit/connectors_cubit.h"
 #include "rovivod_ai/src/presentation/cubit/roster_panel_cubit.h"
-#include "rovivod_ai/src/views/workspace_chat_header.h"
+#include "rovivod_ai/src/presentation/cubit/browser_panel_cubit.h"
+#include "rovivod_ai/src/views/agent_chat_frame_parts.h"
+#include "rovivod_ai/src/widgets/browser/agent_web_browser_panel.h"
+#include "rovivod_ai/src/widgets/chat/agent_chat_header.h"
+#include "rovivod_ai/src/widgets/chat/browser_live_panel.h"
+#include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
 #include "rovivod_ai/src/widgets/chat/agent_message_accent.h"
 #include "rovivod_ai/src/widgets/chat/chat_feed.h"
 #include "rovivod_ai/src/widgets/chat/chat_link_opener.h"
@@ -87,8 +92,8 @@ OperatorWorkspaceView::OperatorWorkspaceView(std::shared_ptr<RovivodAiBloc> bloc
     _row->setContentsMargins(0, 0, 0, 0);
     _row->setSpacing(0);
 
-    RosterSidebarActions actions;
     QPointer<OperatorWorkspaceView> self(this);
+    RosterSidebarActions actions;
     actions.onAgent = [this](const AgentItem& agent) {
         if (_last && _last->selectedAgentId == agent.id && !_compact) return;
         _bloc->add(AgentSelected(agent, false));
@@ -116,39 +121,81 @@ OperatorWorkspaceView::OperatorWorkspaceView(std::shared_ptr<RovivodAiBloc> bloc
     _workStack = new QStackedLayout(_work);
     _row->addWidget(_work, 1);
 
-    // Chat: header, then the feed and composer with the right slot beside them.
-    _chatColumn = new QWidget;
-    _chatColumn->setObjectName(u"workspaceChatColumn"_s);
-    auto* column = new QVBoxLayout(_chatColumn);
-    column->setContentsMargins(0, 0, 0, 0);
+    // Chat: the header over the chat column with the right panel beside it; from 760 the browser
+    // pane stands beside the chat while the agent's browser is open, below that they share a pane.
+    const auto scheme = core::ThemeScope::refOf(this)->scheme;
+    _chatPage = new QWidget(_work);
+    auto* pageMargins = new QVBoxLayout(_chatPage);
+    pageMargins->setContentsMargins(0, 8, 8, 8);
+    _chatArea = new QWidget(_chatPage);
+    _chatArea->setObjectName(u"workspaceChatArea"_s);
+    _chatArea->installEventFilter(this);
+    pageMargins->addWidget(_chatArea);
+    _chatPane = new QWidget(_chatArea);
+    _chatPane->setObjectName(u"chatPane"_s);
+    _chatPane->setAttribute(Qt::WA_StyledBackground);
+    _chatPane->setStyleSheet(u"#chatPane { background: %1; border: 1px solid %2; border-radius: 14px; }"_s.arg(
+        scheme.surfaceContainerLowest.name(), scheme.outlineVariant.name()));
+    auto* column = new QVBoxLayout(_chatPane);
+    column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
-    _header = new WorkspaceChatHeader([this] { openEditDialog(); }, [this] { _bloc->add(MobileChatClosed()); },
-                                      _chatColumn);
+    _header = new AgentChatHeader(AgentChatHeaderActions{.back = [this] { _bloc->add(MobileChatClosed()); },
+                                                         .moreOptions = [this] { openEditDialog(); },
+                                                         .pause = [this] { _bloc->add(IndexingPauseRequested()); },
+                                                         .resume = [this] { _bloc->add(IndexingResumeRequested()); },
+                                                         .cancel = [this] { _bloc->add(IndexingCancelRequested()); }},
+                                  _chatPane);
     column->addWidget(_header);
-    auto* chatRow = new QHBoxLayout;
-    chatRow->setSpacing(0);
-    auto* messages = new QWidget(_chatColumn);
-    auto* mv = new QVBoxLayout(messages);
-    mv->setContentsMargins(0, 0, 0, 12);
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    _chatHost = new QWidget(_chatPane);
+    _chatHost->setObjectName(u"chatHost"_s);
+    _chatHost->installEventFilter(this);
+    body->addWidget(_chatHost, 1);
+    _rightPanel = new AgentWorkspaceRightPanel(
+        [this](const QString& text) {
+            _bloc->add(UserMessageSent(text));
+            _feed->scrollToNewest();
+        },
+        [this](const AgentItem& agent) {
+            if (_last && _last->selectedAgentId == agent.id) return;
+            _bloc->add(AgentSelected(agent, false));
+        },
+        _chatPane);
+    body->addWidget(_rightPanel);
+    column->addLayout(body, 1);
+    _messages = new QWidget(_chatHost);
+    _messages->setObjectName(u"messageColumn"_s);
+    _messages->setAttribute(Qt::WA_StyledBackground);
+    _messages->setStyleSheet(u"#messageColumn { background: %1; }"_s.arg(scheme.surfaceContainerLowest.name()));
+    auto* mv = new QVBoxLayout(_messages);
+    mv->setContentsMargins(0, 8, 0, 12);
     mv->setSpacing(8);
-    _feed = new chat::ChatFeed(messages);
+    _feed = new chat::ChatFeed(_messages);
     _feed->setAccessibleName(u"Conversation"_s);
     mv->addWidget(_feed, 1);
-    _composer = new chat::MessageComposer(messages);
+    _composer = new chat::MessageComposer(_messages);
     auto* composerRow = new QHBoxLayout;
+    // 20 beside the composer's frame: 12 of them are the composer's own room for its shadow.
     composerRow->setContentsMargins(20 - chat::MessageComposer::framePadding().left(), 0,
                                     20 - chat::MessageComposer::framePadding().right(), 0);
     composerRow->addWidget(_composer);
     mv->addLayout(composerRow);
-    chatRow->addWidget(messages, 1);
-    _rightSlot = new QWidget(_chatColumn);
-    _rightSlot->setObjectName(u"workspaceRightSlot"_s);
-    _rightSlot->setFixedWidth(300);
-    _rightSlot->hide();
-    chatRow->addWidget(_rightSlot);
-    column->addLayout(chatRow, 1);
-    _chatPane = paneCard(_chatColumn, 8, _work);
-    _workStack->addWidget(_chatPane);
+    _live = new AgentBrowserLivePanel([this] { _bloc->add(BrowserLivePanelDismissed()); }, _chatHost);
+    _binder = new ChatForegroundBinder(_bloc, this);
+    if (_options.browser && _options.browser->cubit) {
+        _pane = new browser_pane::AgentWebBrowserPanel(_options.browser->cubit, _options.browser->environment,
+                                                       [this] { _bloc->add(BrowserLivePanelDismissed()); }, {},
+                                                       _chatArea);
+        _pane->hide();
+        _swap = new NarrowPaneSwap(_options.browser->cubit, _chatHost);
+        _swap->hide();
+        _browserSub = _options.browser->cubit->stream().listen([self](const BrowserPanelState&) {
+            if (self) self->arrangeChatArea();
+        });
+    }
+    _workStack->addWidget(_chatPage);
 
     // Schedules: the detail view with the side panel at its right when there is room.
     auto* schedules = new QWidget;
@@ -216,6 +263,9 @@ OperatorWorkspaceView::OperatorWorkspaceView(std::shared_ptr<RovivodAiBloc> bloc
 OperatorWorkspaceView::~OperatorWorkspaceView() {
     _blocSub.cancel();
     _rosterSub.cancel();
+    _browserSub.cancel();
+    // The chat leaves the screen: the engine stops following it before the bloc closes.
+    delete std::exchange(_binder, nullptr);
     _burst->stop();
     // The screen's state holders live exactly as long as it does.
     _roster->close();
@@ -399,12 +449,11 @@ void OperatorWorkspaceView::arrange() {
         const bool chatOpen = s.isMobileChatOpen && !schedulerTab;
         _sidebar->setVisible(!chatOpen);
         _work->setVisible(chatOpen);
-        _header->setBackVisible(true);
-        _rightSlot->hide();
         if (chatOpen) {
-            _workStack->setCurrentWidget(_chatPane);
-            _chatPane->layout()->setContentsMargins(0, 0, 0, 0);
+            _workStack->setCurrentWidget(_chatPage);
+            _chatPage->layout()->setContentsMargins(0, 0, 0, 0);
             _area = u"chat"_s;
+            if (_last) renderChat(*_last);
         } else {
             _area = u"roster"_s;
         }
@@ -413,8 +462,7 @@ void OperatorWorkspaceView::arrange() {
     _sidebar->setFixedWidth(300);
     _sidebar->show();
     _work->show();
-    _header->setBackVisible(false);
-    _chatPane->layout()->setContentsMargins(0, 8, 8, 8);
+    _chatPage->layout()->setContentsMargins(0, 8, 8, 8);
     if (schedulerTab) {
         _workStack->setCurrentWidget(_schedulesPane);
         _sidePanel->setVisible(_work->width() >= kWideFrom);
@@ -425,11 +473,10 @@ void OperatorWorkspaceView::arrange() {
         _workStack->setCurrentWidget(_emptyPane);
         _area = kind;
     } else {
-        _workStack->setCurrentWidget(_chatPane);
-        // The recent agents and suggestions beside the chat only where there is room for them.
-        _rightSlot->setVisible(false);
+        _workStack->setCurrentWidget(_chatPage);
         _area = u"chat"_s;
     }
+    arrangeChatArea();
 }
 
 void OperatorWorkspaceView::renderChat(const RovivodAiLoaded& s) {
@@ -438,7 +485,34 @@ void OperatorWorkspaceView::renderChat(const RovivodAiLoaded& s) {
     const AgentActionState headerState = thinking ? AgentActionState::thinking
                                          : (_burstAgentId && *_burstAgentId == agent.id) ? AgentActionState::burst
                                                                                          : s.currentAgentState();
-    _header->setAgent(agent, headerState);
+    _header->setInputs({.agent = agent,
+                        .state = headerState,
+                        .isIndexing = s.isIndexing,
+                        .isIndexingPaused = s.isIndexingPaused,
+                        .indexingFileCount = s.indexingFileCount,
+                        .hasBack = _compact});
+    if (_binder) _binder->setAgentId(agent.id);
+    _rightPanel->setInputs({.messages = s.currentMessages(),
+                            .agents = s.agents,
+                            .selectedAgentId = s.selectedAgentId.isEmpty() ? std::nullopt
+                                                                           : std::optional(s.selectedAgentId),
+                            .thinking = s.thinkingAgentIds,
+                            .needsInput = s.needsInputAgentIds,
+                            .completed = s.completedAgentIds});
+    const std::optional<QString> shot = s.currentBrowserScreenshot();
+    _screenshot = shot && !shot->isEmpty() ? shot : std::nullopt;
+    _live->setInputs(_screenshot, s.currentBrowserClosedMessage());
+    if (_options.browser && _options.browser->cubit && _options.browser->cubit->state().agentId != s.selectedAgentId &&
+        !s.selectedAgentId.isEmpty()) {
+        // The pane follows the selected agent after this turn, while the screen still stands.
+        QPointer<OperatorWorkspaceView> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (!self || !self->_options.browser || !self->_last) return;
+            if (self->_options.browser->cubit->state().agentId != self->_last->selectedAgentId)
+                self->_options.browser->cubit->selectAgent(self->_last->selectedAgentId);
+        });
+    }
+    if (_swap) _swap->setScreenshot(_screenshot);
     _composer->setAgentId(s.selectedAgentId);
     _composer->setAgentName(agent.name);
     _composer->setAccent(QColor::fromRgba(agent.color));
@@ -449,6 +523,71 @@ void OperatorWorkspaceView::renderChat(const RovivodAiLoaded& s) {
     _feed->setLoadingMore(s.isLoadingMoreMessages);
     _feed->setConversation(s.selectedAgentId, agent.name, s.currentMessages(), s.isLoadingMessages,
                            s.hasMoreCurrentMessages());
+}
+
+bool OperatorWorkspaceView::browserShown() const {
+    return _options.browser && _options.browser->cubit &&
+           (_options.browser->cubit->state().session.panelOpen || _screenshot);
+}
+
+bool OperatorWorkspaceView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && (watched == _chatArea || watched == _chatHost)) arrangeChatArea();
+    return QWidget::eventFilter(watched, event);
+}
+
+void OperatorWorkspaceView::arrangeChatArea() {
+    if (!_chatArea || !_messages) return;
+    const QRect area = _chatArea->rect();
+    const bool wide = area.width() >= kWideFrom;
+    const bool shown = browserShown();
+    if (_wasWide != wide) {
+        _wasWide = wide;
+        if (wide) {
+            // Out of the shared pane: the chat column in its host, the pane beside it.
+            _messages->setParent(_chatHost);
+            _live->setParent(_chatHost);
+            if (_pane) _pane->setParent(_chatArea);
+            if (_swap) _swap->hide();
+        } else if (_swap) {
+            _swap->setPieces(_messages, _pane, _live);
+        }
+    }
+    int paneWidth = 0;
+    if (wide && _pane) {
+        if (shown) {
+            const double fraction = _options.browser->cubit->state().widthFraction;
+            paneWidth = std::clamp(int(std::lround(area.width() * fraction)), 0, area.width());
+            browser_pane::BrowserPaneInputs in;
+            in.cloudScreenshot = _screenshot;
+            in.referenceWidth = area.width();
+            _pane->setInputs(in);
+            _pane->setGeometry(area.width() - paneWidth, 0, paneWidth, area.height());
+            _pane->show();
+            _pane->raise();
+        } else {
+            _pane->hide();
+        }
+    }
+    // The chat card meets the browser pane without a gap.
+    _chatPane->setGeometry(0, 0, area.width() - paneWidth, area.height());
+    _rightPanel->setVisible(wide && !shown);
+    if (wide || !_swap) {
+        int top = 0;
+        if (_live->hasContent() && !shown) {
+            const int h = _live->sizeHint().height();
+            _live->setGeometry(0, 0, _chatHost->width(), h);
+            _live->show();
+            top = h;
+        } else {
+            _live->hide();
+        }
+        _messages->setGeometry(0, top, _chatHost->width(), std::max(0, _chatHost->height() - top));
+        _messages->show();
+    } else {
+        _swap->setGeometry(_chatHost->rect());
+        _swap->show();
+        _swap->arrange();
+    }
 }
 
 void OperatorWorkspaceView::triggerBurst(const QString& agentId) {

@@ -8,6 +8,7 @@
 #include "platform/async/stream.h"
 #include "rovivod_ai/src/domain/entities/agent_item.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
+#include "rovivod_ai/src/views/agent_chat_frame.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -33,7 +34,14 @@ class ConnectorsCubit;
 class RosterPanelCubit;
 class ScheduleDetailView;
 class ScheduleSidePanel;
-class WorkspaceChatHeader;
+class AgentChatHeader;
+class AgentWorkspaceRightPanel;
+class AgentBrowserLivePanel;
+class ChatForegroundBinder;
+class NarrowPaneSwap;
+namespace browser_pane {
+class AgentWebBrowserPanel;
+}
 struct RosterPanelState;
 
 class OperatorWorkspaceView : public QWidget {
@@ -46,6 +54,8 @@ class OperatorWorkspaceView : public QWidget {
         std::shared_ptr<AgentConnectorCatalog> catalog;
         // Shown once, the first time the workspace loads (tests turn it off).
         bool showIntroduction = true;
+        // The agent's browser beside the chat; none: no browser pane.
+        std::optional<AgentChatFrameBrowser> browser;
     };
     OperatorWorkspaceView(std::shared_ptr<RovivodAiBloc> bloc, Options options, QWidget* parent = nullptr);
     ~OperatorWorkspaceView() override;
@@ -61,8 +71,9 @@ class OperatorWorkspaceView : public QWidget {
     chat::MessageComposer* composer() const { return _composer; }
     ScheduleSidePanel* sidePanel() const { return _sidePanel; }
     ScheduleDetailView* detailView() const { return _detail; }
-    // The right slot beside the chat (the recent agents and suggestions) and the browser slot.
-    QWidget* rightSlot() const { return _rightSlot; }
+    AgentChatHeader* header() const { return _header; }
+    AgentWorkspaceRightPanel* rightPanel() const { return _rightPanel; }
+    browser_pane::AgentWebBrowserPanel* browserPane() const { return _pane; }
 
     // The dialogs the controls open (public so that tests can drive them).
     QCoro::Task<void> openCreateDialog();
@@ -73,6 +84,7 @@ class OperatorWorkspaceView : public QWidget {
   protected:
     void resizeEvent(QResizeEvent*) override;
     void paintEvent(QPaintEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void onBloc(const RovivodAiState& state);
@@ -80,6 +92,8 @@ class OperatorWorkspaceView : public QWidget {
     void render();
     void arrange();
     void renderChat(const RovivodAiLoaded& s);
+    void arrangeChatArea();
+    bool browserShown() const;
     void dispatchScheduleRefresh();
     void triggerBurst(const QString& agentId);
     void leave();
@@ -113,12 +127,22 @@ class OperatorWorkspaceView : public QWidget {
     AgentRosterSidebar* _sidebar;
     QWidget* _work;
     QStackedLayout* _workStack;
+    QWidget* _chatPage;
+    QWidget* _chatArea;
     QWidget* _chatPane;
-    QWidget* _chatColumn;
-    WorkspaceChatHeader* _header;
+    QWidget* _chatHost;
+    QWidget* _messages;
+    AgentChatHeader* _header;
     chat::ChatFeed* _feed;
     chat::MessageComposer* _composer;
-    QWidget* _rightSlot;
+    AgentWorkspaceRightPanel* _rightPanel;
+    AgentBrowserLivePanel* _live;
+    ChatForegroundBinder* _binder = nullptr;
+    browser_pane::AgentWebBrowserPanel* _pane = nullptr;
+    NarrowPaneSwap* _swap = nullptr;
+    StreamSubscription _browserSub;
+    std::optional<QString> _screenshot;
+    std::optional<bool> _wasWide;
     QWidget* _schedulesPane;
     ScheduleDetailView* _detail;
     ScheduleSidePanel* _sidePanel;
