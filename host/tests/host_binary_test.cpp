@@ -40,7 +40,8 @@ class HostBinaryTest : public ::testing::Test {
         const QString nowhere = "http://127.0.0.1:9/";
         for (const char* name :
              {"TOVIK_API_BASE_URL", "TOVIK_AGENT_BASE_URL", "TOVIK_IDENTITY_URL", "TOVIK_FIREBASE_AUTH_URL",
-              "TOVIK_WEBSITE_URL", "TOVIK_FAVICON_SERVICE", "TOVIK_STOCK_API_URL", "TOVIK_CRYPTO_LOGO_URL"})
+              "TOVIK_WEBSITE_URL", "TOVIK_FAVICON_SERVICE", "TOVIK_STOCK_API_URL", "TOVIK_CRYPTO_LOGO_URL",
+              "TOVIK_GEOCODING_URL"})
             env.insert(name, nowhere);
         env.insert("TOVIK_PROBE_RESOLVERS", "127.0.0.1");
         env.insert("TOVIK_PROBE_PORT", "9");

@@ -13,6 +13,9 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPdfDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -327,4 +330,23 @@ TEST(AstrologyStandIn, TarotCardsAreJpegs) {
     EXPECT_EQ(test::runSync(client.getRaw(server.url(QStringLiteral("/assets/img/tarot-cards/79.jpg")).toString(), false))
                   .statusCode,
               404);
+}
+
+TEST_F(AstrologyRemote, ReadingPdfPassesQpdfCheck) {
+    const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
+    if (qpdf.isEmpty()) GTEST_SKIP() << "qpdf is not installed (scripts/install-deps installs it)";
+    const auto items = test::runSync(repo->fetchHistory());
+    ASSERT_FALSE(items.isEmpty());
+    const auto pdf = test::runSync(repo->downloadHistory(items.first().id));
+    ASSERT_TRUE(pdf);
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("reading.pdf")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(*pdf);
+    f.close();
+    QProcess check;
+    check.start(qpdf, {QStringLiteral("--check"), f.fileName()});
+    ASSERT_TRUE(check.waitForFinished(20000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString()
+                                   << check.readAllStandardError().toStdString();
 }

@@ -13,6 +13,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QPdfDocument>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -268,4 +270,19 @@ TEST(DoctorTexts, RecordDatesAndSizes) {
     EXPECT_EQ(formatFileSize(1023), QStringLiteral("1023 B"));
     EXPECT_EQ(formatFileSize(1024), QStringLiteral("1.0 KB"));
     EXPECT_EQ(formatFileSize(1048576), QStringLiteral("1.00 MB"));
+}
+
+TEST_F(DoctorRemote, RecordPdfPassesQpdfCheck) {
+    const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
+    if (qpdf.isEmpty()) GTEST_SKIP() << "qpdf is not installed (scripts/install-deps installs it)";
+    const auto records = test::runSync(repo->fetchHistory());
+    ASSERT_FALSE(records.isEmpty());
+    const auto pdf = test::runSync(repo->downloadHistory(records.first().id));
+    ASSERT_TRUE(pdf);
+    const QString path = file(QStringLiteral("record.pdf"), *pdf);
+    QProcess check;
+    check.start(qpdf, {QStringLiteral("--check"), path});
+    ASSERT_TRUE(check.waitForFinished(20000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString()
+                                   << check.readAllStandardError().toStdString();
 }

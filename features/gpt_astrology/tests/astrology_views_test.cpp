@@ -1,0 +1,269 @@
+// The astrology screen offscreen over a scripted repository: card names and reading dates, the
+// tarot spread's labels, the history chips and empty states, the planet cards, the forms' typed
+// text across subtype switches, and the narrow layout's switch.
+#include "core/config/app_info.h"
+#include "features/gpt_astrology/presentation/pages/gpt_astrology_page.h"
+#include "features/gpt_astrology/tests/astrology_fakes.h"
+#include "testing/helpers/event_loop.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/forms/tovik_dropdown.h"
+#include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/src/widgets/tovik_text.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+using namespace tovik;
+using namespace tovik::gpt_astrology;
+using fakes::FakeRepo;
+using fakes::saved;
+
+namespace {
+
+struct AstrologyViews : ::testing::Test {
+    std::shared_ptr<FakeRepo> repo = std::make_shared<FakeRepo>();
+    std::shared_ptr<GptAstrologyCubit> cubit = std::make_shared<GptAstrologyCubit>(repo);
+    std::unique_ptr<QWidget> root;
+
+    void open(int width) {
+        root.reset(makeGptAstrologyPage(cubit));
+        root->resize(width, 900);
+        root->show();
+        test::settle();
+    }
+    bool shows(const QString& text) const {
+        for (auto* t : root->findChildren<ui::TovikText*>())
+            if (t->isVisibleTo(root.get()) && t->text() == text) return true;
+        return false;
+    }
+    QWidget* visible(const QString& name) const {
+        for (auto* w : root->findChildren<QWidget*>(name))
+            if (w->isVisibleTo(root.get())) return w;
+        return nullptr;
+    }
+    QList<QWidget*> allVisible(const QString& name) const {
+        QList<QWidget*> out;
+        for (auto* w : root->findChildren<QWidget*>(name))
+            if (w->isVisibleTo(root.get())) out << w;
+        return out;
+    }
+    ui::TovikAppButton* submit() const { return static_cast<ui::TovikAppButton*>(visible(QStringLiteral("astro-submit"))); }
+    void tap(QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &release);
+        test::settle();
+    }
+    void type(const QString& name, const QString& text) {
+        auto* f = static_cast<ui::TovikInputField*>(visible(name));
+        ASSERT_NE(f, nullptr) << name.toStdString();
+        QTest::keyClicks(f->editor(), text);
+        test::settle();
+    }
+    QString field(const QString& name) const {
+        auto* f = static_cast<ui::TovikInputField*>(visible(name));
+        return f ? f->text() : QStringLiteral("<none>");
+    }
+    QStringList chips() const {
+        QStringList out;
+        for (auto* w : root->findChildren<QAbstractButton*>())
+            if (w->objectName().startsWith(QLatin1String("astro-filter-")) && w->isVisibleTo(root.get()))
+                out << w->objectName().mid(13) + u':' + w->text();
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(AstrologyTexts, CardNamesAndReadingDates) {
+    const QString base = QStringLiteral("https://www.tovik.com/assets/img/tarot-cards/");
+    struct Card {
+        QString url;
+        const char* name;
+    } cards[] = {{base + "1.jpg", "The Magician"}, {base + "22.jpg", "The Fool"},   {base + "57.jpg", "Card #57"},
+                 {base + "17.png", "Tarot Card"},  {base + "9.JPG", "Tarot Card"},  {base + "x/0.jpg", "Card #0"},
+                 {QStringLiteral("7.jpg"), "Tarot Card"}};
+    for (const Card& c : cards) EXPECT_EQ(tarotCardName(c.url), QString::fromUtf8(c.name)) << c.url.toStdString();
+
+    // Local time is UTC here.
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "UTC");
+    tzset();
+    struct Date {
+        const char *date, *uploadedAt, *shown;
+    } dates[] = {{nullptr, "2025-03-05T15:07:00Z", "Mar 5, 2025 • 3:07 PM"},
+                 {"2025-03-05 15:07:00", nullptr, "Mar 5, 2025 • 3:07 PM"},
+                 {"2025-03-05 15:07:00", "  ", "Mar 5, 2025 • 3:07 PM"},
+                 {nullptr, "2025-03-05T09:07:00-06:00", "Mar 5, 2025 • 3:07 PM"},
+                 {nullptr, "yesterday", "yesterday"},
+                 {nullptr, nullptr, "Recent"}};
+    const auto opt = [](const char* s) { return s ? std::optional(QString::fromUtf8(s)) : std::nullopt; };
+    for (const Date& d : dates)
+        EXPECT_EQ(formatReadingDate(opt(d.date), opt(d.uploadedAt)), QString::fromUtf8(d.shown)) << d.shown;
+    zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
+    tzset();
+}
+
+TEST_F(AstrologyViews, TarotSpreadLabels) {
+    open(1200);
+    cubit->selectTab(AstrologyTabType::tarotPredictions);
+    test::settle();
+    ASSERT_NE(submit(), nullptr);
+    EXPECT_EQ(submit()->QAbstractButton::text(), QStringLiteral("Pick 3 Cards"));
+    EXPECT_FALSE(submit()->isEnabled());
+    EXPECT_TRUE(shows(QStringLiteral("Cards Picked: 0 / 3")));
+    EXPECT_TRUE(shows(QStringLiteral("Next: Love")));
+    const auto slotNames = [&] {
+        QStringList out;
+        for (auto* w : root->findChildren<ui::TovikText*>(QStringLiteral("astro-slot-name"))) out << w->text();
+        return out;
+    };
+    EXPECT_EQ(slotNames(), (QStringList{"Select card", "Pending", "Pending"}));
+    EXPECT_EQ(root->findChildren<QWidget*>(QStringLiteral("astro-deck-card")).size(), 78);
+
+    const QStringList deck = core::AppAssets::tarotCardUrls();
+    for (int i : {0, 21, 56}) cubit->toggleTarotCard(deck[i]);
+    test::settle();
+    EXPECT_EQ(slotNames(), (QStringList{"The Magician", "The Fool", "Card #57"}));
+    EXPECT_EQ(submit()->QAbstractButton::text(), QStringLiteral("Reveal Tarot Insights"));
+    EXPECT_TRUE(submit()->isEnabled());
+    EXPECT_NE(visible(QStringLiteral("astro-clear-cards")), nullptr);
+    int picked = 0;
+    for (auto* w : root->findChildren<QWidget*>(QStringLiteral("astro-deck-card"))) picked += w->property("picked").toBool();
+    EXPECT_EQ(picked, 3);
+
+    // A tap on a picked card takes it out; the later picks move up.
+    for (auto* w : root->findChildren<QWidget*>(QStringLiteral("astro-deck-card")))
+        if (w->accessibleName() == deck[0]) {
+            tap(w);
+            break;
+        }
+    EXPECT_EQ(slotNames(), (QStringList{"The Fool", "Card #57", "Select card"}));
+    EXPECT_EQ(submit()->QAbstractButton::text(), QStringLiteral("Pick 1 More Card"));
+
+    cubit->toggleTarotCard(deck[3]);
+    repo->gate = std::make_shared<Completer<Nothing>>();
+    auto running = cubit->submitTarot();
+    test::settle();
+    EXPECT_EQ(submit()->QAbstractButton::text(), QStringLiteral("Reading Oracle..."));
+    EXPECT_FALSE(submit()->isEnabled());
+    EXPECT_TRUE(visible(QStringLiteral("astro-shuffle"))->isEnabled());
+    repo->gate->complete(Nothing{});
+    test::settle();
+    EXPECT_EQ(allVisible(QStringLiteral("astro-tarot-reading")).size(), 3);
+}
+
+TEST_F(AstrologyViews, HistoryChipsAndEmptyStates) {
+    repo->history = {saved(1, "numerology", "lifepath_number", {}), saved(2, "numerology", "", {}),
+                     saved(3, "Numerology", "expression", {}), saved(4, "tarot", "", {})};
+    open(1200);
+    cubit->setExpandedRightPanelTab(1);
+    test::settle();
+    EXPECT_EQ(chips(), (QStringList{"all:All", "numerology:Numerology", "tarot_predictions:Tarot Predictions"}));
+    EXPECT_EQ(visible(QStringLiteral("astro-right-switch-badge"))->accessibleName(), QStringLiteral("4"));
+    tap(visible(QStringLiteral("astro-filter-numerology")));
+    EXPECT_EQ(allVisible(QStringLiteral("astro-reading")).size(), 3);
+    tap(visible(QStringLiteral("astro-filter-numerology")));  // the selected chip turns the filter off
+    EXPECT_EQ(allVisible(QStringLiteral("astro-reading")).size(), 4);
+
+    cubit->setHistoryFilter(AstrologyTabType::tarotPredictions);
+    repo->history.removeLast();
+    test::runSync(cubit->deleteHistory(4));
+    test::settle();
+    EXPECT_TRUE(shows(QStringLiteral("Nothing in this category")));
+    EXPECT_EQ(chips(), (QStringList{"all:All", "numerology:Numerology"}));
+
+    repo->history.clear();
+    test::runSync(cubit->fetchHistory());
+    test::settle();
+    EXPECT_TRUE(shows(QStringLiteral("No readings yet")));
+    EXPECT_TRUE(chips().isEmpty());
+}
+
+TEST_F(AstrologyViews, PlanetCardsAndHouses) {
+    repo->natal.planets = {PlanetEntity{QStringLiteral("Sun"), 1, 1, QStringLiteral("1"), {}, {}, 1},
+                           PlanetEntity{QStringLiteral("North Node"), 1, 1, QStringLiteral("false"), {}, {}, {}},
+                           PlanetEntity{QStringLiteral("Chiron"), {}, {}, {}, {}, {}, {}},
+                           PlanetEntity{{}, {}, {}, QStringLiteral("True"), {}, {}, {}}};
+    repo->natal.houses = {HouseEntity{}, HouseEntity{}, HouseEntity{}, HouseEntity{}, HouseEntity{}};
+    open(1200);
+    cubit->selectTab(AstrologyTabType::natalChart);
+    cubit->clearMessages();
+    test::settle();
+    EXPECT_TRUE(shows(QStringLiteral("No natal chart yet")));
+    BirthInput in{"4", "7", "1990", "10", "30", "United States", "New York"};
+    test::runSync(cubit->submitNatalChart(in));
+    test::settle();
+    QStringList symbols;
+    for (auto* w : root->findChildren<ui::TovikText*>(QStringLiteral("astro-planet-symbol"))) symbols << w->text();
+    EXPECT_EQ(symbols, (QStringList{"☉", "☊", "C", "✦"}));
+    EXPECT_EQ(allVisible(QStringLiteral("astro-retro")).size(), 1);  // "1" only; "false" and "True" are not
+    EXPECT_TRUE(shows(QStringLiteral("House 1")));
+    EXPECT_TRUE(shows(QStringLiteral("House 5")));
+    EXPECT_TRUE(shows(QStringLiteral("123.46°")));
+}
+
+TEST_F(AstrologyViews, FormsKeepOrResetTypedText) {
+    open(1200);
+    type(QStringLiteral("astro-name"), QStringLiteral("Anne-Marie 3"));
+    type(QStringLiteral("astro-day"), QStringLiteral("123"));
+    EXPECT_EQ(field(QStringLiteral("astro-name")), QStringLiteral("AnneMarie "));
+    EXPECT_EQ(field(QStringLiteral("astro-day")), QStringLiteral("12"));
+    // Without a numerology result the switch keeps the typed text...
+    tap(visible(QStringLiteral("astro-subtype-expression_number")));
+    EXPECT_EQ(cubit->state().numerologySubtype, NumerologySubtype::expressionNumber);
+    EXPECT_EQ(field(QStringLiteral("astro-name")), QStringLiteral("AnneMarie "));
+    // ... with one it empties the form.
+    cubit->loadHistoryItem(saved(1, "numerology", "expression_number", QStringLiteral(R"({"number":3})")));
+    test::settle();
+    type(QStringLiteral("astro-name"), QStringLiteral("Ann"));
+    tap(visible(QStringLiteral("astro-subtype-lifepath_number")));
+    EXPECT_EQ(field(QStringLiteral("astro-name")), QString());
+    EXPECT_EQ(field(QStringLiteral("astro-day")), QString());
+
+    // A fresh natal chart form sends "United States" and the typed city as they are.
+    cubit->selectTab(AstrologyTabType::natalChart);
+    test::settle();
+    auto* country = static_cast<ui::TovikDropdown*>(visible(QStringLiteral("astro-country")));
+    ASSERT_NE(country, nullptr);
+    EXPECT_EQ(country->shownValue()->toString(), QStringLiteral("United States"));
+    for (const char* f : {"astro-day", "astro-month", "astro-hour", "astro-minute"})
+        type(QString::fromLatin1(f), QStringLiteral("1"));
+    type(QStringLiteral("astro-year"), QStringLiteral("1990"));
+    type(QStringLiteral("astro-city"), QStringLiteral(" New York "));
+    repo->calls.clear();
+    QTest::keyClick(static_cast<ui::TovikInputField*>(visible(QStringLiteral("astro-city")))->editor(), Qt::Key_Return);
+    test::settle();
+    ASSERT_FALSE(repo->calls.isEmpty());
+    EXPECT_EQ(repo->calls.first(), QStringLiteral("geocode:New York,United States"));
+}
+
+TEST_F(AstrologyViews, NarrowSwitchFollowsTheReading) {
+    open(599);
+    ASSERT_NE(visible(QStringLiteral("astro-compact")), nullptr);
+    EXPECT_EQ(visible(QStringLiteral("astro-compact-switch-badge")), nullptr);
+    test::runSync(cubit->submitNumerology({QStringLiteral("Ann"), QStringLiteral("3"), QStringLiteral("2"),
+                                           QStringLiteral("1990")}));
+    test::settle();
+    EXPECT_EQ(cubit->state().compactViewIndex, 1);
+    ASSERT_NE(visible(QStringLiteral("astro-compact-switch-badge")), nullptr);
+    EXPECT_NE(visible(QStringLiteral("astro-numerology-summary")), nullptr);
+    EXPECT_FALSE(cubit->state().successMessage);  // shown once and cleared
+    tap(visible(QStringLiteral("astro-tab-compatibility")));
+    EXPECT_EQ(cubit->state().compactViewIndex, 0);
+    EXPECT_NE(visible(QStringLiteral("astro-compatibility-form")), nullptr);
+    EXPECT_TRUE(shows(QStringLiteral("Optional if unknown")));
+    root->resize(600, 900);
+    test::settle();
+    EXPECT_NE(visible(QStringLiteral("astro-expanded")), nullptr);
+}
