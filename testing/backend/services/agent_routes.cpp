@@ -163,7 +163,8 @@ BackendResponse replyStream(Backend& backend, AgentService& svc, const QString& 
                                        {QStringLiteral("$AGENT"), agentId},
                                        {QStringLiteral("$CONVERSATION"), conversation},
                                        {QStringLiteral("$TEXT"), text},
-                                       {QStringLiteral("$PATH"), path}};
+                                       {QStringLiteral("$PATH"), path},
+                                       {QStringLiteral("$ORIGIN"), QStringLiteral("http://127.0.0.1:%1").arg(backend.port())}};
     const Json steps = substituted(script.value("steps", Json::array()), vars, callOf(text));
     QString reply = QString::fromStdString(substituted(script.value("reply", ""), vars).get<std::string>());
     if (reply.isEmpty())
@@ -189,7 +190,6 @@ BackendResponse replyStream(Backend& backend, AgentService& svc, const QString& 
             svc.activeRuns[run] = StoredRun{agentId, reads, final};
         }
     }
-    Q_UNUSED(backend);
     // A script may declare a body length it never reaches: the client then cannot take the cut for
     // the end of the reply.
     Json stream{{"framing", script.value("framing", "chunked")}, {"steps", steps}};
