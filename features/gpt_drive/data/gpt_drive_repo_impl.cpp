@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <QCoroTimer>
 
 #include <cmath>
 
@@ -243,6 +246,14 @@ QCoro::Task<bool> GptDriveRepoImpl::uploadSteps(const core::RequestCancel& cance
         const bool sent = co_await sending;
         if (!sent)
             throw GptDriveFailure(QStringLiteral("Failed to upload chunk %1 of %2").arg(i + 1).arg(count));
+        {
+            // Back to the event loop once, so that the sent request and its body are released
+            // before the next chunk is read: one chunk in memory at a time.
+            QTimer idle;
+            idle.setSingleShot(true);
+            idle.start(0);
+            co_await idle;
+        }
         checkCancel(cancel);
         const double fraction = double(i + 1) / double(count);
         onProgress(fraction, QStringLiteral("Uploading (%1%) - chunk %2/%3")
