@@ -616,8 +616,9 @@ QString cardBackUrl() {
     return core::AppAssets::websiteUrl() + QStringLiteral("/assets/img/tarot-cards/back_side.jpg");
 }
 
-QWidget* cardImage(const QString& src, int w, int h, double radius) {
+QWidget* cardImage(const QString& src, int w, int h, double radius, std::optional<int> decodeWidth = {}) {
     ui::TovikNetworkImage::Options o;
+    o.cacheWidth = decodeWidth;
     o.src = src;
     o.width = w;
     o.height = h;
@@ -764,7 +765,8 @@ class TarotForm : public StateForm {
             tl->addStretch();
             v->addWidget(top);
             if (filled) {
-                v->addWidget(cardImage(now.picks[i], 38, 52, 6), 0, Qt::AlignHCenter);
+                // A slot's thumbnail is decoded small, not at the card's full size.
+                v->addWidget(cardImage(now.picks[i], 38, 52, 6, qRound(devicePixelRatioF() * 78)), 0, Qt::AlignHCenter);
                 auto* name = text(tarotCardName(now.picks[i]), 11, 600, cs.onSurface, 1, Qt::AlignHCenter);
                 name->setObjectName(QStringLiteral("astro-slot-name"));
                 v->addWidget(name);
@@ -1319,6 +1321,7 @@ class HistoryView : public QWidget {
         barScroll->setFrameShape(QFrame::NoFrame);
         barScroll->setWidgetResizable(true);
         barScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        barScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the wheel and a drag still scroll it
         barScroll->setWidget(_bar);
         barScroll->setFixedHeight(64);
         _barScroll = barScroll;
@@ -1386,6 +1389,7 @@ class HistoryView : public QWidget {
             if (kind) o.leading = ui::TovikIcon::svg(iconAsset(*kind)).withSize(16);
             auto* c = new ui::TovikFilterChip(t, o);
             c->setObjectName(kind ? QStringLiteral("astro-filter-") + apiType(*kind) : QStringLiteral("astro-filter-all"));
+            c->setMinimumWidth(c->sizeHint().width());  // the row scrolls rather than squeezing its chips
             _barLayout->addWidget(c);
         };
         chip(QStringLiteral("All"), !s.historyFilter, int(s.historyList.size()), std::nullopt,
@@ -1602,9 +1606,9 @@ class ExpandedLayout : public StateView {
         _form = new FormHost(_cubit);
         ll->addWidget(_form);
         ll->addStretch();
-        auto* leftScroll = scroller(left);
-        leftScroll->setFixedWidth(520);
-        rl->addWidget(leftScroll);
+        _leftScroll = scroller(left);
+        _leftScroll->setFixedWidth(520);
+        rl->addWidget(_leftScroll);
         rl->addWidget(divider(this, true));
         auto* right = new QWidget;
         auto* rv = ui::vbox(right);
@@ -1638,10 +1642,19 @@ class ExpandedLayout : public StateView {
         _history->apply(s);
     }
 
+  protected:
+    // 520 px for the input column, but never more than 55 % of a window just past the narrow
+    // layout, so the right panel keeps room to show its result.
+    void resizeEvent(QResizeEvent* e) override {
+        StateView::resizeEvent(e);
+        _leftScroll->setFixedWidth(std::min(520, int(width() * 0.55)));
+    }
+
   private:
     std::shared_ptr<GptAstrologyCubit> _cubit;
     TabSelector* _tabs;
     FormHost* _form;
+    QScrollArea* _leftScroll;
     Segments* _segments;
     ResultView* _result;
     QScrollArea* _resultScroll;
