@@ -8,6 +8,12 @@
 #include <QPointer>
 #include <QWidget>
 
+class QTimer;
+class QTouchEvent;
+class QVariantAnimation;
+class QWheelEvent;
+class QNativeGestureEvent;
+
 #include <optional>
 
 namespace tovik::answer {
@@ -42,6 +48,15 @@ class AnswerMapCard : public QWidget {
     double placeZoom() const;
     QRect cardRect() const;
 
+    // The carousel's pager: its position in pages and the page a programmatic move heads for.
+    double carouselPage() const { return _page; }
+    std::optional<int> pendingPage() const { return _pendingPage; }
+    bool scrollHintVisible() const;
+    // A single touch finger may wander this far before the drag goes to the page.
+    static constexpr double kTouchSlop = 18;
+    static constexpr int kPageMs = 280;
+    static constexpr int kHintHideMs = 700;
+
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int) const override;
@@ -58,6 +73,22 @@ class AnswerMapCard : public QWidget {
     void watchViewport();
     void updateCardHeight();
     void layoutCarousel();
+    // Carousel paging.
+    double pageWidth() const;
+    void setPage(double page);
+    void syncPage();
+    void animatePage(double to, std::optional<int> pending);
+    bool carouselEvent(QWidget* watched, QEvent* event);
+    void watchCarouselCard(QWidget* card);
+    // Map gestures.
+    bool mapWheel(QWheelEvent* event);
+    bool mapNativeGesture(QNativeGestureEvent* event);
+    bool mapTouch(QTouchEvent* event);
+    void scalePan(const QPointF& focal, double scale, int pointers);
+    void showScrollHint();
+    void scheduleHideScrollHint();
+    void hideScrollHint();
+    void scrollPageBy(double dy);
     QList<LocatedPlace> _places;
     TileMapView* _map;
     QWidget* _carousel;
@@ -73,6 +104,32 @@ class AnswerMapCard : public QWidget {
     QPointF _dragFrom;
     QPointF _pressAt;
     bool _dragging = false;
+
+    double _page = 0;
+    int _reportedPage = 0;
+    std::optional<int> _pendingPage;
+    std::optional<int> _animationTarget;
+    QVariantAnimation* _pageAnimation = nullptr;
+    QTimer* _wheelSettle = nullptr;
+    bool _carouselPressed = false;
+    bool _carouselDragging = false;
+    QPointF _carouselPressAt;
+    QPointF _carouselLastAt;
+    qint64 _carouselLastMs = 0;
+    double _carouselVelocity = 0;  // pages per second
+    double _pageAtPress = 0;
+
+    QWidget* _hint = nullptr;
+    QTimer* _hintTimer = nullptr;
+    // One touch finger: its start, and whether it already went to the page.
+    std::optional<QPointF> _touchDown;
+    bool _touchToPage = false;
+    double _touchLastY = 0;
+    bool _hintShown = false;
+    std::optional<QPointF> _lastFocalPoint;
+    double _touchStartSpan = 0;
+    double _gestureStartZoom = 15.5;
+    double _pinchScale = 1;
 };
 
 }  // namespace tovik::answer

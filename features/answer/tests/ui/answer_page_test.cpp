@@ -264,6 +264,24 @@ TEST_F(AnswerPageFixture, TheFirstScreenShowsTheTextEveryPinAndTheRailBesideTheT
         ASSERT_TRUE(test::spinUntil([&] { return !card->map()->isAnimating(); }));
         pinsClear(i);
     }
+    // Ctrl with the wheel zooms the map one step per notch; the tiles of the new zoom arrive.
+    {
+        TileMapView* map = card->map();
+        const double zoom = map->zoom();
+        const QPointF at(map->width() / 2.0, 60);
+        QWheelEvent e(at, map->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(map, &e);
+        EXPECT_DOUBLE_EQ(map->zoom(), std::min(19.0, zoom + 1));
+        test::spinUntil([&] { return map->loadedTileCount() > 8; }, std::chrono::seconds(5));
+        const QString dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + u"/screenshots"_qs;
+        QDir().mkpath(dir);
+        card->grab().save(dir + u"/map-wheel-zoom.png"_qs);
+        QWheelEvent back(at, map->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ControlModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(map, &back);
+        card->select(1);
+    }
 
     page->submitText(QStringLiteral("second question"));
     ASSERT_TRUE(waitDone(2));
