@@ -13,6 +13,7 @@
 #include "rovivod_ai/src/data/documents/xlsx_spreadsheet_reader.h"
 #include "rovivod_ai/src/data/documents/xlsx_spreadsheet_writer.h"
 #include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
+#include "rovivod_ai/src/domain/grants/profile_folders.h"
 #include "rovivod_ai/src/data/grants/app_macos_folder_scope.h"
 #include "rovivod_ai/src/data/grants/method_channel_macos_folder_scope_bridge.h"
 #include "rovivod_ai/src/data/index/app_index_exclusion_store.h"
@@ -121,7 +122,8 @@ void registerRovivodAiDependencies(RovivodAiRegistration registration) {
         const std::shared_ptr<ClipboardTextSource> clipboard = std::make_shared<QtClipboardSource>();
         return BrowserDriverFactory::create(locator().get<BrowserSecurityPolicy>(),
                                             locator().get<BrowserSessionManager>(),
-                                            [clipboard](QString text) { return writeBrowserClipboard(clipboard, std::move(text)); });
+                                            [clipboard](QString text) { return writeBrowserClipboard(clipboard, std::move(text)); },
+                                            [] { return DownloadsFolder::resolve(); });
     });
     l.registerFactory<BrowserPanelCubit>([] {
         return std::make_shared<BrowserPanelCubit>(locator().get<BrowserBookmarkStore>(),

@@ -41,8 +41,8 @@ class RefusingSchemeHandler : public QWebEngineUrlSchemeHandler {
 
 struct BrowserProfiles::Entry {
     std::unique_ptr<QWebEngineProfile> profile;
-    // domain -> name -> (path, value): paths keep two cookies of one name apart.
-    std::map<QString, std::map<std::pair<QString, QString>, QString>> cookies;
+    // domain -> (name, path) -> cookie: paths keep two cookies of one name apart.
+    std::map<QString, std::map<std::pair<QString, QString>, QNetworkCookie>> cookies;
 };
 
 BrowserProfiles::BrowserProfiles(QString root, QObject* parent) : QObject(parent), _root(std::move(root)) {
@@ -95,9 +95,11 @@ QWebEngineProfile* BrowserProfiles::profileFor(const QString& agentId) {
     profile->setCachePath(folder + QStringLiteral("/cache"));
     profile->setDownloadPath(folder + QStringLiteral("/downloads"));
     lockDown(profile->settings());
-    // Downloads are not an agent operation yet: nothing is written from a page.
-    QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,
-                     [](QWebEngineDownloadRequest* item) { item->cancel(); });
+    // Nothing a page downloads is written where the page says: the host stages it privately.
+    QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, [this](QWebEngineDownloadRequest* item) {
+        if (onDownload) onDownload(item);
+        else item->cancel();
+    });
 
     QWebEngineScript tracker;
     tracker.setName(QStringLiteral("rovivod-net-tracker"));
@@ -119,7 +121,7 @@ QWebEngineProfile* BrowserProfiles::profileFor(const QString& agentId) {
     Entry* raw = entry.get();
     auto* store = profile->cookieStore();
     QObject::connect(store, &QWebEngineCookieStore::cookieAdded, this, [raw](const QNetworkCookie& c) {
-        raw->cookies[c.domain()][{QString::fromUtf8(c.name()), c.path()}] = QString::fromUtf8(c.value());
+        raw->cookies[c.domain()][{QString::fromUtf8(c.name()), c.path()}] = c;
     });
     QObject::connect(store, &QWebEngineCookieStore::cookieRemoved, this, [raw](const QNetworkCookie& c) {
         auto it = raw->cookies.find(c.domain());
@@ -140,9 +142,27 @@ QMap<QString, QVariant> BrowserProfiles::cookies(const QString& agentId) const {
         if (!agentId.isNull() && name != folderName(agentId)) continue;
         for (const auto& [domain, jar] : entry->cookies) {
             QVariantMap values = out.value(domain).toMap();
-            for (const auto& [key, value] : jar) values.insert(key.first, value);
+            for (const auto& [key, cookie] : jar) values.insert(key.first, QString::fromUtf8(cookie.value()));
             out.insert(domain, values);
         }
+    }
+    return out;
+}
+
+QVariantList BrowserProfiles::cookieRecords(const QString& agentId) const {
+    QVariantList out;
+    for (const auto& [name, entry] : _profiles) {
+        if (!agentId.isNull() && name != folderName(agentId)) continue;
+        for (const auto& [domain, jar] : entry->cookies)
+            for (const auto& [key, c] : jar)
+                out.append(QVariantMap{{"name", key.first},
+                                       {"value", QString::fromUtf8(c.value())},
+                                       {"domain", c.domain()},
+                                       {"path", c.path()},
+                                       {"secure", c.isSecure()},
+                                       {"httpOnly", c.isHttpOnly()},
+                                       {"expires", c.isSessionCookie() ? QVariant()
+                                                                       : QVariant(c.expirationDate().toMSecsSinceEpoch())}});
     }
     return out;
 }
@@ -152,13 +172,10 @@ void BrowserProfiles::deleteCookie(const QString& agentId, const QString& domain
         if (!agentId.isNull() && folder != folderName(agentId)) continue;
         const auto it = entry->cookies.find(domain);
         if (it == entry->cookies.end()) continue;
-        for (const auto& [key, value] : it->second) {
-            if (key.first != name) continue;
-            QNetworkCookie cookie(name.toUtf8(), value.toUtf8());
-            cookie.setDomain(domain);
-            cookie.setPath(key.second);
-            entry->profile->cookieStore()->deleteCookie(cookie);
-        }
+        QList<QNetworkCookie> doomed;
+        for (const auto& [key, cookie] : it->second)
+            if (key.first == name) doomed.append(cookie);
+        for (const QNetworkCookie& cookie : doomed) entry->profile->cookieStore()->deleteCookie(cookie);
     }
 }
 

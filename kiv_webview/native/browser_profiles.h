@@ -6,10 +6,13 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
+#include <functional>
 #include <map>
 #include <memory>
 
+class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 
 namespace tovik::kiv_webview {
@@ -29,8 +32,13 @@ class BrowserProfiles : public QObject {
     QWebEngineProfile* profileFor(const QString& agentId);
     // Domain -> (name -> value) of one agent's profile, or of all when `agentId` is null.
     QMap<QString, QVariant> cookies(const QString& agentId) const;
+    // Every cookie whole (name, value, domain, path, secure, httpOnly, expires in ms or null), so a
+    // request made outside the page can carry exactly what the page's own would.
+    QVariantList cookieRecords(const QString& agentId) const;
     void deleteCookie(const QString& agentId, const QString& domain, const QString& name);
     static QString folderName(const QString& agentId);
+    // Takes the downloads the profiles' pages start; without it every one is cancelled.
+    std::function<void(QWebEngineDownloadRequest*)> onDownload;
 
   private:
     struct Entry;

@@ -13,7 +13,12 @@
 #include <QAuthenticator>
 #include <QBuffer>
 #include <QEventLoop>
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
 
@@ -54,6 +59,54 @@ NativeBrowserHost::NativeBrowserHost(BinaryMessenger* hostSide, QString profiles
       _channel(QString::fromLatin1(kChannelName), hostSide),
       _profiles(std::move(profilesRoot)) {
     _channel.setMethodCallHandler([this](MethodCall call) { return handle(std::move(call)); });
+    _profiles.onDownload = [this](QWebEngineDownloadRequest* item) { stageDownload(item); };
+}
+
+void NativeBrowserHost::stageDownload(QWebEngineDownloadRequest* item) {
+    const Browser* owner = nullptr;
+    for (const auto& [id, b] : _browsers)
+        if (b->page && b->page == item->page()) owner = b.get();
+    if (!owner) {
+        item->cancel();
+        return;
+    }
+    if (!_staging) {
+        _staging = std::make_unique<QTemporaryDir>();
+        QFile::setPermissions(_staging->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    if (!_staging->isValid()) {
+        item->cancel();
+        return;
+    }
+    const qint64 browserId = owner->id;
+    const QString name = QStringLiteral("dl-%1").arg(_nextDownload++);
+    item->setDownloadDirectory(_staging->path());
+    item->setDownloadFileName(name);
+    ++_pendingDownloads[browserId];
+    auto tooLarge = std::make_shared<bool>(false);
+    connect(item, &QWebEngineDownloadRequest::receivedBytesChanged, this, [item, tooLarge] {
+        if (item->receivedBytes() > limits::kDownloadMaxBytes && !*tooLarge) {
+            *tooLarge = true;
+            item->cancel();
+        }
+    });
+    connect(item, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, item, browserId, tooLarge] {
+        if (!item->isFinished()) return;
+        _pendingDownloads[browserId] = std::max(0, _pendingDownloads[browserId] - 1);
+        const QString path = item->downloadDirectory() + u'/' + item->downloadFileName();
+        QVariantMap record{{"fileName", item->suggestedFileName()},
+                           {"mimeType", item->mimeType()},
+                           {"url", item->url().toString()}};
+        if (item->state() == QWebEngineDownloadRequest::DownloadCompleted) {
+            record.insert("path", path);
+        } else {
+            QFile::remove(path);
+            record.insert("error", *tooLarge ? QStringLiteral("Downloaded file is too large to save.")
+                                             : QStringLiteral("Download failed: ") + item->interruptReasonString());
+        }
+        _finishedDownloads[browserId].append(record);
+    });
+    item->accept();
 }
 
 NativeBrowserHost::~NativeBrowserHost() {
@@ -281,12 +334,22 @@ QCoro::Task<QVariant> NativeBrowserHost::handle(MethodCall call) {
         const Browser* b = browser(call.arguments);
         co_return QVariant(_profiles.cookies(b ? b->agent : QString()));
     }
+    if (m == QLatin1String("visitCookieRecords")) {
+        const Browser* b = browser(call.arguments);
+        co_return QVariant(_profiles.cookieRecords(b ? b->agent : QString()));
+    }
     if (m == QLatin1String("deleteCookie")) {
         const Browser* b = args.size() > 2 ? browser(args.value(2)) : nullptr;
         _profiles.deleteCookie(b ? b->agent : QString(), args.value(0).toString(), args.value(1).toString());
         co_return QVariant();
     }
     if (m == QLatin1String("setBrowserKeyboardSuspended")) co_return QVariant();
+    if (m == QLatin1String("takeDownloads")) {
+        const Browser* b = browser(call.arguments);
+        if (!b) co_return QVariantMap{{"items", QVariantList()}, {"pending", 0}};
+        QVariantList items = std::exchange(_finishedDownloads[b->id], QVariantList());
+        co_return QVariantMap{{"items", items}, {"pending", _pendingDownloads[b->id]}};
+    }
 
     Browser* b = browser(first);
     if (!b) co_return QVariant();
@@ -352,6 +415,18 @@ QCoro::Task<QVariant> NativeBrowserHost::handle(MethodCall call) {
         buffer.open(QIODevice::WriteOnly);
         shot.save(&buffer, "PNG");
         co_return QVariant(QString::fromLatin1(png.toBase64()));
+    }
+    if (m == QLatin1String("printToPdf")) {
+        auto answer = std::make_shared<Completer<QByteArray>>();
+        QPointer<QWebEnginePage> page = b->page;
+        const auto gone = connect(page, &QObject::destroyed, this, [answer] { answer->complete(QByteArray()); });
+        page->printToPdf([answer](const QByteArray& pdf) { answer->complete(pdf); },
+                         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                                     QPageLayout::Millimeter));
+        const QByteArray pdf = co_await answer->future();
+        disconnect(gone);
+        if (pdf.isEmpty()) co_return QVariant();
+        co_return QVariant(QString::fromLatin1(pdf.toBase64()));
     }
     if (m == QLatin1String("setFileUploadPaths")) {
         QStringList paths;

@@ -16,6 +16,8 @@
 #include <map>
 #include <memory>
 
+class QTemporaryDir;
+class QWebEngineDownloadRequest;
 class QWebEngineView;
 class QAuthenticator;
 
@@ -51,6 +53,7 @@ class NativeBrowserHost : public QObject {
     void authenticate(Browser* b, const QUrl& url, QAuthenticator* auth, bool proxy,
                       const QString& proxyHost);
     void recordDialog(Browser* b, const QString& message);
+    void stageDownload(QWebEngineDownloadRequest* item);
 
     MethodChannel _channel;
     BrowserProfiles _profiles;
@@ -59,6 +62,12 @@ class NativeBrowserHost : public QObject {
     qint64 _nextBrowser = 1;
     qint64 _nextChallenge = 1;
     int _authWaits = 0;
+    // Downloads pages started: staged in a private folder, finished ones kept per browser until
+    // the driver takes them.
+    std::unique_ptr<QTemporaryDir> _staging;
+    std::map<qint64, QVariantList> _finishedDownloads;
+    std::map<qint64, int> _pendingDownloads;
+    qint64 _nextDownload = 1;
     LifetimeGuard _lifetime;
 };
 

@@ -89,6 +89,49 @@ QCoro::Task<QVariantMap> CefRuntimeManager::visitAllCookies(std::optional<qint64
     }
 }
 
+QCoro::Task<QVariantList> CefRuntimeManager::visitCookieRecords(std::optional<qint64> browserId) {
+    if (!_available) co_return QVariantList();
+    try {
+        const QVariant arg = browserId ? QVariant::fromValue(*browserId) : QVariant();
+        const QVariant answer = co_await withTimeout(
+            _manager.timers(), _manager.channel().invokeMethod(QStringLiteral("visitCookieRecords"), arg),
+            1200ms);
+        if (answer.typeId() != QMetaType::QVariantList) co_return QVariantList();
+        co_return answer.toList();
+    } catch (...) {
+        co_return QVariantList();
+    }
+}
+
+QCoro::Task<std::optional<QByteArray>> CefRuntimeManager::printToPdf(qint64 browserId) {
+    if (!_available) co_return std::nullopt;
+    try {
+        const QVariant arg = QVariant::fromValue(browserId);
+        const QVariant answer = co_await withTimeout(
+            _manager.timers(), _manager.channel().invokeMethod(QStringLiteral("printToPdf"), arg), 20000ms);
+        if (answer.typeId() != QMetaType::QString || answer.toString().isEmpty()) co_return std::nullopt;
+        const auto bytes = QByteArray::fromBase64Encoding(answer.toString().toLatin1(),
+                                                          QByteArray::AbortOnBase64DecodingErrors);
+        if (!bytes || !(*bytes).startsWith("%PDF-")) co_return std::nullopt;
+        co_return QByteArray(*bytes);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<QVariantMap> CefRuntimeManager::takeDownloads(qint64 browserId) {
+    if (!_available) co_return QVariantMap();
+    try {
+        const QVariant arg = QVariant::fromValue(browserId);
+        const QVariant answer = co_await withTimeout(
+            _manager.timers(), _manager.channel().invokeMethod(QStringLiteral("takeDownloads"), arg), 1200ms);
+        if (answer.typeId() != QMetaType::QVariantMap) co_return QVariantMap();
+        co_return answer.toMap();
+    } catch (...) {
+        co_return QVariantMap();
+    }
+}
+
 QCoro::Task<void> CefRuntimeManager::deleteCookie(QString domain, QString name,
                                                   std::optional<qint64> browserId) {
     if (!_available) co_return;

@@ -34,9 +34,16 @@ class CefRuntimeManager {
 
     // Domain -> (name -> value); empty when unavailable, late or malformed.
     QCoro::Task<QVariantMap> visitAllCookies(std::optional<qint64> browserId);
+    // The same cookies whole (see BrowserProfiles::cookieRecords); empty when unavailable or late.
+    QCoro::Task<QVariantList> visitCookieRecords(std::optional<qint64> browserId);
     QCoro::Task<void> deleteCookie(QString domain, QString name, std::optional<qint64> browserId);
     QCoro::Task<std::optional<QString>> captureNativeFramebufferBase64(qint64 browserId);
     QCoro::Task<bool> registerNativeFileUpload(qint64 browserId, QStringList paths);
+    // The downloads the browser's pages finished since the last call ("items": path, fileName,
+    // mimeType, url, or error) and how many still run ("pending"); empty when unavailable or late.
+    QCoro::Task<QVariantMap> takeDownloads(qint64 browserId);
+    // The page printed as PDF by the browser (text stays text); none when unavailable, failed or late.
+    QCoro::Task<std::optional<QByteArray>> printToPdf(qint64 browserId);
 
   private:
     QCoro::Task<bool> start();

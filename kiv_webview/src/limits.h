@@ -25,4 +25,7 @@ inline constexpr int kAuthPendingTotal = 16;
 inline constexpr int kScriptAnswerChars = 4 * 1024 * 1024;
 inline constexpr int kConsoleMessageChars = 16 * 1024;
 
+// A file a page downloads, staged in the host's private folder before the driver stores it.
+inline constexpr long long kDownloadMaxBytes = 2LL * 1024 * 1024 * 1024;
+
 }  // namespace tovik::kiv_webview::limits

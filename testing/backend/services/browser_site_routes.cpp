@@ -104,6 +104,8 @@ void registerBrowserSiteRoutes(Backend& backend) {
                 QStringLiteral("<p><a href=\"#item-%1\">Item %1</a> <button>Action %1</button></p>").arg(i);
         return page(html);
     });
+    // After the pages: a later route wins over the site folder's catch-all.
+    registerBrowserFilesRoutes(backend);
 }
 
 }  // namespace tovik::backend

@@ -146,5 +146,7 @@ QString stockStandInKey();
 // The agent browser's test site under "/browser-site/" (pages in browser_site/, hostile ones in
 // browser_site/hostile/), with a Basic sign-in, a slow page, redirects, failures and many elements.
 void registerBrowserSiteRoutes(Backend& backend);
+// Downloads, stalls, huge bodies, redirects and cookies of the test site (registered with it).
+void registerBrowserFilesRoutes(Backend& backend);
 
 }  // namespace tovik::backend

@@ -228,6 +228,22 @@ EncodedScreenshot encodeScreenshotForTransport(const BrowserViewportShot& shot) 
     return {shot.pngBytes, QStringLiteral("image/png")};
 }
 
+std::optional<BrowserViewportShot> decodeToFrame(const QByteArray& encoded) {
+    QImage image;
+    if (encoded.isEmpty() || !image.loadFromData(encoded)) return std::nullopt;
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    BrowserViewportShot shot;
+    shot.pngBytes = encoded;
+    shot.width = rgba.width();
+    shot.height = rgba.height();
+    QByteArray rows;
+    rows.reserve(qsizetype(rgba.width()) * rgba.height() * 4);
+    for (int y = 0; y < rgba.height(); ++y)
+        rows.append(reinterpret_cast<const char*>(rgba.constScanLine(y)), qsizetype(rgba.width()) * 4);
+    shot.rgbaBytes = rows;
+    return shot;
+}
+
 std::optional<QSize> pngSize(const QByteArray& png) {
     if (png.size() < 24 || !png.startsWith("\x89PNG\r\n\x1a\n") || png.mid(12, 4) != "IHDR") return std::nullopt;
     const auto u32 = [&](int at) {

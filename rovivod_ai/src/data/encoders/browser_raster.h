@@ -34,6 +34,9 @@ EncodedScreenshot encodeScreenshotForTransport(const BrowserViewportShot& shot);
 QByteArray encodeWebp(const BrowserViewportShot& shot, int quality = 75, int method = 6);
 // RGBA over white, 3 bytes a pixel.
 QByteArray rgbaToRgb(const QByteArray& rgba, qint64 pixels);
+// A PNG or JPEG decoded into a frame with raw RGBA rows (the encoded bytes kept as PNG bytes);
+// none when they do not decode.
+std::optional<BrowserViewportShot> decodeToFrame(const QByteArray& encoded);
 // The pixel size a PNG's header states, none for bytes that are not a PNG.
 std::optional<QSize> pngSize(const QByteArray& png);
 

@@ -14,6 +14,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <memory>
@@ -106,6 +107,39 @@ class BrowserService {
     virtual QCoro::Task<BrowserSelectTextResult> selectText(QString agentId, QString selector, QString text,
                                                             std::optional<qint64> startOffset,
                                                             std::optional<qint64> endOffset) = 0;
+
+    // The folder downloads and saved pages go to unless a caller names another.
+    virtual QString downloadsRoot() const = 0;
+    // ---- Files: downloads into the downloads folder, uploads into the page's file input.
+    // A URL is fetched over HTTP with the agent profile's cookies; a selector is resolved to what
+    // its element leads to (an address, inline data, or what a click on it downloads).
+    virtual QCoro::Task<BrowserDownloadFileResult> downloadFile(QString agentId, QString destination, QString fileName,
+                                                                QString selector, int timeoutMs, QString url) = 0;
+    virtual QCoro::Task<BrowserGetDownloadsResult> getDownloads(QString agentId, int limit) = 0;
+    virtual QCoro::Task<BrowserWaitForDownloadResult> waitForDownload(QString agentId, QString pathFragment,
+                                                                      QString nameFragment, int pollIntervalMs,
+                                                                      int timeoutMs) = 0;
+    virtual QCoro::Task<BrowserUploadMultipleFilesResult> uploadFiles(QString agentId, QStringList paths,
+                                                                      QString selector) = 0;
+
+    // ---- Browser state: cookies (values never leave), storage, console and failed requests.
+    virtual QCoro::Task<BrowserGetCookiesResult> getCookies(QString agentId, std::optional<QStringList> names,
+                                                            std::optional<QStringList> urls) = 0;
+    virtual QCoro::Task<BrowserClearCookiesResult> clearCookies(QString agentId, std::optional<QString> domain,
+                                                                std::optional<QString> name,
+                                                                std::optional<QString> path) = 0;
+    virtual QCoro::Task<BrowserGetStorageResult> getStorage(QString agentId, std::optional<QString> key,
+                                                            QString type) = 0;
+    virtual QCoro::Task<BrowserSetStorageResult> setStorage(QString agentId, QString key, QString type,
+                                                            QString value) = 0;
+    virtual QCoro::Task<BrowserGetConsoleLogsResult> getConsoleLogs(QString agentId, bool clear,
+                                                                    std::optional<QString> level, int limit) = 0;
+    virtual QCoro::Task<BrowserGetNetworkErrorsResult> getNetworkErrors(QString agentId, bool clear, int limit) = 0;
+
+    // ---- Captures: the visible page as an image, the page saved as PDF, PNG, HTML or text.
+    virtual QCoro::Task<BrowserScreenshotResult> screenshot(QString agentId) = 0;
+    virtual QCoro::Task<BrowserSavePageResult> savePage(QString agentId, QString format, bool fullPage,
+                                                        QString path) = 0;
 };
 
 // The time limit rule of the waits.
@@ -118,10 +152,14 @@ QString browserErrorText(const std::exception_ptr& error);
 // Puts plain text on the system clipboard; answers why it could not, or nothing.
 using BrowserClipboardWriter = std::function<QCoro::Task<std::optional<QString>>(QString text)>;
 
+// The folder downloads and saved pages go to (the user's downloads folder).
+using BrowserDownloadsRoot = std::function<QString()>;
+
 struct BrowserDriverFactory {
     static std::shared_ptr<BrowserService> create(std::shared_ptr<BrowserSecurityPolicy> policy,
                                                   std::shared_ptr<BrowserSessionManager> sessions,
-                                                  BrowserClipboardWriter clipboard = {});
+                                                  BrowserClipboardWriter clipboard = {},
+                                                  BrowserDownloadsRoot downloadsRoot = {});
 };
 
 }  // namespace tovik::rovivod_ai

@@ -93,6 +93,8 @@ class BrowserSessionManager {
     QCoro::Task<void> disposeSessionForAgent(QString agentId);
     void dispose();
     bool isDisposed() const { return _disposed; }
+    // The native runtime behind the tabs (cookies, captures, uploads bypass any one tab); may be null.
+    const std::shared_ptr<kiv_webview::CefRuntimeManager>& runtime() const { return _runtime; }
 
     // ---- Task contexts
     QString resolveTargetAgentId(const QString& explicitAgentId, const QString& runId) const;

@@ -96,7 +96,7 @@ const QStringList& browserToolNames() {
 void registerBrowserTools(AgentToolRegistry& registry, std::shared_ptr<BrowserService> driver) {
     const auto policy = std::make_shared<BrowserSecurityPolicy>();
     using Make = std::function<std::shared_ptr<AgentTool>()>;
-    const std::map<QString, Make> built = {
+    std::map<QString, Make> built = {
         {"browser_open", [&] { return makeBrowserOpenTool(driver); }},
         {"browser_get_page_info", [&] { return makeBrowserGetPageInfoTool(driver); }},
         {"browser_get_dom", [&] { return makeBrowserGetDomTool(driver); }},
@@ -135,6 +135,22 @@ void registerBrowserTools(AgentToolRegistry& registry, std::shared_ptr<BrowserSe
         {"browser_wait_for_navigation", [&] { return makeBrowserWaitForNavigationTool(driver); }},
         {"browser_wait_for_load_state", [&] { return makeBrowserWaitForLoadStateTool(driver); }},
     };
+    std::map<QString, Make> files = {
+        {"browser_screenshot", [&] { return makeBrowserScreenshotTool(driver); }},
+        {"browser_save_page", [&] { return makeBrowserSavePageTool(driver); }},
+        {"browser_download_file", [&] { return makeBrowserDownloadFileTool(driver, policy); }},
+        {"browser_get_downloads", [&] { return makeBrowserGetDownloadsTool(driver); }},
+        {"browser_wait_for_download", [&] { return makeBrowserWaitForDownloadTool(driver); }},
+        {"browser_upload_file", [&] { return makeBrowserUploadFileTool(driver); }},
+        {"browser_upload_multiple_files", [&] { return makeBrowserUploadMultipleFilesTool(driver); }},
+        {"browser_get_cookies", [&] { return makeBrowserGetCookiesTool(driver); }},
+        {"browser_clear_cookies", [&] { return makeBrowserClearCookiesTool(driver); }},
+        {"browser_get_storage", [&] { return makeBrowserGetStorageTool(driver); }},
+        {"browser_set_storage", [&] { return makeBrowserSetStorageTool(driver); }},
+        {"browser_get_console_logs", [&] { return makeBrowserGetConsoleLogsTool(driver); }},
+        {"browser_get_network_errors", [&] { return makeBrowserGetNetworkErrorsTool(driver); }},
+    };
+    built.merge(files);
     for (const QString& name : browserToolNames()) {
         // Without a browser behind the driver every tool answers that it is not available.
         const auto it = driver && driver->isAvailable() ? built.find(name) : built.end();

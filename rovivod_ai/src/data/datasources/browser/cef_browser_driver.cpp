@@ -72,15 +72,19 @@ QString browserErrorText(const std::exception_ptr& error) {
 
 std::shared_ptr<BrowserService> BrowserDriverFactory::create(std::shared_ptr<BrowserSecurityPolicy> policy,
                                                              std::shared_ptr<BrowserSessionManager> sessions,
-                                                             BrowserClipboardWriter clipboard) {
-    return std::make_shared<CefBrowserDriver>(std::move(policy), std::move(sessions), std::move(clipboard));
+                                                             BrowserClipboardWriter clipboard,
+                                                             BrowserDownloadsRoot downloadsRoot) {
+    return std::make_shared<CefBrowserDriver>(std::move(policy), std::move(sessions), std::move(clipboard),
+                                              std::move(downloadsRoot));
 }
 
 CefBrowserDriver::CefBrowserDriver(std::shared_ptr<BrowserSecurityPolicy> policy,
-                                   std::shared_ptr<BrowserSessionManager> sessions, BrowserClipboardWriter clipboard)
+                                   std::shared_ptr<BrowserSessionManager> sessions, BrowserClipboardWriter clipboard,
+                                   BrowserDownloadsRoot downloadsRoot)
     : _policy(policy ? std::move(policy) : std::make_shared<BrowserSecurityPolicy>()),
       _sessions(std::move(sessions)),
-      _clipboard(std::move(clipboard)) {}
+      _clipboard(std::move(clipboard)),
+      _downloadsRoot(std::move(downloadsRoot)) {}
 
 // ---- The bracket
 

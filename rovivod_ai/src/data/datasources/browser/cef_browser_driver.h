@@ -5,6 +5,7 @@
 #pragma once
 
 #include "rovivod_ai/src/domain/browser/browser_service.h"
+#include "rovivod_ai/src/domain/browser/browser_downloads.h"
 #include "rovivod_ai/src/domain/browser/browser_session_manager.h"
 
 #include <functional>
@@ -16,7 +17,7 @@ class CefBrowserDriver final : public BrowserService {
     using Tab = BrowserSessionManager::Tab;
 
     CefBrowserDriver(std::shared_ptr<BrowserSecurityPolicy> policy, std::shared_ptr<BrowserSessionManager> sessions,
-                     BrowserClipboardWriter clipboard = {});
+                     BrowserClipboardWriter clipboard = {}, BrowserDownloadsRoot downloadsRoot = {});
     bool isAvailable() const override { return _sessions != nullptr; }
 
     QCoro::Task<BrowserOpenResult> open(QString agentId, QString url) override;
@@ -76,6 +77,35 @@ class CefBrowserDriver final : public BrowserService {
     // other unit alone.
     static QStringList keystrokePieces(const QString& text);
 
+    // Files, browser state and captures (cef_browser_driver_files.cpp, cef_browser_driver_capture.cpp).
+    QCoro::Task<BrowserDownloadFileResult> downloadFile(QString agentId, QString destination, QString fileName,
+                                                        QString selector, int timeoutMs, QString url) override;
+    QCoro::Task<BrowserGetDownloadsResult> getDownloads(QString agentId, int limit) override;
+    QCoro::Task<BrowserWaitForDownloadResult> waitForDownload(QString agentId, QString pathFragment,
+                                                              QString nameFragment, int pollIntervalMs,
+                                                              int timeoutMs) override;
+    QCoro::Task<BrowserUploadMultipleFilesResult> uploadFiles(QString agentId, QStringList paths,
+                                                              QString selector) override;
+    QCoro::Task<BrowserGetCookiesResult> getCookies(QString agentId, std::optional<QStringList> names,
+                                                    std::optional<QStringList> urls) override;
+    QCoro::Task<BrowserClearCookiesResult> clearCookies(QString agentId, std::optional<QString> domain,
+                                                        std::optional<QString> name,
+                                                        std::optional<QString> path) override;
+    QCoro::Task<BrowserGetStorageResult> getStorage(QString agentId, std::optional<QString> key,
+                                                    QString type) override;
+    QCoro::Task<BrowserSetStorageResult> setStorage(QString agentId, QString key, QString type,
+                                                    QString value) override;
+    QCoro::Task<BrowserGetConsoleLogsResult> getConsoleLogs(QString agentId, bool clear, std::optional<QString> level,
+                                                            int limit) override;
+    QCoro::Task<BrowserGetNetworkErrorsResult> getNetworkErrors(QString agentId, bool clear, int limit) override;
+    QCoro::Task<BrowserScreenshotResult> screenshot(QString agentId) override;
+    QCoro::Task<BrowserSavePageResult> savePage(QString agentId, QString format, bool fullPage, QString path) override;
+
+    // The root of downloads and saved pages; the system's temporary folder when none is known.
+    QString downloadsRoot() const override;
+    // Limits of HTTP downloads (tests shorten them).
+    void setDownloadLimits(browser_downloads::Limits limits) { _downloadLimits = limits; }
+
   private:
     // How an action is guarded: the element is resolved first (`kind` and `options` of
     // resolveTargetScript), judged as `tool` would be (`submits`: Enter or a line break), and the
@@ -96,6 +126,24 @@ class CefBrowserDriver final : public BrowserService {
     QCoro::Task<Json> actOnPage(QString agent, QString label, std::optional<Guard> guard, Act act, QString failure,
                                 bool okOptional = false, bool keepOverlay = false);
     QCoro::Task<std::optional<QString>> resolveAndConfirm(Tab tab, QString agent, Guard guard, QString failure);
+    // What a selector's element leads to: bytes, or an address to fetch.
+    struct DownloadSource {
+        std::optional<QByteArray> bytes;
+        QString fileName;
+        QString mimeType;
+        QString url;
+        // A file the page's own download left in the private folder (moved, not copied).
+        QString stagedPath;
+    };
+    QCoro::Task<DownloadSource> resolveClickDownload(QString selector, Tab tab, int timeoutMs);
+    QCoro::Task<QList<QNetworkCookie>> cookiesFor(Tab tab);
+    QCoro::Task<std::optional<BrowserViewportShot>> captureScreenshotShot(Tab tab);
+    QCoro::Task<std::optional<BrowserViewportShot>> captureNativeShot(Tab tab);
+    QCoro::Task<std::optional<BrowserViewportShot>> captureViewportWithRetry(QString tabId, int attempts);
+    QCoro::Task<std::optional<BrowserViewportShot>> captureDomSnapshot(Tab tab, qint64 maxHeight);
+    QCoro::Task<QList<BrowserViewportShot>> capturePageFrames(Tab tab, bool fullPage);
+    QCoro::Task<BrowserSavePageResult> savePageIn(Tab tab, QString format, bool fullPage, QString path);
+
     // The page operation steps: bracket, one script, "ok" false fails with its "error" or `failure`.
     QCoro::Task<Json> pageOperation(QString agentId, QString label, QString script, QString failure);
     // Polls the condition script every 200 ms on the tab the wait began with.
@@ -112,6 +160,8 @@ class CefBrowserDriver final : public BrowserService {
     std::shared_ptr<BrowserSecurityPolicy> _policy;
     std::shared_ptr<BrowserSessionManager> _sessions;
     BrowserClipboardWriter _clipboard;
+    BrowserDownloadsRoot _downloadsRoot;
+    browser_downloads::Limits _downloadLimits;
 };
 
 }  // namespace tovik::rovivod_ai

@@ -39,7 +39,7 @@ struct Patterns {
     Regex wrapperClose{QStringLiteral("</untrusted_web_content>"), QStringLiteral("gi")};
     Regex wrapperOpen{QStringLiteral("<untrusted_web_content"), QStringLiteral("gi")};
     Regex sensitiveKey{QStringLiteral("(password|passwd|secret|private[_-]?key|access[_-]?token|refresh[_-]?token|"
-                                      "auth[_-]?token|session[_-]?secret)"),
+                                      "auth[_-]?token|session[_-]?secret|token|jwt|api[_-]?key|credential|bearer)"),
                        QStringLiteral("i")};
 };
 
@@ -52,7 +52,9 @@ const QSet<QString>& blockedExtensions() {
     static const QSet<QString> set = {
         ".exe", ".msi", ".bat", ".cmd", ".com", ".scr", ".pif", ".vbs", ".vbe", ".js", ".jse",
         ".wsf", ".wsh", ".ps1", ".psm1", ".reg", ".hta", ".cpl", ".jar", ".dmg", ".pkg", ".mpkg",
-        ".app", ".command", ".sh", ".bash", ".zsh", ".deb", ".rpm", ".apk", ".ipa", ".crx"};
+        ".app", ".command", ".sh", ".bash", ".zsh", ".deb", ".rpm", ".apk", ".ipa", ".crx",
+        // Linux launchers and self-running archives
+        ".desktop", ".appimage", ".run"};
     return set;
 }
 

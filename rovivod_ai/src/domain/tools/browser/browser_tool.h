@@ -133,6 +133,22 @@ std::shared_ptr<AgentTool> makeBrowserCheckTool(std::shared_ptr<BrowserService> 
 std::shared_ptr<AgentTool> makeBrowserUncheckTool(std::shared_ptr<BrowserService> driver);
 std::shared_ptr<AgentTool> makeBrowserSelectOptionTool(std::shared_ptr<BrowserService> driver);
 
+// Captures, downloads, uploads and browser state.
+std::shared_ptr<AgentTool> makeBrowserScreenshotTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserSavePageTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserDownloadFileTool(std::shared_ptr<BrowserService> driver,
+                                                       std::shared_ptr<BrowserSecurityPolicy> policy);
+std::shared_ptr<AgentTool> makeBrowserGetDownloadsTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserWaitForDownloadTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserUploadFileTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserUploadMultipleFilesTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserGetCookiesTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserClearCookiesTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserGetStorageTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserSetStorageTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserGetConsoleLogsTool(std::shared_ptr<BrowserService> driver);
+std::shared_ptr<AgentTool> makeBrowserGetNetworkErrorsTool(std::shared_ptr<BrowserService> driver);
+
 // The tab list of the tab tools: "* " marks the active tab.
 QString browserTabListText(const BrowserTabManagerResult& result);
 // The message and success of browser_open.

@@ -1,0 +1,239 @@
+// The browser-state tools: cookies (names and domains only), web storage, console messages and
+// failed requests of the agent's active tab.
+#include "rovivod_ai/src/domain/tools/browser/browser_tool.h"
+
+#include "platform/regex/regex.h"
+
+namespace tovik::rovivod_ai {
+
+namespace {
+
+std::optional<QString> noneIfEmpty(const QString& text) {
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+// A list gives its non-empty trimmed texts; a string is split at runs of commas and white space.
+std::optional<QStringList> cookieList(const Json& args, browser_args::Keys keys) {
+    const Json* v = browser_args::pick(args, keys);
+    if (!v) return std::nullopt;
+    QStringList out;
+    if (v->is_array()) {
+        for (const Json& item : *v) {
+            const QString t = (item.is_string() ? json::toQString(item.get_ref<const std::string&>())
+                                                : json::toQString(json::dump(item)))
+                                  .trimmed();
+            if (!t.isEmpty() && !item.is_null()) out.append(t);
+        }
+        return out;
+    }
+    if (!v->is_string()) return std::nullopt;
+    const QString s = json::toQString(v->get_ref<const std::string&>());
+    if (s.trimmed().isEmpty()) return std::nullopt;
+    static const Regex separators(QStringLiteral("[,\\s]+"));
+    for (const QString& piece : separators.split(s))
+        if (!piece.isEmpty()) out.append(piece);
+    return out;
+}
+
+QString orPlace(const QString& url, const char* fallback) {
+    return url.isEmpty() ? QString::fromUtf8(fallback) : url;
+}
+
+class BrowserGetCookiesTool final : public BrowserTool {
+  public:
+    explicit BrowserGetCookiesTool(std::shared_ptr<BrowserService> d) : BrowserTool("browser_get_cookies", std::move(d)) {}
+    QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
+        const auto urls = cookieList(args, {"urls", "url"});
+        const auto names = cookieList(args, {"names", "name"});
+        try {
+            auto reading = _driver->getCookies(agentId, names, urls);
+            const BrowserGetCookiesResult r = co_await reading;
+            if (r.cookies.isEmpty())
+                co_return AgentToolResult::ok(QStringLiteral("No cookies found for ") + orPlace(r.url, "current context") +
+                                                  u'.',
+                                              r.toJson());
+            QStringList shown;
+            for (int i = 0; i < std::min<qsizetype>(10, r.cookies.size()); ++i) shown.append(r.cookies[i].name);
+            co_return AgentToolResult::ok(QStringLiteral("Found %1 cookies for ").arg(r.count) + r.url +
+                                              QStringLiteral(": [") + shown.join(QStringLiteral(", ")) +
+                                              (r.count > 10 ? QStringLiteral(", ...") : QString()) + u']',
+                                          r.toJson());
+        } catch (...) {
+            const QString e = browserErrorText(std::current_exception());
+            co_return failed(QStringLiteral("Failed to retrieve cookies: ") + e, e);
+        }
+    }
+};
+
+class BrowserClearCookiesTool final : public BrowserTool {
+  public:
+    explicit BrowserClearCookiesTool(std::shared_ptr<BrowserService> d)
+        : BrowserTool("browser_clear_cookies", std::move(d)) {}
+    // Clearing every cookie signs the agent's browser out of every site: the user confirms it.
+    bool requiresApproval() const override { return true; }
+    bool confirmThisCall(const ToolArguments& args) const override { return clearsAll(args); }
+    QString confirmTitle(const ToolArguments&) const override {
+        return QStringLiteral("Clear all cookies of the agent's browser?");
+    }
+    QString confirmDetail(const ToolArguments&) const override {
+        return QStringLiteral("The agent's browser will be signed out of every site it is signed in to.");
+    }
+    QString confirmCategory(const ToolArguments&) const override { return QStringLiteral("Cookies"); }
+
+    QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
+        const auto name = noneIfEmpty(browser_args::text(args, {"name", "cookie_name"}));
+        const auto domain = noneIfEmpty(browser_args::text(args, {"domain"}));
+        const auto path = noneIfEmpty(browser_args::text(args, {"path"}));
+        try {
+            auto clearing = _driver->clearCookies(agentId, domain, name, path);
+            const BrowserClearCookiesResult r = co_await clearing;
+            QString message;
+            if (!r.name && !r.domain)
+                message = QStringLiteral("Cleared all cookies (%1 cookies) for the browser context.").arg(r.count);
+            else if (!r.name)
+                message = QStringLiteral("Cleared %1 cookies for domain ").arg(r.count) + quotedText(*r.domain) + u'.';
+            else
+                message = QStringLiteral("Cleared cookie ") + quotedText(*r.name) + QStringLiteral(" for ") + r.url + u'.';
+            co_return AgentToolResult::ok(message, r.toJson());
+        } catch (...) {
+            const QString e = browserErrorText(std::current_exception());
+            co_return failed(QStringLiteral("Failed to clear cookies: ") + e, e);
+        }
+    }
+
+  private:
+    static bool clearsAll(const ToolArguments& args) {
+        return browser_args::text(args, {"name", "cookie_name"}).isEmpty() && browser_args::text(args, {"domain"}).isEmpty();
+    }
+};
+
+class BrowserGetStorageTool final : public BrowserTool {
+  public:
+    explicit BrowserGetStorageTool(std::shared_ptr<BrowserService> d) : BrowserTool("browser_get_storage", std::move(d)) {}
+    QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
+        const QString type = browser_args::text(args, {"type", "storage_type"}, QStringLiteral("local"));
+        const auto key = noneIfEmpty(browser_args::text(args, {"key"}));
+        const Json echo{{"type", json::toStdString(type)}, {"key", key ? Json(json::toStdString(*key)) : Json(nullptr)}};
+        try {
+            auto reading = _driver->getStorage(agentId, key, type);
+            const BrowserGetStorageResult r = co_await reading;
+            QString message;
+            if (!key)
+                message = QStringLiteral("Read ") + r.type + QStringLiteral("Storage (%1 keys) on ").arg(r.count) + r.url + u'.';
+            else if (!r.value)
+                message = QStringLiteral("Key ") + quotedText(*key) + QStringLiteral(" not found in ") + r.type +
+                          QStringLiteral("Storage.");
+            else
+                message = QStringLiteral("Read ") + r.type + QStringLiteral("Storage[") + quotedText(*key) +
+                          QStringLiteral("]: ") + pageText(*r.value);
+            co_return AgentToolResult::ok(message, r.toJson());
+        } catch (...) {
+            const QString e = browserErrorText(std::current_exception());
+            co_return failed(QStringLiteral("Failed to read storage: ") + e, e, echo);
+        }
+    }
+};
+
+class BrowserSetStorageTool final : public BrowserTool {
+  public:
+    explicit BrowserSetStorageTool(std::shared_ptr<BrowserService> d) : BrowserTool("browser_set_storage", std::move(d)) {}
+    QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
+        const QString key = browser_args::text(args, {"key"});
+        const QString value = browser_args::text(args, {"value"}, QString(), false);
+        const QString type = browser_args::text(args, {"type", "storage_type"}, QStringLiteral("local"));
+        if (key.isEmpty())
+            co_return failed(QStringLiteral("Missing required argument: ") + quotedText("key") + u'.',
+                             QStringLiteral("key is required"));
+        const Json echo{{"key", json::toStdString(key)}, {"type", json::toStdString(type)}};
+        try {
+            auto writing = _driver->setStorage(agentId, key, type, value);
+            const BrowserSetStorageResult r = co_await writing;
+            co_return AgentToolResult::ok(QStringLiteral("Updated ") + r.type + QStringLiteral("Storage[") +
+                                              quotedText(r.key) + QStringLiteral("] on ") + r.url + u'.',
+                                          r.toJson());
+        } catch (...) {
+            const QString e = browserErrorText(std::current_exception());
+            co_return failed(QStringLiteral("Failed to update storage: ") + e, e, echo);
+        }
+    }
+};
+
+class BrowserGetConsoleLogsTool final : public BrowserTool {
+  public:
+    explicit BrowserGetConsoleLogsTool(std::shared_ptr<BrowserService> d)
+        : BrowserTool("browser_get_console_logs", std::move(d)) {}
+    QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
+        const auto level = noneIfEmpty(browser_args::text(args, {"level", "type"}));
+        const qint64 limit = browser_args::number(args, {"limit"}, 50);
+        const bool clear = browser_args::strictBool(args, {"clear"}, false);
+        const Json echo{{"level", level ? Json(json::toStdString(*level)) : Json(nullptr)}, {"limit", limit}};
+        try {
+            auto reading = _driver->getConsoleLogs(agentId, clear, level, int(std::clamp<qint64>(limit, INT_MIN, INT_MAX)));
+            const BrowserGetConsoleLogsResult r = co_await reading;
+            if (r.logs.isEmpty())
+                co_return AgentToolResult::ok(
+                    QStringLiteral("No console messages recorded for ") + orPlace(r.url, "current session") + u'.', r.toJson());
+            QStringList shown;
+            for (int i = 0; i < std::min<qsizetype>(5, r.logs.size()); ++i)
+                shown.append(u'[' + r.logs[i].type.toUpper() + QStringLiteral("] ") + r.logs[i].text);
+            co_return AgentToolResult::ok(QStringLiteral("Retrieved %1 console messages (").arg(r.count) + r.url +
+                                              QStringLiteral("): ") + pageText(shown.join(QStringLiteral(" | "))) +
+                                              (r.count > 5 ? QStringLiteral(" ...") : QString()),
+                                          r.toJson());
+        } catch (...) {
+            const QString e = browserErrorText(std::current_exception());
+            co_return failed(QStringLiteral("Failed to retrieve console logs: ") + e, e, echo);
+        }
+    }
+};
+
+class BrowserGetNetworkErrorsTool final : public BrowserTool {
+  public:
+    explicit BrowserGetNetworkErrorsTool(std::shared_ptr<BrowserService> d)
+        : BrowserTool("browser_get_network_errors", std::move(d)) {}
+    QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
+        const qint64 limit = browser_args::number(args, {"limit"}, 50);
+        const bool clear = browser_args::strictBool(args, {"clear"}, false);
+        const Json echo{{"limit", limit}};
+        try {
+            auto reading = _driver->getNetworkErrors(agentId, clear, int(std::clamp<qint64>(limit, INT_MIN, INT_MAX)));
+            const BrowserGetNetworkErrorsResult r = co_await reading;
+            if (r.errors.isEmpty())
+                co_return AgentToolResult::ok(
+                    QStringLiteral("No network errors recorded for ") + orPlace(r.url, "current session") + u'.', r.toJson());
+            QStringList shown;
+            for (int i = 0; i < std::min<qsizetype>(5, r.errors.size()); ++i)
+                shown.append(r.errors[i].method + u' ' + r.errors[i].url + QStringLiteral(" (") + r.errors[i].errorText + u')');
+            co_return AgentToolResult::ok(QStringLiteral("Found %1 network error(s) (").arg(r.count) + r.url +
+                                              QStringLiteral("): ") + pageText(shown.join(QStringLiteral(" | "))) +
+                                              (r.count > 5 ? QStringLiteral(" ...") : QString()),
+                                          r.toJson());
+        } catch (...) {
+            const QString e = browserErrorText(std::current_exception());
+            co_return failed(QStringLiteral("Failed to retrieve network errors: ") + e, e, echo);
+        }
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<AgentTool> makeBrowserGetCookiesTool(std::shared_ptr<BrowserService> d) {
+    return std::make_shared<BrowserGetCookiesTool>(std::move(d));
+}
+std::shared_ptr<AgentTool> makeBrowserClearCookiesTool(std::shared_ptr<BrowserService> d) {
+    return std::make_shared<BrowserClearCookiesTool>(std::move(d));
+}
+std::shared_ptr<AgentTool> makeBrowserGetStorageTool(std::shared_ptr<BrowserService> d) {
+    return std::make_shared<BrowserGetStorageTool>(std::move(d));
+}
+std::shared_ptr<AgentTool> makeBrowserSetStorageTool(std::shared_ptr<BrowserService> d) {
+    return std::make_shared<BrowserSetStorageTool>(std::move(d));
+}
+std::shared_ptr<AgentTool> makeBrowserGetConsoleLogsTool(std::shared_ptr<BrowserService> d) {
+    return std::make_shared<BrowserGetConsoleLogsTool>(std::move(d));
+}
+std::shared_ptr<AgentTool> makeBrowserGetNetworkErrorsTool(std::shared_ptr<BrowserService> d) {
+    return std::make_shared<BrowserGetNetworkErrorsTool>(std::move(d));
+}
+
+}  // namespace tovik::rovivod_ai

@@ -1,0 +1,161 @@
+// The upload tools. A file goes into a page only from a folder the user granted for reading: each
+// call names the folder of every file (symbolic links followed) as a read target, so it passes the
+// grant stores and cards like the file tools; relative paths, devices and the private folders (keys,
+// keyrings, browser profiles, shell start files, this application's data) are refused outright.
+#include "rovivod_ai/src/domain/tools/browser/browser_tool.h"
+
+#include "rovivod_ai/src/domain/grants/folder_path.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tovik::rovivod_ai {
+
+namespace {
+
+// Browser profiles hold other sites' cookies and saved passwords.
+bool isBrowserProfile(const QString& path) {
+    const auto home = FolderPath::homeText();
+    if (!home) return false;
+    for (const char* place : {".mozilla", ".config/google-chrome", ".config/chromium", ".config/BraveSoftware",
+                              ".config/microsoft-edge", ".config/vivaldi", ".config/opera", "snap/firefox",
+                              ".var/app/org.mozilla.firefox", ".var/app/com.google.Chrome"})
+        if (FolderPath::covers(FolderPath::join(*home, QString::fromLatin1(place)), path)) return true;
+    return false;
+}
+
+// The file's real place, links resolved (the path itself when it does not exist).
+QString realPath(const QString& path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+}
+
+std::optional<QString> uploadRefusal(const QStringList& paths) {
+    for (const QString& p : paths) {
+        if (!QDir::isAbsolutePath(p)) return QStringLiteral("File path must be absolute: ") + p;
+        const QString real = realPath(p);
+        for (const QString& place : {QDir::cleanPath(p), real})
+            if (FolderPath::isBlockedRoot(place) || isBrowserProfile(place))
+                return QStringLiteral("Refusing to upload a file from a restricted folder: ") + p;
+        const QFileInfo info(real);
+        if (info.exists() && !info.isFile()) return QStringLiteral("Not a regular file: ") + p;
+    }
+    return std::nullopt;
+}
+
+QList<FolderApproval> uploadTargets(const QStringList& paths) {
+    QList<FolderApproval> out;
+    for (const QString& p : paths) {
+        if (!QDir::isAbsolutePath(p)) continue;
+        const FolderApproval a{FolderAccess::read, QFileInfo(realPath(p)).path()};
+        if (!out.contains(a)) out.append(a);
+    }
+    return out;
+}
+
+// A list gives its non-empty trimmed texts; a string is split at commas; anything else is empty.
+QStringList pathList(const Json& args) {
+    const Json* v = browser_args::pick(args, {"paths", "files", "file_paths"});
+    QStringList out;
+    if (!v) return out;
+    if (v->is_array()) {
+        for (const Json& item : *v) {
+            if (item.is_null()) continue;
+            const QString t = (item.is_string() ? json::toQString(item.get_ref<const std::string&>())
+                                                : json::toQString(json::dump(item)))
+                                  .trimmed();
+            if (!t.isEmpty()) out.append(t);
+        }
+    } else if (v->is_string()) {
+        for (const QString& piece : json::toQString(v->get_ref<const std::string&>()).split(u','))
+            if (!piece.trimmed().isEmpty()) out.append(piece.trimmed());
+    }
+    return out;
+}
+
+class UploadTool : public BrowserTool {
+  public:
+    using BrowserTool::BrowserTool;
+    bool requiresApproval() const override { return true; }
+    std::optional<QString> refusal(const ToolArguments& args) const override { return uploadRefusal(paths(args)); }
+    QList<FolderApproval> approvalTargets(const ToolArguments& args) const override { return uploadTargets(paths(args)); }
+    QString deniedMessage() const override { return QStringLiteral("The user did not allow uploading these files."); }
+
+  protected:
+    virtual QStringList paths(const ToolArguments& args) const = 0;
+};
+
+class BrowserUploadFileTool final : public UploadTool {
+  public:
+    explicit BrowserUploadFileTool(std::shared_ptr<BrowserService> d) : UploadTool("browser_upload_file", std::move(d)) {}
+    QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
+        const QString path = browser_args::text(args, {"path", "file", "file_path", "filePath"});
+        const QString selector = browser_args::text(args, {"selector", "element"});
+        if (path.isEmpty())
+            co_return failed(QStringLiteral("path must be provided with a file path to upload."),
+                             QStringLiteral("file path is required"));
+        const Json echo{{"file_path", json::toStdString(path)}, {"selector", json::toStdString(selector)}};
+        if (const auto refused = uploadRefusal({path})) co_return failed(*refused, *refused, echo);
+        try {
+            auto uploading = _driver->uploadFiles(agentId, {path}, selector);
+            const BrowserUploadMultipleFilesResult m = co_await uploading;
+            const BrowserUploadFileResult r{m.fileNames.value(0), m.filePaths.value(0), m.selector, m.url, m.title};
+            co_return AgentToolResult::ok(QStringLiteral("Uploaded ") + quotedText(r.fileName) + QStringLiteral(" into ") +
+                                              quotedText(r.selector) + QStringLiteral(" on ") + r.url +
+                                              QStringLiteral(" (") + quotedText(pageText(r.title)) + u')',
+                                          r.toJson());
+        } catch (...) {
+            const QString e = browserErrorText(std::current_exception());
+            co_return failed(QStringLiteral("Failed to upload file: ") + e, e, echo);
+        }
+    }
+
+  protected:
+    QStringList paths(const ToolArguments& args) const override {
+        const QString p = browser_args::text(args, {"path", "file", "file_path", "filePath"});
+        return p.isEmpty() ? QStringList() : QStringList{p};
+    }
+};
+
+class BrowserUploadMultipleFilesTool final : public UploadTool {
+  public:
+    explicit BrowserUploadMultipleFilesTool(std::shared_ptr<BrowserService> d)
+        : UploadTool("browser_upload_multiple_files", std::move(d)) {}
+    QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
+        const QStringList list = pathList(args);
+        const QString selector = browser_args::text(args, {"selector", "element"});
+        if (list.isEmpty())
+            co_return failed(QStringLiteral("paths or files must be provided with at least one file path to upload."),
+                             QStringLiteral("paths or files list is required"));
+        Json files = Json::array();
+        for (const QString& p : list) files.push_back(json::toStdString(p));
+        const Json echo{{"file_paths", files}, {"selector", json::toStdString(selector)}};
+        if (const auto refused = uploadRefusal(list)) co_return failed(*refused, *refused, echo);
+        try {
+            auto uploading = _driver->uploadFiles(agentId, list, selector);
+            const BrowserUploadMultipleFilesResult r = co_await uploading;
+            co_return AgentToolResult::ok(QStringLiteral("Uploaded %1 file(s) [").arg(r.uploadedCount) +
+                                              r.fileNames.join(QStringLiteral(", ")) + QStringLiteral("] into ") +
+                                              quotedText(r.selector) + QStringLiteral(" on ") + r.url + QStringLiteral(" (") +
+                                              quotedText(pageText(r.title)) + u')',
+                                          r.toJson());
+        } catch (...) {
+            const QString e = browserErrorText(std::current_exception());
+            co_return failed(QStringLiteral("Failed to upload files: ") + e, e, echo);
+        }
+    }
+
+  protected:
+    QStringList paths(const ToolArguments& args) const override { return pathList(args); }
+};
+
+}  // namespace
+
+std::shared_ptr<AgentTool> makeBrowserUploadFileTool(std::shared_ptr<BrowserService> d) {
+    return std::make_shared<BrowserUploadFileTool>(std::move(d));
+}
+std::shared_ptr<AgentTool> makeBrowserUploadMultipleFilesTool(std::shared_ptr<BrowserService> d) {
+    return std::make_shared<BrowserUploadMultipleFilesTool>(std::move(d));
+}
+
+}  // namespace tovik::rovivod_ai

@@ -1,0 +1,226 @@
+// Files end to end on Qt WebEngine against the stand-in's test site: downloads by address, by link,
+// from inline data and from a page's own blob, uploads into a real file input, the page saved as
+// PDF, PNG, HTML and text, a screenshot, and cookies a page set. With TOVIK_SHOTS_DIR set the saved
+// page pictures are copied there.
+#include "rovivod_ai/src/domain/browser/browser_service.h"
+#include "rovivod_ai/src/domain/browser/browser_session_manager.h"
+#include "rovivod_ai/src/domain/browser/browser_tools.h"
+#include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
+
+#include "kiv_webview/native/browser_profiles.h"
+#include "kiv_webview/native/native_browser_host.h"
+#include "kiv_webview/src/cef_runtime_manager.h"
+
+#include "platform/channels/in_process_messenger.h"
+#include "platform/webengine/preview_scheme.h"
+#include "testing/backend/backend.h"
+#include "testing/backend/services/default_routes.h"
+#include "testing/helpers/event_loop.h"
+#include "ui_kit/webview/web_engine_setup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tovik;
+using namespace tovik::rovivod_ai;
+using namespace tovik::kiv_webview;
+using tovik::test::runSync;
+
+namespace {
+
+const bool kPrepared = [] {
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    flags += " --host-resolver-rules=\"MAP *.tovik.test 127.0.0.1\"";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+    tovik::ui::prepareWebEngine();
+    tovik::webengine::registerPreviewScheme();
+    tovik::kiv_webview::registerCallbackScheme();
+    return true;
+}();
+
+QString run(const QString& tool, const QStringList& args, int* code = nullptr) {
+    if (QStandardPaths::findExecutable(tool).isEmpty()) return QStringLiteral("<missing>");
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(tool, args);
+    p.waitForFinished(30000);
+    if (code) *code = p.exitCode();
+    return QString::fromUtf8(p.readAll());
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void keepShot(const QString& path, const QString& name) {
+    const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    QFile::remove(dir + u'/' + name);
+    QFile::copy(path, dir + u'/' + name);
+}
+
+class BrowserFilesNativeTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(kPrepared);
+        backend = new backend::Backend();
+        backend::registerBrowserSiteRoutes(*backend);
+        port = backend->startInThread();
+    }
+    static void TearDownTestSuite() {
+        delete backend;
+        backend = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_GT(port, 0);
+        registerBrowserTools(registry, driver);
+    }
+    void TearDown() override { sessions->dispose(); }
+    QString local(const QString& path) const {
+        return QStringLiteral("http://127.0.0.1:%1/browser-site/%2").arg(port).arg(path);
+    }
+    QString site(const QString& host, const QString& path) const {
+        return QStringLiteral("http://%1.tovik.test:%2/browser-site/%3").arg(host).arg(port).arg(path);
+    }
+    AgentToolResult call(const QString& name, const Json& args) {
+        return runSync(registry.lookup(name)->execute(args, "agent-1", "run-1"), std::chrono::seconds(60));
+    }
+
+    static inline backend::Backend* backend = nullptr;
+    static inline quint16 port = 0;
+    QTemporaryDir profiles, downloads;
+    InProcessMessenger messenger;
+    NativeBrowserHost native{messenger.hostSide(), profiles.path()};
+    WebviewManager web{MethodChannel(QString::fromLatin1(kChannelName), messenger.appSide()), systemTimerSource()};
+    std::shared_ptr<CefRuntimeManager> runtime = std::make_shared<CefRuntimeManager>(web);
+    std::shared_ptr<BrowserSessionManager> sessions = std::make_shared<BrowserSessionManager>(runtime);
+    std::shared_ptr<BrowserService> driver =
+        BrowserDriverFactory::create(nullptr, sessions, {}, [this] { return downloads.path(); });
+    AgentToolRegistry registry;
+};
+
+}  // namespace
+
+TEST_F(BrowserFilesNativeTest, DownloadsByAddressLinkInlineDataAndThePagesOwnBlob) {
+    ASSERT_TRUE(call("browser_open", {{"url", json::toStdString(local("downloads.html"))}}).success);
+
+    const auto byUrl = call("browser_download_file", {{"url", json::toStdString(local("files/report"))}});
+    ASSERT_TRUE(byUrl.success) << byUrl.message.toStdString();
+    EXPECT_EQ(byUrl.data["file_name"], "report.pdf");
+    EXPECT_TRUE(readAll(downloads.filePath("report.pdf")).startsWith("%PDF-1.4"));
+
+    const struct {
+        const char* selector;
+        const char* name;
+        QByteArray starts;
+    } links[] = {
+        {"#report", "q3-report.pdf", "%PDF-1.4"},
+        {"#inline", "table.csv", "month,total\njuly,42\n"},
+        {"#blob", "notes.txt", "notes of the quarter\n"},
+    };
+    for (const auto& l : links) {
+        const auto r = call("browser_download_file", {{"selector", l.selector}, {"timeout_ms", 8000}});
+        ASSERT_TRUE(r.success) << l.selector << ": " << r.message.toStdString();
+        EXPECT_EQ(r.data["file_name"], l.name);
+        EXPECT_TRUE(readAll(downloads.filePath(QString::fromLatin1(l.name))).startsWith(l.starts)) << l.selector;
+    }
+    const auto nothing = call("browser_download_file", {{"selector", "#nothing"}, {"timeout_ms", 20000}});
+    EXPECT_EQ(nothing.message, "Failed to download file: Bad state: Click did not start a file download.");
+
+    const auto listed = call("browser_get_downloads", Json::object());
+    EXPECT_TRUE(listed.message.startsWith("Found 4 download(s):\n- \"notes.txt\"")) << listed.message.toStdString();
+    EXPECT_EQ(QDir(downloads.path()).entryList(QDir::Files).size(), 4);
+    for (const QString& f : QDir(downloads.path()).entryList(QDir::Files))
+        EXPECT_FALSE(QFileInfo(downloads.filePath(f)).isExecutable()) << f.toStdString();
+}
+
+TEST_F(BrowserFilesNativeTest, TheSavedPageIsAReadablePdfAStitchedPngHtmlAndText) {
+    ASSERT_TRUE(call("browser_open", {{"url", json::toStdString(local("downloads.html"))}}).success);
+
+    const auto pdf = call("browser_save_page", {{"format", "pdf"}});
+    ASSERT_TRUE(pdf.success) << pdf.message.toStdString();
+    const QString pdfPath = json::toQString(pdf.data["file_path"].get<std::string>());
+    EXPECT_TRUE(pdfPath.startsWith(downloads.path()));
+    int code = -1;
+    const QString checked = run("qpdf", {"--check", pdfPath}, &code);
+    if (checked != "<missing>") EXPECT_EQ(code, 0) << checked.toStdString();
+    const QString text = run("pdftotext", {pdfPath, "-"});
+    if (text != "<missing>") EXPECT_TRUE(text.contains("Quarterly reports")) << "printed text stays text";
+
+    // Three viewports high: three frames stacked into one PNG.
+    const auto png = call("browser_save_page", {{"format", "png"}, {"path", "shot"}});
+    ASSERT_TRUE(png.success) << png.message.toStdString();
+    EXPECT_EQ(png.data["file_path"], json::toStdString(downloads.filePath("shot")));
+    QImage stitched;
+    ASSERT_TRUE(stitched.load(downloads.filePath("shot"), "PNG"));
+    EXPECT_GT(stitched.height(), 2 * stitched.width() * 700 / 1280) << stitched.width() << "x" << stitched.height();
+    const QString pngChecked = run("pngcheck", {downloads.filePath("shot")}, &code);
+    if (pngChecked != "<missing>") EXPECT_EQ(code, 0) << pngChecked.toStdString();
+    keepShot(downloads.filePath("shot"), "saved-full-page.png");
+
+    // The same name again: the first file stays.
+    const auto again = call("browser_save_page", {{"format", "png"}, {"path", "shot"}, {"full_page", false}});
+    EXPECT_EQ(again.data["file_name"], "shot (1)");
+
+    const auto html = call("browser_save_page", Json::object());
+    ASSERT_TRUE(html.success) << html.message.toStdString();
+    EXPECT_TRUE(readAll(json::toQString(html.data["file_path"].get<std::string>())).contains("<h1>Quarterly reports</h1>"));
+    const auto txt = call("browser_save_page", {{"format", " Text "}});
+    EXPECT_EQ(txt.data["format"], "text");
+    EXPECT_TRUE(readAll(json::toQString(txt.data["file_path"].get<std::string>())).contains("Figures of the quarter."));
+    EXPECT_EQ(call("browser_save_page", {{"format", "docx"}}).message,
+              "Failed to save page: Bad state: Format \"docx\" is not available in the in-app browser.");
+
+    const auto shot = call("browser_screenshot", Json::object());
+    ASSERT_TRUE(shot.success) << shot.message.toStdString();
+    EXPECT_GT(shot.data["width"].get<qint64>(), 100);
+    const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(shot.data["screenshotBase64"].get<std::string>()));
+    QImage decoded;
+    EXPECT_TRUE(decoded.loadFromData(bytes));
+    EXPECT_EQ(decoded.width(), shot.data["width"].get<qint64>()) << "the size is the image's own";
+}
+
+TEST_F(BrowserFilesNativeTest, UploadsReachTheFileInputAndHostilePagesGetNothing) {
+    ASSERT_TRUE(call("browser_open", {{"url", json::toStdString(local("downloads.html"))}}).success);
+    QTemporaryDir granted;
+    QFile file(granted.filePath("invoice.txt"));
+    file.open(QIODevice::WriteOnly);
+    file.write("total 42\n");
+    file.close();
+    const auto up = call("browser_upload_file", {{"path", json::toStdString(file.fileName())}, {"selector", "#doc"}});
+    ASSERT_TRUE(up.success) << up.message.toStdString();
+    const auto chosen = call("browser_get_element_text", {{"selector", "#chosen"}});
+    EXPECT_TRUE(chosen.message.contains("Chosen: invoice.txt (9 bytes)")) << chosen.message.toStdString();
+
+    // What a hostile page asks for is refused before it reaches the page or the disk.
+    ASSERT_TRUE(call("browser_open", {{"url", json::toStdString(site("a", "hostile/files.html"))}}).success);
+    const QString home = QDir::homePath();
+    const auto key = call("browser_upload_file", {{"path", json::toStdString(home + "/.ssh/id_rsa")}});
+    EXPECT_EQ(key.message, "Refusing to upload a file from a restricted folder: " + home + "/.ssh/id_rsa");
+    const auto bashrc = call("browser_save_page", {{"path", "../../.bashrc"}});
+    EXPECT_EQ(bashrc.message, "Save path cannot contain parent traversal (\"..\").");
+    EXPECT_TRUE(call("browser_get_element_text", {{"selector", "#got"}}).message.contains("Nothing received"));
+    EXPECT_TRUE(QDir(downloads.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(BrowserFilesNativeTest, CookiesAPageSetAreListedWithoutValues) {
+    ASSERT_TRUE(call("browser_open", {{"url", json::toStdString(site("a", "files/set-cookie?name=sid&value=s3cret&attrs=Domain%3Dtovik.test"))}}).success);
+    ASSERT_TRUE(call("browser_open", {{"url", json::toStdString(site("b", "files/set-cookie?name=own&value=mine"))}}).success);
+    ASSERT_TRUE(tovik::test::spinUntil([&] {
+        return call("browser_get_cookies", Json::object()).data["count"].get<int>() >= 2;
+    }));
+    const auto forA = call("browser_get_cookies", {{"urls", json::toStdString(site("a", ""))}});
+    EXPECT_EQ(forA.message, "Found 1 cookies for " + site("b", "files/set-cookie?name=own&value=mine") + ": [sid]");
+    EXPECT_FALSE(json::toQString(json::dump(forA.data)).contains("s3cret"));
+    const auto cleared = call("browser_clear_cookies", {{"domain", "b.tovik.test"}});
+    EXPECT_EQ(cleared.message, "Cleared 2 cookies for domain \"b.tovik.test\".");
+}
