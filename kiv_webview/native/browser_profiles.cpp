@@ -40,9 +40,10 @@ class RefusingSchemeHandler : public QWebEngineUrlSchemeHandler {
 }  // namespace
 
 struct BrowserProfiles::Entry {
-    std::unique_ptr<QWebEngineProfile> profile;
-    // domain -> (name, path) -> cookie: paths keep two cookies of one name apart.
+    // domain -> (name, path) -> cookie: paths keep two cookies of one name apart. Declared first so
+    // it outlives the profile, whose cookie store still reports while it goes.
     std::map<QString, std::map<std::pair<QString, QString>, QNetworkCookie>> cookies;
+    std::unique_ptr<QWebEngineProfile> profile;
 };
 
 BrowserProfiles::BrowserProfiles(QString root, QObject* parent) : QObject(parent), _root(std::move(root)) {
@@ -51,7 +52,11 @@ BrowserProfiles::BrowserProfiles(QString root, QObject* parent) : QObject(parent
                 QStringLiteral("/rovivod_ai_browser/profiles");
 }
 
-BrowserProfiles::~BrowserProfiles() = default;
+BrowserProfiles::~BrowserProfiles() {
+    // The mirrors go with the profiles: nothing the stores report after this reaches them.
+    for (const auto& [name, entry] : _profiles)
+        if (entry->profile) QObject::disconnect(entry->profile->cookieStore(), nullptr, this, nullptr);
+}
 
 QString BrowserProfiles::folderName(const QString& agentId) {
     const QString agent = agentId.trimmed().isEmpty() ? QStringLiteral("default") : agentId.trimmed();
