@@ -9,6 +9,7 @@
 #include "core/routes/app_router.h"
 #include "core/storage/bootstrap_storage.h"
 #include "core/user/user_provider.h"
+#include "features/app_update/app_update_registration.h"
 #include "features/answer/answer_registration.h"
 #include "features/auth/auth_registration.h"
 #include "features/chat_history/chat_history_registration.h"
@@ -75,6 +76,8 @@ QCoro::Task<void> updateJob() {
         qDebug().noquote() << QStringLiteral("DesktopOfflineUpdateCubit Init Error: ") +
                                   QString::fromUtf8(e.what()) + QStringLiteral(", Stack trace: (none)");
     }
+    // The run's one update check, after the version is known.
+    co_await app_update::runDesktopUpdateCheck();
     trace(QStringLiteral("deferred:update"));
 }
 

@@ -5,6 +5,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/theme_cubit.h"
 #include "core/theme/theme_scope.h"
+#include "features/app_update/app_update_registration.h"
 #include "features/flavors/flavors.h"
 #include "platform/channels/app_links.h"
 #include "platform/locator/service_locator.h"
@@ -71,7 +72,7 @@ StartTheApp::StartTheApp(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* view = new RouterView(core::AppRouter::router());
-    auto* theme = new ui::AppTheme(new shimmer::ShimmerProvider(view));
+    auto* theme = new ui::AppTheme(new shimmer::ShimmerProvider(app_update::makeForceUpdateListener(view)));
     auto* scope = new core::ThemeScope(core::ThemeScope::applicationTheme(), theme);
     if (locator().isRegistered<core::ThemeCubit>()) {
         auto cubit = locator().get<core::ThemeCubit>();

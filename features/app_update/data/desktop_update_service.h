@@ -35,10 +35,21 @@ struct DesktopUpdateServiceOptions {
     QString installDir;  // none: the running program's folder
 };
 
-class DesktopUpdateService {
+// What the update's state holder asks of the machinery (tests give their own).
+class IDesktopUpdateService {
+  public:
+    virtual ~IDesktopUpdateService() = default;
+    using Progress = std::function<void(double fraction, qint64 received, qint64 total)>;
+    virtual QCoro::Task<std::optional<DesktopUpdateInfo>> checkForUpdate() = 0;
+    virtual QCoro::Task<std::optional<QString>> getExistingDownloadedUpdate(DesktopUpdateInfo info) = 0;
+    virtual QCoro::Task<QString> downloadUpdateInBackground(DesktopUpdateInfo info, Progress onProgress) = 0;
+    virtual QCoro::Task<void> installAndRestart(QString file) = 0;
+};
+
+class DesktopUpdateService final : public IDesktopUpdateService {
   public:
     explicit DesktopUpdateService(DesktopUpdateServiceOptions options = {});
-    ~DesktopUpdateService();
+    ~DesktopUpdateService() override;
 
     // "{platform}" becomes the system's name; an address ending in "/" gets "<name>/release.json".
     static QString manifestUrlFor(QString url);
@@ -47,14 +58,13 @@ class DesktopUpdateService {
     const QString& downloadDir() const { return _options.downloadDir; }
 
     // The newer, installable release, or none (also on any failure, which is logged).
-    QCoro::Task<std::optional<DesktopUpdateInfo>> checkForUpdate();
+    QCoro::Task<std::optional<DesktopUpdateInfo>> checkForUpdate() override;
     // A verified download of this release already on disk; a copy that fails its checks is removed.
-    QCoro::Task<std::optional<QString>> getExistingDownloadedUpdate(DesktopUpdateInfo info);
-    using Progress = std::function<void(double fraction, qint64 received, qint64 total)>;
+    QCoro::Task<std::optional<QString>> getExistingDownloadedUpdate(DesktopUpdateInfo info) override;
     // The verified tarball; throws with the reason, leaving nothing of this release behind.
-    QCoro::Task<QString> downloadUpdateInBackground(DesktopUpdateInfo info, Progress onProgress);
+    QCoro::Task<QString> downloadUpdateInBackground(DesktopUpdateInfo info, Progress onProgress) override;
     // Checks the file once more and starts the update mode; throws when this copy cannot update.
-    QCoro::Task<void> installAndRestart(QString file);
+    QCoro::Task<void> installAndRestart(QString file) override;
 
     // A file's checks against the release: SHA-256, length and the signature with its comment.
     std::optional<QString> verifyDownloaded(const QString& file, const DesktopUpdateInfo& info) const;

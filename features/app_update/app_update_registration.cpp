@@ -1,0 +1,36 @@
+#include "features/app_update/app_update_registration.h"
+
+#include "features/app_update/data/desktop_update_service.h"
+#include "features/app_update/presentation/desktop_update_cubit.h"
+#include "features/app_update/presentation/desktop_update_dialog.h"
+#include "platform/locator/service_locator.h"
+
+#include <QDebug>
+
+namespace tovik::app_update {
+
+void registerAppUpdateDependencies() {
+    if (!locator().isRegistered<IDesktopUpdateService>())
+        locator().registerLazySingleton<IDesktopUpdateService>([] { return std::make_shared<DesktopUpdateService>(); });
+    if (!locator().isRegistered<DesktopOfflineUpdateCubit>())
+        locator().registerLazySingleton<DesktopOfflineUpdateCubit>(
+            [] { return std::make_shared<DesktopOfflineUpdateCubit>(locator().get<IDesktopUpdateService>()); });
+}
+
+QCoro::Task<void> runDesktopUpdateCheck() {
+    try {
+        registerAppUpdateDependencies();
+        auto cubit = locator().get<DesktopOfflineUpdateCubit>();
+        co_await cubit->checkForUpdate();
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("DesktopOfflineUpdateCubit Init Error: ") + QString::fromUtf8(e.what()) +
+                                  QStringLiteral(", Stack trace: (none)");
+    }
+}
+
+QWidget* makeForceUpdateListener(QWidget* child) {
+    registerAppUpdateDependencies();
+    return makeDesktopOfflineUpdateListener(child, locator().get<DesktopOfflineUpdateCubit>());
+}
+
+}  // namespace tovik::app_update

@@ -1,0 +1,294 @@
+#include "features/app_update/presentation/desktop_update_dialog.h"
+
+#include "features/app_update/presentation/desktop_update_cubit.h"
+#include "features/coins/presentation/widgets/coins_ui.h"
+#include "platform/async/stream.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/dialogs/tovik_app_dialog.h"
+#include "ui_kit/src/widgets/modal_route.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QStackedLayout>
+
+namespace tovik::app_update {
+namespace {
+namespace update_dialog {
+
+using S = DesktopUpdateStatus;
+using coins::coinsColumn;
+using coins::coinsRow;
+using coins::coinsText;
+
+QString appName() {
+    return QStringLiteral("Tovik.com");
+}
+
+QString versionSuffix(const DesktopOfflineUpdateState& s) {
+    return s.updateInfo && !s.updateInfo->version.isEmpty() ? QStringLiteral(" (v") + s.updateInfo->version + u')'
+                                                            : QString();
+}
+
+bool shows(const DesktopOfflineUpdateState& s) {
+    switch (s.status) {
+    case S::updateAvailablePrompt:
+    case S::downloadingInBackground:
+    case S::updateReadyPrompt:
+    case S::installing:
+        return true;
+    case S::error:
+        return s.updateInfo.has_value();
+    default:
+        return false;
+    }
+}
+
+void askToCloseApplication(QWidget* context) {
+    [](QPointer<QWidget> at) -> QCoro::Task<void> {
+        ui::TovikAppDialog::Confirmation o;
+        o.barrierDismissible = false;
+        QCoro::Task<std::optional<bool>> asking = ui::TovikAppDialog::showConfirmation(
+            at, QStringLiteral("Close Application"),
+            QStringLiteral("An update is required to continue. Would you like to close ") + appName() + u'?',
+            QStringLiteral("Close"), o);
+        if (co_await asking == true) QCoreApplication::exit(0);
+    }(QPointer<QWidget>(context));
+}
+
+class UpdateDialog : public QWidget {
+  public:
+    explicit UpdateDialog(std::shared_ptr<DesktopOfflineUpdateCubit> cubit) : _cubit(std::move(cubit)) {
+        setObjectName(QStringLiteral("update-dialog"));
+        _slot = new QVBoxLayout(this);
+        _slot->setContentsMargins(0, 0, 0, 0);
+        render();
+        QPointer<UpdateDialog> self(this);
+        _subscription = _cubit->stream().listen([self](const DesktopOfflineUpdateState&) {
+            if (self) self->render();
+        });
+    }
+    ~UpdateDialog() override { _subscription.cancel(); }
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() != Qt::Key_Escape) return QWidget::keyPressEvent(e);
+        const auto& s = _cubit->state();
+        if (s.isForced())
+            askToCloseApplication(this);
+        else if (s.status == S::installing)
+            _cubit->dismissOptionalPrompt();
+        else
+            _cubit->dismissOptionalPrompt();
+    }
+
+  private:
+    void render() {
+        const auto& st = _cubit->state();
+        const DesktopUpdateDialogTexts t = desktopUpdateDialogTexts(*_cubit, appName());
+        const auto& s = coins::coinsScheme();
+        auto* content = new QWidget;
+        auto* c = coinsColumn(content, 10);
+        auto* badge = new coins::CoinsPanel(coins::CoinsPanel::Style{
+            .fill = [&] {
+                QColor p = s.primary;
+                p.setAlphaF(0.12);
+                return p;
+            }(),
+            .border = QColor(Qt::transparent),
+            .radius = 28});
+        badge->setFixedSize(56, 56);
+        coinsRow(badge)->addWidget(new coins::CoinsIconView(0xe923, 28, s.primary), 0, Qt::AlignCenter);
+        c->addWidget(badge, 0, Qt::AlignHCenter);
+        if (st.updateInfo && !st.updateInfo->version.isEmpty())
+            c->addWidget(coinsText(QStringLiteral("v") + st.updateInfo->version, 12, 500, s.onSurfaceVariant, 1, Qt::AlignCenter));
+        auto* title = coinsText(t.title, 20, 700, s.onSurface, 0, Qt::AlignCenter);
+        title->setObjectName(QStringLiteral("update-title"));
+        c->addWidget(title);
+        QColor faded = s.onSurface;
+        faded.setAlphaF(0.75);
+        auto* message = coinsText(t.message, 14, 400, faded, 0, Qt::AlignCenter);
+        message->setObjectName(QStringLiteral("update-message"));
+        c->addWidget(message);
+        if (st.status == S::downloadingInBackground || st.status == S::installing) {
+            auto* bar = new QProgressBar;
+            bar->setObjectName(QStringLiteral("update-progress"));
+            bar->setTextVisible(false);
+            bar->setFixedHeight(6);
+            const bool known = st.status == S::downloadingInBackground && st.downloadProgress > 0;
+            bar->setRange(0, known ? 1000 : 0);
+            if (known) bar->setValue(int(std::clamp(st.downloadProgress, 0.0, 1.0) * 1000));
+            c->addWidget(bar);
+            auto* label = coinsText(st.status == S::installing ? QStringLiteral("Installing update...")
+                                                               : desktopUpdateProgressText(st),
+                                    12, 400, s.onSurfaceVariant, 1, Qt::AlignCenter);
+            label->setObjectName(QStringLiteral("update-progress-text"));
+            c->addWidget(label);
+        } else if (st.updateInfo && st.updateInfo->releaseNotes && !st.updateInfo->releaseNotes->trimmed().isEmpty()) {
+            auto* notes = new coins::CoinsPanel(coins::CoinsPanel::Style{.radius = 12});
+            notes->setObjectName(QStringLiteral("update-notes"));
+            auto* nc = coinsColumn(notes, 6, QMargins(12, 10, 12, 10));
+            auto* head = new QWidget;
+            auto* hr = coinsRow(head, 6);
+            hr->addWidget(new coins::CoinsIconView(0xe65f, 16, s.primary));
+            hr->addWidget(coinsText(QStringLiteral("WHAT'S NEW"), 12, 700, s.onSurface, 1), 1);
+            nc->addWidget(head);
+            auto* scroll = new QScrollArea;
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidgetResizable(true);
+            scroll->setWidget(coinsText(st.updateInfo->releaseNotes->trimmed(), 13, 400, s.onSurface));
+            scroll->setMaximumHeight(130 - 40);
+            nc->addWidget(scroll);
+            notes->setMaximumHeight(130);
+            c->addWidget(notes);
+        }
+        ui::TovikAppDialog::Options o;
+        o.content = content;
+        o.maxWidth = 440;
+        o.actionsAlignment = Qt::AlignRight;
+        o.showClose = t.closable;
+        auto cubit = _cubit;
+        o.onClose = [cubit] { cubit->dismissOptionalPrompt(); };
+        for (const QString& label : t.buttons) {
+            ui::TovikAppButton::Options b;
+            b.size = ui::TovikAppButtonSize::large;
+            const bool outlined = label == u"Later" || label == u"Cancel";
+            std::function<void()> act;
+            if (label == u"Later")
+                act = st.status == S::updateReadyPrompt ? std::function<void()>([cubit] { cubit->dismissUpdateReadyPrompt(); })
+                                                        : std::function<void()>([cubit] { cubit->dismissOptionalPrompt(); });
+            else if (label == u"Cancel")
+                act = [cubit] { cubit->dismissOptionalPrompt(); };
+            else if (label == u"Restart to Update") {
+                b.prefix = ui::TovikIcon::material(0xf053);
+                act = [cubit] { cubit->restartAndInstall(); };
+            } else {
+                if (label == u"Update Now") b.prefix = ui::TovikIcon::material(0xe5db);
+                act = [cubit] { cubit->startDownload(); };
+            }
+            auto* button = outlined ? ui::TovikAppButton::outlined(label, act, b) : ui::TovikAppButton::elevated(label, act, b);
+            button->setObjectName(QStringLiteral("update-button"));
+            o.actions << button;
+        }
+        auto* dialog = new ui::TovikAppDialog(o);
+        while (QLayoutItem* item = _slot->takeAt(0)) {
+            if (QWidget* w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
+            delete item;
+        }
+        _slot->addWidget(dialog);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+    std::shared_ptr<DesktopOfflineUpdateCubit> _cubit;
+    QVBoxLayout* _slot;
+    StreamSubscription _subscription;
+};
+
+class UpdateListener : public QWidget {
+  public:
+    UpdateListener(QWidget* child, std::shared_ptr<DesktopOfflineUpdateCubit> cubit) : _cubit(std::move(cubit)) {
+        setObjectName(QStringLiteral("update-listener"));
+        auto* l = new QVBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(child);
+        QPointer<UpdateListener> self(this);
+        _last = _cubit->state().status;
+        _subscription = _cubit->stream().listen([self](const DesktopOfflineUpdateState& s) {
+            if (self && s.status != self->_last) {
+                self->_last = s.status;
+                self->follow(s);
+            }
+        });
+        follow(_cubit->state());
+    }
+    ~UpdateListener() override { _subscription.cancel(); }
+
+  private:
+    void follow(const DesktopOfflineUpdateState& s) {
+        if (!shows(s)) {
+            if (_route) _route->close();
+            _route.clear();
+            return;
+        }
+        const bool outside = !s.isForced() && s.status == S::updateAvailablePrompt;
+        const bool blocks = s.isForced() || s.status == S::installing;
+        if (_route && !_route->isClosing() && _route->options().barrierDismissible == outside &&
+            _route->options().blocksBack == blocks)
+            return;
+        if (_route) _route->close();
+        ui::ModalRoute::Options o;
+        o.barrierDismissible = outside;
+        o.blocksBack = blocks;
+        o.maxWidth = 440;
+        auto* dialog = makeDesktopOfflineUpdateDialog(_cubit);
+        _route = ui::ModalRoute::push(this, dialog, o);
+        if (_route) dialog->setFocus(Qt::OtherFocusReason);
+    }
+
+    std::shared_ptr<DesktopOfflineUpdateCubit> _cubit;
+    QPointer<ui::ModalRoute> _route;
+    DesktopUpdateStatus _last;
+    StreamSubscription _subscription;
+};
+
+}  // namespace update_dialog
+}  // namespace
+
+DesktopUpdateDialogTexts desktopUpdateDialogTexts(const DesktopOfflineUpdateCubit& cubit, const QString& app) {
+    using namespace update_dialog;
+    const auto& s = cubit.state();
+    const bool forced = s.isForced();
+    const QString v = versionSuffix(s);
+    DesktopUpdateDialogTexts t;
+    const bool downloading = s.status == S::downloadingInBackground;
+    t.closable = !forced && s.status != S::installing && !downloading;
+    switch (s.status) {
+    case S::error:
+        t.title = QStringLiteral("Update Failed");
+        t.message = s.errorMessage && !s.errorMessage->isEmpty()
+                        ? QStringLiteral("Could not download the update. Please check your connection and try again.")
+                        : QStringLiteral("An unexpected error occurred while updating.");
+        if (!forced) t.buttons << QStringLiteral("Cancel");
+        t.buttons << QStringLiteral("Retry");
+        break;
+    case S::installing:
+        t.title = QStringLiteral("Applying Update");
+        t.message = app + QStringLiteral(" is installing the update and will relaunch automatically...");
+        break;
+    case S::downloadingInBackground:
+        t.title = forced ? QStringLiteral("Updating ") + app : QStringLiteral("Downloading Update");
+        t.message = QStringLiteral("Please wait while the update package") + v + QStringLiteral(" is being downloaded.");
+        if (!forced) t.buttons << QStringLiteral("Later");
+        break;
+    case S::updateReadyPrompt:
+        t.title = forced ? QStringLiteral("Update Required") : QStringLiteral("Update Ready to Install");
+        t.message = QStringLiteral("An update") + v + QStringLiteral(" is ready to be installed. Please restart to apply the update.");
+        if (!forced) t.buttons << QStringLiteral("Later");
+        t.buttons << QStringLiteral("Restart to Update");
+        break;
+    default:
+        t.title = forced ? QStringLiteral("Update Required") : QStringLiteral("Update Available");
+        t.message = forced ? QStringLiteral("An update") + v + QStringLiteral(" is required to continue using ") + app + u'.'
+                           : QStringLiteral("A new version of ") + app + v +
+                                 QStringLiteral(" is available. Would you like to update now?");
+        if (!forced) t.buttons << QStringLiteral("Later");
+        t.buttons << QStringLiteral("Update Now");
+        break;
+    }
+    return t;
+}
+
+QWidget* makeDesktopOfflineUpdateDialog(std::shared_ptr<DesktopOfflineUpdateCubit> cubit) {
+    return new update_dialog::UpdateDialog(std::move(cubit));
+}
+
+QWidget* makeDesktopOfflineUpdateListener(QWidget* child, std::shared_ptr<DesktopOfflineUpdateCubit> cubit) {
+    return new update_dialog::UpdateListener(child, std::move(cubit));
+}
+
+}  // namespace tovik::app_update

@@ -1,0 +1,186 @@
+// The update's state holder over a fake machinery, and its dialog and layer: texts and buttons by
+// status, forced updates that cannot be put away, progress texts, reuse without a download, and a
+// download finished after "Later" that asks before restarting.
+#include "core/errors/exceptions.h"
+#include "features/app_update/data/desktop_update_service.h"
+#include "features/app_update/presentation/desktop_update_cubit.h"
+#include "features/app_update/presentation/desktop_update_dialog.h"
+#include "testing/helpers/event_loop.h"
+#include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/tovik_text.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+#include <QCoroTimer>
+
+#include <gtest/gtest.h>
+
+using namespace tovik;
+using namespace tovik::app_update;
+using S = DesktopUpdateStatus;
+
+namespace {
+
+struct FakeService final : IDesktopUpdateService {
+    std::optional<DesktopUpdateInfo> release;
+    std::optional<QString> existing;
+    bool finish = false, failDownload = false;
+    int checks = 0, downloads = 0, installs = 0;
+    Progress lastProgress;
+    QCoro::Task<std::optional<DesktopUpdateInfo>> checkForUpdate() override {
+        ++checks;
+        co_return release;
+    }
+    QCoro::Task<std::optional<QString>> getExistingDownloadedUpdate(DesktopUpdateInfo) override { co_return existing; }
+    QCoro::Task<QString> downloadUpdateInBackground(DesktopUpdateInfo, Progress p) override {
+        ++downloads;
+        lastProgress = p;
+        while (!finish) co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        if (failDownload)
+            throw core::Failure("Security check failed: Downloaded artifact SHA-256 does not match expected checksum.");
+        co_return QStringLiteral("/cache/update_2.0_5.tar.gz");
+    }
+    QCoro::Task<void> installAndRestart(QString) override {
+        ++installs;
+        co_return;
+    }
+};
+
+DesktopUpdateInfo release(bool forced, const char* notes = "\u2022 Faster") {
+    DesktopUpdateInfo i;
+    i.version = QStringLiteral("2.0");
+    i.buildNumber = 5;
+    i.isForce = forced;
+    i.releaseNotes = QString::fromUtf8(notes);
+    return i;
+}
+
+struct UpdateUi : ::testing::Test {
+    std::shared_ptr<FakeService> service = std::make_shared<FakeService>();
+    std::shared_ptr<DesktopOfflineUpdateCubit> cubit = std::make_shared<DesktopOfflineUpdateCubit>(service);
+    std::unique_ptr<ui::AppTheme> root;
+    void TearDown() override {
+        root.reset();
+        cubit->close();
+    }
+    void show() {
+        root = std::make_unique<ui::AppTheme>(makeDesktopOfflineUpdateListener(new QWidget, cubit));
+        root->resize(900, 700);
+        root->show();
+        test::settle();
+    }
+    DesktopUpdateDialogTexts texts() { return desktopUpdateDialogTexts(*cubit, "Tovik.com"); }
+    int routes() { return int(ui::ModalRoute::routesOf(root.get()).size()); }
+    QAbstractButton* button(const QString& label) {
+        for (auto* b : root->findChildren<QAbstractButton*>("update-button"))
+            if (b->isVisible() && b->text() == label) return b;
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(UpdateUi, NothingNewShowsNothing) {
+    show();
+    test::runSync(cubit->checkForUpdate());
+    EXPECT_EQ(cubit->state().status, S::initial);
+    EXPECT_EQ(routes(), 0);
+}
+
+TEST_F(UpdateUi, AForcedUpdateCannotBePutAway) {
+    service->release = release(true);
+    show();
+    test::runSync(cubit->checkForUpdate());
+    test::settle();
+    ASSERT_EQ(routes(), 1);
+    EXPECT_EQ(texts().title, "Update Required");
+    EXPECT_EQ(texts().message, "An update (v2.0) is required to continue using Tovik.com.");
+    EXPECT_EQ(texts().buttons, QStringList{"Update Now"});
+    EXPECT_FALSE(texts().closable);
+    cubit->dismissUpdateReadyPrompt();  // refused for a forced release
+    EXPECT_EQ(cubit->state().status, S::updateAvailablePrompt);
+
+    button("Update Now")->click();
+    test::settle();
+    EXPECT_EQ(cubit->state().status, S::downloadingInBackground);
+    EXPECT_EQ(texts().title, "Updating Tovik.com");
+    EXPECT_TRUE(texts().buttons.isEmpty());
+    EXPECT_EQ(routes(), 1);
+    EXPECT_EQ(desktopUpdateProgressText(cubit->state()), "0% (0.00 MB / ...)");
+    service->lastProgress(0.5, 5242880, 10485760);
+    EXPECT_EQ(desktopUpdateProgressText(cubit->state()), "50% (5.00 MB / 10.00 MB)");
+    test::runSync(cubit->checkForUpdate());  // skipped while downloading
+    EXPECT_EQ(service->checks, 1);
+
+    // Escape on a forced dialog asks whether to close the application.
+    auto* dialog = root->findChild<QWidget*>("update-dialog");
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(test::spinUntil([&] { return routes() == 2; }));
+    bool asked = false;
+    for (auto* t : root->findChildren<ui::TovikText*>())
+        if (t->text() == "Close Application") asked = true;
+    EXPECT_TRUE(asked);
+    for (auto* b : root->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->text() == "Cancel") b->click();
+    test::settle();
+
+    service->finish = true;
+    ASSERT_TRUE(test::spinUntil([&] { return service->installs == 1; }));
+    EXPECT_EQ(cubit->state().status, S::installing);
+    EXPECT_EQ(texts().title, "Applying Update");
+}
+
+TEST_F(UpdateUi, LaterDuringADownloadAsksBeforeRestarting) {
+    service->release = release(false);
+    show();
+    test::runSync(cubit->checkForUpdate());
+    EXPECT_EQ(texts().title, "Update Available");
+    EXPECT_EQ(texts().buttons, (QStringList{"Later", "Update Now"}));
+    EXPECT_TRUE(texts().closable);
+    cubit->startDownload();
+    test::settle();
+    EXPECT_EQ(texts().buttons, QStringList{"Later"});
+    EXPECT_FALSE(texts().closable);  // no close while a download runs
+    button("Later")->click();
+    test::settle();
+    EXPECT_EQ(cubit->state().status, S::dismissed);
+    EXPECT_TRUE(test::spinUntil([&] { return routes() == 0; }));
+    service->lastProgress(0.25, 10, 40);  // reports still arrive
+    EXPECT_EQ(cubit->state().receivedBytes, 10);
+
+    service->finish = true;
+    ASSERT_TRUE(test::spinUntil([&] { return cubit->state().status == S::updateReadyPrompt; }));
+    EXPECT_EQ(service->installs, 0);
+    test::settle();
+    EXPECT_EQ(routes(), 1);
+    EXPECT_EQ(texts().title, "Update Ready to Install");
+    EXPECT_EQ(texts().buttons, (QStringList{"Later", "Restart to Update"}));
+    button("Restart to Update")->click();
+    ASSERT_TRUE(test::spinUntil([&] { return service->installs == 1; }));
+}
+
+TEST_F(UpdateUi, AVerifiedCopyOnDiskAndAFailedDownload) {
+    service->release = release(false, "  ");
+    service->existing = QStringLiteral("/cache/update_2.0_5.tar.gz");
+    show();
+    test::runSync(cubit->checkForUpdate());
+    EXPECT_EQ(cubit->state().status, S::updateReadyPrompt);
+    EXPECT_EQ(service->downloads, 0);
+    test::settle();
+    EXPECT_EQ(root->findChild<QWidget*>("update-notes"), nullptr);  // blank notes are not shown
+    cubit->dismissUpdateReadyPrompt();
+    EXPECT_EQ(cubit->state().status, S::dismissed);
+
+    service->existing.reset();
+    service->failDownload = service->finish = true;
+    cubit->startDownload();
+    ASSERT_TRUE(test::spinUntil([&] { return cubit->state().status == S::error; }));
+    test::settle();
+    EXPECT_EQ(texts().title, "Update Failed");
+    EXPECT_EQ(texts().message, "Could not download the update. Please check your connection and try again.");
+    EXPECT_EQ(texts().buttons, (QStringList{"Cancel", "Retry"}));
+    EXPECT_EQ(routes(), 1);
+}
