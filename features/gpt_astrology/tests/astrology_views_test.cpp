@@ -12,6 +12,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -266,4 +268,23 @@ TEST_F(AstrologyViews, NarrowSwitchFollowsTheReading) {
     root->resize(600, 900);
     test::settle();
     EXPECT_NE(visible(QStringLiteral("astro-expanded")), nullptr);
+}
+
+TEST_F(AstrologyViews, CopyKeepsCopiedTwoSecondsAfterTheLatestTap) {
+    cubit->loadHistoryItem(saved(1, "tarot", "", QStringLiteral(R"({"love":"L"})")));
+    open(1200);
+    auto* copy = visible(QStringLiteral("astro-copy"));
+    ASSERT_NE(copy, nullptr);
+    const auto label = [&] {
+        for (auto* l : copy->findChildren<QLabel*>()) return l->text();
+        return QString();
+    };
+    tap(copy);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Tarot Predictions:\n\n❤️ Love:\nL"));
+    EXPECT_EQ(label(), QStringLiteral("Copied!"));
+    QTest::qWait(1000);
+    tap(copy);
+    QTest::qWait(1500);  // 2.5 s after the first tap
+    EXPECT_EQ(label(), QStringLiteral("Copied!"));
+    EXPECT_TRUE(test::spinUntil([&] { return label() == QStringLiteral("Copy"); }, std::chrono::milliseconds(1500)));
 }

@@ -37,6 +37,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QVariantAnimation>
+
+#include <utility>
 
 namespace tovik::gpt_astrology {
 namespace {
@@ -123,6 +126,11 @@ class RoundPanel : public QWidget {
   public:
     RoundPanel(QColor fill, QColor border, double radius, QWidget* parent = nullptr, double borderWidth = 1)
         : QWidget(parent), _fill(fill), _border(border), _radius(radius), _width(borderWidth) {}
+    QColor fill() const { return _fill; }
+    void setFill(QColor c) {
+        _fill = c;
+        update();
+    }
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -223,20 +231,71 @@ QWidget* headingRow(QWidget* ctx, char32_t g, const QString& title, QWidget* tra
 
 // ---------------------------------------------------------------- shared form controls
 
-// Two options on a rounded track; a tap always reports its option, the selection follows the page.
-template <typename E>
-class TwoOptionSwitch : public RoundPanel {
+// A rounded track whose raised thumb sits behind one of two halves and slides between them.
+class ThumbTrack : public QWidget {
   public:
-    TwoOptionSwitch(QWidget* ctx, E first, E second, E value, std::function<void(E)> onChanged)
-        : RoundPanel(alpha(scheme(ctx).surfaceContainerLow, 0.9), alpha(scheme(ctx).outline, 0.2), 14) {
+    ThumbTrack(QWidget* ctx, int slideMs) {
+        const auto& cs = scheme(ctx);
+        _track = alpha(cs.surfaceContainerLow, 0.9);
+        _border = alpha(cs.outline, 0.2);
+        _thumb = cs.surface;
+        _thumbBorder = alpha(cs.outline, 0.25);
+        _slide.setDuration(slideMs);
+        _slide.setEasingCurve(QEasingCurve::InOutCubic);
+        QObject::connect(&_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            _pos = v.toDouble();
+            update();
+        });
+    }
+    // The thumb goes behind half `index`; it slides there when `animate`, else it jumps.
+    void moveThumb(int index, bool animate) {
+        _slide.stop();
+        if (!animate || _pos == index) {
+            _pos = index;
+            update();
+            return;
+        }
+        _slide.setStartValue(_pos);
+        _slide.setEndValue(double(index));
+        _slide.start();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(_border, 1));
+        p.setBrush(_track);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        const QRectF inner = QRectF(rect()).adjusted(4, 4, -4, -4);
+        const double half = inner.width() / 2;
+        p.setPen(QPen(_thumbBorder, 1));
+        p.setBrush(_thumb);
+        p.drawRoundedRect(QRectF(inner.left() + _pos * half, inner.top(), half, inner.height()), 10, 10);
+    }
+
+    double _pos = 0;
+
+  private:
+    QColor _track, _border, _thumb, _thumbBorder;
+    QVariantAnimation _slide;
+};
+
+// Two options on a rounded track; a tap always reports its option, the selection follows the page.
+// Made anew for each selection, it slides its thumb over from where the previous one showed it.
+template <typename E>
+class TwoOptionSwitch : public ThumbTrack {
+  public:
+    TwoOptionSwitch(QWidget* ctx, E first, E second, E value, std::function<void(E)> onChanged,
+                    std::optional<E> previous = std::nullopt)
+        : ThumbTrack(ctx, 220) {
         setObjectName(QStringLiteral("astro-subtype-switch"));
         setMinimumHeight(48);
         auto* r = ui::hbox(this, 4, QMargins(4, 4, 4, 4));
         const auto& cs = scheme(ctx);
         for (E option : {first, second}) {
             const bool on = option == first ? value == first : value != first;
-            auto* half = new RoundPanel(on ? cs.surface : QColor(Qt::transparent),
-                                        on ? alpha(cs.outline, 0.25) : QColor(Qt::transparent), 10);
+            auto* half = new QWidget;
             half->setObjectName(QStringLiteral("astro-subtype-") + apiType(option));
             half->setMinimumHeight(40);
             half->setCursor(Qt::PointingHandCursor);
@@ -248,6 +307,9 @@ class TwoOptionSwitch : public RoundPanel {
             half->installEventFilter(new Tap(half, [onChanged, option] { onChanged(option); }));
             r->addWidget(half, 1);
         }
+        const auto indexOf = [first](E v) { return v == first ? 0 : 1; };
+        _pos = previous ? indexOf(*previous) : indexOf(value);
+        moveThumb(indexOf(value), previous.has_value());
     }
 };
 
@@ -411,7 +473,8 @@ class NumerologyForm : public StateForm {
         auto c = _cubit;
         l->addWidget(new TwoOptionSwitch<NumerologySubtype>(this, NumerologySubtype::lifepathNumber,
                                                             NumerologySubtype::expressionNumber, _subtype,
-                                                            [c](NumerologySubtype v) { c->setNumerologySubtype(v); }));
+                                                            [c](NumerologySubtype v) { c->setNumerologySubtype(v); },
+                                                            std::exchange(_drawn, _subtype)));
         l->addWidget(dateBoxes(this, QStringLiteral("Date of Birth"), _date, QStringLiteral("astro-")));
         auto* nameBox = new QWidget;
         auto* nl = ui::vbox(nameBox, 8);
@@ -434,6 +497,7 @@ class NumerologyForm : public StateForm {
     std::shared_ptr<GptAstrologyCubit> _cubit;
     QVBoxLayout* _layout;
     NumerologySubtype _subtype;
+    std::optional<NumerologySubtype> _drawn;  // what the switch showed last
     bool _busy = false, _hasResult = false;
     DateBoxes _date{};
     ui::TovikInputField* _name = nullptr;
@@ -503,7 +567,8 @@ class NatalChartForm : public StateForm {
         auto c = _cubit;
         l->addWidget(new TwoOptionSwitch<NatalChartSubtype>(this, NatalChartSubtype::westernChartData,
                                                             NatalChartSubtype::westernHoroscope, _subtype,
-                                                            [c](NatalChartSubtype v) { c->setNatalChartSubtype(v); }));
+                                                            [c](NatalChartSubtype v) { c->setNatalChartSubtype(v); },
+                                                            std::exchange(_drawn, _subtype)));
         l->addWidget(dateBoxes(this, QStringLiteral("Birth Date"), _person.date, QStringLiteral("astro-")));
         l->addWidget(timeBoxes(this, QStringLiteral("Exact Birth Time"), std::nullopt, _person.time, QStringLiteral("astro-")));
         l->addWidget(placeFields(this, _person, QStringLiteral("astro-"), [this](const QString&) { submit(); }));
@@ -515,6 +580,7 @@ class NatalChartForm : public StateForm {
     std::shared_ptr<GptAstrologyCubit> _cubit;
     QVBoxLayout* _layout;
     NatalChartSubtype _subtype;
+    std::optional<NatalChartSubtype> _drawn;
     bool _busy = false;
     PersonFields _person;
 };
@@ -571,7 +637,7 @@ class CompatibilityForm : public StateForm {
         auto c = _cubit;
         l->addWidget(new TwoOptionSwitch<CompatibilitySubtype>(
             this, CompatibilitySubtype::loveCompatibility, CompatibilitySubtype::romanticForecastCouple, _subtype,
-            [c](CompatibilitySubtype v) { c->setCompatibilitySubtype(v); }));
+            [c](CompatibilitySubtype v) { c->setCompatibilitySubtype(v); }, std::exchange(_drawn, _subtype)));
         l->addWidget(partner(_first, QStringLiteral("Primary Partner"), QStringLiteral("You"), cs.primary,
                              QStringLiteral("Exact time enhances ascendant"), QStringLiteral("astro-")));
         auto* div = new QWidget;
@@ -595,6 +661,7 @@ class CompatibilityForm : public StateForm {
     std::shared_ptr<GptAstrologyCubit> _cubit;
     QVBoxLayout* _layout;
     CompatibilitySubtype _subtype;
+    std::optional<CompatibilitySubtype> _drawn;
     bool _busy = false;
     PersonFields _first, _second;
 };
@@ -908,6 +975,9 @@ class CopyButton : public RoundPanel {
         _timer.setSingleShot(true);
         _timer.setInterval(2000);
         QObject::connect(&_timer, &QTimer::timeout, this, [this] { show(false); });
+        _fade.setDuration(200);
+        QObject::connect(&_fade, &QVariantAnimation::valueChanged, this,
+                         [this](const QVariant& v) { setFill(v.value<QColor>()); });
         installEventFilter(new Tap(this, [this] {
             QApplication::clipboard()->setText(_copyText());
             ui::TovikSnackBar::showSuccess(this, QStringLiteral("Reading copied to clipboard!"));
@@ -923,10 +993,18 @@ class CopyButton : public RoundPanel {
         _glyph->setLook(copied ? glyph::check : glyph::copy, ink);
         _label->setText(copied ? QStringLiteral("Copied!") : QStringLiteral("Copy"));
         _label->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(ink.name()));
-        setStyleSheet(QString());
-        update();
+        const QColor target = copied ? alpha(green, 0.12) : alpha(scheme(this).onSurfaceVariant, 0.06);
+        _fade.stop();
+        if (!isVisible()) {
+            setFill(target);
+            return;
+        }
+        _fade.setStartValue(fill());
+        _fade.setEndValue(target);
+        _fade.start();
     }
     std::function<QString()> _copyText;
+    QVariantAnimation _fade;
     ui::GlyphView* _glyph;
     QLabel* _label;
     QTimer _timer;
@@ -1444,12 +1522,11 @@ class HistoryView : public QWidget {
 
 // ---------------------------------------------------------------- layouts
 
-// Two segments; each may carry a count badge.
-class Segments : public RoundPanel {
+// Two segments on a track whose thumb slides to the active one; each may carry a count badge.
+class Segments : public ThumbTrack {
   public:
     Segments(QWidget* ctx, std::function<void(int)> onSelect, QString name)
-        : RoundPanel(alpha(scheme(ctx).surfaceContainerLow, 0.8), alpha(scheme(ctx).outline, 0.2), 14),
-          _onSelect(std::move(onSelect)) {
+        : ThumbTrack(ctx, 180), _onSelect(std::move(onSelect)) {
         setObjectName(name);
         setFixedHeight(44);
         _row = ui::hbox(this, 4, QMargins(4, 4, 4, 4));
@@ -1458,13 +1535,13 @@ class Segments : public RoundPanel {
                std::optional<int> secondBadge) {
         const Key now{index, first, firstBadge, second, secondBadge};
         if (_shown && *_shown == now) return;
+        moveThumb(index, _shown && _shown->index != index);
         _shown = now;
         ui::clearLayout(_row);
         const auto& cs = scheme(this);
         for (int i : {0, 1}) {
             const bool on = i == index;
-            auto* seg = new RoundPanel(on ? cs.surface : QColor(Qt::transparent),
-                                       on ? alpha(cs.outline, 0.25) : QColor(Qt::transparent), 10);
+            auto* seg = new QWidget;
             seg->setObjectName(objectName() + QStringLiteral("-") + QString::number(i));
             seg->setCursor(Qt::PointingHandCursor);
             auto* r = ui::hbox(seg, 6);
