@@ -3,6 +3,7 @@
 #include "core/network/api_client.h"
 #include "core/network/api_url.h"
 #include "core/network/download_client.h"
+#include "core/storage/local_store.h"
 #include "core/user/user_provider.h"
 #include "features/answer/answer_registration.h"
 #include "features/chat_history/public/chat_history_cubit.h"
@@ -10,7 +11,10 @@
 #include "features/library/presentation/pages/library_page.h"
 #include "features/routes/feature_routes.h"
 #include "platform/locator/service_locator.h"
+#include "ui_kit/components/dialogs/tovik_app_dialog.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 namespace tovik::library {
@@ -61,6 +65,28 @@ void registerLibraryRoutes() {
         seams.reloadHistory = [] {
             if (locator().isRegistered<chat_history::ChatHistoryCubit>())
                 (void)locator().get<chat_history::ChatHistoryCubit>()->load();
+        };
+        seams.maybeShowIntro = [](QWidget* page) {
+            if (core::isIntroduced(core::FeatureIntro::library)) return;
+            // Marked first, so that closing the application while it shows does not show it again.
+            core::markIntroduced(core::FeatureIntro::library);
+            const QList<ui::TovikFeatureIntroItem> items{
+                {ui::TovikIcon::material(0xe99b), QString(), QStringLiteral("Start from a template"),
+                 QStringLiteral("Pick a style you love and make it your own")},
+                {ui::TovikIcon::material(0xe65f), QString(), QStringLiteral("Bring any idea to life"),
+                 QStringLiteral("Describe it in a few words and watch it appear")},
+                {ui::TovikIcon::material(0xe413), QString(), QStringLiteral("Every creation, in one place"),
+                 QStringLiteral("Browse, download and share whenever you like")}};
+            const QStringList images{QStringLiteral("assets/webps/library_intro_peaks.webp"),
+                                     QStringLiteral("assets/webps/library_intro_portrait.webp"),
+                                     QStringLiteral("assets/webps/library_intro_valley.webp")};
+            QPointer<QWidget> self(page);
+            QTimer::singleShot(0, page, [self, items, images] {
+                if (self)
+                    (void)ui::TovikFeatureIntroDialog::show(self, items, images,
+                                                            QStringLiteral("and keep them all in your Library"),
+                                                            QStringLiteral("Create images"));
+            });
         };
         return new LibraryPage(cubit, seams);
     });

@@ -3,9 +3,11 @@
 // delete it. Pictures of each step go to $TOVIK_SHOTS_DIR (else <build>/screenshots/library).
 #include "core/network/download_client.h"
 #include "core/services/share_link_service.h"
+#include "core/storage/local_store.h"
 #include "features/library/presentation/pages/library_page.h"
 #include "features/library/presentation/widgets/library_widgets.h"
 #include "features/routes/tests/boot_fixture.h"
+#include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
@@ -56,9 +58,20 @@ TEST_F(BootFixture, LibraryTemplateGenerateDetailShareDelete) {
     locator().registerSingleton<core::ShareLinkService>(std::make_shared<core::ShareLinkService>(
         locator().get<core::IDownloadClient>(), sheet, nullptr));
 
+    // The stored defaults count the library as introduced; cleared here to see the introduction.
+    ASSERT_TRUE(core::isIntroduced(core::FeatureIntro::library));
+    core::LocalStore::featureIntros().setValue(Json{{"is_library_introduced", false}});
     core::AppRouter::router()->go("/library");
     LibraryPage* page = nullptr;
     ASSERT_TRUE(test::spinUntil([&] { return (page = shown<LibraryPage>(window.get())) != nullptr; }));
+    // The introduction, once: shown over the first load, then never again.
+    ui::TovikFeatureIntroDialog* intro = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (intro = shown<ui::TovikFeatureIntroDialog>(window.get())) != nullptr; }));
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(400));
+    shot(window.get(), "library-00-introduction");
+    EXPECT_TRUE(core::isIntroduced(core::FeatureIntro::library));
+    ASSERT_TRUE(ui::popRoute(intro));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<ui::TovikFeatureIntroDialog>(window.get()) == nullptr; }));
     LibraryCubit& cubit = page->cubit();
     ASSERT_TRUE(test::spinUntil([&] { return !cubit.state().isLoading && !cubit.state().allCreations.isEmpty(); }));
     const qsizetype before = cubit.state().allCreations.size();
@@ -124,8 +137,9 @@ TEST_F(BootFixture, LibraryTemplateGenerateDetailShareDelete) {
     test::settle();
     shot(window.get(), "library-06-deleted");
 
-    // The compact layout.
+    // The compact layout; the introduction does not come back.
     window->resize(560, 860);
+    EXPECT_FALSE(shown<ui::TovikFeatureIntroDialog>(window.get()));
     test::spinUntil([] { return false; }, std::chrono::milliseconds(400));
     shot(window.get(), "library-07-compact");
 }

@@ -444,7 +444,8 @@ LibraryPage::LibraryPage(std::shared_ptr<LibraryCubit> cubit, LibrarySeams seams
     auto wide = [cubitRef, seams]() -> QWidget* { return new LibraryLayout(cubitRef, false, seams); };
     _adaptive = new ui::AppAdaptiveLayout(compact, wide, wide, this);
     column->addWidget(_adaptive);
-    _messages = _cubit->stream().listen([this](const LibraryState& s) {
+    auto intro = seams.maybeShowIntro;
+    _messages = _cubit->stream().listen([this, intro](const LibraryState& s) {
         if (s.errorMessage && !s.errorMessage->isEmpty()) {
             ui::TovikSnackBar::showError(this, *s.errorMessage);
             _cubit->clearMessages();
@@ -453,6 +454,7 @@ LibraryPage::LibraryPage(std::shared_ptr<LibraryCubit> cubit, LibrarySeams seams
             ui::TovikSnackBar::showSuccess(this, *s.successMessage);
             _cubit->clearMessages();
         }
+        if (!s.isLoading && intro) intro(this);
     });
 }
 

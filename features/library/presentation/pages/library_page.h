@@ -23,6 +23,8 @@ namespace tovik::library {
 struct LibrarySeams {
     std::function<void()> reloadHistory;  // the application's conversation history
     std::function<QWidget*(answer::HomePromptBar::Settings)> makePromptBar;
+    // Shows the one-time introduction over the page unless it was shown before (none: never).
+    std::function<void(QWidget* page)> maybeShowIntro;
 };
 
 class LibraryLayout : public QWidget {
