@@ -15,6 +15,7 @@
 #include "features/answer/widgets/answer_frame.h"
 #include "features/answer/widgets/answer_prompt_rail.h"
 #include "features/answer/widgets/answer_sources_page.h"
+#include "features/answer/widgets/answer_thread_shimmer.h"
 #include "features/answer/widgets/answer_style.h"
 #include "features/answer/widgets/answer_turn_cards.h"
 #include "platform/locator/service_locator.h"
@@ -465,9 +466,10 @@ void AnswerPage::syncTurns(const AnswerState& state) {
         l->setContentsMargins(16, 16, 16, 0);
         if (!_prompt.query.trimmed().isEmpty())
             l->addWidget(new AnswerQueryCard(_prompt.query, 0, false, _placeholder));
-        auto* loading = new AnswerProgressPanel(QStringLiteral("Loading conversation"), _placeholder);
+        auto* loading = new AnswerThreadShimmer(_placeholder);
         loading->setObjectName(QStringLiteral("thread-shimmer"));
         l->addWidget(loading);
+        l->addStretch();
     }
     _placeholder->setVisible(placeholder);
     if (auto* loading = _placeholder->findChild<QWidget*>(QStringLiteral("thread-shimmer")))

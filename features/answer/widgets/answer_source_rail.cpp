@@ -286,8 +286,8 @@ void AnswerSourceRail::mouseReleaseEvent(QMouseEvent* e) {
 AnswerSourceShimmer::AnswerSourceShimmer(QWidget* parent) : QWidget(parent) {
     setAccessibleName(QStringLiteral("Loading sources"));
     for (int i = 0; i < 5; ++i) {
+        // No fixed size in the options: a fixed size would keep the width the layout gives at 0.
         shimmer::AppShimmer::Options o;
-        o.height = i == 0 ? kTabs : kRow;
         o.radius = i == 0 ? kTabs / 2.0 : 14;
         _bars << new shimmer::AppShimmer(o, this);
     }

@@ -12,6 +12,7 @@
 #include "features/answer/widgets/answer_deep_research_panel.h"
 #include "features/answer/widgets/answer_html_reveal.h"
 #include "features/answer/widgets/answer_map_card.h"
+#include "features/answer/widgets/answer_thread_shimmer.h"
 #include "features/answer/widgets/answer_motion.h"
 #include "features/answer/widgets/answer_prompt_rail.h"
 #include "features/answer/widgets/answer_screen_settings.h"
@@ -296,6 +297,40 @@ TEST_F(AnswerPageFixture, TheFirstScreenShowsTheTextEveryPinAndTheRailBesideTheT
         EXPECT_FALSE(railRect.intersects(mapRect));
     }
     for (int i : {0, 1}) EXPECT_EQ(rail->tileRect(i).height(), 40) << i;
+}
+
+// While a saved thread opens, its question stands over the placeholder of a thread: a question
+// card's two bars, the source row's placeholder and an answer card's six bars, in their widths.
+TEST_F(AnswerPageFixture, ASavedThreadOpensBehindTheThreadPlaceholder) {
+    backend.enqueue("GET", QStringLiteral("/app/getchatcontent"), BackendResponse::notFound(QStringLiteral("gone")));
+    AnswerPrompt saved;
+    saved.chatId = QStringLiteral("saved-chat");
+    saved.query = QStringLiteral("Where do we eat tonight?");
+    open(saved, QSize(900, 800));
+    ASSERT_TRUE(state().isLoadingThread);
+    auto* shimmer = page->findChild<AnswerThreadShimmer*>();
+    ASSERT_TRUE(shimmer && shimmer->isVisible());
+    EXPECT_EQ(shimmer->accessibleName(), QStringLiteral("Loading conversation"));
+    const QList<QRect> bars = shimmer->barRects();
+    ASSERT_EQ(bars.size(), 8);
+    const int inner = shimmer->width() - 32;
+    const double widths[] = {0.92, 0.58, 1.0, 0.96, 0.88, 1.0, 0.74, 0.52};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_NEAR(bars[i].width(), inner * widths[i], 1) << i;
+        EXPECT_EQ(bars[i].height(), i < 2 ? 18 : 14) << i;
+    }
+    EXPECT_EQ(bars[1].top() - bars[0].bottom() - 1, 8);
+    EXPECT_EQ(bars[3].top() - bars[2].bottom() - 1, 12);
+    // The source row's placeholder shows its bars (they used to keep a width of 0).
+    auto* sources = shimmer->findChild<AnswerSourceShimmer*>();
+    ASSERT_TRUE(sources);
+    const auto sourceBars = sources->findChildren<shimmer::AppShimmer*>();
+    ASSERT_EQ(sourceBars.size(), 5);
+    for (auto* b : sourceBars) EXPECT_GT(b->width(), 100);
+    shoot(QStringLiteral("thread-loading"));
+    ASSERT_TRUE(test::spinUntil([&] { return !state().isLoadingThread; }));
+    test::settle();
+    EXPECT_FALSE(shimmer->isVisible());
 }
 
 TEST_F(AnswerPageFixture, AFailedDeleteShowsAnErrorAndStays) {
