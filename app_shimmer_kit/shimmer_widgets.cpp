@@ -95,8 +95,9 @@ void ShimmerClient::detach() {
 AppShimmer::AppShimmer(Options options, QWidget* parent)
     : QWidget(parent), ShimmerClient(this), _options(options) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    if (_options.width > 0 || _options.height > 0)
-        setFixedSize(qMax(0, qRound(_options.width)), qMax(0, qRound(_options.height)));
+    // A dimension of 0 is left to the layout (a bar as wide as its row), not fixed at 0.
+    if (_options.width > 0) setFixedWidth(qRound(_options.width));
+    if (_options.height > 0) setFixedHeight(qRound(_options.height));
 }
 
 AppShimmer::~AppShimmer() {

@@ -3,6 +3,8 @@
 #include "core/theme/theme_scope.h"
 #include "testing/helpers/event_loop.h"
 
+#include <QHBoxLayout>
+
 #include <gtest/gtest.h>
 
 #include <QVBoxLayout>
@@ -88,3 +90,27 @@ TEST(ShimmerTest, LightDefaultsAndTheTiltedGradient) {
     EXPECT_NEAR(moved.x() - 50, 100 * std::cos(0.4363323129985824), 1e-6);
     EXPECT_NEAR(moved.y() - 10, 100 * std::sin(0.4363323129985824), 1e-6);
 }
+
+namespace tovik::shimmer {
+namespace {
+
+// A box with only a height is a bar as wide as its row; one with both keeps both.
+TEST(ShimmerTest, AZeroDimensionIsLeftToTheLayout) {
+    QWidget row;
+    auto* l = new QHBoxLayout(&row);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new AppShimmer({.width = 0, .height = 14, .radius = 6});
+    auto* dot = new AppShimmer({.width = 20, .height = 20, .radius = 10});
+    l->addWidget(bar);
+    l->addWidget(dot);
+    row.resize(320, 40);
+    l->activate();
+    EXPECT_EQ(bar->height(), 14);
+    EXPECT_GE(bar->width(), 280);
+    EXPECT_EQ(dot->size(), QSize(20, 20));
+    bar->setGeometry(0, 0, 200, 30);
+    EXPECT_EQ(bar->size(), QSize(200, 14));
+}
+
+}  // namespace
+}  // namespace tovik::shimmer

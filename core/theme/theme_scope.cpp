@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPointer>
 
 namespace tovik::core {
 
@@ -83,10 +84,14 @@ void ThemeScope::notifySubtree(QWidget* root) {
     QEvent event(themeChangedEvent());
     QCoreApplication::sendEvent(root, &event);
     root->update();
-    for (QWidget* w : root->findChildren<QWidget*>()) {
+    // A widget may rebuild its children when told; those gone by their turn are skipped.
+    const auto children = root->findChildren<QWidget*>();
+    QList<QPointer<QWidget>> guarded(children.begin(), children.end());
+    for (const QPointer<QWidget>& w : guarded) {
+        if (!w) continue;
         QEvent e(themeChangedEvent());
         QCoreApplication::sendEvent(w, &e);
-        w->update();
+        if (w) w->update();
     }
 }
 

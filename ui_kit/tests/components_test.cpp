@@ -37,6 +37,37 @@ struct Window {
     }
 };
 
+// Rebuilds its children whenever the theme changes, as placeholders with themed bars do.
+class Rebuilder : public QWidget {
+public:
+    explicit Rebuilder(QWidget* parent) : QWidget(parent) { rebuild(); }
+    int rebuilds = 0;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == core::ThemeScope::themeChangedEvent()) rebuild();
+        return QWidget::event(e);
+    }
+
+private:
+    void rebuild() {
+        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        for (int i = 0; i < 3; ++i) new QWidget(new QWidget(this));
+        ++rebuilds;
+    }
+};
+
+TEST(ThemeTest, AWidgetThatRebuildsItsChildrenOnASwitchIsSafeToNotify) {
+    Window w;
+    auto* r = new Rebuilder(w.page);
+    const int before = r->rebuilds;
+    core::ThemeScope::notifySubtree(&w.root);
+    w.root.resize(640, 480);  // a resize refreshes the theme through the same walk
+    QCoreApplication::processEvents();
+    EXPECT_GT(r->rebuilds, before);
+    EXPECT_EQ(r->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 3);
+}
+
 TEST(ButtonTest, PressScalesAndDisabledFilledButtonsFadeAndStayStill) {
     Window w;
     int presses = 0;
