@@ -268,10 +268,10 @@ class ThumbTrack : public QWidget {
         p.setBrush(_track);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
         const QRectF inner = QRectF(rect()).adjusted(4, 4, -4, -4);
-        const double half = inner.width() / 2;
+        const double half = (inner.width() - 4) / 2;  // the row's 4 px spacing sits between the halves
         p.setPen(QPen(_thumbBorder, 1));
         p.setBrush(_thumb);
-        p.drawRoundedRect(QRectF(inner.left() + _pos * half, inner.top(), half, inner.height()), 10, 10);
+        p.drawRoundedRect(QRectF(inner.left() + _pos * (half + 4), inner.top(), half, inner.height()), 10, 10);
     }
 
     double _pos = 0;

@@ -35,6 +35,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
+#include <QVariantAnimation>
 
 namespace tovik::gpt_doctor {
 namespace {
@@ -109,6 +110,11 @@ class RoundPanel : public QWidget {
   public:
     RoundPanel(QColor fill, QColor border, double radius, QWidget* parent = nullptr)
         : QWidget(parent), _fill(fill), _border(border), _radius(radius) {}
+    QColor fill() const { return _fill; }
+    void setFill(QColor c) {
+        _fill = c;
+        update();
+    }
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -433,6 +439,9 @@ class CopyButton : public RoundPanel {
         _timer.setSingleShot(true);
         _timer.setInterval(2000);
         QObject::connect(&_timer, &QTimer::timeout, this, [this] { show(false); });
+        _fade.setDuration(200);
+        QObject::connect(&_fade, &QVariantAnimation::valueChanged, this,
+                         [this](const QVariant& v) { setFill(v.value<QColor>()); });
         installEventFilter(new Tap(this, [this] {
             QApplication::clipboard()->setText(_text);
             show(true);
@@ -448,8 +457,13 @@ class CopyButton : public RoundPanel {
         _glyph->setLook(copied ? glyph::check : glyph::copy, copied ? cs.primary : cs.onSurfaceVariant);
         _label->setText(copied ? QStringLiteral("Copied") : QStringLiteral("Copy"));
         _label->setStyleSheet(copied ? QStringLiteral("color: %1").arg(cs.primary.name()) : QString());
+        _fade.stop();
+        _fade.setStartValue(fill());
+        _fade.setEndValue(copied ? alpha(cs.primary, 0.10) : QColor(Qt::transparent));
+        _fade.start();
     }
     QString _text;
+    QVariantAnimation _fade;
     ui::GlyphView* _glyph;
     QLabel* _label;
     QTimer _timer;
@@ -721,25 +735,45 @@ class HistoryView : public QWidget {
     std::optional<Key> _shown;
 };
 
-// Two segments, 44 px high; a dot follows the result's segment while the selected kind has one.
-class Segments : public RoundPanel {
+// Two segments, 44 px high, on a track whose raised thumb slides to the active one over 180 ms; a
+// dot follows the result's segment while the selected kind has one.
+class Segments : public QWidget {
   public:
     Segments(QWidget* ctx, std::function<void(int)> onSelect, QString name, int dotIndex)
-        : RoundPanel(alpha(scheme(ctx).surfaceContainerLow, 0.8), alpha(scheme(ctx).outline, 0.2), 14),
-          _onSelect(std::move(onSelect)), _dotIndex(dotIndex) {
+        : _onSelect(std::move(onSelect)), _dotIndex(dotIndex) {
         setObjectName(name);
         setFixedHeight(44);
         _row = ui::hbox(this, 4, QMargins(4, 4, 4, 4));
+        const auto& cs = scheme(ctx);
+        _track = alpha(cs.surfaceContainerLow, 0.8);
+        _border = alpha(cs.outline, 0.2);
+        _thumb = cs.surface;
+        _thumbBorder = alpha(cs.outline, 0.25);
+        _slide.setDuration(180);
+        _slide.setEasingCurve(QEasingCurve::InOutCubic);
+        QObject::connect(&_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            _pos = v.toDouble();
+            update();
+        });
     }
     void apply(int index, bool dot, const QString& first, const QString& second) {
         const Key now{index, dot, first, second};
         if (_shown && *_shown == now) return;
+        _slide.stop();
+        if (_shown && _shown->index != index) {
+            _slide.setStartValue(_pos);
+            _slide.setEndValue(double(index));
+            _slide.start();
+        } else {
+            _pos = index;
+            update();
+        }
         _shown = now;
         ui::clearLayout(_row);
         const auto& cs = scheme(this);
         for (int i : {0, 1}) {
             const bool on = i == index;
-            auto* seg = new RoundPanel(on ? cs.surface : QColor(Qt::transparent), on ? alpha(cs.outline, 0.25) : QColor(Qt::transparent), 10);
+            auto* seg = new QWidget;
             seg->setObjectName(objectName() + QStringLiteral("-") + QString::number(i));
             seg->setCursor(Qt::PointingHandCursor);
             auto* r = ui::hbox(seg, 6);
@@ -759,6 +793,20 @@ class Segments : public RoundPanel {
         }
     }
 
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(_border, 1));
+        p.setBrush(_track);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        const QRectF inner = QRectF(rect()).adjusted(4, 4, -4, -4);
+        const double half = (inner.width() - 4) / 2;  // the row's 4 px spacing sits between the halves
+        p.setPen(QPen(_thumbBorder, 1));
+        p.setBrush(_thumb);
+        p.drawRoundedRect(QRectF(inner.left() + _pos * (half + 4), inner.top(), half, inner.height()), 10, 10);
+    }
+
   private:
     struct Key {
         int index;
@@ -770,6 +818,9 @@ class Segments : public RoundPanel {
     int _dotIndex;
     QHBoxLayout* _row;
     std::optional<Key> _shown;
+    QColor _track, _border, _thumb, _thumbBorder;
+    QVariantAnimation _slide;
+    double _pos = 0;
 };
 
 QWidget* divider(QWidget* ctx, bool vertical) {
