@@ -3,6 +3,7 @@
 #include "core/config/app_info.h"
 #include "core/config/general_cubit.h"
 #include "core/di/configure_dependencies.h"
+#include "core/errors/app_error_handler.h"
 #include "core/initialise/app_initialiser.h"
 #include "core/initialise/firebase_core_start.h"
 #include "core/network/api_url.h"
@@ -11,6 +12,7 @@
 #include "core/user/user_provider.h"
 #include "features/app_update/app_update_registration.h"
 #include "features/answer/answer_registration.h"
+#include "features/answer/widgets/answer_video_cache.h"
 #include "features/auth/auth_registration.h"
 #include "features/chat_history/chat_history_registration.h"
 #include "features/explore_gpt/explore_gpt_registration.h"
@@ -83,7 +85,18 @@ QCoro::Task<void> updateJob() {
 
 QCoro::Task<void> housekeepingJob() {
     trace(QStringLiteral("deferred:housekeeping"));
-    co_await core::AppInfo::init();
+    // Each step is guarded on its own: one failing does not hold back the others.
+    try {
+        answer::AnswerVideoCache::clearEarlierRuns();  // not waited for
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("Video cache clear error: ") + QString::fromUtf8(e.what());
+    }
+    try {
+        co_await core::AppInfo::init();
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("AppInfo init error: ") + QString::fromUtf8(e.what()) +
+                                  QStringLiteral(", Stack trace: ") + core::AppErrorHandler::currentStackTrace();
+    }
     auth::refreshAccountInBackground();
 }
 

@@ -1,6 +1,7 @@
 #include "features/main_bloc.h"
 
 #include "app_shimmer_kit/shimmer_widgets.h"
+#include "core/errors/app_error_handler.h"
 #include "core/initialise/app_initialiser.h"
 #include "core/routes/app_router.h"
 #include "core/theme/theme_cubit.h"
@@ -24,16 +25,6 @@
 namespace tovik::app {
 namespace {
 
-void logUncaught(const QString& where, std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        qWarning().noquote() << where << e.what();
-    } catch (...) {
-        qWarning().noquote() << where << "unknown error";
-    }
-}
-
 QCoro::Task<void> boot(QMainWindow* window, MainOptions options) {
     try {
         co_await bootstrapBlocApp(options.boot);
@@ -42,7 +33,8 @@ QCoro::Task<void> boot(QMainWindow* window, MainOptions options) {
         if (options.onShown) options.onShown(root);
         startDeferredServices();
     } catch (...) {
-        logUncaught(QStringLiteral("Start-up error:"), std::current_exception());
+        // Start-up stops where it failed; the window stays without its root view.
+        core::letMeHandleAllErrors(std::current_exception(), core::AppErrorHandler::currentStackTrace());
     }
 }
 
@@ -114,7 +106,8 @@ void mainBloc(const QStringList& arguments, QMainWindow* window, MainOptions opt
         sidebar::installAppPlatformMenuBar(window);
         boot(window, std::move(options));
     } catch (...) {
-        logUncaught(QStringLiteral("Start-up error:"), std::current_exception());
+        // Start-up stops where it failed; the window stays without its root view.
+        core::letMeHandleAllErrors(std::current_exception(), core::AppErrorHandler::currentStackTrace());
     }
 }
 

@@ -4,10 +4,13 @@
 #include "platform/locator/service_locator.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -47,16 +50,32 @@ QString copyName(const QUrl& link) {
     return QString::fromLatin1(digest.left(32)) + u'.' + (word ? suffix : QStringLiteral("bin"));
 }
 
-// Runs on the cache's worker: writes the copy (0600, in a 0700 folder), after emptying the
-// folder once per run.
-bool writeCopy(const QString& dirPath, const QString& name, const QByteArray& bytes) {
-    static bool emptied = false;
+// When this process began: copies older than that belong to earlier runs.
+const QDateTime kRunStart = QDateTime::currentDateTimeUtc();
+
+// Runs on the cache's worker, once per run and folder, whoever asks first.
+int removeEarlierCopies(const QString& dirPath) {
+    static QSet<QString> done;
+    if (done.contains(dirPath)) return 0;
+    done.insert(dirPath);
     QDir dir(dirPath);
-    if (!emptied) {
-        emptied = true;
-        if (dir.exists())
-            for (const QString& f : dir.entryList(QDir::Files | QDir::Hidden)) dir.remove(f);
+    if (!dir.exists()) return 0;
+    int removed = 0;
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (f.lastModified().toUTC() >= kRunStart) continue;
+        if (QFile::remove(f.absoluteFilePath()))
+            ++removed;
+        else
+            qDebug().noquote() << QStringLiteral("Video cache clear error: cannot remove ") + f.fileName();
     }
+    return removed;
+}
+
+// Runs on the cache's worker: writes the copy (0600, in a 0700 folder), after the earlier runs'
+// copies are gone.
+bool writeCopy(const QString& dirPath, const QString& name, const QByteArray& bytes) {
+    removeEarlierCopies(dirPath);
+    QDir dir(dirPath);
     if (!dir.mkpath(QStringLiteral("."))) return false;
     QFile::setPermissions(dirPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QSaveFile file(dir.filePath(name));
@@ -83,6 +102,10 @@ QCoro::Task<QByteArray> AnswerVideoCache::download(std::shared_ptr<core::IDownlo
         throw std::runtime_error("video download: status " + std::to_string(d.statusCode));
     if (d.bytes.isEmpty()) throw std::runtime_error("video download: empty body");
     co_return d.bytes;
+}
+
+QFuture<int> AnswerVideoCache::clearEarlierRuns() {
+    return QtConcurrent::run(&cachePool(), [dirPath = folder()] { return removeEarlierCopies(dirPath); });
 }
 
 AnswerVideoCache::Fetch& AnswerVideoCache::fetch() {

@@ -4,6 +4,7 @@
 // fetched through the shared HTTP client (its byte cap and deadline) instead, and a later build of
 // the turn plays the same copy at once. Copies last one run: the first one of a run empties what
 // earlier runs left.
+#include <QFuture>
 #include <QString>
 #include <QUrl>
 
@@ -30,6 +31,10 @@ class AnswerVideoCache {
     using Fetch = std::function<QCoro::Task<QByteArray>(QUrl link)>;
     static Fetch& fetch();
     static QCoro::Task<QByteArray> download(std::shared_ptr<core::IDownloadClient> client, QUrl link);
+
+    // Removes, on the cache's worker, the copies made before this process started (this run's
+    // stay); the future holds how many went. Failures to remove a file are logged.
+    static QFuture<int> clearEarlierRuns();
 
     // The folder of the copies (under the cache location); tests point it elsewhere.
     static QString& folder();

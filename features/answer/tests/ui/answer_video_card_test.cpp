@@ -10,9 +10,12 @@
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QFuture>
 #include <QMediaPlayer>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -77,6 +80,28 @@ void expectUnavailable(AnswerVideoCard& card, const char* what) {
     card.openFullscreen();
     EXPECT_FALSE(card.controlsVisible()) << what;
     EXPECT_TRUE(card.isUnavailable()) << what;
+}
+
+TEST_F(VideoCardFixture, StartUpClearsOnlyTheCopiesOfEarlierRuns) {
+    QDir dir(AnswerVideoCache::folder());
+    ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
+    const auto put = [&](const QString& name, const QDateTime& when) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.flush();  // a later flush would stamp the file again
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    };
+    put(QStringLiteral("yesterday.mp4"), QDateTime::currentDateTimeUtc().addDays(-1));
+    put(QStringLiteral("this-run.mp4"), QDateTime::currentDateTimeUtc());
+    QFuture<int> clearing = AnswerVideoCache::clearEarlierRuns();
+    clearing.waitForFinished();
+    EXPECT_EQ(clearing.result(), 1);
+    EXPECT_EQ(dir.entryList(QDir::Files), QStringList{QStringLiteral("this-run.mp4")});
+    // A card's first copy in this run does not clear the folder again.
+    auto card = cardFor(link("media/clip.y4m"));
+    ASSERT_TRUE(test::spinUntil([&] { return card->isReady() || card->isUnavailable(); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(dir.exists(QStringLiteral("this-run.mp4")));
 }
 
 TEST_F(VideoCardFixture, TheStandInClipPlaysFromALocalCopy) {
