@@ -1,6 +1,7 @@
 // The account forms offscreen: validation before anything is posted, trimmed submissions, the busy
 // state, the strength meter, the reset confirmation with its masked address, and the e-mail masking.
 #include "features/auth/presentation/widgets/auth_forms.h"
+#include "features/auth/presentation/pages/auth_pages.h"
 #include "core/validators/app_validator.h"
 #include "features/utils/str_ext.h"
 #include "testing/helpers/event_loop.h"
@@ -101,6 +102,33 @@ TEST(AuthForms, ResetConfirmsWithTheMaskedAddressAndResendsWithoutValidation) {
     form.button()->click();
     ASSERT_TRUE(tovik::test::spinUntil([&] { return repo->calls.size() == 2; }));
     EXPECT_EQ(repo->calls, (QStringList{"reset:demo@tovik.test", "reset:demo@tovik.test"}));
+    tovik::test::runSync(bloc->close());
+}
+
+TEST(AuthFrames, TheCompactResetPageStandsItsMarkOverTheFormAndTheWideOneHasNone) {
+    auto bloc = blocOver(std::make_shared<RecordingRepository>());
+    AuthPageFrame frame(AuthPageKind::reset, bloc);
+    frame.resize(420, 800);
+    frame.show();
+    tovik::test::settle();
+    auto* mark = frame.findChild<QWidget*>(QStringLiteral("AuthCompactMark"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->height(), 120);
+    EXPECT_TRUE(mark->accessibleName().isEmpty());
+    auto* form = frame.findChild<AuthResetForm*>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->mapTo(&frame, QPoint()).y(), mark->mapTo(&frame, QPoint()).y() + 120 + 16);
+    if (const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR"); !dir.isEmpty())
+        frame.grab().save(dir + QStringLiteral("/auth-reset-compact.png"));
+    // Near its rim the disc is darker than the surface beside it (the band's left end).
+    const QImage page = frame.grab().toImage();
+    const QPoint origin = mark->mapTo(&frame, QPoint());
+    const int mid = origin.y() + 60;
+    const int centre = origin.x() + mark->width() - 56 + 36;
+    EXPECT_LT(page.pixelColor(centre - 50, mid).lightness() + 15, page.pixelColor(origin.x() + 4, mid).lightness());
+    frame.resize(1000, 800);
+    tovik::test::settle();
+    EXPECT_EQ(frame.findChild<QWidget*>(QStringLiteral("AuthCompactMark")), nullptr);
     tovik::test::runSync(bloc->close());
 }
 

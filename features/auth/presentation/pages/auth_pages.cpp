@@ -130,6 +130,39 @@ QAbstractButton* backButton(std::function<void()> action) {
     return b;
 }
 
+// The compact reset page's mark: a 120 px band with a soft disc standing out past its right
+// edge, shaded from the surface towards the text colour. Decoration only, so it has no name.
+class AuthCompactMark : public QWidget {
+  public:
+    AuthCompactMark() {
+        setObjectName(QStringLiteral("AuthCompactMark"));
+        setFixedHeight(120);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        const auto& s = core::ThemeScope::of(this).scheme;
+        const auto blend = [&](double t) {
+            return QColor::fromRgbF(s.surface.redF() + (s.onSurface.redF() - s.surface.redF()) * t,
+                                    s.surface.greenF() + (s.onSurface.greenF() - s.surface.greenF()) * t,
+                                    s.surface.blueF() + (s.onSurface.blueF() - s.surface.blueF()) * t);
+        };
+        constexpr double kDisc = 112;
+        const QRectF disc(width() - kDisc + 36, (height() - kDisc) / 2, kDisc, kDisc);
+        QRadialGradient g(disc.center(), kDisc / 2);
+        g.setColorAt(0, blend(0.02));
+        g.setColorAt(0.5, blend(0.08));
+        g.setColorAt(1, blend(0.16));
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawEllipse(disc);
+    }
+};
+
 // The dark panel of wide windows: logo, title, subtitle and the three features.
 class BrandPanel : public QWidget {
   public:
@@ -263,6 +296,11 @@ void AuthPageFrame::arrange(bool expanded) {
     box->setMinimumWidth(expanded ? 430 : 300);
     auto* boxColumn = new QVBoxLayout(box);
     boxColumn->setContentsMargins(0, 0, 0, 0);
+    boxColumn->setSpacing(0);  // the gaps below are the frame's own
+    if (reset && !expanded) {
+        boxColumn->addWidget(new AuthCompactMark);
+        boxColumn->addSpacing(16);
+    }
     boxColumn->addWidget(_form);
     if (!reset) {
         boxColumn->addSpacing(26);
