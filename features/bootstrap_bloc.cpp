@@ -25,6 +25,7 @@
 #include "features/gpt_imagine/gpt_imagine_registration.h"
 #include "features/gpt_style/gpt_style_registration.h"
 #include "features/gpt_improve/gpt_improve_registration.h"
+#include "features/gpt_design/gpt_design_registration.h"
 #include "features/gpt_face/gpt_face_registration.h"
 #include "features/gpt_astrology/gpt_astrology_registration.h"
 #include "features/gpt_doctor/gpt_doctor_registration.h"
@@ -164,6 +165,7 @@ QCoro::Task<void> bootstrapBlocApp(BootOptions options) {
         gpt_imagine::registerGptImagineRoutes();
         gpt_style::registerGptStyleRoutes();
         gpt_improve::registerGptImproveRoutes();
+        gpt_design::registerGptDesignRoutes();
         gpt_drive::registerGptDriveRoutes();
         library::registerLibraryRoutes();
         razaravev::registerRAzaravevRoutes();

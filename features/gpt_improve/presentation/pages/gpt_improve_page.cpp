@@ -1,5 +1,7 @@
 #include "features/gpt_improve/presentation/pages/gpt_improve_page.h"
 
+#include "features/gpt_improve/public/photo_widgets.h"
+
 #include "core/theme/theme_scope.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
@@ -88,124 +90,6 @@ const core::ColorScheme& schemeOf(const QWidget* w) {
 QString css(const QColor& c) {
     return c.name(QColor::HexArgb);
 }
-
-// Server texts and file names are shown as they are, never read as markup.
-QLabel* plainLabel(const QString& text, double scale = 1.0, int weight = QFont::Normal) {
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    QFont f = l->font();
-    f.setPointSizeF(f.pointSizeF() * scale);
-    f.setWeight(static_cast<QFont::Weight>(weight));
-    l->setFont(f);
-    return l;
-}
-
-void paintGlyph(QPainter& p, char32_t g, const QRectF& box, double size, const QColor& c) {
-    ui::TovikIcon::material(g).paint(p, box, size, c);
-}
-
-// A round icon button with a tooltip.
-class RoundButton final : public QPushButton {
-  public:
-    RoundButton(char32_t g, const QString& tip, std::function<void()> press, bool highlighted = false, int size = 36)
-        : _g(g), _highlighted(highlighted) {
-        setToolTip(tip);
-        setAccessibleName(tip);
-        setFixedSize(size, size);
-        setCursor(Qt::PointingHandCursor);
-        connect(this, &QPushButton::clicked, this, [press = std::move(press)] {
-            if (press) press();
-        });
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const auto& s = schemeOf(this);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 30));
-        p.drawEllipse(QRectF(rect()).adjusted(1, 2, -1, 0));
-        p.setBrush(_highlighted ? s.primary : (isEnabled() ? s.surface : s.surfaceContainerLow));
-        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        paintGlyph(p, _g, rect(), 18, _highlighted ? QColor(Qt::white) : (isEnabled() ? s.onSurface : s.outline));
-    }
-
-  private:
-    char32_t _g;
-    bool _highlighted;
-};
-
-// A picture decoded at the width it is shown: a local file (any format Qt's readers know) or a
-// web address through the shared image cache; a broken-image glyph when it cannot be read.
-class PictureView final : public QWidget {
-  public:
-    enum class Fit { contain, cover };
-    PictureView(std::optional<QString> file, std::optional<QString> url, Fit fit, int decodeWidth = 0, double radius = 0)
-        : _fit(fit), _radius(radius) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        if (file && QFileInfo(*file).isFile()) {
-            QImageReader reader(*file);
-            reader.setAutoTransform(true);
-            reader.setAllocationLimit(256);
-            const QSize full = reader.size();
-            const int w = decodeWidth > 0 ? decodeWidth : 1600;
-            if (full.isValid() && full.width() > w) reader.setScaledSize(full.scaled(w, full.height(), Qt::KeepAspectRatio));
-            _image = reader.read();
-            _failed = _image.isNull();
-            setProperty("broken", _failed);
-        } else if (url && !url->isEmpty()) {
-            load(*url, decodeWidth > 0 ? decodeWidth : 1600);
-        } else {
-            _failed = true;
-            setProperty("broken", true);
-        }
-    }
-    bool failed() const { return _failed; }
-    bool loaded() const { return !_image.isNull(); }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (_radius > 0) {
-            QPainterPath clip;
-            clip.addRoundedRect(rect(), _radius, _radius);
-            p.setClipPath(clip);
-        }
-        if (_image.isNull()) {
-            if (_failed) paintGlyph(p, glyph::broken, rect(), 28, schemeOf(this).onSurfaceVariant);
-            return;
-        }
-        QSizeF s = _image.size();
-        s.scale(size(), _fit == Fit::contain ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
-        const QRectF target(QPointF((width() - s.width()) / 2, (height() - s.height()) / 2), s);
-        p.drawImage(target, _image);
-    }
-
-  private:
-    QCoro::Task<void> load(QString url, int width) {
-        const auto alive = _lifetime.token();
-        QImage got;
-        try {
-            QCoro::Task<QImage> loading = ui::NetworkImageProvider::instance().load(QUrl(url), width);
-            got = co_await loading;
-        } catch (...) {
-        }
-        if (!alive) co_return;
-        _image = got;
-        _failed = got.isNull();
-        setProperty("broken", _failed);
-        update();
-    }
-    QImage _image;
-    bool _failed = false;
-    Fit _fit;
-    double _radius;
-    LifetimeGuard _lifetime;
-};
 
 QWidget* badge(ImproveToolType tool, bool dark) {
     auto* w = new QLabel;

@@ -1,0 +1,1272 @@
+#include "features/gpt_design/presentation/pages/gpt_design_page.h"
+
+#include "core/services/external_url.h"
+#include "core/theme/theme_scope.h"
+#include "features/gpt_improve/public/photo_widgets.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/dialogs/tovik_app_dialog.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/components/images/tovik_zoom_view.h"
+#include "ui_kit/src/widgets/modal_route.h"
+
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace tovik::gpt_design {
+
+using gpt_improve::paintGlyph;
+using gpt_improve::PictureView;
+using gpt_improve::plainLabel;
+using gpt_improve::RoundButton;
+
+bool isShopLink(const QString& link) {
+    const QUrl u(link, QUrl::StrictMode);
+    const QString scheme = u.scheme().toLower();
+    return u.isValid() && !u.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+int inspirationColumns(int width) {
+    return std::max(1, static_cast<int>(std::ceil(width / 274.0)));
+}
+int historyColumns(int width) {
+    return std::max(1, static_cast<int>(std::ceil(width / 396.0)));
+}
+int productColumns(int width) {
+    return std::clamp(width / 240, 2, 4);
+}
+double redesignBoxHeight(double width, std::optional<double> aspect) {
+    const double r = aspect.value_or(16.0 / 9.0);
+    const double h = r > 0 ? width / r : width;
+    return std::min(h, width * 0.5625);
+}
+
+namespace {
+
+namespace glyph {
+constexpr char32_t bulb = 0xe90f, sparkle = 0xe65f, history = 0xe889, upload = 0xe2c3, check = 0xe5ca,
+                   checkCircle = 0xe86c, bin = 0xe872, edit = 0xe3c9, refresh = 0xe5d5, download = 0xe2c4,
+                   like = 0xe8dc, dislike = 0xe8db, bag = 0xf1cc, fullscreen = 0xe5d0, close = 0xe5cd, back = 0xe5e0,
+                   tune = 0xe429, layers = 0xe53b, palette = 0xe40a, cleaning = 0xf0ff, open = 0xe89e;
+}
+
+const QColor kAccent(QRgb(0xE11D48));
+const QColor kGreen(QRgb(0x198754));
+const QColor kRed(QRgb(0xDC3545));
+
+const core::ColorScheme& schemeOf(const QWidget* w) {
+    return core::ThemeScope::of(w).scheme;
+}
+QString css(const QColor& c) {
+    return c.name(QColor::HexArgb);
+}
+
+QLabel* heading(const QString& text, double scale = 1.15) {
+    return plainLabel(text, scale, QFont::DemiBold);
+}
+QLabel* muted(const QString& text, const QWidget* themed, double scale = 0.9) {
+    auto* l = plainLabel(text, scale, QFont::Light);
+    l->setStyleSheet(QStringLiteral("color:%1").arg(css(schemeOf(themed).onSurfaceVariant)));
+    return l;
+}
+
+QPushButton* pill(const QString& text, bool selected, const QWidget* themed, const QColor& accent = QColor()) {
+    auto* b = new QPushButton(QString(text).replace(u'&', QStringLiteral("&&")));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setAccessibleName(text);
+    b->setCheckable(true);
+    b->setChecked(selected);
+    const auto& s = schemeOf(themed);
+    const QColor fill = accent.isValid() ? accent : s.primary;
+    b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:16px;"
+                                    "padding:7px 14px}QPushButton:checked{background:%4;color:white;border:1px solid %4}")
+                         .arg(css(s.surfaceContainerLow), css(s.onSurface), css(s.outlineVariant), css(fill)));
+    return b;
+}
+
+QWidget* card(const QWidget* themed, const QString& name, int radius = 16) {
+    auto* w = new QWidget;
+    w->setObjectName(name);
+    w->setAttribute(Qt::WA_StyledBackground);
+    const auto& s = schemeOf(themed);
+    w->setStyleSheet(QStringLiteral("#%1{background:%2;border:1px solid %3;border-radius:%4px}")
+                         .arg(name, css(s.surfaceContainerLow), css(s.outlineVariant))
+                         .arg(radius));
+    return w;
+}
+
+// A drawn stand-in for a packaged picture: a gradient of the name's colours with its initial.
+class DrawnTile final : public QWidget {
+  public:
+    DrawnTile(QString name, QColor a, QColor b, double radius = 12) : _name(std::move(name)), _a(a), _b(b), _r(radius) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(rect().topLeft(), rect().bottomRight());
+        g.setColorAt(0, _a);
+        g.setColorAt(1, _b);
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRoundedRect(rect(), _r, _r);
+        p.setBrush(QColor(255, 255, 255, 50));
+        p.drawEllipse(QRectF(width() * 0.55, height() * 0.1, width() * 0.5, width() * 0.5));
+        p.setBrush(QColor(0, 0, 0, 40));
+        p.drawRect(QRectF(0, height() * 0.72, width(), height() * 0.28));
+    }
+
+  private:
+    QString _name;
+    QColor _a, _b;
+    double _r;
+};
+
+QColor hueOf(const QString& name, int s = 120, int v = 210) {
+    return QColor::fromHsv(int(qHash(name) % 360), s, v);
+}
+
+QScrollArea* scrolling(QWidget* content, bool horizontal = false) {
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    if (horizontal) scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+void openPicture(QWidget* context, const QString& url, const QString& name) {
+    auto* box = new QWidget;
+    box->setObjectName(name);
+    box->resize(900, 700);
+    auto* stack = new QGridLayout(box);
+    stack->setContentsMargins(0, 0, 0, 0);
+    ui::TovikZoomView::Options zo;
+    zo.maxScale = 4;
+    auto* zoom = new ui::TovikZoomView(zo);
+    stack->addWidget(zoom, 0, 0);
+    auto* loader = new PictureView(std::nullopt, url, PictureView::Fit::contain, 1600);
+    loader->hide();
+    loader->setParent(box);
+    QPointer<ui::TovikZoomView> z(zoom);
+    loader->onLoaded([z, loader] {
+        if (!z) return;
+        if (loader->failed()) z->setError(QStringLiteral("The picture could not be loaded"));
+        else z->setImage(loader->image());
+    });
+    auto* close = new RoundButton(glyph::close, QStringLiteral("Close"), {}, false, 40);
+    close->setColors(QColor(0, 0, 0, 138), QColor(Qt::white));
+    QObject::connect(close, &QPushButton::clicked, box, [box] { ui::popRoute(box); });
+    stack->addWidget(close, 0, 0, Qt::AlignTop | Qt::AlignRight);
+    ui::ModalRoute::Options o;
+    o.barrierColor = QColor(0, 0, 0, 222);
+    o.sideInset = 16;
+    o.verticalInset = 12;
+    ui::ModalRoute::push(context, box, o);
+}
+
+// ---- Style carousel: a vertical wheel scrolls it sideways --------------------------------------
+class StyleCarousel final : public QScrollArea {
+  public:
+    StyleCarousel(const QString& selected, std::function<void(QString)> choose, int* offset) : _offset(offset) {
+        setObjectName(QStringLiteral("design-style-carousel"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFixedHeight(150);
+        auto* row = new QWidget;
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(8);
+        for (const RoomThemeEntity& t : roomThemes()) {
+            auto* b = new QPushButton;
+            b->setObjectName(QStringLiteral("design-style"));
+            b->setAccessibleName(t.name);
+            b->setFixedSize(170, 146);
+            b->setCursor(Qt::PointingHandCursor);
+            const bool on = t.name == selected;
+            b->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:%2px solid %3;border-radius:12px}")
+                                 .arg(css(schemeOf(this).surface))
+                                 .arg(on ? 2 : 1)
+                                 .arg(css(on ? schemeOf(this).primary : schemeOf(this).outlineVariant)));
+            auto* col = new QVBoxLayout(b);
+            col->setContentsMargins(3, 3, 3, 6);
+            col->addWidget(new DrawnTile(t.name, hueOf(t.name), hueOf(t.name + "2", 90, 150), 10), 1);
+            auto* name = plainLabel(t.name + (on ? QStringLiteral("  ✓") : QString()), 0.95, on ? QFont::DemiBold : QFont::Normal);
+            name->setAlignment(Qt::AlignCenter);
+            col->addWidget(name);
+            connect(b, &QPushButton::clicked, this, [choose, n = t.name] { choose(n); });
+            h->addWidget(b);
+        }
+        h->addStretch(1);
+        setWidget(row);
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+            if (_offset) *_offset = v;
+        });
+    }
+    void restore() {
+        if (_offset) horizontalScrollBar()->setValue(*_offset);
+    }
+    // True when the event moved the list.
+    bool takeWheel(QPoint angle) {
+        QScrollBar* bar = horizontalScrollBar();
+        if (std::abs(angle.x()) > std::abs(angle.y())) return false;
+        const int delta = -angle.y() / 2;  // 120 per notch: 60 px
+        const int target = std::clamp(bar->value() + delta, bar->minimum(), bar->maximum());
+        if (target == bar->value()) return false;
+        bar->setValue(target);
+        return true;
+    }
+
+  protected:
+    void wheelEvent(QWheelEvent* e) override {
+        if (std::abs(e->angleDelta().x()) > std::abs(e->angleDelta().y())) return QScrollArea::wheelEvent(e);
+        if (takeWheel(e->angleDelta())) e->accept();
+        else e->ignore();  // at either end the page scrolls
+    }
+
+  private:
+    int* _offset;
+};
+
+// ---- Photo drop target -------------------------------------------------------------------------
+class PhotoDrop final : public QWidget {
+  public:
+    explicit PhotoDrop(std::shared_ptr<GptDesignCubit> cubit) : _cubit(std::move(cubit)) { setAcceptDrops(true); }
+
+  protected:
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* e) override {
+        e->acceptProposedAction();
+        for (const QUrl& u : e->mimeData()->urls())
+            if (u.isLocalFile()) return _cubit->takeImage(u.toLocalFile());
+    }
+
+  private:
+    std::shared_ptr<GptDesignCubit> _cubit;
+};
+
+QProgressBar* bar(const QColor& color, std::optional<double> progress, int height) {
+    auto* b = new QProgressBar;
+    b->setObjectName(QStringLiteral("design-progress"));
+    b->setTextVisible(false);
+    b->setFixedHeight(height);
+    b->setRange(0, progress && *progress > 0 ? 1000 : 0);
+    b->setValue(progress ? int(*progress * 1000) : 0);
+    b->setStyleSheet(QStringLiteral("QProgressBar{background:rgba(128,128,128,40);border:none;border-radius:%1px}"
+                                    "QProgressBar::chunk{background:%2;border-radius:%1px}")
+                         .arg(height / 2)
+                         .arg(css(color)));
+    return b;
+}
+
+QString busyLabel(const GptDesignState& s) {
+    if (s.uploadProgress && *s.uploadProgress < 1) return uploadText(*s.uploadProgress);
+    return QStringLiteral("Space with AI...");
+}
+
+}  // namespace
+
+// ---- Page --------------------------------------------------------------------------------------
+namespace {
+
+class Builder {
+  public:
+    Builder(GptDesignPage* page, std::shared_ptr<GptDesignCubit> cubit, GptDesignSeams seams, bool compact, int width,
+            int* carouselOffset)
+        : _page(page), _cubit(std::move(cubit)), _seams(std::move(seams)), _compact(compact), _width(width),
+          _carousel(carouselOffset) {}
+
+    QWidget* tabs(const GptDesignState& s) {
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("design-tabs"));
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(_compact ? 14 : 32, 4, _compact ? 14 : 32, 4);
+        h->setSpacing(8);
+        const int n = int(s.historyList.size());
+        const std::pair<GptDesignTab, QString> items[] = {
+            {GptDesignTab::inspiration, QStringLiteral("Inspiration")},
+            {GptDesignTab::studio, QStringLiteral("Studio")},
+            {GptDesignTab::history, n > 0 ? QStringLiteral("History (%1)").arg(n) : QStringLiteral("History")}};
+        auto cubit = _cubit;
+        for (const auto& [tab, label] : items) {
+            auto* b = pill(label, s.activeTab == tab, _page);
+            b->setObjectName(QStringLiteral("design-tab"));
+            QObject::connect(b, &QPushButton::clicked, b, [cubit, t = tab] { cubit->selectTab(t); });
+            h->addWidget(b);
+        }
+        h->addStretch(1);
+        return row;
+    }
+
+    QWidget* content(const GptDesignState& s) {
+        if (s.activeTab == GptDesignTab::inspiration) return inScroll(inspiration(s));
+        if (s.activeTab == GptDesignTab::history) return inScroll(history(s));
+        if (s.generatedDesign && !s.isGenerating) return inScroll(result(s));
+        if (!_compact && _width - 64 >= 900) {
+            auto* row = new QWidget;
+            auto* h = new QHBoxLayout(row);
+            h->setContentsMargins(32, 0, 32, 16);
+            h->setSpacing(0);
+            auto* left = new QWidget;
+            auto* col = new QVBoxLayout(left);
+            col->setContentsMargins(0, 0, 16, 0);
+            col->setSpacing(16);
+            col->addWidget(uploader(s));
+            col->addWidget(s.isGenerating ? generatingColumn(s) : configPanel(s));
+            col->addStretch(1);
+            auto* leftScroll = scrolling(left);
+            leftScroll->setObjectName(QStringLiteral("design-studio-column"));
+            leftScroll->setFixedWidth(440);
+            h->addWidget(leftScroll);
+            auto* divider = new QWidget;
+            divider->setFixedWidth(1);
+            divider->setAttribute(Qt::WA_StyledBackground);
+            divider->setStyleSheet(QStringLiteral("background:%1").arg(css(schemeOf(_page).outlineVariant)));
+            h->addWidget(divider);
+            auto* right = new QWidget;
+            auto* rc = new QVBoxLayout(right);
+            rc->setContentsMargins(16, 0, 0, 0);
+            rc->addWidget(s.isGenerating ? generatingPlaceholder(s) : emptyPlaceholder());
+            rc->addStretch(1);
+            h->addWidget(right, 1);
+            return row;
+        }
+        auto* centre = new QWidget;
+        auto* col = new QVBoxLayout(centre);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(16);
+        if (s.isGenerating && !_compact) {
+            centre->setMaximumWidth(620);
+            col->addWidget(generatingPlaceholder(s));
+        } else {
+            if (!_compact) centre->setMaximumWidth(580);
+            centre->setObjectName(QStringLiteral("design-studio-editor"));
+            col->addWidget(uploader(s));
+            col->addWidget(s.isGenerating ? generatingColumn(s) : configPanel(s));
+        }
+        col->addStretch(1);
+        return inScroll(centre);
+    }
+
+  private:
+    QWidget* inScroll(QWidget* inner) {
+        auto* holder = new QWidget;
+        auto* row = new QHBoxLayout(holder);
+        const int side = _compact ? 14 : 32;
+        row->setContentsMargins(side, 8, side, 24);
+        row->addStretch(0);
+        row->addWidget(inner, 1);
+        row->addStretch(0);
+        auto* scroll = scrolling(holder);
+        scroll->setObjectName(QStringLiteral("design-scroll"));
+        return scroll;
+    }
+    int innerWidth() const { return std::max(200, _width - (_compact ? 28 : 64) - 16); }
+
+    // ---- Inspiration
+    QWidget* inspiration(const GptDesignState& s) {
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("design-inspiration"));
+        auto* col = new QVBoxLayout(w);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(14);
+        auto* intro = card(_page, QStringLiteral("design-intro"));
+        auto* ic = new QVBoxLayout(intro);
+        ic->setContentsMargins(20, 20, 20, 20);
+        ic->addWidget(heading(QStringLiteral("AI Home Design"), 1.35));
+        ic->addWidget(muted(QStringLiteral("Select curated generative aesthetics or tap any preset to inject spatial "
+                                           "weights directly into your studio engine."),
+                            _page));
+        col->addWidget(intro);
+        auto* head = new QHBoxLayout;
+        head->addWidget(heading(QStringLiteral("Featured Workflows"), 1.05), 1);
+        auto* counter = plainLabel(_compact ? QStringLiteral("01 / 03") : QStringLiteral("3 Workflows"), 0.95, QFont::Bold);
+        counter->setStyleSheet(QStringLiteral("color:%1").arg(css(schemeOf(_page).primary)));
+        head->addWidget(counter);
+        col->addLayout(head);
+        struct Flow {
+            QString badge, title, text;
+            DesignCategory category;
+        };
+        const Flow flows[] = {
+            {"Trending", "Interior Design", "Fresh, modern interiors tailored to your taste.", DesignCategory::interior},
+            {"Popular Architecture", "Exterior Design", "Smart AI Solutions for Stylish Outdoor Looks.", DesignCategory::exterior},
+            {"Landscape", "Garden Design", "Fresh concepts to revive your garden.", DesignCategory::garden}};
+        auto* flowsBox = new QWidget;
+        QBoxLayout* fl = _compact ? static_cast<QBoxLayout*>(new QVBoxLayout(flowsBox)) : new QHBoxLayout(flowsBox);
+        fl->setContentsMargins(0, 0, 0, 0);
+        fl->setSpacing(14);
+        auto cubit = _cubit;
+        for (const Flow& f : flows) {
+            auto* b = new QPushButton;
+            b->setObjectName(QStringLiteral("design-workflow"));
+            b->setAccessibleName(f.title);
+            b->setCursor(Qt::PointingHandCursor);
+            b->setFixedHeight(_compact ? 200 : 250);
+            b->setStyleSheet(QStringLiteral("QPushButton{background:#1E1F2B;border:none;border-radius:16px}"));
+            auto* g = new QGridLayout(b);
+            g->setContentsMargins(0, 0, 0, 0);
+            const QColor a = accentOf(f.category);
+            g->addWidget(new DrawnTile(f.title, a.darker(120), QColor(QRgb(0x1E1F2B)), 16), 0, 0);
+            auto* text = new QWidget;
+            text->setAttribute(Qt::WA_TransparentForMouseEvents);
+            auto* tc = new QVBoxLayout(text);
+            tc->setContentsMargins(16, 14, 16, 16);
+            auto* badge = plainLabel(QStringLiteral("● ") + f.badge, 0.85, QFont::Medium);
+            badge->setWordWrap(false);
+            badge->setStyleSheet(QStringLiteral("QLabel{background:rgba(255,255,255,230);color:black;border-radius:12px;padding:3px 10px}"));
+            tc->addWidget(badge, 0, Qt::AlignLeft);
+            tc->addStretch(1);
+            auto* title = heading(f.title, 1.25);
+            title->setStyleSheet(QStringLiteral("color:white"));
+            tc->addWidget(title);
+            auto* line = plainLabel(f.text, 0.9, QFont::Light);
+            line->setStyleSheet(QStringLiteral("color:rgba(255,255,255,180)"));
+            tc->addWidget(line);
+            g->addWidget(text, 0, 0);
+            QObject::connect(b, &QPushButton::clicked, b, [cubit, c = f.category] { cubit->selectCategory(c, true); });
+            fl->addWidget(b, 1);
+        }
+        col->addWidget(flowsBox);
+        const QList<InspirationItemEntity> items = s.filteredInspirations();
+        auto* head2 = new QHBoxLayout;
+        head2->addWidget(heading(QStringLiteral("Explore Decoration Inspiration"), 1.05), 1);
+        auto* count = plainLabel(QStringLiteral("● %1 Styles Active").arg(items.size()), 0.85, QFont::Bold);
+        count->setObjectName(QStringLiteral("design-styles-count"));
+        count->setWordWrap(false);
+        count->setStyleSheet(QStringLiteral("QLabel{background:%1;border:1px solid %2;border-radius:12px;padding:4px 10px}")
+                                 .arg(css(schemeOf(_page).surfaceContainerLow), css(schemeOf(_page).outlineVariant)));
+        head2->addWidget(count);
+        col->addLayout(head2);
+        const bool interior = s.selectedInspirationCategory.contains(QLatin1String("Internal")) ||
+                              s.selectedInspirationCategory.contains(QLatin1String("Interior"));
+        auto* sw = new QHBoxLayout;
+        for (const QString& side : {QStringLiteral("Interior"), QStringLiteral("Exterior")}) {
+            auto* b = pill(side, (side == QLatin1String("Interior")) == interior, _page);
+            b->setObjectName(QStringLiteral("design-switch"));
+            QObject::connect(b, &QPushButton::clicked, b, [cubit, side] { cubit->setInspirationCategory(side); });
+            sw->addWidget(b, 1);
+        }
+        col->addLayout(sw);
+        const QStringList rooms = interior ? QStringList{"Living Room", "Bedroom", "Kitchen", "Dining Room", "Bathroom",
+                                                         "Office", "Gaming Room"}
+                                           : QStringList{"House", "Villa", "Apartment"};
+        auto* pillsRow = new QWidget;
+        auto* pr = new QHBoxLayout(pillsRow);
+        pr->setContentsMargins(0, 0, 0, 0);
+        pr->setSpacing(8);
+        for (const QString& room : rooms) {
+            auto* b = pill(room, room == s.selectedInspirationType, _page);
+            b->setObjectName(QStringLiteral("design-room-pill"));
+            QObject::connect(b, &QPushButton::clicked, b, [cubit, room] { cubit->setInspirationType(room); });
+            pr->addWidget(b);
+        }
+        pr->addStretch(1);
+        auto* pillsScroll = scrolling(pillsRow, true);
+        pillsScroll->setFixedHeight(46);
+        col->addWidget(pillsScroll);
+        const int columns = _compact ? 2 : inspirationColumns(innerWidth());
+        auto* grid = new QWidget;
+        grid->setObjectName(QStringLiteral("design-inspiration-grid"));
+        grid->setProperty("columns", columns);
+        auto* g = new QGridLayout(grid);
+        g->setContentsMargins(0, 0, 0, 0);
+        g->setSpacing(_compact ? 12 : 14);
+        const double ratio = _compact ? 0.95 : 0.9;
+        const int cellW = (innerWidth() - (columns - 1) * (_compact ? 12 : 14)) / columns;
+        QPointer<GptDesignPage> page(_page);
+        for (int i = 0; i < items.size(); ++i) {
+            const InspirationItemEntity item = items[i];
+            auto* c = new QPushButton;
+            c->setObjectName(QStringLiteral("design-aesthetic"));
+            c->setAccessibleName(item.id);
+            c->setCursor(Qt::PointingHandCursor);
+            c->setFixedHeight(int(cellW / ratio));
+            c->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:1px solid %2;border-radius:16px}")
+                                 .arg(css(schemeOf(_page).surfaceContainerLow), css(schemeOf(_page).outlineVariant)));
+            auto* cg = new QGridLayout(c);
+            cg->setContentsMargins(1, 1, 1, 1);
+            cg->addWidget(new PictureView(std::nullopt, item.imageUrl, PictureView::Fit::cover, 480, 15), 0, 0);
+            auto* over = new QWidget;
+            over->setAttribute(Qt::WA_TransparentForMouseEvents);
+            auto* oc = new QVBoxLayout(over);
+            oc->setContentsMargins(8, 8, 10, 10);
+            const bool ext = item.category.toLower().contains(QLatin1String("exterior"));
+            auto* chip = plainLabel(ext ? QStringLiteral("● Exterior") : QStringLiteral("● Interior"), 0.75, QFont::Medium);
+            chip->setWordWrap(false);
+            chip->setStyleSheet(QStringLiteral("QLabel{background:rgba(0,0,0,140);color:white;border-radius:9px;padding:2px 8px}"));
+            oc->addWidget(chip, 0, Qt::AlignLeft);
+            oc->addStretch(1);
+            auto* title = plainLabel(item.title, 0.95, QFont::DemiBold);
+            title->setWordWrap(false);
+            title->setStyleSheet(QStringLiteral("QLabel{color:white;background:rgba(0,0,0,110);border-radius:6px;padding:2px 6px}"));
+            oc->addWidget(title, 0, Qt::AlignLeft);
+            auto* style = plainLabel(item.style, 0.8, QFont::Light);
+            style->setStyleSheet(QStringLiteral("QLabel{color:rgba(255,255,255,220);background:rgba(0,0,0,90);border-radius:6px;padding:1px 6px}"));
+            oc->addWidget(style, 0, Qt::AlignLeft);
+            cg->addWidget(over, 0, 0);
+            QObject::connect(c, &QPushButton::clicked, c, [page, item] {
+                if (page) openPicture(page, item.imageUrl, QStringLiteral("design-inspiration-viewer"));
+            });
+            g->addWidget(c, i / columns, i % columns);
+        }
+        col->addWidget(grid);
+        col->addStretch(1);
+        return w;
+    }
+
+    // ---- Studio
+    QWidget* uploader(const GptDesignState& s) {
+        auto* drop = new PhotoDrop(_cubit);
+        drop->setObjectName(QStringLiteral("design-uploader"));
+        auto* col = new QVBoxLayout(drop);
+        col->setContentsMargins(0, 0, 0, 0);
+        auto cubit = _cubit;
+        if (!s.selectedImageFile) {
+            auto* box = card(_page, QStringLiteral("design-upload-empty"), 18);
+            auto* bc = new QVBoxLayout(box);
+            bc->setContentsMargins(20, 24, 20, 24);
+            bc->setSpacing(8);
+            auto* icon = plainLabel(QString(), 1);
+            icon->setFixedSize(64, 64);
+            QPixmap pm(64, 64);
+            pm.fill(Qt::transparent);
+            {
+                QPainter p(&pm);
+                p.setRenderHint(QPainter::Antialiasing);
+                QColor t = schemeOf(_page).primary;
+                t.setAlphaF(0.12);
+                p.setPen(Qt::NoPen);
+                p.setBrush(t);
+                p.drawEllipse(QRectF(0, 0, 64, 64));
+                paintGlyph(p, glyph::upload, QRectF(0, 0, 64, 64), 32, schemeOf(_page).primary);
+            }
+            icon->setPixmap(pm);
+            bc->addWidget(icon, 0, Qt::AlignHCenter);
+            auto* t = heading(QStringLiteral("Upload a photo of your\nspace"), 1.15);
+            t->setAlignment(Qt::AlignCenter);
+            bc->addWidget(t);
+            auto* m = muted(QStringLiteral("Import a room photo from your library. High dynamic range photos yield "
+                                           "optimal staging fidelity."),
+                            _page);
+            m->setAlignment(Qt::AlignCenter);
+            bc->addWidget(m);
+            ui::TovikAppButton::Options o;
+            o.size = ui::TovikAppButtonSize::medium;
+            o.expand = false;
+            auto* browse = ui::TovikAppButton::elevated(QStringLiteral("Browse Files"), [cubit] { (void)cubit->pickImage(); }, o);
+            browse->setAccessibleName(QStringLiteral("Browse Files"));
+            bc->addWidget(browse, 0, Qt::AlignHCenter);
+            col->addWidget(box);
+            return drop;
+        }
+        auto* box = new QWidget;
+        box->setObjectName(QStringLiteral("design-photo"));
+        box->setFixedHeight(240);
+        auto* g = new QGridLayout(box);
+        g->setContentsMargins(0, 0, 0, 0);
+        const int decode = s.isGenerating ? 64 : int(std::lround(std::max(1, _width) * _page->devicePixelRatioF()));
+        g->addWidget(new PictureView(s.selectedImageFile, std::nullopt, PictureView::Fit::cover, decode, 16), 0, 0);
+        auto* veil = new QWidget;
+        veil->setAttribute(Qt::WA_StyledBackground);
+        veil->setAttribute(Qt::WA_TransparentForMouseEvents);
+        veil->setStyleSheet(s.isGenerating ? QStringLiteral("background:rgba(0,0,0,82);border-radius:16px")
+                                           : QStringLiteral("background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 "
+                                                            "rgba(0,0,0,102),stop:0.5 rgba(0,0,0,0),stop:1 rgba(0,0,0,166));"
+                                                            "border-radius:16px"));
+        g->addWidget(veil, 0, 0);
+        auto* over = new QWidget;
+        auto* oc = new QVBoxLayout(over);
+        oc->setContentsMargins(12, 12, 12, 12);
+        if (s.isGenerating) {
+            oc->addStretch(1);
+            oc->addWidget(new ui::TovikLottie(QStringLiteral(":/assets/lotties/loader.json"), QSize(80, 80)), 0, Qt::AlignHCenter);
+            const QString text = s.uploadProgress && *s.uploadProgress < 1
+                                     ? QStringLiteral("Uploading %1%...").arg(int(*s.uploadProgress * 100))
+                                     : s.selectedTheme + QStringLiteral(" Space...");
+            auto* p = plainLabel(QStringLiteral("✦ ") + text, 0.95, QFont::Medium);
+            p->setObjectName(QStringLiteral("design-photo-progress"));
+            p->setWordWrap(false);
+            p->setStyleSheet(QStringLiteral("QLabel{background:rgba(0,0,0,190);color:white;border-radius:14px;padding:6px 14px}"));
+            oc->addWidget(p, 0, Qt::AlignHCenter);
+            oc->addStretch(1);
+        } else {
+            auto* ready = plainLabel(QStringLiteral("✓ Photo Ready"), 0.85, QFont::DemiBold);
+            ready->setWordWrap(false);
+            ready->setStyleSheet(QStringLiteral("QLabel{background:rgba(0,0,0,150);color:white;border-radius:10px;padding:3px 10px}"));
+            oc->addWidget(ready, 0, Qt::AlignLeft | Qt::AlignTop);
+            oc->addStretch(1);
+            auto* actions = new QHBoxLayout;
+            actions->addStretch(1);
+            auto* change = pill(QStringLiteral("Change"), true, _page);
+            QObject::connect(change, &QPushButton::clicked, change, [cubit] { (void)cubit->pickImage(); });
+            actions->addWidget(change);
+            QPointer<GptDesignPage> page(_page);
+            auto* remove = new RoundButton(glyph::bin, QStringLiteral("Remove"), [page, cubit] {
+                if (!page) return;
+                ui::TovikAppDialog::Confirmation c;
+                c.isDestructive = true;
+                c.icon = ui::TovikIcon::material(glyph::bin);
+                c.onConfirm = [cubit] { cubit->clearImage(); };
+                (void)ui::TovikAppDialog::showConfirmation(page, QStringLiteral("Delete Image?"),
+                                                           QStringLiteral("Are you sure you want to delete this image?"),
+                                                           QStringLiteral("Delete"), c);
+            });
+            actions->addWidget(remove);
+            oc->addLayout(actions);
+        }
+        g->addWidget(over, 0, 0);
+        col->addWidget(box);
+        return drop;
+    }
+
+    QWidget* step(QVBoxLayout* col, const QString& title, const QString& line, const QString& right = {}) {
+        auto* head = new QHBoxLayout;
+        head->addWidget(heading(title, 1.0), 1);
+        if (!right.isEmpty()) head->addWidget(muted(right, _page, 0.8));
+        col->addLayout(head);
+        if (!line.isEmpty()) col->addWidget(muted(line, _page, 0.85));
+        return nullptr;
+    }
+
+    QWidget* configPanel(const GptDesignState& s) {
+        auto* panel = new QWidget;
+        panel->setObjectName(QStringLiteral("design-config"));
+        auto* col = new QVBoxLayout(panel);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(10);
+        auto cubit = _cubit;
+        const bool garden = s.selectedCategory == DesignCategory::garden;
+        const int steps = garden ? 3 : 4;
+        step(col, QStringLiteral("1. Select Category"), QStringLiteral("Choose the scope and structural domain for AI remodeling"),
+             QStringLiteral("Step 1 of %1").arg(steps));
+        auto* cats = new QHBoxLayout;
+        for (DesignCategory c : allCategories()) {
+            auto* b = pill(labelOf(c), c == s.selectedCategory, _page, accentOf(c));
+            b->setObjectName(QStringLiteral("design-category"));
+            QObject::connect(b, &QPushButton::clicked, b, [cubit, c] { cubit->selectCategory(c); });
+            cats->addWidget(b, 1);
+        }
+        col->addLayout(cats);
+        int n = 2;
+        if (!garden) {
+            step(col, QStringLiteral("2. Room Type"), QStringLiteral("Anchor the functional lighting, ergonomics, and furniture layout"));
+            auto* grid = new QGridLayout;
+            grid->setSpacing(8);
+            int i = 0;
+            for (const QString& room : s.availableRoomTypes()) {
+                auto* b = pill((room == s.selectedRoomType ? QStringLiteral("✓ ") : QString()) + room,
+                               room == s.selectedRoomType, _page);
+                b->setObjectName(QStringLiteral("design-room-type"));
+                b->setAccessibleName(room);
+                QObject::connect(b, &QPushButton::clicked, b, [cubit, room] { cubit->selectRoomType(room); });
+                grid->addWidget(b, i / 3, i % 3);
+                ++i;
+            }
+            col->addLayout(grid);
+            n = 3;
+        }
+        step(col, QStringLiteral("%1. Style").arg(n), QStringLiteral("Calibrate architectural materials, fixtures, and atmospheric treatment"));
+        auto* carousel = new StyleCarousel(s.selectedTheme, [cubit](QString t) { cubit->selectTheme(t); }, _carousel);
+        col->addWidget(carousel);
+        QTimer::singleShot(0, carousel, [carousel] { carousel->restore(); });
+        step(col, QStringLiteral("%1. Color Palette (Optional)").arg(n + 1),
+             QStringLiteral("Inject curated pigment harmonies into walls, upholstery, and decorative accents"),
+             QStringLiteral("● Auto-balancing"));
+        auto* pg = new QGridLayout;
+        pg->setSpacing(10);
+        int i = 0;
+        for (const ColorPaletteEntity& p : colorPalettes()) {
+            auto* b = new QPushButton;
+            b->setObjectName(QStringLiteral("design-palette"));
+            b->setAccessibleName(p.name);
+            b->setCursor(Qt::PointingHandCursor);
+            b->setFixedHeight(56);
+            const bool on = p.name == s.selectedPalette;
+            b->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:%2px solid %3;border-radius:12px;text-align:left;padding-left:64px}")
+                                 .arg(css(schemeOf(_page).surface))
+                                 .arg(on ? 2 : 1)
+                                 .arg(css(on ? schemeOf(_page).primary : schemeOf(_page).outlineVariant)));
+            b->setText(QString(p.name).replace(u'&', QStringLiteral("&&")) + (on ? QStringLiteral("  ●") : QString()));
+            QPixmap dots(48, 24);
+            dots.fill(Qt::transparent);
+            {
+                QPainter dp(&dots);
+                dp.setRenderHint(QPainter::Antialiasing);
+                dp.setPen(QPen(Qt::white, 2));
+                dp.setBrush(p.primaryColor);
+                dp.drawEllipse(QRectF(1, 1, 22, 22));
+                dp.setBrush(p.secondaryColor);
+                dp.drawEllipse(QRectF(15, 1, 22, 22));
+            }
+            auto* dl = new QLabel(b);
+            dl->setPixmap(dots);
+            dl->move(14, 16);
+            QObject::connect(b, &QPushButton::clicked, b, [cubit, name = p.name] { cubit->selectPalette(name); });
+            pg->addWidget(b, i / 2, i % 2);
+            ++i;
+        }
+        col->addLayout(pg);
+        col->addWidget(heading(QStringLiteral("AI Precision"), 1.0));
+        auto* furniture = card(_page, QStringLiteral("design-furniture"), 14);
+        auto* fr = new QHBoxLayout(furniture);
+        fr->setContentsMargins(14, 12, 14, 12);
+        auto* texts = new QVBoxLayout;
+        texts->addWidget(heading(QStringLiteral("Remove existing furniture"), 0.95));
+        texts->addWidget(muted(QStringLiteral("Remove cluttered couches, boxes, and stage an immaculate empty canvas."), _page, 0.85));
+        fr->addLayout(texts, 1);
+        auto* sw = new QCheckBox;
+        sw->setObjectName(QStringLiteral("design-remove-furniture"));
+        sw->setChecked(s.removeFurniture);
+        QObject::connect(sw, &QCheckBox::toggled, sw, [cubit](bool on) { cubit->toggleRemoveFurniture(on); });
+        fr->addWidget(sw);
+        col->addWidget(furniture);
+        ui::TovikAppButton::Options o;
+        o.size = ui::TovikAppButtonSize::large;
+        o.prefix = ui::TovikIcon::material(glyph::sparkle);
+        auto* go = ui::TovikAppButton::elevated(QStringLiteral("Generate AI Redesign"), [cubit] { (void)cubit->generateRedesign(); }, o);
+        go->setObjectName(QStringLiteral("design-generate"));
+        col->addWidget(go);
+        return panel;
+    }
+
+    QWidget* generatingColumn(const GptDesignState& s) {
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("design-generating"));
+        auto* col = new QVBoxLayout(w);
+        col->setContentsMargins(0, 0, 0, 0);
+        ui::TovikAppButton::Options o;
+        o.size = ui::TovikAppButtonSize::large;
+        auto* busy = ui::TovikAppButton::elevated(busyLabel(s), {}, o);
+        busy->setObjectName(QStringLiteral("design-busy"));
+        busy->setEnabled(false);
+        col->addWidget(busy);
+        if (s.uploadProgress && *s.uploadProgress > 0 && *s.uploadProgress < 1) col->addWidget(bar(kAccent, s.uploadProgress, 4));
+        return w;
+    }
+
+    QWidget* emptyPlaceholder() {
+        auto* c = card(_page, QStringLiteral("design-empty"), 20);
+        c->setMinimumHeight(420);
+        auto* col = new QVBoxLayout(c);
+        col->addStretch(1);
+        auto* t = heading(QStringLiteral("✦\nYour Space Will Appear Here"), 1.3);
+        t->setAlignment(Qt::AlignCenter);
+        col->addWidget(t);
+        auto* m = muted(QStringLiteral("Upload a photo on the left, pick your architectural theme and color palette, then "
+                                       "click Generate to produce a photorealistic redesign with shoppable decor."),
+                        _page);
+        m->setAlignment(Qt::AlignCenter);
+        m->setMaximumWidth(440);
+        col->addWidget(m, 0, Qt::AlignHCenter);
+        auto* badges = new QHBoxLayout;
+        badges->addStretch(1);
+        for (const QString& b : {QStringLiteral("High-Res"), QStringLiteral("Shoppable Decor"), QStringLiteral("Saved to History")}) {
+            auto* l = plainLabel(b, 0.85, QFont::Medium);
+            l->setWordWrap(false);
+            l->setStyleSheet(QStringLiteral("QLabel{background:%1;border-radius:8px;padding:6px 10px}")
+                                 .arg(css(schemeOf(_page).surfaceContainerHighest)));
+            badges->addWidget(l);
+        }
+        badges->addStretch(1);
+        col->addLayout(badges);
+        col->addStretch(1);
+        return c;
+    }
+
+    QWidget* generatingPlaceholder(const GptDesignState& s) {
+        auto* c = card(_page, QStringLiteral("design-generating-placeholder"), 20);
+        auto* col = new QVBoxLayout(c);
+        col->setContentsMargins(1, 1, 1, 16);
+        auto* pic = new QWidget;
+        pic->setFixedHeight(340);
+        auto* g = new QGridLayout(pic);
+        g->setContentsMargins(0, 0, 0, 0);
+        if (s.selectedImageFile) g->addWidget(new PictureView(s.selectedImageFile, std::nullopt, PictureView::Fit::cover, 64, 19), 0, 0);
+        auto* veil = new QWidget;
+        veil->setAttribute(Qt::WA_StyledBackground);
+        veil->setStyleSheet(QStringLiteral("background:rgba(0,0,0,82);border-top-left-radius:19px;border-top-right-radius:19px"));
+        g->addWidget(veil, 0, 0);
+        auto* centre = new QWidget;
+        auto* cc = new QVBoxLayout(centre);
+        cc->addStretch(1);
+        cc->addWidget(new ui::TovikLottie(QStringLiteral(":/assets/lotties/loader.json"), QSize(96, 96)), 0, Qt::AlignHCenter);
+        const QString text = s.uploadProgress && *s.uploadProgress < 1
+                                 ? QStringLiteral("Uploading photo (%1%)...").arg(int(*s.uploadProgress * 100))
+                                 : QStringLiteral("Generating ") + s.selectedTheme + QStringLiteral(" Redesign...");
+        auto* p = plainLabel(QStringLiteral("✦ ") + text, 1.0, QFont::Medium);
+        p->setObjectName(QStringLiteral("design-placeholder-progress"));
+        p->setWordWrap(false);
+        p->setStyleSheet(QStringLiteral("QLabel{background:rgba(0,0,0,200);color:white;border-radius:14px;padding:6px 14px}"));
+        cc->addWidget(p, 0, Qt::AlignHCenter);
+        cc->addStretch(1);
+        g->addWidget(centre, 0, 0);
+        col->addWidget(pic);
+        auto* body = new QVBoxLayout;
+        body->setContentsMargins(16, 8, 16, 0);
+        body->addWidget(heading(QStringLiteral("● AI Interior Architect in Progress"), 1.0));
+        body->addWidget(muted(QStringLiteral("Transforming your %1 into a photorealistic %2 concept with %3 colors and "
+                                             "matching shoppable furniture...")
+                                  .arg(s.selectedRoomType, s.selectedTheme, s.selectedPalette),
+                              _page));
+        body->addWidget(bar(kAccent, s.uploadProgress, 5));
+        col->addLayout(body);
+        return c;
+    }
+
+    // ---- Result
+    QWidget* result(const GptDesignState& s) {
+        const GeneratedDesignEntity& d = *s.generatedDesign;
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("design-result"));
+        auto* col = new QVBoxLayout(w);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(12);
+        auto cubit = _cubit;
+        auto* head = new QHBoxLayout;
+        auto* chip = plainLabel(QStringLiteral("✓ ") + d.style + QStringLiteral(" Redesign"), 0.9, QFont::DemiBold);
+        chip->setWordWrap(false);
+        chip->setStyleSheet(QStringLiteral("QLabel{background:rgba(225,29,72,31);color:#E11D48;border-radius:12px;padding:4px 12px}"));
+        head->addWidget(chip);
+        head->addStretch(1);
+        auto showOriginal = std::make_shared<bool>(false);
+        QWidget* imageHolder = new QWidget;
+        auto* ih = new QVBoxLayout(imageHolder);
+        ih->setContentsMargins(0, 0, 0, 0);
+        const int limit = _width >= 840 ? _width / 2 : _width;
+        const int areaW = std::min(limit, innerWidth());
+        imageHolder->setFixedWidth(areaW);
+        auto fill = [ih, d, s, areaW](bool original) {
+            while (QLayoutItem* it = ih->takeAt(0)) {
+                if (it->widget()) it->widget()->deleteLater();
+                delete it;
+            }
+            auto* box = new QWidget;
+            box->setObjectName(QStringLiteral("design-result-image"));
+            box->setFixedHeight(int(redesignBoxHeight(areaW, std::nullopt)));
+            auto* g = new QGridLayout(box);
+            g->setContentsMargins(0, 0, 0, 0);
+            auto* pic = original ? new PictureView(s.selectedImageFile, std::nullopt, PictureView::Fit::cover, areaW * 2, 16)
+                                 : new PictureView(std::nullopt, d.designImageUrl, PictureView::Fit::cover, areaW * 2, 16);
+            QPointer<QWidget> b(box);
+            pic->onLoaded([b, pic, areaW] {
+                if (!b || pic->image().isNull() || pic->image().height() == 0) return;
+                b->setFixedHeight(int(redesignBoxHeight(areaW, double(pic->image().width()) / pic->image().height())));
+            });
+            g->addWidget(pic, 0, 0);
+            auto* label = plainLabel(original ? QStringLiteral("ORIGINAL SPACE") : QStringLiteral("AI-GENERATED"), 0.8, QFont::DemiBold);
+            label->setObjectName(QStringLiteral("design-result-label"));
+            label->setWordWrap(false);
+            label->setStyleSheet(QStringLiteral("QLabel{background:rgba(0,0,0,178);color:white;border-radius:6px;padding:3px 8px}"));
+            g->addWidget(label, 0, 0, Qt::AlignTop | Qt::AlignLeft);
+            g->setContentsMargins(0, 0, 0, 0);
+            ih->addWidget(box);
+        };
+        if (s.selectedImageFile) {
+            auto* before = pill(QStringLiteral("Before"), false, _page, kAccent);
+            auto* after = pill(QStringLiteral("After (AI)"), true, _page, kAccent);
+            QObject::connect(before, &QPushButton::clicked, before, [=] {
+                *showOriginal = true;
+                before->setChecked(true);
+                after->setChecked(false);
+                fill(true);
+            });
+            QObject::connect(after, &QPushButton::clicked, after, [=] {
+                *showOriginal = false;
+                before->setChecked(false);
+                after->setChecked(true);
+                fill(false);
+            });
+            head->addWidget(before);
+            head->addWidget(after);
+        }
+        col->addLayout(head);
+        fill(false);
+        col->addWidget(imageHolder, 0, Qt::AlignHCenter);
+        auto* actions = new QHBoxLayout;
+        ui::TovikAppButton::Options ro;
+        ro.size = ui::TovikAppButtonSize::large;
+        ro.expand = false;
+        ro.prefix = ui::TovikIcon::material(glyph::refresh);
+        auto* again = ui::TovikAppButton::elevated(QStringLiteral("Redesign"), [cubit] { cubit->onReDesign(); }, ro);
+        again->setAccessibleName(QStringLiteral("Redesign"));
+        actions->addWidget(again);
+        actions->addStretch(1);
+        auto* save = new RoundButton(glyph::download, QStringLiteral("Save / Download Image"),
+                                     [cubit] { (void)cubit->downloadResultImage(); }, false, 44);
+        save->setColors(kAccent, QColor(Qt::white));
+        save->setEnabled(!s.isActionLoading);
+        actions->addWidget(save);
+        auto* like = new RoundButton(glyph::like, QStringLiteral("Like this redesign"),
+                                     [cubit] { (void)cubit->submitFeedback(QStringLiteral("like")); }, false, 44);
+        if (s.userFeedback == QStringLiteral("like")) like->setColors(kGreen, QColor(Qt::white));
+        actions->addWidget(like);
+        QPointer<GptDesignPage> page(_page);
+        auto* dislike = new RoundButton(glyph::dislike, QStringLiteral("Dislike & Send Feedback"), [page, cubit] {
+            if (page) openFeedback(page, cubit);
+        }, false, 44);
+        if (s.userFeedback == QStringLiteral("dislike")) dislike->setColors(kRed, QColor(Qt::white));
+        actions->addWidget(dislike);
+        col->addLayout(actions);
+        if (!d.products.isEmpty()) {
+            col->addSpacing(20);
+            col->addWidget(heading(QStringLiteral("Featured Furniture & Decor in this Space"), 1.05));
+            col->addWidget(muted(QStringLiteral("Shop matching pieces inspired by your newly staged room."), _page));
+            const int avail = innerWidth();
+            const int columns = productColumns(avail);
+            auto* grid = new QWidget;
+            grid->setObjectName(QStringLiteral("design-products"));
+            grid->setProperty("columns", columns);
+            auto* g = new QGridLayout(grid);
+            g->setContentsMargins(0, 0, 0, 0);
+            g->setSpacing(12);
+            const int cardW = (avail - (columns - 1) * 12) / columns;
+            for (int i = 0; i < d.products.size(); ++i) g->addWidget(productCard(d.products[i], cardW), i / columns, i % columns);
+            for (int c = 0; c < columns; ++c) g->setColumnStretch(c, 1);
+            col->addWidget(grid);
+        }
+        col->addStretch(1);
+        return w;
+    }
+
+    QWidget* productCard(const DesignProductEntity& p, int width) {
+        auto* c = new QPushButton;
+        c->setObjectName(QStringLiteral("design-product"));
+        c->setAccessibleName(p.productName);
+        c->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:1px solid %2;border-radius:12px}")
+                             .arg(css(schemeOf(_page).surface), css(schemeOf(_page).outlineVariant)));
+        const bool linked = p.shopUrl && isShopLink(*p.shopUrl);
+        c->setEnabled(true);
+        c->setCursor(linked ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        // A button's size hint ignores its layout: the card's height is set from its parts.
+        c->setFixedHeight(int(width * 0.75) + 86);
+        auto* col = new QVBoxLayout(c);
+        col->setContentsMargins(1, 1, 1, 10);
+        auto* pic = new QWidget;
+        pic->setFixedHeight(int(width * 0.75));
+        auto* g = new QGridLayout(pic);
+        g->setContentsMargins(0, 0, 0, 0);
+        g->addWidget(new PictureView(std::nullopt, p.thumbnailUrl, PictureView::Fit::contain, width * 2, 11), 0, 0);
+        if (!p.merchantName.trimmed().isEmpty()) {
+            auto* m = plainLabel(p.merchantName, 0.8, QFont::Medium);
+            m->setWordWrap(false);
+            m->setStyleSheet(QStringLiteral("QLabel{background:rgba(0,0,0,178);color:white;border-radius:2px;padding:2px 6px}"));
+            g->addWidget(m, 0, 0, Qt::AlignTop | Qt::AlignLeft);
+        }
+        col->addWidget(pic);
+        auto* body = new QVBoxLayout;
+        body->setContentsMargins(10, 0, 10, 0);
+        auto* name = plainLabel(p.productName, 0.95, QFont::DemiBold);
+        body->addWidget(name);
+        auto* row = new QHBoxLayout;
+        auto* price = plainLabel(p.displayPrice(), 1.0, QFont::Bold);
+        price->setObjectName(QStringLiteral("design-price"));
+        price->setWordWrap(false);
+        price->setStyleSheet(QStringLiteral("color:#E11D48"));
+        row->addWidget(price, 1);
+        std::function<void()> open;
+        if (linked) {
+            auto opener = _seams.openUrl;
+            const QUrl url(*p.shopUrl);
+            open = [opener, url] {
+                if (opener) opener(url);
+                else core::openExternalUrl(url);
+            };
+            auto* shop = pill(QStringLiteral("Shop ↗"), false, _page);
+            shop->setObjectName(QStringLiteral("design-shop"));
+            QObject::connect(shop, &QPushButton::clicked, shop, open);
+            row->addWidget(shop);
+            QObject::connect(c, &QPushButton::clicked, c, open);
+        }
+        body->addLayout(row);
+        col->addLayout(body);
+        return c;
+    }
+
+    static void openFeedback(QWidget* context, std::shared_ptr<GptDesignCubit> cubit) {
+        auto* box = new QWidget;
+        box->setObjectName(QStringLiteral("design-feedback"));
+        box->setAttribute(Qt::WA_StyledBackground);
+        box->setStyleSheet(QStringLiteral("#design-feedback{background:%1;border-radius:16px}").arg(css(schemeOf(context).surface)));
+        box->setMaximumWidth(480);
+        auto* col = new QVBoxLayout(box);
+        col->setContentsMargins(24, 24, 24, 24);
+        col->setSpacing(8);
+        col->addWidget(heading(QStringLiteral("Share Your Feedback"), 1.2));
+        col->addWidget(muted(QStringLiteral("Help us improve your design generations"), context));
+        col->addWidget(plainLabel(QStringLiteral("What could be improved in this redesign?"), 0.95, QFont::Medium));
+        auto* text = new QPlainTextEdit;
+        text->setObjectName(QStringLiteral("design-feedback-text"));
+        text->setPlaceholderText(QStringLiteral("e.g. The lighting felt too dim, wall color was too bold..."));
+        text->setFixedHeight(90);
+        col->addWidget(text);
+        col->addWidget(plainLabel(QStringLiteral("Contact Email (optional)"), 0.95, QFont::Medium));
+        auto* mail = new QLineEdit;
+        mail->setObjectName(QStringLiteral("design-feedback-email"));
+        mail->setPlaceholderText(QStringLiteral("Your email address"));
+        col->addWidget(mail);
+        auto* row = new QHBoxLayout;
+        ui::TovikAppButton::Options o;
+        o.size = ui::TovikAppButtonSize::medium;
+        auto* cancel = ui::TovikAppButton::outlined(QStringLiteral("Cancel"), [box] { ui::popRoute(box); }, o);
+        auto* send = ui::TovikAppButton::elevated(QStringLiteral("Submit Feedback"), [box, text, mail, cubit] {
+            const QString f = text->toPlainText().trimmed();
+            const QString e = mail->text().trimmed();
+            (void)cubit->submitFeedback(QStringLiteral("dislike"), e, f);
+            ui::popRoute(box);
+        }, o);
+        send->setAccessibleName(QStringLiteral("Submit Feedback"));
+        row->addWidget(cancel);
+        row->addWidget(send);
+        col->addLayout(row);
+        ui::ModalRoute::Options mo;
+        ui::ModalRoute::push(context, box, mo);
+    }
+
+    // ---- History
+    QWidget* history(const GptDesignState& s) {
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("design-history"));
+        auto* col = new QVBoxLayout(w);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(8);
+        auto cubit = _cubit;
+        if (s.isHistoryLoading && s.historyList.isEmpty()) {
+            auto* l = muted(QStringLiteral("Loading…"), _page);
+            l->setAlignment(Qt::AlignCenter);
+            col->addSpacing(60);
+            col->addWidget(l);
+            return w;
+        }
+        if (s.historyList.isEmpty()) {
+            col->addSpacing(48);
+            auto* t = heading(QStringLiteral("No Saved Generations"), 1.2);
+            t->setAlignment(Qt::AlignCenter);
+            col->addWidget(t);
+            auto* m = muted(QStringLiteral("Staged spaces and room designs you generate will appear here."), _page);
+            m->setAlignment(Qt::AlignCenter);
+            col->addWidget(m);
+            ui::TovikAppButton::Options o;
+            o.size = ui::TovikAppButtonSize::medium;
+            o.expand = false;
+            col->addWidget(ui::TovikAppButton::elevated(QStringLiteral("Go to Studio"), [cubit] { cubit->selectTab(GptDesignTab::studio); }, o),
+                           0, Qt::AlignHCenter);
+            return w;
+        }
+        auto* head = new QHBoxLayout;
+        head->addWidget(heading(QStringLiteral("Saved Generations"), 1.35), 1);
+        auto* mode = pill(s.isSelectionMode ? QStringLiteral("✓ Done") : QStringLiteral("Filter"), true, _page);
+        mode->setObjectName(QStringLiteral("design-history-mode"));
+        QObject::connect(mode, &QPushButton::clicked, mode, [cubit] { cubit->toggleHistorySelectionMode(); });
+        head->addWidget(mode);
+        col->addLayout(head);
+        if (s.isSelectionMode) {
+            auto* row = new QHBoxLayout;
+            row->addStretch(1);
+            const bool all = s.selectedHistoryIds.size() == s.historyList.size();
+            ui::TovikAppButton::Options o;
+            o.expand = false;
+            o.size = ui::TovikAppButtonSize::small;
+            auto* selectAll = ui::TovikAppButton::text(all ? QStringLiteral("Deselect All") : QStringLiteral("Select All"),
+                                                       [cubit] { cubit->selectAllHistory(); }, o);
+            selectAll->setAccessibleName(selectAll->QAbstractButton::text());
+            row->addWidget(selectAll);
+            if (!s.selectedHistoryIds.isEmpty()) {
+                const int n = int(s.selectedHistoryIds.size());
+                QPointer<GptDesignPage> page(_page);
+                auto* del = new RoundButton(glyph::bin, QStringLiteral("Delete Selected"), [page, cubit, n] {
+                    if (!page) return;
+                    ui::TovikAppDialog::Confirmation c;
+                    c.isDestructive = true;
+                    c.icon = ui::TovikIcon::material(glyph::bin);
+                    c.onConfirm = [cubit] { (void)cubit->deleteSelectedHistory(); };
+                    (void)ui::TovikAppDialog::showConfirmation(
+                        page, n == 1 ? QStringLiteral("Delete Image?") : QStringLiteral("Delete Images?"),
+                        n == 1 ? QStringLiteral("Are you sure you want to delete this image?")
+                               : QStringLiteral("Are you sure you want to delete %1 selected images?").arg(n),
+                        QStringLiteral("Delete"), c);
+                });
+                del->setColors(std::nullopt, kRed);
+                row->addWidget(del);
+            }
+            col->addLayout(row);
+        }
+        col->addSpacing(8);
+        const int columns = _compact ? 1 : historyColumns(innerWidth());
+        auto* grid = new QWidget;
+        grid->setObjectName(QStringLiteral("design-history-grid"));
+        grid->setProperty("columns", columns);
+        auto* g = new QGridLayout(grid);
+        g->setContentsMargins(0, 0, 0, 0);
+        g->setSpacing(16);
+        const int cellW = (innerWidth() - (columns - 1) * 16) / columns;
+        const int cellH = _compact ? 240 : int(cellW / 1.35);
+        int i = 0;
+        for (const DesignHistoryEntity& e : s.filteredHistoryList()) {
+            const bool selected = s.selectedHistoryIds.contains(e.historyId);
+            auto* c = new QPushButton;
+            c->setObjectName(QStringLiteral("design-saved"));
+            c->setAccessibleName(e.historyId);
+            c->setFixedHeight(cellH);
+            c->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:%2px solid %3;border-radius:20px}")
+                                 .arg(css(schemeOf(_page).surfaceContainerLow))
+                                 .arg(selected ? 2.5 : 1)
+                                 .arg(css(selected ? schemeOf(_page).primary : schemeOf(_page).outlineVariant)));
+            auto* cg = new QGridLayout(c);
+            cg->setContentsMargins(2, 2, 2, 2);
+            cg->addWidget(new PictureView(std::nullopt, e.designedImageUrl, PictureView::Fit::cover, cellW * 2, 18), 0, 0);
+            if (s.isSelectionMode) {
+                auto* mark = plainLabel(selected ? QStringLiteral("✓") : QString(), 0.9, QFont::Bold);
+                mark->setAlignment(Qt::AlignCenter);
+                mark->setFixedSize(24, 24);
+                mark->setStyleSheet(QStringLiteral("QLabel{background:%1;color:white;border:1.5px solid white;border-radius:12px}")
+                                        .arg(selected ? css(schemeOf(_page).primary) : QStringLiteral("rgba(0,0,0,115)")));
+                cg->addWidget(mark, 0, 0, Qt::AlignTop | Qt::AlignRight);
+                const QString id = e.historyId;
+                QObject::connect(c, &QPushButton::clicked, c, [cubit, id] { cubit->toggleHistorySelection(id); });
+            } else {
+                const QString url = e.designedImageUrl.isEmpty() ? e.beforeImageUrl : e.designedImageUrl;
+                auto* dl = new RoundButton(glyph::download, QStringLiteral("Download"), [cubit, url] {
+                    (void)cubit->downloadHistoryImage(url);
+                }, false, 38);
+                dl->setColors(QColor(255, 255, 255, 242), schemeOf(_page).primary);
+                cg->addWidget(dl, 0, 0, Qt::AlignBottom | Qt::AlignRight);
+            }
+            g->addWidget(c, i / columns, i % columns);
+            ++i;
+        }
+        col->addWidget(grid);
+        col->addStretch(1);
+        return w;
+    }
+
+    GptDesignPage* _page;
+    std::shared_ptr<GptDesignCubit> _cubit;
+    GptDesignSeams _seams;
+    bool _compact;
+    int _width;
+    int* _carousel;
+};
+
+int gCarouselOffset = 0;
+
+}  // namespace
+
+GptDesignPage::GptDesignPage(std::shared_ptr<GptDesignCubit> cubit, GptDesignSeams seams, QWidget* parent)
+    : QWidget(parent), _cubit(std::move(cubit)), _seams(std::move(seams)) {
+    setObjectName(QStringLiteral("design-page"));
+    setAccessibleName(QStringLiteral("Vevira DER"));
+    _column = new QVBoxLayout(this);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(8);
+    auto* bar = new QWidget;
+    auto* h = new QHBoxLayout(bar);
+    h->setContentsMargins(20, 10, 20, 4);
+    if (_seams.canPop && _seams.canPop())
+        h->addWidget(new RoundButton(glyph::back, QStringLiteral("Back"), [this] {
+            if (_seams.pop) _seams.pop();
+        }));
+    h->addWidget(heading(QStringLiteral("Vevira DER"), 1.35), 1);
+    _column->addWidget(bar);
+    _states = _cubit->stream().listen([this](const GptDesignState& s) { onState(s); });
+}
+
+GptDesignPage::~GptDesignPage() {
+    _lifetime.end();
+    _states.cancel();
+    (void)_cubit->close();
+}
+
+void GptDesignPage::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const bool compact = width() < 600;
+    const int band = width() - 64 >= 900 ? 2 : 1;
+    const QString sizeKey = QStringLiteral("%1/%2/%3").arg(compact).arg(band).arg(width() / 40);
+    if (sizeKey != property("sizeKey").toString()) {
+        setProperty("sizeKey", sizeKey);
+        _compact = compact;
+        _key.clear();
+        onState(_cubit->state());
+    }
+}
+
+QString GptDesignPage::contentKey(const GptDesignState& s) const {
+    GptDesignState k = s;
+    k.uploadProgress.reset();  // progress alone updates in place
+    k.errorMessage.reset();
+    k.successMessage.reset();
+    QStringList parts{QString::number(int(k.activeTab)), QString::number(int(k.selectedCategory)), k.selectedRoomType,
+                      k.selectedTheme, k.selectedPalette, QString::number(k.removeFurniture),
+                      k.selectedImageFile.value_or(QString()), QString::number(k.isGenerating),
+                      k.generatedDesign ? k.generatedDesign->designId : QString(), k.userFeedback.value_or(QString()),
+                      QString::number(k.isActionLoading), k.selectedInspirationCategory, k.selectedInspirationType,
+                      QString::number(k.isHistoryLoading && k.historyList.isEmpty()), QString::number(k.isSelectionMode)};
+    for (const auto& e : k.historyList) parts.append(e.historyId);
+    QStringList sel(k.selectedHistoryIds.begin(), k.selectedHistoryIds.end());
+    sel.sort();
+    parts.append(sel.join(u','));
+    if (s.isGenerating && s.uploadProgress) parts.append(QString::number(int(*s.uploadProgress * 100)));
+    return parts.join(u'\x1f');
+}
+
+void GptDesignPage::rebuildContent(const GptDesignState& s) {
+    int scrollY = 0;
+    if (_content)
+        if (auto* sc = _content->findChild<QScrollArea*>(QStringLiteral("design-scroll")))
+            scrollY = sc->verticalScrollBar()->value();
+    if (auto* scroll = qobject_cast<QScrollArea*>(_content))
+        if (scroll->objectName() == QLatin1String("design-scroll")) scrollY = scroll->verticalScrollBar()->value();
+    Builder b(this, _cubit, _seams, _compact, width(), &gCarouselOffset);
+    if (_tabs) {
+        _tabs->hide();
+        _tabs->deleteLater();
+    }
+    if (_content) {
+        _content->hide();
+        _content->deleteLater();
+    }
+    _tabs = b.tabs(s);
+    _column->addWidget(_tabs);
+    _content = b.content(s);
+    _column->addWidget(_content, 1);
+    if (auto* scroll = qobject_cast<QScrollArea*>(_content))
+        QTimer::singleShot(0, scroll, [scroll, scrollY] { scroll->verticalScrollBar()->setValue(scrollY); });
+}
+
+void GptDesignPage::onState(const GptDesignState& s) {
+    if (width() > 0) {
+        const QString key = contentKey(s);
+        if (key != _key) {
+            _key = key;
+            rebuildContent(s);
+        }
+    }
+    const bool error = s.errorMessage && !s.errorMessage->isEmpty();
+    const bool success = s.successMessage && !s.successMessage->isEmpty();
+    if (error) ui::TovikSnackBar::showError(this, *s.errorMessage);
+    if (success) ui::TovikSnackBar::showSuccess(this, *s.successMessage);
+    if (error || success) _cubit->clearMessages();
+}
+
+}  // namespace tovik::gpt_design

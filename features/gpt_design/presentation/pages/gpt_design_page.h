@@ -1,0 +1,61 @@
+#pragma once
+// The room-redesign screen at /design-gpt: three tabs (inspiration, studio, history), the studio's
+// photo uploader and configuration panel with the upload progress, the result with its products,
+// and the saved designs with multi-select deletion.
+#include "features/gpt_design/presentation/blocs/gpt_design_cubit.h"
+#include "platform/async/lifetime_guard.h"
+#include "platform/async/stream.h"
+
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QVBoxLayout;
+class QScrollArea;
+
+namespace tovik::gpt_design {
+
+struct GptDesignSeams {
+    std::function<bool(const QUrl&)> openUrl;  // the system's launcher when absent
+    std::function<bool()> canPop;
+    std::function<void()> pop;
+};
+
+// Only http and https links with a host are handed on.
+bool isShopLink(const QString& link);
+// For a width: the inspiration grid's columns (expanded), the history grid's, the product grid's.
+int inspirationColumns(int width);
+int historyColumns(int width);
+int productColumns(int width);
+// The redesign box's height for a width and a picture's width over height (none: 16/9).
+double redesignBoxHeight(double width, std::optional<double> aspect);
+
+class GptDesignPage : public QWidget {
+  public:
+    GptDesignPage(std::shared_ptr<GptDesignCubit> cubit, GptDesignSeams seams = {}, QWidget* parent = nullptr);
+    ~GptDesignPage() override;
+    GptDesignCubit& cubit() const { return *_cubit; }
+    bool isCompact() const { return _compact; }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override;
+
+  private:
+    void onState(const GptDesignState& s);
+    void rebuildContent(const GptDesignState& s);
+    QString contentKey(const GptDesignState& s) const;
+
+    std::shared_ptr<GptDesignCubit> _cubit;
+    GptDesignSeams _seams;
+    bool _compact = false;
+    QWidget* _tabs = nullptr;
+    QVBoxLayout* _column = nullptr;
+    QWidget* _content = nullptr;
+    QString _key;
+    StreamSubscription _states;
+    LifetimeGuard _lifetime;
+};
+
+}  // namespace tovik::gpt_design

@@ -1,0 +1,256 @@
+// The room-redesign page against the loopback stand-in: grid sizes, the studio's two widths, the
+// style carousel's wheel, a redesign with progress, result, products and feedback, the inspiration
+// viewer, and multi-select deletion with a refusing server. TOVIK_SHOTS_DIR keeps pictures of it.
+#include "core/network/api_client.h"
+#include "features/gpt_design/data/gpt_design_repo_impl.h"
+#include "features/gpt_design/presentation/pages/gpt_design_page.h"
+#include "features/gpt_improve/public/photo_widgets.h"
+#include "testing/backend/backend.h"
+#include "testing/backend/services/default_routes.h"
+#include "testing/helpers/event_loop.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+using namespace tovik;
+using namespace tovik::gpt_design;
+
+namespace {
+
+TEST(DesignSizes, GridsAndBoxesFollowTheWidth) {
+    EXPECT_EQ(historyColumns(1000), 3);
+    EXPECT_EQ(historyColumns(792), 2);
+    EXPECT_EQ(inspirationColumns(1000), 4);
+    EXPECT_EQ(productColumns(500), 2);
+    EXPECT_EQ(productColumns(1000), 4);
+    EXPECT_EQ(productColumns(400), 2);
+    EXPECT_DOUBLE_EQ(redesignBoxHeight(640, 4.0 / 3.0), 360);
+    EXPECT_NEAR(redesignBoxHeight(640, 21.0 / 9.0), 274.3, 0.05);
+    EXPECT_TRUE(isShopLink("https://shop.example.test/item/1"));
+    for (const char* bad : {"javascript:alert(1)", "file:///etc/passwd", "mailto:a@b.c", "https://", ""})
+        EXPECT_FALSE(isShopLink(bad)) << bad;
+}
+
+struct DesignPage : ::testing::Test {
+    backend::Backend server;
+    QTemporaryDir dir;
+    std::shared_ptr<GptDesignCubit> cubit;
+    std::unique_ptr<GptDesignPage> page;
+    QList<QUrl> opened;
+    void SetUp() override {
+        backend::registerPhotoRoutes(server);
+        backend::registerAnswerMediaRoutes(server);
+        ASSERT_NE(server.listen(), 0);
+        core::HttpEngineOptions o;
+        o.baseUrl = server.baseUrl();
+        auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), nullptr);
+        auto source = std::make_shared<GptDesignRemoteDataSourceImpl>(client, [] { return QStringLiteral("u7"); },
+                                                                      [] { return QStringLiteral("0"); });
+        GptDesignCubit::Seams seams;
+        seams.assetBase = server.baseUrl().toString() + "/assets/img";
+        cubit = std::make_shared<GptDesignCubit>(std::make_shared<GptDesignRepoImpl>(source), seams);
+        GptDesignSeams ps;
+        ps.openUrl = [this](const QUrl& u) {
+            opened.append(u);
+            return true;
+        };
+        page = std::make_unique<GptDesignPage>(cubit, ps);
+        cubit->loadInitial();
+    }
+    void show(int w, int h) {
+        page->resize(w, h);
+        page->show();
+        test::spinUntil([&] { return page->isVisible(); });
+        test::settle();
+    }
+    void shoot(const QString& name, bool settle = true) {
+        const QString folder = qEnvironmentVariable("TOVIK_SHOTS_DIR");
+        if (folder.isEmpty()) return;
+        QDir().mkpath(folder);
+        if (settle) test::settle();
+        page->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+    template <typename T = QWidget>
+    T* find(const QString& name) {
+        test::settle();
+        for (auto* w : page->findChildren<T*>(name))
+            if (w->isVisibleTo(page.get())) return w;
+        return nullptr;
+    }
+    QAbstractButton* button(const QString& label) {
+        test::settle();
+        for (auto* b : page->findChildren<QAbstractButton*>())
+            if ((b->accessibleName() == label || b->text() == label) && b->isVisibleTo(page.get())) return b;
+        return nullptr;
+    }
+    QString photo(const QString& name) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(backend::mediaPicture(9, 600));
+        return path;
+    }
+    // Until every picture shown has loaded or failed (for the screenshots).
+    void waitPictures() {
+        test::spinUntil([&] {
+            for (auto* w : page->window()->findChildren<gpt_improve::PictureView*>())
+                if (w->isVisibleTo(w->window()) && !w->property("broken").isValid()) return false;
+            return true;
+        }, std::chrono::seconds(3));
+    }
+};
+
+TEST_F(DesignPage, InspirationCountsFiltersAndOpensTheViewer) {
+    show(1100, 900);
+    auto* count = find<QLabel>("design-styles-count");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->text(), "● 8 Styles Active");
+    EXPECT_EQ(page->findChildren<QWidget*>("design-aesthetic").size(), 8);
+    waitPictures();
+    shoot("design-01-inspiration");
+    button("Exterior")->click();
+    EXPECT_EQ(cubit->state().selectedInspirationType, "House");
+    ASSERT_NE(button("exterior_house_0"), nullptr);
+    button("exterior_house_0")->click();
+    test::settle();
+    ASSERT_TRUE(test::spinUntil([&] { return page->window()->findChild<QWidget*>("design-inspiration-viewer") != nullptr; }));
+    waitPictures();
+    shoot("design-02-viewer");
+}
+
+TEST_F(DesignPage, TheStudioIsAColumnBesideAPlaceholderFromNineHundredPixels) {
+    cubit->selectTab(GptDesignTab::studio);
+    show(963, 900);  // 899 px of content
+    auto* editor = find("design-studio-editor");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->maximumWidth(), 580);
+    EXPECT_EQ(find("design-studio-column"), nullptr);
+    page->resize(964, 900);
+    test::settle();
+    auto* column = find("design-studio-column");
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->width(), 440);
+    EXPECT_NE(find("design-empty"), nullptr);
+    auto* carousel = find<QScrollArea>("design-style-carousel");
+    ASSERT_NE(carousel, nullptr);
+    QScrollBar* bar = carousel->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QWheelEvent down(QPointF(50, 50), carousel->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -240), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(carousel->viewport(), &down);
+    EXPECT_EQ(bar->value(), 120);
+    EXPECT_TRUE(down.isAccepted());
+    QWheelEvent up(QPointF(50, 50), carousel->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 480), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(carousel->viewport(), &up);
+    EXPECT_EQ(bar->value(), 0);
+    QWheelEvent again(QPointF(50, 50), carousel->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(carousel->viewport(), &again);
+    EXPECT_FALSE(again.isAccepted());  // at the start: left to the page
+    shoot("design-03-studio");
+}
+
+TEST_F(DesignPage, ARedesignWithProgressResultProductsAndFeedback) {
+    cubit->selectTab(GptDesignTab::studio);
+    show(1200, 960);
+    auto* uploader = find("design-uploader");
+    ASSERT_NE(uploader, nullptr);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(photo("living.jpg"))});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(uploader, &enter);
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(uploader, &drop);
+    ASSERT_TRUE(cubit->state().selectedImageFile);
+    cubit->selectTheme("Coastal");
+    shoot("design-04-photo-ready");
+    QList<double> progress;
+    bool placeholder = false;
+    // The page listens first, so its generating view stands when this listener runs.
+    auto sub = cubit->stream().listen([&](const GptDesignState& s) {
+        if (s.uploadProgress) progress.append(*s.uploadProgress);
+        if (s.isGenerating && !placeholder && page->findChild<QWidget*>("design-generating-placeholder")) {
+            placeholder = true;
+            shoot("design-05-generating", false);
+        }
+    });
+    button("Generate AI Redesign")->click();
+    EXPECT_TRUE(cubit->state().isGenerating);
+    ASSERT_TRUE(test::spinUntil([&] { return cubit->state().generatedDesign && !cubit->state().isGenerating; }));
+    sub.cancel();
+    EXPECT_TRUE(placeholder);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_DOUBLE_EQ(progress.first(), 0.0);
+    auto* products = find("design-products");
+    ASSERT_NE(products, nullptr);
+    EXPECT_EQ(page->findChildren<QWidget*>("design-product").size(), 3);
+    // The javascript: link of the third product gets no Shop chip; the first opens through the seam.
+    int shops = 0;
+    for (auto* w : page->findChildren<QAbstractButton*>("design-shop")) shops += w->isVisibleTo(page.get());
+    EXPECT_EQ(shops, 2);
+    button("Oak Lounge Chair")->click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().toString(), "https://shop.example.test/item/1");
+    QStringList prices;
+    for (auto* l : page->findChildren<QLabel*>("design-price")) prices.append(l->text());
+    EXPECT_EQ(prices, (QStringList{"$1299.50", "$12.50", "Sold out"}));
+    button("Like this redesign")->click();
+    ASSERT_TRUE(test::spinUntil([&] { return cubit->state().userFeedback == QStringLiteral("like"); }));
+    waitPictures();
+    shoot("design-06-result");
+    button("Dislike & Send Feedback")->click();
+    auto* text = page->window()->findChild<QPlainTextEdit*>("design-feedback-text");
+    ASSERT_NE(text, nullptr);
+    text->setPlainText("  The lighting felt too dim ");
+    shoot("design-07-feedback");
+    button("Submit Feedback")->click();
+    ASSERT_TRUE(test::spinUntil([&] { return cubit->state().userFeedback == QStringLiteral("dislike"); }));
+    EXPECT_EQ(server.requestsTo("/addImageFeedback").last().json->value("feedback", std::string()), "The lighting felt too dim");
+    button("Before")->click();
+    test::settle();
+    EXPECT_EQ(find<QLabel>("design-result-label")->text(), "ORIGINAL SPACE");
+}
+
+TEST_F(DesignPage, SelectAllAndDeleteWithARefusingServer) {
+    cubit->selectTab(GptDesignTab::history);
+    show(1000, 800);
+    ASSERT_TRUE(test::spinUntil([&] { return cubit->state().historyList.size() == 2; }));
+    ASSERT_NE(button("History (2)"), nullptr);
+    waitPictures();
+    shoot("design-08-history");
+    button("Filter")->click();
+    button("Select All")->click();
+    ASSERT_NE(button("Deselect All"), nullptr);
+    EXPECT_EQ(cubit->state().selectedHistoryIds.size(), 2);
+    shoot("design-09-selected");
+    (void)cubit->deleteSelectedHistory();  // the confirmation's own path
+    ASSERT_TRUE(test::spinUntil([&] { return !cubit->state().isActionLoading; }));
+    test::settle();
+    EXPECT_EQ(cubit->state().historyList.size(), 2);
+    EXPECT_TRUE(cubit->state().isSelectionMode);
+    button("seed-keep")->click();  // deselect the one the server keeps
+    ASSERT_EQ(cubit->state().selectedHistoryIds, QSet<QString>{"seed-1"});
+    button("Delete Selected")->click();
+    auto* confirm = button("Delete");
+    ASSERT_NE(confirm, nullptr);
+    shoot("design-10-confirm");
+    confirm->click();
+    ASSERT_TRUE(test::spinUntil([&] { return cubit->state().historyList.size() == 1; }));
+    EXPECT_FALSE(cubit->state().isSelectionMode);
+    ASSERT_NE(button("History (1)"), nullptr);
+}
+
+}  // namespace

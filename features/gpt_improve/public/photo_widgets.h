@@ -1,0 +1,63 @@
+#pragma once
+// Small widgets the photo assistants share: a picture decoded at the width it is shown (a local
+// file or a web address), a round icon button with a tooltip, and plain-text labels.
+#include "platform/async/lifetime_guard.h"
+
+#include <QCoroTask>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace tovik::gpt_improve {
+
+// Server texts and file names are shown as they are, never read as markup.
+QLabel* plainLabel(const QString& text, double scale = 1.0, int weight = QFont::Normal);
+void paintGlyph(QPainter& p, char32_t glyph, const QRectF& box, double size, const QColor& color);
+
+// A local file (any format Qt's readers know) or a web address through the shared image cache;
+// a broken-image glyph when it cannot be read (its "broken" property is then true).
+class PictureView final : public QWidget {
+  public:
+    enum class Fit { contain, cover };
+    PictureView(std::optional<QString> file, std::optional<QString> url, Fit fit, int decodeWidth = 0, double radius = 0);
+    bool failed() const { return _failed; }
+    bool loaded() const { return !_image.isNull(); }
+    const QImage& image() const { return _image; }
+    // Called once the picture is known (its size is then that of image()).
+    void onLoaded(std::function<void()> f) { _onLoaded = std::move(f); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    QCoro::Task<void> load(QString url, int width);
+    void finish(QImage image);
+    QImage _image;
+    bool _failed = false;
+    Fit _fit;
+    double _radius;
+    std::function<void()> _onLoaded;
+    LifetimeGuard _lifetime;
+};
+
+class RoundButton final : public QPushButton {
+  public:
+    RoundButton(char32_t glyph, const QString& tip, std::function<void()> press, bool highlighted = false,
+                int size = 36);
+    void setHighlighted(bool on);
+    void setColors(std::optional<QColor> fill, std::optional<QColor> ink);
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    char32_t _g;
+    bool _highlighted;
+    std::optional<QColor> _fill, _ink;
+};
+
+}  // namespace tovik::gpt_improve
