@@ -676,35 +676,43 @@ class ProcessingView final : public QWidget {
 }  // namespace
 
 // ---- Before/after slider -----------------------------------------------------------------------
+namespace {
+
+// A free coroutine: a lambda's captures live in the closure, which is gone once the constructor
+// that made it returns, while the frame keeps only the parameters.
+QCoro::Task<void> loadSliderPicture(QWidget* slider, LifetimeGuard::Token alive, QImage* into,
+                                    std::optional<QString> file, std::optional<QString> url) {
+    QImage got;
+    if (file && QFileInfo(*file).isFile()) {
+        QImageReader reader(*file);
+        reader.setAutoTransform(true);
+        reader.setAllocationLimit(256);
+        const QSize full = reader.size();
+        if (full.isValid() && full.width() > 1600) reader.setScaledSize(full.scaled(1600, full.height(), Qt::KeepAspectRatio));
+        got = reader.read();
+    } else if (url && !url->isEmpty()) {
+        try {
+            QCoro::Task<QImage> loading = ui::NetworkImageProvider::instance().load(QUrl(*url), 1600);
+            got = co_await loading;
+        } catch (...) {
+        }
+    }
+    if (!alive) co_return;
+    *into = got;
+    slider->update();
+}
+
+}  // namespace
+
 ImproveBeforeAfterSlider::ImproveBeforeAfterSlider(std::optional<QString> inputFile, std::optional<QString> inputUrl,
                                                    QString resultUrl, double position,
                                                    std::function<void(double)> onChanged, QWidget* parent)
     : QWidget(parent), _position(position), _onChanged(std::move(onChanged)) {
     setObjectName(QStringLiteral("improve-slider"));
     setMouseTracking(true);
-    auto take = [this](QImage* into, std::optional<QString> file, std::optional<QString> url) -> QCoro::Task<void> {
-        const auto alive = _lifetime.token();
-        QImage got;
-        if (file && QFileInfo(*file).isFile()) {
-            QImageReader reader(*file);
-            reader.setAutoTransform(true);
-            reader.setAllocationLimit(256);
-            const QSize full = reader.size();
-            if (full.isValid() && full.width() > 1600) reader.setScaledSize(full.scaled(1600, full.height(), Qt::KeepAspectRatio));
-            got = reader.read();
-        } else if (url && !url->isEmpty()) {
-            try {
-                QCoro::Task<QImage> loading = ui::NetworkImageProvider::instance().load(QUrl(*url), 1600);
-                got = co_await loading;
-            } catch (...) {
-            }
-        }
-        if (!alive) co_return;
-        *into = got;
-        update();
-    };
-    (void)take(&_result, std::nullopt, resultUrl);
-    (void)take(&_input, inputFile, inputFile && QFileInfo(*inputFile).isFile() ? std::nullopt : inputUrl);
+    (void)loadSliderPicture(this, _lifetime.token(), &_result, std::nullopt, resultUrl);
+    const bool local = inputFile && QFileInfo(*inputFile).isFile();
+    (void)loadSliderPicture(this, _lifetime.token(), &_input, inputFile, local ? std::nullopt : inputUrl);
 }
 
 double ImproveBeforeAfterSlider::dragged(double position, double width, double delta) {
