@@ -199,7 +199,7 @@ BackendResponse replyStream(Backend& backend, AgentService& svc, const QString& 
 
 }  // namespace
 
-void registerAgentRoutes(Backend& backend) {
+std::function<bool(const BackendRequest&)> registerAgentRoutes(Backend& backend) {
     auto svc = std::make_shared<AgentService>();
     svc->scripts = loadJsonObjects(runsDir());
     seed(*svc);
@@ -412,6 +412,7 @@ void registerAgentRoutes(Backend& backend) {
         }
         return BackendResponse::json({{"ok", false}, {"error", "Task not found"}}, 404);
     });
+    return [svc](const BackendRequest& r) { return authorised(*svc, r); };
 }
 
 }  // namespace tovik::backend

@@ -12,7 +12,7 @@ void registerDefaultRoutes(Backend& backend) {
     registerHealthRoutes(backend);
     registerAnswerRoutes(backend);
     const AccountDirectory accounts = registerAuthRoutes(backend);
-    registerAgentRoutes(backend);
+    registerConnectorRoutes(backend, accounts, registerAgentRoutes(backend));
     registerHistoryRoutes(backend);
     registerVoiceRoutes(backend);
     registerStockRoutes(backend);

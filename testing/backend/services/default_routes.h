@@ -107,8 +107,13 @@ Json generatedDealsDirectory(int count, const QString& letter = {}, const QStrin
                              const QString& search = {});
 
 // The agent service under "/api/agent/" and the agent token "/ai-manager/token"; scripted runs
-// from services/agent_runs/.
-void registerAgentRoutes(Backend& backend);
+// from services/agent_runs/. Answers whether a request carries an agent token it issued.
+std::function<bool(const BackendRequest&)> registerAgentRoutes(Backend& backend);
+// The connectors: the plugin service "plugins/merge/status|connect|sync|disconnect" (form-encoded,
+// "user_id" checked against the login token), the one-time link pages "/merge-link/...", and the
+// agent service's "/api/agent/connectors" with the Bitbucket Server form connect and disconnect.
+void registerConnectorRoutes(Backend& backend, AccountDirectory accounts,
+                             std::function<bool(const BackendRequest&)> agentAuthorised);
 
 // The voice reply POST "/app/get-prompt-response" (multipart "prompt").
 void registerVoiceRoutes(Backend& backend);
