@@ -959,6 +959,8 @@ TEST_F(BlocTest, ARunningToolAsksOnItsReplyAndAlwaysAllowSavesNothing) {
         tool->browser = deps.browser;
         registry->registerTool(tool);
         rebuild();
+        // A newer state holder that runs nothing for the agent leaves the question to this one.
+        auto other = std::make_unique<RovivodAiBloc>(deps);
         loadWorkspace();
         bloc->add(UserMessageSent(QStringLiteral("read my notes ") + notes));
         ASSERT_TRUE(waitLoaded([&](const S& s) { return hasCard(s, kAgent); }));
@@ -975,6 +977,7 @@ TEST_F(BlocTest, ARunningToolAsksOnItsReplyAndAlwaysAllowSavesNothing) {
         EXPECT_EQ(*tool->answered, decision == PermissionDecision::alwaysAllow);
         EXPECT_TRUE(reads->saved().isEmpty());
         EXPECT_FALSE(hasCard(loaded(), kAgent));
+        tovik::test::runSync(other->close());
     }
     EXPECT_EQ(toolResults(), (QStringList{R"({"callId":"c1","ok":false,"error":"Permission denied by user."})",
                                           R"({"callId":"c1","ok":true,"result":{"text":"placed"}})"}));

@@ -470,12 +470,12 @@ struct ToolBench {
     ToolBench(std::shared_ptr<BrowserSessionManager> s, QString agentId) : sessions(std::move(s)), agent(std::move(agentId)) {
         driver = BrowserDriverFactory::create(nullptr, sessions);
         registerBrowserTools(registry, driver);
-        sessions->setActionConfirmer([this](QString, BrowserActionConfirmation what) -> QCoro::Task<bool> {
+        sessions->addActionConfirmer([this](QString, BrowserActionConfirmation what) -> QCoro::Task<std::optional<bool>> {
             asked << what.title;
             return answer(allow);
         });
     }
-    static QCoro::Task<bool> answer(bool yes) { co_return yes; }
+    static QCoro::Task<std::optional<bool>> answer(bool yes) { co_return yes; }
     AgentToolResult call(const char* name, const Json& args) {
         auto running = registry.lookup(QString::fromLatin1(name))->execute(args, agent, "run-1");
         return runSync(std::move(running), std::chrono::seconds(60));

@@ -525,12 +525,27 @@ void ConnectorBrowserAuth::setOnCancel(std::function<void(const QString&)> onCan
     cancelHook() = std::move(onCancel);
 }
 
+int BrowserSessionManager::addActionConfirmer(BrowserActionConfirmer confirmer) {
+    const int id = ++_nextConfirmer;
+    _confirmers.emplace(id, std::move(confirmer));
+    return id;
+}
+
+void BrowserSessionManager::removeActionConfirmer(int id) {
+    _confirmers.erase(id);
+}
+
 QCoro::Task<bool> BrowserSessionManager::confirmAction(QString agentId, BrowserActionConfirmation what) {
-    if (!_confirmer) co_return false;
-    // A copy: the confirmer may be replaced while the user decides.
-    const BrowserActionConfirmer confirmer = _confirmer;
-    auto asking = confirmer(agentKey(agentId), std::move(what));
-    co_return co_await asking;
+    // A copy: confirmers may come and go while the user decides.
+    std::vector<BrowserActionConfirmer> newestFirst;
+    for (auto it = _confirmers.rbegin(); it != _confirmers.rend(); ++it) newestFirst.push_back(it->second);
+    const QString agent = agentKey(agentId);
+    for (const BrowserActionConfirmer& confirmer : newestFirst) {
+        auto asking = confirmer(agent, what);
+        const std::optional<bool> answer = co_await asking;
+        if (answer) co_return *answer;
+    }
+    co_return false;
 }
 
 }  // namespace tovik::rovivod_ai

@@ -50,8 +50,10 @@ struct BrowserActionConfirmation {
     QString detail;
     QString category;
 };
-// Asks the agent's user (on the reply that holds the running call); answers whether it was allowed.
-using BrowserActionConfirmer = std::function<QCoro::Task<bool>(QString agentId, BrowserActionConfirmation what)>;
+// Asks the agent's user (on the reply that holds the running call); answers whether it was allowed,
+// or nothing when that agent has no run there.
+using BrowserActionConfirmer =
+    std::function<QCoro::Task<std::optional<bool>>(QString agentId, BrowserActionConfirmation what)>;
 
 // The pane's frame capture; none when it has no frame.
 using ViewportCapturer = std::function<QCoro::Task<std::optional<BrowserViewportShot>>()>;
@@ -113,10 +115,12 @@ class BrowserSessionManager {
     QCoro::Task<std::optional<BrowserViewportShot>> captureViewportFrame(QString tabId);
     bool capturingForAgent() const { return _capturingForAgent; }
 
-    // ---- Confirmations asked while a tool runs (the workspace's state holder answers them)
-    void setActionConfirmer(BrowserActionConfirmer confirmer) { _confirmer = std::move(confirmer); }
-    bool hasActionConfirmer() const { return bool(_confirmer); }
-    // Without a confirmer nobody can allow it: refused.
+    // ---- Confirmations asked while a tool runs (the workspace's state holders answer them; each
+    // adds its confirmer while it lives)
+    int addActionConfirmer(BrowserActionConfirmer confirmer);
+    void removeActionConfirmer(int id);
+    // The newest confirmer whose side runs the agent decides; when none does, nobody can allow it:
+    // refused.
     QCoro::Task<bool> confirmAction(QString agentId, BrowserActionConfirmation what);
 
     // ---- Change notification
@@ -165,7 +169,8 @@ class BrowserSessionManager {
     std::optional<QString> _currentRunId;
     int _taskCounter = 0;
     ViewportCapturer _viewportCapturer;
-    BrowserActionConfirmer _confirmer;
+    std::map<int, BrowserActionConfirmer> _confirmers;
+    int _nextConfirmer = 0;
     std::optional<QString> _viewportCaptureTabId;
     bool _capturingForAgent = false;
     std::optional<QString> _lastPopupKey;

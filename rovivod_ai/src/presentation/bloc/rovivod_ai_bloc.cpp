@@ -102,6 +102,7 @@ RovivodAiBloc::RovivodAiBloc(RovivodAiBlocDependencies dependencies)
 
 RovivodAiBloc::~RovivodAiBloc() {
     _lifetime.end();
+    if (_deps.browser && _browserConfirmer) _deps.browser->removeActionConfirmer(_browserConfirmer);
     _connectivitySubscription.cancel();
 }
 

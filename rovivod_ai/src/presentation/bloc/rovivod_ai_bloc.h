@@ -173,7 +173,9 @@ class RovivodAiBloc final : public Bloc<RovivodAiEvent, RovivodAiState> {
     // A running browser tool's question once the page showed its element to be risky: one more
     // Confirmation card on the reply holding the call. "Always allow" stores nothing for it.
     void installBrowserConfirmer();
-    QCoro::Task<bool> confirmBrowserAction(Life life, QString agentId, BrowserActionConfirmation what);
+    // Nothing when this holder runs nothing for the agent (another one may).
+    QCoro::Task<std::optional<bool>> confirmBrowserAction(Life life, QString agentId, BrowserActionConfirmation what);
+    int _browserConfirmer = 0;
     bool folderAllowed(const FolderApproval& target) const;
     static void markIndexFolder(const FolderApproval& target, QStringList& folders);
     QCoro::Task<std::optional<bool>> rememberGrant(Life life, AgentChatToolRequested request, RunPtr run,

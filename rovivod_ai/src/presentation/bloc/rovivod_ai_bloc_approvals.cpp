@@ -206,32 +206,35 @@ QCoro::Task<std::optional<PermissionDecision>> RovivodAiBloc::waitForPermissionC
 }
 
 namespace {
-QCoro::Task<bool> refusedAction() {
-    co_return false;
+QCoro::Task<std::optional<bool>> notMine() {
+    co_return std::nullopt;
 }
 }  // namespace
 
 void RovivodAiBloc::installBrowserConfirmer() {
     if (!_deps.browser) return;
-    _deps.browser->setActionConfirmer(
-        [this, life = _lifetime.token()](QString agentId, BrowserActionConfirmation what) -> QCoro::Task<bool> {
-            if (!life) return refusedAction();
+    _browserConfirmer = _deps.browser->addActionConfirmer(
+        [this, life = _lifetime.token()](QString agentId,
+                                         BrowserActionConfirmation what) -> QCoro::Task<std::optional<bool>> {
+            if (!life) return notMine();
             return confirmBrowserAction(life, std::move(agentId), std::move(what));
         });
 }
 
-QCoro::Task<bool> RovivodAiBloc::confirmBrowserAction(Life life, QString agentId, BrowserActionConfirmation what) {
-    if (gone(life)) co_return false;
+QCoro::Task<std::optional<bool>> RovivodAiBloc::confirmBrowserAction(Life life, QString agentId,
+                                                                     BrowserActionConfirmation what) {
+    if (gone(life)) co_return std::nullopt;
     const RunPtr run = _runs.value(agentId);
-    if (!run || !owns(run) || run->toolPlaceholderId.isEmpty()) co_return false;
+    if (!run || !owns(run) || run->toolPlaceholderId.isEmpty()) co_return std::nullopt;
     approvalsLog(QStringLiteral("[RovivodAiBloc] Browser action needs confirmation: ") + run->toolName);
     auto asking = waitForPermissionCard(life, run, run->toolPlaceholderId, run->toolName, run->toolArguments,
                                         FolderApproval{FolderAccess::confirm, QString()},
                                         cards::Confirmation{what.title, what.detail, what.category});
     const std::optional<PermissionDecision> decision = co_await asking;
-    if (gone(life) || !decision) co_return false;
+    if (gone(life) || !decision) co_return std::optional<bool>(false);
     // Nothing is saved for it: the next risky action asks again.
-    co_return *decision == PermissionDecision::allowOnce || *decision == PermissionDecision::alwaysAllow;
+    co_return std::optional<bool>(*decision == PermissionDecision::allowOnce ||
+                                  *decision == PermissionDecision::alwaysAllow);
 }
 
 bool RovivodAiBloc::folderAllowed(const FolderApproval& target) const {
