@@ -2,6 +2,7 @@
 #include "features/razaravev/data/models/razaravev_artefact_mapper.h"
 #include "features/razaravev/data/models/razaravev_chat_detail_mapper.h"
 #include "features/razaravev/data/models/razaravev_chat_history_mapper.h"
+#include "features/razaravev/data/models/razaravev_event_reader.h"
 #include "features/razaravev/data/models/razaravev_graph_mapper.h"
 #include "features/razaravev/data/models/razaravev_run_event_mapper.h"
 #include "features/razaravev/domain/entities/razaravev_chat_message.h"
@@ -9,6 +10,8 @@
 #include "platform/json/json.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace tovik::razaravev {
 namespace {
@@ -90,6 +93,115 @@ TEST(RAzaravevRunEventMapper, HostileDataEndsAsAnIgnoredEvent) {
               RAzaravevRunEvent(RAzaravevRunEventIgnored{"answer_delta"}));
     EXPECT_EQ(RAzaravevRunEventMapper::fromSse({"step_started", "{\"ts\":1e300}", {}}),
               RAzaravevRunEvent(RAzaravevStepStarted{"", "", "", std::numeric_limits<qint64>::max()}));
+}
+
+// The mapping through the JSON parser, which the lean reader of the frequent events must equal.
+RAzaravevRunEvent throughTheParser(const QString& name, const QString& data) {
+    const std::optional<Json> value = json::parse(data);
+    if (!value || !value->is_object()) return RAzaravevRunEventIgnored{name};
+    return RAzaravevRunEventMapper::fromJson(name, *value);
+}
+
+const char* const kFrequentNames[] = {"step_started", "step_finding", "step_completed", "sources",
+                                      "answer_delta"};
+
+TEST(RAzaravevEventReader, ReadsTheFrequentEventsAsTheParserDoes) {
+    const QString surrogates = QString::fromUtf16(u"\"\U0001F600\"");
+    const QString lone = QString(QChar(u'"')) + QChar(0xD800) + QChar(u'"');
+    // Each text is read under every frequent name; `taken` says whether the reader must read it
+    // itself (the rest it may leave to the parser, but never read otherwise).
+    const struct {
+        QString data;
+        bool taken;
+    } cases[] = {
+        {R"({"id":"s1","label":"Step 1","finding":"f","ts":1700000001})", true},
+        {R"({"text":"<p>a \"b\" \\ \/ \b\f\n\r\t \u00e9 \ud83d\ude00 \u0000 end</p>"})", true},
+        {R"({"content":{"title":"  T ","site_name":"s","detail":"d"},"title":"outer"})", true},
+        {R"({"content":[1],"title":"outer","domain":null,"site_name":"s"})", true},
+        {R"({"content":{"content":{"title":"deep"}},"title":"x"})", true},
+        {R"({"t\u0065xt":"escaped key","id":"a","id":"last wins","ts":1,"ts":2})", true},
+        {R"({"text":null,"finding":"else","id":true,"label":false,"ts":-0})", true},
+        {R"({"id":-12,"label":123456789012345678,"ts":"12"})", true},
+        {R"({"id":"a","url":[1,{"a":2}],"ts":[]})", false},
+        {R"({"text":"﻿mark","title":"﻿﻿marks"})", true},
+        {"\xEF\xBB\xBF {\"text\":\"after a byte-order mark\"} \r\n\t", true},
+        {R"( { "text" : "spaces" , "a" : [ ] , "b" : { } } )", true},
+        {R"({"text":"x","n":[0,-0.5,1.5e10,2E-3,1e+2]})", true},
+        {R"({"text":"x"} trailing)", true},
+        {R"({"text":"x",})", true},
+        {R"({"text":"x" "id":"y"})", true},
+        {R"({"text":01})", true},
+        {R"({"text":-})", true},
+        {R"({"text":1.})", true},
+        {R"({"text":.5})", true},
+        {R"({"text":tru})", true},
+        {R"({"text":"\x"})", true},
+        {R"({"text":"\u12G4"})", true},
+        {R"({"text":"\ud800"})", true},
+        {R"({"text":"\udc00"})", true},
+        {R"({"text":"\ud800\u0041"})", true},
+        {"{\"text\":\"raw\ttab\"}", true},
+        {R"({"text":"unterminated)", true},
+        {R"({"text":"x")", true},
+        {R"({"text")", true},
+        {"", true},
+        {"[1,2]", true},
+        {"\"text\"", true},
+        {"{}", true},
+        {R"({"ts":1.5,"text":"t"})", false},
+        {R"({"ts":1e300})", false},
+        {R"({"text":1e999})", false},
+        {R"({"text":1e-999})", false},
+        {R"({"other":1e999,"text":"t"})", false},
+        {R"({"text":1234567890123456789012})", false},
+        {R"({"text":0.1,"finding":0.1,"label":2.50,"title":1E2})", false},
+        {R"({"text":{"a":1},"id":["x"],"title":{"b":[true]}})", false},
+        {"{\"text\":" + surrogates + "}", true},
+        {"{\"text\":" + lone + "}", false},
+        {"{\"text\":\"" + QString(QChar(0xDC00)) + "\"}", false},
+        {"{\"a\":" + QString(512, u'[') + QString(512, u']') + ",\"text\":\"t\"}", true},
+        {"{\"a\":" + QString(511, u'[') + QString(511, u']') + ",\"text\":\"t\"}", true},
+        {"{\"text\":\"t\",\"a\":" + QString(600, u'{') + "}", true},
+    };
+    for (const auto& c : cases)
+        for (const char* n : kFrequentNames) {
+            const QString name = QString::fromLatin1(n);
+            const std::optional<RAzaravevRunEvent> lean = readFrequentRunEvent(name, c.data);
+            if (c.taken) ASSERT_TRUE(lean.has_value()) << n << " " << c.data.toStdString();
+            if (lean) EXPECT_EQ(*lean, throughTheParser(name, c.data)) << n << " " << c.data.toStdString();
+            EXPECT_EQ(RAzaravevRunEventMapper::fromSse({name, c.data, {}}), throughTheParser(name, c.data))
+                << n << " " << c.data.toStdString();
+        }
+    EXPECT_FALSE(readFrequentRunEvent("connectors", u"{}")) << "the parser's to read";
+}
+
+TEST(RAzaravevEventReader, MutatedEventsReadAsTheParserReadsThem) {
+    const QString seeds[] = {
+        R"({"id":"s1","label":"Step \"1\"","finding":"f\u00e9","ts":1700000001})",
+        R"({"content":{"title":" T ","site_name":"s","snippet":"x"},"url":"u","favicon":null})",
+        R"({"text":"<p>données \ud83d\ude00</p>\n","n":[1,-2.5e3,{"a":[true,false,null]}]})",
+    };
+    const char16_t pieces[] = u"{}[]\":,\\u0123456789abcdefABCDEF.eE+-tfnrl \t\n\xD800\xDC00\xFEFF";
+    std::mt19937 rng(7);
+    int taken = 0;
+    for (int round = 0; round < 20000; ++round) {
+        QString data = seeds[round % 3];
+        for (int edits = 1 + int(rng() % 3); edits > 0; --edits) {
+            const qsizetype at = qsizetype(rng() % quint32(data.size() + 1));
+            const QChar piece(pieces[rng() % (std::size(pieces) - 1)]);
+            switch (rng() % 3) {
+                case 0: data.insert(at, piece); break;
+                case 1: if (at < data.size()) data.remove(at, 1); break;
+                default: if (at < data.size()) data[at] = piece; break;
+            }
+        }
+        const QString name = QString::fromLatin1(kFrequentNames[rng() % std::size(kFrequentNames)]);
+        const std::optional<RAzaravevRunEvent> lean = readFrequentRunEvent(name, data);
+        if (!lean) continue;
+        ++taken;
+        ASSERT_EQ(*lean, throughTheParser(name, data)) << name.toStdString() << " " << data.toStdString();
+    }
+    EXPECT_GT(taken, 15000) << "the reader leaves little to the parser";
 }
 
 TEST(RAzaravevGraphMapper, ReadsLooseCharts) {

@@ -1,6 +1,7 @@
 #include "features/razaravev/data/models/razaravev_run_event_mapper.h"
 
 #include "features/razaravev/data/models/razaravev_artefact_mapper.h"
+#include "features/razaravev/data/models/razaravev_event_reader.h"
 #include "features/razaravev/data/models/razaravev_graph_mapper.h"
 #include "features/razaravev/data/models/razaravev_json_read.h"
 #include "platform/text/trim.h"
@@ -54,6 +55,7 @@ QList<RAzaravevConnector> RAzaravevRunEventMapper::connectors(const Json& list) 
 
 std::optional<RAzaravevRunEvent> RAzaravevRunEventMapper::fromSse(const core::SseEvent& event) {
     if (event.event.isEmpty()) return std::nullopt;
+    if (auto frequent = readFrequentRunEvent(event.event, event.data)) return frequent;
     const std::optional<Json> data = json::parse(event.data);
     if (!data || !data->is_object()) return RAzaravevRunEventIgnored{event.event};
     return fromJson(event.event, *data);

@@ -37,16 +37,6 @@ struct RunRead {
     }
 };
 
-QString errorText(const std::exception_ptr& e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const core::ApiException& x) {
-        return x.toString();
-    } catch (...) {
-    }
-    return describeError(e);
-}
-
 QString trimmedMessage(const Json& answer) {
     return text::trim(json::getText(answer, "message"));
 }

@@ -1,10 +1,23 @@
 #include "features/razaravev/domain/entities/razaravev_answer_parts.h"
+#include "features/razaravev/domain/entities/razaravev_failures.h"
+#include "platform/async/error_text.h"
 #include "features/razaravev/domain/entities/razaravev_chat_message.h"
 #include "features/razaravev/domain/entities/razaravev_model.h"
 
 #include <QSet>
 
 namespace tovik::razaravev {
+
+QString errorText(const std::exception_ptr& e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const core::ApiException& x) {
+        return x.toString();
+    } catch (...) {
+    }
+    return describeError(e);
+}
+
 
 QString RAzaravevAnswerStep::durationLabel() const {
     if (durationMs < 1) return QStringLiteral("0.0s");

@@ -3,11 +3,13 @@
 // stored chat and a chat list as well.
 #include "features/razaravev/data/models/razaravev_chat_detail_mapper.h"
 #include "features/razaravev/data/models/razaravev_chat_history_mapper.h"
+#include "features/razaravev/data/models/razaravev_event_reader.h"
 #include "features/razaravev/data/models/razaravev_run_event_mapper.h"
 #include "features/razaravev/domain/entities/razaravev_live_answer.h"
 #include "platform/json/json.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,6 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString name = QString::fromLatin1(names[data[0] % (sizeof names / sizeof *names)]);
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     const QString text = QString::fromUtf8(bytes);
+
+    // The lean reader of the frequent events reads what it takes exactly as the parser does.
+    if (const auto lean = readFrequentRunEvent(name, text)) {
+        const std::optional<tovik::Json> value = tovik::json::parse(text);
+        const RAzaravevRunEvent parsed = value && value->is_object()
+                                             ? RAzaravevRunEventMapper::fromJson(name, *value)
+                                             : RAzaravevRunEvent(RAzaravevRunEventIgnored{name});
+        if (!(*lean == parsed)) std::abort();
+    }
 
     // The data twice through the fold, and split at a line break as separate deltas, so that
     // comments and steps meet themselves again.

@@ -22,16 +22,6 @@ struct RAzaravevThreadCubit::Run {
 
 namespace {
 
-QString errorText(const std::exception_ptr& e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const core::ApiException& x) {
-        return x.toString();
-    } catch (...) {
-    }
-    return describeError(e);
-}
-
 void logFailure(const char* prefix, const std::exception_ptr& e) {
     answer::homeLog(QLatin1String(prefix) + errorText(e));
 }
