@@ -114,7 +114,8 @@ void registerRovivodAiDependencies(RovivodAiRegistration registration) {
     l.registerLazySingleton<BrowserSecurityPolicy>([] { return std::make_shared<BrowserSecurityPolicy>(); });
     l.registerLazySingleton<kiv_webview::CefRuntimeManager>(
         [] { return std::make_shared<kiv_webview::CefRuntimeManager>(); });
-    l.registerLazySingleton<BrowserBookmarkStore>([] { return std::make_shared<BrowserBookmarkStore>(); });
+    l.registerLazySingleton<BrowserBookmarkStore>(
+        [] { return std::make_shared<BrowserBookmarkStore>(BrowserBookmarkStore::defaultStorageDir()); });
     l.registerLazySingleton<BrowserSessionManager>([] {
         return std::make_shared<BrowserSessionManager>(locator().get<kiv_webview::CefRuntimeManager>());
     });

@@ -1,17 +1,32 @@
-// The internal browser's bookmarks, a list with change listeners. It starts empty here: the
-// bookmarks file belongs to the embedded browser, which loads it when it is built.
+// The internal browser's bookmarks, a list with change listeners. Built over a folder, it loads
+// "bookmarks.json" there once, at construction; it never writes that file (whatever adds bookmarks
+// to it, a user's list or an import of Chrome's, writes the records' JSON form).
 #pragma once
 
+#include "platform/json/json_fwd.h"
 #include "rovivod_ai/src/domain/browser/browser_session_state.h"
 
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace tovik::rovivod_ai {
 
+// One record of the file: missing keys take their defaults ("Bookmarks Bar", user, the epoch);
+// none when a present member is not a string.
+std::optional<BrowserBookmark> bookmarkFromJson(const Json& object);
+Json bookmarkToJson(const BrowserBookmark& bookmark);
+
 class BrowserBookmarkStore {
   public:
+    // An empty store that reads nothing.
+    BrowserBookmarkStore() = default;
+    // Creates `folder` when missing and loads its "bookmarks.json"; any fault leaves the list empty.
+    explicit BrowserBookmarkStore(const QString& folder);
     virtual ~BrowserBookmarkStore() = default;
+
+    // "rovivod_ai_browser" in the application-data folder, else in the temporary folder.
+    static QString defaultStorageDir();
 
     const QList<BrowserBookmark>& bookmarks() const { return _bookmarks; }
     // Addresses compare trimmed, without one trailing "/", in lower case; an empty one is never bookmarked.
@@ -24,6 +39,7 @@ class BrowserBookmarkStore {
 
   private:
     static QString key(const QString& url);
+    void loadFromDisk(const QString& folder);
     void notify();
 
     QList<BrowserBookmark> _bookmarks;

@@ -3,6 +3,7 @@
 // session manager hand out fresh copies.
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -53,9 +54,15 @@ struct BrowserSessionState {
     bool operator==(const BrowserSessionState&) const = default;
 };
 
+enum class BrowserBookmarkSource { user, chromeImport };
+
 struct BrowserBookmark {
     QString url;
     QString title;
+    QString id;
+    QString folder = QStringLiteral("Bookmarks Bar");
+    BrowserBookmarkSource source = BrowserBookmarkSource::user;
+    QDateTime createdAt = QDateTime::fromMSecsSinceEpoch(0);
     bool operator==(const BrowserBookmark&) const = default;
 };
 
