@@ -22,6 +22,35 @@
 #include <QVBoxLayout>
 
 namespace tovik::answer {
+namespace {
+
+// Holds one child at a width : height ratio, whatever width the grid gives it: its height
+// follows each new width (the width never depends on the height, so one pass settles).
+class AspectBox : public QWidget {
+  public:
+    AspectBox(double ratio, QWidget* parent) : QWidget(parent), _ratio(ratio) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setFixedHeight(heightFor(200));
+    }
+    void setChild(QWidget* child) {
+        _child = child;
+        _child->setGeometry(rect());
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override {
+        if (height() != heightFor(width())) setFixedHeight(heightFor(width()));
+        if (_child) _child->setGeometry(rect());
+    }
+
+  private:
+    int heightFor(int w) const { return int(w / _ratio + 0.5); }
+    double _ratio;
+    QWidget* _child = nullptr;
+};
+
+}  // namespace
+
 
 void showImageDialog(QWidget* context, const HomeImage& img, const QString& title, const QString& domain);
 
@@ -146,26 +175,29 @@ void AnswerSourcesPage::rebuild() {
             ui::TovikNetworkImage::Options o;
             o.src = img.thumbnailUrl;
             o.fallbackSrc = img.imageUrl;
-            o.radius = 17;
-            auto* picture = new ui::TovikNetworkImage(o, card);
-            picture->setFixedHeight(130);
-            card->box()->addWidget(picture);
+            o.borderRadius = ui::CornerRadii{17, 17, 0, 0};
+            auto* box = new AspectBox(1.35, card);
+            box->setObjectName(QStringLiteral("image-picture-box"));
+            box->setChild(new ui::TovikNetworkImage(o, box));
+            card->box()->addWidget(box);
             auto title = t.text14;
             title.fontWeight = 600;
             card->box()->addSpacing(10);
             const QString shownTitle =
                 img.title.trimmed().isEmpty() ? QStringLiteral("Image %1").arg(i + 1) : img.title.trimmed();
             const QString shownDomain = img.domain().isEmpty() ? img.source : img.domain();
-            auto* text = new ui::TovikText(shownTitle, title, {.maxLines = 1}, card);
-            text->setContentsMargins(12, 0, 12, 0);
-            card->box()->addWidget(text);
+            // The texts stand 12 px in from the card's sides (the picture runs edge to edge).
+            auto* texts = new QVBoxLayout;
+            texts->setContentsMargins(12, 0, 12, 0);
+            texts->setSpacing(2);
+            card->box()->addLayout(texts);
+            texts->addWidget(new ui::TovikText(shownTitle, title, {.maxLines = 1}, card));
             if (!shownDomain.isEmpty()) {
                 auto line = t.text12;
                 line.color = schemeOf(this).onSurfaceVariant;
                 auto* domain = new ui::TovikText(shownDomain, line, {.maxLines = 1}, card);
                 domain->setObjectName(QStringLiteral("image-domain"));
-                domain->setContentsMargins(12, 2, 12, 0);
-                card->box()->addWidget(domain);
+                texts->addWidget(domain);
             }
             card->setOnTap([this, img, shownTitle, shownDomain] { showImageDialog(this, img, shownTitle, shownDomain); });
             grid->addWidget(card, i / columns, i % columns);

@@ -91,6 +91,12 @@ TEST(AnswerSourcesPageRoute, AnImageOpensItsDialogWithVisitSource) {
     ASSERT_NE(page, nullptr);
     const QList<AnswerFrame*> cards = page->findChildren<AnswerFrame*>();
     ASSERT_EQ(cards.size(), 2);
+    // Each picture keeps the cards' 1.35 : 1 box at the width the grid gives it.
+    for (QWidget* box : page->findChildren<QWidget*>(QStringLiteral("image-picture-box"))) {
+        ASSERT_GT(box->height(), 0);
+        EXPECT_NEAR(double(box->width()) / box->height(), 1.35, 0.02);
+        EXPECT_EQ(box->width(), box->parentWidget()->width());
+    }
     EXPECT_TRUE(opened.isEmpty());
     auto shown = [&](const QString& label) -> QAbstractButton* {
         for (auto* b : window.findChildren<QAbstractButton*>())
