@@ -1,5 +1,7 @@
 #include "features/answer/widgets/answer_source_rail.h"
 
+#include "features/answer/widgets/answer_hero.h"
+
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "features/answer/widgets/answer_style.h"
 #include "platform/widgets/horizontal_scroll.h"
@@ -26,6 +28,7 @@ class SourcePreviewCard final : public QWidget {
         Q_UNUSED(expandLabel);
     }
     QSize sizeHint() const override { return {198, kRow}; }
+    SourceFavicon* favicon() const { return _favicon; }
 
   protected:
     void resizeEvent(QResizeEvent*) override { _favicon->move(12, (kRow - 28) / 2); }
@@ -151,6 +154,7 @@ void AnswerSourceRail::selectTab(AnswerMediaTab tab) {
 }
 
 void AnswerSourceRail::openAll() {
+    hero::depart(this);
     if (_openAll) _openAll(tab());
 }
 
@@ -188,8 +192,15 @@ void AnswerSourceRail::rebuildRow() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kGap);
     for (int i = 0; i < _visible; ++i) {
-        QWidget* item = images ? imageTile(_images[i], i, open, host)
-                               : new SourcePreviewCard(_sources[i], _fitted, open, host);
+        QWidget* item = nullptr;
+        if (images) {
+            item = imageTile(_images[i], i, open, host);
+            hero::setTag(item, _heroPrefix + QStringLiteral("image_hero_") + QString::number(i));
+        } else {
+            auto* card = new SourcePreviewCard(_sources[i], _fitted, open, host);
+            hero::setTag(card->favicon(), _heroPrefix + QStringLiteral("source_hero_") + QString::number(i));
+            item = card;
+        }
         if (!images && !_fitted) item->setFixedWidth(198);
         row->addWidget(item, images ? 0 : (_fitted ? 1 : 0));
         _items << item;

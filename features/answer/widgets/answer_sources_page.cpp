@@ -5,6 +5,7 @@
 #include "platform/router/router.h"
 
 #include "features/answer/widgets/answer_frame.h"
+#include "features/answer/widgets/answer_hero.h"
 #include "features/answer/widgets/answer_links.h"
 #include "features/answer/widgets/answer_style.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tovik::answer {
@@ -61,11 +63,12 @@ QString AnswerSourcesPage::pageTitle(int sources, int images) {
 }
 
 AnswerSourcesPage::AnswerSourcesPage(QList<SourceTag> sources, QList<HomeImage> images,
-                                     AnswerMediaTab initialTab, QString, std::function<void()> onBack,
+                                     AnswerMediaTab initialTab, QString heroPrefix, std::function<void()> onBack,
                                      QWidget* parent)
     : QWidget(parent),
       _sources(std::move(sources)),
       _images(std::move(images)),
+      _heroPrefix(std::move(heroPrefix)),
       _tab(correctedTab(initialTab, int(_sources.size()), int(_images.size()))) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -130,13 +133,16 @@ void AnswerSourcesPage::rebuild() {
             col->addWidget(new ui::TovikText(
                 QStringLiteral("Cited sources for this answer will appear here."), t.text14, body));
         }
+        int index = 0;
         for (const SourceTag& s : _sources) {
             auto* card = new AnswerFrame(
                 [](const core::ColorScheme& c) { return decoration(c.surface, outlineVariantOf(c), 22); },
                 QMargins(16, 16, 16, 16), QBoxLayout::TopToBottom, body);
             auto* header = new QHBoxLayout;
             header->setSpacing(12);
-            header->addWidget(new SourceFavicon(s, QColor(), 32, card));
+            auto* favicon = new SourceFavicon(s, QColor(), 32, card);
+            hero::setTag(favicon, _heroPrefix + QStringLiteral("source_hero_") + QString::number(index++));
+            header->addWidget(favicon);
             auto name = t.text14;
             name.fontWeight = 600;
             auto* names = new QVBoxLayout;
@@ -178,6 +184,7 @@ void AnswerSourcesPage::rebuild() {
             o.borderRadius = ui::CornerRadii{17, 17, 0, 0};
             auto* box = new AspectBox(1.35, card);
             box->setObjectName(QStringLiteral("image-picture-box"));
+            hero::setTag(box, _heroPrefix + QStringLiteral("image_hero_") + QString::number(i));
             box->setChild(new ui::TovikNetworkImage(o, box));
             card->box()->addWidget(box);
             auto title = t.text14;
@@ -263,6 +270,14 @@ void AnswerSourcesPage::openEntry(const QString& link) {
     QString host = url->host();
     if (host.startsWith(QLatin1String("www."))) host = host.mid(4);
     ui::TovikSnackBar::showInfo(this, QStringLiteral("Opening %1 in your browser").arg(host));
+}
+
+void AnswerSourcesPage::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // Once laid out, what was tapped on the rail flies to its place here.
+    if (_arrived) return;
+    _arrived = true;
+    QTimer::singleShot(0, this, [this] { hero::arrive(this); });
 }
 
 void AnswerSourcesPage::paintEvent(QPaintEvent*) {

@@ -34,11 +34,14 @@ class AnswerSourcesPage : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
 
   private:
     void rebuild();
     QList<SourceTag> _sources;
     QList<HomeImage> _images;
+    QString _heroPrefix;
+    bool _arrived = false;
     AnswerMediaTab _tab;
     QWidget* _body = nullptr;
     QScrollArea* _scroll;

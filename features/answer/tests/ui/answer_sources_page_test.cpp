@@ -3,6 +3,8 @@
 // shades while pressed and says that its link is opening.
 #include "features/answer/widgets/answer_sources_page.h"
 #include "features/answer/widgets/answer_frame.h"
+#include "features/answer/widgets/answer_hero.h"
+#include "features/answer/widgets/answer_source_rail.h"
 #include "features/answer/widgets/answer_links.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -125,6 +127,42 @@ TEST(AnswerSourcesPageRoute, AnImageOpensItsDialogWithVisitSource) {
     EXPECT_EQ(shown(QStringLiteral("Visit Source")), nullptr);
     EXPECT_TRUE(texts().contains(QStringLiteral("Image 2")));
     answerUrlLauncher() = saved;
+}
+
+TEST(AnswerSourcesPageRoute, WhatWasTappedOnTheRailFliesToItsPlaceOnThePage) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    QList<SourceTag> tags;
+    for (const char* u : {"https://www.example.org/guide", "https://news.example.com/a"})
+        tags << SourceTag::fromAnswerList({AnswerSource{QString::fromLatin1(u), QStringLiteral("Site"), {},
+                                                        QStringLiteral("A title"), {}, {}}});
+    auto* host = new QWidget(&window);
+    column->addWidget(host, 1);
+    auto* rail = new AnswerSourceRail(tags, {}, QStringLiteral("turn_7_"), [&](AnswerMediaTab tab) {
+        QList<AnswerSource> sources;
+        for (const char* u : {"https://www.example.org/guide", "https://news.example.com/a"})
+            sources << AnswerSource{QString::fromLatin1(u), QStringLiteral("Site"), {}, QStringLiteral("A title"), {}, {}};
+        openAnswerSources(host, sources, {}, tab, QStringLiteral("turn_7_"));
+    });
+    column->insertWidget(0, rail);
+    window.resize(1000, 700);
+    window.show();
+    test::settle();
+    rail->openAll();
+    auto* page = window.findChild<AnswerSourcesPage*>();
+    ASSERT_NE(page, nullptr);
+    // Both favicons fly; their counterparts on the page wait unseen, then show where they stand.
+    ASSERT_TRUE(test::spinUntil([] { return hero::flying() == 2; }));
+    QList<QWidget*> landing;
+    for (QWidget* w : page->findChildren<QWidget*>())
+        if (hero::tagOf(w).startsWith(QStringLiteral("turn_7_source_hero_"))) landing << w;
+    ASSERT_EQ(landing.size(), 2);
+    for (QWidget* w : landing) EXPECT_NE(w->graphicsEffect(), nullptr);
+    ASSERT_TRUE(test::spinUntil([] { return hero::flying() == 0; }));
+    for (QWidget* w : landing) EXPECT_EQ(w->graphicsEffect(), nullptr);
+    // Nothing is left to fly for a page opened some other way.
+    EXPECT_EQ(hero::arrive(page), 0);
 }
 
 }  // namespace
