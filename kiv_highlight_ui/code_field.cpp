@@ -156,13 +156,25 @@ void CodeField::setCode(const QString& code, bool highlight) {
         }
     }
     _code = code;
+    _highlight = highlight;
     _rebuild();
 }
 
 void CodeField::setDark(bool dark) {
-    if (_style.dark == dark) return;
-    _style.dark = dark;
-    _rebuild();
+    CodeFieldStyle style = _style;
+    style.dark = dark;
+    setStyle(style);
+}
+
+void CodeField::setStyle(const CodeFieldStyle& style) {
+    const bool relayout = !_style.sameLayout(style);
+    _style = style;
+    if (relayout) {
+        _rebuild();
+        return;
+    }
+    _applyColours();
+    update();
 }
 
 void CodeField::_rebuild() {
@@ -172,6 +184,24 @@ void CodeField::_rebuild() {
     text.replace(u"\r\n"_qs, u"\n"_qs);
     _doc->setDefaultFont(_codeFont());
     _doc->setPlainText(text);
+    if (_lines) {
+        try {
+            _lines->setText(_code);
+        } catch (const std::exception&) {
+            _lines.reset();  // anything the highlighter raises leaves the code plain
+            _grammar = nullptr;
+        }
+    }
+    _applyColours();
+    _doc->setTextWidth(-1);
+    _codeView->resize(_codeView->sizeHint());
+    updateGeometry();
+    if (parentWidget()) QCoreApplication::postEvent(parentWidget(), new QEvent(QEvent::LayoutRequest));
+    update();
+}
+
+void CodeField::_applyColours() {
+    // The scopes of the last scan in the theme's colours: a new look changes formats only.
     QPalette pal = _codeView->palette();
     pal.setColor(QPalette::Text, _style.dark
                                      ? QColor::fromRgba(darkCodeTheme().base.color.value_or(0xFFD6DAE0))
@@ -179,7 +209,6 @@ void CodeField::_rebuild() {
     _codeView->setPalette(pal);
     if (_lines) {
         try {
-            _lines->setText(_code);
             static CodeStyles light(lightCodeTheme()), dark(darkCodeTheme());
             CodeStyles& styles = _style.dark ? dark : light;
             const auto& table = _lines->scopeTable();
@@ -201,16 +230,18 @@ void CodeField::_rebuild() {
             }
             _doc->markContentsDirty(0, _doc->characterCount());
         } catch (const std::exception&) {
-            // Anything the highlighter raises leaves the code plain.
             for (QTextBlock b = _doc->begin(); b.isValid(); b = b.next()) b.layout()->clearFormats();
         }
     }
-    _doc->setTextWidth(-1);
-    _codeView->resize(_codeView->sizeHint());
     _codeView->update();
-    updateGeometry();
-    if (parentWidget()) QCoreApplication::postEvent(parentWidget(), new QEvent(QEvent::LayoutRequest));
-    update();
+}
+
+std::vector<std::pair<int, int>> CodeField::lineRanges(int line) const {
+    std::vector<std::pair<int, int>> out;
+    const QTextBlock block = _doc->findBlockByNumber(line);
+    if (!block.isValid()) return out;
+    for (const QTextLayout::FormatRange& r : block.layout()->formats()) out.emplace_back(r.start, r.length);
+    return out;
 }
 
 QColor CodeField::colorAt(int position) const {

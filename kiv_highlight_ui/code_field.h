@@ -35,6 +35,15 @@ struct CodeFieldStyle {
     QString copyLabel = QStringLiteral("Copy code");
     QString copiedLabel = QStringLiteral("Copied!");
     bool dark = false;
+
+    // Everything but the colours: what decides the field's layout.
+    bool sameLayout(const CodeFieldStyle& o) const {
+        return borderWidth == o.borderWidth && radius == o.radius && codePadding == o.codePadding &&
+               headerPadding == o.headerPadding && fontSize == o.fontSize &&
+               showLanguageLabel == o.showLanguageLabel && showCopyButton == o.showCopyButton &&
+               labelSize == o.labelSize && iconFamily == o.iconFamily && copyLabel == o.copyLabel &&
+               copiedLabel == o.copiedLabel;
+    }
 };
 
 class CodeField : public QWidget {
@@ -50,6 +59,8 @@ class CodeField : public QWidget {
     // A growing text: only what changed is highlighted again.
     void setCode(const QString& code, bool highlight);
     const QString& code() const { return _code; }
+    const QString& language() const { return _language; }
+    bool highlighted() const { return _highlight; }
     QString label() const;
     bool copied() const { return _copied; }
     QString copyButtonLabel() const;
@@ -59,7 +70,13 @@ class CodeField : public QWidget {
     GrammarPtr grammar() const { return _grammar; }
     // The colour of the code at a text position (for tests and tools).
     QColor colorAt(int position) const;
+    // A new look: a change of colours alone recolours the highlighted ranges in place (no new
+    // scan, the text and the scroll position stay); other changes lay the field out again.
+    void setStyle(const CodeFieldStyle& style);
     void setDark(bool dark);
+    const CodeFieldStyle& style() const { return _style; }
+    // The highlighted ranges of a line (start, length) as they are drawn.
+    std::vector<std::pair<int, int>> lineRanges(int line) const;
 
     void copyCode();
     // Selecting in the code: the text as laid out (line breaks as "\n"), the offset nearest to a
@@ -86,6 +103,7 @@ class CodeField : public QWidget {
 
   private:
     void _rebuild();
+    void _applyColours();
     double _headerHeight() const;
     QFont _codeFont() const;
 

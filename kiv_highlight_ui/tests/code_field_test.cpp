@@ -42,6 +42,23 @@ TEST(CodeField, EditingOneLineOfALongFileRehighlightsUntilTheStateSettles) {
     EXPECT_EQ(field.lastScannedLines(), 1);
 }
 
+TEST(CodeField, ANewLookRecoloursTheHighlightedRangesInPlace) {
+    const QString code = u"def f(x):\n    return \"text\" + str(x)  # note\n"_qs;
+    CodeField field(u"python"_qs, code, {}, true);
+    const int keyword = 0, string = int(code.indexOf(u'"')) + 1;
+    const QColor lightKeyword = field.colorAt(keyword), lightString = field.colorAt(string);
+    std::vector<std::vector<std::pair<int, int>>> before;
+    for (int line = 0; line < 2; ++line) before.push_back(field.lineRanges(line));
+    ASSERT_FALSE(before[1].empty());
+    field.setDark(true);
+    for (int line = 0; line < 2; ++line) EXPECT_EQ(field.lineRanges(line), before[std::size_t(line)]);
+    EXPECT_NE(field.colorAt(keyword), lightKeyword);
+    EXPECT_NE(field.colorAt(string), lightString);
+    EXPECT_EQ(field.codeText(), code);
+    field.setDark(false);
+    EXPECT_EQ(field.colorAt(keyword), lightKeyword);
+}
+
 TEST(CodeField, CopiedShowsForTwoSecondsOnTheInjectedClock) {
     CodeField field(u"python"_qs, u"print(1)\r\nprint(2)"_qs, {}, true);
     std::vector<std::pair<int, std::function<void()>>> timers;

@@ -3,6 +3,8 @@
 #include "kiv_highlight_ui/code_field.h"
 #include "kiv_markdown/autolink/autolink.h"
 #include "kiv_markdown/widgets/block_widgets.h"
+#include "kiv_markdown/widgets/components.h"
+#include "kiv_markdown/widgets/element_builders.h"
 #include "kiv_markdown/widgets/formula_widget.h"
 #include "kiv_markdown/widgets/image_view.h"
 #include "kiv_markdown/widgets/markdown_paragraph.h"
@@ -14,14 +16,14 @@
 
 namespace tovik::markdown {
 
-namespace {
-
 InlineSpan blockSpan(WidgetBuilder build) {
     InlineSpan s;
     s.kind = SpanKind::block;
     s.build = std::move(build);
     return s;
 }
+
+namespace {
 
 // A revealable block: its content S, and its widget built from a transform of S.
 InlineSpan revealable(std::shared_ptr<const SpanList> content,
@@ -56,6 +58,7 @@ class SourceChip : public QWidget {
         setFixedSize(side, side);
         if (_onTap) setCursor(Qt::PointingHandCursor);
         setAccessibleName(_label);
+        setObjectName(QStringLiteral("source-tag"));
     }
 
   protected:
@@ -159,55 +162,6 @@ class Renderer {
     const MdDocument& _d;
 };
 
-WidgetBuilder formulaBuilder(const QString& source, bool display, const GptMarkdownConfig& c) {
-    const bool bold = c.style.weight.value_or(400) >= 600;
-    const QString tex = bold ? u"\\boldsymbol{"_qs + source + u'}' : source;
-    TextStyle style = c.style;
-    style.color = c.style.color.value_or(c.render.onSurface);
-    // Formulas are drawn a fifth larger than the text around them.
-    style.fontSize = c.style.fontSize.value_or(c.render.bodyMediumSize) * 1.2;
-    return [tex, source, display, style](QWidget* parent) {
-        QWidget* w = formulaWidgetFactory().create(tex, source, display, style, parent);
-        // A selection reads the formula as its source between dollar signs.
-        if (w) w->setProperty("selectionText", display ? u"$$"_qs + source + u"$$"_qs : u'$' + source + u'$');
-        return w;
-    };
-}
-
-WidgetBuilder codeBlockBuilder(const MdCodeBlock& code, const GptMarkdownConfig& c) {
-    const RenderConfig& look = c.render;
-    const CodeBlockStyle s = c.resolvedStyleSheet().codeBlock.value_or(CodeBlockStyle()).resolve(look);
-    highlight::CodeFieldStyle f;
-    f.background = *s.backgroundColor;
-    f.border = s.borderColor.value_or(QColor());
-    f.borderWidth = *s.borderWidth;
-    f.radius = *s.radius;
-    f.codePadding =
-        QMarginsF(s.codePadding->left, s.codePadding->top, s.codePadding->right, s.codePadding->bottom);
-    f.headerPadding = QMarginsF(s.headerPadding->left, s.headerPadding->top, s.headerPadding->right,
-                                s.headerPadding->bottom);
-    // The code and its label at the text scale (the running text has it in its style already).
-    const double k = look.textScale > 0 ? look.textScale : 1;
-    f.fontSize = s.fontSize ? std::optional(*s.fontSize * k)
-                            : (k != 1 ? std::optional(14.0 * k) : std::nullopt);
-    f.showLanguageLabel = *s.showLanguageLabel;
-    f.showCopyButton = *s.showCopyButton;
-    f.labelColor = s.labelStyle->color.value_or(look.onSurface);
-    f.labelSize = s.labelStyle->fontSize.value_or(11) * k;
-    f.chipColor = orFallback(look.surfaceContainerHighest, look.surface);
-    f.iconColor = orFallback(look.onSurfaceVariant, look.onSurface);
-    f.hoverTint = look.onSurface;
-    f.copyLabel = *s.copyLabel;
-    f.copiedLabel = *s.copiedLabel;
-    f.iconFamily = look.iconFamily;
-    f.dark = look.dark;
-    const bool highlight = code.closed || *s.highlightOpenFence;
-    const QString language = code.language, text = code.code;
-    return [language, text, f, highlight](QWidget* parent) {
-        return new highlight::CodeField(language, text, f, highlight, parent);
-    };
-}
-
 QString Renderer::plainTextOf(const std::vector<NodeId>& ids) const {
     QString out;
     // Children are visited in order with an explicit stack.
@@ -256,18 +210,7 @@ InlineSpan Renderer::inlineNode(NodeId id, const GptMarkdownConfig& c) {
             s.underline = true;
             s.decorationColor = s.color;
         });
-    if (n.is<MdInlineCode>()) {
-        const QString& code = n.as<MdInlineCode>().code;
-        const GptMarkdownStyleSheet sheet = c.resolvedStyleSheet();
-        const InlineCodeStyle ics =
-            sheet.inlineCode.value_or(c.markdownTheme().inlineCodeStyle).resolve(c.render);
-        const TextStyle codeStyle = ics.applyTo(c.style);
-        if (c.inlineCodeSpanBuilder) return c.inlineCodeSpanBuilder(code, codeStyle, ics);
-        InlineSpan s = InlineSpan::plain(code, codeStyle);
-        s.kind = SpanKind::code;
-        s.codeStyle = std::make_shared<const InlineCodeStyle>(ics);
-        return s;
-    }
+    if (n.is<MdInlineCode>()) return inlineCodeSpan(n.as<MdInlineCode>().code, c);
     if (n.is<MdInlineLatex>()) return InlineSpan::widget(formulaBuilder(n.as<MdInlineLatex>().tex, false, c));
     if (n.is<MdLink>()) {
         const auto children = kids(id);
@@ -279,30 +222,11 @@ InlineSpan Renderer::inlineNode(NodeId id, const GptMarkdownConfig& c) {
         const MdImage& img = n.as<MdImage>();
         if (c.scope == MarkdownScope::linkLabel)
             return InlineSpan::plain(u"!["_qs + img.alt + u"]("_qs + img.url + u')', c.style);
-        const QString url = img.url;
-        const auto w = img.width, h = img.height;
-        const QString icons = c.render.iconFamily;
-        return InlineSpan::widget(
-            [url, w, h, icons](QWidget* parent) { return new MdImageView(url, w, h, icons, parent); },
-            PlaceholderAlign::bottom);
+        return imageSpan(c, img.width, img.height, img.url);
     }
     if (n.is<MdSourceTag>()) {
         const MdSourceTag& tag = n.as<MdSourceTag>();
-        std::function<void()> onTap;
-        if (tag.url && c.onLinkTapped && isOpenableLink(*tag.url)) {
-            const LinkCallback cb = c.onLinkTapped;
-            const QString url = *tag.url, label = tag.label;
-            onTap = [cb, url, label] { cb(url, label); };
-        }
-        const std::optional<SourceTagStyle> own = c.resolvedStyleSheet().sourceTag;
-        const SourceTagStyle style = own ? own->over(c.render) : SourceTagStyle::resolve(c.render);
-        const QColor ink = c.render.onSurface;
-        const QString label = tag.label;
-        return InlineSpan::widget(
-            [label, style, ink, onTap](QWidget* parent) {
-                return new SourceChip(label, style, ink, onTap, parent);
-            },
-            PlaceholderAlign::middle);
+        return sourceTagSpan(c, tag.label, tag.url);
     }
     if (n.is<MdFootnoteReference>()) {
         TextStyle s = c.style;
@@ -322,24 +246,9 @@ InlineSpan Renderer::inlineNode(NodeId id, const GptMarkdownConfig& c) {
 }
 
 InlineSpan Renderer::heading(NodeId id, int level, const GptMarkdownConfig& c) {
-    const GptMarkdownThemeData t = c.markdownTheme();
-    TextStyle hs = c.style.merge(t.heading[std::clamp(level, 1, 6) - 1]);
-    const GptMarkdownConfig hc = c.copyWith(hs, MarkdownScope::heading);
+    const GptMarkdownConfig hc = headingConfig(level, c);
     auto content = std::make_shared<const SpanList>(inlines(kids(id), hc));
-    const QColor hrColor = t.hrColor;
-    const double thickness = t.hrThickness;
-    return revealable(content, [hc, level, hrColor, thickness](const SpanList& spans) {
-        SpanList all = spans;
-        if (level == 1) {
-            TextStyle zero;
-            zero.fontSize = 1;
-            all.push_back(InlineSpan::plain(u"\n"_qs, zero));
-            all.push_back(InlineSpan::widget([hrColor, thickness](QWidget* parent) {
-                return new Divider(hrColor, thickness, Insets{0, 2, 0, 0}, parent);
-            }));
-        }
-        return hc.getRich(InlineSpan::group(all, hc.style));
-    });
+    return revealable(content, [hc, level](const SpanList& spans) { return headingWidget(level, hc, spans); });
 }
 
 InlineSpan Renderer::quote(NodeId id, const GptMarkdownConfig& c) {
@@ -351,43 +260,13 @@ InlineSpan Renderer::quote(NodeId id, const GptMarkdownConfig& c) {
         for (NodeId k : children)
             if (node(k).is<MdAlert>()) alertBlocks = kids(k);
         auto content = std::make_shared<const SpanList>(blocks(alertBlocks, inner));
-        const AlertStyle style = AlertStyle::resolve(*q.alert, c.render.dark);
-        return revealable(content, [inner, style](const SpanList& spans) -> WidgetBuilder {
-            return [inner, style, spans](QWidget* parent) -> QWidget* {
-                auto* column = new MdColumn(0, nullptr);
-                TextStyle ts = inner.style;
-                ts.color = style.accentColor;
-                ts.weight = 600;
-                const double size = ts.fontSize.value_or(14);
-                SpanList title;
-                if (style.showIcon && style.icon) {
-                    TextStyle icon = ts;
-                    icon.family = inner.render.iconFamily;
-                    icon.fontSize = size * 1.15;
-                    icon.weight = 400;
-                    title.push_back(InlineSpan::plain(QString::fromUcs4(&style.icon, 1) + u' ', icon));
-                }
-                title.push_back(InlineSpan::plain(style.title, ts));
-                column->addChild(inner.getRich(InlineSpan::group(title, ts))(nullptr));
-                auto* gap = new QWidget();
-                gap->setFixedHeight(int(style.titleGap));
-                column->addChild(gap);
-                column->addChild(inner.getRich(InlineSpan::group(spans, inner.style))(nullptr));
-                QuoteBox::Look look{style.accentColor,  style.barWidth,        style.padding,
-                                    style.outerPadding, style.backgroundColor, style.radius};
-                return new QuoteBox(look, column, parent);
-            };
-        });
+        const MarkdownAlertType type = *q.alert;
+        return revealable(content,
+                          [inner, type](const SpanList& spans) { return alertWidget(type, inner, spans); });
     }
     auto content = std::make_shared<const SpanList>(blocks(children, inner));
-    const BlockQuoteStyle style = BlockQuoteStyle::resolve(c.render);
-    return revealable(content, [inner, style](const SpanList& spans) -> WidgetBuilder {
-        const WidgetBuilder body = inner.getRich(InlineSpan::group(spans, inner.style));
-        return [body, style](QWidget* parent) -> QWidget* {
-            QuoteBox::Look look{style.barColor,     style.barWidth, style.contentPadding,
-                                style.outerPadding, QColor(),       0};
-            return new QuoteBox(look, body(nullptr), parent);
-        };
+    return revealable(content, [inner](const SpanList& spans) {
+        return blockQuoteWidget(inner, inner.getRich(InlineSpan::group(spans, inner.style)));
     });
 }
 
@@ -419,30 +298,8 @@ SpanList Renderer::list(const std::vector<NodeId>& items, const GptMarkdownConfi
             number = QString::number(n);
         }
         auto content = std::make_shared<const SpanList>(std::move(body));
-        out.push_back(revealable(content, [c, numbered, number](const SpanList& spans) -> WidgetBuilder {
-            const WidgetBuilder inner = c.getRich(InlineSpan::group(spans, c.style));
-            return [c, numbered, number, inner](QWidget* parent) -> QWidget* {
-                if (numbered && c.orderedItemBuilder)
-                    return c.orderedItemBuilder(number + u'.', inner, parent);
-                HangingItem::Marker m;
-                QFont f;
-                f.setPixelSize(int(std::lround(c.baseFontSize())));
-                if (numbered) {
-                    m.leading = 6;
-                    m.gap = 6;
-                    m.text = number + u'.';
-                    m.font = f;
-                    m.color = c.style.color.value_or(c.render.onSurface);
-                } else {
-                    m.leading = 7;
-                    m.gap = 10;
-                    m.dotSize = c.baseFontSize() * 0.3;
-                    m.color = c.style.color.value_or(c.render.onSurface);
-                }
-                auto* w = new HangingItem(m, inner(nullptr), parent);
-                w->setFont(f);
-                return w;
-            };
+        out.push_back(revealable(content, [c, numbered, number](const SpanList& spans) {
+            return listItemWidget(numbered, number, c, c.getRich(InlineSpan::group(spans, c.style)));
         }));
     }
     return out;
@@ -487,30 +344,20 @@ InlineSpan Renderer::table(NodeId id, const GptMarkdownConfig& c) {
 SpanList Renderer::block(NodeId id, const GptMarkdownConfig& c) {
     const MdNode& n = node(id);
     if (n.is<MdParagraph>()) return inlines(kids(id), c);
-    if (n.is<MdHorizontalRule>()) {
-        const GptMarkdownThemeData t = c.markdownTheme();
-        const QColor color = t.hrColor;
-        const double thickness = t.hrThickness;
-        return {blockSpan(
-            [color, thickness](QWidget* parent) { return new Divider(color, thickness, {}, parent); })};
-    }
+    if (n.is<MdHorizontalRule>()) return {blockSpan(hrWidget(c))};
     if (n.is<MdBlockLatex>()) return {blockSpan(formulaBuilder(n.as<MdBlockLatex>().tex, true, c))};
-    if (n.is<MdCodeBlock>()) return {blockSpan(codeBlockBuilder(n.as<MdCodeBlock>(), c))};
+    if (n.is<MdCodeBlock>()) {
+        const MdCodeBlock& code = n.as<MdCodeBlock>();
+        return {blockSpan(codeBlockBuilder(code.language, code.code, code.closed, c))};
+    }
     if (n.is<MdHeading>()) return {heading(id, n.as<MdHeading>().level, c)};
     if (n.is<MdBlockQuote>()) return {quote(id, c)};
     if (n.is<MdCheckbox>() || n.is<MdRadio>()) {
         const bool checkbox = n.is<MdCheckbox>();
         const bool value = checkbox ? n.as<MdCheckbox>().isChecked : n.as<MdRadio>().isSelected;
         auto content = std::make_shared<const SpanList>(inlines(kids(id), c));
-        const QColor color = c.render.primary;
-        const double padding =
-            *c.resolvedStyleSheet().checkbox.value_or(CheckboxStyle{}).resolve().markerPadding;
-        return {revealable(content, [c, checkbox, value, color, padding](const SpanList& spans) -> WidgetBuilder {
-            const WidgetBuilder inner = c.getRich(InlineSpan::group(spans, c.style));
-            return [inner, checkbox, value, color, padding](QWidget* parent) -> QWidget* {
-                return new MarkerRow(checkbox ? MarkerRow::Kind::checkbox : MarkerRow::Kind::radio, value,
-                                     padding, color, inner(nullptr), parent);
-            };
+        return {revealable(content, [c, checkbox, value](const SpanList& spans) {
+            return markerWidget(checkbox, value, c, c.getRich(InlineSpan::group(spans, c.style)));
         })};
     }
     if (n.is<MdFootnoteDefinitions>()) {
@@ -559,13 +406,228 @@ SpanList Renderer::block(NodeId id, const GptMarkdownConfig& c) {
 
 }  // namespace
 
+WidgetBuilder formulaBuilder(const QString& source, bool display, const GptMarkdownConfig& c) {
+    const bool bold = c.style.weight.value_or(400) >= 600;
+    const QString tex = bold ? u"\\boldsymbol{"_qs + source + u'}' : source;
+    TextStyle style = c.style;
+    style.color = c.style.color.value_or(c.render.onSurface);
+    // Formulas are drawn a fifth larger than the text around them.
+    style.fontSize = c.style.fontSize.value_or(c.render.bodyMediumSize) * 1.2;
+    return [tex, source, display, style](QWidget* parent) {
+        QWidget* w = formulaWidgetFactory().create(tex, source, display, style, parent);
+        // A selection reads the formula as its source between dollar signs.
+        if (w) w->setProperty("selectionText", display ? u"$$"_qs + source + u"$$"_qs : u'$' + source + u'$');
+        return w;
+    };
+}
+
+namespace {
+CodeFieldReuse* currentReuse = nullptr;
+}
+
+CodeFieldReuse::CodeFieldReuse(QWidget* root) : _outer(currentReuse) {
+    for (highlight::CodeField* f : root->findChildren<highlight::CodeField*>()) {
+        f->setParent(nullptr);
+        _fields.push_back(f);
+    }
+    currentReuse = this;
+}
+
+CodeFieldReuse::~CodeFieldReuse() {
+    currentReuse = _outer;
+    for (QWidget* w : _fields)
+        if (w) w->deleteLater();
+}
+
+WidgetBuilder codeBlockBuilder(const QString& language, const QString& code, bool closed,
+                               const GptMarkdownConfig& c) {
+    const RenderConfig& look = c.render;
+    const CodeBlockStyle s = c.resolvedStyleSheet().codeBlock.value_or(CodeBlockStyle()).resolve(look);
+    highlight::CodeFieldStyle f;
+    f.background = *s.backgroundColor;
+    f.border = s.borderColor.value_or(QColor());
+    f.borderWidth = *s.borderWidth;
+    f.radius = *s.radius;
+    f.codePadding =
+        QMarginsF(s.codePadding->left, s.codePadding->top, s.codePadding->right, s.codePadding->bottom);
+    f.headerPadding = QMarginsF(s.headerPadding->left, s.headerPadding->top, s.headerPadding->right,
+                                s.headerPadding->bottom);
+    // The code and its label at the text scale (the running text has it in its style already).
+    const double k = look.textScale > 0 ? look.textScale : 1;
+    f.fontSize = s.fontSize ? std::optional(*s.fontSize * k)
+                            : (k != 1 ? std::optional(14.0 * k) : std::nullopt);
+    f.showLanguageLabel = *s.showLanguageLabel;
+    f.showCopyButton = *s.showCopyButton;
+    f.labelColor = s.labelStyle->color.value_or(look.onSurface);
+    f.labelSize = s.labelStyle->fontSize.value_or(11) * k;
+    f.chipColor = orFallback(look.surfaceContainerHighest, look.surface);
+    f.iconColor = orFallback(look.onSurfaceVariant, look.onSurface);
+    f.hoverTint = look.onSurface;
+    f.copyLabel = *s.copyLabel;
+    f.copiedLabel = *s.copiedLabel;
+    f.iconFamily = look.iconFamily;
+    f.dark = look.dark;
+    const bool highlight = closed || *s.highlightOpenFence;
+    const QString text = code;
+    return [language, text, f, highlight](QWidget* parent) -> QWidget* {
+        if (CodeFieldReuse* reuse = currentReuse) {
+            for (QWidget*& w : reuse->_fields) {
+                auto* field = static_cast<highlight::CodeField*>(w);
+                if (!field || field->language() != language || field->code() != text ||
+                    field->highlighted() != highlight)
+                    continue;
+                w = nullptr;
+                reuse->_taken.insert(field);
+                field->setStyle(f);
+                field->setParent(parent);
+                if (parent) field->show();
+                return field;
+            }
+        }
+        return new highlight::CodeField(language, text, f, highlight, parent);
+    };
+}
+
+GptMarkdownConfig headingConfig(int level, const GptMarkdownConfig& c) {
+    const GptMarkdownThemeData t = c.markdownTheme();
+    const TextStyle hs = c.style.merge(t.heading[std::clamp(level, 1, 6) - 1]);
+    return c.copyWith(hs, MarkdownScope::heading);
+}
+
+WidgetBuilder headingWidget(int level, const GptMarkdownConfig& hc, const SpanList& content) {
+    SpanList all = content;
+    if (level == 1) {
+        const GptMarkdownThemeData t = hc.markdownTheme();
+        const QColor hrColor = t.hrColor;
+        const double thickness = t.hrThickness;
+        TextStyle zero;
+        zero.fontSize = 1;
+        all.push_back(InlineSpan::plain(u"\n"_qs, zero));
+        all.push_back(InlineSpan::widget([hrColor, thickness](QWidget* parent) {
+            return new Divider(hrColor, thickness, Insets{0, 2, 0, 0}, parent);
+        }));
+    }
+    return hc.getRich(InlineSpan::group(all, hc.style));
+}
+
+WidgetBuilder hrWidget(const GptMarkdownConfig& c) {
+    const GptMarkdownThemeData t = c.markdownTheme();
+    const QColor color = t.hrColor;
+    const double thickness = t.hrThickness;
+    return [color, thickness](QWidget* parent) { return new Divider(color, thickness, {}, parent); };
+}
+
+WidgetBuilder markerWidget(bool checkbox, bool value, const GptMarkdownConfig& c, WidgetBuilder content) {
+    const QColor color = c.render.primary;
+    const double padding = *c.resolvedStyleSheet().checkbox.value_or(CheckboxStyle{}).resolve().markerPadding;
+    return [content, checkbox, value, color, padding](QWidget* parent) -> QWidget* {
+        return new MarkerRow(checkbox ? MarkerRow::Kind::checkbox : MarkerRow::Kind::radio, value, padding, color,
+                             content(nullptr), parent);
+    };
+}
+
+WidgetBuilder listItemWidget(bool numbered, const QString& number, const GptMarkdownConfig& c,
+                             WidgetBuilder inner) {
+    return [c, numbered, number, inner](QWidget* parent) -> QWidget* {
+        if (numbered && c.orderedItemBuilder) return c.orderedItemBuilder(number + u'.', inner, parent);
+        HangingItem::Marker m;
+        QFont f;
+        f.setPixelSize(int(std::lround(c.baseFontSize())));
+        if (numbered) {
+            m.leading = 6;
+            m.gap = 6;
+            m.text = number + u'.';
+            m.font = f;
+            m.color = c.style.color.value_or(c.render.onSurface);
+        } else {
+            m.leading = 7;
+            m.gap = 10;
+            m.dotSize = c.baseFontSize() * 0.3;
+            m.color = c.style.color.value_or(c.render.onSurface);
+        }
+        auto* w = new HangingItem(m, inner(nullptr), parent);
+        w->setFont(f);
+        return w;
+    };
+}
+
+WidgetBuilder blockQuoteWidget(const GptMarkdownConfig& c, WidgetBuilder body) {
+    const BlockQuoteStyle style = BlockQuoteStyle::resolve(c.render);
+    return [body, style](QWidget* parent) -> QWidget* {
+        QuoteBox::Look look{style.barColor,     style.barWidth, style.contentPadding,
+                            style.outerPadding, QColor(),       0};
+        return new QuoteBox(look, body(nullptr), parent);
+    };
+}
+
+WidgetBuilder alertWidget(MarkdownAlertType type, const GptMarkdownConfig& inner, const SpanList& spans) {
+    const AlertStyle style = AlertStyle::resolve(type, inner.render.dark);
+    return [inner, style, spans](QWidget* parent) -> QWidget* {
+        auto* column = new MdColumn(0, nullptr);
+        TextStyle ts = inner.style;
+        ts.color = style.accentColor;
+        ts.weight = 600;
+        const double size = ts.fontSize.value_or(14);
+        SpanList title;
+        if (style.showIcon && style.icon) {
+            TextStyle icon = ts;
+            icon.family = inner.render.iconFamily;
+            icon.fontSize = size * 1.15;
+            icon.weight = 400;
+            title.push_back(InlineSpan::plain(QString::fromUcs4(&style.icon, 1) + u' ', icon));
+        }
+        title.push_back(InlineSpan::plain(style.title, ts));
+        column->addChild(inner.getRich(InlineSpan::group(title, ts))(nullptr));
+        auto* gap = new QWidget();
+        gap->setFixedHeight(int(style.titleGap));
+        column->addChild(gap);
+        column->addChild(inner.getRich(InlineSpan::group(spans, inner.style))(nullptr));
+        QuoteBox::Look look{style.accentColor,  style.barWidth,        style.padding,
+                            style.outerPadding, style.backgroundColor, style.radius};
+        return new QuoteBox(look, column, parent);
+    };
+}
+
+InlineSpan inlineCodeSpan(const QString& code, const GptMarkdownConfig& c) {
+    const GptMarkdownStyleSheet sheet = c.resolvedStyleSheet();
+    const InlineCodeStyle ics = sheet.inlineCode.value_or(c.markdownTheme().inlineCodeStyle).resolve(c.render);
+    const TextStyle codeStyle = ics.applyTo(c.style);
+    if (c.inlineCodeSpanBuilder) return c.inlineCodeSpanBuilder(code, codeStyle, ics);
+    InlineSpan s = InlineSpan::plain(code, codeStyle);
+    s.kind = SpanKind::code;
+    s.codeStyle = std::make_shared<const InlineCodeStyle>(ics);
+    return s;
+}
+
+InlineSpan imageSpan(const GptMarkdownConfig& c, std::optional<double> w, std::optional<double> h,
+                     const QString& url) {
+    const QString icons = c.render.iconFamily;
+    return InlineSpan::widget(
+        [url, w, h, icons](QWidget* parent) { return new MdImageView(url, w, h, icons, parent); },
+        PlaceholderAlign::bottom);
+}
+
+InlineSpan sourceTagSpan(const GptMarkdownConfig& c, const QString& label, const std::optional<QString>& url) {
+    std::function<void()> onTap;
+    if (url && c.onLinkTapped && isOpenableLink(*url)) {
+        const LinkCallback cb = c.onLinkTapped;
+        onTap = [cb, u = *url, label] { cb(u, label); };
+    }
+    const std::optional<SourceTagStyle> own = c.resolvedStyleSheet().sourceTag;
+    const SourceTagStyle style = own ? own->over(c.render) : SourceTagStyle::resolve(c.render);
+    const QColor ink = c.render.onSurface;
+    return InlineSpan::widget(
+        [label, style, ink, onTap](QWidget* parent) { return new SourceChip(label, style, ink, onTap, parent); },
+        PlaceholderAlign::middle);
+}
+
 bool isOpenableLink(const QString& url) {
     const QString scheme = QUrl(url.trimmed()).scheme().toLower();
     return scheme == u"http" || scheme == u"https" || scheme == u"mailto";
 }
 
 InlineSpan buildLinkSpan(const GptMarkdownConfig& c, const QString& label, const QString& url,
-                         std::function<SpanList(const GptMarkdownConfig&)> buildLabelSpans) {
+                         std::function<SpanList(const GptMarkdownConfig&)> buildLabelSpans, bool parseLabel) {
     const GptMarkdownThemeData t = c.markdownTheme();
     const LinkStyle ls = c.resolvedStyleSheet().link.value_or(LinkStyle());
     const QColor color = ls.color.value_or(t.linkColor);
@@ -587,7 +649,13 @@ InlineSpan buildLinkSpan(const GptMarkdownConfig& c, const QString& label, const
         s.onTap = [cb, url, label] { cb(url, label); };
     }
     const GptMarkdownConfig lc = c.copyWith(style, MarkdownScope::linkLabel);
-    s.children = buildLabelSpans ? buildLabelSpans(lc) : SpanList{InlineSpan::plain(label, style)};
+    if (buildLabelSpans) {
+        s.children = buildLabelSpans(lc);
+    } else if (parseLabel) {
+        s.children = MarkdownComponent::generate(label, lc, false);
+    } else {
+        s.children = {InlineSpan::plain(label, style)};
+    }
     return s;
 }
 
@@ -599,7 +667,7 @@ SpanList autolinkSpans(const QString& text, const GptMarkdownConfig& c) {
     for (const AutolinkPiece& piece : autolinkPieces(text)) {
         const QString part = text.mid(piece.start, piece.end - piece.start);
         if (piece.link) {
-            out.push_back(buildLinkSpan(c, piece.link->text, piece.link->url));
+            out.push_back(buildLinkSpan(c, piece.link->text, piece.link->url, {}, false));
         } else if (!part.isEmpty()) {
             out.push_back(InlineSpan::plain(part, c.style));
         }

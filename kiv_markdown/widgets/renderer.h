@@ -13,9 +13,12 @@ struct PlusparseRenderer {
 };
 
 // The link span of a label and a destination. The callback is only ever handed http, https and
-// mailto destinations; everything else is drawn as a link that does nothing.
+// mailto destinations; everything else is drawn as a link that does nothing. The label's spans
+// come from buildLabelSpans when given; else the label is read for markup by the component set
+// (parseLabel) or shown as it is.
 InlineSpan buildLinkSpan(const GptMarkdownConfig& config, const QString& label, const QString& url,
-                         std::function<SpanList(const GptMarkdownConfig&)> buildLabelSpans = {});
+                         std::function<SpanList(const GptMarkdownConfig&)> buildLabelSpans = {},
+                         bool parseLabel = true);
 bool isOpenableLink(const QString& url);
 
 // Plain text with bare links recognised.

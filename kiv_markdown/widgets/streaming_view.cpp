@@ -1,6 +1,7 @@
 #include "kiv_markdown/widgets/streaming_view.h"
 
 #include "kiv_markdown/plusparse/block_parser.h"
+#include "kiv_markdown/widgets/element_builders.h"
 #include "kiv_markdown/widgets/markdown_paragraph.h"
 #include "kiv_markdown/widgets/renderer.h"
 
@@ -64,8 +65,11 @@ void IncrementalMdView::setConfig(GptMarkdownConfig config) {
     const bool same = config.isSame(_config);
     _config = std::move(config);
     if (!same) {
+        // A new look recolours the code fields in place: the rebuild takes them again.
+        CodeFieldReuse reuse(this);
         _dropCaches();
         _build();
+        std::erase_if(_retired, [&](QWidget* w) { return reuse.took(w); });
     }
 }
 

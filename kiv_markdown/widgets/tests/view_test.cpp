@@ -8,6 +8,7 @@
 #include "kiv_markdown/widgets/streaming_view.h"
 #include "kiv_markdown/widgets/tests/test_look.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QScrollArea>
@@ -243,8 +244,16 @@ TEST(GptMarkdown, NormalisesLineEndsAndKeepsCachesAcrossNewCallbacks) {
 TEST(GptMarkdown, ANewLookRendersAgainInItsColours) {
     GptMarkdownOptions options;
     options.render = test::lightLook();
-    GptMarkdown md(u"Some text.\n\n```c\nint x;\n```"_qs, options);
+    const QString longLine = u"int x = "_qs + QString(u"1 + "_qs).repeated(200) + u"1;"_qs;
+    GptMarkdown md(u"Some text.\n\n```c\n"_qs + longLine + u"\n```"_qs, options);
     md.resize(400, md.heightForWidth(400));
+    md.show();
+    QCoreApplication::processEvents();
+    QPointer<highlight::CodeField> field = md.findChild<highlight::CodeField*>();
+    ASSERT_TRUE(field);
+    QScrollBar* bar = field->findChild<QScrollArea*>()->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+    bar->setValue(100);
     auto colours = [&md] {
         QCoreApplication::sendPostedEvents();  // deletes the views it replaced
         const auto* field = md.findChild<highlight::CodeField*>();
@@ -261,6 +270,11 @@ TEST(GptMarkdown, ANewLookRendersAgainInItsColours) {
     const auto [darkCode, darkText] = colours();
     EXPECT_NE(darkCode, lightCode);
     EXPECT_NE(darkText, lightText);
+    // the code field is recoloured in place: the same field, scrolled where it was
+    ASSERT_TRUE(field);
+    EXPECT_EQ(md.findChild<highlight::CodeField*>(), field.data());
+    EXPECT_EQ(bar->value(), 100);
+    EXPECT_TRUE(field->isVisible());
     const long long again = md.view()->renderCount();
     md.setOptions(options);
     EXPECT_EQ(md.view()->renderCount(), again);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "kiv_markdown/widgets/gpt_markdown_config.h"
+
+#include <QtCore/QSet>
+
+#include <optional>
+#include <vector>
+
+// The builders of the markdown elements' widgets and spans that both the document renderer and
+// the component set use, so an element looks the same whichever way it was found.
+namespace tovik::markdown {
+
+// A block span: a widget the streaming view may lift out of the paragraph.
+InlineSpan blockSpan(WidgetBuilder build);
+
+// A formula; bold text makes it bold, and it is drawn a fifth larger than the text around it.
+WidgetBuilder formulaBuilder(const QString& source, bool display, const GptMarkdownConfig& c);
+WidgetBuilder codeBlockBuilder(const QString& language, const QString& code, bool closed,
+                               const GptMarkdownConfig& c);
+
+// The configuration of a heading's content at a level (1 to 6).
+GptMarkdownConfig headingConfig(int level, const GptMarkdownConfig& c);
+// A heading of spans rendered under headingConfig; level 1 has a rule under it.
+WidgetBuilder headingWidget(int level, const GptMarkdownConfig& headingConfig, const SpanList& content);
+WidgetBuilder hrWidget(const GptMarkdownConfig& c);
+// A task (checkbox) or choice (radio) line before its content.
+WidgetBuilder markerWidget(bool checkbox, bool value, const GptMarkdownConfig& c, WidgetBuilder content);
+// A list item: a dot, or a number and "." (or the caller's ordered item builder).
+WidgetBuilder listItemWidget(bool numbered, const QString& number, const GptMarkdownConfig& c,
+                             WidgetBuilder content);
+WidgetBuilder blockQuoteWidget(const GptMarkdownConfig& c, WidgetBuilder body);
+// An alert: its title line, then the content.
+WidgetBuilder alertWidget(MarkdownAlertType type, const GptMarkdownConfig& inner, const SpanList& content);
+
+InlineSpan inlineCodeSpan(const QString& code, const GptMarkdownConfig& c);
+InlineSpan imageSpan(const GptMarkdownConfig& c, std::optional<double> width, std::optional<double> height,
+                     const QString& url);
+// A numbered source chip; it taps through to the link when it has an openable url.
+InlineSpan sourceTagSpan(const GptMarkdownConfig& c, const QString& label, const std::optional<QString>& url);
+
+// While one is alive, the code blocks that are built take the code fields it gathered from a
+// view being rebuilt (same language, code and highlight) and give them the new look in place,
+// instead of new fields: a theme change keeps a field's scroll position and its scan.
+class CodeFieldReuse {
+  public:
+    // Gathers (and detaches) every code field under root.
+    explicit CodeFieldReuse(QWidget* root);
+    ~CodeFieldReuse();  // deletes the fields nothing took
+    CodeFieldReuse(const CodeFieldReuse&) = delete;
+    CodeFieldReuse& operator=(const CodeFieldReuse&) = delete;
+    bool took(const QWidget* widget) const { return _taken.contains(widget); }
+
+  private:
+    friend WidgetBuilder codeBlockBuilder(const QString&, const QString&, bool, const GptMarkdownConfig&);
+    std::vector<QWidget*> _fields;
+    QSet<const QWidget*> _taken;
+    CodeFieldReuse* _outer;
+};
+
+}  // namespace tovik::markdown
