@@ -95,6 +95,20 @@ void registerBrowserSiteRoutes(Backend& backend) {
         return BackendResponse::text(QStringLiteral("late"), 200).afterDelay(3600 * 1000);
     });
 
+    // A long form: n labelled fields (300 by default) and a "Check form" button that shows #done.
+    backend.route("GET", "/browser-site/long-form", [](const BackendRequest& r) {
+        const int count =
+            std::clamp(r.query(QStringLiteral("n")).value_or(QStringLiteral("300")).toInt(), 1, 2000);
+        QString html = QStringLiteral("<!doctype html><meta charset=\"utf-8\"><title>Long form</title><form id=\"long\" "
+                                      "onsubmit=\"return false\">");
+        for (int i = 0; i < count; ++i)
+            html += QStringLiteral("<p><label for=\"f%1\">Field %1</label> <input id=\"f%1\" name=\"f%1\"></p>").arg(i);
+        html += QStringLiteral("<button type=\"button\" id=\"check\" onclick=\"document.getElementById('done')"
+                               ".style.display='block'\">Check form</button></form>"
+                               "<p id=\"done\" style=\"display:none\">All fields checked.</p>");
+        return page(html);
+    });
+
     backend.route("GET", "/browser-site/many", [](const BackendRequest& r) {
         const int count =
             std::clamp(r.query(QStringLiteral("n")).value_or(QStringLiteral("250")).toInt(), 1, 5000);
