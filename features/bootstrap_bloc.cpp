@@ -12,7 +12,7 @@
 #include "core/user/user_provider.h"
 #include "features/app_update/app_update_registration.h"
 #include "features/answer/answer_registration.h"
-#include "features/answer/widgets/answer_video_cache.h"
+#include "features/answer/public/answer_video_cache.h"
 #include "features/auth/auth_registration.h"
 #include "features/chat_history/chat_history_registration.h"
 #include "features/explore_gpt/explore_gpt_registration.h"

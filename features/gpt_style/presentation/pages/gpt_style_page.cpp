@@ -14,9 +14,12 @@
 #include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/src/theme/card_color.h"
 #include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/material_icons.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QIcon>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QImageReader>
@@ -32,6 +35,23 @@
 
 namespace tovik::gpt_style {
 namespace {
+
+// A Material glyph inside rich text, so a pill keeps one label for its icon and words.
+QString glyphSpan(char32_t code, const QString& color = {}) {
+    const QString style = QStringLiteral("font-family:'Material Icons';") +
+                          (color.isEmpty() ? QString() : QStringLiteral("color:%1;").arg(color));
+    return QStringLiteral("<span style=\"%1\">%2</span>").arg(style, QString::fromUcs4(&code, 1));
+}
+
+// A label showing one Material glyph, for places with no picture.
+QLabel* glyphLabel(char32_t code, double size, const QColor& color) {
+    auto* l = new QLabel;
+    l->setPixmap(ui::iconPixmap(ui::TovikIcon::material(code), size, color, qApp ? qApp->devicePixelRatio() : 1));
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+constexpr char32_t kCheckroom = 0xf19e, kShoppingBag = 0xf1cc, kFullscreen = 0xe5d0;
 
 QString cssColor(const QColor& c) { return c.name(QColor::HexArgb); }
 
@@ -591,14 +611,15 @@ class GeneratingView final : public GptStyleStepView {
             photo->setObjectName(QStringLiteral("style-generating-photo"));
             inside->addWidget(photo, 1);
         } else {
-            auto* fallback = new QLabel(QStringLiteral("👗"));
+            auto* fallback = glyphLabel(kCheckroom, 56, core::ThemeScope::of(this).scheme.onSurfaceVariant);
             fallback->setObjectName(QStringLiteral("style-generating-fallback"));
             fallback->setAlignment(Qt::AlignCenter);
             inside->addWidget(fallback, 1);
         }
         auto* loader = new ui::TovikLottie(QStringLiteral(":/assets/lotties/loader.json"), QSize(84, 84));
         inside->addWidget(loader, 0, Qt::AlignHCenter);
-        auto* pill = new QLabel(QStringLiteral("✦ Generating your look..."));
+        auto* pill = new QLabel(glyphSpan(ui::MaterialIcons::autoAwesomeRounded, QStringLiteral("#F59E0B")) +
+                                QStringLiteral(" Generating your look..."));
         pill->setObjectName(QStringLiteral("style-generating-pill"));
         pill->setStyleSheet(QStringLiteral("#style-generating-pill{background:rgba(0,0,0,204);color:white;"
                                            "border:1px solid rgba(255,255,255,46);border-radius:14px;padding:6px 14px;font-weight:600}"));
@@ -663,7 +684,8 @@ class ResultView final : public GptStyleStepView {
             _box->setCursor(Qt::PointingHandCursor);
             _box->installEventFilter(this);
             _look = look;
-            auto* full = new QPushButton(QStringLiteral("⛶ Full Screen"), _box);
+            auto* full = new QPushButton(QStringLiteral("Full Screen"), _box);
+            full->setIcon(QIcon(ui::iconPixmap(ui::TovikIcon::material(kFullscreen), 16, Qt::white, 2)));
             full->setObjectName(QStringLiteral("style-full-screen"));
             full->setStyleSheet(QStringLiteral("#style-full-screen{background:rgba(0,0,0,178);color:white;"
                                                "border:1px solid rgba(255,255,255,38);border-radius:12px;padding:4px 10px}"));
@@ -736,7 +758,11 @@ class ResultView final : public GptStyleStepView {
     }
     void sync(const GptStyleState& s) override {
         if (_pill) {
-            _pill->setText(s.isDownloading ? QStringLiteral("Saving...") : QStringLiteral("⤓ Download"));
+            _pill->setText(s.isDownloading ? QStringLiteral("Saving...") : QStringLiteral("Download"));
+            _pill->setIcon(s.isDownloading
+                               ? QIcon()
+                               : QIcon(ui::iconPixmap(ui::TovikIcon::material(ui::MaterialIcons::downloadRounded), 16,
+                                                      core::ThemeScope::of(this).scheme.onSurface, 2)));
             _pill->setEnabled(!s.isDownloading);
         }
         if (_box) _box->setFixedHeight(width() - 24 >= 700 ? 420 : 320);
@@ -784,7 +810,7 @@ class ResultView final : public GptStyleStepView {
             image->setAttribute(Qt::WA_TransparentForMouseEvents);
             col->addWidget(image);
         } else {
-            auto* bag = new QLabel(QStringLiteral("🛍"));
+            auto* bag = glyphLabel(kShoppingBag, 40, core::ThemeScope::of(this).scheme.onSurfaceVariant);
             bag->setFixedSize(141, 110);
             bag->setAlignment(Qt::AlignCenter);
             col->addWidget(bag);
@@ -974,15 +1000,18 @@ GptStyleFullscreenViewer::GptStyleFullscreenViewer(std::shared_ptr<GptStyleCubit
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(16, 12, 16, 16);
     auto* top = new QHBoxLayout;
-    auto* badge = new QLabel(QStringLiteral("<span style='color:#EAB308'>✦</span> AI Curated Look"));
+    auto* badge = new QLabel(glyphSpan(ui::MaterialIcons::autoAwesomeRounded, QStringLiteral("#EAB308")) +
+                             QStringLiteral(" AI Curated Look"));
     badge->setObjectName(QStringLiteral("style-curated-badge"));
     badge->setStyleSheet(QStringLiteral("#style-curated-badge{background:rgba(0,0,0,191);color:white;border-radius:12px;padding:4px 10px}"));
     top->addWidget(badge);
     top->addStretch(1);
-    auto* download = new QPushButton(QStringLiteral("⤓"));
+    auto* download = new QPushButton;
+    download->setIcon(QIcon(ui::iconPixmap(ui::TovikIcon::material(ui::MaterialIcons::downloadRounded), 20, Qt::white, 2)));
     download->setObjectName(QStringLiteral("style-fullscreen-download"));
     download->setToolTip(QStringLiteral("Download Look"));
-    auto* close = new QPushButton(QStringLiteral("✕"));
+    auto* close = new QPushButton;
+    close->setIcon(QIcon(ui::iconPixmap(ui::TovikIcon::material(ui::MaterialIcons::close), 20, Qt::white, 2)));
     close->setObjectName(QStringLiteral("style-fullscreen-close"));
     close->setToolTip(QStringLiteral("Close"));
     for (QPushButton* b : {download, close}) {
@@ -1011,7 +1040,11 @@ GptStyleFullscreenViewer::GptStyleFullscreenViewer(std::shared_ptr<GptStyleCubit
     });
     auto follow = [this](const GptStyleState& s) {
         _download->setEnabled(!s.isDownloading);
-        static_cast<QPushButton*>(_download)->setText(s.isDownloading ? QStringLiteral("…") : QStringLiteral("⤓"));
+        static_cast<QPushButton*>(_download)->setText(s.isDownloading ? QStringLiteral("…") : QString());
+        static_cast<QPushButton*>(_download)->setIcon(
+            s.isDownloading ? QIcon()
+                            : QIcon(ui::iconPixmap(ui::TovikIcon::material(ui::MaterialIcons::downloadRounded), 20,
+                                                   Qt::white, 2)));
     };
     follow(_cubit->state());
     _states = _cubit->stream().listen(follow);
