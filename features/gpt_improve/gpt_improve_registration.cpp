@@ -9,6 +9,7 @@
 #include "core/services/platform_share.h"
 #include "core/user/user_provider.h"
 #include "features/gpt_improve/presentation/pages/gpt_improve_page.h"
+#include "features/gpt_improve/public/heif_images.h"
 #include "features/routes/feature_routes.h"
 #include "platform/locator/service_locator.h"
 
@@ -76,6 +77,7 @@ void registerGptImproveDependencies(std::function<bool()> accountFlag, FlagEncod
 }
 
 void registerGptImproveRoutes() {
+    installHeifImageFormat();
     routes::registerRoutePage(QStringLiteral("/improve-image-gpt"), [](const RouteState&) -> QWidget* {
         auto encryption = std::make_shared<core::AppEncryption>(core::loadEncryptionKeys());
         registerGptImproveDependencies(

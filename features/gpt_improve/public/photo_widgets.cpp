@@ -1,5 +1,7 @@
 #include "features/gpt_improve/public/photo_widgets.h"
 
+#include "features/gpt_improve/public/heif_images.h"
+
 #include "core/theme/theme_scope.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
@@ -30,6 +32,7 @@ PictureView::PictureView(std::optional<QString> file, std::optional<QString> url
                          double radius)
     : _fit(fit), _radius(radius) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    installHeifImageFormat();
     if (file && QFileInfo(*file).isFile()) {
         QImageReader reader(*file);
         reader.setAutoTransform(true);

@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -183,6 +185,25 @@ TEST_F(ImprovePage, HostileResultsEndInAMessageOrABrokenPicture) {
     button(QStringLiteral("Apply Enhancement"))->click();
     ASSERT_TRUE(test::spinUntil([&] { return !cubit->state().isProcessing; }, std::chrono::seconds(30)));
     EXPECT_FALSE(cubit->state().hasResultImage());
+}
+
+TEST_F(ImprovePage, ADroppedHeicPhotoIsPreviewed) {
+    show(1000, 800);
+    const QString png = photo(QStringLiteral("phone.png"));
+    const QString heic = dir.filePath(QStringLiteral("IMG_0042.HEIC"));
+    const QString encoder = QStandardPaths::findExecutable(QStringLiteral("heif-enc"));
+    ASSERT_FALSE(encoder.isEmpty()) << "heif-enc is missing (scripts/install-deps installs it)";
+    QProcess encode;
+    encode.start(encoder, {png, QStringLiteral("-o"), heic});
+    ASSERT_TRUE(encode.waitForFinished(60000));
+    ASSERT_EQ(encode.exitCode(), 0);
+    drop({heic});
+    ASSERT_EQ(cubit->state().selectedImageFile, heic);
+    test::settle();
+    auto* input = page->findChild<QWidget*>(QStringLiteral("improve-input"));
+    ASSERT_NE(input, nullptr);
+    EXPECT_FALSE(input->property("broken").toBool());
+    shoot(QStringLiteral("improve-07-heic"));
 }
 
 }  // namespace

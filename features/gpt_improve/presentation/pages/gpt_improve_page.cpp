@@ -1,5 +1,6 @@
 #include "features/gpt_improve/presentation/pages/gpt_improve_page.h"
 
+#include "features/gpt_improve/public/heif_images.h"
 #include "features/gpt_improve/public/photo_widgets.h"
 
 #include "core/theme/theme_scope.h"
@@ -682,6 +683,7 @@ namespace {
 // that made it returns, while the frame keeps only the parameters.
 QCoro::Task<void> loadSliderPicture(QWidget* slider, LifetimeGuard::Token alive, QImage* into,
                                     std::optional<QString> file, std::optional<QString> url) {
+    installHeifImageFormat();
     QImage got;
     if (file && QFileInfo(*file).isFile()) {
         QImageReader reader(*file);
