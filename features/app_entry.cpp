@@ -1,6 +1,7 @@
 #include "platform/channels/app_entry.h"
 
 #include "core/initialise/post_frame.h"
+#include "features/app_update/app_update_registration.h"
 #include "core/routes/app_router.h"
 #include "features/main_bloc.h"
 #include "platform/channels/app_links.h"
@@ -30,4 +31,9 @@ extern "C" int tovik_app_main(const tovik::app::AppContext* context) {
     }
     app::mainBloc(context->arguments, context->window, std::move(options));
     return 0;
+}
+
+// The update mode of the `tovik` host: the arguments as the process got them.
+extern "C" int tovik_app_update_mode(const QStringList* arguments) {
+    return arguments ? tovik::app_update::runAppUpdateMode(*arguments) : 2;
 }

@@ -20,6 +20,8 @@ class AppLibrary {
     app::AppMainFunction entry() const { return _entry; }
     QString path() const { return _path; }
     QString error() const { return _error; }
+    // Another entry of the loaded library, or null.
+    QFunctionPointer resolve(const char* symbol) { return _library.resolve(symbol); }
 
   private:
     QLibrary _library;

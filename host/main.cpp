@@ -12,6 +12,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -43,6 +44,22 @@ void preferFfmpegMedia() {
 int main(int argc, char** argv) {
     using namespace tovik;
     using namespace tovik::host;
+
+    // The update mode and the version answer run before any window, instance check or web engine.
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("tovik %s\n", TOVIK_HOST_VERSION);
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--update-mode") == 0) {
+        QCoreApplication updater(argc, argv);
+        AppLibrary updateLibrary;
+        if (!updateLibrary.load(AppLibrary::locate())) return 1;
+        using UpdateMode = int (*)(const QStringList*);
+        const auto mode = reinterpret_cast<UpdateMode>(updateLibrary.resolve("tovik_app_update_mode"));
+        if (!mode) return 1;
+        const QStringList arguments = QCoreApplication::arguments();
+        return mode(&arguments);
+    }
 
     // Chromium learns the preview pages' scheme only before the application object exists.
     webengine::registerPreviewScheme();

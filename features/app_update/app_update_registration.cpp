@@ -1,11 +1,14 @@
 #include "features/app_update/app_update_registration.h"
 
 #include "features/app_update/data/desktop_update_service.h"
+#include "features/app_update/data/update_installer.h"
 #include "features/app_update/presentation/desktop_update_cubit.h"
 #include "features/app_update/presentation/desktop_update_dialog.h"
 #include "platform/locator/service_locator.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QStringList>
 
 namespace tovik::app_update {
 
@@ -19,6 +22,8 @@ void registerAppUpdateDependencies() {
 
 QCoro::Task<void> runDesktopUpdateCheck() {
     try {
+        // A copy started by the update mode removes the tree it replaced.
+        finishInstalledUpdate(QCoreApplication::applicationDirPath());
         registerAppUpdateDependencies();
         auto cubit = locator().get<DesktopOfflineUpdateCubit>();
         co_await cubit->checkForUpdate();
@@ -26,6 +31,10 @@ QCoro::Task<void> runDesktopUpdateCheck() {
         qDebug().noquote() << QStringLiteral("DesktopOfflineUpdateCubit Init Error: ") + QString::fromUtf8(e.what()) +
                                   QStringLiteral(", Stack trace: (none)");
     }
+}
+
+int runAppUpdateMode(const QStringList& arguments) {
+    return runUpdateModeFromArguments(arguments);
 }
 
 QWidget* makeForceUpdateListener(QWidget* child) {

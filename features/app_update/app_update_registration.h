@@ -4,6 +4,7 @@
 #include <QCoroTask>
 
 class QWidget;
+#include <QStringList>
 
 namespace tovik::app_update {
 
@@ -11,6 +12,10 @@ namespace tovik::app_update {
 void registerAppUpdateDependencies();
 // The run's one check (after the first frame); failures are logged.
 QCoro::Task<void> runDesktopUpdateCheck();
+// The update mode ("--update-mode <archive> <pid> <install dir>"): replaces the installed tree
+// with the verified update and starts it; the process status.
+int runAppUpdateMode(const QStringList& arguments);
+
 // `child` inside the layer that shows the update dialog; `child` alone when nothing is registered.
 QWidget* makeForceUpdateListener(QWidget* child);
 

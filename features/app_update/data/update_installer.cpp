@@ -1,0 +1,318 @@
+#include "features/app_update/data/update_installer.h"
+
+#include "features/app_update/data/desktop_update_service.h"
+#include "features/app_update/data/minisign.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/syscall.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tovik::app_update {
+namespace {
+
+// A relative path of plain names only.
+std::optional<QString> cleanRelative(const QString& raw) {
+    QString p = raw;
+    while (p.startsWith(QStringLiteral("./"))) p = p.mid(2);
+    if (p.endsWith(u'/')) p.chop(1);
+    if (p.isEmpty() || p == u".") return QString();
+    if (p.startsWith(u'/') || p.contains(QChar(0))) return std::nullopt;
+    for (const QString& part : p.split(u'/')) {
+        if (part.isEmpty() || part == u"." || part == u"..") return std::nullopt;
+    }
+    return p;
+}
+
+// A link target that cannot leave the tree: relative and without "..". A lexical count of ".."
+// is not enough, since a component before it may itself be a link ("a" -> "." makes "a/.." the
+// tree's parent).
+bool linkStaysInside(const QString& target) {
+    if (target.isEmpty() || target.startsWith(u'/') || target.contains(QChar(0))) return false;
+    for (const QString& part : target.split(u'/'))
+        if (part == u"..") return false;
+    return true;
+}
+
+QHash<QString, QString> signedFields(const QByteArray& comment) {
+    QHash<QString, QString> out;
+    for (const QByteArray& part : comment.split(' ')) {
+        const qsizetype eq = part.indexOf('=');
+        if (eq > 0) out.insert(QString::fromUtf8(part.left(eq)), QString::fromUtf8(part.mid(eq + 1)));
+    }
+    return out;
+}
+
+bool processAlive(qint64 pid) {
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+// Waits for `pid` to end: its pidfd where the kernel has one, else by polling.
+bool waitForExit(qint64 pid, int timeoutMs) {
+    if (pid <= 0) return true;
+#ifdef SYS_pidfd_open
+    const int fd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    if (fd >= 0) {
+        pollfd p{fd, POLLIN, 0};
+        const int r = ::poll(&p, 1, timeoutMs);
+        ::close(fd);
+        return r > 0 || !processAlive(pid);
+    }
+#endif
+    QElapsedTimer t;
+    t.start();
+    while (processAlive(pid)) {
+        if (t.elapsed() > timeoutMs) return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+bool exchange(const QString& a, const QString& b) {
+    return ::syscall(SYS_renameat2, AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD,
+                     QFile::encodeName(b).constData(), 2 /* RENAME_EXCHANGE */) == 0;
+}
+
+}  // namespace
+
+namespace {
+
+std::optional<QString> unpackFromFd(int fd, const QString& into, UnpackLimits limits) {
+    if (!QDir().mkdir(into)) return QStringLiteral("The unpack folder cannot be made.");
+    ::chmod(QFile::encodeName(into).constData(), 0755);
+    struct archive* a = archive_read_new();
+    archive_read_support_filter_gzip(a);
+    archive_read_support_filter_xz(a);
+    archive_read_support_format_tar(a);
+    std::optional<QString> failure;
+    if (::lseek(fd, 0, SEEK_SET) != 0 || archive_read_open_fd(a, fd, 1 << 16) != ARCHIVE_OK) {
+        failure = QStringLiteral("The update cannot be opened.");
+    } else {
+        qint64 entries = 0, total = 0;
+        struct archive_entry* e = nullptr;
+        QByteArray buffer(1 << 16, Qt::Uninitialized);
+        for (;;) {
+            const int r = archive_read_next_header(a, &e);
+            if (r == ARCHIVE_EOF) break;
+            if (r != ARCHIVE_OK) {
+                failure = QStringLiteral("The update is damaged.");
+                break;
+            }
+            if (++entries > limits.maxEntries) {
+                failure = QStringLiteral("The update holds too many files.");
+                break;
+            }
+            const auto rel = cleanRelative(QString::fromUtf8(archive_entry_pathname(e)));
+            if (!rel) {
+                failure = QStringLiteral("The update names a path outside its tree.");
+                break;
+            }
+            if (rel->isEmpty()) continue;
+            const QString target = into + u'/' + *rel;
+            const mode_t type = archive_entry_filetype(e);
+            if (archive_entry_hardlink(e)) {
+                failure = QStringLiteral("The update holds a hard link.");
+                break;
+            }
+            if (type == AE_IFDIR) {
+                if (!QDir().mkpath(target)) failure = QStringLiteral("A folder of the update cannot be made.");
+            } else if (type == AE_IFLNK) {
+                const QString to = QString::fromUtf8(archive_entry_symlink(e));
+                if (!linkStaysInside(to)) {
+                    failure = QStringLiteral("The update holds a link out of its tree.");
+                    break;
+                }
+                QDir().mkpath(QFileInfo(target).absolutePath());
+                if (::symlink(QFile::encodeName(to).constData(), QFile::encodeName(target).constData()) != 0)
+                    failure = QStringLiteral("A link of the update cannot be made.");
+            } else if (type == AE_IFREG) {
+                QDir().mkpath(QFileInfo(target).absolutePath());
+                // O_NOFOLLOW and O_EXCL: nothing already there (a link made earlier) is written through.
+                const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
+                                      (archive_entry_perm(e) & 0111) ? 0755 : 0644);
+                if (fd < 0) {
+                    failure = QStringLiteral("A file of the update cannot be written.");
+                    break;
+                }
+                for (;;) {
+                    const la_ssize_t n = archive_read_data(a, buffer.data(), size_t(buffer.size()));
+                    if (n < 0) {
+                        failure = QStringLiteral("The update is damaged.");
+                        break;
+                    }
+                    if (n == 0) break;
+                    total += n;
+                    if (total > limits.maxTotalBytes) {
+                        failure = QStringLiteral("The update unpacks to more than it may.");
+                        break;
+                    }
+                    if (::write(fd, buffer.constData(), size_t(n)) != n) {
+                        failure = QStringLiteral("A file of the update cannot be written.");
+                        break;
+                    }
+                }
+                ::close(fd);
+            } else {
+                failure = QStringLiteral("The update holds a device or another special file.");
+            }
+            if (failure) break;
+        }
+    }
+    archive_read_free(a);
+    if (failure) QDir(into).removeRecursively();
+    return failure;
+}
+
+// The archive opened once: every later check and the unpacking read this same file, whatever
+// happens to its name meanwhile.
+struct OpenArchive {
+    int fd = -1;
+    explicit OpenArchive(const QString& path)
+        : fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)) {}
+    ~OpenArchive() {
+        if (fd >= 0) ::close(fd);
+    }
+    OpenArchive(const OpenArchive&) = delete;
+    OpenArchive& operator=(const OpenArchive&) = delete;
+    QString procPath() const { return QStringLiteral("/proc/self/fd/%1").arg(fd); }
+};
+
+std::optional<QString> verifyOpen(const OpenArchive& file, const QByteArray& signature, const QByteArray& publicKey) {
+    const auto key = MinisignPublicKey::parse(publicKey);
+    if (!key) return QStringLiteral("No release key to check the update with.");
+    const QString path = file.procPath();
+    QByteArray comment;
+    if (auto why = verifyMinisignFile(path, signature, *key, &comment)) return why;
+    const auto fields = signedFields(comment);
+    const auto sha = sha256OfFile(path);
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return QStringLiteral("The update cannot be read.");
+    if (fields.value("platform") != QString::fromLatin1(kUpdatePlatform) || !sha ||
+        fields.value("sha256").toLower() != *sha || fields.value("length") != QString::number(qint64(st.st_size)))
+        return QStringLiteral("The update is not the release its signature names.");
+    return std::nullopt;
+}
+
+QByteArray readSignature(const QString& archivePath) {
+    QFile sig(archivePath + QStringLiteral(".minisig"));
+    return sig.open(QIODevice::ReadOnly) ? sig.read(4096) : QByteArray();
+}
+
+}  // namespace
+
+std::optional<QString> unpackUpdateArchive(const QString& archivePath, const QString& into, UnpackLimits limits) {
+    const OpenArchive file(archivePath);
+    if (file.fd < 0) return QStringLiteral("The update cannot be opened.");
+    return unpackFromFd(file.fd, into, limits);
+}
+
+std::optional<QString> verifySignedTarball(const QString& archivePath, const QByteArray& publicKey) {
+    const OpenArchive file(archivePath);
+    if (file.fd < 0) return QStringLiteral("The update cannot be opened.");
+    return verifyOpen(file, readSignature(archivePath), publicKey);
+}
+
+int runUpdateMode(const UpdateModeOptions& o, QString* error) {
+    const auto failWith = [error](int status, const QString& why) {
+        if (error) *error = why;
+        std::fprintf(stderr, "tovik update: %s\n", qPrintable(why));
+        return status;
+    };
+    const auto stopHere = [&o](UpdateStep step) { return o.stopAfter && *o.stopAfter == step; };
+    const QString install = QFileInfo(o.installDir).absoluteFilePath();
+    if (!QFileInfo(install + QStringLiteral("/.tovik-install")).isFile())
+        return failWith(2, QStringLiteral("The folder is not an installed copy."));
+    if (!waitForExit(o.waitForPid, 60000)) return failWith(3, QStringLiteral("The application did not end."));
+    if (stopHere(UpdateStep::Waited)) return 0;
+    // Checked again, on the one open file that is then unpacked: it may have changed since the
+    // application checked it.
+    const OpenArchive file(o.archive);
+    if (file.fd < 0) return failWith(4, QStringLiteral("The update cannot be opened."));
+    if (auto why = verifyOpen(file, readSignature(o.archive), o.publicKey.isEmpty() ? builtInUpdatePublicKey() : o.publicKey))
+        return failWith(4, *why);
+    if (stopHere(UpdateStep::Verified)) return 0;
+    const QString parent = QFileInfo(install).absolutePath();
+    const QString staging = parent + QStringLiteral("/.tovik-update-") +
+                            QString::number(QRandomGenerator::global()->generate64(), 16);
+    if (auto why = unpackFromFd(file.fd, staging, o.limits)) return failWith(5, *why);
+    if (!QFileInfo(staging + QStringLiteral("/.tovik-install")).isFile() ||
+        !QFileInfo(staging + QStringLiteral("/tovik")).isExecutable()) {
+        QDir(staging).removeRecursively();
+        return failWith(6, QStringLiteral("The update is not an installable tree."));
+    }
+    // The new tree names the folder its predecessor will have after the exchange (this one), so
+    // a copy started from it removes that folder even when this process ends right after the swap.
+    QFile previous(staging + QStringLiteral("/.tovik-previous"));
+    if (!previous.open(QIODevice::WriteOnly | QIODevice::NewOnly) || previous.write(QFile::encodeName(staging)) < 0) {
+        QDir(staging).removeRecursively();
+        return failWith(6, QStringLiteral("The update is not an installable tree."));
+    }
+    previous.close();
+    if (stopHere(UpdateStep::Unpacked)) return 0;
+    if (!exchange(staging, install)) {
+        QDir(staging).removeRecursively();
+        return failWith(7, QStringLiteral("The trees could not be exchanged."));
+    }
+    // `install` is the new tree now, `staging` the old one.
+    if (stopHere(UpdateStep::Exchanged) || !o.relaunch) return 0;
+    qint64 pid = 0;
+    const bool started = QProcess::startDetached(install + QStringLiteral("/tovik"), {}, install, &pid);
+    QElapsedTimer t;
+    t.start();
+    const QString startedMarker = install + QStringLiteral("/.tovik-started");
+    while (started && !QFileInfo::exists(startedMarker) && t.elapsed() < o.startTimeoutMs && processAlive(pid))
+        QThread::msleep(100);
+    // Started, or still starting after the wait: it keeps the new tree and removes the old one.
+    if (started && (QFileInfo::exists(startedMarker) || processAlive(pid))) return 0;
+    // The new copy did not start: the old tree goes back and starts.
+    if (exchange(staging, install)) {
+        QDir(staging).removeRecursively();
+        QProcess::startDetached(install + QStringLiteral("/tovik"), {}, install);
+    }
+    return failWith(8, QStringLiteral("The updated copy did not start; the previous one is back."));
+}
+
+int runUpdateModeFromArguments(const QStringList& arguments) {
+    const qsizetype at = arguments.indexOf(QStringLiteral("--update-mode"));
+    if (at < 0 || arguments.size() < at + 4) return 2;
+    UpdateModeOptions o;
+    o.archive = arguments[at + 1];
+    o.waitForPid = arguments[at + 2].toLongLong();
+    o.installDir = arguments[at + 3];
+    return runUpdateMode(o);
+}
+
+void finishInstalledUpdate(const QString& installDir) {
+    QFile previous(installDir + QStringLiteral("/.tovik-previous"));
+    if (!previous.exists()) return;
+    QFile started(installDir + QStringLiteral("/.tovik-started"));
+    if (started.open(QIODevice::WriteOnly | QIODevice::Truncate)) started.write("started");
+    started.close();
+    QString old;
+    if (previous.open(QIODevice::ReadOnly)) old = QFile::decodeName(previous.readAll().trimmed());
+    previous.close();
+    // Only the sibling the update mode made is ever removed.
+    const QFileInfo oldInfo(old);
+    if (oldInfo.absolutePath() == QFileInfo(QFileInfo(installDir).absoluteFilePath()).absolutePath() &&
+        oldInfo.fileName().startsWith(QStringLiteral(".tovik-update-")) && oldInfo.isDir() && !oldInfo.isSymLink())
+        QDir(old).removeRecursively();
+    QFile::remove(previous.fileName());
+}
+
+}  // namespace tovik::app_update

@@ -1,0 +1,326 @@
+// Installing an update: hostile tarballs made here are refused with nothing unpacked; the signed
+// release fetched from an https server of the test's own replaces a temporary installed tree once
+// a dummy application has ended, and the new tree answers --version; a copy that does not start
+// puts the old tree back; stopping the update mode after any step leaves a tree that starts.
+#include "core/errors/exceptions.h"
+#include "features/app_update/data/desktop_update_service.h"
+#include "features/app_update/data/update_installer.h"
+#include "features/app_update/tests/signing_material.h"
+#include "features/app_update/tests/tls_file_server.h"
+#include "testing/helpers/event_loop.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <gtest/gtest.h>
+
+using namespace tovik;
+using namespace tovik::app_update;
+using namespace tovik::app_update::testing;
+
+namespace {
+
+struct Entry {
+    QByteArray name;
+    mode_t type = AE_IFREG;
+    QByteArray content;
+    QByteArray link;  // a symlink's target, or a hard link's
+    int perm = 0644;
+    qint64 zeros = 0;  // content of this many zero bytes, written in pieces
+};
+
+// A gzip'd tar of `entries`.
+QByteArray tarball(const QList<Entry>& entries) {
+    struct archive* a = archive_write_new();
+    archive_write_add_filter_gzip(a);
+    archive_write_set_format_pax_restricted(a);
+    QByteArray out(64 << 20, Qt::Uninitialized);
+    size_t used = 0;
+    archive_write_open_memory(a, out.data(), size_t(out.size()), &used);
+    for (const Entry& e : entries) {
+        struct archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, e.name.constData());
+        if (e.type == AE_IFREG && !e.link.isEmpty()) {
+            archive_entry_set_filetype(entry, AE_IFREG);
+            archive_entry_set_hardlink(entry, e.link.constData());
+        } else {
+            archive_entry_set_filetype(entry, e.type);
+        }
+        archive_entry_set_perm(entry, e.perm);
+        if (e.type == AE_IFLNK) archive_entry_set_symlink(entry, e.link.constData());
+        if (e.type == AE_IFCHR) archive_entry_set_rdev(entry, makedev(1, 3));
+        const qint64 size = e.type == AE_IFREG && e.link.isEmpty() ? (e.zeros ? e.zeros : e.content.size()) : 0;
+        archive_entry_set_size(entry, size);
+        archive_write_header(a, entry);
+        if (e.zeros) {
+            const QByteArray block(1 << 20, '\0');
+            for (qint64 left = e.zeros; left > 0; left -= block.size())
+                archive_write_data(a, block.constData(), size_t(qMin<qint64>(left, block.size())));
+        } else if (size) {
+            archive_write_data(a, e.content.constData(), size_t(e.content.size()));
+        }
+        archive_entry_free(entry);
+    }
+    archive_write_close(a);
+    archive_write_free(a);
+    out.truncate(qsizetype(used));
+    return out;
+}
+
+// An installable tree whose program answers --version with `version`; started without
+// arguments it reports its start the way the application does, or fails when `starts` is false.
+QList<Entry> installTree(const QByteArray& version, bool starts = true) {
+    const QByteArray script = "#!/bin/sh\nd=$(dirname \"$0\")\n"
+                              "if [ \"$1\" = --version ]; then echo \"tovik " +
+                              version + "\"; exit 0; fi\n" +
+                              (starts ? QByteArray("echo started > \"$d/.tovik-started\"\n") : QByteArray("exit 1\n"));
+    return {{"./", AE_IFDIR, {}, {}, 0755},
+            {"./tovik", AE_IFREG, script, {}, 0755},
+            {"./.tovik-install", AE_IFREG, "linux\n"},
+            {"./lib/", AE_IFDIR, {}, {}, 0755},
+            {"./lib/libtovik_app.so", AE_IFREG, "not really a library " + version},
+            {"./lib/libtovik_app.so.current", AE_IFLNK, {}, "libtovik_app.so", 0777}};
+}
+
+bool write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QString versionOf(const QString& installDir) {
+    QProcess p;
+    p.start(installDir + "/tovik", {"--version"});
+    if (!p.waitForFinished(10000) || p.exitCode() != 0) return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// Unpacks a tree made from `entries` into a fresh folder of `base`.
+QString installFrom(const QString& base, const QList<Entry>& entries) {
+    const QString archive = base + "/installed.tar.gz";
+    if (!write(archive, tarball(entries))) return {};
+    const QString dir = base + "/tovik";
+    if (unpackUpdateArchive(archive, dir)) return {};
+    QFile::remove(archive);
+    return dir;
+}
+
+QStringList siblings(const QString& installDir) {
+    return QDir(QFileInfo(installDir).absolutePath()).entryList({".tovik-update-*"}, QDir::AllEntries | QDir::Hidden);
+}
+
+}  // namespace
+
+TEST(UpdateArchive, AnInstallTreeUnpacksWithItsModesAndLinks) {
+    QTemporaryDir tmp;
+    const QString dir = installFrom(tmp.path(), installTree("2.1.0"));
+    ASSERT_FALSE(dir.isEmpty());
+    EXPECT_TRUE(QFileInfo(dir + "/tovik").isExecutable());
+    EXPECT_FALSE(QFileInfo(dir + "/lib/libtovik_app.so").isExecutable());
+    EXPECT_EQ(QFileInfo(dir + "/lib/libtovik_app.so.current").symLinkTarget(), dir + "/lib/libtovik_app.so");
+    EXPECT_EQ(versionOf(dir), "tovik 2.1.0");
+}
+
+TEST(UpdateArchive, HostileTarballsAreRefusedWithNothingUnpacked) {
+    QList<Entry> many;
+    for (int i = 0; i < 100000; ++i) many.append({"f" + QByteArray::number(i), AE_IFREG});
+    const struct {
+        const char* what;
+        QList<Entry> entries;
+        UnpackLimits limits;
+    } cases[] = {
+        {"a parent step", {{"../escaped", AE_IFREG, "x"}}, {}},
+        {"a parent step inside", {{"lib/../../escaped", AE_IFREG, "x"}}, {}},
+        {"an absolute path", {{"/tmp/escaped", AE_IFREG, "x"}}, {}},
+        {"a link to an absolute path", {{"l", AE_IFLNK, {}, "/etc", 0777}}, {}},
+        {"a link up", {{"l", AE_IFLNK, {}, "../x", 0777}}, {}},
+        // "a" -> "." makes "a/.." the parent, though a count of steps says it stays inside.
+        {"a link up through a link", {{"a", AE_IFLNK, {}, ".", 0777}, {"b", AE_IFLNK, {}, "a/..", 0777}}, {}},
+        {"a file written through a link", {{"f", AE_IFLNK, {}, "g", 0777}, {"f", AE_IFREG, "x"}}, {}},
+        {"a hard link", {{"f", AE_IFREG, "x"}, {"g", AE_IFREG, {}, "f"}}, {}},
+        {"a device", {{"null", AE_IFCHR}}, {}},
+        {"a pipe", {{"pipe", AE_IFIFO}}, {}},
+        {"100,000 entries", many, {}},
+        {"a bomb", {{"zeros", AE_IFREG, {}, {}, 0644, qint64(64) << 20}}, UnpackLimits{100, qint64(16) << 20}},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir tmp;
+        const QString archive = tmp.path() + "/u.tar.gz";
+        ASSERT_TRUE(write(archive, tarball(c.entries))) << c.what;
+        EXPECT_TRUE(unpackUpdateArchive(archive, tmp.path() + "/out", c.limits)) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/out")) << c.what;
+        EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{"u.tar.gz"})
+            << c.what;
+    }
+    QTemporaryDir tmp;
+    EXPECT_TRUE(write(tmp.path() + "/junk.tar.gz", "not a tarball at all"));
+    EXPECT_TRUE(unpackUpdateArchive(tmp.path() + "/junk.tar.gz", tmp.path() + "/out"));
+}
+
+namespace {
+
+struct UpdateMode : ::testing::Test {
+    QTemporaryDir tmp;
+    QString install, archive;
+
+    void SetUp() override {
+        ASSERT_TRUE(material().ok) << "openssl and minisign are needed";
+        install = installFrom(tmp.path(), installTree("1.0.0"));
+        ASSERT_FALSE(install.isEmpty());
+        QDir().mkdir(tmp.path() + "/downloads");
+    }
+    // The release as a signed tarball in the download folder.
+    void release(const QList<Entry>& tree, const QString& version = "2.1.0", int build = 40) {
+        const QByteArray bytes = tarball(tree);
+        archive = tmp.path() + "/downloads/update_" + version + "_" + QString::number(build) + ".tar.gz";
+        ASSERT_TRUE(write(archive, bytes));
+        ASSERT_TRUE(write(archive + ".minisig", material().sign(bytes, commentFor(version, build, bytes))));
+    }
+    UpdateModeOptions options() const {
+        UpdateModeOptions o;
+        o.archive = archive;
+        o.installDir = install;
+        o.publicKey = material().publicKey;
+        o.startTimeoutMs = 10000;
+        return o;
+    }
+};
+
+}  // namespace
+
+TEST_F(UpdateMode, TheSignedReleaseFromTheServerReplacesTheTreeAfterTheApplicationEnds) {
+    const QByteArray bytes = tarball(installTree("2.1.0"));
+    TlsFileServer server(material().cert, material().key);
+    ASSERT_NE(server.listen(), 0);
+    server.routes["/update.tar.gz"] = TlsRoute{bytes};
+    server.routes["/update.tar.gz.minisig"] = TlsRoute{material().sign(bytes, commentFor("2.1.0", 40, bytes))};
+
+    QStringList started;
+    DesktopUpdateServiceOptions o;
+    o.manifestUrl = server.url("/linux/release.json");
+    o.publicKey = material().publicKey;
+    o.downloadDir = tmp.path() + "/cache";
+    o.caCertificates = {material().cert};
+    o.installDir = install;
+    o.startUpdater = [&](const QString& program, const QStringList& arguments) {
+        started = QStringList{program} + arguments;
+        return true;
+    };
+    DesktopUpdateService service(o);
+    DesktopUpdateInfo info;
+    info.version = "2.1.0";
+    info.buildNumber = 40;
+    info.artifactUrl = server.url("/update.tar.gz");
+    info.sha256 = hexSha(bytes);
+    info.length = bytes.size();
+    const QString file = test::runSync(service.downloadUpdateInBackground(info, {}));
+    test::runSync(service.installAndRestart(file));
+    ASSERT_EQ(started.size(), 5);
+    EXPECT_EQ(started[0], install + "/tovik");
+    EXPECT_EQ(started.mid(1, 2), (QStringList{"--update-mode", file}));
+    EXPECT_EQ(started[4], install);
+
+    // The update mode waits for the (dummy) application, then swaps and starts the new copy.
+    QProcess application;
+    application.start("sleep", {"1"});
+    ASSERT_TRUE(application.waitForStarted());
+    UpdateModeOptions mode = options();
+    mode.archive = started[2];
+    mode.waitForPid = application.processId();
+    QString error;
+    EXPECT_EQ(runUpdateMode(mode, &error), 0) << error.toStdString();
+    application.waitForFinished();
+    EXPECT_EQ(versionOf(install), "tovik 2.1.0");
+    EXPECT_TRUE(QFileInfo::exists(install + "/.tovik-started"));
+
+    // The started copy removes the tree it replaced.
+    ASSERT_EQ(siblings(install).size(), 1);
+    finishInstalledUpdate(install);
+    EXPECT_TRUE(siblings(install).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(install + "/.tovik-previous"));
+}
+
+TEST_F(UpdateMode, ACopyThatDoesNotStartPutsTheOldTreeBack) {
+    release(installTree("2.1.0", false));
+    QString error;
+    EXPECT_EQ(runUpdateMode(options(), &error), 8);
+    EXPECT_EQ(versionOf(install), "tovik 1.0.0");
+    EXPECT_TRUE(siblings(install).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(install + "/.tovik-previous"));
+}
+
+TEST_F(UpdateMode, RefusalsLeaveTheTreeAsItWas) {
+    QList<Entry> noProgram = installTree("2.1.0");
+    noProgram.removeAt(1);
+    const struct {
+        const char* what;
+        std::function<void(UpdateMode&, UpdateModeOptions&)> arrange;
+        int status;
+    } cases[] = {
+        {"not an installed copy", [](UpdateMode& t, UpdateModeOptions& o) {
+             t.release(installTree("2.1.0"));
+             QFile::remove(o.installDir + "/.tovik-install");
+         }, 2},
+        {"changed after the check", [](UpdateMode& t, UpdateModeOptions&) {
+             t.release(installTree("2.1.0"));
+             QFile f(t.archive);
+             f.open(QIODevice::ReadWrite);
+             f.seek(100);
+             const char c = f.peek(1).at(0);
+             f.write(QByteArray(1, char(c ^ 1)));
+         }, 4},
+        {"another key", [](UpdateMode& t, UpdateModeOptions& o) {
+             t.release(installTree("2.1.0"));
+             o.publicKey = material().otherPublicKey;
+         }, 4},
+        {"no signature", [](UpdateMode& t, UpdateModeOptions&) {
+             t.release(installTree("2.1.0"));
+             QFile::remove(t.archive + ".minisig");
+         }, 4},
+        {"a signed hostile tree", [](UpdateMode& t, UpdateModeOptions&) {
+             t.release(installTree("2.1.0") + QList<Entry>{{"../escaped", AE_IFREG, "x"}});
+         }, 5},
+        {"a signed tree without the program", [noProgram](UpdateMode& t, UpdateModeOptions&) { t.release(noProgram); }, 6},
+    };
+    for (const auto& c : cases) {
+        UpdateModeOptions o = options();
+        c.arrange(*this, o);
+        o.archive = archive;
+        const bool wasInstalled = QFileInfo::exists(install + "/.tovik-install");
+        EXPECT_EQ(runUpdateMode(o), c.status) << c.what;
+        EXPECT_EQ(versionOf(install), "tovik 1.0.0") << c.what;
+        EXPECT_TRUE(siblings(install).isEmpty()) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/escaped")) << c.what;
+        if (!wasInstalled) write(install + "/.tovik-install", "linux\n");
+    }
+    EXPECT_EQ(runUpdateModeFromArguments({"tovik", "--update-mode", archive}), 2);
+}
+
+TEST_F(UpdateMode, StoppedAfterAnyStepTheTreeStillStarts) {
+    for (const UpdateStep step : {UpdateStep::Waited, UpdateStep::Verified, UpdateStep::Unpacked, UpdateStep::Exchanged}) {
+        release(installTree("2.1.0"));
+        UpdateModeOptions o = options();
+        o.stopAfter = step;
+        EXPECT_EQ(runUpdateMode(o), 0);
+        const QString version = versionOf(install);
+        EXPECT_EQ(version, step == UpdateStep::Exchanged ? "tovik 2.1.0" : "tovik 1.0.0") << int(step);
+        EXPECT_TRUE(QFileInfo::exists(install + "/.tovik-install")) << int(step);
+        // Once the new copy has started, nothing of the old tree is left.
+        finishInstalledUpdate(install);
+        if (step == UpdateStep::Exchanged) {
+            EXPECT_TRUE(siblings(install).isEmpty());
+        }
+        for (const QString& s : siblings(install)) QDir(QFileInfo(install).absolutePath() + "/" + s).removeRecursively();
+        // Back to the old release for the next step.
+        QDir(install).removeRecursively();
+        install = installFrom(tmp.path(), installTree("1.0.0"));
+    }
+}
