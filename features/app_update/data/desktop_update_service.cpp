@@ -5,6 +5,7 @@
 #include "core/errors/exceptions.h"
 #include "core/network/api_url.h"
 #include "features/app_update/data/minisign.h"
+#include "features/app_update/data/update_digests.h"
 #include "platform/locator/service_locator.h"
 
 #include <QCoreApplication>
@@ -60,17 +61,25 @@ struct DesktopUpdateService::Net {
 QByteArray builtInUpdatePublicKey() {
 #ifdef TOVIK_UPDATE_PUBLIC_KEY
     return QByteArrayLiteral(TOVIK_UPDATE_PUBLIC_KEY);
-#else
+#elif defined(TOVIK_UPDATE_DEV_TRUST)
     return qgetenv("TOVIK_UPDATE_PUBLIC_KEY");
+#else
+    return {};
 #endif
 }
 
+QList<QSslCertificate> developmentUpdateCertificates() {
+#ifdef TOVIK_UPDATE_DEV_TRUST
+    const QString file = qEnvironmentVariable("TOVIK_UPDATE_CA_FILE");
+    if (!file.isEmpty()) return QSslCertificate::fromPath(file);
+#endif
+    return {};
+}
+
 std::optional<QString> sha256OfFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&f)) return std::nullopt;
-    return QString::fromLatin1(hash.result().toHex());
+    const auto digests = digestFile(path);
+    if (!digests) return std::nullopt;
+    return digests->first;
 }
 
 DesktopUpdateService::DesktopUpdateService(DesktopUpdateServiceOptions options)
@@ -83,6 +92,7 @@ DesktopUpdateService::DesktopUpdateService(DesktopUpdateServiceOptions options)
     if (_options.downloadDir.isEmpty())
         _options.downloadDir = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
                                QStringLiteral("/tovik/tovik_desktop_updates");
+    if (_options.caCertificates.isEmpty()) _options.caCertificates = developmentUpdateCertificates();
     if (!_options.caCertificates.isEmpty()) {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
         ssl.addCaCertificates(_options.caCertificates);
@@ -228,20 +238,30 @@ std::optional<QString> DesktopUpdateService::verifyDownloaded(const QString& fil
     if (!info.sha256 || !info.length) return QStringLiteral("The release names no SHA-256 or length.");
     const QFileInfo fi(file);
     if (!fi.isFile() || fi.size() != *info.length) return QStringLiteral("The update's length does not match.");
-    const auto sha = sha256OfFile(file);
-    if (!sha || *sha != info.sha256->trimmed().toLower())
+    // One pass over the file for both digests.
+    qint64 size = 0;
+    const auto digests = digestFile(file, &size);
+    if (!digests || size != *info.length) return QStringLiteral("The update cannot be read.");
+    QFile sigFile(file + QStringLiteral(".minisig"));
+    if (!sigFile.open(QIODevice::ReadOnly)) return QStringLiteral("The update's signature is missing.");
+    return verifyAgainstRelease(digests->first, digests->second, sigFile.read(kSignatureCap), info);
+}
+
+std::optional<QString> DesktopUpdateService::verifyAgainstRelease(const QString& sha, const QByteArray& blake2b,
+                                                                  const QByteArray& signature,
+                                                                  const DesktopUpdateInfo& info) const {
+    if (!info.sha256 || !info.length) return QStringLiteral("The release names no SHA-256 or length.");
+    if (sha != info.sha256->trimmed().toLower())
         return QStringLiteral("Security check failed: Downloaded artifact SHA-256 does not match expected checksum.");
     const auto key = MinisignPublicKey::parse(_options.publicKey);
     if (!key) return QStringLiteral("No release key to check the update with.");
-    QFile sigFile(file + QStringLiteral(".minisig"));
-    if (!sigFile.open(QIODevice::ReadOnly)) return QStringLiteral("The update's signature is missing.");
     QByteArray comment;
-    if (auto why = verifyMinisignFile(file, sigFile.read(kSignatureCap), *key, &comment)) return why;
+    if (auto why = verifyMinisignPrehashed(blake2b, signature, *key, &comment)) return why;
     const auto fields = commentFields(comment);
     const bool same = fields.value("platform") == QString::fromLatin1(kUpdatePlatform) &&
                       fields.value("version") == info.version &&
                       fields.value("build") == QString::number(info.buildNumber.value_or(0)) &&
-                      fields.value("sha256").toLower() == *sha && fields.value("length") == QString::number(*info.length);
+                      fields.value("sha256").toLower() == sha && fields.value("length") == QString::number(*info.length);
     if (!same) return QStringLiteral("The signed release is not the one the manifest names.");
     return std::nullopt;
 }
@@ -307,7 +327,8 @@ QCoro::Task<QString> DesktopUpdateService::downloadUpdateInBackground(DesktopUpd
         reply->setReadBufferSize(1 << 20);
         qint64 received = 0;
         bool overLength = false, writeFailed = false;
-        QCryptographicHash running(QCryptographicHash::Sha256);
+        // Both digests as the bytes arrive: the file is not read again before it is kept.
+        UpdateDigests running;
         const auto drain = [&] {
             while (reply->bytesAvailable() > 0) {
                 const QByteArray chunk = reply->read(1 << 20);
@@ -317,7 +338,7 @@ QCoro::Task<QString> DesktopUpdateService::downloadUpdateInBackground(DesktopUpd
                     reply->abort();
                     return;
                 }
-                running.addData(chunk);
+                running.add(chunk.constData(), chunk.size());
                 if (part.write(chunk) != chunk.size()) {
                     writeFailed = true;
                     reply->abort();
@@ -334,10 +355,9 @@ QCoro::Task<QString> DesktopUpdateService::downloadUpdateInBackground(DesktopUpd
         if (writeFailed) fail(QStringLiteral("The update could not be saved."));
         if (reply->error() != QNetworkReply::NoError) fail(reply->errorString());
         if (received != expected) fail(QStringLiteral("The update ended before its length."));
-        if (QString::fromLatin1(running.result().toHex()) != info.sha256->trimmed().toLower())
-            fail(QStringLiteral("Security check failed: Downloaded artifact SHA-256 does not match expected checksum."));
+        running.finish();
+        if (auto why = verifyAgainstRelease(running.sha256Hex(), running.blake2b512(), signature, info)) fail(*why);
         if (!QFile::rename(part.fileName(), image)) fail(QStringLiteral("The update could not be saved."));
-        if (auto why = verifyDownloaded(image, info)) fail(*why);
         QFile marker(image + QStringLiteral(".complete"));
         if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate)) marker.write("complete");
     } catch (const core::Failure& f) {

@@ -70,6 +70,8 @@ class DesktopUpdateService final : public IDesktopUpdateService {
     std::optional<QString> verifyDownloaded(const QString& file, const DesktopUpdateInfo& info) const;
 
   private:
+    std::optional<QString> verifyAgainstRelease(const QString& sha256, const QByteArray& blake2b,
+                                                const QByteArray& signature, const DesktopUpdateInfo& info) const;
     void applyDesktopConfig(const DesktopUpdateInfo& info);
     std::optional<QString> ensurePrivateFolder() const;
     void removeRelease(const DesktopUpdateInfo& info) const;
@@ -80,8 +82,11 @@ class DesktopUpdateService final : public IDesktopUpdateService {
     std::shared_ptr<QSslConfiguration> _sslConfig;
 };
 
-// The build's release key (empty when the build defines none: no update then verifies).
+// The build's release key (empty when the build defines none: no update then verifies); a
+// development build without one reads TOVIK_UPDATE_PUBLIC_KEY.
 QByteArray builtInUpdatePublicKey();
+// A development build's extra trusted certificates (TOVIK_UPDATE_CA_FILE); none in other builds.
+QList<QSslCertificate> developmentUpdateCertificates();
 // The SHA-256 of a file read as a stream, lower-case hexadecimal; none when it cannot be read.
 std::optional<QString> sha256OfFile(const QString& path);
 

@@ -52,9 +52,6 @@ std::optional<MinisignSignature> MinisignSignature::parse(const QByteArray& text
 std::optional<QString> verifyMinisignFile(const QString& filePath, const QByteArray& signatureText,
                                           const MinisignPublicKey& key, QByteArray* trustedComment) {
     if (!sodiumReady()) return QStringLiteral("The signature library did not start.");
-    const auto sig = MinisignSignature::parse(signatureText);
-    if (!sig) return QStringLiteral("The signature is not a prehashed minisign signature.");
-    if (sig->keyId != key.keyId) return QStringLiteral("The signature was made with another key.");
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("The update cannot be read.");
     crypto_generichash_state state;
@@ -66,11 +63,22 @@ std::optional<QString> verifyMinisignFile(const QString& filePath, const QByteAr
         if (n == 0) break;
         crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(chunk.constData()), size_t(n));
     }
-    unsigned char digest[crypto_generichash_BYTES_MAX];
-    crypto_generichash_final(&state, digest, sizeof digest);
+    QByteArray digest(crypto_generichash_BYTES_MAX, Qt::Uninitialized);
+    crypto_generichash_final(&state, reinterpret_cast<unsigned char*>(digest.data()), size_t(digest.size()));
+    return verifyMinisignPrehashed(digest, signatureText, key, trustedComment);
+}
+
+std::optional<QString> verifyMinisignPrehashed(const QByteArray& digest, const QByteArray& signatureText,
+                                               const MinisignPublicKey& key, QByteArray* trustedComment) {
+    if (!sodiumReady()) return QStringLiteral("The signature library did not start.");
+    const auto sig = MinisignSignature::parse(signatureText);
+    if (!sig) return QStringLiteral("The signature is not a prehashed minisign signature.");
+    if (sig->keyId != key.keyId) return QStringLiteral("The signature was made with another key.");
+    if (digest.size() != crypto_generichash_BYTES_MAX) return QStringLiteral("The update cannot be read.");
     const auto* pk = reinterpret_cast<const unsigned char*>(key.key.constData());
-    if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(sig->signature.constData()), digest,
-                                    sizeof digest, pk) != 0)
+    if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(sig->signature.constData()),
+                                    reinterpret_cast<const unsigned char*>(digest.constData()), size_t(digest.size()),
+                                    pk) != 0)
         return QStringLiteral("The update's signature does not match.");
     const QByteArray signedComment = sig->signature + sig->trustedComment;
     if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(sig->globalSignature.constData()),

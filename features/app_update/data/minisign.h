@@ -29,4 +29,8 @@ struct MinisignSignature {
 std::optional<QString> verifyMinisignFile(const QString& filePath, const QByteArray& signatureText,
                                           const MinisignPublicKey& key, QByteArray* trustedComment = nullptr);
 
+// The same check for a file whose BLAKE2b-512 (64 bytes) is already known.
+std::optional<QString> verifyMinisignPrehashed(const QByteArray& blake2b512, const QByteArray& signatureText,
+                                               const MinisignPublicKey& key, QByteArray* trustedComment = nullptr);
+
 }  // namespace tovik::app_update

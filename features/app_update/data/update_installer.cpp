@@ -2,6 +2,7 @@
 
 #include "features/app_update/data/desktop_update_service.h"
 #include "features/app_update/data/minisign.h"
+#include "features/app_update/data/update_digests.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -196,15 +197,16 @@ struct OpenArchive {
 std::optional<QString> verifyOpen(const OpenArchive& file, const QByteArray& signature, const QByteArray& publicKey) {
     const auto key = MinisignPublicKey::parse(publicKey);
     if (!key) return QStringLiteral("No release key to check the update with.");
-    const QString path = file.procPath();
-    QByteArray comment;
-    if (auto why = verifyMinisignFile(path, signature, *key, &comment)) return why;
-    const auto fields = signedFields(comment);
-    const auto sha = sha256OfFile(path);
     struct stat st {};
     if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return QStringLiteral("The update cannot be read.");
-    if (fields.value("platform") != QString::fromLatin1(kUpdatePlatform) || !sha ||
-        fields.value("sha256").toLower() != *sha || fields.value("length") != QString::number(qint64(st.st_size)))
+    qint64 size = 0;
+    const auto digests = digestFile(file.procPath(), &size);
+    if (!digests || size != qint64(st.st_size)) return QStringLiteral("The update cannot be read.");
+    QByteArray comment;
+    if (auto why = verifyMinisignPrehashed(digests->second, signature, *key, &comment)) return why;
+    const auto fields = signedFields(comment);
+    if (fields.value("platform") != QString::fromLatin1(kUpdatePlatform) || fields.value("sha256").toLower() != digests->first ||
+        fields.value("length") != QString::number(size))
         return QStringLiteral("The update is not the release its signature names.");
     return std::nullopt;
 }
