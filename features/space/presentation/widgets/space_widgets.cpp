@@ -10,6 +10,7 @@
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -104,7 +105,9 @@ QLabel* tag(const QString& s, QWidget* parent) {
 QToolButton* menuButton(const QString& tooltip, const QList<std::pair<QString, std::function<void()>>>& items,
                         QWidget* parent) {
     auto* b = new QToolButton(parent);
-    b->setText(QStringLiteral("⋮"));
+    b->setIcon(QIcon(ui::iconPixmap(ui::TovikIcon::material(ui::MaterialIcons::moreVert), 18,
+                                    core::ThemeScope::of(parent).scheme.onSurfaceVariant, 2)));
+    b->setIconSize(QSize(18, 18));
     b->setToolTip(tooltip);
     b->setAccessibleName(tooltip);
     b->setAutoRaise(true);
