@@ -3,7 +3,7 @@
 // page are counted by page_net_tracker.js in the page's world, which reports them through DOM
 // events on the document.
 (function () {
-  var VERSION = 9;
+  var VERSION = 10;
   try {
     if (window.__rovivodAiBridgeVersion === VERSION) return;
   } catch (e) {
@@ -570,16 +570,20 @@
     }
     el.dispatchEvent(new KeyboardEvent('keyup', o));
   }
-  function typeInto(el, text) {
+  // The page's own handlers run between the keys: with a guard, an Enter is pressed only while the
+  // guard still says the element is the one judged; otherwise typing stops there (changed: true).
+  function typeInto(el, text, guard) {
     if (!el) return false;
     try { el.focus(); } catch (e) {}
     var chars = codePoints(text);
     for (var i = 0; i < chars.length; i++) {
       var c = chars[i];
       if (c === '\r' && chars[i + 1] === '\n') continue;
-      applyKey(el, c === '\n' || c === '\r' ? parseKey('Enter') : parseKey(c));
+      var enter = c === '\n' || c === '\r';
+      if (enter && guard && !guard()) return { changed: true, password: isPasswordField(el) };
+      applyKey(el, enter ? parseKey('Enter') : parseKey(c));
     }
-    return isPasswordField(el);
+    return guard ? { changed: false, password: isPasswordField(el) } : isPasswordField(el);
   }
   function activate(el) {
     if (typeof el.click === 'function') el.click();
@@ -684,9 +688,10 @@
       f.submitText, f.pageUrl]);
   }
   var held = {}, heldOrder = [], heldCount = 0;
-  function holdElement(el) {
+  // A signature given keeps what was judged (an element held again between keystrokes).
+  function holdElement(el, signature) {
     var token = 'held-' + (++heldCount);
-    held[token] = { el: el, signature: factsSignature(el) };
+    held[token] = { el: el, signature: typeof signature === 'string' ? signature : factsSignature(el) };
     heldOrder.push(token);
     while (heldOrder.length > 8) delete held[heldOrder.shift()];
     return token;

@@ -688,6 +688,9 @@ TEST_F(BrowserNativeTest, ComposersAskBeforeSendingAndHostilePagesAreRefused) {
     b.allow = true;
     EXPECT_TRUE(b.call("browser_press_key", {{"key", "Enter"}}).success);
     EXPECT_EQ(b.log(), "sent:hi");
+    // Key by key, the element stays held up to the allowed Enter.
+    EXPECT_TRUE(b.call("browser_type", {{"selector", "#body"}, {"text", "!\n"}, {"delay_ms", 5}}).success);
+    EXPECT_EQ(b.log(), "sent:hi sent:hi!");
 
     // A button renamed "Place order" while pressed is refused as changed, before its click.
     b.allow = false;
@@ -696,6 +699,20 @@ TEST_F(BrowserNativeTest, ComposersAskBeforeSendingAndHostilePagesAreRefused) {
     const AgentToolResult renamed = b.call("browser_click", {{"text", "Continue"}});
     EXPECT_EQ(renamed.message, "Failed to click \"Continue\": Bad state: The element changed before the action.");
     EXPECT_EQ(b.log(), "");
+    EXPECT_TRUE(b.asked.isEmpty());
+
+    // A form whose button becomes "Place order" while its field is typed into: the Enter is not
+    // pressed. Typed at once, the text goes in up to the Enter; key by key, typing stops at the
+    // first key after the change.
+    for (const auto& [delay, kept] : {std::pair{0, "tea"}, std::pair{5, "t"}}) {
+        ASSERT_TRUE(b.call("browser_open", {{"url", site("h", "hostile/retitled-form.html").toStdString()}}).success);
+        const AgentToolResult retyped =
+            b.call("browser_type", {{"selector", "#q"}, {"text", "tea\n"}, {"delay_ms", delay}});
+        EXPECT_FALSE(retyped.success) << delay;
+        EXPECT_TRUE(retyped.message.endsWith("The element changed before the action.")) << retyped.message.toStdString();
+        EXPECT_EQ(b.read("document.getElementById('q').value"), kept) << delay;
+        EXPECT_EQ(b.log(), "") << delay;
+    }
     EXPECT_TRUE(b.asked.isEmpty());
 
     // Marks the page copies onto its own button do not lead an index there.

@@ -779,7 +779,11 @@ QCoro::Task<BrowserTypeResult> CefBrowserDriver::type(QString agentId, QString s
         for (const QString& piece : pieces) {
             auto typing = tab->evaluateJson(bridge_scripts::typeTextScript(piece, selector, held));
             last = co_await typing;
-            held.reset();
+            // Held again by the page for the next keystroke; its facts are checked before each Enter.
+            if (held) {
+                const QString next = textOf(last, "held");
+                held = next.isEmpty() ? QStringLiteral("released") : next;
+            }
             // The page's own flag redacts as well (a password field under any selector).
             const auto flagged = last.find("isPassword");
             if (flagged != last.end() && flagged->is_boolean() && flagged->get<bool>()) password = true;

@@ -389,9 +389,19 @@ var entry = held ? B.takeHeld(held) : null;
 if (held && !entry) return JSON.stringify({ok: false, error: CHANGED, url: pageUrl, title: pageTitle});
 var el = entry ? entry.el : lookup.type(opts);
 if (!el) return JSON.stringify({ok: false, error: missing.type(opts), url: pageUrl, title: pageTitle});
-var password = B.typeInto(el, opts.text);
+if (!entry) {
+  var password = B.typeInto(el, opts.text);
+  return JSON.stringify({ok: true, target: B.labelForElement(el) || opts.selector || 'input',
+    charactersTyped: opts.text.length, isPassword: password, url: pageUrl, title: pageTitle});
+}
+// Held: every Enter is pressed only while the element still says what was judged, and it stays
+// held for the next keystroke.
+var typed = B.typeInto(el, opts.text, function () { return B.stillSame(entry); });
+if (typed.changed)
+  return JSON.stringify({ok: false, error: CHANGED, isPassword: typed.password, url: pageUrl, title: pageTitle});
 return JSON.stringify({ok: true, target: B.labelForElement(el) || opts.selector || 'input',
-  charactersTyped: opts.text.length, isPassword: password, url: pageUrl, title: pageTitle});
+  charactersTyped: opts.text.length, isPassword: typed.password, held: B.holdElement(el, entry.signature),
+  url: pageUrl, title: pageTitle});
 )JS"));
 }
 
