@@ -57,8 +57,10 @@ PaneThumb::PaneThumb(QWidget* parent) : QAbstractButton(parent) {
     connect(&_timer, &QTimer::timeout, this, [this] { refresh(); });
 }
 
-void PaneThumb::setSource(QWidget* source, const QString& label, const QString& accessibleLabel) {
+void PaneThumb::setSource(QWidget* source, const QString& label, const QString& accessibleLabel,
+                          Qt::Alignment anchor) {
     _source = source;
+    _anchor = anchor;
     _label = label;
     setText(label);
     setAccessibleName(accessibleLabel);
@@ -98,12 +100,12 @@ void PaneThumb::paintEvent(QPaintEvent*) {
     const double caption = 24;
     const QRectF content(r.left(), r.top(), r.width(), r.height() - caption);
     if (!_frame.isNull()) {
-        // Scaled to cover, anchored at the bottom centre.
+        // Scaled to cover, centred across, the anchored edge kept.
         const QSizeF src = _frame.deviceIndependentSize();
         const double scale = std::max(content.width() / src.width(), content.height() / src.height());
         const QSizeF drawn = src * scale;
-        const QRectF target(content.center().x() - drawn.width() / 2, content.bottom() - drawn.height(), drawn.width(),
-                            drawn.height());
+        const double top = (_anchor & Qt::AlignTop) ? content.top() : content.bottom() - drawn.height();
+        const QRectF target(content.center().x() - drawn.width() / 2, top, drawn.width(), drawn.height());
         p.save();
         p.setClipRect(content, Qt::IntersectClip);
         p.drawPixmap(target, _frame, QRectF(QPointF(0, 0), _frame.size()));
@@ -236,8 +238,10 @@ void NarrowPaneSwap::arrange() {
         _thumb->hide();
         return;
     }
+    // The chat keeps its newest messages in view, the page its top.
     _thumb->setSource(back, _browserInFront ? QStringLiteral("Messages") : QStringLiteral("Browser"),
-                      _browserInFront ? QStringLiteral("Show messages") : QStringLiteral("Show browser"));
+                      _browserInFront ? QStringLiteral("Show messages") : QStringLiteral("Show browser"),
+                      _browserInFront ? Qt::AlignBottom : Qt::AlignTop);
     _thumb->setGeometry(int(r.width() - 12 - thumb->width()), 12, int(thumb->width()), int(thumb->height()));
     _thumb->show();
     _thumb->raise();

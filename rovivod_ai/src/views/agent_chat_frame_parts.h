@@ -50,7 +50,9 @@ class PaneThumb : public QAbstractButton {
     Q_OBJECT
   public:
     explicit PaneThumb(QWidget* parent = nullptr);
-    void setSource(QWidget* source, const QString& label, const QString& accessibleLabel);
+    // `anchor`: the edge of the source that stays in view when it is scaled to cover the card.
+    void setSource(QWidget* source, const QString& label, const QString& accessibleLabel,
+                   Qt::Alignment anchor = Qt::AlignBottom);
     QWidget* source() const { return _source; }
     QString label() const { return _label; }
 
@@ -63,6 +65,7 @@ class PaneThumb : public QAbstractButton {
     void refresh();
     QPointer<QWidget> _source;
     QString _label;
+    Qt::Alignment _anchor = Qt::AlignBottom;
     QPixmap _frame;
     QTimer _timer;
 };

@@ -30,9 +30,10 @@ TEST(PaneRules, SearchProviderAddressesFollowTheSetting) {
     EXPECT_EQ(searchAddress("two words & more"), "https://www.google.com/search?q=two+words+%26+more");
     EXPECT_EQ(doodlesAddress(), "https://www.google.com/doodles");
     EXPECT_EQ(footerAddress(), "https://www.google.com/intl/en/");
-    qputenv("TOVIK_SEARCH_PROVIDER", "http://search.tovik.test:4242/ignored/path");
-    EXPECT_EQ(searchProviderHome(), "http://search.tovik.test:4242/");
-    EXPECT_EQ(searchAddress("a b"), "http://search.tovik.test:4242/search?q=a+b");
+    qputenv("TOVIK_SEARCH_PROVIDER", "http://127.0.0.1:4242/search-provider/?x=1");
+    EXPECT_EQ(searchProviderHome(), "http://127.0.0.1:4242/search-provider/");
+    EXPECT_EQ(searchAddress("a b"), "http://127.0.0.1:4242/search-provider/search?q=a+b");
+    EXPECT_EQ(doodlesAddress(), "http://127.0.0.1:4242/search-provider/doodles");
     // Only a web origin counts; anything else keeps the default.
     qputenv("TOVIK_SEARCH_PROVIDER", "file:///etc");
     EXPECT_EQ(searchProviderHome(), "https://www.google.com/");

@@ -23,6 +23,7 @@ void registerDefaultRoutes(Backend& backend) {
     registerContactRoutes(backend, accounts);
     registerResearchRoutes(backend);
     registerBrowserSiteRoutes(backend);
+    registerSearchProviderRoutes(backend);
     registerCreationRoutes(backend);
     registerDriveRoutes(backend);
     registerLibraryRoutes(backend);

@@ -153,5 +153,7 @@ QString stockStandInKey();
 void registerBrowserSiteRoutes(Backend& backend);
 // Downloads, stalls, huge bodies, redirects and cookies of the test site (registered with it).
 void registerBrowserFilesRoutes(Backend& backend);
+// The in-app browser's search provider pages under "/search-provider/".
+void registerSearchProviderRoutes(Backend& backend);
 
 }  // namespace tovik::backend

@@ -312,6 +312,10 @@ void BrowserAddressBox::refreshLook() {
     update();
 }
 
+void BrowserAddressBox::resizeEvent(QResizeEvent*) {
+    refreshLook();
+}
+
 void BrowserAddressBox::paintEvent(QPaintEvent*) {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
     QPainter p(this);
@@ -320,9 +324,6 @@ void BrowserAddressBox::paintEvent(QPaintEvent*) {
     p.setBrush(focused ? scheme.surface : blend(paint::withAlpha(scheme.onSurface, 0.06), scheme.surface));
     p.setPen(focused ? QPen(paint::withAlpha(scheme.onSurface, 0.28), 1) : Qt::NoPen);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    if (!focused) {
-        _compact->setGeometry(12, 0, std::max(0, width() - 14), height());
-    }
 }
 
 // ---------------------------------------------------------------- navigation bar

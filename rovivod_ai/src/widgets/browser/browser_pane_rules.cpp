@@ -20,7 +20,7 @@ QString searchProviderOrigin() {
     const QUrl u(set);
     if (!set.isEmpty() && u.isValid() && !u.host().isEmpty() &&
         (u.scheme() == QLatin1String("http") || u.scheme() == QLatin1String("https")))
-        return u.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+        return u.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::StripTrailingSlash).toString();
     return QStringLiteral("https://www.google.com");
 }
 

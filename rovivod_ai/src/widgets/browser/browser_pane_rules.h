@@ -16,7 +16,7 @@ namespace tovik::rovivod_ai::browser_pane {
 QString compactUrl(const QString& url);
 
 // The web-search provider: "https://www.google.com" unless TOVIK_SEARCH_PROVIDER names another
-// origin (scheme and host, no path).
+// http(s) base (an origin, or an origin and a path prefix).
 QString searchProviderOrigin();
 QString searchProviderHome();
 QString searchAddress(const QString& query);  // "/search?q=" with spaces as "+"

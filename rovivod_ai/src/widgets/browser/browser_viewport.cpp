@@ -521,7 +521,7 @@ QSize AgentActionBadge::sizeHint() const {
     QFont bold = font();
     bold.setWeight(QFont::Bold);
     const int w = 12 + 8 + 8 + QFontMetrics(bold).horizontalAdvance(QStringLiteral("Agent")) + 8 +
-                  fontMetrics().horizontalAdvance(_text) + 14;
+                  fontMetrics().horizontalAdvance(_text) + 14 + 2;
     return {w, 8 + fontMetrics().height() + 8};
 }
 
