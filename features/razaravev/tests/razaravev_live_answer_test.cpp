@@ -96,6 +96,34 @@ TEST(RAzaravevLiveAnswer, OlderValuesKeepTheirTextWhenANewerOneGrows) {
     EXPECT_EQ(left.sources().last().title, "L");
 }
 
+// The source lists handed out share the live answer's storage: each keeps what it held while
+// more sources arrive (past several regrowths), after the live answer is gone, and when its
+// holder changes it.
+TEST(RAzaravevLiveAnswer, HandedOutSourceListsStayAsTheyWere) {
+    const auto source = [](int i) {
+        return RAzaravevSource{QString::number(i), "d", "https://s/" + QString::number(i), "snippet", ""};
+    };
+    QList<QList<RAzaravevSource>> handed;
+    {
+        RAzaravevLiveAnswer live;
+        for (int i = 0; i < 300; ++i) {
+            live = live.apply(RAzaravevSourceReceived{source(i)});
+            if (i % 7 == 0) handed.append(live.sources());
+        }
+        EXPECT_TRUE(live.sources().isSharedWith(live.sources())) << "an unchanged count shares one list";
+        QList<RAzaravevSource> changed = handed[3];
+        changed.append(source(-1));
+        changed[0].title = "changed";
+        EXPECT_EQ(handed[3].size(), 22);
+        EXPECT_EQ(handed[3][0].title, "0");
+        EXPECT_EQ(live.sources()[0].title, "0");
+    }
+    for (qsizetype k = 0; k < handed.size(); ++k) {
+        ASSERT_EQ(handed[k].size(), 7 * k + 1);
+        for (qsizetype i = 0; i < handed[k].size(); ++i) ASSERT_EQ(handed[k][i], source(int(i)));
+    }
+}
+
 }  // namespace
 }  // namespace tovik::razaravev
 
@@ -151,9 +179,13 @@ TEST(RAzaravevLiveAnswer, TextsKeptBetweenFlushesEqualTheWholeTextRules) {
                 ASSERT_EQ(live.visibleHtml(), streamingVisible(live.html())) << where;
                 ASSERT_EQ(live.plainText(), streamingPlain(live.html())) << where;
             }
+            const RAzaravevLiveAnswer streaming = live;
             live = live.apply(RAzaravevRunDone{});
             ASSERT_EQ(live.visibleHtml(), razaravevVisibleHtml(html)) << html.toStdString();
             ASSERT_EQ(live.plainText(), razaravevPlainText(razaravevVisibleHtml(html))) << html.toStdString();
+            // The streaming value before run_done, asked after the finished one, keeps its rules.
+            ASSERT_EQ(streaming.plainText(), streamingPlain(html)) << html.toStdString();
+            ASSERT_EQ(streaming.visibleHtml(), streamingVisible(html)) << html.toStdString();
         }
     }
     // An older value asked after a newer one has moved on reads its own text.

@@ -4,6 +4,7 @@
 #include "platform/text/growing_text.h"
 #include "platform/text/trim.h"
 
+#include <QMutex>
 #include <QSet>
 
 #include <limits>
@@ -12,14 +13,66 @@
 
 namespace tovik::razaravev {
 
+namespace {
+
+// A list that only grows at its end and hands out QLists of its first n items in constant time:
+// they share its storage (Qt's own, so they are ordinary lists to their holders) and each sees
+// only its own length; appends construct past every handed-out list's end. A list handed out is
+// always shared (this one holds the storage too), so a holder that changes it gets a copy first.
+// Qt destroys the items of a storage through the handle that lets go of it last, and only as many
+// as that handle sees: so this handle, which sees them all, must go last. Handles that still
+// have lists out wait in a pool until those are gone.
+template <typename T>
+class GrowingList {
+  public:
+    GrowingList() = default;
+    GrowingList(const GrowingList&) = delete;
+    GrowingList& operator=(const GrowingList&) = delete;
+    ~GrowingList() { retire(std::move(_d)); }
+
+    qsizetype size() const { return _d.size; }
+    const T& operator[](qsizetype i) const { return _d.ptr[i]; }
+
+    void append(const T& item) {
+        if (!_d.d || _d.freeSpaceAtEnd() < 1) {
+            const qsizetype capacity = std::max<qsizetype>(16, 2 * _d.size);
+            Pointer bigger(QTypedArrayData<T>::allocate(capacity));
+            for (qsizetype i = 0; i < _d.size; ++i) new (bigger.ptr + i) T(_d.ptr[i]);
+            bigger.size = _d.size;
+            retire(std::exchange(_d, std::move(bigger)));
+        }
+        new (_d.ptr + _d.size) T(item);
+        ++_d.size;
+    }
+
+    QList<T> first(qsizetype n) const {
+        if (n <= 0) return {};
+        Pointer shared(_d);  // one more reference, same storage
+        shared.size = n;
+        return QList<T>(std::move(shared));
+    }
+
+  private:
+    using Pointer = QArrayDataPointer<T>;
+
+    static void retire(Pointer&& d) {
+        static QMutex lock;
+        static std::vector<Pointer> waiting;
+        const QMutexLocker locked(&lock);
+        // Released once no list is out any more: then this handle is the last and sees every item.
+        std::erase_if(waiting, [](const Pointer& w) { return !w.isShared(); });
+        if (d.d && d.isShared()) waiting.push_back(std::move(d));
+    }
+
+    Pointer _d;
+};
+
+}  // namespace
+
 // Sources in arrival order, shared by every later value: a value sees the first `count`.
 struct SourceLog {
-    std::vector<RAzaravevSource> items;
+    GrowingList<RAzaravevSource> items;
     QHash<QString, size_t> firstByUrl;  // url -> index of its first source
-    // The list last handed out and how many sources it holds: a flush without new sources
-    // shares it instead of building it again.
-    QList<RAzaravevSource> list;
-    size_t listCount = 0;
 };
 
 // The visible HTML and the plain text of the answer so far, kept per growing text and extended by
@@ -34,6 +87,9 @@ struct RenderCache {
     text::GrowingText plain;                 // plain text of visible[0, visibleDone), ends trimmed
     QString plainTail;                       // trailing white space held back from `plain`
     bool exact = true;                       // false: the pieces can not follow; read whole
+    // Read by a finished answer: nothing was held back for marks still arriving, so an answer
+    // still streaming can not be served any more.
+    bool final = false;
 };
 
 struct RAzaravevLiveAnswer::Data {
@@ -48,7 +104,14 @@ struct RAzaravevLiveAnswer::Data {
     QString html;  // a snapshot of `growing`
     QString chatId;
     bool done = false;
-    QHash<QString, qint64> stepStartedAt;
+    // When each step of `steps` (same index) last started, if it did: copied whole on a change
+    // like the steps, but as plain numbers.
+    struct Start {
+        qint64 ts = 0;
+        bool started = false;
+        bool operator==(const Start&) const = default;
+    };
+    QList<Start> starts;
 };
 
 namespace {
@@ -68,17 +131,22 @@ const Regex& spaces() {
     return r;
 }
 
+// Ids are unique in the list; the step an event names is mostly the latest, so look from the end.
 qsizetype findStep(const QList<RAzaravevAnswerStep>& steps, const QString& id) {
-    for (qsizetype i = 0; i < steps.size(); ++i)
+    for (qsizetype i = steps.size(); i-- > 0;)
         if (steps[i].id == id) return i;
     return -1;
 }
 
-void putStep(QList<RAzaravevAnswerStep>& steps, qsizetype at, RAzaravevAnswerStep step) {
-    if (at >= 0)
-        steps[at] = std::move(step);
-    else
-        steps.append(std::move(step));
+// Returns the step's index.
+qsizetype putStep(Data& d, qsizetype at, RAzaravevAnswerStep step) {
+    if (at >= 0) {
+        d.steps[at] = std::move(step);
+        return at;
+    }
+    d.steps.append(std::move(step));
+    d.starts.append(Data::Start{});
+    return d.steps.size() - 1;
 }
 
 // Step upsert from a started (`completed` false) or completed event.
@@ -88,7 +156,7 @@ void upsertStep(Data& d, const QString& id, const QString& label, const QString&
     const RAzaravevAnswerStep* found = at >= 0 ? &d.steps[at] : nullptr;
     std::optional<qint64> start;
     if (completed) {
-        if (auto it = d.stepStartedAt.find(id); it != d.stepStartedAt.end()) start = *it;
+        if (at >= 0 && d.starts[at].started) start = d.starts[at].ts;
     } else {
         start = ts;
     }
@@ -105,8 +173,8 @@ void upsertStep(Data& d, const QString& id, const QString& label, const QString&
     step.label = !label.isEmpty() ? label : found ? found->label : QString();
     step.meta = !finding.isEmpty() ? finding : found ? found->meta : QString();
     step.isDone = completed;
-    putStep(d.steps, at, std::move(step));
-    if (!completed) d.stepStartedAt.insert(id, ts);
+    const qsizetype put = putStep(d, at, std::move(step));
+    if (!completed) d.starts[put] = Data::Start{ts, true};
 }
 
 void applyFinding(Data& d, const RAzaravevStepFinding& e) {
@@ -118,7 +186,7 @@ void applyFinding(Data& d, const RAzaravevStepFinding& e) {
     step.meta = !e.text.isEmpty() ? e.text : found ? found->meta : QString();
     step.durationMs = found ? found->durationMs : 0;
     step.isDone = found && found->isDone;
-    putStep(d.steps, at, std::move(step));
+    putStep(d, at, std::move(step));
 }
 
 QString artefactKey(const RAzaravevArtefact& a) {
@@ -146,18 +214,19 @@ QList<RAzaravevGraph> mergeGraphs(const QList<RAzaravevGraph>& present, const QL
 }
 
 void appendSource(Data& d, const RAzaravevSource& s) {
-    if (d.sources->items.size() != d.sourceCount) {
+    if (size_t(d.sources->items.size()) != d.sourceCount) {
         // An older value is being folded on: it gets a log of its own.
         auto own = std::make_shared<SourceLog>();
-        own->items.assign(d.sources->items.begin(), d.sources->items.begin() + qsizetype(d.sourceCount));
-        for (size_t i = 0; i < own->items.size(); ++i)
-            if (!own->items[i].url.isEmpty() && !own->firstByUrl.contains(own->items[i].url))
-                own->firstByUrl.insert(own->items[i].url, i);
+        for (size_t i = 0; i < d.sourceCount; ++i) {
+            const RAzaravevSource& item = d.sources->items[qsizetype(i)];
+            own->items.append(item);
+            if (!item.url.isEmpty() && !own->firstByUrl.contains(item.url)) own->firstByUrl.insert(item.url, i);
+        }
         d.sources = std::move(own);
     }
     if (!s.url.isEmpty() && !d.sources->firstByUrl.contains(s.url))
         d.sources->firstByUrl.insert(s.url, d.sourceCount);
-    d.sources->items.push_back(s);
+    d.sources->items.append(s);
     ++d.sourceCount;
 }
 
@@ -222,14 +291,7 @@ const QList<RAzaravevAnswerStep>& RAzaravevLiveAnswer::steps() const {
     return _d->steps;
 }
 QList<RAzaravevSource> RAzaravevLiveAnswer::sources() const {
-    SourceLog& log = *_d->sources;
-    if (log.listCount == _d->sourceCount && qsizetype(log.listCount) == log.list.size()) return log.list;
-    QList<RAzaravevSource> out;
-    out.reserve(qsizetype(_d->sourceCount));
-    for (size_t i = 0; i < _d->sourceCount; ++i) out.append(log.items[i]);
-    log.list = out;
-    log.listCount = _d->sourceCount;
-    return out;
+    return _d->sources->items.first(qsizetype(_d->sourceCount));
 }
 qsizetype RAzaravevLiveAnswer::sourceCount() const {
     return qsizetype(_d->sourceCount);
@@ -252,15 +314,18 @@ const QString& RAzaravevLiveAnswer::chatId() const {
 bool RAzaravevLiveAnswer::done() const {
     return _d->done;
 }
-const QHash<QString, qint64>& RAzaravevLiveAnswer::stepStartedAt() const {
-    return _d->stepStartedAt;
+QHash<QString, qint64> RAzaravevLiveAnswer::stepStartedAt() const {
+    QHash<QString, qint64> out;
+    for (qsizetype i = 0; i < _d->steps.size(); ++i)
+        if (_d->starts[i].started) out.insert(_d->steps[i].id, _d->starts[i].ts);
+    return out;
 }
 
 bool RAzaravevLiveAnswer::operator==(const RAzaravevLiveAnswer& o) const {
     if (_d == o._d) return true;
     return _d->steps == o._d->steps && sources() == o.sources() && _d->connectors == o._d->connectors &&
            _d->artefacts == o._d->artefacts && _d->graphs == o._d->graphs && _d->html == o._d->html &&
-           _d->chatId == o._d->chatId && _d->done == o._d->done && _d->stepStartedAt == o._d->stepStartedAt;
+           _d->chatId == o._d->chatId && _d->done == o._d->done && _d->starts == o._d->starts;
 }
 
 namespace {
@@ -304,10 +369,12 @@ void appendVisible(RenderCache& c, QStringView piece) {
     c.visible.append(piece);
 }
 
-// Reads raw[rawDone, size) into the visible HTML as far as it is final; false when the cache
-// can not serve `raw` (an older, shorter value, or a text the pieces can not follow).
-bool advanceVisible(RenderCache& c, const QString& raw) {
-    if (!c.exact || raw.size() < c.rawDone) return false;
+// Reads raw[rawDone, size) into the visible HTML as far as it is final (all of it once the answer
+// is done); false when the cache can not serve `raw` (an older, shorter value, a text the pieces
+// can not follow, or a streaming answer after a finished one was read).
+bool advanceVisible(RenderCache& c, const QString& raw, bool done) {
+    if (!c.exact || raw.size() < c.rawDone || (c.final && !done)) return false;
+    c.final = done;
     qsizetype pos = c.rawDone;
     c.openComment = -1;
     while (true) {
@@ -316,6 +383,7 @@ bool advanceVisible(RenderCache& c, const QString& raw) {
             // A trailing "<", "<!" or "<!-" may still become a comment: not final yet.
             qsizetype end = raw.size();
             for (const QLatin1String partial : {QLatin1String("<!-"), QLatin1String("<!"), QLatin1String("<")}) {
+                if (done) break;
                 if (end - pos >= partial.size() && QStringView(raw).sliced(pos).endsWith(partial)) {
                     end -= partial.size();
                     break;
@@ -349,13 +417,14 @@ QString visibleFrom(const RenderCache& c, const QString& raw, bool streaming) {
     return c.rawDone < raw.size() && !streaming ? cat(done, QStringView(raw).sliced(c.rawDone)) : done;
 }
 
-void advancePlain(RenderCache& c) {
+void advancePlain(RenderCache& c, bool done) {
     const QString visible = c.visible.snapshot();
-    // Final up to the first "<" that no ">" follows: a tag may still be arriving there.
+    // Final up to the first "<" that no ">" follows: a tag may still be arriving there (while the
+    // answer streams; the end of a finished one is read whole, so it is not copied once more).
     qsizetype end = visible.size();
     const qsizetype lastClose = visible.lastIndexOf(u'>');
     const qsizetype unmatched = visible.indexOf(u'<', std::max(c.visibleDone, lastClose + 1));
-    if (unmatched >= 0) end = unmatched;
+    if (unmatched >= 0 && !done) end = unmatched;
     if (end <= c.visibleDone) return;
     QString piece = collapsedText(visible.sliced(c.visibleDone, end - c.visibleDone));
     c.visibleDone = end;
@@ -392,14 +461,14 @@ QString wholePlain(const QString& html, bool streaming) {
 
 QString RAzaravevLiveAnswer::visibleHtml() const {
     RenderCache& c = *_d->render;
-    if (!advanceVisible(c, _d->html)) return wholeVisible(_d->html, !_d->done);
+    if (!advanceVisible(c, _d->html, _d->done)) return wholeVisible(_d->html, !_d->done);
     return visibleFrom(c, _d->html, !_d->done);
 }
 
 QString RAzaravevLiveAnswer::plainText() const {
     RenderCache& c = *_d->render;
-    if (!advanceVisible(c, _d->html)) return wholePlain(_d->html, !_d->done);
-    advancePlain(c);
+    if (!advanceVisible(c, _d->html, _d->done)) return wholePlain(_d->html, !_d->done);
+    advancePlain(c, _d->done);
     const QString visible = visibleFrom(c, _d->html, !_d->done);
     const QString done = c.plain.snapshot();
     QStringView restHtml = QStringView(visible).sliced(c.visibleDone);

@@ -26,7 +26,7 @@ class RAzaravevLiveAnswer {
     QString html() const;
     const QString& chatId() const;
     bool done() const;
-    const QHash<QString, qint64>& stepStartedAt() const;
+    QHash<QString, qint64> stepStartedAt() const;
 
     // The HTML without complete comments, cut before a comment whose end has not arrived. Both
     // texts are kept between calls and extended by what arrived since. While the answer streams, a
