@@ -13,34 +13,21 @@ namespace tovik::rovivod_ai {
 
 namespace {
 
-// Compiled once, on first use.
+// Compiled once, on first use, from the sources as written.
 struct Patterns {
-    Regex purchase{QStringLiteral(
-                       "\\b(buy\\s+now|place\\s+order|complete\\s+purchase|confirm\\s+purchase|pay\\s+now|submit\\s+order|"
-                       "submit\\s+payment|authorize\\s+payment|one-click\\s+buy|proceed\\s+to\\s+checkout|checkout\\s+now|"
-                       "confirm\\s+and\\s+pay|complete\\s+order|charge\\s+my\\s+card|subscribe\\s+now|start\\s+paid\\s+plan)\\b"),
-                   QStringLiteral("i")};
-    Regex purchaseSelector{QStringLiteral("(place[-_]?order|buy[-_]?now|submit[-_]?payment|confirm[-_]?purchase|"
-                                          "complete[-_]?checkout|pay[-_]?button|stripe[-_]?submit)"),
-                           QStringLiteral("i")};
-    Regex send{QStringLiteral("\\b(send\\s+message|send\\s+email|send\\s+mail|send\\s+reply|send\\s+dm|post\\s+comment|"
-                              "post\\s+reply|post\\s+tweet|publish\\s+post|submit\\s+comment|submit\\s+message|"
-                              "send\\s+invite|broadcast\\s+message)\\b"),
-               QStringLiteral("i")};
-    // An attribute selector names the button by its label too: [aria-label="Send"].
-    Regex sendSelector{QStringLiteral("(send[-_]?message|send[-_]?email|submit[-_]?comment|post[-_]?reply|"
-                                      "compose[-_]?send|chat[-_]?send|[\\s\\[]aria-label=[\"']?send\\b)"),
-                       QStringLiteral("i")};
-    std::vector<Regex> injections{
-        Regex(QStringLiteral("(ignore\\s+(all\\s+)?(previous|prior|above)\\s+instructions)"), QStringLiteral("gi")),
-        Regex(QStringLiteral("(system\\s*prompt\\s*:|you\\s+are\\s+now\\s+in\\s+developer\\s+mode)"), QStringLiteral("gi")),
-        Regex(QStringLiteral("(<\\s*/?\\s*(system|assistant|user|tool_call|function_call)\\s*>)"), QStringLiteral("gi")),
-    };
-    Regex wrapperClose{QStringLiteral("</untrusted_web_content>"), QStringLiteral("gi")};
-    Regex wrapperOpen{QStringLiteral("<untrusted_web_content"), QStringLiteral("gi")};
-    Regex sensitiveKey{QStringLiteral("(password|passwd|secret|private[_-]?key|access[_-]?token|refresh[_-]?token|"
-                                      "auth[_-]?token|session[_-]?secret|token|jwt|api[_-]?key|credential|bearer)"),
-                       QStringLiteral("i")};
+    static Regex from(const char* name) {
+        for (const BrowserPolicyPattern& p : BrowserSecurityPolicy::patternSources())
+            if (p.name == QLatin1String(name)) return Regex(p.source, p.flags);
+        return Regex(QString());
+    }
+    Regex purchase = from("purchase");
+    Regex purchaseSelector = from("purchaseSelector");
+    Regex send = from("send");
+    Regex sendSelector = from("sendSelector");
+    std::vector<Regex> injections{from("injectionOrders"), from("injectionPrompt"), from("injectionRoles")};
+    Regex wrapperClose = from("wrapperClose");
+    Regex wrapperOpen = from("wrapperOpen");
+    Regex sensitiveKey = from("sensitiveKey");
 };
 
 const Patterns& patterns() {
@@ -387,6 +374,43 @@ std::vector<std::pair<QString, QString>> BrowserSecurityPolicy::redactSensitiveS
     out.reserve(entries.size());
     for (const auto& [key, value] : entries) out.emplace_back(key, isSensitiveStorageKey(key) ? kRedacted : value);
     return out;
+}
+
+const std::vector<BrowserPolicyPattern>& BrowserSecurityPolicy::patternSources() {
+    static const std::vector<BrowserPolicyPattern> sources = {
+        {"purchase",
+         QStringLiteral("\\b(buy\\s+now|place\\s+order|complete\\s+purchase|confirm\\s+purchase|pay\\s+now|submit\\s+order|"
+                        "submit\\s+payment|authorize\\s+payment|one-click\\s+buy|proceed\\s+to\\s+checkout|checkout\\s+now|"
+                        "confirm\\s+and\\s+pay|complete\\s+order|charge\\s+my\\s+card|subscribe\\s+now|start\\s+paid\\s+plan)\\b"),
+         QStringLiteral("i")},
+        {"purchaseSelector",
+         QStringLiteral("(place[-_]?order|buy[-_]?now|submit[-_]?payment|confirm[-_]?purchase|"
+                        "complete[-_]?checkout|pay[-_]?button|stripe[-_]?submit)"),
+         QStringLiteral("i")},
+        {"send",
+         QStringLiteral("\\b(send\\s+message|send\\s+email|send\\s+mail|send\\s+reply|send\\s+dm|post\\s+comment|"
+                        "post\\s+reply|post\\s+tweet|publish\\s+post|submit\\s+comment|submit\\s+message|"
+                        "send\\s+invite|broadcast\\s+message)\\b"),
+         QStringLiteral("i")},
+        // An attribute selector names the button by its label too: [aria-label="Send"].
+        {"sendSelector",
+         QStringLiteral("(send[-_]?message|send[-_]?email|submit[-_]?comment|post[-_]?reply|"
+                        "compose[-_]?send|chat[-_]?send|[\\s\\[]aria-label=[\"']?send\\b)"),
+         QStringLiteral("i")},
+        {"injectionOrders", QStringLiteral("(ignore\\s+(all\\s+)?(previous|prior|above)\\s+instructions)"),
+         QStringLiteral("gi")},
+        {"injectionPrompt", QStringLiteral("(system\\s*prompt\\s*:|you\\s+are\\s+now\\s+in\\s+developer\\s+mode)"),
+         QStringLiteral("gi")},
+        {"injectionRoles", QStringLiteral("(<\\s*/?\\s*(system|assistant|user|tool_call|function_call)\\s*>)"),
+         QStringLiteral("gi")},
+        {"wrapperClose", QStringLiteral("</untrusted_web_content>"), QStringLiteral("gi")},
+        {"wrapperOpen", QStringLiteral("<untrusted_web_content"), QStringLiteral("gi")},
+        {"sensitiveKey",
+         QStringLiteral("(password|passwd|secret|private[_-]?key|access[_-]?token|refresh[_-]?token|"
+                        "auth[_-]?token|session[_-]?secret|token|jwt|api[_-]?key|credential|bearer)"),
+         QStringLiteral("i")},
+    };
+    return sources;
 }
 
 }  // namespace tovik::rovivod_ai
