@@ -94,6 +94,41 @@ MarkdownParagraph::MarkdownParagraph(InlineSpan root, QColor defaultColor, QWidg
 
 MarkdownParagraph::~MarkdownParagraph() = default;
 
+void MarkdownParagraph::setRoot(const InlineSpan& root, bool keepWidgets) {
+    std::vector<QWidget*> old = std::move(_children);
+    _children.clear();
+    if (keepWidgets) _reusable.assign(old.rbegin(), old.rend());
+    _text.clear();
+    _fragments.clear();
+    _tapRuns.clear();
+    _codeRuns.clear();
+    _childAt.clear();
+    _childAlign.clear();
+    _hovered = _pressed = -1;
+    _flatten(root, TextStyle{});
+    for (QWidget* w : _reusable) {
+        w->hide();
+        w->deleteLater();
+    }
+    if (!keepWidgets) {
+        for (QWidget* w : old) {
+            w->hide();
+            w->deleteLater();
+        }
+    }
+    _reusable.clear();
+    _selStart = std::min<int>(_selStart, int(_text.size()));
+    _selEnd = std::min<int>(_selEnd, int(_text.size()));
+    _fillDocument();
+    _laidWidth = -2;
+    _laidHeight = -1;
+    _naturalWidth = -1;
+    if (!_tapRuns.empty()) setMouseTracking(true);
+    if (width() > 0) _placeChildren();
+    updateGeometry();
+    update();
+}
+
 void MarkdownParagraph::_flatten(const InlineSpan& span, const TextStyle& inherited) {
     // An explicit stack: span trees follow the document's nesting, which input controls.
     struct Item {
@@ -118,7 +153,13 @@ void MarkdownParagraph::_flatten(const InlineSpan& span, const TextStyle& inheri
         if (s.isPlaceholder()) {
             _childAt.push_back(int(_text.size()));
             _childAlign.push_back(s.align);
-            QWidget* child = s.build ? s.build(this) : nullptr;
+            QWidget* child = nullptr;
+            if (!_reusable.empty()) {
+                child = _reusable.back();
+                _reusable.pop_back();
+            } else {
+                child = s.build ? s.build(this) : nullptr;
+            }
             if (!child) child = new QWidget(this);
             child->setParent(this);
             _children.push_back(child);

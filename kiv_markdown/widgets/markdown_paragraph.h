@@ -36,6 +36,10 @@ class MarkdownParagraph : public QWidget, public SelectableText {
   public:
     MarkdownParagraph(InlineSpan root, QColor defaultColor, QWidget* parent = nullptr);
     ~MarkdownParagraph() override;
+    // New content in the same paragraph (a revealed text grows in place). With keepWidgets the
+    // embedded widgets built before stand for the first placeholders of the new content, in
+    // order (the same content cut further); the others are built.
+    void setRoot(const InlineSpan& root, bool keepWidgets);
 
     const std::vector<InlineTapRun>& tapRuns() const { return _tapRuns; }
     const std::vector<InlineCodeRun>& codeRuns() const { return _codeRuns; }
@@ -104,6 +108,7 @@ class MarkdownParagraph : public QWidget, public SelectableText {
     std::vector<int> _childAt;  // text offset of each embedded widget
     std::vector<PlaceholderAlign> _childAlign;
     std::vector<QWidget*> _children;
+    std::vector<QWidget*> _reusable;  // taken in order by _flatten's placeholders
     std::unique_ptr<QTextDocument> _doc;
     QObject* _handler = nullptr;
     mutable double _laidWidth = -2;

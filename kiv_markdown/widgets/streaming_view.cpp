@@ -230,7 +230,7 @@ int IncrementalMdView::_visibleCount(int chars) const {
                _segmentStarts.begin());
 }
 
-QWidget* IncrementalMdView::_paragraph(const SpanList& spans) {
+QWidget* IncrementalMdView::_paragraph(const SpanList& spans, QWidget* reuse, bool keepWidgets) {
     // A segment that is one block widget goes into the column as that widget.
     auto unwrap = [](const InlineSpan* s) -> const InlineSpan* {
         if (s->kind == SpanKind::revealable) {
@@ -263,22 +263,52 @@ QWidget* IncrementalMdView::_paragraph(const SpanList& spans) {
             return column;
         }
     }
+    if (auto* p = qobject_cast<MarkdownParagraph*>(reuse)) {
+        p->setRoot(InlineSpan::group(spans, _config.style), keepWidgets);
+        return p;
+    }
     return _config.getRich(InlineSpan::group(spans, _config.style))(nullptr);
+}
+
+std::pair<QWidget*, bool> IncrementalMdView::_takePartial(int index) {
+    // Last frame's paragraph of this segment; its embedded widgets stand for the same spans only
+    // while the segment's text is the one they were made for.
+    for (auto it = _oldPartial.begin(); it != _oldPartial.end(); ++it) {
+        if (it->index != index) continue;
+        if (!qobject_cast<MarkdownParagraph*>(it->widget)) return {nullptr, false};
+        const std::pair<QWidget*, bool> out{it->widget, it->text == _segments[index]};
+        _oldPartial.erase(it);
+        return out;
+    }
+    return {nullptr, false};
 }
 
 QWidget* IncrementalMdView::_buildSegment(int i) {
     const int s = _segmentStarts[std::size_t(i)], n = _segmentCounts[std::size_t(i)];
     const int visible = _options.streaming ? int(_engine.revealed()) : _totalChars;
+    // A paragraph being revealed is one widget from frame to frame, its content cut further.
+    const auto [last, sameText] = _takePartial(i);
+    auto place = [&](const SpanList& spans) {
+        QWidget* w = _paragraph(spans, last, sameText);
+        if (w == last) {
+            ++_inPlaceUpdates;
+        } else {
+            ++_widgetBuilds;
+            if (last) _retire(last);
+        }
+        return w;
+    };
     if (visible < s + n) {
-        ++_widgetBuilds;
-        QWidget* w = _paragraph(applyReveal(visible - s, *_segmentSpans[std::size_t(i)]));
-        _partial.push_back(w);
+        QWidget* w = place(applyReveal(visible - s, *_segmentSpans[std::size_t(i)]));
+        _partial.push_back({i, _segments[i], w});
         return w;
     }
     const Key key{i, _segments[i]};
-    if (auto it = _paragraphCache.find(key); it != _paragraphCache.end()) return it->second;
-    ++_widgetBuilds;
-    QWidget* w = _paragraph(*_segmentSpans[std::size_t(i)]);
+    if (auto it = _paragraphCache.find(key); it != _paragraphCache.end()) {
+        if (last) _retire(last);
+        return it->second;
+    }
+    QWidget* w = place(*_segmentSpans[std::size_t(i)]);
     _paragraphCache.emplace(key, w);
     return w;
 }
@@ -289,8 +319,9 @@ void IncrementalMdView::_build() {
         _firstBuild = false;
         _engine.snapToEnd(_totalChars);
     }
-    std::vector<QWidget*> oldPartial = std::move(_partial);
+    _oldPartial = std::move(_partial);
     _partial.clear();
+    const long long updated = _inPlaceUpdates;
     const int visible = _options.streaming ? int(_engine.revealed()) : _totalChars;
     const int shown = _visibleCount(visible);
     // The leading children whose segments neither changed nor are partly revealed stay as they are.
@@ -299,7 +330,9 @@ void IncrementalMdView::_build() {
         const int i = _builtSegments[keep];
         if (i >= _changedFrom || i >= shown) break;
         if (_segmentStarts[std::size_t(i)] + _segmentCounts[std::size_t(i)] > visible) break;
-        if (std::find(oldPartial.begin(), oldPartial.end(), children()[keep]) != oldPartial.end()) break;
+        if (std::any_of(_oldPartial.begin(), _oldPartial.end(),
+                        [&](const Partial& p) { return p.widget == children()[keep]; }))
+            break;
         ++keep;
     }
     _changedFrom = std::numeric_limits<int>::max();
@@ -311,7 +344,13 @@ void IncrementalMdView::_build() {
         _builtSegments.push_back(i);
     }
     setChildren(next);
-    for (QWidget* w : oldPartial) _retire(w);
+    for (const Partial& p : _oldPartial) _retire(p.widget);
+    _oldPartial.clear();
+    if (_inPlaceUpdates != updated) {
+        // A paragraph that grew in place keeps its slot: the column places it again from there.
+        QEvent relayout(QEvent::LayoutRequest);
+        MdColumn::event(&relayout);
+    }
     if (_options.streaming && (int(_engine.revealed()) < _totalChars || _engine.isFading())) {
         if (!_ticker.isActive()) {
             _clock.start();

@@ -39,8 +39,10 @@ class IncrementalMdView : public MdColumn {
     int totalChars() const { return _totalChars; }
     long long parseCount() const { return _parses; }
     long long renderCount() const { return _renders; }
-    // Segment widgets built so far (a partly revealed segment is built again on every frame).
+    // Segment widgets built so far. A partly revealed paragraph is built once and then updated
+    // in place on every frame (inPlaceUpdates); other partly revealed blocks are built again.
     long long widgetBuilds() const { return _widgetBuilds; }
+    long long inPlaceUpdates() const { return _inPlaceUpdates; }
     bool arriving() const { return _arriving; }
     QString semanticsLabel() const;
     // The spans of segment i (as rendered).
@@ -56,7 +58,9 @@ class IncrementalMdView : public MdColumn {
     void _evict(const std::function<bool(const Key&)>& drop, int from = 0);
     void _retire(QWidget* w);
     QWidget* _buildSegment(int index);
-    QWidget* _paragraph(const SpanList& spans);
+    // The widget of a segment's spans; a paragraph `reuse` takes plain paragraph content in place.
+    QWidget* _paragraph(const SpanList& spans, QWidget* reuse = nullptr, bool keepWidgets = false);
+    std::pair<QWidget*, bool> _takePartial(int index);
     int _visibleCount(int chars) const;
     void _noteArrival();
     void _tick();
@@ -87,7 +91,13 @@ class IncrementalMdView : public MdColumn {
     QElapsedTimer _clock;
     qint64 _lastElapsed = 0;
     bool _firstBuild = true;
-    std::vector<QWidget*> _partial;    // widgets of partly revealed segments, rebuilt each frame
+    struct Partial {
+        int index;
+        QString text;  // the segment's text when the widget was made
+        QWidget* widget;
+    };
+    std::vector<Partial> _partial;     // widgets of partly revealed segments
+    std::vector<Partial> _oldPartial;  // the last frame's, while a frame is built
     std::vector<QWidget*> _retired;    // out of the column, deleted from the event loop
     std::vector<int> _builtSegments;   // the segment of each child of the column
     QHash<QString, int> _segmentUses;  // how many segments have each text
@@ -96,6 +106,7 @@ class IncrementalMdView : public MdColumn {
     long long _parses = 0;
     long long _renders = 0;
     long long _widgetBuilds = 0;
+    long long _inPlaceUpdates = 0;
 };
 
 }  // namespace tovik::markdown

@@ -112,6 +112,53 @@ TEST(StreamingView, StreamingGrowthRevealsOnlyTheTailAndEndsAsAOneShotRender) {
     EXPECT_EQ(render(streamed, 700), render(once, 700));
 }
 
+TEST(StreamingView, ARevealedParagraphGrowsInPlaceFrameByFrameAndEndsAsAOneShotRender) {
+    QString paragraph = u"A formula \\(a^2 + b^2\\) early, then **bold** words and a [link](https://example.com)"_qs;
+    while (paragraph.size() < 700) paragraph += u" and more words of the same sentence"_qs;
+    paragraph += u'.';
+    GptMarkdownConfig config;
+    config.render = test::lightLook();
+    config.style.fontSize = 15;
+    IncrementalMdView once(config, {});
+    once.setText(u"Intro. "_qs + paragraph);
+    const QString full = qobject_cast<MarkdownParagraph*>(once.children().front())->text();
+    IncrementalMdView streamed(config, {.streaming = true});
+    streamed.resize(500, 100);
+    streamed.show();
+    streamed.setText(u"Intro."_qs);
+    const long long built = streamed.widgetBuilds();
+    // Two steps of text, then frames of the reveal clock: the paragraph being revealed is one
+    // widget from its first frame on, and its formula one widget once it shows.
+    streamed.setText(u"Intro. "_qs + paragraph.left(40));
+    streamed.setText(u"Intro. "_qs + paragraph);
+    ASSERT_EQ(streamed.children().size(), 1u);
+    auto* shown = qobject_cast<MarkdownParagraph*>(streamed.children().front());
+    ASSERT_TRUE(shown);
+    QWidget* formula = nullptr;
+    int frames = 0, grew = 0, lastHeight = shown->height();
+    while (shown->text() != full && frames < 400) {
+        QTest::qWait(16);
+        ++frames;
+        ASSERT_EQ(streamed.children().size(), 1u);
+        ASSERT_EQ(streamed.children().front(), shown);
+        if (shown->placeholderCount() > 0) {
+            if (!formula) formula = shown->placeholderWidget(0);
+            EXPECT_EQ(shown->placeholderWidget(0), formula);
+        }
+        if (shown->height() != lastHeight) ++grew;  // the column placed the paragraph again
+        lastHeight = shown->height();
+    }
+    EXPECT_TRUE(formula);
+    EXPECT_GT(grew, 0);
+    EXPECT_LE(streamed.widgetBuilds() - built, 2);
+    EXPECT_GT(streamed.inPlaceUpdates(), 10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !streamed.arriving(); }, 5000));
+    QTest::qWait(600);  // the fade ends
+    EXPECT_EQ(streamed.children().front(), shown);
+    EXPECT_EQ(streamed.semanticsLabel(), once.semanticsLabel());
+    EXPECT_EQ(render(streamed, 500), render(once, 500));
+}
+
 TEST(StreamingView, GrowthAtAFixedWidthPlacesTheTailAsAFullLayoutWould) {
     // The column keeps its leading children and places only the changed tail: a growth at one
     // width, a late definition, a rewrite of the middle and a shorter text must still end where a
