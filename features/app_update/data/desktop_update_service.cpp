@@ -9,7 +9,6 @@
 #include "platform/locator/service_locator.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +23,12 @@
 #include <QTimer>
 
 #include <QCoroSignal>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +56,78 @@ QHash<QString, QString> commentFields(const QByteArray& comment) {
     }
     return out;
 }
+
+// Hashes and writes a download's pieces in order on a thread of its own, so that the event loop
+// only moves bytes from the reply. `queued` is what waits; past a bound the reader stops and is
+// woken through `wake` (on the reader's thread) once the queue is half empty.
+class DownloadSink {
+  public:
+    static constexpr qint64 kBound = qint64(32) << 20;
+
+    DownloadSink(QFile& file, std::function<void()> wake) : _file(file), _wake(std::move(wake)), _thread([this] { run(); }) {}
+    ~DownloadSink() { finish(); }
+
+    void push(QByteArray chunk) {
+        std::lock_guard lock(_mutex);
+        _queued += chunk.size();
+        _queue.push_back(std::move(chunk));
+        _ready.notify_one();
+    }
+    // True while more may be pushed; false asks for a wake-up.
+    bool roomLeft() {
+        std::lock_guard lock(_mutex);
+        if (_queued < kBound) return true;
+        _sleeping = true;
+        return false;
+    }
+    // Waits for every piece; false when a write failed.
+    bool finish() {
+        {
+            std::lock_guard lock(_mutex);
+            _done = true;
+            _ready.notify_one();
+        }
+        if (_thread.joinable()) _thread.join();
+        return !_writeFailed;
+    }
+    UpdateDigests digests;
+
+  private:
+    void run() {
+        for (;;) {
+            QByteArray chunk;
+            {
+                std::unique_lock lock(_mutex);
+                _ready.wait(lock, [this] { return !_queue.empty() || _done; });
+                if (_queue.empty()) return;
+                chunk = std::move(_queue.front());
+                _queue.pop_front();
+            }
+            digests.add(chunk.constData(), chunk.size());
+            if (!_writeFailed && _file.write(chunk) != chunk.size()) _writeFailed = true;
+            bool wake = false;
+            {
+                std::lock_guard lock(_mutex);
+                _queued -= chunk.size();
+                if (_sleeping && _queued < kBound / 2) {
+                    _sleeping = false;
+                    wake = true;
+                }
+            }
+            if (wake) _wake();
+        }
+    }
+
+    QFile& _file;
+    std::function<void()> _wake;
+    std::mutex _mutex;
+    std::condition_variable _ready;
+    std::deque<QByteArray> _queue;
+    qint64 _queued = 0;
+    bool _sleeping = false, _done = false;
+    std::atomic<bool> _writeFailed{false};
+    std::thread _thread;
+};
 
 }  // namespace
 
@@ -324,37 +401,47 @@ QCoro::Task<QString> DesktopUpdateService::downloadUpdateInBackground(DesktopUpd
         if (_sslConfig) request.setSslConfiguration(*_sslConfig);
         QNetworkReply* reply = _net->manager.get(request);
         std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
-        reply->setReadBufferSize(1 << 20);
+        reply->setReadBufferSize(8 << 20);
         qint64 received = 0;
-        bool overLength = false, writeFailed = false;
+        bool overLength = false;
         // Both digests as the bytes arrive: the file is not read again before it is kept.
-        UpdateDigests running;
-        const auto drain = [&] {
-            while (reply->bytesAvailable() > 0) {
-                const QByteArray chunk = reply->read(1 << 20);
+        const auto reading = std::make_shared<bool>(true);
+        std::function<void(bool)> drain;
+        // The reply outlives the sink (it is deleted after it); a call queued on it is dropped if
+        // it goes first, and `reading` keeps a late one away from this frame.
+        DownloadSink sink(part, [reading, reply, &drain] {
+            QMetaObject::invokeMethod(reply, [reading, &drain] {
+                if (*reading) drain(false);
+            }, Qt::QueuedConnection);
+        });
+        struct StopReading {
+            std::shared_ptr<bool> flag;
+            ~StopReading() { *flag = false; }
+        } stopReading{reading};
+        drain = [&](bool all) {
+            while (reply->bytesAvailable() > 0 && !overLength && (all || sink.roomLeft())) {
+                QByteArray chunk = reply->read(1 << 20);
                 received += chunk.size();
                 if (received > expected) {
                     overLength = true;
                     reply->abort();
                     return;
                 }
-                running.add(chunk.constData(), chunk.size());
-                if (part.write(chunk) != chunk.size()) {
-                    writeFailed = true;
-                    reply->abort();
-                    return;
-                }
+                sink.push(std::move(chunk));
             }
             if (onProgress) onProgress(double(received) / double(expected), received, expected);
         };
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [&drain] { drain(false); });
         if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
-        if (!overLength && !writeFailed) drain();
+        if (!overLength) drain(true);
+        *reading = false;
+        const bool written = sink.finish();
         part.close();
         if (overLength) fail(QStringLiteral("The update is longer than the release says."));
-        if (writeFailed) fail(QStringLiteral("The update could not be saved."));
+        if (!written) fail(QStringLiteral("The update could not be saved."));
         if (reply->error() != QNetworkReply::NoError) fail(reply->errorString());
         if (received != expected) fail(QStringLiteral("The update ended before its length."));
+        UpdateDigests& running = sink.digests;
         running.finish();
         if (auto why = verifyAgainstRelease(running.sha256Hex(), running.blake2b512(), signature, info)) fail(*why);
         if (!QFile::rename(part.fileName(), image)) fail(QStringLiteral("The update could not be saved."));
