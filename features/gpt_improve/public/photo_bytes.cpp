@@ -1,8 +1,11 @@
 #include "features/gpt_improve/public/photo_bytes.h"
 
+#include "features/gpt_improve/public/heif_images.h"
+
 #include <QCoroNetworkReply>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QUrl>
@@ -65,6 +68,18 @@ QCoro::Task<PlainDownload> plainGet(QString url, qint64 limit) {
     QByteArray bytes = reply->readAll();
     if (bytes.size() > limit) co_return PlainDownload{0, {}, QStringLiteral("The image is too large")};
     co_return PlainDownload{status, std::move(bytes), {}};
+}
+
+QImage readPhotoAtWidth(const QString& path, int width) {
+    installHeifImageFormat();
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    reader.setAllocationLimit(256);
+    const QSize full = reader.size();
+    // The decoder shrinks while decoding (a JPEG by up to eight) when told the size first.
+    if (full.isValid() && width > 0 && full.width() > width)
+        reader.setScaledSize(full.scaled(width, full.height(), Qt::KeepAspectRatio));
+    return reader.read();
 }
 
 }  // namespace tovik::gpt_improve

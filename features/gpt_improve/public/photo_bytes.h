@@ -2,6 +2,7 @@
 // Photos as bytes: what kind of picture bytes hold, reading a photo that is about to be sent, and
 // fetching a picture with a plain GET (no login headers).
 #include <QByteArray>
+#include <QImage>
 #include <QCoroTask>
 #include <QString>
 
@@ -25,6 +26,9 @@ struct PhotoRead {
 PhotoRead readPhotoFile(const QString& path, qint64 limit);
 // True for a regular file after following links.
 bool isRegularFile(const QString& path);
+// A local photo decoded for showing at most `width` pixels wide (never wider than it is), turned
+// as its orientation says, within 256 MiB of decoded pixels; HEIC included. Null when unreadable.
+QImage readPhotoAtWidth(const QString& path, int width);
 
 struct PlainDownload {
     int status = 0;

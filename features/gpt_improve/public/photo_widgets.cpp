@@ -1,13 +1,12 @@
 #include "features/gpt_improve/public/photo_widgets.h"
 
-#include "features/gpt_improve/public/heif_images.h"
+#include "features/gpt_improve/public/photo_bytes.h"
 
 #include "core/theme/theme_scope.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -32,15 +31,8 @@ PictureView::PictureView(std::optional<QString> file, std::optional<QString> url
                          double radius)
     : _fit(fit), _radius(radius) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    installHeifImageFormat();
     if (file && QFileInfo(*file).isFile()) {
-        QImageReader reader(*file);
-        reader.setAutoTransform(true);
-        reader.setAllocationLimit(256);
-        const QSize full = reader.size();
-        const int w = decodeWidth > 0 ? decodeWidth : 1600;
-        if (full.isValid() && full.width() > w) reader.setScaledSize(full.scaled(w, full.height(), Qt::KeepAspectRatio));
-        finish(reader.read());
+        finish(readPhotoAtWidth(*file, decodeWidth > 0 ? decodeWidth : 1600));
     } else if (url && !url->isEmpty()) {
         (void)load(*url, decodeWidth > 0 ? decodeWidth : 1600);
     } else {

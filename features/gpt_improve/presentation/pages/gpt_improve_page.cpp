@@ -1,6 +1,6 @@
 #include "features/gpt_improve/presentation/pages/gpt_improve_page.h"
 
-#include "features/gpt_improve/public/heif_images.h"
+#include "features/gpt_improve/public/photo_bytes.h"
 #include "features/gpt_improve/public/photo_widgets.h"
 
 #include "core/theme/theme_scope.h"
@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -683,15 +682,9 @@ namespace {
 // that made it returns, while the frame keeps only the parameters.
 QCoro::Task<void> loadSliderPicture(QWidget* slider, LifetimeGuard::Token alive, QImage* into,
                                     std::optional<QString> file, std::optional<QString> url) {
-    installHeifImageFormat();
     QImage got;
     if (file && QFileInfo(*file).isFile()) {
-        QImageReader reader(*file);
-        reader.setAutoTransform(true);
-        reader.setAllocationLimit(256);
-        const QSize full = reader.size();
-        if (full.isValid() && full.width() > 1600) reader.setScaledSize(full.scaled(1600, full.height(), Qt::KeepAspectRatio));
-        got = reader.read();
+        got = readPhotoAtWidth(*file, 1600);
     } else if (url && !url->isEmpty()) {
         try {
             QCoro::Task<QImage> loading = ui::NetworkImageProvider::instance().load(QUrl(*url), 1600);
