@@ -75,6 +75,7 @@ StartTheApp::StartTheApp(QWidget* parent) : QWidget(parent) {
         const auto apply = [](const core::ThemeRef& theme) {
             core::ThemeScope::setApplicationTheme(theme);
             QApplication::setPalette(ui::paletteFor(*theme));
+            ui::repolishStyledWidgets();
         };
         apply(cubit->state().theme);
         _themes = cubit->stream().listen([apply](core::ThemeState s) { apply(s.theme); });

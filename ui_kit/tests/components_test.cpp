@@ -7,6 +7,7 @@
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/src/theme/app_palette.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
@@ -66,6 +67,30 @@ TEST(ThemeTest, AWidgetThatRebuildsItsChildrenOnASwitchIsSafeToNotify) {
     QCoreApplication::processEvents();
     EXPECT_GT(r->rebuilds, before);
     EXPECT_EQ(r->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 3);
+}
+
+TEST(ThemeTest, WidgetsUnderAStyleSheetTakeTheNewApplicationPalette) {
+    // A scroll area under a style sheet fills its rows from the palette it was polished with.
+    const QPalette before = QApplication::palette();
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* area = new QScrollArea;
+    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    area->setWidgetResizable(true);
+    auto* rows = new QWidget;
+    area->setWidget(rows);
+    column->addWidget(area);
+    window.resize(200, 200);
+    window.show();
+    QCoreApplication::processEvents();
+    QPalette dark = before;
+    dark.setColor(QPalette::Window, QColor(0x12, 0x12, 0x12));
+    QApplication::setPalette(dark);
+    repolishStyledWidgets();
+    EXPECT_EQ(rows->palette().color(QPalette::Window), QColor(0x12, 0x12, 0x12));
+    QApplication::setPalette(before);
+    repolishStyledWidgets();
+    EXPECT_EQ(rows->palette().color(QPalette::Window), before.color(QPalette::Window));
 }
 
 TEST(ButtonTest, PressScalesAndDisabledFilledButtonsFadeAndStayStill) {

@@ -3,6 +3,11 @@
 #include "core/theme/theme_data.h"
 #include "platform/paint/color_alpha.h"
 
+#include <QApplication>
+#include <QSet>
+#include <QStyle>
+#include <QWidget>
+
 namespace tovik::ui {
 
 QPalette paletteFor(const core::ThemeData& theme) {
@@ -34,6 +39,27 @@ QPalette paletteFor(const core::ThemeData& theme) {
         p.setColor(group, QPalette::Shadow, paint::withAlpha(s.shadow, 0.4));
     }
     return p;
+}
+
+void repolishStyledWidgets() {
+    QSet<QWidget*> done;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        QList<QWidget*> owners;
+        if (!top->styleSheet().isEmpty()) owners << top;
+        for (QWidget* w : top->findChildren<QWidget*>())
+            if (!w->styleSheet().isEmpty()) owners << w;
+        for (QWidget* owner : owners) {
+            QList<QWidget*> subtree{owner};
+            subtree += owner->findChildren<QWidget*>();
+            for (QWidget* w : subtree) {
+                if (done.contains(w)) continue;
+                done.insert(w);
+                w->style()->unpolish(w);
+                w->style()->polish(w);
+                w->update();
+            }
+        }
+    }
 }
 
 }  // namespace tovik::ui

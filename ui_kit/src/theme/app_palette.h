@@ -14,4 +14,9 @@ namespace tovik::ui {
 // The application's root hands it to everything below and a new one when the theme changes.
 QPalette paletteFor(const core::ThemeData& theme);
 
+// Widgets under a style sheet take the application palette when they are polished and keep it:
+// after QApplication::setPalette they would stay in the old theme (a scroll area's rows filled
+// light on a dark page). This polishes every such widget of every window again.
+void repolishStyledWidgets();
+
 }  // namespace tovik::ui
