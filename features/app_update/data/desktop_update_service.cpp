@@ -135,6 +135,11 @@ struct DesktopUpdateService::Net {
     QNetworkAccessManager manager;
 };
 
+QString cannotUpdateItselfText() {
+    return QStringLiteral("This copy cannot update itself: it was not installed from a package, or its folder is not "
+                          "writable.");
+}
+
 QByteArray builtInUpdatePublicKey() {
 #ifdef TOVIK_UPDATE_PUBLIC_KEY
     return QByteArrayLiteral(TOVIK_UPDATE_PUBLIC_KEY);
@@ -465,8 +470,7 @@ QCoro::Task<void> DesktopUpdateService::installAndRestart(QString file) {
     const QString parent = QFileInfo(installDir).absolutePath();
     if (!marker.isFile() || ::access(QFile::encodeName(installDir).constData(), W_OK) != 0 ||
         ::access(QFile::encodeName(parent).constData(), W_OK) != 0)
-        fail(QStringLiteral("This copy of Tovik cannot update itself: it was not installed from a package, or its "
-                            "folder is not writable."));
+        fail(cannotUpdateItselfText());
     // The file may have changed since it was checked.
     const QString name = QFileInfo(file).fileName();
     DesktopUpdateInfo none;

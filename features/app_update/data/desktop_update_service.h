@@ -82,6 +82,9 @@ class DesktopUpdateService final : public IDesktopUpdateService {
     std::shared_ptr<QSslConfiguration> _sslConfig;
 };
 
+// The failure of an install from a copy that is not a packaged tree (a build tree) or whose folder
+// is not writable; the dialog shows it as it stands, since retrying cannot help.
+QString cannotUpdateItselfText();
 // The build's release key (empty when the build defines none: no update then verifies); a
 // development build without one reads TOVIK_UPDATE_PUBLIC_KEY.
 QByteArray builtInUpdatePublicKey();

@@ -1,5 +1,7 @@
 #include "features/app_update/presentation/desktop_update_dialog.h"
 
+#include "features/app_update/data/desktop_update_service.h"
+
 #include "features/app_update/presentation/desktop_update_cubit.h"
 #include "features/coins/presentation/widgets/coins_ui.h"
 #include "platform/async/stream.h"
@@ -253,6 +255,8 @@ DesktopUpdateDialogTexts desktopUpdateDialogTexts(const DesktopOfflineUpdateCubi
         t.message = s.errorMessage && !s.errorMessage->isEmpty()
                         ? QStringLiteral("Could not download the update. Please check your connection and try again.")
                         : QStringLiteral("An unexpected error occurred while updating.");
+        // A copy that cannot replace itself is told so, not sent to check its connection.
+        if (s.errorMessage && *s.errorMessage == cannotUpdateItselfText()) t.message = *s.errorMessage;
         if (!forced) t.buttons << QStringLiteral("Cancel");
         t.buttons << QStringLiteral("Retry");
         break;

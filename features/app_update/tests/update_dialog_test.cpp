@@ -11,6 +11,7 @@
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QTest>
 
 #include <QCoroTimer>
@@ -26,7 +27,7 @@ namespace {
 struct FakeService final : IDesktopUpdateService {
     std::optional<DesktopUpdateInfo> release;
     std::optional<QString> existing;
-    bool finish = false, failDownload = false;
+    bool finish = false, failDownload = false, refuseInstall = false;
     int checks = 0, downloads = 0, installs = 0;
     Progress lastProgress;
     QCoro::Task<std::optional<DesktopUpdateInfo>> checkForUpdate() override {
@@ -44,6 +45,7 @@ struct FakeService final : IDesktopUpdateService {
     }
     QCoro::Task<void> installAndRestart(QString) override {
         ++installs;
+        if (refuseInstall) throw core::Failure(cannotUpdateItselfText());
         co_return;
     }
 };
@@ -73,6 +75,15 @@ struct UpdateUi : ::testing::Test {
     }
     DesktopUpdateDialogTexts texts() { return desktopUpdateDialogTexts(*cubit, "Tovik.com"); }
     int routes() { return int(ui::ModalRoute::routesOf(root.get()).size()); }
+    // A picture of the window when TOVIK_SHOTS_DIR names a folder.
+    void shot(const char* name) {
+        const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
+        if (dir.isEmpty()) return;
+        QDir().mkpath(dir);
+        test::settle();
+        QTest::qWait(120);
+        EXPECT_TRUE(root->grab().save(dir + "/" + name + ".png"));
+    }
     QAbstractButton* button(const QString& label) {
         for (auto* b : root->findChildren<QAbstractButton*>("update-button"))
             if (b->isVisible() && b->text() == label) return b;
@@ -99,6 +110,7 @@ TEST_F(UpdateUi, AForcedUpdateCannotBePutAway) {
     EXPECT_EQ(texts().message, "An update (v2.0) is required to continue using Tovik.com.");
     EXPECT_EQ(texts().buttons, QStringList{"Update Now"});
     EXPECT_FALSE(texts().closable);
+    shot("31-update-required");
     cubit->dismissUpdateReadyPrompt();  // refused for a forced release
     EXPECT_EQ(cubit->state().status, S::updateAvailablePrompt);
 
@@ -111,6 +123,7 @@ TEST_F(UpdateUi, AForcedUpdateCannotBePutAway) {
     EXPECT_EQ(desktopUpdateProgressText(cubit->state()), "0% (0.00 MB / ...)");
     service->lastProgress(0.5, 5242880, 10485760);
     EXPECT_EQ(desktopUpdateProgressText(cubit->state()), "50% (5.00 MB / 10.00 MB)");
+    shot("32-update-forced-downloading");
     test::runSync(cubit->checkForUpdate());  // skipped while downloading
     EXPECT_EQ(service->checks, 1);
 
@@ -123,6 +136,7 @@ TEST_F(UpdateUi, AForcedUpdateCannotBePutAway) {
     for (auto* t : root->findChildren<ui::TovikText*>())
         if (t->text() == "Close Application") asked = true;
     EXPECT_TRUE(asked);
+    shot("33-update-close-application");
     for (auto* b : root->findChildren<QAbstractButton*>())
         if (b->isVisible() && b->text() == "Cancel") b->click();
     test::settle();
@@ -131,6 +145,7 @@ TEST_F(UpdateUi, AForcedUpdateCannotBePutAway) {
     ASSERT_TRUE(test::spinUntil([&] { return service->installs == 1; }));
     EXPECT_EQ(cubit->state().status, S::installing);
     EXPECT_EQ(texts().title, "Applying Update");
+    shot("34-update-installing");
 }
 
 TEST_F(UpdateUi, LaterDuringADownloadAsksBeforeRestarting) {
@@ -142,6 +157,8 @@ TEST_F(UpdateUi, LaterDuringADownloadAsksBeforeRestarting) {
     EXPECT_TRUE(texts().closable);
     cubit->startDownload();
     test::settle();
+    service->lastProgress(0.5, 5242880, 10485760);
+    shot("35-update-downloading");
     EXPECT_EQ(texts().buttons, QStringList{"Later"});
     EXPECT_FALSE(texts().closable);  // no close while a download runs
     button("Later")->click();
@@ -158,6 +175,7 @@ TEST_F(UpdateUi, LaterDuringADownloadAsksBeforeRestarting) {
     EXPECT_EQ(routes(), 1);
     EXPECT_EQ(texts().title, "Update Ready to Install");
     EXPECT_EQ(texts().buttons, (QStringList{"Later", "Restart to Update"}));
+    shot("36-update-ready");
     button("Restart to Update")->click();
     ASSERT_TRUE(test::spinUntil([&] { return service->installs == 1; }));
 }
@@ -183,4 +201,19 @@ TEST_F(UpdateUi, AVerifiedCopyOnDiskAndAFailedDownload) {
     EXPECT_EQ(texts().message, "Could not download the update. Please check your connection and try again.");
     EXPECT_EQ(texts().buttons, (QStringList{"Cancel", "Retry"}));
     EXPECT_EQ(routes(), 1);
+    shot("37-update-failed");
+}
+
+TEST_F(UpdateUi, ACopyThatCannotUpdateItselfSaysSo) {
+    service->release = release(false);
+    service->existing = QStringLiteral("/cache/update_2.0_5.tar.gz");
+    service->refuseInstall = true;
+    show();
+    test::runSync(cubit->checkForUpdate());
+    test::settle();
+    button("Restart to Update")->click();
+    ASSERT_TRUE(test::spinUntil([&] { return cubit->state().status == S::error; }));
+    EXPECT_EQ(texts().title, "Update Failed");
+    EXPECT_EQ(texts().message, cannotUpdateItselfText());
+    shot("38-update-cannot-update-itself");
 }

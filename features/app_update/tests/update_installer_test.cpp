@@ -222,6 +222,16 @@ TEST_F(UpdateMode, TheSignedReleaseFromTheServerReplacesTheTreeAfterTheApplicati
     info.sha256 = hexSha(bytes);
     info.length = bytes.size();
     const QString file = test::runSync(service.downloadUpdateInBackground(info, {}));
+    // A tree without the install marker (a build tree) cannot update itself.
+    ASSERT_TRUE(QFile::rename(install + "/.tovik-install", install + "/marker"));
+    try {
+        test::runSync(service.installAndRestart(file));
+        ADD_FAILURE() << "a build tree installed";
+    } catch (const core::Failure& f) {
+        EXPECT_EQ(f.message(), cannotUpdateItselfText());
+    }
+    EXPECT_TRUE(started.isEmpty());
+    ASSERT_TRUE(QFile::rename(install + "/marker", install + "/.tovik-install"));
     test::runSync(service.installAndRestart(file));
     ASSERT_EQ(started.size(), 5);
     EXPECT_EQ(started[0], install + "/tovik");
