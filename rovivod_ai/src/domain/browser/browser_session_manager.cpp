@@ -508,23 +508,6 @@ QCoro::Task<std::optional<BrowserViewportShot>> BrowserSessionManager::captureVi
     co_return shot;
 }
 
-// ---- Connector sign-in
-
-namespace {
-std::function<void(const QString&)>& cancelHook() {
-    static std::function<void(const QString&)> hook;
-    return hook;
-}
-}  // namespace
-
-void ConnectorBrowserAuth::cancelActive(const QString& agentId) {
-    if (cancelHook()) cancelHook()(agentId);
-}
-
-void ConnectorBrowserAuth::setOnCancel(std::function<void(const QString&)> onCancel) {
-    cancelHook() = std::move(onCancel);
-}
-
 int BrowserSessionManager::addActionConfirmer(BrowserActionConfirmer confirmer) {
     const int id = ++_nextConfirmer;
     _confirmers.emplace(id, std::move(confirmer));

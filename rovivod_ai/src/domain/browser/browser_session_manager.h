@@ -181,11 +181,4 @@ class BrowserSessionManager {
     LifetimeGuard _lifetime;
 };
 
-// A pending connector sign-in in the browser panel; nothing runs one until connectors land.
-struct ConnectorBrowserAuth {
-    static void cancelActive(const QString& agentId);
-    // Observers of a cancel (the connectors screen registers one).
-    static void setOnCancel(std::function<void(const QString&)> onCancel);
-};
-
 }  // namespace tovik::rovivod_ai

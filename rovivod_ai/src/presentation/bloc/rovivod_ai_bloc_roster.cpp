@@ -1,5 +1,6 @@
 // Creating, editing and deleting agents, and the small events of the workspace's view.
 #include "platform/async/error_text.h"
+#include "rovivod_ai/src/domain/browser/connector_browser_auth.h"
 #include "rovivod_ai/src/presentation/bloc/conversation_rules.h"
 #include "rovivod_ai/src/presentation/bloc/rovivod_ai_bloc.h"
 

@@ -3,6 +3,7 @@
 #include "platform/async/error_text.h"
 #include "platform/async/stream_iterator.h"
 #include "platform/text/trim.h"
+#include "rovivod_ai/src/domain/browser/connector_browser_auth.h"
 #include "rovivod_ai/src/domain/grants/prompt_folder.h"
 #include "rovivod_ai/src/domain/tools/file/desktop_folder_tool.h"
 #include "rovivod_ai/src/presentation/bloc/conversation_rules.h"
