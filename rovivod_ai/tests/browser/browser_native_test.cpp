@@ -675,6 +675,31 @@ TEST_F(BrowserNativeTest, RiskyElementsAskAfterResolutionAndARefusalTouchesNothi
     ASSERT_TRUE(spinUntil([&] { return b.tab()->title() == "Order placed"; }, std::chrono::seconds(20)));
 }
 
+// What a page's dialogs said reaches the click that raised them, once; a hover leaves it for the
+// next click. A confirm is answered no while the agent drives.
+TEST_F(BrowserNativeTest, AClickReportsTheDialogItRaisedOnce) {
+    ToolBench b(sessions, "agent-13");
+    ASSERT_TRUE(b.call("browser_open", {{"url", site("d", "dialogs.html").toStdString()}}).success);
+    const AgentToolResult saved = b.call("browser_click", {{"selector", "#save"}});
+    ASSERT_TRUE(saved.success) << saved.message.toStdString();
+    EXPECT_TRUE(saved.message.endsWith(". Page feedback/alert: \"Saved!\"")) << saved.message.toStdString();
+    const AgentToolResult plain = b.call("browser_click", {{"selector", "#plain"}});
+    EXPECT_FALSE(plain.message.contains("Page feedback")) << plain.message.toStdString();
+
+    ASSERT_TRUE(b.call("browser_hover", {{"selector", "#tip"}}).success);
+    const AgentToolResult after = b.call("browser_click", {{"selector", "#plain"}});
+    EXPECT_TRUE(after.message.endsWith(". Page feedback/alert: \"Tip shown\"")) << after.message.toStdString();
+
+    // A double click clears what it raised without reporting it.
+    ASSERT_TRUE(b.call("browser_double_click", {{"selector", "#save"}}).success);
+    const AgentToolResult cleared = b.call("browser_click", {{"selector", "#plain"}});
+    EXPECT_FALSE(cleared.message.contains("Page feedback")) << cleared.message.toStdString();
+
+    const AgentToolResult asked = b.call("browser_click", {{"selector", "#ask"}});
+    EXPECT_TRUE(asked.message.endsWith(". Page feedback/alert: \"Delete?\"")) << asked.message.toStdString();
+    EXPECT_EQ(b.log(), "confirm:false");
+}
+
 TEST_F(BrowserNativeTest, ComposersAskBeforeSendingAndHostilePagesAreRefused) {
     ToolBench b(sessions, "agent-12");
     ASSERT_TRUE(b.call("browser_open", {{"url", site("c", "composer.html").toStdString()}}).success);

@@ -442,7 +442,10 @@ TEST_F(ToolsTest, InputToolsCheckTheirArgumentsBeforeThePage) {
     pageAnswer = answer({{"ok", true}, {"held", "held-1"}, {"facts", Json::object()}, {"url", "https://shop.test/"}});
     EXPECT_EQ(call("browser_click_at", {{"x", 1279}, {"y", 719}}).message, "Clicked at (1279, 719) on https://shop.test/");
     EXPECT_EQ(call("browser_click_at", {{"x", 10.7}, {"y", 3}}).message, "Clicked at (10, 3) on https://shop.test/");
-    EXPECT_TRUE(scripts.last().contains(R"("x":10,"y":3,"interactionType":"click"}, held = "held-1";)"));
+    // Resolve, act, then read what the page said.
+    ASSERT_GE(scripts.size(), 3);
+    EXPECT_TRUE(scripts[scripts.size() - 2].contains(R"("x":10,"y":3,"interactionType":"click"}, held = "held-1";)"));
+    EXPECT_TRUE(scripts.last().contains("lastDialogMessage"));
     EXPECT_TRUE(call("browser_fill", {{"selector", "#q"}, {"value", QString(2000, u'x').toStdString()}}).success);
     EXPECT_TRUE(call("browser_type", {{"text", " "}}).success);
     // A password target never shows its value, whatever the page answered.
@@ -465,10 +468,11 @@ TEST_F(ToolsTest, ClickKeepsClickedForHalfASecondAndTypingWaitsBetweenKeystrokes
     EXPECT_EQ(state().targetHighlight->width, 30);
     step(550ms);
     EXPECT_FALSE(state().actionOverlayText);
-    // The element was resolved, then acted on as held.
-    ASSERT_EQ(scripts.size(), 2);
+    // The element was resolved, then acted on as held; then the page's dialog text was read.
+    ASSERT_EQ(scripts.size(), 3);
     EXPECT_TRUE(scripts[0].contains("const kind = \"click\""));
     EXPECT_TRUE(scripts[1].contains("held = \"held-1\";"));
+    EXPECT_TRUE(scripts[2].contains("lastDialogMessage"));
 
     // A risky element without anybody to ask is refused, and the page gets no action.
     scripts.clear();

@@ -114,6 +114,21 @@ CefBrowserDriver::Tab CefBrowserDriver::quietTab(const QString& agentId) {
     return _sessions->activeAutomationForAgent(_sessions->resolveTargetAgentId(agentId, QString()));
 }
 
+QCoro::Task<std::optional<QString>> CefBrowserDriver::takeDialogMessage(Tab tab) {
+    if (!tab || !tab->hasLiveController()) co_return std::nullopt;
+    try {
+        auto reading = tab->evaluateJson(QStringLiteral(
+            "(function(){var n=window.__rovivodAiNet;var m=n?n.lastDialogMessage:null;if(n)n.lastDialogMessage=null;"
+            "return JSON.stringify({message:typeof m==='string'?m:null});})()"));
+        const Json answer = co_await reading;
+        const auto it = answer.find("message");
+        if (it != answer.end() && it->is_string()) co_return json::toQString(it->get_ref<const std::string&>());
+    } catch (...) {
+        // What the page said is only reported; reading it never fails the action.
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<Json> CefBrowserDriver::visibleScript(QString agentId, QString label, QString script) {
     const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
     auto preparing = prepareActiveTab(label, agent, QString());
@@ -538,6 +553,8 @@ QCoro::Task<BrowserRightClickResult> CefBrowserDriver::rightClick(QString agentI
                                                                    QStringLiteral("right_click")),
                                  QStringLiteral("Right-click failed"));
     const Json answer = co_await running;
+    auto clearing = takeDialogMessage(quietTab(agentId));
+    co_await clearing;
     co_return BrowserRightClickResult::fromJson(answer);
 }
 
@@ -661,9 +678,13 @@ QCoro::Task<BrowserClickResult> CefBrowserDriver::click(QString agentId, QString
     std::exception_ptr error;
     Json answer;
     try {
+        const Tab clicked = quietTab(agent);
         auto acting = actOnPage(agent, QStringLiteral("Clicking ") + described, guard, act,
                                 QStringLiteral("Click failed"), false, true);
         answer = co_await acting;
+        // The latest text the page said, raised by this click or before it.
+        auto reading = takeDialogMessage(clicked ? clicked : quietTab(agent));
+        if (const std::optional<QString> said = co_await reading) answer["pageMessage"] = json::toStdString(*said);
         _sessions->setAgentActionOverlay(agent, QStringLiteral("Clicked ") + described, highlightOf(answer, described));
     } catch (...) {
         error = std::current_exception();
@@ -696,9 +717,12 @@ QCoro::Task<BrowserDoubleClickResult> CefBrowserDriver::doubleClick(QString agen
     Act act = [=](const std::optional<QString>& held) {
         return bridge_scripts::clickTargetScript(text, selector, std::nullopt, x, y, QStringLiteral("double_click"), held);
     };
+    const Tab clicked = quietTab(agent);
     auto acting = actOnPage(agent, QStringLiteral("Double-clicking ") + (!text.isEmpty() ? text : selector), guard, act,
                             QStringLiteral("Double-click failed"));
     const Json answer = co_await acting;
+    auto clearing = takeDialogMessage(clicked ? clicked : quietTab(agent));
+    co_await clearing;
     co_return BrowserDoubleClickResult::fromJson(answer);
 }
 
@@ -714,8 +738,11 @@ QCoro::Task<BrowserClickAtResult> CefBrowserDriver::clickAt(QString agentId, qin
     std::exception_ptr error;
     Json answer;
     try {
+        const Tab clicked = quietTab(agent);
         auto acting = actOnPage(agent, label, guard, act, QStringLiteral("Click failed"), true);
         answer = co_await acting;
+        auto clearing = takeDialogMessage(clicked ? clicked : quietTab(agent));
+        co_await clearing;
     } catch (const BrowserStateError& e) {
         const QString m = e.message();
         if (!m.startsWith(QLatin1String("Could not find clickable element"))) error = std::current_exception();

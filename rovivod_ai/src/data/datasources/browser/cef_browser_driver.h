@@ -155,6 +155,9 @@ class CefBrowserDriver final : public BrowserService {
     static void requireLive(const Tab& tab);
     void clearActionOverlay(const QString& agentId, const Tab& tab);
     Tab quietTab(const QString& agentId);
+    // The page's last dialog text, read and cleared. The native side records a dialog once the
+    // script that raised it has ended, so an action reads it again after its own script.
+    static QCoro::Task<std::optional<QString>> takeDialogMessage(Tab tab);
     BrowserTabManagerResult tabList(const QString& agent, const QString& action);
 
     std::shared_ptr<BrowserSecurityPolicy> _policy;
