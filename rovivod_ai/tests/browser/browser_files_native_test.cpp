@@ -1,16 +1,19 @@
 // Files end to end on Qt WebEngine against the stand-in's test site: downloads by address, by link,
 // from inline data and from a page's own blob, uploads into a real file input, the page saved as
-// PDF, PNG, HTML and text, a screenshot, and cookies a page set. With TOVIK_SHOTS_DIR set the saved
+// PDF, PNG, HTML and text, a screenshot, cookies a page set, and connector sign-ins on the link
+// service's pages. With TOVIK_SHOTS_DIR set the saved
 // page pictures are copied there.
 #include "rovivod_ai/src/domain/browser/browser_service.h"
 #include "rovivod_ai/src/domain/browser/browser_session_manager.h"
 #include "rovivod_ai/src/domain/browser/browser_tools.h"
+#include "rovivod_ai/src/domain/browser/connector_browser_auth.h"
 #include "rovivod_ai/src/domain/tools/agent_tool_registry.h"
 
 #include "kiv_webview/native/browser_profiles.h"
 #include "kiv_webview/native/native_browser_host.h"
 #include "kiv_webview/src/cef_runtime_manager.h"
 
+#include "platform/async/timer_source.h"
 #include "platform/channels/in_process_messenger.h"
 #include "platform/webengine/preview_scheme.h"
 #include "testing/backend/backend.h"
@@ -223,4 +226,41 @@ TEST_F(BrowserFilesNativeTest, CookiesAPageSetAreListedWithoutValues) {
     EXPECT_FALSE(json::toQString(json::dump(forA.data)).contains("s3cret"));
     const auto cleared = call("browser_clear_cookies", {{"domain", "b.tovik.test"}});
     EXPECT_EQ(cleared.message, "Cleared 2 cookies for domain \"b.tovik.test\".");
+}
+
+// A connector's sign-in on the link service's pages (host a) and a foreign host's (host b).
+TEST_F(BrowserFilesNativeTest, ConnectorSignInsEndOnTheLinkServicesWordsOrACallbackOnly) {
+    sessions->setActiveAgent("agent-1");
+    ConnectorBrowserAuth auth(sessions, ConnectorSignInSettings{}, systemTimerSource());
+    const struct {
+        QString page;
+        QString callback;
+        bool quietAtFirst;  // nothing may end it during the first seconds
+    } cases[] = {
+        {site("a", "link/done.html"), "myapp://merge?status=success", false},
+        {site("a", "link/redirect.html"), "myapp://merge?status=success&connector=42", false},
+        {site("a", "link/csrf.html"), "myapp://merge?status=error", false},
+        {site("b", "hostile/link-done.html"), "myapp://merge?status=success", true},
+    };
+    for (const auto& c : cases) {
+        auto signIn = auth.open(site("a", "link/connect.html"));
+        BrowserSessionManager::Tab tab;
+        ASSERT_TRUE(tovik::test::spinUntil(
+            [&] {
+                tab = sessions->activeAutomationForAgent("agent-1");
+                return tab && tab->title() == "Connect your account" && !tab->isLoading();
+            },
+            std::chrono::seconds(20)))
+            << c.page.toStdString();
+        EXPECT_TRUE(sessions->sessionStateForAgent("agent-1").connectorVerification);
+        runSync(tab->loadDocument(c.page));  // the user follows a link
+        if (c.quietAtFirst) {
+            tovik::test::spinUntil([] { return false; }, std::chrono::milliseconds(2000));
+            EXPECT_FALSE(signIn.isReady()) << "a foreign host's words end nothing";
+        }
+        ASSERT_TRUE(tovik::test::spinUntil([&] { return signIn.isReady(); }, std::chrono::seconds(20)))
+            << c.page.toStdString();
+        EXPECT_EQ(runSync(std::move(signIn)), c.callback) << c.page.toStdString();
+        EXPECT_FALSE(sessions->sessionStateForAgent("agent-1").panelOpen);
+    }
 }
