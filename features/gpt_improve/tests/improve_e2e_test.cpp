@@ -53,7 +53,7 @@ TEST_F(BootFixture, ImproveAPhotoFromItsRoute) {
     GptImprovePage* page = nullptr;
     ASSERT_TRUE(test::spinUntil([&] { return (page = shownOf<GptImprovePage>(window.get())) != nullptr; }));
     ASSERT_TRUE(test::spinUntil([&] { return !page->cubit().state().isHistoryLoading; }));
-    shot(window.get(), "app-improve-01-open");
+    shot(window.get(), QStringLiteral("app-improve-01-open"));
     QTemporaryDir dir;
     const QString photo = dir.filePath(QStringLiteral("kitchen.png"));
     {
@@ -73,18 +73,74 @@ TEST_F(BootFixture, ImproveAPhotoFromItsRoute) {
     QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(zone, &drop);
     ASSERT_TRUE(page->cubit().state().selectedImageFile);
+    // Each tool on the dropped photo, through the page's run button.
     page->cubit().updateBgRemovalMode(BgRemovalMode::color);
     page->cubit().updateSelectedFillColor(fillColors().at(4));
-    buttonOf(page, QStringLiteral("Apply Enhancement"))->click();
-    ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().hasResultImage() && !page->cubit().state().isProcessing; }));
+    page->cubit().updateAiEditPrompt(QStringLiteral("Make the sky a sunset"));
+    page->cubit().updateCreateImagePrompt(QStringLiteral("A lighthouse at dawn"));
+    const std::pair<ImproveToolType, const char*> tools[] = {
+        {ImproveToolType::removeBackground, "remove-background"}, {ImproveToolType::improveQuality, "improve-quality"},
+        {ImproveToolType::blurBackground, "blur-background"},     {ImproveToolType::aiEdit, "ai-edit"},
+        {ImproveToolType::createImage, "create-image"},
+    };
+    // Runs the selected tool through the page's button and waits for a new picture.
+    auto runTool = [&](ImproveToolType tool) {
+        page->cubit().selectTool(tool);
+        QAbstractButton* run = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] {
+            for (auto* b : page->findChildren<QAbstractButton*>(QStringLiteral("improve-run")))
+                if (b->isVisible() && b->isEnabled()) run = b;
+            return run != nullptr;
+        }));
+        const QString before = page->cubit().state().resultImageUrl.value_or(QString());
+        run->click();
+        ASSERT_TRUE(test::spinUntil([&] {
+            const auto& s = page->cubit().state();
+            return !s.isProcessing && s.hasResultImage() && s.resultImageUrl.value_or(QString()) != before;
+        }, std::chrono::seconds(20))) << page->cubit().state().errorMessage.value_or("-").toStdString();
+        test::spinUntil([] { return false; }, std::chrono::milliseconds(300));  // the result picture
+    };
+    int shotNumber = 2;
+    for (const auto& [tool, name] : tools) {
+        SCOPED_TRACE(name);
+        runTool(tool);
+        // Every tool's options fit the 380 px column (two long suggestions side by side did not).
+        auto* dock = page->findChild<QWidget*>(QStringLiteral("improve-dock"));
+        ASSERT_NE(dock, nullptr);
+        EXPECT_LE(dock->minimumSizeHint().width(), 380);
+        shot(window.get(), QStringLiteral("app-improve-%1-%2").arg(shotNumber++, 2, 10, QChar(u'0')).arg(QLatin1String(name)));
+    }
+    runTool(ImproveToolType::removeBackground);
     buttonOf(page, QStringLiteral("Compare with Original"))->click();
     ASSERT_TRUE(test::spinUntil([&] {
         auto* s = shownOf<ImproveBeforeAfterSlider>(page);
         return s && s->hasInput() && s->hasResult();
     }));
+    shot(window.get(), QStringLiteral("app-improve-07-compare"));
+    // Saved twice into the Downloads folder (here a private one).
+    QTemporaryDir config;
+    const QString downloads = config.filePath(QStringLiteral("Downloads"));
+    {
+        QFile dirs(config.filePath(QStringLiteral("user-dirs.dirs")));
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOWNLOAD_DIR=\"" + QFile::encodeName(downloads) + "\"\n");
+    }
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    for (int i = 1; i <= 2; ++i) {
+        buttonOf(page, QStringLiteral("Download High-Res"))->click();
+        ASSERT_TRUE(test::spinUntil([&] { return QDir(downloads).entryList(QDir::Files).size() == i; }));
+    }
+    if (oldConfig.isNull()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", oldConfig);
+    const QStringList saved = QDir(downloads).entryList(QDir::Files, QDir::Name);
+    // Named by the moment of saving (two saves in one millisecond get " (1)", see the page's test).
+    ASSERT_EQ(saved.size(), 2);
+    for (const QString& name : saved) EXPECT_TRUE(name.startsWith(QLatin1String("improved_image_")) && name.endsWith(QLatin1String(".png"))) << name.toStdString();
     page->pressHistoryToggle();
-    ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().historyList.size() >= 2; }));
-    shot(window.get(), "app-improve-02-compare");
+    ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().historyList.size() >= 6; }));
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(400));  // the history thumbnails
+    shot(window.get(), QStringLiteral("app-improve-08-history"));
 }
 
 }  // namespace tovik::app

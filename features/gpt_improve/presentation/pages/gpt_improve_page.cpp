@@ -314,6 +314,9 @@ class OptionsDock final : public Syncable {
         const bool colorMode = s.bgRemovalMode == BgRemovalMode::color;
         if (!_built || s.selectedTool != _tool || colorMode != _colorMode) build(s);
         for (auto& [button, check] : _checks) button->setChecked(check(s));
+        // A prompt set elsewhere (a rebuilt page) shows in its field; typing leaves them equal.
+        for (const auto& [field, text] : {std::pair{_edit, s.aiEditPrompt}, std::pair{_create, s.createImagePrompt}})
+            if (field->toPlainText() != text) field->setPlainText(text);
         const ToolTexts t = textsOf(s.selectedTool);
         const bool busy = s.isProcessing;
         const QString label = busy ? t.busy
@@ -376,7 +379,7 @@ class OptionsDock final : public Syncable {
                     auto* row = new QWidget;
                     auto* h = new QHBoxLayout(row);
                     h->setContentsMargins(0, 0, 0, 0);
-                    h->setSpacing(6);
+                    h->setSpacing(4);  // eight swatches of 38 px within the 344 px inside the dock
                     for (const QColor& c : fillColors()) {
                         auto* sw = new Swatch(c);
                         connect(sw, &QPushButton::clicked, this, [cubit, c] { cubit->updateSelectedFillColor(c); });
@@ -448,20 +451,19 @@ class OptionsDock final : public Syncable {
                                        "Dreamy watercolor cottage in lush countryside",
                                        "Majestic golden eagle soaring over snowy peaks",
                                        "Minimalist Bauhaus abstract geometric composition"};
-                auto* grid = new QWidget;
-                auto* g = new QGridLayout(grid);
+                // One suggestion a line: two long ones side by side are wider than the 380 px column.
+                auto* list = new QWidget;
+                auto* g = new QVBoxLayout(list);
                 g->setContentsMargins(0, 0, 0, 0);
                 g->setSpacing(6);
-                int i = 0;
                 for (const QString& text : suggestions) {
                     auto* b = chip(edit ? QStringLiteral("+ ") + text : text, this);
                     b->setCheckable(false);
                     b->setAccessibleName(text);
                     connect(b, &QPushButton::clicked, this, [field, text] { field->setPlainText(text); });
-                    g->addWidget(b, i / 2, i % 2);
-                    ++i;
+                    g->addWidget(b, 0, Qt::AlignLeft);
                 }
-                _sectionLayout->addWidget(grid);
+                _sectionLayout->addWidget(list);
                 break;
             }
         }
