@@ -87,12 +87,26 @@ QCoro::Task<void> UiKitWebViewEnvironmentBuilder::wait(Source source) {
     }
     if (!alive) co_return;
     _failed = failed;
-    QWidget* shown = failed ? centredMessage(QStringLiteral("Web content could not be loaded."),
-                                             AppTheme::textStylesOrCompact(this).text14, nullptr, this)
-                            : _builder(this, environment);
-    _built = shown;
-    _stack->addWidget(shown);
-    _stack->setCurrentWidget(shown);
+    if (failed) {
+        show(centredMessage(QStringLiteral("Web content could not be loaded."),
+                            AppTheme::textStylesOrCompact(this).text14, nullptr, this));
+        co_return;
+    }
+    _environment = environment;
+    show(_builder(this, environment));
+}
+
+void UiKitWebViewEnvironmentBuilder::setBuilder(Builder builder) {
+    _builder = std::move(builder);
+    if (_environment) show(_builder(this, *_environment));
+}
+
+void UiKitWebViewEnvironmentBuilder::show(QWidget* child) {
+    QWidget* previous = _built;
+    _built = child;
+    _stack->addWidget(child);
+    _stack->setCurrentWidget(child);
+    if (previous) previous->deleteLater();
 }
 
 // Decides every navigation the content starts; the application's own loads (the first request,

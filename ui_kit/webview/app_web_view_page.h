@@ -48,10 +48,14 @@ class UiKitWebViewEnvironmentBuilder : public QWidget {
                                             QWidget* parent = nullptr);
     QWidget* built() const { return _built; }
     bool failed() const { return _failed; }
+    // A new builder; once the environment is known it builds at once, without waiting again.
+    void setBuilder(Builder builder);
 
   private:
     QCoro::Task<void> wait(Source source);
+    void show(QWidget* child);
     Builder _builder;
+    std::optional<std::optional<WebViewEnvironment>> _environment;  // set once the wait is over
     QStackedLayout* _stack = nullptr;
     QPointer<QWidget> _built;
     bool _failed = false;

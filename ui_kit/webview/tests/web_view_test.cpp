@@ -196,6 +196,30 @@ TEST(WebViewProgressStrip, DeterminateOnlyBetweenZeroAndOne) {
     EXPECT_FALSE(strip.isIndeterminate());
 }
 
+TEST(UiKitWebViewEnvironmentBuilder, WaitsOneTurnThenBuildsAndANewBuilderDoesNotWaitAgain) {
+    int calls = 0;
+    std::vector<bool> environments;
+    UiKitWebViewEnvironmentBuilder gate([&](QWidget* context, const std::optional<WebViewEnvironment>& e) {
+        ++calls;
+        environments.push_back(e.has_value());
+        return new QWidget(context);
+    });
+    EXPECT_EQ(gate.built(), nullptr) << "the first frame is the spinner";
+    EXPECT_EQ(calls, 0);
+    ASSERT_TRUE(test::spinUntil([&] { return gate.built() != nullptr; }));
+    EXPECT_EQ(environments, std::vector<bool>{false});
+    EXPECT_FALSE(gate.failed());
+
+    QWidget* second = nullptr;
+    gate.setBuilder([&](QWidget* context, const std::optional<WebViewEnvironment>&) {
+        second = new QWidget(context);
+        return second;
+    });
+    ASSERT_NE(second, nullptr) << "built at once";
+    EXPECT_EQ(gate.built(), second);
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(UiKitWebViewEnvironmentBuilder, FailingEnvironmentShowsItsMessage) {
     UiKitWebViewEnvironmentBuilder gate(
         [](QWidget* context, const std::optional<WebViewEnvironment>&) { return new QWidget(context); },
