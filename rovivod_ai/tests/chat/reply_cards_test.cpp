@@ -1,7 +1,9 @@
 // The permission and option prompt cards: which answer each control sends.
 #include "rovivod_ai/src/widgets/chat/reply_cards.h"
 
+#include "core/theme/theme_scope.h"
 #include "rovivod_ai/src/domain/tools/visible_text.h"
+#include "rovivod_ai/src/widgets/chat/message_composer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,6 +40,41 @@ QAbstractButton* buttonNamed(QWidget* w, const QString& text) {
         if (b->text() == text || b->toolTip() == text) return b;
     }
     return nullptr;
+}
+
+// Built in the light theme and switched to dark, a card and the composer look as if built in dark.
+TEST(PermissionCard, AThemeSwitchRebuildsItAsOneBuiltInThatTheme) {
+    using tovik::core::AppThemes;
+    // The widget is made inside its scope, as the chat makes it inside its column.
+    const auto inScope = [](tovik::core::ThemeRef theme, const std::function<QWidget*(QWidget*)>& make) {
+        auto* scope = new tovik::core::ThemeScope(theme);
+        scope->setChild(make(scope));
+        scope->resize(420, 260);
+        scope->show();
+        QApplication::processEvents();
+        return scope;
+    };
+    for (const auto decision : {PermissionDecision::pending, PermissionDecision::allowOnce}) {
+        std::unique_ptr<tovik::core::ThemeScope> dark(
+            inScope(AppThemes::darkTheme(), [&](QWidget* p) { return new AgentPermissionCard(folderRequest(decision), {}, p); }));
+        std::unique_ptr<tovik::core::ThemeScope> switched(
+            inScope(AppThemes::lightTheme(), [&](QWidget* p) { return new AgentPermissionCard(folderRequest(decision), {}, p); }));
+        const QImage light = switched->grab().toImage();
+        switched->setTheme(AppThemes::darkTheme());
+        QTest::qWait(50);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_NE(switched->grab().toImage(), light);
+        EXPECT_EQ(switched->grab().toImage(), dark->grab().toImage()) << int(decision);
+    }
+    const auto composer = [](QWidget* p) { return new MessageComposer(p); };
+    std::unique_ptr<tovik::core::ThemeScope> dark(inScope(AppThemes::darkTheme(), composer));
+    std::unique_ptr<tovik::core::ThemeScope> switched(inScope(AppThemes::lightTheme(), composer));
+    switched->setTheme(AppThemes::darkTheme());
+    // Only the theme may differ: neither holds the focus (its frame and caret look otherwise).
+    for (auto* scope : {dark.get(), switched.get()})
+        for (auto* w : scope->findChildren<QWidget*>()) w->clearFocus();
+    QTest::qWait(320);
+    EXPECT_EQ(switched->grab().toImage(), dark->grab().toImage());
 }
 
 TEST(PermissionCard, EachControlSendsItsDecision) {

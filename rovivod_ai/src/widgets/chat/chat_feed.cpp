@@ -102,6 +102,7 @@ void ChatFeed::showEmptyState(const QString& kind, const QString& agentName) {
     if (key == _emptyKey) return;
     _emptyKey = key;
     _emptyKind = kind;
+    _emptyAgent = agentName;
     if (_empty) {
         _list->removeWidget(_empty);
         _empty->deleteLater();
@@ -135,6 +136,19 @@ void ChatFeed::showEmptyState(const QString& kind, const QString& agentName) {
     _list->addWidget(_empty, 1);
     _list->setStretch(0, 0);
     _empty->show();
+}
+
+bool ChatFeed::event(QEvent* event) {
+    // The empty states take their colours when built: a theme change builds the one shown anew,
+    // once every widget has heard of the change.
+    if (event->type() == core::ThemeScope::themeChangedEvent() && _empty) {
+        QTimer::singleShot(0, this, [this] {
+            if (!_empty) return;
+            _emptyKey.clear();
+            showEmptyState(_emptyKind, _emptyAgent);
+        });
+    }
+    return QScrollArea::event(event);
 }
 
 bool ChatFeed::nearBottom() const {

@@ -52,6 +52,9 @@ class ChatFeed : public QScrollArea {
     void retryRequested();
     void linkActivated(const QString& url, const QString& label, const QList<AgentArtifact>& artifacts);
 
+  protected:
+    bool event(QEvent* event) override;
+
   private:
     QWidget* bubbleFor(const ChatMessage& message);
     bool nearBottom() const;
@@ -63,6 +66,7 @@ class ChatFeed : public QScrollArea {
     void showEmptyState(const QString& kind, const QString& agentName);
     QWidget* _empty = nullptr;
     QString _emptyKind;
+    QString _emptyAgent;
     QString _emptyKey;
     QString _snippet;
     bool _offline = false;

@@ -218,9 +218,6 @@ MessageComposer::MessageComposer(QWidget* parent)
     _files = new widgets::HorizontalScroll(_filesRow, this);
     _files->setVisible(false);
     _notice->setVisible(false);
-    QPalette np = _notice->palette();
-    np.setColor(QPalette::WindowText, paint::withAlpha(scheme.onSurfaceVariant, 0.85));
-    _notice->setPalette(np);
     QFont nf = _notice->font();
     nf.setPixelSize(12);
     nf.setWeight(QFont::Medium);
@@ -232,15 +229,11 @@ MessageComposer::MessageComposer(QWidget* parent)
     _field->setFrameShape(QFrame::NoFrame);
     // Text and hint in the type scale's 14, the hint in on-surface-variant at 60 %.
     _field->setFont(chatTextStyle(this, 14, 400, scheme.onSurface).font());
-    QPalette fp = _field->palette();
-    fp.setColor(QPalette::PlaceholderText, paint::withAlpha(scheme.onSurfaceVariant, 0.6));
-    _field->setPalette(fp);
     _field->setTabChangesFocus(true);
     _field->setAccessibleName(u"Message"_s);
     _field->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _field->installEventFilter(this);
-    _field->setStyleSheet(
-        u"QPlainTextEdit { background: transparent; color: %1; }"_s.arg(scheme.onSurface.name()));
+    applyTheme();
     column->addWidget(_field);
     auto* row = new QHBoxLayout;
     _attach->setIconSize(QSize(20, 20));
@@ -521,6 +514,28 @@ void MessageComposer::paintEvent(QPaintEvent*) {
     p.setPen(QPen(border, width));
     const double half = width / 2;
     p.drawRoundedRect(frame.adjusted(half, half, -half, -half), 20 - half, 20 - half);
+}
+
+void MessageComposer::applyTheme() {
+    const auto scheme = core::ThemeScope::refOf(this)->scheme;
+    _scheme = scheme;
+    QPalette np = _notice->palette();
+    np.setColor(QPalette::WindowText, paint::withAlpha(scheme.onSurfaceVariant, 0.85));
+    _notice->setPalette(np);
+    QPalette fp = _field->palette();
+    fp.setColor(QPalette::PlaceholderText, paint::withAlpha(scheme.onSurfaceVariant, 0.6));
+    _field->setPalette(fp);
+    _field->setStyleSheet(
+        u"QPlainTextEdit { background: transparent; color: %1; }"_s.arg(scheme.onSurface.name()));
+    update();
+}
+
+bool MessageComposer::event(QEvent* event) {
+    if (event->type() == core::ThemeScope::themeChangedEvent()) {
+        applyTheme();
+        refresh();  // the buttons' fills and the attach tint come from the theme too
+    }
+    return QWidget::event(event);
 }
 
 bool MessageComposer::eventFilter(QObject* watched, QEvent* event) {

@@ -87,10 +87,13 @@ class MessageComposer : public QWidget {
     void stopRequested();
 
   protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // The colours of the theme in effect: at construction and after every theme change.
+    void applyTheme();
     void submit();
     void insertNewline();
     void refresh();

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QToolButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -146,12 +147,26 @@ QString settledPermissionLabel(PermissionDecision decision) {
 
 AgentPermissionCard::AgentPermissionCard(const AgentPermissionRequest& request, OnDecision onDecision,
                                          QWidget* parent)
-    : QWidget(parent), _onDecision(std::move(onDecision)) {
+    : QWidget(parent), _request(request), _onDecision(std::move(onDecision)) {
+    build();
+}
+
+void AgentPermissionCard::build() {
+    delete layout();
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    _settled = false;
     frame(this, core::ThemeScope::refOf(this)->scheme);
-    if (request.decision == PermissionDecision::pending)
-        buildPending(request);
+    if (_request.decision == PermissionDecision::pending)
+        buildPending(_request);
     else
-        buildSettled(request);
+        buildSettled(_request);
+}
+
+bool AgentPermissionCard::event(QEvent* event) {
+    // Its colours are fixed when built: a theme change builds it anew, once every widget heard of it.
+    if (event->type() == core::ThemeScope::themeChangedEvent())
+        QTimer::singleShot(0, this, [this] { build(); });
+    return QWidget::event(event);
 }
 
 void AgentPermissionCard::buildPending(const AgentPermissionRequest& request) {

@@ -36,9 +36,15 @@ class AgentPermissionCard : public QWidget {
                         QWidget* parent = nullptr);
     bool isSettled() const { return _settled; }
 
+  protected:
+    bool event(QEvent* event) override;
+
   private:
+    // Builds the card for the request in the theme in effect (again after a theme change).
+    void build();
     void buildPending(const AgentPermissionRequest& request);
     void buildSettled(const AgentPermissionRequest& request);
+    AgentPermissionRequest _request;
     OnDecision _onDecision;
     bool _settled = false;
 };
