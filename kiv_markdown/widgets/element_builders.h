@@ -39,23 +39,28 @@ InlineSpan imageSpan(const GptMarkdownConfig& c, std::optional<double> width, st
 // A numbered source chip; it taps through to the link when it has an openable url.
 InlineSpan sourceTagSpan(const GptMarkdownConfig& c, const QString& label, const std::optional<QString>& url);
 
-// While one is alive, the code blocks that are built take the code fields it gathered from a
-// view being rebuilt (same language, code and highlight) and give them the new look in place,
-// instead of new fields: a theme change keeps a field's scroll position and its scan.
-class CodeFieldReuse {
+// While one is alive, the code fields and source chips that are built take the ones it gathered
+// from a view being rebuilt (same content) and give them the new look in place, instead of new
+// widgets: a theme change keeps a code field's scroll position and scan, and a chip's change of
+// shape animates.
+class WidgetReuse {
   public:
-    // Gathers (and detaches) every code field under root.
-    explicit CodeFieldReuse(QWidget* root);
-    ~CodeFieldReuse();  // deletes the fields nothing took
-    CodeFieldReuse(const CodeFieldReuse&) = delete;
-    CodeFieldReuse& operator=(const CodeFieldReuse&) = delete;
+    // Gathers (and detaches) every reusable widget under root.
+    explicit WidgetReuse(QWidget* root);
+    ~WidgetReuse();  // deletes the widgets nothing took
+    WidgetReuse(const WidgetReuse&) = delete;
+    WidgetReuse& operator=(const WidgetReuse&) = delete;
     bool took(const QWidget* widget) const { return _taken.contains(widget); }
 
+    // A gathered widget of that key, moved under parent; null when there is none (or no reuse).
+    static QWidget* take(const QString& key, QWidget* parent);
+    // Marks a new widget as one a later rebuild may take.
+    static void mark(QWidget* widget, const QString& key);
+
   private:
-    friend WidgetBuilder codeBlockBuilder(const QString&, const QString&, bool, const GptMarkdownConfig&);
-    std::vector<QWidget*> _fields;
+    std::vector<QWidget*> _widgets;
     QSet<const QWidget*> _taken;
-    CodeFieldReuse* _outer;
+    WidgetReuse* _outer;
 };
 
 }  // namespace tovik::markdown

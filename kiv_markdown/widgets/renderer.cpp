@@ -12,6 +12,7 @@
 #include "kiv_markdown/widgets/table_viewport.h"
 
 #include <QtCore/QUrl>
+#include <QtCore/QVariantAnimation>
 #include <QtGui/QPainter>
 
 namespace tovik::markdown {
@@ -49,17 +50,47 @@ InlineSpan revealable(std::shared_ptr<const SpanList> content,
     return s;
 }
 
-// A small round chip with a source number; tappable when it links somewhere.
+// A small round chip with a source number; tappable when it links somewhere. A new shape (a
+// new look) morphs over 200 ms between the circle and the square.
 class SourceChip : public QWidget {
   public:
     SourceChip(QString label, SourceTagStyle style, QColor ink, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), _label(std::move(label)), _style(style), _ink(ink), _onTap(std::move(onTap)) {
-        const int side = int(_style.size + _style.padding.left + _style.padding.right);
-        setFixedSize(side, side);
-        if (_onTap) setCursor(Qt::PointingHandCursor);
+        : QWidget(parent), _label(std::move(label)) {
         setAccessibleName(_label);
         setObjectName(QStringLiteral("source-tag"));
+        _shape.setDuration(200);
+        _shape.setEasingCurve(QEasingCurve::InOutCubic);
+        QObject::connect(&_shape, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            _roundness = v.toDouble();
+            setProperty("roundness", _roundness);
+            update();
+        });
+        setLook(style, ink, std::move(onTap));
+        _roundness = _target();
+        setProperty("roundness", _roundness);
     }
+    void setLook(const SourceTagStyle& style, QColor ink, std::function<void()> onTap) {
+        const bool shapeChanged = style.shape != _style.shape && _constructed;
+        _style = style;
+        _ink = ink;
+        _onTap = std::move(onTap);
+        const int side = int(_style.size + _style.padding.left + _style.padding.right);
+        setFixedSize(side, side);
+        setCursor(_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        if (shapeChanged) {
+            _shape.stop();
+            _shape.setStartValue(_roundness);
+            _shape.setEndValue(_target());
+            _shape.start();
+        } else if (_shape.state() != QAbstractAnimation::Running) {
+            _roundness = _target();
+            setProperty("roundness", _roundness);
+        }
+        _constructed = true;
+        update();
+    }
+    // 1 a circle, 0 a square; between the two while the shape changes.
+    double roundness() const { return _roundness; }
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -68,10 +99,14 @@ class SourceChip : public QWidget {
         const QRectF box(_style.padding.left, _style.padding.top, _style.size, _style.size);
         p.setPen(Qt::NoPen);
         p.setBrush(_style.backgroundColor);
-        if (_style.shape == SourceTagShape::rectangle)
+        if (_roundness <= 0) {
             p.drawRect(box);
-        else
+        } else if (_roundness >= 1) {
             p.drawEllipse(box);
+        } else {
+            const double r = _roundness * _style.size / 2;
+            p.drawRoundedRect(box, r, r);
+        }
         QFont f = font();
         f.setPixelSize(_label.size() > 2 ? 8 : 11);
         p.setFont(f);
@@ -83,10 +118,14 @@ class SourceChip : public QWidget {
     }
 
   private:
+    double _target() const { return _style.shape == SourceTagShape::rectangle ? 0 : 1; }
     QString _label;
     SourceTagStyle _style;
     QColor _ink;
     std::function<void()> _onTap;
+    QVariantAnimation _shape;
+    double _roundness = 1;
+    bool _constructed = false;
 };
 
 // A footnote reference: its number raised to the top of the line, in the primary colour.
@@ -422,21 +461,40 @@ WidgetBuilder formulaBuilder(const QString& source, bool display, const GptMarkd
 }
 
 namespace {
-CodeFieldReuse* currentReuse = nullptr;
+WidgetReuse* currentReuse = nullptr;
+constexpr char kReuseKey[] = "markdownReuseKey";
 }
 
-CodeFieldReuse::CodeFieldReuse(QWidget* root) : _outer(currentReuse) {
-    for (highlight::CodeField* f : root->findChildren<highlight::CodeField*>()) {
-        f->setParent(nullptr);
-        _fields.push_back(f);
+WidgetReuse::WidgetReuse(QWidget* root) : _outer(currentReuse) {
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->property(kReuseKey).isValid()) continue;
+        w->setParent(nullptr);
+        _widgets.push_back(w);
     }
     currentReuse = this;
 }
 
-CodeFieldReuse::~CodeFieldReuse() {
+WidgetReuse::~WidgetReuse() {
     currentReuse = _outer;
-    for (QWidget* w : _fields)
+    for (QWidget* w : _widgets)
         if (w) w->deleteLater();
+}
+
+QWidget* WidgetReuse::take(const QString& key, QWidget* parent) {
+    if (!currentReuse) return nullptr;
+    for (QWidget*& w : currentReuse->_widgets) {
+        if (!w || w->property(kReuseKey).toString() != key) continue;
+        QWidget* found = std::exchange(w, nullptr);
+        currentReuse->_taken.insert(found);
+        found->setParent(parent);
+        if (parent) found->show();
+        return found;
+    }
+    return nullptr;
+}
+
+void WidgetReuse::mark(QWidget* widget, const QString& key) {
+    widget->setProperty(kReuseKey, key);
 }
 
 WidgetBuilder codeBlockBuilder(const QString& language, const QString& code, bool closed,
@@ -469,22 +527,15 @@ WidgetBuilder codeBlockBuilder(const QString& language, const QString& code, boo
     f.dark = look.dark;
     const bool highlight = closed || *s.highlightOpenFence;
     const QString text = code;
-    return [language, text, f, highlight](QWidget* parent) -> QWidget* {
-        if (CodeFieldReuse* reuse = currentReuse) {
-            for (QWidget*& w : reuse->_fields) {
-                auto* field = static_cast<highlight::CodeField*>(w);
-                if (!field || field->language() != language || field->code() != text ||
-                    field->highlighted() != highlight)
-                    continue;
-                w = nullptr;
-                reuse->_taken.insert(field);
-                field->setStyle(f);
-                field->setParent(parent);
-                if (parent) field->show();
-                return field;
-            }
+    const QString key = u"code\n"_qs + (highlight ? u'1' : u'0') + language + u'\n' + text;
+    return [language, text, f, highlight, key](QWidget* parent) -> QWidget* {
+        if (QWidget* w = WidgetReuse::take(key, parent)) {
+            static_cast<highlight::CodeField*>(w)->setStyle(f);
+            return w;
         }
-        return new highlight::CodeField(language, text, f, highlight, parent);
+        auto* field = new highlight::CodeField(language, text, f, highlight, parent);
+        WidgetReuse::mark(field, key);
+        return field;
     };
 }
 
@@ -617,7 +668,15 @@ InlineSpan sourceTagSpan(const GptMarkdownConfig& c, const QString& label, const
     const SourceTagStyle style = own ? own->over(c.render) : SourceTagStyle::resolve(c.render);
     const QColor ink = c.render.onSurface;
     return InlineSpan::widget(
-        [label, style, ink, onTap](QWidget* parent) { return new SourceChip(label, style, ink, onTap, parent); },
+        [label, style, ink, onTap, key = u"chip\n"_qs + label + u'\n' + url.value_or(QString())](QWidget* parent) {
+            if (QWidget* w = WidgetReuse::take(key, parent)) {
+                static_cast<SourceChip*>(w)->setLook(style, ink, onTap);
+                return w;
+            }
+            QWidget* chip = new SourceChip(label, style, ink, onTap, parent);
+            WidgetReuse::mark(chip, key);
+            return chip;
+        },
         PlaceholderAlign::middle);
 }
 

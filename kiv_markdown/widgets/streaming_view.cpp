@@ -65,8 +65,8 @@ void IncrementalMdView::setConfig(GptMarkdownConfig config) {
     const bool same = config.isSame(_config);
     _config = std::move(config);
     if (!same) {
-        // A new look recolours the code fields in place: the rebuild takes them again.
-        CodeFieldReuse reuse(this);
+        // A new look restyles code fields and chips in place: the rebuild takes them again.
+        WidgetReuse reuse(this);
         _dropCaches();
         _build();
         std::erase_if(_retired, [&](QWidget* w) { return reuse.took(w); });

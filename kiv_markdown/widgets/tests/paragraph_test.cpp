@@ -17,6 +17,8 @@
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 
+#include <QtCore/QPointer>
+
 #include <gtest/gtest.h>
 
 namespace tovik::markdown {
@@ -297,6 +299,35 @@ TEST(SourceTags, ShapeFollowsTheStyleAndOnlyALinkedTagTaps) {
         EXPECT_EQ(tapped.urls, QStringList{u"https://example.com/one"_qs});
         EXPECT_EQ(tapped.labels, QStringList{u"1"_qs});
     }
+}
+
+// A new sheet with another shape restyles the same chip, which morphs over 200 ms.
+TEST(SourceTags, ANewShapeMorphsTheSameChipOver200Ms) {
+    Tapped tapped;
+    GptMarkdownOptions o = options(&tapped);
+    SourceTagStyle s;
+    s.backgroundColor = QColor(0xFF, 0x80, 0x00);
+    o.styleSheet.sourceTag = s;
+    GptMarkdown md(u"A claim [1].\n\n[1]: https://example.com/one"_qs, o);
+    show(md, 600);
+    QPointer<QWidget> chip = firstParagraph(md)->placeholderWidget(0);
+    auto roundness = [&] { return chip->property("roundness").toDouble(); };
+    EXPECT_EQ(roundness(), 1.0);
+    s.shape = SourceTagShape::rectangle;
+    o.styleSheet.sourceTag = s;
+    md.setOptions(o);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(chip);
+    ASSERT_EQ(firstParagraph(md)->placeholderWidget(0), chip.data());
+    QTest::qWait(100);
+    EXPECT_GT(roundness(), 0.0);
+    EXPECT_LT(roundness(), 1.0);
+    QTest::qWait(200);
+    EXPECT_EQ(roundness(), 0.0);
+    const QImage img = chip->grab().toImage();
+    EXPECT_EQ(img.pixelColor(3, 3), QColor(0xFF, 0x80, 0x00));  // the square's corner
+    QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+    EXPECT_EQ(tapped.urls, QStringList{u"https://example.com/one"_qs});
 }
 
 }  // namespace
