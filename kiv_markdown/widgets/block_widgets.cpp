@@ -70,6 +70,13 @@ void MdColumn::setChildren(const std::vector<QWidget*>& children) {
     }
 }
 
+void MdColumn::placeFrom(std::size_t index) {
+    if (index >= _children.size()) return;
+    updateGeometry();
+    _widthMax.resize(std::min(_widthMax.size(), index));
+    _place(index);
+}
+
 int MdColumn::heightForWidth(int width) const {
     // At the placed width the children's heights are those of the last placing, which a child's
     // layout request or a new width renews.

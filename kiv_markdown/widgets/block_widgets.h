@@ -22,6 +22,8 @@ class MdColumn : public QWidget {
     explicit MdColumn(double gap = 0, QWidget* parent = nullptr);
     void addChild(QWidget* child);
     void setChildren(const std::vector<QWidget*>& children);  // takes them; removes the others
+    // Places the children again from `index` on (a child there changed its height in place).
+    void placeFrom(std::size_t index);
     const std::vector<QWidget*>& children() const { return _children; }
     double gap() const { return _gap; }
     double baseline() const;

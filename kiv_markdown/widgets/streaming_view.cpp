@@ -321,7 +321,7 @@ void IncrementalMdView::_build() {
     }
     _oldPartial = std::move(_partial);
     _partial.clear();
-    const long long updated = _inPlaceUpdates;
+    std::size_t grewAt = std::numeric_limits<std::size_t>::max();
     const int visible = _options.streaming ? int(_engine.revealed()) : _totalChars;
     const int shown = _visibleCount(visible);
     // The leading children whose segments neither changed nor are partly revealed stay as they are.
@@ -340,17 +340,16 @@ void IncrementalMdView::_build() {
     _builtSegments.resize(keep);
     for (int i = keep ? _builtSegments.back() + 1 : 0; i < shown; ++i) {
         if (_segmentSpans[std::size_t(i)]->empty()) continue;
+        const long long before = _inPlaceUpdates;
         next.push_back(_buildSegment(i));
         _builtSegments.push_back(i);
+        if (_inPlaceUpdates != before) grewAt = std::min(grewAt, next.size() - 1);
     }
     setChildren(next);
     for (const Partial& p : _oldPartial) _retire(p.widget);
     _oldPartial.clear();
-    if (_inPlaceUpdates != updated) {
-        // A paragraph that grew in place keeps its slot: the column places it again from there.
-        QEvent relayout(QEvent::LayoutRequest);
-        MdColumn::event(&relayout);
-    }
+    // A paragraph that grew in place keeps its slot: the column places it again from there.
+    if (grewAt < next.size()) placeFrom(grewAt);
     if (_options.streaming && (int(_engine.revealed()) < _totalChars || _engine.isFading())) {
         if (!_ticker.isActive()) {
             _clock.start();
