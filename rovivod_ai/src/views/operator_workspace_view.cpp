@@ -1,5 +1,7 @@
 #include "rovivod_ai/src/views/operator_workspace_view.h"
 
+#include "rovivod_ai/src/widgets/dialogs/rovivod_settings_dialog.h"
+
 #include "core/connectivity/internet_connection_service.h"
 #include "core/storage/local_store.h"
 #include "core/theme/theme_scope.h"
@@ -660,8 +662,21 @@ QCoro::Task<void> OperatorWorkspaceView::openEditDialog() {
 }
 
 QCoro::Task<void> OperatorWorkspaceView::openSettings(bool connectorsTab) {
-    Q_UNUSED(connectorsTab);
-    co_return;
+    if (!_options.catalog) co_return;
+    QPointer<OperatorWorkspaceView> self(this);
+    RovivodSettingsDialog::Options o;
+    o.catalog = _options.catalog;
+    o.initialTab = connectorsTab ? RovivodSettingsTab::connectors : RovivodSettingsTab::permissions;
+    // A sign-in needs the agents tab in view; afterwards the workspace's own list is stale.
+    o.onConnectStarted = [self] {
+        if (self) self->_roster->selectTab(RosterPanelTab::agents);
+    };
+    o.onConnectFinished = [self] {
+        if (self && self->_connectors) self->_connectors->load();
+    };
+    QCoro::Task<void> shown = RovivodSettingsDialog::show(this, std::move(o));  // named before the await
+    co_await std::move(shown);
+    if (self && self->_connectors) self->_connectors->load();
 }
 
 QCoro::Task<void> OperatorWorkspaceView::handleConnectApp(QString messageId, AgentConnectApp app) {

@@ -1,5 +1,5 @@
 // The connectors of the stand-in. The plugin service lists a fixed catalog (in this order), hands out
-// one-time links to "/merge-link/<slug>", whose "Continue" page shows "All done!" and marks the link
+// one-time links to "/merge-link/<slug>", whose "Continue" leads to "/oauth/callback", which shows "All done!" and marks the link
 // finished; a sync then links the connector for that user. "stubborn" never links (its sync says not
 // connected); "broken" shows "Authentication error". The agent service reports the linked
 // connectors of every user and Bitbucket Server, which a form links: a token "bad-token" is
@@ -118,7 +118,7 @@ void registerConnectorRoutes(Backend& backend, AccountDirectory accounts,
         const CatalogEntry* e = entryOf(slug);
         if (!e) return BackendResponse::notFound(QStringLiteral("No such link"));
         const QString uid = r.query(QStringLiteral("uid")).value_or(QString());
-        const QString next = QStringLiteral("/merge-link/%1/done?uid=%2")
+        const QString next = QStringLiteral("/oauth/callback?slug=%1&uid=%2")
                                  .arg(slug, QString::fromLatin1(QUrl::toPercentEncoding(uid)));
         return BackendResponse::bytes(
             connector_stand_in::page(QStringLiteral("Link %1").arg(QLatin1String(e->name)),
@@ -128,8 +128,8 @@ void registerConnectorRoutes(Backend& backend, AccountDirectory accounts,
                 .toUtf8(),
             "text/html; charset=utf-8");
     });
-    backend.route("GET", "/merge-link/:slug/done", [store](const BackendRequest& r) {
-        const QString slug = r.params.value(QStringLiteral("slug"));
+    backend.route("GET", "/oauth/callback", [store](const BackendRequest& r) {
+        const QString slug = r.query(QStringLiteral("slug")).value_or(QString());
         if (!entryOf(slug)) return BackendResponse::notFound(QStringLiteral("No such link"));
         if (slug == QLatin1String("broken"))
             return BackendResponse::bytes(connector_stand_in::page(QStringLiteral("Failed"), QStringLiteral("<h1>Authentication error</h1>")).toUtf8(),
