@@ -138,17 +138,6 @@ QString bitbucketServerErrorText(const std::exception_ptr& error, const QString&
 
 // --- callbacks ------------------------------------------------------------------------------------
 
-std::optional<QString> mergeAuthCallbackFromPageText(const QString& text) {
-    if (text.contains(QLatin1String("All done!"))) return QStringLiteral("myapp://merge?status=success");
-    if (text.contains(QLatin1String("Authentication error")) || text.contains(QLatin1String("CSRF")))
-        return QStringLiteral("myapp://merge?status=error");
-    return std::nullopt;
-}
-
-bool isMergeCallback(const QString& url) {
-    return QUrl(url).scheme().toLower() == QLatin1String("myapp");
-}
-
 bool usesDefaultBrowser(const QString& connectorId) {
     return lowerTrimmed(connectorId) == QLatin1String("slack");
 }

@@ -6,6 +6,7 @@
 
 #include "features/rovivod_ai/data/plugin_catalog.h"
 #include "rovivod_ai/src/data/datasources/agent_token_manager.h"
+#include "rovivod_ai/src/domain/browser/connector_browser_auth.h"
 #include "rovivod_ai/src/domain/repositories/agent_connector_catalog.h"
 
 #include <QHash>
@@ -30,10 +31,8 @@ QString bitbucketServerErrorText(const std::exception_ptr& error, const QString&
 
 // --- sign-in callbacks ----------------------------------------------------------------------------
 
-// The fixed callbacks of a completion page: "All done!" is success, "Authentication error" or
-// "CSRF" an error (case-sensitive, in that order); none otherwise.
-std::optional<QString> mergeAuthCallbackFromPageText(const QString& text);
-bool isMergeCallback(const QString& url);  // the scheme "myapp" in any case
+// The callbacks of a completion page's words and of addresses are the browser's
+// (mergeAuthCallbackFromPageText, isMergeCallback).
 // Only Slack signs in through the system's browser.
 bool usesDefaultBrowser(const QString& connectorId);
 // The callback carried by launch arguments (quoted or not, from "myapp:" on), or none.
