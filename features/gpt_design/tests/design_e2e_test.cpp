@@ -10,7 +10,10 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace tovik::app {
 namespace {
@@ -54,7 +57,18 @@ TEST_F(BootFixture, RedesignARoomFromItsRoute) {
     GptDesignPage* page = nullptr;
     ASSERT_TRUE(test::spinUntil([&] { return (page = shownOf<GptDesignPage>(window.get())) != nullptr; }));
     ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().historyList.size() == 2; }));
-    shot(window.get(), "app-design-01-inspiration");
+    shot(window.get(), QStringLiteral("app-design-01-inspiration"));
+    // A catalogue picture in the full-window viewer, and back.
+    buttonOf(page, QStringLiteral("Exterior"))->click();
+    ASSERT_NE(buttonOf(page, QStringLiteral("exterior_house_0")), nullptr);
+    buttonOf(page, QStringLiteral("exterior_house_0"))->click();
+    QWidget* viewer = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (viewer = window->findChild<QWidget*>(QStringLiteral("design-inspiration-viewer"))) != nullptr; }));
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(400));  // the picture
+    shot(window.get(), QStringLiteral("app-design-02-viewer"));
+    buttonOf(viewer, QStringLiteral("Close"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !window->findChild<QWidget*>(QStringLiteral("design-inspiration-viewer")); }));
+    buttonOf(page, QStringLiteral("Interior"))->click();
     buttonOf(page, QStringLiteral("Garden Design"))->click();
     ASSERT_EQ(page->cubit().state().activeTab, GptDesignTab::studio);
     EXPECT_EQ(page->cubit().state().selectedRoomType, QStringLiteral("Zen Garden"));
@@ -77,18 +91,53 @@ TEST_F(BootFixture, RedesignARoomFromItsRoute) {
     QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(uploader, &drop);
     ASSERT_TRUE(page->cubit().state().selectedImageFile);
-    shot(window.get(), "app-design-02-studio");
+    shot(window.get(), QStringLiteral("app-design-03-studio"));
+    QList<double> progress;
+    auto progressSeen = page->cubit().stream().listen([&](const GptDesignState& st) {
+        if (st.uploadProgress) progress.append(*st.uploadProgress);
+    });
     buttonOf(page, QStringLiteral("Generate AI Redesign"))->click();
     ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().generatedDesign && !page->cubit().state().isGenerating; }));
     ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().historyList.size() == 3; }));
     EXPECT_EQ(page->cubit().state().generatedDesign->products.size(), 3);
-    // The pictures in, for the screenshot.
-    test::spinUntil([&] {
-        for (auto* v : page->findChildren<QWidget*>())
-            if (auto* w = dynamic_cast<gpt_improve::PictureView*>(v); w && w->isVisible() && !w->property("broken").isValid()) return false;
-        return true;
-    }, std::chrono::seconds(3));
-    shot(window.get(), "app-design-03-result");
+    // The redesigned picture in (the content is rebuilt once the design arrives).
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (auto* box : page->findChildren<QWidget*>(QStringLiteral("design-result-image")))
+            if (box->isVisible())
+                for (auto* v : box->findChildren<QWidget*>())
+                    if (auto* w = dynamic_cast<gpt_improve::PictureView*>(v); w && w->property("broken").isValid())
+                        return !w->property("broken").toBool();
+        return false;
+    }, std::chrono::seconds(5)));
+    progressSeen.cancel();
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_DOUBLE_EQ(progress.last(), 1.0);
+    shot(window.get(), QStringLiteral("app-design-04-result"));
+    // A dislike with its reason.
+    buttonOf(page, QStringLiteral("Dislike & Send Feedback"))->click();
+    auto* reason = window->findChild<QPlainTextEdit*>(QStringLiteral("design-feedback-text"));
+    ASSERT_NE(reason, nullptr);
+    reason->setPlainText(QStringLiteral("Too much beige"));
+    shot(window.get(), QStringLiteral("app-design-05-feedback"));
+    buttonOf(window.get(), QStringLiteral("Submit Feedback"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().userFeedback == QStringLiteral("dislike"); }));
+    // The saved designs: select all, keep the one the server refuses to delete, delete the rest.
+    buttonOf(page, QStringLiteral("History (3)"))->click();
+    ASSERT_EQ(page->cubit().state().activeTab, GptDesignTab::history);
+    buttonOf(page, QStringLiteral("Filter"))->click();
+    buttonOf(page, QStringLiteral("Select All"))->click();
+    ASSERT_EQ(page->cubit().state().selectedHistoryIds.size(), 3);
+    buttonOf(page, QStringLiteral("seed-keep"))->click();
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(300));  // the thumbnails
+    shot(window.get(), QStringLiteral("app-design-06-selected"));
+    buttonOf(page, QStringLiteral("Delete Selected"))->click();
+    auto* confirm = buttonOf(window.get(), QStringLiteral("Delete"));
+    ASSERT_NE(confirm, nullptr);
+    confirm->click();
+    ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().historyList.size() == 1; }));
+    ASSERT_NE(buttonOf(page, QStringLiteral("History (1)")), nullptr);
+    shot(window.get(), QStringLiteral("app-design-07-after-delete"));
 }
 
 }  // namespace tovik::app

@@ -125,8 +125,11 @@ TEST_F(DesignPage, InspirationCountsFiltersAndOpensTheViewer) {
     ASSERT_NE(button("exterior_house_0"), nullptr);
     button("exterior_house_0")->click();
     test::settle();
-    ASSERT_TRUE(test::spinUntil([&] { return page->window()->findChild<QWidget*>("design-inspiration-viewer") != nullptr; }));
+    QWidget* viewer = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (viewer = page->window()->findChild<QWidget*>("design-inspiration-viewer")) != nullptr; }));
     waitPictures();
+    // The whole window but the route's insets (16 at the sides, 12 above and below).
+    EXPECT_EQ(viewer->size(), QSize(1100 - 32, 900 - 24));
     shoot("design-02-viewer");
 }
 

@@ -152,10 +152,16 @@ QScrollArea* scrolling(QWidget* content, bool horizontal = false) {
     return scroll;
 }
 
+// Asks the modal route for the whole window (less its insets): the route sizes its content by the
+// size hint, and a zoom view's own hint is a thumbnail's.
+class FullWindowBox final : public QWidget {
+  public:
+    QSize sizeHint() const override { return {100000, 100000}; }
+};
+
 void openPicture(QWidget* context, const QString& url, const QString& name) {
-    auto* box = new QWidget;
+    auto* box = new FullWindowBox;
     box->setObjectName(name);
-    box->resize(900, 700);
     auto* stack = new QGridLayout(box);
     stack->setContentsMargins(0, 0, 0, 0);
     ui::TovikZoomView::Options zo;
