@@ -6,6 +6,7 @@
 #include "core/network/api_url.h"
 #include "features/app_update/data/minisign.h"
 #include "features/app_update/data/update_digests.h"
+#include "platform/json/json.h"
 #include "platform/locator/service_locator.h"
 
 #include <QCoreApplication>
@@ -277,7 +278,11 @@ QCoro::Task<std::optional<DesktopUpdateInfo>> DesktopUpdateService::checkForUpda
         if (tooLong) fail(QStringLiteral("The update manifest is too long."));
         if (reply->error() != QNetworkReply::NoError) fail(reply->errorString());
         if (body.trimmed().isEmpty()) co_return std::nullopt;
-        const Json doc = Json::parse(body.toStdString());
+        // The depth-capped reader: a manifest nested past it cannot exhaust the stack.
+        QString why;
+        const std::optional<Json> parsed = json::parse(body, &why);
+        if (!parsed) fail(why);
+        const Json& doc = *parsed;
         if (!doc.is_object()) co_return std::nullopt;
         DesktopUpdateInfo info = DesktopUpdateInfo::fromJson(doc, address);
         applyDesktopConfig(info);

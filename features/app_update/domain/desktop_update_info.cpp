@@ -68,11 +68,9 @@ Json unwrapped(const Json& t, const char* key) {
     if (!v) return t;
     if (v->is_object()) return *v;
     if (v->is_string()) {
-        try {
-            Json parsed = Json::parse(v->get<std::string>());
-            if (parsed.is_object()) return parsed;
-        } catch (const std::exception&) {
-        }
+        // Through the depth-capped reader, as the document itself: a deep nest cannot exhaust the stack.
+        const std::optional<Json> parsed = json::parse(std::string_view(v->get_ref<const std::string&>()));
+        if (parsed && parsed->is_object()) return *parsed;
     }
     return t;
 }
