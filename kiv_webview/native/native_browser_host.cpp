@@ -21,6 +21,7 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
+#include <QPointer>
 
 namespace tovik::kiv_webview {
 
@@ -32,6 +33,16 @@ constexpr int kAuthWaitMs = 120000;
 
 QString jsString(const QString& text) {
     return tovik::json::toQString(tovik::json::dump(tovik::Json(tovik::json::toStdString(text))));
+}
+
+// One colour all over, sampled on a grid: what a view shows before its first painted frame.
+bool isUniform(const QImage& image) {
+    if (image.isNull()) return true;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += std::max(1, image.height() / 40))
+        for (int x = 0; x < image.width(); x += std::max(1, image.width() / 40))
+            if (image.pixel(x, y) != first) return false;
+    return true;
 }
 }  // namespace
 
@@ -408,7 +419,22 @@ QCoro::Task<QVariant> NativeBrowserHost::handle(MethodCall call) {
     }
     if (m == QLatin1String("close")) closeBrowser(id, false);
     if (m == QLatin1String("captureScreenshot")) {
-        const QPixmap shot = b->view->grab();
+        QPointer<QWebEngineView> view = b->view.get();
+        // A view no pane shows has never been painted: it is shown off screen from its first
+        // capture on (a pane that takes it shows it on screen again), and Chromium paints a view
+        // that just became visible only on one of its next frames.
+        const bool offscreen = !view->parentWidget() && !view->isVisible();
+        if (offscreen) {
+            view->setAttribute(Qt::WA_DontShowOnScreen, true);
+            view->show();
+            co_await sleepFor(systemTimerSource(), std::chrono::milliseconds(200));
+            if (!view) co_return QVariant();
+        }
+        QPixmap shot = view->grab();
+        for (int i = 0; offscreen && i < 40 && view && isUniform(shot.toImage()); ++i) {
+            co_await sleepFor(systemTimerSource(), std::chrono::milliseconds(50));
+            if (view) shot = view->grab();
+        }
         if (shot.isNull()) co_return QVariant();
         QByteArray png;
         QBuffer buffer(&png);

@@ -210,6 +210,7 @@ void WebView::embed() {
     if (!view) return;
     _embedded = view;
     view->setParent(this);
+    view->setAttribute(Qt::WA_DontShowOnScreen, false);  // a capture may have shown it off screen
     view->setGeometry(rect());
     view->lower();
     view->show();

@@ -1,8 +1,7 @@
 // Files end to end on Qt WebEngine against the stand-in's test site: downloads by address, by link,
 // from inline data and from a page's own blob, uploads into a real file input, the page saved as
 // PDF, PNG, HTML and text, a screenshot, cookies a page set, and connector sign-ins on the link
-// service's pages. With TOVIK_SHOTS_DIR set the saved
-// page pictures are copied there.
+// service's pages. With TOVIK_SHOTS_DIR set the saved page pictures are copied there.
 #include "rovivod_ai/src/domain/browser/browser_service.h"
 #include "rovivod_ai/src/domain/browser/browser_session_manager.h"
 #include "rovivod_ai/src/domain/browser/browser_tools.h"
@@ -158,6 +157,10 @@ TEST_F(BrowserFilesNativeTest, TheSavedPageIsAReadablePdfAStitchedPngHtmlAndText
     if (checked != "<missing>") EXPECT_EQ(code, 0) << checked.toStdString();
     const QString text = run("pdftotext", {pdfPath, "-"});
     if (text != "<missing>") EXPECT_TRUE(text.contains("Quarterly reports")) << "printed text stays text";
+    if (const QString shots = qEnvironmentVariable("TOVIK_SHOTS_DIR"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        run("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdfPath, shots + "/saved-page-pdf"});
+    }
 
     // Three viewports high: three frames stacked into one PNG.
     const auto png = call("browser_save_page", {{"format", "png"}, {"path", "shot"}});
@@ -169,6 +172,13 @@ TEST_F(BrowserFilesNativeTest, TheSavedPageIsAReadablePdfAStitchedPngHtmlAndText
     const QString pngChecked = run("pngcheck", {downloads.filePath("shot")}, &code);
     if (pngChecked != "<missing>") EXPECT_EQ(code, 0) << pngChecked.toStdString();
     keepShot(downloads.filePath("shot"), "saved-full-page.png");
+    // Each viewport is painted and scrolled to its own section (blue, yellow, green).
+    const int viewport = stitched.height() / 3;
+    const QRgb sections[] = {qRgb(0xe8, 0xf0, 0xfe), qRgb(0xfe, 0xf7, 0xe0), qRgb(0xe6, 0xf4, 0xea)};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(stitched.pixel(stitched.width() / 2, viewport * i + viewport * 3 / 4) & 0xffffff,
+                  sections[i] & 0xffffff)
+            << "viewport " << i;
 
     // The same name again: the first file stays.
     const auto again = call("browser_save_page", {{"format", "png"}, {"path", "shot"}, {"full_page", false}});
@@ -190,6 +200,9 @@ TEST_F(BrowserFilesNativeTest, TheSavedPageIsAReadablePdfAStitchedPngHtmlAndText
     QImage decoded;
     EXPECT_TRUE(decoded.loadFromData(bytes));
     EXPECT_EQ(decoded.width(), shot.data["width"].get<qint64>()) << "the size is the image's own";
+    EXPECT_NE(decoded.pixel(decoded.width() / 2, decoded.height() / 2) & 0xffffff, 0xffffffu) << "painted";
+    if (const QString shots = qEnvironmentVariable("TOVIK_SHOTS_DIR"); !shots.isEmpty())
+        decoded.save(shots + "/screenshot-tool.png");
 }
 
 TEST_F(BrowserFilesNativeTest, UploadsReachTheFileInputAndHostilePagesGetNothing) {
