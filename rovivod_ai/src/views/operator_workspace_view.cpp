@@ -136,8 +136,6 @@ OperatorWorkspaceView::OperatorWorkspaceView(std::shared_ptr<RovivodAiBloc> bloc
     _chatPane = new QWidget(_chatArea);
     _chatPane->setObjectName(u"chatPane"_s);
     _chatPane->setAttribute(Qt::WA_StyledBackground);
-    _chatPane->setStyleSheet(u"#chatPane { background: %1; border: 1px solid %2; border-radius: 14px; }"_s.arg(
-        scheme.surfaceContainerLowest.name(), scheme.outlineVariant.name()));
     auto* column = new QVBoxLayout(_chatPane);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
@@ -170,7 +168,7 @@ OperatorWorkspaceView::OperatorWorkspaceView(std::shared_ptr<RovivodAiBloc> bloc
     _messages = new QWidget(_chatHost);
     _messages->setObjectName(u"messageColumn"_s);
     _messages->setAttribute(Qt::WA_StyledBackground);
-    _messages->setStyleSheet(u"#messageColumn { background: %1; }"_s.arg(scheme.surfaceContainerLowest.name()));
+    restylePanes();
     auto* mv = new QVBoxLayout(_messages);
     mv->setContentsMargins(0, 8, 0, 12);
     mv->setSpacing(8);
@@ -274,6 +272,18 @@ OperatorWorkspaceView::~OperatorWorkspaceView() {
     if (_connectors) _connectors->close();
     // The page owns its bloc: leaving it ends a running reply, its tool calls and its cards.
     _bloc->close();
+}
+
+void OperatorWorkspaceView::restylePanes() {
+    const auto scheme = core::ThemeScope::refOf(this)->scheme;
+    _chatPane->setStyleSheet(u"#chatPane { background: %1; border: 1px solid %2; border-radius: 14px; }"_s.arg(
+        scheme.surfaceContainerLowest.name(), scheme.outlineVariant.name()));
+    _messages->setStyleSheet(u"#messageColumn { background: %1; }"_s.arg(scheme.surfaceContainerLowest.name()));
+}
+
+bool OperatorWorkspaceView::event(QEvent* e) {
+    if (e->type() == core::ThemeScope::themeChangedEvent() && _messages) restylePanes();
+    return QWidget::event(e);
 }
 
 void OperatorWorkspaceView::paintEvent(QPaintEvent*) {

@@ -82,11 +82,14 @@ class OperatorWorkspaceView : public QWidget {
     QCoro::Task<void> handleConnectApp(QString messageId, AgentConnectApp app);
 
   protected:
+    bool event(QEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void paintEvent(QPaintEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The chat pane's and message column's fills, in the theme in effect.
+    void restylePanes();
     void onBloc(const RovivodAiState& state);
     void onRoster(const RosterPanelState& state);
     void render();

@@ -249,8 +249,9 @@ AgentRosterSidebar::AgentRosterSidebar(std::shared_ptr<RosterPanelCubit> roster,
     auto* av = new QVBoxLayout(agents);
     av->setContentsMargins(16, 4, 16, 8);
     av->setSpacing(10);
-    av->addWidget(chat::chatText(u"Agents"_s, chat::chatTextStyle(this, 18, 700, scheme.onSurface), 1, agents));
-    av->addWidget(chat::chatText(u"Chat with your agents"_s, chat::chatTextStyle(this, 12, 400, scheme.onSurfaceVariant),
+    _heading = chat::chatText(u"Agents"_s, chat::chatTextStyle(this, 18, 700, scheme.onSurface), 1, agents);
+    av->addWidget(_heading);
+    av->addWidget(_subheading = chat::chatText(u"Chat with your agents"_s, chat::chatTextStyle(this, 12, 400, scheme.onSurfaceVariant),
                                  1, agents));
     ui::TovikAppButton::Options newOptions;
     newOptions.prefix = ui::TovikIcon::svg(u"assets/svgs/plus.svg"_s).withSize(18);
@@ -349,6 +350,17 @@ AgentRosterSidebar::~AgentRosterSidebar() {
     _rosterSub.cancel();
     _filterSub.cancel();
     _filter->close();
+}
+
+void AgentRosterSidebar::restyleHeading() {
+    const auto scheme = core::ThemeScope::refOf(this)->scheme;
+    if (_heading) _heading->setStyle(chat::chatTextStyle(this, 18, 700, scheme.onSurface));
+    if (_subheading) _subheading->setStyle(chat::chatTextStyle(this, 12, 400, scheme.onSurfaceVariant));
+}
+
+bool AgentRosterSidebar::event(QEvent* e) {
+    if (e->type() == core::ThemeScope::themeChangedEvent()) restyleHeading();
+    return QWidget::event(e);
 }
 
 bool AgentRosterSidebar::eventFilter(QObject* watched, QEvent* event) {

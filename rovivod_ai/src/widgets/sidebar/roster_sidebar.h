@@ -25,6 +25,7 @@ class QVBoxLayout;
 
 namespace tovik::ui {
 class TovikInputField;
+class TovikText;
 }
 
 namespace tovik::rovivod_ai {
@@ -105,10 +106,13 @@ class AgentRosterSidebar : public QWidget {
     SchedulerPanel* schedulerPanel() const { return _scheduler; }
 
   protected:
+    bool event(QEvent*) override;
     void paintEvent(QPaintEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The heading's colours, in the theme in effect.
+    void restyleHeading();
     void renderTab();
     void renderList();
     void onScroll();
@@ -128,6 +132,8 @@ class AgentRosterSidebar : public QWidget {
     ui::TovikInputField* _filterField;
     QWidget* _clear;
     QScrollArea* _list;
+    ui::TovikText* _heading = nullptr;
+    ui::TovikText* _subheading = nullptr;
     QVBoxLayout* _rows;
     QWidget* _spinner;
     QStackedLayout* _listStack;
