@@ -253,6 +253,7 @@ TEST_F(BrowserFilesNativeTest, ConnectorSignInsEndOnTheLinkServicesWordsOrACallb
         {site("a", "link/done.html"), "myapp://merge?status=success", false},
         {site("a", "link/redirect.html"), "myapp://merge?status=success&connector=42", false},
         {site("a", "link/csrf.html"), "myapp://merge?status=error", false},
+        {site("a", "link/close.html"), "myapp://merge?status=success", false},
         {site("b", "hostile/link-done.html"), "myapp://merge?status=success", true},
     };
     for (const auto& c : cases) {
