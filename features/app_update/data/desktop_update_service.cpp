@@ -417,6 +417,7 @@ QCoro::Task<QString> DesktopUpdateService::downloadUpdateInBackground(DesktopUpd
         // Both digests as the bytes arrive: the file is not read again before it is kept.
         const auto reading = std::make_shared<bool>(true);
         std::function<void(bool)> drain;
+        QByteArray gathered;
         // The reply outlives the sink (it is deleted after it); a call queued on it is dropped if
         // it goes first, and `reading` keeps a late one away from this frame.
         DownloadSink sink(part, [reading, reply, &drain] {
@@ -437,7 +438,9 @@ QCoro::Task<QString> DesktopUpdateService::downloadUpdateInBackground(DesktopUpd
                     reply->abort();
                     return;
                 }
-                sink.push(std::move(chunk));
+                // Pieces of a mebibyte or more, so that the two digests run side by side.
+                gathered += chunk;
+                if (gathered.size() >= (1 << 20)) sink.push(std::exchange(gathered, QByteArray()));
             }
             if (onProgress) onProgress(double(received) / double(expected), received, expected);
         };
@@ -445,6 +448,7 @@ QCoro::Task<QString> DesktopUpdateService::downloadUpdateInBackground(DesktopUpd
         if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
         if (!overLength) drain(true);
         *reading = false;
+        if (!gathered.isEmpty()) sink.push(std::exchange(gathered, QByteArray()));
         const bool written = sink.finish();
         part.close();
         if (overLength) fail(QStringLiteral("The update is longer than the release says."));

@@ -5,13 +5,52 @@
 #include <openssl/evp.h>
 #include <sodium.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace tovik::app_update {
 
+// SHA-256 of large pieces runs on a helper thread while this one does BLAKE2b over the same
+// bytes: the two digests take about as long as the slower one alone.
 struct UpdateDigests::State {
     EVP_MD_CTX* sha = EVP_MD_CTX_new();
     crypto_generichash_state blake;
-    ~State() { EVP_MD_CTX_free(sha); }
+    std::mutex mutex;
+    std::condition_variable changed;
+    const char* pending = nullptr;
+    qint64 pendingSize = 0;
+    bool stop = false;
+    std::thread helper;
+
+    void shaLoop() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return pending || stop; });
+            if (!pending) return;
+            EVP_DigestUpdate(sha, pending, size_t(pendingSize));
+            pending = nullptr;
+            changed.notify_all();
+        }
+    }
+    void endHelper() {
+        if (!helper.joinable()) return;
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+        helper.join();
+    }
+    ~State() {
+        endHelper();
+        EVP_MD_CTX_free(sha);
+    }
 };
+
+namespace {
+constexpr qint64 kParallelFrom = 256 * 1024;
+}
 
 UpdateDigests::UpdateDigests() : _state(std::make_unique<State>()) {
     static const bool ready = sodium_init() >= 0;
@@ -24,12 +63,27 @@ UpdateDigests::~UpdateDigests() = default;
 
 void UpdateDigests::add(const char* data, qint64 size) {
     if (size <= 0) return;
-    EVP_DigestUpdate(_state->sha, data, size_t(size));
-    crypto_generichash_update(&_state->blake, reinterpret_cast<const unsigned char*>(data), size_t(size));
+    State& st = *_state;
     _size += size;
+    if (size < kParallelFrom) {
+        EVP_DigestUpdate(st.sha, data, size_t(size));
+        crypto_generichash_update(&st.blake, reinterpret_cast<const unsigned char*>(data), size_t(size));
+        return;
+    }
+    if (!st.helper.joinable()) st.helper = std::thread([&st] { st.shaLoop(); });
+    {
+        std::lock_guard lock(st.mutex);
+        st.pending = data;
+        st.pendingSize = size;
+    }
+    st.changed.notify_all();
+    crypto_generichash_update(&st.blake, reinterpret_cast<const unsigned char*>(data), size_t(size));
+    std::unique_lock lock(st.mutex);
+    st.changed.wait(lock, [&st] { return st.pending == nullptr; });
 }
 
 void UpdateDigests::finish() {
+    _state->endHelper();
     unsigned char sha[EVP_MAX_MD_SIZE];
     unsigned int shaLength = 0;
     EVP_DigestFinal_ex(_state->sha, sha, &shaLength);
