@@ -1,6 +1,7 @@
 #include "features/answer/widgets/answer_hero.h"
 
 #include <QEasingCurve>
+#include <QElapsedTimer>
 #include <QGraphicsOpacityEffect>
 #include <QHash>
 #include <QLabel>
@@ -17,7 +18,20 @@ constexpr const char* kTagProperty = "tovikHeroTag";
 struct Departure {
     QPixmap look;
     QRect globalRect;
+    qint64 at;  // ms on the monotonic clock
 };
+
+// A departure nobody arrived for soon after is stale: the page it was for never showed it.
+constexpr qint64 kFreshMs = 1500;
+
+qint64 now() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
 
 QHash<QString, Departure>& departures() {
     static QHash<QString, Departure> map;
@@ -51,20 +65,23 @@ void depart(QWidget* root) {
         if (tag.isEmpty() || !w->isVisible() || w->width() <= 0 || w->height() <= 0) continue;
         // Only what is on screen flies: a tile scrolled out of its strip stays behind.
         if (w->visibleRegion().isEmpty()) continue;
-        departures().insert(tag, {w->grab(), QRect(w->mapToGlobal(QPoint()), w->size())});
+        departures().insert(tag, {w->grab(), QRect(w->mapToGlobal(QPoint()), w->size()), now()});
     }
 }
 
 int arrive(QWidget* page) {
-    auto pending = std::move(departures());
-    departures().clear();
+    auto& pending = departures();
+    for (auto it = pending.begin(); it != pending.end();)
+        it = now() - it->at > kFreshMs ? pending.erase(it) : std::next(it);
     if (!page || pending.isEmpty()) return 0;
     QWidget* window = page->window();
     int started = 0;
     for (QWidget* target : page->findChildren<QWidget*>()) {
         const auto it = pending.constFind(tagOf(target));
         if (it == pending.constEnd() || !target->isVisible() || target->visibleRegion().isEmpty()) continue;
-        const QRect from(window->mapFromGlobal(it->globalRect.topLeft()), it->globalRect.size());
+        const Departure departure = *it;
+        pending.erase(it);
+        const QRect from(window->mapFromGlobal(departure.globalRect.topLeft()), departure.globalRect.size());
         const QRect to = rectIn(target, window);
         // The counterpart waits, unseen but keeping its place, until the flight lands.
         auto* hidden = new QGraphicsOpacityEffect(target);
@@ -73,7 +90,7 @@ int arrive(QWidget* page) {
         auto* flyer = new QLabel(window);
         flyer->setAttribute(Qt::WA_TransparentForMouseEvents);
         flyer->setScaledContents(true);
-        flyer->setPixmap(it->look);
+        flyer->setPixmap(departure.look);
         flyer->setGeometry(from);
         flyer->show();
         flyer->raise();

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace tovik::answer {
 namespace {
@@ -151,6 +152,12 @@ void AnswerSourceRail::selectTab(AnswerMediaTab tab) {
     _builtWidth = -1;
     rebuildRow();
     update();
+}
+
+void AnswerSourceRail::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // Back from the sources page: what it showed flies home once the rail is laid out again.
+    QTimer::singleShot(0, this, [this] { hero::arrive(this); });
 }
 
 void AnswerSourceRail::openAll() {

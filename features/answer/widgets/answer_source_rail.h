@@ -34,6 +34,7 @@ class AnswerSourceRail : public QWidget {
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void showEvent(QShowEvent*) override;
 
   private:
     void rebuildRow();

@@ -75,7 +75,8 @@ AnswerSourcesPage::AnswerSourcesPage(QList<SourceTag> sources, QList<HomeImage> 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(8, 8, 16, 8);
     auto* back = ui::TovikAppButton::icon(ui::TovikIcon::material(glyph::arrowBack).withSize(20),
-                                          [onBack] {
+                                          [this, onBack] {
+                                              hero::depart(this);  // they fly back to the rail
                                               if (onBack) onBack();
                                           },
                                           {});

@@ -163,6 +163,14 @@ TEST(AnswerSourcesPageRoute, WhatWasTappedOnTheRailFliesToItsPlaceOnThePage) {
     for (QWidget* w : landing) EXPECT_EQ(w->graphicsEffect(), nullptr);
     // Nothing is left to fly for a page opened some other way.
     EXPECT_EQ(hero::arrive(page), 0);
+    // Leaving by the back arrow, the favicons fly home to the rail as it shows again.
+    hero::depart(page);
+    if (auto* route = ui::ModalRoute::of(page)) route->close();
+    test::settle();
+    rail->hide();
+    rail->show();
+    ASSERT_TRUE(test::spinUntil([] { return hero::flying() == 2; }));
+    ASSERT_TRUE(test::spinUntil([] { return hero::flying() == 0; }));
 }
 
 }  // namespace
