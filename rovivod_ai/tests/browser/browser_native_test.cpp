@@ -637,6 +637,7 @@ TEST_F(BrowserNativeTest, RiskyElementsAskAfterResolutionAndARefusalTouchesNothi
         const char* tool;
         Json args;
         const char* title;
+        const char* focused = nullptr;  // the element focused first, for keys
     } risky[] = {
         {"browser_click", {{"index", *orderIndex}}, "Approve purchase or payment action?"},
         {"browser_click_at", {{"x", cx}, {"y", cy}}, "Approve purchase or payment action?"},
@@ -646,10 +647,16 @@ TEST_F(BrowserNativeTest, RiskyElementsAskAfterResolutionAndARefusalTouchesNothi
         {"browser_fill", {{"selector", "#name"}, {"value", "Ann"}, {"press_enter", true}}, "Approve purchase or payment action?"},
         {"browser_type", {{"selector", "#city"}, {"text", "Oslo\n"}}, "Approve purchase or payment action?"},
         {"browser_check", {{"label", "Subscribe now"}}, "Approve purchase or payment action?"},
+        {"browser_press_key", {{"key", "Enter"}}, "Approve purchase or payment action?", "name"},
+        {"browser_press_key", {{"key", "Space"}}, "Approve purchase or payment action?", "place-order"},
     };
     for (const auto& c : risky) {
         b.asked.clear();
         b.clearLog();
+        if (c.focused) {
+            const QString id = QLatin1String(c.focused);
+            ASSERT_EQ(b.read("(document.getElementById('" + id + "').focus(), document.activeElement.id)"), id);
+        }
         const AgentToolResult r = b.call(c.tool, c.args);
         EXPECT_FALSE(r.success) << c.tool << " " << c.args.dump();
         EXPECT_TRUE(r.message.endsWith("Permission denied by user.")) << r.message.toStdString();
