@@ -15,8 +15,12 @@
 #include "rovivod_ai/src/domain/browser/browser_service.h"
 #include "rovivod_ai/src/domain/browser/browser_tools.h"
 #include "rovivod_ai/src/presentation/cubit/browser_panel_cubit.h"
+#include "rovivod_ai/src/presentation/cubit/schedule_agent_details_cubit.h"
 #include "rovivod_ai/src/views/agent_chat_frame.h"
 #include "rovivod_ai/src/views/agent_chat_frame_parts.h"
+#include "rovivod_ai/src/views/operator_workspace_view.h"
+#include "rovivod_ai/src/domain/usecases/rovivod_ai_use_cases.h"
+#include "platform/locator/service_locator.h"
 #include "rovivod_ai/src/widgets/browser/agent_web_browser_panel.h"
 #include "rovivod_ai/src/widgets/chat/browser_live_panel.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
@@ -30,6 +34,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,10 +112,14 @@ struct PaneNative : AgentServiceFixture {
             return new WebView(native, std::move(c), parent);
         };
         pane.environment.recordSurfaceMetrics = [this](QSizeF s, double r) { web.recordSurfaceMetrics(s, r); };
-        frame = new AgentChatFrame(bloc, pane);
-        scope = std::make_unique<core::ThemeScope>(core::AppThemes::lightTheme(), new ui::AppTheme(frame));
+        QWidget* screen = makeScreen(pane);
+        scope = std::make_unique<core::ThemeScope>(core::AppThemes::lightTheme(), new ui::AppTheme(screen));
         scope->resize(1400, 860);
         scope->show();
+    }
+    virtual QWidget* makeScreen(AgentChatFrameBrowser pane) {
+        frame = new AgentChatFrame(bloc, std::move(pane));
+        return frame;
     }
     void TearDown() override {
         scope.reset();
@@ -141,7 +150,8 @@ struct PaneNative : AgentServiceFixture {
                                  : scope->grab();
         shot.save(dir + u'/' + name);
     }
-    browser_pane::BrowserViewport* viewport() const { return frame->browserPane()->viewport(); }
+    virtual browser_pane::AgentWebBrowserPanel* browserPane() const { return frame->browserPane(); }
+    browser_pane::BrowserViewport* viewport() const { return browserPane()->viewport(); }
     QWebEngineView* page() const {
         auto* v = dynamic_cast<WebView*>(viewport()->webView());
         return v ? v->embedded() : nullptr;
@@ -153,7 +163,114 @@ struct PaneNative : AgentServiceFixture {
     }
 };
 
+// The workspace screen of the agent route with the same browser.
+struct WorkspacePaneNative : PaneNative {
+    OperatorWorkspaceView* view = nullptr;
+
+    void SetUp() override {
+        ServiceLocator& l = locator();
+        l.registerLazySingleton<GetScheduledTasksUseCase>(
+            [this] { return std::make_shared<GetScheduledTasksUseCase>(repository); });
+        l.registerLazySingleton<UpdateScheduledTaskUseCase>(
+            [this] { return std::make_shared<UpdateScheduledTaskUseCase>(repository); });
+        l.registerFactory<ScheduleAgentDetailsCubit>([this] {
+            return std::make_shared<ScheduleAgentDetailsCubit>(std::make_shared<GetScheduleAgentDetailsUseCase>(repository));
+        });
+        PaneNative::SetUp();
+    }
+    void TearDown() override {
+        PaneNative::TearDown();
+        locator().unregister<GetScheduledTasksUseCase>();
+        locator().unregister<UpdateScheduledTaskUseCase>();
+        locator().unregister<ScheduleAgentDetailsCubit>();
+    }
+    QWidget* makeScreen(AgentChatFrameBrowser pane) override {
+        OperatorWorkspaceView::Options o;
+        o.showIntroduction = false;
+        o.browser = std::move(pane);
+        view = new OperatorWorkspaceView(bloc, std::move(o));
+        return view;
+    }
+    browser_pane::AgentWebBrowserPanel* browserPane() const override { return view->browserPane(); }
+    std::optional<AgentPermissionRequest> pendingCard(const QString& agent) const {
+        for (const ChatMessage& m : loaded()->agentConversations.value(agent))
+            if (m.permissionRequest && m.permissionRequest->decision == PermissionDecision::pending)
+                return m.permissionRequest;
+        return std::nullopt;
+    }
+    // Resizes the window so that the chat area (chat and pane) is `width` wide.
+    void chatAreaWidth(int width) {
+        auto* area = view->findChild<QWidget*>(u"workspaceChatArea"_s);
+        ASSERT_NE(area, nullptr);
+        for (int round = 0; round < 5 && area->width() != width; ++round) {
+            scope->resize(scope->width() + width - area->width(), scope->height());
+            spinUntil([] { return false; }, 200ms);  // the window manager and the layouts follow
+        }
+        ASSERT_EQ(area->width(), width);
+    }
+};
+
 }  // namespace
+
+TEST_F(WorkspacePaneNative, TheShoppingRunOpensThePaneBesideTheChatAndThePersonTakesControl) {
+    ASSERT_TRUE(spinUntil([&] { return loaded() && !loaded()->selectedAgentId.isEmpty(); }, 20s));
+    const QString agent = loaded()->selectedAgentId;
+    chatAreaWidth(760);
+    EXPECT_TRUE(view->rightPanel()->isVisible());
+    view->composer()->setText(u"Please buy the blue teapot for me"_s);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
+    QApplication::sendEvent(view->composer()->field(), &enter);
+
+    // At 760 the shop opens in the pane beside the chat, in the agent's frame with its badge.
+    ASSERT_TRUE(spinUntil([&] { return browserPane()->isVisible() && page(); }, 60s));
+    auto tab = sessions->activeAutomationForAgent(agent);
+    ASSERT_TRUE(spinUntil([&] { return tab->title() == u"Tovik shop"_s; }, 60s));
+    EXPECT_FALSE(view->rightPanel()->isVisible());
+    EXPECT_EQ(browserPane()->width(), 380);
+    ASSERT_TRUE(spinUntil([&] { return viewport()->badge()->isVisible(); }, 60s));
+    EXPECT_TRUE(viewport()->agentFrame()->isVisible());
+    shoot(u"9_workspace_agent_fills_the_shop.png"_s);
+    ASSERT_TRUE(spinUntil([&] { return pendingCard(agent).has_value(); }, 60s));
+    shoot(u"10_workspace_confirmation_card.png"_s);
+    bloc->add(PermissionDecisionSubmitted(pendingCard(agent)->id, PermissionDecision::allowOnce));
+    ASSERT_TRUE(spinUntil([&] { return loaded()->completedAgentIds.contains(agent); }, 60s));
+    ASSERT_TRUE(spinUntil([&] { return tab->title() == u"Order placed"_s; }, 20s));
+
+    // The person opens the form from the address box, takes control and types into the page.
+    auto* address = browserPane()->navigationBar()->addressBox()->field();
+    address->setFocus();
+    // The shop's own origin: the page stays in its renderer (offscreen, a new renderer's view
+    // takes no keys from the test).
+    address->setText(u"http://127.0.0.1:%1/browser-site/form.html"_s.arg(backend.baseUrl().port()));
+    QTest::keyClick(address, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return tab->title() == u"Form page"_s; }, 30s));
+    ASSERT_TRUE(viewport()->blocksInput());
+    QTest::mouseClick(viewport()->gate()->takeControlButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return !viewport()->gate()->isVisible(); }));
+    QWidget* proxy = page()->focusProxy() ? page()->focusProxy() : page();
+    scope->activateWindow();
+    proxy->setFocus();
+    ASSERT_TRUE(spinUntil([&] { return proxy->hasFocus(); })) << QApplication::focusWidget();
+    ASSERT_TRUE(spinUntil([&] {
+        const Json j = runSync(tab->evaluateJson(
+            u"(document.getElementById('name').focus(), JSON.stringify({f:document.hasFocus()}))"_s));
+        return j.value("f", false);
+    }));
+    QTest::keyClicks(proxy, u"Ann"_s);
+    ASSERT_TRUE(spinUntil([&] { return field(tab).value("v", std::string()) == "Ann"; }, 10s)) << field(tab).dump();
+    shoot(u"11_workspace_person_typed.png"_s);
+
+    // At 759 the chat and the browser share the chat's place: the thumbnail brings the browser forward.
+    chatAreaWidth(759);
+    auto* swap = view->findChild<NarrowPaneSwap*>();
+    ASSERT_NE(swap, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return swap->isVisible() && swap->thumb()->isVisible(); }));
+    EXPECT_FALSE(swap->browserInFront());
+    shoot(u"12_workspace_759_thumbnail.png"_s);
+    swap->thumb()->click();
+    EXPECT_TRUE(swap->browserInFront());
+    shoot(u"13_workspace_759_browser_in_front.png"_s);
+}
 
 TEST_F(PaneNative, TheAgentOpensAPageThePersonTakesControlAndTypesIntoIt) {
     ASSERT_TRUE(spinUntil([&] { return loaded() && !loaded()->selectedAgentId.isEmpty(); }));

@@ -124,8 +124,10 @@ AgentChatHeader::AgentChatHeader(AgentChatHeaderActions actions, QWidget* parent
     texts->setContentsMargins(0, 0, 0, 0);
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
-    _name = new QLabel(this);
+    // A long name gives way to the status pill and the buttons, cut with an ellipsis.
+    _name = new ElidingLabel(this);
     _name->setTextFormat(Qt::PlainText);
+    _name->setMinimumWidth(48);
     QFont nf = _name->font();
     nf.setPixelSize(16);
     nf.setBold(true);
