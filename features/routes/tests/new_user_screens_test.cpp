@@ -141,7 +141,7 @@ TEST_F(NewUserScreens, ScreensInBothThemesAndWidths) {
         for (auto theme : {core::AppThemeType::light, core::AppThemeType::dark}) {
             setTheme(theme);
             const QString t = theme == core::AppThemeType::dark ? QStringLiteral("dark") : QStringLiteral("light");
-            for (int w : {1400, 700}) {
+            for (int w : {1400, 700, 599}) {
                 window->setMinimumSize(0, 0);
                 window->resize(w, 900);
                 QTest::qWait(500);
@@ -373,7 +373,7 @@ TEST_F(NewUserScreens, TheSourceRailOpensTheSourcesRouteAndBackReturns) {
 // voice mode take the design system's buttons.
 TEST_F(NewUserScreens, HomeAndVoiceModeShowNoStockButtons) {
     start();
-    for (int w : {1400, 700}) {
+    for (int w : {1400, 700, 599}) {
         window->resize(w, 900);
         test::settle();
         QWidget* home = window->findChild<QWidget*>("home-page");
