@@ -91,6 +91,8 @@ class SourceChip : public QWidget {
     }
     // 1 a circle, 0 a square; between the two while the shape changes.
     double roundness() const { return _roundness; }
+    // The paragraph sizes its placeholder boxes from the hint: the chip's box in the line.
+    QSize sizeHint() const override { return size(); }
 
   protected:
     void paintEvent(QPaintEvent*) override {

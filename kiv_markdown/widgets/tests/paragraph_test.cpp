@@ -301,7 +301,8 @@ TEST(SourceTags, ShapeFollowsTheStyleAndOnlyALinkedTagTaps) {
     }
 }
 
-// A new sheet with another shape restyles the same chip, which morphs over 200 ms.
+// A chip sits inside its line; a new sheet with another shape restyles the same chip, which
+// morphs over 200 ms.
 TEST(SourceTags, ANewShapeMorphsTheSameChipOver200Ms) {
     Tapped tapped;
     GptMarkdownOptions o = options(&tapped);
@@ -312,6 +313,8 @@ TEST(SourceTags, ANewShapeMorphsTheSameChipOver200Ms) {
     show(md, 600);
     QPointer<QWidget> chip = firstParagraph(md)->placeholderWidget(0);
     auto roundness = [&] { return chip->property("roundness").toDouble(); };
+    // the line makes room for the chip: it is not cut off by its paragraph
+    EXPECT_TRUE(firstParagraph(md)->rect().contains(chip->geometry()));
     EXPECT_EQ(roundness(), 1.0);
     s.shape = SourceTagShape::rectangle;
     o.styleSheet.sourceTag = s;

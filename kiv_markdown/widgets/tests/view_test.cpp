@@ -8,6 +8,7 @@
 #include "kiv_markdown/widgets/streaming_view.h"
 #include "kiv_markdown/widgets/tests/test_look.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QPointer>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
@@ -393,6 +394,57 @@ TEST(GptMarkdown, TaskAndChoiceLinesTakeTheSheetsMarkerPadding) {
         }
         EXPECT_TRUE(rows[0]->value());
     }
+}
+
+// A reply with a scrolled code block and a source chip, before and after a switch to the dark
+// look: the same code field, recoloured where it was scrolled to; the chip as a square.
+TEST(ReplyScreenshots, ACodeBlockAndASourceChipAcrossAThemeSwitch) {
+    GptMarkdownOptions options;
+    options.render = test::lightLook();
+    options.style.fontSize = 15;
+    const QString text =
+        u"The loop below sums the squares [1], one term a line.\n\n```python\n"
+        u"def sum_of_squares(values):\n    total = 0  # the running sum of every value squared, kept as an int\n"
+        u"    for v in values:\n        total += v * v\n    return total\n```\n\n"
+        u"[1]: https://example.com/squares"_qs;
+    QWidget window;
+    window.setAutoFillBackground(true);
+    auto paint = [&] {
+        QPalette pal = window.palette();
+        pal.setColor(QPalette::Window, options.render.surface);
+        window.setPalette(pal);
+    };
+    paint();
+    auto* md = new GptMarkdown(text, options, &window);
+    md->setGeometry(16, 16, 420, md->heightForWidth(420));
+    window.resize(452, md->height() + 32);
+    window.show();
+    QCoreApplication::processEvents();
+    QPointer<highlight::CodeField> field = md->findChild<highlight::CodeField*>();
+    ASSERT_TRUE(field);
+    field->findChild<QScrollArea*>()->horizontalScrollBar()->setValue(60);
+    QTest::qWait(50);
+    const QString dir = qEnvironmentVariable("TOVIK_BUILD_DIR") + u"/screenshots"_qs;
+    QDir().mkpath(dir);
+    ASSERT_TRUE(window.grab().toImage().save(dir + u"/reply_code_light.png"_qs));
+    RenderConfig& r = options.render;
+    r.dark = true;
+    r.primary = QColor(0x9F, 0xA8, 0xFF);
+    r.surface = QColor(0x12, 0x12, 0x14);
+    r.onSurface = QColor(0xEE, 0xEE, 0xEE);
+    r.surfaceContainer = QColor(0x1E, 0x1E, 0x22);
+    r.surfaceContainerHighest = QColor(0x33, 0x33, 0x38);
+    r.onSurfaceVariant = QColor(0xBB, 0xBB, 0xC0);
+    r.onInverseSurface = QColor(0x30, 0x30, 0x30);
+    SourceTagStyle square;
+    square.shape = SourceTagShape::rectangle;
+    options.styleSheet.sourceTag = square;
+    md->setOptions(options);
+    paint();
+    QTest::qWait(300);
+    ASSERT_EQ(md->findChild<highlight::CodeField*>(), field.data());
+    EXPECT_EQ(field->findChild<QScrollArea*>()->horizontalScrollBar()->value(), 60);
+    ASSERT_TRUE(window.grab().toImage().save(dir + u"/reply_code_dark.png"_qs));
 }
 
 }  // namespace
