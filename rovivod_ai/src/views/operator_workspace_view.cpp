@@ -418,6 +418,9 @@ void OperatorWorkspaceView::render() {
         _pages->setCurrentWidget(_failurePage);
         return;
     }
+    // A resize can come between the state's change and its delivery to this view.
+    if (const auto* loadedNow = std::get_if<RovivodAiLoaded>(&state); loadedNow && !_last) _last = *loadedNow;
+    if (!_last) return;
     _pages->setCurrentWidget(_loadedPage);
     const RovivodAiLoaded& s = *_last;
     RosterSidebarInputs in;

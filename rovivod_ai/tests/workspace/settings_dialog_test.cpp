@@ -229,6 +229,7 @@ TEST_F(SettingsUi, BitbucketServerFormFailsWarnsAndThenLinks) {
     auto edit = [](ui::TovikInputField* f) { return qobject_cast<QLineEdit*>(f->editor()); };
     EXPECT_EQ(edit(form->tokenField())->echoMode(), QLineEdit::Password);
     tovik::test::runSync(form->submit());
+    tovik::test::settle();
     EXPECT_EQ(form->errorText(), "Bitbucket Server requires a base URL and Personal Access Token");
     typeInto(form->urlField(), u"http://code.test"_s);
     EXPECT_EQ(form->errorText(), "");  // typing clears the error
@@ -237,10 +238,12 @@ TEST_F(SettingsUi, BitbucketServerFormFailsWarnsAndThenLinks) {
     typeInto(form->tokenField(), u"bad"_s);
     EXPECT_FALSE(form->warnsInsecure());
     tovik::test::runSync(form->submit());
+    tovik::test::settle();
     EXPECT_EQ(form->errorText(), "The personal access token was refused.");
     typeInto(form->tokenField(), u"good"_s);
     QPointer<BitbucketServerConnectDialog> guard(form);
     tovik::test::runSync(form->submit());
+    tovik::test::settle();
     tovik::test::settle();
     EXPECT_TRUE(!guard || !guard->isVisible() || !top());
     EXPECT_TRUE(cubit->state().connectors.last().connected);

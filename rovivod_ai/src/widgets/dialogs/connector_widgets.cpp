@@ -758,6 +758,7 @@ QCoro::Task<void> BitbucketServerConnectDialog::submit() {
     }
     self->_error->setText(*error);
     self->_error->show();
+    if (auto* area = self->findChild<QScrollArea*>()) area->ensureWidgetVisible(self->_error);
 }
 
 QCoro::Task<void> BitbucketServerConnectDialog::show(QWidget* context, std::shared_ptr<ConnectorsCubit> cubit) {
@@ -765,7 +766,12 @@ QCoro::Task<void> BitbucketServerConnectDialog::show(QWidget* context, std::shar
     box->setMaximumWidth(560);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new BitbucketServerConnectDialog(std::move(cubit), box));
+    auto* form = new BitbucketServerConnectDialog(std::move(cubit), box);
+    layout->addWidget(form);
+    // As tall as its content, at most three quarters of the window; the rest scrolls.
+    const QWidget* window = context ? context->window() : nullptr;
+    const int wanted = form->findChild<QScrollArea*>()->widget()->sizeHint().height() + 2;
+    box->setMinimumHeight(std::min(wanted, window ? int(window->height() * 0.75) : wanted));
     ui::ModalRoute::Options o;
     o.maxWidth = 560;
     o.sideInset = 24;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class QAbstractButton;
 class QTimer;
 class QVBoxLayout;
 class QGridLayout;

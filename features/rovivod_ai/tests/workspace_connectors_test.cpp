@@ -1,0 +1,267 @@
+// The workspace's settings and connectors against the stand-in: permissions reviewed and reverted,
+// the connector list with Bitbucket Server failing then linking, a Merge connector linked through
+// the sign-in page in its web view, and the narrow pages. With TOVIK_SHOTS_DIR set each stage is
+// saved there for a person to look at.
+#include "core/theme/app_themes.h"
+#include "core/theme/theme_scope.h"
+#include "features/rovivod_ai/data/merge_link_dialog.h"
+#include "platform/locator/service_locator.h"
+#include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
+#include "rovivod_ai/src/presentation/cubit/connectors_cubit.h"
+#include "rovivod_ai/src/presentation/cubit/roster_panel_cubit.h"
+#include "rovivod_ai/src/presentation/cubit/schedule_agent_details_cubit.h"
+#include "rovivod_ai/src/views/operator_workspace_view.h"
+#include "rovivod_ai/src/widgets/dialogs/connector_widgets.h"
+#include "rovivod_ai/src/widgets/dialogs/rovivod_settings_dialog.h"
+#include "rovivod_ai/tests/client_test_support.h"
+#include "rovivod_ai/tests/local_test_support.h"
+#include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/src/theme/app_theme.h"
+#include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/webview/web_engine_setup.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+using namespace Qt::StringLiterals;
+using namespace tovik;
+using namespace tovik::rovivod_ai;
+using namespace tovik::rovivod_ai::testsupport;
+
+namespace {
+
+// Before the application object: Chromium reads its flags only once.
+const bool kWebEnginePrepared = [] {
+    tovik::ui::prepareWebEngine();
+    return true;
+}();
+
+class QuietIndex final : public DirectoryFileIndex {
+  public:
+    QCoro::Task<void> indexGrantedFolder(QString, bool, OnRecorded) override { co_return; }
+    void pause() override {}
+    void resume() override {}
+    void cancel() override {}
+};
+
+void typeText(ui::TovikInputField* field, const QString& text) {
+    auto* line = qobject_cast<QLineEdit*>(field->editor());
+    ASSERT_TRUE(line);
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(line, Qt::Key_Backspace);
+    QTest::keyClicks(line, text);
+    tovik::test::settle();
+}
+
+struct WorkspaceConnectors : AgentServiceFixture {
+    rovivod_ai::test::StoreFixture stores;
+    std::shared_ptr<AppFolderReadGrantStore> reads = std::make_shared<AppFolderReadGrantStore>(stores.store);
+    std::shared_ptr<AppFolderWriteGrantStore> writes = std::make_shared<AppFolderWriteGrantStore>(stores.store);
+    std::shared_ptr<RovivodAiBloc> bloc;
+    std::unique_ptr<core::ThemeScope> scope;
+    std::shared_ptr<core::ApiClient> signedIn;
+    OperatorWorkspaceView* view = nullptr;
+
+    void SetUp() override {
+        AgentServiceFixture::SetUp();
+        qputenv("TOVIK_AGENT_BASE_URL", backend.baseUrl().toString().toUtf8());
+        // A real account: the plugin service checks the user against the login token.
+        core::PostOptions p;
+        p.body = core::FormFields{{u"email"_s, Json("demo@tovik.test")}, {u"password"_s, Json("Password1!")}};
+        p.bodyType = core::ApiBodyType::multipart;
+        p.authenticated = false;
+        const Json session = tovik::test::runSync(client->post(u"app/signin"_s, std::move(p)));
+        const Json& data = session["data"];
+        const QString token = QString::fromStdString(data["access_token"].get<std::string>());
+        core::UserProvider::onLogin(u"refresh"_s, core::UserEntity::fromJson(data), token);
+        core::HttpEngineOptions o;
+        o.baseUrl = backend.baseUrl();
+        o.defaultHeaders.set("Authorization", "Bearer " + token.toUtf8());
+        signedIn = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), nullptr);
+
+        ServiceLocator& l = locator();
+        l.registerLazySingleton<GetScheduledTasksUseCase>([r = repository] { return std::make_shared<GetScheduledTasksUseCase>(r); });
+        l.registerLazySingleton<UpdateScheduledTaskUseCase>([r = repository] { return std::make_shared<UpdateScheduledTaskUseCase>(r); });
+        l.registerLazySingleton<CreateScheduledTaskUseCase>([r = repository] { return std::make_shared<CreateScheduledTaskUseCase>(r); });
+        l.registerLazySingleton<EditScheduledTaskUseCase>([r = repository] { return std::make_shared<EditScheduledTaskUseCase>(r); });
+        l.registerFactory<ScheduleAgentDetailsCubit>([r = repository] {
+            return std::make_shared<ScheduleAgentDetailsCubit>(std::make_shared<GetScheduleAgentDetailsUseCase>(r));
+        });
+        l.registerLazySingleton<FolderReadGrantStore>([r = reads] { return r; });
+        l.registerLazySingleton<FolderWriteGrantStore>([w = writes] { return w; });
+        RovivodAiBlocDependencies deps = RovivodAiBlocDependencies::overRepository(repository);
+        auto browser = std::make_shared<BrowserSessionManager>();
+        auto registry = std::make_shared<AgentToolRegistry>();
+        deps.respondToToolRequest = std::make_shared<RespondToToolRequest>(repository, registry, browser);
+        deps.tools = registry;
+        deps.readGrants = reads;
+        deps.writeGrants = writes;
+        deps.driveGrants = std::make_shared<AppDriveListGrantStore>(stores.store);
+        deps.fileIndex = std::make_shared<QuietIndex>();
+        deps.folderScope = std::make_shared<NoopMacosFolderScope>();
+        deps.browser = browser;
+        deps.connectivity = [] { return nullptr; };
+        bloc = std::make_shared<RovivodAiBloc>(std::move(deps));
+        OperatorWorkspaceView::Options wo;
+        wo.showIntroduction = false;
+        QPointer<QWidget>* host = &_host;
+        wo.catalog = MergeAgentConnectorCatalog::fromApiClient(signedIn, mergeLinkOpener([host] { return host->data(); }));
+        view = new OperatorWorkspaceView(bloc, wo);
+        scope = std::make_unique<core::ThemeScope>(core::AppThemes::lightTheme(), new ui::AppTheme(view));
+        _host = view;
+        scope->resize(1400, 900);
+        scope->show();
+        ASSERT_TRUE(tovik::test::spinUntil([&] {
+            const auto* s = std::get_if<RovivodAiLoaded>(&bloc->state());
+            return s && !s->selectedAgentId.isEmpty();
+        }));
+    }
+    void TearDown() override {
+        for (ui::ModalRoute* r : scope->findChildren<ui::ModalRoute*>()) r->close();
+        tovik::test::settle();
+        scope.reset();
+        tovik::test::settle();
+        bloc.reset();
+        ServiceLocator& l = locator();
+        l.unregister<GetScheduledTasksUseCase>();
+        l.unregister<UpdateScheduledTaskUseCase>();
+        l.unregister<CreateScheduledTaskUseCase>();
+        l.unregister<EditScheduledTaskUseCase>();
+        l.unregister<ScheduleAgentDetailsCubit>();
+        l.unregister<FolderReadGrantStore>();
+        l.unregister<FolderWriteGrantStore>();
+        qunsetenv("TOVIK_AGENT_BASE_URL");
+        AgentServiceFixture::TearDown();
+    }
+    void shot(const QString& name) {
+        const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
+        if (dir.isEmpty()) return;
+        QDir().mkpath(dir);
+        tovik::test::settle();
+        QTest::qWait(400);
+        scope->grab().save(dir + u"/"_s + name + u".png"_s);
+    }
+    ui::ModalRoute* top() const {
+        QList<ui::ModalRoute*> open;
+        for (ui::ModalRoute* r : scope->findChildren<ui::ModalRoute*>())
+            if (!r->isClosing()) open << r;
+        return open.isEmpty() ? nullptr : open.last();
+    }
+    template <typename T>
+    T* shown() const {
+        ui::ModalRoute* r = top();
+        return r ? r->content()->findChild<T*>() : nullptr;
+    }
+    QPointer<QWidget> _host;
+};
+
+}  // namespace
+
+TEST_F(WorkspaceConnectors, PermissionsAreReviewedAndRevertedFromTheRoster) {
+    tovik::test::runSync(writes->remember(u"/srv/team/Projects"_s));
+    tovik::test::runSync(reads->remember(u"/srv/team/Notes"_s));
+    view->openSettings(false);
+    tovik::test::settle();
+    auto* dialog = shown<RovivodSettingsDialog>();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->title(), "Permissions");
+    shot(u"20-settings-permissions"_s);
+    const QString id = u"Read Only|"_s + u"/srv/team/Notes"_s;
+    QWidget* row = dialog->findChild<QWidget*>(u"permittedPath:"_s + id);
+    ASSERT_TRUE(row);
+    row->findChild<QAbstractButton*>()->click();
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return !dialog->findChild<QWidget*>(u"permittedPath:"_s + id); }));
+    EXPECT_TRUE(reads->saved().isEmpty());
+    shot(u"21-settings-permission-reverted"_s);
+}
+
+TEST_F(WorkspaceConnectors, BitbucketServerFailsThenLinksAndMergeConnectorsLinkThroughTheirPage) {
+    view->openSettings(true);
+    tovik::test::settle();
+    auto* dialog = shown<RovivodSettingsDialog>();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return dialog->connectors().state().status == ConnectorsLoadStatus::success; }));
+    tovik::test::settle();
+    auto* content = dialog->findChild<ConnectorsSettingsContent*>();
+    ASSERT_TRUE(content);
+    QStringList ids;
+    for (ConnectorCard* c : content->cards()) ids << c->connector().id;
+    EXPECT_EQ(ids.last(), "bitbucket_server");
+    EXPECT_EQ(ids.size(), 8);
+    shot(u"22-connect-apps"_s);
+
+    // Bitbucket Server: a refused token, then a linked server.
+    content->cards().last()->actionButton()->click();
+    tovik::test::settle();
+    auto* form = shown<BitbucketServerConnectDialog>();
+    ASSERT_TRUE(form);
+    typeText(form->urlField(), u"https://code.example.test"_s);
+    typeText(form->tokenField(), u"bad-token"_s);
+    tovik::test::runSync(form->submit());
+    tovik::test::settle();
+    EXPECT_EQ(form->errorText(), "The personal access token was refused.");
+    shot(u"23-bitbucket-server-refused"_s);
+    typeText(form->tokenField(), u"a-good-token"_s);
+    tovik::test::runSync(form->submit());
+    tovik::test::settle();
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return shown<RovivodSettingsDialog>() && !shown<BitbucketServerConnectDialog>(); }));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return dialog->connectors().state().connectedCount() == 1; }));
+    EXPECT_EQ(dialog->connectors().state().connectors.last().description, "code.example.test");
+    shot(u"24-bitbucket-server-linked"_s);
+
+    // GitHub: the sign-in page in its own web view, "Continue", "All done!", the sync.
+    ConnectorCard* github = nullptr;
+    for (ConnectorCard* c : dialog->findChild<ConnectorsSettingsContent*>()->cards())
+        if (c->connector().id == u"github"_s) github = c;
+    ASSERT_TRUE(github);
+    github->actionButton()->click();
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return shown<MergeLinkDialog>() != nullptr; }));
+    auto* link = shown<MergeLinkDialog>();
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return link->view()->title().startsWith(u"Link"_s); }, std::chrono::seconds(20)));
+    shot(u"25-link-verification"_s);
+    QPointer<MergeLinkDialog> guard(link);
+    link->view()->page()->runJavaScript(u"document.getElementById('continue').click()"_s);
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return !guard || guard->isFinished(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(tovik::test::spinUntil([&] {
+        return view->connectors() && view->connectors()->state().connectedCount() == 2;
+    }, std::chrono::seconds(10)));
+    shot(u"26-github-connected"_s);
+    ASSERT_EQ(requestsTo(u"/plugins/merge/sync"_s).size(), 1);
+    EXPECT_EQ(requestsTo(u"/plugins/merge/sync"_s)[0].form("connector"), "github");
+}
+
+TEST_F(WorkspaceConnectors, AFinishedPageWhoseSyncSaysNotLinkedStaysUnlinked) {
+    auto catalog = MergeAgentConnectorCatalog::fromApiClient(signedIn, mergeLinkOpener([this] { return _host.data(); }));
+    ConnectorsCubit cubit(catalog);
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return cubit.state().status == ConnectorsLoadStatus::success; }));
+    cubit.connect(u"stubborn"_s);
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return shown<MergeLinkDialog>() != nullptr; }));
+    auto* link = shown<MergeLinkDialog>();
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return link->view()->title().startsWith(u"Link"_s); }, std::chrono::seconds(20)));
+    link->view()->page()->runJavaScript(u"document.getElementById('continue').click()"_s);
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return !cubit.state().connectingId; }, std::chrono::seconds(20)));
+    for (const AgentConnector& c : cubit.state().connectors)
+        if (c.id == u"stubborn"_s) EXPECT_FALSE(c.connected);
+    tovik::test::runSync(cubit.close());
+}
+
+TEST_F(WorkspaceConnectors, NarrowWindowsGetTheSettingsPages) {
+    scope->resize(599, 800);
+    tovik::test::settle();
+    view->openSettings(false);
+    tovik::test::settle();
+    auto* page = top() ? qobject_cast<SettingsPage*>(top()->content()) : nullptr;
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->title(), "Settings");
+    shot(u"27-narrow-settings"_s);
+    page->findChild<QAbstractButton*>(u"settingsTile:Connectors"_s)->click();
+    tovik::test::settle();
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return top() && qobject_cast<SettingsPage*>(top()->content()) &&
+                                                    qobject_cast<SettingsPage*>(top()->content())->title() == u"Connect Apps"_s; }));
+    tovik::test::spinUntil([&] { return !top()->content()->findChildren<ConnectorCard*>().isEmpty(); });
+    shot(u"28-narrow-connect-apps"_s);
+}
