@@ -132,6 +132,16 @@ TEST(Components, EachMatchIsRenderedByTheFirstComponentThatTakesItOnItsOwnTerms)
     }
 }
 
+TEST(Components, EveryExpressionCompilesAloneAnchoredAndCombined) {
+    for (const auto* list : {&MarkdownComponent::globalComponents(), &MarkdownComponent::inlineComponents()}) {
+        for (const auto& c : *list) {
+            EXPECT_TRUE(c->exp().isValid()) << c->exp().source().toStdString() << ": "
+                                            << c->exp().errorString().toStdString();
+            EXPECT_TRUE(MarkdownComponent::anchoredRegexFor(c->exp()).isValid()) << c->exp().source().toStdString();
+        }
+    }
+}
+
 TEST(Components, ALinkLabelIsReadForMarkupOnlyWithoutABuilderOfItsOwn) {
     const GptMarkdownConfig c = config();
     const QString label = u"**bold** and `code` |t|"_qs;
