@@ -2,6 +2,8 @@
 
 #include "platform/json/json.h"
 #include "platform/json/json_variant.h"
+#include "core/theme/theme_scope.h"
+#include "ui_kit/src/widgets/tovik_spinner.h"
 #include "ui_kit/webview/preview/preview_scheme.h"
 #include "ui_kit/webview/web_engine_setup.h"
 
@@ -11,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QWebEngineProfile>
@@ -264,16 +267,67 @@ void PreviewWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, con
     handler(json::toVariant((*call)[1]).toList());
 }
 
+namespace {
+
+// What stands over a preview until its page has loaded: the theme's low surface and a spinner.
+class PreviewVeil : public QWidget {
+  public:
+    explicit PreviewVeil(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("previewVeil"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        _spinner = new TovikSpinner(8, core::ThemeScope::of(this).scheme.onSurfaceVariant, this);
+        _spinner->setFixedSize(40, 28);
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override {
+        _spinner->move((width() - _spinner->width()) / 2, (height() - _spinner->height()) / 2);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), core::ThemeScope::of(this).scheme.surfaceContainerLow);
+    }
+
+  private:
+    TovikSpinner* _spinner;
+};
+
+}  // namespace
+
 PreviewWebView::PreviewWebView(QWidget* parent) : QWebEngineView(parent), _page(new PreviewWebPage(this)) {
     setPage(_page);
     setContextMenuPolicy(Qt::NoContextMenu);
+    connect(_page, &QWebEnginePage::loadFinished, this, [this] {
+        if (_veil) _veil->hide();
+    });
+}
+
+void PreviewWebView::showDocument(const QString& html, PreviewPageOptions options) {
+    if (!_veil) _veil = new PreviewVeil(this);
+    _veil->setGeometry(rect());
+    _veil->show();
+    _veil->raise();
+    _page->showDocument(html, std::move(options));
+}
+
+bool PreviewWebView::isVeiled() const {
+    return _veil && !_veil->isHidden();
+}
+
+void PreviewWebView::resizeEvent(QResizeEvent* e) {
+    QWebEngineView::resizeEvent(e);
+    if (_veil) _veil->setGeometry(rect());
 }
 
 bool PreviewWebView::event(QEvent* e) {
     // The widget Chromium draws into (and that receives the wheel) comes and goes with the page.
     if (e->type() == QEvent::ChildAdded)
-        if (QObject* child = static_cast<QChildEvent*>(e)->child(); child->isWidgetType())
+        if (QObject* child = static_cast<QChildEvent*>(e)->child(); child->isWidgetType()) {
             child->installEventFilter(this);
+            // The placeholder stays above it until the page has loaded.
+            if (_veil && child != _veil && !_veil->isHidden())
+                QMetaObject::invokeMethod(this, [this] { if (_veil) _veil->raise(); }, Qt::QueuedConnection);
+        }
     return QWebEngineView::event(e);
 }
 

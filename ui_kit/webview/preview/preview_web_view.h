@@ -69,9 +69,10 @@ class PreviewWebView : public QWebEngineView {
   public:
     explicit PreviewWebView(QWidget* parent = nullptr);
     PreviewWebPage* previewPage() const { return _page; }
-    void showDocument(const QString& html, PreviewPageOptions options = {}) {
-        _page->showDocument(html, std::move(options));
-    }
+    // Loads the page; until it has loaded, a placeholder in the theme's colours stands over the
+    // view (a new web view paints nothing for seconds while its renderer starts).
+    void showDocument(const QString& html, PreviewPageOptions options = {});
+    bool isVeiled() const;
     // Whether Ctrl with the wheel zooms the page (on by default).
     void setZoomEnabled(bool enabled) { _zoomEnabled = enabled; }
     bool zoomEnabled() const { return _zoomEnabled; }
@@ -79,9 +80,11 @@ class PreviewWebView : public QWebEngineView {
   protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
   private:
     PreviewWebPage* _page;
+    QWidget* _veil = nullptr;
     bool _zoomEnabled = true;
 };
 

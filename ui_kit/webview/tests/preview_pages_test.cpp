@@ -188,6 +188,22 @@ bool loadDocument(PreviewWebView& view, const QString& html, PreviewPageOptions 
     return ok;
 }
 
+TEST(PreviewWebView, APlaceholderStandsOverTheViewUntilThePageHasLoaded) {
+    PreviewWebView view;
+    view.resize(400, 300);
+    view.show();
+    EXPECT_FALSE(view.isVeiled());
+    bool finished = false;
+    QObject::connect(view.page(), &QWebEnginePage::loadFinished, [&] { finished = true; });
+    view.showDocument(QStringLiteral("<!doctype html><p>ready</p>"));
+    EXPECT_TRUE(view.isVeiled());
+    auto* veil = view.findChild<QWidget*>(QStringLiteral("previewVeil"));
+    ASSERT_NE(veil, nullptr);
+    EXPECT_EQ(veil->geometry(), view.rect());
+    ASSERT_TRUE(test::spinUntil([&] { return finished; }, std::chrono::seconds(30)));
+    EXPECT_FALSE(view.isVeiled());
+}
+
 TEST(PreviewWebView, PagesRunTheBundledLibrariesAndReachNothingElse) {
     CountingServer server;
     PreviewWebView view;
