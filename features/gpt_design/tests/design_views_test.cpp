@@ -4,6 +4,7 @@
 #include "core/network/api_client.h"
 #include "features/gpt_design/data/gpt_design_repo_impl.h"
 #include "features/gpt_design/presentation/pages/gpt_design_page.h"
+#include "app_shimmer_kit/shimmer_widgets.h"
 #include "features/gpt_improve/public/photo_widgets.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
@@ -254,6 +255,24 @@ TEST_F(DesignPage, SelectAllAndDeleteWithARefusingServer) {
     ASSERT_TRUE(test::spinUntil([&] { return cubit->state().historyList.size() == 1; }));
     EXPECT_FALSE(cubit->state().isSelectionMode);
     ASSERT_NE(button("History (1)"), nullptr);
+}
+
+TEST_F(DesignPage, SavedDesignsShimmerWhileLoadingThenOfferTheStudioWhenNone) {
+    // The list comes late and empty.
+    server.route("POST", "/getDesignHistory", [](const backend::BackendRequest&) {
+        return backend::BackendResponse::json({{"status", "success"}, {"data", Json::array()}}).afterDelay(400);
+    });
+    server.setTimeScale(1);
+    cubit->selectTab(GptDesignTab::history);
+    (void)cubit->fetchHistory();
+    show(1000, 800);
+    ASSERT_TRUE(test::spinUntil([&] { return find("design-history-loading") != nullptr; }));
+    EXPECT_EQ(find("design-history-loading")->findChildren<shimmer::AppShimmer*>().size(), 6);  // two rows of three
+    shoot("design-11-history-loading", false);
+    ASSERT_TRUE(test::spinUntil([&] { return find("design-history-empty") != nullptr; }, std::chrono::seconds(5)));
+    shoot("design-12-history-empty");
+    button("Go to Studio")->click();
+    EXPECT_EQ(cubit->state().activeTab, GptDesignTab::studio);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "features/gpt_design/presentation/pages/gpt_design_page.h"
 
+#include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/services/external_url.h"
 #include "core/theme/theme_scope.h"
 #include "features/gpt_improve/public/photo_widgets.h"
@@ -8,6 +9,7 @@
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
+#include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <QCheckBox>
@@ -1058,26 +1060,33 @@ class Builder {
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(8);
         auto cubit = _cubit;
+        const int columns = _compact ? 1 : historyColumns(innerWidth());
+        const int cellW = (innerWidth() - (columns - 1) * 16) / columns;
+        const int cellH = _compact ? 240 : int(cellW / 1.35);
         if (s.isHistoryLoading && s.historyList.isEmpty()) {
-            auto* l = muted(QStringLiteral("Loading…"), _page);
-            l->setAlignment(Qt::AlignCenter);
-            col->addSpacing(60);
-            col->addWidget(l);
+            // Two rows of the grid to come, shimmering.
+            auto* grid = new QWidget;
+            grid->setObjectName(QStringLiteral("design-history-loading"));
+            auto* g = new QGridLayout(grid);
+            g->setContentsMargins(0, 0, 0, 0);
+            g->setSpacing(16);
+            for (int i = 0; i < columns * 2; ++i) g->addWidget(new shimmer::AppShimmer({0, double(cellH), 20}), i / columns, i % columns);
+            col->addSpacing(48);
+            col->addWidget(grid);
+            col->addStretch(1);
             return w;
         }
         if (s.historyList.isEmpty()) {
-            col->addSpacing(48);
-            auto* t = heading(QStringLiteral("No Saved Generations"), 1.2);
-            t->setAlignment(Qt::AlignCenter);
-            col->addWidget(t);
-            auto* m = muted(QStringLiteral("Staged spaces and room designs you generate will appear here."), _page);
-            m->setAlignment(Qt::AlignCenter);
-            col->addWidget(m);
-            ui::TovikAppButton::Options o;
-            o.size = ui::TovikAppButtonSize::medium;
-            o.expand = false;
-            col->addWidget(ui::TovikAppButton::elevated(QStringLiteral("Go to Studio"), [cubit] { cubit->selectTab(GptDesignTab::studio); }, o),
-                           0, Qt::AlignHCenter);
+            ui::TovikEmptyWidget::Options e;
+            e.title = QStringLiteral("No Saved Generations");
+            e.message = QStringLiteral("Staged spaces and room designs you generate will appear here.");
+            e.icon = ui::TovikIcon::material(glyph::history);
+            e.actionLabel = QStringLiteral("Go to Studio");
+            e.action = [cubit] { cubit->selectTab(GptDesignTab::studio); };
+            auto* empty = new ui::TovikEmptyWidget(e);
+            empty->setObjectName(QStringLiteral("design-history-empty"));
+            col->addWidget(empty, 0, Qt::AlignHCenter);
+            col->addStretch(1);
             return w;
         }
         auto* head = new QHBoxLayout;
@@ -1119,15 +1128,12 @@ class Builder {
             col->addLayout(row);
         }
         col->addSpacing(8);
-        const int columns = _compact ? 1 : historyColumns(innerWidth());
         auto* grid = new QWidget;
         grid->setObjectName(QStringLiteral("design-history-grid"));
         grid->setProperty("columns", columns);
         auto* g = new QGridLayout(grid);
         g->setContentsMargins(0, 0, 0, 0);
         g->setSpacing(16);
-        const int cellW = (innerWidth() - (columns - 1) * 16) / columns;
-        const int cellH = _compact ? 240 : int(cellW / 1.35);
         int i = 0;
         for (const DesignHistoryEntity& e : s.filteredHistoryList()) {
             const bool selected = s.selectedHistoryIds.contains(e.historyId);

@@ -4,10 +4,12 @@
 #include "features/gpt_improve/public/photo_widgets.h"
 
 #include "core/theme/theme_scope.h"
+#include "app_shimmer_kit/shimmer_widgets.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 
@@ -1032,23 +1034,17 @@ class HistoryPanel final : public Syncable {
         if (s.isHistoryLoading && s.historyList.isEmpty()) {
             auto* g = new QGridLayout(body);
             g->setSpacing(12);
-            for (int i = 0; i < 6; ++i) {
-                auto* box = new QWidget;
-                box->setAttribute(Qt::WA_StyledBackground);
-                box->setStyleSheet(QStringLiteral("background:%1;border-radius:14px").arg(css(schemeOf(this).surfaceContainer)));
-                box->setFixedHeight(150);
-                g->addWidget(box, i / 2, i % 2);
-            }
+            for (int i = 0; i < 6; ++i) g->addWidget(new shimmer::AppShimmer({0, 150, 14}), i / 2, i % 2);
         } else if (s.historyList.isEmpty()) {
             auto* v = new QVBoxLayout(body);
-            v->addStretch(1);
-            auto* t = plainLabel(QStringLiteral("No creations yet"), 1.1, QFont::DemiBold);
-            t->setAlignment(Qt::AlignCenter);
-            v->addWidget(t);
-            auto* m = plainLabel(QStringLiteral("Your improved images and AI creations will appear here."), 0.9);
-            m->setAlignment(Qt::AlignCenter);
-            v->addWidget(m);
-            v->addStretch(1);
+            ui::TovikEmptyWidget::Options e;
+            e.title = QStringLiteral("No creations yet");
+            e.message = QStringLiteral("Your improved images and AI creations will appear here.");
+            e.icon = ui::TovikIcon::material(glyph::history);
+            e.inset = {12, 32, 12, 32};
+            auto* empty = new ui::TovikEmptyWidget(e);
+            empty->setObjectName(QStringLiteral("improve-history-empty"));
+            v->addWidget(empty, 1, Qt::AlignCenter);
         } else {
             auto* g = new QGridLayout(body);
             g->setSpacing(10);
