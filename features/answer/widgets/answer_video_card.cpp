@@ -284,25 +284,12 @@ void AnswerVideoCard::startHideTimer() {
 
 void AnswerVideoCard::togglePlay() {
     if (!_player) return;
-    if (_playing) {
-        _player->pause();
-        _playing = false;
-        _controls->setVisible(true);
-        _controls->cancelHide();
-    } else {
-        _player->play();
-        _playing = true;
-        startHideTimer();
-    }
+    _controls->togglePlayback(_player, _playing);
     update();
 }
 
 void AnswerVideoCard::tapSurface() {
-    _controls->setVisible(!_controls->visible());
-    if (_controls->visible())
-        startHideTimer();
-    else
-        _controls->cancelHide();
+    _controls->toggleByTap(_playing);
     update();
 }
 

@@ -108,6 +108,27 @@ void VideoControls::scheduleHide(std::function<bool()> stillPlaying) {
     _hide.start(hideDelayMs());
 }
 
+void VideoControls::togglePlayback(QMediaPlayer* player, bool& playing) {
+    if (playing) {
+        player->pause();
+        playing = false;
+        setVisible(true);
+        cancelHide();
+    } else {
+        player->play();
+        playing = true;
+        scheduleHide([&playing] { return playing; });
+    }
+}
+
+void VideoControls::toggleByTap(const bool& playing) {
+    setVisible(!_visible);
+    if (_visible)
+        scheduleHide([&playing] { return playing; });
+    else
+        cancelHide();
+}
+
 FullscreenVideoPage::FullscreenVideoPage(QMediaPlayer* player, QVideoSink* frames, const QString& title,
                                          QWidget* parent)
     : QWidget(parent), _player(player), _controls(new VideoControls(this)) {
@@ -175,25 +196,12 @@ QRectF FullscreenVideoPage::videoBox() const {
 
 void FullscreenVideoPage::togglePlay() {
     if (!_player) return;
-    if (_playing) {
-        _player->pause();
-        _playing = false;
-        _controls->setVisible(true);
-        _controls->cancelHide();
-    } else {
-        _player->play();
-        _playing = true;
-        scheduleHide();
-    }
+    _controls->togglePlayback(_player, _playing);
     update();
 }
 
 void FullscreenVideoPage::tapSurface() {
-    _controls->setVisible(!_controls->visible());
-    if (_controls->visible())
-        scheduleHide();
-    else
-        _controls->cancelHide();
+    _controls->toggleByTap(_playing);
 }
 
 void FullscreenVideoPage::paintEvent(QPaintEvent*) {

@@ -47,6 +47,11 @@ class VideoControls : public QObject {
     void scheduleHide(std::function<bool()> stillPlaying);
     void cancelHide() { _hide.stop(); }
     bool hidePending() const { return _hide.isActive(); }
+    // Pauses or plays `player` as `playing` says it is not: paused, the controls stay shown;
+    // playing, they hide after the delay. `playing` follows.
+    void togglePlayback(QMediaPlayer* player, bool& playing);
+    // A tap on the picture shows the controls (to hide after the delay while `playing`) or hides them.
+    void toggleByTap(const bool& playing);
 
     static int& hideDelayMs();  // 3 000; tests shorten it
 
