@@ -3,6 +3,8 @@
 #include "core/theme/theme_scope.h"
 #include "features/auth/data/services/oauth_browser.h"
 #include "platform/async/completer.h"
+#include "platform/locator/service_locator.h"
+#include "rovivod_ai/src/domain/browser/browser_session_manager.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
@@ -194,27 +196,35 @@ ConnectorLinkOpener mergeLinkOpener(std::function<QWidget*()> context) {
     return [context, open](QString url, QString connectorId) -> QCoro::Task<QString> {
         if (*open) throwSignInCanceled();
         *open = true;
-        std::optional<QString> callback;
-        std::exception_ptr failure;
-        try {
+        // Outside the agent's browser: Slack in the system's browser, the others in the link dialog.
+        auto external = [context, connectorId](QString link) -> QCoro::Task<QString> {
+            std::optional<QString> callback;
             if (usesDefaultBrowser(connectorId)) {
-                auto waiting = auth::launchAndWaitForScheme(QUrl(url), u"myapp"_s);
+                auto waiting = auth::launchAndWaitForScheme(QUrl(link), u"myapp"_s);
                 const QUrl back = co_await waiting;
                 callback = back.toString();
-            } else {
-                QWidget* at = context ? context() : nullptr;
-                if (at) {
-                    auto showing = MergeLinkDialog::show(at, url);
-                    callback = co_await showing;
-                }
+            } else if (QWidget* at = context ? context() : nullptr) {
+                auto showing = MergeLinkDialog::show(at, link);
+                callback = co_await showing;
             }
+            if (!callback || !callback->startsWith(u"myapp:"_s, Qt::CaseInsensitive)) throwSignInCanceled();
+            co_return *callback;
+        };
+        QString callback;
+        std::exception_ptr failure;
+        try {
+            // The agent's browser panel first; it hands over to `external` when it cannot run the sign-in.
+            std::shared_ptr<BrowserSessionManager> manager =
+                locator().isRegistered<BrowserSessionManager>() ? locator().get<BrowserSessionManager>() : nullptr;
+            auto signingIn = connectorSignIn(manager, url, external);
+            callback = co_await signingIn;
         } catch (...) {
             failure = std::current_exception();
         }
         *open = false;
         if (failure) std::rethrow_exception(failure);
-        if (!callback || !callback->startsWith(u"myapp:"_s, Qt::CaseInsensitive)) throwSignInCanceled();
-        co_return *callback;
+        if (!callback.startsWith(u"myapp:"_s, Qt::CaseInsensitive)) throwSignInCanceled();
+        co_return callback;
     };
 }
 
