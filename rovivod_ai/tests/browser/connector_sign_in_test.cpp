@@ -218,6 +218,15 @@ TEST_F(SignInTest, ANewerSignInOrAClosedPanelCancelsAndLeavesTheTabs) {
     ASSERT_TRUE(newer.isReady());
     EXPECT_TRUE(failsCanceled(newer));
     EXPECT_EQ(tabIds(), tabs);
+
+    // The agent's browser going away (its agent deleted) cancels too and brings no session back.
+    auto last = signIn.open(kConnect);
+    step(100ms);
+    finish(manager->disposeSessionForAgent("ann"));
+    step(600ms);
+    ASSERT_TRUE(last.isReady());
+    EXPECT_TRUE(failsCanceled(last));
+    EXPECT_TRUE(tabIds().isEmpty());
 }
 
 TEST_F(SignInTest, ItGivesUpAfter300SecondsAndACancelForEveryoneEndsAll) {

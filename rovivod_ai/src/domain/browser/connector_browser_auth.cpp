@@ -90,9 +90,15 @@ void observe(const std::shared_ptr<SignIn>& s, const Tab& tab) {
     s->observers[tab->tabId()] = {tab, id};
 }
 
+// The agent's tabs, without making a session for an agent that has none (any more).
+QList<Tab> agentTabs(const std::shared_ptr<SignIn>& s) {
+    if (s->manager->sessionStateForAgent(s->agent).tabs.isEmpty()) return {};
+    return s->manager->tabsForAgent(s->agent);
+}
+
 void onManager(const std::shared_ptr<SignIn>& s) {
     if (!s->pending()) return;
-    for (const Tab& tab : s->manager->tabsForAgent(s->agent)) observe(s, tab);
+    for (const Tab& tab : agentTabs(s)) observe(s, tab);
     if (s->manager->sessionStateForAgent(s->agent).panelOpen) {
         s->panelSeenOpen = true;
     } else if (s->panelSeenOpen) {
@@ -102,7 +108,7 @@ void onManager(const std::shared_ptr<SignIn>& s) {
 
 QCoro::Task<void> pollTick(std::shared_ptr<SignIn> s) {
     try {
-        const QList<Tab> tabs = s->manager->tabsForAgent(s->agent);
+        const QList<Tab> tabs = agentTabs(s);
         for (const Tab& tab : tabs) {
             if (!s->pending()) break;
             if (tab->isDisposed() || tab->isLoading()) continue;
@@ -268,7 +274,7 @@ QCoro::Task<QString> ConnectorBrowserAuth::open(QString url) {
     if (!newerAttempt(s)) {
         manager->closeBrowserPanelForAgent(s->agent);
         QList<Tab> closing{s->signInTab};
-        for (const Tab& tab : manager->tabsForAgent(s->agent))
+        for (const Tab& tab : agentTabs(s))
             if (tab != s->signInTab && !s->existingTabs.contains(tab->tabId())) closing << tab;
         for (const Tab& tab : closing) {
             if (newerAttempt(s)) break;
