@@ -139,7 +139,7 @@ void MdColumn::_place(std::size_t from) {
         // An unchanged child is left alone: setGeometry marks a child that is not yet created for
         // move and resize events, which the next paint would send to every child again.
         const QRect r(0, int(std::lround(y)), width(), h);
-        if (c->geometry() != r) c->setGeometry(r);
+        if (c->geometry() != r && c->parentWidget() == this) c->setGeometry(r);
         y += h + _gap;
     }
 }

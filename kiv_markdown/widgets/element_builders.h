@@ -2,6 +2,7 @@
 
 #include "kiv_markdown/widgets/gpt_markdown_config.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QSet>
 
 #include <optional>
@@ -47,7 +48,8 @@ class WidgetReuse {
   public:
     // Gathers (and detaches) every reusable widget under root.
     explicit WidgetReuse(QWidget* root);
-    ~WidgetReuse();  // deletes the widgets nothing took
+    // Gives the widgets nothing took back to where they were, to go with the widgets around them.
+    ~WidgetReuse();
     WidgetReuse(const WidgetReuse&) = delete;
     WidgetReuse& operator=(const WidgetReuse&) = delete;
     bool took(const QWidget* widget) const { return _taken.contains(widget); }
@@ -58,7 +60,11 @@ class WidgetReuse {
     static void mark(QWidget* widget, const QString& key);
 
   private:
-    std::vector<QWidget*> _widgets;
+    struct Gathered {
+        QWidget* widget;  // null once taken
+        QPointer<QWidget> parent;
+    };
+    std::vector<Gathered> _widgets;
     QSet<const QWidget*> _taken;
     WidgetReuse* _outer;
 };

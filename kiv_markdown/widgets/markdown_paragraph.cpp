@@ -336,6 +336,7 @@ void MarkdownParagraph::_placeChildren() {
     _layoutAt(width());
     for (int i = 0; i < placeholderCount(); ++i) {
         QWidget* c = _children[std::size_t(i)];
+        if (c->parentWidget() != this) continue;  // taken by a rebuild (a new look) meanwhile
         c->setGeometry(placeholderRect(i));
         c->show();
     }

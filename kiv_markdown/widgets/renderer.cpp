@@ -470,23 +470,31 @@ constexpr char kReuseKey[] = "markdownReuseKey";
 WidgetReuse::WidgetReuse(QWidget* root) : _outer(currentReuse) {
     for (QWidget* w : root->findChildren<QWidget*>()) {
         if (!w->property(kReuseKey).isValid()) continue;
+        _widgets.push_back({w, w->parentWidget()});
         w->setParent(nullptr);
-        _widgets.push_back(w);
     }
     currentReuse = this;
 }
 
 WidgetReuse::~WidgetReuse() {
     currentReuse = _outer;
-    for (QWidget* w : _widgets)
-        if (w) w->deleteLater();
+    // Back under the old widgets, which their owner deletes (some already wait for it): deleting
+    // them here as well would delete them twice.
+    for (const Gathered& g : _widgets) {
+        if (!g.widget) continue;
+        if (g.parent) {
+            g.widget->setParent(g.parent);
+        } else {
+            g.widget->deleteLater();
+        }
+    }
 }
 
 QWidget* WidgetReuse::take(const QString& key, QWidget* parent) {
     if (!currentReuse) return nullptr;
-    for (QWidget*& w : currentReuse->_widgets) {
-        if (!w || w->property(kReuseKey).toString() != key) continue;
-        QWidget* found = std::exchange(w, nullptr);
+    for (Gathered& g : currentReuse->_widgets) {
+        if (!g.widget || g.widget->property(kReuseKey).toString() != key) continue;
+        QWidget* found = std::exchange(g.widget, nullptr);
         currentReuse->_taken.insert(found);
         found->setParent(parent);
         if (parent) found->show();

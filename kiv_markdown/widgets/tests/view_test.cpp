@@ -396,6 +396,29 @@ TEST(GptMarkdown, TaskAndChoiceLinesTakeTheSheetsMarkerPadding) {
     }
 }
 
+// A new look right after a growth, before the event loop ran: the code field the growth put
+// aside (waiting to be deleted) is left to that deletion, and the shown field is the new one.
+TEST(GptMarkdown, ANewLookRightAfterAGrowthDeletesWhatTheGrowthPutAsideOnce) {
+    GptMarkdownOptions options;
+    options.render = test::lightLook();
+    GptMarkdown md(u"```c\nint a;\n"_qs, options);
+    md.resize(400, md.heightForWidth(400));
+    md.show();
+    QCoreApplication::processEvents();
+    md.setText(u"```c\nint a;\nint b;\n"_qs);
+    options.render.dark = true;
+    md.setOptions(options);
+    md.setText(u"```c\nint a;\nint b;\n```"_qs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto fields = md.findChildren<highlight::CodeField*>();
+    ASSERT_EQ(fields.size(), 1);
+    EXPECT_EQ(fields.front()->code(), u"int a;\nint b;"_qs);
+    EXPECT_TRUE(fields.front()->isVisible());
+    EXPECT_TRUE(fields.front()->style().dark);
+}
+
 // A reply with a scrolled code block and a source chip, before and after a switch to the dark
 // look: the same code field, recoloured where it was scrolled to; the chip as a square.
 TEST(ReplyScreenshots, ACodeBlockAndASourceChipAcrossAThemeSwitch) {
