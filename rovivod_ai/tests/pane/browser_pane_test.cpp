@@ -8,6 +8,7 @@
 #include "rovivod_ai/src/widgets/browser/browser_start_view.h"
 #include "rovivod_ai/src/widgets/chat/browser_live_panel.h"
 #include "rovivod_ai/tests/browser/browser_fixture.h"
+#include "testing/backend/backend.h"
 
 #include "core/theme/app_themes.h"
 #include "core/theme/theme_scope.h"
@@ -454,6 +455,18 @@ TEST_F(PaneTest, CloudScreenshotsShowAndBadOnesFallBackToTheStartPage) {
         tovik::test::settle();
         EXPECT_FALSE(pane->viewport()->screenshot()->decoded());
         EXPECT_TRUE(pane->viewport()->startView()->isVisible());
+    }
+    // An image address is fetched; a body that is no picture, or a missing one, gives the start page.
+    backend::Backend backend;
+    ASSERT_NE(backend.listen(), 0);
+    backend.route("GET", "/shot.png", [&](const backend::BackendRequest&) { return backend::BackendResponse::bytes(png, "image/png"); });
+    backend.route("GET", "/text.png", [](const backend::BackendRequest&) { return backend::BackendResponse::bytes("<html>", "image/png"); });
+    for (const auto& [path, shown] : {std::pair{"/shot.png", true}, {"/text.png", false}, {"/gone.png", false}}) {
+        pane->setInputs({.cloudScreenshot = backend.url(path).toString(), .referenceWidth = 1000});
+        ASSERT_TRUE(tovik::test::spinUntil([&] { return !pane->viewport()->screenshot()->pending(); }, 10s)) << path;
+        tovik::test::settle();
+        EXPECT_EQ(pane->viewport()->screenshot()->decoded(), shown) << path;
+        EXPECT_EQ(pane->viewport()->startView()->isVisible(), !shown) << path;
     }
     // A picture of 20000 x 20000 pixels is not decoded.
     QImage tall(1, 1, QImage::Format_RGB32);

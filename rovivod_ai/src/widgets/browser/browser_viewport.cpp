@@ -10,6 +10,7 @@
 #include "rovivod_ai/src/widgets/browser/browser_pane_rules.h"
 #include "rovivod_ai/src/widgets/browser/browser_start_view.h"
 #include "rovivod_ai/src/widgets/chat/web_preview/agent_chrome_colors.h"
+#include "ui_kit/components/images/tovik_images.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -589,16 +590,36 @@ void ScreenshotPicture::setSource(const std::optional<QString>& text) {
         return;
     }
     _pendingGeneration = generation;
+    if (source->startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+        source->startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        kiv_webview::runDetached(fetch(QPointer<ScreenshotPicture>(this), *source, generation), "screenshot");
+        return;
+    }
     auto* watcher = new QFutureWatcher<QImage>(this);
     connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
-        if (generation != _generation) return;
-        _pendingGeneration = 0;
-        _image = watcher->result();
-        update();
-        emit decodedChanged();
+        land(generation, watcher->result());
     });
     watcher->setFuture(QtConcurrent::run([s = *source] { return decode(s); }));
+}
+
+QCoro::Task<void> ScreenshotPicture::fetch(QPointer<ScreenshotPicture> self, QString address, int generation) {
+    QImage image;
+    try {
+        QCoro::Task<QImage> loading = ui::NetworkImageProvider::instance().load(QUrl(address), 1280);
+        image = co_await std::move(loading);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "[BrowserViewport] screenshot not loaded:" << e.what();
+    }
+    if (self) self->land(generation, std::move(image));
+}
+
+void ScreenshotPicture::land(int generation, QImage image) {
+    if (generation != _generation) return;
+    _pendingGeneration = 0;
+    _image = std::move(image);
+    update();
+    emit decodedChanged();
 }
 
 void ScreenshotPicture::paintEvent(QPaintEvent*) {

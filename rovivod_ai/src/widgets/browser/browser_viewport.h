@@ -162,8 +162,9 @@ class AgentActionBadge : public QWidget {
     QVariantAnimation* _pulse;
 };
 
-// A cloud screenshot: decoded away from the UI thread, the previous picture kept until the next
-// one is ready; a text that does not decode shows nothing (decoded() false).
+// A cloud screenshot: a data address decoded away from the UI thread, or an http(s) image address
+// fetched with the network images' byte and pixel caps; the previous picture is kept until the
+// next one is ready; a text that does not decode or load shows nothing (decoded() false).
 class ScreenshotPicture : public QWidget {
     Q_OBJECT
   public:
@@ -183,6 +184,9 @@ class ScreenshotPicture : public QWidget {
     void paintEvent(QPaintEvent*) override;
 
   private:
+    static QCoro::Task<void> fetch(QPointer<ScreenshotPicture> self, QString address, int generation);
+    void land(int generation, QImage image);
+
     std::optional<QString> _source;
     QImage _image;
     int _generation = 0;
