@@ -745,6 +745,12 @@ TEST_F(BrowserNativeTest, ComposersAskBeforeSendingAndHostilePagesAreRefused) {
         EXPECT_EQ(b.read("document.getElementById('q').value"), kept) << delay;
         EXPECT_EQ(b.log(), "") << delay;
     }
+    // Filled with Enter, the same: the value stays, the Enter is not pressed.
+    ASSERT_TRUE(b.call("browser_open", {{"url", site("h", "hostile/retitled-form.html").toStdString()}}).success);
+    const AgentToolResult refilled = b.call("browser_fill", {{"selector", "#q"}, {"value", "tea"}, {"press_enter", true}});
+    EXPECT_TRUE(refilled.message.endsWith("The element changed before the action.")) << refilled.message.toStdString();
+    EXPECT_EQ(b.read("document.getElementById('q').value"), "tea");
+    EXPECT_EQ(b.log(), "");
     EXPECT_TRUE(b.asked.isEmpty());
 
     // Marks the page copies onto its own button do not lead an index there.

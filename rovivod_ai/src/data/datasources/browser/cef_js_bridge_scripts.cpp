@@ -371,6 +371,9 @@ var r = el.getBoundingClientRect();
 var password = B.isPasswordField(el);
 var named = B.labelForElement(el) || opts.label || opts.selector || 'input';
 var sel = opts.selector || B.buildSelector(el);
+// The page's handlers ran on focus, input and change: the Enter goes only to what was judged.
+if (opts.pressEnter && entry && !B.stillSame(entry))
+  return JSON.stringify({ok: false, error: CHANGED, isPassword: password, url: pageUrl, title: pageTitle});
 if (opts.pressEnter) B.applyKey(el, B.parseKey('Enter'));
 return JSON.stringify({ok: true, filled: named, target: named, value: password ? REDACTED : next, isPassword: password,
   selector: sel, index: opts.index, pressedEnter: !!opts.pressEnter,
