@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -273,6 +274,36 @@ TEST_F(DesignPage, SavedDesignsShimmerWhileLoadingThenOfferTheStudioWhenNone) {
     shoot("design-12-history-empty");
     button("Go to Studio")->click();
     EXPECT_EQ(cubit->state().activeTab, GptDesignTab::studio);
+}
+
+TEST_F(DesignPage, CompactWorkflowsTurnByDragAndOpenByTap) {
+    show(480, 860);
+    auto* counter = find<QLabel>("design-workflow-counter");
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->text(), "01 / 03");
+    auto drag = [&](int fromX, int toX) {
+        QWidget* card = nullptr;
+        for (auto* w : page->findChildren<QWidget*>("design-workflow"))
+            if (w->isVisibleTo(page.get())) card = w;
+        ASSERT_NE(card, nullptr);
+        QTest::mousePress(card, Qt::LeftButton, {}, QPoint(fromX, 120));
+        QTest::mouseMove(card, QPoint((fromX + toX) / 2, 120));
+        QTest::mouseMove(card, QPoint(toX, 120));
+        QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(toX, 120));
+    };
+    drag(300, 100);
+    EXPECT_EQ(counter->text(), "02 / 03");
+    drag(300, 100);
+    drag(300, 100);  // no fourth page
+    EXPECT_EQ(counter->text(), "03 / 03");
+    EXPECT_EQ(cubit->state().activeTab, GptDesignTab::inspiration);  // a drag is not a tap
+    const auto dots = page->findChildren<QWidget*>("design-workflow-dot");
+    ASSERT_EQ(dots.size(), 3);
+    EXPECT_TRUE(test::spinUntil([&] { return dots[2]->width() == 18 && dots[0]->width() == 6 && dots[1]->width() == 6; }));
+    shoot("design-13-compact-workflows");
+    drag(200, 200);  // a tap on the garden card
+    EXPECT_EQ(cubit->state().activeTab, GptDesignTab::studio);
+    EXPECT_EQ(cubit->state().selectedRoomType, "Zen Garden");
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -295,15 +297,147 @@ QString busyLabel(const GptDesignState& s) {
 
 }  // namespace
 
+// ---- Featured workflows in the compact form: one card a page, swiped or dragged sideways ------
+class PageIndicator final : public QWidget {
+  public:
+    PageIndicator(bool current, QColor primary) : _primary(primary), _t(current ? 1 : 0) {
+        setFixedHeight(5);
+        setFixedWidth(current ? 18 : 6);
+        _animation.setDuration(250);
+        _animation.setEasingCurve(QEasingCurve::OutCubic);
+        QObject::connect(&_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            _t = v.toDouble();
+            setFixedWidth(int(std::lround(6 + 12 * _t)));
+            update();
+        });
+    }
+    void setCurrent(bool current) {
+        _animation.stop();
+        _animation.setStartValue(_t);
+        _animation.setEndValue(current ? 1.0 : 0.0);
+        _animation.start();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor grey(QRgb(0xA4A4A4));
+        grey.setAlphaF(0.3);
+        const auto mix = [&](int a, int b) { return int(std::lround(a + (b - a) * _t)); };
+        const QColor c(mix(grey.red(), _primary.red()), mix(grey.green(), _primary.green()),
+                       mix(grey.blue(), _primary.blue()), mix(grey.alpha(), _primary.alpha()));
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawRoundedRect(QRectF(rect()), 2.5, 2.5);
+    }
+
+  private:
+    QColor _primary;
+    double _t;
+    QVariantAnimation _animation;
+};
+
+class WorkflowPager final : public QWidget {
+  public:
+    // `page` lives with the tab (the tab rebuilds on every state); `counter` shows "0n / 03".
+    WorkflowPager(const QList<QWidget*>& cards, int* page, QLabel* counter, QColor primary)
+        : _page(page), _counter(counter) {
+        setObjectName(QStringLiteral("design-workflow-pager"));
+        auto* col = new QVBoxLayout(this);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(10);
+        _stack = new QStackedWidget;
+        _stack->setFixedHeight(260);
+        for (QWidget* c : cards) {
+            _stack->addWidget(c);
+            c->installEventFilter(this);
+        }
+        col->addWidget(_stack);
+        auto* dots = new QHBoxLayout;
+        dots->setSpacing(6);  // 3 px either side of each
+        dots->addStretch(1);
+        *_page = std::clamp(*_page, 0, int(cards.size()) - 1);
+        for (int i = 0; i < cards.size(); ++i) {
+            auto* dot = new PageIndicator(i == *_page, primary);
+            dot->setObjectName(QStringLiteral("design-workflow-dot"));
+            _dots.append(dot);
+            dots->addWidget(dot);
+        }
+        dots->addStretch(1);
+        col->addLayout(dots);
+        _stack->setCurrentIndex(*_page);
+        showCounter();
+    }
+    int current() const { return _stack->currentIndex(); }
+    void go(int index) {
+        index = std::clamp(index, 0, _stack->count() - 1);
+        if (index == _stack->currentIndex()) return;
+        _dots[_stack->currentIndex()]->setCurrent(false);
+        _dots[index]->setCurrent(true);
+        _stack->setCurrentIndex(index);
+        *_page = index;
+        showCounter();
+    }
+
+  protected:
+    // A drag of more than 40 px across a card turns the page and is not a tap.
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::MouseButtonPress:
+                _pressX = static_cast<QMouseEvent*>(e)->globalPosition().x();
+                _dragged = false;
+                break;
+            case QEvent::MouseMove:
+                if (_pressX && std::abs(static_cast<QMouseEvent*>(e)->globalPosition().x() - *_pressX) > 40) _dragged = true;
+                break;
+            case QEvent::MouseButtonRelease: {
+                if (!_pressX) break;
+                const double dx = static_cast<QMouseEvent*>(e)->globalPosition().x() - *_pressX;
+                _pressX.reset();
+                if (_dragged || std::abs(dx) > 40) {
+                    if (auto* b = qobject_cast<QAbstractButton*>(watched)) b->setDown(false);
+                    go(current() + (dx < 0 ? 1 : -1));
+                    return true;
+                }
+                break;
+            }
+            case QEvent::Wheel: {
+                // A sideways swipe of a touchpad.
+                const QPoint d = static_cast<QWheelEvent*>(e)->angleDelta();
+                if (std::abs(d.x()) > std::abs(d.y()) && std::abs(d.x()) >= 40) {
+                    go(current() + (d.x() < 0 ? 1 : -1));
+                    return true;
+                }
+                break;
+            }
+            default:
+                break;
+        }
+        return QWidget::eventFilter(watched, e);
+    }
+
+  private:
+    void showCounter() {
+        if (_counter) _counter->setText(QStringLiteral("0%1 / 0%2").arg(_stack->currentIndex() + 1).arg(_stack->count()));
+    }
+    QStackedWidget* _stack;
+    QList<PageIndicator*> _dots;
+    int* _page;
+    QPointer<QLabel> _counter;
+    std::optional<double> _pressX;
+    bool _dragged = false;
+};
+
 // ---- Page --------------------------------------------------------------------------------------
 namespace {
 
 class Builder {
   public:
     Builder(GptDesignPage* page, std::shared_ptr<GptDesignCubit> cubit, GptDesignSeams seams, bool compact, int width,
-            int* carouselOffset)
+            int* carouselOffset, int* workflowPage)
         : _page(page), _cubit(std::move(cubit)), _seams(std::move(seams)), _compact(compact), _width(width),
-          _carousel(carouselOffset) {}
+          _carousel(carouselOffset), _workflowPage(workflowPage) {}
 
     QWidget* tabs(const GptDesignState& s) {
         auto* row = new QWidget;
@@ -410,6 +544,7 @@ class Builder {
         auto* head = new QHBoxLayout;
         head->addWidget(heading(QStringLiteral("Featured Workflows"), 1.05), 1);
         auto* counter = plainLabel(_compact ? QStringLiteral("01 / 03") : QStringLiteral("3 Workflows"), 0.95, QFont::Bold);
+        counter->setObjectName(QStringLiteral("design-workflow-counter"));
         counter->setStyleSheet(QStringLiteral("color:%1").arg(css(schemeOf(_page).primary)));
         head->addWidget(counter);
         col->addLayout(head);
@@ -421,17 +556,14 @@ class Builder {
             {"Trending", "Interior Design", "Fresh, modern interiors tailored to your taste.", DesignCategory::interior},
             {"Popular Architecture", "Exterior Design", "Smart AI Solutions for Stylish Outdoor Looks.", DesignCategory::exterior},
             {"Landscape", "Garden Design", "Fresh concepts to revive your garden.", DesignCategory::garden}};
-        auto* flowsBox = new QWidget;
-        QBoxLayout* fl = _compact ? static_cast<QBoxLayout*>(new QVBoxLayout(flowsBox)) : new QHBoxLayout(flowsBox);
-        fl->setContentsMargins(0, 0, 0, 0);
-        fl->setSpacing(14);
+        QList<QWidget*> cards;
         auto cubit = _cubit;
         for (const Flow& f : flows) {
             auto* b = new QPushButton;
             b->setObjectName(QStringLiteral("design-workflow"));
             b->setAccessibleName(f.title);
             b->setCursor(Qt::PointingHandCursor);
-            b->setFixedHeight(_compact ? 200 : 250);
+            if (!_compact) b->setFixedHeight(250);
             b->setStyleSheet(QStringLiteral("QPushButton{background:#1E1F2B;border:none;border-radius:16px}"));
             auto* g = new QGridLayout(b);
             g->setContentsMargins(0, 0, 0, 0);
@@ -454,9 +586,18 @@ class Builder {
             tc->addWidget(line);
             g->addWidget(text, 0, 0);
             QObject::connect(b, &QPushButton::clicked, b, [cubit, c = f.category] { cubit->selectCategory(c, true); });
-            fl->addWidget(b, 1);
+            cards.append(b);
         }
-        col->addWidget(flowsBox);
+        if (_compact) {
+            col->addWidget(new WorkflowPager(cards, _workflowPage, counter, schemeOf(_page).primary));
+        } else {
+            auto* flowsBox = new QWidget;
+            auto* fl = new QHBoxLayout(flowsBox);
+            fl->setContentsMargins(0, 0, 0, 0);
+            fl->setSpacing(14);
+            for (QWidget* c : cards) fl->addWidget(c, 1);
+            col->addWidget(flowsBox);
+        }
         const QList<InspirationItemEntity> items = s.filteredInspirations();
         auto* head2 = new QHBoxLayout;
         head2->addWidget(heading(QStringLiteral("Explore Decoration Inspiration"), 1.05), 1);
@@ -1179,9 +1320,11 @@ class Builder {
     bool _compact;
     int _width;
     int* _carousel;
+    int* _workflowPage;
 };
 
 int gCarouselOffset = 0;
+int gWorkflowPage = 0;
 
 }  // namespace
 
@@ -1217,6 +1360,7 @@ void GptDesignPage::resizeEvent(QResizeEvent* e) {
     const QString sizeKey = QStringLiteral("%1/%2/%3").arg(compact).arg(band).arg(width() / 40);
     if (sizeKey != property("sizeKey").toString()) {
         setProperty("sizeKey", sizeKey);
+        if (compact != _compact) gWorkflowPage = 0;  // a new form starts again at the first workflow
         _compact = compact;
         _key.clear();
         onState(_cubit->state());
@@ -1249,7 +1393,7 @@ void GptDesignPage::rebuildContent(const GptDesignState& s) {
             scrollY = sc->verticalScrollBar()->value();
     if (auto* scroll = qobject_cast<QScrollArea*>(_content))
         if (scroll->objectName() == QLatin1String("design-scroll")) scrollY = scroll->verticalScrollBar()->value();
-    Builder b(this, _cubit, _seams, _compact, width(), &gCarouselOffset);
+    Builder b(this, _cubit, _seams, _compact, width(), &gCarouselOffset, &gWorkflowPage);
     if (_tabs) {
         _tabs->hide();
         _tabs->deleteLater();
