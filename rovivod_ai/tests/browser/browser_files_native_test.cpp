@@ -76,6 +76,7 @@ class BrowserFilesNativeTest : public ::testing::Test {
         ASSERT_TRUE(kPrepared);
         backend = new backend::Backend();
         backend::registerBrowserSiteRoutes(*backend);
+        backend::registerConnectorRoutes(*backend, {}, [](const backend::BackendRequest&) { return false; });
         port = backend->startInThread();
     }
     static void TearDownTestSuite() {
@@ -276,5 +277,31 @@ TEST_F(BrowserFilesNativeTest, ConnectorSignInsEndOnTheLinkServicesWordsOrACallb
             << c.page.toStdString();
         EXPECT_EQ(runSync(std::move(signIn)), c.callback) << c.page.toStdString();
         EXPECT_FALSE(sessions->sessionStateForAgent("agent-1").panelOpen);
+    }
+}
+
+// The stand-in's own one-time link pages: the user continues, the service's page says how it went.
+TEST_F(BrowserFilesNativeTest, TheConnectorServicesLinkPagesEndTheirSignInInThePanel) {
+    sessions->setActiveAgent("agent-1");
+    auto external = [](QString) -> QCoro::Task<QString> {
+        ADD_FAILURE() << "the panel runs it";
+        co_return QString();
+    };
+    for (const auto& [slug, callback] : std::vector<std::pair<QString, QString>>{
+             {"github", "myapp://merge?status=success"}, {"broken", "myapp://merge?status=error"}}) {
+        const QString link = QStringLiteral("http://127.0.0.1:%1/merge-link/%2?uid=u1").arg(port).arg(slug);
+        auto signIn = connectorSignIn(sessions, link, external);
+        BrowserSessionManager::Tab tab;
+        ASSERT_TRUE(tovik::test::spinUntil(
+            [&] {
+                tab = sessions->activeAutomationForAgent("agent-1");
+                return tab && tab->title().startsWith("Link ") && !tab->isLoading();
+            },
+            std::chrono::seconds(20)))
+            << slug.toStdString();
+        runSync(tab->evaluateJson("JSON.stringify({clicked: String(document.getElementById('continue').click())})"));
+        ASSERT_TRUE(tovik::test::spinUntil([&] { return signIn.isReady(); }, std::chrono::seconds(20)))
+            << slug.toStdString();
+        EXPECT_EQ(runSync(std::move(signIn)), callback);
     }
 }
