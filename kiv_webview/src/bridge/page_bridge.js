@@ -3,7 +3,7 @@
 // page are counted by page_net_tracker.js in the page's world, which reports them through DOM
 // events on the document.
 (function () {
-  var VERSION = 10;
+  var VERSION = 11;
   try {
     if (window.__rovivodAiBridgeVersion === VERSION) return;
   } catch (e) {
@@ -546,14 +546,17 @@
       if (!command('insertText', key)) insertByValue(el, key);
     }
   }
-  function applyKey(target, k) {
+  // With a guard, the key's default action (a submission, say) happens only while the guard still
+  // holds after the page's key-down and key-press handlers ran; answers false when it did not.
+  function applyKey(target, k, guard) {
     var el = target || document.activeElement || document.body || document.documentElement;
-    if (!el) return;
+    if (!el) return true;
     var o = { key: k.key, code: k.code, keyCode: k.keyCode, which: k.keyCode, ctrlKey: !!k.ctrlKey,
       metaKey: !!k.metaKey, altKey: !!k.altKey, shiftKey: !!k.shiftKey, bubbles: true, cancelable: true, view: window };
     var proceed = el.dispatchEvent(new KeyboardEvent('keydown', o));
     if (codePoints(k.key).length === 1) el.dispatchEvent(new KeyboardEvent('keypress', o));
-    if (proceed) {
+    var held = !guard || guard();
+    if (proceed && held) {
       var plain = !k.ctrlKey && !k.metaKey && !k.altKey;
       if (plain && k.key === 'Tab') moveFocus(!!k.shiftKey);
       else if (plain && isEditable(el)) applyEditingKey(el, k.key);
@@ -569,6 +572,7 @@
       }
     }
     el.dispatchEvent(new KeyboardEvent('keyup', o));
+    return held;
   }
   // The page's own handlers run between the keys: with a guard, an Enter is pressed only while the
   // guard still says the element is the one judged; otherwise typing stops there (changed: true).
@@ -581,7 +585,8 @@
       if (c === '\r' && chars[i + 1] === '\n') continue;
       var enter = c === '\n' || c === '\r';
       if (enter && guard && !guard()) return { changed: true, password: isPasswordField(el) };
-      applyKey(el, enter ? parseKey('Enter') : parseKey(c));
+      if (!applyKey(el, enter ? parseKey('Enter') : parseKey(c), enter ? guard : null))
+        return { changed: true, password: isPasswordField(el) };
     }
     return guard ? { changed: false, password: isPasswordField(el) } : isPasswordField(el);
   }

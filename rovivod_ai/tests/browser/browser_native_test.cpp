@@ -751,6 +751,17 @@ TEST_F(BrowserNativeTest, ComposersAskBeforeSendingAndHostilePagesAreRefused) {
     EXPECT_TRUE(refilled.message.endsWith("The element changed before the action.")) << refilled.message.toStdString();
     EXPECT_EQ(b.read("document.getElementById('q').value"), "tea");
     EXPECT_EQ(b.log(), "");
+    // Renamed as the Enter goes down: the key-down reaches the page, the submission does not.
+    for (const Json& args : {Json{{"key", "Enter"}}, Json()}) {
+        ASSERT_TRUE(b.call("browser_open", {{"url", site("h", "hostile/retitled-form.html").toStdString()}}).success);
+        ASSERT_EQ(b.read("(document.getElementById('k').focus(), document.activeElement.id)"), "k");
+        const AgentToolResult pressed = args.is_null()
+                                            ? b.call("browser_fill", {{"selector", "#k"}, {"value", "x"}, {"press_enter", true}})
+                                            : b.call("browser_press_key", args);
+        EXPECT_TRUE(pressed.message.endsWith("The element changed before the action.")) << pressed.message.toStdString();
+        EXPECT_EQ(b.read("document.getElementById('go2').textContent"), "Place order");
+        EXPECT_EQ(b.log(), "");
+    }
     EXPECT_TRUE(b.asked.isEmpty());
 
     // Marks the page copies onto its own button do not lead an index there.

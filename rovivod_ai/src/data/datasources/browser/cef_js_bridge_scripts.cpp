@@ -374,7 +374,8 @@ var sel = opts.selector || B.buildSelector(el);
 // The page's handlers ran on focus, input and change: the Enter goes only to what was judged.
 if (opts.pressEnter && entry && !B.stillSame(entry))
   return JSON.stringify({ok: false, error: CHANGED, isPassword: password, url: pageUrl, title: pageTitle});
-if (opts.pressEnter) B.applyKey(el, B.parseKey('Enter'));
+if (opts.pressEnter && !B.applyKey(el, B.parseKey('Enter'), entry ? function () { return B.stillSame(entry); } : null))
+  return JSON.stringify({ok: false, error: CHANGED, isPassword: password, url: pageUrl, title: pageTitle});
 return JSON.stringify({ok: true, filled: named, target: named, value: password ? REDACTED : next, isPassword: password,
   selector: sel, index: opts.index, pressedEnter: !!opts.pressEnter,
   rect: {x: r.left, y: r.top, width: r.width, height: r.height}, url: pageUrl, title: pageTitle});
@@ -414,7 +415,8 @@ QString pressKeyScript(const QString& key, const std::optional<QString>& held) {
                            withLookups(R"JS(
 var entry = held ? B.takeHeld(held) : null;
 if (held && !entry) return JSON.stringify({ok: false, error: CHANGED, url: pageUrl, title: pageTitle});
-B.applyKey(entry ? entry.el : lookup.focused(), B.parseKey(key));
+if (!B.applyKey(entry ? entry.el : lookup.focused(), B.parseKey(key), entry ? function () { return B.stillSame(entry); } : null))
+  return JSON.stringify({ok: false, error: CHANGED, url: pageUrl, title: pageTitle});
 return JSON.stringify({pressedKey: key, url: pageUrl, title: pageTitle});
 )JS"));
 }
