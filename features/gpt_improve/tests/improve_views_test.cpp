@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -111,6 +113,10 @@ TEST_F(ImprovePage, SplitAtOneThousandStackedAtNineHundred) {
     EXPECT_EQ(page->arrangement(), GptImprovePage::Arrangement::stacked);
     EXPECT_FALSE(page->historyPanelShown());
     shoot(QStringLiteral("improve-02-stacked"));
+    page->resize(480, 800);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->arrangement(), GptImprovePage::Arrangement::compact);
+    shoot(QStringLiteral("improve-08-compact"));
 }
 
 TEST_F(ImprovePage, TheSliderStopsShortOfBothEdges) {
@@ -204,6 +210,24 @@ TEST_F(ImprovePage, ADroppedHeicPhotoIsPreviewed) {
     ASSERT_NE(input, nullptr);
     EXPECT_FALSE(input->property("broken").toBool());
     shoot(QStringLiteral("improve-07-heic"));
+}
+
+TEST_F(ImprovePage, TheToolRowScrollsByItsButtonsAndToTheSelectedTool) {
+    show(1000, 800);
+    auto* selector = page->findChild<QWidget*>(QStringLiteral("improve-selector"));
+    ASSERT_NE(selector, nullptr);
+    auto* bar = selector->findChild<QScrollArea*>()->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 220);  // five cards of 230 px do not fit the 380 px column
+    EXPECT_EQ(bar->value(), 0);
+    button(QStringLiteral("Scroll right"))->click();
+    EXPECT_TRUE(test::spinUntil([&] { return bar->value() == 220; }));
+    button(QStringLiteral("Scroll left"))->click();
+    button(QStringLiteral("Scroll left"))->click();  // clamped at the start
+    EXPECT_TRUE(test::spinUntil([&] { return bar->value() == 0; }));
+    cubit->selectTool(ImproveToolType::blurBackground);
+    EXPECT_TRUE(test::spinUntil([&] { return bar->value() == std::min(2 * 242, bar->maximum()); }));
+    cubit->selectTool(ImproveToolType::createImage);
+    EXPECT_TRUE(test::spinUntil([&] { return bar->value() == bar->maximum(); }));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QPropertyAnimation>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -217,16 +218,36 @@ class ModeSelector final : public Syncable {
         for (ToolCard* c : _cards) c->setSelected(c->tool() == s.selectedTool);
         if (_shown == s.selectedTool && _synced) return;
         _shown = s.selectedTool;
+        const bool first = !_synced;
         _synced = true;
-        QScrollBar* bar = _scroll->horizontalScrollBar();
-        bar->setValue(std::clamp(static_cast<int>(s.selectedTool) * 242, bar->minimum(), bar->maximum()));
+        // To the selected tool: a jump when the selector first shows, else a short glide.
+        scrollTo(static_cast<int>(s.selectedTool) * 242, first ? 0 : 350);
     }
 
   private:
     void scrollBy(int dx) {
-        QScrollBar* bar = _scroll->horizontalScrollBar();
-        bar->setValue(std::clamp(bar->value() + dx, bar->minimum(), bar->maximum()));
+        const int from = _glide && _glide->state() == QAbstractAnimation::Running ? _glide->endValue().toInt()
+                                                                                    : _scroll->horizontalScrollBar()->value();
+        scrollTo(from + dx, 250);
     }
+    void scrollTo(int x, int ms) {
+        QScrollBar* bar = _scroll->horizontalScrollBar();
+        const int target = std::clamp(x, bar->minimum(), bar->maximum());
+        if (!_glide) {
+            _glide = new QPropertyAnimation(bar, "value", this);
+            _glide->setEasingCurve(QEasingCurve::OutCubic);
+        }
+        _glide->stop();
+        if (ms == 0 || target == bar->value()) {
+            bar->setValue(target);
+            return;
+        }
+        _glide->setDuration(ms);
+        _glide->setStartValue(bar->value());
+        _glide->setEndValue(target);
+        _glide->start();
+    }
+    QPropertyAnimation* _glide = nullptr;
     std::shared_ptr<GptImproveCubit> _cubit;
     QScrollArea* _scroll;
     QList<ToolCard*> _cards;
