@@ -6,6 +6,7 @@
 #include "core/theme/theme_scope.h"
 #include "platform/locator/service_locator.h"
 #include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
+#include "rovivod_ai/src/presentation/cubit/agent_roster_filter_cubit.h"
 #include "rovivod_ai/src/presentation/cubit/roster_panel_cubit.h"
 #include "rovivod_ai/src/presentation/cubit/schedule_agent_details_cubit.h"
 #include "rovivod_ai/src/views/operator_workspace_view.h"
@@ -23,6 +24,8 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace Qt::StringLiterals;
 using namespace tovik;
@@ -224,6 +227,54 @@ TEST_F(WorkspaceE2e, CreateAnAgentThenScheduleItDailyPauseResumeAndDelete) {
     scope->resize(300 + 760, 800);
     tovik::test::settle();
     EXPECT_TRUE(view->sidePanel()->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorkspaceE2e, RosterLoadsMoreNearTheEndFiltersAndShowsBadges) {
+    waitLoaded();
+    AgentRosterSidebar* sidebar = view->sidebar();
+    const qsizetype first = loaded()->agents.size();
+    ASSERT_TRUE(loaded()->hasMoreAgents);
+    scope->resize(1400, 500);
+    tovik::test::settle();
+    QScrollBar* bar = sidebar->agentList()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 200);
+    bar->setValue(bar->maximum() - 151);  // just outside the 150 px
+    tovik::test::settle();
+    EXPECT_EQ(loaded()->agents.size(), first);
+    bar->setValue(bar->maximum() - 150);
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return loaded()->agents.size() > first; }));
+
+    // The filter: name or snippet, any case, blanks around ignored; a miss names the query.
+    auto* line = qobject_cast<QLineEdit*>(sidebar->filterField()->editor());
+    ASSERT_TRUE(line);
+    QTest::keyClicks(line, u"  agent 2"_s);
+    tovik::test::settle();
+    for (AgentTile* t : sidebar->visibleTiles())
+        EXPECT_TRUE(t->inputs().agent.name.contains(u"Agent 2"_s, Qt::CaseInsensitive)) << t->inputs().agent.name.toStdString();
+    EXPECT_FALSE(sidebar->visibleTiles().isEmpty());
+    QTest::keyClicks(line, u"zzz"_s);
+    tovik::test::settle();
+    EXPECT_EQ(sidebar->listState(), u"empty"_s);
+    sidebar->filter().clearSearch();
+    tovik::test::settle();
+
+    // Badges: "!" wins over the green dot, which a selected row never shows.
+    RosterSidebarInputs in = sidebar->inputs();
+    ASSERT_GE(in.agents.size(), 3);
+    in.selectedAgentId = in.agents[0].id;
+    in.needsInputIds = {in.agents[1].id};
+    in.completedIds = {in.agents[0].id, in.agents[1].id, in.agents[2].id};
+    sidebar->setInputs(in);
+    tovik::test::settle();
+    const auto tiles = sidebar->visibleTiles();
+    ASSERT_GE(tiles.size(), 3);
+    EXPECT_EQ(tiles[0]->badge(), AgentTile::Badge::none);
+    EXPECT_EQ(tiles[1]->badge(), AgentTile::Badge::needsInput);
+    EXPECT_EQ(tiles[2]->badge(), AgentTile::Badge::completed);
 }
 
 }  // namespace
