@@ -277,4 +277,30 @@ TEST_F(WorkspaceE2e, RosterLoadsMoreNearTheEndFiltersAndShowsBadges) {
     EXPECT_EQ(tiles[2]->badge(), AgentTile::Badge::completed);
 }
 
+TEST_F(WorkspaceE2e, SchedulerChipsCountByStatusAndFilter) {
+    waitLoaded();
+    view->roster().selectTab(RosterPanelTab::scheduler);
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return view->roster().state().hasLoaded; }));
+    tovik::test::settle();
+    SchedulerPanel* panel = view->sidebar()->schedulerPanel();
+    const auto captions = [&] {
+        QStringList out;
+        for (FilterChip* c : panel->chips()) out << c->caption() + (c->isSelected() ? u"*"_s : QString());
+        return out;
+    };
+    const qsizetype all = view->roster().state().tasks.size();
+    ASSERT_GE(all, 1);
+    EXPECT_EQ(captions(), (QStringList{u"All (%1)*"_s.arg(all), u"Active (%1)"_s.arg(all), u"Paused (0)"_s,
+                                       u"Stopped (0)"_s}));
+    EXPECT_EQ(panel->listState(), u"list"_s);
+    panel->chips()[2]->click();
+    tovik::test::settle();
+    EXPECT_EQ(captions()[2], u"Paused (0)*"_s);
+    EXPECT_EQ(panel->listState(), u"filtered"_s);  // "No schedules"
+    EXPECT_TRUE(panel->cardIds().isEmpty());
+    panel->chips()[1]->click();
+    tovik::test::settle();
+    EXPECT_EQ(panel->cardIds().size(), all);
+}
+
 }  // namespace
