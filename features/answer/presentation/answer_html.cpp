@@ -415,6 +415,16 @@ QString withoutPageChrome(const QString& declarations) {
 
 namespace {
 
+// How many leading units `a` and `b` share; compared in blocks, which memcmp does quickly.
+qsizetype sharedPrefixLength(QStringView a, QStringView b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    constexpr qsizetype kBlock = 256;
+    qsizetype i = 0;
+    while (i + kBlock <= n && std::memcmp(a.utf16() + i, b.utf16() + i, kBlock * sizeof(char16_t)) == 0) i += kBlock;
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
+}
+
 // Whether `s` holds nothing answerVisibleHtml would take out.
 bool plainOfPageMarkup(QStringView s) {
     return !s.contains(u"<?") && !mayContainNoCase(s, "style") && !mayContainNoCase(s, "color");
@@ -426,9 +436,12 @@ QString answerVisibleHtml(const QString& html) {
     // A streamed answer asks again with the same text and a few words more: when the text seen
     // last held nothing to take out, only what was appended (and the few characters before it
     // that a word could start in) is looked at. Per thread: the function is called from several.
+    // The text seen last may also differ at its end only (a word prefix closes its open tags):
+    // then what the two share needs no second look either.
     thread_local QString lastPlain;
-    if (!lastPlain.isEmpty() && html.size() >= lastPlain.size() && html.startsWith(lastPlain)) {
-        if (plainOfPageMarkup(QStringView(html).sliced(std::max<qsizetype>(0, lastPlain.size() - 4)))) {
+    if (!lastPlain.isEmpty()) {
+        const qsizetype common = sharedPrefixLength(lastPlain, html);
+        if (plainOfPageMarkup(QStringView(html).sliced(std::max<qsizetype>(0, common - 4)))) {
             lastPlain = html;
             return html;
         }

@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QSet>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextList>
 #include <QTextObjectInterface>
@@ -656,6 +657,10 @@ void buildChunk(const QString& html, const Style& st, bool picture, std::vector<
             DocBuilder builder(*text, st, d);
             for (NodeId n : group) builder.add(n);
             if (!text->doc.toPlainText().trimmed().isEmpty() || !text->links.empty()) {
+                // A kept block is painted again by every later view of a streamed answer: its
+                // lines keep their shaped glyphs (Qt drops them after each layout and shapes
+                // them anew on every paint otherwise).
+                for (QTextBlock b = text->doc.begin(); b.isValid(); b = b.next()) b.layout()->setCacheEnabled(true);
                 AnswerHtmlPiece piece;
                 piece.text = text;
                 pieces.push_back(std::move(piece));

@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTextFormat>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -44,6 +45,22 @@ struct RenderedLink {
 struct RenderedText {
     QTextDocument doc;
     std::vector<RenderedLink> links;
+
+    // The document laid out at `width`, and its height there. The height is kept for the width
+    // asked last: a built document does not change, and each view of a streamed answer asks
+    // again for every earlier block.
+    int heightAt(int width) {
+        if (doc.textWidth() != width) doc.setTextWidth(width);
+        if (width != _heightWidth) {
+            _height = int(std::ceil(doc.size().height()));
+            _heightWidth = width;
+        }
+        return _height;
+    }
+
+  private:
+    int _heightWidth = -1;
+    int _height = 0;
 };
 
 // A character's link: its index in RenderedText::links.

@@ -12,14 +12,18 @@
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <deque>
 
 namespace tovik::answer {
 
@@ -112,6 +116,61 @@ QString selectionOf(QTextDocument& doc, int from, int to) {
     return s;
 }
 
+// Table cards of views that went away, kept for the next view that shows the same table in the
+// same style: a streamed answer builds a new view with every step, and would otherwise build
+// every earlier table's card (grid, scroller, button) again each time. Cards wait hidden and
+// without a parent; the oldest go past a few, and all of them before the application does.
+class TableCardPool {
+  public:
+    static TableCardPool& instance() {
+        static TableCardPool pool;
+        return pool;
+    }
+
+    AnswerTableCard* take(const AnswerTableRows& rows, bool header, const QString& styleKey) {
+        for (auto it = _cards.begin(); it != _cards.end(); ++it) {
+            AnswerTableCard* card = it->card;
+            if (card && it->styleKey == styleKey && card->hasHeader() == header && card->rows() == rows) {
+                _cards.erase(it);
+                return card;
+            }
+        }
+        return nullptr;
+    }
+
+    // False when the card is not kept (the application is ending): its parent deletes it then.
+    bool put(AnswerTableCard* card, const QString& styleKey) {
+        if (_closed || !QCoreApplication::instance()) return false;
+        if (!_routine) {
+            _routine = true;
+            qAddPostRoutine([] { TableCardPool::instance().close(); });
+        }
+        card->hide();
+        card->setParent(nullptr);
+        _cards.push_back({card, styleKey});
+        while (_cards.size() > kKept) {
+            delete _cards.front().card.data();
+            _cards.pop_front();
+        }
+        return true;
+    }
+
+  private:
+    static constexpr size_t kKept = 12;
+    void close() {
+        _closed = true;
+        for (auto& entry : _cards) delete entry.card.data();
+        _cards.clear();
+    }
+    struct Entry {
+        QPointer<AnswerTableCard> card;
+        QString styleKey;
+    };
+    std::deque<Entry> _cards;
+    bool _routine = false;
+    bool _closed = false;
+};
+
 }  // namespace
 
 AnswerHtmlView::AnswerHtmlView(const QString& html, AnswerHtmlOptions options, QWidget* parent)
@@ -145,7 +204,13 @@ void AnswerHtmlView::build(const AnswerHtmlStyle& st) {
                 _pieces.push_back(Piece{std::move(piece.text), nullptr});
                 continue;
             case AnswerHtmlPiece::Kind::table:
-                widget = new AnswerTableCard(std::move(piece.tableRows), piece.tableHeader, this);
+                if (AnswerTableCard* kept =
+                        TableCardPool::instance().take(piece.tableRows, piece.tableHeader, st.key)) {
+                    kept->setParent(this);
+                    widget = kept;
+                } else {
+                    widget = new AnswerTableCard(std::move(piece.tableRows), piece.tableHeader, this);
+                }
                 break;
             case AnswerHtmlPiece::Kind::readTime:
                 widget = new ReadTimeRow(piece.label, this);
@@ -160,7 +225,11 @@ void AnswerHtmlView::build(const AnswerHtmlStyle& st) {
         if (piece.widget) piece.widget->show();
 }
 
-AnswerHtmlView::~AnswerHtmlView() = default;
+AnswerHtmlView::~AnswerHtmlView() {
+    for (auto& piece : _pieces)
+        if (auto* card = qobject_cast<AnswerTableCard*>(piece.widget); card && card->parent() == this)
+            TableCardPool::instance().put(card, _styleKey);
+}
 
 QString AnswerHtmlView::pieceText(int i) const {
     const auto& piece = _pieces[size_t(i)];
@@ -198,8 +267,7 @@ void AnswerHtmlView::layoutPieces(int width) {
     for (auto& piece : _pieces) {
         piece.y = y;
         if (piece.text) {
-            if (piece.text->doc.textWidth() != width) piece.text->doc.setTextWidth(width);
-            piece.height = int(std::ceil(piece.text->doc.size().height()));
+            piece.height = piece.text->heightAt(width);
         } else {
             piece.height = widgetHeight(piece.widget, width);
         }
@@ -211,8 +279,7 @@ int AnswerHtmlView::heightForWidth(int width) const {
     int h = 0;
     for (const auto& piece : _pieces) {
         if (piece.text) {
-            if (piece.text->doc.textWidth() != width) piece.text->doc.setTextWidth(width);
-            h += int(std::ceil(piece.text->doc.size().height()));
+            h += piece.text->heightAt(width);
         } else {
             h += widgetHeight(piece.widget, width);
         }

@@ -123,6 +123,18 @@ TEST(AnswerPlainAndVisible, AGrowingAnswerIsCleanedAsAWholeOneWouldBe) {
         const QString once = answerVisibleHtml(step);
         ASSERT_EQ(viaSteps, once) << n;
     }
+    // A step that differs from the one before only at its end (a word prefix closes its open
+    // tags), styling arriving at the edge included.
+    const char* const steps[] = {"<p>a b</p>", "<p>a b c</p>", "<p>a b c <b sty</b></p>",
+                                 "<p>a b c <b style=\"color:red\">d</b></p>", "<p>a b c</p><p>e</p>",
+                                 "<p>a b c</p><p>e <font col</font></p>",
+                                 "<p>a b c</p><p>e <font color=\"x\">f</font></p>", "<p>a b c</p><?x"};
+    for (const char* step : steps) {
+        const QString viaSteps = answerVisibleHtml(QString::fromUtf8(step));
+        (void)answerVisibleHtml(QStringLiteral("x"));
+        ASSERT_EQ(viaSteps, answerVisibleHtml(QString::fromUtf8(step))) << step;
+        (void)answerVisibleHtml(QString::fromUtf8(step));  // the next step follows this one
+    }
     // A step that is not a growth of the one before starts over.
     EXPECT_EQ(answerVisibleHtml(QStringLiteral("<p>Plain words first</p>")), QStringLiteral("<p>Plain words first</p>"));
     EXPECT_EQ(answerVisibleHtml(QStringLiteral("<font color=\"red\">a</font>")), QStringLiteral("<font>a</font>"));

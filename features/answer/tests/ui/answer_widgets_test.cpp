@@ -21,6 +21,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 namespace tovik::answer {
@@ -185,6 +187,31 @@ TEST(AnswerRenderer, PillsLinksAndSelection) {
     AnswerHtmlView longView(QStringLiteral("<p>") + QString(101, u'x') + QStringLiteral("</p>"), o);
     longView.selectAll();
     EXPECT_FALSE(longView.menuEntries().contains(QStringLiteral("Ask TovikGPT")));
+}
+
+// A view built after one that went away, showing the same table in the same style, takes over
+// that table's card instead of building it again; another table gets a card of its own.
+TEST(AnswerRenderer, ALaterViewOfTheSameTableTakesOverItsCard) {
+    ui::AppTheme theme;
+    const auto cardOf = [](const AnswerHtmlView& view) -> AnswerTableCard* {
+        for (int i = 0; i < view.pieceCount(); ++i)
+            if (auto* card = qobject_cast<AnswerTableCard*>(view.pieceWidget(i))) return card;
+        return nullptr;
+    };
+    const QString table = QStringLiteral("<p>a</p><table><tr><th>H</th></tr><tr><td>1</td></tr></table>");
+    auto* first = new AnswerHtmlView(table, {}, &theme);
+    const QPointer<AnswerTableCard> card = cardOf(*first);
+    ASSERT_TRUE(card);
+    delete first;
+    ASSERT_TRUE(card) << "kept for a later view";
+    AnswerHtmlView second(table + QStringLiteral("<p>more</p>"), {}, &theme);
+    EXPECT_EQ(cardOf(second), card.data());
+    EXPECT_EQ(card->parentWidget(), &second);
+    EXPECT_FALSE(card->isHidden());
+    EXPECT_EQ(card->rows(), (AnswerTableRows{{"H"}, {"1"}}));
+    AnswerHtmlView other(QStringLiteral("<table><tr><td>2</td></tr></table>"), {}, &theme);
+    ASSERT_TRUE(cardOf(other));
+    EXPECT_NE(cardOf(other), card.data());
 }
 
 // A quote's bar runs beside all of its lines (not a stub at its first one), and a link's underline
