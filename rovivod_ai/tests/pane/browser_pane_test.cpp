@@ -251,6 +251,7 @@ TEST_F(PaneTest, DraggingTheEdgeResizesAndReleasingBelowTheLimitCloses) {
     tovik::test::settle();
     EXPECT_DOUBLE_EQ(state().widthFraction, 0.35);
     EXPECT_TRUE(state().willCloseOnRelease);
+    EXPECT_TRUE(pane->closeOverlayShown());
     EXPECT_TRUE(pane->closeOverlay()->isVisible());
     // Back above the limit hides it.
     QMouseEvent back(QEvent::MouseMove, QPointF(-92, 300), handle->mapToGlobal(QPointF(-92, 300)), Qt::NoButton,
@@ -258,7 +259,8 @@ TEST_F(PaneTest, DraggingTheEdgeResizesAndReleasingBelowTheLimitCloses) {
     QApplication::sendEvent(handle, &back);
     tovik::test::settle();
     EXPECT_DOUBLE_EQ(state().widthFraction, 0.6);
-    EXPECT_FALSE(pane->closeOverlay()->isVisible());
+    EXPECT_FALSE(pane->closeOverlayShown()) << "fading out";
+    EXPECT_TRUE(tovik::test::spinUntil([&] { return !pane->closeOverlay()->isVisible(); })) << "then gone";
     QApplication::sendEvent(handle, &move);
     QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(208, 300));
     tovik::test::settle();

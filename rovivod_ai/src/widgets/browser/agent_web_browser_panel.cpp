@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace tovik::rovivod_ai::browser_pane {
 
@@ -46,11 +47,40 @@ BrowserTabState activeOrDefault(const BrowserPanelState& s) {
 }
 
 // Over the whole pane while a drag would close it.
+// Fades in and out over 150 ms; hidden once faded out.
 class CloseOnReleaseOverlay : public QWidget {
   public:
-    explicit CloseOnReleaseOverlay(QWidget* parent) : QWidget(parent) {
+    explicit CloseOnReleaseOverlay(QWidget* parent) : QWidget(parent), _fade(new QVariantAnimation(this)) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setObjectName(QStringLiteral("browser-close-on-release"));
+        _fade->setDuration(150);
+        connect(_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            _opacity = v.toDouble();
+            update();
+        });
+        connect(_fade, &QVariantAnimation::finished, this, [this] {
+            if (!_shown) hide();
+        });
+    }
+    bool isShown() const { return _shown; }
+    void setShown(bool shown) {
+        if (shown == _shown) return;
+        _shown = shown;
+        _fade->stop();
+        _fade->setStartValue(_opacity);
+        _fade->setEndValue(shown ? 1.0 : 0.0);
+        if (shown) {
+            show();
+            raise();
+        }
+        _fade->start();
+    }
+    // Gone at once (the pane lost its handle).
+    void drop() {
+        _fade->stop();
+        _shown = false;
+        _opacity = 0;
+        hide();
     }
 
   protected:
@@ -58,6 +88,7 @@ class CloseOnReleaseOverlay : public QWidget {
         const auto scheme = core::ThemeScope::refOf(this)->scheme;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(_opacity);
         p.fillRect(rect(), paint::withAlpha(scheme.scrim.isValid() ? scheme.scrim : Qt::black, 0.45));
         QFont f = font();
         f.setPixelSize(14);
@@ -75,9 +106,65 @@ class CloseOnReleaseOverlay : public QWidget {
         p.setPen(scheme.onInverseSurface);
         p.drawText(QRectF(r.left() + 40, r.top(), tw + 4, r.height()), Qt::AlignVCenter, text);
     }
+
+  private:
+    QVariantAnimation* _fade;
+    bool _shown = false;
+    double _opacity = 0;
 };
 
+QColor mix(const QColor& a, const QColor& b, double t) {
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
+                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
+// The round grip of the resize handle: faded in while hovered or dragging, grown to 1.08 and filled
+// in primary while dragging; it takes no input (the handle does).
+class ResizeGrip : public QWidget {
+  public:
+    ResizeGrip(const PanelResizeHandle* handle, QWidget* parent) : QWidget(parent), _handle(handle) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(QStringLiteral("browser-resize-grip"));
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        const double shown = _handle->shownProgress();
+        const double pressed = _handle->pressedProgress();
+        if (shown <= 0) return;
+        const auto scheme = core::ThemeScope::refOf(this)->scheme;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(shown);
+        const double r = 14 * (1 + 0.08 * pressed);
+        const QPointF c(r + 2, height() / 2.0 - 1);
+        p.setPen(Qt::NoPen);
+        for (int i = 4; i >= 1; --i) {  // the soft shadow, 2 below
+            p.setBrush(QColor(0, 0, 0, int(255 * 0.12 / 4)));
+            p.drawEllipse(c + QPointF(0, 2), r + i * 0.75, r + i * 0.75);
+        }
+        p.setPen(QPen(mix(scheme.outlineVariant, scheme.primary, pressed), 1));
+        p.setBrush(mix(scheme.surface, scheme.primary, pressed));
+        p.drawEllipse(c, r, r);
+        p.drawPixmap(c - QPointF(8, 8), tintedIcon(ChromeIcon::arrowsHorizontal, 16,
+                                                    mix(scheme.onSurface, scheme.onPrimary, pressed),
+                                                    devicePixelRatioF()));
+    }
+
+  private:
+    const PanelResizeHandle* _handle;
+};
+
+CloseOnReleaseOverlay* overlay(QWidget* w) {
+    return static_cast<CloseOnReleaseOverlay*>(w);
+}
+
 }  // namespace
+
+bool AgentWebBrowserPanel::closeOverlayShown() const {
+    return overlay(_overlay)->isShown();
+}
 
 QString plainToolTip(const QString& text) {
     // Tooltips guess rich text; an escaped paragraph shows every character as written.
@@ -382,16 +469,41 @@ PanelResizeHandle::PanelResizeHandle(std::function<double()> paneWidth, std::fun
     setCursor(Qt::SplitHCursor);
     setFixedWidth(16);
     setAttribute(Qt::WA_Hover);
+    for (auto* a : {&_showing, &_pressing}) {
+        *a = new QVariantAnimation(this);
+        (*a)->setDuration(150);
+        (*a)->setStartValue(0.0);
+        (*a)->setEndValue(0.0);
+        connect(*a, &QVariantAnimation::valueChanged, this, [this] {
+            update();
+            _grip->update();
+        });
+    }
+    _grip = new ResizeGrip(this, parent);
+    _grip->hide();
+}
+
+void PanelResizeHandle::follow() {
+    const auto go = [](QVariantAnimation* a, double to) {
+        const double now = a->currentValue().toDouble();
+        if (a->endValue().toDouble() == to) return;
+        a->stop();
+        a->setStartValue(now);
+        a->setEndValue(to);
+        a->start();
+    };
+    go(_showing, _hovered || _dragging ? 1.0 : 0.0);
+    go(_pressing, _dragging ? 1.0 : 0.0);
 }
 
 void PanelResizeHandle::enterEvent(QEnterEvent*) {
     _hovered = true;
-    update();
+    follow();
 }
 
 void PanelResizeHandle::leaveEvent(QEvent*) {
     _hovered = false;
-    update();
+    follow();
 }
 
 void PanelResizeHandle::mousePressEvent(QMouseEvent* e) {
@@ -399,7 +511,7 @@ void PanelResizeHandle::mousePressEvent(QMouseEvent* e) {
     _dragging = true;
     _startX = e->globalPosition().x();
     _startWidth = _paneWidth();
-    update();
+    follow();
 }
 
 void PanelResizeHandle::mouseMoveEvent(QMouseEvent* e) {
@@ -412,26 +524,54 @@ void PanelResizeHandle::mouseMoveEvent(QMouseEvent* e) {
 void PanelResizeHandle::mouseReleaseEvent(QMouseEvent*) {
     if (!_dragging) return;
     _dragging = false;
-    update();
+    follow();
     _cubit->endResize();
 }
 
 void PanelResizeHandle::paintEvent(QPaintEvent*) {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
+    const double shown = shownProgress();
+    const double pressed = pressedProgress();
+    if (shown <= 0 && pressed <= 0) return;
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double cx = width() / 2.0;
-    if (_dragging || _hovered) {
-        const QColor line = _dragging ? paint::withAlpha(scheme.primary, 0.55) : paint::withAlpha(scheme.outline, 0.45);
-        p.fillRect(QRectF(cx - (_dragging ? 1 : 0.75), 0, _dragging ? 2 : 1.5, height()), line);
-        const double r = _dragging ? 14 * 1.08 : 14;
-        const QPointF c(cx, height() / 2.0);
-        p.setPen(QPen(_dragging ? scheme.primary : scheme.outlineVariant, 1));
-        p.setBrush(_dragging ? scheme.primary : scheme.surface);
-        p.drawEllipse(c, r, r);
-        p.drawPixmap(c - QPointF(8, 8), tintedIcon(ChromeIcon::arrowsHorizontal, 16,
-                                                    _dragging ? scheme.onPrimary : scheme.onSurface, devicePixelRatioF()));
-    }
+    // The line: transparent, outline at 45 % while hovered, primary at 55 % while dragging.
+    const QColor outline = scheme.outline.isValid() ? scheme.outline : scheme.onSurface;
+    const QColor line = mix(mix(QColor(0, 0, 0, 0), paint::withAlpha(outline, 0.45), shown),
+                            paint::withAlpha(scheme.primary, 0.55), pressed);
+    const double lineWidth = 1.5 + 0.5 * pressed;
+    p.fillRect(QRectF(width() / 2.0 - lineWidth / 2, 0, lineWidth, height()), line);
+}
+
+double PanelResizeHandle::shownProgress() const {
+    return _showing->currentValue().toDouble();
+}
+
+double PanelResizeHandle::pressedProgress() const {
+    return _pressing->currentValue().toDouble();
+}
+
+void PanelResizeHandle::moveEvent(QMoveEvent*) {
+    placeGrip();
+}
+
+void PanelResizeHandle::resizeEvent(QResizeEvent*) {
+    placeGrip();
+}
+
+void PanelResizeHandle::showEvent(QShowEvent*) {
+    _grip->show();
+    placeGrip();
+}
+
+void PanelResizeHandle::hideEvent(QHideEvent*) {
+    _grip->hide();
+}
+
+// The pane's left edge is the line: the grip sits just inside it, since nothing of the pane
+// paints to the left of its own edge.
+void PanelResizeHandle::placeGrip() {
+    _grip->setGeometry(x(), y() + height() / 2 - 20, 40, 40);
+    _grip->raise();
 }
 
 // ---------------------------------------------------------------- pane
@@ -464,7 +604,7 @@ AgentWebBrowserPanel::AgentWebBrowserPanel(std::shared_ptr<BrowserPanelCubit> cu
     _handle = new PanelResizeHandle([this] { return double(width()); }, [this] { return _inputs.referenceWidth; },
                                     _cubit, this);
     _overlay = new CloseOnReleaseOverlay(this);
-    _overlay->hide();
+    overlay(_overlay)->drop();
     arrange();
     QPointer<AgentWebBrowserPanel> self(this);
     _sub = _cubit->stream().listen([self](const BrowserPanelState& s) {
@@ -499,7 +639,7 @@ void AgentWebBrowserPanel::arrange() {
         _content->show();
     }
     _handle->setVisible(framed && _inputs.resizable);
-    if (!(framed && _inputs.resizable)) _overlay->hide();
+    if (!(framed && _inputs.resizable)) overlay(_overlay)->drop();
     _tabs->setVisible(_inputs.showChrome && _last && _last->session.tabs.size() >= 2);
     _nav->setVisible(_inputs.showChrome);
     resizeEvent(nullptr);
@@ -515,6 +655,7 @@ void AgentWebBrowserPanel::resizeEvent(QResizeEvent*) {
     }
     _handle->setGeometry(0, 0, 16, r.height());
     _handle->raise();
+    _handle->grip()->raise();
     _overlay->setGeometry(r);
     _overlay->raise();
 }
@@ -560,7 +701,7 @@ void AgentWebBrowserPanel::render(const BrowserPanelState& s) {
         last->userControlsViewport != s.userControlsViewport)
         _viewport->setInputs(viewportInputs(s));
     if (!last || last->willCloseOnRelease != s.willCloseOnRelease)
-        _overlay->setVisible(s.willCloseOnRelease && _inputs.framed && _inputs.resizable);
+        overlay(_overlay)->setShown(s.willCloseOnRelease && _inputs.framed && _inputs.resizable);
     _last = s;
 }
 

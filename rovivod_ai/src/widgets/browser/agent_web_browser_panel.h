@@ -19,6 +19,8 @@ class QLabel;
 class QLineEdit;
 class QScrollArea;
 
+class QVariantAnimation;
+
 namespace tovik::rovivod_ai::browser_pane {
 
 class ChromeIconButton;
@@ -138,6 +140,10 @@ class PanelResizeHandle : public QWidget {
                       std::shared_ptr<BrowserPanelCubit> cubit, QWidget* parent = nullptr);
     bool dragging() const { return _dragging; }
     bool hovered() const { return _hovered; }
+    // 0..1 over 150 ms: hovered or dragging, and dragging.
+    double shownProgress() const;
+    double pressedProgress() const;
+    QWidget* grip() const { return _grip; }
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -146,13 +152,24 @@ class PanelResizeHandle : public QWidget {
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void moveEvent(QMoveEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
 
   private:
+    void placeGrip();
+
     std::function<double()> _paneWidth;
     std::function<double()> _referenceWidth;
     std::shared_ptr<BrowserPanelCubit> _cubit;
+    void follow();
+
     bool _dragging = false;
     bool _hovered = false;
+    QVariantAnimation* _showing = nullptr;   // 0..1: hovered or dragging
+    QVariantAnimation* _pressing = nullptr;  // 0..1: dragging
+    QWidget* _grip = nullptr;               // a sibling above the card: the handle is only 16 wide
     double _startX = 0;
     double _startWidth = 0;
 };
@@ -171,6 +188,8 @@ class AgentWebBrowserPanel : public QWidget {
     BrowserViewport* viewport() const { return _viewport; }
     PanelResizeHandle* resizeHandle() const { return _handle; }
     QWidget* closeOverlay() const { return _overlay; }
+    // True while "Release to close browser" is shown or fading in (it fades out over 150 ms).
+    bool closeOverlayShown() const;
     // Applies a state at once (the stream delivers it a moment later).
     void render(const BrowserPanelState& state);
 
