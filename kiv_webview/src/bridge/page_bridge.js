@@ -3,7 +3,7 @@
 // page are counted by page_net_tracker.js in the page's world, which reports them through DOM
 // events on the document.
 (function () {
-  var VERSION = 11;
+  var VERSION = 12;
   try {
     if (window.__rovivodAiBridgeVersion === VERSION) return;
   } catch (e) {
@@ -345,6 +345,8 @@
         firePointer(el, 'click', px, py, { detail: 1, button: 0 });
         firePointer(el, 'mousedown', px, py, { detail: 2, button: 0, buttons: 1 });
         firePointer(el, 'mouseup', px, py, { detail: 2, buttons: 0 });
+        // The first click's handlers may have renamed it: the second click is judged again.
+        if (guard && !guard()) return { x: px, y: py, rect: { x: r.left, y: r.top, width: r.width, height: r.height }, changed: true };
         firePointer(el, 'click', px, py, { detail: 2 });
         firePointer(el, 'dblclick', px, py, { detail: 2 });
       } else if (right) {

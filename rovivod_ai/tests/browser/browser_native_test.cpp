@@ -731,6 +731,9 @@ TEST_F(BrowserNativeTest, ComposersAskBeforeSendingAndHostilePagesAreRefused) {
     const AgentToolResult renamed = b.call("browser_click", {{"text", "Continue"}});
     EXPECT_EQ(renamed.message, "Failed to click \"Continue\": Bad state: The element changed before the action.");
     EXPECT_EQ(b.log(), "");
+    const AgentToolResult twice = b.call("browser_double_click", {{"selector", "#next"}});
+    EXPECT_TRUE(twice.message.endsWith("The element changed before the action.")) << twice.message.toStdString();
+    EXPECT_EQ(b.log(), "next");
     EXPECT_TRUE(b.asked.isEmpty());
 
     // A form whose button becomes "Place order" while its field is typed into: the Enter is not
