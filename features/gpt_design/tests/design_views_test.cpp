@@ -124,6 +124,14 @@ TEST_F(DesignPage, InspirationCountsFiltersAndOpensTheViewer) {
     shoot("design-01-inspiration");
     button("Exterior")->click();
     EXPECT_EQ(cubit->state().selectedInspirationType, "House");
+    // The rebuilt switch slides its thumb from Interior to Exterior.
+    auto* track = page->findChild<QWidget*>("design-switch");
+    ASSERT_NE(track, nullptr);
+    EXPECT_LT(track->property("thumb").toDouble(), 1.0);
+    EXPECT_TRUE(test::spinUntil([&] {
+        auto* t = page->findChild<QWidget*>("design-switch");
+        return t && t->property("thumb").toDouble() == 1.0;
+    }));
     ASSERT_NE(button("exterior_house_0"), nullptr);
     button("exterior_house_0")->click();
     test::settle();

@@ -297,6 +297,89 @@ QString busyLabel(const GptDesignState& s) {
 
 }  // namespace
 
+// ---- Interior / Exterior: a thumb sliding along a track ---------------------------------------
+class SlidingSwitch final : public QWidget {
+  public:
+    // `shown` keeps where the thumb stood, so that a rebuilt tab slides from there.
+    SlidingSwitch(bool interior, double* shown, std::function<void()> onInterior, std::function<void()> onExterior)
+        : _interior(interior), _shown(shown), _t(*shown) {
+        setObjectName(QStringLiteral("design-switch"));
+        setFixedHeight(46);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        for (const bool left : {true, false}) {
+            auto* half = new QPushButton;
+            half->setAccessibleName(left ? QStringLiteral("Interior") : QStringLiteral("Exterior"));
+            half->setCursor(Qt::PointingHandCursor);
+            half->setFlat(true);
+            half->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none}"));
+            half->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            QObject::connect(half, &QPushButton::clicked, this, left ? std::move(onInterior) : std::move(onExterior));
+            row->addWidget(half, 1);
+        }
+        const double target = interior ? 0.0 : 1.0;
+        *_shown = target;
+        setProperty("thumb", _t);
+        if (_t != target) {
+            _slide.setDuration(260);
+            _slide.setEasingCurve(QEasingCurve::OutCubic);
+            _slide.setStartValue(_t);
+            _slide.setEndValue(target);
+            QObject::connect(&_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+                _t = v.toDouble();
+                setProperty("thumb", _t);
+                update();
+            });
+            _slide.start();
+        }
+    }
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto& c = schemeOf(this);
+        const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(c.outlineVariant, 1));
+        p.setBrush(c.surfaceContainerLow);
+        p.drawRoundedRect(track, 23, 23);
+        const double thumbW = (width() - 8) / 2.0;
+        const QRectF thumb(4 + _t * (width() - thumbW - 8), 4, thumbW, height() - 8);
+        p.setPen(Qt::NoPen);
+        for (int i = 3; i >= 1; --i) {  // a soft shadow below the thumb
+            p.setBrush(QColor(0, 0, 0, 6));
+            p.drawRoundedRect(thumb.translated(0, 2).adjusted(-i, -i + 1, i, i), 20 + i, 20 + i);
+        }
+        p.setBrush(c.surface);
+        p.drawRoundedRect(thumb, 20, 20);
+        for (const bool left : {true, false}) {
+            const bool on = left == _interior;
+            const QRectF half(left ? 0 : width() / 2.0, 0, width() / 2.0, height());
+            QFont f = font();
+            f.setWeight(on ? QFont::DemiBold : QFont::Medium);
+            p.setFont(f);
+            const QString label = left ? QStringLiteral("Interior") : QStringLiteral("Exterior");
+            const double textW = QFontMetricsF(f).horizontalAdvance(label);
+            const double full = textW + (on ? 11 : 0);
+            double x = half.center().x() - full / 2;
+            if (on) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(QRgb(left ? 0xF43F5E : 0xF59E0B)));
+                p.drawEllipse(QRectF(x, half.center().y() - 2.5, 5, 5));
+                x += 11;
+            }
+            p.setPen(on ? c.onSurface : c.onSurfaceVariant);
+            p.drawText(QRectF(x, 0, textW + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, label);
+        }
+    }
+
+  private:
+    bool _interior;
+    double* _shown;
+    double _t;
+    QVariantAnimation _slide;
+};
+
 // ---- Featured workflows in the compact form: one card a page, swiped or dragged sideways ------
 class PageIndicator final : public QWidget {
   public:
@@ -431,6 +514,8 @@ class WorkflowPager final : public QWidget {
 
 // ---- Page --------------------------------------------------------------------------------------
 namespace {
+
+double gSwitchShown = 0;  // where the Interior/Exterior thumb last stood (0 Interior, 1 Exterior)
 
 class Builder {
   public:
@@ -610,14 +695,9 @@ class Builder {
         col->addLayout(head2);
         const bool interior = s.selectedInspirationCategory.contains(QLatin1String("Internal")) ||
                               s.selectedInspirationCategory.contains(QLatin1String("Interior"));
-        auto* sw = new QHBoxLayout;
-        for (const QString& side : {QStringLiteral("Interior"), QStringLiteral("Exterior")}) {
-            auto* b = pill(side, (side == QLatin1String("Interior")) == interior, _page);
-            b->setObjectName(QStringLiteral("design-switch"));
-            QObject::connect(b, &QPushButton::clicked, b, [cubit, side] { cubit->setInspirationCategory(side); });
-            sw->addWidget(b, 1);
-        }
-        col->addLayout(sw);
+        col->addWidget(new SlidingSwitch(interior, &gSwitchShown,
+                                         [cubit] { cubit->setInspirationCategory(QStringLiteral("Interior")); },
+                                         [cubit] { cubit->setInspirationCategory(QStringLiteral("Exterior")); }));
         const QStringList rooms = interior ? QStringList{"Living Room", "Bedroom", "Kitchen", "Dining Room", "Bathroom",
                                                          "Office", "Gaming Room"}
                                            : QStringList{"House", "Villa", "Apartment"};
