@@ -6,6 +6,7 @@
 #include "core/validators/app_input_formatters.h"
 #include "features/gpt_astrology/presentation/gpt_astrology_cubit.h"
 #include "platform/text/iso_time.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -122,42 +123,8 @@ QLabel* plain(const QString& t, const QColor& color, int size = 14) {
     return l;
 }
 
-class RoundPanel : public QWidget {
-  public:
-    RoundPanel(QColor fill, QColor border, double radius, QWidget* parent = nullptr, double borderWidth = 1)
-        : QWidget(parent), _fill(fill), _border(border), _radius(radius), _width(borderWidth) {}
-    QColor fill() const { return _fill; }
-    void setFill(QColor c) {
-        _fill = c;
-        update();
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(_border.alpha() ? QPen(_border, _width) : QPen(Qt::NoPen));
-        p.setBrush(_fill);
-        const double h = _width / 2;
-        p.drawRoundedRect(QRectF(rect()).adjusted(h, h, -h, -h), _radius, _radius);
-    }
-
-  private:
-    QColor _fill, _border;
-    double _radius, _width;
-};
-
-class Tap : public QObject {
-  public:
-    Tap(QObject* parent, std::function<void()> f) : QObject(parent), _f(std::move(f)) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonRelease) _f();
-        return false;
-    }
-
-  private:
-    std::function<void()> _f;
-};
+using ui::RoundPanel;
+using Tap = ui::TapFilter;
 
 QWidget* iconTile(char32_t g, int size, int glyphSize, QColor ink, QColor fill, bool round = false) {
     auto* tile = new RoundPanel(fill, QColor(Qt::transparent), round ? size / 2.0 : size / 3.5);

@@ -5,6 +5,7 @@
 #include "core/theme/theme_scope.h"
 #include "features/gpt_doctor/presentation/doctor_format.h"
 #include "features/gpt_doctor/presentation/gpt_doctor_cubit.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -106,41 +107,8 @@ ui::TovikText* label(const QString& text, double size, int weight, const QColor&
     return new ui::TovikText(text, ui::AppTypography::textStyle(weight, size, 1.35, 0).withColor(color), o);
 }
 
-class RoundPanel : public QWidget {
-  public:
-    RoundPanel(QColor fill, QColor border, double radius, QWidget* parent = nullptr)
-        : QWidget(parent), _fill(fill), _border(border), _radius(radius) {}
-    QColor fill() const { return _fill; }
-    void setFill(QColor c) {
-        _fill = c;
-        update();
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(_border.alpha() ? QPen(_border, 1) : QPen(Qt::NoPen));
-        p.setBrush(_fill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), _radius, _radius);
-    }
-
-  private:
-    QColor _fill, _border;
-    double _radius;
-};
-
-class Tap : public QObject {
-  public:
-    Tap(QObject* parent, std::function<void()> f) : QObject(parent), _f(std::move(f)) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonRelease) _f();
-        return false;
-    }
-
-  private:
-    std::function<void()> _f;
-};
+using ui::RoundPanel;
+using Tap = ui::TapFilter;
 
 QWidget* iconTile(char32_t g, int size, int glyphSize, QColor ink, QColor fill) {
     auto* tile = new RoundPanel(fill, QColor(Qt::transparent), size / 3.5);
