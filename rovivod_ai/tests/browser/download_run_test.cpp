@@ -12,6 +12,7 @@
 #include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
 #include "rovivod_ai/src/domain/browser/browser_service.h"
 #include "rovivod_ai/src/domain/browser/browser_tools.h"
+#include "rovivod_ai/src/domain/browser/connector_browser_auth.h"
 #include "rovivod_ai/src/presentation/cubit/browser_panel_cubit.h"
 #include "rovivod_ai/src/views/agent_chat_frame.h"
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
@@ -176,4 +177,31 @@ TEST_F(DownloadRun, TheReportIsDownloadedListedAndThePageSavedAsPdf) {
     EXPECT_EQ(loaded()->agentConversations.value(agent).last().text,
               "The quarterly report is in your Downloads folder as q3-report.pdf, and the page is saved beside it as a PDF.");
     shoot(u"download-run-2-done.png"_s);
+}
+
+TEST_F(DownloadRun, AConnectorSignInRunsInTheAgentsPanelAndClosesItWhenDone) {
+    ASSERT_TRUE(spinUntil([&] { return loaded() && !loaded()->selectedAgentId.isEmpty(); }, 20s));
+    const QString agent = loaded()->selectedAgentId;
+    sessions->setActiveAgent(agent);
+    auto external = [](QString) -> QCoro::Task<QString> {
+        ADD_FAILURE() << "the panel runs it";
+        co_return QString();
+    };
+    auto signIn = connectorSignIn(sessions, backend.baseUrl().resolved(QUrl(u"/merge-link/github?uid=u1"_s)).toString(), external);
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            auto tab = sessions->activeAutomationForAgent(agent);
+            return tab && tab->title() == "Link GitHub" && !tab->isLoading();
+        },
+        30s))
+        << sessions->activeAutomationForAgent(agent)->url().toStdString() << " "
+        << sessions->activeAutomationForAgent(agent)->title().toStdString();
+    EXPECT_TRUE(sessions->sessionStateForAgent(agent).panelOpen);
+    EXPECT_TRUE(sessions->sessionStateForAgent(agent).connectorVerification);
+    shoot(u"sign-in-1-link-page.png"_s);
+    pageText("document.getElementById('continue').click()");
+    ASSERT_TRUE(spinUntil([&] { return signIn.isReady(); }, 20s));
+    EXPECT_EQ(tovik::test::runSync(std::move(signIn)), "myapp://merge?status=success");
+    EXPECT_FALSE(sessions->sessionStateForAgent(agent).panelOpen);
+    shoot(u"sign-in-2-done.png"_s);
 }

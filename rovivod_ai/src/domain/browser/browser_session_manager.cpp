@@ -149,9 +149,8 @@ QCoro::Task<void> BrowserSessionManager::closeTab(QString agentId, int tabIndex)
     if (at < 0 || at >= session->tabs.size())
         throw BrowserIndexError(QStringLiteral("tabIndex"), at, int(session->tabs.size()));
     auto tab = session->tabs.takeAt(at);
-    const auto alive = _lifetime.token();
-    co_await tab->dispose();
-    if (!alive || _disposed) co_return;
+    // The list is whole again before the wait: whoever reads it while the tab goes (the pane
+    // redrawing on a change) finds an active tab.
     if (!session->tabs.isEmpty()) {
         for (int i = 0; i < session->tabs.size(); ++i) session->tabs[i]->setTabIndex(i);
         session->activeIndex = std::clamp(session->activeIndex, 0, int(session->tabs.size()) - 1);
@@ -159,6 +158,9 @@ QCoro::Task<void> BrowserSessionManager::closeTab(QString agentId, int tabIndex)
         session->tabs.append(newTab(*session, 0, nextTabId(session->sessionId), defaultStartPage()));
         session->activeIndex = 0;
     }
+    const auto alive = _lifetime.token();
+    co_await tab->dispose();
+    if (!alive || _disposed) co_return;
     notify();
 }
 
