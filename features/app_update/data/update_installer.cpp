@@ -211,6 +211,21 @@ std::optional<QString> verifyOpen(const OpenArchive& file, const QByteArray& sig
     return std::nullopt;
 }
 
+// Folders an earlier update mode made beside the tree and did not finish with (ended before the
+// exchange, or an old tree whose successor never reported its start): only our own names, only
+// real folders, never the tree itself.
+void sweepLeftovers(const QString& install) {
+    const QDir parent(QFileInfo(install).absolutePath());
+    static const QString prefix = QStringLiteral(".tovik-update-");
+    for (const QFileInfo& fi : parent.entryInfoList({prefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString rest = fi.fileName().mid(prefix.size());
+        bool hex = !rest.isEmpty();
+        for (const QChar c : rest) hex = hex && ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'));
+        if (!hex || fi.isSymLink() || fi.absoluteFilePath() == install) continue;
+        QDir(fi.absoluteFilePath()).removeRecursively();
+    }
+}
+
 QByteArray readSignature(const QString& archivePath) {
     QFile sig(archivePath + QStringLiteral(".minisig"));
     return sig.open(QIODevice::ReadOnly) ? sig.read(4096) : QByteArray();
@@ -241,6 +256,7 @@ int runUpdateMode(const UpdateModeOptions& o, QString* error) {
     if (!QFileInfo(install + QStringLiteral("/.tovik-install")).isFile())
         return failWith(2, QStringLiteral("The folder is not an installed copy."));
     if (!waitForExit(o.waitForPid, 60000)) return failWith(3, QStringLiteral("The application did not end."));
+    sweepLeftovers(install);
     if (stopHere(UpdateStep::Waited)) return 0;
     // Checked again, on the one open file that is then unpacked: it may have changed since the
     // application checked it.

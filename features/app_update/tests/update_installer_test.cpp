@@ -328,9 +328,24 @@ TEST_F(UpdateMode, StoppedAfterAnyStepTheTreeStillStarts) {
         if (step == UpdateStep::Exchanged) {
             EXPECT_TRUE(siblings(install).isEmpty());
         }
-        for (const QString& s : siblings(install)) QDir(QFileInfo(install).absolutePath() + "/" + s).removeRecursively();
-        // Back to the old release for the next step.
+        // Back to the old release for the next step; what a stopped run left beside the tree goes with
+        // the next run.
+        QDir(install).removeRecursively();
+        install = installFrom(tmp.path(), installTree("1.0.0"));
+        release(installTree("2.1.0"));
+        EXPECT_EQ(runUpdateMode(options()), 0) << int(step);
+        finishInstalledUpdate(install);
+        EXPECT_TRUE(siblings(install).isEmpty()) << int(step);
         QDir(install).removeRecursively();
         install = installFrom(tmp.path(), installTree("1.0.0"));
     }
+    // Only folders of its own naming are swept.
+    const QString parent = QFileInfo(install).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(parent + "/.tovik-update-notours/keep"));
+    ASSERT_TRUE(QFile::link(install, parent + "/.tovik-update-abc"));
+    release(installTree("2.1.0"));
+    EXPECT_EQ(runUpdateMode(options()), 0);
+    EXPECT_TRUE(QFileInfo::exists(parent + "/.tovik-update-notours/keep"));
+    EXPECT_TRUE(QFileInfo(parent + "/.tovik-update-abc").isSymLink());
+    EXPECT_EQ(versionOf(install), "tovik 2.1.0");
 }
