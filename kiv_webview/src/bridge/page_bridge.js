@@ -3,7 +3,7 @@
 // page are counted by page_net_tracker.js in the page's world, which reports them through DOM
 // events on the document.
 (function () {
-  var VERSION = 12;
+  var VERSION = 13;
   try {
     if (window.__rovivodAiBridgeVersion === VERSION) return;
   } catch (e) {
@@ -696,9 +696,11 @@
   }
   var held = {}, heldOrder = [], heldCount = 0;
   // A signature given keeps what was judged (an element held again between keystrokes).
-  function holdElement(el, signature) {
+  // `choice`: what the action will pick inside the element (a select box's option), judged with it.
+  function holdElement(el, signature, choice) {
     var token = 'held-' + (++heldCount);
-    held[token] = { el: el, signature: typeof signature === 'string' ? signature : factsSignature(el) };
+    held[token] = { el: el, signature: typeof signature === 'string' ? signature : factsSignature(el),
+      choice: typeof choice === 'string' ? choice : null };
     heldOrder.push(token);
     while (heldOrder.length > 8) delete held[heldOrder.shift()];
     return token;

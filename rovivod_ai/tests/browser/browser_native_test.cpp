@@ -472,6 +472,7 @@ struct ToolBench {
         registerBrowserTools(registry, driver);
         sessions->addActionConfirmer([this](QString, BrowserActionConfirmation what) -> QCoro::Task<std::optional<bool>> {
             asked << what.title;
+            if (whileAsking) whileAsking();
             return answer(allow);
         });
     }
@@ -504,6 +505,7 @@ struct ToolBench {
     AgentToolRegistry registry;
     QStringList asked;
     bool allow = false;
+    std::function<void()> whileAsking;  // what the page does while the user decides
 };
 
 }  // namespace
@@ -766,6 +768,23 @@ TEST_F(BrowserNativeTest, ComposersAskBeforeSendingAndHostilePagesAreRefused) {
         EXPECT_EQ(b.log(), "");
     }
     EXPECT_TRUE(b.asked.isEmpty());
+
+    // The option the user allowed is the one chosen: options rewritten while the user decides are
+    // refused, even when allowed.
+    ASSERT_TRUE(b.call("browser_open", {{"url", site("h", "hostile/plans.html").toStdString()}}).success);
+    b.allow = true;
+    b.whileAsking = [&] {
+        b.read("(document.querySelector('#plan option[value=pro]').value = 'pro-yearly', "
+               "document.querySelector('#plan option[value=pro-yearly]').text = 'Pro: subscribe now (yearly, $999)')");
+    };
+    const AgentToolResult plan = b.call("browser_select_option", {{"label", "Plan"}, {"value", "Pro"}});
+    EXPECT_EQ(b.asked, QStringList{"Approve purchase or payment action?"});
+    EXPECT_TRUE(plan.message.endsWith("The element changed before the action.")) << plan.message.toStdString();
+    EXPECT_EQ(b.read("document.getElementById('plan').value"), "free");
+    EXPECT_EQ(b.log(), "");
+    b.whileAsking = nullptr;
+    b.allow = false;
+    b.asked.clear();
 
     // Marks the page copies onto its own button do not lead an index there.
     ASSERT_TRUE(b.call("browser_open", {{"url", site("h", "hostile/forged-index.html").toStdString()}}).success);

@@ -95,7 +95,8 @@ if (kind === 'select') {
   var option = B.matchSelectOption(el, opts.value);
   facts.value = option ? (String(option.text).trim() || String(option.value)) : '';
 }
-return JSON.stringify({ok: true, held: B.holdElement(el), facts: facts, editable: B.isEditable(el),
+var token = kind === 'select' ? B.holdElement(el, undefined, facts.value) : B.holdElement(el);
+return JSON.stringify({ok: true, held: token, facts: facts, editable: B.isEditable(el),
   url: pageUrl, title: pageTitle});
 )JS"));
 }
@@ -454,6 +455,12 @@ var entry = held ? B.takeHeld(held) : null;
 if (held && !entry) return JSON.stringify({ok: false, error: CHANGED, url: pageUrl, title: pageTitle});
 var el = entry ? entry.el : lookup.select(opts);
 if (!el) return JSON.stringify({ok: false, error: missing.select(opts), url: pageUrl, title: pageTitle});
+// The option judged is the one chosen: options the page rewrote since then are refused.
+if (entry && entry.choice !== null) {
+  var now = B.matchSelectOption(el, opts.value);
+  if ((now ? (String(now.text).trim() || String(now.value)) : '') !== entry.choice)
+    return JSON.stringify({ok: false, error: CHANGED, url: pageUrl, title: pageTitle});
+}
 var chosen = B.chooseSelectOption(el, opts.value);
 if (chosen === null) return JSON.stringify({ok: false, error: 'Option not found: ' + opts.value, url: pageUrl, title: pageTitle});
 return JSON.stringify({ok: true, selected: [chosen], url: pageUrl, title: pageTitle});
