@@ -5,6 +5,8 @@
 #include "features/app_update/data/desktop_update_service.h"
 #include "features/app_update/presentation/desktop_update_cubit.h"
 #include "features/app_update/presentation/desktop_update_dialog.h"
+#include "features/app_update/tests/signing_material.h"
+#include "features/app_update/tests/tls_file_server.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/src/widgets/modal_route.h"
@@ -12,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <QCoroTimer>
@@ -216,4 +219,58 @@ TEST_F(UpdateUi, ACopyThatCannotUpdateItselfSaysSo) {
     EXPECT_EQ(texts().title, "Update Failed");
     EXPECT_EQ(texts().message, cannotUpdateItselfText());
     shot("38-update-cannot-update-itself");
+}
+
+// The real machinery behind the dialog: a signed release from an https server on 127.0.0.1 is
+// offered, "Update Now" downloads it with progress, and a copy that is not an installed tree
+// ends in "Update Failed" saying so, with the verified download kept for a later run.
+TEST(UpdateOnScreen, TheSignedReleaseIsOfferedDownloadedAndRefusedByABuildTree) {
+    using namespace tovik::app_update::testing;
+    ASSERT_TRUE(material().ok) << "openssl and minisign are needed";
+    QByteArray payload(2 << 20, '\0');
+    for (qsizetype i = 0; i < payload.size(); ++i) payload[i] = char((i * 7) ^ (i >> 9));
+    TlsFileServer server(material().cert, material().key);
+    ASSERT_NE(server.listen(), 0);
+    server.routes["/linux/release.json"] = TlsRoute{QStringLiteral(
+        R"({"platforms": {"linux": {"version": "2.1.0", "build_number": 40, "url": "update.tar.gz", "sha256": "%1",
+            "length": %2, "release_notes": ["Faster answers"]}}})").arg(hexSha(payload)).arg(payload.size()).toUtf8()};
+    server.routes["/linux/update.tar.gz"] = TlsRoute{payload, 200, -1, 2};
+    server.routes["/linux/update.tar.gz.minisig"] = TlsRoute{material().sign(payload, commentFor("2.1.0", 40, payload))};
+
+    QTemporaryDir tmp;
+    DesktopUpdateServiceOptions o;
+    o.manifestUrl = server.url("/");
+    o.publicKey = material().publicKey;
+    o.downloadDir = tmp.path() + "/updates";
+    o.runningVersion = QStringLiteral("1.0.0");
+    o.runningBuild = QStringLiteral("10");
+    o.caCertificates = {material().cert};
+    o.installDir = tmp.path();  // no install marker: a build tree
+    o.startUpdater = [](const QString&, const QStringList&) { return true; };
+    auto cubit = std::make_shared<DesktopOfflineUpdateCubit>(std::make_shared<DesktopUpdateService>(o));
+    auto root = std::make_unique<ui::AppTheme>(makeDesktopOfflineUpdateListener(new QWidget, cubit));
+    root->resize(900, 700);
+    root->show();
+    test::runSync(cubit->checkForUpdate());
+    test::settle();
+    EXPECT_EQ(desktopUpdateDialogTexts(*cubit, "Tovik.com").title, "Update Available");
+    QAbstractButton* now = nullptr;
+    for (auto* b : root->findChildren<QAbstractButton*>("update-button"))
+        if (b->isVisible() && b->text() == "Update Now") now = b;
+    ASSERT_NE(now, nullptr);
+    QList<qint64> seen;
+    auto sub = cubit->stream().listen([&](const DesktopOfflineUpdateState& s) {
+        if (s.status == S::downloadingInBackground) seen << s.receivedBytes;
+    });
+    now->click();
+    ASSERT_TRUE(test::spinUntil([&] { return cubit->state().status == S::error; }, std::chrono::seconds(20)));
+    sub.cancel();
+    EXPECT_GT(seen.size(), 2);
+    EXPECT_EQ(seen.last(), payload.size());
+    test::settle();
+    EXPECT_EQ(desktopUpdateDialogTexts(*cubit, "Tovik.com").title, "Update Failed");
+    EXPECT_EQ(desktopUpdateDialogTexts(*cubit, "Tovik.com").message, cannotUpdateItselfText());
+    EXPECT_TRUE(QFile::exists(tmp.path() + "/updates/update_2.1.0_40.tar.gz.complete"));
+    root.reset();
+    cubit->close();
 }
