@@ -1,5 +1,8 @@
 #include "core/security/app_encryption.h"
 
+#include "core/config/security_settings.h"
+#include "core/storage/local_store.h"
+
 #include <openssl/evp.h>
 
 #include <memory>
@@ -82,6 +85,23 @@ QString encryptQueryValue(const QString& text, const QString& keyString) {
             c = ',';
     }
     return QString::fromLatin1(b64);
+}
+
+QString encryptedAddressKey() {
+    try {
+        return encryptQueryValue(LocalStore::ipAddress().value().value_or(QString()), loadEncryptionKeys().queryKey);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QString encryptWithConfiguredKeys(const QString& plain) {
+    if (plain.isEmpty()) return {};
+    try {
+        return AppEncryption(loadEncryptionKeys()).encrypt(plain);
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 }  // namespace tovik::core

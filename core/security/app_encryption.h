@@ -42,4 +42,10 @@ QString queryCipherXor(const QString& text, const QString& keyString);
 // queryCipherXor, then UTF-8, standard Base64, and "+/=" replaced by "-_,".
 QString encryptQueryValue(const QString& text, const QString& keyString);
 
+// The stored public address scrambled with the configured query key, as the services take it;
+// empty when no usable key is configured, so nothing readable goes out.
+QString encryptedAddressKey();
+// `plain` encrypted with the configured keys; empty for an empty text or without usable keys.
+QString encryptWithConfiguredKeys(const QString& plain);
+
 }  // namespace tovik::core

@@ -1,8 +1,7 @@
 #include "features/routes/feature_routes.h"
 
-#include "core/config/security_settings.h"
+#include "core/security/app_encryption.h"
 #include "core/routes/app_router.h"
-#include "core/storage/local_store.h"
 #include "core/user/user_provider.h"
 #include "features/auth/auth_registration.h"
 #include "platform/locator/service_locator.h"
@@ -125,12 +124,7 @@ QString spaceIdOf(const RouteState& state) {
 }
 
 QString encryptedIpAddress() {
-    try {
-        return core::encryptQueryValue(core::LocalStore::ipAddress().value().value_or(QString()),
-                                       core::loadEncryptionKeys().queryKey);
-    } catch (const std::exception&) {
-        return {};
-    }
+    return core::encryptedAddressKey();
 }
 
 QWidget* placeholderPage(const QString& title, const QStringList& details) {

@@ -1,6 +1,5 @@
 #include "features/gpt_astrology/data/gpt_astrology_repo_impl.h"
 
-#include "core/config/security_settings.h"
 #include "core/errors/exceptions.h"
 #include "core/security/app_encryption.h"
 #include "core/user/user_provider.h"
@@ -10,15 +9,6 @@ namespace {
 
 QString textOf(const TextProvider& p) {
     return p ? p().trimmed() : QString();
-}
-
-QString recordEncrypt(const QString& plain) {
-    if (plain.isEmpty()) return {};
-    try {
-        return core::AppEncryption(core::loadEncryptionKeys()).encrypt(plain);
-    } catch (const std::exception&) {
-        return {};  // no usable key configured: nothing readable goes out
-    }
 }
 
 void throwIfApiError(const std::optional<QString>& error) {
@@ -42,7 +32,7 @@ AstrologyProviders sessionAstrologyProviders() {
         const auto& u = core::UserProvider::currentUser();
         return u && u->accountFlag();
     };
-    p.subEncryptor = recordEncrypt;
+    p.subEncryptor = core::encryptWithConfiguredKeys;
     return p;
 }
 

@@ -1,9 +1,7 @@
 #include "features/gpt_doctor/data/gpt_doctor_repo_impl.h"
 
-#include "core/config/security_settings.h"
 #include "core/errors/exceptions.h"
 #include "core/security/app_encryption.h"
-#include "core/storage/local_store.h"
 #include "core/user/user_provider.h"
 #include "platform/text/trim.h"
 
@@ -18,24 +16,6 @@ QString encrypted(const Encryptor& e, const QString& plain) {
     return e ? e(plain) : plain;
 }
 
-QString storedKey() {
-    try {
-        return core::encryptQueryValue(core::LocalStore::ipAddress().value().value_or(QString()),
-                                       core::loadEncryptionKeys().queryKey);
-    } catch (const std::exception&) {
-        return {};  // no usable key configured: nothing readable goes out
-    }
-}
-
-QString recordEncrypt(const QString& plain) {
-    if (plain.isEmpty()) return {};
-    try {
-        return core::AppEncryption(core::loadEncryptionKeys()).encrypt(plain);
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
 DoctorAnalysisResultEntity failed(DoctorAnalysisType type, QString error) {
     DoctorAnalysisResultEntity r;
     r.status = QStringLiteral("error");
@@ -48,13 +28,13 @@ DoctorAnalysisResultEntity failed(DoctorAnalysisType type, QString error) {
 
 DoctorProviders sessionDoctorProviders() {
     DoctorProviders p;
-    p.authEncryptor = recordEncrypt;
+    p.authEncryptor = core::encryptWithConfiguredKeys;
     p.isSignedIn = [] { return core::UserProvider::isLoggedIn(); };
     p.accountFlag = [] {
         const auto& u = core::UserProvider::currentUser();
         return u && u->accountFlag();
     };
-    p.subEncryptor = recordEncrypt;
+    p.subEncryptor = core::encryptWithConfiguredKeys;
     p.uid = [] {
         const auto& u = core::UserProvider::currentUser();
         return u ? u->uid() : QString();
@@ -63,7 +43,7 @@ DoctorProviders sessionDoctorProviders() {
         const auto& u = core::UserProvider::currentUser();
         return u ? u->userId() : QString();
     };
-    p.key = storedKey;
+    p.key = core::encryptedAddressKey;
     return p;
 }
 
@@ -74,7 +54,7 @@ GptDoctorRepoImpl::GptDoctorRepoImpl(std::shared_ptr<GptDoctorRemoteDataSource> 
 
 void GptDoctorRepoImpl::updateProviders(DoctorProviders providers) {
     _p = std::move(providers);
-    if (!_p.key) _p.key = storedKey;
+    if (!_p.key) _p.key = core::encryptedAddressKey;
 }
 
 DoctorIdentity GptDoctorRepoImpl::identity() const {

@@ -1,9 +1,7 @@
 #include "features/gpt_music/data/gpt_music_repo_impl.h"
 
-#include "core/config/security_settings.h"
 #include "core/errors/exceptions.h"
 #include "core/security/app_encryption.h"
-#include "core/storage/local_store.h"
 #include "core/user/user_provider.h"
 #include "platform/text/trim.h"
 
@@ -18,24 +16,6 @@ QString encrypted(const Encryptor& e, const QString& plain) {
     return e ? e(plain) : plain;
 }
 
-QString storedKey() {
-    try {
-        return core::encryptQueryValue(core::LocalStore::ipAddress().value().value_or(QString()),
-                                       core::loadEncryptionKeys().queryKey);
-    } catch (const std::exception&) {
-        return {};  // no usable key configured: nothing readable goes out
-    }
-}
-
-QString recordEncrypt(const QString& plain) {
-    if (plain.isEmpty()) return {};
-    try {
-        return core::AppEncryption(core::loadEncryptionKeys()).encrypt(plain);
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
 }  // namespace
 
 MusicProviders sessionMusicProviders() {
@@ -48,25 +28,25 @@ MusicProviders sessionMusicProviders() {
         const auto& u = core::UserProvider::currentUser();
         return u ? u->userId() : QString();
     };
-    p.key = storedKey;
+    p.key = core::encryptedAddressKey;
     p.isSignedIn = [] { return core::UserProvider::isLoggedIn(); };
     p.accountFlag = [] {
         const auto& u = core::UserProvider::currentUser();
         return u && u->accountFlag();
     };
-    p.subEncryptor = recordEncrypt;
-    p.authEncryptor = recordEncrypt;
+    p.subEncryptor = core::encryptWithConfiguredKeys;
+    p.authEncryptor = core::encryptWithConfiguredKeys;
     return p;
 }
 
 GptMusicRepoImpl::GptMusicRepoImpl(std::shared_ptr<GptMusicRemoteDataSource> source, MusicProviders providers)
     : _source(std::move(source)), _p(std::move(providers)) {
-    if (!_p.key) _p.key = storedKey;
+    if (!_p.key) _p.key = core::encryptedAddressKey;
 }
 
 void GptMusicRepoImpl::updateProviders(MusicProviders providers) {
     _p = std::move(providers);
-    _p.key = storedKey;
+    _p.key = core::encryptedAddressKey;
 }
 
 MusicIdentity GptMusicRepoImpl::identity() const {

@@ -3,9 +3,7 @@
 #include "core/errors/exceptions.h"
 #include "core/network/api_url.h"
 #include "features/gpt_imagine/data/imagine_reply_readers.h"
-#include "core/config/security_settings.h"
 #include "core/security/app_encryption.h"
-#include "core/storage/local_store.h"
 
 #include <algorithm>
 
@@ -19,12 +17,7 @@ QString valueOf(const TextProvider& p) {
 }  // namespace
 
 QString storedKey() {
-    try {
-        return core::encryptQueryValue(core::LocalStore::ipAddress().value().value_or(QString()),
-                                       core::loadEncryptionKeys().queryKey);
-    } catch (const std::exception&) {
-        return {};  // no usable key configured: nothing readable goes out
-    }
+    return core::encryptedAddressKey();
 }
 
 QString showcaseMediaBase() {
