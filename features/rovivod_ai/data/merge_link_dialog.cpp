@@ -154,9 +154,12 @@ QCoro::Task<void> MergeLinkDialog::closeByUser() {
 
 namespace {
 
+// Its size is fixed from the window's; the route places it by its hint.
 class LinkFrame : public QWidget {
   public:
     using QWidget::QWidget;
+    QSize sizeHint() const override { return minimumSize(); }
+    bool hasHeightForWidth() const override { return false; }
 
   protected:
     void paintEvent(QPaintEvent*) override {

@@ -69,6 +69,15 @@ class Box : public QWidget {
     }
 };
 
+// A box the route places by a height of its own choosing (the form scrolls below it).
+class SizedBox : public Box {
+  public:
+    using Box::Box;
+    int wantedHeight = 0;
+    QSize sizeHint() const override { return {560, wantedHeight}; }
+    bool hasHeightForWidth() const override { return false; }
+};
+
 QHash<QString, QImage>& logoCache() {
     static QHash<QString, QImage> cache;
     return cache;
@@ -762,16 +771,16 @@ QCoro::Task<void> BitbucketServerConnectDialog::submit() {
 }
 
 QCoro::Task<void> BitbucketServerConnectDialog::show(QWidget* context, std::shared_ptr<ConnectorsCubit> cubit) {
-    auto* box = new Box(16, schemeOf(context).surface, std::nullopt, nullptr);
+    auto* box = new SizedBox(16, schemeOf(context).surface, std::nullopt, nullptr);
     box->setMaximumWidth(560);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* form = new BitbucketServerConnectDialog(std::move(cubit), box);
     layout->addWidget(form);
-    // As tall as its content, at most three quarters of the window; the rest scrolls.
+    // As tall as its content, at most 90 % of the window; the rest scrolls.
     const QWidget* window = context ? context->window() : nullptr;
     const int wanted = form->findChild<QScrollArea*>()->widget()->sizeHint().height() + 2;
-    box->setMinimumHeight(std::min(wanted, window ? int(window->height() * 0.75) : wanted));
+    box->wantedHeight = std::min(wanted, window ? int(window->height() * 0.9) - 48 : wanted);
     ui::ModalRoute::Options o;
     o.maxWidth = 560;
     o.sideInset = 24;
