@@ -258,7 +258,22 @@ QWidget* IncrementalMdView::_paragraph(const SpanList& spans, QWidget* reuse, bo
             }
         }
         if (ok && blocks.size() >= 2) {
+            auto* last = qobject_cast<MdColumn*>(reuse);
+            if (last && keepWidgets && last->property("segmentBlocks").toBool() && !last->children().empty()) {
+                // The same segment cut further: the blocks before the last one shown were fully
+                // revealed then and are the same now; the rest is built.
+                const std::size_t keep = std::min(last->children().size() - 1, blocks.size());
+                std::vector<QWidget*> kids(last->children().begin(),
+                                           last->children().begin() + std::ptrdiff_t(keep));
+                const std::vector<QWidget*> dropped(last->children().begin() + std::ptrdiff_t(keep),
+                                                    last->children().end());
+                for (std::size_t k = keep; k < blocks.size(); ++k) kids.push_back(blocks[k]->build(nullptr));
+                last->setChildren(kids);
+                for (QWidget* w : dropped) w->deleteLater();
+                return last;
+            }
             auto* column = new MdColumn(0);
+            column->setProperty("segmentBlocks", true);
             for (const InlineSpan* b : blocks) column->addChild(b->build(nullptr));
             return column;
         }
@@ -271,11 +286,12 @@ QWidget* IncrementalMdView::_paragraph(const SpanList& spans, QWidget* reuse, bo
 }
 
 std::pair<QWidget*, bool> IncrementalMdView::_takePartial(int index) {
-    // Last frame's paragraph of this segment; its embedded widgets stand for the same spans only
-    // while the segment's text is the one they were made for.
+    // Last frame's paragraph (or column of blocks) of this segment; its embedded widgets stand for
+    // the same spans only while the segment's text is the one they were made for.
     for (auto it = _oldPartial.begin(); it != _oldPartial.end(); ++it) {
         if (it->index != index) continue;
-        if (!qobject_cast<MarkdownParagraph*>(it->widget)) return {nullptr, false};
+        const bool paragraph = qobject_cast<MarkdownParagraph*>(it->widget) != nullptr;
+        if (!paragraph && !it->widget->property("segmentBlocks").toBool()) return {nullptr, false};
         const std::pair<QWidget*, bool> out{it->widget, it->text == _segments[index]};
         _oldPartial.erase(it);
         return out;

@@ -160,6 +160,45 @@ TEST(StreamingView, ARevealedParagraphGrowsInPlaceFrameByFrameAndEndsAsAOneShotR
     EXPECT_EQ(render(streamed, 500), render(once, 500));
 }
 
+// A list being revealed: one column from frame to frame, whose items stay once they are shown
+// whole; only the item being revealed is built again.
+TEST(StreamingView, ARevealedListKeepsItsShownItemsFrameByFrame) {
+    QString list;
+    for (int k = 1; k <= 8; ++k)
+        list += u"- item "_qs + QString::number(k) + u" with **some** words to reveal one by one\n"_qs;
+    GptMarkdownConfig config;
+    config.render = test::lightLook();
+    config.style.fontSize = 15;
+    IncrementalMdView streamed(config, {.streaming = true});
+    streamed.resize(500, 100);
+    streamed.show();
+    streamed.setText(u"Intro."_qs);
+    streamed.setText(u"Intro.\n\n"_qs + list.trimmed());
+    QPointer<MdColumn> column;
+    QPointer<QWidget> first;
+    bool firstKept = false;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (streamed.children().size() == 2) {
+                auto* c = qobject_cast<MdColumn*>(streamed.children()[1]);
+                if (c && !column) column = c;
+                EXPECT_EQ(c, column.data());
+                if (c && c->children().size() >= 3) {
+                    if (!first) first = c->children().front();
+                    firstKept = c->children().front() == first.data();
+                    EXPECT_TRUE(firstKept);
+                }
+            }
+            return !streamed.arriving() && column && column->children().size() == 8;
+        },
+        8000));
+    EXPECT_TRUE(firstKept);
+    QTest::qWait(600);
+    IncrementalMdView once(config, {});
+    once.setText(u"Intro.\n\n"_qs + list.trimmed());
+    EXPECT_EQ(render(streamed, 500), render(once, 500));
+}
+
 TEST(StreamingView, GrowthAtAFixedWidthPlacesTheTailAsAFullLayoutWould) {
     // The column keeps its leading children and places only the changed tail: a growth at one
     // width, a late definition, a rewrite of the middle and a shorter text must still end where a
