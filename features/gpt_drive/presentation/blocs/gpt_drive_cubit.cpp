@@ -396,129 +396,37 @@ QCoro::Task<bool> GptDriveCubit::createFolder(QString name) {
 }
 
 QCoro::Task<bool> GptDriveCubit::removeFile(DriveFileEntity file) {
-    if (!file.id || file.id->isEmpty()) co_return false;
-    const QString id = *file.id;
-    emitState(actionStarted(state()));
-    const auto alive = _lifetime.token();
-    auto repo = _repo;
-    std::exception_ptr error;
-    try {
-        QCoro::Task<bool> removing = repo->removeFile(id);
-        co_await removing;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!alive) co_return false;
-    if (error) {
-        failWith(error);
-        co_return false;
-    }
-    {
-        GptDriveState s = state();
-        if (s.isInsideFolder())
-            dropId(s.folderData.files, id);
-        else
-            dropId(s.activeTab == GptDriveTab::trash          ? s.trashData.files
-                   : s.activeTab == GptDriveTab::sharedWithMe ? s.sharedData.files
-                                                              : s.driveData.files,
-                   id);
-        emitState(std::move(s));
-    }
-    co_await syncTrashAfterOwnDriveDelete();
-    if (!alive) co_return false;
-    GptDriveState s = state();
-    s.isActionLoading = false;
-    s.successMessage = QStringLiteral("File removed successfully");
-    emitState(std::move(s));
-    co_return true;
+    return runItemAction(file.id, ItemKind::file, ItemAction::remove, QStringLiteral("File removed successfully"));
 }
 
 QCoro::Task<bool> GptDriveCubit::removeFolder(DriveFolderEntity folder) {
-    if (!folder.id || folder.id->isEmpty()) co_return false;
-    const QString id = *folder.id;
-    emitState(actionStarted(state()));
-    const auto alive = _lifetime.token();
-    auto repo = _repo;
-    std::exception_ptr error;
-    try {
-        QCoro::Task<bool> removing = repo->removeFolder(id);
-        co_await removing;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!alive) co_return false;
-    if (error) {
-        failWith(error);
-        co_return false;
-    }
-    {
-        GptDriveState s = state();
-        if (s.isInsideFolder())
-            dropId(s.folderData.folders, id);
-        else
-            dropId(s.activeTab == GptDriveTab::trash          ? s.trashData.folders
-                   : s.activeTab == GptDriveTab::sharedWithMe ? s.sharedData.folders
-                                                              : s.driveData.folders,
-                   id);
-        emitState(std::move(s));
-    }
-    co_await syncTrashAfterOwnDriveDelete();
-    if (!alive) co_return false;
-    GptDriveState s = state();
-    s.isActionLoading = false;
-    s.successMessage = QStringLiteral("Folder removed successfully");
-    emitState(std::move(s));
-    co_return true;
+    return runItemAction(folder.id, ItemKind::folder, ItemAction::remove,
+                         QStringLiteral("Folder removed successfully"));
 }
 
 QCoro::Task<bool> GptDriveCubit::restoreFile(DriveFileEntity file) {
-    if (!file.id || file.id->isEmpty()) co_return false;
-    const QString id = *file.id;
-    emitState(actionStarted(state()));
-    const auto alive = _lifetime.token();
-    auto repo = _repo;
-    std::exception_ptr error;
-    try {
-        QCoro::Task<bool> restoring = repo->restoreFile(id);
-        co_await restoring;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!alive) co_return false;
-    if (error) {
-        failWith(error);
-        co_return false;
-    }
-    {
-        GptDriveState s = state();
-        if (s.isInsideFolder())
-            dropId(s.folderData.files, id);
-        else
-            dropId(s.activeTab == GptDriveTab::trash          ? s.trashData.files
-                   : s.activeTab == GptDriveTab::sharedWithMe ? s.sharedData.files
-                                                              : s.driveData.files,
-                   id);
-        emitState(std::move(s));
-    }
-    co_await syncDriveAfterRestore();
-    if (!alive) co_return false;
-    GptDriveState s = state();
-    s.isActionLoading = false;
-    s.successMessage = QStringLiteral("File restored successfully");
-    emitState(std::move(s));
-    co_return true;
+    return runItemAction(file.id, ItemKind::file, ItemAction::restore, QStringLiteral("File restored successfully"));
 }
 
 QCoro::Task<bool> GptDriveCubit::restoreFolder(DriveFolderEntity folder) {
-    if (!folder.id || folder.id->isEmpty()) co_return false;
-    const QString id = *folder.id;
+    return runItemAction(folder.id, ItemKind::folder, ItemAction::restore,
+                         QStringLiteral("Folder restored successfully"));
+}
+
+QCoro::Task<bool> GptDriveCubit::runItemAction(std::optional<QString> givenId, ItemKind kind, ItemAction action,
+                                               QString done) {
+    if (!givenId || givenId->isEmpty()) co_return false;
+    const QString id = *givenId;
     emitState(actionStarted(state()));
     const auto alive = _lifetime.token();
     auto repo = _repo;
     std::exception_ptr error;
     try {
-        QCoro::Task<bool> restoring = repo->restoreFolder(id);
-        co_await restoring;
+        const bool folder = kind == ItemKind::folder;
+        QCoro::Task<bool> calling = action == ItemAction::remove
+                                        ? (folder ? repo->removeFolder(id) : repo->removeFile(id))
+                                        : (folder ? repo->restoreFolder(id) : repo->restoreFile(id));
+        co_await calling;
     } catch (...) {
         error = std::current_exception();
     }
@@ -529,20 +437,24 @@ QCoro::Task<bool> GptDriveCubit::restoreFolder(DriveFolderEntity folder) {
     }
     {
         GptDriveState s = state();
-        if (s.isInsideFolder())
-            dropId(s.folderData.folders, id);
+        GptDriveDataEntity& shown = s.isInsideFolder()                        ? s.folderData
+                                    : s.activeTab == GptDriveTab::trash        ? s.trashData
+                                    : s.activeTab == GptDriveTab::sharedWithMe ? s.sharedData
+                                                                               : s.driveData;
+        if (kind == ItemKind::folder)
+            dropId(shown.folders, id);
         else
-            dropId(s.activeTab == GptDriveTab::trash          ? s.trashData.folders
-                   : s.activeTab == GptDriveTab::sharedWithMe ? s.sharedData.folders
-                                                              : s.driveData.folders,
-                   id);
+            dropId(shown.files, id);
         emitState(std::move(s));
     }
-    co_await syncDriveAfterRestore();
+    if (action == ItemAction::remove)
+        co_await syncTrashAfterOwnDriveDelete();
+    else
+        co_await syncDriveAfterRestore();
     if (!alive) co_return false;
     GptDriveState s = state();
     s.isActionLoading = false;
-    s.successMessage = QStringLiteral("Folder restored successfully");
+    s.successMessage = done;
     emitState(std::move(s));
     co_return true;
 }

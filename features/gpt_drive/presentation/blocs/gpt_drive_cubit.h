@@ -51,6 +51,11 @@ class GptDriveCubit final : public Cubit<GptDriveState> {
     QCoro::Task<void> fetchTop(Family family);
     QCoro::Task<void> fetchFolderContents(QString folderId);
     QCoro::Task<void> uploadFileList(QStringList files);
+    // One removal or restoration of a file or folder: the service's call, the item dropped from
+    // the list shown, the other list brought up to date, then `done` as the success message.
+    enum class ItemKind { file, folder };
+    enum class ItemAction { remove, restore };
+    QCoro::Task<bool> runItemAction(std::optional<QString> id, ItemKind kind, ItemAction action, QString done);
     QCoro::Task<void> syncTrashAfterOwnDriveDelete();
     QCoro::Task<void> syncDriveAfterRestore();
     void failWith(std::exception_ptr error, const QString& prefix = {});
