@@ -124,13 +124,21 @@ TEST_F(DesignPage, InspirationCountsFiltersAndOpensTheViewer) {
     shoot("design-01-inspiration");
     button("Exterior")->click();
     EXPECT_EQ(cubit->state().selectedInspirationType, "House");
-    // The rebuilt switch slides its thumb from Interior to Exterior.
-    auto* track = page->findChild<QWidget*>("design-switch");
-    ASSERT_NE(track, nullptr);
-    EXPECT_LT(track->property("thumb").toDouble(), 1.0);
+    // The rebuilt switch slides its thumb from Interior to Exterior, and the house pictures fade in.
+    auto shown = [&](const char* name) -> QWidget* {
+        for (auto* w : page->findChildren<QWidget*>(name))
+            if (w->isVisibleTo(page.get())) return w;
+        return nullptr;
+    };
     EXPECT_TRUE(test::spinUntil([&] {
-        auto* t = page->findChild<QWidget*>("design-switch");
-        return t && t->property("thumb").toDouble() == 1.0;
+        auto* t = shown("design-switch");
+        auto* g = shown("design-inspiration-grid");
+        return t && t->property("thumb").toDouble() < 1.0 && g && g->graphicsEffect();
+    }));
+    EXPECT_TRUE(test::spinUntil([&] {
+        auto* t = shown("design-switch");
+        auto* g = shown("design-inspiration-grid");
+        return t && t->property("thumb").toDouble() == 1.0 && g && !g->graphicsEffect();
     }));
     ASSERT_NE(button("exterior_house_0"), nullptr);
     button("exterior_house_0")->click();
@@ -286,6 +294,9 @@ TEST_F(DesignPage, SavedDesignsShimmerWhileLoadingThenOfferTheStudioWhenNone) {
 
 TEST_F(DesignPage, CompactWorkflowsTurnByDragAndOpenByTap) {
     show(480, 860);
+    // The saved designs in first: their arrival rebuilds the tab.
+    ASSERT_TRUE(test::spinUntil([&] { return cubit->state().historyList.size() == 2 && !cubit->state().isHistoryLoading; }));
+    test::settle();
     auto* counter = find<QLabel>("design-workflow-counter");
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->text(), "01 / 03");
@@ -305,9 +316,12 @@ TEST_F(DesignPage, CompactWorkflowsTurnByDragAndOpenByTap) {
     drag(300, 100);  // no fourth page
     EXPECT_EQ(counter->text(), "03 / 03");
     EXPECT_EQ(cubit->state().activeTab, GptDesignTab::inspiration);  // a drag is not a tap
-    const auto dots = page->findChildren<QWidget*>("design-workflow-dot");
-    ASSERT_EQ(dots.size(), 3);
-    EXPECT_TRUE(test::spinUntil([&] { return dots[2]->width() == 18 && dots[0]->width() == 6 && dots[1]->width() == 6; }));
+    EXPECT_TRUE(test::spinUntil([&] {
+        QList<int> widths;
+        for (auto* d : page->findChildren<QWidget*>("design-workflow-dot"))
+            if (d->isVisibleTo(page.get())) widths.append(d->width());
+        return widths == QList<int>{6, 6, 18};
+    }));
     shoot("design-13-compact-workflows");
     drag(200, 200);  // a tap on the garden card
     EXPECT_EQ(cubit->state().activeTab, GptDesignTab::studio);

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDragEnterEvent>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -297,6 +298,30 @@ QString busyLabel(const GptDesignState& s) {
 
 }  // namespace
 
+// Fades a newly built part in over `ms` (ease-out-cubic), and slides it in from `shift` px to the
+// right by its layout's left margin; the effect goes once it stands.
+void enterAnimated(QWidget* w, int ms, int shift = 0) {
+    auto* fade = new QGraphicsOpacityEffect(w);
+    fade->setOpacity(0);
+    w->setGraphicsEffect(fade);
+    auto* run = new QVariantAnimation(w);
+    run->setDuration(ms);
+    run->setEasingCurve(QEasingCurve::OutCubic);
+    run->setStartValue(0.0);
+    run->setEndValue(1.0);
+    QPointer<QWidget> guard(w);
+    QObject::connect(run, &QVariantAnimation::valueChanged, w, [guard, fade, shift](const QVariant& v) {
+        if (!guard) return;
+        const double t = v.toDouble();
+        fade->setOpacity(t);
+        if (shift > 0 && guard->layout()) guard->layout()->setContentsMargins(int(std::lround(shift * (1 - t))), 0, 0, 0);
+    });
+    QObject::connect(run, &QVariantAnimation::finished, w, [guard] {
+        if (guard) guard->setGraphicsEffect(nullptr);
+    });
+    run->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 // ---- Interior / Exterior: a thumb sliding along a track ---------------------------------------
 class SlidingSwitch final : public QWidget {
   public:
@@ -516,6 +541,8 @@ class WorkflowPager final : public QWidget {
 namespace {
 
 double gSwitchShown = 0;  // where the Interior/Exterior thumb last stood (0 Interior, 1 Exterior)
+int gShownPills = -1;     // the room row last shown: 1 interior, 0 exterior
+QString gShownGrid;       // the inspiration grid last shown, by category, room type and form
 
 class Builder {
   public:
@@ -712,6 +739,11 @@ class Builder {
             pr->addWidget(b);
         }
         pr->addStretch(1);
+        // A new row (the other list of rooms) slides in; a rebuild of the same row stands still.
+        if (gShownPills != int(interior)) {
+            if (gShownPills >= 0) enterAnimated(pillsRow, 260, int(std::max(innerWidth(), 0) * 0.04));
+            gShownPills = int(interior);
+        }
         auto* pillsScroll = scrolling(pillsRow, true);
         pillsScroll->setFixedHeight(46);
         col->addWidget(pillsScroll);
@@ -719,6 +751,13 @@ class Builder {
         auto* grid = new QWidget;
         grid->setObjectName(QStringLiteral("design-inspiration-grid"));
         grid->setProperty("columns", columns);
+        // Another category, room type or form cross-fades to its grid.
+        const QString gridKey = s.selectedInspirationCategory + u'_' + s.selectedInspirationType + u'_' +
+                                (_compact ? QStringLiteral("false") : QStringLiteral("true"));
+        if (gridKey != gShownGrid) {
+            if (!gShownGrid.isEmpty()) enterAnimated(grid, 280);
+            gShownGrid = gridKey;
+        }
         auto* g = new QGridLayout(grid);
         g->setContentsMargins(0, 0, 0, 0);
         g->setSpacing(_compact ? 12 : 14);
