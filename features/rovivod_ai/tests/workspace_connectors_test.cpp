@@ -4,6 +4,7 @@
 // saved there for a person to look at.
 #include "core/theme/app_themes.h"
 #include "core/theme/theme_scope.h"
+#include "core/network/download_client.h"
 #include "features/rovivod_ai/data/merge_link_dialog.h"
 #include "platform/locator/service_locator.h"
 #include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
@@ -91,6 +92,8 @@ struct WorkspaceConnectors : AgentServiceFixture {
         l.registerFactory<ScheduleAgentDetailsCubit>([r = repository] {
             return std::make_shared<ScheduleAgentDetailsCubit>(std::make_shared<GetScheduleAgentDetailsUseCase>(r));
         });
+        l.registerLazySingleton<core::IDownloadClient>(
+            [o] { return std::make_shared<core::DownloadClient>(std::make_shared<core::HttpEngine>(o)); });
         l.registerLazySingleton<FolderReadGrantStore>([r = reads] { return r; });
         l.registerLazySingleton<FolderWriteGrantStore>([w = writes] { return w; });
         RovivodAiBlocDependencies deps = RovivodAiBlocDependencies::overRepository(repository);
@@ -132,6 +135,7 @@ struct WorkspaceConnectors : AgentServiceFixture {
         l.unregister<CreateScheduledTaskUseCase>();
         l.unregister<EditScheduledTaskUseCase>();
         l.unregister<ScheduleAgentDetailsCubit>();
+        l.unregister<core::IDownloadClient>();
         l.unregister<FolderReadGrantStore>();
         l.unregister<FolderWriteGrantStore>();
         qunsetenv("TOVIK_AGENT_BASE_URL");
@@ -192,6 +196,14 @@ TEST_F(WorkspaceConnectors, BitbucketServerFailsThenLinksAndMergeConnectorsLinkT
     for (ConnectorCard* c : content->cards()) ids << c->connector().id;
     EXPECT_EQ(ids.last(), "bitbucket_server");
     EXPECT_EQ(ids.size(), 8);
+    // Web logos load; a file: logo and a 50 MB one show the puzzle piece.
+    ASSERT_TRUE(tovik::test::spinUntil([&] {
+        return content->cards().first()->findChild<ConnectorLogo*>()->showsPicture();
+    }, std::chrono::seconds(10)));
+    for (ConnectorCard* c : content->cards())
+        if (c->connector().id == u"linear"_s) EXPECT_FALSE(c->findChild<ConnectorLogo*>()->showsPicture());
+    EXPECT_TRUE(tovik::test::runSync(loadConnectorLogo(backend.baseUrl().toString() + u"/connector-logos-huge.png"_s)).isNull());
+    EXPECT_EQ(requestsTo(u"/connector-logos-huge.png"_s).size(), 1);
     shot(u"22-connect-apps"_s);
 
     // Bitbucket Server: a refused token, then a linked server.
@@ -229,6 +241,11 @@ TEST_F(WorkspaceConnectors, BitbucketServerFailsThenLinksAndMergeConnectorsLinkT
     ASSERT_TRUE(tovik::test::spinUntil([&] {
         return view->connectors() && view->connectors()->state().connectedCount() == 2;
     }, std::chrono::seconds(10)));
+    view->openSettings(true);
+    tovik::test::settle();
+    auto* again = shown<RovivodSettingsDialog>();
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return again->connectors().state().connectedCount() == 2; }));
     shot(u"26-github-connected"_s);
     ASSERT_EQ(requestsTo(u"/plugins/merge/sync"_s).size(), 1);
     EXPECT_EQ(requestsTo(u"/plugins/merge/sync"_s)[0].form("connector"), "github");

@@ -100,6 +100,10 @@ void registerConnectorRoutes(Backend& backend, AccountDirectory accounts,
         }
         return BackendResponse::json({{"success", true}, {"data", {{"connectors", connectors}}}});
     });
+    // A "logo" of 50 MB, which no client should take whole.
+    backend.route("GET", "/connector-logos-huge.png", [](const BackendRequest&) {
+        return BackendResponse::bytes(QByteArray(50 * 1024 * 1024, '\x89'), "image/png");
+    });
     backend.route("GET", "/connector-logos/:n", [](const BackendRequest& r) {
         return BackendResponse::bytes(mediaPicture(r.params.value(QStringLiteral("n")).toInt(), 64), "image/png");
     });
