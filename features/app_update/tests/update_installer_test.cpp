@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <archive.h>
@@ -27,6 +29,23 @@ using namespace tovik::app_update;
 using namespace tovik::app_update::testing;
 
 namespace {
+
+// This binary started again by a test as the update mode alone: it runs it with the arguments in
+// the environment and ends, before any test, so that the test can kill it at any moment.
+const bool kUpdateModeChild = [] {
+    const QByteArray spec = qgetenv("TOVIK_TEST_UPDATE_MODE");
+    if (spec.isEmpty()) return false;
+    const QList<QByteArray> parts = spec.split('\n');  // archive, install folder, key file
+    if (parts.size() != 3) std::_Exit(2);
+    QFile key(QString::fromUtf8(parts[2]));
+    if (!key.open(QIODevice::ReadOnly)) std::_Exit(2);
+    tovik::app_update::UpdateModeOptions o;
+    o.archive = QString::fromUtf8(parts[0]);
+    o.installDir = QString::fromUtf8(parts[1]);
+    o.publicKey = key.readAll();
+    o.relaunch = false;
+    std::_Exit(tovik::app_update::runUpdateMode(o));
+}();
 
 struct Entry {
     QByteArray name;
@@ -348,4 +367,39 @@ TEST_F(UpdateMode, StoppedAfterAnyStepTheTreeStillStarts) {
     EXPECT_TRUE(QFileInfo::exists(parent + "/.tovik-update-notours/keep"));
     EXPECT_TRUE(QFileInfo(parent + "/.tovik-update-abc").isSymLink());
     EXPECT_EQ(versionOf(install), "tovik 2.1.0");
+}
+
+TEST_F(UpdateMode, KilledAtAnyMomentTheTreeStillStarts) {
+    // A release large enough that unpacking takes a while, so that kills land in every step.
+    QList<Entry> tree = installTree("2.1.0");
+    QByteArray noise(24 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < noise.size(); ++i) noise[i] = char((i * 2654435761u) >> 13);
+    tree.append({"./lib/data.bin", AE_IFREG, noise});
+    release(tree);
+    const QString keyFile = tmp.path() + "/release.pub";
+    ASSERT_TRUE(write(keyFile, material().publicKey));
+    QStringList seen;
+    for (const int delayMs : {0, 2, 5, 10, 20, 40, 60, 90, 130, 200, 400}) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TOVIK_TEST_UPDATE_MODE", archive + "\n" + install + "\n" + keyFile);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        ASSERT_TRUE(child.waitForStarted());
+        QThread::msleep(delayMs);
+        child.kill();
+        child.waitForFinished();
+        const QString version = versionOf(install);
+        EXPECT_TRUE(version == "tovik 1.0.0" || version == "tovik 2.1.0") << delayMs << " ms: " << version.toStdString();
+        seen << version;
+        // The copy that is there starts and cleans up; a later run then installs, leaving nothing beside.
+        finishInstalledUpdate(install);
+        EXPECT_EQ(runUpdateMode(options()), 0) << delayMs;
+        finishInstalledUpdate(install);
+        EXPECT_EQ(versionOf(install), "tovik 2.1.0");
+        EXPECT_TRUE(siblings(install).isEmpty()) << delayMs;
+        QDir(install).removeRecursively();
+        install = installFrom(tmp.path(), installTree("1.0.0"));
+    }
+    EXPECT_TRUE(seen.contains("tovik 1.0.0"));  // some kills came before the exchange
 }
