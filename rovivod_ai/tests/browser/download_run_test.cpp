@@ -1,7 +1,7 @@
 // The stand-in's scripted download run in the agent's chat with its browser pane on Qt WebEngine:
 // the agent opens the reports page, downloads the report into the downloads folder, lists its
-// downloads and saves the page as PDF. With TOVIK_SHOTS_DIR set (under Xvfb, xcb), each stage is
-// saved there as a picture.
+// downloads and saves the page as PDF; a connector sign-in in the panel; an upload through the
+// folder card. With TOVIK_SHOTS_DIR set (under Xvfb, xcb), each stage is saved there as a picture.
 #include "core/theme/app_themes.h"
 #include "core/theme/theme_scope.h"
 #include "kiv_webview/native/native_browser_host.h"
@@ -204,4 +204,50 @@ TEST_F(DownloadRun, AConnectorSignInRunsInTheAgentsPanelAndClosesItWhenDone) {
     EXPECT_EQ(tovik::test::runSync(std::move(signIn)), "myapp://merge?status=success");
     EXPECT_FALSE(sessions->sessionStateForAgent(agent).panelOpen);
     shoot(u"sign-in-2-done.png"_s);
+}
+
+// An upload the agent asks for goes through the folder card: "Never" keeps the file from the page,
+// allowing it puts the file into the page's file input.
+TEST_F(DownloadRun, AnUploadAsksForItsFolderNeverKeepsTheFileFromThePageAndAllowingPutsItIn) {
+    ASSERT_TRUE(spinUntil([&] { return loaded() && !loaded()->selectedAgentId.isEmpty(); }, 20s));
+    const QString agent = loaded()->selectedAgentId;
+    QTemporaryDir folder;
+    QFile file(folder.filePath("notes.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("buy milk");
+    file.close();
+    const QString page = backend.baseUrl().resolved(QUrl(u"/browser-site/downloads.html"_s)).toString();
+    tovik::test::runSync(sessions->openBrowserPanelForAgent(agent, page), 30s);
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            auto tab = sessions->activeAutomationForAgent(agent);
+            return tab && tab->title() == "Reports and files" && !tab->isLoading();
+        },
+        30s));
+    const auto toolResults = [&] {
+        QStringList bodies;
+        for (const auto& r : backend.requests())
+            if (r.path.endsWith(QLatin1String("/tool-result"))) bodies.append(QString::fromStdString(json::dump(*r.json)));
+        return bodies;
+    };
+    const Json call{{"name", "browser_upload_file"},
+                    {"args", {{"path", json::toStdString(file.fileName())}, {"selector", "#doc"}}}};
+    for (const PermissionDecision answer : {PermissionDecision::never, PermissionDecision::allowOnce}) {
+        const qsizetype before = toolResults().size();
+        bloc->add(UserMessageSent(u"tool call "_s + QString::fromStdString(json::dump(call))));
+        ASSERT_TRUE(spinUntil([&] { return pendingCard(agent).has_value(); }, 30s));
+        if (answer == PermissionDecision::never) shoot(u"upload-1-card.png"_s);
+        bloc->add(PermissionDecisionSubmitted(pendingCard(agent)->id, answer));
+        ASSERT_TRUE(spinUntil([&] { return toolResults().size() > before; }, 30s));
+        const QString result = toolResults().at(before);
+        if (answer == PermissionDecision::never) {
+            EXPECT_TRUE(result.contains("The user did not allow uploading these files.")) << result.toStdString();
+            EXPECT_EQ(pageText("document.getElementById('chosen').textContent"), "No file chosen");
+        } else {
+            EXPECT_TRUE(result.contains("Uploaded \\\"notes.txt\\\"")) << result.toStdString();
+            EXPECT_EQ(pageText("document.getElementById('chosen').textContent"), "Chosen: notes.txt (8 bytes)");
+        }
+        ASSERT_TRUE(spinUntil([&] { return loaded()->completedAgentIds.contains(agent); }, 30s));
+    }
+    shoot(u"upload-2-chosen.png"_s);
 }
