@@ -163,6 +163,19 @@ struct PaneNative : AgentServiceFixture {
     }
 };
 
+// Counts the times a widget is shown.
+struct ShowCounter : QObject {
+    explicit ShowCounter(QWidget* w) {
+        if (w->isVisible()) ++shows;
+        w->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show) ++shows;
+        return false;
+    }
+    int shows = 0;
+};
+
 // The workspace screen of the agent route with the same browser.
 struct WorkspacePaneNative : PaneNative {
     OperatorWorkspaceView* view = nullptr;
@@ -203,8 +216,10 @@ struct WorkspacePaneNative : PaneNative {
         auto* area = view->findChild<QWidget*>(u"workspaceChatArea"_s);
         ASSERT_NE(area, nullptr);
         for (int round = 0; round < 5 && area->width() != width; ++round) {
-            scope->resize(scope->width() + width - area->width(), scope->height());
-            spinUntil([] { return false; }, 200ms);  // the window manager and the layouts follow
+            const int before = area->width();
+            scope->resize(scope->width() + width - before, scope->height());
+            spinUntil([&] { return area->width() != before; }, 3s);  // the window manager and the layouts follow
+            spinUntil([] { return false; }, 100ms);
         }
         ASSERT_EQ(area->width(), width);
     }
@@ -221,14 +236,15 @@ TEST_F(WorkspacePaneNative, TheShoppingRunOpensThePaneBesideTheChatAndThePersonT
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
     QApplication::sendEvent(view->composer()->field(), &enter);
 
-    // At 760 the shop opens in the pane beside the chat, in the agent's frame with its badge.
+    // At 760 the shop opens in the pane beside the chat, in the agent's frame with its badge (shown
+    // while a step acts, so counted as it appears).
     ASSERT_TRUE(spinUntil([&] { return browserPane()->isVisible() && page(); }, 60s));
+    ShowCounter badge(viewport()->badge()), agentFrame(viewport()->agentFrame());
     auto tab = sessions->activeAutomationForAgent(agent);
     ASSERT_TRUE(spinUntil([&] { return tab->title() == u"Tovik shop"_s; }, 60s));
     EXPECT_FALSE(view->rightPanel()->isVisible());
     EXPECT_EQ(browserPane()->width(), 380);
-    ASSERT_TRUE(spinUntil([&] { return viewport()->badge()->isVisible(); }, 60s));
-    EXPECT_TRUE(viewport()->agentFrame()->isVisible());
+    ASSERT_TRUE(spinUntil([&] { return badge.shows > 0 && agentFrame.shows > 0; }, 60s));
     shoot(u"9_workspace_agent_fills_the_shop.png"_s);
     ASSERT_TRUE(spinUntil([&] { return pendingCard(agent).has_value(); }, 60s));
     shoot(u"10_workspace_confirmation_card.png"_s);
