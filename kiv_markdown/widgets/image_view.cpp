@@ -114,7 +114,13 @@ MdImageView::MdImageView(QString url, std::optional<double> width, std::optional
 }
 
 MdImageView::~MdImageView() {
-    if (_reply) _reply->abort();
+    // An abort finishes the reply at once: its handlers must not run on a view being destroyed
+    // (they would give it a new child).
+    if (QNetworkReply* reply = std::exchange(_reply, nullptr)) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
 }
 
 void MdImageView::_load() {

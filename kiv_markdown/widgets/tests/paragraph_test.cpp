@@ -18,6 +18,7 @@
 #include <QtTest/QTest>
 
 #include <QtCore/QPointer>
+#include <QtNetwork/QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -520,6 +521,24 @@ TEST(Tables, AWrapTableNarrowsItsColumnsToTheWidthBeforeItScrolls) {
 
 namespace tovik::markdown {
 namespace {
+
+// An answer closed (or rebuilt) while one of its images is still loading: the view goes at once,
+// with its request, and nothing runs on it afterwards. The image server, on 127.0.0.1, never answers.
+TEST(Images, AViewDestroyedWhileItsImageLoadsGoesCleanly) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QString url = u"http://127.0.0.1:"_qs + QString::number(server.serverPort()) + u"/a.png"_qs;
+    // Deleted with the paragraph around it, as a closed answer deletes its images.
+    auto* paragraph = new QWidget();
+    QPointer<MdImageView> view = new MdImageView(url, 40.0, 30.0, QString(), paragraph);
+    paragraph->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasPendingConnections(); }, 5000));
+    EXPECT_EQ(view->status(), MdImageView::Status::loading);
+    delete paragraph;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view);
+    server.close();
+}
 
 TEST(Images, ThePlaceholderIsASquareFittedToTheImagesBox) {
     struct Row {
