@@ -1,6 +1,7 @@
 #include "features/answer/presentation/answer_html.h"
 
 #include "platform/regex/regex.h"
+#include "platform/text/shared_prefix.h"
 #include "platform/text/trim.h"
 
 #include <QSet>
@@ -415,16 +416,6 @@ QString withoutPageChrome(const QString& declarations) {
 
 namespace {
 
-// How many leading units `a` and `b` share; compared in blocks, which memcmp does quickly.
-qsizetype sharedPrefixLength(QStringView a, QStringView b) {
-    const qsizetype n = std::min(a.size(), b.size());
-    constexpr qsizetype kBlock = 256;
-    qsizetype i = 0;
-    while (i + kBlock <= n && std::memcmp(a.utf16() + i, b.utf16() + i, kBlock * sizeof(char16_t)) == 0) i += kBlock;
-    while (i < n && a[i] == b[i]) ++i;
-    return i;
-}
-
 // Whether `s` holds nothing answerVisibleHtml would take out.
 bool plainOfPageMarkup(QStringView s) {
     return !s.contains(u"<?") && !mayContainNoCase(s, "style") && !mayContainNoCase(s, "color");
@@ -440,7 +431,7 @@ QString answerVisibleHtml(const QString& html) {
     // then what the two share needs no second look either.
     thread_local QString lastPlain;
     if (!lastPlain.isEmpty()) {
-        const qsizetype common = sharedPrefixLength(lastPlain, html);
+        const qsizetype common = text::sharedPrefixLength(lastPlain, html);
         if (plainOfPageMarkup(QStringView(html).sliced(std::max<qsizetype>(0, common - 4)))) {
             lastPlain = html;
             return html;

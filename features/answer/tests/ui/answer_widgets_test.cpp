@@ -2,6 +2,7 @@
 // images, sources, places and shopping texts, and the renderer's pills and selection.
 #include "platform/html/html_document.h"
 #include "core/theme/theme_scope.h"
+#include "features/answer/presentation/answer_html.h"
 #include "features/answer/widgets/answer_actions.h"
 #include "features/answer/widgets/answer_html_document.h"
 #include "features/answer/widgets/answer_html_view.h"
@@ -263,6 +264,30 @@ TEST(AnswerRenderer, QuoteBarsSpanTheQuoteAndLinksStartAtTheirText) {
     EXPECT_FALSE(linked.contains(QStringLiteral(" |"))) << linked.toStdString();
     EXPECT_FALSE(linked.contains(QStringLiteral("| "))) << linked.toStdString();
     EXPECT_TRUE(linked.contains(QStringLiteral("the guide"))) << linked.toStdString();
+}
+
+// Each word prefix of a streamed answer is split resuming from the prefix before it: its pieces
+// read exactly as those of the same text split afresh (after an unrelated one).
+TEST(AnswerRenderer, PrefixesOfAGrowingAnswerSplitAsFreshTexts) {
+    AnswerHtmlStyle style;
+    style.base = QFont(QStringLiteral("PublicSans"));
+    const QString answer = QStringLiteral(
+        "<h2>Title words</h2><p>One two <b>three four</b> five</p>loose words <i>here</i>"
+        "<ul><li>a b</li><li>c <p>d e</p></li></ul><table><tr><th>H</th></tr><tr><td>1 2</td></tr></table>"
+        "<p>six <br>seven</p><hr><!-- note --><p>eight <a href=\"https://x.example\">nine</a></p>"
+        "<div><p>ten</p> eleven</div>");
+    const auto read = [](const std::vector<AnswerHtmlPiece>& pieces) {
+        QStringList out;
+        for (const auto& p : pieces) out << QString::number(int(p.kind)) + u':' + answerCopyText({p});
+        return out;
+    };
+    for (int words = 1; words <= 40; ++words) {
+        const QString prefix = answerWordPrefix(answer, words);
+        const QStringList resumed = read(buildAnswerHtml(prefix, style, false));
+        (void)buildAnswerHtml(QStringLiteral("<p>unrelated</p>"), style, false);
+        ASSERT_EQ(resumed, read(buildAnswerHtml(prefix, style, false))) << prefix.toStdString();
+        (void)buildAnswerHtml(prefix, style, false);  // the next prefix follows this one
+    }
 }
 
 TEST(AnswerActionsBar, CopyingEmptyTextConfirmsNothing) {
