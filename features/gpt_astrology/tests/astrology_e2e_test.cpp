@@ -47,11 +47,11 @@ class FolderSaveDialog final : public core::SaveFileDialog {
     QString _folder;
 };
 
-struct AstrologyE2e : BootFixture {
+struct AstrologyE2e : PersonFixture {
     QTemporaryDir files;
 
     void SetUp() override {
-        BootFixture::SetUp();
+        PersonFixture::SetUp();
         qputenv("TOVIK_WEBSITE_URL", backend.baseUrl().toString().toUtf8());
         qputenv("TOVIK_GEOCODING_URL", backend.baseUrl().toString().toUtf8());
     }
@@ -62,34 +62,6 @@ struct AstrologyE2e : BootFixture {
             seams.saveDialog = std::make_shared<FolderSaveDialog>(folder);
             return std::make_shared<GptAstrologyCubit>(locator().get<gpt_astrology::GptAstrologyRepo>(), std::move(seams));
         });
-    }
-    template <class W>
-    W* shown(const QString& name) {
-        for (W* w : window->findChildren<W*>(name))
-            if (w->isVisible()) return w;
-        return nullptr;
-    }
-    bool showsText(const QString& text) {
-        for (auto* t : window->findChildren<ui::TovikText*>())
-            if (t->isVisible() && t->text() == text) return true;
-        return false;
-    }
-    void tap(QWidget* w) {
-        ASSERT_NE(w, nullptr);
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &release);
-        test::settle();
-    }
-    void press(const QString& name) {
-        test::settle();
-        auto* b = shown<QAbstractButton>(name);
-        ASSERT_NE(b, nullptr) << name.toStdString();
-        b->click();
-        test::settle();
     }
     void type(const QString& name, const QString& text) {
         auto* f = shown<ui::TovikInputField>(name);

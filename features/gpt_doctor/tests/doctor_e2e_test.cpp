@@ -27,12 +27,12 @@ void shot(QWidget* w, const QString& name) {
     ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
 }
 
-struct DoctorE2e : BootFixture {
+struct DoctorE2e : PersonFixture {
     QTemporaryDir files;
     QString downloads;
 
     void SetUp() override {
-        BootFixture::SetUp();
+        PersonFixture::SetUp();
         // A private Downloads folder, named in the XDG user folders file.
         const QString config = files.filePath(QStringLiteral("config"));
         downloads = files.filePath(QStringLiteral("Downloads"));
@@ -42,34 +42,6 @@ struct DoctorE2e : BootFixture {
         dirs.write("XDG_DOWNLOAD_DIR=\"" + downloads.toUtf8() + "\"\n");
         dirs.close();
         qputenv("XDG_CONFIG_HOME", config.toUtf8());
-    }
-    template <class W>
-    W* shown(const QString& name) {
-        for (W* w : window->findChildren<W*>(name))
-            if (w->isVisible()) return w;
-        return nullptr;
-    }
-    bool showsText(const QString& text) {
-        for (auto* t : window->findChildren<ui::TovikText*>())
-            if (t->isVisible() && t->text() == text) return true;
-        return false;
-    }
-    void tap(QWidget* w) {
-        ASSERT_NE(w, nullptr);
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &release);
-        test::settle();
-    }
-    void press(const QString& name) {
-        test::settle();
-        auto* b = shown<QAbstractButton>(name);
-        ASSERT_NE(b, nullptr) << name.toStdString();
-        b->click();
-        test::settle();
     }
     QAbstractButton* button(const QString& text) {
         for (auto* b : window->findChildren<ui::TovikAppButton*>())

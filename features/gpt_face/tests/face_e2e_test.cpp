@@ -40,24 +40,13 @@ class OnePicker final : public core::PlatformPickers {
     QCoro::Task<std::optional<QString>> pickDirectory() override { co_return std::nullopt; }
 };
 
-struct FaceE2e : BootFixture {
+struct FaceE2e : PersonFixture {
     QTemporaryDir files;
     std::shared_ptr<OnePicker> picker = std::make_shared<OnePicker>();
 
     void TearDown() override {
         core::AppImagePicker::setPlatform(nullptr);
-        BootFixture::TearDown();
-    }
-    template <class T>
-    T* shown(const QString& name) {
-        for (T* w : window->findChildren<T*>(name))
-            if (w->isVisible()) return w;
-        return nullptr;
-    }
-    bool showsText(const QString& text) {
-        for (auto* t : window->findChildren<ui::TovikText*>())
-            if (t->isVisible() && t->text() == text) return true;
-        return false;
+        PersonFixture::TearDown();
     }
     void tap(QWidget* w) {
         ASSERT_NE(w, nullptr);
@@ -74,13 +63,6 @@ struct FaceE2e : BootFixture {
             if (w->isVisible() && w->accessibleName() == label) found = w;
         ASSERT_NE(found, nullptr) << label.toStdString();
         tap(found);
-    }
-    void press(const QString& name) {
-        test::settle();
-        auto* b = shown<QAbstractButton>(name);
-        ASSERT_NE(b, nullptr) << name.toStdString();
-        b->click();
-        test::settle();
     }
     QString title() {
         auto* t = shown<ui::TovikText>(QStringLiteral("face-step-title"));

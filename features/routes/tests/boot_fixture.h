@@ -16,10 +16,13 @@
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
+#include "ui_kit/src/widgets/tovik_text.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -90,6 +93,41 @@ struct BootFixture : ::testing::Test {
         form->passwordField()->edit()->setText("Password1!");
         form->submitButton()->click();
         ASSERT_TRUE(test::spinUntil([] { return core::AppRouter::router()->location() == "/home"; }));
+    }
+
+};
+
+// A booted application with what a person sees and does in its window, by name.
+struct PersonFixture : BootFixture {
+    template <class W>
+    W* shown(const QString& name) {
+        for (W* w : window->findChildren<W*>(name))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+    bool showsText(const QString& text) {
+        for (auto* t : window->findChildren<ui::TovikText*>())
+            if (t->isVisible() && t->text() == text) return true;
+        return false;
+    }
+    // A press and a release near the widget's top left.
+    void tap(QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &release);
+        test::settle();
+    }
+    // Clicks the shown button of that name.
+    void press(const QString& name) {
+        test::settle();
+        auto* b = shown<QAbstractButton>(name);
+        ASSERT_NE(b, nullptr) << name.toStdString();
+        b->click();
+        test::settle();
     }
 };
 
