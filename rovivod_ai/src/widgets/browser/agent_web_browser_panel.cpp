@@ -322,6 +322,11 @@ BrowserAddressBox::BrowserAddressBox(std::function<void(QString)> submit, QWidge
     row->setSpacing(0);
     row->addWidget(_field, 1);
     row->addWidget(_clear);
+    _focusLook = new QVariantAnimation(this);
+    _focusLook->setDuration(120);
+    _focusLook->setStartValue(0.0);
+    _focusLook->setEndValue(0.0);
+    connect(_focusLook, &QVariantAnimation::valueChanged, this, [this] { update(); });
     _field->installEventFilter(this);
     connect(_field, &QLineEdit::textChanged, this, [this] { refreshLook(); });
     connect(_field, &QLineEdit::returnPressed, this, [this] {
@@ -396,6 +401,14 @@ void BrowserAddressBox::refreshLook() {
     _compact->setVisible(showCompact);
     _compact->setGeometry(12, 0, std::max(0, width() - 14), height());
     _clear->setVisible(focused && !_field->text().isEmpty());
+    // The box's fill and border follow the focus over 120 ms.
+    if (const double to = focused ? 1.0 : 0.0; _focusLook->endValue().toDouble() != to) {
+        const double now = _focusLook->currentValue().toDouble();
+        _focusLook->stop();
+        _focusLook->setStartValue(now);
+        _focusLook->setEndValue(to);
+        _focusLook->start();
+    }
     update();
 }
 
@@ -407,9 +420,9 @@ void BrowserAddressBox::paintEvent(QPaintEvent*) {
     const auto scheme = core::ThemeScope::refOf(this)->scheme;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const bool focused = _field->hasFocus();
-    p.setBrush(focused ? scheme.surface : blend(paint::withAlpha(scheme.onSurface, 0.06), scheme.surface));
-    p.setPen(focused ? QPen(paint::withAlpha(scheme.onSurface, 0.28), 1) : Qt::NoPen);
+    const double focused = _focusLook->currentValue().toDouble();
+    p.setBrush(mix(blend(paint::withAlpha(scheme.onSurface, 0.06), scheme.surface), scheme.surface, focused));
+    p.setPen(QPen(mix(paint::withAlpha(scheme.onSurface, 0), paint::withAlpha(scheme.onSurface, 0.28), focused), 1));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }
 

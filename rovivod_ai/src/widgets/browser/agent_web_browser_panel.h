@@ -105,6 +105,7 @@ class BrowserAddressBox : public QWidget {
     QLineEdit* _field;
     QLabel* _compact;
     ChromeIconButton* _clear;
+    QVariantAnimation* _focusLook;  // 0 unfocused, 1 focused
 };
 
 class BrowserNavigationBar : public QWidget {
