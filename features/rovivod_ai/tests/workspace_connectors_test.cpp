@@ -113,6 +113,7 @@ struct WorkspaceConnectors : AgentServiceFixture {
         wo.showIntroduction = false;
         QPointer<QWidget>* host = &_host;
         wo.catalog = MergeAgentConnectorCatalog::fromApiClient(signedIn, mergeLinkOpener([host] { return host->data(); }));
+        wo.connectApp = connectAppFlow(wo.catalog, QPointer<QWidget>(host->data()));
         view = new OperatorWorkspaceView(bloc, wo);
         scope = std::make_unique<core::ThemeScope>(core::AppThemes::lightTheme(), new ui::AppTheme(view));
         _host = view;
@@ -281,4 +282,34 @@ TEST_F(WorkspaceConnectors, NarrowWindowsGetTheSettingsPages) {
                                                     qobject_cast<SettingsPage*>(top()->content())->title() == u"Connect Apps"_s; }));
     tovik::test::spinUntil([&] { return !top()->content()->findChildren<ConnectorCard*>().isEmpty(); });
     shot(u"28-narrow-connect-apps"_s);
+}
+
+TEST_F(WorkspaceConnectors, AReplysConnectButtonOpensTheFormOrTheSignIn) {
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return view->connectors()->state().status == ConnectorsLoadStatus::success; }));
+    AgentConnectApp server;
+    server.id = u"code"_s;
+    server.name = u" bitbucket server "_s;
+    view->handleConnectApp(u"m1"_s, server);
+    tovik::test::settle();
+    ASSERT_TRUE(shown<BitbucketServerConnectDialog>());
+    top()->close();
+    tovik::test::settle();
+
+    AgentConnectApp jira;
+    jira.id = u"jira"_s;
+    jira.name = u"Jira"_s;
+    bool done = false;
+    [](OperatorWorkspaceView* v, AgentConnectApp app, bool* done) -> QCoro::Task<void> {
+        co_await v->handleConnectApp(u"m2"_s, app);
+        *done = true;
+    }(view, jira, &done);
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return shown<MergeLinkDialog>() != nullptr; }));
+    auto* link = shown<MergeLinkDialog>();
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return link->view()->title().startsWith(u"Link"_s); }, std::chrono::seconds(20)));
+    link->view()->page()->runJavaScript(u"document.getElementById('continue').click()"_s);
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return done; }, std::chrono::seconds(20)));
+    bool linked = false;
+    for (const AgentConnector& c : view->connectors()->state().connectors)
+        if (c.id == u"jira"_s) linked = c.connected;
+    EXPECT_TRUE(linked);
 }

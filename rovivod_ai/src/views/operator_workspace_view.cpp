@@ -1,5 +1,6 @@
 #include "rovivod_ai/src/views/operator_workspace_view.h"
 
+#include "rovivod_ai/src/widgets/dialogs/connector_widgets.h"
 #include "rovivod_ai/src/widgets/dialogs/rovivod_settings_dialog.h"
 
 #include "core/connectivity/internet_connection_service.h"
@@ -692,18 +693,53 @@ QCoro::Task<void> OperatorWorkspaceView::openSettings(bool connectorsTab) {
     if (self && self->_connectors) self->_connectors->load();
 }
 
+namespace {
+
+bool connectorMatchesApp(const AgentConnector& c, const AgentConnectApp& app) {
+    const QString id = app.id.trimmed().toLower();
+    const QString name = app.name.trimmed().toLower();
+    return (!id.isEmpty() && id == c.id.toLower()) || (!name.isEmpty() && name == c.name.toLower());
+}
+
+}  // namespace
+
 QCoro::Task<void> OperatorWorkspaceView::handleConnectApp(QString messageId, AgentConnectApp app) {
     QPointer<OperatorWorkspaceView> self(this);
-    if (!_options.connectApp) {
-        // Without the connector flow the app's own sign-in page opens in the browser.
-        const QString url = app.connectUrl.value_or(QString()).trimmed();
-        if (url.startsWith(u"https://"_s) || url.startsWith(u"http://"_s)) chat::openChatLink(this, url);
-        co_return;
+    auto connectors = _connectors;
+    bool opensForm = app.id.trimmed() == u"bitbucket_server"_s ||
+                     app.name.trimmed().compare(u"Bitbucket Server"_s, Qt::CaseInsensitive) == 0;
+    if (connectors && !opensForm)
+        for (const AgentConnector& c : connectors->state().connectors)
+            if (c.connectType == AgentConnectorConnectType::form && connectorMatchesApp(c, app)) opensForm = true;
+    if (opensForm && connectors) {
+        QCoro::Task<void> form = BitbucketServerConnectDialog::show(this, connectors);  // named before the await
+        co_await std::move(form);
+    } else {
+        if (!_options.connectApp) {
+            // Without the connector flow the app's own sign-in page opens in the browser.
+            const QString url = app.connectUrl.value_or(QString()).trimmed();
+            if (url.startsWith(u"https://"_s) || url.startsWith(u"http://"_s)) chat::openChatLink(this, url);
+            co_return;
+        }
+        QCoro::Task<bool> connecting = _options.connectApp(app);  // named before the await
+        const bool connected = co_await std::move(connecting);
+        if (!self || !connected || !connectors) co_return;
+        QCoro::Task<void> loading = connectors->load();
+        co_await std::move(loading);
     }
-    QCoro::Task<bool> connecting = _options.connectApp(app);  // named before the await
-    const bool connected = co_await std::move(connecting);
-    if (!self || !connected) co_return;
-    Q_UNUSED(messageId);
+    if (!self || !connectors) co_return;
+    const bool linked = std::any_of(connectors->state().connectors.cbegin(), connectors->state().connectors.cend(),
+                                    [&](const AgentConnector& c) { return c.connected && connectorMatchesApp(c, app); });
+    if (!linked) co_return;
+    ConnectAppRequested marked;
+    marked.messageId = messageId;
+    marked.appId = app.id;
+    marked.appName = app.name;
+    marked.title = app.title;
+    marked.connectPath = app.connectPath.value_or(QString());
+    marked.connectUrl = app.connectUrl.value_or(QString());
+    marked.connected = true;
+    self->_bloc->add(std::move(marked));
 }
 
 }  // namespace tovik::rovivod_ai
