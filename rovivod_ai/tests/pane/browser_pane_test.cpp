@@ -6,6 +6,7 @@
 #include "rovivod_ai/src/widgets/browser/agent_web_browser_panel.h"
 #include "rovivod_ai/src/widgets/browser/browser_chrome.h"
 #include "rovivod_ai/src/widgets/browser/browser_start_view.h"
+#include "rovivod_ai/src/widgets/chat/agent_chat_header.h"
 #include "rovivod_ai/src/widgets/chat/browser_live_panel.h"
 #include "rovivod_ai/tests/browser/browser_fixture.h"
 #include "testing/backend/backend.h"
@@ -482,6 +483,23 @@ TEST_F(PaneTest, CloudScreenshotsShowAndBadOnesFallBackToTheStartPage) {
         big.save(&b, "PNG");
     }
     EXPECT_TRUE(ScreenshotPicture::decode("data:image/png;base64," + QString::fromLatin1(bomb.toBase64())).isNull());
+}
+
+TEST(ChatHeader, ALongNameIsCutAndWholeInItsTooltipAsLetters) {
+    auto* theme = new ui::AppTheme();
+    core::ThemeScope scope(core::AppThemes::lightTheme(), theme);
+    auto* header = new AgentChatHeader({}, theme);
+    theme->setChild(header);
+    const QString name = "<b>An agent</b> with a name far too long for a narrow chat column";
+    header->setInputs({.agent = AgentItem{"a1", name}});
+    for (const auto& [width, cut] : {std::pair{1400, false}, {360, true}}) {
+        scope.resize(width, 64);
+        scope.show();
+        tovik::test::settle();
+        header->nameLabel()->repaint();
+        EXPECT_EQ(header->nameLabel()->width() < header->nameLabel()->fontMetrics().horizontalAdvance(name), cut) << width;
+        EXPECT_EQ(header->nameLabel()->toolTip(), cut ? "<p>" + name.toHtmlEscaped() + "</p>" : QString()) << width;
+    }
 }
 
 TEST(LivePanel, ShowsTheScreenshotOrTheClosingMessage) {

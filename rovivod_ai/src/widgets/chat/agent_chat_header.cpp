@@ -80,7 +80,11 @@ class ElidingLabel : public QLabel {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(rect(), int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width());
+        p.drawText(rect(), int(alignment()), shown);
+        // A cut text is whole in the tooltip, as letters (tooltips would read markup).
+        const QString tip = shown == text() ? QString() : QStringLiteral("<p>%1</p>").arg(text().toHtmlEscaped());
+        if (toolTip() != tip) setToolTip(tip);
     }
 };
 
