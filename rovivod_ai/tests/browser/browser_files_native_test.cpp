@@ -278,6 +278,24 @@ TEST_F(BrowserFilesNativeTest, ConnectorSignInsEndOnTheLinkServicesWordsOrACallb
         EXPECT_EQ(runSync(std::move(signIn)), c.callback) << c.page.toStdString();
         EXPECT_FALSE(sessions->sessionStateForAgent("agent-1").panelOpen);
     }
+
+    // The service finishing in a popup: the popup is watched, read, and closed with the sign-in.
+    auto signIn = auth.open(site("a", "link/connect.html"));
+    BrowserSessionManager::Tab tab;
+    ASSERT_TRUE(tovik::test::spinUntil(
+        [&] {
+            tab = sessions->activeAutomationForAgent("agent-1");
+            return tab && tab->title() == "Connect your account" && !tab->isLoading();
+        },
+        std::chrono::seconds(20)));
+    runSync(tab->evaluateJson("JSON.stringify({clicked: String(document.getElementById('popup').click())})"));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return sessions->tabsForAgent("agent-1").size() == 2; },
+                                       std::chrono::seconds(20)));
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return signIn.isReady(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(runSync(std::move(signIn)), "myapp://merge?status=success");
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return sessions->tabsForAgent("agent-1").size() == 1; },
+                                       std::chrono::seconds(20)))
+        << "the sign-in tab and its popup went";
 }
 
 // The stand-in's own one-time link pages: the user continues, the service's page says how it went.
