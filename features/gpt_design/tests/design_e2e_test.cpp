@@ -35,7 +35,7 @@ QAbstractButton* buttonOf(QWidget* root, const QString& label) {
     return nullptr;
 }
 
-// The page classes carry no meta-object, so findChildren<T> would match any widget.
+// The visible one of T under root (the last found).
 template <class T>
 T* shownOf(QWidget* root) {
     T* found = nullptr;

@@ -21,6 +21,7 @@ void paintGlyph(QPainter& p, char32_t glyph, const QRectF& box, double size, con
 // A local file (any format Qt's readers know) or a web address through the shared image cache;
 // a broken-image glyph when it cannot be read (its "broken" property is then true).
 class PictureView final : public QWidget {
+    Q_OBJECT
   public:
     enum class Fit { contain, cover };
     PictureView(std::optional<QString> file, std::optional<QString> url, Fit fit, int decodeWidth = 0, double radius = 0);
@@ -45,6 +46,7 @@ class PictureView final : public QWidget {
 };
 
 class RoundButton final : public QPushButton {
+    Q_OBJECT
   public:
     RoundButton(char32_t glyph, const QString& tip, std::function<void()> press, bool highlighted = false,
                 int size = 36);

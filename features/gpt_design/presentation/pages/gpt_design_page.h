@@ -33,6 +33,7 @@ int productColumns(int width);
 double redesignBoxHeight(double width, std::optional<double> aspect);
 
 class GptDesignPage : public QWidget {
+    Q_OBJECT
   public:
     GptDesignPage(std::shared_ptr<GptDesignCubit> cubit, GptDesignSeams seams = {}, QWidget* parent = nullptr);
     ~GptDesignPage() override;

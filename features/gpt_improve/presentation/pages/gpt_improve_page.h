@@ -26,6 +26,7 @@ struct GptImproveSeams {
 
 // Two pictures split at a position; the handle's strip takes horizontal drags.
 class ImproveBeforeAfterSlider : public QWidget {
+    Q_OBJECT
   public:
     ImproveBeforeAfterSlider(std::optional<QString> inputFile, std::optional<QString> inputUrl, QString resultUrl,
                              double position, std::function<void(double)> onChanged, QWidget* parent = nullptr);
@@ -51,6 +52,7 @@ class ImproveBeforeAfterSlider : public QWidget {
 };
 
 class GptImprovePage : public QWidget {
+    Q_OBJECT
   public:
     enum class Arrangement { compact, stacked, split };
     GptImprovePage(std::shared_ptr<GptImproveCubit> cubit, GptImproveSeams seams = {}, QWidget* parent = nullptr);
