@@ -5,6 +5,7 @@
 #include "features/library/presentation/widgets/library_widgets.h"
 #include "platform/async/stream_controller.h"
 #include "testing/helpers/event_loop.h"
+#include "app_shimmer_kit/shimmer_widgets.h"
 #include "ui_kit/components/layout/tovik_masonry_grid.h"
 
 #include <QGraphicsEffect>
@@ -12,6 +13,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QDir>
+#include <QTimer>
+
+#include <qcorosignal.h>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +55,27 @@ class HeldStream final : public answer::StreamAnswer {
     Stream<answer::AnswerStreamEvent> call(answer::AnswerRequest, core::RequestCancel = {}) override {
         return controller.stream();
     }
+};
+
+// Creations that arrive only when the gate's timer fires.
+class GatedRepo final : public LibraryRepo {
+  public:
+    QTimer gate;
+    GatedRepo() {
+        gate.setSingleShot(true);
+        gate.start(600000);
+    }
+    QCoro::Task<QList<LibraryTemplateEntity>> getTemplates() override {
+        co_await qCoro(&gate, &QTimer::timeout);
+        QList<LibraryTemplateEntity> none;
+        co_return none;
+    }
+    QCoro::Task<QList<LibraryCreationEntity>> fetchCreations(QString) override {
+        QList<LibraryCreationEntity> list = creations(3);
+        co_return list;
+    }
+    QCoro::Task<bool> deleteCreation(QString, QString) override { co_return true; }
+    QCoro::Task<void> downloadImage(QString) override { co_return; }
 };
 
 QWidget* quietBar(answer::HomePromptBar::Settings) {
@@ -134,6 +160,80 @@ TEST(LibraryViews, LayoutsGeneratingAndSeeAll) {
     EXPECT_FALSE(page.currentLayout()->findChild<QWidget*>(QStringLiteral("library-template-tap-food"))->graphicsEffect());
     page.currentLayout()->onTemplateTapped(builtInTemplates()[2]);
     EXPECT_EQ(page.currentLayout()->promptText()->toPlainText(), builtInTemplates()[2].prompt);
+}
+
+// A picture of the view when $TOVIK_SHOTS_DIR names a folder.
+void shot(QWidget* w, const QString& name) {
+    const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    EXPECT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
+}
+
+// Sizes of the sweeping boxes under `w`, in the order they were made.
+QList<QSize> shimmerSizes(const QWidget* w) {
+    QList<QSize> out;
+    for (auto* box : w->findChildren<shimmer::AppShimmer*>()) out.append(box->size());
+    return out;
+}
+
+TEST(LibraryViews, FirstLoadShowsPlaceholdersInEachLayout) {
+    auto repo = std::make_shared<GatedRepo>();
+    auto cubit = std::make_shared<LibraryCubit>(repo, std::make_shared<HeldStream>(), [] { return QStringLiteral("u1"); });
+    auto loading = cubit->loadInitial();
+    LibrarySeams seams;
+    seams.makePromptBar = quietBar;
+    shimmer::ShimmerProvider provider;
+    auto* page = new LibraryPage(cubit, seams, &provider);
+    provider.resize(599, 900);
+    page->resize(599, 900);
+    provider.show();
+    test::settle();
+    ASSERT_TRUE(cubit->state().isLoading);
+
+    auto* templates = page->currentLayout()->findChild<QWidget*>(QStringLiteral("library-templates-shimmer"));
+    ASSERT_TRUE(templates);
+    const QList<QSize> compactTemplates = shimmerSizes(templates);
+    ASSERT_EQ(compactTemplates.size(), 12) << "four cells of a box and two bars";
+    EXPECT_EQ(compactTemplates.mid(0, 3), QList<QSize>({{104, 104}, {70, 12}, {48, 10}}));
+    auto* grid = page->currentLayout()->findChild<ui::TovikMasonryGrid*>(QStringLiteral("library-creations-shimmer"));
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->columnCount(), 2);
+    QList<int> heights;
+    for (int i = 0; i < grid->tileCount(); ++i) {
+        heights.append(grid->tile(i)->height());
+        EXPECT_NEAR(grid->tile(i)->width(), (grid->width() - 12) / 2.0, 1) << "a box of width 0 takes its column";
+    }
+    EXPECT_EQ(heights, QList<int>({160, 210, 160, 210, 160, 210}));
+    shot(&provider, QStringLiteral("library-08-loading-compact"));
+
+    provider.resize(1300, 900);
+    page->resize(1300, 900);
+    test::settle();
+    LibraryLayout* wide = page->currentLayout();
+    ASSERT_EQ(wide->objectName(), QStringLiteral("library-expanded"));
+    const QList<QSize> desktopTemplates = shimmerSizes(wide->findChild<QWidget*>(QStringLiteral("library-templates-shimmer")));
+    ASSERT_EQ(desktopTemplates.size(), 18);
+    EXPECT_EQ(desktopTemplates.mid(0, 3), QList<QSize>({{220, 124}, {120, 14}, {80, 11}}));
+    const QList<QSize> recent = shimmerSizes(wide->findChild<QWidget*>(QStringLiteral("library-recent-shimmer")));
+    EXPECT_EQ(recent, QList<QSize>(6, QSize(190, 150)));
+    shot(&provider, QStringLiteral("library-09-loading-overview"));
+    wide->setViewMode(LibraryLayout::ViewMode::allCreations);
+    test::settle();
+    auto* all = wide->findChild<ui::TovikMasonryGrid*>(QStringLiteral("library-creations-shimmer"));
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->columnCount(), 4);
+    ASSERT_EQ(all->tileCount(), 12);
+    EXPECT_EQ(all->tile(0)->height(), 280);
+    EXPECT_EQ(all->tile(1)->height(), 200);
+    shot(&provider, QStringLiteral("library-10-loading-all-creations"));
+
+    repo->gate.start(0);
+    test::runSync(std::move(loading));
+    test::settle();
+    EXPECT_FALSE(page->currentLayout()->findChild<QWidget*>(QStringLiteral("library-creations-shimmer")));
+    ASSERT_TRUE(page->currentLayout()->grid());
+    EXPECT_EQ(page->currentLayout()->grid()->tileCount(), 3);
 }
 
 TEST(LibraryViews, DetailTitleRowsAndStrip) {

@@ -273,7 +273,7 @@ void LibraryLayout::addGrid(const LibraryState& s, QVBoxLayout* col, bool compac
     _shownColumns = columns;
     _grid = new ui::TovikMasonryGrid(columns, compact ? 12 : 16, _body);
     _grid->setObjectName(QStringLiteral("library-grid"));
-    if (s.isGeneratingImage) _grid->addTile(makePlaceholderCard(0, compact ? 220 : 280), compact ? 220 : 280);
+    if (s.isGeneratingImage) _grid->addTile(makePlaceholderCard(0, compact ? 220 : 280, 16), compact ? 220 : 280);
     for (int i = 0; i < s.visibleCreations.size(); ++i) {
         const int h = compact ? compactCardHeight(i) : desktopCardHeight(i);
         _grid->addTile(new LibraryCreationCard(s.visibleCreations[i], h, [this, i] { openCreation(i); }), h);
@@ -286,6 +286,16 @@ void LibraryLayout::addGrid(const LibraryState& s, QVBoxLayout* col, bool compac
     col->addWidget(wrap);
 }
 
+void LibraryLayout::addGridShimmer(QVBoxLayout* col, bool compact) {
+    const int columns = compact ? 2 : desktopGridColumns(window() ? window()->width() : width());
+    _shownColumns = columns;
+    auto* wrap = new QWidget(_body);
+    auto* w = new QVBoxLayout(wrap);
+    w->setContentsMargins(compact ? 16 : 32, compact ? 0 : 16, compact ? 16 : 32, 0);
+    w->addWidget(makeCreationsShimmer(columns, !compact, wrap));
+    col->addWidget(wrap);
+}
+
 void LibraryLayout::buildCompact(const LibraryState& s, QVBoxLayout* col) {
     auto* self = this;
     col->addWidget(makeTemplatesRow(s.templates, s.selectedTemplate ? s.selectedTemplate->templateId : QString(),
@@ -293,7 +303,7 @@ void LibraryLayout::buildCompact(const LibraryState& s, QVBoxLayout* col) {
                                     [self](const LibraryTemplateEntity& t) { self->onTemplateTapped(t); }, _body));
     col->addWidget(makeCreationsHeader(int(s.allCreations.size()), false, {}, _body));
     if (s.isLoading && s.visibleCreations.isEmpty() && !s.isGeneratingImage) {
-        col->addWidget(new ui::TovikSpinner(14), 0, Qt::AlignHCenter);
+        addGridShimmer(col, true);
     } else if (!s.visibleCreations.isEmpty() || s.isGeneratingImage) {
         addGrid(s, col, true);
     } else {
@@ -325,7 +335,7 @@ void LibraryLayout::buildOverview(const LibraryState& s, QVBoxLayout* col) {
     col->addSpacing(12);
     const auto& scheme = core::ThemeScope::of(this).scheme;
     if (s.isLoading && s.allCreations.isEmpty() && !s.isGeneratingImage) {
-        col->addWidget(new ui::TovikSpinner(14), 0, Qt::AlignHCenter);
+        col->addWidget(makeRecentShimmer(_body));
     } else if (count > 0 || s.isGeneratingImage) {
         auto* scroll = new QScrollArea(_body);
         scroll->setObjectName(QStringLiteral("library-recent"));
@@ -337,7 +347,7 @@ void LibraryLayout::buildOverview(const LibraryState& s, QVBoxLayout* col) {
         auto* row = new QHBoxLayout(host);
         row->setContentsMargins(32, 0, 32, 0);
         row->setSpacing(14);
-        if (s.isGeneratingImage) row->addWidget(makePlaceholderCard(190, 180, host));
+        if (s.isGeneratingImage) row->addWidget(makePlaceholderCard(190, 180, 14, host));
         for (int i = 0; i < std::min(20, count); ++i) {
             auto* card = new LibraryCreationCard(s.allCreations[i], 180, [this, i] { openCreation(i); }, host);
             card->setFixedWidth(190);
@@ -399,7 +409,7 @@ void LibraryLayout::buildAllCreations(const LibraryState& s, QVBoxLayout* col) {
     h->addLayout(texts, 1);
     col->addWidget(header);
     if (s.isLoading && s.visibleCreations.isEmpty() && !s.isGeneratingImage) {
-        col->addWidget(new ui::TovikSpinner(14), 0, Qt::AlignHCenter);
+        addGridShimmer(col, false);
     } else if (!s.visibleCreations.isEmpty() || s.isGeneratingImage) {
         addGrid(s, col, false);
     } else {

@@ -50,6 +50,7 @@ class LibraryLayout : public QWidget {
     void buildOverview(const LibraryState& s, QVBoxLayout* col);
     void buildAllCreations(const LibraryState& s, QVBoxLayout* col);
     void addGrid(const LibraryState& s, QVBoxLayout* col, bool compact);
+    void addGridShimmer(QVBoxLayout* col, bool compact);
     answer::HomePromptBar::Settings promptSettings(const LibraryState& s);
     void syncPrompt(const LibraryState& s);
     void placePrompt();

@@ -1,5 +1,6 @@
 #include "features/library/presentation/widgets/library_widgets.h"
 
+#include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/services/share_link_service.h"
 #include "core/theme/theme_scope.h"
 #include "platform/locator/service_locator.h"
@@ -10,6 +11,7 @@
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
+#include "ui_kit/components/layout/tovik_masonry_grid.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
@@ -151,19 +153,55 @@ LibraryCreationCard::LibraryCreationCard(const LibraryCreationEntity& creation, 
     col->addWidget(card);
 }
 
-QWidget* makePlaceholderCard(int width, int height, QWidget* parent) {
+QWidget* makePlaceholderCard(int width, int height, int radius, QWidget* parent) {
+    auto* box = new shimmer::AppShimmer({.width = double(width), .height = double(height), .radius = double(radius)},
+                                        parent);
+    box->setObjectName(QStringLiteral("library-generating"));
+    return box;
+}
+
+QWidget* makeTemplatesShimmer(bool desktop, QWidget* parent) {
     auto* w = new QWidget(parent);
-    w->setObjectName(QStringLiteral("library-generating"));
-    if (width > 0) w->setFixedWidth(width);
-    w->setFixedHeight(height);
-    const auto& scheme = core::ThemeScope::of(w).scheme;
-    w->setStyleSheet(QStringLiteral("#library-generating{background:%1;border-radius:16px;}")
-                         .arg(scheme.surfaceContainerHighest.name()));
-    auto* col = new QVBoxLayout(w);
-    col->setAlignment(Qt::AlignCenter);
-    col->addWidget(new ui::TovikSpinner(12), 0, Qt::AlignHCenter);
-    auto* text = label(QStringLiteral("Creating your image..."), 12, 500, scheme.onSurfaceVariant, w);
-    col->addWidget(text, 0, Qt::AlignHCenter);
+    w->setObjectName(QStringLiteral("library-templates-shimmer"));
+    w->setFixedHeight(desktop ? 176 : 165);
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 8, 0, 0);
+    row->setSpacing(desktop ? 16 : 12);
+    const QSize box = desktop ? QSize(220, 124) : QSize(104, 104);
+    const QSize bar1 = desktop ? QSize(120, 14) : QSize(70, 12);
+    const QSize bar2 = desktop ? QSize(80, 11) : QSize(48, 10);
+    for (int i = 0; i < (desktop ? 6 : 4); ++i) {
+        auto* cell = new QVBoxLayout;
+        cell->setSpacing(8);
+        cell->addWidget(new shimmer::AppShimmer({.width = double(box.width()), .height = double(box.height()), .radius = 14}, w));
+        cell->addWidget(new shimmer::AppShimmer({.width = double(bar1.width()), .height = double(bar1.height()), .radius = 4}, w));
+        cell->addWidget(new shimmer::AppShimmer({.width = double(bar2.width()), .height = double(bar2.height()), .radius = 4}, w));
+        cell->addStretch();
+        row->addLayout(cell);
+    }
+    row->addStretch();
+    return w;
+}
+
+ui::TovikMasonryGrid* makeCreationsShimmer(int columns, bool desktop, QWidget* parent) {
+    auto* grid = new ui::TovikMasonryGrid(columns, desktop ? 16 : 12, parent);
+    grid->setObjectName(QStringLiteral("library-creations-shimmer"));
+    for (int i = 0; i < (desktop ? 12 : 6); ++i) {
+        const int h = desktop ? desktopCardHeight(i) : (i % 2 == 0 ? 160 : 210);
+        // Width 0: the box takes its column's width.
+        grid->addTile(new shimmer::AppShimmer({.height = double(h), .radius = 16}), h);
+    }
+    return grid;
+}
+
+QWidget* makeRecentShimmer(QWidget* parent) {
+    auto* w = new QWidget(parent);
+    w->setObjectName(QStringLiteral("library-recent-shimmer"));
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(32, 0, 32, 0);
+    row->setSpacing(14);
+    for (int i = 0; i < 6; ++i) row->addWidget(new shimmer::AppShimmer({.width = 190, .height = 150, .radius = 14}, w));
+    row->addStretch();
     return w;
 }
 
@@ -180,6 +218,10 @@ QWidget* makeTemplatesRow(const QList<LibraryTemplateEntity>& templates, const Q
     col->addWidget(label(QStringLiteral("Templates"), desktop ? 20 : 17, 700, scheme.onSurface, section));
     col->addWidget(label(QStringLiteral("Start with a template to create stunning images."), 13, 400,
                          scheme.onSurfaceVariant, section));
+    if (loading) {
+        col->addWidget(makeTemplatesShimmer(desktop, section));
+        return section;
+    }
     auto* scroll = new QScrollArea(section);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -191,9 +233,7 @@ QWidget* makeTemplatesRow(const QList<LibraryTemplateEntity>& templates, const Q
     row->setSpacing(desktop ? 16 : 12);
     const int picture = desktop ? 132 : 108;
     const int cardWidth = desktop ? 180 : 108;
-    if (loading) {
-        for (int i = 0; i < (desktop ? 6 : 4); ++i) row->addWidget(makePlaceholderCard(cardWidth, picture, rowHost));
-    } else {
+    {
         for (const LibraryTemplateEntity& t : templates) {
             const bool selected = t.templateId == selectedId;
             auto* card = new QWidget(rowHost);

@@ -14,6 +14,7 @@ class QLabel;
 
 namespace tovik::ui {
 class TovikZoomView;
+class TovikMasonryGrid;
 }
 
 namespace tovik::library {
@@ -37,7 +38,13 @@ QWidget* makeTemplatesRow(const QList<LibraryTemplateEntity>& templates, const Q
                           bool enabled, bool desktop, std::function<void(const LibraryTemplateEntity&)> onTap,
                           QWidget* parent = nullptr);
 QWidget* makeCreationsHeader(int count, bool large, std::function<void()> onSeeAll, QWidget* parent = nullptr);
-QWidget* makePlaceholderCard(int width, int height, QWidget* parent = nullptr);
+// The sweeping box of a picture being generated (width 0: as wide as its column).
+QWidget* makePlaceholderCard(int width, int height, int radius, QWidget* parent = nullptr);
+// Placeholders while the first load runs: the templates row, the creations grid (six cells in two
+// columns compact, twelve in the grid's columns on the desktop) and the desktop's recent row.
+QWidget* makeTemplatesShimmer(bool desktop, QWidget* parent = nullptr);
+ui::TovikMasonryGrid* makeCreationsShimmer(int columns, bool desktop, QWidget* parent = nullptr);
+QWidget* makeRecentShimmer(QWidget* parent = nullptr);
 
 class LibraryDetailView : public QWidget {
     Q_OBJECT
