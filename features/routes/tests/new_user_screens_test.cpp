@@ -326,13 +326,19 @@ TEST_F(NewUserScreens, AnAnswerFollowsAThemeSwitch) {
         }
         return n;
     };
-    const QColor lightText = core::ThemeScope::of(window->findChild<answer::AnswerHtmlView*>()).scheme.onSurface;
+    const auto textColour = [&] {
+        auto* view = window->findChild<answer::AnswerHtmlView*>();
+        return view ? core::ThemeScope::of(view).scheme.onSurface : QColor();
+    };
+    const QColor lightText = textColour();
+    ASSERT_TRUE(lightText.isValid());
     ASSERT_GT(pixelsOf(lightText), 50);
     setTheme(core::AppThemeType::dark);
     QTest::qWait(300);
-    const QColor darkText = core::ThemeScope::of(window->findChild<answer::AnswerHtmlView*>()).scheme.onSurface;
+    const QColor darkText = textColour();
+    ASSERT_TRUE(darkText.isValid());
     ASSERT_NE(darkText, lightText);
-    EXPECT_EQ(pixelsOf(lightText), 0);
+    EXPECT_TRUE(test::spinUntil([&] { return pixelsOf(lightText) == 0; }, std::chrono::seconds(3)));
     EXPECT_GT(pixelsOf(darkText), 50);
 }
 

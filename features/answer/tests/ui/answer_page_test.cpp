@@ -302,7 +302,10 @@ TEST_F(AnswerPageFixture, TheFirstScreenShowsTheTextEveryPinAndTheRailBesideTheT
 // While a saved thread opens, its question stands over the placeholder of a thread: a question
 // card's two bars, the source row's placeholder and an answer card's six bars, in their widths.
 TEST_F(AnswerPageFixture, ASavedThreadOpensBehindTheThreadPlaceholder) {
-    backend.enqueue("GET", QStringLiteral("/app/getchatcontent"), BackendResponse::notFound(QStringLiteral("gone")));
+    // Held back so that the placeholder is still up when a loaded machine gets to look at it.
+    backend.setTimeScale(1);
+    backend.enqueue("GET", QStringLiteral("/app/getchatcontent"),
+                    BackendResponse::notFound(QStringLiteral("gone")).afterDelay(2500));
     AnswerPrompt saved;
     saved.chatId = QStringLiteral("saved-chat");
     saved.query = QStringLiteral("Where do we eat tonight?");
