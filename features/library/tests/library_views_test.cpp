@@ -6,6 +6,9 @@
 #include "platform/async/stream_controller.h"
 #include "testing/helpers/event_loop.h"
 #include "app_shimmer_kit/shimmer_widgets.h"
+#include "core/theme/app_themes.h"
+#include "core/theme/theme_scope.h"
+#include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/components/layout/tovik_masonry_grid.h"
 
 #include <QGraphicsEffect>
@@ -13,7 +16,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QTest>
 #include <QTimer>
 
 #include <qcorosignal.h>
@@ -262,6 +268,51 @@ TEST(LibraryViews, DetailTitleRowsAndStrip) {
     LibraryDetailView empty({}, 5, {}, {});
     EXPECT_EQ(empty.currentIndex(), 0);
     EXPECT_EQ(empty.findChild<QLabel*>(QStringLiteral("library-detail-title"))->text(), QStringLiteral("Library"));
+}
+
+TEST(LibraryViews, MoreOptionsSheetListsOnlyWhatTheCreationHas) {
+    QList<LibraryCreationEntity> list = creations(3);
+    list[0].imageUrl = QStringLiteral("http://127.0.0.1:1/a.png");
+    list[1].requestPrompt.reset();
+    list[1].imageUrl = QStringLiteral("http://127.0.0.1:1/b.png");
+    auto* view = new LibraryDetailView(list, 0, {}, {});
+    core::ThemeScope root(core::AppThemes::lightTheme(), new ui::AppTheme(view));
+    root.resize(1000, 700);
+    root.show();
+    test::settle();
+    const struct {
+        int index;
+        QStringList rows;
+    } cases[] = {{0, {"Copy Prompt", "Share Image", "Delete Image"}},
+                 {1, {"Share Image", "Delete Image"}},
+                 {2, {"Copy Prompt", "Delete Image"}}};
+    for (const auto& c : cases) {
+        view->setCurrent(c.index);
+        EXPECT_EQ(view->moreOptions(), c.rows) << c.index;
+    }
+
+    // The sheet shows those rows; picking one closes it first, then runs the row.
+    view->setCurrent(2);
+    QGuiApplication::clipboard()->clear();
+    auto opening = view->showMoreMenu();
+    test::settle();
+    auto* sheet = root.findChild<QWidget*>(QStringLiteral("library-more-sheet"));
+    ASSERT_TRUE(sheet);
+    QStringList shown;
+    QWidget* copy = nullptr;
+    for (QWidget* row : sheet->findChildren<QWidget*>(QStringLiteral("library-sheet-row"))) {
+        shown << row->accessibleName();
+        if (row->accessibleName() == QLatin1String("Copy Prompt")) copy = row;
+    }
+    EXPECT_EQ(shown, QStringList({"Copy Prompt", "Delete Image"}));
+    ASSERT_TRUE(copy);
+    QTest::qWait(400);  // the sheet slides in
+    shot(&root, QStringLiteral("library-11-more-options"));
+    QTest::mouseClick(copy, Qt::LeftButton);
+    test::runSync(std::move(opening));
+    test::settle();
+    EXPECT_FALSE(root.findChild<QWidget*>(QStringLiteral("library-more-sheet")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("p2"));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include "core/services/share_link_service.h"
 #include "core/theme/theme_scope.h"
 #include "platform/locator/service_locator.h"
-#include "ui_kit/components/app_bar/tovik_action_menu.h"
 #include "ui_kit/components/buttons/tovik_toolbar_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
@@ -23,6 +22,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -107,6 +107,51 @@ class Thumb : public QWidget {
   private:
     std::function<void()> _onTap;
     bool _current = false;
+};
+
+// One row of the "More options" sheet: icon and label, the whole row clickable.
+class SheetRow : public QWidget {
+  public:
+    SheetRow(char32_t glyph, const QString& text, bool destructive, std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent), _glyph(glyph), _text(text), _destructive(destructive), _onTap(std::move(onTap)) {
+        setObjectName(QStringLiteral("library-sheet-row"));
+        setAccessibleName(text);
+        setFixedHeight(52);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+    }
+    const QString& text() const { return _text; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        const auto& scheme = core::ThemeScope::of(this).scheme;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse()) {
+            QColor hover = scheme.onSurface;
+            hover.setAlphaF(0.06);
+            p.setPen(Qt::NoPen);
+            p.setBrush(hover);
+            p.drawRoundedRect(QRectF(rect()).adjusted(8, 2, -8, -2), 12, 12);
+        }
+        const QColor color = _destructive ? scheme.error : scheme.onSurface;
+        ui::TovikIcon::material(_glyph).paint(p, QRectF(20, (height() - 24) / 2.0, 24, 24), 22, color);
+        QFont f = font();
+        f.setPixelSize(15);
+        f.setWeight(QFont::Medium);
+        p.setFont(f);
+        p.setPen(color);
+        p.drawText(QRect(60, 0, width() - 80, height()), Qt::AlignVCenter | Qt::AlignLeft, _text);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (rect().contains(e->position().toPoint()) && _onTap) _onTap();
+    }
+
+  private:
+    char32_t _glyph;
+    QString _text;
+    bool _destructive;
+    std::function<void()> _onTap;
 };
 
 }  // namespace
@@ -347,17 +392,8 @@ LibraryDetailView::LibraryDetailView(QList<LibraryCreationEntity> creations, int
                                             QStringLiteral("Download"), this);
     down->setObjectName(QStringLiteral("library-detail-download"));
     header->addWidget(down);
-    ui::TovikActionMenu::Options m;
-    m.tooltip = QStringLiteral("More options");
-    m.icon = ui::TovikIcon::material(kMoreHoriz);
-    m.buttonSize = 40;
-    m.onSelected = [this](const QVariant& v) {
-        const QString what = v.toString();
-        if (what == QLatin1String("copy")) copyPrompt();
-        if (what == QLatin1String("share")) (void)shareImage();
-        if (what == QLatin1String("delete")) (void)confirmDelete();
-    };
-    auto* more = new ui::TovikActionMenu(m, this);
+    auto* more = new ui::TovikToolbarButton(ui::TovikIcon::material(kMoreHoriz), [this] { (void)showMoreMenu(); },
+                                            QStringLiteral("More options"), this);
     more->setObjectName(QStringLiteral("library-detail-more"));
     header->addWidget(more);
     col->addLayout(header);
@@ -471,6 +507,52 @@ void LibraryDetailView::scrollToCurrent() {
     if (!_strip) return;
     QScrollBar* bar = _strip->horizontalScrollBar();
     bar->setValue(stripOffsetFor(_currentIndex, bar->maximum()));
+}
+
+QStringList LibraryDetailView::moreOptions() const {
+    const LibraryCreationEntity c = _creations.value(_currentIndex);
+    QStringList rows;
+    if (c.requestPrompt && !c.requestPrompt->isEmpty()) rows << QStringLiteral("Copy Prompt");
+    if (c.imageUrl && !c.imageUrl->isEmpty()) rows << QStringLiteral("Share Image");
+    rows << QStringLiteral("Delete Image");
+    return rows;
+}
+
+QCoro::Task<void> LibraryDetailView::showMoreMenu() {
+    if (_creations.isEmpty()) co_return;
+    const auto alive = _lifetime.token();
+    const QStringList rows = moreOptions();
+    const bool wide = width() >= 600;
+    QCoro::Task<std::optional<std::any>> showing = ui::TovikBottomSheet::show(this, [rows, wide](QWidget* sheet) -> QWidget* {
+        QPointer<QWidget> ctx(sheet);
+        auto* body = new QWidget(sheet);
+        body->setObjectName(QStringLiteral("library-more-sheet"));
+        auto* outer = new QHBoxLayout(body);
+        outer->setContentsMargins(0, 4, 0, 16);
+        auto* col = new QVBoxLayout;
+        col->setSpacing(0);
+        for (const QString& row : rows) {
+            const char32_t glyph = row == QLatin1String("Copy Prompt") ? kCopy
+                                   : row == QLatin1String("Share Image") ? kShare
+                                                                          : kDelete;
+            col->addWidget(new SheetRow(glyph, row, glyph == kDelete, [ctx, row] {
+                if (ctx) ui::popRoute(ctx, std::optional<std::any>(std::in_place, row));
+            }, body));
+        }
+        auto* rowsBox = new QWidget(body);
+        rowsBox->setLayout(col);
+        if (wide) rowsBox->setMaximumWidth(420);
+        outer->addWidget(rowsBox, 1, Qt::AlignHCenter);
+        if (wide) rowsBox->setMinimumWidth(420);
+        return body;
+    });
+    const std::optional<std::any> picked = co_await showing;
+    if (!alive || !picked || !picked->has_value()) co_return;
+    const QString* row = std::any_cast<QString>(&*picked);
+    if (!row) co_return;
+    if (*row == QLatin1String("Copy Prompt")) copyPrompt();
+    if (*row == QLatin1String("Share Image")) (void)shareImage();
+    if (*row == QLatin1String("Delete Image")) (void)confirmDelete();
 }
 
 void LibraryDetailView::download() {

@@ -65,6 +65,11 @@ class LibraryDetailView : public QWidget {
     QCoro::Task<void> shareImage();
     QCoro::Task<void> confirmDelete();
     void copyPrompt();
+    // The rows of the "More options" sheet for the creation shown: Copy Prompt when it has a
+    // prompt, Share Image when it has a picture address, Delete Image always.
+    QStringList moreOptions() const;
+    // Opens the sheet; the picked row's action runs once the sheet has closed.
+    QCoro::Task<void> showMoreMenu();
     void download();
     // The whole window: the route clamps this to its area.
     QSize sizeHint() const override { return {100000, 100000}; }
