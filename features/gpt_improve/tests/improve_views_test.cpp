@@ -143,9 +143,13 @@ TEST_F(ImprovePage, ADroppedPhotoIsImprovedComparedSavedTwiceAndReopenedFromHist
     ASSERT_NE(compare, nullptr);
     compare->click();
     QCoreApplication::processEvents();
-    auto* slider = page->findChild<ImproveBeforeAfterSlider*>();
-    ASSERT_NE(slider, nullptr);
-    ASSERT_TRUE(test::spinUntil([&] { return slider->hasInput() && slider->hasResult(); }));
+    // Looked up on every turn: a state change on the way rebuilds the slider (a loaded machine
+    // sees the old one go while its pictures still load).
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (auto* s : page->findChildren<ImproveBeforeAfterSlider*>())
+            if (s->isVisible() && s->hasInput() && s->hasResult()) return true;
+        return false;
+    }));
     shoot(QStringLiteral("improve-04-compare"));
     auto* save = button(QStringLiteral("Download High-Res"));
     ASSERT_NE(save, nullptr);
