@@ -404,9 +404,16 @@ TEST_F(PaneTest, CaptureReadsThePageOnlyAtMost1280Wide) {
     EXPECT_EQ(frame.pixelColor(frame.width() / 2, frame.height() * 3 / 4), QColor(0xFF336699));
     // Another tab, or no pane, gets nothing.
     EXPECT_FALSE(finish(sessions->captureViewportFrame("other-tab")));
+    // A newer viewport bound for another tab keeps its binding when the pane goes, and takes it along.
+    auto* newer = new BrowserViewport(env, [] {}, [](QString) {});
+    newer->setInputs({.tabId = "other-tab"});
+    EXPECT_TRUE(sessions->canCaptureViewportForTab("other-tab"));
     delete pane;
     pane = nullptr;
+    EXPECT_TRUE(sessions->canCaptureViewportForTab("other-tab"));
     EXPECT_FALSE(finish(sessions->captureViewportFrame(s.activeTab()->tabId)));
+    delete newer;
+    EXPECT_FALSE(sessions->canCaptureViewportForTab("other-tab"));
 }
 
 TEST_F(PaneTest, SurfaceMetricsAreRecordedAtDesktopSize) {
