@@ -110,7 +110,7 @@ TEST_F(DesignDialogUi, CreateAndEditShowTheirLabelsWhileBusyAndRefuseABlankName)
             EXPECT_EQ(d->colorBadge(), "Black");
             EXPECT_EQ(d->shapeBadge(), "Circle");
         }
-        typeName(d->nameField(), u"   "_s);
+        d->nameField()->setText(u"   "_s);  // set, not typed: the check and its error line still agree
         tovik::test::runSync(d->submit());
         tovik::test::settle();
         EXPECT_TRUE(d->showsNameError());

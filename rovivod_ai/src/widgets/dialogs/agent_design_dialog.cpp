@@ -474,6 +474,8 @@ QCoro::Task<void> AgentDesignDialog::submit() {
     if (s.isBusy()) co_return;
     const QString name = _name->text().trimmed();
     if (name.isEmpty()) {
+        // The error line reads the holder's name: give it the field's text however it got there.
+        _cubit->nameController().setText(_name->text());
         _cubit->requestNameValidation();
         co_return;
     }
