@@ -1,5 +1,6 @@
 #include "features/library/library_registration.h"
 
+#include "core/config/general_cubit.h"
 #include "core/network/api_client.h"
 #include "core/network/api_url.h"
 #include "core/network/download_client.h"
@@ -62,6 +63,7 @@ void registerLibraryRoutes() {
         auto cubit = locator().get<LibraryCubit>();
         (void)cubit->loadInitial();
         LibrarySeams seams;
+        if (locator().isRegistered<core::GeneralCubit>()) seams.general = locator().get<core::GeneralCubit>();
         seams.reloadHistory = [] {
             if (locator().isRegistered<chat_history::ChatHistoryCubit>())
                 (void)locator().get<chat_history::ChatHistoryCubit>()->load();

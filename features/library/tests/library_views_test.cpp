@@ -6,10 +6,12 @@
 #include "platform/async/stream_controller.h"
 #include "testing/helpers/event_loop.h"
 #include "app_shimmer_kit/shimmer_widgets.h"
+#include "core/config/general_cubit.h"
 #include "core/theme/app_themes.h"
 #include "core/theme/theme_scope.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/components/layout/tovik_masonry_grid.h"
+#include "ui_kit/components/states/tovik_empty_widget.h"
 
 #include <QGraphicsEffect>
 #include <QLabel>
@@ -313,6 +315,43 @@ TEST(LibraryViews, MoreOptionsSheetListsOnlyWhatTheCreationHas) {
     test::settle();
     EXPECT_FALSE(root.findChild<QWidget*>(QStringLiteral("library-more-sheet")));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("p2"));
+}
+
+TEST(LibraryViews, CreateImageSwitchHidesTemplatesAndTheEmptyAction) {
+    auto general = std::make_shared<core::GeneralCubit>();
+    general->setGptVisibility(core::GptVisibilityConfig().with(core::GptSwitch::createImage, false));
+    auto cubit = std::make_shared<LibraryCubit>(std::make_shared<StillRepo>(), std::make_shared<HeldStream>(),
+                                                [] { return QStringLiteral("u1"); });
+    test::runSync(cubit->loadInitial());
+    LibrarySeams seams;
+    seams.makePromptBar = quietBar;
+    seams.general = general;
+    LibraryPage page(cubit, seams);
+    page.show();
+    const auto emptyAction = [&] {
+        auto* empty = page.currentLayout()->findChild<ui::TovikEmptyWidget*>();
+        return empty && empty->actionButton();
+    };
+    const auto templates = [&] { return page.currentLayout()->findChild<QWidget*>(QStringLiteral("library-templates")); };
+    for (const int width : {599, 1000}) {
+        SCOPED_TRACE(width);
+        general->setGptVisibility(core::GptVisibilityConfig().with(core::GptSwitch::createImage, false));
+        page.resize(width, 800);
+        test::settle();
+        EXPECT_FALSE(templates());
+        if (width < 600) EXPECT_FALSE(emptyAction());
+        if (width < 600) shot(&page, QStringLiteral("library-12-create-image-off"));
+        general->setGptVisibility(core::GptVisibilityConfig());
+        test::settle();
+        EXPECT_TRUE(templates()) << "the switch is followed while the page is open";
+        if (width < 600) EXPECT_TRUE(emptyAction());
+    }
+    page.currentLayout()->setViewMode(LibraryLayout::ViewMode::allCreations);
+    test::settle();
+    EXPECT_TRUE(emptyAction());
+    general->setGptVisibility(core::GptVisibilityConfig().with(core::GptSwitch::createImage, false));
+    test::settle();
+    EXPECT_FALSE(emptyAction()) << "No Creations Yet without its action";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "features/library/presentation/pages/library_page.h"
 
+#include "core/config/general_cubit.h"
 #include "core/theme/theme_scope.h"
 #include "features/library/presentation/widgets/library_widgets.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
@@ -160,6 +161,14 @@ LibraryLayout::LibraryLayout(std::shared_ptr<LibraryCubit> cubit, bool compact, 
     _prompt = _seams.makePromptBar ? _seams.makePromptBar(settings) : new answer::HomePromptBar(settings);
     _prompt->setParent(this);
     _prompt->setObjectName(QStringLiteral("library-prompt"));
+    _createImage = createImageEnabled();
+    if (_seams.general)
+        _switches = _seams.general->stream().listen([this](const core::GeneralState&) {
+            const bool on = createImageEnabled();
+            if (on == _createImage) return;
+            _createImage = on;
+            rebuild(_cubit->state());
+        });
     rebuild(_cubit->state());
     _states = _cubit->stream().listen([this](const LibraryState& s) {
         rebuild(s);
@@ -170,6 +179,11 @@ LibraryLayout::LibraryLayout(std::shared_ptr<LibraryCubit> cubit, bool compact, 
 LibraryLayout::~LibraryLayout() {
     _lifetime.end();
     _states.cancel();
+    _switches.cancel();
+}
+
+bool LibraryLayout::createImageEnabled() const {
+    return !_seams.general || _seams.general->state().gptVisibility.isOn(core::GptSwitch::createImage);
 }
 
 answer::HomePromptBar::Settings LibraryLayout::promptSettings(const LibraryState& s) {
@@ -298,9 +312,10 @@ void LibraryLayout::addGridShimmer(QVBoxLayout* col, bool compact) {
 
 void LibraryLayout::buildCompact(const LibraryState& s, QVBoxLayout* col) {
     auto* self = this;
-    col->addWidget(makeTemplatesRow(s.templates, s.selectedTemplate ? s.selectedTemplate->templateId : QString(),
-                                    s.isLoading && s.templates.isEmpty(), !s.isGeneratingImage, false,
-                                    [self](const LibraryTemplateEntity& t) { self->onTemplateTapped(t); }, _body));
+    if (_createImage)
+        col->addWidget(makeTemplatesRow(s.templates, s.selectedTemplate ? s.selectedTemplate->templateId : QString(),
+                                        s.isLoading && s.templates.isEmpty(), !s.isGeneratingImage, false,
+                                        [self](const LibraryTemplateEntity& t) { self->onTemplateTapped(t); }, _body));
     col->addWidget(makeCreationsHeader(int(s.allCreations.size()), false, {}, _body));
     if (s.isLoading && s.visibleCreations.isEmpty() && !s.isGeneratingImage) {
         addGridShimmer(col, true);
@@ -311,11 +326,13 @@ void LibraryLayout::buildCompact(const LibraryState& s, QVBoxLayout* col) {
         e.title = QStringLiteral("Create Images & Get It Here");
         e.message = QStringLiteral("Instantly transform any idea into image, diagram, or visual\u2014only on Tovik.com.");
         e.icon = ui::TovikIcon::material(kPhotoLibrary);
-        e.actionLabel = QStringLiteral("Create an Image");
-        e.action = [this] {
-            _cubit->setTool(AnswerPromptTool::createImage);
-            focusPrompt();
-        };
+        if (_createImage) {
+            e.actionLabel = QStringLiteral("Create an Image");
+            e.action = [this] {
+                _cubit->setTool(AnswerPromptTool::createImage);
+                focusPrompt();
+            };
+        }
         auto* empty = new ui::TovikEmptyWidget(e, _body);
         empty->setObjectName(QStringLiteral("library-empty"));
         col->addWidget(empty);
@@ -326,10 +343,12 @@ void LibraryLayout::buildOverview(const LibraryState& s, QVBoxLayout* col) {
     auto* self = this;
     col->addWidget(new Hero(_body));
     col->addSpacing(24);
-    col->addWidget(makeTemplatesRow(s.templates, s.selectedTemplate ? s.selectedTemplate->templateId : QString(),
-                                    s.isLoading && s.templates.isEmpty(), !s.isGeneratingImage, true,
-                                    [self](const LibraryTemplateEntity& t) { self->onTemplateTapped(t); }, _body));
-    col->addSpacing(36);
+    if (_createImage) {
+        col->addWidget(makeTemplatesRow(s.templates, s.selectedTemplate ? s.selectedTemplate->templateId : QString(),
+                                        s.isLoading && s.templates.isEmpty(), !s.isGeneratingImage, true,
+                                        [self](const LibraryTemplateEntity& t) { self->onTemplateTapped(t); }, _body));
+        col->addSpacing(36);
+    }
     const int count = int(s.allCreations.size());
     col->addWidget(makeCreationsHeader(count, true, [self] { self->setViewMode(ViewMode::allCreations); }, _body));
     col->addSpacing(12);
@@ -417,11 +436,13 @@ void LibraryLayout::buildAllCreations(const LibraryState& s, QVBoxLayout* col) {
         e.title = QStringLiteral("No Creations Yet");
         e.message = QStringLiteral("Transform your ideas into images using the prompt field below.");
         e.icon = ui::TovikIcon::material(kPhotoLibrary);
-        e.actionLabel = QStringLiteral("Create an Image");
-        e.action = [this] {
-            _cubit->setTool(AnswerPromptTool::createImage);
-            focusPrompt();
-        };
+        if (_createImage) {
+            e.actionLabel = QStringLiteral("Create an Image");
+            e.action = [this] {
+                _cubit->setTool(AnswerPromptTool::createImage);
+                focusPrompt();
+            };
+        }
         col->addWidget(new ui::TovikEmptyWidget(e, _body));
     }
 }

@@ -18,6 +18,10 @@ class AppAdaptiveLayout;
 class TovikMasonryGrid;
 }  // namespace tovik::ui
 
+namespace tovik::core {
+class GeneralCubit;
+}
+
 namespace tovik::library {
 
 struct LibrarySeams {
@@ -25,6 +29,9 @@ struct LibrarySeams {
     std::function<QWidget*(answer::HomePromptBar::Settings)> makePromptBar;
     // Shows the one-time introduction over the page unless it was shown before (none: never).
     std::function<void(QWidget* page)> maybeShowIntro;
+    // The server's switches; its "create_image" shows the templates and the empty states' action
+    // (none: on).
+    std::shared_ptr<core::GeneralCubit> general;
 };
 
 class LibraryLayout : public QWidget {
@@ -40,6 +47,7 @@ class LibraryLayout : public QWidget {
     QScrollArea* scrollArea() const { return _scroll; }
     void onTemplateTapped(const LibraryTemplateEntity& t);
     void openCreation(int index);
+    bool createImageShown() const { return _createImage; }
 
   protected:
     void resizeEvent(QResizeEvent*) override;
@@ -55,6 +63,7 @@ class LibraryLayout : public QWidget {
     void syncPrompt(const LibraryState& s);
     void placePrompt();
     void focusPrompt();
+    bool createImageEnabled() const;
 
     std::shared_ptr<LibraryCubit> _cubit;
     bool _compact;
@@ -67,6 +76,8 @@ class LibraryLayout : public QWidget {
     QWidget* _prompt = nullptr;
     int _shownColumns = 0;
     StreamSubscription _states;
+    StreamSubscription _switches;
+    bool _createImage = true;
     LifetimeGuard _lifetime;
 };
 
