@@ -1,0 +1,78 @@
+// The agent workspace in the whole application against the stand-in: its introduction once, the
+// roster and chat, and the settings with the connectors of the page's own catalog. With
+// TOVIK_SHOTS_DIR set each stage is saved there for a person to look at.
+#include "core/routes/app_router.h"
+#include "core/storage/local_store.h"
+#include "features/routes/tests/boot_fixture.h"
+#include "rovivod_ai/src/presentation/cubit/connectors_cubit.h"
+#include "rovivod_ai/src/views/operator_workspace_view.h"
+#include "rovivod_ai/src/widgets/dialogs/connector_widgets.h"
+#include "rovivod_ai/src/widgets/dialogs/rovivod_settings_dialog.h"
+#include "ui_kit/components/dialogs/tovik_app_dialog.h"
+#include "ui_kit/src/widgets/modal_route.h"
+
+#include <QDir>
+
+namespace tovik::app {
+namespace {
+
+void appShot(QWidget* w, const QString& name) {
+    const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    test::spinUntil([] { return false; }, std::chrono::milliseconds(400));
+    w->grab().save(dir + QStringLiteral("/") + name + QStringLiteral(".png"));
+}
+
+template <class T>
+T* visible(QWidget* root) {
+    for (T* w : root->findChildren<T*>())
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(BootFixture, AgentWorkspaceIntroducesItselfOnceAndListsTheConnectors) {
+    afterStorage = []() -> QCoro::Task<void> {
+        core::LocalStore::featureIntros().setValue(Json{{"is_rovivod_introduced", false}});
+        co_return;
+    };
+    qputenv("TOVIK_AGENT_BASE_URL", backend.baseUrl().toString().toUtf8());
+    BootOptions options;
+    options.firebaseLimit = std::chrono::milliseconds(100);
+    boot(options);
+    window->resize(1400, 900);
+    window->show();
+    signIn();
+    core::AppRouter::router()->go("/rovivod-ai");
+    rovivod_ai::OperatorWorkspaceView* view = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (view = visible<rovivod_ai::OperatorWorkspaceView>(window.get())) != nullptr; },
+                                std::chrono::seconds(15)));
+    ui::TovikFeatureIntroDialog* intro = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (intro = visible<ui::TovikFeatureIntroDialog>(window.get())) != nullptr; },
+                                std::chrono::seconds(15)));
+    EXPECT_TRUE(core::isIntroduced(core::FeatureIntro::rovivod));
+    appShot(window.get(), QStringLiteral("00-introduction"));
+    ASSERT_TRUE(ui::popRoute(intro));
+    ASSERT_TRUE(test::spinUntil([&] { return visible<ui::TovikFeatureIntroDialog>(window.get()) == nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return view->shownArea() == QStringLiteral("chat"); }, std::chrono::seconds(15)));
+    appShot(window.get(), QStringLiteral("00-workspace-in-the-app"));
+
+    // The page's own catalog: the stand-in's connectors in its order, Bitbucket Server last.
+    ASSERT_TRUE(view->connectors());
+    view->openSettings(true);
+    rovivod_ai::RovivodSettingsDialog* settings = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (settings = visible<rovivod_ai::RovivodSettingsDialog>(window.get())) != nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] {
+        return settings->connectors().state().status == rovivod_ai::ConnectorsLoadStatus::success;
+    }, std::chrono::seconds(15)));
+    const auto& list = settings->connectors().state().connectors;
+    ASSERT_FALSE(list.isEmpty());
+    EXPECT_EQ(list.first().id, QStringLiteral("slack"));
+    EXPECT_EQ(list.last().id, QStringLiteral("bitbucket_server"));
+    appShot(window.get(), QStringLiteral("00-connect-apps-in-the-app"));
+    qunsetenv("TOVIK_AGENT_BASE_URL");
+}
+
+}  // namespace tovik::app
