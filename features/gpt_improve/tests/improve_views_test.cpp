@@ -64,7 +64,7 @@ struct ImprovePage : ::testing::Test {
         const QString folder = qEnvironmentVariable("TOVIK_SHOTS_DIR");
         if (folder.isEmpty()) return;
         QDir().mkpath(folder);
-        test::settle();
+        test::spinUntil([] { return false; }, std::chrono::milliseconds(400));  // glides and pictures end
         page->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }
     QString photo(const QString& name) {
@@ -230,6 +230,12 @@ TEST_F(ImprovePage, TheToolRowScrollsByItsButtonsAndToTheSelectedTool) {
     EXPECT_TRUE(test::spinUntil([&] { return bar->value() == 0; }));
     cubit->selectTool(ImproveToolType::blurBackground);
     EXPECT_TRUE(test::spinUntil([&] { return bar->value() == std::min(2 * 242, bar->maximum()); }));
+    // The cards change their look over a moment: the old one fades out, the new one in.
+    const auto cards = selector->findChildren<QAbstractButton*>(QStringLiteral("improve-tool"));
+    ASSERT_EQ(cards.size(), 5);
+    EXPECT_TRUE(test::spinUntil([&] {
+        return cards[0]->property("selection").toDouble() == 0.0 && cards[2]->property("selection").toDouble() == 1.0;
+    }));
     cubit->selectTool(ImproveToolType::createImage);
     EXPECT_TRUE(test::spinUntil([&] { return bar->value() == bar->maximum(); }));
 }

@@ -25,6 +25,7 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -118,25 +119,56 @@ class ToolCard final : public QPushButton {
         setFixedSize(230, 122);
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(labelOf(t));
+        setObjectName(QStringLiteral("improve-tool"));
+        setProperty("selection", 0.0);
         setAttribute(Qt::WA_Hover);
+        // Selection and hover change over 180 ms.
+        for (const auto& [animation, value] : {std::pair{&_selecting, &_sel}, std::pair{&_hovering, &_hover}}) {
+            animation->setDuration(180);
+            animation->setEasingCurve(QEasingCurve::OutCubic);
+            QObject::connect(animation, &QVariantAnimation::valueChanged, this, [this, value](const QVariant& v) {
+                *value = v.toDouble();
+                setProperty("selection", _sel);
+                update();
+            });
+        }
     }
     ImproveToolType tool() const { return _tool; }
     void setSelected(bool on) {
         if (on == _selected) return;
+        const bool first = !_painted;
         _selected = on;
-        update();
+        glide(_selecting, _sel, on ? 1.0 : 0.0, first);
     }
 
   protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave)
+            glide(_hovering, _hover, e->type() == QEvent::HoverEnter ? 1.0 : 0.0, false);
+        return QPushButton::event(e);
+    }
     void paintEvent(QPaintEvent*) override {
+        _painted = true;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const auto& s = schemeOf(this);
         const ToolTexts t = textsOf(_tool);
         const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
-        QColor border = _selected ? t.accent : (underMouse() ? s.outline : s.outlineVariant);
-        p.setPen(QPen(border, _selected ? 2 : 1));
-        p.setBrush(underMouse() && !_selected ? s.surfaceContainerLow : s.surface);
+        const auto mix = [](const QColor& a, const QColor& b, double k) {
+            return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * k, a.greenF() + (b.greenF() - a.greenF()) * k,
+                                    a.blueF() + (b.blueF() - a.blueF()) * k, a.alphaF() + (b.alphaF() - a.alphaF()) * k);
+        };
+        // A faint shadow while hovered, a soft accent glow while selected.
+        QColor halo = mix(QColor(0, 0, 0, 0), QColor(0, 0, 0, 14), _hover * (1 - _sel));
+        halo = mix(halo, [&] { QColor g = t.accent; g.setAlphaF(0.18); return g; }(), _sel);
+        if (halo.alpha() > 0) {
+            p.setPen(QPen(halo, 3));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(r.adjusted(-0.5, 0.5, 0.5, 1.5), 17, 17);
+        }
+        const QColor rest = mix(s.outlineVariant, s.outline, _hover);
+        p.setPen(QPen(mix(rest, t.accent, _sel), 1 + _sel));
+        p.setBrush(mix(s.surface, s.surfaceContainerLow, _hover * (1 - _sel)));
         p.drawRoundedRect(r, 16, 16);
         const QColor ink = _selected ? t.accent : s.onSurfaceVariant;
         QColor tint = t.accent;
@@ -174,8 +206,23 @@ class ToolCard final : public QPushButton {
     }
 
   private:
+    void glide(QVariantAnimation& animation, double& value, double to, bool jump) {
+        animation.stop();
+        if (jump) {
+            value = to;
+            setProperty("selection", _sel);
+            update();
+            return;
+        }
+        animation.setStartValue(value);
+        animation.setEndValue(to);
+        animation.start();
+    }
     ImproveToolType _tool;
     bool _selected = false;
+    bool _painted = false;
+    double _sel = 0, _hover = 0;
+    QVariantAnimation _selecting, _hovering;
 };
 
 class ModeSelector final : public Syncable {
