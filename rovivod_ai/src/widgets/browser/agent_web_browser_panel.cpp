@@ -7,6 +7,7 @@
 #include "rovivod_ai/src/widgets/browser/browser_pane_rules.h"
 #include "rovivod_ai/src/widgets/common/workspace_placeholders.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -182,6 +184,25 @@ BrowserTabChip::BrowserTabChip(QWidget* parent)
     QFont f = font();
     f.setPixelSize(12);
     setFont(f);
+    _tip = new QTimer(this);
+    _tip->setSingleShot(true);
+    _tip->setInterval(600);
+    connect(_tip, &QTimer::timeout, this, [this] {
+        if (underMouse()) QToolTip::showText(QCursor::pos(), toolTip(), this);
+    });
+}
+
+bool BrowserTabChip::event(QEvent* e) {
+    switch (e->type()) {
+        case QEvent::Enter: _tip->start(); break;
+        case QEvent::Leave:
+            _tip->stop();
+            QToolTip::hideText();
+            break;
+        case QEvent::ToolTip: return true;  // shown by the timer instead of after the style's delay
+        default: break;
+    }
+    return QAbstractButton::event(e);
 }
 
 QString BrowserTabChip::label() const {

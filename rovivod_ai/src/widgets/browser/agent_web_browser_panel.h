@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QScrollArea;
 
+class QTimer;
 class QVariantAnimation;
 
 namespace tovik::rovivod_ai::browser_pane {
@@ -48,6 +49,7 @@ class BrowserTabChip : public QAbstractButton {
     QSize sizeHint() const override;
 
   protected:
+    bool event(QEvent*) override;
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
 
@@ -55,6 +57,7 @@ class BrowserTabChip : public QAbstractButton {
     BrowserTabState _tab;
     bool _active = false;
     ChromeIconButton* _close;
+    QTimer* _tip;  // the label's tooltip 600 ms after the pointer came
     int _spin = 0;
     int _timer = 0;
     void timerEvent(QTimerEvent*) override;
