@@ -200,9 +200,12 @@ TEST_F(DesignPage, ARedesignWithProgressResultProductsAndFeedback) {
     shoot("design-04-photo-ready");
     QList<double> progress;
     bool placeholder = false;
+    bool softFading = false;  // the photo turns soft by a cross-fade
     // The page listens first, so its generating view stands when this listener runs.
     auto sub = cubit->stream().listen([&](const GptDesignState& s) {
         if (s.uploadProgress) progress.append(*s.uploadProgress);
+        if (auto* soft = page->findChild<QWidget*>("design-photo-soft"); s.isGenerating && soft && soft->graphicsEffect())
+            softFading = true;
         if (s.isGenerating && !placeholder && page->findChild<QWidget*>("design-generating-placeholder")) {
             placeholder = true;
             shoot("design-05-generating", false);
@@ -213,6 +216,7 @@ TEST_F(DesignPage, ARedesignWithProgressResultProductsAndFeedback) {
     ASSERT_TRUE(test::spinUntil([&] { return cubit->state().generatedDesign && !cubit->state().isGenerating; }));
     sub.cancel();
     EXPECT_TRUE(placeholder);
+    EXPECT_TRUE(softFading);
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_DOUBLE_EQ(progress.first(), 0.0);
     auto* products = find("design-products");

@@ -543,6 +543,7 @@ namespace {
 double gSwitchShown = 0;  // where the Interior/Exterior thumb last stood (0 Interior, 1 Exterior)
 int gShownPills = -1;     // the room row last shown: 1 interior, 0 exterior
 QString gShownGrid;       // the inspiration grid last shown, by category, room type and form
+bool gPhotoSoft = false;  // the studio's photo was last shown soft (while generating)
 
 class Builder {
   public:
@@ -854,8 +855,18 @@ class Builder {
         box->setFixedHeight(240);
         auto* g = new QGridLayout(box);
         g->setContentsMargins(0, 0, 0, 0);
-        const int decode = s.isGenerating ? 64 : int(std::lround(std::max(1, _width) * _page->devicePixelRatioF()));
-        g->addWidget(new PictureView(s.selectedImageFile, std::nullopt, PictureView::Fit::cover, decode, 16), 0, 0);
+        const int sharp = int(std::lround(std::max(1, _width) * _page->devicePixelRatioF()));
+        if (s.isGenerating && !gPhotoSoft) {
+            // The soft picture cross-fades in over the sharp one as the generation starts.
+            g->addWidget(new PictureView(s.selectedImageFile, std::nullopt, PictureView::Fit::cover, sharp, 16), 0, 0);
+            auto* soft = new PictureView(s.selectedImageFile, std::nullopt, PictureView::Fit::cover, 64, 16);
+            soft->setObjectName(QStringLiteral("design-photo-soft"));
+            g->addWidget(soft, 0, 0);
+            enterAnimated(soft, 350);
+        } else {
+            g->addWidget(new PictureView(s.selectedImageFile, std::nullopt, PictureView::Fit::cover, s.isGenerating ? 64 : sharp, 16), 0, 0);
+        }
+        gPhotoSoft = s.isGenerating;
         auto* veil = new QWidget;
         veil->setAttribute(Qt::WA_StyledBackground);
         veil->setAttribute(Qt::WA_TransparentForMouseEvents);
