@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QTest>
 #include <QTimer>
 
@@ -130,7 +131,7 @@ TEST(LibraryViews, LayoutsGeneratingAndSeeAll) {
     ASSERT_EQ(wide->objectName(), QStringLiteral("library-expanded"));
     auto* recent = wide->findChild<QScrollArea*>(QStringLiteral("library-recent"));
     ASSERT_TRUE(recent);
-    EXPECT_EQ(recent->widget()->findChildren<LibraryCreationCard*>().size(), 20) << "the first 20 of 25";
+    EXPECT_EQ(recent->widget()->findChildren<LibraryDesktopThumbnail*>().size(), 20) << "the first 20 of 25";
     EXPECT_EQ(wide->findChild<QLabel*>(QStringLiteral("library-count"))->text(), QStringLiteral("25"));
     wide->setViewMode(LibraryLayout::ViewMode::allCreations);
     test::settle();
@@ -352,6 +353,46 @@ TEST(LibraryViews, CreateImageSwitchHidesTemplatesAndTheEmptyAction) {
     general->setGptVisibility(core::GptVisibilityConfig().with(core::GptSwitch::createImage, false));
     test::settle();
     EXPECT_FALSE(emptyAction()) << "No Creations Yet without its action";
+}
+
+TEST(LibraryViews, HoverLiftsFeaturesAndCaptionsThumbnails) {
+    QList<LibraryCreationEntity> list = creations(2);
+    list[1].requestPrompt.reset();
+    QWidget host;
+    auto* row = new QHBoxLayout(&host);
+    auto* feature = new LibraryFeatureCard(0xe3f4, QStringLiteral("Generate anything"),
+                                           QStringLiteral("Turn your ideas into stunning images with simple prompts."),
+                                           QColor(0x01, 0x83, 0xff));
+    row->addWidget(feature);
+    int opened = 0;
+    auto* captioned = new LibraryDesktopThumbnail(list[0], [&] { ++opened; });
+    auto* bare = new LibraryDesktopThumbnail(list[1], {});
+    row->addWidget(captioned);
+    row->addWidget(bare);
+    host.resize(700, 260);
+    host.show();
+    test::settle();
+    EXPECT_EQ(feature->lift(), 0);
+    EXPECT_FALSE(captioned->captionShown());
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    for (QWidget* w : std::initializer_list<QWidget*>{feature, captioned, bare}) QCoreApplication::sendEvent(w, &enter);
+    QTest::qWait(260);
+    EXPECT_DOUBLE_EQ(feature->lift(), 2.5);
+    EXPECT_DOUBLE_EQ(captioned->lift(), 3);
+    EXPECT_TRUE(captioned->captionShown());
+    EXPECT_EQ(captioned->caption(), QStringLiteral("p0"));
+    EXPECT_TRUE(bare->captionShown());
+    EXPECT_EQ(bare->caption(), QString()) << "no prompt: an empty caption";
+    shot(&host, QStringLiteral("library-13-hover"));
+
+    QEvent leave(QEvent::Leave);
+    for (QWidget* w : std::initializer_list<QWidget*>{feature, captioned}) QCoreApplication::sendEvent(w, &leave);
+    QTest::qWait(260);
+    EXPECT_EQ(feature->lift(), 0);
+    EXPECT_FALSE(captioned->captionShown());
+    QTest::mouseClick(captioned, Qt::LeftButton, {}, QPoint(95, 90));
+    EXPECT_EQ(opened, 1);
 }
 
 }  // namespace

@@ -76,37 +76,10 @@ class Hero : public QWidget {
                       QColor(0x10, 0xb9, 0x81)},
                      {0xe65f, "Inspiring templates", "Jumpstart creativity with curated styles and ideas.",
                       QColor(0xf5, 0x9e, 0x0b)}};
-        for (const auto& item : items) {
-            auto* card = new QWidget(features);
-            auto* c = new QVBoxLayout(card);
-            c->setAlignment(Qt::AlignHCenter);
-            auto* tile = new QLabel(card);
-            tile->setFixedSize(44, 44);
-            QPixmap pm(88, 88);
-            pm.setDevicePixelRatio(2);
-            pm.fill(Qt::transparent);
-            {
-                QPainter p(&pm);
-                p.setRenderHint(QPainter::Antialiasing);
-                QColor bg = item.color;
-                bg.setAlphaF(0.12);
-                QColor border = item.color;
-                border.setAlphaF(0.2);
-                p.setBrush(bg);
-                p.setPen(QPen(border, 1.2));
-                p.drawRoundedRect(QRectF(0.6, 0.6, 42.8, 42.8), 12, 12);
-                ui::TovikIcon::material(item.glyph).paint(p, QRectF(0, 0, 44, 44), 22, item.color);
-            }
-            tile->setPixmap(pm);
-            c->addWidget(tile, 0, Qt::AlignHCenter);
-            auto* t = pageLabel(QString::fromUtf8(item.title), 14, 700, scheme.onSurface, card);
-            t->setAlignment(Qt::AlignCenter);
-            c->addWidget(t);
-            auto* x = pageLabel(QString::fromUtf8(item.text), 12, 400, scheme.onSurfaceVariant, card);
-            x->setAlignment(Qt::AlignCenter);
-            c->addWidget(x);
-            row->addWidget(card, 1);
-        }
+        for (const auto& item : items)
+            row->addWidget(new LibraryFeatureCard(item.glyph, QString::fromUtf8(item.title),
+                                                  QString::fromUtf8(item.text), item.color, features),
+                           1);
         col->addWidget(features);
     }
 
@@ -368,10 +341,7 @@ void LibraryLayout::buildOverview(const LibraryState& s, QVBoxLayout* col) {
         row->setSpacing(14);
         if (s.isGeneratingImage) row->addWidget(makePlaceholderCard(190, 180, 14, host));
         for (int i = 0; i < std::min(20, count); ++i) {
-            auto* card = new LibraryCreationCard(s.allCreations[i], 180, [this, i] { openCreation(i); }, host);
-            card->setFixedWidth(190);
-            card->setToolTip(s.allCreations[i].requestPrompt.value_or(QString()));
-            row->addWidget(card);
+            row->addWidget(new LibraryDesktopThumbnail(s.allCreations[i], [this, i] { openCreation(i); }, host));
         }
         row->addStretch();
         scroll->setWidget(host);

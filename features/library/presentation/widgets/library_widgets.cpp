@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -198,12 +200,235 @@ LibraryCreationCard::LibraryCreationCard(const LibraryCreationEntity& creation, 
     col->addWidget(card);
 }
 
+HoverProgress::HoverProgress(QWidget* owner) : QObject(owner), _animation(new QVariantAnimation(this)) {
+    _animation->setDuration(180);
+    _animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        _value = v.toDouble();
+        emit changed();
+    });
+}
+
+void HoverProgress::setHovered(bool hovered) {
+    const double target = hovered ? 1 : 0;
+    _animation->stop();
+    if (_value == target) return;
+    _animation->setStartValue(_value);
+    _animation->setEndValue(target);
+    _animation->start();
+}
+
+LibraryFeatureCard::LibraryFeatureCard(char32_t glyph, QString title, QString text, QColor color, QWidget* parent)
+    : QWidget(parent), _glyph(glyph), _title(std::move(title)), _text(std::move(text)), _color(color),
+      _hover(new HoverProgress(this)) {
+    setObjectName(QStringLiteral("library-feature"));
+    setAccessibleName(_title);
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    connect(_hover, &HoverProgress::changed, this, qOverload<>(&QWidget::update));
+}
+
+QFont LibraryFeatureCard::titleFont() const {
+    QFont f = font();
+    f.setPixelSize(14);
+    f.setWeight(QFont::Bold);
+    return f;
+}
+
+QFont LibraryFeatureCard::textFont() const {
+    QFont f = font();
+    f.setPixelSize(12);
+    return f;
+}
+
+// 6 px of room for the lift and glow, the 44 px tile, 10, the title, 4, the text, 12.
+int LibraryFeatureCard::heightForWidth(int width) const {
+    const int inner = std::max(40, width - 24);
+    const QFontMetrics tm(titleFont()), xm(textFont());
+    const int title = tm.boundingRect(QRect(0, 0, inner, 1000), Qt::TextWordWrap | Qt::AlignHCenter, _title).height();
+    const int text = xm.boundingRect(QRect(0, 0, inner, 1000), Qt::TextWordWrap | Qt::AlignHCenter, _text).height();
+    return 6 + 12 + 44 + 10 + title + 4 + text + 12;
+}
+
+void LibraryFeatureCard::enterEvent(QEnterEvent*) {
+    _hover->setHovered(true);
+}
+
+void LibraryFeatureCard::leaveEvent(QEvent*) {
+    _hover->setHovered(false);
+}
+
+void LibraryFeatureCard::paintEvent(QPaintEvent*) {
+    const auto& scheme = core::ThemeScope::of(this).scheme;
+    const double t = _hover->value();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(0, 3 - lift());
+    const QRectF card = QRectF(rect()).adjusted(4, 0, -4, -6);
+    if (t > 0) {
+        QColor tint = _color;
+        tint.setAlphaF(0.05 * t);
+        p.setPen(Qt::NoPen);
+        p.setBrush(tint);
+        p.drawRoundedRect(card, 16, 16);
+    }
+    const QRectF tile(width() / 2.0 - 22, 12, 44, 44);
+    if (t > 0) {  // the glow: soft rings of the colour around the tile
+        for (int i = 1; i <= 4; ++i) {
+            QColor glow = _color;
+            glow.setAlphaF(0.07 * t * (5 - i) / 4.0);
+            p.setPen(QPen(glow, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(tile.adjusted(-2.0 * i, -2.0 * i, 2.0 * i, 2.0 * i), 12 + 2 * i, 12 + 2 * i);
+        }
+    }
+    QColor fill = _color;
+    fill.setAlphaF(0.12);
+    QColor border = _color;
+    border.setAlphaF(0.2 + 0.3 * t);
+    p.setBrush(fill);
+    p.setPen(QPen(border, 1.2));
+    p.drawRoundedRect(tile.adjusted(0.6, 0.6, -0.6, -0.6), 12, 12);
+    ui::TovikIcon::material(_glyph).paint(p, tile, 22, _color);
+    const int inner = std::max(40, width() - 24);
+    const QFontMetrics tm(titleFont());
+    const QRect titleRect =
+        tm.boundingRect(QRect(12, 66, inner, 1000), Qt::TextWordWrap | Qt::AlignHCenter, _title);
+    p.setFont(titleFont());
+    p.setPen(scheme.onSurface);
+    p.drawText(QRect(12, 66, inner, titleRect.height()), Qt::TextWordWrap | Qt::AlignHCenter, _title);
+    p.setFont(textFont());
+    p.setPen(scheme.onSurfaceVariant);
+    p.drawText(QRect(12, 66 + titleRect.height() + 4, inner, 1000), Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop,
+               _text);
+}
+
+namespace {
+
+// The thumbnail's border, gradient and caption over its picture; the pointer passes through.
+class ThumbnailOverlay : public QWidget {
+  public:
+    ThumbnailOverlay(QString caption, HoverProgress* hover, QWidget* parent)
+        : QWidget(parent), _caption(std::move(caption)), _hover(hover) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        const auto& scheme = core::ThemeScope::of(this).scheme;
+        const double t = _hover->value();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+        if (t > 0) {
+            QPainterPath clip;
+            clip.addRoundedRect(QRectF(rect()), 14, 14);
+            QLinearGradient g(0, height() * 0.35, 0, height());
+            g.setColorAt(0, Qt::transparent);
+            g.setColorAt(1, QColor(0, 0, 0, qRound(255 * 0.65 * t)));
+            p.fillPath(clip, g);
+            QFont f = font();
+            f.setPixelSize(12);
+            f.setWeight(QFont::Medium);
+            p.setFont(f);
+            QColor white(Qt::white);
+            white.setAlphaF(t);
+            p.setPen(white);
+            const QFontMetrics fm(f);
+            const QRect text(10, height() - 10 - 2 * fm.lineSpacing(), width() - 20, 2 * fm.lineSpacing());
+            // At most two lines: the text is cut to what two lines hold.
+            QString shown = _caption;
+            while (!shown.isEmpty() &&
+                   fm.boundingRect(text, Qt::TextWordWrap, shown).height() > 2 * fm.lineSpacing())
+                shown.chop(std::max<qsizetype>(1, shown.size() / 10));
+            if (shown.size() < _caption.size()) shown = shown.trimmed() + QStringLiteral("\u2026");
+            p.drawText(text, Qt::TextWordWrap | Qt::AlignBottom | Qt::AlignLeft, shown);
+        }
+        QColor primary = scheme.primary;
+        primary.setAlphaF(0.6);
+        QColor outline = scheme.outlineVariant;
+        outline.setAlphaF(0.45);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(t > 0.5 ? QPen(primary, 2) : QPen(outline, 1));
+        p.drawRoundedRect(t > 0.5 ? r : QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    }
+
+  private:
+    QString _caption;
+    HoverProgress* _hover;
+};
+
+}  // namespace
+
+LibraryDesktopThumbnail::LibraryDesktopThumbnail(const LibraryCreationEntity& creation, std::function<void()> onTap,
+                                                 QWidget* parent)
+    : QWidget(parent), _caption(creation.requestPrompt.value_or(QString())), _onTap(std::move(onTap)),
+      _hover(new HoverProgress(this)) {
+    setObjectName(QStringLiteral("library-desktop-thumbnail"));
+    setFixedSize(190, 186);  // 3 px above and below for the lift and the shadow
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    ui::TovikNetworkImage::Options o;
+    o.src = creation.imageUrl.value_or(QString());
+    o.width = 190;
+    o.height = 180;
+    o.radius = 14;
+    o.errorBuilder = [prompt = creation.requestPrompt](QWidget* p, const QString&, const QString&) {
+        return brokenPicture(p, prompt);
+    };
+    _image = new ui::TovikNetworkImage(o, this);
+    _overlay = new ThumbnailOverlay(_caption, _hover, this);
+    connect(_hover, &HoverProgress::changed, this, [this] {
+        place();
+        _overlay->update();
+    });
+    place();
+}
+
+void LibraryDesktopThumbnail::place() {
+    const int y = qRound(3 - lift());
+    _image->setGeometry(0, y, 190, 180);
+    _overlay->setGeometry(0, y, 190, 180);
+    _overlay->raise();
+}
+
+void LibraryDesktopThumbnail::enterEvent(QEnterEvent*) {
+    _hover->setHovered(true);
+}
+
+void LibraryDesktopThumbnail::leaveEvent(QEvent*) {
+    _hover->setHovered(false);
+}
+
+void LibraryDesktopThumbnail::mouseReleaseEvent(QMouseEvent* e) {
+    if (rect().contains(e->position().toPoint()) && _onTap) _onTap();
+}
+
 QWidget* makePlaceholderCard(int width, int height, int radius, QWidget* parent) {
     auto* box = new shimmer::AppShimmer({.width = double(width), .height = double(height), .radius = double(radius)},
                                         parent);
     box->setObjectName(QStringLiteral("library-generating"));
     return box;
 }
+
+namespace {
+
+// A row that does not scroll and is cut at the window's edge rather than widening the page.
+QWidget* clippedRow(QWidget* content, QWidget* parent) {
+    auto* clip = new QScrollArea(parent);
+    clip->setObjectName(content->objectName());
+    content->setObjectName(QString());
+    clip->setFrameShape(QFrame::NoFrame);
+    clip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    clip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    clip->setFixedHeight(content->height());
+    clip->setWidget(content);
+    clip->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    return clip;
+}
+
+}  // namespace
 
 QWidget* makeTemplatesShimmer(bool desktop, QWidget* parent) {
     auto* w = new QWidget(parent);
@@ -225,7 +450,7 @@ QWidget* makeTemplatesShimmer(bool desktop, QWidget* parent) {
         row->addLayout(cell);
     }
     row->addStretch();
-    return w;
+    return clippedRow(w, parent);
 }
 
 ui::TovikMasonryGrid* makeCreationsShimmer(int columns, bool desktop, QWidget* parent) {
@@ -242,12 +467,13 @@ ui::TovikMasonryGrid* makeCreationsShimmer(int columns, bool desktop, QWidget* p
 QWidget* makeRecentShimmer(QWidget* parent) {
     auto* w = new QWidget(parent);
     w->setObjectName(QStringLiteral("library-recent-shimmer"));
+    w->setFixedHeight(150);
     auto* row = new QHBoxLayout(w);
     row->setContentsMargins(32, 0, 32, 0);
     row->setSpacing(14);
     for (int i = 0; i < 6; ++i) row->addWidget(new shimmer::AppShimmer({.width = 190, .height = 150, .radius = 14}, w));
     row->addStretch();
-    return w;
+    return clippedRow(w, parent);
 }
 
 QWidget* makeTemplatesRow(const QList<LibraryTemplateEntity>& templates, const QString& selectedId, bool loading,

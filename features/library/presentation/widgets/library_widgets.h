@@ -11,6 +11,7 @@
 
 class QScrollArea;
 class QLabel;
+class QVariantAnimation;
 
 namespace tovik::ui {
 class TovikZoomView;
@@ -45,6 +46,74 @@ QWidget* makePlaceholderCard(int width, int height, int radius, QWidget* parent 
 QWidget* makeTemplatesShimmer(bool desktop, QWidget* parent = nullptr);
 ui::TovikMasonryGrid* makeCreationsShimmer(int columns, bool desktop, QWidget* parent = nullptr);
 QWidget* makeRecentShimmer(QWidget* parent = nullptr);
+
+// Follows the pointer over a widget: 0 at rest, 1 hovered, animated in 180 ms (ease-out).
+class HoverProgress : public QObject {
+    Q_OBJECT
+  public:
+    explicit HoverProgress(QWidget* owner);
+    double value() const { return _value; }
+    void setHovered(bool hovered);
+
+  signals:
+    void changed();
+
+  private:
+    QVariantAnimation* _animation;
+    double _value = 0;
+};
+
+// One feature of the desktop hero: a tinted icon tile, a bold title and a text. Hovering lifts
+// it by 2.5 px, tints it with the feature's colour at 5 %, strengthens the tile's border and
+// adds a glow.
+class LibraryFeatureCard : public QWidget {
+    Q_OBJECT
+  public:
+    LibraryFeatureCard(char32_t glyph, QString title, QString text, QColor color, QWidget* parent = nullptr);
+    double lift() const { return 2.5 * _hover->value(); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override { return {200, heightForWidth(200)}; }
+    QSize minimumSizeHint() const override { return {120, heightForWidth(120)}; }
+
+  protected:
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    QFont titleFont() const;
+    QFont textFont() const;
+    char32_t _glyph;
+    QString _title, _text;
+    QColor _color;
+    HoverProgress* _hover;
+};
+
+// A creation in the desktop overview's row, 190 x 180. Hovering lifts it by 3 px, borders it in
+// the primary colour and lays the prompt (at most two lines, white) over a darkening gradient.
+class LibraryDesktopThumbnail : public QWidget {
+    Q_OBJECT
+  public:
+    LibraryDesktopThumbnail(const LibraryCreationEntity& creation, std::function<void()> onTap,
+                            QWidget* parent = nullptr);
+    double lift() const { return 3 * _hover->value(); }
+    bool captionShown() const { return _hover->value() > 0; }
+    const QString& caption() const { return _caption; }
+
+  protected:
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+  private:
+    void place();
+    QWidget* _image = nullptr;
+    QWidget* _overlay = nullptr;
+    QString _caption;
+    std::function<void()> _onTap;
+    HoverProgress* _hover;
+};
 
 class LibraryDetailView : public QWidget {
     Q_OBJECT
