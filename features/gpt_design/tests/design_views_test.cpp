@@ -6,6 +6,7 @@
 #include "features/gpt_design/presentation/pages/gpt_design_page.h"
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "features/gpt_improve/public/photo_widgets.h"
+#include "ui_kit/src/widgets/modal_route.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
@@ -149,6 +150,16 @@ TEST_F(DesignPage, InspirationCountsFiltersAndOpensTheViewer) {
     // The whole window but the route's insets (16 at the sides, 12 above and below).
     EXPECT_EQ(viewer->size(), QSize(1100 - 32, 900 - 24));
     shoot("design-02-viewer");
+    ui::popRoute(page->window()->findChild<QWidget*>("design-inspiration-viewer"));
+    // The pills of the tab left and the tab opened glide to their new looks, then keep their own style.
+    button("Studio")->click();
+    auto studioPill = [&]() -> QAbstractButton* {
+        for (auto* b : page->findChildren<QAbstractButton*>("design-tab"))
+            if (b->isVisibleTo(page.get()) && b->accessibleName() == "Studio") return b;
+        return nullptr;
+    };
+    EXPECT_TRUE(test::spinUntil([&] { auto* b = studioPill(); return b && !b->styleSheet().contains(":checked"); }));
+    EXPECT_TRUE(test::spinUntil([&] { auto* b = studioPill(); return b && b->styleSheet().contains(":checked"); }));
 }
 
 TEST_F(DesignPage, TheStudioIsAColumnBesideAPlaceholderFromNineHundredPixels) {

@@ -322,6 +322,37 @@ void enterAnimated(QWidget* w, int ms, int shift = 0) {
     run->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+// Turns a pill from one look to the other over `ms`: its fill, text and border colours glide.
+void glidePill(QPushButton* b, bool fromSelected, const QWidget* themed, int ms) {
+    const auto& c = schemeOf(themed);
+    struct Look {
+        QColor fill, text, border;
+    };
+    const Look off{c.surfaceContainerLow, c.onSurface, c.outlineVariant};
+    const Look on{c.primary, QColor(Qt::white), c.primary};
+    const Look from = fromSelected ? on : off, to = b->isChecked() ? on : off;
+    const auto mix = [](const QColor& a, const QColor& z, double k) {
+        return QColor::fromRgbF(a.redF() + (z.redF() - a.redF()) * k, a.greenF() + (z.greenF() - a.greenF()) * k,
+                                a.blueF() + (z.blueF() - a.blueF()) * k);
+    };
+    const QString base = b->styleSheet();
+    auto paint = [b, from, to, mix](double k) {
+        b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:16px;"
+                                        "padding:7px 14px}")
+                             .arg(css(mix(from.fill, to.fill, k)), css(mix(from.text, to.text, k)),
+                                  css(mix(from.border, to.border, k))));
+    };
+    paint(0);
+    auto* run = new QVariantAnimation(b);
+    run->setDuration(ms);
+    run->setEasingCurve(QEasingCurve::OutCubic);
+    run->setStartValue(0.0);
+    run->setEndValue(1.0);
+    QObject::connect(run, &QVariantAnimation::valueChanged, b, [paint](const QVariant& v) { paint(v.toDouble()); });
+    QObject::connect(run, &QVariantAnimation::finished, b, [b, base] { b->setStyleSheet(base); });
+    run->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 // ---- Interior / Exterior: a thumb sliding along a track ---------------------------------------
 class SlidingSwitch final : public QWidget {
   public:
@@ -544,6 +575,7 @@ double gSwitchShown = 0;  // where the Interior/Exterior thumb last stood (0 Int
 int gShownPills = -1;     // the room row last shown: 1 interior, 0 exterior
 QString gShownGrid;       // the inspiration grid last shown, by category, room type and form
 bool gPhotoSoft = false;  // the studio's photo was last shown soft (while generating)
+int gShownTab = -1;       // the tab whose pill was last shown selected
 
 class Builder {
   public:
@@ -564,9 +596,14 @@ class Builder {
             {GptDesignTab::studio, QStringLiteral("Studio")},
             {GptDesignTab::history, n > 0 ? QStringLiteral("History (%1)").arg(n) : QStringLiteral("History")}};
         auto cubit = _cubit;
+        const int shownTab = gShownTab;
+        gShownTab = static_cast<int>(s.activeTab);
         for (const auto& [tab, label] : items) {
             auto* b = pill(label, s.activeTab == tab, _page);
             b->setObjectName(QStringLiteral("design-tab"));
+            // The pills of the tab left and the tab opened change over 220 ms.
+            const bool wasOn = shownTab == static_cast<int>(tab);
+            if (shownTab >= 0 && wasOn != (s.activeTab == tab)) glidePill(b, wasOn, _page, 220);
             QObject::connect(b, &QPushButton::clicked, b, [cubit, t = tab] { cubit->selectTab(t); });
             h->addWidget(b);
         }
