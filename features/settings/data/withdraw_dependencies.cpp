@@ -11,8 +11,6 @@
 
 namespace tovik::settings {
 
-namespace {
-
 QString freshScopeName(const QString& prefix) {
     const auto micros =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -22,8 +20,6 @@ QString freshScopeName(const QString& prefix) {
     for (int n = 1; locator().hasScope(unique); ++n) unique = name + QStringLiteral("-%1").arg(n);
     return unique;
 }
-
-}  // namespace
 
 QString registerHistoryPayoutScope() {
     const QString unique = freshScopeName(QStringLiteral("history-payout"));

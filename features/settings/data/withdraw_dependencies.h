@@ -9,5 +9,7 @@ QString registerWithdrawScope();
 void unregisterWithdrawScope(const QString& name);
 // The same for the History & Payout page: "history-payout-<microseconds>" with its cubit.
 QString registerHistoryPayoutScope();
+// "<prefix>-<microseconds>", with "-N" added while a scope of that name stands.
+QString freshScopeName(const QString& prefix);
 
 }  // namespace tovik::settings

@@ -8,8 +8,10 @@
 #include "features/settings/data/withdraw_dependencies.h"
 #include "features/settings/presentation/bloc/billing_history_cubit.h"
 #include "features/settings/presentation/models/settings_catalog.h"
+#include "features/settings/presentation/widgets/wallet_page_parts.h"
 #include "features/settings/presentation/widgets/withdrawal_history_section.h"
 #include "platform/locator/service_locator.h"
+#include "platform/paint/color_alpha.h"
 #include "platform/text/iso_time.h"
 #include "platform/text/trim.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
@@ -51,34 +53,9 @@ constexpr char32_t kDownloadGlyph = 0xf090;
 constexpr char32_t kMailGlyph = 0xe0be;
 constexpr int kTableWidth = 880;
 
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(a);
-    return c;
-}
-
-void put(QWidget* slot, QWidget* child) {
-    auto* l = slot->layout();
-    if (!l) l = coinsColumn(slot);
-    while (QLayoutItem* item = l->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-    if (child) l->addWidget(child);
-}
-
-QWidget* centre(QWidget* content, int maxWidth) {
-    auto* holder = new QWidget;
-    auto* l = coinsRow(holder);
-    content->setMaximumWidth(maxWidth);
-    l->addStretch();
-    l->addWidget(content, 100);
-    l->addStretch();
-    return holder;
-}
-
 QWidget* line(double opacity) {
     auto* w = new coins::CoinsPanel(coins::CoinsPanel::Style{
-        .fill = alpha(coins::coinsScheme().outlineVariant, opacity), .border = QColor(Qt::transparent), .radius = 0});
+        .fill = paint::withAlpha(coins::coinsScheme().outlineVariant, opacity), .border = QColor(Qt::transparent), .radius = 0});
     w->setFixedHeight(1);
     return w;
 }
@@ -103,8 +80,8 @@ class OutlinedIconButton : public QAbstractButton {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const auto& s = coins::coinsScheme();
-        const QColor c = isEnabled() ? s.primary : alpha(s.onSurfaceVariant, 0.4);
-        p.setPen(QPen(isEnabled() ? alpha(s.primary, 0.5) : alpha(s.outlineVariant, 0.6), 1));
+        const QColor c = isEnabled() ? s.primary : paint::withAlpha(s.onSurfaceVariant, 0.4);
+        p.setPen(QPen(isEnabled() ? paint::withAlpha(s.primary, 0.5) : paint::withAlpha(s.outlineVariant, 0.6), 1));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
         _icon.paint(p, QRectF(8, 8, 18, 18), 18, c);
@@ -133,7 +110,7 @@ QWidget* invoiceActions(const BillingInvoice& invoice, const Actions& a) {
 
 QWidget* table(const QList<BillingInvoice>& invoices, const Actions& a) {
     const auto& s = coins::coinsScheme();
-    auto* panel = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = alpha(s.outlineVariant, 0.5), .radius = 16});
+    auto* panel = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5), .radius = 16});
     panel->setObjectName(QStringLiteral("billing-table"));
     panel->setMinimumWidth(kTableWidth);
     auto* c = coinsColumn(panel, 0, QMargins(0, 4, 0, 4));
@@ -207,7 +184,7 @@ QWidget* cards(const QList<BillingInvoice>& invoices, const Actions& a) {
     auto* w = new QWidget;
     auto* c = coinsColumn(w, 10);
     for (const BillingInvoice& inv : invoices) {
-        auto* card = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = alpha(s.outlineVariant, 0.5), .radius = 16});
+        auto* card = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5), .radius = 16});
         card->setObjectName(QStringLiteral("billing-card"));
         auto* r = coinsRow(card, 12, QMargins(16, 14, 16, 14));
         auto* left = new QWidget;
@@ -244,7 +221,7 @@ QWidget* shimmer(bool compact) {
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setWidget(centre(column, compact ? 720 : 1100));
+    scroll->setWidget(centredAtTop(column, compact ? 720 : 1100));
     return scroll;
 }
 
@@ -288,25 +265,12 @@ class BillingView : public QWidget {
         switch (s.kind) {
             case BillingHistoryState::Kind::initial:
             case BillingHistoryState::Kind::loading:
-                put(_body, shimmer(_compact));
+                replaceIn(_body, shimmer(_compact));
                 return;
-            case BillingHistoryState::Kind::failure: {
-                ui::TovikErrorWidget::Options o;
-                o.title = QStringLiteral("Something went wrong");
-                o.message = s.message;
-                o.retryLabel = QStringLiteral("Try Again");
-                o.retry = [cubit = _cubit] { cubit->started(); };
-                auto* e = new ui::TovikErrorWidget(o);
-                e->setObjectName(QStringLiteral("billing-error"));
-                e->setMaximumWidth(440);
-                auto* holder = new QWidget;
-                auto* hl = coinsColumn(holder);
-                hl->addStretch();
-                hl->addWidget(e, 0, Qt::AlignHCenter);
-                hl->addStretch();
-                put(_body, holder);
+            case BillingHistoryState::Kind::failure:
+                replaceIn(_body, walletFailureView(s.message, [cubit = _cubit] { cubit->started(); },
+                                                   QStringLiteral("billing-error")));
                 return;
-            }
             case BillingHistoryState::Kind::loaded:
                 break;
         }
@@ -318,13 +282,13 @@ class BillingView : public QWidget {
         c->addWidget(_pages);
         c->addStretch();
         content(s);
-        auto* refresh = new ui::TovikPullToRefresh(centre(column, _compact ? 720 : 1100),
-                                                   [cubit = _cubit]() -> QCoro::Task<void> {
-                                                       QCoro::Task<void> reloading = cubit->refresh();
-                                                       co_await reloading;
-                                                   });
-        refresh->setObjectName(QStringLiteral("billing-refresh"));
-        put(_body, refresh);
+        replaceIn(_body, walletRefreshable(
+                             column, _compact,
+                             [cubit = _cubit]() -> QCoro::Task<void> {
+                                 QCoro::Task<void> reloading = cubit->refresh();
+                                 co_await reloading;
+                             },
+                             QStringLiteral("billing-refresh")));
     }
 
     void content(const BillingHistoryState& s) {
@@ -332,19 +296,12 @@ class BillingView : public QWidget {
                   [cubit = _cubit](const BillingInvoice& i) { cubit->downloadRequested(i); },
                   [cubit = _cubit](const BillingInvoice& i) { cubit->emailRequested(i); }};
         const QList<BillingInvoice> page = s.pageItems();
-        put(_list, _compact ? cards(page, a) : table(page, a));
+        replaceIn(_list, _compact ? cards(page, a) : table(page, a));
         if (s.invoices.isEmpty()) {
-            put(_pages, nullptr);
+            replaceIn(_pages, nullptr);
             return;
         }
-        HistoryPaginationBar::Options o;
-        o.currentPage = s.currentPage;
-        o.pageCount = s.pageCount();
-        o.canGoPrevious = s.currentPage >= 1;
-        o.canGoNext = s.canGoNext();
-        o.onPrevious = [cubit = _cubit] { cubit->pagePrevious(); };
-        o.onNext = [cubit = _cubit] { cubit->pageNext(); };
-        put(_pages, new HistoryPaginationBar(o));
+        replaceIn(_pages, walletPageBar(s, _cubit));
     }
 
     std::shared_ptr<BillingHistoryCubit> _cubit;
@@ -355,52 +312,8 @@ class BillingView : public QWidget {
     std::optional<BillingHistoryState> _shown;
 };
 
-class BillingPage : public QWidget {
-  public:
-    BillingPage(std::shared_ptr<BillingHistoryCubit> cubit, bool embedded) : _cubit(std::move(cubit)) {
-        setObjectName(QStringLiteral("billing-page"));
-        const auto make = [this, embedded](bool compact) {
-            return [this, compact, embedded]() -> QWidget* {
-                auto* view = new BillingView(_cubit, compact, embedded);
-                view->apply(_cubit->state());
-                return view;
-            };
-        };
-        _adaptive = new ui::AppAdaptiveLayout(make(true), make(false), make(false));
-        coinsColumn(this)->addWidget(_adaptive);
-        _last = _cubit->state();
-        _sub = _cubit->stream().listen([self = QPointer<BillingPage>(this)](BillingHistoryState s) {
-            if (self) self->show(s);
-        });
-    }
-    ~BillingPage() override { _sub.cancel(); }
-
-  private:
-    void show(const BillingHistoryState& s) {
-        if (auto* view = dynamic_cast<BillingView*>(_adaptive->currentChild())) view->apply(s);
-        const BillingHistoryState before = std::exchange(_last, s);
-        if (!before.isLoaded() || !s.isLoaded() || before.toastId == s.toastId) return;
-        if (!s.toastMessage || s.toastMessage->isEmpty()) return;
-        // The kind was decided where the message was made.
-        if (s.toastKind == ToastKind::error)
-            ui::TovikSnackBar::showError(this, *s.toastMessage);
-        else
-            ui::TovikSnackBar::showSuccess(this, *s.toastMessage);
-    }
-
-    std::shared_ptr<BillingHistoryCubit> _cubit;
-    ui::AppAdaptiveLayout* _adaptive = nullptr;
-    BillingHistoryState _last;
-    StreamSubscription _sub;
-};
-
 QString registerBillingHistoryScope() {
-    const auto micros =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    const QString name = QStringLiteral("billing-history-%1").arg(micros);
-    QString unique = name;
-    for (int n = 1; locator().hasScope(unique); ++n) unique = name + QStringLiteral("-%1").arg(n);
+    const QString unique = freshScopeName(QStringLiteral("billing-history"));
     locator().pushScope(unique, [](ServiceLocator& l) {
         l.registerLazySingleton<BillingHistoryCubit>(
             [] {
@@ -422,29 +335,20 @@ QString registerBillingHistoryScope() {
     return unique;
 }
 
-class BillingScope : public QWidget {
-  public:
-    explicit BillingScope(bool embedded) : _scope(registerBillingHistoryScope()) {
-        setObjectName(QStringLiteral("billing-scope"));
-        auto cubit = locator().get<BillingHistoryCubit>();
-        coinsColumn(this)->addWidget(makeBillingHistoryPage(cubit, embedded));
-        cubit->started();
-    }
-    ~BillingScope() override { unregisterWithdrawScope(_scope); }
-
-  private:
-    QString _scope;
-};
-
 }  // namespace billing_page
 }  // namespace
 
 QWidget* makeBillingHistoryPage(std::shared_ptr<BillingHistoryCubit> cubit, bool embedded) {
-    return new billing_page::BillingPage(std::move(cubit), embedded);
+    return new WalletPage<billing_page::BillingView, BillingHistoryCubit>(std::move(cubit), embedded,
+                                                                         QStringLiteral("billing-page"));
 }
 
 QWidget* makeBillingHistoryScope(bool embedded) {
-    return new billing_page::BillingScope(embedded);
+    return new WalletScope<BillingHistoryCubit>(billing_page::registerBillingHistoryScope(),
+                                                QStringLiteral("billing-scope"),
+                                                [embedded](std::shared_ptr<BillingHistoryCubit> cubit) {
+                                                    return makeBillingHistoryPage(std::move(cubit), embedded);
+                                                });
 }
 
 }  // namespace tovik::settings

@@ -5,8 +5,10 @@
 #include "features/settings/data/withdraw_dependencies.h"
 #include "features/settings/presentation/bloc/history_payout_cubit.h"
 #include "features/settings/presentation/models/settings_catalog.h"
+#include "features/settings/presentation/widgets/wallet_page_parts.h"
 #include "features/settings/presentation/widgets/withdrawal_history_section.h"
 #include "platform/locator/service_locator.h"
+#include "platform/paint/color_alpha.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -37,34 +39,9 @@ constexpr char32_t kInfoGlyph = 0xe88f;
 constexpr char32_t kArrowForward = 0xe5c8;
 constexpr int kNarrowRow = 520;
 
-QColor tint(QColor c, double a) {
-    c.setAlphaF(a);
-    return c;
-}
-
-void fill(QWidget* slot, QWidget* child) {
-    auto* l = slot->layout();
-    if (!l) l = coinsColumn(slot);
-    while (QLayoutItem* item = l->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-    if (child) l->addWidget(child);
-}
-
-QWidget* centredAtTop(QWidget* content, int maxWidth) {
-    auto* holder = new QWidget;
-    auto* l = coinsRow(holder);
-    content->setMaximumWidth(maxWidth);
-    l->addStretch();
-    l->addWidget(content, 100);
-    l->addStretch();
-    return holder;
-}
-
 QWidget* hair() {
     auto* line = new coins::CoinsPanel(coins::CoinsPanel::Style{
-        .fill = tint(coins::coinsScheme().outlineVariant, 0.5), .border = QColor(Qt::transparent), .radius = 0});
+        .fill = paint::withAlpha(coins::coinsScheme().outlineVariant, 0.5), .border = QColor(Qt::transparent), .radius = 0});
     line->setFixedHeight(1);
     return line;
 }
@@ -96,10 +73,10 @@ class BalanceSummaryRow : public QWidget {
     void add(char32_t glyph, qint64 amount, const QString& a, const QString& b) {
         const auto& s = coins::coinsScheme();
         auto* card = new coins::CoinsPanel(
-            coins::CoinsPanel::Style{.border = tint(s.outlineVariant, 0.5), .radius = 16, .shadow = true});
+            coins::CoinsPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5), .radius = 16, .shadow = true});
         auto* c = coinsColumn(card, 8, QMargins(16, 16, 16, 16));
         auto* circle = new coins::CoinsPanel(
-            coins::CoinsPanel::Style{.fill = tint(s.primary, 0.12), .border = QColor(Qt::transparent), .radius = 17});
+            coins::CoinsPanel::Style{.fill = paint::withAlpha(s.primary, 0.12), .border = QColor(Qt::transparent), .radius = 17});
         circle->setFixedSize(34, 34);
         coinsRow(circle, 0, QMargins(8, 8, 8, 8))->addWidget(new coins::CoinsIconView(glyph, 18, s.primary));
         c->addWidget(circle);
@@ -132,7 +109,7 @@ class BalanceSummaryRow : public QWidget {
 QWidget* getStartedCard(std::function<void()> onLearnMore) {
     const auto& s = coins::coinsScheme();
     auto* card = new coins::CoinsPanel(
-        coins::CoinsPanel::Style{.fill = tint(s.primary, 0.06), .border = tint(s.primary, 0.15), .radius = 16});
+        coins::CoinsPanel::Style{.fill = paint::withAlpha(s.primary, 0.06), .border = paint::withAlpha(s.primary, 0.15), .radius = 16});
     card->setObjectName(QStringLiteral("history-get-started"));
     auto* c = coinsColumn(card, 8, QMargins(20, 18, 20, 18));
     c->addWidget(coinsText(QStringLiteral("Get Started with Cashback"), 16, 700, s.onSurface, 1));
@@ -153,7 +130,7 @@ QWidget* getStartedCard(std::function<void()> onLearnMore) {
 QWidget* infoFooter() {
     const auto& s = coins::coinsScheme();
     auto* box = new coins::CoinsPanel(
-        coins::CoinsPanel::Style{.fill = tint(s.primary, 0.06), .border = QColor(Qt::transparent), .radius = 12});
+        coins::CoinsPanel::Style{.fill = paint::withAlpha(s.primary, 0.06), .border = QColor(Qt::transparent), .radius = 12});
     auto* l = coinsRow(box, 10, QMargins(14, 12, 14, 12));
     l->addWidget(new coins::CoinsIconView(kInfoGlyph, 18, s.primary), 0, Qt::AlignTop);
     l->addWidget(coinsText(QStringLiteral("Cashback will be added to your account when Tovik.com receives order "
@@ -178,7 +155,7 @@ class StatusPill : public QWidget {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(tint(coins::coinsScheme().primary, _strong ? 0.14 : 0.08));
+        p.setBrush(paint::withAlpha(coins::coinsScheme().primary, _strong ? 0.14 : 0.08));
         p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
     }
 
@@ -189,7 +166,7 @@ class StatusPill : public QWidget {
 QWidget* giftBox() {
     const auto& s = coins::coinsScheme();
     auto* box = new coins::CoinsPanel(
-        coins::CoinsPanel::Style{.fill = tint(s.primary, 0.1), .border = QColor(Qt::transparent), .radius = 10});
+        coins::CoinsPanel::Style{.fill = paint::withAlpha(s.primary, 0.1), .border = QColor(Qt::transparent), .radius = 10});
     box->setFixedSize(36, 36);
     coinsRow(box, 0, QMargins(9, 9, 9, 9))->addWidget(new coins::CoinsIconView(kGiftGlyph, 18, s.primary));
     return box;
@@ -211,7 +188,7 @@ QWidget* noPurchases(bool card) {
 QWidget* entryList(const QList<CashbackItem>& items) {
     const auto& s = coins::coinsScheme();
     if (items.isEmpty()) return noPurchases(true);
-    auto* panel = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = tint(s.outlineVariant, 0.5), .radius = 16});
+    auto* panel = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5), .radius = 16});
     panel->setObjectName(QStringLiteral("history-list"));
     auto* c = coinsColumn(panel, 0, QMargins(0, 4, 0, 4));
     for (int i = 0; i < items.size(); ++i) {
@@ -246,7 +223,7 @@ constexpr TableColumn kTable[] = {{"Date", 2}, {"Brand / Order ID", 3}, {"Status
 
 QWidget* entryTable(const QList<CashbackItem>& items) {
     const auto& s = coins::coinsScheme();
-    auto* panel = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = tint(s.outlineVariant, 0.5), .radius = 16});
+    auto* panel = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5), .radius = 16});
     panel->setObjectName(QStringLiteral("history-table"));
     auto* c = coinsColumn(panel, 0, QMargins(0, 4, 0, 4));
     const auto cellRow = [](QWidget* row) { return coinsRow(row, 8, QMargins(16, 12, 16, 12)); };
@@ -337,7 +314,7 @@ class HistoryPayoutView : public QWidget {
         const bool sameTotals = sameKind && _shown->summary == s.summary;
         _shown = s;
         if (sameKind && s.isLoaded() && _entries) {
-            if (!sameTotals) fill(_totals, new BalanceSummaryRow(s.summary));
+            if (!sameTotals) replaceIn(_totals, new BalanceSummaryRow(s.summary));
             entries(s);
             return;
         }
@@ -350,39 +327,19 @@ class HistoryPayoutView : public QWidget {
         switch (s.kind) {
             case HistoryPayoutState::Kind::initial:
             case HistoryPayoutState::Kind::loading:
-                fill(_body, placeholder(_compact));
+                replaceIn(_body, placeholder(_compact));
                 return;
-            case HistoryPayoutState::Kind::failure: {
-                ui::TovikErrorWidget::Options o;
-                o.title = QStringLiteral("Something went wrong");
-                o.message = s.message;
-                o.retryLabel = QStringLiteral("Try Again");
-                o.retry = [cubit = _cubit] { cubit->started(); };
-                o.secondaryLabel = QStringLiteral("Go Back");
-                o.secondaryAction = [this] {
-                    if (auto* r = core::AppRouter::router(); r && r->canPop())
-                        r->pop();
-                    else
-                        ui::popRoute(this);
-                };
-                auto* e = new ui::TovikErrorWidget(o);
-                e->setObjectName(QStringLiteral("history-error"));
-                e->setMaximumWidth(440);
-                auto* holder = new QWidget;
-                auto* hl = coinsColumn(holder);
-                hl->addStretch();
-                hl->addWidget(e, 0, Qt::AlignHCenter);
-                hl->addStretch();
-                fill(_body, holder);
+            case HistoryPayoutState::Kind::failure:
+                replaceIn(_body, walletFailureView(s.message, [cubit = _cubit] { cubit->started(); },
+                                                   QStringLiteral("history-error"), this));
                 return;
-            }
             case HistoryPayoutState::Kind::loaded:
                 break;
         }
         auto* column = new QWidget;
         auto* c = coinsColumn(column, 16, _compact ? QMargins(20, 8, 20, 32) : QMargins(32, 8, 32, 32));
         _totals = new QWidget;
-        fill(_totals, new BalanceSummaryRow(s.summary));
+        replaceIn(_totals, new BalanceSummaryRow(s.summary));
         c->addWidget(_totals);
         c->addWidget(getStartedCard([] {
             if (auto* r = core::AppRouter::router()) r->push(QStringLiteral("/settings-main/faq"));
@@ -395,26 +352,19 @@ class HistoryPayoutView : public QWidget {
         c->addWidget(infoFooter());
         c->addStretch();
         entries(s);
-        auto* refresh = new ui::TovikPullToRefresh(centredAtTop(column, _compact ? 720 : 1100),
-                                                   [cubit = _cubit]() -> QCoro::Task<void> {
-                                                       QCoro::Task<void> reloading = cubit->refresh();
-                                                       co_await reloading;
-                                                   });
-        refresh->setObjectName(QStringLiteral("history-refresh"));
-        fill(_body, refresh);
+        replaceIn(_body, walletRefreshable(
+                             column, _compact,
+                             [cubit = _cubit]() -> QCoro::Task<void> {
+                                 QCoro::Task<void> reloading = cubit->refresh();
+                                 co_await reloading;
+                             },
+                             QStringLiteral("history-refresh")));
     }
 
     void entries(const HistoryPayoutState& s) {
         const QList<CashbackItem> page = s.pageItems();
-        fill(_entries, _compact ? entryList(page) : entryTable(page));
-        HistoryPaginationBar::Options o;
-        o.currentPage = s.currentPage;
-        o.pageCount = s.pageCount();
-        o.canGoPrevious = s.currentPage >= 1;
-        o.canGoNext = s.canGoNext();
-        o.onPrevious = [cubit = _cubit] { cubit->pagePrevious(); };
-        o.onNext = [cubit = _cubit] { cubit->pageNext(); };
-        fill(_pages, new HistoryPaginationBar(o));
+        replaceIn(_entries, _compact ? entryList(page) : entryTable(page));
+        replaceIn(_pages, walletPageBar(s, _cubit));
     }
 
     std::shared_ptr<HistoryPayoutCubit> _cubit;
@@ -426,55 +376,19 @@ class HistoryPayoutView : public QWidget {
     std::optional<HistoryPayoutState> _shown;
 };
 
-class HistoryPayoutPageWidget : public QWidget {
-  public:
-    HistoryPayoutPageWidget(std::shared_ptr<HistoryPayoutCubit> cubit, bool embedded) : _cubit(std::move(cubit)) {
-        setObjectName(QStringLiteral("history-page"));
-        const auto make = [this, embedded](bool compact) {
-            return [this, compact, embedded]() -> QWidget* {
-                auto* view = new HistoryPayoutView(_cubit, compact, embedded);
-                view->apply(_cubit->state());
-                return view;
-            };
-        };
-        _adaptive = new ui::AppAdaptiveLayout(make(true), make(false), make(false));
-        coinsColumn(this)->addWidget(_adaptive);
-        _sub = _cubit->stream().listen([self = QPointer<HistoryPayoutPageWidget>(this)](HistoryPayoutState s) {
-            if (!self) return;
-            if (auto* view = dynamic_cast<HistoryPayoutView*>(self->_adaptive->currentChild())) view->apply(s);
-        });
-    }
-    ~HistoryPayoutPageWidget() override { _sub.cancel(); }
-
-  private:
-    std::shared_ptr<HistoryPayoutCubit> _cubit;
-    ui::AppAdaptiveLayout* _adaptive = nullptr;
-    StreamSubscription _sub;
-};
-
-class HistoryPayoutScopeWidget : public QWidget {
-  public:
-    explicit HistoryPayoutScopeWidget(bool embedded) : _scope(registerHistoryPayoutScope()) {
-        setObjectName(QStringLiteral("history-scope"));
-        auto cubit = locator().get<HistoryPayoutCubit>();
-        coinsColumn(this)->addWidget(makeHistoryPayoutPage(cubit, embedded));
-        cubit->started();
-    }
-    ~HistoryPayoutScopeWidget() override { unregisterWithdrawScope(_scope); }
-
-  private:
-    QString _scope;
-};
-
 }  // namespace history_page
 }  // namespace
 
 QWidget* makeHistoryPayoutPage(std::shared_ptr<HistoryPayoutCubit> cubit, bool embedded) {
-    return new history_page::HistoryPayoutPageWidget(std::move(cubit), embedded);
+    return new WalletPage<history_page::HistoryPayoutView, HistoryPayoutCubit>(std::move(cubit), embedded,
+                                                                              QStringLiteral("history-page"));
 }
 
 QWidget* makeHistoryPayoutScope(bool embedded) {
-    return new history_page::HistoryPayoutScopeWidget(embedded);
+    return new WalletScope<HistoryPayoutCubit>(registerHistoryPayoutScope(), QStringLiteral("history-scope"),
+                                               [embedded](std::shared_ptr<HistoryPayoutCubit> cubit) {
+                                                   return makeHistoryPayoutPage(std::move(cubit), embedded);
+                                               });
 }
 
 }  // namespace tovik::settings

@@ -17,6 +17,7 @@
 #include "core/network/api_url.h"
 #include "platform/async/stream.h"
 #include "platform/locator/service_locator.h"
+#include "platform/paint/color_alpha.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/app_bar/tovik_page_heading.h"
@@ -34,11 +35,6 @@ namespace settings_page {
 using coins::coinsColumn;
 using coins::coinsRow;
 using coins::coinsText;
-
-QColor faded(QColor c, double a) {
-    c.setAlphaF(a);
-    return c;
-}
 
 void push(const QString& route, std::any extra = {}) {
     if (auto* r = core::AppRouter::router()) r->push(route, std::move(extra));
@@ -103,7 +99,7 @@ class SettingsTile : public QAbstractButton {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(faded(coins::coinsScheme().onSurface, _selected ? 0.06 : 0.03));
+        p.setBrush(paint::withAlpha(coins::coinsScheme().onSurface, _selected ? 0.06 : 0.03));
         p.drawRoundedRect(QRectF(rect()), 10, 10);
     }
     void enterEvent(QEnterEvent*) override { update(); }
@@ -133,11 +129,11 @@ bool opensOver(const QString& id) {
 
 QWidget* profileCard() {
     const auto& s = coins::coinsScheme();
-    auto* card = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = faded(s.outlineVariant, 0.5), .radius = 16});
+    auto* card = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5), .radius = 16});
     card->setObjectName(QStringLiteral("settings-profile"));
     auto* r = coinsRow(card, 16, QMargins(20, 18, 20, 18));
     auto* avatar = new coins::CoinsPanel(
-        coins::CoinsPanel::Style{.fill = faded(s.primary, 0.14), .border = QColor(Qt::transparent), .radius = 28});
+        coins::CoinsPanel::Style{.fill = paint::withAlpha(s.primary, 0.14), .border = QColor(Qt::transparent), .radius = 28});
     avatar->setFixedSize(56, 56);
     coinsRow(avatar)->addWidget(coinsText(core::UserProvider::initials(), 20, 600, s.primary, 1, Qt::AlignCenter));
     r->addWidget(avatar);

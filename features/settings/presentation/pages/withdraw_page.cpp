@@ -5,8 +5,10 @@
 #include "features/settings/data/withdraw_dependencies.h"
 #include "features/settings/presentation/bloc/withdraw_cubit.h"
 #include "features/settings/presentation/models/settings_catalog.h"
+#include "features/settings/presentation/widgets/wallet_page_parts.h"
 #include "features/settings/presentation/widgets/withdrawal_history_section.h"
 #include "platform/locator/service_locator.h"
+#include "platform/paint/color_alpha.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -35,32 +37,6 @@ constexpr char32_t kInfoOutline = 0xe88f;
 constexpr char32_t kMail = 0xe0e1;
 constexpr char32_t kPin = 0xf045;
 constexpr int kNarrow = 520;
-
-QColor tinted(QColor c, double a) {
-    c.setAlphaF(a);
-    return c;
-}
-
-void replaceIn(QWidget* slot, QWidget* child) {
-    auto* l = slot->layout();
-    if (!l) l = coinsColumn(slot);
-    while (QLayoutItem* item = l->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
-    if (child) l->addWidget(child);
-}
-
-// The content limited to `maxWidth`, centred at the top.
-QWidget* centred(QWidget* content, int maxWidth) {
-    auto* holder = new QWidget;
-    auto* l = coinsRow(holder);
-    content->setMaximumWidth(maxWidth);
-    l->addStretch();
-    l->addWidget(content, 100);
-    l->addStretch();
-    return holder;
-}
 
 // Two equal cards whose labels break into two lines and whose gap narrows below 520.
 class WithdrawBalanceRow : public QWidget {
@@ -93,11 +69,11 @@ class WithdrawBalanceRow : public QWidget {
     void add(char32_t glyph, qint64 amount, const QString& word, const QString& info) {
         const auto& s = coins::coinsScheme();
         auto* card = new coins::CoinsPanel(
-            coins::CoinsPanel::Style{.border = tinted(s.outlineVariant, 0.5), .radius = 16, .shadow = true});
+            coins::CoinsPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5), .radius = 16, .shadow = true});
         card->setObjectName(QStringLiteral("withdraw-balance-card"));
         auto* c = coinsColumn(card, 8, QMargins(16, 16, 16, 16));
         auto* circle = new coins::CoinsPanel(
-            coins::CoinsPanel::Style{.fill = tinted(s.primary, 0.12), .border = QColor(Qt::transparent), .radius = 17});
+            coins::CoinsPanel::Style{.fill = paint::withAlpha(s.primary, 0.12), .border = QColor(Qt::transparent), .radius = 17});
         circle->setFixedSize(34, 34);
         coinsRow(circle, 0, QMargins(8, 8, 8, 8))->addWidget(new coins::CoinsIconView(glyph, 18, s.primary));
         c->addWidget(circle);
@@ -141,7 +117,7 @@ class WithdrawBalanceRow : public QWidget {
 QWidget* minimumBanner() {
     const auto& s = coins::coinsScheme();
     auto* box = new coins::CoinsPanel(
-        coins::CoinsPanel::Style{.fill = tinted(s.primary, 0.08), .border = QColor(Qt::transparent), .radius = 12});
+        coins::CoinsPanel::Style{.fill = paint::withAlpha(s.primary, 0.08), .border = QColor(Qt::transparent), .radius = 12});
     box->setObjectName(QStringLiteral("withdraw-minimum-banner"));
     auto* l = coinsRow(box, 10, QMargins(14, 12, 14, 12));
     l->addWidget(new coins::CoinsIconView(kInfoOutline, 18, s.primary), 0, Qt::AlignVCenter);
@@ -290,7 +266,7 @@ QWidget* withdrawShimmer(bool compact) {
     column->setObjectName(QStringLiteral("withdraw-shimmer"));
     auto* c = coinsColumn(column, 0, compact ? QMargins(16, 8, 16, 24) : QMargins(32, 8, 32, 24));
     const auto card = [&](const std::function<void(QVBoxLayout*)>& fill) {
-        auto* p = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = tinted(s.outlineVariant, 0.5), .radius = 16});
+        auto* p = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5), .radius = 16});
         auto* pl = coinsColumn(p, 10, QMargins(16, 16, 16, 16));
         fill(pl);
         return p;
@@ -326,7 +302,7 @@ QWidget* withdrawShimmer(bool compact) {
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setWidget(centred(column, compact ? 720 : 1100));
+    scroll->setWidget(centredAtTop(column, compact ? 720 : 1100));
     return scroll;
 }
 
@@ -375,30 +351,10 @@ class WithdrawView : public QWidget {
             case WithdrawState::Kind::loading:
                 replaceIn(_body, withdrawShimmer(_compact));
                 return;
-            case WithdrawState::Kind::failure: {
-                ui::TovikErrorWidget::Options o;
-                o.title = QStringLiteral("Something went wrong");
-                o.message = s.message;
-                o.retryLabel = QStringLiteral("Try Again");
-                o.retry = [cubit = _cubit] { cubit->started(); };
-                o.secondaryLabel = QStringLiteral("Go Back");
-                o.secondaryAction = [this] {
-                    if (auto* r = core::AppRouter::router(); r && r->canPop())
-                        r->pop();
-                    else
-                        ui::popRoute(this);
-                };
-                auto* e = new ui::TovikErrorWidget(o);
-                e->setObjectName(QStringLiteral("withdraw-error"));
-                e->setMaximumWidth(440);
-                auto* holder = new QWidget;
-                auto* hl = coinsColumn(holder);
-                hl->addStretch();
-                hl->addWidget(e, 0, Qt::AlignHCenter);
-                hl->addStretch();
-                replaceIn(_body, holder);
+            case WithdrawState::Kind::failure:
+                replaceIn(_body, walletFailureView(s.message, [cubit = _cubit] { cubit->started(); },
+                                                   QStringLiteral("withdraw-error"), this));
                 return;
-            }
             case WithdrawState::Kind::loaded:
                 break;
         }
@@ -423,27 +379,20 @@ class WithdrawView : public QWidget {
         c->addWidget(_pagesSlot);
         c->addStretch();
         history(s);
-        auto* refresh = new ui::TovikPullToRefresh(centred(column, _compact ? 720 : 1100),
-                                                   [cubit = _cubit]() -> QCoro::Task<void> {
-                                                       QCoro::Task<void> reloading = cubit->refresh();
-                                                       co_await reloading;
-                                                   });
-        refresh->setObjectName(QStringLiteral("withdraw-refresh"));
-        replaceIn(_body, refresh);
+        replaceIn(_body, walletRefreshable(
+                             column, _compact,
+                             [cubit = _cubit]() -> QCoro::Task<void> {
+                                 QCoro::Task<void> reloading = cubit->refresh();
+                                 co_await reloading;
+                             },
+                             QStringLiteral("withdraw-refresh")));
     }
 
     void history(const WithdrawState& s) {
         const QList<WithdrawalItem> page = s.pageItems();
         replaceIn(_historySlot, _compact ? withdrawalHistoryList(page)
                                          : withdrawalHistoryTable(page, s.currentPage * WithdrawState::kPageSize));
-        HistoryPaginationBar::Options o;
-        o.currentPage = s.currentPage;
-        o.pageCount = s.pageCount();
-        o.canGoPrevious = s.currentPage >= 1;
-        o.canGoNext = s.canGoNext();
-        o.onPrevious = [cubit = _cubit] { cubit->pagePrevious(); };
-        o.onNext = [cubit = _cubit] { cubit->pageNext(); };
-        replaceIn(_pagesSlot, new HistoryPaginationBar(o));
+        replaceIn(_pagesSlot, walletPageBar(s, _cubit));
     }
 
     std::shared_ptr<WithdrawCubit> _cubit;
@@ -456,68 +405,17 @@ class WithdrawView : public QWidget {
     std::optional<WithdrawState> _shown;
 };
 
-class WithdrawPage : public QWidget {
-  public:
-    WithdrawPage(std::shared_ptr<WithdrawCubit> cubit, bool embedded) : _cubit(std::move(cubit)) {
-        setObjectName(QStringLiteral("withdraw-page"));
-        const auto make = [this, embedded](bool compact) {
-            return [this, compact, embedded]() -> QWidget* {
-                auto* view = new WithdrawView(_cubit, compact, embedded);
-                view->apply(_cubit->state());
-                return view;
-            };
-        };
-        // No medium child of its own: from 600 on the wide view is shown.
-        _adaptive = new ui::AppAdaptiveLayout(make(true), make(false), make(false));
-        coinsColumn(this)->addWidget(_adaptive);
-        _last = _cubit->state();
-        _sub = _cubit->stream().listen([self = QPointer<WithdrawPage>(this)](WithdrawState s) {
-            if (self) self->show(s);
-        });
-    }
-    ~WithdrawPage() override { _sub.cancel(); }
-
-  private:
-    void show(const WithdrawState& s) {
-        if (auto* view = dynamic_cast<WithdrawView*>(_adaptive->currentChild())) view->apply(s);
-        const WithdrawState before = std::exchange(_last, s);
-        if (!before.isLoaded() || !s.isLoaded() || before.toastId == s.toastId) return;
-        if (!s.toastMessage || s.toastMessage->isEmpty()) return;
-        // The kind was decided where the message was made.
-        if (s.toastKind == ToastKind::error)
-            ui::TovikSnackBar::showError(this, *s.toastMessage);
-        else
-            ui::TovikSnackBar::showSuccess(this, *s.toastMessage);
-    }
-
-    std::shared_ptr<WithdrawCubit> _cubit;
-    ui::AppAdaptiveLayout* _adaptive = nullptr;
-    WithdrawState _last;
-    StreamSubscription _sub;
-};
-
-class WithdrawScopeWidget : public QWidget {
-  public:
-    explicit WithdrawScopeWidget(bool embedded) : _scope(registerWithdrawScope()) {
-        setObjectName(QStringLiteral("withdraw-scope"));
-        auto cubit = locator().get<WithdrawCubit>();
-        coinsColumn(this)->addWidget(makeWithdrawPage(cubit, embedded));
-        cubit->started();
-    }
-    ~WithdrawScopeWidget() override { unregisterWithdrawScope(_scope); }
-
-  private:
-    QString _scope;
-};
-
 }  // namespace
 
 QWidget* makeWithdrawPage(std::shared_ptr<WithdrawCubit> cubit, bool embedded) {
-    return new WithdrawPage(std::move(cubit), embedded);
+    return new WalletPage<WithdrawView, WithdrawCubit>(std::move(cubit), embedded, QStringLiteral("withdraw-page"));
 }
 
 QWidget* makeWithdrawScope(bool embedded) {
-    return new WithdrawScopeWidget(embedded);
+    return new WalletScope<WithdrawCubit>(registerWithdrawScope(), QStringLiteral("withdraw-scope"),
+                                          [embedded](std::shared_ptr<WithdrawCubit> cubit) {
+                                              return makeWithdrawPage(std::move(cubit), embedded);
+                                          });
 }
 
 }  // namespace tovik::settings

@@ -7,6 +7,7 @@
 #include "features/coins/presentation/widgets/coins_ui.h"
 #include "features/settings/presentation/widgets/theme_selectors.h"
 #include "platform/locator/service_locator.h"
+#include "platform/paint/color_alpha.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
@@ -23,11 +24,6 @@ namespace settings_rows {
 constexpr char32_t kArrowForward = 0xe5c8;
 constexpr char32_t kLogout = 0xe9ba;
 constexpr char32_t kDeleteOutline = 0xe92e;
-
-QColor faded(QColor c, double a) {
-    c.setAlphaF(a);
-    return c;
-}
 
 void onLinkTap(QWidget* context, const SettingsEntry& entry) {
     if (entry.route && !entry.route->isEmpty()) {
@@ -100,7 +96,7 @@ QWidget* makeAppSettingsTile(AppSettingsTileOptions o) {
         row->addWidget(o.trailing, 0, Qt::AlignVCenter);
     } else if (o.onTap && o.showArrow) {
         row->addSpacing(8);
-        row->addWidget(new coins::CoinsIconView(settings_rows::kArrowForward, 20, settings_rows::faded(s.onSurface, 0.7)), 0, Qt::AlignVCenter);
+        row->addWidget(new coins::CoinsIconView(settings_rows::kArrowForward, 20, paint::withAlpha(s.onSurface, 0.7)), 0, Qt::AlignVCenter);
     }
     auto* card = new ui::TovikCard(body, ui::TovikCard::Options{.margin = QMargins(0, 0, 0, 10)});
     auto* tile = new settings_rows::SettingsTileButton(card, o.onTap);

@@ -5,6 +5,7 @@
 #include "features/coins/presentation/widgets/coins_ui.h"
 #include "platform/async/stream.h"
 #include "platform/locator/service_locator.h"
+#include "platform/paint/color_alpha.h"
 
 #include <QAbstractButton>
 #include <QPainter>
@@ -22,11 +23,6 @@ using core::AppThemeType;
 
 constexpr std::array<AppThemeType, 4> kOrder = {AppThemeType::system, AppThemeType::blueHaze, AppThemeType::dark,
                                                 AppThemeType::light};
-
-QColor faded(QColor c, double a) {
-    c.setAlphaF(c.alphaF() * a);
-    return c;
-}
 
 std::shared_ptr<core::ThemeCubit> themeCubit() {
     if (!locator().isRegistered<core::ThemeCubit>()) return nullptr;
@@ -138,13 +134,13 @@ void paintPreview(QPainter& p, const QRectF& r, const core::ColorScheme& c) {
     const QRectF side(r.left(), r.top(), r.width() * 0.28, r.height());
     p.fillRect(side, c.surfaceContainer.isValid() ? c.surfaceContainer : c.surface);
     p.setPen(Qt::NoPen);
-    p.setBrush(faded(c.onSurface, 0.25));
+    p.setBrush(paint::scaleAlpha(c.onSurface, 0.25));
     for (int i = 0; i < 4; ++i)
         p.drawRoundedRect(QRectF(side.left() + 6, side.top() + 10 + i * 12, side.width() - 12, 5), 2, 2);
     const QRectF main(side.right() + 8, r.top() + 12, r.right() - side.right() - 16, r.height() - 24);
-    p.setBrush(faded(c.onSurface, 0.7));
+    p.setBrush(paint::scaleAlpha(c.onSurface, 0.7));
     p.drawRoundedRect(QRectF(main.left(), main.top(), main.width() * 0.6, 7), 3, 3);
-    p.setBrush(faded(c.onSurface, 0.2));
+    p.setBrush(paint::scaleAlpha(c.onSurface, 0.2));
     p.drawRoundedRect(QRectF(main.left(), main.top() + 14, main.width(), 5), 2, 2);
     p.drawRoundedRect(QRectF(main.left(), main.top() + 24, main.width() * 0.8, 5), 2, 2);
     p.setBrush(c.primary);
@@ -193,14 +189,14 @@ class ThemePreviewCard : public QAbstractButton {
         const QRectF box = QRectF(rect()).adjusted(3, 1, -3, -5);
         const QColor outline = s.outlineVariant.isValid() ? s.outlineVariant : s.onBackground;
         if (selected || _hovered) {
-            QColor shadow = selected ? faded(s.primary, 0.14) : faded(s.shadow.isValid() ? s.shadow : Qt::black, 0.04);
+            QColor shadow = selected ? paint::scaleAlpha(s.primary, 0.14) : paint::scaleAlpha(s.shadow.isValid() ? s.shadow : Qt::black, 0.04);
             for (int i = 3; i >= 1; --i) {
                 p.setPen(Qt::NoPen);
-                p.setBrush(faded(shadow, 0.4));
+                p.setBrush(paint::scaleAlpha(shadow, 0.4));
                 p.drawRoundedRect(box.translated(0, selected ? 3 : 2).adjusted(-i, -i, i, i), 16 + i, 16 + i);
             }
         }
-        p.setPen(selected ? QPen(s.primary, 2) : QPen(_hovered ? outline : faded(outline, 0.5), 1));
+        p.setPen(selected ? QPen(s.primary, 2) : QPen(_hovered ? outline : paint::scaleAlpha(outline, 0.5), 1));
         p.setBrush(s.surface);
         p.drawRoundedRect(box, 16, 16);
         const QRectF inner = box.adjusted(12, 12, -12, -12);

@@ -1,6 +1,7 @@
 #include "features/settings/presentation/widgets/withdrawal_history_section.h"
 
 #include "features/coins/presentation/widgets/coins_ui.h"
+#include "platform/paint/color_alpha.h"
 #include "ui_kit/components/card/tovik_card.h"
 
 #include <QAbstractButton>
@@ -16,14 +17,9 @@ using coins::coinsText;
 constexpr char32_t kChevronLeft = 0xe5cb;
 constexpr char32_t kChevronRight = 0xe5cc;
 
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(a);
-    return c;
-}
-
 QWidget* hairline(double opacity) {
     auto* line = new coins::CoinsPanel(coins::CoinsPanel::Style{
-        .fill = withAlpha(coins::coinsScheme().outlineVariant, opacity), .border = QColor(Qt::transparent), .radius = 0});
+        .fill = paint::withAlpha(coins::coinsScheme().outlineVariant, opacity), .border = QColor(Qt::transparent), .radius = 0});
     line->setFixedHeight(1);
     return line;
 }
@@ -107,7 +103,7 @@ class PageArrow : public QAbstractButton {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const auto& s = coins::coinsScheme();
-        const QColor c = _enabled ? s.primary : withAlpha(s.onSurfaceVariant, 0.4);
+        const QColor c = _enabled ? s.primary : paint::withAlpha(s.onSurfaceVariant, 0.4);
         _icon.paint(p, QRectF(6, 6, 24, 24), 24, c);
     }
 
@@ -135,7 +131,7 @@ void WithdrawalStatusBadge::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(_color, _fill));
+    p.setBrush(paint::withAlpha(_color, _fill));
     const QRectF box = rect();
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
 }
@@ -155,7 +151,7 @@ QWidget* withdrawalHistoryList(const QList<WithdrawalItem>& items) {
 
 QWidget* withdrawalHistoryTable(const QList<WithdrawalItem>& items, int startIndex) {
     const auto& s = coins::coinsScheme();
-    auto* card = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = withAlpha(s.outlineVariant, 0.5), .radius = 16});
+    auto* card = new coins::CoinsPanel(coins::CoinsPanel::Style{.border = paint::withAlpha(s.outlineVariant, 0.5), .radius = 16});
     card->setObjectName(QStringLiteral("withdraw-history-table"));
     auto* c = coinsColumn(card, 0, QMargins(0, 4, 0, 4));
     auto* header = new QWidget;

@@ -1,0 +1,74 @@
+#include "features/settings/presentation/widgets/wallet_page_parts.h"
+
+#include "core/routes/app_router.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
+#include "ui_kit/components/states/tovik_error_widget.h"
+#include "ui_kit/src/widgets/modal_route.h"
+
+#include <QLayout>
+
+namespace tovik::settings {
+
+void replaceIn(QWidget* slot, QWidget* child) {
+    auto* l = slot->layout();
+    if (!l) l = coins::coinsColumn(slot);
+    while (QLayoutItem* item = l->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    if (child) l->addWidget(child);
+}
+
+QWidget* centredAtTop(QWidget* content, int maxWidth) {
+    auto* holder = new QWidget;
+    auto* l = coins::coinsRow(holder);
+    content->setMaximumWidth(maxWidth);
+    l->addStretch();
+    l->addWidget(content, 100);
+    l->addStretch();
+    return holder;
+}
+
+QWidget* walletFailureView(const QString& message, std::function<void()> retry, const QString& objectName,
+                           QWidget* goBackFrom) {
+    ui::TovikErrorWidget::Options o;
+    o.title = QStringLiteral("Something went wrong");
+    o.message = message;
+    o.retryLabel = QStringLiteral("Try Again");
+    o.retry = std::move(retry);
+    if (goBackFrom) {
+        o.secondaryLabel = QStringLiteral("Go Back");
+        o.secondaryAction = [from = QPointer<QWidget>(goBackFrom)] {
+            if (auto* r = core::AppRouter::router(); r && r->canPop())
+                r->pop();
+            else if (from)
+                ui::popRoute(from);
+        };
+    }
+    auto* e = new ui::TovikErrorWidget(o);
+    e->setObjectName(objectName);
+    e->setMaximumWidth(440);
+    auto* holder = new QWidget;
+    auto* hl = coins::coinsColumn(holder);
+    hl->addStretch();
+    hl->addWidget(e, 0, Qt::AlignHCenter);
+    hl->addStretch();
+    return holder;
+}
+
+QWidget* walletRefreshable(QWidget* column, bool compact, std::function<QCoro::Task<void>()> reload,
+                           const QString& objectName) {
+    auto* refresh = new ui::TovikPullToRefresh(centredAtTop(column, compact ? 720 : 1100), std::move(reload));
+    refresh->setObjectName(objectName);
+    return refresh;
+}
+
+void showWalletToast(QWidget* on, ToastKind kind, const QString& message) {
+    if (kind == ToastKind::error)
+        ui::TovikSnackBar::showError(on, message);
+    else
+        ui::TovikSnackBar::showSuccess(on, message);
+}
+
+}  // namespace tovik::settings

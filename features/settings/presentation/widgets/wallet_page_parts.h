@@ -1,0 +1,113 @@
+#pragma once
+// What the wallet's history pages (withdraw, purchases and payouts, billing) share: the page that
+// feeds the compact or wide view of one state holder and shows the toasts its states bring, the
+// widget that owns the holder's scope while the page stands, and the pieces their views are made of.
+#include "features/coins/presentation/widgets/coins_ui.h"
+#include "features/settings/data/withdraw_dependencies.h"
+#include "features/settings/presentation/bloc/withdraw_state.h"
+#include "features/settings/presentation/widgets/withdrawal_history_section.h"
+#include "platform/async/stream_subscription.h"
+#include "platform/locator/service_locator.h"
+#include "ui_kit/adaptive/app_adaptive_layout.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace tovik::settings {
+
+// Puts `child` (nothing when null) in place of what `slot` shows; the old child goes at the next turn.
+void replaceIn(QWidget* slot, QWidget* child);
+
+// `content` at most `maxWidth` wide, centred.
+QWidget* centredAtTop(QWidget* content, int maxWidth);
+
+// "Something went wrong" over `message` with "Try Again"; with `goBackFrom`, also "Go Back" (the
+// route that widget stands on is left).
+QWidget* walletFailureView(const QString& message, std::function<void()> retry, const QString& objectName,
+                           QWidget* goBackFrom = nullptr);
+
+// The loaded column centred (720 compact, 1100 wide) under a pull that runs `reload`.
+QWidget* walletRefreshable(QWidget* column, bool compact, std::function<QCoro::Task<void>()> reload,
+                           const QString& objectName);
+
+void showWalletToast(QWidget* on, ToastKind kind, const QString& message);
+
+// The page bar of a state holder's current page.
+template <typename State, typename Cubit>
+QWidget* walletPageBar(const State& s, const std::shared_ptr<Cubit>& cubit) {
+    HistoryPaginationBar::Options o;
+    o.currentPage = s.currentPage;
+    o.pageCount = s.pageCount();
+    o.canGoPrevious = s.currentPage >= 1;
+    o.canGoNext = s.canGoNext();
+    o.onPrevious = [cubit] { cubit->pagePrevious(); };
+    o.onNext = [cubit] { cubit->pageNext(); };
+    return new HistoryPaginationBar(o);
+}
+
+// The compact or the wide `View` of one state holder (no medium view of its own: from 600 on the
+// wide one), each state handed to the view shown; a state whose toast id moved on between two
+// loaded states shows its toast, of the kind decided where the message was made.
+template <typename View, typename Cubit>
+class WalletPage : public QWidget {
+  public:
+    using State = std::decay_t<decltype(std::declval<Cubit&>().state())>;
+
+    WalletPage(std::shared_ptr<Cubit> cubit, bool embedded, const QString& name) : _cubit(std::move(cubit)) {
+        setObjectName(name);
+        const auto make = [this, embedded](bool compact) {
+            return [this, compact, embedded]() -> QWidget* {
+                auto* view = new View(_cubit, compact, embedded);
+                view->apply(_cubit->state());
+                return view;
+            };
+        };
+        _adaptive = new ui::AppAdaptiveLayout(make(true), make(false), make(false));
+        coins::coinsColumn(this)->addWidget(_adaptive);
+        _last = _cubit->state();
+        _sub = _cubit->stream().listen([self = QPointer<WalletPage>(this)](State s) {
+            if (self) self->show(s);
+        });
+    }
+    ~WalletPage() override { _sub.cancel(); }
+
+  private:
+    void show(const State& s) {
+        if (auto* view = dynamic_cast<View*>(_adaptive->currentChild())) view->apply(s);
+        const State before = std::exchange(_last, s);
+        if constexpr (requires { s.toastId; }) {
+            if (!before.isLoaded() || !s.isLoaded() || before.toastId == s.toastId) return;
+            if (s.toastMessage && !s.toastMessage->isEmpty()) showWalletToast(this, s.toastKind, *s.toastMessage);
+        }
+    }
+
+    std::shared_ptr<Cubit> _cubit;
+    ui::AppAdaptiveLayout* _adaptive = nullptr;
+    State _last;
+    StreamSubscription _sub;
+};
+
+// Holds the scope `scope` (made by one of the register functions) while it stands: the page made
+// of the scope's state holder, which it starts.
+template <typename Cubit>
+class WalletScope : public QWidget {
+  public:
+    WalletScope(QString scope, const QString& name, const std::function<QWidget*(std::shared_ptr<Cubit>)>& page)
+        : _scope(std::move(scope)) {
+        setObjectName(name);
+        auto cubit = locator().get<Cubit>();
+        coins::coinsColumn(this)->addWidget(page(cubit));
+        cubit->started();
+    }
+    ~WalletScope() override { unregisterWithdrawScope(_scope); }
+
+  private:
+    QString _scope;
+};
+
+}  // namespace tovik::settings
