@@ -337,3 +337,25 @@ TEST_F(SettingsUi, PermittedPathsRevertFromTheirRows) {
     EXPECT_FALSE(content.findChild<QWidget*>(u"permittedPath:Read Only|/p/notes"_s));
     EXPECT_TRUE(content.findChild<QWidget*>(u"permittedPath:Read & Write|/p/work"_s));
 }
+
+TEST_F(SettingsUi, ResetAllAsksFirstThenForgetsEveryGrant) {
+    auto reads = locator().get<FolderReadGrantStore>();
+    auto writes = locator().get<FolderWriteGrantStore>();
+    tovik::test::runSync(writes->remember("/p/work"));
+    tovik::test::runSync(reads->remember("/p/notes"));
+    auto cubit = std::make_shared<PermissionsCubit>(std::make_shared<NoopMacosFolderScope>(), reads, writes);
+    auto* content = new PermissionsSettingsContent(cubit, host);
+    content->resize(600, 500);
+    content->show();
+    tovik::test::settle();
+    for (const bool confirm : {false, true}) {
+        content->confirmResetAll();
+        tovik::test::settle();
+        ASSERT_TRUE(top());
+        ui::popRoute(top()->content(), confirm);
+        tovik::test::settle();
+        EXPECT_EQ(writes->saved().isEmpty(), confirm);
+        EXPECT_EQ(reads->saved().isEmpty(), confirm);
+    }
+    EXPECT_EQ(cubit->state().permittedCount(), 0);
+}
