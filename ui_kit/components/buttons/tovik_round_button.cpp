@@ -1,6 +1,7 @@
 #include "ui_kit/components/buttons/tovik_round_button.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/color_alpha.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -15,11 +16,6 @@ constexpr int kLabelLine = 16, kLabelGap = 6;
 
 AppTextStyle labelStyle() {
     return AppTypography::textStyle(500, 12, 1.2, 0);
-}
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(a);
-    return c;
 }
 
 }  // namespace
@@ -77,15 +73,15 @@ void TovikRoundButton::paintEvent(QPaintEvent*) {
         case Look::toggle:
             // The primary container's tint (the themes set no container role of their own).
             if (isChecked()) {
-                fill = withAlpha(s.primary, 0.18);
+                fill = paint::withAlpha(s.primary, 0.18);
                 ink = s.primary;
             }
             break;
         case Look::filled:
             break;
     }
-    if (isDown()) fill = fill.alpha() ? fill.darker(112) : withAlpha(s.onSurface, 0.08);
-    else if (underMouse() && _look == Look::outlined) fill = withAlpha(s.onSurface, 0.04);
+    if (isDown()) fill = fill.alpha() ? fill.darker(112) : paint::withAlpha(s.onSurface, 0.08);
+    else if (underMouse() && _look == Look::outlined) fill = paint::withAlpha(s.onSurface, 0.04);
     p.setPen(border);
     p.setBrush(fill);
     p.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));

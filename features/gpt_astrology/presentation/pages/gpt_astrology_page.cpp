@@ -5,6 +5,7 @@
 #include "core/theme/theme_scope.h"
 #include "core/validators/app_input_formatters.h"
 #include "features/gpt_astrology/presentation/gpt_astrology_cubit.h"
+#include "platform/paint/color_alpha.h"
 #include "platform/text/iso_time.h"
 #include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
@@ -100,11 +101,6 @@ const core::ColorScheme& scheme(const QWidget* w) {
     return core::ThemeScope::of(w).scheme;
 }
 
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(a);
-    return c;
-}
-
 ui::TovikText* text(const QString& t, double size, int weight, const QColor& color, int maxLines = 0,
                     Qt::Alignment alignment = Qt::AlignLeft) {
     ui::TovikText::Options o;
@@ -170,7 +166,7 @@ QWidget* divider(QWidget* ctx, bool vertical) {
     vertical ? d->setFixedWidth(1) : d->setFixedHeight(1);
     d->setAutoFillBackground(true);
     QPalette pal = d->palette();
-    pal.setColor(QPalette::Window, alpha(scheme(ctx).outline, 0.25));
+    pal.setColor(QPalette::Window, paint::withAlpha(scheme(ctx).outline, 0.25));
     d->setPalette(pal);
     return d;
 }
@@ -203,10 +199,10 @@ class ThumbTrack : public QWidget {
   public:
     ThumbTrack(QWidget* ctx, int slideMs) {
         const auto& cs = scheme(ctx);
-        _track = alpha(cs.surfaceContainerLow, 0.9);
-        _border = alpha(cs.outline, 0.2);
+        _track = paint::withAlpha(cs.surfaceContainerLow, 0.9);
+        _border = paint::withAlpha(cs.outline, 0.2);
         _thumb = cs.surface;
-        _thumbBorder = alpha(cs.outline, 0.25);
+        _thumbBorder = paint::withAlpha(cs.outline, 0.25);
         _slide.setDuration(slideMs);
         _slide.setEasingCurve(QEasingCurve::InOutCubic);
         QObject::connect(&_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
@@ -584,7 +580,7 @@ class CompatibilityForm : public StateForm {
         auto* hl = ui::hbox(head, 8);
         hl->addWidget(new ui::GlyphView(glyph::person, 18, accent));
         hl->addWidget(text(title, 15, 600, cs.onSurface, 1), 1);
-        auto* pill = new RoundPanel(alpha(accent, 0.10), QColor(Qt::transparent), 10);
+        auto* pill = new RoundPanel(paint::withAlpha(accent, 0.10), QColor(Qt::transparent), 10);
         ui::hbox(pill, 0, QMargins(10, 3, 10, 3))->addWidget(text(badge, 11, 600, accent, 1));
         hl->addWidget(pill);
         l->addWidget(head);
@@ -610,7 +606,7 @@ class CompatibilityForm : public StateForm {
         auto* div = new QWidget;
         auto* dl = ui::hbox(div, 8);
         dl->addWidget(divider(this, false), 1, Qt::AlignVCenter);
-        auto* pill = new RoundPanel(alpha(cs.primary, 0.08), alpha(cs.primary, 0.2), 12);
+        auto* pill = new RoundPanel(paint::withAlpha(cs.primary, 0.08), paint::withAlpha(cs.primary, 0.2), 12);
         auto* pl = ui::hbox(pill, 6, QMargins(10, 4, 12, 4));
         pl->addWidget(new ui::GlyphView(glyph::heart, 14, kRose));
         pl->addWidget(text(QStringLiteral("SYNASTRY ALIGNMENT ✦"), 11, 700, cs.primary, 1));
@@ -747,8 +743,8 @@ class TarotForm : public StateForm {
         auto* progress = new QWidget;
         auto* pr = ui::hbox(progress, 8);
         const bool full = n == 3;
-        auto* pill = new RoundPanel(full ? alpha(cs.primary, 0.15) : alpha(cs.onSurfaceVariant, 0.08),
-                                    full ? alpha(cs.primary, 0.4) : QColor(Qt::transparent), 14);
+        auto* pill = new RoundPanel(full ? paint::withAlpha(cs.primary, 0.15) : paint::withAlpha(cs.onSurfaceVariant, 0.08),
+                                    full ? paint::withAlpha(cs.primary, 0.4) : QColor(Qt::transparent), 14);
         pill->setObjectName(QStringLiteral("astro-picked-pill"));
         auto* pl = ui::hbox(pill, 6, QMargins(10, 5, 12, 5));
         pl->addWidget(new ui::GlyphView(full ? glyph::checkCircle : glyph::touch, 15,
@@ -785,8 +781,8 @@ class TarotForm : public StateForm {
                               {"Finance", glyph::coin, QColor(0xEA, 0xB3, 0x08)}};
         for (int i = 0; i < 3; ++i) {
             const bool filled = i < n, nextSlot = i == n;
-            auto* slot = new RoundPanel(alpha(cs.surfaceContainerLow, 0.6),
-                                        filled || nextSlot ? cs.primary : alpha(cs.outline, 0.3), 14, nullptr,
+            auto* slot = new RoundPanel(paint::withAlpha(cs.surfaceContainerLow, 0.6),
+                                        filled || nextSlot ? cs.primary : paint::withAlpha(cs.outline, 0.3), 14, nullptr,
                                         filled || nextSlot ? 1.5 : 1);
             slot->setObjectName(QStringLiteral("astro-slot-%1").arg(i));
             auto* v = ui::vbox(slot, 6, QMargins(8, 10, 8, 10));
@@ -805,7 +801,7 @@ class TarotForm : public StateForm {
                 name->setObjectName(QStringLiteral("astro-slot-name"));
                 v->addWidget(name);
             } else {
-                auto* ph = new RoundPanel(alpha(cs.onSurfaceVariant, 0.06), alpha(ink, 0.4), 6);
+                auto* ph = new RoundPanel(paint::withAlpha(cs.onSurfaceVariant, 0.06), paint::withAlpha(ink, 0.4), 6);
                 ph->setFixedSize(38, 52);
                 (new ui::GlyphView(glyph::plus, 18, ink, ph))->setGeometry(10, 17, 18, 18);
                 v->addWidget(ph, 0, Qt::AlignHCenter);
@@ -832,7 +828,7 @@ class TarotForm : public StateForm {
             if (picked)
                 new Border(tile, cs.primary, 2.5, 10);
             else
-                new Border(tile, alpha(cs.outline, 0.3), 1, 10);
+                new Border(tile, paint::withAlpha(cs.outline, 0.3), 1, 10);
             grid->addWidget(tile, k % 2, k / 2);
         }
         _deck = new QScrollArea;
@@ -928,7 +924,7 @@ class TabSelector : public QWidget {
 class CopyButton : public RoundPanel {
   public:
     CopyButton(std::function<QString()> copyText, QWidget* ctx)
-        : RoundPanel(alpha(scheme(ctx).onSurfaceVariant, 0.06), QColor(Qt::transparent), 18),
+        : RoundPanel(paint::withAlpha(scheme(ctx).onSurfaceVariant, 0.06), QColor(Qt::transparent), 18),
           _copyText(std::move(copyText)) {
         setObjectName(QStringLiteral("astro-copy"));
         setFixedHeight(36);
@@ -960,7 +956,7 @@ class CopyButton : public RoundPanel {
         _glyph->setLook(copied ? glyph::check : glyph::copy, ink);
         _label->setText(copied ? QStringLiteral("Copied!") : QStringLiteral("Copy"));
         _label->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(ink.name()));
-        const QColor target = copied ? alpha(green, 0.12) : alpha(scheme(this).onSurfaceVariant, 0.06);
+        const QColor target = copied ? paint::withAlpha(green, 0.12) : paint::withAlpha(scheme(this).onSurfaceVariant, 0.06);
         _fade.stop();
         if (!isVisible()) {
             setFill(target);
@@ -1015,7 +1011,7 @@ QWidget* headerCard(QWidget* ctx, char32_t g, const QColor& colour, const QStrin
     const auto& cs = scheme(ctx);
     auto* body = new QWidget;
     auto* r = ui::hbox(body, 12);
-    r->addWidget(iconTile(g, 40, 22, colour, alpha(colour, 0.12)), 0, Qt::AlignTop);
+    r->addWidget(iconTile(g, 40, 22, colour, paint::withAlpha(colour, 0.12)), 0, Qt::AlignTop);
     auto* texts = new QWidget;
     auto* tv = ui::vbox(texts, 2);
     auto* t = text(title, 15, 700, cs.onSurface, 2);
@@ -1035,7 +1031,7 @@ void numerologySection(QVBoxLayout* l, const GptAstrologyState& s, QWidget* ctx)
     const auto& cs = scheme(ctx);
     auto* body = new QWidget;
     auto* row = ui::hbox(body, 16);
-    auto* circle = new RoundPanel(alpha(kViolet, 0.10), QColor(Qt::transparent), 30);
+    auto* circle = new RoundPanel(paint::withAlpha(kViolet, 0.10), QColor(Qt::transparent), 30);
     circle->setFixedSize(60, 60);
     auto* num = text(r.number ? QString::number(*r.number) : kDash, 24, 800, kViolet, 1, Qt::AlignCenter);
     num->setObjectName(QStringLiteral("astro-number"));
@@ -1063,7 +1059,7 @@ QWidget* planetCard(const PlanetEntity& p, QWidget* ctx) {
     auto* v = ui::vbox(body, 10);
     auto* top = new QWidget;
     auto* tr = ui::hbox(top, 10);
-    auto* circle = new RoundPanel(alpha(theme.colour, 0.08), QColor(Qt::transparent), 18);
+    auto* circle = new RoundPanel(paint::withAlpha(theme.colour, 0.08), QColor(Qt::transparent), 18);
     circle->setFixedSize(36, 36);
     auto* sym = text(theme.symbol, 18, 700, theme.colour, 1, Qt::AlignCenter);
     sym->setObjectName(QStringLiteral("astro-planet-symbol"));
@@ -1075,7 +1071,7 @@ QWidget* planetCard(const PlanetEntity& p, QWidget* ctx) {
     if (p.house) nv->addWidget(text(QStringLiteral("House %1").arg(*p.house), 11, 500, cs.onSurfaceVariant, 1));
     tr->addWidget(names, 1);
     if (p.isRetrograde()) {
-        auto* badge = new RoundPanel(alpha(kAmber, 0.14), QColor(Qt::transparent), 8);
+        auto* badge = new RoundPanel(paint::withAlpha(kAmber, 0.14), QColor(Qt::transparent), 8);
         badge->setObjectName(QStringLiteral("astro-retro"));
         auto* bl = ui::hbox(badge, 4, QMargins(8, 3, 8, 3));
         bl->addWidget(new ui::GlyphView(glyph::replay, 12, kOrange));
@@ -1086,11 +1082,11 @@ QWidget* planetCard(const PlanetEntity& p, QWidget* ctx) {
     auto* attrs = new QWidget;
     auto* ar = ui::hbox(attrs, 8);
     const auto attribute = [&](char32_t g, const QString& caption, const QString& value) {
-        auto* box = new RoundPanel(alpha(cs.surfaceContainerLow, 0.7), alpha(cs.outline, 0.15), 10);
+        auto* box = new RoundPanel(paint::withAlpha(cs.surfaceContainerLow, 0.7), paint::withAlpha(cs.outline, 0.15), 10);
         auto* bv = ui::vbox(box, 2, QMargins(10, 8, 10, 8));
         auto* capRow = new QWidget;
         auto* cr = ui::hbox(capRow, 4);
-        cr->addWidget(new ui::GlyphView(g, 12, alpha(theme.colour, 0.8)));
+        cr->addWidget(new ui::GlyphView(g, 12, paint::withAlpha(theme.colour, 0.8)));
         cr->addWidget(text(caption, 10, 500, cs.onSurfaceVariant, 1), 1);
         bv->addWidget(capRow);
         bv->addWidget(text(value, 13, 600, cs.onSurface, 1));
@@ -1139,7 +1135,7 @@ class HouseGrid : public QWidget {
             const HouseEntity& h = _houses[i];
             const int n = h.number.value_or(i + 1);
             const QColor colour = colours[((n - 1) % 4 + 4) % 4];
-            auto* tile = new RoundPanel(alpha(cs.surfaceContainerLow, 0.7), alpha(colour, 0.25), 12);
+            auto* tile = new RoundPanel(paint::withAlpha(cs.surfaceContainerLow, 0.7), paint::withAlpha(colour, 0.25), 12);
             tile->setObjectName(QStringLiteral("astro-house"));
             auto* v = ui::vbox(tile, 4, QMargins(10, 8, 10, 8));
             auto* top = new QWidget;
@@ -1172,7 +1168,7 @@ void natalSection(QVBoxLayout* l, const GptAstrologyState& s, QWidget* ctx) {
     if (r.ascendant) {
         auto* body = new QWidget;
         auto* row = ui::hbox(body, 12);
-        row->addWidget(iconTile(glyph::northEast, 36, 20, kAmber, alpha(kAmber, 0.12)));
+        row->addWidget(iconTile(glyph::northEast, 36, 20, kAmber, paint::withAlpha(kAmber, 0.12)));
         row->addWidget(text(QStringLiteral("Ascendant (Rising Sign)"), 14, 600, cs.onSurface, 1), 1);
         auto* v = text(two(*r.ascendant) + QStringLiteral("°"), 18, 800, kOrange, 1);
         v->setObjectName(QStringLiteral("astro-ascendant"));
@@ -1209,7 +1205,7 @@ void tarotSection(QVBoxLayout* l, const GptAstrologyState& s, QWidget* ctx) {
         for (const QString& url : r.selectedCards) {
             auto* img = cardImage(url, 90, 140, 12);
             img->setObjectName(QStringLiteral("astro-result-card"));
-            new Border(img, alpha(kViolet, 0.5), 2, 12);
+            new Border(img, paint::withAlpha(kViolet, 0.5), 2, 12);
             rr->addWidget(img);
             rr->addStretch();
         }
@@ -1221,7 +1217,7 @@ void tarotSection(QVBoxLayout* l, const GptAstrologyState& s, QWidget* ctx) {
         auto* v = ui::vbox(body, 10);
         auto* head = new QWidget;
         auto* hr = ui::hbox(head, 10);
-        hr->addWidget(iconTile(g, 34, 18, colour, alpha(colour, 0.10)));
+        hr->addWidget(iconTile(g, 34, 18, colour, paint::withAlpha(colour, 0.10)));
         hr->addWidget(text(title, 14, 700, colour, 1), 1);
         v->addWidget(head);
         v->addWidget(plain(*t, cs.onSurface));
@@ -1318,7 +1314,7 @@ QWidget* readingRow(const AstrologyHistoryItemEntity& item, QWidget* ctx,
     const QColor colour = categoryColor(kind);
     auto* body = new QWidget;
     auto* r = ui::hbox(body, 12);
-    auto* tile = new RoundPanel(alpha(colour, 0.12), alpha(colour, 0.20), 12);
+    auto* tile = new RoundPanel(paint::withAlpha(colour, 0.12), paint::withAlpha(colour, 0.20), 12);
     tile->setFixedSize(44, 44);
     (new ui::GlyphView(tabGlyph(kind), 22, colour, tile))->setGeometry(11, 11, 22, 22);
     r->addWidget(tile);
@@ -1518,7 +1514,7 @@ class Segments : public ThumbTrack {
             r->addWidget(text(t, 14, on ? 600 : 500, on ? cs.onSurface : cs.onSurfaceVariant, 2), 0, Qt::AlignVCenter);
             const std::optional<int> badge = i == 0 ? firstBadge : secondBadge;
             if (badge) {
-                auto* b = new RoundPanel(alpha(cs.primary, 0.12), QColor(Qt::transparent), 8);
+                auto* b = new RoundPanel(paint::withAlpha(cs.primary, 0.12), QColor(Qt::transparent), 8);
                 b->setObjectName(objectName() + QStringLiteral("-badge"));
                 b->setAccessibleName(QString::number(*badge));
                 ui::hbox(b, 0, QMargins(6, 1, 6, 1))->addWidget(text(QString::number(*badge), 10, 700, cs.primary, 1));

@@ -5,6 +5,7 @@
 #include "core/theme/theme_scope.h"
 #include "features/gpt_doctor/presentation/doctor_format.h"
 #include "features/gpt_doctor/presentation/gpt_doctor_cubit.h"
+#include "platform/paint/color_alpha.h"
 #include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
@@ -77,11 +78,6 @@ const core::ColorScheme& scheme(const QWidget* w) {
     return core::ThemeScope::of(w).scheme;
 }
 
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(a);
-    return c;
-}
-
 QColor categoryColor(T t) {
     switch (t) {
         case T::bloodReport: return QColor(0xE1, 0x1D, 0x48);
@@ -122,7 +118,7 @@ QWidget* header(QWidget* ctx, char32_t g, const QString& title, const QString& l
     const auto& cs = scheme(ctx);
     auto* row = new QWidget;
     auto* r = ui::hbox(row, 12);
-    r->addWidget(iconTile(g, 40, 22, cs.primary, alpha(cs.primary, 0.12)), 0, Qt::AlignTop);
+    r->addWidget(iconTile(g, 40, 22, cs.primary, paint::withAlpha(cs.primary, 0.12)), 0, Qt::AlignTop);
     auto* texts = new QWidget;
     auto* t = ui::vbox(texts, 2);
     t->addWidget(label(title, 16, 600, cs.onSurface, 2));
@@ -294,7 +290,7 @@ class UploadSection : public QWidget {
                 blood ? c->handleDroppedBloodFile(path) : c->handleDroppedXrayFile(path);
             });
             auto* zl = ui::vbox(zone, 8, QMargins(16, 24, 16, 24));
-            auto* circle = iconTile(blood ? glyph::upload : glyph::add, 60, 28, cs.primary, alpha(cs.primary, 0.12));
+            auto* circle = iconTile(blood ? glyph::upload : glyph::add, 60, 28, cs.primary, paint::withAlpha(cs.primary, 0.12));
             zl->addWidget(circle, 0, Qt::AlignHCenter);
             auto centred = [&](ui::TovikText* t) { zl->addWidget(t); };
             centred(label(blood ? QStringLiteral("Upload Blood Test Report") : QStringLiteral("Upload X-Ray / Radiograph Scan"),
@@ -314,11 +310,11 @@ class UploadSection : public QWidget {
                               QLatin1Char(')'),
                           12, 400, cs.onSurfaceVariant, 1, Qt::AlignHCenter));
             ui::TovikDottedBorder::Options d;
-            d.color = alpha(cs.outline, 0.6);
+            d.color = paint::withAlpha(cs.outline, 0.6);
             d.radius = 18;
             l->addWidget(new ui::TovikDottedBorder(zone, d));
         } else {
-            auto* tile = new RoundPanel(alpha(cs.primary, 0.06), alpha(cs.primary, 0.25), 14);
+            auto* tile = new RoundPanel(paint::withAlpha(cs.primary, 0.06), paint::withAlpha(cs.primary, 0.25), 14);
             tile->setObjectName(QStringLiteral("doctor-chosen-file"));
             auto* tl = ui::hbox(tile, 12, QMargins(12, 10, 8, 10));
             tl->addWidget(new ui::GlyphView(blood ? glyph::description : glyph::image, 52, cs.primary));
@@ -395,7 +391,7 @@ class FormHost : public QWidget {
 class CopyButton : public RoundPanel {
   public:
     explicit CopyButton(QString text, QWidget* ctx)
-        : RoundPanel(QColor(Qt::transparent), alpha(scheme(ctx).outline, 0.35), 18), _text(std::move(text)) {
+        : RoundPanel(QColor(Qt::transparent), paint::withAlpha(scheme(ctx).outline, 0.35), 18), _text(std::move(text)) {
         setObjectName(QStringLiteral("doctor-copy"));
         setFixedHeight(36);
         setCursor(Qt::PointingHandCursor);
@@ -427,7 +423,7 @@ class CopyButton : public RoundPanel {
         _label->setStyleSheet(copied ? QStringLiteral("color: %1").arg(cs.primary.name()) : QString());
         _fade.stop();
         _fade.setStartValue(fill());
-        _fade.setEndValue(copied ? alpha(cs.primary, 0.10) : QColor(Qt::transparent));
+        _fade.setEndValue(copied ? paint::withAlpha(cs.primary, 0.10) : QColor(Qt::transparent));
         _fade.start();
     }
     QString _text;
@@ -452,7 +448,7 @@ QWidget* resultView(const QString& result, const QString& title, T kind, QWidget
     auto* body = new QWidget;
     auto* l = ui::vbox(body, 14);
     l->addWidget(header(ctx, kindGlyph(kind), title, QStringLiteral("AI Diagnostic Insights"), new CopyButton(text, ctx)));
-    auto* notice = new RoundPanel(alpha(cs.primary, 0.08), alpha(cs.primary, 0.25), 12);
+    auto* notice = new RoundPanel(paint::withAlpha(cs.primary, 0.08), paint::withAlpha(cs.primary, 0.25), 12);
     auto* nl = ui::hbox(notice, 8, QMargins(12, 10, 12, 10));
     nl->addWidget(new ui::GlyphView(glyph::info, 18, cs.primary), 0, Qt::AlignTop);
     nl->addWidget(label(QStringLiteral("Educational & informational analysis only. Always consult a licensed physician or "
@@ -460,7 +456,7 @@ QWidget* resultView(const QString& result, const QString& title, T kind, QWidget
                         12, 500, cs.onSurface),
                   1);
     l->addWidget(notice);
-    auto* content = new RoundPanel(alpha(cs.surfaceContainerLow, 0.6), alpha(cs.outline, 0.2), 12);
+    auto* content = new RoundPanel(paint::withAlpha(cs.surfaceContainerLow, 0.6), paint::withAlpha(cs.outline, 0.2), 12);
     auto* cl = ui::vbox(content, 0, QMargins(14, 12, 14, 12));
     // Plain text: the result is the server's, never markup to render.
     auto* shown = new QLabel(text.isEmpty() ? QStringLiteral("No analysis content available.") : text);
@@ -529,7 +525,7 @@ QWidget* recordCard(const std::shared_ptr<GptDoctorCubit>& cubit, const DoctorHi
     const QColor colour = categoryColor(item.type);
     auto* body = new QWidget;
     auto* r = ui::hbox(body, 12);
-    auto* tile = new RoundPanel(alpha(colour, 0.12), alpha(colour, 0.25), 12);
+    auto* tile = new RoundPanel(paint::withAlpha(colour, 0.12), paint::withAlpha(colour, 0.25), 12);
     tile->setFixedSize(44, 44);
     (new ui::GlyphView(kindGlyph(item.type), 22, colour, tile))->setGeometry(11, 11, 22, 22);
     r->addWidget(tile);
@@ -538,7 +534,7 @@ QWidget* recordCard(const std::shared_ptr<GptDoctorCubit>& cubit, const DoctorHi
     tv->addWidget(label(item.displayTitle(), 14, 600, cs.onSurface, 1));
     auto* meta = new QWidget;
     auto* ml = ui::hbox(meta, 6);
-    auto* badge = new RoundPanel(alpha(colour, 0.14), QColor(Qt::transparent), 6);
+    auto* badge = new RoundPanel(paint::withAlpha(colour, 0.14), QColor(Qt::transparent), 6);
     ui::hbox(badge, 0, QMargins(6, 2, 6, 2))->addWidget(label(shortLabel(item.type), 11, 600, colour, 1));
     ml->addWidget(badge);
     ml->addWidget(new ui::GlyphView(glyph::schedule, 13, cs.onSurfaceVariant));
@@ -713,10 +709,10 @@ class Segments : public QWidget {
         setFixedHeight(44);
         _row = ui::hbox(this, 4, QMargins(4, 4, 4, 4));
         const auto& cs = scheme(ctx);
-        _track = alpha(cs.surfaceContainerLow, 0.8);
-        _border = alpha(cs.outline, 0.2);
+        _track = paint::withAlpha(cs.surfaceContainerLow, 0.8);
+        _border = paint::withAlpha(cs.outline, 0.2);
         _thumb = cs.surface;
-        _thumbBorder = alpha(cs.outline, 0.25);
+        _thumbBorder = paint::withAlpha(cs.outline, 0.25);
         _slide.setDuration(180);
         _slide.setEasingCurve(QEasingCurve::InOutCubic);
         QObject::connect(&_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
@@ -796,7 +792,7 @@ QWidget* divider(QWidget* ctx, bool vertical) {
     vertical ? d->setFixedWidth(1) : d->setFixedHeight(1);
     d->setAutoFillBackground(true);
     QPalette pal = d->palette();
-    pal.setColor(QPalette::Window, alpha(scheme(ctx).outline, 0.25));
+    pal.setColor(QPalette::Window, paint::withAlpha(scheme(ctx).outline, 0.25));
     d->setPalette(pal);
     return d;
 }

@@ -5,6 +5,7 @@
 #include "core/services/external_url.h"
 #include "core/theme/theme_scope.h"
 #include "features/gpt_face/presentation/gpt_face_cubit.h"
+#include "platform/paint/color_alpha.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -52,11 +53,6 @@ const core::ColorScheme& scheme(const QWidget* w) {
 QColor cardColor(const QWidget* w) {
     const auto& t = core::ThemeScope::of(w);
     return t.isDark() ? t.scheme.surfaceContainerLow : t.scheme.surface;
-}
-
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(a);
-    return c;
 }
 
 ui::TovikText* label(const QString& text, double size, int weight, const QColor& color, int maxLines = 0,
@@ -177,7 +173,7 @@ QWidget* optionCard(const FaceOptionItemEntity& item, bool selected, std::functi
                     bool dense, QWidget* context) {
     const auto& cs = scheme(context);
     const QColor primary = cs.primary;
-    const QColor fill = selected ? alpha(primary, 0.12) : cardColor(context);
+    const QColor fill = selected ? paint::withAlpha(primary, 0.12) : cardColor(context);
     const QColor border = selected ? primary : cs.outlineVariant;
     auto* card = new Box(fill, border, listStyle ? 16 : 14, selected ? (listStyle ? 2 : 1.5) : 1, std::move(onTap));
     card->setObjectName(QStringLiteral("face-option"));
@@ -185,7 +181,7 @@ QWidget* optionCard(const FaceOptionItemEntity& item, bool selected, std::functi
     const char32_t fallback = item.isSvg() ? glyph::checkCircle : glyph::face;
     if (listStyle) {
         auto* r = ui::hbox(card, 12, QMargins(14, 12, 14, 12));
-        auto* circle = new Box(selected ? alpha(primary, 0.15) : cs.surfaceContainerLow, QColor(Qt::transparent), 19);
+        auto* circle = new Box(selected ? paint::withAlpha(primary, 0.15) : cs.surfaceContainerLow, QColor(Qt::transparent), 19);
         circle->setFixedSize(38, 38);
         auto* icon = new ui::GlyphView(fallback, 20, selected ? primary : cs.onSurfaceVariant);
         icon->setParent(circle);
@@ -297,7 +293,7 @@ class StepContent {
     }
     QWidget* synthesisCard() {
         const auto& cs = scheme(_ctx);
-        auto* card = new Box(alpha(cs.primary, 0.08), alpha(cs.primary, 0.5), 16);
+        auto* card = new Box(paint::withAlpha(cs.primary, 0.08), paint::withAlpha(cs.primary, 0.5), 16);
         auto* r = ui::hbox(card, 12, QMargins(14, 12, 14, 12));
         auto* dot = new Box(kAccent, QColor(Qt::transparent), 18);
         dot->setFixedSize(36, 36);
@@ -401,7 +397,7 @@ class StepContent {
         auto* head = new QWidget;
         auto* hr = ui::hbox(head, 8);
         hr->addWidget(label(QStringLiteral("Choose from History"), 15, 600, cs.onSurface, 1));
-        auto* count = new Box(alpha(cs.primary, 0.12), QColor(Qt::transparent), 8);
+        auto* count = new Box(paint::withAlpha(cs.primary, 0.12), QColor(Qt::transparent), 8);
         ui::hbox(count, 0, QMargins(8, 2, 8, 2))->addWidget(label(QString::number(s.historyList.size()), 12, 700, kAccent, 1));
         hr->addWidget(count);
         hr->addStretch();
@@ -462,7 +458,7 @@ class StepContent {
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("face-generating"));
         auto* l = ui::vbox(w, 16);
-        auto* banner = new Box(alpha(cs.primary, 0.08), alpha(kAccent, 0.5), 16);
+        auto* banner = new Box(paint::withAlpha(cs.primary, 0.08), paint::withAlpha(kAccent, 0.5), 16);
         auto* br = ui::hbox(banner, 12, QMargins(14, 12, 14, 12));
         br->addWidget(new ui::GlyphView(glyph::autoAwesome, 24, kAccent), 0, Qt::AlignTop);
         auto* texts = new QWidget;
@@ -658,7 +654,7 @@ QWidget* stepperHeader(int step, QWidget* context) {
         auto* pillRow = new QWidget;
         auto* pr = ui::hbox(pillRow);
         pr->addStretch();
-        auto* pill = new Box(alpha(kSuccess, 0.12), alpha(kSuccess, 0.4), 14);
+        auto* pill = new Box(paint::withAlpha(kSuccess, 0.12), paint::withAlpha(kSuccess, 0.4), 14);
         auto* pl = ui::hbox(pill, 6, QMargins(12, 5, 12, 5));
         pl->addWidget(new ui::GlyphView(glyph::checkCircle, 16, kSuccess));
         pl->addWidget(label(QStringLiteral("Look Generated"), 13, 600, kSuccess, 1));
@@ -695,7 +691,7 @@ QWidget* stepperHeader(int step, QWidget* context) {
         double _value;
         QColor _track;
     };
-    l->addWidget(new Progress((step + 1) / 8.0, alpha(cs.outlineVariant, 0.6)));
+    l->addWidget(new Progress((step + 1) / 8.0, paint::withAlpha(cs.outlineVariant, 0.6)));
     l->addSpacing(6);
     auto* title = label(t.title, 22, 600, cs.onSurface);
     title->setObjectName(QStringLiteral("face-step-title"));

@@ -4,6 +4,7 @@
 #include "core/routes/app_router.h"
 #include "core/theme/theme_scope.h"
 #include "features/gpt_music/presentation/gpt_music_cubit.h"
+#include "platform/paint/color_alpha.h"
 #include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
@@ -70,11 +71,6 @@ const QStringList kStems = {"Vocals",        "Instrumental",    "Bass", "Drums",
 
 const core::ColorScheme& scheme(const QWidget* w) {
     return core::ThemeScope::of(w).scheme;
-}
-
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(a);
-    return c;
 }
 
 ui::TovikText* label(const QString& text, double size, int weight, const QColor& color, int maxLines = 0,
@@ -152,7 +148,7 @@ class FormSection : public QWidget {
         const GptMusicState& s = _cubit->state();
         const QColor accent = toolInfo(tool).accentColor;
         _layout = ui::vbox(this, 14);
-        auto* intro = new RoundPanel(alpha(accent, 0.10), alpha(accent, 0.25), 16);
+        auto* intro = new RoundPanel(paint::withAlpha(accent, 0.10), paint::withAlpha(accent, 0.25), 16);
         auto* ir = ui::hbox(intro, 12, QMargins(14, 12, 14, 12));
         ir->addWidget(new ui::GlyphView(toolGlyph(tool), 20, accent));
         ir->addWidget(label(toolInfo(tool).description, 14, 400, scheme(this).onSurface), 1);
@@ -367,7 +363,7 @@ class FormSection : public QWidget {
         auto* w = new QWidget;
         auto* r = ui::hbox(w, 8);
         r->addWidget(label(QStringLiteral("Duration (5-30s)"), 15, 700, scheme(this).onSurface), 1);
-        auto* badge = new RoundPanel(alpha(accent, 0.12), alpha(accent, 0.3), 10);
+        auto* badge = new RoundPanel(paint::withAlpha(accent, 0.12), paint::withAlpha(accent, 0.3), 10);
         ui::hbox(badge, 0, QMargins(10, 4, 10, 4))->addWidget(_lengthBadge = label(QString(), 13, 600, accent));
         r->addWidget(badge);
         _layout->addWidget(w);
@@ -541,8 +537,8 @@ class PlayerCard : public QWidget {
         setVisible(s.hasActiveAudio());
         if (!s.hasActiveAudio()) return;
         const QColor accent = accentOf(s);
-        _panel->setColors(scheme(this).surface, alpha(accent, 0.28));
-        _cover->setColors(alpha(accent, 0.18), alpha(accent, 0.25));
+        _panel->setColors(scheme(this).surface, paint::withAlpha(accent, 0.28));
+        _cover->setColors(paint::withAlpha(accent, 0.18), paint::withAlpha(accent, 0.25));
         const bool hasCover = s.currentAudioCover && !s.currentAudioCover->isEmpty();
         if (hasCover != bool(_coverImage) || (hasCover && _coverSrc != *s.currentAudioCover)) {
             delete _coverImage;
@@ -626,7 +622,7 @@ QWidget* historyTile(const std::shared_ptr<GptMusicCubit>& cubit, const MusicHis
     const bool deleting = s.deletingHistoryId == item.id;
     auto* body = new QWidget;
     auto* r = ui::hbox(body, 12);
-    auto* thumb = new RoundPanel(alpha(info.accentColor, 0.15), QColor(Qt::transparent), 12);
+    auto* thumb = new RoundPanel(paint::withAlpha(info.accentColor, 0.15), QColor(Qt::transparent), 12);
     thumb->setFixedSize(52, 52);
     if (item.coverUrl && !item.coverUrl->isEmpty()) {
         ui::TovikNetworkImage::Options o;
@@ -651,7 +647,7 @@ QWidget* historyTile(const std::shared_ptr<GptMusicCubit>& cubit, const MusicHis
     auto* badges = new QWidget;
     auto* br = ui::hbox(badges, 6);
     auto badge = [&](const QString& text, QColor c) {
-        auto* p = new RoundPanel(alpha(c, 0.14), QColor(Qt::transparent), 6);
+        auto* p = new RoundPanel(paint::withAlpha(c, 0.14), QColor(Qt::transparent), 6);
         ui::hbox(p, 0, QMargins(6, 2, 6, 2))->addWidget(label(text, 11, 600, c, 1));
         br->addWidget(p);
     };
@@ -686,8 +682,8 @@ QWidget* historyTile(const std::shared_ptr<GptMusicCubit>& cubit, const MusicHis
             if (yes && *yes && !c->isClosed()) c->deleteHistoryItem(i);
         }(cubit, item, ctx);
     });
-    auto* card = new RoundPanel(alpha(scheme(context).surface, 0.35),
-                           playing ? info.accentColor : alpha(scheme(context).outline, 0.25), 16);
+    auto* card = new RoundPanel(paint::withAlpha(scheme(context).surface, 0.35),
+                           playing ? info.accentColor : paint::withAlpha(scheme(context).outline, 0.25), 16);
     ui::hbox(card, 0, QMargins(12, 10, 12, 10))->addWidget(body);
     card->setObjectName(QStringLiteral("music-history-tile"));
     card->setAccessibleName(title);
@@ -820,12 +816,12 @@ class StudioPanel : public QScrollArea {
             al->addStretch();
         }
         _layout->addWidget(art);
-        auto* info = new RoundPanel(alpha(accent, s.hasActiveAudio() ? 0.08 : 0.0),
-                               s.hasActiveAudio() ? alpha(accent, 0.6) : QColor(Qt::transparent), 16);
+        auto* info = new RoundPanel(paint::withAlpha(accent, s.hasActiveAudio() ? 0.08 : 0.0),
+                               s.hasActiveAudio() ? paint::withAlpha(accent, 0.6) : QColor(Qt::transparent), 16);
         info->setObjectName(QStringLiteral("music-studio-info"));
         auto* ir = ui::hbox(info, 12, QMargins(14, 12, 14, 12));
         if (s.hasActiveAudio()) {
-            auto* badge = new RoundPanel(alpha(accent, 0.16), QColor(Qt::transparent), 18);
+            auto* badge = new RoundPanel(paint::withAlpha(accent, 0.16), QColor(Qt::transparent), 18);
             badge->setFixedSize(36, 36);
             auto* icon = new ui::GlyphView(glyph::equalizer, 20, accent, badge);
             icon->move(8, 8);
@@ -857,9 +853,9 @@ class StudioPanel : public QScrollArea {
             QPainter p(this);
             p.setRenderHint(QPainter::Antialiasing);
             QLinearGradient g(rect().topLeft(), rect().bottomRight());
-            g.setColorAt(0, alpha(_accent, 0.45));
-            g.setColorAt(1, alpha(_accent, 0.06));
-            p.setPen(QPen(alpha(_accent, 0.5), 1));
+            g.setColorAt(0, paint::withAlpha(_accent, 0.45));
+            g.setColorAt(1, paint::withAlpha(_accent, 0.06));
+            p.setPen(QPen(paint::withAlpha(_accent, 0.5), 1));
             p.setBrush(g);
             p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
         }
@@ -890,12 +886,12 @@ class DesktopTabSwitcher : public RoundPanel {
         if (_shown && *_shown == now) return;
         _shown = now;
         const auto& cs = scheme(this);
-        setColors(alpha(cs.surface, 0.5), alpha(cs.outline, 0.25));
+        setColors(paint::withAlpha(cs.surface, 0.5), paint::withAlpha(cs.outline, 0.25));
         ui::clearLayout(_row);
         for (int index : {0, 1}) {
             const bool selected = now.tab == index;
-            auto* tab = new RoundPanel(selected ? alpha(now.accent, 0.14) : QColor(Qt::transparent),
-                                  selected ? alpha(now.accent, 0.55) : QColor(Qt::transparent), 10);
+            auto* tab = new RoundPanel(selected ? paint::withAlpha(now.accent, 0.14) : QColor(Qt::transparent),
+                                  selected ? paint::withAlpha(now.accent, 0.55) : QColor(Qt::transparent), 10);
             tab->setObjectName(index == 0 ? QStringLiteral("music-tab-player") : QStringLiteral("music-tab-history"));
             tab->setCursor(Qt::PointingHandCursor);
             auto* tr = ui::hbox(tab, 8, QMargins(12, 8, 12, 8));
@@ -1080,7 +1076,7 @@ class ExpandedLayout : public StateView {
         divider->setFixedWidth(1);
         divider->setAutoFillBackground(true);
         QPalette pal = divider->palette();
-        pal.setColor(QPalette::Window, alpha(scheme(this).outline, 0.25));
+        pal.setColor(QPalette::Window, paint::withAlpha(scheme(this).outline, 0.25));
         divider->setPalette(pal);
         _rowLayout->addWidget(divider);
         auto* right = new QWidget;
