@@ -141,6 +141,16 @@ TEST_F(DesignPage, InspirationCountsFiltersAndOpensTheViewer) {
         auto* g = shown("design-inspiration-grid");
         return t && t->property("thumb").toDouble() == 1.0 && g && !g->graphicsEffect();
     }));
+    // Another room of the row: its pill glides to the selected look.
+    button("Villa")->click();
+    auto villa = [&]() -> QAbstractButton* {
+        for (auto* b : page->findChildren<QAbstractButton*>("design-room-pill"))
+            if (b->isVisibleTo(page.get()) && b->accessibleName() == "Villa") return b;
+        return nullptr;
+    };
+    EXPECT_TRUE(test::spinUntil([&] { auto* b = villa(); return b && b->isChecked() && !b->styleSheet().contains(":checked"); }));
+    button("House")->click();
+    ASSERT_TRUE(test::spinUntil([&] { return cubit->state().selectedInspirationType == "House"; }));
     ASSERT_NE(button("exterior_house_0"), nullptr);
     button("exterior_house_0")->click();
     test::settle();

@@ -576,6 +576,7 @@ int gShownPills = -1;     // the room row last shown: 1 interior, 0 exterior
 QString gShownGrid;       // the inspiration grid last shown, by category, room type and form
 bool gPhotoSoft = false;  // the studio's photo was last shown soft (while generating)
 int gShownTab = -1;       // the tab whose pill was last shown selected
+QString gShownRoom;       // the room pill last shown selected
 
 class Builder {
   public:
@@ -770,9 +771,15 @@ class Builder {
         auto* pr = new QHBoxLayout(pillsRow);
         pr->setContentsMargins(0, 0, 0, 0);
         pr->setSpacing(8);
+        const QString shownRoom = gShownRoom;
+        gShownRoom = s.selectedInspirationType;
         for (const QString& room : rooms) {
             auto* b = pill(room, room == s.selectedInspirationType, _page);
             b->setObjectName(QStringLiteral("design-room-pill"));
+            // Within one row, the room left and the room chosen change over 180 ms.
+            const bool wasOn = room == shownRoom;
+            if (!shownRoom.isEmpty() && rooms.contains(shownRoom) && wasOn != (room == s.selectedInspirationType))
+                glidePill(b, wasOn, _page, 180);
             QObject::connect(b, &QPushButton::clicked, b, [cubit, room] { cubit->setInspirationType(room); });
             pr->addWidget(b);
         }
