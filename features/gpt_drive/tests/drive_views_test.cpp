@@ -5,7 +5,11 @@
 #include "features/gpt_drive/presentation/widgets/drive_widgets.h"
 #include "testing/helpers/event_loop.h"
 
+#include "ui_kit/components/card/tovik_card.h"
+
 #include <QFile>
+#include <QTest>
+#include <QVariantAnimation>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -151,6 +155,38 @@ TEST(DriveViews, LayoutsByWidthAndWhereCreatingIsOffered) {
     EXPECT_EQ(tiles.first()->maximumWidth(), 308);
     list->layoutFor(599);
     EXPECT_FALSE(list->isGridForm());
+}
+
+TEST(DriveViews, TabChipsAreKeptSoTheChangeAnimates) {
+    auto repo = std::make_shared<StillRepo>();
+    auto cubit = std::make_shared<GptDriveCubit>(repo);
+    GptDrivePage page(cubit, 0);
+    page.resize(900, 700);
+    page.show();
+    ASSERT_TRUE(test::spinUntil([&] { return !cubit->state().isLoading; }));
+    test::settle();
+    GptDriveCategoryTabs* tabs = page.currentLayout()->categoryTabs();
+    ASSERT_TRUE(tabs);
+    ui::TovikFilterChip* trash = tabs->chip(GptDriveTab::trash);
+    ASSERT_TRUE(trash);
+    auto* change = trash->findChild<QVariantAnimation*>();
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->duration(), 200);
+
+    trash->click();
+    QTest::qWait(20);
+    ASSERT_EQ(cubit->state().activeTab, GptDriveTab::trash);
+    EXPECT_EQ(page.currentLayout()->categoryTabs(), tabs) << "the same row, not a new one";
+    EXPECT_EQ(tabs->chip(GptDriveTab::trash), trash);
+    EXPECT_TRUE(trash->isSelected());
+    EXPECT_FALSE(tabs->chip(GptDriveTab::home)->isSelected());
+    EXPECT_EQ(change->state(), QAbstractAnimation::Running) << "the chip moves to its new look";
+    QTest::qWait(80);
+    if (const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR"); !dir.isEmpty())
+        EXPECT_TRUE(tabs->grab().save(dir + QStringLiteral("/drive-13-tab-change-midway.png")));
+    QTest::qWait(170);
+    EXPECT_EQ(change->state(), QAbstractAnimation::Stopped);
+    EXPECT_TRUE(tabs->isVisible());
 }
 
 TEST(DriveViews, DroppedItemsBecomeLocalRegularFiles) {

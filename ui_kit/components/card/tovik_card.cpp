@@ -295,7 +295,7 @@ TovikFilterChip::TovikFilterChip(QString label, Options options, QWidget* parent
         connect(this, &QAbstractButton::clicked, this, [this] { _options.onTap(); });
     }
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    _animation->setDuration(140);
+    _animation->setDuration(_options.changeMs);
     _animation->setStartValue(0.0);
     _animation->setEndValue(1.0);
     connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {

@@ -99,6 +99,7 @@ class TovikFilterChip : public QAbstractButton {
         std::optional<QMargins> padding;          // none: 16 left and right, 8 top and bottom
         std::optional<CornerRadii> borderRadius;  // none: 20
         std::optional<QColor> backgroundColor, hoverBackgroundColor, borderColor, textColor, selectedColor;
+        int changeMs = 140;  // how long a change of the selection or hover takes
     };
     TovikFilterChip(QString label, Options options, QWidget* parent = nullptr);
 

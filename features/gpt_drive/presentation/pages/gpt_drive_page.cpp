@@ -250,6 +250,10 @@ QWidget* GptDriveLayout::buildHeader(const GptDriveState& s) {
 }
 
 void GptDriveLayout::rebuild(const GptDriveState& s) {
+    if (_tabs) {
+        _tabs->hide();
+        _tabs->setParent(this);
+    }
     delete _top;
     delete _content;
     _list = nullptr;
@@ -269,7 +273,14 @@ void GptDriveLayout::rebuild(const GptDriveState& s) {
             s.activeTab, s.folderStack, [cubit, tab = s.activeTab] { (void)cubit->selectTab(tab); },
             [cubit](int i) { (void)cubit->navigateToFolderIndex(i); }, nav));
     else
-        navRow->addWidget(makeDriveCategoryTabs(s.activeTab, [cubit](GptDriveTab t) { (void)cubit->selectTab(t); }, nav));
+    {
+        if (!_tabs)
+            _tabs = new GptDriveCategoryTabs(s.activeTab, [cubit](GptDriveTab t) { (void)cubit->selectTab(t); }, this);
+        _tabs->setParent(nav);
+        _tabs->setActive(s.activeTab);
+        navRow->addWidget(_tabs);
+        _tabs->show();
+    }
     top->addWidget(nav);
     if (_compact && s.showsStorage()) {
         auto* meter = new GptDriveStorageBar(*s.usedStorage, _top);

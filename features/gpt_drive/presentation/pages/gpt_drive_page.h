@@ -58,6 +58,7 @@ class GptDriveLayout : public QWidget {
     GptDriveDropZone* dropZone() const { return _dropZone; }
     DriveListCallbacks callbacks();
     void newFolder();
+    GptDriveCategoryTabs* categoryTabs() const { return _tabs; }
 
   protected:
     void resizeEvent(QResizeEvent*) override;
@@ -71,6 +72,7 @@ class GptDriveLayout : public QWidget {
     bool _compact;
     QVBoxLayout* _outer = nullptr;
     QWidget* _top = nullptr;
+    GptDriveCategoryTabs* _tabs = nullptr;  // kept across rebuilds
     QWidget* _content = nullptr;
     GptDriveListView* _list = nullptr;
     GptDriveDropZone* _dropZone = nullptr;

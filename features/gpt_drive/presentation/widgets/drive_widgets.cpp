@@ -337,10 +337,11 @@ QWidget* makeDriveEmptyView(GptDriveTab tab, bool insideFolder, QWidget* parent)
     return w;
 }
 
-QWidget* makeDriveCategoryTabs(GptDriveTab active, std::function<void(GptDriveTab)> onSelect, QWidget* parent) {
-    auto* row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("drive-tabs"));
-    auto* h = new QHBoxLayout(row);
+GptDriveCategoryTabs::GptDriveCategoryTabs(GptDriveTab active, std::function<void(GptDriveTab)> onSelect,
+                                           QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("drive-tabs"));
+    auto* h = new QHBoxLayout(this);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(8);
     const struct {
@@ -354,14 +355,25 @@ QWidget* makeDriveCategoryTabs(GptDriveTab active, std::function<void(GptDriveTa
         ui::TovikFilterChip::Options o;
         o.selected = item.tab == active;
         o.leading = ui::TovikIcon::material(item.glyph);
+        o.changeMs = 200;
         const GptDriveTab tab = item.tab;
         o.onTap = [onSelect, tab] { onSelect(tab); };
-        auto* chip = new ui::TovikFilterChip(gptDriveTabLabel(item.tab), o, row);
+        auto* chip = new ui::TovikFilterChip(gptDriveTabLabel(item.tab), o, this);
         chip->setObjectName(QStringLiteral("drive-tab-%1").arg(int(item.tab)));
         h->addWidget(chip);
+        _chips.append({tab, chip});
     }
     h->addStretch();
-    return row;
+}
+
+void GptDriveCategoryTabs::setActive(GptDriveTab tab) {
+    for (const auto& [t, chip] : _chips) chip->setSelected(t == tab);
+}
+
+ui::TovikFilterChip* GptDriveCategoryTabs::chip(GptDriveTab tab) const {
+    for (const auto& [t, chip] : _chips)
+        if (t == tab) return chip;
+    return nullptr;
 }
 
 QWidget* makeDriveBreadcrumbs(GptDriveTab tab, const QList<DriveFolderEntity>& stack, std::function<void()> onRoot,

@@ -14,6 +14,10 @@ class QDragEnterEvent;
 class QDragLeaveEvent;
 class QDropEvent;
 
+namespace tovik::ui {
+class TovikFilterChip;
+}
+
 namespace tovik::gpt_drive {
 
 // Columns and tile width of a wrapping grid: c = floor((w + gap) / (minTile + gap)) within 1..maxColumns.
@@ -69,8 +73,18 @@ struct DriveEmptyTexts {
 DriveEmptyTexts driveEmptyTexts(GptDriveTab tab, bool insideFolder);
 QWidget* makeDriveEmptyView(GptDriveTab tab, bool insideFolder, QWidget* parent = nullptr);
 
-QWidget* makeDriveCategoryTabs(GptDriveTab active, std::function<void(GptDriveTab)> onSelect,
-                               QWidget* parent = nullptr);
+// The four tab chips; the layout keeps one row across its rebuilds, so that a change of the active
+// tab animates over 200 ms instead of swapping chips.
+class GptDriveCategoryTabs : public QWidget {
+    Q_OBJECT
+  public:
+    GptDriveCategoryTabs(GptDriveTab active, std::function<void(GptDriveTab)> onSelect, QWidget* parent = nullptr);
+    void setActive(GptDriveTab tab);
+    ui::TovikFilterChip* chip(GptDriveTab tab) const;
+
+  private:
+    QList<QPair<GptDriveTab, ui::TovikFilterChip*>> _chips;
+};
 QWidget* makeDriveBreadcrumbs(GptDriveTab tab, const QList<DriveFolderEntity>& stack, std::function<void()> onRoot,
                               std::function<void(int)> onCrumb, QWidget* parent = nullptr);
 
