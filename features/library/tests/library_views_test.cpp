@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -393,6 +394,23 @@ TEST(LibraryViews, HoverLiftsFeaturesAndCaptionsThumbnails) {
     EXPECT_FALSE(captioned->captionShown());
     QTest::mouseClick(captioned, Qt::LeftButton, {}, QPoint(95, 90));
     EXPECT_EQ(opened, 1);
+}
+
+TEST(LibraryViews, HeroFeaturesArrangeByWidth) {
+    LibraryFeaturesRow row;
+    row.show();
+    const struct {
+        int width, columns, rows;
+    } cases[] = {{850, 4, 1}, {849, 2, 2}, {500, 2, 2}, {499, 1, 4}};
+    for (const auto& c : cases) {
+        row.resize(c.width, 600);
+        test::settle();
+        EXPECT_EQ(row.columns(), c.columns) << c.width;
+        QSet<int> tops;
+        for (auto* card : row.findChildren<LibraryFeatureCard*>()) tops.insert(card->y());
+        EXPECT_EQ(tops.size(), c.rows) << c.width;
+        if (c.width == 849) shot(&row, QStringLiteral("library-14-features-two-by-two"));
+    }
 }
 
 }  // namespace

@@ -57,29 +57,7 @@ class Hero : public QWidget {
         col->addWidget(pageLabel(QStringLiteral("AI image generation, designed for your ideas."), 15, 400,
                              scheme.onSurfaceVariant, this));
         col->addSpacing(22);
-        auto* features = new QWidget(this);
-        features->setObjectName(QStringLiteral("library-features"));
-        features->setStyleSheet(QStringLiteral("#library-features{background:%1;border:1px solid %2;border-radius:22px;}")
-                                    .arg(scheme.surface.name(), scheme.outlineVariant.name()));
-        auto* row = new QHBoxLayout(features);
-        row->setContentsMargins(16, 18, 16, 18);
-        const struct {
-            char32_t glyph;
-            const char* title;
-            const char* text;
-            QColor color;
-        } items[] = {{0xe3f4, "Generate anything", "Turn your ideas into stunning images with simple prompts.",
-                      QColor(0x01, 0x83, 0xff)},
-                     {0xe53b, "Organised library", "All your creations in one place, with easy search and filters.",
-                      QColor(0x7c, 0x5c, 0xff)},
-                     {0xe413, "Beautiful viewing", "Immerse yourself in a clean, distraction-free viewer.",
-                      QColor(0x10, 0xb9, 0x81)},
-                     {0xe65f, "Inspiring templates", "Jumpstart creativity with curated styles and ideas.",
-                      QColor(0xf5, 0x9e, 0x0b)}};
-        for (const auto& item : items)
-            row->addWidget(new LibraryFeatureCard(item.glyph, QString::fromUtf8(item.title),
-                                                  QString::fromUtf8(item.text), item.color, features),
-                           1);
+        auto* features = new LibraryFeaturesRow(this);
         col->addWidget(features);
     }
 

@@ -20,6 +20,7 @@
 #include <QDebug>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -301,6 +302,71 @@ void LibraryFeatureCard::paintEvent(QPaintEvent*) {
     p.setPen(scheme.onSurfaceVariant);
     p.drawText(QRect(12, 66 + titleRect.height() + 4, inner, 1000), Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop,
                _text);
+}
+
+LibraryFeaturesRow::LibraryFeaturesRow(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("library-features"));
+    const struct {
+        char32_t glyph;
+        const char* title;
+        const char* text;
+        QColor color;
+    } items[] = {{0xe3f4, "Generate anything", "Turn your ideas into stunning images with simple prompts.",
+                  QColor(0x01, 0x83, 0xff)},
+                 {0xe53b, "Organised library", "All your creations in one place, with easy search and filters.",
+                  QColor(0x7c, 0x5c, 0xff)},
+                 {0xe413, "Beautiful viewing", "Immerse yourself in a clean, distraction-free viewer.",
+                  QColor(0x10, 0xb9, 0x81)},
+                 {0xe65f, "Inspiring templates", "Jumpstart creativity with curated styles and ideas.",
+                  QColor(0xf5, 0x9e, 0x0b)}};
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(16, 14, 16, 14);
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(16);
+    for (const auto& item : items)
+        _cards.append(new LibraryFeatureCard(item.glyph, QString::fromUtf8(item.title), QString::fromUtf8(item.text),
+                                             item.color, this));
+    arrange(4);
+}
+
+void LibraryFeaturesRow::arrange(int columns) {
+    if (columns == _columns) return;
+    _columns = columns;
+    auto* grid = static_cast<QGridLayout*>(layout());
+    for (auto* card : _cards) grid->removeWidget(card);
+    for (int c = 0; c < 4; ++c) grid->setColumnStretch(c, c < columns ? 1 : 0);
+    for (int i = 0; i < _cards.size(); ++i) grid->addWidget(_cards[i], i / columns, i % columns);
+    update();
+}
+
+void LibraryFeaturesRow::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    arrange(columnsFor(width()));
+}
+
+void LibraryFeaturesRow::paintEvent(QPaintEvent*) {
+    const auto& scheme = core::ThemeScope::of(this).scheme;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(3, 1, -3, -5);
+    for (int i = 1; i <= 2; ++i) {  // two soft shadows
+        QColor shade(0, 0, 0, 10 / i);
+        p.setPen(Qt::NoPen);
+        p.setBrush(shade);
+        p.drawRoundedRect(card.translated(0, 1.5 * i).adjusted(-i, 0, i, i), 22 + i, 22 + i);
+    }
+    QColor outline = scheme.outlineVariant;
+    outline.setAlphaF(0.6);
+    p.setBrush(scheme.surface);
+    p.setPen(QPen(outline, 1));
+    p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
+    p.setPen(QPen(outline, 1));
+    for (int i = 0; i < _cards.size(); ++i) {
+        const QRect g = _cards[i]->geometry();
+        if (i % _columns != 0) p.drawLine(QPointF(g.left() - 8.5, g.top() + 12), QPointF(g.left() - 8.5, g.bottom() - 12));
+        if (i / _columns > 0 && i % _columns == 0)
+            p.drawLine(QPointF(card.left() + 20, g.top() - 8.5), QPointF(card.right() - 20, g.top() - 8.5));
+    }
 }
 
 namespace {

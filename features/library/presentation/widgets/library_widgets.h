@@ -90,6 +90,25 @@ class LibraryFeatureCard : public QWidget {
     HoverProgress* _hover;
 };
 
+// The hero's card of the four features: one row from 850 px of width, two rows of two from 500,
+// else one column; thin dividers between them.
+class LibraryFeaturesRow : public QWidget {
+    Q_OBJECT
+  public:
+    explicit LibraryFeaturesRow(QWidget* parent = nullptr);
+    static int columnsFor(int width) { return width >= 850 ? 4 : width >= 500 ? 2 : 1; }
+    int columns() const { return _columns; }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override;
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    void arrange(int columns);
+    QList<LibraryFeatureCard*> _cards;
+    int _columns = 0;
+};
+
 // A creation in the desktop overview's row, 190 x 180. Hovering lifts it by 3 px, borders it in
 // the primary colour and lays the prompt (at most two lines, white) over a darkening gradient.
 class LibraryDesktopThumbnail : public QWidget {
