@@ -7,6 +7,8 @@
 #include "platform/locator/service_locator.h"
 #include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
 #include "rovivod_ai/src/domain/grants/macos_folder_scope.h"
+#include "rovivod_ai/src/domain/index/directory_file_index.h"
+#include "rovivod_ai/src/domain/index/index_exclusion_store.h"
 #include "rovivod_ai/src/presentation/cubit/connectors_cubit.h"
 #include "rovivod_ai/src/widgets/dialogs/connector_widgets.h"
 #include "rovivod_ai/src/widgets/dialogs/rovivod_settings_dialog.h"
@@ -358,4 +360,64 @@ TEST_F(SettingsUi, ResetAllAsksFirstThenForgetsEveryGrant) {
         EXPECT_EQ(reads->saved().isEmpty(), confirm);
     }
     EXPECT_EQ(cubit->state().permittedCount(), 0);
+}
+
+namespace {
+
+class RefusingExclusions final : public IndexExclusionStore {
+  public:
+    QStringList saved() const override { return {u"/p/old"_s}; }
+    bool covers(const QString&) const override { return false; }
+    QCoro::Task<void> remember(QString) override {
+        throw std::runtime_error("The exclusion list could not be saved.");
+        co_return;
+    }
+    QCoro::Task<void> forget(QString) override {
+        throw std::runtime_error("The exclusion list could not be saved.");
+        co_return;
+    }
+};
+
+class FailingWalkIndex final : public DirectoryFileIndex {
+  public:
+    QCoro::Task<void> indexGrantedFolder(QString, bool, OnRecorded) override {
+        throw std::runtime_error("The folder could not be read.");
+        co_return;
+    }
+    void pause() override {}
+    void resume() override {}
+    void cancel() override {}
+};
+
+}  // namespace
+
+TEST_F(SettingsUi, IndexErrorsStayOnThePageAndAFailedWalkOffersRetry) {
+    auto reads = locator().get<FolderReadGrantStore>();
+    auto writes = locator().get<FolderWriteGrantStore>();
+    tovik::test::runSync(writes->remember("/p/work"));
+    auto cubit = std::make_shared<IndexSettingsCubit>(std::make_shared<RefusingExclusions>(),
+                                                      std::make_shared<FailingWalkIndex>(), reads, writes);
+    auto* content = new IndexSettingsContent(cubit, host);
+    content->resize(600, 700);
+    content->show();
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return cubit->isIdleReady(); }));
+    tovik::test::settle();
+    // Removing the stored exclusion fails: the text shows on the page, the lists stay.
+    QWidget* excluded = content->findChild<QWidget*>(u"indexFolder:/p/old"_s);
+    ASSERT_TRUE(excluded);
+    excluded->findChild<ui::TovikAppButton*>()->click();
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return !content->actionError().isEmpty(); }));
+    EXPECT_EQ(content->actionError(), "The exclusion list could not be saved.");
+    EXPECT_TRUE(cubit->isIdleReady());
+    // A failed re-index shows its text with Retry, which loads again.
+    tovik::test::runSync(cubit->reindexFolder(u"/p/work"_s));
+    tovik::test::settle();
+    ASSERT_TRUE(std::holds_alternative<IndexSettingsFailure>(cubit->state()));
+    ui::TovikAppButton* retry = nullptr;
+    for (auto* b : content->findChildren<ui::TovikAppButton*>())
+        if (b->isVisible() && static_cast<QAbstractButton*>(b)->text() == u"Retry"_s) retry = b;
+    ASSERT_TRUE(retry);
+    retry->click();
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return cubit->isIdleReady(); }));
+    tovik::test::runSync(cubit->close());
 }

@@ -124,10 +124,8 @@ void clearLayout(QLayout* layout) {
             w->hide();
             w->deleteLater();
         }
-        if (QLayout* l = item->layout()) {
-            clearLayout(l);
-            delete l;
-        }
+        if (QLayout* l = item->layout())
+            clearLayout(l);  // a nested layout is its own item: deleted once, below
         delete item;
     }
 }
