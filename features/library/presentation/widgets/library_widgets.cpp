@@ -15,6 +15,7 @@
 #include "ui_kit/src/widgets/tovik_icon.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QDateTime>
 #include <QDebug>
@@ -155,6 +156,40 @@ class SheetRow : public QWidget {
     QString _text;
     bool _destructive;
     std::function<void()> _onTap;
+};
+
+// A filled circle in the on-surface colour with a 20 px icon in the surface colour; the label is
+// its tooltip.
+class CircularActionButton : public QAbstractButton {
+  public:
+    CircularActionButton(char32_t glyph, const QString& label, std::function<void()> onTap, QWidget* parent)
+        : QAbstractButton(parent), _glyph(glyph) {
+        setToolTip(label);
+        setAccessibleName(label);
+        setFixedSize(36, 36);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
+            if (onTap) onTap();
+        });
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        const auto& scheme = core::ThemeScope::of(this).scheme;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor fill = scheme.onSurface;
+        if (isDown()) fill.setAlphaF(0.8);
+        else if (underMouse()) fill.setAlphaF(0.9);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawEllipse(QRectF(rect()));
+        ui::TovikIcon::material(_glyph).paint(p, QRectF(8, 8, 20, 20), 20, scheme.surface);
+    }
+
+  private:
+    char32_t _glyph;
 };
 
 }  // namespace
@@ -680,12 +715,11 @@ LibraryDetailView::LibraryDetailView(QList<LibraryCreationEntity> creations, int
         col->addWidget(none, 1);
         return;
     }
-    auto* down = new ui::TovikToolbarButton(ui::TovikIcon::material(kDownload), [this] { download(); },
-                                            QStringLiteral("Download"), this);
+    auto* down = new CircularActionButton(kDownload, QStringLiteral("Download"), [this] { download(); }, this);
     down->setObjectName(QStringLiteral("library-detail-download"));
     header->addWidget(down);
-    auto* more = new ui::TovikToolbarButton(ui::TovikIcon::material(kMoreHoriz), [this] { (void)showMoreMenu(); },
-                                            QStringLiteral("More options"), this);
+    auto* more = new CircularActionButton(kMoreHoriz, QStringLiteral("More options"), [this] { (void)showMoreMenu(); },
+                                          this);
     more->setObjectName(QStringLiteral("library-detail-more"));
     header->addWidget(more);
     col->addLayout(header);
