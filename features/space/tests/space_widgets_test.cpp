@@ -1,5 +1,6 @@
-// The focus shortcut (which keys, in front of which screen) and the invitation e-mail rule, whose
-// table of answers was taken from node's RegExp for the same pattern.
+// The focus shortcut (which keys, in front of which screen), the invitation e-mail rule, whose
+// table of answers was taken from node's RegExp for the same pattern, and the list's cards.
+#include "features/space/presentation/widgets/space_cards.h"
 #include "features/space/presentation/widgets/space_dialogs.h"
 #include "features/space/presentation/widgets/space_focus_shortcut.h"
 #include "testing/helpers/event_loop.h"
@@ -7,7 +8,9 @@
 #include "ui_kit/src/theme/app_theme.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QTest>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -107,6 +110,57 @@ TEST(SpaceDialogs, InviteEmailAsNodeReadsThePattern) {
         const auto got = validateInviteEmail(QString::fromUtf8(c.text));
         EXPECT_EQ(got, c.error ? std::optional<QString>(QString::fromUtf8(c.error)) : std::nullopt) << c.text;
     }
+}
+
+TEST(SpaceCards, TheGridKeepsALoneLastTileAtItsColumnsWidth) {
+    auto* host = new QWidget;
+    ui::AppTheme theme(host);
+    auto* col = new QVBoxLayout(host);
+    col->setContentsMargins(0, 0, 0, 0);
+    SpaceEntity described{QStringLiteral("a"), QStringLiteral("Trip")};
+    described.description = QStringLiteral("For May");
+    const SpaceEntity bare{QStringLiteral("b"), QStringLiteral("Work")};
+    const QDateTime now = QDateTime::currentDateTime();
+    QWidget* grid = makeSpaceCardGrid(
+        5, [&](int i) { return makeSpaceGridCard(i == 0 ? described : bare, now, {}, host); }, 2, 16, host);
+    col->addWidget(grid);
+    QWidget* none = makeSpaceCardGrid(0, [](int) { return new QWidget; }, 2, 16, host);
+    col->addWidget(none);
+    theme.resize(816, 900);
+    theme.show();
+    test::settle();
+    auto* l = static_cast<QGridLayout*>(grid->layout());
+    ASSERT_EQ(l->count(), 6);  // five tiles and one empty cell
+    QWidget* lone = l->itemAtPosition(2, 0)->widget();
+    QWidget* empty = l->itemAtPosition(2, 1)->widget();
+    EXPECT_EQ(lone->objectName(), QStringLiteral("space-card"));
+    EXPECT_EQ(lone->width(), l->itemAtPosition(0, 0)->widget()->width());
+    EXPECT_EQ(empty->x() - lone->geometry().right() - 1, 16);
+    EXPECT_EQ(none->layout()->count(), 0);
+    // The description line only for a space that has one.
+    EXPECT_NE(l->itemAtPosition(0, 0)->widget()->findChild<QWidget*>(QStringLiteral("space-description")), nullptr);
+    EXPECT_EQ(l->itemAtPosition(0, 1)->widget()->findChild<QWidget*>(QStringLiteral("space-description")), nullptr);
+}
+
+TEST(SpaceCards, TheHeroStandsBesideItsTemplatesFromAnInnerWidthOf760) {
+    auto* host = new QWidget;
+    ui::AppTheme theme(host);
+    auto* col = new QVBoxLayout(host);
+    col->setContentsMargins(0, 0, 0, 0);
+    QString chosen;
+    auto* hero = new SpaceHeroCard({}, [&](const SpaceLaunchTemplate& t) { chosen = t.instructions; }, host);
+    col->addWidget(hero);
+    theme.show();
+    for (const auto& [width, side] : {std::pair{800, true}, std::pair{799, false}, std::pair{1200, true}}) {
+        theme.resize(width, 600);  // 20 px inside on each side
+        test::settle();
+        EXPECT_EQ(hero->isSideBySide(), side) << width;
+    }
+    QList<QWidget*> tiles = hero->findChildren<QWidget*>(QStringLiteral("space-template"));
+    ASSERT_EQ(tiles.size(), 3);
+    EXPECT_EQ(tiles[1]->accessibleName(), QStringLiteral("Codebase Q&A Assistant"));
+    QTest::mouseClick(tiles[1], Qt::LeftButton);
+    EXPECT_EQ(chosen, spaceLaunchTemplates()[1].instructions);
 }
 
 }  // namespace

@@ -1,50 +1,70 @@
 #include "features/space/presentation/pages/space_page.h"
 
 #include "core/routes/app_router.h"
+#include "core/storage/local_store.h"
 #include "core/theme/theme_scope.h"
+#include "features/space/presentation/widgets/space_cards.h"
 #include "features/space/presentation/widgets/space_focus_shortcut.h"
+#include "features/space/presentation/widgets/space_widget_kit.h"
 #include "features/space/presentation/widgets/space_widgets.h"
+#include "ui_kit/components/app_bar/tovik_app_bar.h"
+#include "ui_kit/components/app_bar/tovik_page_heading.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
-#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/components/states/tovik_error_widget.h"
-#include "ui_kit/src/theme/card_color.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
 
-#include <QGridLayout>
+#include <QBoxLayout>
 #include <QLabel>
-#include <QPushButton>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QVBoxLayout>
+#include <QTimer>
+#include <QVariantAnimation>
 
 namespace tovik::space {
 namespace {
 
-struct LaunchTemplate {
-    const char* title;
-    const char* description;
-    const char* instructions;
+using namespace kit;
+
+constexpr char32_t kSearchGlyph = 0xe8b6;
+constexpr char32_t kAddGlyph = 0xe145;
+constexpr int kSearchRowSplit = 700;
+
+// The search field beside the chips from 700 px, above them when narrower.
+class SearchRow final : public QWidget {
+  public:
+    SearchRow(QWidget* field, QWidget* chips, QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("space-search-row"));
+        _box = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        _box->setContentsMargins(0, 0, 0, 0);
+        _box->setSpacing(12);
+        _box->addWidget(field, 1);
+        _box->addWidget(chips, 0);
+    }
+    bool isOneRow() const { return _box->direction() == QBoxLayout::LeftToRight; }
+
+  protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        const bool row = width() >= kSearchRowSplit;
+        _box->setDirection(row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        _box->setStretch(0, row ? 1 : 0);
+    }
+
+  private:
+    QBoxLayout* _box = nullptr;
 };
 
-const LaunchTemplate kTemplates[] = {
-    {"Academic Paper Synthesis",
-     "Deep synthesis of research papers, methodology evaluation, and citation cross-referencing.",
-     "Synthesize academic literature with clear citations, methodologies, and quantitative comparisons."},
-    {"Codebase Q&A Assistant",
-     "Interactive code search, architectural navigation, and refactoring recommendations.",
-     "Provide idiomatic, well-typed code samples with concise architectural trade-off analysis."},
-    {"Competitor Intelligence Radar",
-     "Track competitor feature releases, pricing shifts, and strategic market positioning.",
-     "Analyze product updates, pricing structures, and unique differentiators in concise bullet tables."},
-};
-
-QLabel* heading(const QString& s, int size, int weight, QWidget* parent) {
+QLabel* heading(const QString& s, const ui::AppTextStyle& style, QColor color, QWidget* parent) {
     auto* l = new QLabel(s, parent);
-    QFont f = l->font();
-    f.setPixelSize(size);
-    f.setWeight(QFont::Weight(weight));
-    l->setFont(f);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(style.font());
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgba(color)));
     return l;
 }
 
@@ -65,65 +85,11 @@ SpacePage::SpacePage(std::shared_ptr<SpaceBloc> bloc, OpenDetail openDetail, std
             if (const auto* id = std::any_cast<QString>(&result)) co_return *id;
             co_return std::nullopt;
         };
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(32, 24, 32, 0);
-    column->setSpacing(12);
-    auto* header = new QHBoxLayout;
-    auto* titles = new QVBoxLayout;
-    auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(heading(QStringLiteral("Spaces"), 28, 700, this));
-    _count = new QLabel(this);
-    _count->setObjectName(QStringLiteral("space-count"));
-    _count->setStyleSheet(
-        QStringLiteral("QLabel { border: 1px solid palette(mid); border-radius: 10px; padding: 2px 8px; }"));
-    titleRow->addWidget(_count);
-    titleRow->addStretch();
-    titles->addLayout(titleRow);
-    titles->addWidget(heading(QStringLiteral("Organize threads, sources, and instructions."), 14, 400, this));
-    header->addLayout(titles, 1);
-    ui::TovikAppButton::Options newOptions;
-    newOptions.expand = false;
-    newOptions.prefix = ui::TovikIcon::material(0xe145);  // add
-    auto* create = ui::TovikAppButton::elevated(
-        QStringLiteral("New Space"), [this] { openCreate({}); }, newOptions);
-    create->setObjectName(QStringLiteral("space-new"));
-    header->addWidget(create, 0, Qt::AlignTop);
-    column->addLayout(header);
-
-    auto* searchRow = new QHBoxLayout;
-    ui::TovikInputField::Options so;
-    so.hintText = QStringLiteral("Search spaces...");
-    so.onChanged = [this](const QString& text) { _bloc->add(SearchSpacesEvent{text}); };
-    so.suffix = makeSpaceShortcutHint(this);
-    _search = new ui::TovikInputField(so, this);
-    _search->setObjectName(QStringLiteral("space-search"));
-    searchRow->addWidget(_search, 1);
-    const struct {
-        const char* label;
-        SpaceFilter filter;
-    } chips[] = {
-        {"All", SpaceFilter::all}, {"Shared", SpaceFilter::shared}, {"Private", SpaceFilter::private_}};
-    for (const auto& chip : chips) {
-        auto* b = new QPushButton(QString::fromLatin1(chip.label), this);
-        b->setObjectName(QStringLiteral("space-filter"));
-        b->setCheckable(true);
-        b->setCursor(Qt::PointingHandCursor);
-        const SpaceFilter filter = chip.filter;
-        connect(b, &QPushButton::clicked, this, [this, filter] { _bloc->add(FilterSpacesEvent{filter}); });
-        searchRow->addWidget(b);
-        _chips.append(b);
-    }
-    column->addLayout(searchRow);
-
-    _scroll = new QScrollArea(this);
-    _scroll->setObjectName(QStringLiteral("space-body"));
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    column->addWidget(_scroll, 1);
-
-    _shortcut = new SpaceFocusShortcut(this, _search->editor(),
-                                       [this] { _scroll->verticalScrollBar()->setValue(0); });
+    _column = new QVBoxLayout(this);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(0);
+    _wide = width() >= kWideFrom;
+    buildLayout();
 
     auto previous = std::make_shared<SpaceState>(_bloc->state());
     _states = _bloc->stream().listen([this, previous](const SpaceState& next) {
@@ -131,7 +97,6 @@ SpacePage::SpacePage(std::shared_ptr<SpaceBloc> bloc, OpenDetail openDetail, std
         *previous = next;
         onState(before, next);
     });
-    rebuild();
     _bloc->add(LoadSpacesEvent{});
 }
 
@@ -142,20 +107,308 @@ SpacePage::~SpacePage() {
 
 void SpacePage::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    const bool wide = width() >= 600;
+    const bool wide = width() >= kWideFrom;
     if (wide != _wide) {
+        // The other layout starts with an empty field; the state holder keeps its query.
         _wide = wide;
-        rebuild();
+        buildLayout();
     }
 }
 
+void SpacePage::buildLayout() {
+    delete _shortcut;
+    _shortcut = nullptr;
+    if (_layout) {
+        _layout->hide();
+        _layout->deleteLater();
+    }
+    _search = nullptr;
+    _count = nullptr;
+    _chips = nullptr;
+    _bodySlot = nullptr;
+    _scroll = nullptr;
+    _layout = _wide ? buildWide() : buildNarrow();
+    _column->addWidget(_layout);
+    _shortcut = new SpaceFocusShortcut(this, _search->editor(), [this] { revealSearch(); });
+    refreshChrome();
+    rebuildBody();
+}
+
+QWidget* SpacePage::searchField(bool withHint) {
+    ui::TovikInputField::Options so;
+    so.hintText = QStringLiteral("Search spaces...");
+    so.onChanged = [this](const QString& text) { _bloc->add(SearchSpacesEvent{text}); };
+    auto* glyph = icon(kSearchGlyph, 18, schemeOf(this).onSurfaceVariant, this);
+    glyph->setContentsMargins(10, 0, 0, 0);
+    so.prefix = glyph;
+    if (withHint) so.suffix = makeSpaceShortcutHint(this);
+    _search = new ui::TovikInputField(so, this);
+    _search->setObjectName(QStringLiteral("space-search"));
+    return _search;
+}
+
+QWidget* SpacePage::buildNarrow() {
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("space-compact"));
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    ui::TovikAppBar::Options bar;
+    bar.title = QStringLiteral("Space");
+    col->addWidget(new ui::TovikAppBar(bar, page));
+    auto* fixed = new QWidget(page);
+    auto* f = new QVBoxLayout(fixed);
+    f->setContentsMargins(16, 8, 16, 8);
+    f->setSpacing(12);
+    f->addWidget(makeCreateSpaceCard([this] { openCreate({}); }, fixed));
+    f->addWidget(searchField(false));
+    _chips = new QWidget(fixed);
+    f->addWidget(_chips);
+    col->addWidget(fixed);
+    _bodySlot = new QWidget;
+    auto* slot = new QVBoxLayout(_bodySlot);
+    slot->setContentsMargins(16, 4, 16, 24);
+    // The pull only asks for a reload; it ends at once.
+    auto* refresh = new ui::TovikPullToRefresh(_bodySlot, [bloc = _bloc]() -> QCoro::Task<void> {
+        bloc->add(RefreshSpacesEvent{});
+        co_return;
+    }, page);
+    refresh->setObjectName(QStringLiteral("space-refresh"));
+    _scroll = refresh->scrollArea();
+    col->addWidget(refresh, 1);
+    return page;
+}
+
+QWidget* SpacePage::buildWide() {
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("space-body"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(32, 24, 32, 24);
+    col->setSpacing(16);
+    const auto& c = schemeOf(this);
+
+    auto* header = new QHBoxLayout;
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(12);
+    titleRow->addWidget(heading(QStringLiteral("Spaces"), ui::TovikPageHeading::titleStyle(this, true), c.onSurface, content));
+    auto* pill = new QFrame(content);
+    pill->setObjectName(QStringLiteral("space-count-pill"));
+    pill->setStyleSheet(QStringLiteral("QFrame#space-count-pill { border: 1px solid %1; border-radius: 12px; }")
+                            .arg(rgba(c.outlineVariant)));
+    pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* pillRow = new QHBoxLayout(pill);
+    pillRow->setContentsMargins(10, 3, 10, 3);
+    pillRow->setSpacing(6);
+    auto* dot = new QFrame(pill);
+    dot->setObjectName(QStringLiteral("space-count-dot"));
+    dot->setFixedSize(7, 7);
+    dot->setStyleSheet(QStringLiteral("QFrame#space-count-dot { background: #FF10B981; border-radius: 3px; border: none; }"));
+    pillRow->addWidget(dot);
+    _count = text(QString(), 12, 500, c.onSurface, pill);
+    _count->setObjectName(QStringLiteral("space-count"));
+    pillRow->addWidget(_count);
+    titleRow->addWidget(pill, 0, Qt::AlignVCenter);
+    titleRow->addStretch();
+    titles->addLayout(titleRow);
+    titles->addWidget(heading(QStringLiteral("Organize threads, sources, and instructions."),
+                              ui::TovikPageHeading::subtitleStyle(this), c.onSurfaceVariant, content));
+    header->addLayout(titles, 1);
+    ui::TovikAppButton::Options newOptions;
+    newOptions.expand = false;
+    newOptions.size = ui::TovikAppButtonSize::medium;
+    newOptions.prefix = ui::TovikIcon::material(kAddGlyph);
+    auto* create = ui::TovikAppButton::elevated(QStringLiteral("New Space"), [this] { openCreate({}); }, newOptions);
+    create->setObjectName(QStringLiteral("space-new"));
+    header->addWidget(create, 0, Qt::AlignTop);
+    col->addLayout(header);
+
+    _chips = new QWidget(content);
+    col->addWidget(new SearchRow(searchField(true), _chips, content));
+    col->addWidget(new SpaceHeroCard([this] { openCreate({}); },
+                                     [this](const SpaceLaunchTemplate& t) {
+                                         openCreate(SpaceDialogTexts{t.title, t.description, t.instructions});
+                                     },
+                                     content));
+    _bodySlot = new QWidget(content);
+    auto* slot = new QVBoxLayout(_bodySlot);
+    slot->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(_bodySlot);
+    col->addStretch(1);
+    scroll->setWidget(content);
+    _scroll = scroll;
+    return scroll;
+}
+
 void SpacePage::onState(const SpaceState& previous, const SpaceState& next) {
-    rebuild();
+    refreshChrome();
+    rebuildBody();
+    const bool wasLoading = std::holds_alternative<SpaceLoading>(previous) || std::holds_alternative<SpaceInitial>(previous);
+    const bool settled = std::holds_alternative<SpaceLoaded>(next) || std::holds_alternative<SpaceEmpty>(next);
+    if (wasLoading && settled) maybeShowIntro();
     const auto* loaded = std::get_if<SpaceLoaded>(&next);
     if (!loaded || !loaded->notificationMessage) return;
     const auto* before = std::get_if<SpaceLoaded>(&previous);
     if (before && before->notificationMessage == loaded->notificationMessage) return;
     showSpaceNotification(this, *loaded->notificationMessage, false);
+}
+
+void SpacePage::maybeShowIntro() {
+    if (core::isIntroduced(core::FeatureIntro::space)) return;
+    // Marked first, so that closing the application while it shows does not show it again.
+    core::markIntroduced(core::FeatureIntro::space);
+    const QList<ui::TovikFeatureIntroItem> items{
+        {ui::TovikIcon::material(0xebbd), QString(), QStringLiteral("Keep threads together"),
+         QStringLiteral("Group related chats so nothing gets lost")},
+        {ui::TovikIcon::material(0xe429), QString(), QStringLiteral("Teach it how to help"),
+         QStringLiteral("Set instructions once for every thread inside")},
+        {ui::TovikIcon::material(0xe7f0), QString(), QStringLiteral("Work better together"),
+         QStringLiteral("Invite teammates and keep private threads private")}};
+    const QStringList images{QStringLiteral("assets/webps/space_intro_board.webp"),
+                             QStringLiteral("assets/webps/space_intro_team.webp"),
+                             QStringLiteral("assets/webps/space_intro_desk.webp")};
+    QPointer<QWidget> self(this);
+    QTimer::singleShot(0, this, [self, items, images] {
+        if (self)
+            (void)ui::TovikFeatureIntroDialog::show(self, items, images,
+                                                    QStringLiteral("one home for every project, idea and team"),
+                                                    QStringLiteral("Meet Spaces"));
+    });
+}
+
+void SpacePage::refreshChrome() {
+    const SpaceState& state = _bloc->state();
+    const auto* loaded = std::get_if<SpaceLoaded>(&state);
+    if (_count) _count->setText(QString::number(loaded ? loaded->totalCount() : 0) + QStringLiteral(" Spaces"));
+    if (!_chips) return;
+    // "All" whenever nothing is loaded, every count 0 then.
+    const SpaceFilter active = loaded ? loaded->activeFilter : SpaceFilter::all;
+    const struct {
+        const char* label;
+        SpaceFilter filter;
+        int count;
+    } chips[] = {{"All", SpaceFilter::all, loaded ? loaded->totalCount() : 0},
+                 {"Shared", SpaceFilter::shared, loaded ? loaded->sharedCount() : 0},
+                 {"Private", SpaceFilter::private_, loaded ? loaded->privateCount() : 0}};
+    delete _chips->layout();
+    for (auto* old : _chips->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete old;
+    auto* row = new QHBoxLayout(_chips);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    for (const auto& chip : chips) {
+        ui::TovikFilterChip::Options o;
+        o.selected = chip.filter == active;
+        o.count = chip.count;
+        const SpaceFilter filter = chip.filter;
+        o.onTap = [bloc = _bloc, filter] { bloc->add(FilterSpacesEvent{filter}); };
+        auto* b = new ui::TovikFilterChip(QString::fromLatin1(chip.label), o, _chips);
+        b->setObjectName(QStringLiteral("space-filter"));
+        row->addWidget(b);
+    }
+    row->addStretch(1);
+}
+
+SpaceCardActions SpacePage::cardActions(const SpaceEntity& s) {
+    auto bloc = _bloc;
+    SpaceCardActions actions;
+    actions.open = [this, s] { (void)openSpace(s); };
+    actions.edit = [this, bloc, s] {
+        (void)showCreateOrUpdateSpaceDialog(
+            this,
+            [bloc, id = s.id](QString t, std::optional<QString> d, std::optional<QString> in) {
+                bloc->add(UpdateSpaceEvent{id, std::move(t), std::move(d), std::move(in)});
+            },
+            s);
+    };
+    actions.share = [this, bloc, s] {
+        const QString target = s.spaceId && !s.spaceId->isEmpty() ? *s.spaceId : s.id;
+        (void)showShareSpaceDialog(
+            this, [bloc, target](QString email) { bloc->add(ShareSpaceEvent{target, std::move(email)}); }, s);
+    };
+    actions.remove = [this, bloc, s] {
+        (void)showDeleteSpaceDialog(this, [bloc, id = s.id] { bloc->add(DeleteSpaceEvent{id}); }, s);
+    };
+    return actions;
+}
+
+void SpacePage::rebuildBody() {
+    if (!_bodySlot) return;
+    auto* slot = _bodySlot->layout();
+    while (QLayoutItem* item = slot->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const SpaceState& state = _bloc->state();
+    const auto* loaded = std::get_if<SpaceLoaded>(&state);
+    QWidget* body = nullptr;
+    bool fill = false;  // a state that fills the area rather than a list
+    if (std::holds_alternative<SpaceInitial>(state) || std::holds_alternative<SpaceLoading>(state)) {
+        body = makeSpaceShimmer(_wide ? 4 : 6);
+    } else if (const auto* error = std::get_if<SpaceError>(&state)) {
+        if (!error->isEmptySpacesResponse()) {
+            ui::TovikErrorWidget::Options o;
+            o.title = QStringLiteral("Failed to load spaces");
+            o.message = error->message;
+            o.retryLabel = QStringLiteral("Try Again");
+            o.retry = [bloc = _bloc] { bloc->add(LoadSpacesEvent{}); };
+            auto* e = new ui::TovikErrorWidget(o);
+            e->setObjectName(QStringLiteral("space-error"));
+            e->setMaximumWidth(440);
+            body = e;
+            fill = true;
+        }
+    } else if (std::holds_alternative<SpaceEmpty>(state)) {
+        ui::TovikEmptyWidget::Options o;
+        o.title = QStringLiteral("No Spaces Yet");
+        o.message = QStringLiteral(
+            "Create a space to organize relevant threads, customize AI system prompts, and invite team members.");
+        o.actionLabel = QStringLiteral("Create a Space");
+        o.action = [this] { openCreate({}); };
+        auto* empty = new ui::TovikEmptyWidget(o);
+        empty->setObjectName(QStringLiteral("space-empty"));
+        empty->setMaximumWidth(420);
+        body = empty;
+        fill = true;
+    } else if (loaded) {
+        const QList<SpaceEntity> shown = loaded->filteredSpaces();
+        const QDateTime now = _clock();
+        if (shown.isEmpty()) {
+            auto* none = text(_wide ? QStringLiteral("No spaces match your search or filter.")
+                                    : QStringLiteral("No spaces match your criteria"),
+                              14, 400, schemeOf(this).onSurfaceVariant, nullptr);
+            none->setAlignment(Qt::AlignCenter);
+            body = none;
+            fill = true;
+        } else if (_wide) {
+            body = makeSpaceCardGrid(
+                int(shown.size()), [&](int i) { return makeSpaceGridCard(shown[i], now, cardActions(shown[i]), this); },
+                2, 16);
+        } else {
+            auto* list = new QWidget;
+            auto* l = new QVBoxLayout(list);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->setSpacing(12);
+            for (const SpaceEntity& s : shown) l->addWidget(makeSpaceCard(s, now, cardActions(s), this));
+            body = list;
+        }
+    }
+    if (body) {
+        if (fill) {
+            static_cast<QVBoxLayout*>(slot)->addStretch(1);
+            static_cast<QVBoxLayout*>(slot)->addWidget(body, 0, Qt::AlignHCenter);
+            static_cast<QVBoxLayout*>(slot)->addStretch(1);
+        } else {
+            slot->addWidget(body);
+        }
+    }
+    if (!_wide) static_cast<QVBoxLayout*>(slot)->addStretch(1);
 }
 
 void SpacePage::openCreate(SpaceDialogTexts preset) {
@@ -176,132 +429,23 @@ QCoro::Task<void> SpacePage::openSpace(SpaceEntity space) {
     if (alive && deleted && !deleted->isEmpty()) bloc->add(RemoveSpaceFromListEvent{*deleted});
 }
 
-void SpacePage::rebuild() {
-    const SpaceState& state = _bloc->state();
-    const auto* loaded = std::get_if<SpaceLoaded>(&state);
-    _count->setText(QString::number(loaded ? loaded->totalCount() : 0) + QStringLiteral(" Spaces"));
-    const SpaceFilter active = loaded ? loaded->activeFilter : SpaceFilter::all;
-    const int counts[] = {loaded ? loaded->totalCount() : 0, loaded ? loaded->sharedCount() : 0,
-                          loaded ? loaded->privateCount() : 0};
-    const char* labels[] = {"All", "Shared", "Private"};
-    for (int i = 0; i < _chips.size(); ++i) {
-        _chips[i]->setText(QStringLiteral("%1 (%2)").arg(QString::fromLatin1(labels[i])).arg(counts[i]));
-        _chips[i]->setChecked(int(active) == i);
-    }
-
-    auto* body = new QWidget;
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 8, 0, 24);
-    col->setSpacing(16);
-    if (_wide) {
-        // Creation with three quick-launch templates.
-        auto* hero = new QFrame(body);
-        hero->setObjectName(QStringLiteral("space-hero"));
-        hero->setStyleSheet(spaceCardStyle(this, QStringLiteral("space-hero")));
-        auto* heroCol = new QVBoxLayout(hero);
-        heroCol->setContentsMargins(20, 20, 20, 20);
-        heroCol->addWidget(heading(QStringLiteral("Create an Autonomous Space"), 16, 600, hero));
-        auto* paragraph =
-            heading(QStringLiteral("Centralize documents, web links, and custom system instructions for "
-                                   "targeted AI synthesis. Ground agent reasoning with verified vector "
-                                   "indexes."),
-                    13, 400, hero);
-        paragraph->setWordWrap(true);
-        heroCol->addWidget(paragraph);
-        auto* templates = new QHBoxLayout;
-        ui::TovikAppButton::Options o;
-        o.expand = false;
-        templates->addWidget(ui::TovikAppButton::elevated(
-            QStringLiteral("Create Space"), [this] { openCreate({}); }, o));
-        for (const LaunchTemplate& t : kTemplates) {
-            auto* b = new QPushButton(QString::fromUtf8(t.title), hero);
-            b->setObjectName(QStringLiteral("space-template"));
-            b->setCursor(Qt::PointingHandCursor);
-            const LaunchTemplate copy = t;
-            connect(b, &QPushButton::clicked, this, [this, copy] {
-                openCreate(SpaceDialogTexts{QString::fromUtf8(copy.title),
-                                            QString::fromUtf8(copy.description),
-                                            QString::fromUtf8(copy.instructions)});
-            });
-            templates->addWidget(b);
-        }
-        templates->addStretch();
-        heroCol->addLayout(templates);
-        col->addWidget(hero);
-    }
-
-    if (std::holds_alternative<SpaceInitial>(state) || std::holds_alternative<SpaceLoading>(state)) {
-        col->addWidget(makeSpaceShimmer(_wide ? 4 : 6, body));
-    } else if (const auto* error = std::get_if<SpaceError>(&state)) {
-        if (!error->isEmptySpacesResponse()) {
-            ui::TovikErrorWidget::Options o;
-            o.title = QStringLiteral("Failed to load spaces");
-            o.message = error->message;
-            o.retry = [this] { _bloc->add(LoadSpacesEvent{}); };
-            col->addWidget(new ui::TovikErrorWidget(o, body));
-        }
-    } else if (std::holds_alternative<SpaceEmpty>(state)) {
-        ui::TovikEmptyWidget::Options o;
-        o.title = QStringLiteral("No Spaces Yet");
-        o.message = QStringLiteral(
-            "Create a space to organize relevant threads, customize AI system prompts, and invite team "
-            "members.");
-        o.actionLabel = QStringLiteral("Create a Space");
-        o.action = [this] { openCreate({}); };
-        auto* empty = new ui::TovikEmptyWidget(o, body);
-        empty->setObjectName(QStringLiteral("space-empty"));
-        empty->setMaximumWidth(420);
-        col->addWidget(empty, 0, Qt::AlignHCenter);
-    } else if (loaded) {
-        const QList<SpaceEntity> shown = loaded->filteredSpaces();
-        if (shown.isEmpty()) {
-            auto* none = new QLabel(_wide ? QStringLiteral("No spaces match your search or filter.")
-                                          : QStringLiteral("No spaces match your criteria"),
-                                    body);
-            none->setAlignment(Qt::AlignCenter);
-            col->addWidget(none);
-        } else {
-            auto* grid = new QGridLayout;
-            grid->setSpacing(16);
-            const int columns = _wide ? 2 : 1;
-            const QDateTime now = _clock();
-            for (int i = 0; i < shown.size(); ++i) {
-                const SpaceEntity s = shown[i];
-                auto bloc = _bloc;
-                SpaceCardActions actions;
-                actions.open = [this, s] { (void)openSpace(s); };
-                actions.edit = [this, bloc, s] {
-                    (void)showCreateOrUpdateSpaceDialog(
-                        this,
-                        [bloc, id = s.id](QString t, std::optional<QString> d, std::optional<QString> in) {
-                            bloc->add(UpdateSpaceEvent{id, std::move(t), std::move(d), std::move(in)});
-                        },
-                        s);
-                };
-                actions.share = [this, bloc, s] {
-                    const QString target = s.spaceId && !s.spaceId->isEmpty() ? *s.spaceId : s.id;
-                    (void)showShareSpaceDialog(
-                        this,
-                        [bloc, target](QString email) {
-                            bloc->add(ShareSpaceEvent{target, std::move(email)});
-                        },
-                        s);
-                };
-                actions.remove = [this, bloc, s] {
-                    (void)showDeleteSpaceDialog(
-                        this, [bloc, id = s.id] { bloc->add(DeleteSpaceEvent{id}); }, s);
-                };
-                grid->addWidget(makeSpaceCard(s, now, actions, _wide, body), i / columns, i % columns);
-            }
-            for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
-            col->addLayout(grid);
-        }
-    }
-    col->addStretch();
-    const int scrolled = _scroll->verticalScrollBar()->value();
-    _scroll->setWidget(body);
-    _scroll->verticalScrollBar()->setValue(scrolled);
-    _body = body;
+void SpacePage::revealSearch() {
+    // The narrow layout's field never scrolls; the wide one brings it to 5 % from the top.
+    if (!_wide || !_scroll || !_search) return;
+    QScrollBar* bar = _scroll->verticalScrollBar();
+    const int fieldTop = _search->mapTo(_scroll->widget(), QPoint(0, 0)).y();
+    const int target = std::clamp(fieldTop - int(_scroll->viewport()->height() * 0.05), bar->minimum(), bar->maximum());
+    if (target == bar->value()) return;
+    auto* motion = new QVariantAnimation(_scroll);
+    motion->setDuration(180);
+    motion->setEasingCurve(QEasingCurve::OutCubic);
+    motion->setStartValue(bar->value());
+    motion->setEndValue(target);
+    QPointer<QScrollBar> guard(bar);
+    connect(motion, &QVariantAnimation::valueChanged, _scroll, [guard](const QVariant& v) {
+        if (guard) guard->setValue(v.toInt());
+    });
+    motion->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 }  // namespace tovik::space

@@ -1,7 +1,9 @@
 #pragma once
-// The spaces list at "/space": search, filter chips, the spaces as cards (one column below 600
-// px, two from 600), creating, editing, sharing and deleting through the dialogs, a snack bar per
-// new notification, and Ctrl+K to the search field.
+// The spaces list at "/space". Below 600 px: an app bar, the create card, the search field and the
+// filter chips above a list of space cards that can be pulled to refresh. From 600 px: one scroll of
+// the header with its count, the search row, the hero card with its templates and a two-column grid
+// of space tiles. Creating, editing, sharing and deleting go through the dialogs; each new
+// notification shows a snack bar; Ctrl+K reaches the search field.
 #include "features/space/presentation/blocs/space_bloc.h"
 #include "features/space/presentation/widgets/space_dialogs.h"
 #include "platform/async/lifetime_guard.h"
@@ -11,19 +13,21 @@
 
 #include <functional>
 
-class QGridLayout;
+class QHBoxLayout;
 class QLabel;
-class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
 namespace tovik::ui {
+class TovikFilterChip;
 class TovikInputField;
-}
+}  // namespace tovik::ui
 
 namespace tovik::space {
 
 class SpaceFocusShortcut;
+struct SpaceCardActions;
+struct SpaceEntity;
 
 class SpacePage : public QWidget {
     Q_OBJECT
@@ -39,26 +43,38 @@ class SpacePage : public QWidget {
     ui::TovikInputField* searchField() const { return _search; }
     SpaceFocusShortcut* shortcut() const { return _shortcut; }
     bool isWide() const { return _wide; }
+    static constexpr int kWideFrom = 600;
 
   protected:
     void resizeEvent(QResizeEvent*) override;
 
   private:
     void onState(const SpaceState& previous, const SpaceState& next);
-    void rebuild();
+    void buildLayout();
+    QWidget* buildNarrow();
+    QWidget* buildWide();
+    QWidget* searchField(bool withHint);
+    void refreshChrome();
+    void rebuildBody();
     void openCreate(SpaceDialogTexts preset);
+    SpaceCardActions cardActions(const SpaceEntity& space);
     QCoro::Task<void> openSpace(SpaceEntity space);
+    void revealSearch();
+    void maybeShowIntro();
 
     std::shared_ptr<SpaceBloc> _bloc;
     OpenDetail _openDetail;
     std::function<QDateTime()> _clock;
+    QVBoxLayout* _column = nullptr;
+    QWidget* _layout = nullptr;
     ui::TovikInputField* _search = nullptr;
     QLabel* _count = nullptr;
-    QList<QPushButton*> _chips;
+    QWidget* _chips = nullptr;
+    QWidget* _bodySlot = nullptr;
     QScrollArea* _scroll = nullptr;
-    QWidget* _body = nullptr;
     SpaceFocusShortcut* _shortcut = nullptr;
     bool _wide = false;
+    bool _built = false;
     StreamSubscription _states;
     LifetimeGuard _lifetime;
 };

@@ -1,8 +1,11 @@
 #include "features/space/presentation/widgets/space_widgets.h"
 
+#include "features/space/presentation/widgets/space_widget_kit.h"
+
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/theme_scope.h"
 #include "features/space/presentation/theme/space_visual_theme.h"
+#include "ui_kit/components/app_bar/tovik_action_menu.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/theme/card_color.h"
@@ -19,35 +22,19 @@
 #include <QVBoxLayout>
 
 namespace tovik::space {
-namespace {
+
+namespace kit {
 
 const core::ColorScheme& schemeOf(const QWidget* w) {
     return core::ThemeScope::of(w).scheme;
 }
 
-QString rgba(QColor c, double alpha = 1.0) {
+QString rgba(QColor c, double alpha) {
     c.setAlphaF(c.alphaF() * alpha);
     return c.name(QColor::HexArgb);
 }
 
-// A frame whose click (outside its buttons) runs `onClick`.
-class ClickFrame : public QFrame {
-  public:
-    ClickFrame(std::function<void()> onClick, QWidget* parent)
-        : QFrame(parent), _onClick(std::move(onClick)) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-  protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && _onClick) _onClick();
-    }
-
-  private:
-    std::function<void()> _onClick;
-};
-
-QLabel* text(const QString& s, int size, int weight, QColor color, QWidget* parent, int lines = 1) {
+QLabel* text(const QString& s, int size, int weight, QColor color, QWidget* parent, int lines) {
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
     l->setText(s);
@@ -70,7 +57,7 @@ QLabel* icon(char32_t glyph, int size, QColor color, QWidget* parent) {
 
 // An icon before a text, as one piece (the icon font's glyph rather than a pictograph in the text).
 QWidget* iconText(char32_t glyph, int iconSize, const QString& s, int size, int weight, QColor color,
-                  QWidget* parent, bool iconAfter = false) {
+                  QWidget* parent, bool iconAfter) {
     auto* box = new QWidget(parent);
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* row = new QHBoxLayout(box);
@@ -85,11 +72,66 @@ QWidget* iconText(char32_t glyph, int iconSize, const QString& s, int size, int 
     return box;
 }
 
+QWidget* actionMenu(const QString& tooltip, const QList<MenuEntry>& entries, QColor background, QWidget* parent) {
+    ui::TovikActionMenu::Options o;
+    o.tooltip = tooltip;
+    o.icon = ui::TovikIcon::material(ui::MaterialIcons::moreVert);
+    o.iconColor = schemeOf(parent).onSurfaceVariant;
+    o.buttonSize = 28;
+    o.minWidth = 155;
+    o.radius = 16;
+    o.elevation = 4;
+    o.color = background;
+    o.offset = QPointF(0, 4);
+    for (const MenuEntry& e : entries) {
+        ui::TovikActionMenuItem item;
+        item.value = e.value;
+        item.label = e.label;
+        item.icon = ui::TovikIcon::material(e.glyph);
+        item.destructive = e.destructive;
+        item.dividerAfter = e.dividerAfter;
+        o.items.append(item);
+    }
+    o.onSelected = [entries](const QVariant& value) {
+        for (const MenuEntry& e : entries)
+            if (e.value == value.toString() && e.run) return e.run();
+    };
+    auto* menu = new ui::TovikActionMenu(o, parent);
+    menu->setAccessibleName(tooltip);
+    return menu;
+}
+
+}  // namespace kit
+
+namespace {
+
+using namespace kit;
+
+
+// A frame whose click (outside its buttons) runs `onClick`.
+class ClickFrame : public QFrame {
+  public:
+    ClickFrame(std::function<void()> onClick, QWidget* parent)
+        : QFrame(parent), _onClick(std::move(onClick)) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && _onClick) _onClick();
+    }
+
+  private:
+    std::function<void()> _onClick;
+};
+
 namespace glyphs {
 inline constexpr char32_t lock = 0xe897;
 inline constexpr char32_t schedule = 0xe8b5;
 inline constexpr char32_t markEmailUnread = 0xe159;  // "markunread"
 inline constexpr char32_t autoAwesome = 0xe65f;
+inline constexpr char32_t trash = 0xe872;
+inline constexpr char32_t share = 0xe80d;
 }  // namespace glyphs
 
 QLabel* tag(const QString& s, QWidget* parent) {
@@ -100,29 +142,6 @@ QLabel* tag(const QString& s, QWidget* parent) {
                        " font-size: 10px; font-weight: 600; border: none; }")
             .arg(rgba(c.primary, 0.10), rgba(c.primary)));
     return l;
-}
-
-QToolButton* menuButton(const QString& tooltip, const QList<std::pair<QString, std::function<void()>>>& items,
-                        QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setIcon(QIcon(ui::iconPixmap(ui::TovikIcon::material(ui::MaterialIcons::moreVert), 18,
-                                    core::ThemeScope::of(parent).scheme.onSurfaceVariant, 2)));
-    b->setIconSize(QSize(18, 18));
-    b->setToolTip(tooltip);
-    b->setAccessibleName(tooltip);
-    b->setAutoRaise(true);
-    b->setFixedSize(28, 28);
-    b->setPopupMode(QToolButton::InstantPopup);
-    auto* menu = new QMenu(b);
-    menu->setMinimumWidth(155);
-    for (const auto& [label, action] : items) {
-        QAction* a = menu->addAction(label);
-        QObject::connect(a, &QAction::triggered, b, [action] {
-            if (action) action();
-        });
-    }
-    b->setMenu(menu);
-    return b;
 }
 
 }  // namespace
@@ -163,54 +182,6 @@ void SpaceLogo::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(QRectF(c.x() - s / 2, c.y() + i * s * 0.32 - s * 0.1, s, s * 0.2), 2, 2);
 }
 
-QFrame* makeSpaceCard(const SpaceEntity& space, const QDateTime& now, SpaceCardActions actions, bool wide,
-                      QWidget* parent) {
-    auto* card = new ClickFrame(actions.open, parent);
-    card->setObjectName(QStringLiteral("space-card"));
-    card->setAccessibleName(space.title);
-    card->setStyleSheet(spaceCardStyle(parent, QStringLiteral("space-card")));
-    const auto& c = schemeOf(parent);
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(16, 14, 12, 14);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new SpaceLogo(space, wide ? 44 : 46, card));
-    auto* names = new QVBoxLayout;
-    names->addWidget(text(space.title, 15, 600, c.onSurface, card));
-    if (wide && space.description && !space.description->isEmpty())
-        names->addWidget(text(*space.description, 12, 400, c.onSurfaceVariant, card, 2));
-    names->addWidget(
-        text(QStringLiteral("Updated ") + space.formattedTimeAgo(now), 12, 400, c.onSurfaceVariant, card));
-    row->addLayout(names, 1);
-    row->addWidget(menuButton(QStringLiteral("Space options"),
-                              {{QStringLiteral("Edit Space"), actions.edit},
-                               {QStringLiteral("Share Space"), actions.share},
-                               {QStringLiteral("Delete Space"), actions.remove}},
-                              card),
-                   0, Qt::AlignTop);
-    col->addLayout(row);
-    // People and "Shared" in the primary colour, or a lock and "Private", on a light tint.
-    const QColor pillInk = space.isPublic ? c.primary : c.onSurfaceVariant;
-    auto* pill = new QFrame(card);
-    pill->setObjectName(QStringLiteral("space-visibility"));
-    pill->setStyleSheet(QStringLiteral("QFrame#space-visibility { background: %1; border-radius: 10px; border: none; }")
-                            .arg(space.isPublic ? rgba(c.primary, 0.10) : rgba(c.outlineVariant, 0.35)));
-    {
-        auto* pillRow = new QHBoxLayout(pill);
-        pillRow->setContentsMargins(8, 2, 8, 2);
-        pillRow->addWidget(iconText(space.isPublic ? ui::MaterialIcons::people : glyphs::lock, 12,
-                                    space.isPublic ? QStringLiteral("Shared") : QStringLiteral("Private"), 11, 500,
-                                    pillInk, pill));
-    }
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(pill);
-    bottom->addStretch();
-    if (wide)
-        bottom->addWidget(iconText(ui::MaterialIcons::arrowForwardRounded, 14, QStringLiteral("Open Space"), 12, 600,
-                                   c.primary, card, true));
-    col->addLayout(bottom);
-    return card;
-}
-
 QFrame* makeSpaceThreadCard(const SpaceThreadEntity& thread, const QDateTime& now, bool isSharedTab,
                             bool canShare, SpaceThreadActions actions, QWidget* parent) {
     auto* card = new ClickFrame(actions.open, parent);
@@ -245,15 +216,22 @@ QFrame* makeSpaceThreadCard(const SpaceThreadEntity& thread, const QDateTime& no
     meta->addStretch();
     names->addLayout(meta);
     row->addLayout(names, 1);
-    QList<std::pair<QString, std::function<void()>>> items;
+    QList<MenuEntry> items;
     if (isSharedTab) {
-        items.append({QStringLiteral("Make thread private"), actions.makePrivate});
+        items.append({QStringLiteral("private"), QStringLiteral("Make thread private"), glyphs::lock, false, false,
+                      actions.makePrivate});
     } else {
-        items.append({QStringLiteral("Remove from Space"), actions.remove});
+        items.append({QStringLiteral("remove"), QStringLiteral("Remove from Space"), glyphs::trash, true, false,
+                      actions.remove});
         if (canShare && !thread.isShared)
-            items.append({QStringLiteral("Share thread with Space"), actions.share});
+            items.append({QStringLiteral("share"), QStringLiteral("Share thread with Space"), glyphs::share, false,
+                          false, actions.share});
     }
-    row->addWidget(menuButton(QStringLiteral("Actions"), items, card), 0, Qt::AlignTop);
+    const auto& theme = core::ThemeScope::of(card);
+    const QColor menuColour = theme.dialog.background.isValid()          ? theme.dialog.background
+                              : theme.scheme.surfaceContainerLow.isValid() ? theme.scheme.surfaceContainerLow
+                                                                           : theme.scheme.surface;
+    row->addWidget(actionMenu(QStringLiteral("Actions"), items, menuColour, card), 0, Qt::AlignTop);
     col->addLayout(row);
     const QString excerpt = thread.cleanResponse();
     if (!excerpt.isEmpty()) {

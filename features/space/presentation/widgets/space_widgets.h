@@ -24,15 +24,6 @@ class SpaceLogo : public QWidget {
     SpaceEntity _space;
 };
 
-struct SpaceCardActions {
-    std::function<void()> open, edit, share, remove;
-};
-
-// One space of the list: logo, title, "Updated " and its age, the visibility pill, the menu
-// ("Edit Space", "Share Space", "Delete Space"); a click elsewhere opens it.
-QFrame* makeSpaceCard(const SpaceEntity& space, const QDateTime& now, SpaceCardActions actions, bool wide,
-                      QWidget* parent = nullptr);
-
 struct SpaceThreadActions {
     std::function<void()> open, remove, share, makePrivate;
 };
