@@ -269,6 +269,20 @@ TEST(LibraryViews, DetailTitleRowsAndStrip) {
     view.setCurrent(99);
     EXPECT_EQ(view.currentIndex(), 3);
 
+    // A long prompt is cut with an ellipsis; it never pushes the header's buttons out of the view.
+    view.setCurrent(5);
+    list[5].requestPrompt = QString(600, u'w');
+    LibraryDetailView longTitle(list, 5, {}, {});
+    longTitle.resize(500, 600);
+    longTitle.show();
+    test::settle();
+    QWidget* more = nullptr;
+    for (auto* w : longTitle.findChildren<QWidget*>())
+        if (w->accessibleName() == QLatin1String("More options")) more = w;
+    ASSERT_TRUE(more);
+    EXPECT_LE(more->mapTo(&longTitle, QPoint(more->width(), 0)).x(), 500);
+    EXPECT_EQ(longTitle.findChild<QLabel*>(QStringLiteral("library-detail-title"))->text(), *list[5].requestPrompt);
+
     LibraryDetailView empty({}, 5, {}, {});
     EXPECT_EQ(empty.currentIndex(), 0);
     EXPECT_EQ(empty.findChild<QLabel*>(QStringLiteral("library-detail-title"))->text(), QStringLiteral("Library"));

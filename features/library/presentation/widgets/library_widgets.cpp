@@ -158,6 +158,23 @@ class SheetRow : public QWidget {
     std::function<void()> _onTap;
 };
 
+// One line that ends in an ellipsis when it does not fit; text() keeps the whole text.
+class ElidedLabel : public QLabel {
+  public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
+    }
+};
+
 // A filled circle in the on-surface colour with a 20 px icon in the surface colour; the label is
 // its tooltip.
 class CircularActionButton : public QAbstractButton {
@@ -704,7 +721,18 @@ LibraryDetailView::LibraryDetailView(QList<LibraryCreationEntity> creations, int
     }, QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("library-detail-close"));
     header->addWidget(close);
-    _title = label(QString(), 20, 700, scheme.onSurface, this);
+    _title = new ElidedLabel(this);
+    {
+        QFont f = _title->font();
+        f.setPixelSize(20);
+        f.setWeight(QFont::Bold);
+        _title->setFont(f);
+        QPalette tp = _title->palette();
+        tp.setColor(QPalette::WindowText, scheme.onSurface);
+        _title->setPalette(tp);
+        _title->setTextFormat(Qt::PlainText);
+        _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
     _title->setObjectName(QStringLiteral("library-detail-title"));
     header->addWidget(_title, 1);
     if (_creations.isEmpty()) {
