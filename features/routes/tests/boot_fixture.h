@@ -47,6 +47,9 @@ struct BootFixture : ::testing::Test {
         ASSERT_NE(backend.listen(), 0);
         qputenv("TOVIK_API_BASE_URL", backend.baseUrl().toString().toUtf8());
         qputenv("TOVIK_IDENTITY_URL", backend.baseUrl().toString().toUtf8());
+        // The agent service (and the update manifest under it) on the stand-in too: a test reaches no
+        // other address.
+        qputenv("TOVIK_AGENT_BASE_URL", backend.baseUrl().toString().toUtf8());
         qputenv("TOVIK_FIREBASE_AUTH_URL", backend.url("/firebase/").toString().toUtf8());
         qputenv("TOVIK_WINDOW_STATE_FILE", "");  // no window size kept from one test to the next
         bootTrace().clear();
