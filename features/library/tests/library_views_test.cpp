@@ -159,6 +159,14 @@ TEST(LibraryViews, LayoutsGeneratingAndSeeAll) {
     auto* food = page.currentLayout()->findChild<QWidget*>(QStringLiteral("library-template-tap-food"));
     ASSERT_TRUE(food);
     EXPECT_TRUE(food->graphicsEffect()) << "dimmed";
+    {
+        auto* dimmed = page.currentLayout()->findChild<DesktopTemplateHover*>(QStringLiteral("library-template-hover-food"));
+        ASSERT_TRUE(dimmed);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(dimmed, &enter);
+        QTest::qWait(220);
+        EXPECT_EQ(dimmed->lift(), 0) << "no hover while generating";
+    }
     EXPECT_TRUE(page.currentLayout()->findChild<QScrollArea*>(QStringLiteral("library-recent"))
                     ->widget()
                     ->findChild<QWidget*>(QStringLiteral("library-generating")));
@@ -168,6 +176,12 @@ TEST(LibraryViews, LayoutsGeneratingAndSeeAll) {
     test::runSync(std::move(running));
     test::settle();
     EXPECT_FALSE(page.currentLayout()->findChild<QWidget*>(QStringLiteral("library-template-tap-food"))->graphicsEffect());
+    auto* hover = page.currentLayout()->findChild<DesktopTemplateHover*>(QStringLiteral("library-template-hover-food"));
+    ASSERT_TRUE(hover);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(hover, &enter);
+    QTest::qWait(260);
+    EXPECT_DOUBLE_EQ(hover->lift(), 3);
     page.currentLayout()->onTemplateTapped(builtInTemplates()[2]);
     EXPECT_EQ(page.currentLayout()->promptText()->toPlainText(), builtInTemplates()[2].prompt);
 }

@@ -548,6 +548,43 @@ QWidget* clippedRow(QWidget* content, QWidget* parent) {
 
 }  // namespace
 
+DesktopTemplateHover::DesktopTemplateHover(QWidget* card, QWidget* frame, QLabel* title, bool hoverable,
+                                           QWidget* parent)
+    : QWidget(parent), _card(card), _frame(frame), _title(title), _hover(new HoverProgress(this)),
+      _hoverable(hoverable) {
+    card->setParent(this);
+    setAttribute(Qt::WA_Hover);
+    if (!hoverable) card->setCursor(Qt::ArrowCursor);
+    const QSize inner = card->sizeHint();
+    setFixedSize(inner.width(), inner.height() + 3);
+    connect(_hover, &HoverProgress::changed, this, [this] { place(); });
+    place();
+}
+
+void DesktopTemplateHover::place() {
+    _card->setGeometry(0, qRound(3 - lift()), width(), height() - 3);
+    const bool on = _hover->value() > 0.5;
+    if (on == _shownHovered) return;
+    _shownHovered = on;
+    const auto& scheme = core::ThemeScope::of(this).scheme;
+    QColor primary = scheme.primary;
+    primary.setAlphaF(0.6);
+    _frame->setStyleSheet(QStringLiteral("#library-template-frame{border:%1px solid %2;border-radius:14px;}")
+                              .arg(on ? 2 : 1)
+                              .arg(on ? primary.name(QColor::HexArgb) : scheme.outlineVariant.name()));
+    QPalette tp = _title->palette();
+    tp.setColor(QPalette::WindowText, on ? scheme.primary : scheme.onSurface);
+    _title->setPalette(tp);
+}
+
+void DesktopTemplateHover::enterEvent(QEnterEvent*) {
+    if (_hoverable) _hover->setHovered(true);
+}
+
+void DesktopTemplateHover::leaveEvent(QEvent*) {
+    _hover->setHovered(false);
+}
+
 QWidget* makeTemplatesShimmer(bool desktop, QWidget* parent) {
     auto* w = new QWidget(parent);
     w->setObjectName(QStringLiteral("library-templates-shimmer"));
@@ -645,7 +682,8 @@ QWidget* makeTemplatesRow(const QList<LibraryTemplateEntity>& templates, const Q
             auto* image = new ui::TovikNetworkImage(o, frame);
             image->setGeometry(2, 2, cardWidth - 4, picture - 4);
             c->addWidget(frame);
-            c->addWidget(label(t.title, 13, 600, selected ? kAccent : scheme.onSurface, card));
+            auto* title = label(t.title, 13, 600, selected ? kAccent : scheme.onSurface, card);
+            c->addWidget(title);
             if (!t.subtitle.isEmpty()) c->addWidget(label(t.subtitle, 11, 400, scheme.onSurfaceVariant, card));
             c->addStretch();
             ui::TovikCard::Options co;
@@ -660,7 +698,13 @@ QWidget* makeTemplatesRow(const QList<LibraryTemplateEntity>& templates, const Q
                 dim->setOpacity(0.45);
                 tap->setGraphicsEffect(dim);
             }
-            row->addWidget(tap);
+            if (desktop) {
+                auto* hover = new DesktopTemplateHover(tap, frame, title, enabled && !selected, rowHost);
+                hover->setObjectName(QStringLiteral("library-template-hover-") + t.templateId);
+                row->addWidget(hover, 0, Qt::AlignTop);
+            } else {
+                row->addWidget(tap, 0, Qt::AlignTop);
+            }
         }
     }
     row->addStretch();
