@@ -238,6 +238,7 @@ TEST_F(LimitsFixture, BodiesPastTheByteCapAreCut) {
         auto sub = sseEvents(s).listen([&](SseEvent e) { events.push_back(e); },
                                        [&](std::exception_ptr e) { error = e; }, [&] { done = true; });
         QTRY_VERIFY_WITH_TIMEOUT_LOCAL(done);
+        sub.cancel();
         if (const auto* x = as<ServerException>(error)) failure = x->message();
     } catch (const ServerException& x) {
         failure = x.message();

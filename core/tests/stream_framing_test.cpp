@@ -83,6 +83,7 @@ Outcome stream(HttpEngine& engine, HttpRequest request) {
     auto sub = resp.stream->listen([&](QByteArray b) { out.body += b; },
                                    [&](std::exception_ptr) { out.failed = true; }, [&] { done = true; });
     if (!QTest::qWaitFor([&] { return done; }, 5000)) ADD_FAILURE() << "the stream never ended";
+    sub.cancel();  // one that never ended must not write into `out` once it is gone
     return out;
 }
 

@@ -32,6 +32,7 @@ QList<RAzaravevRunEvent> collect(Stream<RAzaravevRunEvent> s, QString* error = n
                         },
                         [&] { done = true; });
     EXPECT_TRUE(test::spinUntil([&] { return done; }));
+    sub.cancel();  // a stream that did not end must not write into `out` once it is gone
     return out;
 }
 

@@ -167,6 +167,8 @@ TEST_F(SettingsStateTest, IndexListsGrantedFoldersOnceReindexesAndKeepsExclusion
     EXPECT_EQ(ready.folders[0].fileCount, 1);  // the excluded file left the index
     runSync(cubit.removeExclusion(root + "/docs"));
     EXPECT_TRUE(std::get<IndexSettingsReady>(cubit.state()).exclusions.isEmpty());
+    // Dropping the handle does not cancel: a state still queued would reach `seen` after it is gone.
+    sub.cancel();
 }
 
 TEST_F(SettingsStateTest, IndexFailuresAndActionsOutsideTheIdleReadyState) {
