@@ -8,13 +8,13 @@
 #include "features/space/presentation/widgets/space_widgets.h"
 #include "platform/text/trim.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/components/states/tovik_error_widget.h"
 #include "ui_kit/prompt/tovik_prompt_bar.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextDocument>
@@ -152,13 +152,16 @@ QWidget* SpaceDetailPage::header(const SpaceDetailEntity& space, QWidget* parent
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     auto* crumbs = new QHBoxLayout;
-    auto* back = new QPushButton(QStringLiteral("Spaces"), box);
-    back->setObjectName(QStringLiteral("space-breadcrumb"));
-    back->setFlat(true);
-    back->setCursor(Qt::PointingHandCursor);
-    connect(back, &QPushButton::clicked, this, [] {
+    crumbs->setSpacing(4);
+    const auto pop = [] {
         if (Router* r = core::AppRouter::router(); r && r->canPop()) r->pop();
-    });
+    };
+    if (Router* r = core::AppRouter::router(); r && r->canPop()) crumbs->addWidget(new ui::TovikBackButton(pop, 32, box));
+    ui::TovikAppButton::Options link;
+    link.expand = false;
+    link.size = ui::TovikAppButtonSize::small;
+    auto* back = ui::TovikAppButton::text(QStringLiteral("Spaces"), pop, link);
+    back->setObjectName(QStringLiteral("space-breadcrumb"));
     crumbs->addWidget(back);
     crumbs->addWidget(detailText(QStringLiteral("  /  ") + space.title, 13, 600, box));
     crumbs->addStretch();
@@ -260,6 +263,7 @@ void SpaceDetailPage::rebuild() {
             _prompt->setSettings(s);
         }
         auto* tabs = new QHBoxLayout;
+        tabs->setSpacing(8);
         const int tab = loaded->activeTabIndex;
         const struct {
             QString label;
@@ -268,14 +272,13 @@ void SpaceDetailPage::rebuild() {
         } chips[] = {{QStringLiteral("My Threads"), 0, space.threads.size()},
                      {QStringLiteral("Shared Threads"), 1, space.sharedThreads.size()}};
         for (const auto& c : chips) {
-            auto* b = new QPushButton(QStringLiteral("%1 (%2)").arg(c.label).arg(c.count), body);
-            b->setObjectName(QStringLiteral("space-tab"));
-            b->setCheckable(true);
-            b->setChecked(tab == c.index);
-            b->setCursor(Qt::PointingHandCursor);
+            ui::TovikFilterChip::Options o;
+            o.selected = tab == c.index;
+            o.count = int(c.count);
             const int index = c.index;
-            connect(b, &QPushButton::clicked, this,
-                    [this, index] { _bloc->add(SwitchDetailTabEvent{index}); });
+            o.onTap = [bloc = _bloc, index] { bloc->add(SwitchDetailTabEvent{index}); };
+            auto* b = new ui::TovikFilterChip(c.label, o, body);
+            b->setObjectName(QStringLiteral("space-tab"));
             tabs->addWidget(b);
         }
         tabs->addStretch();
