@@ -1,14 +1,19 @@
-// The music assistant as a person uses it, in the whole application against the stand-in: the
-// column at 599 px and the studio at 600, a track submitted with its progress on the button, the
-// finished job loaded into the player card, the history tab and the library page. Pictures of
-// each step go to $TOVIK_SHOTS_DIR (else <build>/screenshots/music).
+// The music assistant as a person uses it, in the whole application against the stand-in, once
+// in the column at 599 px and once in the studio at 600: a track submitted with its progress on the
+// button, the finished job playing in the player card (00:00 of 00:02, through Qt Multimedia into a
+// private PulseAudio null sink), paused, its knob dragged to a second, then the library. Pictures
+// of each step go to $TOVIK_SHOTS_DIR (else <build>/screenshots/music).
+#include "features/gpt_music/tests/private_pulse.h"
 #include "features/routes/tests/boot_fixture.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QMouseEvent>
+#include <QSlider>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 namespace tovik::app {
@@ -21,7 +26,6 @@ void shot(QWidget* w, const QString& name) {
     if (dir.isEmpty())
         dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/music");
     QDir().mkpath(dir);
-    test::settle();
     ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
 }
 
@@ -32,78 +36,200 @@ T* shown(QWidget* root, const QString& name = {}) {
     return nullptr;
 }
 
-struct MusicE2e : BootFixture {
+// A press on the slider's knob, a drag to `value` and the release, as the mouse does it.
+void dragKnob(QSlider* slider, int value) {
+    QStyleOptionSlider o;
+    o.initFrom(slider);
+    o.orientation = slider->orientation();
+    o.minimum = slider->minimum();
+    o.maximum = slider->maximum();
+    o.sliderPosition = slider->sliderPosition();
+    o.sliderValue = slider->value();
+    o.subControls = QStyle::SC_All;
+    QStyle* style = slider->style();
+    const QRect knob = style->subControlRect(QStyle::CC_Slider, &o, QStyle::SC_SliderHandle, slider);
+    const QRect groove = style->subControlRect(QStyle::CC_Slider, &o, QStyle::SC_SliderGroove, slider);
+    const QPointF from = knob.center();
+    const int span = groove.width() - knob.width();
+    const QPointF to(groove.left() + QStyle::sliderPositionFromValue(o.minimum, o.maximum, value, span) +
+                         knob.width() / 2.0,
+                     from.y());
+    auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, slider->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(slider, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+struct MusicE2e : BootFixture, ::testing::WithParamInterface<int> {
+    // One sound server for the whole run, started before anything asks for the devices: Qt
+    // Multimedia keeps its first connection for the life of the process.
+    static inline test::PrivatePulse* pulse = nullptr;
+    static inline bool sound = false;
+    static void SetUpTestSuite() {
+        if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+        pulse = new test::PrivatePulse;
+        sound = pulse->start();
+    }
+    static void TearDownTestSuite() {
+        delete pulse;
+        pulse = nullptr;
+    }
+
+    void SetUp() override {
+        // The FFmpeg backend opens the track on the calling thread, so the stand-in answers from a
+        // thread of its own.
+        backend::registerDefaultRoutes(backend);
+        backend.setTimeScale(0);
+        ASSERT_NE(backend.startInThread(), 0);
+        qputenv("TOVIK_API_BASE_URL", backend.baseUrl().toString().toUtf8());
+        qputenv("TOVIK_IDENTITY_URL", backend.baseUrl().toString().toUtf8());
+        qputenv("TOVIK_FIREBASE_AUTH_URL", backend.url("/firebase/").toString().toUtf8());
+        qputenv("TOVIK_WINDOW_STATE_FILE", "");
+        bootTrace().clear();
+    }
+
     QString submitText() {
         auto* b = shown<QAbstractButton>(window.get(), QStringLiteral("music-submit"));
         return b ? b->text() : QString();
     }
+    std::string cardText(const char* name) {
+        auto* t = shown<ui::TovikText>(window.get(), QString::fromLatin1(name));
+        return t ? t->text().toStdString() : std::string();
+    }
+    std::string cardTimes() { return cardText("music-player-elapsed") + " of " + cardText("music-player-total"); }
     bool showsText(const QString& text) {
         for (auto* t : window->findChildren<ui::TovikText*>())
             if (t->isVisible() && t->text() == text) return true;
         return false;
     }
-};
-
-TEST_F(MusicE2e, ATrackFromItsPromptToThePlayerAndTheLibrary) {
-    BootOptions options;
-    options.firebaseLimit = 100ms;
-    boot(options);
-    // The desktop window keeps 800 px at least; the page's own width chooses its layout, so the
-    // test lets the window go narrower to see the column.
-    window->setMinimumSize(0, 0);
-    window->resize(599, 860);
-    window->show();
-    signIn();
-
-    core::AppRouter::router()->push(QStringLiteral("/music-gpt"));
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(window.get(), "music-compact") != nullptr; }));
-    auto* field = shown<ui::TovikInputField>(window.get(), QStringLiteral("music-field"));
-    ASSERT_NE(field, nullptr);
-    field->editor()->setFocus();
-    QTest::keyClicks(field->editor(), QStringLiteral("Uplifting synthwave with punchy drums"));
-    shot(window.get(), "01-compact-599");
-
-    shown<QAbstractButton>(window.get(), QStringLiteral("music-submit"))->click();
-    test::spinUntil([&] { return submitText().startsWith("Generating Track ("); }, 3s);
-    ASSERT_TRUE(submitText().startsWith("Generating Track (")) << submitText().toStdString();
-    ASSERT_TRUE(test::spinUntil([&] { return submitText() == "Generating Track (2s)..."; }, 5s));
-    shot(window.get(), "02-progress-599");
-
-    // The stand-in finishes the job at the first poll, 20 seconds after the submission.
-    ASSERT_TRUE(test::spinUntil([&] { return submitText() == "Generate Music Track"; }, 30s));
-    auto* card = shown<QWidget>(window.get(), QStringLiteral("music-player-card"));
-    ASSERT_NE(card, nullptr);
-    shot(window.get(), "03-player-card-599");
-
-    window->resize(600, 860);
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(window.get(), "music-expanded") != nullptr; }));
-    EXPECT_TRUE(showsText(QStringLiteral("Now Playing in Studio Dock")));
-    window->resize(1280, 860);
-    shot(window.get(), "04-studio-1280");
-
-    test::settle();
-    {
-        QWidget* tab = shown<QWidget>(window.get(), QStringLiteral("music-tab-history"));
+    int tiles() {
+        int n = 0;
+        for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("music-history-tile"))) n += w->isVisible();
+        return n;
+    }
+    bool snackShown() {
+        for (auto* b : window->findChildren<ui::TovikSnackBar*>())
+            if (b->isVisible()) return true;
+        return false;
+    }
+    void tapTab(const QString& name) {
+        QWidget* tab = shown<QWidget>(window.get(), name);
         ASSERT_NE(tab, nullptr);
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), tab->mapToGlobal(QPointF(5, 5)),
                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(tab, &release);
     }
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(window.get(), "music-history-tile") != nullptr; }));
-    shot(window.get(), "05-studio-history");
+};
 
-    window->resize(599, 860);
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QAbstractButton>(window.get(), "music-open-library") != nullptr; }));
-    shown<QAbstractButton>(window.get(), QStringLiteral("music-open-library"))->click();
-    ASSERT_TRUE(test::spinUntil([&] { return showsText(QStringLiteral("Music Library")); }));
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(window.get(), "music-history-tile") != nullptr; }));
-    shot(window.get(), "06-library-599");
-    // Back on the music page the form kept its prompt.
-    core::AppRouter::router()->pop();
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(window.get(), "music-compact") != nullptr; }));
-    EXPECT_EQ(shown<ui::TovikInputField>(window.get(), QStringLiteral("music-field"))->text(),
-              QStringLiteral("Uplifting synthwave with punchy drums"));
+TEST_P(MusicE2e, ATrackFromItsPromptThroughThePlayerToTheLibrary) {
+    if (!sound) GTEST_SKIP() << "no pulseaudio to play into";
+    const int width = GetParam();
+    const QString at = QString::number(width) + u'-';
+    const bool compact = width < 600;
+    BootOptions options;
+    options.firebaseLimit = 100ms;
+    boot(options);
+    // The desktop window keeps 800 px at least; the page's own width chooses its layout, so the
+    // test lets the window go narrower.
+    window->setMinimumSize(0, 0);
+    window->resize(width, 860);
+    window->show();
+    signIn();
+
+    core::AppRouter::router()->push(QStringLiteral("/music-gpt"));
+    const QString layout = compact ? QStringLiteral("music-compact") : QStringLiteral("music-expanded");
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(window.get(), layout) != nullptr; }));
+    auto* field = shown<ui::TovikInputField>(window.get(), QStringLiteral("music-field"));
+    ASSERT_NE(field, nullptr);
+    field->editor()->setFocus();
+    QTest::keyClicks(field->editor(), QStringLiteral("Uplifting synthwave with punchy drums"));
+    test::settle();
+    shot(window.get(), at + "01-submit");
+
+    shown<QAbstractButton>(window.get(), QStringLiteral("music-submit"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return submitText() == "Generating Track (2s)..."; }, 5s)) << submitText().toStdString();
+    test::settle();
+    shot(window.get(), at + "02-progress");
+
+    // The stand-in finishes the job at the first poll, 20 seconds after the submission, and the
+    // track starts in the card. It lasts two seconds: the picture is taken in its first.
+    ASSERT_TRUE(test::spinUntil([&] { return submitText() == "Generate Music Track"; }, 30s));
+    ASSERT_TRUE(test::spinUntil([&] { return cardText("music-player-total") == "00:02"; }, 10s))
+        << cardTimes() << " " << cardText("music-player-status");
+    test::settle();
+    EXPECT_EQ(cardText("music-player-status"), "Playing");
+    EXPECT_EQ(cardTimes(), "00:00 of 00:02");
+    EXPECT_EQ(cardText("music-player-title"), "Uplifting synthwave with punchy drums");
+    shot(window.get(), at + "03-card-playing");
+
+    auto* toggle = shown<QAbstractButton>(window.get(), QStringLiteral("music-player-toggle"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->accessibleName(), QStringLiteral("Pause"));
+    toggle->click();
+    ASSERT_TRUE(test::spinUntil([&] { return cardText("music-player-status") == "Paused"; }, 2s));
+    const std::string pausedAt = cardText("music-player-elapsed");
+    // Paused, the position holds.
+    test::spinUntil([] { return false; }, 600ms);
+    EXPECT_EQ(cardText("music-player-elapsed"), pausedAt);
+    toggle = shown<QAbstractButton>(window.get(), QStringLiteral("music-player-toggle"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->accessibleName(), QStringLiteral("Play"));
+    // The finished job's snack bar floats over the card's lower row for its three seconds; the
+    // paused track waits for it to leave.
+    ASSERT_TRUE(test::spinUntil([&] { return !snackShown(); }, 8s));
+    test::settle();
+    EXPECT_EQ(cardText("music-player-elapsed"), pausedAt);
+    shot(window.get(), at + "04-paused");
+
+    auto* slider = shown<QSlider>(window.get(), QStringLiteral("music-player-slider"));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->maximum(), 2);
+    dragKnob(slider, 1);
+    ASSERT_TRUE(test::spinUntil([&] { return cardText("music-player-elapsed") == "00:01"; }, 3s))
+        << cardTimes();
+    EXPECT_EQ(cardTimes(), "00:01 of 00:02");
+    EXPECT_EQ(slider->value(), 1);
+    EXPECT_EQ(cardText("music-player-status"), "Paused");
+    test::settle();
+    shot(window.get(), at + "05-seek");
+    // Played on from the second it was moved to, the track ends within about a second and the
+    // card goes back to its start.
+    shown<QAbstractButton>(window.get(), QStringLiteral("music-player-toggle"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return cardText("music-player-status") == "Playing"; }, 2s));
+    ASSERT_TRUE(test::spinUntil([&] { return cardText("music-player-status") == "Paused"; }, 3s));
+    EXPECT_EQ(cardTimes(), "00:00 of 00:02");
+    test::spinUntil([] { return false; }, 500ms);
+    EXPECT_EQ(cardTimes(), "00:00 of 00:02") << "a position reported after the end";
+
+    if (compact) {
+        shown<QAbstractButton>(window.get(), QStringLiteral("music-open-library"))->click();
+        ASSERT_TRUE(test::spinUntil([&] { return showsText(QStringLiteral("Music Library")); }));
+        ASSERT_TRUE(test::spinUntil([&] { return tiles() == 3; }))
+            << "the new track after the two earlier ones, " << tiles() << " tiles";
+        test::settle();
+        shot(window.get(), at + "06-library");
+        // Back on the music page the form kept its prompt.
+        core::AppRouter::router()->pop();
+        ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(window.get(), "music-compact") != nullptr; }));
+        EXPECT_EQ(shown<ui::TovikInputField>(window.get(), QStringLiteral("music-field"))->text(),
+                  QStringLiteral("Uplifting synthwave with punchy drums"));
+    } else {
+        // The studio keeps its library in the right panel's second tab.
+        test::settle();
+        tapTab(QStringLiteral("music-tab-history"));
+        ASSERT_TRUE(test::spinUntil([&] { return tiles() == 3; }))
+            << "the new track after the two earlier ones, " << tiles() << " tiles";
+        test::settle();
+        shot(window.get(), at + "06-library");
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, MusicE2e, ::testing::Values(599, 600),
+                         [](const ::testing::TestParamInfo<int>& i) { return "W" + std::to_string(i.param); });
 
 }  // namespace
 }  // namespace tovik::app

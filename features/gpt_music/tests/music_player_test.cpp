@@ -2,13 +2,10 @@
 // folder, nothing of the machine's sound): the stand-in's 2-second WAV plays to its end with its
 // length and positions reported, and pausing, seeking and stopping reach the track.
 #include "features/gpt_music/presentation/widgets/qt_audio_player.h"
+#include "features/gpt_music/tests/private_pulse.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
-
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -16,47 +13,9 @@ using namespace tovik;
 using namespace tovik::gpt_music;
 using namespace std::chrono_literals;
 
-namespace {
-
-// A PulseAudio server of this test alone, reached through PULSE_SERVER; none when the program is
-// missing or does not come up.
-class PrivatePulse {
-  public:
-    bool start() {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        if (program.isEmpty() || !_dir.isValid()) return false;
-        const QString socket = _dir.filePath(QStringLiteral("native"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), _dir.path());
-        env.insert(QStringLiteral("HOME"), _dir.path());
-        _server.setProcessEnvironment(env);
-        _server.setProcessChannelMode(QProcess::MergedChannels);
-        _server.start(program, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                                QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=true"),
-                                QStringLiteral("-F"), QStringLiteral("/dev/null"),
-                                QStringLiteral("--load=module-null-sink sink_name=tovik_test"),
-                                QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket});
-        if (!_server.waitForStarted(5000)) return false;
-        if (!test::spinUntil([&] { return QFile::exists(socket); }, 5s)) return false;
-        qputenv("PULSE_SERVER", (QStringLiteral("unix:") + socket).toUtf8());
-        qputenv("XDG_RUNTIME_DIR", _dir.path().toUtf8());
-        return true;
-    }
-    ~PrivatePulse() {
-        _server.kill();
-        _server.waitForFinished(3000);
-    }
-
-  private:
-    QTemporaryDir _dir;
-    QProcess _server;
-};
-
-}  // namespace
-
 TEST(QtAudioPlayerTest, AToneOfTwoSecondsPlaysToItsEndIntoANullSink) {
     if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-    PrivatePulse pulse;
+    test::PrivatePulse pulse;
     if (!pulse.start()) GTEST_SKIP() << "no pulseaudio to play into";
     backend::Backend server;
     backend::registerMusicRoutes(server);

@@ -27,6 +27,12 @@ QString markerOf(const QString& text) {
     return {};
 }
 
+// A job names its maker by the account's uid ("uid-<user id>" at the sign-in routes), the history
+// by the user id: both key one person's history.
+QString personOf(const QString& uidOrUserId) {
+    return uidOrUserId.startsWith(QLatin1String("uid-")) ? uidOrUserId.mid(4) : uidOrUserId;
+}
+
 struct MusicJob {
     QString uid, title, type, marker;
     int polls = 0;
@@ -49,7 +55,7 @@ BackendResponse submit(MusicStore& store, const BackendRequest& r, const QString
     if (marker == QLatin1String("[no-task]")) return BackendResponse::json({{"status", "queued"}});
     QMutexLocker locked(&store.lock);
     const QString task = QStringLiteral("task-%1").arg(store.next++);
-    store.jobs.insert(task, MusicJob{fieldOf(r, QStringLiteral("uid")).value_or(QString()), prompt, type, marker});
+    store.jobs.insert(task, MusicJob{personOf(fieldOf(r, QStringLiteral("uid")).value_or(QString())), prompt, type, marker});
     if (marker == QLatin1String("[noise]"))
         return BackendResponse::json(Json(QStringLiteral("queued {\"TaskId\": \"%1\"}").arg(task).toStdString()));
     return BackendResponse::json({{"TaskId", task.toStdString()}, {"status", "queued"}});
@@ -136,7 +142,7 @@ void registerMusicRoutes(Backend& backend) {
     });
     backend.route("POST", "/app/getaudiourl", [store](const BackendRequest& r) { return poll(*store, r); });
     backend.route("GET", "/app/music-history", [store](const BackendRequest& r) {
-        const QString uid = r.query(QStringLiteral("user_id")).value_or(QString());
+        const QString uid = personOf(r.query(QStringLiteral("user_id")).value_or(QString()));
         QMutexLocker locked(&store->lock);
         seedHistory(*store, uid, originOf(r));
         Json data = Json::array();
