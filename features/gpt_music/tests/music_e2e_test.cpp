@@ -80,16 +80,11 @@ struct MusicE2e : BootFixture, ::testing::WithParamInterface<int> {
     }
 
     void SetUp() override {
+        BootFixture::SetUp();
         // The FFmpeg backend opens the track on the calling thread, so the stand-in answers from a
-        // thread of its own.
-        backend::registerDefaultRoutes(backend);
-        backend.setTimeScale(0);
-        ASSERT_NE(backend.startInThread(), 0);
-        qputenv("TOVIK_API_BASE_URL", backend.baseUrl().toString().toUtf8());
-        qputenv("TOVIK_IDENTITY_URL", backend.baseUrl().toString().toUtf8());
-        qputenv("TOVIK_FIREBASE_AUTH_URL", backend.url("/firebase/").toString().toUtf8());
-        qputenv("TOVIK_WINDOW_STATE_FILE", "");
-        bootTrace().clear();
+        // thread of its own, on the port the application was pointed at.
+        const quint16 port = backend.port();
+        ASSERT_EQ(backend.startInThread(port), port);
     }
 
     QString submitText() {

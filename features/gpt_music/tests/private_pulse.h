@@ -2,21 +2,24 @@
 // A PulseAudio server of one test alone with a null sink (its own runtime folder, nothing of the
 // machine's sound), reached through PULSE_SERVER; none when the program is missing or does not
 // come up. Start it before anything asks Qt Multimedia for its devices.
-#include "testing/helpers/event_loop.h"
-
-#include <QFile>
+#include <QDir>
+#include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace tovik::test {
 
 class PrivatePulse {
   public:
     bool start() {
-        using namespace std::chrono_literals;
         const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
         if (program.isEmpty() || !_dir.isValid()) return false;
+        // Two of these servers starting at once (tests run in parallel) keep each other from
+        // coming up: one at a time on the machine.
+        if (!_turn.tryLock(240000)) return false;
         const QString socket = _dir.filePath(QStringLiteral("native"));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), _dir.path());
@@ -29,7 +32,16 @@ class PrivatePulse {
                                 QStringLiteral("--load=module-null-sink sink_name=tovik_test"),
                                 QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket});
         if (!_server.waitForStarted(5000)) return false;
-        if (!spinUntil([&] { return QFile::exists(socket); }, 5s)) return false;
+        // The socket's file is there once bound, a moment before the server listens: ready is
+        // when a connection goes through.
+        bool ready = false;
+        for (int tries = 0; !ready && tries < 100 && _server.state() == QProcess::Running; ++tries) {
+            QLocalSocket probe;
+            probe.connectToServer(socket);
+            ready = probe.waitForConnected(200);
+            if (!ready) QThread::msleep(50);
+        }
+        if (!ready) return false;
         qputenv("PULSE_SERVER", (QStringLiteral("unix:") + socket).toUtf8());
         qputenv("XDG_RUNTIME_DIR", _dir.path().toUtf8());
         return true;
@@ -37,9 +49,11 @@ class PrivatePulse {
     ~PrivatePulse() {
         _server.kill();
         _server.waitForFinished(3000);
+        _turn.unlock();
     }
 
   private:
+    QLockFile _turn{QDir::tempPath() + QStringLiteral("/tovik-test-pulseaudio.lock")};
     QTemporaryDir _dir;
     QProcess _server;
 };
