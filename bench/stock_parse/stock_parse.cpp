@@ -1,9 +1,10 @@
 // stock_parse --write DIR MB: writes three market-data answers of about MB megabytes each in the
 // shapes the API sends (politicians.json: all politicians' trades; historical.json: a price
 // table; heatmap.json: sectors with their quotes), from a fixed seed.
-// stock_parse FILE KIND [--repeat R]: reads the answer as the stock assistant does (one JSON parse,
-// then the kind's parser) and prints the best time of R reads in microseconds and the number of
-// entities read (trades, rows, or quotes over all sectors).
+// stock_parse FILE KIND [--repeat R]: reads the answer as the stock assistant does (the kind's byte
+// reader, which builds the entities straight from the bytes) and prints the best time of R reads in
+// microseconds and the number of entities read (trades, rows, or quotes over all sectors).
+#include "features/gpt_stock/data/gpt_stock_answer_reader.h"
 #include "features/gpt_stock/data/gpt_stock_parsers.h"
 #include "platform/json/json.h"
 
@@ -14,8 +15,8 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -31,13 +32,16 @@ const char* const kLast[] = {"Pelosi", "Khanna", "Crenshaw", "Gottheimer", "Tube
 const char* const kSymbols[] = {"AAPL", "MSFT", "NVDA", "AMZN", "TSLA", "GOOGL", "META", "JPM", "XOM", "UNH"};
 const char* const kAmounts[] = {"$1,001 - $15,000", "$15,001 - $50,000", "$50,001 - $100,000",
                                 "$100,001 - $250,000", "$1,000,001 - $5,000,000"};
-const char* const kSectors[] = {"Technology", "Healthcare", "Financials", "Energy", "Industrials", "Utilities"};
+const char* const kSectors[] = {"Technology", "Healthcare",  "Financials",
+                                "Energy",     "Industrials", "Utilities"};
 
 std::string day(std::mt19937& rng) {
     return QDate(2020, 1, 1).addDays(int(rng() % 2000)).toString(Qt::ISODate).toStdString();
 }
 
-double price(std::mt19937& rng) { return std::round(double(rng() % 100000) + 100) / 100.0; }
+double price(std::mt19937& rng) {
+    return std::round(double(rng() % 100000) + 100) / 100.0;
+}
 
 void writeArray(std::FILE* f, const std::string& head, const std::string& tail, size_t bytes,
                 const std::function<std::string(std::mt19937&)>& item) {
@@ -80,8 +84,12 @@ int write(const std::string& dir, size_t bytes) {
     if (!f) return 2;
     writeArray(f, "{\"data\":{\"rows\":[", "]}}", bytes, [](std::mt19937& rng) {
         const double c = price(rng);
-        Json r = {{"date", day(rng)},     {"open", c * 0.99},  {"high", c * 1.01},
-                  {"low", c * 0.98},      {"close", c},        {"volume", qint64(rng() % 90000000)},
+        Json r = {{"date", day(rng)},
+                  {"open", c * 0.99},
+                  {"high", c * 1.01},
+                  {"low", c * 0.98},
+                  {"close", c},
+                  {"volume", qint64(rng() % 90000000)},
                   {"changePercent", (double(rng() % 2000) - 1000) / 100.0}};
         return r.dump();
     });
@@ -108,15 +116,37 @@ int write(const std::string& dir, size_t bytes) {
     return 0;
 }
 
-qsizetype readOnce(const QByteArray& bytes, const std::string& kind) {
-    const std::optional<Json> json = json::parse(bytes);
-    if (!json) return -1;
-    if (kind == "json") return qsizetype(json->size());  // the parse alone
-    if (kind == "politicians") return politiciansFromJson(*json).size();
-    if (kind == "historical") return historicalFromJson(*json).size();
+template <typename T>
+qsizetype countOf(const T& list) {
+    return list.size();
+}
+qsizetype countOf(const QList<HeatmapSector>& sectors) {
     qsizetype n = 0;
-    for (const HeatmapSector& s : heatmapFromJson(*json)) n += s.stocks.size();
+    for (const HeatmapSector& s : sectors) n += s.stocks.size();
     return n;
+}
+
+// As the data source reads the answer: the byte reader, or (for a shape it leaves alone) one
+// JSON parse and the parser. KIND-dom always takes the second way; "json" is the parse alone.
+template <typename Bytes, typename Parser>
+qsizetype readAs(const QByteArray& bytes, bool dom, Bytes fromBytes, Parser parser) {
+    if (!dom)
+        if (const auto read = fromBytes(std::string_view(bytes.constData(), size_t(bytes.size()))))
+            return countOf(*read);
+    const std::optional<Json> json = json::parse(bytes);
+    return json ? countOf(parser(*json)) : -1;
+}
+
+qsizetype readOnce(const QByteArray& bytes, std::string kind) {
+    if (kind == "json") {
+        const std::optional<Json> json = json::parse(bytes);
+        return json ? qsizetype(json->size()) : -1;
+    }
+    const bool dom = kind.size() > 4 && kind.compare(kind.size() - 4, 4, "-dom") == 0;
+    if (dom) kind.resize(kind.size() - 4);
+    if (kind == "politicians") return readAs(bytes, dom, politiciansFromBytes, politiciansFromJson);
+    if (kind == "historical") return readAs(bytes, dom, historicalFromBytes, historicalFromJson);
+    return readAs(bytes, dom, heatmapFromBytes, heatmapFromJson);
 }
 
 }  // namespace

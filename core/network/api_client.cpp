@@ -41,6 +41,15 @@ Json objectOfFields(const FormFields& fields) {
 
 const QString kTimedOut = QStringLiteral("Connection timed out. Please check your internet connection.");
 
+// The decoded body of a rejected answer; one read as bytes is decoded here as the engine decodes
+// the error bodies of JSON answers (empty is null, text that is not JSON stays text).
+Json errorBodyOf(const HttpResponse& response) {
+    if (response.request.responseType != ResponseType::bytes) return response.data;
+    const QString text = QString::fromUtf8(response.bytes);
+    if (text.trimmed().isEmpty()) return Json();
+    return json::parse(text).value_or(Json(response.bytes.toStdString()));
+}
+
 }  // namespace
 
 std::exception_ptr mapHttpFailure(const HttpFailure& f) {
@@ -57,7 +66,7 @@ std::exception_ptr mapHttpFailure(const HttpFailure& f) {
             return std::make_exception_ptr(NetworkException(QStringLiteral("Invalid SSL certificate")));
         case HttpFailureKind::badResponse: {
             const int status = f.response() ? f.response()->statusCode : 0;
-            const Json body = f.response() ? f.response()->data : Json();
+            const Json body = f.response() ? errorBodyOf(*f.response()) : Json();
             if (status == 401 || status == 403)
                 return std::make_exception_ptr(UnauthorizedException(
                     QStringLiteral("Session expired or unauthorized. Please log in again."), body));
@@ -161,6 +170,23 @@ QCoro::Task<Json> ApiClient::get(QString path, GetOptions options) {
     if (cache.policy != CachePolicy::noCache && !resp.data.is_null() && _cache)
         co_await _cache->set(key, resp.data, cache.maxAge);
     co_return std::move(resp.data);
+}
+
+QCoro::Task<QByteArray> IApiClient::getBytes(QString path, GetOptions options) {
+    const Json answer = co_await get(std::move(path), std::move(options));
+    co_return answer.is_null() ? QByteArray() : json::dumpUtf8(answer);
+}
+
+QCoro::Task<QByteArray> ApiClient::getBytes(QString path, GetOptions options) {
+    PipelineRequest req;
+    req.authenticated = options.authenticated;
+    req.cancel = options.cancel;
+    req.path = path;
+    req.headers = options.headers;
+    req.queryParameters = options.queryParameters;
+    req.responseType = ResponseType::bytes;
+    HttpResponse resp = co_await sendApiRequest(*_engine, std::move(req));
+    co_return std::move(resp.bytes);
 }
 
 QCoro::Task<Json> ApiClient::post(QString path, PostOptions options) {

@@ -46,6 +46,10 @@ class IApiClient {
   public:
     virtual ~IApiClient() = default;
     virtual QCoro::Task<Json> get(QString path, GetOptions options = {}) = 0;
+    // The answer body as it came, for callers that read it themselves; statuses and failures map
+    // as get's do (an error body's "message" included). Never cached. The default writes get's
+    // value back as JSON text.
+    virtual QCoro::Task<QByteArray> getBytes(QString path, GetOptions options = {});
     virtual QCoro::Task<Json> post(QString path, PostOptions options = {}) = 0;
     virtual QCoro::Task<Json> del(QString path, bool authenticated = true, Headers headers = {}) = 0;
     virtual QCoro::Task<ApiByteStream> openStream(QString path, StreamOptions options = {}) = 0;
@@ -87,6 +91,7 @@ class ApiClient final : public IApiClient {
     ApiClient(std::shared_ptr<HttpEngine> engine, std::shared_ptr<IApiCacheManager> cache);
 
     QCoro::Task<Json> get(QString path, GetOptions options = {}) override;
+    QCoro::Task<QByteArray> getBytes(QString path, GetOptions options = {}) override;
     QCoro::Task<Json> post(QString path, PostOptions options = {}) override;
     QCoro::Task<Json> del(QString path, bool authenticated = true, Headers headers = {}) override;
     QCoro::Task<ApiByteStream> openStream(QString path, StreamOptions options = {}) override;

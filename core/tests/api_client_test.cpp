@@ -345,3 +345,28 @@ TEST_F(ClientFixture, DownloadsAnswerEveryStatusWithTheirContentType) {
     EXPECT_EQ(plain.statusCode, 200);
     EXPECT_EQ(plain.contentType, "");
 }
+
+TEST_F(ClientFixture, BytesAnswersComeAsSentAndFailLikeGet) {
+    backend.enqueue("GET", "/b", BackendResponse::text("{\"a\": 1} not json", 200));
+    GetOptions options{.queryParameters = {{"q", "a&b"}}};
+    options.headers.set("x-key", "k1");
+    EXPECT_EQ(run(client->getBytes("b", options)), "{\"a\": 1} not json");
+    EXPECT_EQ(backend.requests().last().query("q"), QString("a&b"));
+    EXPECT_EQ(backend.requests().last().header("x-key"), "k1");
+
+    backend.enqueue("GET", "/b", BackendResponse::json({{"message", "boom"}}, 500));
+    backend.enqueue("GET", "/b", BackendResponse::text("<html>bad gateway</html>", 502, "text/html"));
+    backend.enqueue("GET", "/b", BackendResponse::json({{"error", "x"}}, 401));
+    auto e = failureOf([&] { return client->getBytes("b"); });
+    ASSERT_TRUE(as<ServerException>(e));
+    EXPECT_EQ(as<ServerException>(e)->message(), "boom");
+    EXPECT_EQ(as<ServerException>(e)->statusCode(), 500);
+    EXPECT_EQ(as<ServerException>(e)->data(), (Json{{"message", "boom"}}));
+    e = failureOf([&] { return client->getBytes("b"); });
+    ASSERT_TRUE(as<ServerException>(e));
+    EXPECT_EQ(as<ServerException>(e)->message(), "Server error occurred (502)");
+    EXPECT_EQ(as<ServerException>(e)->data(), Json("<html>bad gateway</html>"));
+    e = failureOf([&] { return client->getBytes("b"); });
+    ASSERT_TRUE(as<UnauthorizedException>(e));
+    EXPECT_EQ(as<UnauthorizedException>(e)->data(), (Json{{"error", "x"}}));
+}

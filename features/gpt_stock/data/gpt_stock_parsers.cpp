@@ -77,44 +77,9 @@ class MapsOf {
     const Json* _value;
 };
 
-MapsOf mapsOf(const Json& value) { return MapsOf(value); }
-
-// Dates of one answer: a plain "yyyy-MM-dd" is read without the general ISO-8601 reader, and
-// each day's local midnight is made once per answer (trades and calendars repeat their days).
-class DateReader {
-  public:
-    StockDate operator()(const Json& object, std::string_view key) {
-        const Json& v = at(object, key);
-        if (v.is_string()) {
-            const std::string& t = v.get_ref<const std::string&>();
-            if (const int jd = plainDay(t); jd > 0) {
-                if (const auto it = _days.constFind(jd); it != _days.constEnd()) return *it;
-                const QDateTime d(QDate::fromJulianDay(jd), QTime(0, 0));
-                const StockDate out = d.isValid() ? StockDate(d) : std::nullopt;
-                _days.insert(jd, out);
-                return out;
-            }
-        }
-        return stockDate(object, key);
-    }
-
-  private:
-    // The Julian day of exactly "dddd-dd-dd" when it is a real date, else 0.
-    static int plainDay(const std::string& t) {
-        if (t.size() != 10 || t[4] != '-' || t[7] != '-') return 0;
-        int f[3] = {0, 0, 0};
-        const int from[3] = {0, 5, 8}, len[3] = {4, 2, 2};
-        for (int i = 0; i < 3; ++i)
-            for (int k = 0; k < len[i]; ++k) {
-                const char c = t[size_t(from[i] + k)];
-                if (c < '0' || c > '9') return 0;
-                f[i] = f[i] * 10 + (c - '0');
-            }
-        const QDate d(f[0], f[1], f[2]);
-        return d.isValid() ? int(d.toJulianDay()) : 0;
-    }
-    QHash<int, StockDate> _days;
-};
+MapsOf mapsOf(const Json& value) {
+    return MapsOf(value);
+}
 
 QList<PredictionQuestion> questionsOf(const Json& list) {
     QList<PredictionQuestion> out;
@@ -160,6 +125,37 @@ StockDate stockDate(const Json& object, std::string_view key) {
     const Json& v = at(object, key);
     if (v.is_null()) return std::nullopt;
     return text::parseIso8601(text::trim(json::asText(v)));
+}
+
+StockDate StockDateReader::operator()(const Json& object, std::string_view key) {
+    const Json& v = at(object, key);
+    if (v.is_string()) return fromString(v.get_ref<const std::string&>());
+    return stockDate(object, key);
+}
+
+StockDate StockDateReader::fromString(std::string_view utf8) {
+    if (const int jd = plainDay(utf8); jd > 0) {
+        if (const auto it = _days.constFind(jd); it != _days.constEnd()) return *it;
+        const QDateTime d(QDate::fromJulianDay(jd), QTime(0, 0));
+        const StockDate out = d.isValid() ? StockDate(d) : std::nullopt;
+        _days.insert(jd, out);
+        return out;
+    }
+    return text::parseIso8601(text::trim(json::toQString(utf8)));
+}
+
+int StockDateReader::plainDay(std::string_view t) {
+    if (t.size() != 10 || t[4] != '-' || t[7] != '-') return 0;
+    int f[3] = {0, 0, 0};
+    const int from[3] = {0, 5, 8}, len[3] = {4, 2, 2};
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < len[i]; ++k) {
+            const char c = t[size_t(from[i] + k)];
+            if (c < '0' || c > '9') return 0;
+            f[i] = f[i] * 10 + (c - '0');
+        }
+    const QDate d(f[0], f[1], f[2]);
+    return d.isValid() ? int(d.toJulianDay()) : 0;
 }
 
 StockQuote stockQuoteFromJson(const Json& m) {
@@ -287,7 +283,7 @@ QList<HolderTrade> holdersFromJson(const Json& answer) {
     const Json& data = dataOf(answer);
     const Json& payload = data.is_object() ? data : answer;
     QList<HolderTrade> out;
-    DateReader date;
+    StockDateReader date;
     for (const char* chamber : {"senate", "house"}) {
         for (const Json& m : mapsOf(at(payload, chamber))) {
             QStringList parts;
@@ -437,10 +433,11 @@ QList<CryptoQuote> cryptoFromJson(const Json& answer, const QString& logoBase) {
 
 QList<EarningsItem> earningsFromJson(const Json& answer) {
     QList<EarningsItem> out;
-    DateReader date;
+    StockDateReader date;
     for (const Json& m : mapsOf(dataOf(answer))) {
-        EarningsItem e{stockTrimmedText(m, "symbol"), num(m, "epsActual"),     num(m, "epsEstimated"),
-                       date(m, "date"),               num(m, "revenueActual"), num(m, "revenueEstimated")};
+        EarningsItem e{stockTrimmedText(m, "symbol"), num(m, "epsActual"),
+                       num(m, "epsEstimated"),        date(m, "date"),
+                       num(m, "revenueActual"),       num(m, "revenueEstimated")};
         if (!e.symbol.isEmpty()) out.append(e);
     }
     return out;
@@ -457,7 +454,7 @@ QList<PredictionQuestion> symbolPredictionsFromJson(const Json& answer) {
 
 QList<PoliticianTrade> politiciansFromJson(const Json& answer) {
     QList<PoliticianTrade> out;
-    DateReader date;
+    StockDateReader date;
     for (const Json& m : mapsOf(dataOf(answer))) {
         PoliticianTrade t;
         t.name = stockTrimmedText(m, "name");

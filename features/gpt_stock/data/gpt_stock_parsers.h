@@ -5,6 +5,8 @@
 // ticker search: "results").
 #include "features/gpt_stock/domain/market_entities.h"
 
+#include <QHash>
+
 namespace tovik::gpt_stock {
 
 // The shared rules.
@@ -12,6 +14,21 @@ QList<Json> stockMapList(const Json& value);
 QString stockTrimmedText(const Json& object, std::string_view key);
 QString stockPlainText(const Json& object, std::string_view key);
 StockDate stockDate(const Json& object, std::string_view key);
+
+// Dates of one answer as stockDate reads them: a plain "yyyy-MM-dd" is read without the general
+// ISO-8601 reader, and each day's local midnight is made once per answer (trades and calendars
+// repeat their days).
+class StockDateReader {
+  public:
+    StockDate operator()(const Json& object, std::string_view key);
+    // A date sent as a JSON string, by its UTF-8 bytes.
+    StockDate fromString(std::string_view utf8);
+
+  private:
+    // The Julian day of exactly "dddd-dd-dd" when it is a real date, else 0.
+    static int plainDay(std::string_view text);
+    QHash<int, StockDate> _days;
+};
 
 StockQuote stockQuoteFromJson(const Json& map);
 QList<StockQuote> stockQuotesFromData(const Json& answer);

@@ -1,11 +1,15 @@
 #include "features/gpt_stock/data/gpt_stock_remote_data_source.h"
 
 #include "core/network/api_client.h"
+#include "core/network/http_engine.h"
+#include "features/gpt_stock/data/gpt_stock_answer_reader.h"
 #include "features/gpt_stock/data/gpt_stock_parsers.h"
 #include "platform/text/url_query.h"
 
+#include <QCoroFuture>
 #include <QDateTime>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace tovik::gpt_stock {
 namespace {
@@ -24,6 +28,52 @@ QString ymd(const QDate& d) {
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+// A request's options and URL: only `x-api-key`, no login; throws when the source is not configured.
+core::GetOptions requestOptions(const StockApiSettings& settings, const QString& path,
+                                const QList<std::pair<QString, QString>>& query,
+                                const core::RequestCancel* cancel, QString* url) {
+    if (!settings.isConfigured())
+        throw core::ServerException(QStringLiteral("Market data is not configured."));
+    // The query is written here, in the API's order; a QVariantMap would sort the keys.
+    *url = settings.baseUrl + path;
+    if (!query.isEmpty()) *url += u'?' + text::buildQuery(query);
+    core::GetOptions options;
+    options.authenticated = false;
+    options.headers.set("x-api-key", settings.apiKey.toLatin1());
+    options.cancel = cancel;  // the caller's copy outlives the request
+    return options;
+}
+
+std::string_view viewOf(const QByteArray& bytes) {
+    return std::string_view(bytes.constData(), size_t(bytes.size()));
+}
+
+// A byte reader run where the decoder would run: a long answer on a worker, so the window stays
+// responsive while it is read.
+template <typename T>
+QCoro::Task<std::optional<T>> readBytes(QByteArray body, std::optional<T> (*reader)(std::string_view)) {
+    if (body.size() <= core::HttpEngine::kBackgroundDecodeThreshold) co_return reader(viewOf(body));
+    QFuture<std::optional<T>> read = QtConcurrent::run([body, reader] { return reader(viewOf(body)); });
+    std::optional<T> out = co_await read;
+    co_return out;
+}
+
+// An answer the byte readers left alone, decoded and checked as _get decodes and checks it.
+QCoro::Task<Json> decodedAnswer(QByteArray body) {
+    Json answer;
+    std::optional<QString> failed;
+    try {
+        answer = co_await core::decodeJsonPayload(std::move(body));
+    } catch (const core::JsonDecodeError& e) {
+        failed = QString::fromUtf8(e.what());
+    }
+    if (failed)
+        throw core::ServerException(failed->isEmpty() ? QStringLiteral("An unexpected network error occurred")
+                                                      : *failed);
+    if (!answer.is_object()) throw core::ServerException(kUnexpected);
+    co_return answer;
+}
+
 }  // namespace
 
 GptStockRemoteDataSourceImpl::GptStockRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> client,
@@ -32,18 +82,18 @@ GptStockRemoteDataSourceImpl::GptStockRemoteDataSourceImpl(std::shared_ptr<core:
 
 QCoro::Task<Json> GptStockRemoteDataSourceImpl::_get(QString path, Query query,
                                                      const core::RequestCancel* cancel) {
-    if (!_settings.isConfigured())
-        throw core::ServerException(QStringLiteral("Market data is not configured."));
-    // The query is written here, in the API's order; a QVariantMap would sort the keys.
-    QString url = _settings.baseUrl + path;
-    if (!query.isEmpty()) url += u'?' + text::buildQuery(query);
-    core::GetOptions options;
-    options.authenticated = false;
-    options.headers.set("x-api-key", _settings.apiKey.toLatin1());
-    options.cancel = cancel;  // the caller's copy outlives the request
+    QString url;
+    core::GetOptions options = requestOptions(_settings, path, query, cancel, &url);
     const Json answer = co_await _client->get(url, std::move(options));
     if (!answer.is_object()) throw core::ServerException(kUnexpected);
     co_return answer;
+}
+
+QCoro::Task<QByteArray> GptStockRemoteDataSourceImpl::_getBytes(QString path, Query query) {
+    QString url;
+    core::GetOptions options = requestOptions(_settings, path, query, nullptr, &url);
+    QByteArray body = co_await _client->getBytes(url, std::move(options));
+    co_return body;
 }
 
 QCoro::Task<StockProfile> GptStockRemoteDataSourceImpl::profile(QString symbol) {
@@ -91,7 +141,10 @@ QCoro::Task<QList<HistoricalRow>> GptStockRemoteDataSourceImpl::historical(QStri
                       {"limit", QStringLiteral("120")},
                       {"from", ymd(today.addDays(-60))},
                       {"to", ymd(today)}};
-    const Json answer = co_await _get(QStringLiteral("/stock/historical/table"), query, nullptr);
+    const QByteArray body = co_await _getBytes(QStringLiteral("/stock/historical/table"), query);
+    std::optional<QList<HistoricalRow>> rows = co_await readBytes(body, &historicalFromBytes);
+    if (rows) co_return std::move(*rows);
+    const Json answer = co_await decodedAnswer(body);
     co_return historicalFromJson(answer);
 }
 
@@ -128,8 +181,11 @@ QCoro::Task<QList<PredictionQuestion>> GptStockRemoteDataSourceImpl::predictions
 }
 
 QCoro::Task<QList<PoliticianTrade>> GptStockRemoteDataSourceImpl::politicianTrades() {
-    co_return politiciansFromJson(
-        co_await _get(QStringLiteral("/politicians/all-trading"), kNoQuery, nullptr));
+    const QByteArray body = co_await _getBytes(QStringLiteral("/politicians/all-trading"), kNoQuery);
+    std::optional<QList<PoliticianTrade>> trades = co_await readBytes(body, &politiciansFromBytes);
+    if (trades) co_return std::move(*trades);
+    const Json answer = co_await decodedAnswer(body);
+    co_return politiciansFromJson(answer);
 }
 
 QCoro::Task<std::optional<MarketSentiment>> GptStockRemoteDataSourceImpl::marketSentiment() {
@@ -161,7 +217,11 @@ QCoro::Task<QList<CryptoQuote>> GptStockRemoteDataSourceImpl::topCrypto() {
 }
 
 QCoro::Task<QList<HeatmapSector>> GptStockRemoteDataSourceImpl::heatmap() {
-    co_return heatmapFromJson(co_await _get(QStringLiteral("/market/get-heatmap"), kNoQuery, nullptr));
+    const QByteArray body = co_await _getBytes(QStringLiteral("/market/get-heatmap"), kNoQuery);
+    std::optional<QList<HeatmapSector>> sectors = co_await readBytes(body, &heatmapFromBytes);
+    if (sectors) co_return std::move(*sectors);
+    const Json answer = co_await decodedAnswer(body);
+    co_return heatmapFromJson(answer);
 }
 
 QCoro::Task<QList<StockSearchResult>> GptStockRemoteDataSourceImpl::searchTickers(

@@ -51,6 +51,8 @@ class GptStockRemoteDataSourceImpl final : public GptStockRemoteDataSource {
     using Query = QList<std::pair<QString, QString>>;
     // No defaulted arguments: GCC 12 destroys a default made inside a co_await expression twice.
     QCoro::Task<Json> _get(QString path, Query query, const core::RequestCancel* cancel);
+    // The long answers (trades, price table, heat map) come as bytes for the byte readers.
+    QCoro::Task<QByteArray> _getBytes(QString path, Query query);
 
     std::shared_ptr<core::IApiClient> _client;
     StockApiSettings _settings;

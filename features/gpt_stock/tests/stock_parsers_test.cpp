@@ -35,7 +35,9 @@ TEST(StockNumTest, ReadsNumbersAndTextsLeniently) {
         EXPECT_EQ(stockNum(*value), c.expected) << c.json;
     }
     // An overflowing number: either the decoder refuses it or it reads as absent, never as infinity.
-    if (const std::optional<Json> huge = json::parse("1e400")) EXPECT_EQ(stockNum(*huge), std::nullopt);
+    if (const std::optional<Json> huge = json::parse("1e400")) {
+        EXPECT_EQ(stockNum(*huge), std::nullopt);
+    }
     EXPECT_EQ(stockNum(Json(std::numeric_limits<double>::quiet_NaN())), std::nullopt);
 }
 

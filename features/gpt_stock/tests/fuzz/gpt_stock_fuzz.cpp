@@ -1,6 +1,8 @@
 // The market-data parsers, the number reader and the date formatters on arbitrary input. The
 // first byte picks a parser; the rest is its answer (read as JSON when it is JSON), and as text for
-// the readers of numbers, chart labels and relative times.
+// the readers of numbers, chart labels and relative times. The byte readers of the long answers
+// run on every input and are checked against the decoder and the parsers.
+#include "features/gpt_stock/data/gpt_stock_answer_reader.h"
 #include "features/gpt_stock/data/gpt_stock_parsers.h"
 #include "features/gpt_stock/domain/stock_number.h"
 #include "features/gpt_stock/presentation/formatters/gpt_stock_date_format.h"
@@ -23,6 +25,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     (void)date_format::chartLabelDate(text, QDate(2025, 3, 5));
     (void)date_format::toRelativeTime(text, QDateTime(QDate(2025, 3, 5), QTime(12, 0)));
+
+    // The byte readers against the decoder and the parsers: whatever they take, the decoded answer
+    // (as the client decodes it) must give the same entities.
+    const std::string_view view(bytes.constData(), size_t(bytes.size()));
+    const std::optional<tovik::Json> decoded = tovik::json::parse(text);
+    const auto same = [&](const auto& fromBytes, const auto& parser) {
+        const auto read = fromBytes(view);
+        if (!read) return;
+        if (!decoded || !decoded->is_object() || !(*read == parser(*decoded))) __builtin_trap();
+    };
+    same(politiciansFromBytes, politiciansFromJson);
+    same(historicalFromBytes, historicalFromJson);
+    same(heatmapFromBytes, heatmapFromJson);
 
     const std::optional<tovik::Json> parsed = tovik::json::parse(bytes);
     if (!parsed) return 0;
