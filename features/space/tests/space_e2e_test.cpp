@@ -6,11 +6,14 @@
 #include "core/routes/app_router.h"
 #include "core/user/user_provider.h"
 #include "features/routes/tests/boot_fixture.h"
+#include "features/answer/public/home_prompt_bar.h"
 #include "features/space/presentation/pages/space_detail_page.h"
 #include "features/space/presentation/pages/space_page.h"
 #include "features/space/presentation/widgets/space_focus_shortcut.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
+
+#include "ui_kit/src/theme/app_theme.h"
 
 #include <QApplication>
 #include <QDir>
@@ -148,6 +151,28 @@ TEST_F(SpacesE2e, CreateAskShareAcceptAndDelete) {
     QApplication::sendEvent(card, &press);
     SpaceDetailPage* detail = detailLoaded();
     ASSERT_NE(detail, nullptr);
+    // The same space on a page narrower than 600 px: the app bar's actions, the prompt bar under the list.
+    {
+        const auto* shownSpace = std::get_if<space::SpaceDetailLoaded>(&detail->bloc().state());
+        ASSERT_NE(shownSpace, nullptr);
+        auto* narrow = new SpaceDetailPage(shownSpace->space.id, locator().get<space::SpaceDetailBloc>());
+        ui::AppTheme frame(narrow);
+        frame.resize(520, 760);
+        frame.show();
+        ASSERT_TRUE(test::spinUntil(
+            [&] { return std::holds_alternative<space::SpaceDetailLoaded>(narrow->bloc().state()); }));
+        test::settle();
+        EXPECT_TRUE(narrow->isCompact());
+        QStringList actions;
+        for (auto* b : narrow->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->toolTip().endsWith(u" Space")) actions << b->toolTip();
+        EXPECT_EQ(actions, (QStringList{"Share Space", "Edit Space", "Delete Space"}));
+        auto* body = narrow->findChild<QWidget*>("space-detail-body");
+        ASSERT_NE(body, nullptr);
+        EXPECT_FALSE(body->isAncestorOf(narrow->promptBar()));  // fixed under the list
+        EXPECT_TRUE(narrow->promptBar()->isVisible());
+        shot(&frame, "05b-detail-narrow");
+    }
     shot(window.get(), "05-detail");
     const QString encrypted = detailOf(detail).space.encryptedSpaceId.value_or(QString());
     ASSERT_FALSE(encrypted.isEmpty());

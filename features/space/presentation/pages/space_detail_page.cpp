@@ -5,23 +5,33 @@
 #include "features/chat_history/public/open_answer_session.h"
 #include "features/space/presentation/widgets/space_dialogs.h"
 #include "features/space/presentation/widgets/space_focus_shortcut.h"
+#include "features/space/presentation/widgets/space_widget_kit.h"
 #include "features/space/presentation/widgets/space_widgets.h"
+#include "platform/paint/color_alpha.h"
+#include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "platform/text/trim.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/components/states/tovik_error_widget.h"
 #include "ui_kit/prompt/tovik_prompt_bar.h"
+#include "ui_kit/src/widgets/round_panel.h"
 
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tovik::space {
 namespace {
+
+constexpr char32_t kShareGlyph = 0xe80d;
+constexpr char32_t kEditGlyph = 0xe3c9;
+constexpr char32_t kTrashGlyph = 0xe872;
 
 QLabel* detailText(const QString& s, int size, int weight, QWidget* parent) {
     auto* l = new QLabel(parent);
@@ -59,19 +69,16 @@ SpaceDetailPage::SpaceDetailPage(QString spaceId, std::shared_ptr<SpaceDetailBlo
         };
     if (!_seams.clock) _seams.clock = [] { return QDateTime::currentDateTime(); };
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    _scroll = new QScrollArea(this);
-    _scroll->setObjectName(QStringLiteral("space-detail-body"));
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    column->addWidget(_scroll, 1);
+    _column = new QVBoxLayout(this);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(0);
 
-    // The prompt bar lives as long as the page; the body around it is rebuilt per state.
+    // The prompt bar lives as long as the page; the layouts around it are rebuilt.
     _controller = new QTextDocument(this);
     _promptHolder = new QWidget(this);
-    auto* holder = new QVBoxLayout(_promptHolder);
-    holder->setContentsMargins(32, 8, 32, 16);
+    // Centred, at most 680 wide.
+    auto* holder = new QHBoxLayout(_promptHolder);
+    holder->setContentsMargins(0, 0, 0, 0);
     answer::HomePromptBar::Settings s;
     s.controller = _controller;
     s.onSubmit = [this](answer::AnswerPrompt p) { (void)ask(std::move(p)); };
@@ -79,12 +86,15 @@ SpaceDetailPage::SpaceDetailPage(QString spaceId, std::shared_ptr<SpaceDetailBlo
     _prompt = new answer::HomePromptBar(s, _promptHolder);
     _prompt->setObjectName(QStringLiteral("space-prompt"));
     _prompt->setMaximumWidth(680);
-    holder->addWidget(_prompt, 0, Qt::AlignHCenter);
-    column->addWidget(_promptHolder);
+    holder->addStretch(1);
+    holder->addWidget(_prompt, 100);
+    holder->addStretch(1);
     _promptHolder->hide();
 
     _shortcut = new SpaceFocusShortcut(
         this, _prompt->composer() ? static_cast<QWidget*>(_prompt->composer()) : _prompt);
+    _compact = width() < kWideFrom;
+    buildFrame();
 
     auto previous = std::make_shared<SpaceDetailState>(_bloc->state());
     _states = _bloc->stream().listen([this, previous](const SpaceDetailState& next) {
@@ -92,8 +102,77 @@ SpaceDetailPage::SpaceDetailPage(QString spaceId, std::shared_ptr<SpaceDetailBlo
         *previous = next;
         onState(before, next);
     });
-    rebuild();
     _bloc->add(LoadSpaceDetailEvent{_spaceId});
+}
+
+void SpaceDetailPage::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const bool compact = width() < kWideFrom;
+    if (compact == _compact) return;
+    _compact = compact;
+    buildFrame();
+}
+
+// The frame of the layout: compact, an app bar over a pullable list with the prompt bar fixed
+// under it; wide, one scroll. The body inside is rebuilt per state.
+void SpaceDetailPage::buildFrame() {
+    _promptHolder->setParent(this);
+    _promptHolder->hide();
+    if (_frame) {
+        _frame->hide();
+        _frame->deleteLater();
+    }
+    _barActions = nullptr;
+    _frame = new QWidget(this);
+    auto* col = new QVBoxLayout(_frame);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    if (_compact) {
+        auto* actions = new QWidget;
+        _barActions = new QHBoxLayout(actions);
+        _barActions->setContentsMargins(0, 0, 0, 0);
+        _barActions->setSpacing(8);
+        ui::TovikAppBar::Options bar;
+        bar.title = QStringLiteral("Space Details");
+        bar.actions = {actions};
+        col->addWidget(new ui::TovikAppBar(bar, _frame));
+        auto* host = new QWidget;
+        auto* refresh = new ui::TovikPullToRefresh(host, [bloc = _bloc, id = _spaceId]() -> QCoro::Task<void> {
+            bloc->add(RefreshSpaceDetailEvent{id});
+            co_return;
+        }, _frame);
+        refresh->setObjectName(QStringLiteral("space-detail-refresh"));
+        _scroll = refresh->scrollArea();
+        col->addWidget(refresh, 1);
+    } else {
+        _scroll = new QScrollArea(_frame);
+        _scroll->setWidgetResizable(true);
+        _scroll->setFrameShape(QFrame::NoFrame);
+        col->addWidget(_scroll, 1);
+    }
+    _scroll->setObjectName(QStringLiteral("space-detail-body"));
+    _column->addWidget(_frame);
+    rebuild();
+}
+
+void SpaceDetailPage::openShare(const SpaceEntity& entity) {
+    auto bloc = _bloc;
+    (void)showShareSpaceDialog(this, [bloc](QString e) { bloc->add(ShareSpaceDetailEvent{std::move(e)}); }, entity);
+}
+
+void SpaceDetailPage::openEdit(const SpaceEntity& entity) {
+    auto bloc = _bloc;
+    (void)showCreateOrUpdateSpaceDialog(
+        this,
+        [bloc](QString t, std::optional<QString> d, std::optional<QString> i) {
+            bloc->add(UpdateSpaceDetailInfoEvent{std::move(t), std::move(d), std::move(i)});
+        },
+        entity);
+}
+
+void SpaceDetailPage::openDelete(const SpaceEntity& entity) {
+    auto bloc = _bloc;
+    (void)showDeleteSpaceDialog(this, [bloc] { bloc->add(DeleteSpaceDetailEvent{}); }, entity);
 }
 
 SpaceDetailPage::~SpaceDetailPage() {
@@ -147,7 +226,7 @@ void SpaceDetailPage::onState(const SpaceDetailState& previous, const SpaceDetai
     showSpaceNotification(this, *loaded->notificationMessage, true);
 }
 
-QWidget* SpaceDetailPage::header(const SpaceDetailEntity& space, QWidget* parent) {
+QWidget* SpaceDetailPage::breadcrumb(const SpaceDetailEntity& space, QWidget* parent) {
     auto* box = new QWidget(parent);
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
@@ -166,6 +245,13 @@ QWidget* SpaceDetailPage::header(const SpaceDetailEntity& space, QWidget* parent
     crumbs->addWidget(detailText(QStringLiteral("  /  ") + space.title, 13, 600, box));
     crumbs->addStretch();
     col->addLayout(crumbs);
+    return box;
+}
+
+QWidget* SpaceDetailPage::header(const SpaceDetailEntity& space, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
 
     auto* row = new QHBoxLayout;
     row->addWidget(new SpaceLogo(space.toSpaceEntity(), 60, box), 0, Qt::AlignTop);
@@ -186,40 +272,23 @@ QWidget* SpaceDetailPage::header(const SpaceDetailEntity& space, QWidget* parent
     o.expand = false;
     o.size = ui::TovikAppButtonSize::small;
     const SpaceEntity entity = space.toSpaceEntity();
-    auto bloc = _bloc;
-    auto* share = ui::TovikAppButton::outlined(
-        QStringLiteral("Share"),
-        [this, bloc, entity] {
-            (void)showShareSpaceDialog(
-                this, [bloc](QString e) { bloc->add(ShareSpaceDetailEvent{std::move(e)}); }, entity);
-        },
-        o);
+    o.prefix = ui::TovikIcon::material(kShareGlyph);
+    auto* share = ui::TovikAppButton::outlined(QStringLiteral("Share"), [this, entity] { openShare(entity); }, o);
     share->setObjectName(QStringLiteral("space-detail-share"));
     row->addWidget(share, 0, Qt::AlignTop);
     // Edit and delete are offered for private spaces only.
     if (!space.isPublic) {
-        auto* edit = ui::TovikAppButton::outlined(
-            QStringLiteral("Edit"),
-            [this, bloc, entity] {
-                (void)showCreateOrUpdateSpaceDialog(
-                    this,
-                    [bloc](QString t, std::optional<QString> d, std::optional<QString> i) {
-                        bloc->add(UpdateSpaceDetailInfoEvent{std::move(t), std::move(d), std::move(i)});
-                    },
-                    entity);
-            },
-            o);
+        o.prefix = ui::TovikIcon::material(kEditGlyph);
+        auto* edit = ui::TovikAppButton::outlined(QStringLiteral("Edit"), [this, entity] { openEdit(entity); }, o);
         edit->setObjectName(QStringLiteral("space-detail-edit"));
         row->addWidget(edit, 0, Qt::AlignTop);
         ui::TovikAppButton::Options d = o;
-        d.labelColor = QColor(0xDC, 0x35, 0x45);
-        auto* remove = ui::TovikAppButton::outlined(
-            QStringLiteral("Delete"),
-            [this, bloc, entity] {
-                (void)showDeleteSpaceDialog(
-                    this, [bloc] { bloc->add(DeleteSpaceDetailEvent{}); }, entity);
-            },
-            d);
+        const QColor error = kit::schemeOf(box).error;
+        d.labelColor = error;
+        d.outlineColor = paint::withAlpha(error, 0.4);
+        d.prefix = ui::TovikIcon::material(kTrashGlyph).withColor(error);
+        auto* remove =
+            ui::TovikAppButton::outlined(QStringLiteral("Delete"), [this, entity] { openDelete(entity); }, d);
         remove->setObjectName(QStringLiteral("space-detail-delete"));
         row->addWidget(remove, 0, Qt::AlignTop);
     }
@@ -232,13 +301,60 @@ QWidget* SpaceDetailPage::header(const SpaceDetailEntity& space, QWidget* parent
     return box;
 }
 
+QWidget* SpaceDetailPage::compactHeader(const SpaceDetailEntity& space, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(10);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->addWidget(new SpaceLogo(space.toSpaceEntity(), 48, box), 0, Qt::AlignTop);
+    auto* names = new QVBoxLayout;
+    names->setSpacing(2);
+    auto* title = detailText(space.title, 18, 600, box);
+    title->setObjectName(QStringLiteral("space-detail-title"));
+    title->setWordWrap(true);
+    names->addWidget(title);
+    QString meta = space.isPublic ? QStringLiteral("Public Space") : QStringLiteral("Private Space");
+    if (!space.threads.isEmpty())
+        meta += QStringLiteral("   ") + QString::number(space.threads.size()) + QStringLiteral(" threads");
+    auto* badge = detailText(meta, 12, 500, box);
+    badge->setObjectName(QStringLiteral("space-detail-meta"));
+    names->addWidget(badge);
+    row->addLayout(names, 1);
+    col->addLayout(row);
+    if (space.description && !space.description->isEmpty()) {
+        // Four lines, or twenty after a tap; each tap toggles.
+        auto* d = detailText(*space.description, 14, 400, box);
+        d->setObjectName(QStringLiteral("space-detail-description"));
+        d->setWordWrap(true);
+        d->setMaximumHeight(d->fontMetrics().lineSpacing() * (_descriptionExpanded ? 20 : 4) + 2);
+        d->setCursor(Qt::PointingHandCursor);
+        auto* tap = new ui::TapFilter(d, [this] {
+            _descriptionExpanded = !_descriptionExpanded;
+            QTimer::singleShot(0, this, [this] { rebuild(); });
+        });
+        d->installEventFilter(tap);
+        col->addWidget(d);
+    }
+    return box;
+}
+
 void SpaceDetailPage::rebuild() {
     const SpaceDetailState& state = _bloc->state();
     const auto* loaded = std::get_if<SpaceDetailLoaded>(&state);
-    _promptHolder->setVisible(loaded != nullptr);
+    // The prompt bar leaves the old body before it goes.
+    _promptHolder->setParent(this);
+    _promptHolder->hide();
+    if (_barActions) {
+        while (QLayoutItem* item = _barActions->takeAt(0)) {
+            if (QWidget* w = item->widget()) w->deleteLater();
+            delete item;
+        }
+    }
     auto* body = new QWidget;
     auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(32, 24, 32, 24);
+    col->setContentsMargins(_compact ? QMargins(16, 8, 16, 24) : QMargins(32, 24, 32, 48));
     col->setSpacing(14);
     if (const auto* error = std::get_if<SpaceDetailError>(&state)) {
         ui::TovikErrorWidget::Options o;
@@ -250,18 +366,43 @@ void SpaceDetailPage::rebuild() {
         col->addWidget(makeSpaceShimmer(4, body));
     } else {
         const SpaceDetailEntity& space = loaded->space;
-        col->addWidget(header(space, body));
+        const SpaceEntity entity = space.toSpaceEntity();
+        if (_barActions) {
+            _barActions->addWidget(new ui::TovikRoundIconButton(
+                ui::TovikIcon::material(kShareGlyph), [this, entity] { openShare(entity); },
+                QStringLiteral("Share Space")));
+            if (!space.isPublic) {
+                _barActions->addWidget(new ui::TovikRoundIconButton(
+                    ui::TovikIcon::material(kEditGlyph), [this, entity] { openEdit(entity); },
+                    QStringLiteral("Edit Space")));
+                _barActions->addWidget(new ui::TovikRoundIconButton(
+                    ui::TovikIcon::material(kTrashGlyph).withColor(kit::schemeOf(this).error),
+                    [this, entity] { openDelete(entity); }, QStringLiteral("Delete Space")));
+            }
+        }
+        if (!_compact) col->addWidget(breadcrumb(space, body));
         if (space.isPendingInvitation()) {
             auto bloc = _bloc;
             col->addWidget(makeSpaceInvitationBanner([bloc] { bloc->add(RespondToInvitationEvent{true}); },
                                                      [bloc] { bloc->add(RespondToInvitationEvent{false}); },
                                                      body));
         }
+        col->addWidget(_compact ? compactHeader(space, body) : header(space, body));
         if (_prompt) {
             answer::HomePromptBar::Settings s = _prompt->settings();
             s.hintText = QStringLiteral("Ask anything in ") + space.title + QStringLiteral("...");
             _prompt->setSettings(s);
         }
+        auto* holder = _promptHolder->layout();
+        if (_compact) {
+            // Fixed under the list.
+            holder->setContentsMargins(16, 8, 16, 12);
+            static_cast<QVBoxLayout*>(_frame->layout())->addWidget(_promptHolder);
+        } else {
+            holder->setContentsMargins(0, 4, 0, 4);
+            col->addWidget(_promptHolder);
+        }
+        _promptHolder->show();
         auto* tabs = new QHBoxLayout;
         tabs->setSpacing(8);
         const int tab = loaded->activeTabIndex;
@@ -270,7 +411,8 @@ void SpaceDetailPage::rebuild() {
             int index;
             qsizetype count;
         } chips[] = {{QStringLiteral("My Threads"), 0, space.threads.size()},
-                     {QStringLiteral("Shared Threads"), 1, space.sharedThreads.size()}};
+                     {_compact ? QStringLiteral("Shared") : QStringLiteral("Shared Threads"), 1,
+                      space.sharedThreads.size()}};
         for (const auto& c : chips) {
             ui::TovikFilterChip::Options o;
             o.selected = tab == c.index;
@@ -309,7 +451,7 @@ void SpaceDetailPage::rebuild() {
         if (loaded->isStale) {
             auto* stale =
                 detailText(QStringLiteral("This view may be out of date; it refreshes when you come back."), 12,
-                      400, body);
+                           400, body);
             stale->setObjectName(QStringLiteral("space-detail-stale"));
             col->addWidget(stale);
         }

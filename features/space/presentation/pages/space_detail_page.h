@@ -2,7 +2,9 @@
 // One space at "/space-detail": its header with the badge, counts and actions, the invitation
 // banner, the prompt bar for asking in the space, the two thread tabs with their cards, snack
 // bars for the notifications, and leaving with the space's id once it was deleted. Ctrl+K
-// focuses the prompt bar.
+// focuses the prompt bar. Below 600 px an app bar with round actions above a list that can be
+// pulled to refresh, the prompt bar under it; from 600 px one scroll with a breadcrumb and the
+// prompt bar under the description.
 #include "features/answer/public/answer_prompt.h"
 #include "features/space/presentation/blocs/space_detail_bloc.h"
 #include "platform/async/lifetime_guard.h"
@@ -48,15 +50,32 @@ class SpaceDetailPage : public QWidget {
     QCoro::Task<void> ask(answer::AnswerPrompt prompt);
     QCoro::Task<void> openThread(SpaceThreadEntity thread);
 
+    bool isCompact() const { return _compact; }
+    static constexpr int kWideFrom = 600;
+
+  protected:
+    void resizeEvent(QResizeEvent*) override;
+
   private:
     void onState(const SpaceDetailState& previous, const SpaceDetailState& next);
+    void buildFrame();
     void rebuild();
+    QWidget* breadcrumb(const SpaceDetailEntity& space, QWidget* parent);
     QWidget* header(const SpaceDetailEntity& space, QWidget* parent);
+    QWidget* compactHeader(const SpaceDetailEntity& space, QWidget* parent);
+    void openShare(const SpaceEntity& entity);
+    void openEdit(const SpaceEntity& entity);
+    void openDelete(const SpaceEntity& entity);
 
     QString _spaceId;
     std::shared_ptr<SpaceDetailBloc> _bloc;
     Seams _seams;
     QScrollArea* _scroll = nullptr;
+    QVBoxLayout* _column = nullptr;
+    QWidget* _frame = nullptr;
+    class QHBoxLayout* _barActions = nullptr;
+    bool _compact = false;
+    bool _descriptionExpanded = false;
     QTextDocument* _controller = nullptr;
     answer::HomePromptBar* _prompt = nullptr;
     QWidget* _promptHolder = nullptr;
