@@ -114,8 +114,10 @@ Result ours(const QStringList& words) {
         ticker = t.get();
         return t;
     };
-    auto* reveal = new AnswerHtmlReveal([](const QString& html) {
-        return buildAnswerTurn({html, QString(), false, {}}, nullptr);
+    // Each render is built inside the reveal, as the answer card builds its own.
+    AnswerHtmlReveal* reveal = nullptr;
+    reveal = new AnswerHtmlReveal([&reveal](const QString& html) {
+        return buildAnswerTurn({html, QString(), false, {}}, reveal);
     });
     tovik::core::ThemeScope scope(tovik::core::AppThemes::lightTheme(), new tovik::ui::AppTheme(reveal));
     scope.resize(760, 900);

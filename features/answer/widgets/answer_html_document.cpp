@@ -750,22 +750,58 @@ void buildChunk(const QString& html, const Style& st, bool picture, std::vector<
 
 }  // namespace
 
+namespace {
+// The chunks of the text built last and where their pieces lie: a streamed answer asks again
+// with the same earlier chunks (the split hands back the very same strings), which are taken
+// from here without building, hashing or comparing their keys.
+struct LastBuild {
+    QString chunkKey;
+    QStringList chunks;
+    std::vector<size_t> ends;  // end of each chunk's pieces
+    std::vector<AnswerHtmlPiece> pieces;
+};
+LastBuild& lastBuild() {
+    thread_local LastBuild last;
+    return last;
+}
+}  // namespace
+
 std::vector<AnswerHtmlPiece> buildAnswerHtml(const QString& html, const AnswerHtmlStyle& st, bool picture) {
+    LastBuild& last = lastBuild();
     std::vector<AnswerHtmlPiece> pieces;
     const QString chunkKey = st.key + (picture ? u"|p|"_qs : u"|t|"_qs);
-    for (const QString& chunk : splitTopLevel(html)) {
+    const QStringList chunks = splitTopLevel(html);
+    const bool sameStyle = last.chunkKey == chunkKey;
+    LastBuild next;
+    next.chunkKey = chunkKey;
+    next.chunks = chunks;
+    next.ends.reserve(size_t(chunks.size()));
+    for (qsizetype i = 0; i < chunks.size(); ++i) {
+        const QString& chunk = chunks[i];
+        if (sameStyle && i < last.chunks.size() && last.chunks[i].constData() == chunk.constData() &&
+            last.chunks[i].size() == chunk.size()) {
+            const size_t from = i > 0 ? last.ends[size_t(i - 1)] : 0;
+            pieces.insert(pieces.end(), last.pieces.begin() + std::ptrdiff_t(from),
+                          last.pieces.begin() + std::ptrdiff_t(last.ends[size_t(i)]));
+            next.ends.push_back(pieces.size());
+            continue;
+        }
         const QString key = chunkKey + chunk;
         // Every chunk's pieces are kept, tables and pictures included: a streamed answer asks
         // for its earlier tables again on every step.
         if (const auto* cached = BlockCache::instance().find(key)) {
             pieces.insert(pieces.end(), cached->begin(), cached->end());
+            next.ends.push_back(pieces.size());
             continue;
         }
         const size_t before = pieces.size();
         buildChunk(chunk, st, picture, pieces);
         if (pieces.size() > before)
             BlockCache::instance().put(key, {pieces.begin() + std::ptrdiff_t(before), pieces.end()});
+        next.ends.push_back(pieces.size());
     }
+    next.pieces = pieces;
+    last = std::move(next);
     return pieces;
 }
 
@@ -839,6 +875,7 @@ int cachedAnswerHtmlBlocks() {
 
 void clearAnswerHtmlBlocks() {
     BlockCache::instance().clear();
+    lastBuild() = {};
 }
 
 }  // namespace tovik::answer

@@ -2,6 +2,7 @@
 
 #include "features/answer/presentation/answer_html.h"
 #include "features/answer/widgets/answer_frame.h"
+#include "features/answer/widgets/answer_html_view.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -161,6 +162,7 @@ void AnswerHtmlReveal::showHtml(const QString& html) {
         return;
     }
     if (_current.view && _pending.view && _pending.html == html) return;
+    if (_current.view) drop(_pending);  // first, so that the new render can take over its tables
     QWidget* view = _build(html);
     view->setParent(this);
     if (!_current.view) {
@@ -170,7 +172,6 @@ void AnswerHtmlReveal::showHtml(const QString& html) {
         answerRelayoutUp(this);
         return;
     }
-    drop(_pending);
     _pending = {html, view};
     // Laid out now, painted only after the swap.
     view->hide();
@@ -210,6 +211,8 @@ int AnswerHtmlReveal::heightOf(const Held& held, int width) const {
 void AnswerHtmlReveal::drop(Held& held) {
     if (held.view) {
         held.view->hide();
+        // Its tables wait here, in this window, for the next render of the answer.
+        if (auto* view = qobject_cast<AnswerHtmlView*>(held.view.data())) view->releaseTables();
         held.view->deleteLater();
     }
     held = {};

@@ -139,14 +139,17 @@ class TableCardPool {
     }
 
     // False when the card is not kept (the application is ending): its parent deletes it then.
-    bool put(AnswerTableCard* card, const QString& styleKey) {
+    // The card waits under `keeper` (hidden), or without a parent when there is none: moving a
+    // widget out of its window walks that window's whole focus chain, so a card that stays in
+    // the window of the view that takes it next is cheap to move.
+    bool put(AnswerTableCard* card, const QString& styleKey, QWidget* keeper = nullptr) {
         if (_closed || !QCoreApplication::instance()) return false;
         if (!_routine) {
             _routine = true;
             qAddPostRoutine([] { TableCardPool::instance().close(); });
         }
         card->hide();
-        card->setParent(nullptr);
+        if (card->parentWidget() != keeper) card->setParent(keeper);
         _cards.push_back({card, styleKey});
         while (_cards.size() > kKept) {
             delete _cards.front().card.data();
@@ -231,6 +234,18 @@ AnswerHtmlView::~AnswerHtmlView() {
             TableCardPool::instance().put(card, _styleKey);
 }
 
+void AnswerHtmlView::releaseTables() {
+    QWidget* keeper = parentWidget();
+    for (auto& piece : _pieces) {
+        auto* card = qobject_cast<AnswerTableCard*>(piece.widget);
+        if (!card || card->parent() != this) continue;
+        if (TableCardPool::instance().put(card, _styleKey, keeper)) {
+            piece.widget = nullptr;
+            piece.height = 0;
+        }
+    }
+}
+
 QString AnswerHtmlView::pieceText(int i) const {
     const auto& piece = _pieces[size_t(i)];
     if (!piece.text) return QString();
@@ -256,6 +271,7 @@ void AnswerHtmlView::clearCache() {
 
 namespace {
 int widgetHeight(QWidget* w, int width) {
+    if (!w) return 0;  // a table card handed on
     return w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
 }
 }  // namespace

@@ -46,6 +46,11 @@ class AnswerHtmlView : public QWidget {
     QStringList menuEntries() const;
     void triggerMenuEntry(const QString& label);
 
+    // Hands the table cards to later views of the same answer, to wait hidden beside this view
+    // (under its parent) until one takes them; for a view about to go. Its table pieces are
+    // empty from then on.
+    void releaseTables();
+
     static int cachedBlockCount();
     static void clearCache();
 

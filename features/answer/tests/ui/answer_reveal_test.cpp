@@ -2,10 +2,14 @@
 // hand-over to the full render without a blank frame.
 #include "features/answer/presentation/answer_html.h"
 #include "features/answer/widgets/answer_html_reveal.h"
+#include "features/answer/widgets/answer_html_view.h"
+#include "features/answer/widgets/answer_table.h"
 #include "features/answer/widgets/answer_turn.h"
+#include "ui_kit/src/theme/app_theme.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +136,59 @@ TEST_F(RevealFixture, EmptyHtmlShowsNothing) {
     reveal->setInput(QStringLiteral("  "), true);
     EXPECT_FALSE(reveal->currentView());
     EXPECT_EQ(reveal->heightForWidth(600), 0);
+}
+
+// A streamed answer with a table does not build its card again with every step: each new render
+// takes over the card of a render that went (two take turns: the shown render keeps its own while
+// the next is prepared), and no card leaves the window on the way (moving a widget out of its
+// window walks the window's whole focus chain).
+TEST_F(RevealFixture, ATableCardStaysInItsWindowFromRenderToRender) {
+    ui::AppTheme window;
+    window.resize(640, 800);
+    AnswerHtmlReveal* shown = nullptr;
+    shown = new AnswerHtmlReveal(
+        [&shown](const QString& html) { return buildAnswerTurn({html, QString(), false, {}}, shown); },
+        &window);
+    shown->setGeometry(0, 0, 600, 800);
+    window.show();
+    const auto cardOf = [](QWidget* render) -> AnswerTableCard* {
+        auto* view = qobject_cast<AnswerHtmlView*>(render);
+        for (int i = 0; view && i < view->pieceCount(); ++i)
+            if (auto* card = qobject_cast<AnswerTableCard*>(view->pieceWidget(i))) return card;
+        return nullptr;
+    };
+    struct ParentWatch : QObject {
+        QList<QWidget*> windows;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::ParentChange) windows << static_cast<QWidget*>(o)->window();
+            return false;
+        }
+    } watch;
+    const QString table = QStringLiteral(
+        "<p>before</p><table><tr><th>Name</th><th>Value</th></tr><tr><td>a</td><td>1</td></tr></table><p>");
+    QList<QPointer<AnswerTableCard>> cards;
+    for (int n = 4; n <= 40; n += 4) {
+        shown->setInput(table + words(n) + u' ', true);
+        ticker->tick();
+        QApplication::processEvents();
+        AnswerTableCard* now = cardOf(shown->currentView());
+        ASSERT_TRUE(now) << n;
+        if (!cards.contains(now)) {
+            cards << now;
+            now->installEventFilter(&watch);
+        }
+        EXPECT_FALSE(now->isHidden());
+        EXPECT_EQ(now->parentWidget(), shown->currentView());
+        EXPECT_EQ(now->rows(), (AnswerTableRows{{"Name", "Value"}, {"a", "1"}}));
+    }
+    EXPECT_EQ(cards.size(), 2) << "cards built for 10 renders";
+    EXPECT_FALSE(watch.windows.isEmpty());
+    for (QWidget* w : watch.windows) EXPECT_EQ(w, &window);
+    // Cards waiting for a later render are hidden, and none stays in the window after the reveal.
+    for (auto* waiting : shown->findChildren<AnswerTableCard*>(Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(waiting->isHidden());
+    delete shown;
+    EXPECT_TRUE(window.findChildren<AnswerTableCard*>().isEmpty());
 }
 
 }  // namespace

@@ -215,6 +215,40 @@ TEST(AnswerRenderer, ALaterViewOfTheSameTableTakesOverItsCard) {
     EXPECT_NE(cardOf(other), card.data());
 }
 
+// Building each step of a growing answer (and of another answer in between, and after an earlier
+// word changed) gives the pieces a fresh build of the same text gives.
+TEST(AnswerRenderer, AGrowingAnswerBuildsThePiecesAFreshBuildDoes) {
+    const auto signature = [](const std::vector<AnswerHtmlPiece>& pieces) {
+        QStringList out;
+        for (const auto& p : pieces) {
+            QString line = QString::number(int(p.kind)) + u':';
+            if (p.text) line += p.text->doc.toPlainText();
+            for (const auto& row : p.tableRows) line += u'[' + row.join(u'|') + u']';
+            out << line;
+        }
+        return out;
+    };
+    const QString answer = QStringLiteral(
+        "<h2>Title one</h2><p>First <strong>bold</strong> words here and <a href=\"https://a.example\">a "
+        "link</a> too.</p><ul><li>one item</li><li>two items</li></ul><table><tr><th>H</th><th>V</th></tr>"
+        "<tr><td>x</td><td>1</td></tr></table><p>Closing words of the answer.</p><h2>Two</h2><p>More text.</p>");
+    const int total = answerCompleteWordCount(answer, false);
+    ASSERT_GT(total, 20);
+    QStringList texts;
+    for (int n = 1; n <= total; ++n) texts << answerWordPrefix(answer, n);
+    // An earlier word changed with the length kept, and another answer between two steps.
+    texts.insert(12, QString(texts[11]).replace(u"First"_qs, u"Frist"_qs));
+    texts.insert(20, QStringLiteral("<p>another answer</p><p>in between</p>"));
+    std::vector<QStringList> grown;
+    clearAnswerHtmlBlocks();
+    for (const QString& t : texts) grown.push_back(signature(buildAnswerHtml(t, AnswerHtmlStyle{}, false)));
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        clearAnswerHtmlBlocks();
+        EXPECT_EQ(grown[size_t(i)], signature(buildAnswerHtml(texts[i], AnswerHtmlStyle{}, false)))
+            << texts[i].toStdString();
+    }
+}
+
 // A quote's bar runs beside all of its lines (not a stub at its first one), and a link's underline
 // starts at its first letter, not on the space before it.
 TEST(AnswerRenderer, QuoteBarsSpanTheQuoteAndLinksStartAtTheirText) {
