@@ -6,6 +6,7 @@
 #include "core/network/api_url.h"
 #include "features/app_update/data/minisign.h"
 #include "features/app_update/data/update_digests.h"
+#include "features/app_update/data/update_fetch.h"
 #include "platform/json/json.h"
 #include "platform/locator/service_locator.h"
 
@@ -25,11 +26,6 @@
 
 #include <QCoroSignal>
 
-#include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,78 +53,6 @@ QHash<QString, QString> commentFields(const QByteArray& comment) {
     }
     return out;
 }
-
-// Hashes and writes a download's pieces in order on a thread of its own, so that the event loop
-// only moves bytes from the reply. `queued` is what waits; past a bound the reader stops and is
-// woken through `wake` (on the reader's thread) once the queue is half empty.
-class DownloadSink {
-  public:
-    static constexpr qint64 kBound = qint64(32) << 20;
-
-    DownloadSink(QFile& file, std::function<void()> wake) : _file(file), _wake(std::move(wake)), _thread([this] { run(); }) {}
-    ~DownloadSink() { finish(); }
-
-    void push(QByteArray chunk) {
-        std::lock_guard lock(_mutex);
-        _queued += chunk.size();
-        _queue.push_back(std::move(chunk));
-        _ready.notify_one();
-    }
-    // True while more may be pushed; false asks for a wake-up.
-    bool roomLeft() {
-        std::lock_guard lock(_mutex);
-        if (_queued < kBound) return true;
-        _sleeping = true;
-        return false;
-    }
-    // Waits for every piece; false when a write failed.
-    bool finish() {
-        {
-            std::lock_guard lock(_mutex);
-            _done = true;
-            _ready.notify_one();
-        }
-        if (_thread.joinable()) _thread.join();
-        return !_writeFailed;
-    }
-    UpdateDigests digests;
-
-  private:
-    void run() {
-        for (;;) {
-            QByteArray chunk;
-            {
-                std::unique_lock lock(_mutex);
-                _ready.wait(lock, [this] { return !_queue.empty() || _done; });
-                if (_queue.empty()) return;
-                chunk = std::move(_queue.front());
-                _queue.pop_front();
-            }
-            digests.add(chunk.constData(), chunk.size());
-            if (!_writeFailed && _file.write(chunk) != chunk.size()) _writeFailed = true;
-            bool wake = false;
-            {
-                std::lock_guard lock(_mutex);
-                _queued -= chunk.size();
-                if (_sleeping && _queued < kBound / 2) {
-                    _sleeping = false;
-                    wake = true;
-                }
-            }
-            if (wake) _wake();
-        }
-    }
-
-    QFile& _file;
-    std::function<void()> _wake;
-    std::mutex _mutex;
-    std::condition_variable _ready;
-    std::deque<QByteArray> _queue;
-    qint64 _queued = 0;
-    bool _sleeping = false, _done = false;
-    std::atomic<bool> _writeFailed{false};
-    std::thread _thread;
-};
 
 }  // namespace
 
@@ -405,59 +329,18 @@ QCoro::Task<QString> DesktopUpdateService::downloadUpdateInBackground(DesktopUpd
                 fail(QStringLiteral("The update's signature could not be saved."));
         }
         QFile part(image + QStringLiteral(".part"));
-        if (!part.open(QIODevice::WriteOnly | QIODevice::NewOnly)) fail(QStringLiteral("The update could not be saved."));
-        QNetworkRequest request(address);
-        request.setRawHeader("Accept", "*/*");
-        if (_sslConfig) request.setSslConfiguration(*_sslConfig);
-        QNetworkReply* reply = _net->manager.get(request);
-        std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
-        reply->setReadBufferSize(8 << 20);
-        qint64 received = 0;
-        bool overLength = false;
-        // Both digests as the bytes arrive: the file is not read again before it is kept.
-        const auto reading = std::make_shared<bool>(true);
-        std::function<void(bool)> drain;
-        QByteArray gathered;
-        // The reply outlives the sink (it is deleted after it); a call queued on it is dropped if
-        // it goes first, and `reading` keeps a late one away from this frame.
-        DownloadSink sink(part, [reading, reply, &drain] {
-            QMetaObject::invokeMethod(reply, [reading, &drain] {
-                if (*reading) drain(false);
-            }, Qt::QueuedConnection);
-        });
-        struct StopReading {
-            std::shared_ptr<bool> flag;
-            ~StopReading() { *flag = false; }
-        } stopReading{reading};
-        drain = [&](bool all) {
-            while (reply->bytesAvailable() > 0 && !overLength && (all || sink.roomLeft())) {
-                QByteArray chunk = reply->read(1 << 20);
-                received += chunk.size();
-                if (received > expected) {
-                    overLength = true;
-                    reply->abort();
-                    return;
-                }
-                // Pieces of a mebibyte or more, so that the two digests run side by side.
-                gathered += chunk;
-                if (gathered.size() >= (1 << 20)) sink.push(std::exchange(gathered, QByteArray()));
-            }
+        if (!part.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered))
+            fail(QStringLiteral("The update could not be saved."));
+        // Both digests are made over the file's bytes as they land: it is not read again before
+        // it is kept.
+        const std::function<void(qint64)> report = [&onProgress, expected](qint64 received) {
             if (onProgress) onProgress(double(received) / double(expected), received, expected);
         };
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [&drain] { drain(false); });
-        if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
-        if (!overLength) drain(true);
-        *reading = false;
-        if (!gathered.isEmpty()) sink.push(std::exchange(gathered, QByteArray()));
-        const bool written = sink.finish();
+        QCoro::Task<std::pair<QString, QByteArray>> fetching =
+            fetchUpdateInto(address, _sslConfig, part.handle(), expected, _options.fetch, report);
+        const std::pair<QString, QByteArray> digests = co_await fetching;
         part.close();
-        if (overLength) fail(QStringLiteral("The update is longer than the release says."));
-        if (!written) fail(QStringLiteral("The update could not be saved."));
-        if (reply->error() != QNetworkReply::NoError) fail(reply->errorString());
-        if (received != expected) fail(QStringLiteral("The update ended before its length."));
-        UpdateDigests& running = sink.digests;
-        running.finish();
-        if (auto why = verifyAgainstRelease(running.sha256Hex(), running.blake2b512(), signature, info)) fail(*why);
+        if (auto why = verifyAgainstRelease(digests.first, digests.second, signature, info)) fail(*why);
         if (!QFile::rename(part.fileName(), image)) fail(QStringLiteral("The update could not be saved."));
         QFile marker(image + QStringLiteral(".complete"));
         if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate)) marker.write("complete");

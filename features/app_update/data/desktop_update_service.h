@@ -3,6 +3,7 @@
 // remote settings handed to the general state, the newer-release decision, the signed tarball
 // streamed into a private folder with its length, SHA-256 and minisign signature checked (a
 // verified download is reused), and the install through this program's update mode.
+#include "features/app_update/data/update_fetch.h"
 #include "features/app_update/domain/desktop_update_info.h"
 
 #include <QByteArray>
@@ -33,6 +34,7 @@ struct DesktopUpdateServiceOptions {
     // How the update mode is started; none: this program, detached, then the application ends.
     std::function<bool(const QString& program, const QStringList& arguments)> startUpdater;
     QString installDir;  // none: the running program's folder
+    UpdateFetchOptions fetch;  // how a large release is fetched (blocks over several connections)
 };
 
 // What the update's state holder asks of the machinery (tests give their own).

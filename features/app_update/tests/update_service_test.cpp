@@ -42,8 +42,9 @@ struct UpdateService : ::testing::Test {
     void TearDown() override { general->close(); }
     QString folder() const { return cache.path() + "/updates"; }
     DesktopUpdateService service(const QString& manifestPath = "/linux/release.json",
-                                 QByteArray key = material().publicKey) {
+                                 QByteArray key = material().publicKey, UpdateFetchOptions fetch = {}) {
         DesktopUpdateServiceOptions o;
+        o.fetch = fetch;
         o.manifestUrl = server->url(manifestPath);
         o.publicKey = std::move(key);
         o.downloadDir = folder();
@@ -69,6 +70,22 @@ struct UpdateService : ::testing::Test {
         server->routes["/update.tar.gz.minisig"] = TlsRoute{signature};
     }
     QStringList leftInFolder() const { return QDir(folder()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
+    // The failure's text of a download, or "" when it succeeds.
+    QString failureOf(DesktopUpdateService& s) {
+        try {
+            test::runSync(s.downloadUpdateInBackground(release(), {}));
+        } catch (const core::Failure& f) {
+            return f.message();
+        }
+        return {};
+    }
+    // The requests for the release's bytes since `from`, and whether each asked for a range.
+    QList<bool> bodyRequests(qsizetype from) const {
+        QList<bool> out;
+        for (qsizetype i = from; i < server->headers.size(); ++i)
+            if (server->requested[i] == "/update.tar.gz") out << server->headers[i].toLower().contains("\r\nrange: bytes=");
+        return out;
+    }
 };
 
 }  // namespace
@@ -207,4 +224,72 @@ TEST_F(UpdateService, HostileVersionsStayInsideTheFolder) {
     EXPECT_EQ(QFileInfo(folder()).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
     QFile::setPermissions(folder(), QFile::permissions(folder()) | QFile::ReadOther | QFile::ExeOther);
     EXPECT_THROW(test::runSync(s.downloadUpdateInBackground(release("2.2.0", 41), {})), core::Failure);
+}
+
+TEST(UpdateFetch, ContentRangeNamesExactlyTheAskedBytes) {
+    const struct {
+        const char* header;
+        bool same;
+    } cases[] = {{"bytes 100-199/300", true}, {" Bytes 100-199/300 ", true}, {"bytes 100-199/*", false},
+                 {"bytes 100-200/300", false}, {"bytes 101-199/300", false}, {"bytes 100-199/301", false},
+                 {"bytes */300", false},        {"items 100-199/300", false}, {"bytes 100-199", false},
+                 {"", false}};
+    for (const auto& c : cases) EXPECT_EQ(contentRangeIs(c.header, 100, 199, 300), c.same) << c.header;
+}
+
+// Blocks of 64 KiB over three connections: a server that answers ranges gets one request per
+// block; one that ignores them, or answers other bytes, gets one plain request for the whole file;
+// a block cut off or longer than asked fails as the same fault fails in one request.
+TEST_F(UpdateService, ALargeReleaseComesInBlocksWhenTheServerAnswersRanges) {
+    const UpdateFetchOptions blocks{3, 0, 64 * 1024};
+    const QByteArray signature = material().sign(payload, commentFor("2.1.0", 40, payload));
+
+    serve(payload.left(100000), signature, TlsRoute{{}, 200, payload.size()});
+    auto plain = service();
+    const QString truncated = failureOf(plain);
+    ASSERT_FALSE(truncated.isEmpty());
+    serve(payload + "more", signature);
+    const QString longer = failureOf(plain);
+    EXPECT_EQ(longer, "The update is longer than the release says.");
+
+    const struct {
+        const char* what;
+        TlsRanges ranges;
+        QString failure;       // "" when the download succeeds
+        QList<bool> requests;  // for the body, each with or without a range; empty: not compared
+    } cases[] = {
+        {"ranges answered", TlsRanges::honoured, {}, {true, true, true, true, true}},
+        {"ranges ignored", TlsRanges::ignored, {}, {true, false}},
+        {"other bytes than asked", TlsRanges::otherBytes, {}, {}},
+        {"a block cut off", TlsRanges::cutOff, truncated, {}},
+        {"a block longer than asked", TlsRanges::longer, longer, {}},
+    };
+    for (const auto& c : cases) {
+        serve(payload, signature, TlsRoute{{}, 200, -1, 0, c.ranges});
+        auto s = service("/linux/release.json", material().publicKey, blocks);
+        const qsizetype from = server->requested.size();
+        QList<qint64> received;
+        QString failure;
+        try {
+            const QString file = test::runSync(
+                s.downloadUpdateInBackground(release(), [&](double, qint64 r, qint64) { received << r; }));
+            EXPECT_EQ(readAll(file), payload) << c.what;
+            EXPECT_EQ(received.last(), payload.size()) << c.what;
+            EXPECT_TRUE(s.verifyDownloaded(file, release()) == std::nullopt) << c.what;
+        } catch (const core::Failure& f) {
+            failure = f.message();
+        }
+        EXPECT_EQ(failure.toStdString(), c.failure.toStdString()) << c.what;
+        const QList<bool> requests = bodyRequests(from);
+        if (!c.requests.isEmpty()) {
+            EXPECT_EQ(requests, c.requests) << c.what;
+        }
+        if (c.ranges == TlsRanges::otherBytes) {
+            EXPECT_FALSE(requests.last()) << c.what;  // the whole file at the end
+        }
+        if (!c.failure.isEmpty()) {
+            EXPECT_TRUE(leftInFolder().isEmpty()) << c.what;
+        }
+        QDir(folder()).removeRecursively();
+    }
 }

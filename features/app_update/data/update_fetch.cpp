@@ -1,0 +1,433 @@
+#include "features/app_update/data/update_fetch.h"
+
+#include "core/errors/exceptions.h"
+#include "features/app_update/data/update_digests.h"
+#include "platform/async/completer.h"
+
+#include <QDebug>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace tovik::app_update {
+namespace {
+
+constexpr qint64 kPiece = 1 << 20;            // what goes to a writer at once
+constexpr qint64 kWriterBound = qint64(32) << 20;  // waiting at one writer before its reply pauses
+constexpr qint64 kReadBuffer = qint64(8) << 20;    // what a reply holds before its connection pauses
+
+QString longerText() {
+    return QStringLiteral("The update is longer than the release says.");
+}
+QString unsavedText() {
+    return QStringLiteral("The update could not be saved.");
+}
+QString shortText() {
+    return QStringLiteral("The update ended before its length.");
+}
+
+// A stretch of the file: where it starts, how long it is, and how much of it (from its start) is
+// on disk.
+struct Block {
+    qint64 start = 0, size = 0;
+    std::atomic<qint64> written{0};
+};
+
+// Hashes the file in order as its blocks land, reading the bytes back from the file (they are
+// still in the page cache): the digests are those of what is on disk.
+class Follower {
+  public:
+    Follower(int fd, std::vector<Block>& blocks) : _fd(fd), _blocks(blocks), _thread([this] { run(); }) {}
+    ~Follower() { stop(false); }
+
+    void wrote() {
+        { std::lock_guard lock(_mutex); }
+        _changed.notify_one();
+    }
+    // Every byte is written: hashes the rest, then ends. False when the file could not be read
+    // back whole.
+    bool finish() {
+        stop(true);
+        return !_failed && _complete;
+    }
+    void cancel() { stop(false); }
+    UpdateDigests digests;
+
+  private:
+    void stop(bool all) {
+        {
+            std::lock_guard lock(_mutex);
+            (all ? _ended : _cancelled) = true;
+        }
+        _changed.notify_one();
+        if (_thread.joinable()) _thread.join();
+    }
+    void run() {
+        QByteArray buffer(4 << 20, Qt::Uninitialized);
+        size_t index = 0;
+        qint64 done = 0;  // of the block at `index`
+        while (index < _blocks.size()) {
+            qint64 available = 0;
+            {
+                std::unique_lock lock(_mutex);
+                _changed.wait(lock, [&] {
+                    return _cancelled || _ended || _blocks[index].written.load(std::memory_order_acquire) > done;
+                });
+                if (_cancelled) return;
+                available = _blocks[index].written.load(std::memory_order_acquire) - done;
+                if (available == 0) return;  // ended with this block unwritten: the fetch failed
+            }
+            while (available > 0) {
+                const qint64 want = std::min<qint64>(available, buffer.size());
+                const ssize_t got = ::pread(_fd, buffer.data(), size_t(want), _blocks[index].start + done);
+                if (got < 0 && errno == EINTR) continue;
+                if (got <= 0) {
+                    _failed = true;
+                    return;
+                }
+                digests.add(buffer.constData(), got);
+                done += got;
+                available -= got;
+            }
+            if (done == _blocks[index].size) {
+                ++index;
+                done = 0;
+            }
+        }
+        _complete = true;
+    }
+
+    int _fd;
+    std::vector<Block>& _blocks;
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    bool _ended = false, _cancelled = false;
+    std::atomic<bool> _failed{false}, _complete{false};
+    std::thread _thread;
+};
+
+// Writes the pieces at their places on a thread of its own, in the order they came (one thread
+// for every connection: writers of one file wait for each other in the kernel anyway). `queued` is
+// what waits; past a bound the readers pause and are woken through `wake` once half of it is done.
+class Writer {
+  public:
+    Writer(int fd, Follower& follower, std::function<void()> wake)
+        : _fd(fd), _follower(follower), _wake(std::move(wake)), _thread([this] { run(); }) {}
+    ~Writer() { finish(); }
+
+    void push(Block* block, qint64 offset, QByteArray bytes) {
+        std::lock_guard lock(_mutex);
+        _queued += bytes.size();
+        _queue.push_back({block, offset, std::move(bytes)});
+        _ready.notify_one();
+    }
+    // True while more may be pushed; false asks for a wake-up.
+    bool roomLeft() {
+        std::lock_guard lock(_mutex);
+        if (_queued < kWriterBound) return true;
+        _sleeping = true;
+        return false;
+    }
+    bool failed() const { return _failed; }
+    // Writes what waits and ends; false when a write failed.
+    bool finish() {
+        {
+            std::lock_guard lock(_mutex);
+            _done = true;
+            _ready.notify_one();
+        }
+        if (_thread.joinable()) _thread.join();
+        return !_failed;
+    }
+
+  private:
+    struct Piece {
+        Block* block;
+        qint64 offset;
+        QByteArray bytes;
+    };
+    void run() {
+        for (;;) {
+            Piece piece;
+            {
+                std::unique_lock lock(_mutex);
+                _ready.wait(lock, [this] { return !_queue.empty() || _done; });
+                if (_queue.empty()) return;
+                piece = std::move(_queue.front());
+                _queue.pop_front();
+            }
+            if (!_failed && !writeAll(piece)) _failed = true;
+            if (!_failed) {
+                piece.block->written.fetch_add(piece.bytes.size(), std::memory_order_release);
+                _follower.wrote();
+            }
+            bool wake = false;
+            {
+                std::lock_guard lock(_mutex);
+                _queued -= piece.bytes.size();
+                if (_sleeping && _queued < kWriterBound / 2) {
+                    _sleeping = false;
+                    wake = true;
+                }
+            }
+            if (wake) _wake();
+        }
+    }
+    bool writeAll(const Piece& piece) {
+        qint64 at = 0;
+        while (at < piece.bytes.size()) {
+            const ssize_t n = ::pwrite(_fd, piece.bytes.constData() + at, size_t(piece.bytes.size() - at),
+                                       piece.block->start + piece.offset + at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            at += n;
+        }
+        return true;
+    }
+
+    int _fd;
+    Follower& _follower;
+    std::function<void()> _wake;
+    std::mutex _mutex;
+    std::condition_variable _ready;
+    std::deque<Piece> _queue;
+    qint64 _queued = 0;
+    bool _sleeping = false, _done = false;
+    std::atomic<bool> _failed{false};
+    std::thread _thread;
+};
+
+enum class Outcome { done, failed, oneRequestInstead };
+
+// One try at the file: in blocks over several connections (`ranged`), or one plain request.
+class Attempt {
+  public:
+    Attempt(const QUrl& url, const std::shared_ptr<QSslConfiguration>& ssl, int fd, qint64 expected,
+            const UpdateFetchOptions& options, bool ranged, const std::function<void(qint64)>& progress)
+        : _url(url), _ssl(ssl), _fd(fd), _expected(expected), _ranged(ranged), _progress(progress) {
+        const qint64 block = ranged ? blockBytes(expected, options) : expected;
+        const qint64 count = (expected + block - 1) / block;
+        _blocks = std::vector<Block>(size_t(count));
+        for (qint64 i = 0; i < count; ++i) {
+            _blocks[size_t(i)].start = i * block;
+            _blocks[size_t(i)].size = std::min(block, expected - i * block);
+        }
+        _lanes.resize(size_t(ranged ? std::clamp<qint64>(options.connections, 1, count) : 1));
+        _follower = std::make_unique<Follower>(fd, _blocks);
+        _writer = std::make_unique<Writer>(fd, *_follower, [this, context = _context.get()] {
+            QMetaObject::invokeMethod(context, [this] {
+                for (Lane& lane : _lanes)
+                    if (!_stopped) drain(lane, false);
+            }, Qt::QueuedConnection);
+        });
+    }
+    ~Attempt() {
+        _stopped = true;
+        // The writer first: its wake-ups go to the context, which must outlive it.
+        _writer->finish();
+        _context.reset();
+        for (Lane& lane : _lanes) {
+            if (lane.reply) {
+                lane.reply->abort();
+                delete lane.reply;
+            }
+            lane.manager.reset();
+        }
+        _writer.reset();
+        _follower.reset();
+    }
+
+    static qint64 blockBytes(qint64 expected, const UpdateFetchOptions& options) {
+        if (options.blockBytes > 0) return options.blockBytes;
+        return std::clamp<qint64>(expected / 32, qint64(4) << 20, qint64(64) << 20);
+    }
+
+    QCoro::Task<Outcome> run() {
+        start(_lanes[0], 0);
+        QCoro::Task<Nothing> waiting = _finished.future();
+        co_await waiting;
+        co_return _outcome;
+    }
+    const QString& failure() const { return _failure; }
+    std::pair<QString, QByteArray> digests() const {
+        return {_follower->digests.sha256Hex(), _follower->digests.blake2b512()};
+    }
+
+  private:
+    struct Lane {
+        std::unique_ptr<QNetworkAccessManager> manager;
+        QNetworkReply* reply = nullptr;
+        Block* block = nullptr;
+        qint64 received = 0;  // of its block
+        bool checked = false;
+        QByteArray gathered;
+        qint64 gatheredFill = 0, gatheredAt = 0;
+    };
+
+    void start(Lane& lane, size_t index) {
+        if (!lane.manager) {
+            // A manager of its own: each has its own network thread, which is what the speed needs.
+            lane.manager = std::make_unique<QNetworkAccessManager>();
+            lane.manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        }
+        _next = std::max(_next, index + 1);
+        lane.block = &_blocks[index];
+        lane.received = 0;
+        lane.checked = !_ranged;
+        lane.gatheredFill = 0;
+        lane.gatheredAt = 0;
+        QNetworkRequest request(_url);
+        request.setRawHeader("Accept", "*/*");
+        if (_ranged) {
+            const qint64 last = lane.block->start + lane.block->size - 1;
+            request.setRawHeader("Range", "bytes=" + QByteArray::number(lane.block->start) + '-' + QByteArray::number(last));
+        }
+        if (_ssl) request.setSslConfiguration(*_ssl);
+        QNetworkReply* reply = lane.manager->get(request);
+        lane.reply = reply;
+        reply->setReadBufferSize(kReadBuffer);
+        QObject::connect(reply, &QNetworkReply::readyRead, _context.get(), [this, &lane] { drain(lane, false); });
+        QObject::connect(reply, &QNetworkReply::finished, _context.get(), [this, &lane] { finished(lane); });
+    }
+
+    // A block's answer is used only as 206 with exactly the asked bytes; anything else (a server
+    // that ignores ranges, or answers other bytes) sends the whole file through one plain request.
+    bool checked(Lane& lane) {
+        if (lane.checked) return true;
+        const int status = lane.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const qint64 last = lane.block->start + lane.block->size - 1;
+        if (status != 206 || !contentRangeIs(lane.reply->rawHeader("Content-Range"), lane.block->start, last, _expected)) {
+            qDebug().noquote() << QStringLiteral("[DesktopOfflineUpdateService] No usable byte range (status %1); one "
+                                                 "request instead.")
+                                      .arg(status);
+            end(Outcome::oneRequestInstead, {});
+            return false;
+        }
+        lane.checked = true;
+        if (lane.block == &_blocks[0])
+            for (size_t i = 1; i < _lanes.size() && _next < _blocks.size(); ++i) start(_lanes[i], _next);
+        return true;
+    }
+
+    void drain(Lane& lane, bool all) {
+        // A wake-up may come before the answer's head: nothing to read, nothing to check yet.
+        if (_stopped || !lane.reply || (!all && lane.reply->bytesAvailable() == 0) || !checked(lane)) return;
+        QNetworkReply* reply = lane.reply;
+        while (reply->bytesAvailable() > 0 && (all || _writer->roomLeft())) {
+            if (lane.gathered.isEmpty()) lane.gathered = QByteArray(kPiece, Qt::Uninitialized);
+            const qint64 n = reply->read(lane.gathered.data() + lane.gatheredFill, kPiece - lane.gatheredFill);
+            if (n <= 0) break;
+            lane.received += n;
+            _received += n;
+            if (lane.received > lane.block->size) return end(Outcome::failed, longerText());
+            lane.gatheredFill += n;
+            if (lane.gatheredFill == kPiece) push(lane);
+        }
+        if (_progress) _progress(_received);
+    }
+    void push(Lane& lane) {
+        if (lane.gatheredFill == 0) return;
+        QByteArray bytes = std::exchange(lane.gathered, QByteArray());
+        bytes.truncate(lane.gatheredFill);
+        _writer->push(lane.block, lane.gatheredAt, std::move(bytes));
+        lane.gatheredAt += lane.gatheredFill;
+        lane.gatheredFill = 0;
+    }
+
+    void finished(Lane& lane) {
+        if (_stopped) return;
+        drain(lane, true);
+        if (_stopped) return;
+        push(lane);
+        QNetworkReply* reply = std::exchange(lane.reply, nullptr);
+        reply->deleteLater();
+        if (_writer->failed()) return end(Outcome::failed, unsavedText());
+        if (reply->error() != QNetworkReply::NoError) return end(Outcome::failed, reply->errorString());
+        if (lane.received != lane.block->size) return end(Outcome::failed, shortText());
+        if (_next < _blocks.size()) return start(lane, _next);
+        for (const Lane& other : _lanes)
+            if (other.reply) return;
+        // Every block is in: write what waits, then hash the rest.
+        if (!_writer->finish()) return end(Outcome::failed, unsavedText());
+        if (!_follower->finish()) return end(Outcome::failed, unsavedText());
+        _follower->digests.finish();
+        end(Outcome::done, {});
+    }
+
+    void end(Outcome outcome, const QString& why) {
+        if (_stopped) return;
+        _stopped = true;
+        _outcome = outcome;
+        _failure = why;
+        for (Lane& lane : _lanes)
+            if (lane.reply) lane.reply->abort();
+        if (outcome != Outcome::done) _follower->cancel();
+        _finished.complete(Nothing{});
+    }
+
+    QUrl _url;
+    std::shared_ptr<QSslConfiguration> _ssl;
+    int _fd;
+    qint64 _expected;
+    bool _ranged;
+    std::function<void(qint64)> _progress;
+    std::vector<Block> _blocks;
+    std::unique_ptr<QObject> _context = std::make_unique<QObject>();
+    std::unique_ptr<Follower> _follower;
+    std::unique_ptr<Writer> _writer;
+    std::vector<Lane> _lanes;
+    size_t _next = 0;
+    qint64 _received = 0;
+    bool _stopped = false;
+    Outcome _outcome = Outcome::failed;
+    QString _failure;
+    Completer<Nothing> _finished;
+};
+
+}  // namespace
+
+bool contentRangeIs(const QByteArray& header, qint64 first, qint64 last, qint64 total) {
+    const QByteArray value = header.trimmed();
+    if (!value.toLower().startsWith("bytes ")) return false;
+    const QByteArray rest = value.mid(6).trimmed();
+    const qsizetype dash = rest.indexOf('-'), slash = rest.indexOf('/');
+    if (dash <= 0 || slash <= dash + 1) return false;
+    bool ok1 = false, ok2 = false, ok3 = false;
+    const qint64 a = rest.left(dash).toLongLong(&ok1);
+    const qint64 b = rest.mid(dash + 1, slash - dash - 1).toLongLong(&ok2);
+    const qint64 t = rest.mid(slash + 1).toLongLong(&ok3);
+    return ok1 && ok2 && ok3 && a == first && b == last && t == total;
+}
+
+QCoro::Task<std::pair<QString, QByteArray>> fetchUpdateInto(QUrl url, std::shared_ptr<QSslConfiguration> ssl, int fd,
+                                                            qint64 expected, UpdateFetchOptions options,
+                                                            std::function<void(qint64 received)> progress) {
+    bool ranged = options.connections > 1 && expected >= options.rangedFrom &&
+                  expected > Attempt::blockBytes(expected, options);
+    for (;;) {
+        auto attempt = std::make_unique<Attempt>(url, ssl, fd, expected, options, ranged, progress);
+        QCoro::Task<Outcome> running = attempt->run();
+        const Outcome outcome = co_await running;
+        if (outcome == Outcome::done) co_return attempt->digests();
+        if (outcome == Outcome::failed) throw core::Failure(attempt->failure());
+        // One plain request over an empty file.
+        attempt.reset();
+        if (::ftruncate(fd, 0) != 0) throw core::Failure(unsavedText());
+        if (progress) progress(0);
+        ranged = false;
+    }
+}
+
+}  // namespace tovik::app_update
