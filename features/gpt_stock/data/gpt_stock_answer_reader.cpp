@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 namespace tovik::gpt_stock {
 namespace {
@@ -124,8 +125,16 @@ class Scanner {
             return std::nullopt;
         }
         if (c != '"') throw Unread{};
+        const char* before = _p;
         const std::string_view s = string();
-        return trimmed ? trimmedText(s) : utf8Text(s);
+        // Only a text that points into the answer can be a key of the table; short ones repeat.
+        const bool plain = s.data() == before + 1 && s.size() <= kSharedLength;
+        if (!plain) return trimmed ? trimmedText(s) : utf8Text(s);
+        Shared& shared = _shared[trimmed ? 1 : 0];
+        if (const auto it = shared.find(s); it != shared.end()) return it->second;
+        QString out = trimmed ? trimmedText(s) : utf8Text(s);
+        if (shared.size() < kSharedTexts) shared.emplace(s, out);
+        return out;
     }
 
     // stockNum of the value: numbers as they are, strings by the text rule, other kinds absent.
@@ -355,10 +364,17 @@ class Scanner {
         return d;
     }
 
+    // Answers repeat their short texts (names, symbols, amounts, days) thousands of times: each
+    // is made once and shared, which saves most of the allocations and the memory.
+    static constexpr size_t kSharedLength = 48;
+    static constexpr size_t kSharedTexts = 8192;
+    using Shared = std::unordered_map<std::string_view, QString>;
+
     const char* _p;
     const char* _end;
     int _depth = 0;
     std::string _scratch;
+    Shared _shared[2];  // as sent, trimmed
 };
 
 template <size_t N>
