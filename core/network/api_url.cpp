@@ -94,4 +94,11 @@ QString ApiUrl::agentAppUpdate() {
     return agent(QStringLiteral("/api/agent/app-update"));
 }
 
+bool isFetchableWebAddress(const QUrl& url) {
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    if (url.scheme() == u"https") return true;
+    const QString host = url.host();
+    return url.scheme() == u"http" && (host == u"127.0.0.1" || host == u"::1" || host == u"localhost");
+}
+
 }  // namespace tovik::core

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QUrl;
+
 namespace tovik::core {
 
 // The build's fixed settings. Each can be overridden by the environment (TOVIK_API_BASE_URL,
@@ -40,5 +42,9 @@ class ApiUrl {
 // One path segment, percent-encoded. Throws std::invalid_argument for "." and "..", which
 // would name the folder or its parent instead of an item.
 QString pathSegment(const QString& id);
+
+// An address a reply may send the client to fetch: https with a host, or http to this machine
+// (the stand-ins the tests and `./dev run` start on 127.0.0.1).
+bool isFetchableWebAddress(const QUrl& url);
 
 }  // namespace tovik::core

@@ -1,6 +1,7 @@
 #include "features/settings/data/billing_repository_impl.h"
 
 #include "core/network/api_client.h"
+#include "core/network/api_url.h"
 #include "features/settings/data/withdraw_repository_impl.h"
 #include "platform/text/trim.h"
 
@@ -49,9 +50,9 @@ QCoro::Task<QString> BillingHistoryRepositoryImpl::emailInvoice(QString transact
 
 QCoro::Task<QString> BillingHistoryRepositoryImpl::downloadInvoice(BillingInvoice invoice) {
     const QString address = text::trim(invoice.invoice);
-    // Only a web address is fetched: the reply names it, and nothing else of this machine or network.
-    const QUrl url(address, QUrl::StrictMode);
-    const bool web = url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http") && !url.host().isEmpty();
+    // Only an https address is fetched (http to this machine for the stand-ins): the reply names
+    // it, and nothing else of this machine or network.
+    const bool web = core::isFetchableWebAddress(QUrl(address, QUrl::StrictMode));
     if (!web || !_savePdf) throw WalletFailure(QStringLiteral("Download failed."));
     std::exception_ptr error;
     QString path;

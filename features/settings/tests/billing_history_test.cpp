@@ -120,7 +120,8 @@ TEST(BillingApi, RequestsAndTheirFailures) {
     EXPECT_EQ(test::runSync(repo.downloadInvoice(invoice("TX1"))), "/downloads/x.pdf");
     EXPECT_EQ(saved, QStringList{"Billing invoice |https://billing.example/i.pdf"});
     // Only a web address is fetched.
-    for (const char* address : {"", "file:///etc/passwd", "ftp://host/x.pdf", "https://"}) {
+    for (const char* address :
+         {"", "file:///etc/passwd", "ftp://host/x.pdf", "https://", "http://billing.example/i.pdf", "http://10.0.0.1/i.pdf"}) {
         BillingInvoice i = invoice("TX1");
         i.invoice = address;
         EXPECT_EQ(failure(repo.downloadInvoice(i)), "Download failed.") << address;
