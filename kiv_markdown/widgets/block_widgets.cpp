@@ -35,12 +35,45 @@ double firstBaselineOf(const QWidget* w) {
 
 // ---- column
 
+// A run of a grouped column's children, placed by the column and drawing nothing itself. A
+// child's change of height is announced to its parent, this group, which has the column look at
+// its own run only.
+class MdColumnGroup : public QWidget {
+  public:
+    MdColumnGroup(MdColumn* column, std::size_t index) : QWidget(column), _column(column), _index(index) {}
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest) {
+            _column->updateGeometry();
+            const std::size_t from = _index * _column->_groupSize;
+            _column->_placeFromChanged(from, std::min(from + _column->_groupSize, _column->_children.size()));
+        }
+        return QWidget::event(event);
+    }
+
+  private:
+    MdColumn* _column;
+    std::size_t _index;
+};
+
 MdColumn::MdColumn(double gap, QWidget* parent) : QWidget(parent), _gap(gap) {
     setSizePolicy(expandingWithHeightForWidth());
 }
 
+QWidget* MdColumn::_holderOf(std::size_t index) {
+    if (!_groupSize) return this;
+    const std::size_t g = index / _groupSize;
+    while (_groups.size() <= g) {
+        auto* group = new MdColumnGroup(this, _groups.size());
+        group->hide();
+        _groups.push_back(group);
+    }
+    return _groups[g];
+}
+
 void MdColumn::addChild(QWidget* child) {
-    child->setParent(this);
+    child->setParent(_holderOf(_children.size()));
     _children.push_back(child);
     updateGeometry();
     _place(_children.size() - 1);
@@ -59,7 +92,8 @@ void MdColumn::setChildren(const std::vector<QWidget*>& children) {
     _widthMax.resize(std::min(_widthMax.size(), same));
     for (std::size_t i = same; i < _children.size(); ++i) {
         QWidget* c = _children[i];
-        if (c->parentWidget() != this) c->setParent(this);
+        QWidget* holder = _holderOf(i);
+        if (c->parentWidget() != holder) c->setParent(holder);
     }
     updateGeometry();
     // Placed before they are shown: a child shown without a size of its own is first sized to its
@@ -128,20 +162,61 @@ void MdColumn::_place(std::size_t from) {
     _placedWidth = width();
     _tops.resize(from);
     _sums.resize(from);
-    double y = from ? _tops[from - 1] + (_children[from - 1]->height() + _gap) : 0;
+    _heights.resize(from);
+    double y = from ? _tops[from - 1] + (_heights[from - 1] + _gap) : 0;
     double sum = from ? _sums[from - 1] : 0;
     for (std::size_t i = from; i < _children.size(); ++i) {
         QWidget* c = _children[i];
         const int h = childHeight(c, width());
         _tops.push_back(y);
+        _heights.push_back(h);
         sum += h + (i ? _gap : 0);
         _sums.push_back(sum);
+        // A grouped child is placed where it would be in the column, less its group's top.
+        QWidget* holder = this;
+        int top = int(std::lround(y));
+        if (_groupSize) {
+            holder = _groups[i / _groupSize];
+            top -= int(std::lround(_tops[i / _groupSize * _groupSize]));
+        }
         // An unchanged child is left alone: setGeometry marks a child that is not yet created for
         // move and resize events, which the next paint would send to every child again.
-        const QRect r(0, int(std::lround(y)), width(), h);
-        if (c->geometry() != r && c->parentWidget() == this) c->setGeometry(r);
+        const QRect r(0, top, width(), h);
+        if (c->geometry() != r && c->parentWidget() == holder) c->setGeometry(r);
         y += h + _gap;
     }
+    if (!_groupSize) return;
+    // Each group spans its children; those past the last child are hidden.
+    const std::size_t used = (_children.size() + _groupSize - 1) / _groupSize;
+    for (std::size_t g = from / _groupSize; g < _groups.size(); ++g) {
+        QWidget* group = _groups[g];
+        if (g >= used) {
+            if (!group->isHidden()) group->hide();
+            continue;
+        }
+        const std::size_t first = g * _groupSize, last = std::min(first + _groupSize, _children.size()) - 1;
+        const int top = int(std::lround(_tops[first]));
+        const QRect r(0, top, width(), int(std::lround(_tops[last])) + _heights[last] - top);
+        if (group->geometry() != r) group->setGeometry(r);
+        if (group->isHidden()) group->show();
+    }
+}
+
+bool MdColumn::_heightChanged(std::size_t index) const {
+    return childHeight(_children[index], width()) != _heights[index];
+}
+
+void MdColumn::_placeFromChanged(std::size_t from, std::size_t end) {
+    // Placed again from the first child whose height is not the one it was placed with (new
+    // children announce themselves too, though they were placed as they came).
+    if (_placedWidth == width() && _sums.size() == _children.size()) {
+        while (from < end && !_heightChanged(from)) ++from;
+        if (from >= end) return;
+    } else {
+        from = 0;
+    }
+    _widthMax.resize(std::min(_widthMax.size(), from));
+    _place(from);
 }
 
 void MdColumn::resizeEvent(QResizeEvent* event) {
@@ -154,20 +229,7 @@ bool MdColumn::event(QEvent* event) {
     // A child's height may have changed unannounced while the column was hidden.
     if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) {
         updateGeometry();
-        // Placed again from the first child whose height is not the one it was placed with (new
-        // children announce themselves too, though they were placed as they came).
-        std::size_t from = 0;
-        if (_placedWidth == width() && _sums.size() == _children.size()) {
-            while (from < _children.size()) {
-                const double placed = _sums[from] - (from ? _sums[from - 1] + _gap : 0);
-                if (childHeight(_children[from], width()) != int(std::lround(placed))) break;
-                ++from;
-            }
-        }
-        if (from < _children.size()) {
-            _widthMax.resize(std::min(_widthMax.size(), from));
-            _place(from);
-        }
+        _placeFromChanged(0, _children.size());
     }
     return QWidget::event(event);
 }

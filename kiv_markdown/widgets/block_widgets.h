@@ -15,11 +15,18 @@ namespace tovik::markdown {
 // The distance from a widget's top to its first line's baseline; its height when it has none.
 double firstBaselineOf(const QWidget* widget);
 
+class MdColumnGroup;
+
 // Children stacked top to bottom at full width, `gap` apart.
 class MdColumn : public QWidget {
     Q_OBJECT
   public:
     explicit MdColumn(double gap = 0, QWidget* parent = nullptr);
+    // Puts the children, `size` at a time in order, under plain group widgets (placed as if the
+    // column held them itself). Qt walks a widget's direct children on every paint and layout
+    // pass; a long answer's column then has a few dozen groups rather than a thousand blocks.
+    // Set before the first child.
+    void setGroupSize(std::size_t size) { _groupSize = size; }
     void addChild(QWidget* child);
     void setChildren(const std::vector<QWidget*>& children);  // takes them; removes the others
     // Places the children again from `index` on (a child there changed its height in place).
@@ -39,12 +46,19 @@ class MdColumn : public QWidget {
     bool event(QEvent* event) override;
 
   private:
+    friend class MdColumnGroup;
     void _place(std::size_t from = 0);
+    QWidget* _holderOf(std::size_t index);
+    bool _heightChanged(std::size_t index) const;
+    void _placeFromChanged(std::size_t from, std::size_t end);
     std::vector<QWidget*> _children;
+    std::size_t _groupSize = 0;
+    std::vector<MdColumnGroup*> _groups;
     double _gap;
     int _placedWidth = -1;
     std::vector<double> _tops;  // of the placed children, so a changed tail places from there
     std::vector<double> _sums;  // the column's height through each placed child
+    std::vector<int> _heights;  // of the placed children
     mutable std::vector<int> _widthMax;  // the widest preferred width through each child
 };
 

@@ -13,6 +13,7 @@ namespace tovik::markdown {
 
 IncrementalMdView::IncrementalMdView(GptMarkdownConfig config, Options options, QWidget* parent)
     : MdColumn(config.blockGap(), parent), _config(std::move(config)), _options(options) {
+    setGroupSize(32);
     _hold.streaming = _options.streaming;
     _hold.dollarMath = _options.dollarMath;
     _arrivalTimer.setSingleShot(true);
@@ -269,7 +270,7 @@ QWidget* IncrementalMdView::_paragraph(const SpanList& spans, QWidget* reuse, bo
                                                     last->children().end());
                 for (std::size_t k = keep; k < blocks.size(); ++k) kids.push_back(blocks[k]->build(nullptr));
                 last->setChildren(kids);
-                for (QWidget* w : dropped) w->deleteLater();
+                for (QWidget* w : dropped) _retire(w);
                 return last;
             }
             auto* column = new MdColumn(0);

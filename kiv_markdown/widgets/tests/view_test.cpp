@@ -11,6 +11,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -277,6 +278,78 @@ TEST(StreamingView, GrowthInAScrolledWindowLeavesTheEarlierBlocksAlone) {
     GptMarkdown once(answer, o);
     EXPECT_EQ(md->heightForWidth(700), once.heightForWidth(700));
     EXPECT_EQ(md->sizeHint().width(), once.sizeHint().width());
+}
+
+// A block of a set height in its own colour, which announces a new height as text does.
+class Block : public QWidget {
+  public:
+    Block(int height, QColor color) : _height(height), _color(color) {
+        QSizePolicy p(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        p.setHeightForWidth(true);
+        setSizePolicy(p);
+    }
+    void setBlockHeight(int h) {
+        _height = h;
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return {40, _height}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int) const override { return _height; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), _color); }
+
+  private:
+    int _height;
+    QColor _color;
+};
+
+TEST(MdColumn, GroupedChildrenArePlacedAndPaintedAsInAFlatColumn) {
+    // Under a fractional gap every child's top is rounded on its own; a grouped column must put
+    // each child on the pixel a flat one does, through growth, a change of height in the middle
+    // (announced to the group, not the column) and a shorter list.
+    MdColumn flat(17.25), grouped(17.25);
+    grouped.setGroupSize(3);
+    std::vector<Block*> a, b;
+    auto make = [&](int k) {
+        const int h = 9 + (k * 7) % 23;
+        const QColor c = QColor::fromHsv((k * 37) % 360, 200, 220);
+        a.push_back(new Block(h, c));
+        b.push_back(new Block(h, c));
+    };
+    for (int k = 0; k < 10; ++k) make(k);
+    for (MdColumn* column : {&flat, &grouped}) {
+        column->resize(300, 100);
+        column->show();
+    }
+    auto same = [&](const char* when) {
+        SCOPED_TRACE(when);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(flat.children().size(), grouped.children().size());
+        for (std::size_t i = 0; i < flat.children().size(); ++i) {
+            EXPECT_EQ(flat.children()[i]->mapTo(&flat, QPoint()), grouped.children()[i]->mapTo(&grouped, QPoint()))
+                << "child " << i;
+            EXPECT_EQ(flat.children()[i]->size(), grouped.children()[i]->size()) << "child " << i;
+        }
+        EXPECT_EQ(flat.heightForWidth(300), grouped.heightForWidth(300));
+        EXPECT_EQ(render(flat, 300), render(grouped, 300));
+    };
+    for (int k = 0; k < 4; ++k) {
+        flat.addChild(a[std::size_t(k)]);
+        grouped.addChild(b[std::size_t(k)]);
+    }
+    same("added one by one");
+    flat.setChildren({a.begin(), a.end()});
+    grouped.setChildren({b.begin(), b.end()});
+    same("grown to ten");
+    EXPECT_LE(grouped.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 4);
+    a[4]->setBlockHeight(41);
+    b[4]->setBlockHeight(41);
+    same("a middle child grew");
+    for (int k = 10; k < 12; ++k) make(k);
+    flat.setChildren({a[0], a[1], a[2], a[3], a[10], a[11]});
+    grouped.setChildren({b[0], b[1], b[2], b[3], b[10], b[11]});
+    same("cut and regrown");
 }
 
 TEST(StreamingView, AProvisionalFormulaIsWithdrawnWhenTheTextStopsGrowing) {
