@@ -370,3 +370,20 @@ TEST_F(ClientFixture, BytesAnswersComeAsSentAndFailLikeGet) {
     ASSERT_TRUE(as<UnauthorizedException>(e));
     EXPECT_EQ(as<UnauthorizedException>(e)->data(), (Json{{"error", "x"}}));
 }
+
+TEST(ApiClientDefaults, BytesOfAClientWithOnlyValuesAreItsJsonText) {
+    struct ValuesOnly final : IApiClient {
+        Json answer;
+        QCoro::Task<Json> get(QString, GetOptions) override { co_return answer; }
+        QCoro::Task<Json> post(QString, PostOptions) override { co_return Json(); }
+        QCoro::Task<Json> del(QString, bool, Headers) override { co_return Json(); }
+        QCoro::Task<ApiByteStream> openStream(QString, StreamOptions) override { co_return ApiByteStream{}; }
+        QCoro::Task<ApiByteStream> openPostStream(QString, Json, const RequestCancel*, Headers) override {
+            co_return ApiByteStream{};
+        }
+    } client;
+    client.answer = Json{{"data", Json::array({1, "x"})}};
+    EXPECT_EQ(run(client.getBytes("a")), R"({"data":[1,"x"]})");
+    client.answer = Json();
+    EXPECT_EQ(run(client.getBytes("a")), "");
+}
