@@ -1,6 +1,7 @@
 // The agent settings offscreen: the dialog from 600 px and the pages below, the connector list
 // (search, empty texts, columns, one action at a time, the sign-in leaving the list), the
 // Bitbucket Server form, the detail popover and its placement, logos, and the permitted paths.
+#include "core/permissions/app_pickers.h"
 #include "core/theme/app_themes.h"
 #include "core/theme/theme_scope.h"
 #include "platform/async/completer.h"
@@ -22,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -419,5 +421,78 @@ TEST_F(SettingsUi, IndexErrorsStayOnThePageAndAFailedWalkOffersRetry) {
     ASSERT_TRUE(retry);
     retry->click();
     ASSERT_TRUE(tovik::test::spinUntil([&] { return cubit->isIdleReady(); }));
+    tovik::test::runSync(cubit->close());
+}
+
+namespace {
+
+class MemoryExclusions final : public IndexExclusionStore {
+  public:
+    QStringList folders;
+    QStringList saved() const override { return folders; }
+    bool covers(const QString& path) const override {
+        for (const QString& f : folders)
+            if (path == f || path.startsWith(f + u'/')) return true;
+        return false;
+    }
+    QCoro::Task<void> remember(QString folder) override {
+        folders.append(folder);
+        co_return;
+    }
+    QCoro::Task<void> forget(QString folder) override {
+        folders.removeAll(folder);
+        co_return;
+    }
+};
+
+class QuietWalkIndex final : public DirectoryFileIndex {
+  public:
+    QCoro::Task<void> indexGrantedFolder(QString, bool, OnRecorded) override { co_return; }
+    void pause() override {}
+    void resume() override {}
+    void cancel() override {}
+};
+
+// Hands out one folder when asked for a directory; nothing else is picked here.
+class OneFolderPicker final : public core::PlatformPickers {
+  public:
+    QString folder;
+    QCoro::Task<std::optional<QString>> pickImage(int) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QStringList>> pickFiles(QStringList) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> pickDirectory() override { co_return folder; }
+};
+
+}  // namespace
+
+// "Add folder" on the index page: the picked folder is excluded and listed under "Excluded folders".
+TEST_F(SettingsUi, AFolderPickedOnTheIndexPageIsExcluded) {
+    auto writes = locator().get<FolderWriteGrantStore>();
+    tovik::test::runSync(writes->remember("/p/work"));
+    auto exclusions = std::make_shared<MemoryExclusions>();
+    auto picker = std::make_shared<OneFolderPicker>();
+    picker->folder = u"/p/work/private"_s;
+    const auto before = core::AppImagePicker::platform();
+    core::AppImagePicker::setPlatform(picker);
+    auto cubit = std::make_shared<IndexSettingsCubit>(exclusions, std::make_shared<QuietWalkIndex>(),
+                                                      locator().get<FolderReadGrantStore>(), writes);
+    auto* content = new IndexSettingsContent(cubit, host);
+    content->resize(600, 700);
+    content->show();
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return cubit->isIdleReady(); }));
+    tovik::test::settle();
+    ui::TovikAppButton* add = nullptr;
+    for (auto* b : content->findChildren<ui::TovikAppButton*>())
+        if (b->isVisible() && static_cast<QAbstractButton*>(b)->text() == u"Add folder"_s) add = b;
+    ASSERT_TRUE(add);
+    add->click();
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return content->findChild<QWidget*>(u"indexFolder:/p/work/private"_s); }));
+    EXPECT_EQ(exclusions->folders, QStringList{u"/p/work/private"_s});
+    EXPECT_EQ(std::get<IndexSettingsReady>(cubit->state()).exclusions, QStringList{u"/p/work/private"_s});
+    if (const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR"); !dir.isEmpty()) {
+        QDir().mkpath(dir);
+        QTest::qWait(300);
+        content->grab().save(dir + u"/29-index-folder-excluded.png"_s);
+    }
+    core::AppImagePicker::setPlatform(before);
     tovik::test::runSync(cubit->close());
 }

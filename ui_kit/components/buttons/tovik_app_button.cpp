@@ -107,8 +107,10 @@ CornerRadii TovikAppButton::resolvedCorners() const {
 
 QMargins TovikAppButton::resolvedPadding() const {
     if (_options.padding) return *_options.padding;
-    if (!_options.size) return {};
-    const auto t = ButtonSizeTokens::of(*_options.size);
+    // A labelled button as wide as its label keeps the medium size's side room; one that fills
+    // its row centres its label in the width it gets, and an icon button paints edge to edge.
+    if (!_options.size && (_options.expand || _type == TovikAppButtonType::icon)) return {};
+    const auto t = ButtonSizeTokens::of(_options.size.value_or(TovikAppButtonSize::medium));
     const int hp = qRound(t.horizontalPadding);
     switch (_type) {
         case TovikAppButtonType::icon:
