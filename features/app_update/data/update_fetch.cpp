@@ -25,7 +25,8 @@ namespace tovik::app_update {
 namespace {
 
 constexpr qint64 kPiece = 1 << 20;            // what goes to a writer at once
-constexpr qint64 kWriterBound = qint64(32) << 20;  // waiting at one writer before its reply pauses
+constexpr qint64 kWriterBound = qint64(32) << 20;  // waiting at the writer before the replies pause
+constexpr size_t kSpares = 48;                     // pieces' buffers kept for reuse
 constexpr qint64 kReadBuffer = qint64(8) << 20;    // what a reply holds before its connection pauses
 
 QString longerText() {
@@ -140,6 +141,21 @@ class Writer {
         _sleeping = true;
         return false;
     }
+    // A piece's buffer: one the writer is done with, so that its pages are not mapped, faulted in
+    // and unmapped again for every mebibyte.
+    QByteArray take() {
+        QByteArray bytes;
+        {
+            std::lock_guard lock(_mutex);
+            if (!_spare.empty()) {
+                bytes = std::move(_spare.back());
+                _spare.pop_back();
+            }
+        }
+        if (bytes.isNull()) return QByteArray(kPiece, Qt::Uninitialized);
+        bytes.resize(kPiece);
+        return bytes;
+    }
     bool failed() const { return _failed; }
     // Writes what waits and ends; false when a write failed.
     bool finish() {
@@ -177,6 +193,7 @@ class Writer {
             {
                 std::lock_guard lock(_mutex);
                 _queued -= piece.bytes.size();
+                if (_spare.size() < kSpares) _spare.push_back(std::move(piece.bytes));
                 if (_sleeping && _queued < kWriterBound / 2) {
                     _sleeping = false;
                     wake = true;
@@ -203,6 +220,7 @@ class Writer {
     std::mutex _mutex;
     std::condition_variable _ready;
     std::deque<Piece> _queue;
+    std::vector<QByteArray> _spare;
     qint64 _queued = 0;
     bool _sleeping = false, _done = false;
     std::atomic<bool> _failed{false};
@@ -326,7 +344,7 @@ class Attempt {
         if (_stopped || !lane.reply || (!all && lane.reply->bytesAvailable() == 0) || !checked(lane)) return;
         QNetworkReply* reply = lane.reply;
         while (reply->bytesAvailable() > 0 && (all || _writer->roomLeft())) {
-            if (lane.gathered.isEmpty()) lane.gathered = QByteArray(kPiece, Qt::Uninitialized);
+            if (lane.gathered.isEmpty()) lane.gathered = _writer->take();
             const qint64 n = reply->read(lane.gathered.data() + lane.gatheredFill, kPiece - lane.gatheredFill);
             if (n <= 0) break;
             lane.received += n;
