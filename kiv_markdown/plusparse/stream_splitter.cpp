@@ -109,21 +109,24 @@ QStringList splitStreamSegments(const QString& input) {
 }
 
 const QStringList& MarkdownSegmentCache::update(const QString& text) {
-    if (text == _text) return _segments;
-    QStringList kept;
+    if (text == _text) {
+        _unchanged = _segments.size();
+        return _segments;
+    }
     qsizetype tail = 0;
+    _unchanged = 0;
     // A growth of a text without carriage returns is checked for one only in what it appended.
     const bool grown = !_segments.isEmpty() && !_hasCarriageReturn && text.startsWith(_text) &&
                        !QStringView(text).sliced(_text.size()).contains(u'\r');
     if (grown) {
         const qsizetype p = _text.lastIndexOf(_segments.back());
         if (p >= 0) {
-            kept = _segments.mid(0, _segments.size() - 1);
+            _unchanged = _segments.size() - 1;
             tail = p;
         }
     }
-    kept.append(splitStreamSegments(text.mid(tail)));
-    _segments = std::move(kept);
+    _segments.resize(_unchanged);
+    _segments.append(splitStreamSegments(text.mid(tail)));
     _hasCarriageReturn = !grown && text.contains(u'\r');
     _text = text;
     return _segments;

@@ -16,10 +16,13 @@ class MarkdownSegmentCache {
     const QStringList& update(const QString& text);
     const QString& text() const { return _text; }
     const QStringList& segments() const { return _segments; }
+    // How many leading segments the last update kept as they were.
+    qsizetype unchanged() const { return _unchanged; }
 
   private:
     QString _text;
-    QStringList _segments;
+    QStringList _segments;  // changed in place: a growth touches only its tail
+    qsizetype _unchanged = 0;
     bool _hasCarriageReturn = false;  // whether _text holds one
 };
 

@@ -407,29 +407,31 @@ int afterLastFence(QStringView segment) {
 
 namespace {
 
-QStringList replaceLast(const QStringList& segments, const QString& last) {
-    QStringList out = segments.mid(0, segments.size() - 1);
-    if (!isBlank(last)) out.append(last);
+// All segments but the last, then `last` unless it is blank.
+VisibleTail replaceLast(const QStringList& segments, const QString& last, bool armHold) {
+    VisibleTail out{int(segments.size()) - 1, std::nullopt, armHold};
+    if (!isBlank(last)) out.last = last;
     return out;
 }
 
 }  // namespace
 
-VisibleSegments visibleSegments(const QString& text, const QStringList& segments, HoldState& state) {
-    if (segments.isEmpty()) return {segments, false};
+VisibleTail visibleTail(const QString& text, const QStringList& segments, HoldState& state) {
+    const int all = int(segments.size());
+    if (segments.isEmpty()) return {all, std::nullopt, false};
     const QString& last = segments.back();
-    if (hasOpenFence(last)) return {segments, false};
+    if (hasOpenFence(last)) return {all, std::nullopt, false};
     const int a = afterLastFence(last);
     std::optional<MathCompletion> math;
     if (state.grown) math = completeOpenMath(QStringView(last).mid(a), state.dollarMath);
     const int b = math ? a + math->cut : int(last.size());
     const bool hold = state.streaming && !state.holdReleased;
     if (!hold) {
-        if (!math) return {segments, false};
-        return {replaceLast(segments, last.left(b) + math->text), false};
+        if (!math) return {all, std::nullopt, false};
+        return replaceLast(segments, last.left(b) + math->text, false);
     }
     if (!math && trimmedLeft(last).startsWith(u"\\[") && !last.contains(u"\\]")) {
-        return {segments.mid(0, segments.size() - 1), true};
+        return {all - 1, std::nullopt, true};
     }
     int cut = a + inlineSafeLength(QStringView(last).mid(a, b - a), state.dollarMath);
     const qsizetype idx = text.lastIndexOf(last);
@@ -438,9 +440,17 @@ VisibleSegments visibleSegments(const QString& text, const QStringList& segments
         cut = std::min(cut, b);
         state.shownEnd = int(idx) + cut;
     }
-    if (math && cut >= b) return {replaceLast(segments, last.left(b) + math->text), false};
-    if (cut >= last.size()) return {segments, false};
-    return {replaceLast(segments, last.left(cut)), true};
+    if (math && cut >= b) return replaceLast(segments, last.left(b) + math->text, false);
+    if (cut >= last.size()) return {all, std::nullopt, false};
+    return replaceLast(segments, last.left(cut), true);
+}
+
+VisibleSegments visibleSegments(const QString& text, const QStringList& segments, HoldState& state) {
+    const VisibleTail tail = visibleTail(text, segments, state);
+    if (tail.keep == segments.size() && !tail.last) return {segments, tail.armHold};
+    QStringList shown = segments.mid(0, tail.keep);
+    if (tail.last) shown.append(*tail.last);
+    return {shown, tail.armHold};
 }
 
 }  // namespace tovik::markdown

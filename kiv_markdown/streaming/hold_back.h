@@ -36,4 +36,13 @@ struct VisibleSegments {
 
 VisibleSegments visibleSegments(const QString& text, const QStringList& segments, HoldState& state);
 
+// The same as the change to `segments` it makes: the first `keep` of them shown as they are,
+// then `last` when there is one. A view of a long answer updates its list from this in place.
+struct VisibleTail {
+    int keep = 0;
+    std::optional<QString> last;
+    bool armHold = false;
+};
+VisibleTail visibleTail(const QString& text, const QStringList& segments, HoldState& state);
+
 }  // namespace tovik::markdown

@@ -177,22 +177,30 @@ std::shared_ptr<const SpanList> IncrementalMdView::_spansFor(const QString& segm
 void IncrementalMdView::_prepare() {
     if (_prepared) return;
     const QStringList& cut = _segmentCache.update(_text);
-    const VisibleSegments visible = visibleSegments(_text, cut, _hold);
-    // A growth changes the tail: the work below starts at the first segment that differs.
-    const QStringList old = std::exchange(_segments, visible.segments);
-    int same = 0;
-    const int common = int(std::min(old.size(), _segments.size()));
-    while (same < common && old[same] == _segments[same]) ++same;
+    const VisibleTail visible = visibleTail(_text, cut, _hold);
+    // A growth changes the tail: the work below starts at the first segment that differs. The
+    // segments the cut kept and this view showed as they were are the same; the list is changed
+    // in place from there (copying a long answer's list each step costs more than the step).
+    const int shownCount = visible.keep + (visible.last ? 1 : 0);
+    auto shownAt = [&](int i) -> const QString& { return i < visible.keep ? cut[i] : *visible.last; };
+    int same = int(std::min<qsizetype>({_segmentCache.unchanged(), qsizetype(_keptFromCut), qsizetype(visible.keep),
+                                        _segments.size()}));
+    const int common = int(std::min<qsizetype>(_segments.size(), shownCount));
+    while (same < common && _segments[same] == shownAt(same)) ++same;
+    const QStringList old = _segments.mid(same);
+    _segments.resize(same);
+    for (int i = same; i < shownCount; ++i) _segments.append(shownAt(i));
+    _keptFromCut = visible.keep;
     _changedFrom = std::min(_changedFrom, same);
     if (visible.armHold && !_holdTimer.isActive()) _holdTimer.start();
     // Documents are kept while some segment has their text.
     for (int i = same; i < _segments.size(); ++i) ++_segmentUses[_segments[i]];
-    for (int i = same; i < old.size(); ++i) {
-        auto it = _segmentUses.find(old[i]);
+    for (const QString& gone : old) {
+        auto it = _segmentUses.find(gone);
         if (it == _segmentUses.end() || --it.value() > 0) continue;
         _segmentUses.erase(it);
-        _documents.remove(old[i]);
-        _definitionUses.remove(old[i]);
+        _documents.remove(gone);
+        _definitionUses.remove(gone);
     }
     _evict([&](const Key& k) { return k.first >= _segments.size() || _segments[k.first] != k.second; }, same);
     // A text without "]:" holds no definitions; a growth of one is looked at only from where it

@@ -70,6 +70,7 @@ class IncrementalMdView : public MdColumn {
     QString _text;
     MarkdownSegmentCache _segmentCache;
     QStringList _segments;
+    int _keptFromCut = 0;  // the leading segments shown as the cut gave them
     std::vector<std::shared_ptr<const SpanList>> _segmentSpans;
     std::vector<int> _segmentStarts;
     std::vector<int> _segmentCounts;
