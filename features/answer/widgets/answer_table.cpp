@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QPointer>
 
@@ -195,9 +196,12 @@ void AnswerTableCard::resizeEvent(QResizeEvent*) {
     _scroll->setGeometry(kInner, kOuter + kTopRow, std::max(0, width() - 2 * kInner), _grid->height());
 }
 
-void AnswerTableCard::paintEvent(QPaintEvent*) {
+void AnswerTableCard::paintEvent(QPaintEvent* e) {
     if (_rows.isEmpty()) return;
     QPainter p(this);
+    // The same pixels either way, but with a clip of its own Qt's raster engine strokes the
+    // antialiased border of a large card several times faster (milliseconds otherwise).
+    p.setClipRect(e->rect());
     p.setRenderHint(QPainter::Antialiasing);
     const auto& scheme = schemeOf(this);
     const QColor border = scheme.outlineVariant.isValid() ? scheme.outlineVariant : scheme.onBackground;

@@ -11,6 +11,7 @@
 #include "features/answer/widgets/answer_media_items.h"
 #include "features/answer/widgets/answer_screen_settings.h"
 #include "features/answer/widgets/answer_shopping.h"
+#include "features/answer/widgets/answer_style.h"
 #include "features/answer/widgets/answer_table.h"
 #include "features/answer/widgets/source_tag.h"
 #include "testing/helpers/event_loop.h"
@@ -22,6 +23,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <QPainter>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -58,6 +60,41 @@ TEST(AnswerTables, RowsArePaddedAndMarkdownEscapesCells) {
     AnswerTableCard card(rows, true);
     EXPECT_NE(card.rowBackground(0), card.rowBackground(2));  // header tint vs an even row
     EXPECT_NE(card.rowBackground(1), card.rowBackground(2));  // odd rows tinted
+}
+
+// The card's frame, painted through the widget (with the clip that keeps it quick), has the
+// pixels of the same rounded rectangle drawn in full on a plain image: no edge is cut or moved.
+TEST(AnswerTables, TheCardFrameIsTheFullRoundedRectangle) {
+    ui::AppTheme theme;
+    theme.resize(560, 400);
+    AnswerTableRows rows{{"Name", "Value"}};
+    for (int r = 0; r < 6; ++r) rows << QList<QString>{QStringLiteral("row %1").arg(r), QString::number(r)};
+    auto* card = new AnswerTableCard(rows, true, &theme);
+    card->setGeometry(0, 0, 520, card->heightForWidth(520));
+    theme.show();
+    test::settle();
+    const QImage shot = card->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage full(shot.size(), QImage::Format_ARGB32_Premultiplied);
+    full.fill(shot.pixelColor(0, 0));  // the page behind the card
+    {
+        QPainter p(&full);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto& scheme = schemeOf(card);
+        p.setPen(QPen(paint::scaleAlpha(outlineVariantOf(scheme), 0.6), 1));
+        p.setBrush(scheme.surface);
+        p.drawRoundedRect(QRectF(full.rect()).adjusted(0.5, 10.5, -0.5, -10.5), 10, 10);
+    }
+    // Where only the frame is painted: the left band, the bottom band, the right band below the button.
+    const int w = shot.width(), h = shot.height();
+    int differing = 0, framed = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!(x < 12 || y >= h - 22 || (x >= w - 12 && y >= 46))) continue;
+            differing += shot.pixel(x, y) != full.pixel(x, y);
+            framed += full.pixel(x, y) != full.pixel(0, 0);
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(framed, 2 * h);
 }
 
 TEST(AnswerRail, VisiblePreviewCounts) {
