@@ -4,7 +4,11 @@
 // through the window system's backing store, as a chat paints it (--render: drawn hidden with
 // QWidget::render instead). Goals: total time linear in the length (2x length, at most 2.2x time)
 // and the median step under 4 ms. The same again with the view's streaming mode on, its reveal
-// frames running between the steps, with the same goals. MD_STREAM_KB sets the smaller size.
+// frames running between the steps, with the same goals; there the reveal runs well behind steps
+// this fast (a backlog of about 0.4 s of text, some 20 KB), so when the last step is done the
+// 50 KB answer shows about two thirds of its blocks and the 100 KB one most of them: the streaming
+// rows are timed until the whole answer shows, in processor time (the last frames wait for the
+// reveal clock between them). MD_STREAM_KB sets the smaller size.
 #include "core/theme/app_themes.h"
 #include "kiv_markdown/widgets/gpt_markdown.h"
 #include "kiv_markdown/widgets/streaming_view.h"
@@ -20,7 +24,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
+#include <type_traits>
 
 using namespace tovik::markdown;
 
@@ -55,7 +61,15 @@ struct Run {
     double totalMs = 0;
     double medianMs = 0;
     int steps = 0;
+    double shownCpuMs = 0;  // streaming: processor time until the whole answer shows
+    int shownAtLastStep = 0, blocks = 0;  // streaming: blocks shown when the last step was done
 };
+
+double processorMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 // The widget the step drives: the application's markdown widget, or the view in streaming mode
 // (held-back markup and the reveal clock, whose frames run between the steps as they come due).
@@ -96,6 +110,7 @@ Run streamThrough(View* md, const QString& text, bool frames, bool render) {
     }
     QImage canvas(width, 200, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> steps;
+    const double cpu0 = processorMs();
     QElapsedTimer total;
     total.start();
     for (qsizetype n = 20; n < text.size() + 20; n += 20) {
@@ -117,6 +132,15 @@ Run streamThrough(View* md, const QString& text, bool frames, bool render) {
     }
     Run r;
     r.totalMs = double(total.nsecsElapsed()) / 1e6;
+    if constexpr (std::is_same_v<View, IncrementalMdView>) {
+        r.shownAtLastStep = int(md->children().size());
+        QElapsedTimer limit;
+        limit.start();
+        while (md->revealing() && limit.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        r.shownCpuMs = processorMs() - cpu0;
+        r.blocks = int(md->children().size());
+    }
     r.steps = int(steps.size());
     std::nth_element(steps.begin(), steps.begin() + std::ptrdiff_t(steps.size() / 2), steps.end());
     r.medianMs = steps[steps.size() / 2];
@@ -139,12 +163,14 @@ int main(int argc, char** argv) {
     std::printf("time ratio 100 KB / 50 KB %.2f (goal <= 2.2), median step %.2f ms (goal < 4)\n", ratio,
                 a.medianMs);
     const Run sa = streamStreaming(one, render), sb = streamStreaming(two, render);
-    const double sratio = sb.totalMs / sa.totalMs;
-    std::printf("streaming 50 KB:  %d steps  total %.0f ms  median step %.2f ms\n", sa.steps, sa.totalMs,
-                sa.medianMs);
-    std::printf("streaming 100 KB: %d steps  total %.0f ms  median step %.2f ms\n", sb.steps, sb.totalMs,
-                sb.medianMs);
+    const double sratio = sb.shownCpuMs / sa.shownCpuMs;
+    for (const auto& [name, s] : {std::pair{"50 KB: ", sa}, std::pair{"100 KB:", sb}}) {
+        std::printf("streaming %s %d steps  to the last step %.0f ms (%d of %d blocks shown)  median step %.2f ms"
+                    "  all shown after %.0f ms of processor time\n",
+                    name, s.steps, s.totalMs, s.shownAtLastStep, s.blocks, s.medianMs, s.shownCpuMs);
+    }
     std::printf("streaming time ratio 100 KB / 50 KB %.2f (goal <= 2.2), median step %.2f ms (goal < 4)\n",
                 sratio, sa.medianMs);
+    std::printf("  (to the last step, not a goal: %.2f)\n", sb.totalMs / sa.totalMs);
     return ratio <= 2.2 && a.medianMs < 4 && sratio <= 2.2 && sa.medianMs < 4 ? 0 : 1;
 }

@@ -44,6 +44,8 @@ class IncrementalMdView : public MdColumn {
     long long widgetBuilds() const { return _widgetBuilds; }
     long long inPlaceUpdates() const { return _inPlaceUpdates; }
     bool arriving() const { return _arriving; }
+    // Whether the reveal clock still runs (characters to show, or the last ones fading in).
+    bool revealing() const { return _ticker.isActive(); }
     QString semanticsLabel() const;
     // The spans of segment i (as rendered).
     const SpanList& segmentSpans(int i) const { return *_segmentSpans[std::size_t(i)]; }
