@@ -2,6 +2,7 @@
 
 #include "core/errors/exceptions.h"
 #include "core/network/api_url.h"
+#include "core/routes/app_router.h"
 #include "core/user/user_provider.h"
 #include "features/answer/presentation/answer_cubit.h"
 #include "features/answer/presentation/answer_html.h"
@@ -717,8 +718,9 @@ void AnswerPage::deleteAnswer() {
 void AnswerPage::leave() {
     _field->clearFocus();
     if (_deps.leave) return _deps.leave();
-    if (!locator().isRegistered<Router>()) return;
-    auto router = locator().get<Router>();
+    // Through the application's router, as every other page leaves.
+    Router* router = core::AppRouter::router();
+    if (!router) return;
     if (router->canPop())
         router->pop();
     else

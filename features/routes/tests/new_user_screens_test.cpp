@@ -375,6 +375,35 @@ TEST_F(NewUserScreens, TheSourceRailOpensTheSourcesRouteAndBackReturns) {
     EXPECT_FALSE(page && page->isVisible());
 }
 
+// The answer's back arrow leaves it: an answer pushed over a page (as a space opens one) returns
+// to that page, one the router went to directly returns home.
+TEST_F(NewUserScreens, AnAnswersBackArrowLeavesIt) {
+    start();
+    auto* router = core::AppRouter::router();
+    const auto clickBack = [&] {
+        QAbstractButton* back = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] {
+            if (auto* page = window->findChild<answer::AnswerPage*>(); page && page->isVisible())
+                for (auto* b : page->findChildren<QAbstractButton*>())
+                    if (b->isVisible() && b->toolTip() == u"Back") back = b;
+            return back != nullptr;
+        }));
+        QTest::mouseClick(back, Qt::LeftButton);
+    };
+    answer::AnswerPrompt p;
+    p.query = QStringLiteral("Cafes by the river in Lisbon");
+    router->go("/space");
+    test::settle();
+    router->push("/answer-session", p);
+    ASSERT_TRUE(test::spinUntil([&] { return router->location().startsWith(u"/answer-session"); }));
+    clickBack();
+    ASSERT_TRUE(test::spinUntil([&] { return router->location() == u"/space"; })) << router->location().toStdString();
+
+    router->go("/answer", p);
+    clickBack();
+    ASSERT_TRUE(test::spinUntil([&] { return router->location() == u"/home"; })) << router->location().toStdString();
+}
+
 // No stock grey buttons beside the styled ones: home's header (wide and compact) and both views of
 // voice mode take the design system's buttons.
 TEST_F(NewUserScreens, HomeAndVoiceModeShowNoStockButtons) {
