@@ -108,7 +108,7 @@ QStringList splitStreamSegments(const QString& input) {
     return out;
 }
 
-const QStringList& MarkdownSegmentCache::update(const QString& text) {
+const QStringList& MarkdownSegmentCache::update(const QString& text, bool checkedGrowth) {
     if (text == _text) {
         _unchanged = _segments.size();
         return _segments;
@@ -116,7 +116,7 @@ const QStringList& MarkdownSegmentCache::update(const QString& text) {
     qsizetype tail = 0;
     _unchanged = 0;
     // A growth of a text without carriage returns is checked for one only in what it appended.
-    const bool grown = !_segments.isEmpty() && !_hasCarriageReturn && text.startsWith(_text) &&
+    const bool grown = !_segments.isEmpty() && !_hasCarriageReturn && (checkedGrowth || text.startsWith(_text)) &&
                        !QStringView(text).sliced(_text.size()).contains(u'\r');
     if (grown) {
         const qsizetype p = _text.lastIndexOf(_segments.back());

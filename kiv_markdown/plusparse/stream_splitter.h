@@ -13,7 +13,8 @@ QStringList splitStreamSegments(const QString& text);
 // The last cut, reused when the text only grew: all segments but the last are kept.
 class MarkdownSegmentCache {
   public:
-    const QStringList& update(const QString& text);
+    // `grown`: the caller has checked that text starts with the text of the last update.
+    const QStringList& update(const QString& text, bool grown = false);
     const QString& text() const { return _text; }
     const QStringList& segments() const { return _segments; }
     // How many leading segments the last update kept as they were.

@@ -86,6 +86,7 @@ void IncrementalMdView::setText(const QString& next) {
         _hold.holdReleased = false;
     }
     _text = next;
+    _grewFrom = grows ? old : QString();
     if (_options.streaming && !_firstBuild && !grows) {
         qsizetype p = 0;
         while (p < old.size() && p < next.size() && old[p] == next[p]) ++p;
@@ -176,7 +177,12 @@ std::shared_ptr<const SpanList> IncrementalMdView::_spansFor(const QString& segm
 
 void IncrementalMdView::_prepare() {
     if (_prepared) return;
-    const QStringList& cut = _segmentCache.update(_text);
+    // The growth setText found need not be looked for again in the whole text (the same string
+    // as the cut's last one: the one the growth started from).
+    const QString& last = _segmentCache.text();
+    const bool grew = !_grewFrom.isNull() && _grewFrom.size() == last.size() && _grewFrom.constData() == last.constData();
+    _grewFrom = QString();
+    const QStringList& cut = _segmentCache.update(_text, grew);
     const VisibleTail visible = visibleTail(_text, cut, _hold);
     // A growth changes the tail: the work below starts at the first segment that differs. The
     // segments the cut kept and this view showed as they were are the same; the list is changed

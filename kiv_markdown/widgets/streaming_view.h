@@ -70,6 +70,7 @@ class IncrementalMdView : public MdColumn {
     GptMarkdownConfig _config;
     Options _options;
     QString _text;
+    QString _grewFrom;  // the text before setText's growth, until the next cut
     MarkdownSegmentCache _segmentCache;
     QStringList _segments;
     int _keptFromCut = 0;  // the leading segments shown as the cut gave them
