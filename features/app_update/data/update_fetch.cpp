@@ -24,9 +24,12 @@
 namespace tovik::app_update {
 namespace {
 
-constexpr qint64 kPiece = 1 << 20;            // what goes to a writer at once
+// Small pieces: the writer copies each into the page cache while it is still in the processor's
+// cache (a mebibyte piece had gone cold by then, and the copy took three times as long).
+constexpr qint64 kPiece = 64 * 1024;
+constexpr qint64 kHashStep = 1 << 20;  // the follower hashes at least this much at once
 constexpr qint64 kWriterBound = qint64(32) << 20;  // waiting at the writer before the replies pause
-constexpr size_t kSpares = 48;                     // pieces' buffers kept for reuse
+constexpr size_t kSpares = size_t(kWriterBound / kPiece);  // pieces' buffers kept for reuse
 constexpr qint64 kReadBuffer = qint64(8) << 20;    // what a reply holds before its connection pauses
 
 QString longerText() {
@@ -84,7 +87,9 @@ class Follower {
             {
                 std::unique_lock lock(_mutex);
                 _changed.wait(lock, [&] {
-                    return _cancelled || _ended || _blocks[index].written.load(std::memory_order_acquire) > done;
+                    const qint64 written = _blocks[index].written.load(std::memory_order_acquire);
+                    return _cancelled || _ended || written - done >= kHashStep ||
+                           (written == _blocks[index].size && written > done);
                 });
                 if (_cancelled) return;
                 available = _blocks[index].written.load(std::memory_order_acquire) - done;
@@ -186,8 +191,10 @@ class Writer {
             }
             if (!_failed && !writeAll(piece)) _failed = true;
             if (!_failed) {
-                piece.block->written.fetch_add(piece.bytes.size(), std::memory_order_release);
-                _follower.wrote();
+                const qint64 before = piece.block->written.fetch_add(piece.bytes.size(), std::memory_order_release);
+                const qint64 after = before + piece.bytes.size();
+                // The follower wants a mebibyte at a time, or the end of a block.
+                if (before / kHashStep != after / kHashStep || after == piece.block->size) _follower.wrote();
             }
             bool wake = false;
             {
