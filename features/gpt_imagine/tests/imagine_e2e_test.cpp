@@ -1,7 +1,8 @@
 // The image-to-video assistant as a person uses it, in the whole application against the
 // stand-in: open it from its route, pick a picture and submit, watch the tile render and turn
-// ready, play the clip, switch Before/After and go full window. Pictures of each step go to
-// $TOVIK_SHOTS_DIR (else <build>/screenshots/imagine).
+// ready, play the clip (H.264 in MP4 through Qt Multimedia's FFmpeg backend, fetched in byte
+// ranges), switch Before/After and go full window; a clip cut inside its index shows the error
+// with Try Again. Pictures of each step go to $TOVIK_SHOTS_DIR (else <build>/screenshots/imagine).
 #include "features/gpt_imagine/domain/repo/gpt_imagine_repo.h"
 #include "features/gpt_imagine/presentation/pages/gpt_imagine_page.h"
 #include "features/gpt_imagine/presentation/widgets/imagine_widgets.h"
@@ -10,6 +11,9 @@
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <QDir>
+#include <QLabel>
+
+#include <algorithm>
 
 namespace tovik::app {
 namespace {
@@ -110,6 +114,9 @@ TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
                                 std::chrono::seconds(20)));
     ASSERT_EQ(dialog->loadState(), ImagineVideoPlayerDialog::LoadState::ready);
     ASSERT_TRUE(test::spinUntil([&] { return !dialog->player()->frame().isNull(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(dialog->player()->frame().size(), QSize(320, 240));
+    EXPECT_NEAR(double(dialog->player()->duration()), 2000.0, 100.0);
+    ASSERT_TRUE(test::spinUntil([&] { return dialog->player()->position() > 0; }, std::chrono::seconds(5)));
     shot(window.get(), "05-playing");
     dialog->setMode(ImagineVideoPlayerDialog::ViewMode::beforeImage);
     EXPECT_FALSE(dialog->player()->isPlaying());
@@ -128,6 +135,40 @@ TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
     window->resize(560, 860);
     test::settle();
     shot(window.get(), "08-compact");
+    window->resize(1280, 860);
+
+    // A second job whose clip arrives cut inside its index: the dialog says so and offers Try Again.
+    answer::AnswerPrompt broken;
+    broken.query = QStringLiteral("Waves over the pier [broken-clip]");
+    broken.tool = answer::AnswerPromptTool::imageToVideo;
+    page->cubit().setAttachment(answer::AnswerAttachment{picture, answer::AnswerAttachmentKind::image});
+    test::runSync(page->cubit().submitPrompt(broken));
+    const ImagineCreationEntity second = page->cubit().state().creationsList[0];
+    ASSERT_TRUE(second.videoJobId);
+    test::runSync(repo->pollVideoStatus(*second.videoJobId));
+    const std::optional<QString> brokenUrl = test::runSync(repo->pollVideoStatus(*second.videoJobId));
+    ASSERT_TRUE(brokenUrl && brokenUrl->endsWith(QStringLiteral("/media/clip-truncated.mp4")));
+    test::runSync(page->cubit().refreshCreations());
+    const auto& list = page->cubit().state().creationsList;
+    const auto it = std::find_if(list.begin(), list.end(), [&](const ImagineCreationEntity& c) {
+        return c.videoJobId == second.videoJobId;
+    });
+    ASSERT_NE(it, list.end());
+    ASSERT_TRUE(it->isReady());
+    page->currentLayout()->openCreation(*it);
+    ASSERT_TRUE(test::spinUntil([&] { return (dialog = shown<ImagineVideoPlayerDialog>(window.get())) != nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return dialog->loadState() != ImagineVideoPlayerDialog::LoadState::loading; },
+                                std::chrono::seconds(20)));
+    EXPECT_EQ(dialog->loadState(), ImagineVideoPlayerDialog::LoadState::error);
+    test::settle();
+    EXPECT_NE(shown<QWidget>(dialog, QStringLiteral("imagine-try-again")), nullptr);
+    bool says = false;
+    for (auto* t : dialog->findChildren<QLabel*>())
+        says = says || (t->isVisible() && t->text() == QStringLiteral("Unable to load animated video"));
+    EXPECT_TRUE(says);
+    shot(window.get(), "09-broken-clip");
+    ui::popRoute(dialog);
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<ImagineVideoPlayerDialog>(window.get()); }));
 }
 
 }  // namespace tovik::app

@@ -115,7 +115,7 @@ TEST_F(RemoteFixture, PollsUntilReadyOrFailed) {
     EXPECT_EQ(test::runSync(repo->pollVideoStatus(ok)), std::nullopt);
     const std::optional<QString> url = test::runSync(repo->pollVideoStatus(ok));
     ASSERT_TRUE(url);
-    EXPECT_TRUE(url->endsWith(QStringLiteral("/media/clip.y4m")));
+    EXPECT_TRUE(url->endsWith(QStringLiteral("/media/clip.mp4")));
 
     const QString bad = *generate(QStringLiteral("[fail-job]")).videoJobId;
     try {

@@ -4,10 +4,15 @@
 #include "testing/backend/services/default_routes.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 
 #include <algorithm>
+
+namespace tovik::build_paths {
+extern const char mediaClipFile[];
+}  // namespace tovik::build_paths
 
 namespace tovik::backend {
 namespace {
@@ -120,6 +125,64 @@ const QByteArray& mediaClip() {
     return bytes;
 }
 
+const QByteArray& mediaClipMp4() {
+    static const QByteArray bytes = [] {
+        QFile f(QString::fromUtf8(build_paths::mediaClipFile));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    return bytes;
+}
+
+// Cut halfway into the "moov" box, the index that comes first in a faststart file: the header
+// is readable, the tracks are not.
+const QByteArray& mediaClipMp4Truncated() {
+    static const QByteArray bytes = [] {
+        const QByteArray& whole = mediaClipMp4();
+        qsizetype at = 0;
+        while (at + 8 <= whole.size()) {
+            const quint32 size = quint32(uchar(whole[at])) << 24 | quint32(uchar(whole[at + 1])) << 16 |
+                                 quint32(uchar(whole[at + 2])) << 8 | quint32(uchar(whole[at + 3]));
+            if (whole.mid(at + 4, 4) == "moov") return whole.left(at + size / 2);
+            if (size < 8) break;
+            at += size;
+        }
+        return whole.left(whole.size() / 2);
+    }();
+    return bytes;
+}
+
+BackendResponse rangedBytes(const BackendRequest& request, const QByteArray& body, QByteArray contentType) {
+    // One range, "bytes=first-[last]" or "bytes=-suffix"; anything else gets the whole body.
+    const QByteArray range = request.header("Range").trimmed();
+    const qsizetype dash = range.indexOf('-');
+    bool firstOk = true, lastOk = true;
+    const QByteArray a = range.startsWith("bytes=") && dash > 0 ? range.mid(6, dash - 6) : QByteArray();
+    const QByteArray b = dash > 0 ? range.mid(dash + 1) : QByteArray();
+    const qint64 from = a.isEmpty() ? -1 : a.toLongLong(&firstOk);
+    const qint64 to = b.isEmpty() ? -1 : b.toLongLong(&lastOk);
+    if (!range.startsWith("bytes=") || dash < 0 || !firstOk || !lastOk || (from < 0 && to < 0)) {
+        BackendResponse whole = BackendResponse::bytes(body, contentType);
+        whole.withHeader("Accept-Ranges", "bytes");
+        return whole;
+    }
+    const qint64 size = body.size();
+    qint64 first = from, last = size - 1;
+    if (from < 0)
+        first = std::max<qint64>(0, size - to);
+    else if (to >= 0)
+        last = std::min(last, to);
+    if (first >= size || first > last) {
+        BackendResponse none = BackendResponse::empty(416);
+        none.withHeader("Content-Range", "bytes */" + QByteArray::number(size));
+        return none;
+    }
+    BackendResponse part = BackendResponse::bytes(body.mid(first, last - first + 1), contentType, 206);
+    part.withHeader("Accept-Ranges", "bytes");
+    part.withHeader("Content-Range", "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/' +
+                                         QByteArray::number(size));
+    return part;
+}
+
 BackendResponse answerVideoPollReply(const BackendRequest& r) {
     static int polls = 0;
     if (++polls % 3 != 0) return BackendResponse::json({{"status", "processing"}});
@@ -148,6 +211,10 @@ void registerAnswerMediaRoutes(Backend& backend) {
     backend.route("GET", "/media/clip.y4m", [](const BackendRequest&) {
         return BackendResponse::bytes(mediaClip(), "video/x-yuv4mpeg");
     });
+    backend.route("GET", "/media/clip.mp4",
+                  [](const BackendRequest& r) { return rangedBytes(r, mediaClipMp4(), "video/mp4"); });
+    backend.route("GET", "/media/clip-truncated.mp4",
+                  [](const BackendRequest& r) { return rangedBytes(r, mediaClipMp4Truncated(), "video/mp4"); });
 }
 
 }  // namespace tovik::backend

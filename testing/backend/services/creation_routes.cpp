@@ -6,6 +6,7 @@
 //   [server-error] status 500 with a JSON message, no job
 //   [fail-job]    the job fails on its first poll
 //   [never]       the job never finishes
+//   [broken-clip] the finished job's clip is cut inside its index and cannot be played
 // Otherwise the video is ready on the second poll. Every other "/app/search" and video poll goes
 // to the answer engine's routes.
 #include "testing/backend/backend.h"
@@ -34,7 +35,7 @@ struct CreationStore {
 };
 
 QString scriptOf(const QString& prompt) {
-    for (const char* marker : {"[text-json]", "[html-id]", "[refuse]", "[server-error]", "[fail-job]", "[never]"})
+    for (const char* marker : {"[text-json]", "[html-id]", "[refuse]", "[server-error]", "[fail-job]", "[never]", "[broken-clip]"})
         if (prompt.contains(QLatin1String(marker))) return QString::fromLatin1(marker);
     return {};
 }
@@ -88,7 +89,9 @@ BackendResponse poll(CreationStore& store, const BackendRequest& r, const QStrin
         return BackendResponse::json({{"status", "failed"}, {"message", "<p>The motion could not be rendered.</p>"}});
     if (job.script == QStringLiteral("[never]") || job.polls < 2)
         return BackendResponse::json({{"status", "processing"}});
-    const std::string url = QString(originOf(r) + "/media/clip.y4m").toStdString();
+    const QString clip = job.script == QStringLiteral("[broken-clip]") ? QStringLiteral("/media/clip-truncated.mp4")
+                                                                       : QStringLiteral("/media/clip.mp4");
+    const std::string url = QString(originOf(r) + clip).toStdString();
     job.creation["vedimgurl"] = url;
     job.creation["v_upload_status"] = "1";
     return BackendResponse::json({{"status", "success"}, {"videourl", url}});
@@ -187,9 +190,8 @@ void registerCreationRoutes(Backend& backend) {
         n.remove(QStringLiteral("video-")).remove(QStringLiteral(".jpg"));
         return BackendResponse::bytes(mediaPicture(n.toInt() + 3, 340), "image/png");
     });
-    backend.route("GET", "/VuvazurAZA/videos/:name", [](const BackendRequest&) {
-        return BackendResponse::bytes(mediaClip(), "video/x-yuv4mpeg");
-    });
+    backend.route("GET", "/VuvazurAZA/videos/:name",
+                  [](const BackendRequest& r) { return rangedBytes(r, mediaClipMp4(), "video/mp4"); });
 }
 
 }  // namespace tovik::backend

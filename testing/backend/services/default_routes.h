@@ -33,6 +33,13 @@ struct BackendResponse answerVideoPollReply(const BackendRequest& request);
 // A generated picture (PNG, `size` px square, its look chosen by `n`) and the looping clip.
 QByteArray mediaPicture(int n, int size);
 const QByteArray& mediaClip();
+// The H.264 clip made at build time (MP4, index first) and a copy cut inside its index, which no
+// player can open; GET "/media/clip.mp4" and "/media/clip-truncated.mp4" answer byte ranges (206).
+const QByteArray& mediaClipMp4();
+const QByteArray& mediaClipMp4Truncated();
+// A whole body, or the one byte range the request's Range header asks for (206, 416 when none of it
+// is there).
+struct BackendResponse rangedBytes(const BackendRequest& request, const QByteArray& body, QByteArray contentType);
 
 // The creation assistants: image-to-video jobs through "/app/search" (scripted by markers in the
 // prompt), the video poll per job, the history "/app/get_allvideo" and the showcase media; the

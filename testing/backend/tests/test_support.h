@@ -52,6 +52,7 @@ struct Fetched {
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     QByteArray body;
     QByteArray contentType;
+    QByteArray contentRange;
     int readyReads = 0;
 };
 
@@ -68,6 +69,7 @@ inline QCoro::Task<Fetched> fetch(QNetworkAccessManager& nam, QNetworkRequest re
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     out.error = reply->error();
     out.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    out.contentRange = reply->rawHeader("Content-Range");
     reply->deleteLater();
     co_return out;
 }

@@ -563,6 +563,9 @@ void ImagineVideoPlayerDialog::rebuildVideoCard() {
         ui::TovikAppButton::Options o;
         o.prefix = ui::TovikIcon::material(ui::MaterialIcons::refreshRounded);
         o.expand = false;
+        // Light on the dark video card; the theme's outline would sink into it.
+        o.labelColor = QColor(Qt::white);
+        o.outlineColor = QColor(255, 255, 255, 150);
         auto* retry = ui::TovikAppButton::outlined(QStringLiteral("Try Again"), [this] { initPlayer(); }, o);
         retry->setObjectName(QStringLiteral("imagine-try-again"));
         c->addWidget(retry, 0, Qt::AlignHCenter);
