@@ -93,7 +93,15 @@ struct ResearchE2e : BootFixture {
             dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/research");
         QDir().mkpath(dir);
         test::settle();
+        // A page's body fades in over 240 ms after a chat opens or closes: the picture waits for it.
+        ASSERT_TRUE(test::spinUntil([&] { return bodiesSettled(); }, std::chrono::seconds(3))) << name.toStdString();
+        test::settle();
         ASSERT_TRUE(window->grab().save(dir + u'/' + name + QStringLiteral(".png")));
+    }
+    bool bodiesSettled() {
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (w->property("bodyKind").isValid() && w->isVisible() && w->graphicsEffect()) return false;
+        return true;
     }
     RAzaravevChatPage* page() { return shown<RAzaravevChatPage>(window.get()); }
     std::shared_ptr<RAzaravevThreadCubit> thread() { return page() ? page()->thread() : nullptr; }
