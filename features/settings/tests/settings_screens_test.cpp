@@ -11,6 +11,7 @@
 #include "features/settings/presentation/widgets/theme_selectors.h"
 #include "platform/locator/service_locator.h"
 #include "testing/helpers/event_loop.h"
+#include "ui_kit/components/app_bar/tovik_page_heading.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
@@ -91,6 +92,35 @@ TEST_F(SettingsScreens, DestinationsFollowTheRemoteSwitchesWhileShown) {
     general->setGptVisibility(off(core::GptVisibilityConfig(), core::GptSwitch::deals));
     test::settle();
     EXPECT_EQ(visibleNamed(&root, "settings-section-rewards").size(), 1);
+    general->close();
+}
+
+// A short destination stands at the top of its pane: its heading 24 pixels down, its rows right
+// under it, however tall the window (the heading took a share of the room left below).
+TEST_F(SettingsScreens, AShortDestinationStaysAtTheTop) {
+    auto general = std::make_shared<core::GeneralCubit>();
+    locator().registerSingleton<core::GeneralCubit>(general);
+    ui::AppTheme root(makeSettingsPage());
+    root.resize(1200, 1000);
+    root.show();
+    test::settle();
+    auto* nav = root.findChild<QWidget*>("settings-nav-profile");
+    ASSERT_TRUE(nav);
+    QTest::mouseClick(nav, Qt::LeftButton, {}, nav->rect().center());
+    test::settle();
+    QWidget* detail = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        detail = root.findChild<QWidget*>("settings-detail-profile");
+        return detail && detail->isVisible();
+    }));
+    auto* heading = detail->findChild<ui::TovikPageHeading*>();
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->y(), 24);
+    EXPECT_EQ(heading->height(), heading->sizeHint().height());
+    QAbstractButton* deleteAll = buttonLabelled(QStringLiteral("Delete All"));
+    ASSERT_TRUE(deleteAll);
+    const int rowsTop = deleteAll->mapTo(detail, QPoint(0, 0)).y();
+    EXPECT_LT(rowsTop, 24 + heading->sizeHint().height() + 24 + 40) << rowsTop;
     general->close();
 }
 

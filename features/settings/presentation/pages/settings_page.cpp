@@ -195,7 +195,8 @@ QWidget* detailFor(const SettingsDestination& d) {
     if (d.id == u"about") c->addWidget(makeSettingsArticleBody(settingsAboutArticle()));
     if (d.id == u"security") c->addWidget(makeSettingsArticleBody(settingsSecurityArticle()));
     if (d.id == u"faq") c->addWidget(makeSettingsFaqList());
-    c->addStretch();
+    // Everything stays at the top: the heading and the rows never share the room left below.
+    c->addStretch(1);
     return scrolled(column);
 }
 
@@ -233,7 +234,7 @@ class SettingsDesktopLayout : public QWidget {
         auto* pane = new QWidget;
         auto* pc = coinsColumn(pane);
         auto* header = new QWidget;
-        auto* hl = coinsRow(header, 4, QMargins(8, 36, 16, 8));
+        auto* hl = coinsRow(header, 10, QMargins(8, 36, 16, 8));
         hl->addWidget(new ui::TovikBackButton());
         hl->addWidget(new ui::TovikPageHeading(QStringLiteral("Settings"), std::nullopt, false, 600), 1);
         pc->addWidget(header);
