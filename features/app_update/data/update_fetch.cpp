@@ -276,7 +276,9 @@ class Attempt {
 
     static qint64 blockBytes(qint64 expected, const UpdateFetchOptions& options) {
         if (options.blockBytes > 0) return options.blockBytes;
-        return std::clamp<qint64>(expected / 32, qint64(4) << 20, qint64(64) << 20);
+        // Blocks come in out of order, so the hashing trails by about one block per connection:
+        // small blocks keep that tail short, and each costs only a request.
+        return std::clamp<qint64>(expected / 64, qint64(4) << 20, qint64(32) << 20);
     }
 
     QCoro::Task<Outcome> run() {

@@ -21,7 +21,7 @@ namespace tovik::app_update {
 struct UpdateFetchOptions {
     int connections = 4;                   // 1: always one plain request
     qint64 rangedFrom = qint64(64) << 20;  // smaller releases come in one request
-    qint64 blockBytes = 0;                 // 0: a thirty-second of the release, 4 to 64 MiB
+    qint64 blockBytes = 0;                 // 0: a sixty-fourth of the release, 4 to 32 MiB
 };
 
 // Fetches `expected` bytes from `url` into `fd` (an empty file open for reading and writing) and
