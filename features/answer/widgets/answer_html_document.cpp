@@ -751,14 +751,14 @@ void buildChunk(const QString& html, const Style& st, bool picture, std::vector<
 }  // namespace
 
 namespace {
-// The chunks of the text built last and where their pieces lie: a streamed answer asks again
-// with the same earlier chunks (the split hands back the very same strings), which are taken
-// from here without building, hashing or comparing their keys.
+// The chunks of the text built last and their pieces: a streamed answer asks again with the same
+// earlier chunks (the split hands back the very same strings), which are taken from here without
+// building, hashing or comparing their keys.
 struct LastBuild {
+    using Block = std::shared_ptr<const std::vector<AnswerHtmlPiece>>;
     QString chunkKey;
     QStringList chunks;
-    std::vector<size_t> ends;  // end of each chunk's pieces
-    std::vector<AnswerHtmlPiece> pieces;
+    std::vector<Block> blocks;  // each chunk's pieces
 };
 LastBuild& lastBuild() {
     thread_local LastBuild last;
@@ -775,32 +775,30 @@ std::vector<AnswerHtmlPiece> buildAnswerHtml(const QString& html, const AnswerHt
     LastBuild next;
     next.chunkKey = chunkKey;
     next.chunks = chunks;
-    next.ends.reserve(size_t(chunks.size()));
+    next.blocks.reserve(size_t(chunks.size()));
     for (qsizetype i = 0; i < chunks.size(); ++i) {
         const QString& chunk = chunks[i];
         if (sameStyle && i < last.chunks.size() && last.chunks[i].constData() == chunk.constData() &&
             last.chunks[i].size() == chunk.size()) {
-            const size_t from = i > 0 ? last.ends[size_t(i - 1)] : 0;
-            pieces.insert(pieces.end(), last.pieces.begin() + std::ptrdiff_t(from),
-                          last.pieces.begin() + std::ptrdiff_t(last.ends[size_t(i)]));
-            next.ends.push_back(pieces.size());
+            const LastBuild::Block& block = last.blocks[size_t(i)];
+            pieces.insert(pieces.end(), block->begin(), block->end());
+            next.blocks.push_back(block);
             continue;
         }
+        const size_t before = pieces.size();
         const QString key = chunkKey + chunk;
         // Every chunk's pieces are kept, tables and pictures included: a streamed answer asks
         // for its earlier tables again on every step.
         if (const auto* cached = BlockCache::instance().find(key)) {
             pieces.insert(pieces.end(), cached->begin(), cached->end());
-            next.ends.push_back(pieces.size());
-            continue;
+        } else {
+            buildChunk(chunk, st, picture, pieces);
+            if (pieces.size() > before)
+                BlockCache::instance().put(key, {pieces.begin() + std::ptrdiff_t(before), pieces.end()});
         }
-        const size_t before = pieces.size();
-        buildChunk(chunk, st, picture, pieces);
-        if (pieces.size() > before)
-            BlockCache::instance().put(key, {pieces.begin() + std::ptrdiff_t(before), pieces.end()});
-        next.ends.push_back(pieces.size());
+        next.blocks.push_back(std::make_shared<const std::vector<AnswerHtmlPiece>>(
+            pieces.begin() + std::ptrdiff_t(before), pieces.end()));
     }
-    next.pieces = pieces;
     last = std::move(next);
     return pieces;
 }
