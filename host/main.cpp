@@ -6,6 +6,7 @@
 #include "host/single_instance.h"
 #include "platform/channels/app_entry.h"
 #include "platform/channels/in_process_messenger.h"
+#include "platform/webengine/chromium_flags.h"
 #include "platform/webengine/preview_scheme.h"
 
 #include <QApplication>
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
 
     // Chromium learns the preview pages' scheme only before the application object exists.
     webengine::registerPreviewScheme();
+    // Before any web view: the agent's browser may be the first (as root without these flags Chromium
+    // ends the whole process when it starts).
+    webengine::prepareChromiumFlags();
     preferSoftwareRendering();
     preferFfmpegMedia();
     QApplication application(argc, argv);
