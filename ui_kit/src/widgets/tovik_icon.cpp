@@ -4,6 +4,7 @@
 #include "ui_kit/src/platform/assets.h"
 
 #include <QCache>
+#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -138,8 +139,11 @@ QImage glyphRaster(char32_t glyph, const QSize& logicalSize, qreal dpr, const QC
 std::shared_ptr<QSvgRenderer> rendererFor(const QString& assetPath) {
     static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
     if (auto it = renderers.constFind(assetPath); it != renderers.constEnd()) return *it;
-    auto renderer = std::make_shared<QSvgRenderer>(resolveAsset(assetPath));
-    if (!renderer->isValid()) renderer.reset();
+    // An asset that is not there takes its stand-in glyph without Qt's warning about the file.
+    const QString file = resolveAsset(assetPath);
+    std::shared_ptr<QSvgRenderer> renderer;
+    if (QFile::exists(file)) renderer = std::make_shared<QSvgRenderer>(file);
+    if (renderer && !renderer->isValid()) renderer.reset();
     renderers.insert(assetPath, renderer);
     return renderer;
 }
