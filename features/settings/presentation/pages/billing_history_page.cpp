@@ -218,11 +218,7 @@ QWidget* shimmer(bool compact) {
         for (int w : {420, 420, 360, 300}) c->addWidget(coinsShimmer(w, 36));
     }
     c->addStretch();
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(centredAtTop(column, compact ? 720 : 1100));
-    return scroll;
+    return walletLoadingScroll(column, compact);
 }
 
 class BillingView : public QWidget {
@@ -230,20 +226,7 @@ class BillingView : public QWidget {
     BillingView(std::shared_ptr<BillingHistoryCubit> cubit, bool compact, bool embedded)
         : _cubit(std::move(cubit)), _compact(compact) {
         setObjectName(compact ? QStringLiteral("billing-compact") : QStringLiteral("billing-expanded"));
-        auto* outer = coinsColumn(this);
-        ui::TovikAppBar::Options bar;
-        bar.title = QStringLiteral("Billing History");
-        const bool back = compact || !embedded;
-        if (back) bar.leading = new ui::TovikBackButton();
-        bar.automaticallyImplyLeading = back;
-        if (!compact) {
-            bar.description = settingsDestinationDescription(QStringLiteral("billing"));
-            bar.horizontalInset = 32;
-        }
-        outer->addWidget(new ui::TovikAppBar(bar));
-        _body = new QWidget;
-        coinsColumn(_body);
-        outer->addWidget(_body, 1);
+        _body = walletViewFrame(this, QStringLiteral("Billing History"), QStringLiteral("billing"), compact, embedded);
     }
 
     void apply(const BillingHistoryState& s) {

@@ -280,11 +280,7 @@ QWidget* placeholder(bool compact) {
     for (int i = 0; i < (compact ? 5 : 7); ++i) c->addWidget(coinsShimmer(0, compact ? 56 : 40, 8));
     c->addWidget(coinsShimmer(120, 28, 14), 0, Qt::AlignHCenter);
     c->addStretch();
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(centredAtTop(column, compact ? 720 : 1100));
-    return scroll;
+    return walletLoadingScroll(column, compact);
 }
 
 class HistoryPayoutView : public QWidget {
@@ -292,20 +288,7 @@ class HistoryPayoutView : public QWidget {
     HistoryPayoutView(std::shared_ptr<HistoryPayoutCubit> cubit, bool compact, bool embedded)
         : _cubit(std::move(cubit)), _compact(compact) {
         setObjectName(compact ? QStringLiteral("history-compact") : QStringLiteral("history-expanded"));
-        auto* outer = coinsColumn(this);
-        ui::TovikAppBar::Options bar;
-        bar.title = QStringLiteral("History & Payout");
-        const bool back = compact || !embedded;
-        if (back) bar.leading = new ui::TovikBackButton();
-        bar.automaticallyImplyLeading = back;
-        if (!compact) {
-            bar.description = settingsDestinationDescription(QStringLiteral("history_payout"));
-            bar.horizontalInset = 32;
-        }
-        outer->addWidget(new ui::TovikAppBar(bar));
-        _body = new QWidget;
-        coinsColumn(_body);
-        outer->addWidget(_body, 1);
+        _body = walletViewFrame(this, QStringLiteral("History & Payout"), QStringLiteral("history_payout"), compact, embedded);
     }
 
     void apply(const HistoryPayoutState& s) {

@@ -299,11 +299,7 @@ QWidget* withdrawShimmer(bool compact) {
         for (int i = 0; i < 3; ++i) l->addWidget(coinsShimmer(0, 36));
     }));
     c->addStretch();
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(centredAtTop(column, compact ? 720 : 1100));
-    return scroll;
+    return walletLoadingScroll(column, compact);
 }
 
 class WithdrawView : public QWidget {
@@ -311,21 +307,8 @@ class WithdrawView : public QWidget {
     WithdrawView(std::shared_ptr<WithdrawCubit> cubit, bool compact, bool embedded)
         : _cubit(std::move(cubit)), _compact(compact) {
         setObjectName(compact ? QStringLiteral("withdraw-compact") : QStringLiteral("withdraw-expanded"));
-        auto* outer = coinsColumn(this);
-        ui::TovikAppBar::Options bar;
-        bar.title = QStringLiteral("Withdraw Money");
-        bar.description = settingsDestinationDescription(QStringLiteral("withdraw"));
-        const bool back = compact || !embedded;
-        if (back) {
-            bar.leading = new ui::TovikBackButton();
-            bar.leading->setObjectName(QStringLiteral("withdraw-back"));
-        }
-        bar.automaticallyImplyLeading = back;
-        if (!compact) bar.horizontalInset = 32;
-        outer->addWidget(new ui::TovikAppBar(bar));
-        _body = new QWidget;
-        coinsColumn(_body);
-        outer->addWidget(_body, 1);
+        _body = walletViewFrame(this, QStringLiteral("Withdraw Money"), QStringLiteral("withdraw"), compact, embedded,
+                                true, QStringLiteral("withdraw-back"));
     }
 
     void apply(const WithdrawState& s) {

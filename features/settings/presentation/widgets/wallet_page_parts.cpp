@@ -1,12 +1,17 @@
 #include "features/settings/presentation/widgets/wallet_page_parts.h"
 
 #include "core/routes/app_router.h"
+#include "features/settings/presentation/models/settings_catalog.h"
+#include "ui_kit/components/app_bar/tovik_app_bar.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 #include "ui_kit/components/states/tovik_error_widget.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
+#include <QFrame>
 #include <QLayout>
+#include <QScrollArea>
 
 namespace tovik::settings {
 
@@ -28,6 +33,34 @@ QWidget* centredAtTop(QWidget* content, int maxWidth) {
     l->addWidget(content, 100);
     l->addStretch();
     return holder;
+}
+
+QWidget* walletLoadingScroll(QWidget* column, bool compact) {
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(centredAtTop(column, compact ? 720 : 1100));
+    return scroll;
+}
+
+QWidget* walletViewFrame(QWidget* view, const QString& title, const QString& destination, bool compact,
+                         bool embedded, bool describeCompact, const QString& backName) {
+    auto* outer = coins::coinsColumn(view);
+    ui::TovikAppBar::Options bar;
+    bar.title = title;
+    if (describeCompact || !compact) bar.description = settingsDestinationDescription(destination);
+    const bool back = compact || !embedded;
+    if (back) {
+        bar.leading = new ui::TovikBackButton();
+        if (!backName.isEmpty()) bar.leading->setObjectName(backName);
+    }
+    bar.automaticallyImplyLeading = back;
+    if (!compact) bar.horizontalInset = 32;
+    outer->addWidget(new ui::TovikAppBar(bar));
+    auto* body = new QWidget;
+    coins::coinsColumn(body);
+    outer->addWidget(body, 1);
+    return body;
 }
 
 QWidget* walletFailureView(const QString& message, std::function<void()> retry, const QString& objectName,

@@ -26,6 +26,15 @@ void replaceIn(QWidget* slot, QWidget* child);
 // `content` at most `maxWidth` wide, centred.
 QWidget* centredAtTop(QWidget* content, int maxWidth);
 
+// The loading column centred (720 compact, 1100 wide) in a frameless scroll area.
+QWidget* walletLoadingScroll(QWidget* column, bool compact);
+
+// The view's app bar titled `title` above an empty body column, which it returns: with the
+// destination's description (always when `describeCompact`, else only wide) and, compact or
+// outside the settings pane, the back button (named `backName` when given).
+QWidget* walletViewFrame(QWidget* view, const QString& title, const QString& destination, bool compact,
+                         bool embedded, bool describeCompact = false, const QString& backName = {});
+
 // "Something went wrong" over `message` with "Try Again"; with `goBackFrom`, also "Go Back" (the
 // route that widget stands on is left).
 QWidget* walletFailureView(const QString& message, std::function<void()> retry, const QString& objectName,
