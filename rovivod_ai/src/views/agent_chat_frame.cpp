@@ -286,57 +286,11 @@ bool AgentChatFrame::eventFilter(QObject* watched, QEvent* event) {
 
 void AgentChatFrame::arrangeChatArea() {
     if (!_chatArea || !_messages) return;
-    const QRect area = _chatArea->rect();
-    const bool wide = isWide();
-    const bool shown = browserShown();
     QWidget* chatHost = _messages->parentWidget() == _swap ? _swap->parentWidget() : _messages->parentWidget();
-    if (_wasWide != wide) {
-        _wasWide = wide;
-        if (wide) {
-            // Out of the shared pane: the chat column in its host, the pane beside it.
-            _messages->setParent(chatHost);
-            _live->setParent(chatHost);
-            if (_pane) _pane->setParent(_chatArea);
-            if (_swap) _swap->hide();
-        } else if (_swap) {
-            _swap->setPieces(_messages, _pane, _live);
-        }
-    }
-    int paneWidth = 0;
-    if (wide && _pane) {
-        if (shown) {
-            const double fraction = _browser->cubit->state().widthFraction;
-            paneWidth = std::clamp(int(std::lround(area.width() * fraction)), 0, area.width());
-            browser_pane::BrowserPaneInputs in;
-            in.cloudScreenshot = _screenshot;
-            in.referenceWidth = area.width();
-            _pane->setInputs(in);
-            _pane->setGeometry(area.width() - paneWidth, 0, paneWidth, area.height());
-            _pane->show();
-            _pane->raise();
-        } else {
-            _pane->hide();
-        }
-    }
-    _chatPane->setGeometry(0, 0, area.width() - paneWidth, area.height());
-    _rightPanel->setVisible(wide && !shown);
-    if (wide || !_swap) {
-        int top = 0;
-        if (_live->hasContent() && !shown) {
-            const int h = _live->sizeHint().height();
-            _live->setGeometry(0, 0, chatHost->width(), h);
-            _live->show();
-            top = h;
-        } else {
-            _live->hide();
-        }
-        _messages->setGeometry(0, top, chatHost->width(), std::max(0, chatHost->height() - top));
-        _messages->show();
-    } else {
-        _swap->setGeometry(chatHost->rect());
-        _swap->show();
-        _swap->arrange();
-    }
+    const AgentChatArea pieces{_chatArea, chatHost, _chatPane, _messages, _live, _pane, _swap, _rightPanel};
+    const bool shown = browserShown();
+    const double fraction = shown && _pane ? _browser->cubit->state().widthFraction : 0.0;
+    arrangeAgentChatArea(pieces, isWide(), shown, fraction, _screenshot, _wasWide);
 }
 
 void AgentChatFrame::renderRoster(const RovivodAiLoaded& s) {

@@ -5,6 +5,7 @@
 #include "rovivod_ai/src/widgets/browser/agent_web_browser_panel.h"
 #include "rovivod_ai/src/widgets/browser/browser_pane_rules.h"
 #include "rovivod_ai/src/widgets/chat/browser_live_panel.h"
+#include "rovivod_ai/src/widgets/common/workspace_right_panel.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -245,6 +246,58 @@ void NarrowPaneSwap::arrange() {
     _thumb->setGeometry(int(r.width() - 12 - thumb->width()), 12, int(thumb->width()), int(thumb->height()));
     _thumb->show();
     _thumb->raise();
+}
+
+void arrangeAgentChatArea(const AgentChatArea& p, bool wide, bool shown, double widthFraction,
+                          const std::optional<QString>& cloudScreenshot, std::optional<bool>& wasWide) {
+    const QRect area = p.area->rect();
+    if (wasWide != wide) {
+        wasWide = wide;
+        if (wide) {
+            // Out of the shared pane: the chat column in its host, the pane beside it.
+            p.messages->setParent(p.chatHost);
+            p.live->setParent(p.chatHost);
+            if (p.pane) p.pane->setParent(p.area);
+            if (p.swap) p.swap->hide();
+        } else if (p.swap) {
+            p.swap->setPieces(p.messages, p.pane, p.live);
+        }
+    }
+    int paneWidth = 0;
+    if (wide && p.pane) {
+        if (shown) {
+            paneWidth = std::clamp(int(std::lround(area.width() * widthFraction)), 0, area.width());
+            browser_pane::BrowserPaneInputs in;
+            in.cloudScreenshot = cloudScreenshot;
+            in.referenceWidth = area.width();
+            p.pane->setInputs(in);
+            p.pane->setGeometry(area.width() - paneWidth, 0, paneWidth, area.height());
+            p.pane->show();
+            p.pane->raise();
+        } else {
+            p.pane->hide();
+        }
+    }
+    // The chat card meets the browser pane without a gap.
+    p.chatPane->setGeometry(0, 0, area.width() - paneWidth, area.height());
+    p.rightPanel->setVisible(wide && !shown);
+    if (wide || !p.swap) {
+        int top = 0;
+        if (p.live->hasContent() && !shown) {
+            const int h = p.live->sizeHint().height();
+            p.live->setGeometry(0, 0, p.chatHost->width(), h);
+            p.live->show();
+            top = h;
+        } else {
+            p.live->hide();
+        }
+        p.messages->setGeometry(0, top, p.chatHost->width(), std::max(0, p.chatHost->height() - top));
+        p.messages->show();
+    } else {
+        p.swap->setGeometry(p.chatHost->rect());
+        p.swap->show();
+        p.swap->arrange();
+    }
 }
 
 }  // namespace tovik::rovivod_ai

@@ -1,6 +1,7 @@
-// Two pieces of the chat column: the binder that tells the conversation engine which agent's chat
+// Pieces of the chat column: the binder that tells the conversation engine which agent's chat
 // is on screen (so its active-run poll follows that chat), and the narrow pane swap that shows the
-// browser or the chat filling the pane with the other one as a small live thumbnail.
+// browser or the chat filling the pane with the other one as a small live thumbnail, and the
+// arrangement of the chat area both agent views share.
 #pragma once
 
 #include "platform/async/stream.h"
@@ -19,6 +20,7 @@ namespace tovik::rovivod_ai {
 
 class RovivodAiBloc;
 class AgentBrowserLivePanel;
+class AgentWorkspaceRightPanel;
 
 namespace browser_pane {
 class AgentWebBrowserPanel;
@@ -103,5 +105,22 @@ class NarrowPaneSwap : public QWidget {
     std::optional<QString> _lastAgentId;
     std::optional<std::tuple<bool, QString, bool>> _lastKey;
 };
+
+// The chat area of an agent view: wide, the chat column in its host with the browser pane beside
+// it (at the browser's width fraction) and the right panel while no browser shows; narrow, the
+// shared pane swap. `wasWide` remembers the last arrangement (pieces move between hosts only on a
+// change).
+struct AgentChatArea {
+    QWidget* area = nullptr;
+    QWidget* chatHost = nullptr;
+    QWidget* chatPane = nullptr;
+    QWidget* messages = nullptr;
+    AgentBrowserLivePanel* live = nullptr;
+    browser_pane::AgentWebBrowserPanel* pane = nullptr;
+    NarrowPaneSwap* swap = nullptr;
+    AgentWorkspaceRightPanel* rightPanel = nullptr;
+};
+void arrangeAgentChatArea(const AgentChatArea& pieces, bool wide, bool browserShown, double widthFraction,
+                          const std::optional<QString>& cloudScreenshot, std::optional<bool>& wasWide);
 
 }  // namespace tovik::rovivod_ai

@@ -553,57 +553,10 @@ bool OperatorWorkspaceView::eventFilter(QObject* watched, QEvent* event) {
 
 void OperatorWorkspaceView::arrangeChatArea() {
     if (!_chatArea || !_messages) return;
-    const QRect area = _chatArea->rect();
-    const bool wide = area.width() >= kWideFrom;
+    const AgentChatArea pieces{_chatArea, _chatHost, _chatPane, _messages, _live, _pane, _swap, _rightPanel};
     const bool shown = browserShown();
-    if (_wasWide != wide) {
-        _wasWide = wide;
-        if (wide) {
-            // Out of the shared pane: the chat column in its host, the pane beside it.
-            _messages->setParent(_chatHost);
-            _live->setParent(_chatHost);
-            if (_pane) _pane->setParent(_chatArea);
-            if (_swap) _swap->hide();
-        } else if (_swap) {
-            _swap->setPieces(_messages, _pane, _live);
-        }
-    }
-    int paneWidth = 0;
-    if (wide && _pane) {
-        if (shown) {
-            const double fraction = _options.browser->cubit->state().widthFraction;
-            paneWidth = std::clamp(int(std::lround(area.width() * fraction)), 0, area.width());
-            browser_pane::BrowserPaneInputs in;
-            in.cloudScreenshot = _screenshot;
-            in.referenceWidth = area.width();
-            _pane->setInputs(in);
-            _pane->setGeometry(area.width() - paneWidth, 0, paneWidth, area.height());
-            _pane->show();
-            _pane->raise();
-        } else {
-            _pane->hide();
-        }
-    }
-    // The chat card meets the browser pane without a gap.
-    _chatPane->setGeometry(0, 0, area.width() - paneWidth, area.height());
-    _rightPanel->setVisible(wide && !shown);
-    if (wide || !_swap) {
-        int top = 0;
-        if (_live->hasContent() && !shown) {
-            const int h = _live->sizeHint().height();
-            _live->setGeometry(0, 0, _chatHost->width(), h);
-            _live->show();
-            top = h;
-        } else {
-            _live->hide();
-        }
-        _messages->setGeometry(0, top, _chatHost->width(), std::max(0, _chatHost->height() - top));
-        _messages->show();
-    } else {
-        _swap->setGeometry(_chatHost->rect());
-        _swap->show();
-        _swap->arrange();
-    }
+    const double fraction = shown && _pane ? _options.browser->cubit->state().widthFraction : 0.0;
+    arrangeAgentChatArea(pieces, _chatArea->rect().width() >= kWideFrom, shown, fraction, _screenshot, _wasWide);
 }
 
 void OperatorWorkspaceView::triggerBurst(const QString& agentId) {
