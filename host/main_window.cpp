@@ -17,6 +17,18 @@ QColor standardWindowColor() {
     return QApplication::style()->standardPalette().color(QPalette::Window);
 }
 
+// The window takes the application palette (the chosen theme's, so the menu bar's background and
+// its text always come from one theme); only a see-through application window colour is replaced.
+void makeOpaque(QWidget* window) {
+    if (QApplication::palette().color(QPalette::Window).alpha() > 0) {
+        window->setPalette(QPalette());  // nothing of its own: the application's
+        return;
+    }
+    QPalette p = window->palette();
+    p.setColor(QPalette::Window, standardWindowColor());
+    window->setPalette(p);
+}
+
 // Each handler holds its channel object weakly: a call after the window is gone is answered with null.
 void installFolderAccessChannel(BinaryMessenger* messenger, ScopedFolderAccessChannel* channel) {
     MethodChannel(QString::fromLatin1(ScopedFolderAccessChannel::kChannelName), messenger)
@@ -45,9 +57,7 @@ MainWindow::MainWindow(BinaryMessenger* messenger, QWidget* parent)
       _oauthBrowserTab(new OAuthBrowserTabChannel(&bringMainWindowToFront, this)) {
     setAttribute(Qt::WA_TranslucentBackground, false);
     setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, standardWindowColor());
-    setPalette(p);
+    makeOpaque(this);
 
     registerPlugins(_plugins, &_deepLinks);
     if (messenger) {
@@ -62,11 +72,7 @@ void MainWindow::keepOpaque() {
     // Whoever made the window see-through since the last showing, it is opaque again now.
     setAttribute(Qt::WA_TranslucentBackground, false);
     setAutoFillBackground(true);
-    if (palette().color(QPalette::Window).alpha() == 0) {
-        QPalette p = palette();
-        p.setColor(QPalette::Window, standardWindowColor());
-        setPalette(p);
-    }
+    if (palette().color(QPalette::Window).alpha() == 0) makeOpaque(this);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMenuBar>
 #include <QThread>
 #include <thread>
 
@@ -42,6 +44,25 @@ TEST(MainWindow, ATransparentBackgroundIsReplacedAtTheNextShowing) {
     EXPECT_GT(window.palette().color(QPalette::Window).alpha(), 0);
     EXPECT_FALSE(window.testAttribute(Qt::WA_TranslucentBackground));
     EXPECT_TRUE(window.autoFillBackground());
+}
+
+// The window's background follows the application palette (a theme switch), so the menu bar's
+// text, taken from that palette, never stands light on light or dark on dark.
+TEST(MainWindow, TheMenuBarTakesTheApplicationsWindowColour) {
+    MainWindow window(nullptr);
+    QMenuBar* bar = window.menuBar();
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Window, QColor(0x12, 0x12, 0x12));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->palette().color(QPalette::Window), QColor(0x12, 0x12, 0x12));
+    EXPECT_EQ(bar->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QApplication::setPalette(before);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->palette().color(QPalette::Window), before.color(QPalette::Window));
 }
 
 TEST(MainWindow, BringToFrontFromAnotherThreadDeminimisesWithoutWaiting) {

@@ -4,6 +4,9 @@
 #include "core/config/general_cubit.h"
 #include "core/theme/platform_appearance.h"
 #include "core/theme/theme_cubit.h"
+#include "ui_kit/src/widgets/tovik_text.h"
+#include "core/theme/app_themes.h"
+#include "core/theme/theme_scope.h"
 #include "features/settings/presentation/cubit/delete_account_cubit.h"
 #include "features/settings/presentation/pages/delete_account_page.h"
 #include "features/settings/presentation/pages/settings_page.h"
@@ -121,6 +124,35 @@ TEST_F(SettingsScreens, AShortDestinationStaysAtTheTop) {
     ASSERT_TRUE(deleteAll);
     const int rowsTop = deleteAll->mapTo(detail, QPoint(0, 0)).y();
     EXPECT_LT(rowsTop, 24 + heading->sizeHint().height() + 24 + 40) << rowsTop;
+    general->close();
+}
+
+// A theme switch, made on this very page, leaves no text of it in the colour of the theme before:
+// the rows are built in the theme's colours, so both layouts build them again.
+TEST_F(SettingsScreens, ASwitchRecoloursThePageItIsMadeOn) {
+    auto general = std::make_shared<core::GeneralCubit>();
+    locator().registerSingleton<core::GeneralCubit>(general);
+    const QColor lightText = core::AppThemes::lightTheme()->scheme.onSurface;
+    ASSERT_NE(lightText, core::AppThemes::darkTheme()->scheme.onSurface);
+    for (const int width : {1200, 500}) {
+        SCOPED_TRACE(width);
+        core::ThemeScope::setApplicationTheme(core::AppThemes::lightTheme());
+        ui::AppTheme root(makeSettingsPage());
+        root.resize(width, 900);
+        root.show();
+        test::settle();
+        const auto inLight = [&] {
+            QStringList texts;
+            for (auto* t : root.findChildren<ui::TovikText*>())
+                if (t->isVisibleTo(&root) && t->effectiveColor() == lightText) texts << t->text();
+            return texts;
+        };
+        ASSERT_FALSE(inLight().isEmpty());
+        core::ThemeScope::setApplicationTheme(core::AppThemes::darkTheme());
+        test::settle();
+        EXPECT_EQ(inLight().join(u'|').toStdString(), "");
+    }
+    core::ThemeScope::setApplicationTheme(core::AppThemes::lightTheme());
     general->close();
 }
 

@@ -1,6 +1,7 @@
 #include "features/settings/presentation/pages/settings_page.h"
 
 #include "core/routes/app_router.h"
+#include "core/theme/theme_scope.h"
 #include "core/user/user_provider.h"
 #include "features/auth/auth_registration.h"
 #include "features/contact/contact_registration.h"
@@ -209,10 +210,10 @@ class SettingsDesktopLayout : public QWidget {
         _nav->setFixedWidth(280);
         coinsColumn(_nav);
         row->addWidget(_nav);
-        auto* divider = new coins::CoinsPanel(coins::CoinsPanel::Style{
-            .fill = coins::coinsScheme().outlineVariant, .border = QColor(Qt::transparent), .radius = 0});
-        divider->setFixedWidth(1);
-        row->addWidget(divider);
+        _divider = new QWidget;
+        _divider->setFixedWidth(1);
+        coinsColumn(_divider);
+        row->addWidget(_divider);
         _detail = new QWidget;
         coinsColumn(_detail);
         row->addWidget(_detail, 1);
@@ -226,7 +227,19 @@ class SettingsDesktopLayout : public QWidget {
         rebuild();
     }
 
+    // The rows are built in the colours of the theme at the time: a switch (made on this very page)
+    // builds them again, the destination shown included.
+    bool event(QEvent* e) override {
+        if (e->type() == core::ThemeScope::themeChangedEvent()) {
+            _shownId.clear();
+            rebuild();
+        }
+        return QWidget::event(e);
+    }
+
     void rebuild() {
+        replace(_divider, new coins::CoinsPanel(coins::CoinsPanel::Style{
+                              .fill = coins::coinsScheme().outlineVariant, .border = QColor(Qt::transparent), .radius = 0}));
         const QList<SettingsDestination> destinations = desktopSettingsDestinationsFor(visibility());
         SettingsDestination shown = destinations.value(0);
         for (const auto& d : destinations)
@@ -267,6 +280,7 @@ class SettingsDesktopLayout : public QWidget {
     }
 
     QWidget* _nav = nullptr;
+    QWidget* _divider = nullptr;
     QWidget* _detail = nullptr;
     QString _selectedId = QStringLiteral("general");
     QString _shownId;
@@ -329,8 +343,18 @@ QWidget* compactBody() {
     return scrolled(centre);
 }
 
+// Calls `rebuild` after each theme switch (the rows keep the colours they were built in).
+class ThemeRebuilt : public QWidget {
+  public:
+    std::function<void()> rebuild;
+    bool event(QEvent* e) override {
+        if (e->type() == core::ThemeScope::themeChangedEvent() && rebuild) rebuild();
+        return QWidget::event(e);
+    }
+};
+
 QWidget* compactPage() {
-    auto* page = new QWidget;
+    auto* page = new ThemeRebuilt;
     page->setObjectName(QStringLiteral("settings-compact"));
     auto* outer = coinsColumn(page);
     ui::TovikAppBar::Options bar;
@@ -340,7 +364,7 @@ QWidget* compactPage() {
     auto* slot = new QWidget;
     coinsColumn(slot)->addWidget(compactBody());
     outer->addWidget(slot, 1);
-    followUserAndSwitches<QWidget>(slot, [](QWidget* at) {
+    const auto renew = [](QWidget* at) {
         auto* l = at->layout();
         while (QLayoutItem* item = l->takeAt(0)) {
             if (QWidget* w = item->widget()) {
@@ -350,7 +374,11 @@ QWidget* compactPage() {
             delete item;
         }
         l->addWidget(compactBody());
-    });
+    };
+    followUserAndSwitches<QWidget>(slot, renew);
+    page->rebuild = [slot = QPointer<QWidget>(slot), renew] {
+        if (slot) renew(slot);
+    };
     return page;
 }
 
