@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -120,7 +121,9 @@ QCoro::Task<std::optional<QString>> DesktopSaveFileDialog::save(QString title, Q
     // The suffix becomes a filter and a default ending, the name a path: neither may carry more.
     if (!isSafeFileExtension(suffix)) suffix.clear();
     suggestedName = QFileInfo(suggestedName).fileName();
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    // A Downloads folder that does not exist would open the dialog in the working directory.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
     const QString filter = suffix.isEmpty() ? QString() : QStringLiteral("*.%1").arg(suffix);
     auto* dialog = new QFileDialog(nullptr, title, folder + QLatin1Char('/') + suggestedName, filter);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
