@@ -5,28 +5,74 @@
 #include <gumbo.h>
 
 #include <QHash>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace tovik::html {
 namespace {
 
-QString tagName(const GumboElement& el) {
-    // The known names once each, shared by every element (one allocation fewer per element).
+// The known tag names once each, shared by every element and document.
+const QString* knownTagName(GumboTag tag) {
     static const std::vector<QString> known = [] {
         std::vector<QString> names(static_cast<size_t>(GUMBO_TAG_LAST));
         for (int t = 0; t < int(GUMBO_TAG_LAST); ++t)
             names[size_t(t)] = QString::fromUtf8(gumbo_normalized_tagname(GumboTag(t)));
         return names;
     }();
-    if (el.tag != GUMBO_TAG_UNKNOWN && el.tag < GUMBO_TAG_LAST) return known[size_t(el.tag)];
+    if (tag == GUMBO_TAG_UNKNOWN || tag >= GUMBO_TAG_LAST) return nullptr;
+    return &known[size_t(tag)];
+}
+
+QString unknownTagName(const GumboElement& el) {
     GumboStringPiece piece = el.original_tag;
     gumbo_tag_from_original_text(&piece);
     return QString::fromUtf8(piece.data, qsizetype(piece.length)).toLower();
 }
+
+// The texts and attribute values of one parse, decoded into a few large blocks instead of one
+// allocation each: every string is a QString over its own stretch of a block, which stays while
+// any of them does (and a string changed later detaches, as any shared QString does).
+class TextPool {
+  public:
+    explicit TextPool(qsizetype expected) : _next(std::clamp<qsizetype>(expected, 64, kBlock)) {}
+
+    QString add(const char* utf8) {
+        const qsizetype bytes = qsizetype(std::strlen(utf8));
+        if (bytes == 0) return QString::fromUtf8(QByteArrayView(utf8, 0));
+        const qsizetype need = bytes + 1;  // UTF-8 never takes fewer bytes than UTF-16 units
+        if (_left < need) {
+            const qsizetype size = std::max(need, _next);
+            _next = kBlock;
+            _block = QString(size, Qt::Uninitialized);
+            _at = _block.data_ptr().data();  // written below, read through the strings only
+            _left = size;
+        }
+        QChar* const begin = reinterpret_cast<QChar*>(_at);
+        QChar* const end = _decoder.appendToBuffer(begin, QByteArrayView(utf8, bytes));
+        const qsizetype n = end - begin;
+        _at[n] = u'\0';
+        QString::DataPointer d(_block.data_ptr().d_ptr(), _at, n);
+        d.d_ptr()->ref();
+        _at += n + 1;
+        _left -= n + 1;
+        return QString(std::move(d));
+    }
+
+  private:
+    static constexpr qsizetype kBlock = 32 * 1024;  // UTF-16 units: below malloc's mmap threshold
+    // As QString::fromUtf8 decodes each string (a leading byte order mark included).
+    QStringDecoder _decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+    QString _block;
+    char16_t* _at = nullptr;
+    qsizetype _left = 0;
+    qsizetype _next;
+};
 
 bool isVoid(const QString& name) {
     static const QStringList voids = {"area",   "base", "br",   "col",   "embed",  "hr",    "img", "input",
@@ -70,29 +116,67 @@ void escapeInto(QString& out, const QString& text, bool attribute) {
 
 // Gumbo's many small blocks taken from a few large ones and given back all at once when the copy
 // of the tree is done: a parse of a large page otherwise spends much of its time in malloc and
-// free (and more the larger the heap grows).
+// free (and more the larger the heap grows). Most of gumbo's blocks are scratch (token buffers,
+// vectors that grow) freed again within the parse: a freed block goes to a list of its size and
+// is handed out again, so the parse keeps reusing memory that is still in the cache instead of
+// writing through fresh memory several times the page's size.
 class GumboArena {
   public:
     static void* allocate(void* self, size_t size) { return static_cast<GumboArena*>(self)->take(size); }
-    static void release(void*, void*) {}
+    static void release(void* self, void* p) {
+        if (p) static_cast<GumboArena*>(self)->give(p);
+    }
 
   private:
-    void* take(size_t size) {
-        size = (size + 15) & ~size_t(15);
-        if (size > _left) {
-            const size_t chunk = std::max(_next, size);
-            _next = std::min<size_t>(_next * 2, size_t(8) << 20);
-            // Left uninitialised: gumbo writes every byte it reads.
-            _chunks.emplace_back(new std::max_align_t[chunk / sizeof(std::max_align_t) + 1]);
-            _at = reinterpret_cast<char*>(_chunks.back().get());
-            _left = chunk;
-        }
-        void* p = _at;
-        _at += size;
-        _left -= size;
-        return p;
+    // A block is an 8-byte header holding its size class, then the payload (8-aligned, which is
+    // all gumbo's structures need). Classes: 16-byte steps up to 1 KiB, then powers of two.
+    static constexpr size_t kHeader = 8;
+    static constexpr size_t kSmall = 1024;
+    static constexpr int kSmallClasses = int(kSmall / 16);
+    static constexpr int kClasses = kSmallClasses + 48;
+
+    static int classOf(size_t total) {
+        if (total <= kSmall) return int((total + 15) / 16) - 1;
+        int log = 11;
+        while ((size_t(1) << log) < total) ++log;
+        return kSmallClasses + (log - 11);
     }
+    static size_t sizeOf(int cls) {
+        return cls < kSmallClasses ? size_t(cls + 1) * 16 : size_t(1) << (cls - kSmallClasses + 11);
+    }
+
+    void* take(size_t size) {
+        const int cls = classOf(size + kHeader);
+        char* block = nullptr;
+        if (void* head = _free[cls]) {
+            _free[cls] = *static_cast<void**>(head);
+            block = static_cast<char*>(head) - kHeader;
+        } else {
+            const size_t bytes = sizeOf(cls);
+            if (bytes > _left) {
+                const size_t chunk = std::max(_next, bytes);
+                _next = std::min<size_t>(_next * 2, size_t(8) << 20);
+                // Left uninitialised: gumbo writes every byte it reads.
+                _chunks.emplace_back(new std::max_align_t[chunk / sizeof(std::max_align_t) + 1]);
+                _at = reinterpret_cast<char*>(_chunks.back().get());
+                _left = chunk;
+            }
+            block = _at;
+            _at += bytes;
+            _left -= bytes;
+            *reinterpret_cast<std::uint64_t*>(block) = std::uint64_t(cls);
+        }
+        return block + kHeader;
+    }
+
+    void give(void* p) {
+        const auto cls = int(*reinterpret_cast<const std::uint64_t*>(static_cast<char*>(p) - kHeader));
+        *static_cast<void**>(p) = _free[cls];
+        _free[cls] = p;
+    }
+
     std::vector<std::unique_ptr<std::max_align_t[]>> _chunks;
+    void* _free[kClasses] = {};
     char* _at = nullptr;
     size_t _left = 0;
     size_t _next = size_t(64) << 10;
@@ -109,7 +193,8 @@ HtmlDocument HtmlDocument::parseFragment(const QString& html) {
 
 HtmlDocument HtmlDocument::build(const QString& html, bool fragment) {
     HtmlDocument doc;
-    doc.add(Node{NodeKind::Document, {}, {}, {}, kNoNode, {}});
+    doc._strings.emplace_back();
+    doc.add(NodeKind::Document, 0, 0);
     const QByteArray utf8 = boundedHtml(html).toUtf8();
     GumboArena arena;
     GumboOptions options = kGumboDefaultOptions;
@@ -124,7 +209,23 @@ HtmlDocument HtmlDocument::build(const QString& html, bool fragment) {
     GumboOutput* output = gumbo_parse_with_options(&options, utf8.constData(), size_t(utf8.size()));
     if (!output) return doc;
 
-    // Attribute names repeat from element to element: one string each, shared.
+    // Sized from the input's tags (a node or two each), so the arrays rarely grow while filling.
+    const size_t tags = size_t(std::count(utf8.cbegin(), utf8.cend(), '<')) + 8;
+    doc._nodes.reserve(tags);
+    doc._children.reserve(tags);
+    doc._strings.reserve(tags / 2);
+    doc._attributes.reserve(tags / 2);
+    TextPool pool(utf8.size() + 64);
+
+    // Names once per document: known tags by their number, attribute names by their text.
+    std::vector<int> tagString(static_cast<size_t>(GUMBO_TAG_LAST), 0);
+    const auto tagName = [&](const GumboElement& el) {
+        const QString* known = knownTagName(el.tag);
+        if (!known) return doc.addString(unknownTagName(el));
+        int& slot = tagString[size_t(el.tag)];
+        if (slot == 0) slot = doc.addString(*known);
+        return slot;
+    };
     QHash<QByteArrayView, QString> names;
     const auto attributeName = [&names](const char* name) {
         const QByteArrayView key(name);
@@ -133,11 +234,18 @@ HtmlDocument HtmlDocument::build(const QString& html, bool fragment) {
         return *it;
     };
 
-    // Iterative copy of gumbo's tree: (gumbo node, parent id).
+    // Iterative copy of gumbo's tree: (gumbo node, parent id). Each parent's run of children is
+    // laid out when it is made, and filled as its children are.
     std::vector<std::pair<const GumboNode*, NodeId>> stack;
     auto pushChildren = [&](const GumboVector& children, NodeId parent) {
+        doc.reserveChildren(parent, int(children.length));
         for (unsigned i = children.length; i > 0; --i)
             stack.emplace_back(static_cast<const GumboNode*>(children.data[i - 1]), parent);
+    };
+    auto attach = [&doc](NodeId parent, NodeId child) {
+        doc._nodes[size_t(child)].parent = parent;
+        const NodeId one[] = {child};
+        doc.insertChildren(parent, doc._nodes[size_t(parent)].childCount, one);
     };
     if (fragment) {
         // The fragment's nodes are the children of the synthetic html element.
@@ -152,20 +260,17 @@ HtmlDocument HtmlDocument::build(const QString& html, bool fragment) {
         switch (g->type) {
             case GUMBO_NODE_ELEMENT:
             case GUMBO_NODE_TEMPLATE: {
-                Node node;
-                node.kind = NodeKind::Element;
-                node.name = tagName(g->v.element);
+                const NodeId id = doc.add(NodeKind::Element, tagName(g->v.element), 0);
                 const GumboVector& attrs = g->v.element.attributes;
-                node.attributes.reserve(qsizetype(attrs.length));
+                Node& node = doc._nodes[size_t(id)];
+                node.firstAttribute = int(doc._attributes.size());
+                node.attributeCount = int(attrs.length);
                 for (unsigned i = 0; i < attrs.length; ++i) {
                     const auto* a = static_cast<const GumboAttribute*>(attrs.data[i]);
-                    node.attributes.append({attributeName(a->name), QString::fromUtf8(a->value)});
+                    doc._attributes.emplace_back(attributeName(a->name), pool.add(a->value));
                 }
-                node.parent = parent;
-                const NodeId id = doc.add(std::move(node));
-                doc._nodes[parent].children.push_back(id);
-                if (!fragment && doc._body == kNoNode && doc._nodes[id].name == QLatin1String("body"))
-                    doc._body = id;
+                attach(parent, id);
+                if (!fragment && doc._body == kNoNode && doc.name(id) == QLatin1String("body")) doc._body = id;
                 pushChildren(g->v.element.children, id);
                 break;
             }
@@ -173,12 +278,9 @@ HtmlDocument HtmlDocument::build(const QString& html, bool fragment) {
             case GUMBO_NODE_CDATA:
             case GUMBO_NODE_WHITESPACE:
             case GUMBO_NODE_COMMENT: {
-                Node node;
-                node.kind = g->type == GUMBO_NODE_COMMENT ? NodeKind::Comment : NodeKind::Text;
-                node.text = QString::fromUtf8(g->v.text.text);
-                node.parent = parent;
-                const NodeId id = doc.add(std::move(node));
-                doc._nodes[parent].children.push_back(id);
+                const NodeKind kind = g->type == GUMBO_NODE_COMMENT ? NodeKind::Comment : NodeKind::Text;
+                const NodeId id = doc.add(kind, 0, doc.addString(pool.add(g->v.text.text)));
+                attach(parent, id);
                 break;
             }
             case GUMBO_NODE_DOCUMENT:
@@ -190,9 +292,42 @@ HtmlDocument HtmlDocument::build(const QString& html, bool fragment) {
     return doc;
 }
 
-NodeId HtmlDocument::add(Node node) {
-    _nodes.push_back(std::move(node));
+NodeId HtmlDocument::add(NodeKind kind, int name, int text) {
+    Node node;
+    node.kind = kind;
+    node.name = name;
+    node.text = text;
+    _nodes.push_back(node);
     return NodeId(_nodes.size() - 1);
+}
+
+int HtmlDocument::addString(QString s) {
+    _strings.push_back(std::move(s));
+    return int(_strings.size() - 1);
+}
+
+void HtmlDocument::reserveChildren(NodeId parent, int count) {
+    Node& p = _nodes[size_t(parent)];
+    if (p.childCapacity - p.childCount >= count) return;
+    // A new run at the end (exactly the size asked for a first run, with room to grow after
+    // that); the old run is left unused.
+    const int capacity =
+        p.childCapacity == 0 ? p.childCount + count : std::max(p.childCount + count, 2 * p.childCapacity);
+    const int begin = int(_children.size());
+    _children.resize(_children.size() + size_t(capacity), kNoNode);
+    std::copy_n(_children.begin() + p.firstChild, p.childCount, _children.begin() + begin);
+    p.firstChild = begin;
+    p.childCapacity = capacity;
+}
+
+void HtmlDocument::insertChildren(NodeId parent, int at, std::span<const NodeId> ids) {
+    const int count = int(ids.size());
+    reserveChildren(parent, count);
+    Node& p = _nodes[size_t(parent)];
+    const auto run = _children.begin() + p.firstChild;
+    std::move_backward(run + at, run + p.childCount, run + p.childCount + count);
+    std::copy(ids.begin(), ids.end(), run + at);
+    p.childCount += count;
 }
 
 NodeId HtmlDocument::body() const {
@@ -200,27 +335,42 @@ NodeId HtmlDocument::body() const {
 }
 
 std::optional<QString> HtmlDocument::attribute(NodeId n, const QString& name) const {
-    if (!isElement(n)) return std::nullopt;
-    for (const auto& [k, v] : _nodes[n].attributes)
-        if (k == name) return v;
+    if (const QString* v = findAttribute(n, name)) return *v;
     return std::nullopt;
 }
 
+const QString* HtmlDocument::findAttribute(NodeId n, QStringView name) const {
+    if (!isElement(n)) return nullptr;
+    for (const auto& [k, v] : attributes(n))
+        if (k == name) return &v;
+    return nullptr;
+}
+
 bool HtmlDocument::hasClass(NodeId n, const QString& cls) const {
-    const auto value = attribute(n, QStringLiteral("class"));
+    const QString* value = findAttribute(n, u"class");
     if (!value) return false;
-    for (const QStringView part : QStringView(*value).split(u' ', Qt::SkipEmptyParts)) {
-        // Class lists are split at ASCII white space; tabs and line ends count too.
-        for (const QStringView p : part.split(u'\t', Qt::SkipEmptyParts))
-            for (const QStringView q : p.split(u'\n', Qt::SkipEmptyParts))
-                if (q.trimmed() == cls) return true;
+    // Class lists are split at ASCII white space.
+    const auto isSeparator = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == ' ' || u == '\t' || u == '\n' || u == '\f' || u == '\r';
+    };
+    const QStringView v(*value);
+    for (qsizetype i = 0; i < v.size();) {
+        if (isSeparator(v[i])) {
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < v.size() && !isSeparator(v[j])) ++j;
+        if (v.sliced(i, j - i).trimmed() == cls) return true;
+        i = j;
     }
     return false;
 }
 
 bool HtmlDocument::matchesCompound(NodeId n, const CompoundSelector& c) const {
     if (!isElement(n)) return false;
-    if (!c.tag.isEmpty() && c.tag != QLatin1String("*") && _nodes[n].name != c.tag) return false;
+    if (!c.tag.isEmpty() && c.tag != QLatin1String("*") && name(n) != c.tag) return false;
     for (const QString& cls : c.classes)
         if (!hasClass(n, cls)) return false;
     for (const QString& a : c.attributes)
@@ -250,13 +400,14 @@ bool HtmlDocument::matches(NodeId n, const Selector& selector) const {
 QList<NodeId> HtmlDocument::querySelectorAll(NodeId scope, const Selector& selector) const {
     QList<NodeId> found;
     if (!selector.isValid() || scope < 0) return found;
-    std::vector<NodeId> stack(_nodes[scope].children.rbegin(), _nodes[scope].children.rend());
+    const auto top = children(scope);
+    std::vector<NodeId> stack(top.rbegin(), top.rend());
     while (!stack.empty()) {
         const NodeId n = stack.back();
         stack.pop_back();
         if (!isElement(n)) continue;
         if (matches(n, selector)) found.append(n);
-        const auto& ch = _nodes[n].children;
+        const auto ch = children(n);
         stack.insert(stack.end(), ch.rbegin(), ch.rend());
     }
     return found;
@@ -264,13 +415,14 @@ QList<NodeId> HtmlDocument::querySelectorAll(NodeId scope, const Selector& selec
 
 NodeId HtmlDocument::querySelector(NodeId scope, const Selector& selector) const {
     if (!selector.isValid() || scope < 0) return kNoNode;
-    std::vector<NodeId> stack(_nodes[scope].children.rbegin(), _nodes[scope].children.rend());
+    const auto top = children(scope);
+    std::vector<NodeId> stack(top.rbegin(), top.rend());
     while (!stack.empty()) {
         const NodeId n = stack.back();
         stack.pop_back();
         if (!isElement(n)) continue;
         if (matches(n, selector)) return n;
-        const auto& ch = _nodes[n].children;
+        const auto ch = children(n);
         stack.insert(stack.end(), ch.rbegin(), ch.rend());
     }
     return kNoNode;
@@ -279,13 +431,14 @@ NodeId HtmlDocument::querySelector(NodeId scope, const Selector& selector) const
 QString HtmlDocument::textContent(NodeId n) const {
     QString out;
     if (n < 0) return out;
-    if (_nodes[n].kind == NodeKind::Text) return _nodes[n].text;
-    std::vector<NodeId> stack(_nodes[n].children.rbegin(), _nodes[n].children.rend());
+    if (_nodes[size_t(n)].kind == NodeKind::Text) return text(n);
+    const auto top = children(n);
+    std::vector<NodeId> stack(top.rbegin(), top.rend());
     while (!stack.empty()) {
         const NodeId c = stack.back();
         stack.pop_back();
-        if (_nodes[c].kind == NodeKind::Text) out += _nodes[c].text;
-        const auto& ch = _nodes[c].children;
+        if (_nodes[size_t(c)].kind == NodeKind::Text) out += text(c);
+        const auto ch = children(c);
         stack.insert(stack.end(), ch.rbegin(), ch.rend());
     }
     return out;
@@ -295,51 +448,49 @@ void HtmlDocument::serialize(NodeId start, bool includeSelf, QString& out) const
     // Enter/exit walk: a negative entry closes the element -(id + 1).
     std::vector<NodeId> stack;
     auto pushChildren = [&](NodeId n) {
-        stack.push_back(-(n + 1));
-        const auto& ch = _nodes[n].children;
+        const auto ch = children(n);
         stack.insert(stack.end(), ch.rbegin(), ch.rend());
     };
     if (includeSelf)
         stack.push_back(start);
-    else {
-        const auto& ch = _nodes[start].children;
-        stack.insert(stack.end(), ch.rbegin(), ch.rend());
-    }
+    else
+        pushChildren(start);
     while (!stack.empty()) {
         const NodeId e = stack.back();
         stack.pop_back();
         if (e < 0) {
             const NodeId n = -e - 1;
-            if (n != start || includeSelf) out += QLatin1String("</") + _nodes[n].name + u'>';
+            if (n != start || includeSelf) out += QLatin1String("</") + name(n) + u'>';
             continue;
         }
-        const Node& node = _nodes[e];
+        const Node& node = _nodes[size_t(e)];
         switch (node.kind) {
             case NodeKind::Text: {
                 const NodeId p = node.parent;
-                if (p != kNoNode && _nodes[p].kind == NodeKind::Element && isRawText(_nodes[p].name))
-                    out += node.text;
+                if (p != kNoNode && _nodes[size_t(p)].kind == NodeKind::Element && isRawText(name(p)))
+                    out += text(e);
                 else
-                    escapeInto(out, node.text, false);
+                    escapeInto(out, text(e), false);
                 break;
             }
             case NodeKind::Comment:
-                out += QLatin1String("<!--") + node.text + QLatin1String("-->");
+                out += QLatin1String("<!--") + text(e) + QLatin1String("-->");
                 break;
-            case NodeKind::Document: {
-                const auto& ch = node.children;
-                stack.insert(stack.end(), ch.rbegin(), ch.rend());
+            case NodeKind::Document:
+                pushChildren(e);
                 break;
-            }
             case NodeKind::Element: {
-                out += u'<' + node.name;
-                for (const auto& [k, v] : node.attributes) {
+                out += u'<' + name(e);
+                for (const auto& [k, v] : attributes(e)) {
                     out += u' ' + k + QLatin1String("=\"");
                     escapeInto(out, v, true);
                     out += u'"';
                 }
                 out += u'>';
-                if (!isVoid(node.name)) pushChildren(e);
+                if (!isVoid(name(e))) {
+                    stack.push_back(-(e + 1));
+                    pushChildren(e);
+                }
                 break;
             }
         }
@@ -348,7 +499,7 @@ void HtmlDocument::serialize(NodeId start, bool includeSelf, QString& out) const
 
 QString HtmlDocument::outerHtml(NodeId n) const {
     QString out;
-    if (n >= 0) serialize(n, _nodes[n].kind != NodeKind::Document, out);
+    if (n >= 0) serialize(n, _nodes[size_t(n)].kind != NodeKind::Document, out);
     return out;
 }
 
@@ -360,46 +511,44 @@ QString HtmlDocument::innerHtml(NodeId n) const {
 
 void HtmlDocument::remove(NodeId n) {
     if (n <= 0) return;
-    const NodeId p = _nodes[n].parent;
+    const NodeId p = _nodes[size_t(n)].parent;
     if (p == kNoNode) return;
-    auto& ch = _nodes[p].children;
-    ch.erase(std::remove(ch.begin(), ch.end(), n), ch.end());
-    _nodes[n].parent = kNoNode;
+    Node& parent = _nodes[size_t(p)];
+    const auto run = _children.begin() + parent.firstChild;
+    parent.childCount = int(std::remove(run, run + parent.childCount, n) - run);
+    _nodes[size_t(n)].parent = kNoNode;
 }
 
 NodeId HtmlDocument::createElement(const QString& name, QList<std::pair<QString, QString>> attributes) {
-    Node node;
-    node.kind = NodeKind::Element;
-    node.name = name;
-    node.attributes = std::move(attributes);
-    return add(std::move(node));
+    const NodeId id = add(NodeKind::Element, addString(name), 0);
+    Node& node = _nodes[size_t(id)];
+    node.firstAttribute = int(_attributes.size());
+    node.attributeCount = int(attributes.size());
+    for (auto& a : attributes) _attributes.push_back(std::move(a));
+    return id;
 }
 
 NodeId HtmlDocument::createText(const QString& text) {
-    Node node;
-    node.kind = NodeKind::Text;
-    node.text = text;
-    return add(std::move(node));
+    return add(NodeKind::Text, 0, addString(text));
 }
 
 void HtmlDocument::appendChild(NodeId parent, NodeId child) {
     remove(child);
-    _nodes[child].parent = parent;
-    _nodes[parent].children.push_back(child);
+    _nodes[size_t(child)].parent = parent;
+    const NodeId one[] = {child};
+    insertChildren(parent, _nodes[size_t(parent)].childCount, one);
 }
 
 void HtmlDocument::replaceWith(NodeId n, const QList<NodeId>& replacements) {
-    const NodeId p = _nodes[n].parent;
+    const NodeId p = _nodes[size_t(n)].parent;
     if (p == kNoNode) return;
-    auto& ch = _nodes[p].children;
-    auto it = std::find(ch.begin(), ch.end(), n);
+    const auto ch = children(p);
+    const auto it = std::find(ch.begin(), ch.end(), n);
     if (it == ch.end()) return;
-    it = ch.erase(it);
-    _nodes[n].parent = kNoNode;
-    for (NodeId r : replacements) {
-        _nodes[r].parent = p;
-        it = ch.insert(it, r) + 1;
-    }
+    const int at = int(it - ch.begin());
+    remove(n);
+    for (NodeId r : replacements) _nodes[size_t(r)].parent = p;
+    insertChildren(p, at, std::span<const NodeId>(replacements.constData(), size_t(replacements.size())));
 }
 
 }  // namespace tovik::html

@@ -10,6 +10,9 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
+#include <vector>
+
 namespace tovik::chat_history {
 namespace {
 
@@ -24,10 +27,13 @@ void appendCodePoint(QString& out, char32_t cp) {
 
 // The backslash escapes of a string literal that the server left in its markup.
 QString resolveEscapes(const QString& s) {
+    qsizetype i = s.indexOf(u'\\');
+    if (i < 0) return s;
     QString out;
     out.reserve(s.size());
+    out.append(QStringView(s).first(i));
     const qsizetype n = s.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    for (; i < n; ++i) {
         const QChar c = s[i];
         if (c != u'\\' || i + 1 >= n) {
             out.append(c);
@@ -148,6 +154,47 @@ bool isHeadingText(const QString& text) {
     return parts.size() == 3 && parts[0] == u"previous" && isAsciiDigits(parts[1]) && parts[2] == u"days";
 }
 
+// The ids already taken, as an open-addressed table of (hash, position in `_ids`): a check reads
+// one 8-byte slot and compares an id's text only when the hashes agree, so the checks of a long
+// menu stay in the cache (a node-based set spreads its entries over the heap).
+class IdSet {
+  public:
+    // False when the id is there already.
+    bool insert(const QString& id) {
+        if ((_ids.size() + 1) * 2 > _slots.size()) grow();
+        const quint32 hash = quint32(qHash(id)) | 1u;  // 0 marks an empty slot
+        const size_t mask = _slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = _slots[i];
+            if (slot.hash == 0) {
+                slot = {hash, quint32(_ids.size())};
+                _ids.push_back(id);
+                return true;
+            }
+            if (slot.hash == hash && _ids[slot.index] == id) return false;
+        }
+    }
+
+  private:
+    struct Slot {
+        quint32 hash = 0;
+        quint32 index = 0;
+    };
+    void grow() {
+        std::vector<Slot> old(std::max<size_t>(64, _slots.size() * 2));
+        old.swap(_slots);
+        const size_t mask = _slots.size() - 1;
+        for (const Slot& s : old) {
+            if (s.hash == 0) continue;
+            size_t i = s.hash & mask;
+            while (_slots[i].hash != 0) i = (i + 1) & mask;
+            _slots[i] = s;
+        }
+    }
+    std::vector<Slot> _slots;
+    std::vector<QString> _ids;
+};
+
 struct Walker {
     const HtmlDocument& doc;
 
@@ -167,7 +214,7 @@ struct Walker {
         return !hasChildElements(n) && isHeadingText(collapsed(doc.textContent(n)));
     }
 
-    static std::optional<QString> chatIdFromHref(const std::optional<QString>& href) {
+    static std::optional<QString> chatIdFromHref(const QString* href) {
         if (!href || href->isEmpty()) return std::nullopt;
         const QString h = text::trim(*href);
         if (h.startsWith(QStringLiteral("javascript:")) || h == u"#") return std::nullopt;
@@ -188,7 +235,7 @@ struct Walker {
 
     static bool isQuote(QChar c) { return c == u'\'' || c == u'"'; }
 
-    static std::optional<QString> chatIdFromJsCall(const std::optional<QString>& onclick) {
+    static std::optional<QString> chatIdFromJsCall(const QString* onclick) {
         if (!onclick || onclick->isEmpty()) return std::nullopt;
         const QString& s = *onclick;
         for (qsizetype i = 0; i < s.size(); ++i) {
@@ -207,8 +254,9 @@ struct Walker {
         return std::nullopt;
     }
 
-    static std::optional<QString> chatIdFromElementId(const QString& id) {
-        if (id.isEmpty()) return std::nullopt;
+    static std::optional<QString> chatIdFromElementId(const QString* element) {
+        if (!element || element->isEmpty()) return std::nullopt;
+        const QString& id = *element;
         if (isAsciiDigits(id)) return id;
         const QString lower = asciiLower(id);
         for (qsizetype p = 0; p < id.size(); ++p) {
@@ -225,19 +273,19 @@ struct Walker {
     }
 
     std::optional<QString> extractChatId(NodeId n) const {
-        static const char* const kDataKeys[] = {"data-chatid", "data-chat-id", "data-id",
-                                                "data-chat",   "chatid",       "chat-id"};
+        static constexpr QStringView kDataKeys[] = {u"data-chatid", u"data-chat-id", u"data-id",
+                                                    u"data-chat",   u"chatid",       u"chat-id"};
         for (NodeId at = n; at != kNoNode;) {
-            for (const char* key : kDataKeys) {
-                if (const auto v = doc.attribute(at, QString::fromLatin1(key))) {
+            for (const QStringView key : kDataKeys) {
+                if (const QString* v = doc.findAttribute(at, key)) {
                     const QString t = text::trim(*v);
                     if (!t.isEmpty() && *v != u"0") return t;
                     break;  // only the first present one counts
                 }
             }
-            if (auto id = chatIdFromHref(doc.attribute(at, QStringLiteral("href")))) return id;
-            if (auto id = chatIdFromJsCall(doc.attribute(at, QStringLiteral("onclick")))) return id;
-            if (auto id = chatIdFromElementId(doc.attr(at, QStringLiteral("id")))) return id;
+            if (auto id = chatIdFromHref(doc.findAttribute(at, u"href"))) return id;
+            if (auto id = chatIdFromJsCall(doc.findAttribute(at, u"onclick"))) return id;
+            if (auto id = chatIdFromElementId(doc.findAttribute(at, u"id"))) return id;
             const NodeId parent = doc.parent(at);
             if (!doc.isElement(parent)) break;
             const QString& tag = doc.name(parent);
@@ -263,30 +311,31 @@ struct Walker {
         c.id = *id;
         c.name = title;
         c.firstMessage = title;
-        c.createdAt = doc.attribute(n, QStringLiteral("data-created-at"))
-                          .value_or(doc.attribute(n, QStringLiteral("data-date")).value_or(QString()));
+        const QString* created = doc.findAttribute(n, u"data-created-at");
+        if (!created) created = doc.findAttribute(n, u"data-date");
+        if (created) c.createdAt = *created;
         bool ok = false;
-        const qint64 updated = doc.attr(n, QStringLiteral("data-updated")).toLongLong(&ok);
+        const QString* updatedText = doc.findAttribute(n, u"data-updated");
+        const qint64 updated = updatedText ? updatedText->toLongLong(&ok) : 0;
         c.lastUpdated = ok ? updated : 0;
         return c;
     }
 
     // Result state.
     QString label = QStringLiteral("Older");
-    QSet<QString> seen;
+    IdSet seen;
     LabelledChats result;
 
-    void add(const ChatItem& c) {
-        if (c.id.isEmpty() || seen.contains(c.id)) return;
-        seen.insert(c.id);
-        const QString title = text::trim(c.firstMessage).isEmpty() ? c.name : c.firstMessage;
+    void add(ChatItem&& c) {
+        if (c.id.isEmpty() || !seen.insert(c.id)) return;
+        const QString& title = text::trim(c.firstMessage).isEmpty() ? c.name : c.firstMessage;
         if (text::trim(title).isEmpty()) return;
         for (auto& [l, items] : result)
             if (l == label) {
-                items.append(c);
+                items.append(std::move(c));
                 return;
             }
-        result.append({label, {c}});
+        result.append({label, {std::move(c)}});
     }
 
     void walk(NodeId start) {
@@ -300,7 +349,7 @@ struct Walker {
                 continue;
             }
             if (isChatElement(n)) {
-                if (auto item = chatItemOf(n)) add(*item);
+                if (auto item = chatItemOf(n)) add(std::move(*item));
                 continue;
             }
             const auto& kids = doc.children(n);
@@ -326,7 +375,7 @@ LabelledChats parseOlderHistoryHtml(const QString& text) {
             u"a.dropdown-item, button.dropdown-item, [data-chatid], [data-chat-id], [data-id]");
         for (NodeId n : doc.querySelectorAll(doc.root(), fallback)) {
             if (w.isSectionHeader(n)) continue;
-            if (auto item = w.chatItemOf(n)) w.add(*item);
+            if (auto item = w.chatItemOf(n)) w.add(std::move(*item));
         }
     }
     return w.result;

@@ -97,6 +97,18 @@ TEST(OlderHistoryHtml, RecognisesHeadingsEntriesAndIds) {
     }
 }
 
+TEST(OlderHistoryHtml, ALongMenuKeepsTheFirstOfEachIdInOrder) {
+    // Enough entries for the seen ids to outgrow their first table several times.
+    QString html;
+    QList<Found> expected;
+    for (int i = 0; i < 600; ++i) {
+        const QString id = QStringLiteral("c%1").arg(i % 400);
+        html += QStringLiteral("<a class='dropdown-item' data-id='%1'>T%2</a>").arg(id).arg(i);
+        if (i < 400) expected.append({"Older", id, QStringLiteral("T%1").arg(i)});
+    }
+    EXPECT_EQ(flatten(parseOlderHistoryHtml(html)), expected);
+}
+
 TEST(OlderHistoryHtml, DeepNestingIsBoundedAndWalkedWithoutRecursion) {
     QString html;
     for (int i = 0; i < 50000; ++i) html += QStringLiteral("<div>");

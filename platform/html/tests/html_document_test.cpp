@@ -62,3 +62,70 @@ TEST(HtmlDocument, DeepNestingNeedsNoRecursion) {
     EXPECT_TRUE(doc.textContent(doc.body()).endsWith(QStringLiteral("<span>deep")));
     EXPECT_TRUE(doc.outerHtml(doc.body()).endsWith(QStringLiteral("</span></body>")));
 }
+
+TEST(HtmlDocument, EditsKeepEveryParentsChildrenInOrder) {
+    HtmlDocument doc = HtmlDocument::parseFragment(QStringLiteral("<p>x</p><ul><li>1</li></ul>"));
+    const NodeId p = doc.querySelector(doc.root(), u"p");
+    const NodeId ul = doc.querySelector(doc.root(), u"ul");
+    // Appends to two parents in turn, so each one's children outgrow their place more than once.
+    for (int i = 2; i <= 9; ++i) {
+        const NodeId li = doc.createElement(QStringLiteral("li"));
+        doc.appendChild(li, doc.createText(QString::number(i)));
+        doc.appendChild(ul, li);
+        doc.appendChild(p, doc.createText(QString::number(i)));
+    }
+    EXPECT_EQ(doc.textContent(p), QStringLiteral("x23456789"));
+    EXPECT_EQ(doc.children(ul).size(), 9u);
+    // A node in the middle replaced by several, one removed, one moved to another parent.
+    const NodeId third = doc.children(ul)[2];
+    const NodeId b = doc.createElement(QStringLiteral("b"), {{QStringLiteral("id"), QStringLiteral("n")}});
+    doc.replaceWith(third, {doc.createText(QStringLiteral("<")), b});
+    doc.remove(doc.children(ul).front());
+    doc.appendChild(p, doc.children(ul).back());
+    EXPECT_EQ(doc.innerHtml(doc.root()),
+              QStringLiteral("<p>x23456789<li>9</li></p><ul><li>2</li>&lt;<b id=\"n\"></b><li>4</li><li>5</li>"
+                             "<li>6</li><li>7</li><li>8</li></ul>"));
+    EXPECT_EQ(doc.parent(b), ul);
+    EXPECT_EQ(doc.parent(third), kNoNode);
+}
+
+TEST(HtmlDocument, TextsAndValuesOutliveTheDocumentAndChangeAlone) {
+    QString text, title, alt;
+    AttributeList none;
+    {
+        const HtmlDocument doc = HtmlDocument::parse(
+            QString::fromUtf8("<p title=\"\xEF\xBB\xBFq\xC3\xA9\" alt=\"\">\xEF\xBB\xBF" "caf\xC3\xA9 \xF0\x9F\x99\x82</p>"));
+        const NodeId p = doc.querySelector(doc.root(), u"p");
+        text = doc.text(doc.children(p).front());
+        title = doc.attr(p, QStringLiteral("title"));
+        alt = *doc.attribute(p, QStringLiteral("alt"));
+        ASSERT_EQ(doc.attributes(p).size(), 2);
+        EXPECT_TRUE(doc.attributes(doc.root()).isEmpty());
+    }
+    // Decoded as QString::fromUtf8 decodes each on its own (what it does with a leading byte order mark).
+    EXPECT_EQ(text, QString::fromUtf8("\xEF\xBB\xBF" "caf\xC3\xA9 \xF0\x9F\x99\x82"));
+    EXPECT_EQ(title, QString::fromUtf8("\xEF\xBB\xBFq\xC3\xA9"));
+    EXPECT_TRUE(alt.isEmpty() && !alt.isNull());
+    // The strings end where they say (for APIs that read up to a terminating zero).
+    EXPECT_EQ(QString::fromUtf16(text.utf16()), text);
+    EXPECT_EQ(QString::fromUtf16(title.utf16()), title);
+    const QString before = title;
+    text += QStringLiteral(" and more text than the rest of its block holds, written in place or not");
+    title.append(u'!');
+    EXPECT_EQ(before + u'!', title);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("in place or not")));
+    EXPECT_EQ(before, QString::fromUtf8("\xEF\xBB\xBFq\xC3\xA9"));
+    EXPECT_FALSE(text.contains(u'!'));
+}
+
+TEST(HtmlDocument, ClassListsSplitAtAsciiWhiteSpace) {
+    const HtmlDocument doc =
+        HtmlDocument::parse(QStringLiteral("<i class=\" a\tb\nc\fd\re  \"></i><i class=\"a-b\"></i><i></i>"));
+    const QList<NodeId> is = doc.querySelectorAll(doc.root(), u"i");
+    ASSERT_EQ(is.size(), 3);
+    for (const char* cls : {"a", "b", "c", "d", "e"}) EXPECT_TRUE(doc.hasClass(is[0], QString::fromLatin1(cls))) << cls;
+    EXPECT_FALSE(doc.hasClass(is[0], QStringLiteral("a b")));
+    EXPECT_FALSE(doc.hasClass(is[1], QStringLiteral("a")));
+    EXPECT_TRUE(doc.hasClass(is[1], QStringLiteral("a-b")));
+    EXPECT_FALSE(doc.hasClass(is[2], QStringLiteral("a")));
+}
