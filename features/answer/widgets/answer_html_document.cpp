@@ -247,11 +247,15 @@ class DocBuilder {
                 continue;
             }
             if (_pendingSpace && !_atBlockStart && !(run.isEmpty() && _needBlock)) {
-                // A space where a link (or underline) starts or ends belongs to the text outside
-                // it: the underline starts and ends with the link's words.
+                // A space where a link (or underline, or code's background) starts or ends belongs
+                // to the text outside it: the underline starts and ends with the link's words.
                 const QTextCharFormat before = _cur.charFormat();
+                const auto starts = [&](QTextFormat::Property p) {
+                    return ctx.fmt.hasProperty(p) && !before.hasProperty(p);
+                };
                 if (run.isEmpty() && ((ctx.fmt.isAnchor() && !before.isAnchor()) ||
-                                      (ctx.fmt.fontUnderline() && !before.fontUnderline())))
+                                      (ctx.fmt.fontUnderline() && !before.fontUnderline()) ||
+                                      starts(QTextFormat::BackgroundBrush)))
                     _cur.insertText(QStringLiteral(" "), before);
                 else
                     run.append(u' ');
@@ -394,7 +398,7 @@ class DocBuilder {
             ctx.fmt.setFontStrikeOut(true);
         } else if (name == u"code" || name == u"kbd" || name == u"samp" || name == u"tt") {
             ctx.fmt.setFontFamilies({QStringLiteral("JetBrains Mono"), QStringLiteral("monospace")});
-            ctx.fmt.setFontPointSize(0);
+            ctx.fmt.clearProperty(QTextFormat::FontPointSize);  // the pixel size below decides
             QFont f = ctx.fmt.font();
             f.setPixelSize(qRound(ctx.size * 0.88));
             ctx.fmt.setFont(f, QTextCharFormat::FontPropertiesSpecifiedOnly);

@@ -337,6 +337,30 @@ TEST(AnswerRenderer, QuoteBarsSpanTheQuoteAndLinksStartAtTheirText) {
     EXPECT_TRUE(linked.contains(QStringLiteral("the guide"))) << linked.toStdString();
 }
 
+// Inline code is sized in pixels, its background covers its text alone (not the space before it),
+// and building it warns about nothing (a zero point size on its format made QFont complain).
+TEST(AnswerRenderer, InlineCodeTakesAPixelSizeQuietly) {
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+        if (type != QtDebugMsg) warnings << m;
+    });
+    AnswerHtmlStyle style;
+    const auto pieces = buildAnswerHtml(QStringLiteral("<p>Run <code>ls -la</code> first.</p>"), style, false);
+    qInstallMessageHandler(previous);
+    ASSERT_FALSE(pieces.empty());
+    int codePx = -1;
+    for (QTextBlock b = pieces.front().text->doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().text().contains(u"ls")) {
+                EXPECT_EQ(it.fragment().text(), u"ls -la"_qs);  // its background starts at its text
+                EXPECT_FALSE(it.fragment().charFormat().hasProperty(QTextFormat::FontPointSize));
+                codePx = it.fragment().charFormat().font().pixelSize();
+            }
+    EXPECT_GT(codePx, 0);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
 // Each word prefix of a streamed answer is split resuming from the prefix before it: its pieces
 // read exactly as those of the same text split afresh (after an unrelated one).
 TEST(AnswerRenderer, PrefixesOfAGrowingAnswerSplitAsFreshTexts) {
