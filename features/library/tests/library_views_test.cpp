@@ -251,6 +251,13 @@ TEST(LibraryViews, FirstLoadShowsPlaceholdersInEachLayout) {
     EXPECT_EQ(all->tile(0)->height(), 280);
     EXPECT_EQ(all->tile(1)->height(), 200);
     shot(&provider, QStringLiteral("library-10-loading-all-creations"));
+    provider.resize(1200, 900);
+    page->resize(1200, 900);
+    test::settle();
+    all = wide->findChild<ui::TovikMasonryGrid*>(QStringLiteral("library-creations-shimmer"));
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->columnCount(), 3) << "the placeholders follow the width as the grid does";
+    ASSERT_EQ(all->tileCount(), 12);
 
     repo->gate.start(0);
     test::runSync(std::move(loading));

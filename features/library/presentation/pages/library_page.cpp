@@ -214,6 +214,7 @@ void LibraryLayout::setViewMode(ViewMode mode) {
 void LibraryLayout::rebuild(const LibraryState& s) {
     const int keep = _scroll->verticalScrollBar()->value();
     _grid = nullptr;
+    _shownColumns = 0;
     delete _body->layout();
     for (QWidget* child : _body->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
     auto* col = new QVBoxLayout(_body);
@@ -408,7 +409,8 @@ void LibraryLayout::placePrompt() {
 void LibraryLayout::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     placePrompt();
-    if (_grid && !_compact && desktopGridColumns(window() ? window()->width() : width()) != _shownColumns)
+    // The grid, and its placeholders during the first load, follow the window's width.
+    if (_shownColumns > 0 && !_compact && desktopGridColumns(window() ? window()->width() : width()) != _shownColumns)
         rebuild(_cubit->state());
 }
 
