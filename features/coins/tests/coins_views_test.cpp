@@ -8,6 +8,7 @@
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 #include "ui_kit/components/states/tovik_error_widget.h"
 #include "ui_kit/src/theme/app_theme.h"
 
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -166,6 +169,77 @@ TEST_F(CoinsPageFixture, InviteSendsTrimmedAndEmptiesTheField) {
     click(find("coins-send-email"));
     ASSERT_TRUE(test::spinUntil([&] { return repo->calls.contains("invite:friend@x.org"); }));
     EXPECT_EQ(field->text(), "");
+}
+
+TEST_F(CoinsPageFixture, TheTabSwitchStaysPinnedAtTheTopWhileTheListScrolls) {
+    for (int i = 0; i < 30; ++i)
+        repo->dashboard.transactions.append(CoinTransactionEntity{
+            .id = QString::number(100 + i), .storeName = QStringLiteral("Store %1").arg(i), .date = "Today",
+            .coins = 10, .status = CoinTransactionStatus::pending, .initials = "ST"});
+    open(500);
+    root->resize(500, 700);
+    test::settle();
+    auto* header = find<CoinsPinnedHeader>("coins-pinned-header");
+    auto* slot = find("coins-tab-slot");
+    ASSERT_NE(header, nullptr);
+    ASSERT_NE(slot, nullptr);
+    auto* area = find<ui::TovikPullToRefresh>("coins-refresh")->scrollArea();
+    QWidget* viewport = area->viewport();
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 1000);
+    const int natural = slot->mapTo(viewport, QPoint(0, 0)).y();
+    ASSERT_GT(natural, 100);
+    EXPECT_EQ(header->y(), natural);  // in its place in the column, no line under it
+    EXPECT_FALSE(header->isPinned());
+
+    const struct {
+        int offset;
+        int y;
+        bool pinned;
+    } cases[] = {{natural / 2, natural - natural / 2, false}, {natural, 0, false}, {natural + 1, 0, true},
+                 {bar->maximum(), 0, true}, {0, natural, false}};
+    for (const auto& c : cases) {
+        bar->setValue(c.offset);
+        test::settle();
+        EXPECT_EQ(header->y(), c.y) << c.offset;
+        EXPECT_EQ(header->isPinned(), c.pinned) << c.offset;
+        EXPECT_EQ(header->width(), viewport->width()) << c.offset;
+        EXPECT_TRUE(header->isVisible()) << c.offset;
+    }
+
+    // Pinned over the list, the switch still takes the click (not the card under it).
+    bar->setValue(bar->maximum());
+    test::settle();
+    auto* selector = header->selector();
+    const QPoint right(selector->width() * 3 / 4, selector->height() / 2);
+    EXPECT_EQ(viewport->childAt(selector->mapTo(viewport, right)), selector);
+    QTest::mouseClick(selector, Qt::LeftButton, {}, right);
+    test::settle();
+    EXPECT_EQ(cubit->state().selectedTab, CoinsTab::referrals);
+    EXPECT_NE(find("coins-referral-card"), nullptr);
+}
+
+TEST_F(CoinsPageFixture, ASwitchSlidesTheThumbOfTheSameSelectorToItsEnd) {
+    open(500);
+    auto* selector = find<CoinsTabSelector>("coins-tab-selector");
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(selector->thumbPosition(), 0);
+    QTest::mouseClick(selector, Qt::LeftButton, {}, QPoint(selector->width() * 3 / 4, 20));
+    test::settle();
+    // The state's new tab rebuilt only what stands under the switch: the slide goes on.
+    ASSERT_EQ(find<CoinsTabSelector>("coins-tab-selector"), selector);
+    EXPECT_EQ(cubit->state().selectedTab, CoinsTab::referrals);
+    EXPECT_TRUE(selector->isAnimating());
+    EXPECT_LT(selector->thumbPosition(), 1);
+    ASSERT_TRUE(test::spinUntil([&] { return !selector->isAnimating(); }));
+    EXPECT_EQ(selector->thumbPosition(), 1);
+
+    // Halfway back, the page goes away: the slide stops at its end and nothing keeps running.
+    QTest::mouseClick(selector, Qt::LeftButton, {}, QPoint(selector->width() / 4, 20));
+    EXPECT_TRUE(selector->isAnimating());
+    root->hide();
+    EXPECT_FALSE(selector->isAnimating());
+    EXPECT_EQ(selector->thumbPosition(), 0);
 }
 
 #include "coins_views_test.moc"

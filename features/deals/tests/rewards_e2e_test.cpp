@@ -6,18 +6,22 @@
 // $TOVIK_SHOTS_DIR (else <build>/screenshots/rewards).
 #include "core/routes/app_router.h"
 #include "features/chat_history/public/coins_balance_manager.h"
+#include "features/coins/presentation/widgets/coins_cards.h"
 #include "features/deals/presentation/widgets/deals_grid.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "ui_kit/components/country/tovik_country_phone_field.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
+#include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 #include "testing/backend/services/default_routes.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace tovik::app {
@@ -107,6 +111,22 @@ TEST_F(RewardsE2e, CoinsBadgeRedeemAndTheStoreDirectory) {
     window->resize(560, 900);
     ASSERT_TRUE(waitFor("coins-compact"));
     shot(window.get(), "05-coins-compact");
+    {
+        // Scrolled down, the tab switch stays at the top over the list.
+        window->resize(560, 640);
+        test::settle();
+        auto* refresh = shown<ui::TovikPullToRefresh>(window.get(), "coins-refresh");
+        ASSERT_NE(refresh, nullptr);
+        QScrollBar* bar = refresh->scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        auto* header = shown<coins::CoinsPinnedHeader>(window.get(), "coins-pinned-header");
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->y(), 0);
+        EXPECT_TRUE(header->isPinned());
+        shot(window.get(), "05b-coins-compact-pinned");
+        bar->setValue(0);
+        window->resize(560, 900);
+    }
 
     window->resize(1280, 820);
     core::AppRouter::router()->go("/deals");

@@ -116,9 +116,14 @@ class CoinsLayout : public QWidget {
 
     void apply(const CoinsState& s) {
         const bool rebuild = !_shown || _shown->kind != s.kind || _shown->balance != s.balance ||
-                             _shown->transactions != s.transactions ||
-                             (_compact && _shown->selectedTab != s.selectedTab);
-        if (rebuild) build(s);
+                             _shown->transactions != s.transactions;
+        if (rebuild) {
+            build(s);
+        } else if (_compact && _tabSlot && _shown->selectedTab != s.selectedTab) {
+            // Only what stands under the switch changes: the switch itself stays, so its thumb can slide.
+            _header->selector()->setSelected(s.selectedTab);
+            fillTab(s);
+        }
         _shown = s;
         if (_barRedeem && (!_barBusy || *_barBusy != (s.isLoaded() && s.isRedeeming))) {
             _barBusy = s.isLoaded() && s.isRedeeming;
@@ -155,6 +160,8 @@ class CoinsLayout : public QWidget {
     void build(const CoinsState& s) {
         _referral = nullptr;
         _redeemSlot = nullptr;
+        _tabSlot = nullptr;
+        _header = nullptr;
         setSlotContent(_body, content(s));
     }
 
@@ -208,15 +215,16 @@ class CoinsLayout : public QWidget {
             grid->add(r);
         }
         c->addWidget(grid);
+        QWidget* headerSlot = nullptr;
         if (_compact) {
-            c->addWidget(new CoinsTabSelector(s.selectedTab, [cubit = _cubit](CoinsTab t) { cubit->switchTab(t); }));
-            if (s.selectedTab == CoinsTab::transactions) {
-                for (const auto& t : s.transactions) c->addWidget(coinsTransactionCard(t, false));
-                if (s.transactions.isEmpty()) c->addWidget(noTransactions(), 0, Qt::AlignHCenter);
-            } else {
-                _referral = new CoinsReferralCard(_cubit, false);
-                c->addWidget(_referral);
-            }
+            // The switch's place in the column; the switch itself is pinned over the scroll view.
+            headerSlot = new QWidget;
+            headerSlot->setObjectName(QStringLiteral("coins-tab-slot"));
+            c->addWidget(headerSlot);
+            _tabSlot = new QWidget;
+            coinsColumn(_tabSlot);
+            c->addWidget(_tabSlot);
+            fillTab(s);
         } else {
             auto* split = new CoinsDirectionBox(960, 16);
             split->add(transactionsPanel(s), 3, Qt::AlignTop);
@@ -229,7 +237,25 @@ class CoinsLayout : public QWidget {
             co_await cubit->loadCoins(std::nullopt, true);
         });
         refresh->setObjectName(QStringLiteral("coins-refresh"));
+        if (headerSlot) {
+            auto* selector = new CoinsTabSelector(s.selectedTab, [cubit = _cubit](CoinsTab t) { cubit->switchTab(t); });
+            _header = new CoinsPinnedHeader(refresh->scrollArea(), headerSlot, selector);
+        }
         return refresh;
+    }
+
+    void fillTab(const CoinsState& s) {
+        _referral = nullptr;
+        auto* tab = new QWidget;
+        auto* c = coinsColumn(tab, 14);
+        if (s.selectedTab == CoinsTab::transactions) {
+            for (const auto& t : s.transactions) c->addWidget(coinsTransactionCard(t, false));
+            if (s.transactions.isEmpty()) c->addWidget(noTransactions(), 0, Qt::AlignHCenter);
+        } else {
+            _referral = new CoinsReferralCard(_cubit, false);
+            c->addWidget(_referral);
+        }
+        setSlotContent(_tabSlot, tab);
     }
 
     QWidget* transactionsPanel(const CoinsState& s) {
@@ -269,6 +295,8 @@ class CoinsLayout : public QWidget {
     QWidget* _barRedeem = nullptr;
     QWidget* _redeemSlot = nullptr;
     CoinsReferralCard* _referral = nullptr;
+    QWidget* _tabSlot = nullptr;
+    CoinsPinnedHeader* _header = nullptr;
     std::optional<bool> _barBusy;
     std::optional<CoinsState> _shown;
 };

@@ -1,6 +1,8 @@
 #include "features/coins/presentation/widgets/coins_cards.h"
 
 #include "core/services/external_url.h"
+#include "core/theme/platform_appearance.h"
+#include "core/theme/theme_scope.h"
 #include "features/coins/public/coins_money.h"
 #include "features/coins/presentation/blocs/coins_cubit.h"
 #include "features/coins/presentation/widgets/coins_ui.h"
@@ -15,6 +17,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVariantAnimation>
 
 namespace tovik::coins {
 namespace {
@@ -65,7 +70,10 @@ void setSlotContent(QWidget* slot, QWidget* child) {
     auto* l = slot->layout();
     if (!l) l = coinsRow(slot);
     while (QLayoutItem* item = l->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     l->addWidget(child);
@@ -355,12 +363,77 @@ void CoinsReferralCard::copy() {
     _cubit->copyReferralLink();
 }
 
+namespace {
+
+QColor mix(const QColor& from, const QColor& to, double t) {
+    const auto lerp = [t](double a, double b) { return a + (b - a) * t; };
+    return QColor::fromRgbF(float(lerp(from.redF(), to.redF())), float(lerp(from.greenF(), to.greenF())),
+                            float(lerp(from.blueF(), to.blueF())), float(lerp(from.alphaF(), to.alphaF())));
+}
+
+bool animationsOff() {
+    return core::PlatformAppearance::instance().animationsDisabled();
+}
+
+}  // namespace
+
 CoinsTabSelector::CoinsTabSelector(CoinsTab selected, std::function<void(CoinsTab)> onChanged, QWidget* parent)
-    : QWidget(parent), _selected(selected), _onChanged(std::move(onChanged)) {
+    : QWidget(parent),
+      _selected(selected),
+      _onChanged(std::move(onChanged)),
+      _thumb(selected == CoinsTab::referrals ? 1 : 0),
+      _slide(new QVariantAnimation(this)),
+      _crossFade(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("coins-tab-selector"));
     setFixedHeight(46);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    _slide->setDuration(240);
+    _slide->setEasingCurve(QEasingCurve::OutCubic);
+    connect(_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        _thumb = v.toDouble();
+        update();
+    });
+    _crossFade->setDuration(180);
+    _crossFade->setStartValue(0.0);
+    _crossFade->setEndValue(1.0);
+    connect(_crossFade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        _fade = v.toDouble();
+        update();
+    });
+}
+
+void CoinsTabSelector::setSelected(CoinsTab tab) {
+    if (tab == _selected) return;
+    _selected = tab;
+    const double target = tab == CoinsTab::referrals ? 1 : 0;
+    _slide->stop();
+    _crossFade->stop();
+    if (!isVisible() || animationsOff()) {
+        _thumb = target;
+        _fade = 1;
+    } else {
+        // From wherever the thumb is, also from the middle of the previous slide.
+        _slide->setStartValue(_thumb);
+        _slide->setEndValue(target);
+        _slide->start();
+        _fade = 0;
+        _crossFade->start();
+    }
+    update();
+}
+
+bool CoinsTabSelector::isAnimating() const {
+    return _slide->state() == QAbstractAnimation::Running || _crossFade->state() == QAbstractAnimation::Running;
+}
+
+void CoinsTabSelector::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    // Nothing runs for a switch nobody sees: it lands where it was going.
+    _slide->stop();
+    _crossFade->stop();
+    _thumb = _selected == CoinsTab::referrals ? 1 : 0;
+    _fade = 1;
 }
 
 void CoinsTabSelector::paintEvent(QPaintEvent*) {
@@ -372,7 +445,12 @@ void CoinsTabSelector::paintEvent(QPaintEvent*) {
     p.setBrush(s.surfaceContainerLow);
     p.drawRoundedRect(track, 14, 14);
     const double half = (width() - 8) / 2.0;
-    const QRectF thumb(4 + (_selected == CoinsTab::referrals ? half : 0), 4, half, 38);
+    const QRectF thumb(4 + _thumb * half, 4, half, 38);
+    QColor shade = s.shadow.isValid() ? s.shadow : QColor(Qt::black);
+    shade.setAlphaF(0.06);
+    p.setPen(Qt::NoPen);
+    p.setBrush(shade);
+    p.drawRoundedRect(thumb.translated(0, 1), 11, 11);
     p.setPen(QPen(s.outlineVariant, 1));
     p.setBrush(s.surface);
     p.drawRoundedRect(thumb, 11, 11);
@@ -386,6 +464,7 @@ void CoinsTabSelector::paintEvent(QPaintEvent*) {
         const bool on = seg.tab == _selected;
         const QRectF cell(4 + (seg.tab == CoinsTab::referrals ? half : 0), 4, half, 38);
         const QColor color = on ? s.primary : s.onSurfaceVariant;
+        const QColor iconColor = mix(on ? s.onSurfaceVariant : s.primary, color, _fade);
         QFont f = font();
         f.setPixelSize(14);
         f.setWeight(on ? QFont::DemiBold : QFont::Medium);
@@ -393,7 +472,7 @@ void CoinsTabSelector::paintEvent(QPaintEvent*) {
         const QFontMetricsF fm(f);
         const double textWidth = qMin(fm.horizontalAdvance(label), cell.width() - 32);
         const double start = cell.center().x() - (textWidth + 22) / 2;
-        ui::TovikIcon::material(seg.icon).paint(p, QRectF(start, cell.center().y() - 8, 16, 16), 16, color);
+        ui::TovikIcon::material(seg.icon).paint(p, QRectF(start, cell.center().y() - 8, 16, 16), 16, iconColor);
         p.setFont(f);
         p.setPen(color);
         p.drawText(QRectF(start + 22, cell.top(), textWidth + 2, cell.height()), Qt::AlignVCenter | Qt::AlignLeft,
@@ -404,9 +483,59 @@ void CoinsTabSelector::paintEvent(QPaintEvent*) {
 void CoinsTabSelector::mouseReleaseEvent(QMouseEvent* e) {
     const CoinsTab hit = e->position().x() < width() / 2.0 ? CoinsTab::transactions : CoinsTab::referrals;
     if (hit == _selected) return;
-    _selected = hit;
-    update();
+    setSelected(hit);
     if (_onChanged) _onChanged(hit);
+}
+
+CoinsPinnedHeader::CoinsPinnedHeader(QScrollArea* area, QWidget* slot, CoinsTabSelector* selector)
+    : QWidget(area->viewport()), _area(area), _slot(slot), _selector(selector) {
+    setObjectName(QStringLiteral("coins-pinned-header"));
+    setFixedHeight(kHeight);
+    coinsRow(this, 0, QMargins(16, 8, 16, 8))->addWidget(selector);
+    slot->setFixedHeight(kHeight);
+    slot->installEventFilter(this);
+    area->viewport()->installEventFilter(this);
+    if (QWidget* content = area->widget()) content->installEventFilter(this);
+    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
+    place();
+    show();
+}
+
+bool CoinsPinnedHeader::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::LayoutRequest:
+        case QEvent::Show:
+            if (watched != this) place();
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CoinsPinnedHeader::place() {
+    if (!_slot) return;
+    QWidget* viewport = _area->viewport();
+    const int natural = _slot->mapTo(viewport, QPoint(0, 0)).y();
+    const bool pinned = natural < 0;
+    setGeometry(0, qMax(0, natural), viewport->width(), kHeight);
+    raise();
+    if (pinned != _pinned) {
+        _pinned = pinned;
+        update();
+    }
+}
+
+void CoinsPinnedHeader::paintEvent(QPaintEvent*) {
+    const auto& theme = core::ThemeScope::of(this);
+    QPainter p(this);
+    p.fillRect(rect(), theme.pageBackground.isValid() ? theme.pageBackground : theme.scheme.surface);
+    if (!_pinned) return;
+    QColor line = theme.scheme.outlineVariant;
+    line.setAlphaF(line.alphaF() * 0.6);
+    p.fillRect(QRect(0, height() - 1, width(), 1), line);
 }
 
 void showCoinsInfoDialog(QWidget* context) {

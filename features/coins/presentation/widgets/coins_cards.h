@@ -5,6 +5,7 @@
 #include "features/coins/presentation/blocs/coins_state.h"
 
 #include <QBoxLayout>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -12,6 +13,8 @@
 
 class QLabel;
 class QMouseEvent;
+class QScrollArea;
+class QVariantAnimation;
 
 namespace tovik::ui {
 class TovikInputField;
@@ -64,20 +67,54 @@ class CoinsReferralCard : public QWidget {
     std::optional<bool> _sending, _copied;
 };
 
-// Two equal segments, "Transactions" and "Referrals & Earn", the chosen one on a raised thumb.
+// Two equal segments, "Transactions" and "Referrals & Earn", the chosen one on a raised thumb that
+// slides over in 240 ms (ease-out cubic) while the icons' colours cross-fade in 180 ms.
 class CoinsTabSelector : public QWidget {
   public:
     CoinsTabSelector(CoinsTab selected, std::function<void(CoinsTab)> onChanged, QWidget* parent = nullptr);
     QSize sizeHint() const override { return QSize(320, 46); }
     CoinsTab selected() const { return _selected; }
+    // Moves the thumb to `tab` (animated when shown); does not call `onChanged`.
+    void setSelected(CoinsTab tab);
+    // 0 under "Transactions", 1 under "Referrals & Earn", between while it slides.
+    double thumbPosition() const { return _thumb; }
+    bool isAnimating() const;
 
   protected:
     void paintEvent(QPaintEvent*) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
   private:
     CoinsTab _selected;
     std::function<void(CoinsTab)> _onChanged;
+    double _thumb = 0;  // eased position of the thumb
+    double _fade = 1;   // progress of the icons' colour change
+    QVariantAnimation* _slide;
+    QVariantAnimation* _crossFade;
+};
+
+// The compact page's tab switch pinned under the top of the scroll view: it scrolls with the
+// content until it reaches the top, then stays there. 62 px high on the page background; while
+// content lies under it, a 1 px bottom line in the outline-variant colour at 60 %.
+class CoinsPinnedHeader : public QWidget {
+  public:
+    static constexpr int kHeight = 62;
+    // Stands where `slot` (a fixed 62 px placeholder inside `area`'s content) is, on `area`'s viewport.
+    CoinsPinnedHeader(QScrollArea* area, QWidget* slot, CoinsTabSelector* selector);
+    CoinsTabSelector* selector() const { return _selector; }
+    bool isPinned() const { return _pinned; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    void place();
+    QScrollArea* _area;
+    QPointer<QWidget> _slot;
+    CoinsTabSelector* _selector;
+    bool _pinned = false;
 };
 
 void showCoinsInfoDialog(QWidget* context);
