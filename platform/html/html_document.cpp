@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace tovik::html {
@@ -120,66 +122,105 @@ void escapeInto(QString& out, const QString& text, bool attribute) {
 // vectors that grow) freed again within the parse: a freed block goes to a list of its size and
 // is handed out again, so the parse keeps reusing memory that is still in the cache instead of
 // writing through fresh memory several times the page's size.
+//
+// Blocks carry no header: each size class fills slabs of its own (aligned, the class written at
+// the slab's start, where a freed block finds it), in 8-byte steps for the small sizes that make
+// up most of a tree (nodes, attributes, short strings), so the tree takes little more than what
+// gumbo asks for, and less memory to write and read back on a large page.
 class GumboArena {
   public:
+    GumboArena() = default;
+    GumboArena(const GumboArena&) = delete;
+    GumboArena& operator=(const GumboArena&) = delete;
+    ~GumboArena() {
+        for (void* chunk : _chunks) std::free(chunk);
+    }
+
     static void* allocate(void* self, size_t size) { return static_cast<GumboArena*>(self)->take(size); }
     static void release(void* self, void* p) {
         if (p) static_cast<GumboArena*>(self)->give(p);
     }
 
   private:
-    // A block is an 8-byte header holding its size class, then the payload (8-aligned, which is
-    // all gumbo's structures need). Classes: 16-byte steps up to 1 KiB, then powers of two.
-    static constexpr size_t kHeader = 8;
-    static constexpr size_t kSmall = 1024;
-    static constexpr int kSmallClasses = int(kSmall / 16);
-    static constexpr int kClasses = kSmallClasses + 48;
+    static constexpr size_t kSlab = size_t(1) << 14;  // a block's slab is its address rounded down to this
+    static constexpr size_t kSlabHeader = 16;   // the class, keeping blocks 16-aligned from the start
+    static constexpr size_t kMaxSmall = 4096;   // larger blocks are runs of slabs of their own
+    // Classes 1-32: 8-byte steps to 256; 33-56: 32-byte steps to 1 KiB; 57, 58: 2 and 4 KiB;
+    // from 59: runs of 2^14, 2^15, ... bytes (their header included).
+    static constexpr int kLargeFirst = 59;
+    static constexpr int kClasses = kLargeFirst + 40;
 
-    static int classOf(size_t total) {
-        if (total <= kSmall) return int((total + 15) / 16) - 1;
-        int log = 11;
-        while ((size_t(1) << log) < total) ++log;
-        return kSmallClasses + (log - 11);
+    static int classOf(size_t n) {
+        if (n <= 256) return int((n + 7) / 8);
+        if (n <= 1024) return 32 + int((n - 256 + 31) / 32);
+        if (n <= 2048) return 57;
+        if (n <= kMaxSmall) return 58;
+        int log = 14;
+        while ((size_t(1) << log) < n + kSlabHeader) ++log;
+        return kLargeFirst + (log - 14);
     }
     static size_t sizeOf(int cls) {
-        return cls < kSmallClasses ? size_t(cls + 1) * 16 : size_t(1) << (cls - kSmallClasses + 11);
+        if (cls <= 32) return size_t(cls) * 8;
+        if (cls <= 56) return 256 + size_t(cls - 32) * 32;
+        if (cls == 57) return 2048;
+        if (cls == 58) return kMaxSmall;
+        return (size_t(1) << (cls - kLargeFirst + 14)) - kSlabHeader;
+    }
+
+    // `bytes` (a multiple of kSlab) of fresh slab-aligned memory, its first word set to `cls`.
+    char* newSlabs(size_t bytes, int cls) {
+        if (_chunkLeft < bytes) {
+            const size_t chunk = std::max(_nextChunk, bytes);
+            _nextChunk = std::min<size_t>(_nextChunk * 2, size_t(8) << 20);
+            // Left uninitialised: gumbo writes every byte it reads. Aligned by hand in a plain
+            // block (the pages before the first slab stay untouched), so that the next parse gets
+            // the same blocks of the heap back, where aligned_alloc would spread over fresh ones.
+            void* memory = std::malloc(chunk + kSlab);
+            if (!memory) throw std::bad_alloc();
+            _chunks.push_back(memory);
+            const auto at = (reinterpret_cast<std::uintptr_t>(memory) + kSlab - 1) & ~std::uintptr_t(kSlab - 1);
+            _chunkAt = reinterpret_cast<char*>(at);
+            _chunkLeft = chunk;
+        }
+        char* const slab = _chunkAt;
+        _chunkAt += bytes;
+        _chunkLeft -= bytes;
+        *reinterpret_cast<std::uint64_t*>(slab) = std::uint64_t(cls);
+        return slab;
     }
 
     void* take(size_t size) {
-        const int cls = classOf(size + kHeader);
-        char* block = nullptr;
+        const int cls = classOf(std::max<size_t>(size, 1));
         if (void* head = _free[cls]) {
             _free[cls] = *static_cast<void**>(head);
-            block = static_cast<char*>(head) - kHeader;
-        } else {
-            const size_t bytes = sizeOf(cls);
-            if (bytes > _left) {
-                const size_t chunk = std::max(_next, bytes);
-                _next = std::min<size_t>(_next * 2, size_t(8) << 20);
-                // Left uninitialised: gumbo writes every byte it reads.
-                _chunks.emplace_back(new std::max_align_t[chunk / sizeof(std::max_align_t) + 1]);
-                _at = reinterpret_cast<char*>(_chunks.back().get());
-                _left = chunk;
-            }
-            block = _at;
-            _at += bytes;
-            _left -= bytes;
-            *reinterpret_cast<std::uint64_t*>(block) = std::uint64_t(cls);
+            return head;
         }
-        return block + kHeader;
+        if (cls >= kLargeFirst) return newSlabs(sizeOf(cls) + kSlabHeader, cls) + kSlabHeader;
+        const size_t bytes = sizeOf(cls);
+        if (_left[cls] < bytes) {
+            _at[cls] = newSlabs(kSlab, cls) + kSlabHeader;
+            _left[cls] = kSlab - kSlabHeader;
+        }
+        void* const block = _at[cls];
+        _at[cls] += bytes;
+        _left[cls] -= bytes;
+        return block;
     }
 
     void give(void* p) {
-        const auto cls = int(*reinterpret_cast<const std::uint64_t*>(static_cast<char*>(p) - kHeader));
+        const auto slab = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(kSlab - 1);
+        const auto cls = int(*reinterpret_cast<const std::uint64_t*>(slab));
         *static_cast<void**>(p) = _free[cls];
         _free[cls] = p;
     }
 
-    std::vector<std::unique_ptr<std::max_align_t[]>> _chunks;
+    std::vector<void*> _chunks;
     void* _free[kClasses] = {};
-    char* _at = nullptr;
-    size_t _left = 0;
-    size_t _next = size_t(64) << 10;
+    char* _at[kClasses] = {};
+    size_t _left[kClasses] = {};
+    char* _chunkAt = nullptr;
+    size_t _chunkLeft = 0;
+    size_t _nextChunk = size_t(64) << 10;
 };
 
 }  // namespace

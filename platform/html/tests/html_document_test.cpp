@@ -129,3 +129,28 @@ TEST(HtmlDocument, ClassListsSplitAtAsciiWhiteSpace) {
     EXPECT_TRUE(doc.hasClass(is[1], QStringLiteral("a-b")));
     EXPECT_FALSE(doc.hasClass(is[2], QStringLiteral("a")));
 }
+
+TEST(HtmlDocument, TextsAndValuesOfEverySizeReadBackWhole) {
+    // Lengths around the parser's block sizes, small to far past its largest, many elements of
+    // each, so that blocks of every size are taken, freed while parsing and taken again.
+    QList<int> lengths;
+    for (int n = 0; n <= 300; n += 7) lengths << n;
+    for (int n : {1000, 1023, 1024, 1025, 2047, 2049, 4095, 4097, 8192, 16370, 16400, 70000}) lengths << n;
+    QString html;
+    QStringList values;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < lengths.size(); ++i) {
+            const QString value = QString(lengths[i], QChar(u'a' + (i + round) % 26));
+            const QString text = QString(lengths[(i * 5 + round) % lengths.size()], QChar(u'A' + i % 26));
+            html += QStringLiteral("<div data-v=\"%1\"><b>%2</b></div>").arg(value, text);
+            values << value << text;
+        }
+    }
+    const HtmlDocument doc = HtmlDocument::parse(html);
+    const QList<NodeId> divs = doc.querySelectorAll(doc.root(), u"div");
+    ASSERT_EQ(divs.size() * 2, values.size());
+    for (qsizetype i = 0; i < divs.size(); ++i) {
+        EXPECT_EQ(doc.attr(divs[i], QStringLiteral("data-v")), values[2 * i]) << i;
+        EXPECT_EQ(doc.textContent(divs[i]), values[2 * i + 1]) << i;
+    }
+}
