@@ -250,12 +250,17 @@ HtmlDocument HtmlDocument::build(const QString& html, bool fragment) {
     GumboOutput* output = gumbo_parse_with_options(&options, utf8.constData(), size_t(utf8.size()));
     if (!output) return doc;
 
-    // Sized from the input's tags (a node or two each), so the arrays rarely grow while filling.
-    const size_t tags = size_t(std::count(utf8.cbegin(), utf8.cend(), '<')) + 8;
+    // Sized once from the input: a node or two per tag, an attribute per "=" (the attributes of
+    // a menu's entries outnumber its tags, and an array that grows midway is written twice).
+    size_t tags = 8, equals = 8;
+    for (const char c : utf8) {
+        tags += c == '<';
+        equals += c == '=';
+    }
     doc._nodes.reserve(tags);
     doc._children.reserve(tags);
     doc._strings.reserve(tags / 2);
-    doc._attributes.reserve(tags / 2);
+    doc._attributes.reserve(equals);
     TextPool pool(utf8.size() + 64);
 
     // Names once per document: known tags by their number, attribute names by their text.
