@@ -156,13 +156,20 @@ bool isHeadingText(const QString& text) {
 
 // The ids already taken, as an open-addressed table of (hash, position in `_ids`): a check reads
 // one 8-byte slot and compares an id's text only when the hashes agree, so the checks of a long
-// menu stay in the cache (a node-based set spreads its entries over the heap).
+// menu stay in the cache (a node-based set spreads its entries over the heap). The table of a
+// long menu outgrows the nearest caches, so an entry's slot is fetched ahead, while the rest of
+// the entry is read (`prefetch`), instead of stalling at the check.
 class IdSet {
   public:
+    static quint32 hashOf(const QString& id) { return quint32(qHash(id)) | 1u; }  // 0 marks an empty slot
+
+    void prefetch(quint32 hash) const {
+        if (!_slots.empty()) __builtin_prefetch(&_slots[hash & (_slots.size() - 1)]);
+    }
+
     // False when the id is there already.
-    bool insert(const QString& id) {
+    bool insert(const QString& id, quint32 hash) {
         if ((_ids.size() + 1) * 2 > _slots.size()) grow();
-        const quint32 hash = quint32(qHash(id)) | 1u;  // 0 marks an empty slot
         const size_t mask = _slots.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
             Slot& slot = _slots[i];
@@ -302,9 +309,12 @@ struct Walker {
         return (tag == u"a" || tag == u"button") && extractChatId(n).has_value();
     }
 
-    std::optional<ChatItem> chatItemOf(NodeId n) const {
+    // `idHash`: the id's hash for `add`, its slot in `seen` fetched meanwhile.
+    std::optional<ChatItem> chatItemOf(NodeId n, quint32& idHash) const {
         const auto id = extractChatId(n);
         if (!id) return std::nullopt;
+        idHash = IdSet::hashOf(*id);
+        seen.prefetch(idHash);
         const QString title = collapsed(doc.textContent(n));
         if (title.isEmpty()) return std::nullopt;
         ChatItem c;
@@ -326,8 +336,8 @@ struct Walker {
     IdSet seen;
     LabelledChats result;
 
-    void add(ChatItem&& c) {
-        if (c.id.isEmpty() || !seen.insert(c.id)) return;
+    void add(ChatItem&& c, quint32 idHash) {
+        if (c.id.isEmpty() || !seen.insert(c.id, idHash)) return;
         const QString& title = text::trim(c.firstMessage).isEmpty() ? c.name : c.firstMessage;
         if (text::trim(title).isEmpty()) return;
         for (auto& [l, items] : result)
@@ -349,7 +359,8 @@ struct Walker {
                 continue;
             }
             if (isChatElement(n)) {
-                if (auto item = chatItemOf(n)) add(std::move(*item));
+                quint32 idHash = 0;
+                if (auto item = chatItemOf(n, idHash)) add(std::move(*item), idHash);
                 continue;
             }
             const auto& kids = doc.children(n);
@@ -375,7 +386,8 @@ LabelledChats parseOlderHistoryHtml(const QString& text) {
             u"a.dropdown-item, button.dropdown-item, [data-chatid], [data-chat-id], [data-id]");
         for (NodeId n : doc.querySelectorAll(doc.root(), fallback)) {
             if (w.isSectionHeader(n)) continue;
-            if (auto item = w.chatItemOf(n)) w.add(std::move(*item));
+            quint32 idHash = 0;
+            if (auto item = w.chatItemOf(n, idHash)) w.add(std::move(*item), idHash);
         }
     }
     return w.result;

@@ -23,6 +23,13 @@ struct ChatItem {
     bool operator==(const ChatItem&) const = default;
 };
 
+}  // namespace tovik::chat_history
+
+// Its members move as bytes, so a long list grows by reallocating instead of moving item by item.
+Q_DECLARE_TYPEINFO(tovik::chat_history::ChatItem, Q_RELOCATABLE_TYPE);
+
+namespace tovik::chat_history {
+
 // Date labels with their conversations, in the order the labels were found.
 using LabelledChats = QList<std::pair<QString, QList<ChatItem>>>;
 
