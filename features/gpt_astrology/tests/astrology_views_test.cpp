@@ -1,6 +1,7 @@
 // The astrology screen offscreen over a scripted repository: card names and reading dates, the
 // tarot spread's labels, the history chips and empty states, the planet cards, the forms' typed
-// text across subtype switches, and the narrow layout's switch.
+// text across subtype switches, the narrow layout's switch, and the motion of the switches, the
+// deck's cards and the copy pill.
 #include "core/config/app_info.h"
 #include "features/gpt_astrology/presentation/pages/gpt_astrology_page.h"
 #include "features/gpt_astrology/tests/astrology_fakes.h"
@@ -8,7 +9,9 @@
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/forms/tovik_dropdown.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_text.h"
+#include "core/theme/platform_appearance.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,6 +19,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -287,4 +291,118 @@ TEST_F(AstrologyViews, CopyKeepsCopiedTwoSecondsAfterTheLatestTap) {
     QTest::qWait(1500);  // 2.5 s after the first tap
     EXPECT_EQ(label(), QStringLiteral("Copied!"));
     EXPECT_TRUE(test::spinUntil([&] { return label() == QStringLiteral("Copy"); }, std::chrono::milliseconds(1500)));
+}
+
+namespace {
+
+QVariantAnimation* motionOf(QWidget* w) {
+    return w ? w->findChild<QVariantAnimation*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+bool moving(QWidget* w) {
+    auto* a = motionOf(w);
+    return a && a->state() == QAbstractAnimation::Running;
+}
+// Holds a running change half way, as a rebuild can find it.
+void holdHalfWay(QVariantAnimation* a) {
+    ASSERT_NE(a, nullptr);
+    a->pause();
+    a->setCurrentTime(a->duration() / 2);
+}
+
+}  // namespace
+
+TEST_F(AstrologyViews, SwitchThumbSlidesOnFromWhereARebuildFoundIt) {
+    open(1200);
+    const auto sw = [&] { return visible(QStringLiteral("astro-subtype-switch")); };
+    tap(visible(QStringLiteral("astro-subtype-expression_number")));
+    ASSERT_TRUE(test::spinUntil([&] { return moving(sw()); }));
+    EXPECT_EQ(motionOf(sw())->startValue().toDouble(), 0.0);
+    EXPECT_EQ(motionOf(sw())->endValue().toDouble(), 1.0);
+    holdHalfWay(motionOf(sw()));
+    const double halfWay = motionOf(sw())->currentValue().toDouble();
+    EXPECT_GT(halfWay, 0.0);
+    EXPECT_LT(halfWay, 1.0);
+
+    // Tapped back mid-slide: the rebuilt switch turns round where the thumb is, it does not jump.
+    tap(visible(QStringLiteral("astro-subtype-lifepath_number")));
+    ASSERT_NE(motionOf(sw()), nullptr);
+    EXPECT_DOUBLE_EQ(motionOf(sw())->startValue().toDouble(), halfWay);
+    EXPECT_EQ(motionOf(sw())->endValue().toDouble(), 0.0);
+    ASSERT_TRUE(test::spinUntil([&] { return !moving(sw()); }));
+    EXPECT_EQ(motionOf(sw())->currentValue().toDouble(), 0.0);
+
+    // Off screen a slide stops and does not pick up again when shown.
+    tap(visible(QStringLiteral("astro-subtype-expression_number")));
+    ASSERT_TRUE(test::spinUntil([&] { return moving(sw()); }));
+    QWidget* last = sw();
+    root->hide();
+    EXPECT_FALSE(moving(last));
+    root->show();
+    test::settle();
+    EXPECT_FALSE(moving(sw()));
+
+    // With the desktop's animations off the thumb is there at once.
+    core::PlatformAppearance::instance().overrideAnimationsDisabled(true);
+    tap(visible(QStringLiteral("astro-subtype-lifepath_number")));
+    EXPECT_FALSE(moving(sw()));
+    core::PlatformAppearance::instance().overrideAnimationsDisabled(false);
+}
+
+TEST_F(AstrologyViews, DeckCardsEaseBetweenLooksAcrossRebuilds) {
+    open(1200);
+    cubit->selectTab(AstrologyTabType::tarotPredictions);
+    test::settle();
+    const QStringList deck = core::AppAssets::tarotCardUrls();
+    const auto tile = [&](const QString& url) -> QWidget* {
+        for (auto* w : root->findChildren<QWidget*>(QStringLiteral("astro-deck-card")))
+            if (w->accessibleName() == url) return w;
+        return nullptr;
+    };
+    EXPECT_FALSE(moving(tile(deck[0])));  // a fresh spread does not animate
+
+    cubit->toggleTarotCard(deck[0]);
+    ASSERT_TRUE(test::spinUntil([&] { return moving(tile(deck[0])); }));
+    holdHalfWay(motionOf(tile(deck[0])));
+    const double halfWay = motionOf(tile(deck[0]))->currentValue().toDouble();
+
+    // The next pick rebuilds the spread: the first card goes on from half way, the new one from plain.
+    cubit->toggleTarotCard(deck[1]);
+    ASSERT_TRUE(test::spinUntil([&] { return moving(tile(deck[1])); }));
+    EXPECT_DOUBLE_EQ(motionOf(tile(deck[0]))->startValue().toDouble(), halfWay);
+    EXPECT_EQ(motionOf(tile(deck[1]))->startValue().toDouble(), 0.0);
+    int others = 0;
+    for (auto* w : root->findChildren<QWidget*>(QStringLiteral("astro-deck-card")))
+        others += w->accessibleName() != deck[0] && w->accessibleName() != deck[1] && moving(w);
+    EXPECT_EQ(others, 0);
+    ASSERT_TRUE(test::spinUntil([&] { return !moving(tile(deck[0])) && !moving(tile(deck[1])); }));
+    EXPECT_EQ(motionOf(tile(deck[0]))->currentValue().toDouble(), 1.0);
+    EXPECT_EQ(motionOf(tile(deck[1]))->currentValue().toDouble(), 1.0);
+
+    // Unpicked it eases back to plain; a later rebuild leaves the settled cards alone.
+    cubit->toggleTarotCard(deck[0]);
+    ASSERT_TRUE(test::spinUntil([&] { return moving(tile(deck[0])); }));
+    EXPECT_EQ(motionOf(tile(deck[0]))->endValue().toDouble(), 0.0);
+    EXPECT_FALSE(moving(tile(deck[1])));
+    root->hide();
+    EXPECT_FALSE(moving(tile(deck[0])));
+}
+
+TEST_F(AstrologyViews, CopyPillFadesToItsNewLook) {
+    cubit->loadHistoryItem(saved(1, "tarot", "", QStringLiteral(R"({"love":"L"})")));
+    open(1200);
+    auto* copy = static_cast<ui::RoundPanel*>(visible(QStringLiteral("astro-copy")));
+    ASSERT_NE(copy, nullptr);
+    const QColor copied(0x19, 0x87, 0x54, qRound(255 * 0.12));
+    const auto running = [&] {
+        int n = 0;
+        for (auto* a : copy->findChildren<QVariantAnimation*>()) n += a->state() == QAbstractAnimation::Running;
+        return n;
+    };
+    tap(copy);
+    EXPECT_EQ(running(), 2);  // the fill and the content
+    ASSERT_TRUE(test::spinUntil([&] { return running() == 0; }));
+    EXPECT_EQ(copy->fill().rgba(), copied.rgba());
+    tap(copy);  // already "Copied!": nothing moves, the look only lasts longer
+    EXPECT_EQ(running(), 0);
+    EXPECT_EQ(copy->fill().rgba(), copied.rgba());
 }

@@ -2,6 +2,7 @@
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/config/app_info.h"
+#include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
 #include "core/validators/app_input_formatters.h"
 #include "features/gpt_astrology/presentation/gpt_astrology_cubit.h"
@@ -31,11 +32,13 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QClipboard>
+#include <QGraphicsEffect>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QPointer>
+#include <QHash>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -194,6 +197,11 @@ QWidget* headingRow(QWidget* ctx, char32_t g, const QString& title, QWidget* tra
 
 // ---------------------------------------------------------------- shared form controls
 
+// Motion runs only on screen and while the desktop has animations on; otherwise a change shows at once.
+bool animates(const QWidget* w) {
+    return w->isVisible() && !core::PlatformAppearance::instance().animationsDisabled();
+}
+
 // A rounded track whose raised thumb sits behind one of two halves and slides between them.
 class ThumbTrack : public QWidget {
   public:
@@ -210,20 +218,24 @@ class ThumbTrack : public QWidget {
             update();
         });
     }
-    // The thumb goes behind half `index`; it slides there when `animate`, else it jumps.
-    void moveThumb(int index, bool animate) {
+    // Where the thumb is drawn now, in halves (0 first, 1 second; in between while it slides).
+    double thumbPos() const { return _pos; }
+    // The thumb shows at `from` and heads for half `index`: it slides once the track is on screen.
+    void placeThumb(double from, int index) {
         _slide.stop();
-        if (!animate || _pos == index) {
-            _pos = index;
-            update();
-            return;
-        }
-        _slide.setStartValue(_pos);
-        _slide.setEndValue(double(index));
-        _slide.start();
+        _pos = from;
+        _target = index;
+        slide();
     }
+    void moveThumb(int index) { placeThumb(_pos, index); }
 
   protected:
+    void showEvent(QShowEvent*) override { slide(); }
+    // A track that goes off screen ends where its thumb was going.
+    void hideEvent(QHideEvent*) override {
+        _slide.stop();
+        _pos = _target;
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -237,20 +249,34 @@ class ThumbTrack : public QWidget {
         p.drawRoundedRect(QRectF(inner.left() + _pos * (half + 4), inner.top(), half, inner.height()), 10, 10);
     }
 
-    double _pos = 0;
-
   private:
+    void slide() {
+        if (_slide.state() == QAbstractAnimation::Running) return;
+        if (_pos != _target && animates(this)) {
+            _slide.setStartValue(_pos);
+            _slide.setEndValue(double(_target));
+            _slide.start();
+            return;
+        }
+        // Not yet shown: it slides from showEvent.
+        if (_pos != _target && !isVisible() && !core::PlatformAppearance::instance().animationsDisabled()) return;
+        _pos = _target;
+        update();
+    }
+
+    double _pos = 0;
+    int _target = 0;
     QColor _track, _border, _thumb, _thumbBorder;
-    QVariantAnimation _slide;
+    QVariantAnimation _slide{this};
 };
 
 // Two options on a rounded track; a tap always reports its option, the selection follows the page.
-// Made anew for each selection, it slides its thumb over from where the previous one showed it.
+// Made anew for each selection, it slides its thumb on from where the previous one drew it (`from`).
 template <typename E>
 class TwoOptionSwitch : public ThumbTrack {
   public:
     TwoOptionSwitch(QWidget* ctx, E first, E second, E value, std::function<void(E)> onChanged,
-                    std::optional<E> previous = std::nullopt)
+                    std::optional<double> from = std::nullopt)
         : ThumbTrack(ctx, 220) {
         setObjectName(QStringLiteral("astro-subtype-switch"));
         setMinimumHeight(48);
@@ -270,11 +296,15 @@ class TwoOptionSwitch : public ThumbTrack {
             half->installEventFilter(new Tap(half, [onChanged, option] { onChanged(option); }));
             r->addWidget(half, 1);
         }
-        const auto indexOf = [first](E v) { return v == first ? 0 : 1; };
-        _pos = previous ? indexOf(*previous) : indexOf(value);
-        moveThumb(indexOf(value), previous.has_value());
+        const int index = value == first ? 0 : 1;
+        placeThumb(from.value_or(index), index);
     }
 };
+
+// Where a form's previous switch drew its thumb; read before the form's rebuild takes it down.
+std::optional<double> thumbOf(const QPointer<ThumbTrack>& track) {
+    return track ? std::optional(track->thumbPos()) : std::nullopt;
+}
 
 ui::TovikInputField* digitBox(const QString& hint, int max, const QString& name) {
     ui::TovikInputField::Options o;
@@ -427,6 +457,7 @@ class NumerologyForm : public StateForm {
         _cubit->submitNumerology({v.name, v.day, v.month, v.year});
     }
     void build() {
+        const std::optional<double> from = thumbOf(_switch);
         ui::clearLayout(_layout);
         const auto& cs = scheme(this);
         auto* body = new QWidget;
@@ -434,10 +465,10 @@ class NumerologyForm : public StateForm {
         l->addWidget(formTitle(this, QStringLiteral("Numerology Reading"),
                                QStringLiteral("Explore cosmic insights based on your birth date and sacred name vibrations.")));
         auto c = _cubit;
-        l->addWidget(new TwoOptionSwitch<NumerologySubtype>(this, NumerologySubtype::lifepathNumber,
+        l->addWidget(_switch = new TwoOptionSwitch<NumerologySubtype>(this, NumerologySubtype::lifepathNumber,
                                                             NumerologySubtype::expressionNumber, _subtype,
                                                             [c](NumerologySubtype v) { c->setNumerologySubtype(v); },
-                                                            std::exchange(_drawn, _subtype)));
+                                                            from));
         l->addWidget(dateBoxes(this, QStringLiteral("Date of Birth"), _date, QStringLiteral("astro-")));
         auto* nameBox = new QWidget;
         auto* nl = ui::vbox(nameBox, 8);
@@ -460,7 +491,7 @@ class NumerologyForm : public StateForm {
     std::shared_ptr<GptAstrologyCubit> _cubit;
     QVBoxLayout* _layout;
     NumerologySubtype _subtype;
-    std::optional<NumerologySubtype> _drawn;  // what the switch showed last
+    QPointer<ThumbTrack> _switch;
     bool _busy = false, _hasResult = false;
     DateBoxes _date{};
     ui::TovikInputField* _name = nullptr;
@@ -521,6 +552,7 @@ class NatalChartForm : public StateForm {
   private:
     void submit() { _cubit->submitNatalChart(_person.values()); }
     void build() {
+        const std::optional<double> from = thumbOf(_switch);
         ui::clearLayout(_layout);
         auto* body = new QWidget;
         auto* l = ui::vbox(body, 16);
@@ -528,10 +560,10 @@ class NatalChartForm : public StateForm {
                                QStringLiteral("Discover your exact planetary coordinates, zodiac degrees, and astral "
                                               "house placements via real-time astronomical ephemeris.")));
         auto c = _cubit;
-        l->addWidget(new TwoOptionSwitch<NatalChartSubtype>(this, NatalChartSubtype::westernChartData,
+        l->addWidget(_switch = new TwoOptionSwitch<NatalChartSubtype>(this, NatalChartSubtype::westernChartData,
                                                             NatalChartSubtype::westernHoroscope, _subtype,
                                                             [c](NatalChartSubtype v) { c->setNatalChartSubtype(v); },
-                                                            std::exchange(_drawn, _subtype)));
+                                                            from));
         l->addWidget(dateBoxes(this, QStringLiteral("Birth Date"), _person.date, QStringLiteral("astro-")));
         l->addWidget(timeBoxes(this, QStringLiteral("Exact Birth Time"), std::nullopt, _person.time, QStringLiteral("astro-")));
         l->addWidget(placeFields(this, _person, QStringLiteral("astro-"), [this](const QString&) { submit(); }));
@@ -543,7 +575,7 @@ class NatalChartForm : public StateForm {
     std::shared_ptr<GptAstrologyCubit> _cubit;
     QVBoxLayout* _layout;
     NatalChartSubtype _subtype;
-    std::optional<NatalChartSubtype> _drawn;
+    QPointer<ThumbTrack> _switch;
     bool _busy = false;
     PersonFields _person;
 };
@@ -590,6 +622,7 @@ class CompatibilityForm : public StateForm {
         return w;
     }
     void build() {
+        const std::optional<double> from = thumbOf(_switch);
         ui::clearLayout(_layout);
         const auto& cs = scheme(this);
         auto* body = new QWidget;
@@ -598,9 +631,9 @@ class CompatibilityForm : public StateForm {
                                QStringLiteral("Evaluate harmony, romantic potential, and astrological synergy across "
                                               "planetary positions.")));
         auto c = _cubit;
-        l->addWidget(new TwoOptionSwitch<CompatibilitySubtype>(
+        l->addWidget(_switch = new TwoOptionSwitch<CompatibilitySubtype>(
             this, CompatibilitySubtype::loveCompatibility, CompatibilitySubtype::romanticForecastCouple, _subtype,
-            [c](CompatibilitySubtype v) { c->setCompatibilitySubtype(v); }, std::exchange(_drawn, _subtype)));
+            [c](CompatibilitySubtype v) { c->setCompatibilitySubtype(v); }, from));
         l->addWidget(partner(_first, QStringLiteral("Primary Partner"), QStringLiteral("You"), cs.primary,
                              QStringLiteral("Exact time enhances ascendant"), QStringLiteral("astro-")));
         auto* div = new QWidget;
@@ -624,7 +657,7 @@ class CompatibilityForm : public StateForm {
     std::shared_ptr<GptAstrologyCubit> _cubit;
     QVBoxLayout* _layout;
     CompatibilitySubtype _subtype;
-    std::optional<CompatibilitySubtype> _drawn;
+    QPointer<ThumbTrack> _switch;
     bool _busy = false;
     PersonFields _first, _second;
 };
@@ -659,35 +692,112 @@ QWidget* cardImage(const QString& src, int w, int h, double radius, std::optiona
     return img;
 }
 
-// A face-down deck card; a picked one is darkened with a check and a primary border.
+// A face-down deck card; a picked one is darkened, carries a check and a primary border with a
+// soft glow. The card eases between the two looks over 180 ms, from the look `from` its previous
+// build drew (0 plain, 1 picked), so a rebuild of the spread carries a change on.
 class DeckTile : public QWidget {
   public:
-    DeckTile(const QString& url, bool picked, std::function<void()> onTap, QWidget* ctx) : _picked(picked) {
+    static constexpr int kGlow = 3;  // room around the card for the picked glow
+    DeckTile(const QString& url, bool picked, std::optional<double> from, std::function<void()> onTap, QWidget* ctx)
+        : _url(url), _target(picked ? 1 : 0) {
         setObjectName(QStringLiteral("astro-deck-card"));
         setAccessibleName(url);
         setProperty("picked", picked);
-        setFixedSize(76, 110);
+        setFixedSize(76 + 2 * kGlow, 110 + 2 * kGlow);
         setCursor(Qt::PointingHandCursor);
         auto* img = cardImage(cardBackUrl(), 76, 110, 10);
         img->setParent(this);
+        img->move(kGlow, kGlow);
         img->setAttribute(Qt::WA_TransparentForMouseEvents);
+        _face = new Face(this);
+        _face->setGeometry(kGlow, kGlow, 76, 110);
         _primary = scheme(ctx).primary;
-        _outline = scheme(ctx).outline;
+        _faint = paint::withAlpha(scheme(ctx).outline, 0.3);
         installEventFilter(new Tap(this, std::move(onTap)));
-        if (picked) {
-            auto* overlay = new QWidget(this);
-            overlay->setGeometry(rect());
-            overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
-            overlay->setStyleSheet(QStringLiteral("background: rgba(0,0,0,115); border-radius: 10px;"));
-            auto* check = new ui::GlyphView(glyph::checkCircle, 26, Qt::white, this);
-            check->setGeometry(25, 42, 26, 26);
-            check->setAttribute(Qt::WA_TransparentForMouseEvents);
+        _ease.setDuration(180);
+        QObject::connect(&_ease, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setLook(v.toDouble()); });
+        _look = from.value_or(_target);
+        ease();
+    }
+    const QString& url() const { return _url; }
+    double look() const { return _look; }
+
+  protected:
+    void showEvent(QShowEvent*) override { ease(); }
+    void hideEvent(QHideEvent*) override {
+        _ease.stop();
+        _look = _target;
+    }
+    void paintEvent(QPaintEvent*) override {
+        if (_look <= 0) return;
+        // The glow: primary rings fading outwards around the card.
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::NoBrush);
+        const QRectF card = QRectF(rect()).adjusted(kGlow, kGlow, -kGlow, -kGlow);
+        for (int i = 1; i <= kGlow; ++i) {
+            p.setPen(QPen(paint::withAlpha(_primary, 0.22 * _look * (kGlow + 1 - i) / kGlow), 1));
+            p.drawRoundedRect(card.adjusted(-i + 0.5, -i + 0.5, i - 0.5, i - 0.5), 10 + i, 10 + i);
         }
     }
 
   private:
-    bool _picked;
-    QColor _primary, _outline;
+    // Veil, check and border, on top of the card's image.
+    class Face : public QWidget {
+      public:
+        explicit Face(DeckTile* tile) : QWidget(tile), _tile(tile) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+      protected:
+        void paintEvent(QPaintEvent*) override {
+            const double t = _tile->_look;
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            if (t > 0) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(0, 0, 0, qRound(255 * 0.45 * t)));
+                p.drawRoundedRect(QRectF(rect()), 10, 10);
+                p.setOpacity(t);
+                ui::TovikIcon::material(glyph::checkCircle).paint(p, QRectF(25, 42, 26, 26), 26, Qt::white);
+                p.setOpacity(1);
+            }
+            const double w = 1 + 1.5 * t;
+            const QColor a = _tile->_faint, b = _tile->_primary;
+            const auto mix = [t](double x, double y) { return x + (y - x) * t; };
+            const QColor c = QColor::fromRgbF(float(mix(a.redF(), b.redF())), float(mix(a.greenF(), b.greenF())),
+                                              float(mix(a.blueF(), b.blueF())), float(mix(a.alphaF(), b.alphaF())));
+            p.setPen(QPen(c, w));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), 10, 10);
+        }
+
+      private:
+        DeckTile* _tile;
+    };
+
+    void ease() {
+        if (_ease.state() == QAbstractAnimation::Running) return;
+        if (_look != _target && animates(this)) {
+            _ease.setStartValue(_look);
+            _ease.setEndValue(_target);
+            _ease.start();
+            return;
+        }
+        // Not yet shown: it eases from showEvent.
+        if (_look != _target && !isVisible() && !core::PlatformAppearance::instance().animationsDisabled()) return;
+        setLook(_target);
+    }
+    void setLook(double t) {
+        _look = t;
+        update();
+        _face->update();
+    }
+
+    QString _url;
+    double _target;
+    double _look = 0;
+    Face* _face;
+    QColor _primary, _faint;
+    QVariantAnimation _ease{this};
 };
 
 // The border goes on top of the image, so it is its own transparent child.
@@ -723,6 +833,11 @@ class TarotForm : public StateForm {
         if (_shown && *_shown == now) return;
         const int scroll = _deck ? _deck->horizontalScrollBar()->value() : 0;
         _shown = now;
+        // Each card's look as drawn now, read before the rebuild takes the tiles down.
+        QHash<QString, double> looks;
+        for (const auto& t : std::as_const(_tiles))
+            if (t) looks.insert(t->url(), t->look());
+        _tiles.clear();
         ui::clearLayout(_layout);
         const auto& cs = scheme(this);
         const int n = int(now.picks.size());
@@ -819,23 +934,23 @@ class TarotForm : public StateForm {
         auto* strip = new QWidget;
         auto* grid = new QGridLayout(strip);
         grid->setContentsMargins(0, 0, 0, 0);
-        grid->setHorizontalSpacing(10);
-        grid->setVerticalSpacing(10);
+        // 10 px between cards: the tiles' glow margins make up the rest.
+        grid->setHorizontalSpacing(10 - 2 * DeckTile::kGlow);
+        grid->setVerticalSpacing(10 - 2 * DeckTile::kGlow);
         for (int k = 0; k < now.deck.size(); ++k) {
             const QString url = now.deck[k];
             const bool picked = now.picks.contains(url);
-            auto* tile = new DeckTile(url, picked, [c, url] { c->toggleTarotCard(url); }, this);
-            if (picked)
-                new Border(tile, cs.primary, 2.5, 10);
-            else
-                new Border(tile, paint::withAlpha(cs.outline, 0.3), 1, 10);
+            const auto from = looks.contains(url) ? std::optional(looks.value(url)) : std::nullopt;
+            auto* tile = new DeckTile(url, picked, from, [c, url] { c->toggleTarotCard(url); }, this);
+            _tiles << tile;
             grid->addWidget(tile, k % 2, k / 2);
         }
         _deck = new QScrollArea;
         _deck->setObjectName(QStringLiteral("astro-deck"));
         _deck->setFrameShape(QFrame::NoFrame);
         _deck->setWidget(strip);
-        _deck->setFixedHeight(240);
+        // The two rows keep their 240 px; the desktop's scroll bar goes below them.
+        _deck->setFixedHeight(240 + _deck->horizontalScrollBar()->sizeHint().height());
         _deck->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         l->addWidget(_deck);
         QTimer::singleShot(0, _deck, [d = QPointer<QScrollArea>(_deck), scroll] {
@@ -862,6 +977,7 @@ class TarotForm : public StateForm {
     std::shared_ptr<GptAstrologyCubit> _cubit;
     QVBoxLayout* _layout;
     QPointer<QScrollArea> _deck;
+    QList<QPointer<DeckTile>> _tiles;
     std::optional<Key> _shown;
 };
 
@@ -920,7 +1036,42 @@ class TabSelector : public QWidget {
 
 // ---------------------------------------------------------------- result view
 
-// "Copy", then "Copied!" for two seconds after the latest tap.
+// Draws its widget faded and scaled about its centre: at 0 it is gone and at 0.85 of its size, at 1
+// it is drawn as laid out.
+class PopEffect : public QGraphicsEffect {
+  public:
+    using QGraphicsEffect::QGraphicsEffect;
+    double progress() const { return _t; }
+    void setProgress(double t) {
+        _t = t;
+        update();
+    }
+
+  protected:
+    void draw(QPainter* p) override {
+        if (_t >= 1) {
+            drawSource(p);
+            return;
+        }
+        QPoint offset;
+        const QPixmap px = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        const QPointF centre = QRectF(offset, px.deviceIndependentSize()).center();
+        const double scale = 0.85 + 0.15 * _t;
+        p->save();
+        p->setOpacity(p->opacity() * _t);
+        p->translate(centre);
+        p->scale(scale, scale);
+        p->translate(-centre);
+        p->drawPixmap(offset, px);
+        p->restore();
+    }
+
+  private:
+    double _t = 1;
+};
+
+// "Copy", then "Copied!" for two seconds after the latest tap. A change of look fades the new
+// content in from 0.85 of its size and fades the fill over, both in 200 ms.
 class CopyButton : public RoundPanel {
   public:
     CopyButton(std::function<QString()> copyText, QWidget* ctx)
@@ -929,11 +1080,15 @@ class CopyButton : public RoundPanel {
         setObjectName(QStringLiteral("astro-copy"));
         setFixedHeight(36);
         setCursor(Qt::PointingHandCursor);
-        auto* r = ui::hbox(this, 6, QMargins(12, 0, 14, 0));
+        auto* content = new QWidget;
+        auto* r = ui::hbox(content, 6);
         _glyph = new ui::GlyphView(glyph::copy, 16, scheme(ctx).primary);
         r->addWidget(_glyph);
         _label = new QLabel(QStringLiteral("Copy"));
         r->addWidget(_label);
+        _pop = new PopEffect(content);
+        content->setGraphicsEffect(_pop);
+        ui::hbox(this, 0, QMargins(12, 0, 14, 0))->addWidget(content);
         show(false);
         _timer.setSingleShot(true);
         _timer.setInterval(2000);
@@ -941,6 +1096,11 @@ class CopyButton : public RoundPanel {
         _fade.setDuration(200);
         QObject::connect(&_fade, &QVariantAnimation::valueChanged, this,
                          [this](const QVariant& v) { setFill(v.value<QColor>()); });
+        _grow.setDuration(200);
+        _grow.setStartValue(0.0);
+        _grow.setEndValue(1.0);
+        QObject::connect(&_grow, &QVariantAnimation::valueChanged, this,
+                         [this](const QVariant& v) { _pop->setProgress(v.toDouble()); });
         installEventFilter(new Tap(this, [this] {
             QApplication::clipboard()->setText(_copyText());
             ui::TovikSnackBar::showSuccess(this, QStringLiteral("Reading copied to clipboard!"));
@@ -949,8 +1109,21 @@ class CopyButton : public RoundPanel {
         }));
     }
 
+  protected:
+    // Off screen the pill takes its look at once.
+    void hideEvent(QHideEvent*) override {
+        if (_fade.state() == QAbstractAnimation::Running) {
+            _fade.stop();
+            setFill(_fade.endValue().value<QColor>());
+        }
+        _grow.stop();
+        _pop->setProgress(1);
+    }
+
   private:
     void show(bool copied) {
+        if (_copied == copied) return;  // a tap while "Copied!" shows only extends it
+        _copied = copied;
         const QColor green(0x19, 0x87, 0x54);
         const QColor ink = copied ? green : scheme(this).primary;
         _glyph->setLook(copied ? glyph::check : glyph::copy, ink);
@@ -958,19 +1131,25 @@ class CopyButton : public RoundPanel {
         _label->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(ink.name()));
         const QColor target = copied ? paint::withAlpha(green, 0.12) : paint::withAlpha(scheme(this).onSurfaceVariant, 0.06);
         _fade.stop();
-        if (!isVisible()) {
+        _grow.stop();
+        if (!animates(this)) {
             setFill(target);
+            _pop->setProgress(1);
             return;
         }
         _fade.setStartValue(fill());
         _fade.setEndValue(target);
         _fade.start();
+        _pop->setProgress(0);
+        _grow.start();
     }
     std::function<QString()> _copyText;
-    QVariantAnimation _fade;
+    QVariantAnimation _fade{this}, _grow{this};
+    PopEffect* _pop;
     ui::GlyphView* _glyph;
     QLabel* _label;
-    QTimer _timer;
+    QTimer _timer{this};
+    std::optional<bool> _copied;
 };
 
 QString two(double v) {
@@ -1498,7 +1677,10 @@ class Segments : public ThumbTrack {
                std::optional<int> secondBadge) {
         const Key now{index, first, firstBadge, second, secondBadge};
         if (_shown && *_shown == now) return;
-        moveThumb(index, _shown && _shown->index != index);
+        if (_shown)
+            moveThumb(index);
+        else
+            placeThumb(index, index);
         _shown = now;
         ui::clearLayout(_row);
         const auto& cs = scheme(this);
