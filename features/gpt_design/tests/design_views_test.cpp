@@ -299,6 +299,48 @@ TEST_F(DesignPage, SelectAllAndDeleteWithARefusingServer) {
     ASSERT_NE(button("History (1)"), nullptr);
 }
 
+// The tab is rebuilt on every state: a selection's new widgets go on from the look the old ones
+// showed, so a rebuild part-way through a change neither restarts nor skips it.
+TEST_F(DesignPage, SelectionsGlideOnAcrossRebuildsAndCardsSinkWhilePressed) {
+    cubit->selectTab(GptDesignTab::studio);
+    show(1200, 900);
+    auto look = [&](const char* name, const QString& label) {
+        for (auto* b : page->findChildren<QAbstractButton*>(name))
+            if (b->isVisibleTo(page.get()) && b->accessibleName() == label) return b->property("look").toDouble();
+        return -1.0;
+    };
+    struct Case {
+        const char* name;
+        QString from, to;
+    };
+    for (const Case& c : {Case{"design-category", "Interior Design", "Exterior Design"},
+                          Case{"design-style", "Modern", "Tropical"}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(look(c.name, c.from), 1.0);
+        ASSERT_EQ(look(c.name, c.to), 0.0);
+        button(c.to)->click();
+        ASSERT_TRUE(test::spinUntil([&] { const double k = look(c.name, c.to); return k > 0.05 && k < 0.95; },
+                                    std::chrono::seconds(2)));
+        const double before = look(c.name, c.to);
+        cubit->toggleRemoveFurniture(!cubit->state().removeFurniture);  // a new state rebuilds the tab
+        const double after = look(c.name, c.to);
+        EXPECT_GE(after, before);
+        EXPECT_LT(after, 1.0);
+        EXPECT_TRUE(test::spinUntil([&] { return look(c.name, c.to) == 1.0 && look(c.name, c.from) == 0.0; }));
+    }
+    // A pressed inspiration card sinks to 96 % and comes back whole, with nothing left drawing it.
+    button("Inspiration")->click();
+    QAbstractButton* card = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (card = qobject_cast<QAbstractButton*>(find("design-aesthetic"))) != nullptr; }));
+    QTest::mousePress(card, Qt::LeftButton, {}, QPoint(30, 30));
+    EXPECT_TRUE(test::spinUntil([&] { return std::abs(card->property("pressScale").toDouble() - 0.96) < 1e-6; }));
+    EXPECT_NE(card->graphicsEffect(), nullptr);
+    QTest::mouseMove(card, QPoint(card->width() + 40, 30));  // leaving it: no tap
+    QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(card->width() + 40, 30));
+    EXPECT_TRUE(test::spinUntil([&] { return card->property("pressScale").toDouble() == 1.0 && !card->graphicsEffect(); }));
+    EXPECT_EQ(page->window()->findChild<QWidget*>("design-inspiration-viewer"), nullptr);
+}
+
 TEST_F(DesignPage, SavedDesignsShimmerWhileLoadingThenOfferTheStudioWhenNone) {
     // The list comes late and empty.
     server.route("POST", "/getDesignHistory", [](const backend::BackendRequest&) {
@@ -337,6 +379,12 @@ TEST_F(DesignPage, CompactWorkflowsTurnByDragAndOpenByTap) {
     };
     drag(300, 100);
     EXPECT_EQ(counter->text(), "02 / 03");
+    // The drag took the release: the card it started on springs back all the same.
+    EXPECT_TRUE(test::spinUntil([&] {
+        for (auto* w : page->findChildren<QWidget*>("design-workflow"))
+            if (w->property("pressScale").toDouble() != 1.0) return false;
+        return true;
+    }));
     drag(300, 100);
     drag(300, 100);  // no fourth page
     EXPECT_EQ(counter->text(), "03 / 03");

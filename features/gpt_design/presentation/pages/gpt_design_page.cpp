@@ -3,6 +3,7 @@
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/services/external_url.h"
 #include "core/theme/theme_scope.h"
+#include "features/gpt_improve/public/photo_motion.h"
 #include "features/gpt_improve/public/photo_widgets.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
@@ -14,8 +15,10 @@
 
 #include <QCheckBox>
 #include <QDragEnterEvent>
+#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMimeData>
@@ -66,7 +69,8 @@ namespace glyph {
 constexpr char32_t bulb = 0xe90f, sparkle = 0xe65f, history = 0xe889, upload = 0xe2c3, check = 0xe5ca,
                    checkCircle = 0xe86c, bin = 0xe872, edit = 0xe3c9, refresh = 0xe5d5, download = 0xe2c4,
                    like = 0xe8dc, dislike = 0xe8db, bag = 0xf1cc, fullscreen = 0xe5d0, close = 0xe5cd, back = 0xe5e0,
-                   tune = 0xe429, layers = 0xe53b, palette = 0xe40a, cleaning = 0xf0ff, open = 0xe89e;
+                   tune = 0xe429, layers = 0xe53b, palette = 0xe40a, cleaning = 0xf0ff, open = 0xe89e,
+                   weekend = 0xe16b, apartment = 0xea40, yard = 0xf089;
 }
 
 const QColor kAccent(QRgb(0xE11D48));
@@ -322,35 +326,73 @@ void enterAnimated(QWidget* w, int ms, int shift = 0) {
     run->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-// Turns a pill from one look to the other over `ms`: its fill, text and border colours glide.
-void glidePill(QPushButton* b, bool fromSelected, const QWidget* themed, int ms) {
-    const auto& c = schemeOf(themed);
-    struct Look {
-        QColor fill, text, border;
-    };
-    const Look off{c.surfaceContainerLow, c.onSurface, c.outlineVariant};
-    const Look on{c.primary, QColor(Qt::white), c.primary};
-    const Look from = fromSelected ? on : off, to = b->isChecked() ? on : off;
-    const auto mix = [](const QColor& a, const QColor& z, double k) {
-        return QColor::fromRgbF(a.redF() + (z.redF() - a.redF()) * k, a.greenF() + (z.greenF() - a.greenF()) * k,
-                                a.blueF() + (z.blueF() - a.blueF()) * k);
-    };
-    const QString base = b->styleSheet();
-    auto paint = [b, from, to, mix](double k) {
-        b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:16px;"
-                                        "padding:7px 14px}")
-                             .arg(css(mix(from.fill, to.fill, k)), css(mix(from.text, to.text, k)),
-                                  css(mix(from.border, to.border, k))));
-    };
-    paint(0);
-    auto* run = new QVariantAnimation(b);
-    run->setDuration(ms);
-    run->setEasingCurve(QEasingCurve::OutCubic);
-    run->setStartValue(0.0);
-    run->setEndValue(1.0);
-    QObject::connect(run, &QVariantAnimation::valueChanged, b, [paint](const QVariant& v) { paint(v.toDouble()); });
-    QObject::connect(run, &QVariantAnimation::finished, b, [b, base] { b->setStyleSheet(base); });
-    run->start(QAbstractAnimation::DeleteWhenStopped);
+// A pill's colours and border; a selection change glides between two of them.
+struct PillLook {
+    QColor fill, text, border;
+    double border_width = 1;
+};
+
+QString pillSheet(const PillLook& l, int radius, const QString& padding, bool bold) {
+    return QStringLiteral("QPushButton{background:%1;color:%2;border:%3px solid %4;border-radius:%5px;padding:%6;"
+                          "font-weight:%7}")
+        .arg(css(l.fill), css(l.text))
+        .arg(l.border_width)
+        .arg(css(l.border))
+        .arg(radius)
+        .arg(padding)
+        .arg(bold ? 600 : 400);
+}
+
+PillLook mixLook(const PillLook& a, const PillLook& z, double k) {
+    return {gpt_improve::mixColor(a.fill, z.fill, k), gpt_improve::mixColor(a.text, z.text, k),
+            gpt_improve::mixColor(a.border, z.border, k), a.border_width + (z.border_width - a.border_width) * k};
+}
+
+// While `key`'s selection is changing, paints `b` between its two looks from where the change
+// stands (a rebuilt tab goes on from there), then gives it back `rest`. `also` follows along with
+// how selected the pill looks (0..1); its "look" property holds the same for tests.
+using SheetOf = std::function<QString(const PillLook&, bool bold)>;
+SheetOf pillSheetOf(int radius, const QString& padding) {
+    return [radius, padding](const PillLook& l, bool bold) { return pillSheet(l, radius, padding, bold); };
+}
+void glideSelection(QPushButton* b, const gpt_improve::SelectionGlide& glide, const QString& key, const PillLook& off,
+                    const PillLook& on, SheetOf sheet, std::function<void(double)> also = {}) {
+    const bool selected = key == glide.selected();
+    b->setProperty("look", selected ? 1.0 : 0.0);
+    if (also) also(selected ? 1.0 : 0.0);
+    if (!glide.moving(key)) return;
+    const QString rest = b->styleSheet();
+    QPointer<QPushButton> guard(b);
+    gpt_improve::runGlide(
+        b, glide.progress(), glide.ms(),
+        [guard, selected, off, on, sheet, also](double k) {
+            if (!guard) return;
+            const double shown = selected ? k : 1 - k;
+            guard->setProperty("look", shown);
+            guard->setStyleSheet(sheet(mixLook(off, on, shown), shown > 0.5));
+            if (also) also(shown);
+        },
+        [guard, rest] {
+            if (guard) guard->setStyleSheet(rest);
+        });
+}
+
+// A glyph for a button's icon, with a small dot after it when `dot` is given (a clear dot keeps
+// the width, so that the label does not move when the dot comes).
+QPixmap glyphPixmap(char32_t g, const QColor& color, std::optional<QColor> dot = std::nullopt, int size = 16) {
+    const qreal dpr = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap pm(QSize(dot ? size + 9 : size, size) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintGlyph(p, g, QRectF(0, 0, size, size), size, color);
+    if (dot) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(*dot);
+        p.drawEllipse(QRectF(size + 3, size / 2.0 - 2.5, 5, 5));
+    }
+    return pm;
 }
 
 // ---- Interior / Exterior: a thumb sliding along a track ---------------------------------------
@@ -535,7 +577,10 @@ class WorkflowPager final : public QWidget {
                 const double dx = static_cast<QMouseEvent*>(e)->globalPosition().x() - *_pressX;
                 _pressX.reset();
                 if (_dragged || std::abs(dx) > 40) {
-                    if (auto* b = qobject_cast<QAbstractButton*>(watched)) b->setDown(false);
+                    if (auto* b = qobject_cast<QAbstractButton*>(watched)) {
+                        b->setDown(false);
+                        gpt_improve::releasePressScale(b);
+                    }
                     go(current() + (dx < 0 ? 1 : -1));
                     return true;
                 }
@@ -575,8 +620,8 @@ double gSwitchShown = 0;  // where the Interior/Exterior thumb last stood (0 Int
 int gShownPills = -1;     // the room row last shown: 1 interior, 0 exterior
 QString gShownGrid;       // the inspiration grid last shown, by category, room type and form
 bool gPhotoSoft = false;  // the studio's photo was last shown soft (while generating)
-int gShownTab = -1;       // the tab whose pill was last shown selected
-QString gShownRoom;       // the room pill last shown selected
+// The selections last shown, so that pills and cards of a rebuilt tab glide on from their looks.
+gpt_improve::SelectionGlide gTabGlide(220), gRoomGlide(180), gCategoryGlide(200), gStyleGlide(150);
 
 class Builder {
   public:
@@ -597,14 +642,35 @@ class Builder {
             {GptDesignTab::studio, QStringLiteral("Studio")},
             {GptDesignTab::history, n > 0 ? QStringLiteral("History (%1)").arg(n) : QStringLiteral("History")}};
         auto cubit = _cubit;
-        const int shownTab = gShownTab;
-        gShownTab = static_cast<int>(s.activeTab);
+        gTabGlide.note(QString::number(static_cast<int>(s.activeTab)));
+        const auto& c = schemeOf(_page);
+        const PillLook off{c.surfaceContainerLow, c.onSurface, c.outlineVariant}, on{c.primary, Qt::white, c.primary};
+        const char32_t icons[] = {glyph::bulb, glyph::sparkle, glyph::history};
+        int index = 0;
         for (const auto& [tab, label] : items) {
             auto* b = pill(label, s.activeTab == tab, _page);
             b->setObjectName(QStringLiteral("design-tab"));
-            // The pills of the tab left and the tab opened change over 220 ms.
-            const bool wasOn = shownTab == static_cast<int>(tab);
-            if (shownTab >= 0 && wasOn != (s.activeTab == tab)) glidePill(b, wasOn, _page, 220);
+            b->setIconSize(QSize(16, 16));
+            // A soft primary shadow under the selected pill, fading with its look.
+            auto* shadow = new QGraphicsDropShadowEffect(b);
+            shadow->setBlurRadius(12);
+            shadow->setOffset(0, 3);
+            b->setGraphicsEffect(shadow);
+            const QColor primary = c.primary, muted = c.onSurfaceVariant;
+            const char32_t icon = icons[index++];
+            QPointer<QPushButton> guard(b);
+            glideSelection(b, gTabGlide, QString::number(static_cast<int>(tab)), off, on, pillSheetOf(16, QStringLiteral("7px 14px")),
+                           [guard, shadow, primary, muted, icon, shownIcon = std::optional<bool>()](double k) mutable {
+                               if (!guard) return;
+                               QColor glow = primary;
+                               glow.setAlphaF(0.35 * k);
+                               shadow->setColor(glow);
+                               shadow->setEnabled(k > 0);
+                               const bool white = k > 0.5;
+                               if (shownIcon == white) return;
+                               shownIcon = white;
+                               guard->setIcon(glyphPixmap(icon, white ? QColor(Qt::white) : muted));
+                           });
             QObject::connect(b, &QPushButton::clicked, b, [cubit, t = tab] { cubit->selectTab(t); });
             h->addWidget(b);
         }
@@ -712,6 +778,7 @@ class Builder {
         for (const Flow& f : flows) {
             auto* b = new QPushButton;
             b->setObjectName(QStringLiteral("design-workflow"));
+            gpt_improve::addPressScale(b, 0.98);
             b->setAccessibleName(f.title);
             b->setCursor(Qt::PointingHandCursor);
             if (!_compact) b->setFixedHeight(250);
@@ -771,15 +838,15 @@ class Builder {
         auto* pr = new QHBoxLayout(pillsRow);
         pr->setContentsMargins(0, 0, 0, 0);
         pr->setSpacing(8);
-        const QString shownRoom = gShownRoom;
-        gShownRoom = s.selectedInspirationType;
+        gRoomGlide.note(s.selectedInspirationType);
+        const auto& rc = schemeOf(_page);
+        const PillLook roomOff{rc.surfaceContainerLow, rc.onSurface, rc.outlineVariant}, roomOn{rc.primary, Qt::white, rc.primary};
         for (const QString& room : rooms) {
             auto* b = pill(room, room == s.selectedInspirationType, _page);
             b->setObjectName(QStringLiteral("design-room-pill"));
             // Within one row, the room left and the room chosen change over 180 ms.
-            const bool wasOn = room == shownRoom;
-            if (!shownRoom.isEmpty() && rooms.contains(shownRoom) && wasOn != (room == s.selectedInspirationType))
-                glidePill(b, wasOn, _page, 180);
+            if (rooms.contains(gRoomGlide.before()))
+                glideSelection(b, gRoomGlide, room, roomOff, roomOn, pillSheetOf(16, QStringLiteral("7px 14px")));
             QObject::connect(b, &QPushButton::clicked, b, [cubit, room] { cubit->setInspirationType(room); });
             pr->addWidget(b);
         }
@@ -813,6 +880,7 @@ class Builder {
             const InspirationItemEntity item = items[i];
             auto* c = new QPushButton;
             c->setObjectName(QStringLiteral("design-aesthetic"));
+            gpt_improve::addPressScale(c, 0.96);
             c->setAccessibleName(item.id);
             c->setCursor(Qt::PointingHandCursor);
             c->setFixedHeight(int(cellW / ratio));
@@ -985,9 +1053,34 @@ class Builder {
         step(col, QStringLiteral("1. Select Category"), QStringLiteral("Choose the scope and structural domain for AI remodeling"),
              QStringLiteral("Step 1 of %1").arg(steps));
         auto* cats = new QHBoxLayout;
+        gCategoryGlide.note(labelOf(s.selectedCategory));
+        const auto& sc = schemeOf(_page);
         for (DesignCategory c : allCategories()) {
-            auto* b = pill(labelOf(c), c == s.selectedCategory, _page, accentOf(c));
+            // Selected: a raised fill, the accent's border, icon and dot, a bold label; 200 ms between.
+            const PillLook off{QColor(Qt::transparent), sc.onSurface, sc.outlineVariant, 1};
+            const PillLook on{sc.surfaceContainerHigh, sc.onSurface, accentOf(c), 1.5};
+            const bool selected = c == s.selectedCategory;
+            auto* b = new QPushButton(QString(labelOf(c)).replace(u'&', QStringLiteral("&&")));
+            b->setCursor(Qt::PointingHandCursor);
+            b->setAccessibleName(labelOf(c));
+            b->setCheckable(true);
+            b->setChecked(selected);
+            b->setIconSize(QSize(23, 14));
+            b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);  // three equal pills
+            b->setStyleSheet(pillSheet(selected ? on : off, 14, QStringLiteral("8px 2px"), selected));
             b->setObjectName(QStringLiteral("design-category"));
+            const char32_t icon = c == DesignCategory::interior   ? glyph::weekend
+                                  : c == DesignCategory::exterior ? glyph::apartment
+                                                                  : glyph::yard;
+            const QColor accent = accentOf(c), muted = sc.onSurfaceVariant;
+            QPointer<QPushButton> guard(b);
+            glideSelection(b, gCategoryGlide, labelOf(c), off, on, pillSheetOf(14, QStringLiteral("8px 2px")),
+                           [guard, icon, accent, muted, shown = std::optional<bool>()](double k) mutable {
+                               const bool lit = k > 0.5;
+                               if (!guard || shown == lit) return;
+                               shown = lit;
+                               guard->setIcon(glyphPixmap(icon, lit ? accent : muted, lit ? accent : QColor(Qt::transparent), 14));
+                           });
             QObject::connect(b, &QPushButton::clicked, b, [cubit, c] { cubit->selectCategory(c); });
             cats->addWidget(b, 1);
         }
@@ -1012,6 +1105,18 @@ class Builder {
         }
         step(col, QStringLiteral("%1. Style").arg(n), QStringLiteral("Calibrate architectural materials, fixtures, and atmospheric treatment"));
         auto* carousel = new StyleCarousel(s.selectedTheme, [cubit](QString t) { cubit->selectTheme(t); }, _carousel);
+        // The card left and the card chosen change border over 150 ms.
+        gStyleGlide.note(s.selectedTheme);
+        const QColor cardFill = sc.surface;
+        const SheetOf cardSheet = [cardFill](const PillLook& l, bool) {
+            return QStringLiteral("QPushButton{background:%1;border:%2px solid %3;border-radius:12px}")
+                .arg(css(cardFill))
+                .arg(l.border_width)
+                .arg(css(l.border));
+        };
+        for (auto* b : carousel->findChildren<QPushButton*>(QStringLiteral("design-style")))
+            glideSelection(b, gStyleGlide, b->accessibleName(), {cardFill, sc.onSurface, sc.outlineVariant, 1},
+                           {cardFill, sc.onSurface, sc.primary, 2}, cardSheet);
         col->addWidget(carousel);
         QTimer::singleShot(0, carousel, [carousel] { carousel->restore(); });
         step(col, QStringLiteral("%1. Color Palette (Optional)").arg(n + 1),
@@ -1282,6 +1387,7 @@ class Builder {
         const bool linked = p.shopUrl && isShopLink(*p.shopUrl);
         c->setEnabled(true);
         c->setCursor(linked ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        if (linked) gpt_improve::addPressScale(c, 0.97);
         // A button's size hint ignores its layout: the card's height is set from its parts.
         c->setFixedHeight(int(width * 0.75) + 86);
         auto* col = new QVBoxLayout(c);
@@ -1454,6 +1560,7 @@ class Builder {
             const bool selected = s.selectedHistoryIds.contains(e.historyId);
             auto* c = new QPushButton;
             c->setObjectName(QStringLiteral("design-saved"));
+            gpt_improve::addPressScale(c, 0.97);  // also outside selection mode, where a tap does nothing
             c->setAccessibleName(e.historyId);
             c->setFixedHeight(cellH);
             c->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:%2px solid %3;border-radius:20px}")
