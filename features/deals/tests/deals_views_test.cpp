@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -162,6 +163,81 @@ TEST_F(DealsPageFixture, TheCoinsChipShowsTheBadge) {
     EXPECT_EQ(chip->accessibleName(), "0 Coins");
     root.reset();
     locator().unregister<chat_history::CoinsBalanceManager>();
+}
+
+TEST(DealsGridEntrance, CardsEnterStaggeredOncePerChoiceAndSettleWhenHidden) {
+    ui::AppTheme root(new QWidget);
+    qint64 clock = 1000;
+    auto* grid = new DealsGridView(false, 3, {}, &root);
+    grid->setClock([&] { return clock; });
+    QList<DealEntity> stores;
+    for (int i = 0; i < 12; ++i) stores << fakes::deal(QStringLiteral("Store %1").arg(i), "Fashion");
+    root.resize(960, 1200);  // all twelve cards in view
+    grid->setGeometry(0, 0, 960, 1200);
+    grid->setDeals(stores, "All__");
+    root.show();
+    test::settle();  // the first paint starts every card's entrance at 1000
+    ASSERT_TRUE(grid->isAnimating());
+
+    // The first six start 25 ms apart, the seventh and later at once.
+    const struct {
+        qint64 at;
+        int row;
+        double progress;
+    } cases[] = {{1000, 0, 0},           {1000, 6, 0},           {1100, 0, 100.0 / 240}, {1100, 5, 0},
+                 {1100, 6, 100.0 / 240}, {1100, 11, 100.0 / 240}, {1125, 5, 0},           {1225, 5, 100.0 / 240},
+                 {1240, 0, 1},           {1364, 5, 239.0 / 240}, {1365, 5, 1}};
+    for (const auto& c : cases) {
+        clock = c.at;
+        EXPECT_DOUBLE_EQ(grid->entranceProgress(c.row), c.progress) << c.at << " row " << c.row;
+    }
+    EXPECT_EQ(DealsGridView::entranceAt(0).opacity, 0);
+    EXPECT_DOUBLE_EQ(DealsGridView::entranceAt(0).drop, 0.06);
+    EXPECT_EQ(DealsGridView::entranceAt(1).opacity, 1);
+    EXPECT_EQ(DealsGridView::entranceAt(1).drop, 0);
+    // At the end the repaints stop.
+    ASSERT_TRUE(test::spinUntil([&] { return !grid->isAnimating(); }));
+
+    // The same choice keeps the cards that stand (a store that moved is the same card).
+    std::reverse(stores.begin(), stores.end());
+    grid->setDeals(stores, "All__");
+    test::settle();
+    EXPECT_EQ(grid->entranceProgress(0), 1);
+    EXPECT_FALSE(grid->isAnimating());
+
+    // Another letter: fresh cards, which enter again; hidden halfway, they stand in place at once.
+    grid->setDeals(stores, "All_B_");
+    EXPECT_EQ(grid->entranceProgress(0), -1);
+    test::settle();
+    EXPECT_EQ(grid->entranceProgress(0), 0);
+    EXPECT_TRUE(grid->isAnimating());
+    clock += 50;
+    root.hide();
+    EXPECT_FALSE(grid->isAnimating());
+    for (int row = 0; row < 12; ++row) EXPECT_EQ(grid->entranceProgress(row), 1) << row;
+}
+
+TEST_F(DealsPageFixture, ALetterBringsAScrolledGridBackToTheTopAndASearchDoesNot) {
+    repo->directory.clear();
+    for (int i = 0; i < 60; ++i) repo->directory << fakes::deal(QStringLiteral("Store %1").arg(i), "Fashion");
+    repo->byLetter.insert("S", repo->directory);
+    open(1000);
+    auto* grid = find<DealsGridView>("deals-grid");
+    ASSERT_NE(grid, nullptr);
+    QScrollBar* bar = grid->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 600);
+    bar->setValue(600);
+    type("st");
+    EXPECT_EQ(bar->value(), 600);
+    find<QAbstractButton>("deals-search-clear")->click();
+    test::settle();
+    EXPECT_EQ(bar->value(), 600);
+
+    test::runSync(cubit->selectAlphabet("S"));
+    test::settle();
+    ASSERT_EQ(find<DealsGridView>("deals-grid"), grid);
+    ASSERT_TRUE(test::spinUntil([&] { return bar->value() == 0 && !grid->isAnimating(); }));
+    EXPECT_EQ(grid->entranceProgress(0), 1);  // the letter's cards entered
 }
 
 #include "deals_views_test.moc"

@@ -232,7 +232,7 @@ class DealsLayout : public QWidget {
                                        _shown->categories != s.categories;
             if (rebuild || choiceChanged) buildChoices(s);
             if (rebuild || _shown->filteredDeals != s.filteredDeals) showGrid(s);
-            if (_shown && _shown->isLoaded() && choiceChanged && _grid) _grid->scrollToTop();
+            if (_shown && _shown->isLoaded() && choiceChanged && _grid) _grid->animateToTop();
             if (_panel->isVisible() &&
                 (!_shown || _shown->searchResults != s.searchResults || _shown->isSearching != s.isSearching))
                 fillPanel(s);
@@ -402,7 +402,8 @@ class DealsLayout : public QWidget {
             l->addWidget(_grid);
         }
         _grid->show();
-        _grid->setDeals(s.filteredDeals);
+        // A new category, letter or search brings fresh cards, which enter again.
+        _grid->setDeals(s.filteredDeals, s.selectedCategory + u'_' + s.selectedAlphabet + u'_' + s.searchQuery);
         if (_view) _view->setText(QStringLiteral("View: Grid (%1-Col)").arg(_grid->columnCount()));
     }
 

@@ -1,11 +1,14 @@
 #include "features/deals/presentation/widgets/deals_grid.h"
 
+#include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QVariantAnimation>
+#include <QWheelEvent>
 
 namespace tovik::deals {
 namespace {
@@ -41,7 +44,8 @@ QVariant DealsListModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-DealCardDelegate::DealCardDelegate(bool compact, QObject* parent) : QStyledItemDelegate(parent), _compact(compact) {}
+DealCardDelegate::DealCardDelegate(bool compact, DealsGridView* grid)
+    : QStyledItemDelegate(grid), _compact(compact), _grid(grid) {}
 
 QSize DealCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
     return _size;
@@ -53,9 +57,13 @@ void DealCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     const DealEntity& d = model->deals()[index.row()];
     const auto& s = dealsScheme();
     const int gap = _compact ? 10 : 14;
+    const DealsGridView::Entrance entrance = _grid ? _grid->enter(index.row()) : DealsGridView::Entrance{};
+    if (entrance.opacity <= 0) return;
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(option.rect).adjusted(gap / 2.0, gap / 2.0, -gap / 2.0, -gap / 2.0);
+    p->setOpacity(p->opacity() * entrance.opacity);
+    p->translate(0, entrance.drop * card.height());
     QColor shade = QColor(0, 0, 0, 12);
     p->setPen(Qt::NoPen);
     p->setBrush(shade);
@@ -150,6 +158,21 @@ DealsGridView::DealsGridView(bool compact, std::optional<int> columns, std::func
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     viewport()->setCursor(Qt::PointingHandCursor);
+    _steady.start();
+    _ticker = new QVariantAnimation(this);
+    _ticker->setStartValue(0.0);
+    _ticker->setEndValue(1.0);
+    _ticker->setDuration(1000);
+    _ticker->setLoopCount(-1);
+    connect(_ticker, &QVariantAnimation::valueChanged, this, [this] {
+        viewport()->update();
+        if (now() >= _lastEnd) _ticker->stop();
+    });
+    _toTop = new QVariantAnimation(this);
+    _toTop->setDuration(300);
+    _toTop->setEasingCurve(QEasingCurve::OutCubic);
+    connect(_toTop, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { verticalScrollBar()->setValue(v.toInt()); });
     setModel(_model);
     setItemDelegate(_delegate);
     connect(this, &QAbstractItemView::clicked, this, [this, onOpen = std::move(onOpen)](const QModelIndex& i) {
@@ -157,8 +180,105 @@ DealsGridView::DealsGridView(bool compact, std::optional<int> columns, std::func
     });
 }
 
-void DealsGridView::setDeals(QList<DealEntity> deals) {
+DealsGridView::~DealsGridView() {
+    _ticker->stop();
+    _toTop->stop();
+}
+
+void DealsGridView::setDeals(QList<DealEntity> deals, const QString& choice) {
+    if (choice != _choice) {
+        _choice = choice;
+        _enterAt.clear();
+    }
     _model->setDeals(std::move(deals));
+}
+
+qint64 DealsGridView::now() const {
+    return _clock ? _clock() : _steady.elapsed();
+}
+
+DealsGridView::Entrance DealsGridView::entranceAt(double progress) {
+    if (progress < 0) return {0, 0.06};
+    const double t = qBound(0.0, progress, 1.0);
+    // The fade follows the standard ease-out curve, the rise an ease-out cubic.
+    static const QEasingCurve fade = [] {
+        QEasingCurve c(QEasingCurve::BezierSpline);
+        c.addCubicBezierSegment(QPointF(0.25, 0.1), QPointF(0.25, 1.0), QPointF(1, 1));
+        return c;
+    }();
+    static const QEasingCurve rise(QEasingCurve::OutCubic);
+    return {fade.valueForProgress(t), 0.06 * (1 - rise.valueForProgress(t))};
+}
+
+QString DealsGridView::cardKey(int row) const {
+    // A store keeps its card while the choice stays; one without an id is known by its place.
+    const QString& id = _model->deals()[row].id;
+    return id.isEmpty() ? u'#' + QString::number(row) : id;
+}
+
+double DealsGridView::entranceProgress(int row) const {
+    if (row < 0 || row >= _model->deals().size()) return -1;
+    const auto it = _enterAt.constFind(cardKey(row));
+    if (it == _enterAt.constEnd()) return -1;
+    return qBound(0.0, double(now() - *it) / kEntranceMs, 1.0);
+}
+
+DealsGridView::Entrance DealsGridView::enter(int row) {
+    if (row < 0 || row >= _model->deals().size()) return {};
+    const QString key = cardKey(row);
+    auto it = _enterAt.find(key);
+    if (it == _enterAt.end()) {
+        if (!isVisible() || core::PlatformAppearance::instance().animationsDisabled()) {
+            _enterAt.insert(key, now() - kEntranceMs);
+            return {};
+        }
+        const qint64 start = now() + (row < kStaggered ? qint64(row) * kStaggerMs : 0);
+        it = _enterAt.insert(key, start);
+        _lastEnd = qMax(_lastEnd, start + kEntranceMs);
+        if (_ticker->state() != QAbstractAnimation::Running) _ticker->start();
+    }
+    const qint64 elapsed = now() - *it;
+    return entranceAt(elapsed < 0 ? 0 : double(elapsed) / kEntranceMs);
+}
+
+bool DealsGridView::isAnimating() const {
+    return _ticker->state() == QAbstractAnimation::Running || _toTop->state() == QAbstractAnimation::Running;
+}
+
+void DealsGridView::settle() {
+    // Whatever was entering stands in its place; a scroll on its way ends where it was going.
+    _ticker->stop();
+    const qint64 done = now() - kEntranceMs;
+    for (auto it = _enterAt.begin(); it != _enterAt.end(); ++it) *it = qMin(*it, done);
+    _lastEnd = 0;
+    if (_toTop->state() == QAbstractAnimation::Running) {
+        _toTop->stop();
+        verticalScrollBar()->setValue(0);
+    }
+}
+
+void DealsGridView::hideEvent(QHideEvent* e) {
+    QListView::hideEvent(e);
+    settle();
+}
+
+void DealsGridView::wheelEvent(QWheelEvent* e) {
+    // The person's own scrolling wins over the way back to the top.
+    _toTop->stop();
+    QListView::wheelEvent(e);
+}
+
+void DealsGridView::animateToTop() {
+    QScrollBar* bar = verticalScrollBar();
+    _toTop->stop();
+    if (bar->value() <= 0) return;
+    if (!isVisible() || core::PlatformAppearance::instance().animationsDisabled()) {
+        bar->setValue(0);
+        return;
+    }
+    _toTop->setStartValue(bar->value());
+    _toTop->setEndValue(0);
+    _toTop->start();
 }
 
 int DealsGridView::columnsForWidth(int width) {
