@@ -1,11 +1,15 @@
 // The doctor screen offscreen over a scripted repository: the layout by the page's width, the
 // result dot and records count, the filter chips and empty states as records go, the chosen
-// file's tile, sample prompts, and the busy start button while a record loads.
+// file's tile, sample prompts, the busy start button while a record loads, and the motion of the
+// switch and the copy pill.
+#include "core/theme/platform_appearance.h"
+#include "core/theme/theme_scope.h"
 #include "features/gpt_doctor/presentation/pages/gpt_doctor_page.h"
 #include "features/gpt_doctor/tests/doctor_fakes.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QAbstractButton>
@@ -15,6 +19,7 @@
 #include <QMouseEvent>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -168,4 +173,87 @@ TEST_F(DoctorViewsTest, CopyPutsTheCleanTextOnTheClipboardAndEachTapExtendsCopie
     test::spinUntil([] { return false; }, 1500ms);  // 2.5 s after the first tap
     EXPECT_EQ(caption(), QStringLiteral("Copied"));
     EXPECT_TRUE(test::spinUntil([&] { return caption() == QLatin1String("Copy"); }, 1500ms));
+}
+
+namespace {
+
+QVariantAnimation* motionOf(QWidget* w) {
+    return w ? w->findChild<QVariantAnimation*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+bool moving(QWidget* w) {
+    auto* a = motionOf(w);
+    return a && a->state() == QAbstractAnimation::Running;
+}
+
+}  // namespace
+
+TEST_F(DoctorViewsTest, TheSwitchThumbSlidesFromWhereItIsAndEndsWhereItWasGoing) {
+    open(900);
+    const auto sw = [&] { return visible(QStringLiteral("doctor-right-switch")); };
+    ASSERT_NE(sw(), nullptr);
+    EXPECT_FALSE(moving(sw()));  // a new page shows its segment at once
+    cubit->setExpandedRightPanelTab(1);
+    ASSERT_TRUE(test::spinUntil([&] { return moving(sw()); }));
+    auto* slide = motionOf(sw());
+    EXPECT_EQ(slide->startValue().toDouble(), 0.0);
+    EXPECT_EQ(slide->endValue().toDouble(), 1.0);
+    slide->pause();
+    slide->setCurrentTime(slide->duration() / 2);
+    const double halfWay = slide->currentValue().toDouble();
+    EXPECT_GT(halfWay, 0.0);
+    EXPECT_LT(halfWay, 1.0);
+
+    // Sent back mid-slide it turns round where it is.
+    cubit->setExpandedRightPanelTab(0);
+    test::settle();
+    EXPECT_DOUBLE_EQ(slide->startValue().toDouble(), halfWay);
+    EXPECT_EQ(slide->endValue().toDouble(), 0.0);
+    ASSERT_TRUE(test::spinUntil([&] { return !moving(sw()); }));
+    EXPECT_EQ(slide->currentValue().toDouble(), 0.0);
+
+    // Off screen a slide stops, and nothing picks it up when the page shows again.
+    cubit->setExpandedRightPanelTab(1);
+    ASSERT_TRUE(test::spinUntil([&] { return moving(sw()); }));
+    root->hide();
+    EXPECT_FALSE(moving(sw()));
+    root->show();
+    test::settle();
+    EXPECT_FALSE(moving(sw()));
+
+    core::PlatformAppearance::instance().overrideAnimationsDisabled(true);
+    cubit->setExpandedRightPanelTab(0);
+    test::settle();
+    EXPECT_FALSE(moving(sw()));
+    core::PlatformAppearance::instance().overrideAnimationsDisabled(false);
+}
+
+TEST_F(DoctorViewsTest, TheCopyPillFadesToItsTint) {
+    repo->answer.result = QStringLiteral("<p>Rest</p>");
+    open(900);
+    cubit->updatePrompt(QStringLiteral("Cough"));
+    test::runSync(cubit->submitHealthAnalysis());
+    test::settle();
+    auto* copy = static_cast<ui::RoundPanel*>(visible(QStringLiteral("doctor-copy")));
+    ASSERT_NE(copy, nullptr);
+    QColor tint = core::ThemeScope::of(copy).scheme.primary;
+    tint.setAlphaF(0.10f);
+    const auto tap = [&] {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), copy->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(copy, &release);
+    };
+    tap();
+    EXPECT_TRUE(moving(copy));
+    ASSERT_TRUE(test::spinUntil([&] { return !moving(copy); }));
+    EXPECT_EQ(copy->fill().rgba(), tint.rgba());
+
+    // With the desktop's animations off the tint is there at once.
+    open(900);
+    copy = static_cast<ui::RoundPanel*>(visible(QStringLiteral("doctor-copy")));
+    ASSERT_NE(copy, nullptr);
+    core::PlatformAppearance::instance().overrideAnimationsDisabled(true);
+    tap();
+    EXPECT_FALSE(moving(copy));
+    EXPECT_EQ(copy->fill().rgba(), tint.rgba());
+    core::PlatformAppearance::instance().overrideAnimationsDisabled(false);
 }

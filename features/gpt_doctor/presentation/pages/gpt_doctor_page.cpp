@@ -2,6 +2,7 @@
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/routes/app_router.h"
+#include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
 #include "features/gpt_doctor/presentation/doctor_format.h"
 #include "features/gpt_doctor/presentation/gpt_doctor_cubit.h"
@@ -43,6 +44,11 @@ namespace tovik::gpt_doctor {
 namespace {
 
 using T = DoctorAnalysisType;
+
+// Motion runs only on screen and while the desktop has animations on; otherwise a change shows at once.
+bool animates(const QWidget* w) {
+    return w->isVisible() && !core::PlatformAppearance::instance().animationsDisabled();
+}
 
 namespace glyph {
 inline constexpr char32_t add = 0xe43e;  // add photo
@@ -414,6 +420,14 @@ class CopyButton : public RoundPanel {
     }
     bool copied() const { return _copied; }
 
+  protected:
+    // Off screen the pill takes its colour at once.
+    void hideEvent(QHideEvent*) override {
+        if (_fade.state() != QAbstractAnimation::Running) return;
+        _fade.stop();
+        setFill(_fade.endValue().value<QColor>());
+    }
+
   private:
     void show(bool copied) {
         _copied = copied;
@@ -421,16 +435,21 @@ class CopyButton : public RoundPanel {
         _glyph->setLook(copied ? glyph::check : glyph::copy, copied ? cs.primary : cs.onSurfaceVariant);
         _label->setText(copied ? QStringLiteral("Copied") : QStringLiteral("Copy"));
         _label->setStyleSheet(copied ? QStringLiteral("color: %1").arg(cs.primary.name()) : QString());
+        const QColor target = copied ? paint::withAlpha(cs.primary, 0.10) : QColor(Qt::transparent);
         _fade.stop();
+        if (!animates(this)) {
+            setFill(target);
+            return;
+        }
         _fade.setStartValue(fill());
-        _fade.setEndValue(copied ? paint::withAlpha(cs.primary, 0.10) : QColor(Qt::transparent));
+        _fade.setEndValue(target);
         _fade.start();
     }
     QString _text;
-    QVariantAnimation _fade;
+    QVariantAnimation _fade{this};
     ui::GlyphView* _glyph;
     QLabel* _label;
-    QTimer _timer;
+    QTimer _timer{this};
     bool _copied = false;
 };
 
@@ -724,14 +743,9 @@ class Segments : public QWidget {
         const Key now{index, dot, first, second};
         if (_shown && *_shown == now) return;
         _slide.stop();
-        if (_shown && _shown->index != index) {
-            _slide.setStartValue(_pos);
-            _slide.setEndValue(double(index));
-            _slide.start();
-        } else {
-            _pos = index;
-            update();
-        }
+        if (!_shown) _pos = index;  // a new switch shows its segment at once
+        _target = index;
+        slide();
         _shown = now;
         ui::clearLayout(_row);
         const auto& cs = scheme(this);
@@ -758,6 +772,12 @@ class Segments : public QWidget {
     }
 
   protected:
+    void showEvent(QShowEvent*) override { slide(); }
+    // Off screen the thumb ends where it was going.
+    void hideEvent(QHideEvent*) override {
+        _slide.stop();
+        _pos = _target;
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -772,6 +792,20 @@ class Segments : public QWidget {
     }
 
   private:
+    void slide() {
+        if (_slide.state() == QAbstractAnimation::Running) return;
+        if (_pos != _target && animates(this)) {
+            _slide.setStartValue(_pos);
+            _slide.setEndValue(double(_target));
+            _slide.start();
+            return;
+        }
+        // Not yet shown: it slides from showEvent.
+        if (_pos != _target && !isVisible() && !core::PlatformAppearance::instance().animationsDisabled()) return;
+        _pos = _target;
+        update();
+    }
+
     struct Key {
         int index;
         bool dot;
@@ -783,8 +817,9 @@ class Segments : public QWidget {
     QHBoxLayout* _row;
     std::optional<Key> _shown;
     QColor _track, _border, _thumb, _thumbBorder;
-    QVariantAnimation _slide;
+    QVariantAnimation _slide{this};
     double _pos = 0;
+    int _target = 0;
 };
 
 QWidget* divider(QWidget* ctx, bool vertical) {
