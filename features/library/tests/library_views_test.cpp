@@ -22,9 +22,11 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <QVariantAnimation>
 
 #include <qcorosignal.h>
 
@@ -282,11 +284,31 @@ TEST(LibraryViews, DetailTitleRowsAndStrip) {
     test::settle();
     EXPECT_EQ(view.currentIndex(), 12);
     EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("library-detail-title"))->text(), QStringLiteral("p12"));
+    QScrollBar* bar = view.strip()->horizontalScrollBar();
     view.scrollToCurrent();
-    EXPECT_EQ(view.strip()->horizontalScrollBar()->value(),
-              std::min(764, view.strip()->horizontalScrollBar()->maximum()));
+    const int at12 = std::min(764, bar->maximum());
+    ASSERT_TRUE(test::spinUntil([&] { return !view.isStripScrolling() && bar->value() == at12; }));
+    EXPECT_EQ(view.thumbLook(12), 1);
+
+    // Another thumbnail: the strip eases there and the two borders trade looks, neither jumps.
     view.setCurrent(3);
+    EXPECT_TRUE(view.isStripScrolling());
+    EXPECT_GT(bar->value(), stripOffsetFor(3, bar->maximum()) + 200) << "still near where it was";
+    EXPECT_LT(view.thumbLook(3), 1);
+    EXPECT_GT(view.thumbLook(12), 0);
+    ASSERT_TRUE(test::spinUntil([&] { return !view.isStripScrolling() && view.thumbLook(12) == 0; }));
+    EXPECT_EQ(bar->value(), stripOffsetFor(3, bar->maximum()));
+    EXPECT_EQ(view.thumbLook(3), 1);
     EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("library-detail-title"))->text(), QStringLiteral("Untitled Creation"));
+    // Hidden mid-way, the strip ends where it was going and nothing keeps running.
+    view.setCurrent(12);
+    view.hide();
+    EXPECT_FALSE(view.isStripScrolling());
+    EXPECT_EQ(bar->value(), at12);
+    EXPECT_EQ(view.thumbLook(12), 1);
+    EXPECT_EQ(view.thumbLook(3), 0);
+    view.show();
+    view.setCurrent(3);
     view.setCurrent(99);
     EXPECT_EQ(view.currentIndex(), 3);
 
@@ -449,3 +471,96 @@ TEST(LibraryViews, HeroFeaturesArrangeByWidth) {
 }
 
 }  // namespace
+
+TEST(LibraryViews, ViewChangeCrossFadesAndAPickEasesWithoutJumping) {
+    auto repo = std::make_shared<StillRepo>();
+    repo->list = creations(8);
+    auto cubit = std::make_shared<LibraryCubit>(repo, std::make_shared<HeldStream>(), [] { return QStringLiteral("u1"); });
+    test::runSync(cubit->loadInitial());
+    LibrarySeams seams;
+    seams.makePromptBar = quietBar;
+    LibraryPage page(cubit, seams);
+    page.resize(1300, 560);
+    page.show();
+    test::settle();
+    LibraryLayout* wide = page.currentLayout();
+    ASSERT_EQ(wide->objectName(), QStringLiteral("library-expanded"));
+    QScrollBar* vertical = wide->scrollArea()->verticalScrollBar();
+    ASSERT_GT(vertical->maximum(), 100);
+    vertical->setValue(100);
+
+    // "See all": the new view is there at once, at its top, fading in under the old one.
+    wide->setViewMode(LibraryLayout::ViewMode::allCreations);
+    ASSERT_TRUE(wide->grid());
+    EXPECT_TRUE(wide->isCrossFading());
+    EXPECT_LT(wide->incomingOpacity(), 0.5);
+    auto* fading = wide->findChild<QWidget*>(QStringLiteral("library-fading-view"));
+    ASSERT_TRUE(fading);
+    EXPECT_TRUE(fading->isVisible());
+    shot(&page, QStringLiteral("library-15-cross-fade-start"));
+    // Held midway, so that a slow machine cannot end it before the checks.
+    auto* fade = wide->findChild<QVariantAnimation*>(QStringLiteral("library-cross-fade"));
+    ASSERT_TRUE(fade);
+    fade->pause();
+    fade->setCurrentTime(110);
+    const double midway = wide->incomingOpacity();
+    EXPECT_GT(midway, 0.3);
+    EXPECT_LT(midway, 0.9);
+    // A new state mid-change redraws the view without restarting or dropping the fade.
+    QPointer<ui::TovikMasonryGrid> oldGrid = wide->grid();
+    cubit->updatePrompt(QStringLiteral("a lighthouse"));
+    test::settle();
+    EXPECT_FALSE(oldGrid) << "rebuilt";
+    EXPECT_DOUBLE_EQ(wide->incomingOpacity(), midway);
+    EXPECT_TRUE(fading->isVisible());
+    shot(&page, QStringLiteral("library-16-cross-fade-midway"));
+    fade->resume();
+    ASSERT_TRUE(test::spinUntil([&] { return !wide->isCrossFading(); }));
+    EXPECT_EQ(wide->incomingOpacity(), 1);
+    EXPECT_FALSE(fading->isVisible());
+    EXPECT_EQ(vertical->value(), 0) << "all creations start at their top";
+    // Hidden mid-change, it ends at once.
+    wide->setViewMode(LibraryLayout::ViewMode::overview);
+    EXPECT_TRUE(wide->isCrossFading());
+    page.hide();
+    EXPECT_FALSE(wide->isCrossFading());
+    EXPECT_EQ(wide->incomingOpacity(), 1);
+
+    // Compact: picking a template keeps the row where it was scrolled; the border eases in
+    // 200 ms and a rebuild midway carries on from the look shown.
+    page.resize(599, 800);
+    page.show();
+    test::settle();
+    LibraryLayout* compact = page.currentLayout();
+    ASSERT_EQ(compact->objectName(), QStringLiteral("library-compact"));
+    auto* row = compact->findChild<QScrollArea*>(QStringLiteral("library-templates-scroll"));
+    ASSERT_TRUE(row);
+    ASSERT_GT(row->horizontalScrollBar()->maximum(), 150);
+    row->horizontalScrollBar()->setValue(150);
+    const LibraryTemplateEntity first = builtInTemplates()[3], second = builtInTemplates()[4];
+    compact->onTemplateTapped(first);
+    test::settle();
+    ASSERT_EQ(compact->templateLooks()->selected(), first.templateId);
+    row = compact->findChild<QScrollArea*>(QStringLiteral("library-templates-scroll"));
+    EXPECT_EQ(row->horizontalScrollBar()->value(), 150);
+    SelectionLooks* looks = compact->templateLooks();
+    EXPECT_TRUE(looks->isRunning());
+    EXPECT_LT(looks->value(first.templateId), 1);
+    QTest::qWait(80);
+    const double partly = looks->value(first.templateId);
+    EXPECT_GT(partly, 0);
+    QPointer<QScrollArea> oldRow = row;
+    cubit->updatePrompt(first.prompt);  // a rebuild of the row
+    test::settle();
+    EXPECT_FALSE(oldRow);
+    EXPECT_GE(looks->value(first.templateId), partly);
+    EXPECT_EQ(compact->findChild<QScrollArea*>(QStringLiteral("library-templates-scroll"))->horizontalScrollBar()->value(),
+              150);
+    ASSERT_TRUE(test::spinUntil([&] { return !looks->isRunning(); }));
+    EXPECT_EQ(looks->value(first.templateId), 1);
+    compact->onTemplateTapped(second);
+    test::settle();
+    ASSERT_TRUE(test::spinUntil([&] { return !looks->isRunning(); }));
+    EXPECT_EQ(looks->value(first.templateId), 0);
+    EXPECT_EQ(looks->value(second.templateId), 1);
+}

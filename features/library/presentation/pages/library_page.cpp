@@ -14,6 +14,7 @@
 #include "ui_kit/src/widgets/tovik_icon.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -22,6 +23,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace tovik::library {
@@ -73,6 +75,24 @@ class Hero : public QWidget {
     }
 };
 
+// The view being left, drawn over the new one while it fades out.
+class FadingPicture : public QWidget {
+  public:
+    explicit FadingPicture(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("library-fading-view"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    QPixmap picture;
+    double opacity = 1;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setOpacity(opacity);
+        p.drawPixmap(0, 0, picture);
+    }
+};
+
 }  // namespace
 
 LibraryLayout::LibraryLayout(std::shared_ptr<LibraryCubit> cubit, bool compact, LibrarySeams seams, QWidget* parent)
@@ -89,6 +109,7 @@ LibraryLayout::LibraryLayout(std::shared_ptr<LibraryCubit> cubit, bool compact, 
         outer->addWidget(new ui::TovikAppBar(bar, this));
     }
     auto* holder = new QWidget;
+    _holder = holder;
     auto* holderCol = new QVBoxLayout(holder);
     holderCol->setContentsMargins(0, 0, 0, 0);
     _body = new QWidget(holder);
@@ -112,6 +133,22 @@ LibraryLayout::LibraryLayout(std::shared_ptr<LibraryCubit> cubit, bool compact, 
     _prompt = _seams.makePromptBar ? _seams.makePromptBar(settings) : new answer::HomePromptBar(settings);
     _prompt->setParent(this);
     _prompt->setObjectName(QStringLiteral("library-prompt"));
+    _templateLooks = new SelectionLooks(this, 200);
+    _fade = new QVariantAnimation(this);
+    _fade->setObjectName(QStringLiteral("library-cross-fade"));
+    _fade->setDuration(250);
+    _fade->setStartValue(0.0);
+    _fade->setEndValue(1.0);
+    connect(_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        static const QEasingCurve in = easeOutCurve(), out = easeInCurve();
+        const double p = v.toDouble();
+        if (_fadeIn) _fadeIn->setOpacity(in.valueForProgress(p));
+        if (auto* old = static_cast<FadingPicture*>(_fadeOut)) {
+            old->opacity = out.valueForProgress(1 - p);
+            old->update();
+        }
+    });
+    connect(_fade, &QVariantAnimation::finished, this, [this] { endCrossFade(); });
     _createImage = createImageEnabled();
     if (_seams.general)
         _switches = _seams.general->stream().listen([this](const core::GeneralState&) {
@@ -128,6 +165,7 @@ LibraryLayout::LibraryLayout(std::shared_ptr<LibraryCubit> cubit, bool compact, 
 }
 
 LibraryLayout::~LibraryLayout() {
+    _fade->stop();
     _lifetime.end();
     _states.cancel();
     _switches.cancel();
@@ -206,13 +244,76 @@ void LibraryLayout::openCreation(int index) {
 
 void LibraryLayout::setViewMode(ViewMode mode) {
     if (_mode == mode) return;
+    QPixmap before = isVisible() ? currentLook() : QPixmap();
     _mode = mode;
+    _scroll->verticalScrollBar()->setValue(0);  // the new view starts at its top
     rebuild(_cubit->state());
-    _scroll->verticalScrollBar()->setValue(0);
+    if (!before.isNull()) crossFade(std::move(before));
+}
+
+QPixmap LibraryLayout::currentLook() const {
+    QPixmap look = _scroll->grab();
+    // Mid-change, what shows is the new view with the old one fading over it.
+    if (isCrossFading()) {
+        auto* old = static_cast<FadingPicture*>(_fadeOut);
+        QPainter p(&look);
+        p.setOpacity(old->opacity);
+        p.drawPixmap(0, 0, old->picture);
+    }
+    return look;
+}
+
+void LibraryLayout::crossFade(QPixmap before) {
+    if (!_fadeOut) _fadeOut = new FadingPicture(this);
+    auto* old = static_cast<FadingPicture*>(_fadeOut);
+    old->picture = std::move(before);
+    old->opacity = 1;
+    old->setGeometry(QRect(_scroll->mapTo(this, QPoint(0, 0)), _scroll->size()));
+    old->show();
+    old->raise();
+    if (_prompt) _prompt->raise();
+    if (!_fadeIn) {
+        _fadeIn = new QGraphicsOpacityEffect(_holder);
+        _holder->setGraphicsEffect(_fadeIn);
+    }
+    _fadeIn->setOpacity(0);
+    _fade->stop();
+    _fade->start();
+}
+
+void LibraryLayout::endCrossFade() {
+    _fade->stop();
+    if (_fadeOut) {
+        auto* old = static_cast<FadingPicture*>(_fadeOut);
+        old->hide();
+        old->picture = QPixmap();
+    }
+    if (_fadeIn) {
+        _fadeIn = nullptr;
+        _holder->setGraphicsEffect(nullptr);  // deletes the effect
+    }
+}
+
+bool LibraryLayout::isCrossFading() const {
+    return _fade->state() != QAbstractAnimation::Stopped;
+}
+
+double LibraryLayout::incomingOpacity() const {
+    return _fadeIn ? _fadeIn->opacity() : 1.0;
+}
+
+void LibraryLayout::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    if (isCrossFading()) endCrossFade();
 }
 
 void LibraryLayout::rebuild(const LibraryState& s) {
     const int keep = _scroll->verticalScrollBar()->value();
+    auto* oldRow = _body->findChild<QScrollArea*>(QStringLiteral("library-templates-scroll"));
+    const int keepTemplates = oldRow ? oldRow->horizontalScrollBar()->value() : 0;
+    const QString selectedId = s.selectedTemplate ? s.selectedTemplate->templateId : QString();
+    _templateLooks->select(selectedId, _looksShown && isVisible());
+    _looksShown = true;
     _grid = nullptr;
     _shownColumns = 0;
     delete _body->layout();
@@ -228,8 +329,19 @@ void LibraryLayout::rebuild(const LibraryState& s) {
         buildAllCreations(s, col);
     col->addSpacing(_compact ? 130 : 140);
     col->addStretch(1);
-    QTimer::singleShot(0, this, [this, keep, alive = _lifetime.token()] {
-        if (alive) _scroll->verticalScrollBar()->setValue(keep);
+    // The templates row stays where the user had scrolled it (a pick rebuilds it).
+    auto restoreRow = [this, keepTemplates] {
+        if (auto* row = _body->findChild<QScrollArea*>(QStringLiteral("library-templates-scroll")))
+            row->horizontalScrollBar()->setValue(keepTemplates);
+    };
+    if (keepTemplates > 0) {
+        col->activate();
+        restoreRow();
+    }
+    QTimer::singleShot(0, this, [this, keep, keepTemplates, restoreRow, alive = _lifetime.token()] {
+        if (!alive) return;
+        _scroll->verticalScrollBar()->setValue(keep);
+        if (keepTemplates > 0) restoreRow();
     });
     placePrompt();
 }
@@ -267,7 +379,8 @@ void LibraryLayout::buildCompact(const LibraryState& s, QVBoxLayout* col) {
     if (_createImage)
         col->addWidget(makeTemplatesRow(s.templates, s.selectedTemplate ? s.selectedTemplate->templateId : QString(),
                                         s.isLoading && s.templates.isEmpty(), !s.isGeneratingImage, false,
-                                        [self](const LibraryTemplateEntity& t) { self->onTemplateTapped(t); }, _body));
+                                        [self](const LibraryTemplateEntity& t) { self->onTemplateTapped(t); }, _body,
+                                        _templateLooks));
     col->addWidget(makeCreationsHeader(int(s.allCreations.size()), false, {}, _body));
     if (s.isLoading && s.visibleCreations.isEmpty() && !s.isGeneratingImage) {
         addGridShimmer(col, true);

@@ -12,6 +12,8 @@
 class QTextDocument;
 class QVBoxLayout;
 class QScrollArea;
+class QVariantAnimation;
+class QGraphicsOpacityEffect;
 
 namespace tovik::ui {
 class AppAdaptiveLayout;
@@ -23,6 +25,8 @@ class GeneralCubit;
 }
 
 namespace tovik::library {
+
+class SelectionLooks;
 
 struct LibrarySeams {
     std::function<void()> reloadHistory;  // the application's conversation history
@@ -48,9 +52,15 @@ class LibraryLayout : public QWidget {
     void onTemplateTapped(const LibraryTemplateEntity& t);
     void openCreation(int index);
     bool createImageShown() const { return _createImage; }
+    // The change between the overview and all creations: the old view fades out as the new one
+    // fades in over 250 ms.
+    bool isCrossFading() const;
+    double incomingOpacity() const;
+    SelectionLooks* templateLooks() const { return _templateLooks; }
 
   protected:
     void resizeEvent(QResizeEvent*) override;
+    void hideEvent(QHideEvent*) override;
 
   private:
     void rebuild(const LibraryState& s);
@@ -64,6 +74,9 @@ class LibraryLayout : public QWidget {
     void placePrompt();
     void focusPrompt();
     bool createImageEnabled() const;
+    QPixmap currentLook() const;
+    void crossFade(QPixmap before);
+    void endCrossFade();
 
     std::shared_ptr<LibraryCubit> _cubit;
     bool _compact;
@@ -71,7 +84,13 @@ class LibraryLayout : public QWidget {
     ViewMode _mode = ViewMode::overview;
     QTextDocument* _text = nullptr;
     QScrollArea* _scroll = nullptr;
+    QWidget* _holder = nullptr;
     QWidget* _body = nullptr;
+    QVariantAnimation* _fade = nullptr;
+    QWidget* _fadeOut = nullptr;
+    QGraphicsOpacityEffect* _fadeIn = nullptr;
+    SelectionLooks* _templateLooks = nullptr;
+    bool _looksShown = false;
     ui::TovikMasonryGrid* _grid = nullptr;
     QWidget* _prompt = nullptr;
     int _shownColumns = 0;

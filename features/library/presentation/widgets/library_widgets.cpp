@@ -74,11 +74,18 @@ QWidget* brokenPicture(QWidget* parent, const std::optional<QString>& prompt) {
     return w;
 }
 
-// A 64 px thumbnail of the strip with its border.
+QColor mix(const QColor& a, const QColor& b, double t) {
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
+                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
+// A 64 px thumbnail of the strip; its border eases between the plain and the current look.
 class Thumb : public QWidget {
   public:
-    Thumb(const LibraryCreationEntity& c, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), _onTap(std::move(onTap)) {
+    Thumb(const LibraryCreationEntity& c, SelectionLooks* looks, QString key, std::function<void()> onTap,
+          QWidget* parent)
+        : QWidget(parent), _onTap(std::move(onTap)), _looks(looks), _key(std::move(key)) {
         setFixedSize(64, 64);
         setCursor(Qt::PointingHandCursor);
         ui::TovikNetworkImage::Options o;
@@ -89,20 +96,19 @@ class Thumb : public QWidget {
         o.errorBuilder = [](QWidget* p, const QString&, const QString&) { return new QWidget(p); };
         auto* image = new ui::TovikNetworkImage(o, this);
         image->setGeometry(2, 2, 60, 60);
-    }
-    void setCurrent(bool current) {
-        _current = current;
-        update();
+        connect(looks, &SelectionLooks::changed, this, qOverload<>(&QWidget::update));
     }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         const auto& scheme = core::ThemeScope::of(this).scheme;
+        const double t = _looks->value(_key);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(_current ? scheme.primary : scheme.outlineVariant, _current ? 2 : 1));
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+        const double w = 1 + t;
+        p.setPen(QPen(mix(scheme.outlineVariant, scheme.primary, t), w));
+        p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), 10, 10);
     }
     void mouseReleaseEvent(QMouseEvent*) override {
         if (_onTap) _onTap();
@@ -110,7 +116,8 @@ class Thumb : public QWidget {
 
   private:
     std::function<void()> _onTap;
-    bool _current = false;
+    SelectionLooks* _looks;
+    QString _key;
 };
 
 // One row of the "More options" sheet: icon and label, the whole row clickable.
@@ -253,22 +260,84 @@ LibraryCreationCard::LibraryCreationCard(const LibraryCreationEntity& creation, 
     col->addWidget(card);
 }
 
-HoverProgress::HoverProgress(QWidget* owner) : QObject(owner), _animation(new QVariantAnimation(this)) {
-    _animation->setDuration(180);
-    _animation->setEasingCurve(QEasingCurve::OutCubic);
+EasedProgress::EasedProgress(QWidget* owner, int ms, QEasingCurve curve)
+    : QObject(owner), _animation(new QVariantAnimation(this)) {
+    _animation->setDuration(ms);
+    _animation->setEasingCurve(curve);
     connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         _value = v.toDouble();
         emit changed();
     });
+    owner->installEventFilter(this);
 }
 
-void HoverProgress::setHovered(bool hovered) {
-    const double target = hovered ? 1 : 0;
+bool EasedProgress::isRunning() const {
+    return _animation->state() == QAbstractAnimation::Running;
+}
+
+void EasedProgress::setOn(bool on) {
+    const double target = on ? 1 : 0;
+    if (isRunning() && target == _target) return;  // already on its way
+    _target = target;
     _animation->stop();
-    if (_value == target) return;
+    if (_value == _target) return;
     _animation->setStartValue(_value);
-    _animation->setEndValue(target);
+    _animation->setEndValue(_target);
     _animation->start();
+}
+
+void EasedProgress::jumpTo(bool on) {
+    _target = on ? 1 : 0;
+    _animation->stop();
+    if (_value == _target) return;
+    _value = _target;
+    emit changed();
+}
+
+bool EasedProgress::eventFilter(QObject*, QEvent* event) {
+    if (event->type() == QEvent::Hide && isRunning()) jumpTo(_target == 1);
+    return false;
+}
+
+SelectionLooks::SelectionLooks(QWidget* owner, int ms) : QObject(owner), _owner(owner), _ms(ms) {}
+
+EasedProgress* SelectionLooks::progressOf(const QString& key) {
+    if (auto* p = _progress.value(key)) return p;
+    auto* p = new EasedProgress(_owner, _ms, QEasingCurve::Linear);
+    p->setParent(this);
+    connect(p, &EasedProgress::changed, this, &SelectionLooks::changed);
+    _progress.insert(key, p);
+    return p;
+}
+
+void SelectionLooks::select(const QString& key, bool animate) {
+    _selected = key;
+    if (!key.isEmpty()) progressOf(key);
+    for (auto it = _progress.begin(); it != _progress.end(); ++it) {
+        const bool on = it.key() == key;
+        animate ? it.value()->setOn(on) : it.value()->jumpTo(on);
+    }
+}
+
+double SelectionLooks::value(const QString& key) const {
+    const EasedProgress* p = _progress.value(key);
+    return p ? p->value() : 0;
+}
+
+bool SelectionLooks::isRunning() const {
+    return std::any_of(_progress.begin(), _progress.end(), [](const EasedProgress* p) { return p->isRunning(); });
+}
+
+QEasingCurve easeInCurve() {
+    QEasingCurve c(QEasingCurve::BezierSpline);
+    c.addCubicBezierSegment(QPointF(0.42, 0), QPointF(1, 1), QPointF(1, 1));
+    return c;
+}
+
+QEasingCurve easeOutCurve() {
+    QEasingCurve c(QEasingCurve::BezierSpline);
+    c.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+    return c;
 }
 
 LibraryFeatureCard::LibraryFeatureCard(char32_t glyph, QString title, QString text, QColor color, QWidget* parent)
@@ -631,9 +700,39 @@ QWidget* makeRecentShimmer(QWidget* parent) {
     return clippedRow(w, parent);
 }
 
+namespace {
+
+// The compact template's picture frame: 1 px in the outline colour easing to 2 px of the accent.
+class TemplateFrame : public QWidget {
+  public:
+    TemplateFrame(SelectionLooks* looks, QString key, QWidget* parent)
+        : QWidget(parent), _looks(looks), _key(std::move(key)) {
+        setObjectName(QStringLiteral("library-template-frame"));
+        connect(looks, &SelectionLooks::changed, this, qOverload<>(&QWidget::update));
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        const auto& scheme = core::ThemeScope::of(this).scheme;
+        const double t = _looks->value(_key);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::NoBrush);
+        const double w = 1 + t;
+        p.setPen(QPen(mix(scheme.outlineVariant, kAccent, t), w));
+        p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), 14, 14);
+    }
+
+  private:
+    SelectionLooks* _looks;
+    QString _key;
+};
+
+}  // namespace
+
 QWidget* makeTemplatesRow(const QList<LibraryTemplateEntity>& templates, const QString& selectedId, bool loading,
                           bool enabled, bool desktop, std::function<void(const LibraryTemplateEntity&)> onTap,
-                          QWidget* parent) {
+                          QWidget* parent, SelectionLooks* looks) {
     auto* section = new QWidget(parent);
     section->setObjectName(QStringLiteral("library-templates"));
     const auto& scheme = core::ThemeScope::of(section).scheme;
@@ -649,10 +748,12 @@ QWidget* makeTemplatesRow(const QList<LibraryTemplateEntity>& templates, const Q
         return section;
     }
     auto* scroll = new QScrollArea(section);
+    scroll->setObjectName(QStringLiteral("library-templates-scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFixedHeight(desktop ? 210 : 176);
+    const bool eased = looks && !desktop;
     auto* rowHost = new QWidget;
     auto* row = new QHBoxLayout(rowHost);
     row->setContentsMargins(0, 8, 0, 0);
@@ -668,12 +769,13 @@ QWidget* makeTemplatesRow(const QList<LibraryTemplateEntity>& templates, const Q
             auto* c = new QVBoxLayout(card);
             c->setContentsMargins(0, 0, 0, 0);
             c->setSpacing(4);
-            auto* frame = new QWidget(card);
+            QWidget* frame = eased ? new TemplateFrame(looks, t.templateId, card) : new QWidget(card);
             frame->setObjectName(QStringLiteral("library-template-frame"));
             frame->setFixedSize(cardWidth, picture);
-            frame->setStyleSheet(QStringLiteral("#library-template-frame{border:%1px solid %2;border-radius:14px;}")
-                                     .arg(selected ? 2 : 1)
-                                     .arg(selected ? kAccent.name() : scheme.outlineVariant.name()));
+            if (!eased)
+                frame->setStyleSheet(QStringLiteral("#library-template-frame{border:%1px solid %2;border-radius:14px;}")
+                                         .arg(selected ? 2 : 1)
+                                         .arg(selected ? kAccent.name() : scheme.outlineVariant.name()));
             ui::TovikNetworkImage::Options o;
             o.src = t.previewUrl;
             o.width = cardWidth - 4;
@@ -683,6 +785,15 @@ QWidget* makeTemplatesRow(const QList<LibraryTemplateEntity>& templates, const Q
             image->setGeometry(2, 2, cardWidth - 4, picture - 4);
             c->addWidget(frame);
             auto* title = label(t.title, 13, 600, selected ? kAccent : scheme.onSurface, card);
+            if (eased) {
+                auto tint = [title, looks, id = t.templateId, plain = scheme.onSurface] {
+                    QPalette tp = title->palette();
+                    tp.setColor(QPalette::WindowText, mix(plain, kAccent, looks->value(id)));
+                    title->setPalette(tp);
+                };
+                tint();
+                QObject::connect(looks, &SelectionLooks::changed, title, tint);
+            }
             c->addWidget(title);
             if (!t.subtitle.isEmpty()) c->addWidget(label(t.subtitle, 11, 400, scheme.onSurfaceVariant, card));
             c->addStretch();
@@ -820,8 +931,15 @@ LibraryDetailView::LibraryDetailView(QList<LibraryCreationEntity> creations, int
     auto* row = new QHBoxLayout(host);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(8);
+    _thumbLooks = new SelectionLooks(this, 200);
+    _thumbLooks->select(QString::number(_currentIndex), false);
+    _stripScroll = new QVariantAnimation(this);
+    _stripScroll->setDuration(250);
+    _stripScroll->setEasingCurve(easeOutCurve());
+    connect(_stripScroll, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { _strip->horizontalScrollBar()->setValue(v.toInt()); });
     for (int i = 0; i < _creations.size(); ++i) {
-        auto* t = new Thumb(_creations[i], [this, i] {
+        auto* t = new Thumb(_creations[i], _thumbLooks, QString::number(i), [this, i] {
             if (i != _currentIndex) setCurrent(i);
         }, host);
         _thumbs.append(t);
@@ -879,7 +997,7 @@ void LibraryDetailView::showCurrent() {
     const LibraryCreationEntity& c = _creations[_currentIndex];
     _title->setText(c.requestPrompt && !c.requestPrompt->isEmpty() ? *c.requestPrompt
                                                                    : QStringLiteral("Untitled Creation"));
-    for (int i = 0; i < _thumbs.size(); ++i) static_cast<Thumb*>(_thumbs[i])->setCurrent(i == _currentIndex);
+    if (_thumbLooks) _thumbLooks->select(QString::number(_currentIndex), isVisible());
     const QString url = c.imageUrl.value_or(QString());
     if (url.isEmpty()) {
         _zoom->setError(QStringLiteral("No picture"));
@@ -904,7 +1022,32 @@ void LibraryDetailView::showCurrent() {
 void LibraryDetailView::scrollToCurrent() {
     if (!_strip) return;
     QScrollBar* bar = _strip->horizontalScrollBar();
-    bar->setValue(stripOffsetFor(_currentIndex, bar->maximum()));
+    const int target = stripOffsetFor(_currentIndex, bar->maximum());
+    _stripScroll->stop();
+    if (bar->value() == target) return;
+    if (!isVisible()) {
+        bar->setValue(target);
+        return;
+    }
+    _stripScroll->setStartValue(bar->value());
+    _stripScroll->setEndValue(target);
+    _stripScroll->start();
+}
+
+bool LibraryDetailView::isStripScrolling() const {
+    return _stripScroll && _stripScroll->state() == QAbstractAnimation::Running;
+}
+
+double LibraryDetailView::thumbLook(int index) const {
+    return _thumbLooks ? _thumbLooks->value(QString::number(index)) : 0;
+}
+
+void LibraryDetailView::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    if (isStripScrolling()) {
+        _stripScroll->stop();
+        _strip->horizontalScrollBar()->setValue(_stripScroll->endValue().toInt());
+    }
 }
 
 QStringList LibraryDetailView::moreOptions() const {

@@ -5,6 +5,8 @@
 #include "platform/async/lifetime_guard.h"
 
 #include <QCoroTask>
+#include <QEasingCurve>
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
@@ -19,6 +21,8 @@ class TovikMasonryGrid;
 }
 
 namespace tovik::library {
+
+class SelectionLooks;
 
 // Card heights by position among the creations: compact 220 / 190 / 170, desktop grid
 // 280 / 220 / 200 / 250; desktop grid columns 4 above 1200 px, else 3.
@@ -35,9 +39,11 @@ class LibraryCreationCard : public QWidget {
                         QWidget* parent = nullptr);
 };
 
+// The compact cards' borders ease through `looks` (none: drawn at once); the row's horizontal
+// scroll area is named "library-templates-scroll".
 QWidget* makeTemplatesRow(const QList<LibraryTemplateEntity>& templates, const QString& selectedId, bool loading,
                           bool enabled, bool desktop, std::function<void(const LibraryTemplateEntity&)> onTap,
-                          QWidget* parent = nullptr);
+                          QWidget* parent = nullptr, SelectionLooks* looks = nullptr);
 QWidget* makeCreationsHeader(int count, bool large, std::function<void()> onSeeAll, QWidget* parent = nullptr);
 // The sweeping box of a picture being generated (width 0: as wide as its column).
 QWidget* makePlaceholderCard(int width, int height, int radius, QWidget* parent = nullptr);
@@ -47,21 +53,60 @@ QWidget* makeTemplatesShimmer(bool desktop, QWidget* parent = nullptr);
 ui::TovikMasonryGrid* makeCreationsShimmer(int columns, bool desktop, QWidget* parent = nullptr);
 QWidget* makeRecentShimmer(QWidget* parent = nullptr);
 
-// Follows the pointer over a widget: 0 at rest, 1 hovered, animated in 180 ms (ease-out).
-class HoverProgress : public QObject {
+// Eases between 0 (off) and 1 (on) toward a flag: hovering, a selection. The animation belongs
+// to the owner and ends at its target when the owner is hidden, so nothing runs unseen.
+class EasedProgress : public QObject {
     Q_OBJECT
   public:
-    explicit HoverProgress(QWidget* owner);
+    explicit EasedProgress(QWidget* owner, int ms = 180, QEasingCurve curve = QEasingCurve::OutCubic);
     double value() const { return _value; }
-    void setHovered(bool hovered);
+    bool isRunning() const;
+    void setOn(bool on);
+    void jumpTo(bool on);
+    // Hover wording of setOn.
+    void setHovered(bool hovered) { setOn(hovered); }
+
+  signals:
+    void changed();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QVariantAnimation* _animation;
+    double _value = 0;
+    double _target = 0;
+};
+// The pointer over a widget: 180 ms, ease-out.
+using HoverProgress = EasedProgress;
+
+// The selected look of items that are made again with their row (the templates, the detail
+// strip's thumbnails): each key eases toward selected or not, and a new item reads the look the
+// old one showed, so a rebuild in the middle of a change does not jump.
+class SelectionLooks : public QObject {
+    Q_OBJECT
+  public:
+    SelectionLooks(QWidget* owner, int ms);
+    // `key` becomes the selected one (the empty key: none); animated unless `animate` is false.
+    void select(const QString& key, bool animate = true);
+    const QString& selected() const { return _selected; }
+    double value(const QString& key) const;
+    bool isRunning() const;
 
   signals:
     void changed();
 
   private:
-    QVariantAnimation* _animation;
-    double _value = 0;
+    EasedProgress* progressOf(const QString& key);
+    QWidget* _owner;
+    int _ms;
+    QString _selected;
+    QHash<QString, EasedProgress*> _progress;
 };
+
+// CSS's ease-in and ease-out curves.
+QEasingCurve easeInCurve();
+QEasingCurve easeOutCurve();
 
 // One feature of the desktop hero: a tinted icon tile, a bold title and a text. Hovering lifts
 // it by 2.5 px, tints it with the feature's colour at 5 %, strengthens the tile's border and
@@ -170,7 +215,11 @@ class LibraryDetailView : public QWidget {
     int currentIndex() const { return _currentIndex; }
     void setCurrent(int index);
     QScrollArea* strip() const { return _strip; }
+    // Eases the strip in 250 ms to put the current thumbnail about 100 px from its left edge.
     void scrollToCurrent();
+    bool isStripScrolling() const;
+    // How far the current thumbnail's border has turned to the current look (0..1).
+    double thumbLook(int index) const;
     bool isSharing() const { return _isSharing; }
     QCoro::Task<void> shareImage();
     QCoro::Task<void> confirmDelete();
@@ -187,6 +236,7 @@ class LibraryDetailView : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void hideEvent(QHideEvent*) override;
 
   private:
     void showCurrent();
@@ -199,6 +249,8 @@ class LibraryDetailView : public QWidget {
     QLabel* _title = nullptr;
     ui::TovikZoomView* _zoom = nullptr;
     QScrollArea* _strip = nullptr;
+    QVariantAnimation* _stripScroll = nullptr;
+    SelectionLooks* _thumbLooks = nullptr;
     QList<QWidget*> _thumbs;
     QWidget* _sharingOverlay = nullptr;
     bool _isSharing = false;
