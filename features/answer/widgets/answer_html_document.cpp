@@ -509,12 +509,12 @@ class BlockCache {
         static BlockCache cache;
         return cache;
     }
-    using Pieces = std::vector<AnswerHtmlPiece>;
-    const Pieces* find(const QString& key) {
+    using Pieces = AnswerHtmlBlock;
+    Pieces find(const QString& key) {
         auto it = _index.find(key);
         if (it == _index.end()) return nullptr;
         _entries.splice(_entries.begin(), _entries, it.value());
-        return &_entries.front().second;
+        return _entries.front().second;
     }
     void put(const QString& key, Pieces pieces) {
         if (_entries.size() >= 512) {
@@ -759,10 +759,9 @@ namespace {
 // earlier chunks (the split hands back the very same strings), which are taken from here without
 // building, hashing or comparing their keys.
 struct LastBuild {
-    using Block = std::shared_ptr<const std::vector<AnswerHtmlPiece>>;
     QString chunkKey;
     QStringList chunks;
-    std::vector<Block> blocks;  // each chunk's pieces
+    AnswerHtmlBlocks blocks;  // each chunk's pieces
 };
 LastBuild& lastBuild() {
     thread_local LastBuild last;
@@ -770,40 +769,42 @@ LastBuild& lastBuild() {
 }
 }  // namespace
 
-std::vector<AnswerHtmlPiece> buildAnswerHtml(const QString& html, const AnswerHtmlStyle& st, bool picture) {
+AnswerHtmlBlocks buildAnswerHtmlBlocks(const QString& html, const AnswerHtmlStyle& st, bool picture) {
     LastBuild& last = lastBuild();
-    std::vector<AnswerHtmlPiece> pieces;
     const QString chunkKey = st.key + (picture ? u"|p|"_qs : u"|t|"_qs);
     const QStringList chunks = splitTopLevel(html);
-    const bool sameStyle = last.chunkKey == chunkKey;
-    LastBuild next;
-    next.chunkKey = chunkKey;
-    next.chunks = chunks;
-    next.blocks.reserve(size_t(chunks.size()));
+    const bool sameStyle = last.chunkKey == chunkKey && last.blocks;
+    auto blocks = std::make_shared<std::vector<AnswerHtmlBlock>>();
+    blocks->reserve(size_t(chunks.size()));
     for (qsizetype i = 0; i < chunks.size(); ++i) {
         const QString& chunk = chunks[i];
         if (sameStyle && i < last.chunks.size() && last.chunks[i].constData() == chunk.constData() &&
             last.chunks[i].size() == chunk.size()) {
-            const LastBuild::Block& block = last.blocks[size_t(i)];
-            pieces.insert(pieces.end(), block->begin(), block->end());
-            next.blocks.push_back(block);
+            blocks->push_back((*last.blocks)[size_t(i)]);
             continue;
         }
-        const size_t before = pieces.size();
         const QString key = chunkKey + chunk;
         // Every chunk's pieces are kept, tables and pictures included: a streamed answer asks
         // for its earlier tables again on every step.
-        if (const auto* cached = BlockCache::instance().find(key)) {
-            pieces.insert(pieces.end(), cached->begin(), cached->end());
-        } else {
+        AnswerHtmlBlock block = BlockCache::instance().find(key);
+        if (!block) {
+            std::vector<AnswerHtmlPiece> pieces;
             buildChunk(chunk, st, picture, pieces);
-            if (pieces.size() > before)
-                BlockCache::instance().put(key, {pieces.begin() + std::ptrdiff_t(before), pieces.end()});
+            block = std::make_shared<const std::vector<AnswerHtmlPiece>>(std::move(pieces));
+            if (!block->empty()) BlockCache::instance().put(key, block);
         }
-        next.blocks.push_back(std::make_shared<const std::vector<AnswerHtmlPiece>>(
-            pieces.begin() + std::ptrdiff_t(before), pieces.end()));
+        blocks->push_back(std::move(block));
     }
-    last = std::move(next);
+    last.chunkKey = chunkKey;
+    last.chunks = chunks;
+    last.blocks = blocks;
+    return blocks;
+}
+
+std::vector<AnswerHtmlPiece> buildAnswerHtml(const QString& html, const AnswerHtmlStyle& st, bool picture) {
+    std::vector<AnswerHtmlPiece> pieces;
+    for (const AnswerHtmlBlock& block : *buildAnswerHtmlBlocks(html, st, picture))
+        pieces.insert(pieces.end(), block->begin(), block->end());
     return pieces;
 }
 

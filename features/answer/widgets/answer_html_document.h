@@ -50,8 +50,9 @@ struct RenderedText {
     // asked last: a built document does not change, and each view of a streamed answer asks
     // again for every earlier block.
     int heightAt(int width) {
-        if (doc.textWidth() != width) doc.setTextWidth(width);
+        // Only this sets the document's width, so the kept width says whether it needs setting.
         if (width != _heightWidth) {
+            if (doc.textWidth() != width) doc.setTextWidth(width);
             _height = int(std::ceil(doc.size().height()));
             _heightWidth = width;
         }
@@ -82,6 +83,12 @@ struct AnswerHtmlPiece {
 
 // The pieces of `html`; with `picture`, every image is a picture piece of its own.
 std::vector<AnswerHtmlPiece> buildAnswerHtml(const QString& html, const AnswerHtmlStyle& style, bool picture);
+// The same pieces grouped by the top-level chunk they come from, in order. A chunk's group is
+// shared with every other build that meets the same chunk, so a build of a longer text copies
+// none of the earlier pieces.
+using AnswerHtmlBlock = std::shared_ptr<const std::vector<AnswerHtmlPiece>>;
+using AnswerHtmlBlocks = std::shared_ptr<const std::vector<AnswerHtmlBlock>>;
+AnswerHtmlBlocks buildAnswerHtmlBlocks(const QString& html, const AnswerHtmlStyle& style, bool picture);
 // What copying the answer puts on the clipboard: the text a reader sees with its structure (blocks
 // apart by a blank line, each paragraph, list item and heading on its own line, list items marked,
 // table rows as tab-separated lines); no reading-time row, no pictures.

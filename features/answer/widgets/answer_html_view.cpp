@@ -199,12 +199,18 @@ void AnswerHtmlView::build(const AnswerHtmlStyle& st) {
             piece.widget->deleteLater();
         }
     _pieces.clear();
-    _laidWidth = -1;
-    for (AnswerHtmlPiece& piece : buildAnswerHtml(_html, st, _options.isPicture)) {
+    invalidateLayout();
+    // The pieces stay with the shared blocks; a view of a longer text copies none of them.
+    _blocks = buildAnswerHtmlBlocks(_html, st, _options.isPicture);
+    size_t count = 0;
+    for (const AnswerHtmlBlock& block : *_blocks) count += block->size();
+    _pieces.reserve(count);
+    for (const AnswerHtmlBlock& block : *_blocks)
+        for (const AnswerHtmlPiece& piece : *block) {
         QWidget* widget = nullptr;
         switch (piece.kind) {
             case AnswerHtmlPiece::Kind::text:
-                _pieces.push_back(Piece{std::move(piece.text), nullptr});
+                _pieces.push_back(Piece{piece.text.get(), nullptr});
                 continue;
             case AnswerHtmlPiece::Kind::table:
                 if (AnswerTableCard* kept =
@@ -212,7 +218,7 @@ void AnswerHtmlView::build(const AnswerHtmlStyle& st) {
                     kept->setParent(this);
                     widget = kept;
                 } else {
-                    widget = new AnswerTableCard(std::move(piece.tableRows), piece.tableHeader, this);
+                    widget = new AnswerTableCard(piece.tableRows, piece.tableHeader, this);
                 }
                 break;
             case AnswerHtmlPiece::Kind::readTime:
@@ -244,6 +250,7 @@ void AnswerHtmlView::releaseTables() {
             piece.height = 0;
         }
     }
+    invalidateLayout();
 }
 
 QString AnswerHtmlView::pieceText(int i) const {
@@ -276,11 +283,11 @@ int widgetHeight(QWidget* w, int width) {
 }
 }  // namespace
 
-void AnswerHtmlView::layoutPieces(int width) {
+void AnswerHtmlView::layoutPieces(int width) const {
     if (width == _laidWidth) return;
     _laidWidth = width;
     int y = 0;
-    for (auto& piece : _pieces) {
+    for (const auto& piece : _pieces) {
         piece.y = y;
         if (piece.text) {
             piece.height = piece.text->heightAt(width);
@@ -289,18 +296,20 @@ void AnswerHtmlView::layoutPieces(int width) {
         }
         y += piece.height;
     }
+    _laidHeight = y;
 }
 
 int AnswerHtmlView::heightForWidth(int width) const {
-    int h = 0;
-    for (const auto& piece : _pieces) {
-        if (piece.text) {
-            h += piece.text->heightAt(width);
-        } else {
-            h += widgetHeight(piece.widget, width);
-        }
+    // A new view is asked first at the width it is then shown at: that lays it out, once.
+    if (_laidWidth < 0) layoutPieces(width);
+    if (width == _laidWidth) return _laidHeight;
+    if (width != _askedWidth) {
+        int h = 0;
+        for (const auto& piece : _pieces) h += piece.text ? piece.text->heightAt(width) : widgetHeight(piece.widget, width);
+        _askedWidth = width;
+        _askedHeight = h;
     }
-    return h;
+    return _askedHeight;
 }
 
 QSize AnswerHtmlView::sizeHint() const {
@@ -313,7 +322,6 @@ QSize AnswerHtmlView::minimumSizeHint() const {
 }
 
 void AnswerHtmlView::resizeEvent(QResizeEvent*) {
-    _laidWidth = -1;
     layoutPieces(width());
     int bottom = 0;
     for (const auto& piece : _pieces) {
@@ -329,7 +337,7 @@ bool AnswerHtmlView::event(QEvent* e) {
         const Style st = styleFor(this, _options.flavor);
         if (st.key != _styleKey) {
             clearSelection();
-            build(st);
+            build(st);  // lays out anew
             resizeEvent(nullptr);
             updateGeometry();
             update();
@@ -337,6 +345,7 @@ bool AnswerHtmlView::event(QEvent* e) {
     }
     // A piece whose height changed (a picture that arrived) relays the pieces below it.
     if (e->type() == QEvent::LayoutRequest) {
+        invalidateLayout();
         resizeEvent(nullptr);
         updateGeometry();
     }

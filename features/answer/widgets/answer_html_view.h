@@ -72,10 +72,10 @@ class AnswerHtmlView : public QWidget {
 
   private:
     struct Piece {
-        std::shared_ptr<RenderedText> text;
+        RenderedText* text = nullptr;  // kept by _blocks
         QWidget* widget = nullptr;
-        int y = 0;
-        int height = 0;
+        mutable int y = 0;
+        mutable int height = 0;
     };
     struct Caret {
         int piece = -1;
@@ -83,7 +83,10 @@ class AnswerHtmlView : public QWidget {
         bool operator<(const Caret& o) const { return piece != o.piece ? piece < o.piece : pos < o.pos; }
         bool operator==(const Caret& o) const = default;
     };
-    void layoutPieces(int width);
+    // Places the pieces at `width` (their y and height) and keeps the total; again only for
+    // another width or after invalidateLayout().
+    void layoutPieces(int width) const;
+    void invalidateLayout() const { _laidWidth = _askedWidth = -1; }
     int pieceAt(const QPoint& p) const;
     Caret caretAt(const QPoint& p) const;
     const RenderedLink* linkAt(const QPoint& p) const;
@@ -93,8 +96,11 @@ class AnswerHtmlView : public QWidget {
     AnswerHtmlOptions _options;
     QString _html;
     QString _styleKey;
+    AnswerHtmlBlocks _blocks;
     std::vector<Piece> _pieces;
-    int _laidWidth = -1;
+    mutable int _laidWidth = -1;
+    mutable int _laidHeight = 0;
+    mutable int _askedWidth = -1, _askedHeight = 0;  // the last height asked at another width
     Caret _anchor, _focus;
     bool _selecting = false;
     QPoint _pressAt;
