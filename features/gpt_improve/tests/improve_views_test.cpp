@@ -240,4 +240,42 @@ TEST_F(ImprovePage, TheToolRowScrollsByItsButtonsAndToTheSelectedTool) {
     EXPECT_TRUE(test::spinUntil([&] { return bar->value() == bar->maximum(); }));
 }
 
+// Choices glide to their looks; "Color Fill" rebuilds the dock (the swatches come), and its new
+// chip goes on from the look the old one showed instead of appearing selected at once.
+TEST_F(ImprovePage, ChoicesGlideAndAChoiceThatRebuildsTheDockGoesOnFromItsLook) {
+    show(1000, 800);
+    auto look = [&](const char* name, const QString& label) {
+        for (auto* b : page->findChildren<QAbstractButton*>(name))
+            if (b->isVisibleTo(page.get()) && b->accessibleName() == label) return b->property("look").toDouble();
+        return -1.0;
+    };
+    const QString before = labelOf(cubit->state().bgRemovalMode);
+    ASSERT_NE(before, "Color Fill");
+    EXPECT_EQ(look("improve-option", before), 1.0);
+    button("Color Fill")->click();
+    ASSERT_TRUE(test::spinUntil([&] { return look("improve-option", "Color Fill") >= 0; }));
+    const double first = look("improve-option", "Color Fill");
+    EXPECT_LT(first, 1.0);
+    EXPECT_TRUE(test::spinUntil([&] { return look("improve-option", "Color Fill") == 1.0 && look("improve-option", before) == 0.0; }));
+    // The swatches show their selection at once, then a new colour glides in as the old one leaves.
+    auto swatches = [&] {
+        QList<QAbstractButton*> out;
+        for (auto* b : page->findChildren<QAbstractButton*>("improve-swatch"))
+            if (b->isVisibleTo(page.get())) out.append(b);
+        return out;
+    };
+    ASSERT_EQ(swatches().size(), 8);
+    int on = -1;
+    for (int i = 0; i < 8; ++i)
+        if (swatches()[i]->property("look").toDouble() == 1.0) on = i;
+    ASSERT_GE(on, 0);
+    const int next = (on + 1) % 8;
+    swatches()[next]->click();
+    EXPECT_TRUE(test::spinUntil([&] { const double k = swatches()[next]->property("look").toDouble(); return k > 0 && k < 1; }));
+    EXPECT_TRUE(test::spinUntil([&] {
+        return swatches()[next]->property("look").toDouble() == 1.0 && swatches()[on]->property("look").toDouble() == 0.0;
+    }));
+    EXPECT_EQ(cubit->state().selectedFillColor, fillColors()[next]);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "features/gpt_improve/presentation/pages/gpt_improve_page.h"
 
 #include "features/gpt_improve/public/photo_bytes.h"
+#include "features/gpt_improve/public/photo_motion.h"
 #include "features/gpt_improve/public/photo_widgets.h"
 
 #include "core/theme/theme_scope.h"
@@ -316,12 +317,100 @@ QPushButton* chip(const QString& text, const QWidget* themed) {
     return b;
 }
 
-class Swatch final : public QPushButton {
+// A choice whose selected look comes and goes over `ms` (ease-out cubic). The state decides what
+// is selected: a tap only reports itself. A rebuilt dock hands the look shown on, so a choice
+// that changes at the rebuild still glides; its "look" property is how selected it looks (0..1).
+class GlidingChoice : public QPushButton {
   public:
-    explicit Swatch(QColor c) : _c(c) {
-        setFixedSize(38, 38);
+    GlidingChoice(int ms, std::optional<double> shown) : _ms(ms), _t(shown.value_or(-1)) {
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
+        _run.setEasingCurve(QEasingCurve::OutCubic);
+        QObject::connect(&_run, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { show(v.toDouble()); });
+    }
+    double look() const { return _t < 0 ? (isChecked() ? 1 : 0) : _t; }
+
+  protected:
+    void checkStateSet() override {
+        QPushButton::checkStateSet();
+        const double target = isChecked() ? 1 : 0;
+        if (_t < 0) return show(target);  // the first showing does not move
+        if (_run.state() == QAbstractAnimation::Running && _run.endValue().toDouble() == target) return;
+        _run.stop();
+        const int ms = int(std::lround(std::abs(target - _t) * _ms));
+        if (ms <= 0) return show(target);
+        _run.setStartValue(_t);
+        _run.setEndValue(target);
+        _run.setDuration(ms);
+        _run.start();
+    }
+    void nextCheckState() override {}
+    void hideEvent(QHideEvent* e) override {
+        if (_run.state() == QAbstractAnimation::Running) {
+            _run.stop();
+            show(_run.endValue().toDouble());
+        }
+        QPushButton::hideEvent(e);
+    }
+
+  private:
+    void show(double t) {
+        _t = t;
+        setProperty("look", t);
+        update();
+    }
+    int _ms;
+    double _t;
+    QVariantAnimation _run;
+};
+
+// The option tile's look on a chip (the tiles' pictures are not drawn): 1.8 px primary border and a
+// faint primary fill when selected, else a 1 px outline border at half strength; 180 ms between.
+class OptionChip final : public GlidingChoice {
+  public:
+    OptionChip(const QString& text, std::optional<double> shown) : GlidingChoice(180, shown), _text(text) {
+        setAccessibleName(text);
+        setObjectName(QStringLiteral("improve-option"));
+    }
+    QSize sizeHint() const override {
+        QFont f = font();
+        f.setWeight(QFont::DemiBold);
+        return {int(std::ceil(QFontMetricsF(f).horizontalAdvance(_text))) + 30, QFontMetrics(f).height() + 14};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto& s = schemeOf(this);
+        const double k = look();
+        QColor restBorder = s.outlineVariant;
+        restBorder.setAlphaF(restBorder.alphaF() * 0.5);
+        QColor faint = s.primary;
+        faint.setAlphaF(0.08);
+        const double bw = 1 + 0.8 * k;
+        p.setPen(QPen(mixColor(restBorder, s.primary, k), bw));
+        p.setBrush(mixColor(s.surface, mixColor(s.surface, faint, 1), k));
+        p.drawRoundedRect(QRectF(rect()).adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2), 10, 10);
+        QFont f = font();
+        f.setWeight(k > 0.5 ? QFont::DemiBold : QFont::Normal);
+        p.setFont(f);
+        p.setPen(mixColor(s.onSurface, s.primary, k));
+        p.drawText(rect(), Qt::AlignCenter, _text);
+    }
+
+  private:
+    QString _text;
+};
+
+// A fill colour: selected, a 2.5 px primary border, a primary glow and a check mark (black on light
+// colours, white on dark); else a 1 px outline border; 150 ms between.
+class Swatch final : public GlidingChoice {
+  public:
+    Swatch(QColor c, std::optional<double> shown) : GlidingChoice(150, shown), _c(c) {
+        setObjectName(QStringLiteral("improve-swatch"));
+        setFixedSize(38, 38);
         setAccessibleName(colorText(c));
     }
 
@@ -330,13 +419,25 @@ class Swatch final : public QPushButton {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const auto& s = schemeOf(this);
+        const double k = look();
         const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
-        p.setPen(isChecked() ? QPen(s.primary, 2.5) : QPen(s.outline, 1));
+        if (k > 0) {
+            QColor glow = s.primary;
+            p.setPen(Qt::NoPen);
+            for (int i = 2; i >= 1; --i) {
+                glow.setAlphaF(0.12 * k);
+                p.setBrush(glow);
+                p.drawEllipse(r.adjusted(-i, -i, i, i));
+            }
+        }
+        p.setPen(QPen(mixColor(s.outline, s.primary, k), 1 + 1.5 * k));
         p.setBrush(_c);
         p.drawEllipse(r);
-        if (isChecked()) {
+        if (k > 0) {
             const double lum = 0.2126 * _c.redF() + 0.7152 * _c.greenF() + 0.0722 * _c.blueF();
-            paintGlyph(p, 0xe5ca, r, 18, lum > 0.5 ? QColor(Qt::black) : QColor(Qt::white));
+            QColor mark = lum > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+            mark.setAlphaF(k);
+            paintGlyph(p, 0xe5ca, r, 18, mark);
         }
     }
 
@@ -411,7 +512,7 @@ class OptionsDock final : public Syncable {
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(8);
         for (const auto& [text, value] : items) {
-            QPushButton* b = chip(text, this);
+            auto* b = new OptionChip(text, _looks.value(text));
             connect(b, &QPushButton::clicked, this, [choose, v = value] { choose(v); });
             _checks.append({b, [current, v = value](const GptImproveState& s) { return current(s) == v; }});
             h->addWidget(b);
@@ -423,6 +524,13 @@ class OptionsDock final : public Syncable {
         _built = true;
         _tool = s.selectedTool;
         _colorMode = s.bgRemovalMode == BgRemovalMode::color;
+        // A choice that changes with this rebuild (Color Fill brings the swatches) goes on from the
+        // look its old widget showed; another tool's choices start as they are.
+        _looks.clear();
+        if (_tool == _lookTool)
+            for (const auto& [button, check] : _checks)
+                if (auto* g = dynamic_cast<GlidingChoice*>(button)) _looks.insert(g->accessibleName(), g->look());
+        _lookTool = _tool;
         _checks.clear();
         for (QPlainTextEdit* f : {_edit, _create}) {
             _sectionLayout->removeWidget(f);
@@ -451,7 +559,7 @@ class OptionsDock final : public Syncable {
                     h->setContentsMargins(0, 0, 0, 0);
                     h->setSpacing(4);  // eight swatches of 38 px within the 344 px inside the dock
                     for (const QColor& c : fillColors()) {
-                        auto* sw = new Swatch(c);
+                        auto* sw = new Swatch(c, _looks.value(colorText(c)));
                         connect(sw, &QPushButton::clicked, this, [cubit, c] { cubit->updateSelectedFillColor(c); });
                         _checks.append({sw, [c](const GptImproveState& st) { return st.selectedFillColor == c; }});
                         h->addWidget(sw);
@@ -553,6 +661,8 @@ class OptionsDock final : public Syncable {
     QPlainTextEdit* _edit;
     QPlainTextEdit* _create;
     QList<std::pair<QAbstractButton*, std::function<bool(const GptImproveState&)>>> _checks;
+    QHash<QString, std::optional<double>> _looks;  // by name, what the last dock of this tool showed
+    ImproveToolType _lookTool = ImproveToolType::removeBackground;
 };
 
 // ---- Upload zone -------------------------------------------------------------------------------
