@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QVariantAnimation>
 #include <QMimeData>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -205,3 +206,51 @@ TEST(DriveViews, DroppedItemsBecomeLocalRegularFiles) {
 }
 
 }  // namespace
+
+TEST(DriveViews, EmptyBoxFollowsTheWindowAndOnlyOpenableTilesSink) {
+    auto repo = std::make_shared<StillRepo>();
+    auto cubit = std::make_shared<GptDriveCubit>(repo);
+    GptDrivePage page(cubit, 0);
+    page.resize(900, 800);
+    page.show();
+    ASSERT_TRUE(test::spinUntil([&] { return !cubit->state().isLoading; }));
+    test::settle();
+    auto box = [&] { return page.currentLayout()->findChild<QWidget*>(QStringLiteral("drive-empty-box")); };
+    ASSERT_TRUE(box());
+    EXPECT_EQ(box()->height(), 360) << "45 % of the window";
+    QPointer<QWidget> first = box();
+    page.resize(900, 1000);
+    test::settle();
+    EXPECT_EQ(box(), first) << "the listing's width did not change: the same box";
+    EXPECT_EQ(box()->height(), 450) << "and it follows the window";
+    page.resize(900, 300);
+    test::settle();
+    ASSERT_TRUE(box());
+    EXPECT_GE(box()->height(), box()->findChild<QWidget*>(QStringLiteral("drive-empty"))->minimumSizeHint().height())
+        << "never cut below what the empty view needs";
+
+    // A folder tile sinks while pressed where it opens the folder; in Trash it does nothing.
+    DriveFolderEntity f;
+    f.id = QStringLiteral("f1");
+    f.name = QStringLiteral("Plans");
+    repo->listing.folders = {f};
+    page.resize(900, 800);
+    for (const GptDriveTab tab : {GptDriveTab::myDrive, GptDriveTab::trash}) {
+        test::runSync(cubit->selectTab(tab, true));
+        test::settle();
+        auto* tile = page.currentLayout()->findChild<GptDriveFolderTile*>();
+        ASSERT_TRUE(tile);
+        auto* card = tile->findChild<ui::TovikCard*>();
+        ASSERT_TRUE(card);
+        QTest::mousePress(card, Qt::LeftButton, {}, card->rect().center());
+        QTest::qWait(140);
+        if (tab == GptDriveTab::trash)
+            EXPECT_DOUBLE_EQ(card->currentScale(), 1.0);
+        else
+            EXPECT_NEAR(card->currentScale(), 0.98, 0.001);
+        QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(-5, -5));  // let go outside: nothing opens
+        QTest::qWait(200);
+        EXPECT_DOUBLE_EQ(card->currentScale(), 1.0);
+        EXPECT_FALSE(cubit->state().isInsideFolder());
+    }
+}

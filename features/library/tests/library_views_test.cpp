@@ -8,6 +8,7 @@
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/config/general_cubit.h"
 #include "core/theme/app_themes.h"
+#include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/components/layout/tovik_masonry_grid.h"
@@ -308,6 +309,14 @@ TEST(LibraryViews, DetailTitleRowsAndStrip) {
     EXPECT_EQ(view.thumbLook(12), 1);
     EXPECT_EQ(view.thumbLook(3), 0);
     view.show();
+    // With the desktop's animations off both take their end at once.
+    core::PlatformAppearance::instance().overrideAnimationsDisabled(true);
+    view.setCurrent(30);
+    EXPECT_FALSE(view.isStripScrolling());
+    EXPECT_EQ(bar->value(), stripOffsetFor(30, bar->maximum()));
+    EXPECT_EQ(view.thumbLook(30), 1);
+    EXPECT_EQ(view.thumbLook(12), 0);
+    core::PlatformAppearance::instance().overrideAnimationsDisabled(false);
     view.setCurrent(3);
     view.setCurrent(99);
     EXPECT_EQ(view.currentIndex(), 3);
@@ -525,6 +534,13 @@ TEST(LibraryViews, ViewChangeCrossFadesAndAPickEasesWithoutJumping) {
     page.hide();
     EXPECT_FALSE(wide->isCrossFading());
     EXPECT_EQ(wide->incomingOpacity(), 1);
+    // With the desktop's animations off the other view is there at once.
+    page.show();
+    test::settle();
+    core::PlatformAppearance::instance().overrideAnimationsDisabled(true);
+    wide->setViewMode(LibraryLayout::ViewMode::allCreations);
+    EXPECT_FALSE(wide->isCrossFading());
+    core::PlatformAppearance::instance().overrideAnimationsDisabled(false);
 
     // Compact: picking a template keeps the row where it was scrolled; the border eases in
     // 200 ms and a rebuild midway carries on from the look shown.

@@ -56,6 +56,43 @@ bool bodyChanged(const GptDriveState& a, const GptDriveState& b) {
            a.folderStack != b.folderStack || a.folderData != b.folderData || a.isFolderLoading != b.isFolderLoading;
 }
 
+// A box a share of the window's height tall around a centred view, following the window as it is
+// resized (never shorter than the view needs).
+class WindowShareBox : public QWidget {
+  public:
+    WindowShareBox(QWidget* content, double share, QWidget* parent) : QWidget(parent), _content(content), _share(share) {
+        setObjectName(QStringLiteral("drive-empty-box"));
+        auto* col = new QVBoxLayout(this);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->addWidget(content, 0, Qt::AlignCenter);
+        fit();
+    }
+
+  protected:
+    void showEvent(QShowEvent* e) override {
+        QWidget::showEvent(e);
+        if (_watched != window()) {
+            if (_watched) _watched->removeEventFilter(this);
+            _watched = window();
+            _watched->installEventFilter(this);
+        }
+        fit();
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == _watched && e->type() == QEvent::Resize) fit();
+        return false;
+    }
+
+  private:
+    void fit() {
+        const int wanted = int(window()->height() * _share);
+        setFixedHeight(std::max(wanted, _content->minimumSizeHint().height()));
+    }
+    QWidget* _content;
+    double _share;
+    QPointer<QWidget> _watched;
+};
+
 }  // namespace
 
 GptDriveListView::GptDriveListView(GptDriveDataEntity data, GptDriveTab tab, bool insideFolder,
@@ -90,9 +127,7 @@ void GptDriveListView::layoutFor(int width) {
     col->setSpacing(10);
     if (_data.isEmpty()) {
         col->addSpacing(16);
-        auto* empty = makeDriveEmptyView(_tab, _insideFolder, _tiles);
-        empty->setMinimumHeight(int(window()->height() * 0.45));
-        col->addWidget(empty);
+        col->addWidget(new WindowShareBox(makeDriveEmptyView(_tab, _insideFolder, _tiles), 0.45, _tiles));
     } else {
         const int nameLines = grid ? 4 : 2;
         if (!_data.folders.isEmpty()) {

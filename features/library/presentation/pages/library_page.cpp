@@ -1,6 +1,7 @@
 #include "features/library/presentation/pages/library_page.h"
 
 #include "core/config/general_cubit.h"
+#include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
 #include "features/library/presentation/widgets/library_widgets.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
@@ -244,7 +245,8 @@ void LibraryLayout::openCreation(int index) {
 
 void LibraryLayout::setViewMode(ViewMode mode) {
     if (_mode == mode) return;
-    QPixmap before = isVisible() ? currentLook() : QPixmap();
+    const bool fades = isVisible() && !core::PlatformAppearance::instance().animationsDisabled();
+    QPixmap before = fades ? currentLook() : QPixmap();
     _mode = mode;
     _scroll->verticalScrollBar()->setValue(0);  // the new view starts at its top
     rebuild(_cubit->state());

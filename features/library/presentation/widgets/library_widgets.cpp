@@ -2,6 +2,7 @@
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/services/share_link_service.h"
+#include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
 #include "platform/locator/service_locator.h"
 #include "ui_kit/components/buttons/tovik_toolbar_button.h"
@@ -278,6 +279,10 @@ bool EasedProgress::isRunning() const {
 void EasedProgress::setOn(bool on) {
     const double target = on ? 1 : 0;
     if (isRunning() && target == _target) return;  // already on its way
+    if (core::PlatformAppearance::instance().animationsDisabled()) {
+        jumpTo(on);
+        return;
+    }
     _target = target;
     _animation->stop();
     if (_value == _target) return;
@@ -1025,7 +1030,7 @@ void LibraryDetailView::scrollToCurrent() {
     const int target = stripOffsetFor(_currentIndex, bar->maximum());
     _stripScroll->stop();
     if (bar->value() == target) return;
-    if (!isVisible()) {
+    if (!isVisible() || core::PlatformAppearance::instance().animationsDisabled()) {
         bar->setValue(target);
         return;
     }
