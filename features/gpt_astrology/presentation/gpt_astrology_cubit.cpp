@@ -51,16 +51,6 @@ QString errorText(std::exception_ptr error) {
     return QStringLiteral("Something went wrong.");
 }
 
-bool isCancelled(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const core::RequestCancelledException&) {
-        return true;
-    } catch (...) {
-    }
-    return false;
-}
-
 QString formatNumerology(const GptAstrologyState& s, const NumerologyResultEntity& r) {
     QStringList lines;
     lines << label(s.numerologySubtype) + QStringLiteral(": ") + (r.number ? QString::number(*r.number) : kDash);
@@ -214,7 +204,7 @@ void GptAstrologyCubit::fail(const QString& message) {
 }
 
 void GptAstrologyCubit::failRequest(std::exception_ptr error) {
-    if (isCancelled(error)) {
+    if (core::isCancellation(error)) {
         update([](GptAstrologyState& s) { s.isSubmitting = false; });
         return;
     }

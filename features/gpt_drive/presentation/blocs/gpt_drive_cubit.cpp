@@ -17,18 +17,6 @@ void dropId(QList<T>& list, const QString& id) {
     list.removeIf([&](const T& item) { return item.id && *item.id == id; });
 }
 
-bool isCancelled(const std::exception_ptr& e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const core::RequestCancelledException&) {
-        return true;
-    } catch (const core::RequestCancelledFailure&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 }  // namespace
 
 QString gptDriveTabLabel(GptDriveTab tab) {
@@ -318,7 +306,7 @@ QCoro::Task<void> GptDriveCubit::uploadFileList(QStringList files) {
             error = std::current_exception();
         }
         if (!alive) co_return;
-        if (isCancelled(error) || batch->isCancelled()) break;
+        if (core::isCancellation(error) || batch->isCancelled()) break;
         GptDriveState s = state();
         s.isUploading = false;
         s.errorMessage = QStringLiteral("Upload failed for ") + QFileInfo(file).fileName() + QStringLiteral(": ") +

@@ -1,6 +1,7 @@
 #include "rovivod_ai/src/widgets/schedule/schedule_pickers.h"
 
 #include "core/theme/theme_scope.h"
+#include "platform/paint/color_alpha.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/src/theme/app_theme.h"
@@ -17,11 +18,6 @@ using namespace Qt::StringLiterals;
 namespace tovik::rovivod_ai {
 
 namespace {
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(float(a));
-    return c;
-}
 
 QString selectionSheet(const SchedulePickerTheme& theme) {
     return u"selection-background-color: %1; selection-color: %2;"_s.arg(theme.selection.name(QColor::HexArgb),
@@ -52,12 +48,12 @@ QWidget* pickerActions(QWidget* content, std::function<std::any()> value) {
 
 SchedulePickerTheme scheduleDatePickerTheme(const QWidget* context) {
     const QColor c = core::ThemeScope::refOf(context)->scheme.onSurface;
-    return {c, withAlpha(c, 0.20)};
+    return {c, paint::withAlpha(c, 0.20)};
 }
 
 SchedulePickerTheme scheduleTimePickerTheme(const QWidget* context) {
     const QColor c = core::ThemeScope::refOf(context)->scheme.onPrimary;
-    return {c, withAlpha(c, 0.35)};
+    return {c, paint::withAlpha(c, 0.35)};
 }
 
 QCoro::Task<std::optional<QDate>> pickScheduleDate(QWidget* context, QDate initial, QDate first, QDate last,
