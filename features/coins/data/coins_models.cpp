@@ -4,6 +4,7 @@
 #include "platform/json/json.h"
 #include "platform/json/json_getters.h"
 #include "platform/text/iso_time.h"
+#include "platform/text/ascii.h"
 #include "platform/text/trim.h"
 
 #include <cmath>
@@ -15,10 +16,6 @@ namespace {
 
 std::optional<QString> textOf(const Json& object, std::string_view key) {
     return json::findText(object, key);
-}
-
-bool isAsciiAlnum(QChar c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
 }
 
 struct StoreText {
@@ -82,7 +79,7 @@ qint64 parseCoinCount(const Json* value) {
 QString coinInitials(const QString& name) {
     QString cleaned;
     for (const QChar c : name)
-        if (isAsciiAlnum(c) || c.isSpace()) cleaned.append(c);
+        if (text::isAsciiAlnum(c) || c.isSpace()) cleaned.append(c);
     cleaned = text::trim(cleaned);
     if (cleaned.isEmpty()) return QStringLiteral("TC");
     QStringList words;

@@ -1,16 +1,11 @@
 #include "features/coins/domain/coins_entities.h"
 
+#include "platform/text/ascii.h"
 #include "platform/text/trim.h"
 
 namespace tovik::coins {
 namespace {
 
-bool isAsciiLetter(QChar c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-bool isAsciiDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
 
 bool hasWhitespace(QStringView s) {
     for (const QChar c : s)
@@ -25,12 +20,12 @@ bool isPlausibleHost(const QString& host) {
     for (const QString& label : labels) {
         if (label.isEmpty()) return false;
         for (const QChar c : label)
-            if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != u'-') return false;
+            if (!text::isAsciiLetter(c) && !text::isAsciiDigit(c) && c != u'-') return false;
     }
     const QString& last = labels.last();
     if (last.size() < 2) return false;
     for (const QChar c : last)
-        if (!isAsciiLetter(c)) return false;
+        if (!text::isAsciiLetter(c)) return false;
     return true;
 }
 
