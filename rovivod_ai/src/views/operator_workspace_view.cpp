@@ -126,7 +126,6 @@ OperatorWorkspaceView::OperatorWorkspaceView(std::shared_ptr<RovivodAiBloc> bloc
 
     // Chat: the header over the chat column with the right panel beside it; from 760 the browser
     // pane stands beside the chat while the agent's browser is open, below that they share a pane.
-    const auto scheme = core::ThemeScope::refOf(this)->scheme;
     _chatPage = new QWidget(_work);
     auto* pageMargins = new QVBoxLayout(_chatPage);
     pageMargins->setContentsMargins(0, 8, 8, 8);

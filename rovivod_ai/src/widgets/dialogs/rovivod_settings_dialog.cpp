@@ -93,7 +93,7 @@ class TapPanel : public QAbstractButton {
     std::optional<QColor> _border;
 };
 
-QWidget* iconTile(const QWidget* at, int size, double radius, char32_t glyph, int glyphSize, QColor tint, QWidget* parent) {
+QWidget* iconTile(int size, double radius, char32_t glyph, int glyphSize, QColor tint, QWidget* parent) {
     ui::BoxDecoration d;
     d.color = faded(tint, 0.12);
     d.radii = ui::CornerRadii::all(radius);
@@ -182,7 +182,7 @@ PermissionsSettingsContent::PermissionsSettingsContent(std::shared_ptr<Permissio
     auto* hr = new QHBoxLayout(header);
     hr->setContentsMargins(16, 16, 16, 16);
     hr->setSpacing(14);
-    hr->addWidget(iconTile(parent, 40, 10, 0xe9e0, 22, s.primary, header), 0, Qt::AlignTop);
+    hr->addWidget(iconTile(40, 10, 0xe9e0, 22, s.primary, header), 0, Qt::AlignTop);
     auto* hc = new QVBoxLayout;
     hc->setSpacing(6);
     hc->addWidget(line(u"Agent Permissions & Security"_s, parent, 16, 600, s.onSurface, 1, header));
@@ -258,7 +258,7 @@ void PermissionsSettingsContent::render(const PermissionsState& state) {
         auto* r = new QHBoxLayout(row);
         r->setContentsMargins(12, 10, 12, 10);
         r->setSpacing(12);
-        r->addWidget(iconTile(this, 38, 9, 0xe2c7, 20, s.primary, row));
+        r->addWidget(iconTile(38, 9, 0xe2c7, 20, s.primary, row));
         auto* c = new QVBoxLayout;
         c->setSpacing(4);
         auto* first = new QHBoxLayout;
@@ -398,7 +398,7 @@ void IndexSettingsContent::render() {
         auto* r = new QHBoxLayout(card);
         r->setContentsMargins(12, 10, 12, 10);
         r->setSpacing(12);
-        r->addWidget(iconTile(this, 34, 8, 0xe2c7, 18, s.primary, card), 0, Qt::AlignTop);
+        r->addWidget(iconTile(34, 8, 0xe2c7, 18, s.primary, card), 0, Qt::AlignTop);
         auto* c = new QVBoxLayout;
         c->setSpacing(3);
         c->addWidget(line(settingsFolderName(path), this, 14, 600, s.onSurface, 1, card));
@@ -713,7 +713,7 @@ SettingsPage* makeSettingsListPage(std::shared_ptr<AgentConnectorCatalog> catalo
         auto* r = new QHBoxLayout(tile);
         r->setContentsMargins(16, 14, 16, 14);
         r->setSpacing(14);
-        auto* icon = iconTile(page, 36, 8, t.glyph, 18, s.primary, tile);
+        auto* icon = iconTile(36, 8, t.glyph, 18, s.primary, tile);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         r->addWidget(icon);
         auto* texts = new QVBoxLayout;
