@@ -15,7 +15,8 @@ bool carriesFiles(const RequestBody& body) {
     return false;
 }
 
-// Files that do not exist are dropped (a single missing file with its key).
+// Files that do not exist are dropped (a single missing file with its key); one that exists and
+// cannot be read fails the request in the engine.
 FormFields existingFilesOnly(const FormFields& fields) {
     FormFields out;
     for (const auto& [name, value] : fields) {

@@ -18,6 +18,7 @@
 #include <QUrlQuery>
 #include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
+#include <memory>
 
 namespace tovik::core {
 
@@ -149,9 +150,14 @@ QString partFileName(const QString& path) {
     return name.replace('"', "%22");
 }
 
-void addFilePart(QHttpMultiPart* multi, const QString& name, const LocalFile& file) {
+// A file that cannot be opened fails the whole request: a body without it would look complete.
+void addFilePart(QHttpMultiPart* multi, const QString& name, const LocalFile& file, const HttpRequest& request) {
     auto* device = new QFile(file.path, multi);
-    if (!device->open(QIODevice::ReadOnly)) return;
+    if (!device->open(QIODevice::ReadOnly))
+        throw HttpFailure(HttpFailureKind::unknown,
+                          QStringLiteral("Could not read the file \"%1\" to send it: %2")
+                              .arg(QFileInfo(file.path).fileName(), device->errorString()),
+                          request);
     QHttpPart part;
     part.setHeader(
         QNetworkRequest::ContentDispositionHeader,
@@ -190,19 +196,20 @@ void addJsonField(QHttpMultiPart* multi, const QString& name, const Json& value)
     addTextPart(multi, name, json::asText(value));
 }
 
-QHttpMultiPart* buildMultipart(const FormFields& fields) {
-    auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+// Throws HttpFailure, before anything is sent, when a file part cannot be read.
+QHttpMultiPart* buildMultipart(const FormFields& fields, const HttpRequest& request) {
+    auto multi = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
     for (const auto& [name, value] : fields) {
         if (const auto* j = std::get_if<Json>(&value))
-            addJsonField(multi, name, *j);
+            addJsonField(multi.get(), name, *j);
         else if (const auto* f = std::get_if<LocalFile>(&value))
-            addFilePart(multi, name, *f);
+            addFilePart(multi.get(), name, *f, request);
         else if (const auto* b = std::get_if<FileBytes>(&value))
-            addBytesPart(multi, name, *b);
+            addBytesPart(multi.get(), name, *b);
         else
-            for (const LocalFile& file : std::get<QList<LocalFile>>(value)) addFilePart(multi, name, file);
+            for (const LocalFile& file : std::get<QList<LocalFile>>(value)) addFilePart(multi.get(), name, file, request);
     }
-    return multi;
+    return multi.release();
 }
 
 FormFields fieldsOfJsonObject(const Json& body) {
@@ -494,9 +501,9 @@ QCoro::Task<HttpResponse> HttpEngine::send(HttpRequest request) {
     QHttpMultiPart* multipart = nullptr;
     if (request.multipart) {
         if (const auto* fields = std::get_if<FormFields>(&request.body))
-            multipart = buildMultipart(*fields);
+            multipart = buildMultipart(*fields, request);
         else if (const auto* j = std::get_if<Json>(&request.body); j && j->is_object())
-            multipart = buildMultipart(fieldsOfJsonObject(*j));
+            multipart = buildMultipart(fieldsOfJsonObject(*j), request);
     }
     if (multipart) {
         headers.remove("Content-Type");  // the multipart writer sets it with its boundary

@@ -23,7 +23,8 @@ namespace tovik::core {
 
 using namespace std::chrono_literals;
 
-// A file on this computer, sent as a multipart file part.
+// A file on this computer, sent as a multipart file part. One that cannot be opened when the
+// request is sent fails it (HttpFailure, unknown, naming the file) and nothing is sent.
 struct LocalFile {
     QString path;
 };

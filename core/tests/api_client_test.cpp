@@ -135,6 +135,44 @@ TEST_F(ClientFixture, AFileNameCannotAddHeadersToItsPart) {
     }
 }
 
+// Removes a file after the client's existence check, as a file deleted while the request is
+// being prepared.
+struct RemoveFileFirst : HttpInterceptor {
+    QString path;
+    QCoro::Task<void> onRequest(HttpRequest&) override {
+        QFile::remove(path);
+        co_return;
+    }
+};
+
+TEST_F(ClientFixture, AFileThatCannotBeReadFailsTheRequestAndNothingIsSent) {
+    backend.route("POST", "/upload", [](const BackendRequest&) { return BackendResponse::json({{"ok", true}}); });
+    const auto makeFile = [&](const QString& name) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("bytes");
+        return file.fileName();
+    };
+    const QString kept = makeFile("kept.png");
+    auto remover = std::make_shared<RemoveFileFirst>();
+    engine->addInterceptor(remover);
+    // A single file, and the second of a list.
+    const QString selfie = dir.filePath("selfie.jpg");
+    const FormValue bodies[] = {LocalFile{selfie}, QList<LocalFile>{LocalFile{kept}, LocalFile{selfie}}};
+    for (const FormValue& value : bodies) {
+        makeFile("selfie.jpg");
+        remover->path = selfie;
+        const std::exception_ptr failure = failureOf([&] {
+            return client->post("upload", PostOptions{.body = FormFields{{"name", Json("n")}, {"image", value}}});
+        });
+        const auto* server = as<ServerException>(failure);
+        ASSERT_NE(server, nullptr);
+        EXPECT_TRUE(server->message().startsWith("Could not read the file \"selfie.jpg\" to send it"))
+            << server->message().toStdString();
+    }
+    EXPECT_TRUE(backend.requests().isEmpty());
+}
+
 TEST_F(ClientFixture, StatusesAndTransportFailuresMapToTheFiveExceptions) {
     backend.enqueue("GET", "/s", BackendResponse::json({{"error", "x"}}, 401));
     backend.enqueue("GET", "/s", BackendResponse::json({{"message", "boom"}}, 500));
