@@ -2,32 +2,13 @@
 // the agent opens the shop, fills the checkout form, and its "Place order" click waits behind the
 // confirmation card until the user allows it. With TOVIK_SHOTS_DIR set (under Xvfb, xcb), each
 // stage is saved there as a picture.
-#include "core/theme/app_themes.h"
-#include "core/theme/theme_scope.h"
-#include "kiv_webview/native/native_browser_host.h"
-#include "kiv_webview/native/web_view.h"
-#include "kiv_webview/src/cef_runtime_manager.h"
-#include "platform/channels/in_process_messenger.h"
-#include "platform/webengine/preview_scheme.h"
-#include "rovivod_ai/src/data/grants/app_folder_grant_store.h"
-#include "rovivod_ai/src/domain/browser/browser_service.h"
-#include "rovivod_ai/src/domain/browser/browser_tools.h"
-#include "rovivod_ai/src/presentation/cubit/browser_panel_cubit.h"
-#include "rovivod_ai/src/views/agent_chat_frame.h"
+#include "rovivod_ai/tests/browser/agent_run_fixture.h"
+
 #include "rovivod_ai/src/widgets/chat/message_composer.h"
-#include "rovivod_ai/tests/client_test_support.h"
-#include "rovivod_ai/tests/local_test_support.h"
-#include "testing/helpers/event_loop.h"
-#include "ui_kit/src/theme/app_theme.h"
-#include "ui_kit/webview/web_engine_setup.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QWebEngineView>
-#include <QScreen>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using namespace tovik;
@@ -38,102 +19,7 @@ using tovik::test::spinUntil;
 
 namespace {
 
-// Before the application object: Chromium reads its flags and schemes only once.
-const bool kPrepared = [] {
-    tovik::ui::prepareWebEngine();
-    tovik::webengine::registerPreviewScheme();
-    tovik::kiv_webview::registerCallbackScheme();
-    return true;
-}();
-
-class NoIndex final : public DirectoryFileIndex {
-  public:
-    QCoro::Task<void> indexGrantedFolder(QString, bool, OnRecorded onRecorded) override {
-        if (onRecorded) onRecorded(1);
-        co_return;
-    }
-    void pause() override {}
-    void resume() override {}
-    void cancel() override {}
-};
-
-struct ShoppingRun : AgentServiceFixture {
-    rovivod_ai::test::StoreFixture stores;
-    QTemporaryDir profiles;
-    InProcessMessenger messenger;
-    kiv_webview::NativeBrowserHost native{messenger.hostSide(), profiles.path()};
-    kiv_webview::WebviewManager web{MethodChannel(QString::fromLatin1(kiv_webview::kChannelName), messenger.appSide()),
-                                    systemTimerSource()};
-    std::shared_ptr<kiv_webview::CefRuntimeManager> runtime = std::make_shared<kiv_webview::CefRuntimeManager>(web);
-    std::shared_ptr<BrowserSessionManager> sessions = std::make_shared<BrowserSessionManager>(runtime);
-    std::shared_ptr<BrowserPanelCubit> cubit =
-        std::make_shared<BrowserPanelCubit>(std::make_shared<BrowserBookmarkStore>(), sessions);
-    std::shared_ptr<RovivodAiBloc> bloc;
-    std::unique_ptr<core::ThemeScope> scope;
-    AgentChatFrame* frame = nullptr;
-
-    void SetUp() override {
-        ASSERT_TRUE(kPrepared);
-        AgentServiceFixture::SetUp();
-        backend.setTimeScale(1);
-        auto registry = std::make_shared<AgentToolRegistry>();
-        registerBrowserTools(*registry, BrowserDriverFactory::create(nullptr, sessions));
-        RovivodAiBlocDependencies deps = RovivodAiBlocDependencies::overRepository(repository);
-        deps.respondToToolRequest = std::make_shared<RespondToToolRequest>(repository, registry, sessions);
-        deps.tools = registry;
-        deps.readGrants = std::make_shared<AppFolderReadGrantStore>(stores.store);
-        deps.writeGrants = std::make_shared<AppFolderWriteGrantStore>(stores.store);
-        deps.driveGrants = std::make_shared<AppDriveListGrantStore>(stores.store);
-        deps.fileIndex = std::make_shared<NoIndex>();
-        deps.folderScope = std::make_shared<NoopMacosFolderScope>();
-        deps.browser = sessions;
-        deps.connectivity = [] { return nullptr; };
-        bloc = std::make_shared<RovivodAiBloc>(std::move(deps));
-        AgentChatFrameBrowser pane;
-        pane.cubit = cubit;
-        pane.environment.sessions = sessions;
-        pane.environment.makeWebView = [this](std::shared_ptr<kiv_webview::WebViewController> c, QWidget* parent) -> QWidget* {
-            return new kiv_webview::WebView(native, std::move(c), parent);
-        };
-        frame = new AgentChatFrame(bloc, pane);
-        scope = std::make_unique<core::ThemeScope>(core::AppThemes::lightTheme(), new ui::AppTheme(frame));
-        scope->resize(1400, 860);
-        scope->show();
-    }
-    void TearDown() override {
-        scope.reset();
-        tovik::test::runSync(cubit->close());
-        tovik::test::runSync(bloc->close());
-        bloc.reset();
-        sessions->dispose();
-        tovik::test::settle();
-        AgentServiceFixture::TearDown();
-    }
-    const RovivodAiLoaded* loaded() const { return std::get_if<RovivodAiLoaded>(&bloc->state()); }
-    void shoot(const QString& name) {
-        const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
-        if (dir.isEmpty()) return;
-        QDir().mkpath(dir);
-        spinUntil([] { return false; }, 900ms);  // let the page and the chat paint
-        QScreen* screen = scope->screen();
-        const QPixmap shot = QGuiApplication::platformName() == QLatin1String("xcb") && screen
-                                 ? screen->grabWindow(scope->winId())
-                                 : scope->grab();
-        shot.save(dir + u'/' + name);
-    }
-    std::optional<AgentPermissionRequest> pendingCard(const QString& agent) const {
-        for (const ChatMessage& m : loaded()->agentConversations.value(agent))
-            if (m.permissionRequest && m.permissionRequest->decision == PermissionDecision::pending)
-                return m.permissionRequest;
-        return std::nullopt;
-    }
-    QString pageText(const char* expression) {
-        auto tab = sessions->activeAutomationForAgent(loaded()->selectedAgentId);
-        auto reading = tab->evaluateJson(QStringLiteral("JSON.stringify({v: String(%1)})").arg(QLatin1String(expression)));
-        const Json j = tovik::test::runSync(std::move(reading), 20s);
-        return QString::fromStdString(j.value("v", std::string("?")));
-    }
-};
+using ShoppingRun = AgentBrowserRun;
 
 }  // namespace
 
