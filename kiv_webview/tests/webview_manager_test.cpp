@@ -110,7 +110,7 @@ TEST_F(ManagerTest, PopupsThatNobodyAdoptsAreClosed) {
         settle();
         const auto closes = fake.callsOf("close");
         EXPECT_EQ(closes.size(), c.closed ? 1 : 0);
-        if (c.closed && !closes.isEmpty()) EXPECT_EQ(closes[0].arguments, c.args.value("browserId"));
+        if (c.closed && !closes.isEmpty()) { EXPECT_EQ(closes[0].arguments, c.args.value("browserId")); }
         EXPECT_EQ(opened, c.opened);
         fake.calls.clear();
         EXPECT_FALSE(fake.manager.holdsCallsFor(c.args.value("browserId").toLongLong()));

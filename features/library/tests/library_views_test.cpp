@@ -407,12 +407,12 @@ TEST(LibraryViews, CreateImageSwitchHidesTemplatesAndTheEmptyAction) {
         page.resize(width, 800);
         test::settle();
         EXPECT_FALSE(templates());
-        if (width < 600) EXPECT_FALSE(emptyAction());
+        if (width < 600) { EXPECT_FALSE(emptyAction()); }
         if (width < 600) shot(&page, QStringLiteral("library-12-create-image-off"));
         general->setGptVisibility(core::GptVisibilityConfig());
         test::settle();
         EXPECT_TRUE(templates()) << "the switch is followed while the page is open";
-        if (width < 600) EXPECT_TRUE(emptyAction());
+        if (width < 600) { EXPECT_TRUE(emptyAction()); }
     }
     page.currentLayout()->setViewMode(LibraryLayout::ViewMode::allCreations);
     test::settle();

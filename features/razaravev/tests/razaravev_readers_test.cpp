@@ -167,8 +167,8 @@ TEST(RAzaravevEventReader, ReadsTheFrequentEventsAsTheParserDoes) {
         for (const char* n : kFrequentNames) {
             const QString name = QString::fromLatin1(n);
             const std::optional<RAzaravevRunEvent> lean = readFrequentRunEvent(name, c.data);
-            if (c.taken) ASSERT_TRUE(lean.has_value()) << n << " " << c.data.toStdString();
-            if (lean) EXPECT_EQ(*lean, throughTheParser(name, c.data)) << n << " " << c.data.toStdString();
+            if (c.taken) { ASSERT_TRUE(lean.has_value()) << n << " " << c.data.toStdString(); }
+            if (lean) { EXPECT_EQ(*lean, throughTheParser(name, c.data)) << n << " " << c.data.toStdString(); }
             EXPECT_EQ(RAzaravevRunEventMapper::fromSse({name, c.data, {}}), throughTheParser(name, c.data))
                 << n << " " << c.data.toStdString();
         }

@@ -202,7 +202,7 @@ TEST_F(WorkspaceConnectors, BitbucketServerFailsThenLinksAndMergeConnectorsLinkT
         return content->cards().first()->findChild<ConnectorLogo*>()->showsPicture();
     }, std::chrono::seconds(10)));
     for (ConnectorCard* c : content->cards())
-        if (c->connector().id == u"linear"_s) EXPECT_FALSE(c->findChild<ConnectorLogo*>()->showsPicture());
+        if (c->connector().id == u"linear"_s) { EXPECT_FALSE(c->findChild<ConnectorLogo*>()->showsPicture()); }
     EXPECT_TRUE(tovik::test::runSync(loadConnectorLogo(backend.baseUrl().toString() + u"/connector-logos-huge.png"_s)).isNull());
     EXPECT_EQ(requestsTo(u"/connector-logos-huge.png"_s).size(), 1);
     shot(u"22-connect-apps"_s);
@@ -263,7 +263,7 @@ TEST_F(WorkspaceConnectors, AFinishedPageWhoseSyncSaysNotLinkedStaysUnlinked) {
     link->view()->page()->runJavaScript(u"document.getElementById('continue').click()"_s);
     ASSERT_TRUE(tovik::test::spinUntil([&] { return !cubit.state().connectingId; }, std::chrono::seconds(20)));
     for (const AgentConnector& c : cubit.state().connectors)
-        if (c.id == u"stubborn"_s) EXPECT_FALSE(c.connected);
+        if (c.id == u"stubborn"_s) { EXPECT_FALSE(c.connected); }
     tovik::test::runSync(cubit.close());
 }
 

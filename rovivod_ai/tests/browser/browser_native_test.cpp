@@ -260,7 +260,7 @@ TEST_F(BrowserNativeTest, TheWaitsReadTheirConditionsInARealPage) {
     for (const auto& row : rows) {
         const AgentToolResult r = call(row.tool, row.args);
         EXPECT_EQ(r.success, row.met) << row.tool << " " << json::dump(row.args) << ": " << r.message.toStdString();
-        if (!row.met) EXPECT_TRUE(r.message.startsWith("Timed out after 500ms")) << r.message.toStdString();
+        if (!row.met) { EXPECT_TRUE(r.message.startsWith("Timed out after 500ms")) << r.message.toStdString(); }
     }
 }
 

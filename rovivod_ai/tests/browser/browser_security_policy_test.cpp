@@ -54,9 +54,9 @@ TEST(BrowserSecurityPolicyTest, PurchaseAndSendTargetsNeedConfirmation) {
         EXPECT_FALSE(v.blocked);
         EXPECT_EQ(v.requiresConfirmation, c.risk != Risk::safe) << c.args.dump();
         EXPECT_TRUE(v.detail.contains(QString::fromUtf8(c.detailHas))) << v.detail.toStdString();
-        if (c.risk == Risk::purchaseOrCheckout) EXPECT_EQ(v.title, "Approve purchase or payment action?");
-        if (c.risk == Risk::sendMessageOrPost) EXPECT_EQ(v.title, "Confirm sending message or post?");
-        if (c.risk == Risk::safe) EXPECT_EQ(v, BrowserSecurityEvaluation::safe());
+        if (c.risk == Risk::purchaseOrCheckout) { EXPECT_EQ(v.title, "Approve purchase or payment action?"); }
+        if (c.risk == Risk::sendMessageOrPost) { EXPECT_EQ(v.title, "Confirm sending message or post?"); }
+        if (c.risk == Risk::safe) { EXPECT_EQ(v, BrowserSecurityEvaluation::safe()); }
     }
     const auto longText = policy.evaluateToolCall({{"text", "Buy now " + std::string(300, 'x')}}, "browser_click");
     EXPECT_LE(longText.detail.size(), 120 + 80);

@@ -161,7 +161,7 @@ TEST_F(SettingsUi, DialogFrom600WideAndPagesBelow) {
         if (auto* p = shown<SettingsPage>()) got = u"page:"_s + p->title();
         EXPECT_EQ(got, QString::fromUtf8(c.expected)) << c.width;
         // The connectors load at once, also behind the permissions tab, so the badge is ready.
-        if (c.width >= 600) EXPECT_EQ(catalog->calls, QStringList{"load"}) << c.width;
+        if (c.width >= 600) { EXPECT_EQ(catalog->calls, QStringList{"load"}) << c.width; }
         ASSERT_TRUE(top());
         top()->close();
         tovik::test::settle();

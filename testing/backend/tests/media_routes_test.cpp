@@ -84,7 +84,7 @@ TEST_F(MediaRoutes, RangesOfTheClip) {
         EXPECT_EQ(got.status, c.status);
         EXPECT_EQ(got.body, c.body);
         EXPECT_EQ(got.contentRange, c.contentRange);
-        if (c.status != 416) EXPECT_EQ(got.contentType, "video/mp4");
+        if (c.status != 416) { EXPECT_EQ(got.contentType, "video/mp4"); }
     }
     const Fetched cut = get(QStringLiteral("/media/clip-truncated.mp4"), "bytes=0-");
     EXPECT_EQ(cut.status, 206);

@@ -235,10 +235,10 @@ QCoro::Task<bool> BrowserAutomationSession::initializeOnce(std::optional<Adopted
 void BrowserAutomationSession::attachListener() {
     const std::weak_ptr<BrowserAutomationSession> weak = weak_from_this();
     kiv_webview::WebviewEventsListener l;
-    l.onLoadStart = [weak](WebViewController&, const QString& u) {
+    l.onLoadStart = [weak](WebViewController&, const QString&) {
         if (auto s = weak.lock()) s->onLoadStart();
     };
-    l.onLoadEnd = [weak](WebViewController& c, const QString& u) {
+    l.onLoadEnd = [weak](WebViewController&, const QString&) {
         if (auto s = weak.lock()) s->onLoadEnd();
     };
     l.onLoadError = [weak](WebViewController&, int code, const QString& text, const QString& failed) {

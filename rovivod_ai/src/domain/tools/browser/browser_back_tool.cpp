@@ -8,7 +8,7 @@ class BrowserBackTool final : public BrowserTool {
   public:
     explicit BrowserBackTool(std::shared_ptr<BrowserService> driver)
         : BrowserTool(QStringLiteral("browser_back"), std::move(driver)) {}
-    QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
+    QCoro::Task<AgentToolResult> execute(ToolArguments, QString agentId, QString) override {
         try {
             auto going = _driver->back(agentId);
             const BrowserBackResult r = co_await going;

@@ -8,7 +8,7 @@ class BrowserForwardTool final : public BrowserTool {
   public:
     explicit BrowserForwardTool(std::shared_ptr<BrowserService> driver)
         : BrowserTool(QStringLiteral("browser_forward"), std::move(driver)) {}
-    QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
+    QCoro::Task<AgentToolResult> execute(ToolArguments, QString agentId, QString) override {
         try {
             auto going = _driver->forward(agentId);
             const BrowserBackResult r = co_await going;

@@ -8,7 +8,7 @@ class BrowserGetActiveTabTool final : public BrowserTool {
   public:
     explicit BrowserGetActiveTabTool(std::shared_ptr<BrowserService> driver)
         : BrowserTool(QStringLiteral("browser_get_active_tab"), std::move(driver)) {}
-    QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
+    QCoro::Task<AgentToolResult> execute(ToolArguments, QString agentId, QString) override {
         try {
             auto reading = _driver->getActiveTab(agentId);
             const BrowserActiveTabResult r = co_await reading;

@@ -8,7 +8,7 @@ class BrowserGetPageInfoTool final : public BrowserTool {
   public:
     explicit BrowserGetPageInfoTool(std::shared_ptr<BrowserService> driver)
         : BrowserTool(QStringLiteral("browser_get_page_info"), std::move(driver)) {}
-    QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
+    QCoro::Task<AgentToolResult> execute(ToolArguments, QString agentId, QString) override {
         try {
             auto reading = _driver->getPageInfo(agentId);
             const BrowserGetPageInfoResult r = co_await reading;

@@ -8,7 +8,7 @@ class BrowserGetTextTool final : public BrowserTool {
   public:
     explicit BrowserGetTextTool(std::shared_ptr<BrowserService> driver)
         : BrowserTool(QStringLiteral("browser_get_text"), std::move(driver)) {}
-    QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
+    QCoro::Task<AgentToolResult> execute(ToolArguments, QString agentId, QString) override {
         try {
             auto reading = _driver->getText(agentId);
             const BrowserGetTextResult r = co_await reading;

@@ -8,7 +8,7 @@ class BrowserGetTitleTool final : public BrowserTool {
   public:
     explicit BrowserGetTitleTool(std::shared_ptr<BrowserService> driver)
         : BrowserTool(QStringLiteral("browser_get_title"), std::move(driver)) {}
-    QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
+    QCoro::Task<AgentToolResult> execute(ToolArguments, QString agentId, QString) override {
         try {
             auto reading = _driver->getTitle(agentId);
             const BrowserGetTitleResult r = co_await reading;

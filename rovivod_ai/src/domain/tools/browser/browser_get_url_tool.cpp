@@ -8,7 +8,7 @@ class BrowserGetUrlTool final : public BrowserTool {
   public:
     explicit BrowserGetUrlTool(std::shared_ptr<BrowserService> driver)
         : BrowserTool(QStringLiteral("browser_get_url"), std::move(driver)) {}
-    QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
+    QCoro::Task<AgentToolResult> execute(ToolArguments, QString agentId, QString) override {
         try {
             auto reading = _driver->getUrl(agentId);
             const BrowserGetUrlResult r = co_await reading;

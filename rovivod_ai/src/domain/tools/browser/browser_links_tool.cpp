@@ -8,7 +8,7 @@ class BrowserLinksTool final : public BrowserTool {
   public:
     explicit BrowserLinksTool(std::shared_ptr<BrowserService> driver)
         : BrowserTool(QStringLiteral("browser_links"), std::move(driver)) {}
-    QCoro::Task<AgentToolResult> execute(ToolArguments args, QString agentId, QString) override {
+    QCoro::Task<AgentToolResult> execute(ToolArguments, QString agentId, QString) override {
         try {
             auto reading = _driver->links(agentId);
             const BrowserLinksResult r = co_await reading;
