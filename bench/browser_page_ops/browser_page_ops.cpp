@@ -6,87 +6,22 @@
 // browser_page_ops --rounds N --peer DIR --peer-script peer.js --chromium PATH
 // Prints both medians and tenths; exits 1 when a goal is missed: our median round above the peer's,
 // or our last tenth above 1.5 times our first. TOVIK_BENCH_STEPS set prints each step's time of our rounds.
+#include "bench/browser_common/browser_bench.h"
+
 #include "rovivod_ai/src/domain/browser/browser_service.h"
 #include "rovivod_ai/src/domain/browser/browser_session_manager.h"
 
-#include "kiv_webview/native/browser_profiles.h"
-#include "kiv_webview/native/native_browser_host.h"
-#include "kiv_webview/src/cef_runtime_manager.h"
-
-#include "platform/channels/in_process_messenger.h"
-#include "platform/json/json.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
-#include "ui_kit/webview/web_engine_setup.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-
-#include <algorithm>
-#include <cstdio>
-#include <numeric>
-#include <vector>
 
 using namespace tovik;
+using namespace tovik::bench;
 using namespace tovik::rovivod_ai;
-using namespace tovik::kiv_webview;
-
-namespace {
-
-template <typename T>
-T run(QCoro::Task<T> task) {
-    std::optional<T> out;
-    std::exception_ptr error;
-    bool done = false;
-    QEventLoop loop;
-    [](QCoro::Task<T> t, std::optional<T>* o, std::exception_ptr* e, bool* d, QEventLoop* l) -> QCoro::Task<void> {
-        try {
-            o->emplace(co_await t);
-        } catch (...) {
-            *e = std::current_exception();
-        }
-        *d = true;
-        l->quit();
-    }(std::move(task), &out, &error, &done, &loop);
-    if (!done) loop.exec();
-    if (error) std::rethrow_exception(error);
-    return std::move(*out);
-}
-
-struct Summary {
-    double median = 0;
-    double firstTenth = 0;
-    double lastTenth = 0;
-};
-
-Summary summarise(std::vector<double> times) {
-    Summary s;
-    if (times.empty()) return s;
-    const size_t tenth = std::max<size_t>(1, times.size() / 10);
-    s.firstTenth = std::accumulate(times.begin(), times.begin() + tenth, 0.0) / double(tenth);
-    s.lastTenth = std::accumulate(times.end() - tenth, times.end(), 0.0) / double(tenth);
-    std::sort(times.begin(), times.end());
-    s.median = times[times.size() / 2];
-    return s;
-}
-
-QString argument(const QStringList& args, const QString& name, const QString& fallback = {}) {
-    const int at = int(args.indexOf(name));
-    return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    flags += " --host-resolver-rules=\"MAP *.tovik.test 127.0.0.1\"";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
-    tovik::ui::prepareWebEngine();
-    registerCallbackScheme();
+    prepareBrowserBench();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int rounds = std::max(10, argument(args, "--rounds", "200").toInt());
@@ -96,12 +31,8 @@ int main(int argc, char** argv) {
     const quint16 port = site.startInThread();
     const QString url = QStringLiteral("http://a.tovik.test:%1/browser-site/long-form?n=300").arg(port);
 
-    QTemporaryDir profiles;
-    InProcessMessenger messenger;
-    NativeBrowserHost native{messenger.hostSide(), profiles.path()};
-    WebviewManager web{MethodChannel(QString::fromLatin1(kChannelName), messenger.appSide()), systemTimerSource()};
-    auto runtime = std::make_shared<CefRuntimeManager>(web);
-    auto sessions = std::make_shared<BrowserSessionManager>(runtime);
+    BenchBrowser browser;
+    auto sessions = std::make_shared<BrowserSessionManager>(browser.runtime);
     const auto driver = BrowserDriverFactory::create(nullptr, sessions);
     const QString agent = QStringLiteral("bench");
 
@@ -141,44 +72,18 @@ int main(int argc, char** argv) {
             std::exit(1);
         }
     };
-    for (int i = 0; i < 5; ++i) round();
-    std::vector<double> ours;
-    ours.reserve(size_t(rounds));
-    QElapsedTimer clock;
-    for (int i = 0; i < rounds; ++i) {
-        clock.start();
-        round();
-        ours.push_back(double(clock.nsecsElapsed()) / 1000.0);
-    }
+    const std::vector<double> ours = timeRuns(5, rounds, round);
 
     // The peer, through the same steps on the same page while the stand-in still serves it.
-    QProcess peer;
-    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    peer.start(QStringLiteral("node"), {argument(args, "--peer-script"), argument(args, "--peer"),
-                                        argument(args, "--chromium"), url, QString::number(rounds)});
-    QEventLoop waiting;
-    QObject::connect(&peer, &QProcess::finished, &waiting, &QEventLoop::quit);
-    if (peer.state() != QProcess::NotRunning) waiting.exec();
-    const auto parsed = json::parse(peer.readAllStandardOutput());
-    if (peer.exitCode() != 0 || !parsed || !parsed->contains("times")) {
+    const auto theirs = runPeer({argument(args, "--peer-script"), argument(args, "--peer"), argument(args, "--chromium"),
+                                 url, QString::number(rounds)});
+    if (!theirs) {
         std::fprintf(stderr, "browser_page_ops: the peer did not run\n");
         return 1;
     }
-    std::vector<double> theirs;
-    for (const auto& t : (*parsed)["times"]) theirs.push_back(t.get<double>());
 
-    const Summary a = summarise(ours);
-    const Summary b = summarise(theirs);
-    const bool roundOk = a.median <= b.median;
-    const bool steadyOk = a.lastTenth <= 1.5 * a.firstTenth;
     std::printf("rounds %d on a 300-field form: open, DOM, 3 fills, click, wait\n", rounds);
-    std::printf("ours        median %8.0f us   first tenth %8.0f us   last tenth %8.0f us\n", a.median,
-                a.firstTenth, a.lastTenth);
-    std::printf("puppeteer   median %8.0f us   first tenth %8.0f us   last tenth %8.0f us\n", b.median,
-                b.firstTenth, b.lastTenth);
-    std::printf("round %.2fx the peer's (goal at most 1: %s); last tenth %.2fx the first (goal at most 1.5: %s)\n",
-                a.median / std::max(1.0, b.median), roundOk ? "ok" : "missed",
-                a.lastTenth / std::max(1.0, a.firstTenth), steadyOk ? "ok" : "missed");
+    const bool ok = reportAgainstPeer("round", ours, *theirs);
     sessions->dispose();
-    return roundOk && steadyOk ? 0 : 1;
+    return ok ? 0 : 1;
 }
