@@ -92,7 +92,7 @@ QCoro::Task<Json> GptDriveRemoteDataSourceImpl::initiateUpload(QString fileName,
     co_return replyObject(reply);
 }
 
-QCoro::Task<bool> GptDriveRemoteDataSourceImpl::uploadChunk(QString uploadId, int index, QString userId, QString folderId,
+QCoro::Task<Json> GptDriveRemoteDataSourceImpl::uploadChunk(QString uploadId, int index, QString userId, QString folderId,
                                                            QByteArray bytes, const core::RequestCancel* cancel) {
     core::FormFields f;
     f.emplace_back(QStringLiteral("uploadId"), Json(uploadId.toStdString()));
@@ -106,10 +106,10 @@ QCoro::Task<bool> GptDriveRemoteDataSourceImpl::uploadChunk(QString uploadId, in
     o.cancel = cancel;
     QCoro::Task<Json> posting = _client->post(QStringLiteral("tovikbox/upload/chunk"), std::move(o));
     const Json reply = co_await posting;
-    co_return !reply.is_null();
+    co_return replyObject(reply);
 }
 
-QCoro::Task<bool> GptDriveRemoteDataSourceImpl::completeUpload(QString uploadId, QString userId, QString folderId,
+QCoro::Task<Json> GptDriveRemoteDataSourceImpl::completeUpload(QString uploadId, QString userId, QString folderId,
                                                               const core::RequestCancel* cancel) {
     Json body = Json::object();
     body["uploadId"] = uploadId.toStdString();
@@ -119,8 +119,8 @@ QCoro::Task<bool> GptDriveRemoteDataSourceImpl::completeUpload(QString uploadId,
     o.body = std::move(body);
     o.cancel = cancel;
     QCoro::Task<Json> posting = _client->post(QStringLiteral("tovikbox/upload/complete"), std::move(o));
-    co_await posting;
-    co_return true;
+    const Json reply = co_await posting;
+    co_return replyObject(reply);
 }
 
 QCoro::Task<Json> GptDriveRemoteDataSourceImpl::uploadSmallFile(QString userId, QString folderId, QString path,

@@ -29,10 +29,11 @@ class GptDriveRemoteDataSource {
     // Uploads (each request carries the upload's cancel handle).
     virtual QCoro::Task<Json> initiateUpload(QString fileName, qint64 size, QString userId, QString folderId,
                                              const core::RequestCancel* cancel) = 0;
-    // True when the reply had a body of any kind.
-    virtual QCoro::Task<bool> uploadChunk(QString uploadId, int index, QString userId, QString folderId, QByteArray bytes,
+    // The chunk and completion replies as objects (an empty one when the reply had no body), for the
+    // caller to check like the initiation's.
+    virtual QCoro::Task<Json> uploadChunk(QString uploadId, int index, QString userId, QString folderId, QByteArray bytes,
                                           const core::RequestCancel* cancel) = 0;
-    virtual QCoro::Task<bool> completeUpload(QString uploadId, QString userId, QString folderId,
+    virtual QCoro::Task<Json> completeUpload(QString uploadId, QString userId, QString folderId,
                                              const core::RequestCancel* cancel) = 0;
     virtual QCoro::Task<Json> uploadSmallFile(QString userId, QString folderId, QString path,
                                               const core::RequestCancel* cancel) = 0;
@@ -57,9 +58,9 @@ class GptDriveRemoteDataSourceImpl final : public GptDriveRemoteDataSource {
     QUrl apiBase() const override { return _base; }
     QCoro::Task<Json> initiateUpload(QString fileName, qint64 size, QString userId, QString folderId,
                                      const core::RequestCancel* cancel) override;
-    QCoro::Task<bool> uploadChunk(QString uploadId, int index, QString userId, QString folderId, QByteArray bytes,
+    QCoro::Task<Json> uploadChunk(QString uploadId, int index, QString userId, QString folderId, QByteArray bytes,
                                   const core::RequestCancel* cancel) override;
-    QCoro::Task<bool> completeUpload(QString uploadId, QString userId, QString folderId,
+    QCoro::Task<Json> completeUpload(QString uploadId, QString userId, QString folderId,
                                      const core::RequestCancel* cancel) override;
     QCoro::Task<Json> uploadSmallFile(QString userId, QString folderId, QString path,
                                       const core::RequestCancel* cancel) override;

@@ -65,6 +65,18 @@ qint64 settingOf(const Json& reply, std::string_view key, qint64 fallback) {
     return qint64(std::trunc(d));
 }
 
+// The reply's "message" when it has a non-empty one, else `fallback`.
+GptDriveFailure failureOf(const Json& reply, const QString& fallback) {
+    const std::optional<QString> m = json::findText(reply, "message");
+    return GptDriveFailure(m && !m->isEmpty() ? *m : fallback);
+}
+
+// Every upload reply must say "success": true (the boolean); a 200 saying anything else is a refusal.
+void requireSuccess(const Json& reply, const QString& fallback) {
+    const Json* success = json::member(reply, "success");
+    if (!(success && success->is_boolean() && success->get<bool>())) throw failureOf(reply, fallback);
+}
+
 }  // namespace
 
 GptDriveRepoImpl::GptDriveRepoImpl(std::shared_ptr<GptDriveRemoteDataSource> source, std::function<QString()> userId,
@@ -106,8 +118,7 @@ QCoro::Task<UsedStorageEntity> GptDriveRepoImpl::getUsedStorage() {
 QCoro::Task<bool> GptDriveRepoImpl::status(QCoro::Task<Json> call, QString fallback) {
     const Json reply = co_await mapped(std::move(call));
     if (statusSucceeded(reply)) co_return true;
-    const std::optional<QString> message = json::findText(reply, "message");
-    throw GptDriveFailure(message && !message->isEmpty() ? *message : fallback);
+    throw failureOf(reply, fallback);
 }
 
 QCoro::Task<bool> GptDriveRepoImpl::createFolder(QString name, QString parentId) {
@@ -153,10 +164,7 @@ QCoro::Task<QString> GptDriveRepoImpl::downloadFile(QString fileId, QString fall
     const QString user = signedInUser();
     const Json reply = co_await mapped(_source->fetchFileDownloadUrl(fileId, user), QStringLiteral("Download failed: "));
     const QString address = json::getText(reply, "download_url").trimmed();
-    if (address.isEmpty()) {
-        const std::optional<QString> m = json::findText(reply, "message");
-        throw GptDriveFailure(m && !m->isEmpty() ? *m : QStringLiteral("Failed to get download URL"));
-    }
+    if (address.isEmpty()) throw failureOf(reply, QStringLiteral("Failed to get download URL"));
     // Only web addresses; the login tokens go only to the API's own origin.
     const QUrl url(address);
     const QString scheme = url.scheme().toLower();
@@ -209,25 +217,16 @@ QCoro::Task<bool> GptDriveRepoImpl::uploadSteps(const core::RequestCancel& cance
         checkCancel(cancel);
         onProgress(0.1, QStringLiteral("Uploading file..."));
         QCoro::Task<Json> sending = _source->uploadSmallFile(signedInUser(), folder, path, &cancel);
-        const Json reply = co_await sending;
-        const Json* success = json::member(reply, "success");
-        if (success && success->is_boolean() && success->get<bool>()) {
-            checkCancel(cancel);
-            onProgress(1.0, QStringLiteral("Upload complete!"));
-            co_return true;
-        }
-        const std::optional<QString> m = json::findText(reply, "message");
-        throw GptDriveFailure(m && !m->isEmpty() ? *m : QStringLiteral("Failed to upload file"));
+        requireSuccess(co_await sending, QStringLiteral("Failed to upload file"));
+        checkCancel(cancel);
+        onProgress(1.0, QStringLiteral("Upload complete!"));
+        co_return true;
     }
     checkCancel(cancel);
     onProgress(0.05, QStringLiteral("Initiating upload..."));
     QCoro::Task<Json> initiating = _source->initiateUpload(QFileInfo(path).fileName(), size, signedInUser(), folder, &cancel);
     const Json reply = co_await initiating;
-    const Json* success = json::member(reply, "success");
-    if (!(success && success->is_boolean() && success->get<bool>())) {
-        const std::optional<QString> m = json::findText(reply, "message");
-        throw GptDriveFailure(m && !m->isEmpty() ? *m : QStringLiteral("Failed to initiate upload"));
-    }
+    requireSuccess(reply, QStringLiteral("Failed to initiate upload"));
     const QString uploadId = json::getText(reply, "uploadId");
     const qint64 chunkSize = settingOf(reply, "chunkSize", kChunkThreshold);
     const qint64 count = settingOf(reply, "totalChunks", 1);
@@ -242,10 +241,8 @@ QCoro::Task<bool> GptDriveRepoImpl::uploadSteps(const core::RequestCancel& cance
         if (!file.seek(offset)) throw GptDriveFailure(QStringLiteral("Upload error: the file could not be read"));
         QByteArray bytes = file.read(std::min(chunkSize, size - offset));
         checkCancel(cancel);
-        QCoro::Task<bool> sending = _source->uploadChunk(uploadId, int(i), signedInUser(), folder, std::move(bytes), &cancel);
-        const bool sent = co_await sending;
-        if (!sent)
-            throw GptDriveFailure(QStringLiteral("Failed to upload chunk %1 of %2").arg(i + 1).arg(count));
+        QCoro::Task<Json> sending = _source->uploadChunk(uploadId, int(i), signedInUser(), folder, std::move(bytes), &cancel);
+        requireSuccess(co_await sending, QStringLiteral("Failed to upload chunk %1 of %2").arg(i + 1).arg(count));
         {
             // Back to the event loop once, so that the sent request and its body are released
             // before the next chunk is read: one chunk in memory at a time.
@@ -264,8 +261,8 @@ QCoro::Task<bool> GptDriveRepoImpl::uploadSteps(const core::RequestCancel& cance
     file.close();
     checkCancel(cancel);
     onProgress(0.98, QStringLiteral("Finalizing upload..."));
-    QCoro::Task<bool> completing = _source->completeUpload(uploadId, signedInUser(), folder, &cancel);
-    co_await completing;
+    QCoro::Task<Json> completing = _source->completeUpload(uploadId, signedInUser(), folder, &cancel);
+    requireSuccess(co_await completing, QStringLiteral("Failed to complete upload"));
     checkCancel(cancel);
     onProgress(1.0, QStringLiteral("Upload complete!"));
     co_return true;

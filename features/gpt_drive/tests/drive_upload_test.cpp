@@ -1,6 +1,7 @@
 // Drive uploads against the loopback stand-in: whole at 5 MiB, chunked above with the server's
 // settings, each chunk read at its offset and checked there for order, size and the whole's
-// SHA-256; refusals and bogus settings before any chunk; cancelling while a chunk is in flight.
+// SHA-256; refusals and bogus settings before any chunk; refusals in a chunk's or the completion's
+// reply; cancelling while a chunk is in flight.
 #include "core/errors/exceptions.h"
 #include "core/network/api_client.h"
 #include "features/gpt_drive/data/gpt_drive_repo_impl.h"
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +130,35 @@ TEST_F(DriveUpload, RefusalsAndBogusSettingsStopBeforeAnyChunk) {
     EXPECT_EQ(failureOf(file("quota-chunk.bin", 12000000)), QString("Quota exceeded"));
     EXPECT_EQ(requests("/tovikbox/upload/chunk"), 2);
     EXPECT_EQ(requests("/tovikbox/upload/complete"), 0);
+}
+
+TEST_F(DriveUpload, ChunkAndCompletionRepliesAreCheckedLikeTheInitiation) {
+    // A 200 that does not say "success": true fails with its message (or the step's own text), and
+    // nothing reports the upload complete.
+    const struct {
+        const char* name;
+        qint64 size;
+        const char* failure;  // null: the upload goes through
+        int chunks, completions;
+    } cases[] = {
+        {"false-chunk.bin", 12000000, "Chunk checksum mismatch", 2, 0},
+        {"bare-false-chunk.bin", 6000000, "Failed to upload chunk 1 of 2", 1, 0},
+        {"empty-chunk.bin", 6000000, "Failed to upload chunk 1 of 2", 1, 0},
+        {"false-complete.bin", 6000000, "Assembly failed", 2, 1},
+        {"bare-false-complete.bin", 6000000, "Failed to complete upload", 2, 1},
+        {"fine.bin", 6000000, nullptr, 2, 1},
+    };
+    for (const auto& c : cases) {
+        progress.clear();
+        const int chunksBefore = requests("/tovikbox/upload/chunk");
+        const int completionsBefore = requests("/tovikbox/upload/complete");
+        EXPECT_EQ(failureOf(file(c.name, c.size)).toStdString(), c.failure ? c.failure : "<no failure>") << c.name;
+        EXPECT_EQ(requests("/tovikbox/upload/chunk") - chunksBefore, c.chunks) << c.name;
+        EXPECT_EQ(requests("/tovikbox/upload/complete") - completionsBefore, c.completions) << c.name;
+        const bool completed = std::any_of(progress.begin(), progress.end(),
+                                           [](const auto& p) { return p.second == QStringLiteral("Upload complete!"); });
+        EXPECT_EQ(completed, c.failure == nullptr) << c.name;
+    }
 }
 
 TEST_F(DriveUpload, CancellingWhileAChunkIsInFlight) {

@@ -183,8 +183,9 @@ TEST(DriveViews, TabChipsAreKeptSoTheChangeAnimates) {
     EXPECT_FALSE(tabs->chip(GptDriveTab::home)->isSelected());
     EXPECT_EQ(change->state(), QAbstractAnimation::Running) << "the chip moves to its new look";
     QTest::qWait(80);
-    if (const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR"); !dir.isEmpty())
+    if (const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR"); !dir.isEmpty()) {
         EXPECT_TRUE(tabs->grab().save(dir + QStringLiteral("/drive-13-tab-change-midway.png")));
+    }
     QTest::qWait(170);
     EXPECT_EQ(change->state(), QAbstractAnimation::Stopped);
     EXPECT_TRUE(tabs->isVisible());

@@ -161,7 +161,11 @@ void registerDriveRoutes(Backend& backend) {
     // Uploads. A whole file named "refuse.txt" is refused; initiation scripts go by the file name:
     // "default.bin" (no chunk settings), "real-size.bin" (1048576.0), "zero-chunks.bin",
     // "no-id.bin", "text-success.bin", "quota-chunk.bin" (chunk 2 answers 507 "Quota exceeded"),
-    // "slow.bin" (each chunk answers after 300 ms); others get 5 MiB chunks.
+    // "slow.bin" (each chunk answers after 300 ms); others get 5 MiB chunks. Refusals that come as
+    // a 200: "false-chunk.bin" (chunk 2 says {"success": false, "message": "Chunk checksum mismatch"}),
+    // "bare-false-chunk.bin" (chunk 1 says {"success": false}), "empty-chunk.bin" (chunk 1 has no
+    // body), "false-complete.bin" (the completion says {"success": false, "message": "Assembly
+    // failed"}), "bare-false-complete.bin" (the completion says {"success": false}).
     backend.route("POST", "/tovikbox/upload", [store, items](const BackendRequest& r) {
         QMutexLocker locked(&store->lock);
         const MultipartPart* file = r.part(QStringLiteral("file"));
@@ -207,6 +211,10 @@ void registerDriveRoutes(Backend& backend) {
         ChunkedUpload& u = store->uploads[id];
         if (u.name == QStringLiteral("quota-chunk.bin") && index == 1)
             return BackendResponse::json({{"message", "Quota exceeded"}}, 507);
+        if (u.name == QStringLiteral("false-chunk.bin") && index == 1)
+            return BackendResponse::json({{"success", false}, {"message", "Chunk checksum mismatch"}});
+        if (u.name == QStringLiteral("bare-false-chunk.bin") && index == 0) return BackendResponse::json({{"success", false}});
+        if (u.name == QStringLiteral("empty-chunk.bin") && index == 0) return BackendResponse::empty(200);
         const qint64 expected = std::min(u.chunkSize, u.size - u.chunkSize * index);
         if (index != u.nextIndex || chunk->filename != QStringLiteral("chunk_%1").arg(index) || chunk->data.size() != expected)
             u.broken = true;
@@ -224,6 +232,9 @@ void registerDriveRoutes(Backend& backend) {
                                : QString();
         if (!store->uploads.contains(id)) return BackendResponse::json({{"message", "Unknown upload"}}, 404);
         const ChunkedUpload u = store->uploads.take(id);
+        if (u.name == QStringLiteral("false-complete.bin"))
+            return BackendResponse::json({{"success", false}, {"message", "Assembly failed"}});
+        if (u.name == QStringLiteral("bare-false-complete.bin")) return BackendResponse::json({{"success", false}});
         const bool whole = !u.broken && u.nextIndex == u.count && u.bytes.size() == u.size;
         if (whole) items(u.user).append({QString::number(store->next++), u.name, u.folder, false, false, u.bytes});
         return BackendResponse::json(
