@@ -1,7 +1,8 @@
-// The six tabs after the Overview: each shows its placeholder while loading, its empty text
+// The tabs after the Overview: each shows its placeholder while loading, its empty text
 // without data, else its content.
 #include "features/gpt_stock/presentation/formatters/gpt_stock_date_format.h"
 #include "features/gpt_stock/presentation/formatters/gpt_stock_num_format.h"
+#include "features/gpt_stock/presentation/widgets/gpt_stock_analysis_tab.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_cards.h"
 #include "features/gpt_stock/presentation/widgets/gpt_stock_details_sections.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
@@ -156,31 +157,6 @@ QWidget* historicalTab(const GptStockDetailsState& s, bool inCard) {
     return w;
 }
 
-QWidget* analysisTab(const GptStockDetailsState& s, bool inCard) {
-    QWidget* w = padded(inCard, QStringLiteral("stock-analysis-tab"));
-    if (s.analysisLoading && !s.analysis) return add(w, placeholder(4)), w;
-    const StockAnalysis a = s.analysis.value_or(StockAnalysis{});
-    add(w, gptStockSectionCard(QStringLiteral("Analyst 52W Price Targets"), QString(),
-                               gptStockInfoBlock({{"High", toCurrency(a.targetHigh)},
-                                                  {"Average", toCurrency(a.targetConsensus)},
-                                                  {"Low", toCurrency(a.targetLow)},
-                                                  {"Current", toCurrency(gptStockCurrentPrice(s))}})));
-    auto* reports = new QWidget;
-    auto* rl = column(reports, 8);
-    if (a.reports.isEmpty())
-        rl->addWidget(emptyText(QStringLiteral("No research reports available right now.")));
-    for (const AnalysisReport& r : a.reports) {
-        auto* body = new QWidget;
-        auto* c = column(body, 2);
-        c->addWidget(stockText(r.title, 14, 600, appScheme().onSurface, 2));
-        c->addWidget(
-            stockText(QStringLiteral("By ") + r.publisher, 12, 400, appScheme().onSurfaceVariant, 1));
-        rl->addWidget(new GptStockCard(body, {}, QMargins(14, 10, 14, 10)));
-    }
-    add(w, gptStockSectionCard(QStringLiteral("Morningstar Research Reports"), QString(), reports));
-    return w;
-}
-
 }  // namespace
 
 QWidget* gptStockDetailsTabContent(const GptStockDetailsState& s, bool inCard,
@@ -199,7 +175,7 @@ QWidget* gptStockDetailsTabContent(const GptStockDetailsState& s, bool inCard,
         case GptStockDetailsTab::historical:
             return historicalTab(s, inCard);
         case GptStockDetailsTab::analysis:
-            return analysisTab(s, inCard);
+            return gptStockAnalysisTabContent(s.analysis, gptStockCurrentPrice(s), s.analysisLoading, inCard);
     }
     return new QWidget;
 }
