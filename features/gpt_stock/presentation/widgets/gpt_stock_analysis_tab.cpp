@@ -45,7 +45,7 @@ class TargetBar : public QWidget {
         const QRectF bar(0, (height() - 4) / 2.0, width(), 4);
         QLinearGradient g(bar.topLeft(), bar.topRight());
         g.setColorAt(0, kLightRed);
-        g.setColorAt(0.5, kTargetBarGrey);
+        g.setColorAt(0.5, kLightGrey);
         g.setColorAt(1, kUpGreen);
         p.setPen(Qt::NoPen);
         p.setBrush(g);
@@ -66,23 +66,6 @@ class TargetBar : public QWidget {
     GptStockTargetMarker* _average;
 };
 
-class ColorDot : public QWidget {
-  public:
-    explicit ColorDot(QColor color) : _color(std::move(color)) { setFixedSize(10, 10); }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(_color);
-        p.drawEllipse(QRectF(rect()));
-    }
-
-  private:
-    QColor _color;
-};
-
 // The value on one line, under it the dot in `color` and the label, both cut rather than wrapped.
 QWidget* targetValueItem(const QString& label, const QString& value, const QColor& color) {
     auto* item = new QWidget;
@@ -95,7 +78,7 @@ QWidget* targetValueItem(const QString& label, const QString& value, const QColo
     c->addWidget(v);
     auto* line = new QWidget;
     auto* r = row(line, 6);
-    r->addWidget(new ColorDot(color), 0, Qt::AlignVCenter);
+    r->addWidget(new StockCircle(10, color), 0, Qt::AlignVCenter);
     auto* l = stockText(label, 12, 600, appScheme().onSurface, 1);
     l->setObjectName(QStringLiteral("stock-target-label"));
     r->addWidget(l, 1);

@@ -11,8 +11,6 @@
 
 namespace tovik::gpt_stock {
 
-inline const QColor kTargetBarGrey = QColor::fromRgba(0xFFE9ECEF);
-
 // Where `value` sits on a bar from `low` to `high`: -1 at the left end, 1 at the right end.
 // Without a range (high <= low) a positive value is measured against the high alone, and any
 // positive value sits at the right end when there is no high either.

@@ -161,7 +161,7 @@ class RangeBar : public QWidget {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(0xFFE9ECEF));
+        p.setBrush(kLightGrey);
         p.drawRoundedRect(rect(), 3, 3);
         QRectF bar = rect();
         bar.setWidth(bar.width() * _percent / 100.0);
@@ -173,26 +173,6 @@ class RangeBar : public QWidget {
     int _percent;
 };
 
-class Circle : public QWidget {
-  public:
-    Circle(int size, QColor fill, QWidget* child = nullptr) : _fill(std::move(fill)) {
-        setFixedSize(size, size);
-        if (child) column(this)->addWidget(child, 0, Qt::AlignCenter);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(_fill);
-        p.drawEllipse(rect());
-    }
-
-  private:
-    QColor _fill;
-};
-
 QWidget* overviewCard(const StockQuote& q, bool selected, std::function<void()> onTap) {
     const auto& s = appScheme();
     const bool falling = q.changePercentage.value_or(0) < 0;
@@ -202,7 +182,7 @@ QWidget* overviewCard(const StockQuote& q, bool selected, std::function<void()> 
     QWidget* topRow = hbox(10, {}, &top);
     QColor fill = falling ? kLightRed : kLightGreen;
     fill.setAlphaF(0.25);
-    top->addWidget(new Circle(40, fill,
+    top->addWidget(new StockCircle(40, fill,
                               new StockIconView(ui::TovikIcon::material(falling ? glyph::trendingDown : glyph::trendingUp),
                                                 22, falling ? kDownRed : kUpGreen)));
     QVBoxLayout* names = nullptr;
@@ -948,7 +928,7 @@ QWidget* earningsCard(const EarningsItem& e) {
                                 : QStringLiteral("-");
     QHBoxLayout* r = nullptr;
     QWidget* body = hbox(12, {}, &r);
-    r->addWidget(new Circle(45, s.onSurface, stockText(initials, 12, 600, s.surface, 1, Qt::AlignCenter)));
+    r->addWidget(new StockCircle(45, s.onSurface, stockText(initials, 12, 600, s.surface, 1, Qt::AlignCenter)));
     QVBoxLayout* nc = nullptr;
     QWidget* names = vbox(2, {}, &nc);
     nc->addWidget(stockText(shown, 15, 600, s.onSurface, 1));

@@ -51,6 +51,20 @@ void StockPanel::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), _style.radius, _style.radius);
 }
 
+StockCircle::StockCircle(int size, QColor fill, QWidget* child, QWidget* parent)
+    : QWidget(parent), _fill(std::move(fill)) {
+    setFixedSize(size, size);
+    if (child) column(this)->addWidget(child, 0, Qt::AlignCenter);
+}
+
+void StockCircle::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(_fill);
+    p.drawEllipse(QRectF(rect()));
+}
+
 QWidget* gptStockShimmer(double width, double height, double radius) {
     auto* box = new shimmer::AppShimmer(
         shimmer::AppShimmer::Options{.width = width, .height = height, .radius = radius});

@@ -18,6 +18,7 @@ inline const QColor kDownRed = QColor::fromRgba(0xFFE7000B);
 inline const QColor kLightGreen = QColor::fromRgba(0xFF00C951);
 inline const QColor kLightRed = QColor::fromRgba(0xFFFB2C36);
 inline const QColor kTimelineBlue = QColor::fromRgba(0xFF2B7FFF);
+inline const QColor kLightGrey = QColor::fromRgba(0xFFE9ECEF);
 
 namespace glyph {
 inline constexpr char32_t trendingUp = 0xe8e5;
@@ -75,6 +76,18 @@ class StockPanel : public QWidget {
 
   private:
     Style _style;
+};
+
+// A filled circle of a fixed size, with an optional child centred on it.
+class StockCircle : public QWidget {
+  public:
+    StockCircle(int size, QColor fill, QWidget* child = nullptr, QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    QColor _fill;
 };
 
 // A shimmering placeholder box; width 0 takes the full width.
