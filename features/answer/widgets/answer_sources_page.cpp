@@ -1,6 +1,7 @@
 #include "features/answer/widgets/answer_sources_page.h"
 
 #include "core/routes/app_router.h"
+#include "core/theme/theme_scope.h"
 #include "features/answer/public/answer_route.h"
 #include "platform/router/router.h"
 
@@ -20,6 +21,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -140,18 +142,35 @@ void AnswerSourcesPage::rebuild() {
                 [](const core::ColorScheme& c) { return decoration(c.surface, outlineVariantOf(c), 22); },
                 QMargins(16, 16, 16, 16), QBoxLayout::TopToBottom, body);
             auto* header = new QHBoxLayout;
-            header->setSpacing(12);
+            header->setSpacing(0);
             auto* favicon = new SourceFavicon(s, QColor(), 32, card);
             hero::setTag(favicon, _heroPrefix + QStringLiteral("source_hero_") + QString::number(index++));
             header->addWidget(favicon);
+            header->addSpacing(12);
             auto name = t.text14;
             name.fontWeight = 600;
             auto* names = new QVBoxLayout;
+            names->setSpacing(0);
             names->addWidget(
                 new ui::TovikText(s.name.trimmed().isEmpty() ? s.displayWebsite() : s.name.trimmed(), name,
                                   {.maxLines = 1}, card));
-            names->addWidget(new ui::TovikText(s.displayWebsite(), t.text12, {.maxLines = 1}, card));
+            if (!s.displayWebsite().isEmpty()) {
+                auto site = t.text12;
+                site.color = schemeOf(this).onSurfaceVariant;
+                names->addSpacing(2);
+                names->addWidget(new ui::TovikText(s.displayWebsite(), site, {.maxLines = 1}, card));
+            }
             header->addLayout(names, 1);
+            header->addSpacing(8);
+            // The same opening as the card's own tap, as a target that says what it does.
+            auto* open = ui::TovikAppButton::icon(
+                ui::TovikIcon::svg(QStringLiteral("assets/svgs/dots_three_vertical.svg")).withSize(18),
+                [this, url = s.url] { openEntry(url); }, {.height = 32});
+            open->setParent(card);
+            open->setObjectName(QStringLiteral("open-source"));
+            open->setToolTip(QStringLiteral("Open source"));
+            open->setAccessibleName(QStringLiteral("Open source"));
+            header->addWidget(open, 0, Qt::AlignTop);
             card->box()->addLayout(header);
             if (s.title) {
                 auto title = t.text16;
@@ -279,6 +298,18 @@ void AnswerSourcesPage::showEvent(QShowEvent* e) {
     if (_arrived) return;
     _arrived = true;
     QTimer::singleShot(0, this, [this] { hero::arrive(this); });
+}
+
+bool AnswerSourcesPage::event(QEvent* e) {
+    // The cards' secondary lines carry colours taken when they were built: a new theme builds
+    // them again, where the reader was.
+    if (e->type() == core::ThemeScope::themeChangedEvent()) {
+        const int at = _scroll->verticalScrollBar()->value();
+        rebuild();
+        _scroll->widget()->adjustSize();
+        _scroll->verticalScrollBar()->setValue(at);
+    }
+    return QWidget::event(e);
 }
 
 void AnswerSourcesPage::paintEvent(QPaintEvent*) {

@@ -33,6 +33,7 @@ class AnswerSourcesPage : public QWidget {
     void openEntry(const QString& link);
 
   protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void showEvent(QShowEvent*) override;
 

@@ -6,7 +6,9 @@
 #include "features/answer/widgets/answer_hero.h"
 #include "features/answer/widgets/answer_source_rail.h"
 #include "features/answer/widgets/answer_links.h"
+#include "core/theme/theme_scope.h"
 #include "testing/helpers/event_loop.h"
+#include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_text.h"
@@ -171,6 +173,65 @@ TEST(AnswerSourcesPageRoute, WhatWasTappedOnTheRailFliesToItsPlaceOnThePage) {
     rail->show();
     ASSERT_TRUE(test::spinUntil([] { return hero::flying() == 2; }));
     ASSERT_TRUE(test::spinUntil([] { return hero::flying() == 0; }));
+}
+
+TEST(AnswerSourcesPageRoute, EachCardsOpenSourceButtonOpensItsOwnLinkOnce) {
+    QList<QUrl> opened;
+    auto saved = answerUrlLauncher();
+    answerUrlLauncher() = [&](const QUrl& u) { opened << u; };
+    QList<AnswerSource> sources;
+    for (const char* u : {"https://www.example.org/guide", "https://news.example.com/a", ""})
+        sources << AnswerSource{QString::fromLatin1(u), QStringLiteral("Site"), {}, QStringLiteral("A title"), {}, {}};
+    auto* page = new AnswerSourcesPage(SourceTag::fromAnswerList(sources), {}, AnswerMediaTab::sources, {}, {});
+    core::ThemeScope root(core::AppThemes::lightTheme(), new ui::AppTheme(page));
+    root.resize(700, 600);
+    root.show();
+    test::settle();
+    const QList<QAbstractButton*> buttons = page->findChildren<QAbstractButton*>(QStringLiteral("open-source"));
+    ASSERT_EQ(buttons.size(), 3);
+    for (QAbstractButton* b : buttons) {
+        EXPECT_EQ(b->toolTip(), QStringLiteral("Open source"));
+        EXPECT_GE(b->width(), 32);
+        EXPECT_GE(b->height(), 32);
+        // The three dots draw: the button's grab holds pixels of the icon's colour, not only the card.
+        const QImage grab = b->grab().toImage();
+        const QColor ground = grab.pixelColor(0, 0);
+        int inked = 0;
+        for (int y = 0; y < grab.height(); ++y)
+            for (int x = 0; x < grab.width(); ++x)
+                if (std::abs(grab.pixelColor(x, y).lightness() - ground.lightness()) > 60) ++inked;
+        EXPECT_GT(inked, 6);
+    }
+    // Clicked, the second card's button opens the second link, once (not again by the card's tap).
+    QTest::mouseClick(buttons[1], Qt::LeftButton, {}, buttons[1]->rect().center());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://news.example.com/a")));
+    QTest::mouseClick(buttons[0], Qt::LeftButton, {}, buttons[0]->rect().center());
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[1], QUrl(QStringLiteral("https://www.example.org/guide")));
+    // A source without a link: its button does nothing.
+    QTest::mouseClick(buttons[2], Qt::LeftButton, {}, buttons[2]->rect().center());
+    EXPECT_EQ(opened.size(), 2);
+    answerUrlLauncher() = saved;
+
+    // The website line is in the theme's secondary colour, and follows a switch to dark.
+    auto siteLineColour = [&] {
+        for (auto* t : page->findChildren<ui::TovikText*>())
+            if (t->text() == QStringLiteral("example.org")) return t->effectiveColor();
+        return QColor();
+    };
+    // With TOVIK_SHOTS_DIR set, the page is saved there in both themes.
+    auto shoot = [&](const char* name) {
+        if (const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR"); !dir.isEmpty())
+            root.grab().save(dir + QLatin1Char('/') + QLatin1String(name));
+    };
+    shoot("sources_page_light.png");
+    EXPECT_EQ(siteLineColour(), core::AppThemes::lightTheme()->scheme.onSurfaceVariant);
+    root.setTheme(core::AppThemes::darkTheme());
+    test::settle();
+    shoot("sources_page_dark.png");
+    EXPECT_EQ(siteLineColour(), core::AppThemes::darkTheme()->scheme.onSurfaceVariant);
+    EXPECT_EQ(page->findChildren<QAbstractButton*>(QStringLiteral("open-source")).size(), 3);
 }
 
 }  // namespace
