@@ -4,12 +4,10 @@
 #include "features/gpt_design/presentation/pages/gpt_design_page.h"
 #include "features/gpt_improve/public/photo_widgets.h"
 #include "features/routes/tests/boot_fixture.h"
+#include "testing/helpers/app_walkthrough.h"
 
-#include <QAbstractButton>
 #include <QDir>
-#include <QDropEvent>
 #include <QFile>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
@@ -20,29 +18,10 @@ namespace {
 
 using namespace gpt_design;
 
-void shot(QWidget* w, const QString& name) {
-    QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
-    if (dir.isEmpty()) dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/design");
-    QDir().mkpath(dir);
-    test::settle();
-    ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
-}
+using test::buttonOf;
+using test::shownOf;
 
-QAbstractButton* buttonOf(QWidget* root, const QString& label) {
-    test::settle();
-    for (auto* b : root->findChildren<QAbstractButton*>())
-        if ((b->accessibleName() == label || b->text() == label) && b->isVisible()) return b;
-    return nullptr;
-}
-
-// The visible one of T under root (the last found).
-template <class T>
-T* shownOf(QWidget* root) {
-    T* found = nullptr;
-    for (auto* w : root->findChildren<QWidget*>())
-        if (auto* t = dynamic_cast<T*>(w); t && t->isVisible()) found = t;
-    return found;
-}
+void shot(QWidget* w, const QString& name) { test::saveShot(w, QStringLiteral("design"), name); }
 
 }  // namespace
 
@@ -80,16 +59,9 @@ TEST_F(BootFixture, RedesignARoomFromItsRoute) {
         f.write(backend::mediaPicture(17, 640));
     }
     test::settle();
-    QWidget* uploader = nullptr;
-    for (auto* w : page->findChildren<QWidget*>(QStringLiteral("design-uploader")))
-        if (w->isVisible()) uploader = w;
+    QWidget* uploader = test::shownNamed(page, QStringLiteral("design-uploader"));
     ASSERT_NE(uploader, nullptr);
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(photo)});
-    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(uploader, &enter);
-    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(uploader, &drop);
+    test::dropFiles(uploader, {photo});
     ASSERT_TRUE(page->cubit().state().selectedImageFile);
     shot(window.get(), QStringLiteral("app-design-03-studio"));
     QList<double> progress;

@@ -3,12 +3,10 @@
 // $TOVIK_SHOTS_DIR (else <build>/screenshots/improve).
 #include "features/gpt_improve/presentation/pages/gpt_improve_page.h"
 #include "features/routes/tests/boot_fixture.h"
+#include "testing/helpers/app_walkthrough.h"
 
-#include <QAbstractButton>
 #include <QDir>
-#include <QDropEvent>
 #include <QFile>
-#include <QMimeData>
 #include <QTemporaryDir>
 
 namespace tovik::app {
@@ -16,29 +14,10 @@ namespace {
 
 using namespace gpt_improve;
 
-void shot(QWidget* w, const QString& name) {
-    QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
-    if (dir.isEmpty()) dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/improve");
-    QDir().mkpath(dir);
-    test::settle();
-    ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
-}
+using test::buttonOf;
+using test::shownOf;
 
-QAbstractButton* buttonOf(QWidget* root, const QString& label) {
-    test::settle();
-    for (auto* b : root->findChildren<QAbstractButton*>())
-        if ((b->accessibleName() == label || b->text() == label) && b->isVisible()) return b;
-    return nullptr;
-}
-
-// The visible one of T under root (the last found).
-template <class T>
-T* shownOf(QWidget* root) {
-    T* found = nullptr;
-    for (auto* w : root->findChildren<QWidget*>())
-        if (auto* t = dynamic_cast<T*>(w); t && t->isVisible()) found = t;
-    return found;
-}
+void shot(QWidget* w, const QString& name) { test::saveShot(w, QStringLiteral("improve"), name); }
 
 }  // namespace
 
@@ -62,16 +41,9 @@ TEST_F(BootFixture, ImproveAPhotoFromItsRoute) {
         f.write(backend::mediaPicture(14, 500));
     }
     test::settle();
-    QWidget* zone = nullptr;
-    for (auto* w : page->findChildren<QWidget*>(QStringLiteral("improve-upload")))
-        if (w->isVisible()) zone = w;
+    QWidget* zone = test::shownNamed(page, QStringLiteral("improve-upload"));
     ASSERT_NE(zone, nullptr);
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(photo)});
-    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(zone, &enter);
-    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(zone, &drop);
+    test::dropFiles(zone, {photo});
     ASSERT_TRUE(page->cubit().state().selectedImageFile);
     // Each tool on the dropped photo, through the page's run button.
     page->cubit().updateBgRemovalMode(BgRemovalMode::color);

@@ -1,0 +1,66 @@
+// What an end-to-end walk through the application does as a person would: find the visible button
+// or page, drop files on a drop zone, and keep a picture of each step.
+#pragma once
+
+#include "testing/helpers/event_loop.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace tovik::test {
+
+// Saves a picture of `w` as `name`.png in $TOVIK_SHOTS_DIR, else in <build>/screenshots/`folder`.
+inline void saveShot(QWidget* w, const QString& folder, const QString& name) {
+    QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
+    if (dir.isEmpty())
+        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/") + folder;
+    QDir().mkpath(dir);
+    settle();
+    ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
+}
+
+// The visible button under `root` whose accessible name or text is `label`.
+inline QAbstractButton* buttonOf(QWidget* root, const QString& label) {
+    settle();
+    for (auto* b : root->findChildren<QAbstractButton*>())
+        if ((b->accessibleName() == label || b->text() == label) && b->isVisible()) return b;
+    return nullptr;
+}
+
+// The visible one of T under root (the last found).
+template <class T>
+T* shownOf(QWidget* root) {
+    T* found = nullptr;
+    for (auto* w : root->findChildren<QWidget*>())
+        if (auto* t = dynamic_cast<T*>(w); t && t->isVisible()) found = t;
+    return found;
+}
+
+// The visible widget under `root` named `objectName` (the last found).
+inline QWidget* shownNamed(QWidget* root, const QString& objectName) {
+    QWidget* found = nullptr;
+    for (auto* w : root->findChildren<QWidget*>(objectName))
+        if (w->isVisible()) found = w;
+    return found;
+}
+
+// Drags the files at `paths` onto `zone` and drops them there, as from a file manager.
+inline void dropFiles(QWidget* zone, const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& p : paths) urls.append(QUrl::fromLocalFile(p));
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(zone, &enter);
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(zone, &drop);
+}
+
+}  // namespace tovik::test
