@@ -7,10 +7,46 @@
 
 namespace tovik::core {
 
-// Writes `bytes` into a hidden temporary file in `folder` (made when missing), then gives it
-// `fileName`, else "base (1).ext", "base (2).ext", ..., in one step that never replaces an entry
-// (renameat2 with RENAME_NOREPLACE, else link): a file or link that appears meanwhile is kept and
-// the next name is taken. The path written, or none, and then nothing is left behind.
+// "name.ext" for n = 0, else "name (n).ext"; a leading dot belongs to the name (".env (1)").
+QString numberedFileName(const QString& fileName, int n);
+
+// A new file written under a hidden temporary name in its folder, that takes a name of its own
+// only once complete: commit gives it `fileName`, else numberedFileName's 1, 2, ..., each in one
+// step that never replaces an entry (renameat2 with RENAME_NOREPLACE, else link), so a file or
+// link that appears meanwhile is kept and the next name is taken. A writer that fails, is
+// cancelled or goes away uncommitted leaves nothing behind. The file gets the mode a new file gets
+// (0666 less the umask), never an executable bit.
+class NewFileWriter {
+  public:
+    explicit NewFileWriter(QString folder);
+    ~NewFileWriter();
+    NewFileWriter(const NewFileWriter&) = delete;
+    NewFileWriter& operator=(const NewFileWriter&) = delete;
+
+    // Makes the folder when missing, then the temporary file.
+    bool open();
+    bool write(const QByteArray& bytes);
+    // The content is the file at `source`: moved when it is on the same file system, else copied
+    // and then removed. Its mode is replaced by a new file's.
+    bool take(const QString& source);
+    // The path the file now has, or none (then nothing is left).
+    std::optional<QString> commit(const QString& fileName);
+    void cancel();
+    // Why the last step failed.
+    QString errorString() const { return _error; }
+
+  private:
+    bool fail(const QString& what);
+    void closeFile();
+
+    QString _folder;
+    QByteArray _temporary;
+    int _fd = -1;
+    unsigned _mode = 0;
+    QString _error;
+};
+
+// NewFileWriter for bytes in memory: the path written, or none.
 std::optional<QString> writeNewFile(const QString& folder, const QString& fileName, const QByteArray& bytes);
 
 }  // namespace tovik::core

@@ -15,4 +15,6 @@ target_sources(tovik_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/local_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bootstrap_storage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/new_file_writer.cpp)
-list(APPEND TOVIK_CORE_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../tests/storage_start_test.cpp)
+list(APPEND TOVIK_CORE_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/storage_start_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../tests/new_file_writer_test.cpp)

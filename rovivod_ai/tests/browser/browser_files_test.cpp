@@ -207,6 +207,52 @@ TEST_F(BrowserHttpDownload, NamesComeFromTheCallerTheHeaderOrTheAddressAndNeverO
     EXPECT_EQ(again.fileName, "quoted (1).pdf");
     EXPECT_EQ(readAll(dir.filePath("quoted.pdf")), before);
     EXPECT_TRUE(readAll(again.filePath).endsWith("second"));
+
+    // A file made at the chosen name after the checks, while the body arrives, stays too.
+    dl::HttpRequest racing =
+        request(at("127.0.0.1", "report?body=third&cd=" + QUrl::toPercentEncoding("attachment; filename=\"late.pdf\"")));
+    racing.check = [](const QString& path, const QString&) -> std::optional<QString> {
+        QFile meanwhile(path);
+        if (meanwhile.open(QIODevice::WriteOnly | QIODevice::NewOnly)) meanwhile.write("mine");
+        return std::nullopt;
+    };
+    const auto raced = tovik::test::runSync(dl::httpDownload(racing), std::chrono::seconds(20));
+    EXPECT_EQ(raced.fileName, "late (1).pdf");
+    EXPECT_EQ(raced.filePath, dir.filePath("late (1).pdf"));
+    EXPECT_EQ(readAll(dir.filePath("late.pdf")), "mine");
+    EXPECT_TRUE(readAll(raced.filePath).endsWith("third"));
+    for (const QString& name : entries(dir.path())) EXPECT_FALSE(name.startsWith(u'.')) << name.toStdString();
+}
+
+// A page's finished download is moved beside the files there, never over one, without an
+// executable bit; the staged file is gone either way.
+TEST(BrowserDownloadStore, APagesFileIsMovedBesideExistingFiles) {
+    QTemporaryDir staging, folder;
+    QFile mine(folder.filePath("tool.sh"));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("mine");
+    mine.close();
+    const QString staged = staging.filePath("staged");
+    QFile page(staged);
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("#!/bin/sh\n");
+    page.close();
+    ASSERT_TRUE(QFile::setPermissions(staged, QFile::permissions(staged) | QFile::ExeOwner | QFile::ExeUser));
+    const BrowserDownloadFileResult done = dl::storeFile(folder.path(), staged, "tool.sh", "text/x-sh", "https://a.test/t");
+    EXPECT_EQ(done.filePath, folder.filePath("tool (1).sh"));
+    EXPECT_EQ(done.sizeBytes, 10);
+    EXPECT_EQ(readAll(done.filePath), "#!/bin/sh\n");
+    EXPECT_FALSE(QFileInfo(done.filePath).isExecutable());
+    EXPECT_EQ(readAll(folder.filePath("tool.sh")), "mine");
+    EXPECT_FALSE(QFileInfo::exists(staged));
+
+    // A folder that cannot be made: refused, the staged file removed all the same.
+    QFile again(staged);
+    ASSERT_TRUE(again.open(QIODevice::WriteOnly));
+    again.close();
+    EXPECT_THROW(dl::storeFile(folder.filePath("tool.sh/sub"), staged, "x.bin", "", ""), BrowserStateError);
+    EXPECT_FALSE(QFileInfo::exists(staged));
+    EXPECT_EQ(entries(folder.path()), QStringList({"tool (1).sh", "tool.sh"}));
 }
 
 TEST_F(BrowserHttpDownload, FailuresLeaveNothingBehind) {

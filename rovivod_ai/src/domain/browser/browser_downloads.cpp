@@ -2,16 +2,17 @@
 
 #include "rovivod_ai/src/domain/browser/browser_errors.h"
 
+#include "core/storage/new_file_writer.h"
 #include "platform/async/completer.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 
@@ -118,12 +119,9 @@ QString downloadDirectory(const QString& root, const QString& destination) {
 
 QString freePath(const QString& folder, const QString& name) {
     const QDir dir(folder);
-    if (!QFileInfo::exists(dir.filePath(name))) return dir.filePath(name);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString stem = dot > 0 ? name.left(dot) : name, ext = dot > 0 ? name.mid(dot) : QString();
-    for (int n = 1;; ++n) {
-        const QString candidate = dir.filePath(stem + QStringLiteral(" (%1)").arg(n) + ext);
-        if (!QFileInfo::exists(candidate)) return candidate;
+    for (int n = 0;; ++n) {
+        const QString candidate = dir.filePath(core::numberedFileName(name, n));
+        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink()) return candidate;
     }
 }
 
@@ -154,16 +152,40 @@ QString refererFor(const QString& page, const QString& target) {
     return originOf(p) + u'/';
 }
 
-BrowserDownloadFileResult storeBytes(const QString& directory, const QByteArray& bytes, const QString& fileName,
-                                     const QString& mimeType, const QString& url) {
+namespace {
+
+// Stores what `fill` writes into `file` under `name` or the next free name; nothing is left when
+// it fails.
+template <class Fill>
+BrowserDownloadFileResult storeNew(const QString& directory, const QString& fileName, const QString& mimeType,
+                                   const QString& url, Fill fill) {
     const QString name = safeFileName(fileName, fallbackFileName());
     if (!QDir().mkpath(directory)) throw BrowserStateError(QStringLiteral("Could not create the folder ") + directory);
-    const QString path = freePath(directory, name);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw BrowserStateError(QStringLiteral("Could not save ") + path + QStringLiteral(": ") + file.errorString());
-    return {path, QFileInfo(path).fileName(), url, bytes.size(), QStringLiteral("completed"),
+    core::NewFileWriter file(directory);
+    const std::optional<QString> path = file.open() && fill(file) ? file.commit(name) : std::nullopt;
+    if (!path)
+        throw BrowserStateError(QStringLiteral("Could not save ") + QDir(directory).filePath(name) +
+                                QStringLiteral(": ") + file.errorString());
+    return {*path, QFileInfo(*path).fileName(), url, QFileInfo(*path).size(), QStringLiteral("completed"),
             mimeType.isEmpty() ? std::nullopt : std::optional<QString>(mimeType)};
+}
+
+}  // namespace
+
+BrowserDownloadFileResult storeBytes(const QString& directory, const QByteArray& bytes, const QString& fileName,
+                                     const QString& mimeType, const QString& url) {
+    return storeNew(directory, fileName, mimeType, url, [&](core::NewFileWriter& file) { return file.write(bytes); });
+}
+
+BrowserDownloadFileResult storeFile(const QString& directory, const QString& source, const QString& fileName,
+                                    const QString& mimeType, const QString& url) {
+    try {
+        return storeNew(directory, fileName, mimeType, url,
+                        [&](core::NewFileWriter& file) { return file.take(source); });
+    } catch (...) {
+        QFile::remove(source);
+        throw;
+    }
 }
 
 QCoro::Task<BrowserDownloadFileResult> httpDownload(HttpRequest request) {
@@ -252,8 +274,10 @@ QCoro::Task<BrowserDownloadFileResult> httpDownload(HttpRequest request) {
             throw BrowserStateError(*refusal);
         }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Written under a hidden name; the finished file takes `name` or the next free one then, so a
+    // file that appears at `path` meanwhile is never replaced. Any failure leaves nothing.
+    core::NewFileWriter file(request.directory);
+    if (!file.open())
         throw BrowserStateError(QStringLiteral("Could not save ") + path + QStringLiteral(": ") + file.errorString());
     qint64 written = 0;
     while (true) {
@@ -262,12 +286,11 @@ QCoro::Task<BrowserDownloadFileResult> httpDownload(HttpRequest request) {
             written += chunk.size();
             if (written > limits.maxBytes) {
                 reply->abort();
-                file.cancelWriting();
+                file.cancel();
                 throw BrowserStateError(tooLarge);
             }
-            if (file.write(chunk) != chunk.size()) {
+            if (!file.write(chunk)) {
                 reply->abort();
-                file.cancelWriting();
                 throw BrowserStateError(QStringLiteral("Could not save ") + path + QStringLiteral(": ") +
                                         file.errorString());
             }
@@ -277,20 +300,21 @@ QCoro::Task<BrowserDownloadFileResult> httpDownload(HttpRequest request) {
         if (!deadline.isActive() && !timedOut) deadline.start(limits.idle);
         if (timedOut) {
             reply->abort();
-            file.cancelWriting();
+            file.cancel();
             throw BrowserStateError(QStringLiteral("Download stalled for %1ms for ").arg(limits.idle.count()) + original);
         }
         auto waiting = wake->wait();
         co_await waiting;
     }
     if (reply->error() != QNetworkReply::NoError) {
-        file.cancelWriting();
+        file.cancel();
         throw BrowserStateError(reply->errorString() + QStringLiteral(" for ") + original);
     }
-    if (!file.commit())
+    const std::optional<QString> saved = file.commit(name);
+    if (!saved)
         throw BrowserStateError(QStringLiteral("Could not save ") + path + QStringLiteral(": ") + file.errorString());
     const QString mime = mimeOf(reply.get());
-    co_return BrowserDownloadFileResult{path, QFileInfo(path).fileName(), original, written,
+    co_return BrowserDownloadFileResult{*saved, QFileInfo(*saved).fileName(), original, written,
                                         QStringLiteral("completed"),
                                         mime.isEmpty() ? std::nullopt : std::optional<QString>(mime)};
 }

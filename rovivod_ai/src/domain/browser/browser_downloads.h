@@ -2,7 +2,8 @@
 // destination names, a free name beside existing files, data addresses, and the HTTP fetch itself.
 // The fetch carries the agent profile's cookies through a cookie jar (domain, path and secure flag
 // decide, hop by hop over redirects), bounds the wait for the head, the silence between chunks and
-// the size of the body, and writes through QSaveFile: a failed download leaves nothing behind.
+// the size of the body, and writes under a hidden name that the finished file trades for a free
+// one without ever replacing a file (core::NewFileWriter): a failed download leaves nothing behind.
 #pragma once
 
 #include "rovivod_ai/src/domain/browser/entities/browser_session_models.h"
@@ -33,7 +34,9 @@ QString safeFileName(const QString& name, const QString& fallback);
 // The root for a blank destination; a relative one joined onto it; a last segment with an
 // extension names a file, so its parent folder is taken.
 QString downloadDirectory(const QString& root, const QString& destination);
-// `name` in `folder`, or "name (1).ext", "name (2).ext" ... when that exists.
+// `name` in `folder`, or "name (1).ext", "name (2).ext" ... when that exists (a dangling link
+// counts). What the checks see before a download; the stored file takes the first name still free
+// when it is complete.
 QString freePath(const QString& folder, const QString& name);
 
 // The trimmed, lower-cased text begins with "http://" or "https://".
@@ -67,9 +70,13 @@ struct HttpRequest {
 // Fetches, names and stores one file; fails with BrowserStateError and the download messages.
 QCoro::Task<BrowserDownloadFileResult> httpDownload(HttpRequest request);
 
-// Writes bytes under a free safe name in `directory` (through QSaveFile).
+// Writes bytes under a free safe name in `directory`, never over an existing file.
 BrowserDownloadFileResult storeBytes(const QString& directory, const QByteArray& bytes, const QString& fileName,
                                      const QString& mimeType, const QString& url);
+// Moves the file at `source` (a finished download of the page) the same way; `source` is gone
+// afterwards, whether it was stored or not.
+BrowserDownloadFileResult storeFile(const QString& directory, const QString& source, const QString& fileName,
+                                    const QString& mimeType, const QString& url);
 
 // The referer a request to `target` carries for a page at `page`: the page's address on its own
 // origin, the origin alone on another one, nothing for a page that is not http(s).

@@ -98,15 +98,8 @@ QCoro::Task<BrowserDownloadFileResult> CefBrowserDriver::downloadFile(QString ag
                 QFile::remove(source.stagedPath);
                 throw BrowserStateError(*refusal);
             }
-            if (!QFile::rename(source.stagedPath, path)) {
-                const bool copied = QFile::copy(source.stagedPath, path);
-                QFile::remove(source.stagedPath);
-                if (!copied) throw BrowserStateError(QStringLiteral("Could not save ") + path);
-            }
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-            result = {path, QFileInfo(path).fileName(), source.url.isEmpty() ? tab->url() : source.url,
-                      QFileInfo(path).size(), QStringLiteral("completed"),
-                      source.mimeType.isEmpty() ? std::nullopt : std::optional<QString>(source.mimeType)};
+            result = dl::storeFile(directory, source.stagedPath, safe, source.mimeType,
+                                   source.url.isEmpty() ? tab->url() : source.url);
         } else if (source.bytes) {
             const QString safe = dl::safeFileName(name, dl::fallbackFileName());
             QDir().mkpath(directory);
