@@ -101,6 +101,23 @@ QCoro::Task<CefBrowserDriver::Tab> CefBrowserDriver::prepareActiveTab(QString la
     }
 }
 
+QCoro::Task<CefBrowserDriver::Tab> CefBrowserDriver::onVisibleTab(QString agent, QString label, QString initialUrl,
+                                                                  Work work, bool keepOverlay) {
+    auto preparing = prepareActiveTab(label, agent, initialUrl);
+    const Tab tab = co_await preparing;
+    std::exception_ptr error;
+    try {
+        requireLive(tab);
+        auto working = work(tab);
+        co_await working;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!keepOverlay) clearActionOverlay(agent, tab);
+    if (error) std::rethrow_exception(error);
+    co_return tab;
+}
+
 void CefBrowserDriver::requireLive(const Tab& tab) {
     if (!tab || !tab->hasLiveController()) throw BrowserStateError(browserNotReadyMessage());
 }
@@ -131,19 +148,12 @@ QCoro::Task<std::optional<QString>> CefBrowserDriver::takeDialogMessage(Tab tab)
 
 QCoro::Task<Json> CefBrowserDriver::visibleScript(QString agentId, QString label, QString script) {
     const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
-    auto preparing = prepareActiveTab(label, agent, QString());
-    const Tab tab = co_await preparing;
-    std::exception_ptr error;
     Json answer;
-    try {
-        requireLive(tab);
+    auto acting = onVisibleTab(agent, label, QString(), [&](Tab tab) -> QCoro::Task<void> {
         auto evaluating = tab->evaluateJson(script);
         answer = co_await evaluating;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    clearActionOverlay(agent, tab);
-    if (error) std::rethrow_exception(error);
+    });
+    co_await acting;
     co_return answer;
 }
 
@@ -158,88 +168,56 @@ QCoro::Task<BrowserOpenResult> CefBrowserDriver::open(QString agentId, QString u
     }
     const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
     const QString label = QStringLiteral("Navigating to ") + target;
-    auto preparing = prepareActiveTab(label, agent, target);
-    const Tab tab = co_await preparing;
-    std::exception_ptr error;
     BrowserOpenResult result;
-    try {
-        requireLive(tab);
+    auto acting = onVisibleTab(agent, label, target, [&](Tab tab) -> QCoro::Task<void> {
         auto navigating = tab->navigate(target);
         result = co_await navigating;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    clearActionOverlay(agent, tab);
-    if (error) std::rethrow_exception(error);
+    });
+    co_await acting;
     co_return result;
 }
 
 QCoro::Task<BrowserBackResult> CefBrowserDriver::back(QString agentId) {
     const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
-    auto preparing = prepareActiveTab(QStringLiteral("Navigating back"), agent, QString());
-    const Tab tab = co_await preparing;
-    std::exception_ptr error;
-    try {
-        requireLive(tab);
+    const QString label = QStringLiteral("Navigating back");
+    auto acting = onVisibleTab(agent, label, QString(), [&](Tab tab) -> QCoro::Task<void> {
         auto going = tab->goBack();
         co_await going;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    clearActionOverlay(agent, tab);
-    if (error) std::rethrow_exception(error);
+    });
+    const Tab tab = co_await acting;
     co_return BrowserBackResult{tab->url(), tab->title(), 200};
 }
 
 QCoro::Task<BrowserForwardResult> CefBrowserDriver::forward(QString agentId) {
     const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
-    auto preparing = prepareActiveTab(QStringLiteral("Navigating forward"), agent, QString());
-    const Tab tab = co_await preparing;
-    std::exception_ptr error;
-    try {
-        requireLive(tab);
+    const QString label = QStringLiteral("Navigating forward");
+    auto acting = onVisibleTab(agent, label, QString(), [&](Tab tab) -> QCoro::Task<void> {
         auto going = tab->goForward();
         co_await going;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    clearActionOverlay(agent, tab);
-    if (error) std::rethrow_exception(error);
+    });
+    const Tab tab = co_await acting;
     co_return BrowserForwardResult{tab->url(), tab->title(), 200};
 }
 
 QCoro::Task<BrowserReloadResult> CefBrowserDriver::reload(QString agentId) {
     const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
-    auto preparing = prepareActiveTab(QStringLiteral("Reloading page"), agent, QString());
-    const Tab tab = co_await preparing;
-    std::exception_ptr error;
-    try {
-        requireLive(tab);
+    const QString label = QStringLiteral("Reloading page");
+    auto acting = onVisibleTab(agent, label, QString(), [&](Tab tab) -> QCoro::Task<void> {
         auto reloading = tab->reload();
         co_await reloading;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    clearActionOverlay(agent, tab);
-    if (error) std::rethrow_exception(error);
+    });
+    const Tab tab = co_await acting;
     co_return BrowserReloadResult{tab->url(), tab->title(), 200, tab->tabIndex()};
 }
 
 QCoro::Task<BrowserNavigationHistoryResult> CefBrowserDriver::navigateHistory(QString agentId, int delta) {
     const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
     const QString label = QStringLiteral("Jumping %1 steps in history").arg(delta);
-    auto preparing = prepareActiveTab(label, agent, QString());
-    const Tab tab = co_await preparing;
-    std::exception_ptr error;
-    try {
-        requireLive(tab);
+    auto acting = onVisibleTab(agent, label, QString(), [&](Tab tab) -> QCoro::Task<void> {
         auto moving = tab->navigateHistoryDelta(delta);
         co_await moving;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    clearActionOverlay(agent, tab);
-    if (error) std::rethrow_exception(error);
+    });
+    const Tab tab = co_await acting;
     co_return BrowserNavigationHistoryResult{delta, tab->url(), tab->title(), 200};
 }
 
@@ -259,11 +237,7 @@ QCoro::Task<BrowserTabManagerResult> CefBrowserDriver::manageTabs(QString agentI
     const QString action = rawAction.trimmed().toLower();
     const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
     const QString label = QStringLiteral("Tab action: ") + action;
-    auto preparing = prepareActiveTab(label, agent, QString());
-    const Tab tab = co_await preparing;
-    std::exception_ptr error;
-    try {
-        requireLive(tab);
+    auto acting = onVisibleTab(agent, label, QString(), [&](Tab) -> QCoro::Task<void> {
         if (action == QLatin1String("new_tab") || action == QLatin1String("new") || action == QLatin1String("open")) {
             const QString address = url.trimmed().isEmpty() ? defaultStartPage() : url.trimmed();
             const auto verdict = _policy->validateNavigationUrl(address);
@@ -284,11 +258,8 @@ QCoro::Task<BrowserTabManagerResult> CefBrowserDriver::manageTabs(QString agentI
             auto creating = _sessions->createTab(agent, address);
             co_await creating;
         }
-    } catch (...) {
-        error = std::current_exception();
-    }
-    clearActionOverlay(agent, tab);
-    if (error) std::rethrow_exception(error);
+    });
+    co_await acting;
     co_return tabList(agent, action);
 }
 
@@ -444,19 +415,13 @@ QCoro::Task<BrowserWaitForResult> CefBrowserDriver::waitFor(QString agentId, QSt
     const auto limit = browserWaitLimit(timeoutMs);
     const QString target = !text.isEmpty() ? text : !selector.isEmpty() ? selector : state;
     const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
-    auto preparing = prepareActiveTab(QStringLiteral("Waiting for ") + target, agent, QString());
-    const Tab tab = co_await preparing;
-    std::exception_ptr error;
     BrowserWaitForResult result;
-    try {
-        requireLive(tab);
+    const QString label = QStringLiteral("Waiting for ") + target;
+    auto acting = onVisibleTab(agent, label, QString(), [&](Tab tab) -> QCoro::Task<void> {
         auto polling = pollCondition(tab, state.trimmed().toLower(), limit, selector, text, target);
         result = co_await polling;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    clearActionOverlay(agent, tab);
-    if (error) std::rethrow_exception(error);
+    });
+    co_await acting;
     co_return result;
 }
 
@@ -464,12 +429,9 @@ QCoro::Task<BrowserWaitForLoadStateResult> CefBrowserDriver::waitForLoadState(QS
                                                                               int timeoutMs) {
     const auto limit = browserWaitLimit(timeoutMs);
     const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
-    auto preparing = prepareActiveTab(QStringLiteral("Waiting for ") + state + QStringLiteral(" state"), agent, QString());
-    const Tab tab = co_await preparing;
-    std::exception_ptr error;
     BrowserWaitForLoadStateResult result;
-    try {
-        requireLive(tab);
+    const QString label = QStringLiteral("Waiting for ") + state + QStringLiteral(" state");
+    auto acting = onVisibleTab(agent, label, QString(), [&](Tab tab) -> QCoro::Task<void> {
         const auto start = tab->now();
         if (state.toLower() == QLatin1String("networkidle")) {
             auto waiting = waitFor(agent, QStringLiteral("networkidle"), timeoutMs, QString(), QString());
@@ -480,32 +442,23 @@ QCoro::Task<BrowserWaitForLoadStateResult> CefBrowserDriver::waitForLoadState(QS
             const bool ended = co_await ending;
             result = {state, tab->url(), tab->title(), qint64((tab->now() - start).count()), !ended};
         }
-    } catch (...) {
-        error = std::current_exception();
-    }
-    clearActionOverlay(agent, tab);
-    if (error) std::rethrow_exception(error);
+    });
+    co_await acting;
     co_return result;
 }
 
 QCoro::Task<BrowserWaitForNavigationResult> CefBrowserDriver::waitForNavigation(QString agentId, int timeoutMs) {
     const auto limit = browserWaitLimit(timeoutMs);
     const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
-    auto preparing = prepareActiveTab(QStringLiteral("Waiting for navigation"), agent, QString());
-    const Tab tab = co_await preparing;
-    std::exception_ptr error;
     BrowserWaitForNavigationResult result;
-    try {
-        requireLive(tab);
+    const QString label = QStringLiteral("Waiting for navigation");
+    auto acting = onVisibleTab(agent, label, QString(), [&](Tab tab) -> QCoro::Task<void> {
         const auto start = tab->now();
         auto ending = tab->waitForLoadEnd(limit);
         const bool ended = co_await ending;
         result = {tab->url(), tab->title(), 200, qint64((tab->now() - start).count()), !ended};
-    } catch (...) {
-        error = std::current_exception();
-    }
-    clearActionOverlay(agent, tab);
-    if (error) std::rethrow_exception(error);
+    });
+    co_await acting;
     co_return result;
 }
 
@@ -619,12 +572,8 @@ QCoro::Task<std::optional<QString>> CefBrowserDriver::resolveAndConfirm(Tab tab,
 
 QCoro::Task<Json> CefBrowserDriver::actOnPage(QString agent, QString label, std::optional<Guard> guard, Act act,
                                               QString failure, bool okOptional, bool keepOverlay) {
-    auto preparing = prepareActiveTab(label, agent, QString());
-    const Tab tab = co_await preparing;
-    std::exception_ptr error;
     Json answer;
-    try {
-        requireLive(tab);
+    auto acting = onVisibleTab(agent, label, QString(), [&](Tab tab) -> QCoro::Task<void> {
         std::optional<QString> held;
         if (guard) {
             auto confirming = resolveAndConfirm(tab, agent, *guard, failure);
@@ -639,11 +588,8 @@ QCoro::Task<Json> CefBrowserDriver::actOnPage(QString agent, QString label, std:
             const QString message = textOf(answer, "error");
             throw BrowserStateError(message.isEmpty() ? failure : message);
         }
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!keepOverlay) clearActionOverlay(agent, tab);
-    if (error) std::rethrow_exception(error);
+    }, keepOverlay);
+    co_await acting;
     co_return answer;
 }
 
@@ -784,12 +730,8 @@ QCoro::Task<BrowserTypeResult> CefBrowserDriver::type(QString agentId, QString s
     const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
     bool password = _policy->isPasswordTarget(selector);
     const QString label = QStringLiteral("Typing into ") + (!selector.isEmpty() ? selector : QStringLiteral("field"));
-    auto preparing = prepareActiveTab(label, agent, QString());
-    const Tab tab = co_await preparing;
-    std::exception_ptr error;
     Json last;
-    try {
-        requireLive(tab);
+    auto acting = onVisibleTab(agent, label, QString(), [&](Tab tab) -> QCoro::Task<void> {
         if (clearFirst) {
             auto clearing = tab->evaluateJson(bridge_scripts::fillFieldScript(selector, QString(), QString(), std::nullopt, true));
             co_await clearing;
@@ -824,11 +766,8 @@ QCoro::Task<BrowserTypeResult> CefBrowserDriver::type(QString agentId, QString s
                 co_await pausing;
             }
         }
-    } catch (...) {
-        error = std::current_exception();
-    }
-    clearActionOverlay(agent, tab);
-    if (error) std::rethrow_exception(error);
+    });
+    const Tab tab = co_await acting;
     const QString target = textOf(last, "target"), url = textOf(last, "url"), title = textOf(last, "title");
     co_return BrowserTypeResult{password ? BrowserSecurityPolicy::kRedacted : text,
                                 !target.isEmpty() ? target : selector,

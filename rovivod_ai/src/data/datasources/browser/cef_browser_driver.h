@@ -149,7 +149,12 @@ class CefBrowserDriver final : public BrowserService {
     // Polls the condition script every 200 ms on the tab the wait began with.
     static QCoro::Task<BrowserWaitForResult> pollCondition(Tab tab, QString state, std::chrono::milliseconds limit,
                                                            QString selector, QString text, QString target);
-    // The visible-operation bracket: overlay and panel, a live tab, the work, the overlay cleared.
+    // The visible-operation bracket: overlay and panel, a live tab, the work, the overlay cleared
+    // (kept with `keepOverlay`) whether the work threw or not; answers the tab it worked on.
+    using Work = std::function<QCoro::Task<void>(Tab tab)>;
+    QCoro::Task<Tab> onVisibleTab(QString agent, QString label, QString initialUrl, Work work,
+                                  bool keepOverlay = false);
+    // The bracket around one script.
     QCoro::Task<Json> visibleScript(QString agentId, QString label, QString script);
     QCoro::Task<Tab> prepareActiveTab(QString label, QString agentId, QString initialUrl);
     static void requireLive(const Tab& tab);
