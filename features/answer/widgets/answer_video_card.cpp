@@ -4,8 +4,8 @@
 #include "features/answer/widgets/answer_media_backend.h"
 #include "features/answer/widgets/answer_style.h"
 #include "features/answer/widgets/answer_video_cache.h"
+#include "features/answer/public/video_state.h"
 #include "features/answer/widgets/answer_video_overlay.h"
-#include "platform/json/json.h"
 #include "platform/locator/service_locator.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/src/widgets/modal_route.h"
@@ -25,30 +25,10 @@
 #include <QVariantAnimation>
 
 namespace tovik::answer {
-namespace {
-
-QString lowerText(const Json& v, const char* key) {
-    if (!v.is_object() || !v.contains(key) || !v[key].is_string()) return QString();
-    return QString::fromStdString(v[key].get<std::string>());
-}
-
-}  // namespace
 
 VideoPoll& AnswerVideoCard::poll() {
-    static VideoPoll p = [](QString videoId) -> QCoro::Task<Json> {
-        auto client = locator().get<core::IApiClient>();
-        core::PostOptions o;
-        o.bodyType = core::ApiBodyType::multipart;
-        o.body = core::FormFields{{QStringLiteral("video_id"), Json(videoId.toStdString())},
-                                  {QStringLiteral("uploadstatus"), Json("1")}};
-        QCoro::Task<Json> posting = client->post(QStringLiteral("app/video/get_video_url"), std::move(o));
-        Json reply = co_await posting;
-        if (reply.is_string()) {
-            auto decoded = json::parse(QString::fromStdString(reply.get<std::string>()));
-            if (!decoded || !decoded->is_object()) throw std::runtime_error("video poll: not an object");
-            reply = *decoded;
-        }
-        co_return reply;
+    static VideoPoll p = [](QString videoId) {
+        return requestVideoState(locator().get<core::IApiClient>(), std::move(videoId));
     };
     return p;
 }
@@ -131,19 +111,24 @@ void AnswerVideoCard::pollOnce() {
                 self->_pollTimer.start(pollIntervalMs());
             co_return;
         }
-        const QString status = lowerText(*reply, "status").toLower();
-        const QString link = lowerText(*reply, "videourl").trimmed();
-        const bool successFalse = reply->is_object() && reply->contains("success") &&
-                                  (*reply)["success"].is_boolean() && !(*reply)["success"].get<bool>();
-        if (status == u"success" && !link.isEmpty()) {
-            self->_video->src = link;
-            self->initializePlayer(link);
-        } else if (status == u"error" || status == u"failed" || successFalse) {
+        const VideoState state = readVideoState(*reply);
+        switch (state.kind) {
+        case VideoState::Kind::ready:
+            self->_video->src = state.videoUrl;
+            self->initializePlayer(state.videoUrl);
+            break;
+        case VideoState::Kind::refused:
+            self->becomeUnavailable();
+            break;
+        case VideoState::Kind::failed:
             self->end();
-        } else if (self->_attempts < 18) {
-            self->_pollTimer.start(pollIntervalMs());
-        } else {
-            self->end();
+            break;
+        case VideoState::Kind::rendering:
+            if (self->_attempts < 18)
+                self->_pollTimer.start(pollIntervalMs());
+            else
+                self->end();
+            break;
         }
     };
     run(this, _lifetime.token(), id);
@@ -155,19 +140,14 @@ void AnswerVideoCard::end() {
 }
 
 void AnswerVideoCard::initializePlayer(const QString& link) {
-    const QUrl url(link, QUrl::TolerantMode);
-    const QString scheme = url.scheme().toLower();
-    // Only web and local files play; anything else leaves the poster.
-    if (!url.isValid() || (scheme != u"http" && scheme != u"https" && scheme != u"file")) {
-        end();
-        return;
-    }
+    // Only web videos play: a server naming a local file, a share or a script gets nothing opened.
+    if (!isWebAddress(link)) return becomeUnavailable();
+    const QUrl url(link.trimmed(), QUrl::StrictMode);
     releasePlayer();
     _ready = false;
     _unavailable = false;
     _loading = true;
     update();
-    if (scheme == u"file") return startPlayer(url);
     auto run = [](AnswerVideoCard* self, LifetimeGuard::Token alive, QUrl link) -> QCoro::Task<void> {
         std::optional<QUrl> local;
         try {

@@ -2,7 +2,8 @@
 // An answer's generated video: polled for every 15 seconds (at most 18 requests) until it has a
 // link, meanwhile the poster with "Generating your video..."; then played in a loop with controls
 // that hide while it plays, and a full-window player over the same playback. A video the media
-// backend cannot play (no backend, no codec, a broken or missing file) shows "Video unavailable".
+// backend cannot play (no backend, no codec, a broken or missing file), and a link that is not
+// http or https, show "Video unavailable".
 #include "features/answer/domain/answer_types.h"
 #include "platform/async/lifetime_guard.h"
 
@@ -25,7 +26,8 @@ namespace tovik::answer {
 
 class VideoControls;
 
-// One poll: the parsed answer of POST "app/video/get_video_url", or a thrown error.
+// One poll of the video state: the reply as the client gives it (read by readVideoState), or a
+// thrown error.
 using VideoPoll = std::function<QCoro::Task<Json>(QString videoId)>;
 
 class AnswerVideoCard : public QWidget {

@@ -1,5 +1,5 @@
-// The image-to-video reply readers: generation replies in their odd shapes, the video state, the
-// history rows, and hostile bodies that must read as a failure or a job still rendering.
+// The image-to-video reply readers: generation replies in their odd shapes, the history rows, and
+// hostile bodies that must read as a failure.
 #include "features/gpt_imagine/data/imagine_reply_readers.h"
 #include "features/gpt_imagine/data/models/imagine_creation_model.h"
 #include "platform/json/json.h"
@@ -53,25 +53,6 @@ TEST(ImagineReaders, RejectedGenerationReadsTheBodyElseTheException) {
     EXPECT_FALSE(readRejectedGeneration(Json{{"video_id", "1"}}, "z").succeeded);
 }
 
-TEST(ImagineReaders, VideoState) {
-    using K = ImagineVideoState::Kind;
-    const struct {
-        const char* name;
-        Json reply;
-        ImagineVideoState expected;
-    } cases[] = {
-        {"ready", Json{{"status", "Success"}, {"videourl", " https://cdn.test/v.mp4 "}}, {K::ready, "https://cdn.test/v.mp4", {}}},
-        {"blank address", Json{{"status", "SUCCESS"}, {"videourl", "   "}}, {}},
-        {"only success false", Json{{"success", false}}, {K::failed, {}, kVideoFailed}},
-        {"error with message", Json{{"status", "error"}, {"message", "<p>Bad frame</p>"}}, {K::failed, {}, "Bad frame"}},
-        {"processing", Json{{"status", "processing"}}, {}},
-        {"no status", Json::object(), {}},
-        {"file: address is not fetched", Json{{"status", "success"}, {"videourl", "file:///etc/passwd"}}, {}},
-        {"javascript: address", Json{{"status", "success"}, {"videourl", "javascript:alert(1)"}}, {}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(readVideoState(normalizeReply(c.reply)), c.expected) << c.name;
-}
-
 TEST(ImagineReaders, HistoryRowsAndTheirFlags) {
     const Json reply{{"data", Json::array({Json{{"id", 7}, {"is_fav", 1}, {"v_upload_status", "1"},
                                                  {"vedimgurl", "https://cdn.test/7.mp4"}, {"isvideo", true},
@@ -98,13 +79,4 @@ TEST(ImagineReaders, HostileBodiesReadAsFailures) {
     std::string deep(100000, '[');
     deep = "{\"a\":" + deep + std::string(100000, ']') + "}";
     EXPECT_FALSE(readGenerationReply(normalizeReply(text(deep))).succeeded);
-    EXPECT_EQ(readVideoState(normalizeReply(text(deep))), ImagineVideoState{});
-}
-
-TEST(ImagineReaders, WebAddresses) {
-    EXPECT_TRUE(isWebAddress("https://cdn.test/a.png"));
-    EXPECT_TRUE(isWebAddress("http://127.0.0.1:8080/a"));
-    for (const char* bad : {"file:///tmp/a.png", "/tmp/a.png", "javascript:alert(1)", "myapp://x", "smb://h/s",
-                            "data:image/png;base64,AA==", "https://", ""})
-        EXPECT_FALSE(isWebAddress(QString::fromUtf8(bad))) << bad;
 }

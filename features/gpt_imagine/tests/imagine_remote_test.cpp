@@ -116,6 +116,11 @@ TEST_F(RemoteFixture, PollsUntilReadyOrFailed) {
     const std::optional<QString> url = test::runSync(repo->pollVideoStatus(ok));
     ASSERT_TRUE(url);
     EXPECT_TRUE(url->endsWith(QStringLiteral("/media/clip.mp4")));
+    const auto polls = server.requestsTo(QStringLiteral("/app/video/get_video_url"));
+    ASSERT_FALSE(polls.isEmpty());
+    QList<std::pair<QString, QByteArray>> form;
+    for (const auto& part : polls.last().parts) form.append({part.name, part.data});
+    EXPECT_EQ(form, (QList<std::pair<QString, QByteArray>>{{"video_id", ok.toUtf8()}, {"uploadstatus", "1"}}));
 
     const QString bad = *generate(QStringLiteral("[fail-job]")).videoJobId;
     try {
@@ -141,6 +146,26 @@ TEST_F(RemoteFixture, HistoryNewestFirstAndNothingSentWithoutAnId) {
     const int before = server.requestCount();
     EXPECT_TRUE(test::runSync(repo->fetchCreations()).isEmpty());
     EXPECT_EQ(server.requestCount(), before);
+}
+
+// A ready job at an address this application does not fetch stays rendering for the assistant
+// (its polls run out); nothing is handed on to be opened.
+TEST(ImagineRepo, AVideoAtAnAddressNotFetchedIsStillRendering) {
+    struct Source : GptImagineRemoteDataSource {
+        Json reply;
+        QCoro::Task<Json> submitImageToVideo(ImagineSubmission) override { co_return Json::object(); }
+        QCoro::Task<Json> checkVideoUrl(QString) override { co_return reply; }
+        QCoro::Task<QList<ImagineCreationEntity>> fetchCreations(QString) override { co_return {}; }
+        void setEncryption(EncryptRoutine) override {}
+    };
+    auto source = std::make_shared<Source>();
+    GptImagineRepoImpl repo(source, {});
+    for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "smb://host/share/v.mp4"}) {
+        source->reply = Json{{"status", "success"}, {"videourl", address}};
+        EXPECT_EQ(test::runSync(repo.pollVideoStatus(QStringLiteral("7"))), std::nullopt) << address;
+    }
+    source->reply = Json{{"status", "success"}, {"videourl", "https://cdn.test/v.mp4"}};
+    EXPECT_EQ(test::runSync(repo.pollVideoStatus(QStringLiteral("7"))), QString("https://cdn.test/v.mp4"));
 }
 
 TEST(ImagineShowcase, TenItemsInTheirOrder) {

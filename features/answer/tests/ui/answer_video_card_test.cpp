@@ -1,6 +1,7 @@
 // The video card against real media: the stand-in's clip plays; a video the media backend cannot
-// play (missing, undecodable, no backend at all) shows "Video unavailable" over the poster instead
-// of a black box, and the card stays usable.
+// play (missing, undecodable, no backend at all) or a link that is not a web address shows "Video
+// unavailable" over the poster instead of a black box, and the card stays usable; the polls keep
+// their cadence.
 #include "features/answer/widgets/answer_video_card.h"
 #include "core/network/download_client.h"
 #include "core/network/http_engine.h"
@@ -224,32 +225,129 @@ TEST_F(VideoCardFixture, FetchingDoesNotHoldTheWindow) {
 }
 
 TEST_F(VideoCardFixture, UnplayableVideosShowUnavailable) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    auto write = [&](const QString& name, const QByteArray& bytes) {
-        QFile f(dir.filePath(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return QUrl::fromLocalFile(f.fileName()).toString();
-    };
     QByteArray noise(64 * 1024, '\0');
     for (int i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + (i >> 3) * 31) & 0xFF);
+    server.route("GET", "/media/noise.mp4",
+                 [noise](const backend::BackendRequest&) { return backend::BackendResponse::bytes(noise, "video/mp4"); });
+    server.route("GET", "/media/empty.mp4", [](const backend::BackendRequest&) {
+        return backend::BackendResponse::bytes(QByteArray(), "video/mp4");
+    });
     const struct {
         const char* what;
         QString src;
     } cases[] = {
         {"a link the server does not have", link("media/gone.mp4")},
         {"a web answer that is not a video", link("health")},
-        {"bytes no demuxer reads", write(QStringLiteral("noise.mp4"), noise)},
-        {"an empty file", write(QStringLiteral("empty.mp4"), QByteArray())},
-        {"a file that is not there",
-         QUrl::fromLocalFile(dir.filePath(QStringLiteral("none.mp4"))).toString()},
+        {"bytes no demuxer reads", link("media/noise.mp4")},
+        {"an empty file", link("media/empty.mp4")},
         {"a refused connection", QStringLiteral("http://127.0.0.1:1/clip.mp4")},
     };
     for (const auto& c : cases) {
         auto card = cardFor(c.src);
         expectUnavailable(*card, c.what);
     }
+}
+
+// Only web links play. A server that names a local file (here one that would play), a share or a
+// script gets nothing opened or fetched: the card shows its failure at once, whether the link came
+// with the answer or from a poll.
+TEST_F(VideoCardFixture, OnlyWebLinksPlay) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile clip(dir.filePath(QStringLiteral("clip.y4m")));
+    ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
+    clip.write(backend::mediaClip());
+    clip.close();
+    const QString local = QUrl::fromLocalFile(clip.fileName()).toString();
+    int fetched = 0;
+    AnswerVideoCache::fetch() = [&fetched, inner = AnswerVideoCache::fetch()](QUrl link) {
+        ++fetched;
+        return inner(std::move(link));
+    };
+    const VideoPoll savedPoll = AnswerVideoCard::poll();
+    const QString links[] = {
+        local,
+        QStringLiteral("FILE://") + clip.fileName(),
+        clip.fileName(),
+        QStringLiteral("smb://127.0.0.1/share/clip.mp4"),
+        QStringLiteral("javascript:alert(1)"),
+        QStringLiteral("data:video/mp4;base64,AAAA"),
+    };
+    for (const QString& l : links) {
+        const std::string what = l.toStdString();
+        auto withSrc = cardFor(l);
+        expectUnavailable(*withSrc, what.c_str());
+
+        AnswerVideoCard::poll() = [l](QString) -> QCoro::Task<Json> {
+            co_return Json{{"status", "success"}, {"videourl", l.toStdString()}};
+        };
+        auto video = std::make_shared<VideoModel>();
+        video->videoId = QStringLiteral("v1");
+        AnswerVideoCard polled(video, QString());
+        polled.resize(600, 240);
+        polled.show();
+        expectUnavailable(polled, what.c_str());
+        EXPECT_EQ(polled.attempts(), 1) << what;
+        EXPECT_TRUE(video->src.isEmpty()) << what;  // later builds of the turn do not try it either
+    }
+    AnswerVideoCard::poll() = savedPoll;
+    EXPECT_EQ(fetched, 0);
+}
+
+// The poll's cadence over the shared reader: a still-rendering answer polls again, up to 18
+// requests; a failure status stops at once; a failed request is retried within the same limit.
+TEST_F(VideoCardFixture, PollsUntilReadyFailedOrEighteenRequests) {
+    const VideoPoll savedPoll = AnswerVideoCard::poll();
+    const int savedInterval = AnswerVideoCard::pollIntervalMs();
+    AnswerVideoCard::pollIntervalMs() = 1;
+    const Json processing{{"status", "processing"}};
+    const QString clip = link("media/clip.y4m");
+    const struct {
+        const char* what;
+        std::function<Json(int request)> reply;  // an empty reply stands for a failed request
+        int requests;
+        bool plays;
+    } cases[] = {
+        {"ready after 17 still processing",
+         [&](int n) { return n < 18 ? processing : Json{{"status", "success"}, {"videourl", clip.toStdString()}}; },
+         18, true},
+        {"ERROR in capitals", [](int) { return Json{{"status", "ERROR"}}; }, 1, false},
+        {"success false", [](int) { return Json{{"success", false}}; }, 1, false},
+        {"a word then a failed status", [](int) { return Json("ok {\"status\":\"failed\"}"); }, 1, false},
+        {"success with a blank address", [](int) { return Json{{"status", "success"}, {"videourl", " "}}; }, 18,
+         false},
+        {"failed requests", [](int) { return Json(); }, 18, false},
+    };
+    for (const auto& c : cases) {
+        int requests = 0;
+        AnswerVideoCard::poll() = [&](QString id) -> QCoro::Task<Json> {
+            EXPECT_EQ(id, QStringLiteral("v1"));
+            const Json reply = c.reply(++requests);
+            if (reply.is_null()) throw std::runtime_error("the service is down");
+            co_return reply;
+        };
+        auto video = std::make_shared<VideoModel>();
+        video->videoId = QStringLiteral(" v1 ");
+        AnswerVideoCard card(video, QString());
+        card.resize(600, 240);
+        card.show();
+        if (c.plays) {
+            ASSERT_TRUE(test::spinUntil([&] { return card.isReady() || card.isUnavailable(); },
+                                        std::chrono::seconds(30))) << c.what;
+            EXPECT_FALSE(card.isUnavailable()) << c.what;
+            EXPECT_EQ(video->src, clip) << c.what;
+        } else {
+            ASSERT_TRUE(test::spinUntil([&] { return !card.isLoading(); })) << c.what;
+            EXPECT_FALSE(card.isUnavailable()) << c.what;
+            EXPECT_EQ(card.loaderText(), QStringLiteral("Generating your video...")) << c.what;
+            EXPECT_TRUE(video->src.isEmpty()) << c.what;
+        }
+        test::settle();
+        EXPECT_EQ(requests, c.requests) << c.what;
+        EXPECT_EQ(card.attempts(), c.requests) << c.what;
+    }
+    AnswerVideoCard::poll() = savedPoll;
+    AnswerVideoCard::pollIntervalMs() = savedInterval;
 }
 
 // Without a media backend the player can do nothing; the card says so at once. Run in a fresh

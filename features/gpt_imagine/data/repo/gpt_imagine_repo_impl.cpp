@@ -2,8 +2,9 @@
 
 #include "core/errors/exceptions.h"
 #include "core/network/api_url.h"
-#include "features/gpt_imagine/data/imagine_reply_readers.h"
 #include "core/security/app_encryption.h"
+#include "features/answer/public/video_state.h"
+#include "features/gpt_imagine/data/imagine_reply_readers.h"
 
 #include <algorithm>
 
@@ -69,9 +70,10 @@ QCoro::Task<ImagineGenerationResultEntity> GptImagineRepoImpl::generateVideo(QSt
 
 QCoro::Task<std::optional<QString>> GptImagineRepoImpl::pollVideoStatus(QString videoJobId) {
     QCoro::Task<Json> checking = _source->checkVideoUrl(std::move(videoJobId));
-    const ImagineVideoState state = readVideoState(co_await checking);
-    if (state.kind == ImagineVideoState::Kind::failed) throw core::ServerException(state.message);
-    if (state.kind == ImagineVideoState::Kind::ready) co_return state.videoUrl;
+    const answer::VideoState state = answer::readVideoState(co_await checking);
+    if (state.kind == answer::VideoState::Kind::failed) throw core::ServerException(state.message);
+    if (state.kind == answer::VideoState::Kind::ready) co_return state.videoUrl;
+    // An address this application does not fetch leaves the job rendering until its polls run out.
     co_return std::nullopt;
 }
 

@@ -45,13 +45,7 @@ QCoro::Task<Json> GptImagineRemoteDataSourceImpl::submitImageToVideo(ImagineSubm
 }
 
 QCoro::Task<Json> GptImagineRemoteDataSourceImpl::checkVideoUrl(QString videoJobId) {
-    core::FormFields f;
-    f.emplace_back(QStringLiteral("video_id"), text(videoJobId));
-    f.emplace_back(QStringLiteral("uploadstatus"), text(QStringLiteral("1")));
-    core::PostOptions o;
-    o.body = std::move(f);
-    o.bodyType = core::ApiBodyType::multipart;
-    QCoro::Task<Json> posting = _client->post(QStringLiteral("app/video/get_video_url"), std::move(o));
+    QCoro::Task<Json> posting = answer::requestVideoState(_client, std::move(videoJobId));
     const Json reply = co_await posting;
     co_return normalizeReply(reply);
 }
