@@ -15,8 +15,10 @@
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/components/forms/tovik_chip_tabs.h"
 #include "ui_kit/components/forms/tovik_dropdown.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/components/forms/tovik_thumb_track.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
@@ -202,82 +204,14 @@ bool animates(const QWidget* w) {
     return w->isVisible() && !core::PlatformAppearance::instance().animationsDisabled();
 }
 
-// A rounded track whose raised thumb sits behind one of two halves and slides between them.
-class ThumbTrack : public QWidget {
-  public:
-    ThumbTrack(QWidget* ctx, int slideMs) {
-        const auto& cs = scheme(ctx);
-        _track = paint::withAlpha(cs.surfaceContainerLow, 0.9);
-        _border = paint::withAlpha(cs.outline, 0.2);
-        _thumb = cs.surface;
-        _thumbBorder = paint::withAlpha(cs.outline, 0.25);
-        _slide.setDuration(slideMs);
-        _slide.setEasingCurve(QEasingCurve::InOutCubic);
-        QObject::connect(&_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            _pos = v.toDouble();
-            update();
-        });
-    }
-    // Where the thumb is drawn now, in halves (0 first, 1 second; in between while it slides).
-    double thumbPos() const { return _pos; }
-    // The thumb shows at `from` and heads for half `index`: it slides once the track is on screen.
-    void placeThumb(double from, int index) {
-        _slide.stop();
-        _pos = from;
-        _target = index;
-        slide();
-    }
-    void moveThumb(int index) { placeThumb(_pos, index); }
-
-  protected:
-    void showEvent(QShowEvent*) override { slide(); }
-    // A track that goes off screen ends where its thumb was going.
-    void hideEvent(QHideEvent*) override {
-        _slide.stop();
-        _pos = _target;
-    }
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(_border, 1));
-        p.setBrush(_track);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-        const QRectF inner = QRectF(rect()).adjusted(4, 4, -4, -4);
-        const double half = (inner.width() - 4) / 2;  // the row's 4 px spacing sits between the halves
-        p.setPen(QPen(_thumbBorder, 1));
-        p.setBrush(_thumb);
-        p.drawRoundedRect(QRectF(inner.left() + _pos * (half + 4), inner.top(), half, inner.height()), 10, 10);
-    }
-
-  private:
-    void slide() {
-        if (_slide.state() == QAbstractAnimation::Running) return;
-        if (_pos != _target && animates(this)) {
-            _slide.setStartValue(_pos);
-            _slide.setEndValue(double(_target));
-            _slide.start();
-            return;
-        }
-        // Not yet shown: it slides from showEvent.
-        if (_pos != _target && !isVisible() && !core::PlatformAppearance::instance().animationsDisabled()) return;
-        _pos = _target;
-        update();
-    }
-
-    double _pos = 0;
-    int _target = 0;
-    QColor _track, _border, _thumb, _thumbBorder;
-    QVariantAnimation _slide{this};
-};
-
 // Two options on a rounded track; a tap always reports its option, the selection follows the page.
 // Made anew for each selection, it slides its thumb on from where the previous one drew it (`from`).
 template <typename E>
-class TwoOptionSwitch : public ThumbTrack {
+class TwoOptionSwitch : public ui::TovikThumbTrack {
   public:
     TwoOptionSwitch(QWidget* ctx, E first, E second, E value, std::function<void(E)> onChanged,
                     std::optional<double> from = std::nullopt)
-        : ThumbTrack(ctx, 220) {
+        : ui::TovikThumbTrack(ctx, {.slideMs = 220, .trackAlpha = 0.9}) {
         setObjectName(QStringLiteral("astro-subtype-switch"));
         setMinimumHeight(48);
         auto* r = ui::hbox(this, 4, QMargins(4, 4, 4, 4));
@@ -302,7 +236,7 @@ class TwoOptionSwitch : public ThumbTrack {
 };
 
 // Where a form's previous switch drew its thumb; read before the form's rebuild takes it down.
-std::optional<double> thumbOf(const QPointer<ThumbTrack>& track) {
+std::optional<double> thumbOf(const QPointer<ui::TovikThumbTrack>& track) {
     return track ? std::optional(track->thumbPos()) : std::nullopt;
 }
 
@@ -491,7 +425,7 @@ class NumerologyForm : public StateForm {
     std::shared_ptr<GptAstrologyCubit> _cubit;
     QVBoxLayout* _layout;
     NumerologySubtype _subtype;
-    QPointer<ThumbTrack> _switch;
+    QPointer<ui::TovikThumbTrack> _switch;
     bool _busy = false, _hasResult = false;
     DateBoxes _date{};
     ui::TovikInputField* _name = nullptr;
@@ -575,7 +509,7 @@ class NatalChartForm : public StateForm {
     std::shared_ptr<GptAstrologyCubit> _cubit;
     QVBoxLayout* _layout;
     NatalChartSubtype _subtype;
-    QPointer<ThumbTrack> _switch;
+    QPointer<ui::TovikThumbTrack> _switch;
     bool _busy = false;
     PersonFields _person;
 };
@@ -657,7 +591,7 @@ class CompatibilityForm : public StateForm {
     std::shared_ptr<GptAstrologyCubit> _cubit;
     QVBoxLayout* _layout;
     CompatibilitySubtype _subtype;
-    QPointer<ThumbTrack> _switch;
+    QPointer<ui::TovikThumbTrack> _switch;
     bool _busy = false;
     PersonFields _first, _second;
 };
@@ -1007,31 +941,24 @@ class FormHost : public QWidget {
     Tab _tab = Tab::numerology;
 };
 
-class TabSelector : public QWidget {
+class TabSelector : public ui::TovikChipTabs {
   public:
-    explicit TabSelector(std::shared_ptr<GptAstrologyCubit> cubit) : _cubit(std::move(cubit)) {
+    explicit TabSelector(std::shared_ptr<GptAstrologyCubit> cubit)
+        : ui::TovikChipTabs(tabs(), [c = std::move(cubit)](int i) { c->selectTab(kAstrologyTabs[i]); }) {
         setObjectName(QStringLiteral("astro-tabs"));
-        _flow = new ui::FlowLayout(this, 8, 8);
     }
     void apply(const GptAstrologyState& s) {
-        if (_shown == s.selectedTab && _flow->count()) return;
-        _shown = s.selectedTab;
-        ui::clearLayout(_flow);
-        for (Tab t : kAstrologyTabs) {
-            ui::TovikFilterChip::Options o;
-            o.selected = t == s.selectedTab;
-            o.onTap = [c = _cubit, t] { c->selectTab(t); };
-            o.leading = ui::TovikIcon::svg(iconAsset(t)).withSize(18);
-            auto* chip = new ui::TovikFilterChip(label(t), o);
-            chip->setObjectName(QStringLiteral("astro-tab-") + apiType(t));
-            _flow->addWidget(chip);
-        }
+        select(int(std::find(std::begin(kAstrologyTabs), std::end(kAstrologyTabs), s.selectedTab) -
+                   std::begin(kAstrologyTabs)));
     }
 
   private:
-    std::shared_ptr<GptAstrologyCubit> _cubit;
-    ui::FlowLayout* _flow;
-    std::optional<Tab> _shown;
+    static QList<ui::TovikChipTabs::Tab> tabs() {
+        QList<ui::TovikChipTabs::Tab> out;
+        for (AstrologyTabType t : kAstrologyTabs)
+            out.append({label(t), ui::TovikIcon::svg(iconAsset(t)).withSize(18), QStringLiteral("astro-tab-") + apiType(t)});
+        return out;
+    }
 };
 
 // ---------------------------------------------------------------- result view
@@ -1665,10 +1592,10 @@ class HistoryView : public QWidget {
 // ---------------------------------------------------------------- layouts
 
 // Two segments on a track whose thumb slides to the active one; each may carry a count badge.
-class Segments : public ThumbTrack {
+class Segments : public ui::TovikThumbTrack {
   public:
     Segments(QWidget* ctx, std::function<void(int)> onSelect, QString name)
-        : ThumbTrack(ctx, 180), _onSelect(std::move(onSelect)) {
+        : ui::TovikThumbTrack(ctx, {.slideMs = 180, .trackAlpha = 0.9}), _onSelect(std::move(onSelect)) {
         setObjectName(name);
         setFixedHeight(44);
         _row = ui::hbox(this, 4, QMargins(4, 4, 4, 4));

@@ -14,7 +14,9 @@
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/components/forms/tovik_chip_tabs.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
+#include "ui_kit/components/forms/tovik_thumb_track.h"
 #include "ui_kit/components/picker/tovik_dotted_border.h"
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
@@ -159,31 +161,23 @@ QWidget* startButton(const QString& idle, const QString& busyLabel, char32_t g, 
 }
 
 // The kinds as chips in index order.
-class TabSelector : public QWidget {
+class TabSelector : public ui::TovikChipTabs {
   public:
-    explicit TabSelector(std::shared_ptr<GptDoctorCubit> cubit) : _cubit(std::move(cubit)) {
+    explicit TabSelector(std::shared_ptr<GptDoctorCubit> cubit)
+        : ui::TovikChipTabs(tabs(), [c = std::move(cubit)](int i) { c->selectTab(kDoctorTypes[i]); }) {
         setObjectName(QStringLiteral("doctor-tabs"));
-        _flow = new ui::FlowLayout(this, 8, 8);
     }
     void apply(const GptDoctorState& s) {
-        if (_shown == s.selectedTab && _flow->count()) return;
-        _shown = s.selectedTab;
-        ui::clearLayout(_flow);
-        for (T t : kDoctorTypes) {
-            ui::TovikFilterChip::Options o;
-            o.selected = t == s.selectedTab;
-            o.onTap = [c = _cubit, t] { c->selectTab(t); };
-            o.leading = ui::TovikIcon::material(kindGlyph(t)).withSize(18);
-            auto* chip = new ui::TovikFilterChip(label(t), o);
-            chip->setObjectName(QStringLiteral("doctor-tab-") + apiValue(t));
-            _flow->addWidget(chip);
-        }
+        select(int(std::find(std::begin(kDoctorTypes), std::end(kDoctorTypes), s.selectedTab) - std::begin(kDoctorTypes)));
     }
 
   private:
-    std::shared_ptr<GptDoctorCubit> _cubit;
-    ui::FlowLayout* _flow;
-    std::optional<T> _shown;
+    static QList<Tab> tabs() {
+        QList<Tab> out;
+        for (T t : kDoctorTypes)
+            out.append({label(t), ui::TovikIcon::material(kindGlyph(t)).withSize(18), QStringLiteral("doctor-tab-") + apiValue(t)});
+        return out;
+    }
 };
 
 // The question card. Its field writes the state on every change and takes the state's text only
@@ -720,32 +714,19 @@ class HistoryView : public QWidget {
 
 // Two segments, 44 px high, on a track whose raised thumb slides to the active one over 180 ms; a
 // dot follows the result's segment while the selected kind has one.
-class Segments : public QWidget {
+class Segments : public ui::TovikThumbTrack {
   public:
     Segments(QWidget* ctx, std::function<void(int)> onSelect, QString name, int dotIndex)
-        : _onSelect(std::move(onSelect)), _dotIndex(dotIndex) {
+        : ui::TovikThumbTrack(ctx, {.slideMs = 180, .trackAlpha = 0.8}), _onSelect(std::move(onSelect)),
+          _dotIndex(dotIndex) {
         setObjectName(name);
         setFixedHeight(44);
         _row = ui::hbox(this, 4, QMargins(4, 4, 4, 4));
-        const auto& cs = scheme(ctx);
-        _track = paint::withAlpha(cs.surfaceContainerLow, 0.8);
-        _border = paint::withAlpha(cs.outline, 0.2);
-        _thumb = cs.surface;
-        _thumbBorder = paint::withAlpha(cs.outline, 0.25);
-        _slide.setDuration(180);
-        _slide.setEasingCurve(QEasingCurve::InOutCubic);
-        QObject::connect(&_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            _pos = v.toDouble();
-            update();
-        });
     }
     void apply(int index, bool dot, const QString& first, const QString& second) {
         const Key now{index, dot, first, second};
         if (_shown && *_shown == now) return;
-        _slide.stop();
-        if (!_shown) _pos = index;  // a new switch shows its segment at once
-        _target = index;
-        slide();
+        placeThumb(_shown ? thumbPos() : index, index);  // a new switch shows its segment at once
         _shown = now;
         ui::clearLayout(_row);
         const auto& cs = scheme(this);
@@ -771,41 +752,7 @@ class Segments : public QWidget {
         }
     }
 
-  protected:
-    void showEvent(QShowEvent*) override { slide(); }
-    // Off screen the thumb ends where it was going.
-    void hideEvent(QHideEvent*) override {
-        _slide.stop();
-        _pos = _target;
-    }
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(_border, 1));
-        p.setBrush(_track);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-        const QRectF inner = QRectF(rect()).adjusted(4, 4, -4, -4);
-        const double half = (inner.width() - 4) / 2;  // the row's 4 px spacing sits between the halves
-        p.setPen(QPen(_thumbBorder, 1));
-        p.setBrush(_thumb);
-        p.drawRoundedRect(QRectF(inner.left() + _pos * (half + 4), inner.top(), half, inner.height()), 10, 10);
-    }
-
   private:
-    void slide() {
-        if (_slide.state() == QAbstractAnimation::Running) return;
-        if (_pos != _target && animates(this)) {
-            _slide.setStartValue(_pos);
-            _slide.setEndValue(double(_target));
-            _slide.start();
-            return;
-        }
-        // Not yet shown: it slides from showEvent.
-        if (_pos != _target && !isVisible() && !core::PlatformAppearance::instance().animationsDisabled()) return;
-        _pos = _target;
-        update();
-    }
-
     struct Key {
         int index;
         bool dot;
@@ -816,10 +763,6 @@ class Segments : public QWidget {
     int _dotIndex;
     QHBoxLayout* _row;
     std::optional<Key> _shown;
-    QColor _track, _border, _thumb, _thumbBorder;
-    QVariantAnimation _slide{this};
-    double _pos = 0;
-    int _target = 0;
 };
 
 QWidget* divider(QWidget* ctx, bool vertical) {
