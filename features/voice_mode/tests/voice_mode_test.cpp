@@ -7,7 +7,9 @@
 #include "features/voice_mode/presentation/voice_mode_cubit.h"
 #include "features/voice_mode/views/voice_mode_page.h"
 #include "features/voice_mode/views/voice_visuals.h"
+#include "core/theme/theme_scope.h"
 #include "testing/helpers/event_loop.h"
+#include "ui_kit/src/theme/app_theme.h"
 
 #include <gtest/gtest.h>
 #include <QCoroTimer>
@@ -355,6 +357,55 @@ TEST_F(LoopFixture, TheSphereAndWaveformMoveOnlyWhileTheConversationIsActiveAndS
     EXPECT_EQ(cubit->state().kind, VoiceModeKind::paused);
     ASSERT_TRUE(test::spinUntil([&] { return !page.sphere()->animating(); }));
     EXPECT_EQ(page.sphere()->pulse(), 0);
+}
+
+// The strongest lightness difference from `ground` among the picture's pixels.
+int inkAgainst(const QImage& img, const QColor& ground) {
+    int most = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            most = std::max(most, std::abs(img.pixelColor(x, y).lightness() - ground.lightness()));
+    return most;
+}
+
+TEST_F(LoopFixture, TheIntroDrawsInTheThemeItIsShownUnder) {
+    // Built before it has a place (under the application's light theme), then shown in dark and
+    // switched back to light: the note icons, the Back arrow on its disc and the inverted
+    // Continue follow the theme in effect each time.
+    core::ThemeScope::setApplicationTheme(core::AppThemes::lightTheme());
+    auto* page = new VoiceModePage(cubit, {[]() -> QCoro::Task<bool> { co_return true; }, [] {}});
+    core::ThemeScope root(core::AppThemes::darkTheme(), new ui::AppTheme(page));
+    root.resize(700, 900);
+    root.show();
+    test::settle();
+    for (const auto& theme : {core::AppThemes::darkTheme(), core::AppThemes::lightTheme()}) {
+        root.setTheme(theme);
+        test::settle();
+        const auto& scheme = theme->scheme;
+        const QString name = theme == core::AppThemes::darkTheme() ? QStringLiteral("dark") : QStringLiteral("light");
+        const QImage shot = root.grab().toImage();
+        const auto picture = [&](QWidget* w) {
+            return shot.copy(QRect(w->mapTo(&root, QPoint(0, 0)), w->size()));
+        };
+        const QList<QWidget*> icons = page->findChildren<QWidget*>(QStringLiteral("voice-note-icon"));
+        ASSERT_EQ(icons.size(), 3);
+        const QColor ground = shot.pixelColor(icons[0]->mapTo(&root, QPoint(0, 0)) - QPoint(4, 0));
+        for (QWidget* icon : icons) EXPECT_GT(inkAgainst(picture(icon), ground), 120) << name.toStdString();
+        auto* back = page->findChild<QWidget*>(QStringLiteral("voice-back"));
+        ASSERT_NE(back, nullptr);
+        const QImage disc = picture(back);
+        EXPECT_EQ(disc.pixelColor(20, 4).rgb(), scheme.surfaceContainerHighest.rgb()) << name.toStdString();
+        EXPECT_GT(inkAgainst(disc, scheme.surfaceContainerHighest), 120) << name.toStdString();
+        auto* go = page->findChild<QWidget*>(QStringLiteral("voice-continue"));
+        ASSERT_NE(go, nullptr);
+        EXPECT_TRUE(go->isVisible());
+        EXPECT_EQ(picture(go).pixelColor(go->width() / 2, 3).rgb(), scheme.onSurface.rgb()) << name.toStdString();
+        if (const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR"); !dir.isEmpty())
+            shot.save(dir + QStringLiteral("/voice-intro-themed-") + name + QStringLiteral(".png"));
+    }
+    // Continue still starts the conversation.
+    test::runSync(page->continueIntro());
+    EXPECT_EQ(cubit->state().kind, VoiceModeKind::listening);
 }
 
 TEST(VoiceKaraoke, WordTimes) {

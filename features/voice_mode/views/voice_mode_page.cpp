@@ -78,6 +78,25 @@ class MicPicture : public QWidget {
     }
 };
 
+// A note's icon, drawn in the text colour of the theme in effect when it paints.
+class NoteIcon : public QWidget {
+  public:
+    NoteIcon(char32_t glyph, QWidget* parent) : QWidget(parent), _glyph(glyph) {
+        setObjectName(QStringLiteral("voice-note-icon"));
+        setFixedSize(28, 22);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        ui::TovikIcon::material(_glyph).paint(p, QRectF(rect()), 22, core::ThemeScope::of(this).scheme.onSurface);
+    }
+
+  private:
+    char32_t _glyph;
+};
+
 // A note's number in a small disc.
 class NumberDisc : public QWidget {
   public:
@@ -129,8 +148,7 @@ VoiceModePage::VoiceModePage(std::shared_ptr<VoiceModeCubit> cubit, Deps deps, Q
     _intro->setObjectName(QStringLiteral("voice-intro"));
     auto* ic = new QVBoxLayout(_intro);
     ic->setContentsMargins(24, 16, 24, 24);
-    _back = backButton([this] { _deps.pop(); }, _intro);
-    _back->setObjectName(QStringLiteral("voice-back"));
+    _back = introBack();
     ic->addWidget(_back, 0, Qt::AlignLeft);
     ic->addStretch();
     ic->addWidget(new MicPicture(_intro), 0, Qt::AlignHCenter);
@@ -151,16 +169,12 @@ VoiceModePage::VoiceModePage(std::shared_ptr<VoiceModeCubit> cubit, Deps deps, Q
          "Your tone, pace and context are understood - just like a real conversation."},
         {"3", icons::autoAwesomeRounded, "Smart & Adaptive",
          "Voice mode may make errors - verify key info. Usage limits are subject to change."}};
-    const QColor noteInk = core::ThemeScope::of(this).scheme.onSurface;
     for (const auto& n : notes) {
         auto* row = new QWidget(_intro);
         row->setMaximumWidth(560);
         auto* rl = new QHBoxLayout(row);
         rl->setSpacing(12);
-        auto* icon = new QLabel(row);
-        icon->setPixmap(ui::iconPixmap(ui::TovikIcon::material(n.icon), 22, noteInk, devicePixelRatioF()));
-        icon->setFixedWidth(28);
-        rl->addWidget(icon, 0, Qt::AlignTop);
+        rl->addWidget(new NoteIcon(n.icon, row), 0, Qt::AlignTop);
         auto* col = new QVBoxLayout;
         auto* t = text(QString::fromUtf8(n.title), 700, 14, QStringLiteral("voice-note-title"), row);
         t->setAlignment(Qt::AlignLeft);
@@ -179,21 +193,7 @@ VoiceModePage::VoiceModePage(std::shared_ptr<VoiceModeCubit> cubit, Deps deps, Q
         ic->addLayout(holder);
     }
     ic->addStretch();
-    {
-        // Inverted colours, pill shaped, a waveform before the label and an arrow after it.
-        const auto& scheme = core::ThemeScope::of(this).scheme;
-        ui::TovikAppButton::Options o;
-        o.size = ui::TovikAppButtonSize::large;
-        o.expand = false;
-        o.borderRadius = ui::CornerRadii::all(999);
-        o.backgroundColor = scheme.onSurface;
-        o.labelColor = scheme.surface;
-        o.prefix = ui::TovikIcon::material(icons::graphicEq);
-        o.suffix = ui::TovikIcon::material(icons::arrowForwardRounded);
-        _continue = ui::TovikAppButton::elevated(QStringLiteral("Continue"), [this] { continueIntro(); }, o);
-        _continue->setParent(_intro);
-        _continue->setObjectName(QStringLiteral("voice-continue"));
-    }
+    _continue = continueButton();
     ic->addWidget(_continue, 0, Qt::AlignHCenter);
     _stack->addWidget(_intro);
 
@@ -209,8 +209,8 @@ VoiceModePage::VoiceModePage(std::shared_ptr<VoiceModeCubit> cubit, Deps deps, Q
     row->addStretch(1);
     auto* sc = new QVBoxLayout(column);
     sc->setContentsMargins(0, 0, 0, 0);
-    auto* back = backButton([this] { leave(); }, column);
-    sc->addWidget(back, 0, Qt::AlignLeft);
+    _sessionBack = sessionBack(column);
+    sc->addWidget(_sessionBack, 0, Qt::AlignLeft);
     sc->addStretch(1);
     // The centre group gives up height first: the sphere scales down to its minimum.
     _sphere = new VoiceSphere([this] { _cubit->onCenterPressed(); }, column);
@@ -289,6 +289,67 @@ VoiceModePage::VoiceModePage(std::shared_ptr<VoiceModeCubit> cubit, Deps deps, Q
         render(before, next);
     });
     render(_cubit->state(), _cubit->state());
+    _themeShown = core::ThemeScope::refOf(this).get();
+}
+
+QAbstractButton* VoiceModePage::introBack() {
+    auto* b = backButton([this] { _deps.pop(); }, _intro);
+    b->setObjectName(QStringLiteral("voice-back"));
+    return b;
+}
+
+QAbstractButton* VoiceModePage::sessionBack(QWidget* column) {
+    return backButton([this] { leave(); }, column);
+}
+
+QAbstractButton* VoiceModePage::continueButton() {
+    // Inverted colours, pill shaped, a waveform before the label and an arrow after it.
+    const auto& scheme = core::ThemeScope::of(_intro).scheme;
+    ui::TovikAppButton::Options o;
+    o.size = ui::TovikAppButtonSize::large;
+    o.expand = false;
+    o.borderRadius = ui::CornerRadii::all(999);
+    o.backgroundColor = scheme.onSurface;
+    o.labelColor = scheme.surface;
+    o.prefix = ui::TovikIcon::material(icons::graphicEq);
+    o.suffix = ui::TovikIcon::material(icons::arrowForwardRounded);
+    auto* b = ui::TovikAppButton::elevated(QStringLiteral("Continue"), [this] { continueIntro(); }, o);
+    b->setParent(_intro);
+    b->setObjectName(QStringLiteral("voice-continue"));
+    return b;
+}
+
+namespace {
+
+// Puts `fresh` where `old` stands in its parent's layout, as enabled and shown as it was.
+QAbstractButton* swapButton(QAbstractButton* old, QAbstractButton* fresh) {
+    QWidget* parent = old->parentWidget();
+    fresh->setParent(parent);
+    fresh->setEnabled(old->isEnabled());
+    delete parent->layout()->replaceWidget(old, fresh);
+    fresh->setVisible(!old->isHidden());
+    old->hide();
+    old->deleteLater();
+    return fresh;
+}
+
+}  // namespace
+
+void VoiceModePage::followTheme() {
+    // The buttons' fills and the caption's colours are fixed when they are made: a page built
+    // under one theme and shown, or switched, under another makes them again.
+    const core::ThemeData* now = core::ThemeScope::refOf(this).get();
+    if (now == _themeShown) return;
+    _themeShown = now;
+    _back = swapButton(_back, introBack());
+    _sessionBack = swapButton(_sessionBack, sessionBack(_sessionBack->parentWidget()));
+    _continue = swapButton(_continue, continueButton());
+    renderCaption();
+}
+
+bool VoiceModePage::event(QEvent* e) {
+    if (e->type() == QEvent::Show || e->type() == core::ThemeScope::themeChangedEvent()) followTheme();
+    return QWidget::event(e);
 }
 
 VoiceModePage::~VoiceModePage() {

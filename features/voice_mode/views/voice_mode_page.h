@@ -54,7 +54,14 @@ class VoiceModePage : public QWidget {
     QCoro::Task<void> continueIntro();
     QCoro::Task<void> leave();
 
+  protected:
+    bool event(QEvent* e) override;
+
   private:
+    QAbstractButton* introBack();
+    QAbstractButton* sessionBack(QWidget* column);
+    QAbstractButton* continueButton();
+    void followTheme();
     void render(const VoiceModeState& previous, const VoiceModeState& next);
     void syncKaraoke(const VoiceModeState& previous, const VoiceModeState& next);
     void scheduleNextWord();
@@ -72,7 +79,9 @@ class VoiceModePage : public QWidget {
     QWidget* _intro;
     QWidget* _session;
     QAbstractButton* _back;
+    QAbstractButton* _sessionBack;
     QAbstractButton* _continue;
+    const void* _themeShown = nullptr;  // the theme the buttons were made under
     QLabel* _title;
     QLabel* _hint;
     QLabel* _caption;
