@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     const size_t tenth = ms.size() / 10;
     double first = 0, last = 0;
     for (size_t i = 0; i < tenth; ++i) first += ms[i], last += ms[ms.size() - 1 - i];
-    std::printf("last tenth / first tenth: %.2fx (goal: at most 1.5x), grid height %d px\n", last / first,
-                grid.heightForWidth(1100));
-    return 0;
+    const bool met = last <= 1.5 * first;
+    std::printf("last tenth / first tenth: %.2fx (goal: at most 1.5x: %s), grid height %d px\n", last / first,
+                met ? "met" : "NOT met", grid.heightForWidth(1100));
+    return met ? 0 : 1;
 }
