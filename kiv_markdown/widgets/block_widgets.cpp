@@ -3,11 +3,15 @@
 #include "kiv_markdown/widgets/markdown_paragraph.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QResizeEvent>
+#include <QtGui/QTextLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace tovik::markdown {
 
@@ -234,6 +238,48 @@ bool MdColumn::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+// ---- bullet metrics
+
+namespace {
+
+// UI thread only, like every widget here.
+std::map<std::pair<QString, double>, BulletMetrics>& bulletMetricsCache() {
+    static std::map<std::pair<QString, double>, BulletMetrics> cache;
+    return cache;
+}
+
+}  // namespace
+
+BulletMetrics BulletMetrics::of(const QFont& font, double textScale) {
+    auto& cache = bulletMetricsCache();
+    const std::pair<QString, double> key(font.key(), textScale);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    QFont scaled = font;
+    if (textScale > 0 && textScale != 1) {
+        if (font.pixelSize() > 0) {
+            scaled.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * textScale))));
+        } else {
+            scaled.setPointSizeF(font.pointSizeF() * textScale);
+        }
+    }
+    QTextLayout layout(QStringLiteral("x"), scaled);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    const BulletMetrics m{line.ascent(), line.height()};
+    if (cache.size() >= 128) cache.clear();
+    cache.emplace(key, m);
+    return m;
+}
+
+std::size_t BulletMetrics::cachedCount() {
+    return bulletMetricsCache().size();
+}
+
 // ---- hanging item
 
 HangingItem::HangingItem(Marker marker, QWidget* child, QWidget* parent)
@@ -256,10 +302,11 @@ HangingItem::Layout HangingItem::_layout(int width) const {
         markerBaseline = m.ascent();
         markerHeight = m.height();
     } else {
-        // The dot sits in the middle of an "x" line of the ambient font.
-        const QFontMetricsF m(font());
-        markerBaseline = m.ascent();
-        markerHeight = std::max(m.height(), _marker.dotSize);
+        // The dot sits in the middle of an "x" line of the ambient font (whose size already
+        // carries the text scale).
+        const BulletMetrics m = BulletMetrics::of(font());
+        markerBaseline = m.baseline;
+        markerHeight = std::max(m.height, _marker.dotSize);
     }
     if (!_child) return {markerBaseline, 0, markerHeight, 0, 0};
     const double ch = childHeight(_child, cw);
@@ -310,7 +357,12 @@ void HangingItem::paintEvent(QPaintEvent*) {
         p.setPen(Qt::NoPen);
         p.setBrush(color);
         const double r = _marker.dotSize / 2;
-        p.drawEllipse(QPointF(_marker.leading + r, l.markerTop + l.markerHeight / 2), r, r);
+        const QPointF centre(_marker.leading + r, l.markerTop + l.markerHeight / 2);
+        if (_marker.shape == BulletShape::rectangle) {
+            p.drawRect(QRectF(centre - QPointF(r, r), QSizeF(2 * r, 2 * r)));
+        } else {
+            p.drawEllipse(centre, r, r);
+        }
     }
 }
 
@@ -399,13 +451,72 @@ void MarkerRow::resizeEvent(QResizeEvent* event) {
     _child->setGeometry(int(_markerWidth()), 0, cw, childHeight(_child, cw));
 }
 
-void MarkerRow::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+QRectF MarkerRow::markerBox() const {
     // Centred on the first line of the content.
     const double baseline = _child ? firstBaselineOf(_child) : 14;
     const double cy = std::max(9.0, baseline - QFontMetricsF(font()).xHeight() / 2);
-    const QRectF box(_spacing + 1, cy - 8, 16, 16);
+    return {_spacing + 1, cy - 8, 16, 16};
+}
+
+void MarkerRow::setInteractive(ChangeCallback onChange) {
+    _interactive = true;
+    _onChange = std::move(onChange);
+}
+
+bool MarkerRow::_onMarker(const QPointF& at) const {
+    // The padding around the box counts, so a tap a little beside the marker still lands.
+    return markerBox().adjusted(-_spacing, -_spacing, _spacing, _spacing).contains(at);
+}
+
+int MarkerRow::index() const {
+    // Rows are built per segment and may be cached across renders, so their place is counted at
+    // the tap, from where the shown rows lie; reading order is top to bottom in the column.
+    QWidget* root = nullptr;
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (qobject_cast<MdColumn*>(w)) root = w;
+    if (!root) root = window();
+    std::vector<std::pair<QPoint, const MarkerRow*>> rows;
+    for (const MarkerRow* row : root->findChildren<MarkerRow*>()) {
+        if (row->_kind != _kind || !row->isVisibleTo(root)) continue;
+        rows.emplace_back(row->mapTo(root, QPoint(0, 0)), row);
+    }
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
+    });
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].second == this) return int(i);
+    return -1;
+}
+
+void MarkerRow::mousePressEvent(QMouseEvent* event) {
+    // Elsewhere the press goes on to the content and the selection around it.
+    if (!_interactive || event->button() != Qt::LeftButton || !_onMarker(event->position())) {
+        event->ignore();
+        return;
+    }
+    _pressed = true;
+    event->accept();
+}
+
+void MarkerRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (!_pressed || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    _pressed = false;
+    event->accept();
+    if (!_onMarker(event->position())) return;
+    const bool next = _kind == Kind::checkbox ? !_value : true;
+    if (next == _value) return;
+    _value = next;
+    update();
+    if (_onChange) _onChange(index(), _value);
+}
+
+void MarkerRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = markerBox();
     p.setPen(QPen(_color, 2));
     if (_kind == Kind::checkbox) {
         if (_value) {

@@ -62,6 +62,16 @@ class MdColumn : public QWidget {
     mutable std::vector<int> _widthMax;  // the widest preferred width through each child
 };
 
+// The line a list dot is centred on: the baseline and height of a laid-out "x" in a font at a
+// text scale. Every list item asks on each layout, so the pairs are measured once for the whole
+// process; the store is emptied whole when it reaches 128 of them.
+struct BulletMetrics {
+    double baseline = 0, height = 0;
+    static BulletMetrics of(const QFont& font, double textScale = 1);
+    static std::size_t cachedCount();
+    bool operator==(const BulletMetrics&) const = default;
+};
+
 // A list item: a marker (a filled dot, or a number as text) in a gutter, the content after it,
 // both on the first line's baseline.
 class HangingItem : public QWidget {
@@ -70,7 +80,8 @@ class HangingItem : public QWidget {
     struct Marker {
         double leading = 0, gap = 0;
         double dotSize = 0;  // a dot when there is no text
-        QColor color;        // invalid: black
+        BulletShape shape = BulletShape::circle;
+        QColor color;  // invalid: black
         QString text;
         QFont font;
     };
@@ -138,13 +149,24 @@ class Divider : public QWidget {
     Insets _padding;
 };
 
-// A task or radio line: the marker before the first line of the content. Taps change nothing.
+// A task or radio line: the marker before the first line of the content. Taps on the marker
+// change nothing unless the row is interactive: then a task line ticks or unticks, a choice line
+// becomes chosen (a chosen one stays so), and onChange hears the row's place among the rows of its
+// kind in the view (0 for the first, in reading order) and the new value.
 class MarkerRow : public QWidget {
     Q_OBJECT
   public:
     enum class Kind { checkbox, radio };
+    using ChangeCallback = std::function<void(int index, bool value)>;
     MarkerRow(Kind kind, bool value, double spacing, QColor color, QWidget* child, QWidget* parent = nullptr);
+    void setInteractive(ChangeCallback onChange);
+    Kind kind() const { return _kind; }
     bool value() const { return _value; }
+    bool interactive() const { return _interactive; }
+    // The marker's box, centred on the content's first line.
+    QRectF markerBox() const;
+    // Among the shown rows of this kind in the outermost column above this row.
+    int index() const;
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -152,14 +174,20 @@ class MarkerRow : public QWidget {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
     double _markerWidth() const { return 18 + 2 * _spacing; }
+    bool _onMarker(const QPointF& at) const;
     Kind _kind;
     bool _value;
     double _spacing;
     QColor _color;
     QWidget* _child;
+    bool _interactive = false;
+    bool _pressed = false;
+    ChangeCallback _onChange;
 };
 
 // The square box in place of an image that is loading (with its progress) or failed.

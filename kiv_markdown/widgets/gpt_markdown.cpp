@@ -34,6 +34,7 @@ GptMarkdownConfig GptMarkdown::_configOf(const GptMarkdownOptions& o) {
     c.onLinkTapped = o.onLinkTapped;
     c.inlineCodeSpanBuilder = o.inlineCodeSpanBuilder;
     c.orderedItemBuilder = o.orderedItemBuilder;
+    c.onMarkerChanged = o.onMarkerChanged;
     c.styleSheet = o.styleSheet;
     c.blocksRenderDirectly = false;
     c.scope = MarkdownScope::content;

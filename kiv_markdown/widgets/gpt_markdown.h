@@ -16,6 +16,7 @@ struct GptMarkdownOptions {
     LinkCallback onLinkTapped;
     InlineCodeSpanBuilder inlineCodeSpanBuilder;
     OrderedItemBuilder orderedItemBuilder;
+    MarkerChangedCallback onMarkerChanged;  // heard only when the sheet makes markers interactive
     GptMarkdownStyleSheet styleSheet;
     RenderConfig render;  // the application's look, filled from its theme
 };

@@ -16,12 +16,18 @@ using InlineCodeSpanBuilder =
     std::function<InlineSpan(const QString& code, const TextStyle& codeStyle, const InlineCodeStyle& style)>;
 using OrderedItemBuilder =
     std::function<QWidget*(const QString& number, const WidgetBuilder& content, QWidget* parent)>;
+enum class MarkerKind { checkbox, radio };
+// A tap changed an interactive task or choice line (the sheet's checkbox style): the line's place
+// among the view's lines of its kind, from 0 in reading order, and its new value. The line shows
+// the new value until the text is rendered again, so a caller that keeps it writes it back.
+using MarkerChangedCallback = std::function<void(MarkerKind kind, int index, bool value)>;
 
 struct GptMarkdownConfig {
     TextStyle style;
     LinkCallback onLinkTapped;
     OrderedItemBuilder orderedItemBuilder;
     InlineCodeSpanBuilder inlineCodeSpanBuilder;
+    MarkerChangedCallback onMarkerChanged;
     bool blocksRenderDirectly = false;
     GptMarkdownStyleSheet styleSheet;
     MarkdownScope scope = MarkdownScope::content;

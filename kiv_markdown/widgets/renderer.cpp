@@ -50,18 +50,22 @@ InlineSpan revealable(std::shared_ptr<const SpanList> content,
     return s;
 }
 
-// A small round chip with a source number; tappable when it links somewhere. A new shape (a
-// new look) morphs over 200 ms between the circle and the square.
+// A small round chip with a source number; tappable when it links somewhere. A new look (a
+// theme change, another shape) blends over 200 ms from the one drawn at that moment: the colour
+// through the style's lerp, the corners morphing between the circle and the square.
 class SourceChip : public QWidget {
   public:
     SourceChip(QString label, SourceTagStyle style, QColor ink, std::function<void()> onTap, QWidget* parent)
         : QWidget(parent), _label(std::move(label)) {
         setAccessibleName(_label);
         setObjectName(QStringLiteral("source-tag"));
-        _shape.setDuration(200);
-        _shape.setEasingCurve(QEasingCurve::InOutCubic);
-        QObject::connect(&_shape, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            _roundness = v.toDouble();
+        _blend.setDuration(200);
+        _blend.setEasingCurve(QEasingCurve::InOutCubic);
+        _blend.setStartValue(0.0);
+        _blend.setEndValue(1.0);
+        QObject::connect(&_blend, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            _progress = v.toDouble();
+            _roundness = _fromRoundness + (_target() - _fromRoundness) * _progress;
             setProperty("roundness", _roundness);
             update();
         });
@@ -70,19 +74,22 @@ class SourceChip : public QWidget {
         setProperty("roundness", _roundness);
     }
     void setLook(const SourceTagStyle& style, QColor ink, std::function<void()> onTap) {
-        const bool shapeChanged = style.shape != _style.shape && _constructed;
+        const bool changed =
+            _constructed && (style.shape != _style.shape || style.backgroundColor != _style.backgroundColor);
+        const SourceTagStyle shown = _shown();
         _style = style;
         _ink = ink;
         _onTap = std::move(onTap);
         const int side = int(_style.size + _style.padding.left + _style.padding.right);
         setFixedSize(side, side);
         setCursor(_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        if (shapeChanged) {
-            _shape.stop();
-            _shape.setStartValue(_roundness);
-            _shape.setEndValue(_target());
-            _shape.start();
-        } else if (_shape.state() != QAbstractAnimation::Running) {
+        if (changed) {
+            _blend.stop();
+            _from = shown;
+            _fromRoundness = _roundness;
+            _progress = 0;
+            _blend.start();
+        } else if (_blend.state() != QAbstractAnimation::Running) {
             _roundness = _target();
             setProperty("roundness", _roundness);
         }
@@ -100,7 +107,7 @@ class SourceChip : public QWidget {
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box(_style.padding.left, _style.padding.top, _style.size, _style.size);
         p.setPen(Qt::NoPen);
-        p.setBrush(_style.backgroundColor);
+        p.setBrush(_shown().backgroundColor);
         if (_roundness <= 0) {
             p.drawRect(box);
         } else if (_roundness >= 1) {
@@ -121,11 +128,19 @@ class SourceChip : public QWidget {
 
   private:
     double _target() const { return _style.shape == SourceTagShape::rectangle ? 0 : 1; }
+    // The look drawn now: the new one, or a blend of the last one into it while that runs.
+    SourceTagStyle _shown() const {
+        return _blend.state() == QAbstractAnimation::Running ? SourceTagStyle::lerp(_from, _style, _progress)
+                                                             : _style;
+    }
     QString _label;
     SourceTagStyle _style;
+    SourceTagStyle _from;
+    double _fromRoundness = 1;
+    double _progress = 1;
     QColor _ink;
     std::function<void()> _onTap;
-    QVariantAnimation _shape;
+    QVariantAnimation _blend;
     double _roundness = 1;
     bool _constructed = false;
 };
@@ -575,21 +590,35 @@ WidgetBuilder hrWidget(const GptMarkdownConfig& c) {
     const GptMarkdownThemeData t = c.markdownTheme();
     const QColor color = t.hrColor;
     const double thickness = t.hrThickness;
-    return [color, thickness](QWidget* parent) { return new Divider(color, thickness, {}, parent); };
+    const Insets padding = t.hrPadding;
+    return [color, thickness, padding](QWidget* parent) {
+        return new Divider(color, thickness, padding, parent);
+    };
 }
 
 WidgetBuilder markerWidget(bool checkbox, bool value, const GptMarkdownConfig& c, WidgetBuilder content) {
     const QColor color = c.render.primary;
-    const double padding = *c.resolvedStyleSheet().checkbox.value_or(CheckboxStyle{}).resolve().markerPadding;
-    return [content, checkbox, value, color, padding](QWidget* parent) -> QWidget* {
-        return new MarkerRow(checkbox ? MarkerRow::Kind::checkbox : MarkerRow::Kind::radio, value, padding, color,
-                             content(nullptr), parent);
+    const CheckboxStyle style = c.resolvedStyleSheet().checkbox.value_or(CheckboxStyle{}).resolve();
+    const double padding = *style.markerPadding;
+    const bool interactive = *style.interactive;
+    const MarkerChangedCallback onChanged = c.onMarkerChanged;
+    return [content, checkbox, value, color, padding, interactive, onChanged](QWidget* parent) -> QWidget* {
+        auto* row = new MarkerRow(checkbox ? MarkerRow::Kind::checkbox : MarkerRow::Kind::radio, value,
+                                  padding, color, content(nullptr), parent);
+        if (interactive) {
+            const MarkerKind kind = checkbox ? MarkerKind::checkbox : MarkerKind::radio;
+            row->setInteractive([onChanged, kind](int index, bool v) {
+                if (onChanged) onChanged(kind, index, v);
+            });
+        }
+        return row;
     };
 }
 
 WidgetBuilder listItemWidget(bool numbered, const QString& number, const GptMarkdownConfig& c,
                              WidgetBuilder inner) {
-    return [c, numbered, number, inner](QWidget* parent) -> QWidget* {
+    const BulletShape shape = *c.resolvedStyleSheet().list.value_or(ListStyle{}).resolve().bulletShape;
+    return [c, numbered, number, inner, shape](QWidget* parent) -> QWidget* {
         if (numbered && c.orderedItemBuilder) return c.orderedItemBuilder(number + u'.', inner, parent);
         HangingItem::Marker m;
         QFont f;
@@ -604,6 +633,7 @@ WidgetBuilder listItemWidget(bool numbered, const QString& number, const GptMark
             m.leading = 7;
             m.gap = 10;
             m.dotSize = c.baseFontSize() * 0.3;
+            m.shape = shape;
             m.color = c.style.color.value_or(c.render.onSurface);
         }
         auto* w = new HangingItem(m, inner(nullptr), parent);

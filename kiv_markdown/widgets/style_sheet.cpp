@@ -1,6 +1,9 @@
 #include "kiv_markdown/widgets/style_sheet.h"
 #include "platform/paint/color_alpha.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tovik::markdown {
 
 namespace {
@@ -16,6 +19,70 @@ void fill(std::optional<T>& field, const T& value) {
 }
 
 }  // namespace
+
+namespace interpolate {
+
+double number(double a, double b, double t) {
+    return a + (b - a) * t;
+}
+
+QColor color(const QColor& a, const QColor& b, double t) {
+    if (!a.isValid() && !b.isValid()) return {};
+    // A missing side is the other one fully transparent, so the colour fades in or out.
+    const QColor from = a.isValid() ? a : paint::withAlpha(b, 0);
+    const QColor to = b.isValid() ? b : paint::withAlpha(a, 0);
+    auto channel = [t](int x, int y) { return std::clamp(int(std::lround(number(x, y, t))), 0, 255); };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
+                  channel(from.blue(), to.blue()), channel(from.alpha(), to.alpha()));
+}
+
+Insets insets(const Insets& a, const Insets& b, double t) {
+    return {number(a.left, b.left, t), number(a.top, b.top, t), number(a.right, b.right, t),
+            number(a.bottom, b.bottom, t)};
+}
+
+std::optional<QColor> color(const std::optional<QColor>& a, const std::optional<QColor>& b, double t) {
+    if (!a && !b) return std::nullopt;
+    return color(a.value_or(QColor()), b.value_or(QColor()), t);
+}
+
+std::optional<Insets> insets(const std::optional<Insets>& a, const std::optional<Insets>& b, double t) {
+    if (!a && !b) return std::nullopt;
+    return insets(a.value_or(Insets()), b.value_or(Insets()), t);
+}
+
+std::optional<double> extent(const std::optional<double>& a, const std::optional<double>& b, double t) {
+    if (!a && !b) return std::nullopt;
+    return number(a.value_or(0), b.value_or(0), t);
+}
+
+std::optional<double> number(const std::optional<double>& a, const std::optional<double>& b, double t) {
+    if (a && b) return number(*a, *b, t);
+    return a ? a : b;
+}
+
+}  // namespace interpolate
+
+namespace ip = interpolate;
+
+TextStyle TextStyle::lerp(const TextStyle& a, const TextStyle& b, double t) {
+    TextStyle s;
+    s.color = ip::color(a.color, b.color, t);
+    s.fontSize = ip::number(a.fontSize, b.fontSize, t);
+    if (a.weight && b.weight) {
+        s.weight = int(std::lround(ip::number(*a.weight, *b.weight, t) / 100)) * 100;
+    } else {
+        s.weight = ip::step(a.weight, b.weight, t);
+    }
+    s.italic = ip::step(a.italic, b.italic, t);
+    s.underline = ip::step(a.underline, b.underline, t);
+    s.strike = ip::step(a.strike, b.strike, t);
+    s.decorationColor = ip::color(a.decorationColor, b.decorationColor, t);
+    s.family = ip::step(a.family, b.family, t);
+    s.letterSpacing = ip::number(a.letterSpacing, b.letterSpacing, t);
+    s.background = ip::color(a.background, b.background, t);
+    return s;
+}
 
 TextStyle TextStyle::merge(const TextStyle& o) const {
     TextStyle s = *this;
@@ -78,6 +145,24 @@ TextStyle InlineCodeStyle::applyTo(const TextStyle& style) const {
     return s;
 }
 
+std::optional<InlineCodeStyle> InlineCodeStyle::lerp(const std::optional<InlineCodeStyle>& a,
+                                                     const std::optional<InlineCodeStyle>& b, double t) {
+    if (!a) return std::nullopt;
+    const InlineCodeStyle& x = *a;
+    const InlineCodeStyle y = b.value_or(InlineCodeStyle());
+    InlineCodeStyle s;
+    s.fontFamily = ip::step(x.fontFamily, y.fontFamily, t);
+    s.fontPackage = ip::step(x.fontPackage, y.fontPackage, t);
+    s.fontSizeFactor = ip::number(x.fontSizeFactor, y.fontSizeFactor, t);
+    s.textColor = ip::color(x.textColor, y.textColor, t);
+    s.backgroundColor = ip::color(x.backgroundColor, y.backgroundColor, t);
+    s.borderColor = ip::color(x.borderColor, y.borderColor, t);
+    s.borderWidth = ip::number(x.borderWidth, y.borderWidth, t);
+    s.radius = ip::extent(x.radius, y.radius, t);
+    s.padding = ip::insets(x.padding, y.padding, t);
+    return s;
+}
+
 CodeBlockStyle CodeBlockStyle::resolve(const RenderConfig& look) const {
     CodeBlockStyle s = *this;
     fill(s.backgroundColor, orFallback(look.surfaceContainer, look.surface));
@@ -123,6 +208,40 @@ CodeBlockStyle CodeBlockStyle::merge(const std::optional<CodeBlockStyle>& other)
     return s;
 }
 
+std::optional<CodeBlockStyle> CodeBlockStyle::lerp(const std::optional<CodeBlockStyle>& a,
+                                                   const std::optional<CodeBlockStyle>& b, double t) {
+    return ip::entry(a, b, t, [](const CodeBlockStyle& x, const CodeBlockStyle& y, double t) {
+        CodeBlockStyle s;
+        s.backgroundColor = ip::color(x.backgroundColor, y.backgroundColor, t);
+        s.borderColor = ip::color(x.borderColor, y.borderColor, t);
+        s.borderWidth = ip::number(x.borderWidth, y.borderWidth, t);
+        s.radius = ip::extent(x.radius, y.radius, t);
+        s.codePadding = ip::insets(x.codePadding, y.codePadding, t);
+        s.headerPadding = ip::insets(x.headerPadding, y.headerPadding, t);
+        s.fontSize = ip::number(x.fontSize, y.fontSize, t);
+        s.showLanguageLabel = ip::step(x.showLanguageLabel, y.showLanguageLabel, t);
+        if (x.labelStyle || y.labelStyle)
+            s.labelStyle =
+                TextStyle::lerp(x.labelStyle.value_or(TextStyle()), y.labelStyle.value_or(TextStyle()), t);
+        s.showCopyButton = ip::step(x.showCopyButton, y.showCopyButton, t);
+        s.copyLabel = ip::step(x.copyLabel, y.copyLabel, t);
+        s.copiedLabel = ip::step(x.copiedLabel, y.copiedLabel, t);
+        s.highlightOpenFence = ip::step(x.highlightOpenFence, y.highlightOpenFence, t);
+        return s;
+    });
+}
+
+std::optional<LinkStyle> LinkStyle::lerp(const std::optional<LinkStyle>& a, const std::optional<LinkStyle>& b,
+                                         double t) {
+    return ip::entry(a, b, t, [](const LinkStyle& x, const LinkStyle& y, double t) {
+        LinkStyle s;
+        s.color = ip::color(x.color, y.color, t);
+        s.hoverColor = ip::color(x.hoverColor, y.hoverColor, t);
+        s.underline = ip::step(x.underline, y.underline, t);
+        return s;
+    });
+}
+
 LinkStyle LinkStyle::merge(const std::optional<LinkStyle>& other) const {
     if (!other) return *this;
     LinkStyle s = *other;
@@ -139,9 +258,28 @@ TableStyle TableStyle::resolve(const RenderConfig& look) {
     return s;
 }
 
+TableStyle TableStyle::lerp(const TableStyle& a, const TableStyle& b, double t) {
+    TableStyle s;
+    s.borderColor = ip::color(a.borderColor, b.borderColor, t);
+    s.borderWidth = ip::number(a.borderWidth, b.borderWidth, t);
+    s.cellPadding = ip::insets(a.cellPadding, b.cellPadding, t);
+    s.headerBackground = ip::color(a.headerBackground, b.headerBackground, t);
+    s.overflow = ip::step(a.overflow, b.overflow, t);
+    return s;
+}
+
 BlockQuoteStyle BlockQuoteStyle::resolve(const RenderConfig& look) {
     BlockQuoteStyle s;
     s.barColor = orFallback(look.onSurfaceVariant, look.onSurface);
+    return s;
+}
+
+BlockQuoteStyle BlockQuoteStyle::lerp(const BlockQuoteStyle& a, const BlockQuoteStyle& b, double t) {
+    BlockQuoteStyle s;
+    s.barWidth = ip::number(a.barWidth, b.barWidth, t);
+    s.barColor = ip::color(a.barColor, b.barColor, t);
+    s.contentPadding = ip::insets(a.contentPadding, b.contentPadding, t);
+    s.outerPadding = ip::insets(a.outerPadding, b.outerPadding, t);
     return s;
 }
 
@@ -179,6 +317,21 @@ AlertStyle AlertStyle::resolve(MarkdownAlertType type, bool dark) {
     return s;
 }
 
+AlertStyle AlertStyle::lerp(const AlertStyle& a, const AlertStyle& b, double t) {
+    AlertStyle s;
+    s.accentColor = ip::color(a.accentColor, b.accentColor, t);
+    s.backgroundColor = ip::color(a.backgroundColor, b.backgroundColor, t);
+    s.icon = ip::step(a.icon, b.icon, t);
+    s.showIcon = ip::step(a.showIcon, b.showIcon, t);
+    s.title = ip::step(a.title, b.title, t);
+    s.titleGap = ip::number(a.titleGap, b.titleGap, t);
+    s.barWidth = ip::number(a.barWidth, b.barWidth, t);
+    s.radius = ip::number(a.radius, b.radius, t);
+    s.padding = ip::insets(a.padding, b.padding, t);
+    s.outerPadding = ip::insets(a.outerPadding, b.outerPadding, t);
+    return s;
+}
+
 SourceTagStyle SourceTagStyle::resolve(const RenderConfig& look) {
     SourceTagStyle s;
     s.backgroundColor = orFallback(look.onInverseSurface, look.surface);
@@ -191,10 +344,34 @@ SourceTagStyle SourceTagStyle::over(const RenderConfig& look) const {
     return s;
 }
 
+SourceTagStyle SourceTagStyle::lerp(const SourceTagStyle& a, const SourceTagStyle& b, double t) {
+    SourceTagStyle s;
+    s.backgroundColor = ip::color(a.backgroundColor, b.backgroundColor, t);
+    s.size = ip::number(a.size, b.size, t);
+    s.shape = ip::step(a.shape, b.shape, t);
+    s.padding = ip::insets(a.padding, b.padding, t);
+    return s;
+}
+
 CheckboxStyle CheckboxStyle::resolve() const {
     CheckboxStyle s = *this;
-    if (!s.markerPadding) s.markerPadding = 5.0;
+    fill(s.markerPadding, 5.0);
+    fill(s.interactive, false);
     return s;
+}
+
+CheckboxStyle CheckboxStyle::lerp(const CheckboxStyle& a, const CheckboxStyle& b, double t) {
+    return {ip::number(a.markerPadding, b.markerPadding, t), ip::step(a.interactive, b.interactive, t)};
+}
+
+ListStyle ListStyle::resolve() const {
+    ListStyle s = *this;
+    fill(s.bulletShape, BulletShape::circle);
+    return s;
+}
+
+ListStyle ListStyle::lerp(const ListStyle& a, const ListStyle& b, double t) {
+    return {ip::step(a.bulletShape, b.bulletShape, t)};
 }
 
 GptMarkdownStyleSheet GptMarkdownStyleSheet::merge(const GptMarkdownStyleSheet& other) const {
@@ -202,10 +379,42 @@ GptMarkdownStyleSheet GptMarkdownStyleSheet::merge(const GptMarkdownStyleSheet& 
     if (!s.sourceTag) s.sourceTag = other.sourceTag;
     if (!s.tableOverflow) s.tableOverflow = other.tableOverflow;
     if (!s.checkbox) s.checkbox = other.checkbox;
+    if (!s.list) s.list = other.list;
     s.link = link ? std::optional(link->merge(other.link)) : other.link;
     s.codeBlock = codeBlock ? std::optional(codeBlock->merge(other.codeBlock)) : other.codeBlock;
     if (!s.inlineCode) s.inlineCode = other.inlineCode;
     return s;
+}
+
+GptMarkdownStyleSheet GptMarkdownStyleSheet::lerp(const GptMarkdownStyleSheet& a,
+                                                  const GptMarkdownStyleSheet& b, double t) {
+    GptMarkdownStyleSheet s;
+    s.link = LinkStyle::lerp(a.link, b.link, t);
+    s.codeBlock = CodeBlockStyle::lerp(a.codeBlock, b.codeBlock, t);
+    s.inlineCode = InlineCodeStyle::lerp(a.inlineCode, b.inlineCode, t);
+    s.sourceTag = ip::entry(a.sourceTag, b.sourceTag, t, &SourceTagStyle::lerp);
+    s.tableOverflow = ip::step(a.tableOverflow, b.tableOverflow, t);
+    s.checkbox = ip::entry(a.checkbox, b.checkbox, t, &CheckboxStyle::lerp);
+    s.list = ip::entry(a.list, b.list, t, &ListStyle::lerp);
+    return s;
+}
+
+GptMarkdownThemeData GptMarkdownThemeData::lerp(const std::optional<GptMarkdownThemeData>& other,
+                                                double t) const {
+    if (!other) return *this;
+    const GptMarkdownThemeData& b = *other;
+    GptMarkdownThemeData d;
+    for (int i = 0; i < 6; ++i) d.heading[i] = TextStyle::lerp(heading[i], b.heading[i], t);
+    d.hrThickness = ip::number(hrThickness, b.hrThickness, t);
+    d.hrColor = ip::color(hrColor, b.hrColor, t);
+    d.hrPadding = ip::insets(hrPadding, b.hrPadding, t);
+    d.linkColor = ip::color(linkColor, b.linkColor, t);
+    d.linkHoverColor = ip::color(linkHoverColor, b.linkHoverColor, t);
+    d.defaultStyleSheet = GptMarkdownStyleSheet::lerp(defaultStyleSheet, b.defaultStyleSheet, t);
+    d.inlineCodeStyle =
+        InlineCodeStyle::lerp(inlineCodeStyle, b.inlineCodeStyle, t).value_or(InlineCodeStyle());
+    d.dark = ip::step(dark, b.dark, t);
+    return d;
 }
 
 GptMarkdownThemeData GptMarkdownThemeData::fromTheme(const RenderConfig& look) {
