@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QElapsedTimer>
 
 #include <cmath>
@@ -403,6 +404,26 @@ TEST_F(LoopFixture, TheIntroDrawsInTheThemeItIsShownUnder) {
         if (const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR"); !dir.isEmpty())
             shot.save(dir + QStringLiteral("/voice-intro-themed-") + name + QStringLiteral(".png"));
     }
+    // A focused Back keeps the focus through a switch, without the ring of a keyboard move.
+    root.activateWindow();
+    auto* focused = page->findChild<QWidget*>(QStringLiteral("voice-back"));
+    focused->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(test::spinUntil([&] { return focused->hasFocus(); }));
+    root.setTheme(core::AppThemes::darkTheme());
+    test::settle();
+    auto* back = page->findChild<QWidget*>(QStringLiteral("voice-back"));
+    EXPECT_TRUE(back->hasFocus());
+    const QImage disc = back->grab().toImage();
+    int ring = 0;
+    const QColor primary = core::AppThemes::darkTheme()->scheme.primary;
+    for (int y = 0; y < disc.height(); ++y)
+        for (int x = 0; x < disc.width(); ++x) {
+            const QColor c = disc.pixelColor(x, y);
+            if (std::abs(c.red() - primary.red()) + std::abs(c.green() - primary.green()) +
+                    std::abs(c.blue() - primary.blue()) < 60)
+                ++ring;
+        }
+    EXPECT_EQ(ring, 0);
     // Continue still starts the conversation.
     test::runSync(page->continueIntro());
     EXPECT_EQ(cubit->state().kind, VoiceModeKind::listening);

@@ -321,13 +321,15 @@ QAbstractButton* VoiceModePage::continueButton() {
 
 namespace {
 
-// Puts `fresh` where `old` stands in its parent's layout, as enabled and shown as it was.
+// Puts `fresh` where `old` stands in its parent's layout, as enabled and shown as it was, with
+// the focus when `old` had it (else hiding `old` would pass the focus on as if by Tab, ring and all).
 QAbstractButton* swapButton(QAbstractButton* old, QAbstractButton* fresh) {
     QWidget* parent = old->parentWidget();
     fresh->setParent(parent);
     fresh->setEnabled(old->isEnabled());
     delete parent->layout()->replaceWidget(old, fresh);
     fresh->setVisible(!old->isHidden());
+    if (old->hasFocus()) fresh->setFocus(Qt::OtherFocusReason);
     old->hide();
     old->deleteLater();
     return fresh;
