@@ -199,6 +199,34 @@ TEST_F(ToolsTest, TabsAreManagedThroughTheirSixActions) {
     EXPECT_EQ(reloaded.message, "Reloaded tab [1] \"B\" (https://b.test/, status: 200)");
 }
 
+// Back, forward and a jump in history each make the active tab's own move under the action overlay,
+// report the page it ends on, and leave no overlay behind.
+TEST_F(ToolsTest, BackForwardAndHistoryJumpsMoveTheActiveTabAndClearTheOverlay) {
+    liveAnnTab();
+    pageAnswer = page("https://shop.test/cart", "Cart");
+    const struct {
+        const char* tool;
+        Json args;
+        const char* move;  // the native call, or a page script that makes the move
+        const char* message;
+    } cases[] = {
+        {"browser_back", Json::object(), "goBack", "Navigated back to https://shop.test/cart (\"Cart\", status: 200)"},
+        {"browser_forward", Json::object(), "goForward", "Navigated forward to https://shop.test/cart (\"Cart\", status: 200)"},
+        {"browser_navigate_history", {{"delta", -1}}, "window.history.go(-1)",
+         "Navigated history (-1): Now at https://shop.test/cart (\"Cart\", status: 200)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        fake.calls.clear();
+        scripts.clear();
+        const AgentToolResult r = call(c.tool, c.args);
+        EXPECT_TRUE(r.success) << r.message.toStdString();
+        EXPECT_EQ(r.message, c.message) << r.message.toStdString();
+        EXPECT_TRUE(!fake.callsOf(c.move).isEmpty() || scripts.join(u'\n').contains(c.move)) << c.move;
+        EXPECT_FALSE(manager->sessionStateForAgent("ann").actionOverlayText);
+    }
+}
+
 TEST(BrowserWaitLimitTest, NoneOrBelowOneIsTenSecondsAndAllAreHeldWithinHalfToThirty) {
     const std::pair<qint64, qint64> cases[] = {{0, 10000}, {-5, 10000}, {1, 500}, {100, 500}, {1234, 1234}, {60000, 30000}};
     for (const auto& [given, limit] : cases) EXPECT_EQ(browserWaitLimit(given).count(), limit) << given;

@@ -177,47 +177,37 @@ QCoro::Task<BrowserOpenResult> CefBrowserDriver::open(QString agentId, QString u
     co_return result;
 }
 
-QCoro::Task<BrowserBackResult> CefBrowserDriver::back(QString agentId) {
+QCoro::Task<CefBrowserDriver::Tab> CefBrowserDriver::stepActiveTab(QString agentId, QString label, Step step) {
     const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
-    const QString label = QStringLiteral("Navigating back");
     auto acting = onVisibleTab(agent, label, QString(), [&](Tab tab) -> QCoro::Task<void> {
-        auto going = tab->goBack();
-        co_await going;
+        auto stepping = step(*tab);
+        co_await stepping;
     });
-    const Tab tab = co_await acting;
+    co_return co_await acting;
+}
+
+QCoro::Task<BrowserBackResult> CefBrowserDriver::back(QString agentId) {
+    auto stepping = stepActiveTab(agentId, QStringLiteral("Navigating back"), &BrowserAutomationSession::goBack);
+    const Tab tab = co_await stepping;
     co_return BrowserBackResult{tab->url(), tab->title(), 200};
 }
 
 QCoro::Task<BrowserForwardResult> CefBrowserDriver::forward(QString agentId) {
-    const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
-    const QString label = QStringLiteral("Navigating forward");
-    auto acting = onVisibleTab(agent, label, QString(), [&](Tab tab) -> QCoro::Task<void> {
-        auto going = tab->goForward();
-        co_await going;
-    });
-    const Tab tab = co_await acting;
+    auto stepping = stepActiveTab(agentId, QStringLiteral("Navigating forward"), &BrowserAutomationSession::goForward);
+    const Tab tab = co_await stepping;
     co_return BrowserForwardResult{tab->url(), tab->title(), 200};
 }
 
 QCoro::Task<BrowserReloadResult> CefBrowserDriver::reload(QString agentId) {
-    const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
-    const QString label = QStringLiteral("Reloading page");
-    auto acting = onVisibleTab(agent, label, QString(), [&](Tab tab) -> QCoro::Task<void> {
-        auto reloading = tab->reload();
-        co_await reloading;
-    });
-    const Tab tab = co_await acting;
+    auto stepping = stepActiveTab(agentId, QStringLiteral("Reloading page"), &BrowserAutomationSession::reload);
+    const Tab tab = co_await stepping;
     co_return BrowserReloadResult{tab->url(), tab->title(), 200, tab->tabIndex()};
 }
 
 QCoro::Task<BrowserNavigationHistoryResult> CefBrowserDriver::navigateHistory(QString agentId, int delta) {
-    const QString agent = _sessions->resolveTargetAgentId(agentId, QString());
-    const QString label = QStringLiteral("Jumping %1 steps in history").arg(delta);
-    auto acting = onVisibleTab(agent, label, QString(), [&](Tab tab) -> QCoro::Task<void> {
-        auto moving = tab->navigateHistoryDelta(delta);
-        co_await moving;
-    });
-    const Tab tab = co_await acting;
+    auto stepping = stepActiveTab(agentId, QStringLiteral("Jumping %1 steps in history").arg(delta),
+                                  [delta](BrowserAutomationSession& tab) { return tab.navigateHistoryDelta(delta); });
+    const Tab tab = co_await stepping;
     co_return BrowserNavigationHistoryResult{delta, tab->url(), tab->title(), 200};
 }
 

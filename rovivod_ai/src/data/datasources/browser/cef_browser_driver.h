@@ -154,6 +154,10 @@ class CefBrowserDriver final : public BrowserService {
     using Work = std::function<QCoro::Task<void>(Tab tab)>;
     QCoro::Task<Tab> onVisibleTab(QString agent, QString label, QString initialUrl, Work work,
                                   bool keepOverlay = false);
+    // The bracket around one step of the agent's active tab (back, forward, reload, a jump in its
+    // history); answers the tab after it.
+    using Step = std::function<QCoro::Task<void>(BrowserAutomationSession& tab)>;
+    QCoro::Task<Tab> stepActiveTab(QString agentId, QString label, Step step);
     // The bracket around one script.
     QCoro::Task<Json> visibleScript(QString agentId, QString label, QString script);
     QCoro::Task<Tab> prepareActiveTab(QString label, QString agentId, QString initialUrl);
