@@ -114,7 +114,7 @@ void SourceFavicon::paintEvent(QPaintEvent*) {
     const bool hasIcon = _tag.faviconUrl && !_tag.faviconUrl->isEmpty();
     const bool onWhite = hasIcon && scheme.brightness == core::Brightness::dark;
     const QRectF box(1, 1, _size - 2, _size - 2);
-    p.setPen(QPen(_ring, 2));
+    p.setPen(QPen(_ring.isValid() ? _ring : scheme.surface, 2));
     p.setBrush(onWhite ? QColor(Qt::white) : scheme.surface);
     p.drawEllipse(box);
     if (!_mark && !_image.isNull()) {

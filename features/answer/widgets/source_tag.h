@@ -33,6 +33,8 @@ struct SourceTag {
 class SourceFavicon : public QWidget {
     Q_OBJECT
   public:
+    // An invalid `ring` is the surface colour of the theme in effect when it paints (the cards'
+    // ground, so the circle reads as cut out of its card).
     SourceFavicon(SourceTag tag, QColor ring, int size, QWidget* parent = nullptr);
     // The addresses tried so far, in order, and whether the letter mark shows.
     const QStringList& attempts() const { return _attempts; }

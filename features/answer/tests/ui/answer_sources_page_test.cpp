@@ -234,5 +234,20 @@ TEST(AnswerSourcesPageRoute, EachCardsOpenSourceButtonOpensItsOwnLinkOnce) {
     EXPECT_EQ(page->findChildren<QAbstractButton*>(QStringLiteral("open-source")).size(), 3);
 }
 
+TEST(AnswerSourcesPageRoute, AFaviconsRingIsItsCardsSurfaceInEitherTheme) {
+    // Without a colour of its own the ring was drawn black around every favicon.
+    const auto tags = SourceTag::fromAnswerList({AnswerSource{{}, QStringLiteral("Site"), {}, {}, {}, {}}});
+    for (const auto& theme : {core::AppThemes::lightTheme(), core::AppThemes::darkTheme()}) {
+        auto* favicon = new SourceFavicon(tags.first(), QColor(), 32);
+        core::ThemeScope root(theme, favicon);
+        root.resize(32, 32);
+        root.show();
+        test::settle();
+        const QImage img = favicon->grab().toImage();
+        EXPECT_EQ(img.pixelColor(16, 1).rgb(), theme->scheme.surface.rgb());
+        EXPECT_EQ(img.pixelColor(1, 16).rgb(), theme->scheme.surface.rgb());
+    }
+}
+
 }  // namespace
 }  // namespace tovik::answer
