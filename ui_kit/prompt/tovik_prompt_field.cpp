@@ -132,7 +132,10 @@ class PromptEditor : public QPlainTextEdit {
             if (slide.state() == QAbstractAnimation::Running) {
                 const double t = slide.currentValue().toDouble();
                 const double in = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t);
-                const double out = QEasingCurve(QEasingCurve::InCubic).valueForProgress(t);
+                // The leaving hint's presence runs the ease-in curve backwards, from 1 to 0: it
+                // clears as fast as the new one arrives. Read forwards it lingered nearly opaque
+                // and in place for most of the change, legible on top of the new hint.
+                const double out = 1 - QEasingCurve(QEasingCurve::InCubic).valueForProgress(1 - t);
                 p.setOpacity(1 - out);
                 paintSingleLine(p, box.translated(0, -0.7 * h * out), _field->_hintLeaving, style, kHintGrey,
                                 Qt::AlignLeft | Qt::AlignVCenter);

@@ -9,6 +9,7 @@
 #include "ui_kit/prompt/tovik_reveal_sheet.h"
 #include "ui_kit/src/widgets/animated_size_box.h"
 #include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/tovik_text.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractAnimation>
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 
 using namespace tovik;
@@ -119,6 +121,42 @@ TEST_F(FieldFixture, HintsFollowSelectionsAttachmentsAndRotation) {
     o.selectedFilterId = "search";
     field->setOptions(o);
     EXPECT_EQ(field->effectiveHintText(), "Search the web for...");
+}
+
+TEST_F(FieldFixture, ALeavingHintClearsAsTheNewOneArrives) {
+    // A new hint slides in while the old one slides out; midway the old one must already be
+    // faint, not still legible on top of the new one.
+    auto o = options();
+    o.hintText = "Ask a follow-up about anything at all";
+    auto* field = new TovikPromptField(&doc, o);
+    Host host(field);
+    test::settle();
+    QWidget* viewport = field->editor()->viewport();
+    const QRect box(viewport->mapTo(&host.scope, QPoint(0, 0)), viewport->size());
+    // The old hint's ink beyond where the new, short one ends: only the old one draws there.
+    const int from = 4 + int(std::ceil(textWidth("Hi", AppTheme::textStylesOf(field).text16))) + 8;
+    auto ink = [&] {
+        const QImage img = host.scope.grab(box).toImage();
+        const int ground = img.pixelColor(img.width() - 1, 0).lightness();
+        int most = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = from; x < img.width(); ++x)
+                most = std::max(most, std::abs(img.pixelColor(x, y).lightness() - ground));
+        return most;
+    };
+    const int settled = ink();
+    ASSERT_GT(settled, 40);
+    QVariantAnimation* slide = nullptr;
+    for (auto* a : field->findChildren<QVariantAnimation*>())
+        if (a->duration() == 320) slide = a;
+    ASSERT_NE(slide, nullptr);
+    o.hintText = "Hi";
+    field->setOptions(o);
+    ASSERT_EQ(slide->state(), QAbstractAnimation::Running);
+    for (const int ms : {160, 240}) {
+        slide->setCurrentTime(ms);  // painted at once, before the animation's own timer moves it on
+        EXPECT_LT(ink(), settled / 4) << ms << " ms into the change";
+    }
 }
 
 TEST_F(FieldFixture, AttachmentsAndSelectionsShowChipsThatDetach) {
