@@ -20,6 +20,7 @@
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/components/forms/tovik_thumb_track.h"
 #include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/components/layout/tovik_state_page.h"
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/src/country/country_catalog.h"
@@ -1649,10 +1650,8 @@ class Segments : public ui::TovikThumbTrack {
     std::optional<Key> _shown;
 };
 
-class StateView : public QWidget {
-  public:
-    virtual void apply(const GptAstrologyState& s) = 0;
-};
+using Page = ui::TovikStatePage<GptAstrologyCubit>;
+using StateView = Page::View;
 
 QWidget* appBar(QList<QWidget*> actions, bool wide) {
     ui::TovikAppBar::Options bar;
@@ -1810,50 +1809,6 @@ class ExpandedLayout : public StateView {
     HistoryView* _history;
 };
 
-void showMessages(QWidget* where, const std::shared_ptr<GptAstrologyCubit>& cubit, const GptAstrologyState& s) {
-    if (s.errorMessage && !s.errorMessage->isEmpty()) {
-        ui::TovikSnackBar::showError(where, *s.errorMessage);
-        cubit->clearMessages();
-    }
-    if (s.successMessage && !s.successMessage->isEmpty()) {
-        ui::TovikSnackBar::showSuccess(where, *s.successMessage);
-        cubit->clearMessages();
-    }
-}
-
-class AstrologyPage : public QWidget {
-  public:
-    explicit AstrologyPage(std::shared_ptr<GptAstrologyCubit> cubit) : _cubit(std::move(cubit)) {
-        setObjectName(QStringLiteral("astro-page"));
-        auto* l = ui::vbox(this);
-        auto c = _cubit;
-        QPointer<AstrologyPage> self(this);
-        auto build = [self, c](bool compact) -> QWidget* {
-            StateView* v = compact ? static_cast<StateView*>(new CompactLayout(c)) : new ExpandedLayout(c);
-            if (self) self->_view = v;
-            v->apply(c->state());
-            return v;
-        };
-        l->addWidget(new ui::AppAdaptiveLayout([build] { return build(true); }, [build] { return build(false); },
-                                               [build] { return build(false); }));
-        _sub = _cubit->stream().listen([self](GptAstrologyState s) {
-            if (!self) return;
-            if (self->_view) self->_view->apply(s);
-            showMessages(self, self->_cubit, s);
-        });
-        _cubit->fetchHistory();
-    }
-    ~AstrologyPage() override {
-        _sub.cancel();
-        _cubit->close();
-    }
-
-  private:
-    std::shared_ptr<GptAstrologyCubit> _cubit;
-    QPointer<StateView> _view;
-    StreamSubscription _sub;
-};
-
 }  // namespace
 
 QString tarotCardName(const QString& url) {
@@ -1886,7 +1841,16 @@ QString formatReadingDate(const std::optional<QString>& date, const std::optiona
 }
 
 QWidget* makeGptAstrologyPage(std::shared_ptr<GptAstrologyCubit> cubit) {
-    return new AstrologyPage(std::move(cubit));
+    Page::Options o;
+    o.makeView = [cubit](bool compact) -> StateView* {
+        return compact ? static_cast<StateView*>(new CompactLayout(cubit)) : new ExpandedLayout(cubit);
+    };
+    o.ownMediumView = true;
+    o.onState = [](Page* page, const GptAstrologyState& s) { Page::showMessages(page, page->holder(), s); };
+    auto* page = new Page(cubit, std::move(o));
+    page->setObjectName(QStringLiteral("astro-page"));
+    cubit->fetchHistory();
+    return page;
 }
 
 }  // namespace tovik::gpt_astrology

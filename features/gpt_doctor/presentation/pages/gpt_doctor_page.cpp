@@ -17,6 +17,7 @@
 #include "ui_kit/components/forms/tovik_chip_tabs.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/components/forms/tovik_thumb_track.h"
+#include "ui_kit/components/layout/tovik_state_page.h"
 #include "ui_kit/components/picker/tovik_dotted_border.h"
 #include "ui_kit/components/refresh/tovik_pull_to_refresh.h"
 #include "ui_kit/components/states/tovik_empty_widget.h"
@@ -775,10 +776,8 @@ QWidget* divider(QWidget* ctx, bool vertical) {
     return d;
 }
 
-class StateView : public QWidget {
-  public:
-    virtual void apply(const GptDoctorState& s) = 0;
-};
+using Page = ui::TovikStatePage<GptDoctorCubit>;
+using StateView = Page::View;
 
 QWidget* appBar(const QString& name, QList<QWidget*> actions, bool wide) {
     ui::TovikAppBar::Options bar;
@@ -947,53 +946,18 @@ class ExpandedLayout : public StateView {
     HistoryView* _history;
 };
 
-void showMessages(QWidget* where, const std::shared_ptr<GptDoctorCubit>& cubit, const GptDoctorState& s) {
-    if (s.errorMessage && !s.errorMessage->isEmpty()) {
-        ui::TovikSnackBar::showError(where, *s.errorMessage);
-        cubit->clearMessages();
-    }
-    if (s.successMessage && !s.successMessage->isEmpty()) {
-        ui::TovikSnackBar::showSuccess(where, *s.successMessage);
-        cubit->clearMessages();
-    }
-}
-
-class DoctorPage : public QWidget {
-  public:
-    explicit DoctorPage(std::shared_ptr<GptDoctorCubit> cubit) : _cubit(std::move(cubit)) {
-        setObjectName(QStringLiteral("doctor-page"));
-        auto* l = ui::vbox(this);
-        auto c = _cubit;
-        QPointer<DoctorPage> self(this);
-        auto build = [self, c](bool compact) -> QWidget* {
-            StateView* v = compact ? static_cast<StateView*>(new CompactLayout(c)) : new ExpandedLayout(c);
-            if (self) self->_view = v;
-            v->apply(c->state());
-            return v;
-        };
-        l->addWidget(new ui::AppAdaptiveLayout([build] { return build(true); }, nullptr, [build] { return build(false); }));
-        _sub = _cubit->stream().listen([self](GptDoctorState s) {
-            if (!self) return;
-            if (self->_view) self->_view->apply(s);
-            showMessages(self, self->_cubit, s);
-        });
-        _cubit->fetchHistory();
-    }
-    ~DoctorPage() override {
-        _sub.cancel();
-        _cubit->close();
-    }
-
-  private:
-    std::shared_ptr<GptDoctorCubit> _cubit;
-    QPointer<StateView> _view;
-    StreamSubscription _sub;
-};
-
 }  // namespace
 
 QWidget* makeGptDoctorPage(std::shared_ptr<GptDoctorCubit> cubit) {
-    return new DoctorPage(std::move(cubit));
+    Page::Options o;
+    o.makeView = [cubit](bool compact) -> StateView* {
+        return compact ? static_cast<StateView*>(new CompactLayout(cubit)) : new ExpandedLayout(cubit);
+    };
+    o.onState = [](Page* page, const GptDoctorState& s) { Page::showMessages(page, page->holder(), s); };
+    auto* page = new Page(cubit, std::move(o));
+    page->setObjectName(QStringLiteral("doctor-page"));
+    cubit->fetchHistory();
+    return page;
 }
 
 }  // namespace tovik::gpt_doctor

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/async/stream_subscription.h"
+#include "ui_kit/adaptive/app_adaptive_layout.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/src/widgets/box_layouts.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace tovik::ui {
+
+// A page over a state holder (a cubit or a bloc): its compact or its expanded view by the width it
+// is given, each handed the holder's state when made and every new state after; `onState` sees each
+// new state once the view has. The page closes the holder when it goes.
+template <class Holder>
+class TovikStatePage : public QWidget {
+  public:
+    using State = std::decay_t<decltype(std::declval<const Holder&>().state())>;
+
+    // The whole page at one width.
+    class View : public QWidget {
+      public:
+        virtual void apply(const State& s) = 0;
+    };
+
+    struct Options {
+        std::function<View*(bool compact)> makeView;
+        // A medium width has a view of its own (an expanded one): crossing into or out of it makes
+        // the view anew. Without, the expanded view of a wider page stays.
+        bool ownMediumView = false;
+        std::function<void(TovikStatePage* page, const State& s)> onState;
+    };
+
+    TovikStatePage(std::shared_ptr<Holder> holder, Options options, QWidget* parent = nullptr)
+        : QWidget(parent), _holder(std::move(holder)) {
+        auto* l = vbox(this);
+        QPointer<TovikStatePage> self(this);
+        auto build = [self, make = std::move(options.makeView), h = _holder](bool compact) -> QWidget* {
+            View* v = make(compact);
+            if (self) self->_view = v;
+            v->apply(h->state());
+            return v;
+        };
+        AppAdaptiveLayout::Builder medium;
+        if (options.ownMediumView) medium = [build] { return build(false); };
+        l->addWidget(new AppAdaptiveLayout([build] { return build(true); }, medium, [build] { return build(false); }));
+        _sub = _holder->stream().listen([self, onState = std::move(options.onState)](State s) {
+            if (!self) return;
+            if (self->_view) self->_view->apply(s);
+            if (onState) onState(self, s);
+        });
+    }
+    ~TovikStatePage() override {
+        _sub.cancel();
+        _holder->close();
+    }
+
+    Holder& holder() const { return *_holder; }
+
+    // A state's error, then its success message, each as a snack bar over `where`, the holder
+    // clearing the messages after each.
+    static void showMessages(QWidget* where, Holder& holder, const State& s) {
+        if (s.errorMessage && !s.errorMessage->isEmpty()) {
+            TovikSnackBar::showError(where, *s.errorMessage);
+            holder.clearMessages();
+        }
+        if (s.successMessage && !s.successMessage->isEmpty()) {
+            TovikSnackBar::showSuccess(where, *s.successMessage);
+            holder.clearMessages();
+        }
+    }
+
+  private:
+    std::shared_ptr<Holder> _holder;
+    QPointer<View> _view;
+    StreamSubscription _sub;
+};
+
+}  // namespace tovik::ui
