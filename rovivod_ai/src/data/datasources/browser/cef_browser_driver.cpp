@@ -281,7 +281,7 @@ QCoro::Task<BrowserGetPageInfoResult> CefBrowserDriver::getPageInfo(QString agen
     co_return BrowserGetPageInfoResult::fromJson(answer);
 }
 
-QCoro::Task<BrowserGetTitleResult> CefBrowserDriver::getTitle(QString agentId) {
+QCoro::Task<std::pair<QString, QString>> CefBrowserDriver::titleAndUrl(QString agentId, bool titleNeeded) {
     const Tab tab = quietTab(agentId);
     QString title = tab->title(), url = tab->url();
     if (tab->hasLiveController()) {
@@ -289,23 +289,21 @@ QCoro::Task<BrowserGetTitleResult> CefBrowserDriver::getTitle(QString agentId) {
         const Json answer = co_await evaluating;
         if (hasText(answer, "title")) title = textOf(answer, "title");
         if (hasText(answer, "url")) url = textOf(answer, "url");
-    } else if (title.isEmpty()) {
+    } else if ((titleNeeded ? title : url).isEmpty()) {
         throw BrowserStateError(browserNotReadyMessage());
     }
+    co_return std::pair{title, url};
+}
+
+QCoro::Task<BrowserGetTitleResult> CefBrowserDriver::getTitle(QString agentId) {
+    auto reading = titleAndUrl(agentId, true);
+    const auto [title, url] = co_await reading;
     co_return BrowserGetTitleResult{title, url};
 }
 
 QCoro::Task<BrowserGetUrlResult> CefBrowserDriver::getUrl(QString agentId) {
-    const Tab tab = quietTab(agentId);
-    QString title = tab->title(), url = tab->url();
-    if (tab->hasLiveController()) {
-        auto evaluating = tab->evaluateJson(kiv_webview::pageInformationScript());
-        const Json answer = co_await evaluating;
-        if (hasText(answer, "title")) title = textOf(answer, "title");
-        if (hasText(answer, "url")) url = textOf(answer, "url");
-    } else if (url.isEmpty()) {
-        throw BrowserStateError(browserNotReadyMessage());
-    }
+    auto reading = titleAndUrl(agentId, false);
+    const auto [title, url] = co_await reading;
     co_return BrowserGetUrlResult{url, title};
 }
 

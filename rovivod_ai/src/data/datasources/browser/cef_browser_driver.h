@@ -164,6 +164,9 @@ class CefBrowserDriver final : public BrowserService {
     static void requireLive(const Tab& tab);
     void clearActionOverlay(const QString& agentId, const Tab& tab);
     Tab quietTab(const QString& agentId);
+    // The quiet tab's title and address as its live page reports them, else as the tab last knew
+    // them; without a live page an empty title (`titleNeeded`) or address is an error.
+    QCoro::Task<std::pair<QString, QString>> titleAndUrl(QString agentId, bool titleNeeded);
     // The page's last dialog text, read and cleared. The native side records a dialog once the
     // script that raised it has ended, so an action reads it again after its own script.
     static QCoro::Task<std::optional<QString>> takeDialogMessage(Tab tab);
