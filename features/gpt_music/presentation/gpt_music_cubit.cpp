@@ -306,7 +306,7 @@ void GptMusicCubit::startPolling(Job job) {
     });
     _pollTimer = _seams.timers->periodic(kPollInterval, [this, alive, job] {
         if (!alive || isClosed()) return;
-        pollTick(job);  // ticks do not wait for each other
+        pollTick(job);
     });
 }
 
@@ -323,13 +323,19 @@ QCoro::Task<void> GptMusicCubit::pollTick(Job job) {
         });
         co_return;
     }
+    // A slow answer is waited for rather than piled on: the deadline above still counts, and a
+    // newer job (another serial) polls at once.
+    if (_pollInFlight == job.serial) co_return;
+    _pollInFlight = job.serial;
     std::optional<MusicAudioResultEntity> result;
     try {
         QCoro::Task<std::optional<MusicAudioResultEntity>> polling = _repo->pollAudioUrl(job.taskId, job.type);
         result = co_await polling;
     } catch (...) {
-        co_return;
+        // a failed poll is silent; the next tick asks again
     }
+    if (!alive) co_return;
+    if (_pollInFlight == job.serial) _pollInFlight = 0;
     // A result of a job that was cancelled or replaced meanwhile leaves the newer one alone.
     if (!result || !current()) co_return;
     const QString status = result->status.toLower();

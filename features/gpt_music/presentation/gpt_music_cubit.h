@@ -1,6 +1,7 @@
 #pragma once
 // The music assistant's state holder: the tool forms, a submitted job polled every 20 seconds
-// (a one-second progress counter, a 300-second deadline), the audio player and the history.
+// (one status request at a time, a one-second progress counter, a 300-second deadline), the audio
+// player and the history.
 #include "features/gpt_music/domain/gpt_music_repo.h"
 #include "features/gpt_music/presentation/audio_player.h"
 #include "features/gpt_music/presentation/gpt_music_state.h"
@@ -91,6 +92,7 @@ class GptMusicCubit final : public Cubit<GptMusicState> {
     std::unique_ptr<TimerHandle> _pollTimer, _ticker;
     std::chrono::milliseconds _deadline{0};
     quint64 _jobSerial = 0;  // the polled job; a tick of an older one changes nothing
+    quint64 _pollInFlight = 0;  // the job whose status request is unanswered; its ticks send none
     LifetimeGuard _lifetime;
 };
 

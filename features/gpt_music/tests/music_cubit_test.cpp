@@ -1,7 +1,10 @@
 // The music state holder over a scripted repository, a fake player and a timer source that moves
-// only when told: form rules, submissions, the polling's counter, interval, deadline and late
-// answers, the player's events, and the history's delete and download.
+// only when told: form rules, submissions, the polling's counter, interval, deadline, one status
+// request at a time and late answers, the player's events, and the history's delete and download.
 #include "features/gpt_music/tests/music_fakes.h"
+#include "features/gpt_music/tests/music_stand_in.h"
+#include "testing/backend/backend.h"
+#include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +25,11 @@ struct MusicCubitTest : ::testing::Test {
     FakePlayer* fake = nullptr;
     std::unique_ptr<GptMusicCubit> cubit;
 
-    void SetUp() override {
+    void SetUp() override { build(repo); }
+    void build(std::shared_ptr<GptMusicRepo> over) {
         auto p = std::make_unique<FakePlayer>(&player);
         fake = p.get();
-        cubit = std::make_unique<GptMusicCubit>(repo, std::move(p),
+        cubit = std::make_unique<GptMusicCubit>(std::move(over), std::move(p),
                                                 GptMusicCubit::Seams{timers, [this] { return timers->now(); }, save});
     }
     void advance(std::chrono::milliseconds by) {
@@ -34,6 +38,26 @@ struct MusicCubitTest : ::testing::Test {
     }
     const GptMusicState& s() const { return cubit->state(); }
     int pollsSent() const { return int(repo->calls.filter(QStringLiteral("poll:")).size()); }
+};
+
+// The same state holder over the real repository, against the stand-in on this machine.
+struct MusicCubitOverStandIn : MusicCubitTest {
+    backend::Backend server;
+
+    void SetUp() override {
+        backend::registerMusicRoutes(server);
+        ASSERT_NE(server.listen(), 0);
+        MusicProviders p;
+        p.uid = [] { return QStringLiteral("uid-1"); };
+        p.userId = [] { return QStringLiteral("user-1"); };
+        p.key = [] { return QStringLiteral("scrambled-ip"); };
+        p.isSignedIn = [] { return true; };
+        p.accountFlag = [] { return false; };
+        p.subEncryptor = [](const QString& t) { return t; };
+        p.authEncryptor = [](const QString& t) { return t; };
+        build(fakes::repoAt(server.baseUrl(), p));
+    }
+    int statusRequests() const { return int(server.requestsTo(QStringLiteral("/app/getaudiourl")).size()); }
 };
 
 }  // namespace
@@ -78,16 +102,26 @@ TEST_F(MusicCubitTest, AJobPollsEveryTwentySecondsUntilItsDeadline) {
     advance(19s);
     EXPECT_EQ(pollsSent(), 1);
     EXPECT_EQ(repo->calls.last(), QStringLiteral("poll:task-1|MUSIC_AI"));
-    // Still "Processing" at 300 s; the first tick after the deadline ends it without a request.
-    advance(280s);
+    advance(260s);
+    EXPECT_EQ(pollsSent(), 14);
+    // Still "Processing" at 300 s, that answer held back; the first tick after the deadline ends
+    // the job without a request all the same, and the late answer changes nothing.
+    repo->pollGate = std::make_shared<Completer<Nothing>>();
+    advance(20s);
     EXPECT_TRUE(s().isPolling);
-    const int sent = pollsSent();
+    EXPECT_EQ(pollsSent(), 15);
     advance(20s);
     EXPECT_FALSE(s().isPolling);
     EXPECT_FALSE(s().activePollingTaskId);
-    EXPECT_EQ(pollsSent(), sent);
-    EXPECT_EQ(s().errorMessage, QStringLiteral("Generation timed out. Please check your history in a few moments."));
+    EXPECT_EQ(pollsSent(), 15);
+    const QString timedOut = QStringLiteral("Generation timed out. Please check your history in a few moments.");
+    EXPECT_EQ(s().errorMessage, timedOut);
     EXPECT_EQ(timers->pending(), 0);
+    repo->polls.push_back(result(QStringLiteral("SUCCESS"), QStringLiteral("https://cdn.test/late.mp3")));
+    repo->pollGate->complete(Nothing{});
+    test::settle();
+    EXPECT_FALSE(s().hasActiveAudio());
+    EXPECT_EQ(s().errorMessage, timedOut);
 }
 
 TEST_F(MusicCubitTest, FinishedPollsPlayOnceAndLateAnswersChangeNothing) {
@@ -98,16 +132,27 @@ TEST_F(MusicCubitTest, FinishedPollsPlayOnceAndLateAnswersChangeNothing) {
     advance(20s);
     EXPECT_TRUE(s().isPolling);
     repo->pollGate = std::make_shared<Completer<Nothing>>();
-    repo->polls.push_back(result(QStringLiteral("SUCCESS"), QStringLiteral("http://cdn.test/rain.mp3")));
-    repo->polls.push_back(result(QStringLiteral("SUCCESS"), QStringLiteral("http://cdn.test/rain.mp3")));
     advance(20s);
-    advance(20s);  // two ticks in flight, both answered late
+    advance(20s);  // the second request is still out: this tick waits for it
+    EXPECT_EQ(pollsSent(), 2);
+    // A newer job is polled at its own first tick though the old job's request is still out.
+    cubit->updateMusicAiPrompt(QStringLiteral("anthem"));
+    test::runSync(cubit->submitMusicAi());
+    const QString task = *s().activePollingTaskId;
+    advance(20s);
+    EXPECT_EQ(pollsSent(), 3);
+    EXPECT_EQ(repo->calls.last(), QStringLiteral("poll:%1|MUSIC_AI").arg(task));
+    advance(20s);
+    EXPECT_EQ(pollsSent(), 3);
+    // Both answer SUCCESS late; only the newer job's plays.
+    repo->polls.push_back(result(QStringLiteral("SUCCESS"), QStringLiteral("http://cdn.test/rain.mp3")));
+    repo->polls.push_back(result(QStringLiteral("SUCCESS"), QStringLiteral("http://cdn.test/rain.mp3")));
     repo->pollGate->complete(Nothing{});
     test::settle();
     EXPECT_FALSE(s().isPolling);
     EXPECT_EQ(s().successMessage, QStringLiteral("Generation completed successfully!"));
     EXPECT_EQ(s().currentAudioUrl, QStringLiteral("https://cdn.test/rain.mp3"));
-    EXPECT_EQ(s().currentAudioTitle, QStringLiteral("rain"));
+    EXPECT_EQ(s().currentAudioTitle, QStringLiteral("anthem"));
     EXPECT_EQ(s().currentAudioCover, QStringLiteral("https://cdn.test/thumb.png"));
     EXPECT_EQ(player.filter(QStringLiteral("source")).size(), 1);
     EXPECT_EQ(repo->calls.filter(QStringLiteral("history")).size(), 1);
@@ -218,4 +263,29 @@ TEST_F(MusicCubitTest, HistoryDeleteAndDownload) {
     EXPECT_EQ(s().errorMessage, QStringLiteral("Unable to download track data."));
     test::runSync(cubit->downloadHistoryItem(item(9, QStringLiteral("x"), QString())));
     EXPECT_EQ(s().errorMessage, QStringLiteral("This track has no audio link available."));
+}
+
+TEST_F(MusicCubitOverStandIn, ASlowStatusAnswerKeepsTheOnlyRequestInFlight) {
+    // The first status request is answered SUCCESS only when the test lets it; until then the
+    // stand-in holds it open across three more ticks.
+    const QString audio = server.url(QStringLiteral("/media/audio/task-1.wav")).toString();
+    server.enqueue("POST", "/app/getaudiourl",
+                   backend::BackendResponse::streamed(
+                       backend::StreamScript().gate(QStringLiteral("answer")).raw(
+                           R"({"status": "SUCCESS", "Audiourl": ")" + audio.toUtf8() + R"("})"),
+                       "application/json"));
+    cubit->updateMusicAiPrompt(QStringLiteral("anthem"));
+    test::runSync(cubit->submitMusicAi());
+    ASSERT_EQ(s().activePollingTaskId, QStringLiteral("task-1"));
+    advance(20s);
+    ASSERT_TRUE(test::spinUntil([&] { return statusRequests() == 1; }));
+    for (int tick = 0; tick < 3; ++tick) advance(20s);
+    EXPECT_TRUE(s().isPolling);
+    server.openGate(QStringLiteral("answer"));
+    ASSERT_TRUE(test::spinUntil([&] { return !s().isPolling; }));
+    EXPECT_EQ(statusRequests(), 1);
+    EXPECT_EQ(s().successMessage, QStringLiteral("Generation completed successfully!"));
+    EXPECT_EQ(s().currentAudioUrl, audio);
+    EXPECT_EQ(player.filter(QStringLiteral("source")).size(), 1);
+    EXPECT_EQ(timers->pending(), 0);
 }

@@ -1,9 +1,7 @@
 // The music data layer: the tool vocabulary, the forms that go out (against the loopback stand-in),
 // each reply shape, the history, delete and download rules.
 #include "core/errors/exceptions.h"
-#include "core/network/api_client.h"
-#include "core/network/download_client.h"
-#include "features/gpt_music/data/gpt_music_repo_impl.h"
+#include "features/gpt_music/tests/music_stand_in.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
@@ -31,11 +29,6 @@ struct MusicRemote : ::testing::Test {
     void SetUp() override {
         backend::registerMusicRoutes(server);
         ASSERT_NE(server.listen(), 0);
-        core::HttpEngineOptions o;
-        o.baseUrl = server.baseUrl();
-        auto engine = std::make_shared<core::HttpEngine>(o);
-        auto source = std::make_shared<GptMusicRemoteDataSourceImpl>(std::make_shared<core::ApiClient>(engine, nullptr),
-                                                                     std::make_shared<core::DownloadClient>(engine));
         MusicProviders p;
         p.uid = [this] { return uid; };
         p.userId = [this] { return userId; };
@@ -44,7 +37,7 @@ struct MusicRemote : ::testing::Test {
         p.accountFlag = [this] { return flag; };
         p.subEncryptor = [](const QString& t) { return QStringLiteral("sub(") + t + QLatin1Char(')'); };
         p.authEncryptor = [](const QString& t) { return QStringLiteral("auth(") + t + QLatin1Char(')'); };
-        repo = std::make_shared<GptMusicRepoImpl>(source, p);
+        repo = fakes::repoAt(server.baseUrl(), p);
     }
     Form lastForm(const QString& path) {
         Form out;
