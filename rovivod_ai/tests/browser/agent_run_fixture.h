@@ -15,13 +15,17 @@
 #include "rovivod_ai/src/domain/browser/browser_tools.h"
 #include "rovivod_ai/src/presentation/cubit/browser_panel_cubit.h"
 #include "rovivod_ai/src/views/agent_chat_frame.h"
+#include "rovivod_ai/src/widgets/chat/message_composer.h"
 #include "rovivod_ai/tests/client_test_support.h"
 #include "rovivod_ai/tests/local_test_support.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/webview/web_engine_setup.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -105,6 +109,28 @@ struct AgentBrowserRun : AgentServiceFixture {
         AgentServiceFixture::TearDown();
     }
     const RovivodAiLoaded* loaded() const { return std::get_if<RovivodAiLoaded>(&bloc->state()); }
+    // Whether the state holder has selected an agent within 20 s.
+    bool agentSelected() {
+        using namespace std::chrono_literals;
+        return tovik::test::spinUntil([&] { return loaded() && !loaded()->selectedAgentId.isEmpty(); }, 20s);
+    }
+    // Types `text` into the composer and sends it with Return, as the user does.
+    void send(const QString& text) {
+        frame->composer()->setText(text);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(frame->composer()->field(), &enter);
+    }
+    // Whether the agent's active tab comes to the title `title` (and, with `loadedToo`, ends its load)
+    // within `within`.
+    bool activeTabTitled(const QString& agent, const char* title, std::chrono::milliseconds within,
+                         bool loadedToo = false) {
+        return tovik::test::spinUntil(
+            [&] {
+                auto tab = sessions->activeAutomationForAgent(agent);
+                return tab && tab->title() == QLatin1String(title) && !(loadedToo && tab->isLoading());
+            },
+            within);
+    }
     // With TOVIK_SHOTS_DIR set, saves the window there as `name` (the screen's pixels under xcb).
     void shoot(const QString& name) {
         using namespace std::chrono_literals;

@@ -5,12 +5,8 @@
 #include "rovivod_ai/tests/browser/agent_run_fixture.h"
 
 #include "rovivod_ai/src/domain/browser/connector_browser_auth.h"
-#include "rovivod_ai/src/widgets/chat/message_composer.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QKeyEvent>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -35,18 +31,11 @@ struct DownloadRun : AgentBrowserRun {
 }  // namespace
 
 TEST_F(DownloadRun, TheReportIsDownloadedListedAndThePageSavedAsPdf) {
-    ASSERT_TRUE(spinUntil([&] { return loaded() && !loaded()->selectedAgentId.isEmpty(); }, 20s));
+    ASSERT_TRUE(agentSelected());
     const QString agent = loaded()->selectedAgentId;
-    frame->composer()->setText(u"Please fetch the quarterly figures"_s);
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
-    QApplication::sendEvent(frame->composer()->field(), &enter);
+    send(u"Please fetch the quarterly figures"_s);
 
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            auto tab = sessions->activeAutomationForAgent(agent);
-            return tab && tab->title() == "Reports and files";
-        },
-        60s));
+    ASSERT_TRUE(activeTabTitled(agent, "Reports and files", 60s));
     shoot(u"download-run-1-page.png"_s);
 
     ASSERT_TRUE(spinUntil([&] { return loaded()->completedAgentIds.contains(agent); }, 90s));
@@ -71,7 +60,7 @@ TEST_F(DownloadRun, TheReportIsDownloadedListedAndThePageSavedAsPdf) {
 }
 
 TEST_F(DownloadRun, AConnectorSignInRunsInTheAgentsPanelAndClosesItWhenDone) {
-    ASSERT_TRUE(spinUntil([&] { return loaded() && !loaded()->selectedAgentId.isEmpty(); }, 20s));
+    ASSERT_TRUE(agentSelected());
     const QString agent = loaded()->selectedAgentId;
     sessions->setActiveAgent(agent);
     auto external = [](QString) -> QCoro::Task<QString> {
@@ -79,12 +68,7 @@ TEST_F(DownloadRun, AConnectorSignInRunsInTheAgentsPanelAndClosesItWhenDone) {
         co_return QString();
     };
     auto signIn = connectorSignIn(sessions, backend.baseUrl().resolved(QUrl(u"/merge-link/github?uid=u1"_s)).toString(), external);
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            auto tab = sessions->activeAutomationForAgent(agent);
-            return tab && tab->title() == "Link GitHub" && !tab->isLoading();
-        },
-        30s))
+    ASSERT_TRUE(activeTabTitled(agent, "Link GitHub", 30s, true))
         << sessions->activeAutomationForAgent(agent)->url().toStdString() << " "
         << sessions->activeAutomationForAgent(agent)->title().toStdString();
     EXPECT_TRUE(sessions->sessionStateForAgent(agent).panelOpen);
@@ -100,7 +84,7 @@ TEST_F(DownloadRun, AConnectorSignInRunsInTheAgentsPanelAndClosesItWhenDone) {
 // An upload the agent asks for goes through the folder card: "Never" keeps the file from the page,
 // allowing it puts the file into the page's file input.
 TEST_F(DownloadRun, AnUploadAsksForItsFolderNeverKeepsTheFileFromThePageAndAllowingPutsItIn) {
-    ASSERT_TRUE(spinUntil([&] { return loaded() && !loaded()->selectedAgentId.isEmpty(); }, 20s));
+    ASSERT_TRUE(agentSelected());
     const QString agent = loaded()->selectedAgentId;
     QTemporaryDir folder;
     QFile file(folder.filePath("notes.txt"));
@@ -109,12 +93,7 @@ TEST_F(DownloadRun, AnUploadAsksForItsFolderNeverKeepsTheFileFromThePageAndAllow
     file.close();
     const QString page = backend.baseUrl().resolved(QUrl(u"/browser-site/downloads.html"_s)).toString();
     tovik::test::runSync(sessions->openBrowserPanelForAgent(agent, page), 30s);
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            auto tab = sessions->activeAutomationForAgent(agent);
-            return tab && tab->title() == "Reports and files" && !tab->isLoading();
-        },
-        30s));
+    ASSERT_TRUE(activeTabTitled(agent, "Reports and files", 30s, true));
     const auto toolResults = [&] {
         QStringList bodies;
         for (const auto& r : backend.requests())

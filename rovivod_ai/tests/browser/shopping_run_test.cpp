@@ -4,12 +4,6 @@
 // stage is saved there as a picture.
 #include "rovivod_ai/tests/browser/agent_run_fixture.h"
 
-#include "rovivod_ai/src/widgets/chat/message_composer.h"
-
-#include <QApplication>
-#include <QKeyEvent>
-#include <QPlainTextEdit>
-
 using namespace Qt::StringLiterals;
 using namespace tovik;
 using namespace tovik::rovivod_ai;
@@ -24,19 +18,12 @@ using ShoppingRun = AgentBrowserRun;
 }  // namespace
 
 TEST_F(ShoppingRun, TheOrderIsPlacedOnlyAfterTheUserAllowsIt) {
-    ASSERT_TRUE(spinUntil([&] { return loaded() && !loaded()->selectedAgentId.isEmpty(); }, 20s));
+    ASSERT_TRUE(agentSelected());
     const QString agent = loaded()->selectedAgentId;
-    frame->composer()->setText(u"Please buy the blue teapot for me"_s);
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
-    QApplication::sendEvent(frame->composer()->field(), &enter);
+    send(u"Please buy the blue teapot for me"_s);
 
     // The agent's steps: the shop opens in the pane and the form fills in.
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            auto tab = sessions->activeAutomationForAgent(agent);
-            return tab && tab->title() == "Tovik shop";
-        },
-        60s));
+    ASSERT_TRUE(activeTabTitled(agent, "Tovik shop", 60s));
     shoot(u"shopping-1-shop-opened.png"_s);
 
     // "Place order" waits behind the card; the page has seen no click.
