@@ -236,7 +236,8 @@ HtmlDocument HtmlDocument::build(const QString& html, bool fragment) {
     HtmlDocument doc;
     doc._strings.emplace_back();
     doc.add(NodeKind::Document, 0, 0);
-    const QByteArray utf8 = boundedHtml(html).toUtf8();
+    MarkupCounts counts;
+    const QByteArray utf8 = boundedHtml(html, &counts).toUtf8();
     GumboArena arena;
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0;
@@ -250,13 +251,11 @@ HtmlDocument HtmlDocument::build(const QString& html, bool fragment) {
     GumboOutput* output = gumbo_parse_with_options(&options, utf8.constData(), size_t(utf8.size()));
     if (!output) return doc;
 
-    // Sized once from the input: a node or two per tag, an attribute per "=" (the attributes of
-    // a menu's entries outnumber its tags, and an array that grows midway is written twice).
-    size_t tags = 8, equals = 8;
-    for (const char c : utf8) {
-        tags += c == '<';
-        equals += c == '=';
-    }
+    // Sized once from what the bounding scan counted (a pass over the input after the parse
+    // would read it back from memory): a node or two per tag, an attribute per "=" (the
+    // attributes of a menu's entries outnumber its tags, and an array that grows midway is
+    // written twice).
+    const size_t tags = size_t(counts.tags) + 8, equals = size_t(counts.equals) + 8;
     doc._nodes.reserve(tags);
     doc._children.reserve(tags);
     doc._strings.reserve(tags / 2);

@@ -9,47 +9,57 @@
 namespace tovik::html {
 namespace {
 
+using namespace Qt::StringLiterals;
+
 bool isSpace(QChar c) {
     const char16_t u = c.unicode();
     return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f';
 }
 
-bool oneOf(const QString& name, std::initializer_list<const char*> names) {
-    for (const char* n : names)
-        if (name == QLatin1String(n)) return true;
+// The names as views with their lengths known when compiled (a `const char*` list measured each
+// name again at every tag).
+bool oneOf(const QString& name, std::initializer_list<QLatin1StringView> names) {
+    for (const QLatin1StringView n : names)
+        if (name == n) return true;
     return false;
 }
 
 bool htmlLimitsIsVoid(const QString& name) {
-    return oneOf(name, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "img",
-                        "image", "input", "keygen", "link", "meta", "param", "source", "track", "wbr"});
+    return oneOf(name, {"area"_L1, "base"_L1, "basefont"_L1, "bgsound"_L1, "br"_L1, "col"_L1, "embed"_L1,
+                        "frame"_L1, "hr"_L1, "img"_L1, "image"_L1, "input"_L1, "keygen"_L1, "link"_L1,
+                        "meta"_L1, "param"_L1, "source"_L1, "track"_L1, "wbr"_L1});
 }
 
 // Elements whose content is text up to their own end tag.
 bool htmlLimitsIsRawText(const QString& name) {
-    return oneOf(name, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes"});
+    return oneOf(name, {"script"_L1, "style"_L1, "textarea"_L1, "title"_L1, "xmp"_L1, "iframe"_L1,
+                        "noembed"_L1, "noframes"_L1});
 }
 
 bool closesParagraph(const QString& name) {
-    return oneOf(
-        name,
-        {"address", "article",  "aside",      "blockquote", "center", "details", "dialog", "dir", "div",
-         "dl",      "fieldset", "figcaption", "figure",     "footer", "form",    "h1",     "h2",  "h3",
-         "h4",      "h5",       "h6",         "header",     "hgroup", "main",    "menu",   "nav", "ol",
-         "p",       "pre",      "section",    "summary",    "table",  "ul",      "li",     "dd",  "dt"});
+    return oneOf(name,
+                 {"address"_L1, "article"_L1, "aside"_L1, "blockquote"_L1, "center"_L1,   "details"_L1,
+                  "dialog"_L1,  "dir"_L1,     "div"_L1,   "dl"_L1,         "fieldset"_L1, "figcaption"_L1,
+                  "figure"_L1,  "footer"_L1,  "form"_L1,  "h1"_L1,         "h2"_L1,       "h3"_L1,
+                  "h4"_L1,      "h5"_L1,      "h6"_L1,    "header"_L1,     "hgroup"_L1,   "main"_L1,
+                  "menu"_L1,    "nav"_L1,     "ol"_L1,    "p"_L1,          "pre"_L1,      "section"_L1,
+                  "summary"_L1, "table"_L1,   "ul"_L1,    "li"_L1,         "dd"_L1,       "dt"_L1});
 }
 
 // Whether a start tag `next` ends the open element `open` whose end tag was left out.
 bool endsOmitted(const QString& open, const QString& next) {
     if (open == QLatin1String("p")) return closesParagraph(next);
     if (open == QLatin1String("li")) return next == QLatin1String("li");
-    if (oneOf(open, {"dt", "dd"})) return oneOf(next, {"dt", "dd"});
-    if (oneOf(open, {"td", "th"})) return oneOf(next, {"td", "th", "tr", "tbody", "thead", "tfoot"});
-    if (open == QLatin1String("tr")) return oneOf(next, {"tr", "tbody", "thead", "tfoot"});
-    if (oneOf(open, {"thead", "tbody", "tfoot"})) return oneOf(next, {"tbody", "thead", "tfoot"});
-    if (open == QLatin1String("option")) return oneOf(next, {"option", "optgroup"});
+    if (oneOf(open, {"dt"_L1, "dd"_L1})) return oneOf(next, {"dt"_L1, "dd"_L1});
+    if (oneOf(open, {"td"_L1, "th"_L1}))
+        return oneOf(next, {"td"_L1, "th"_L1, "tr"_L1, "tbody"_L1, "thead"_L1, "tfoot"_L1});
+    if (open == QLatin1String("tr")) return oneOf(next, {"tr"_L1, "tbody"_L1, "thead"_L1, "tfoot"_L1});
+    if (oneOf(open, {"thead"_L1, "tbody"_L1, "tfoot"_L1}))
+        return oneOf(next, {"tbody"_L1, "thead"_L1, "tfoot"_L1});
+    if (open == QLatin1String("option")) return oneOf(next, {"option"_L1, "optgroup"_L1});
     if (open == QLatin1String("optgroup")) return next == QLatin1String("optgroup");
-    if (oneOf(open, {"rb", "rt", "rtc", "rp"})) return oneOf(next, {"rb", "rt", "rtc", "rp"});
+    if (oneOf(open, {"rb"_L1, "rt"_L1, "rtc"_L1, "rp"_L1}))
+        return oneOf(next, {"rb"_L1, "rt"_L1, "rtc"_L1, "rp"_L1});
     return false;
 }
 
@@ -57,7 +67,8 @@ bool endsOmitted(const QString& open, const QString& next) {
 // the caps) and writes out the input with the tags past the caps escaped.
 class Bounder {
   public:
-    explicit Bounder(const QString& html) : _in(html), _n(html.size()) {}
+    explicit Bounder(const QString& html, MarkupCounts* counts)
+        : _in(html), _n(html.size()), _counts(counts) {}
 
     QString run() {
         qsizetype i = 0;
@@ -68,6 +79,7 @@ class Bounder {
                 escapeEveryTagFrom(lt);
                 break;
             }
+            if (_counts) ++_counts->tags;
             i = tagAt(lt);
         }
         if (!_changed) return _in;
@@ -109,10 +121,17 @@ class Bounder {
         return startTag(lt, name, selfClosing, end);
     }
 
+    // A name already in ASCII lower case is the input's own text (no copy per tag: the names live
+    // no longer than the scan, and the input outlives it).
     QString readName(qsizetype& at) const {
         const qsizetype from = at;
-        while (at < _n && !isSpace(_in[at]) && _in[at] != u'/' && _in[at] != u'>') ++at;
-        return QStringView(_in).sliced(from, at - from).toString().toLower();
+        bool lower = true;
+        for (; at < _n && !isSpace(_in[at]) && _in[at] != u'/' && _in[at] != u'>'; ++at) {
+            const char16_t u = _in[at].unicode();
+            lower = lower && u < 0x80 && !(u >= 'A' && u <= 'Z');
+        }
+        const QStringView name = QStringView(_in).sliced(from, at - from);
+        return lower ? QString::fromRawData(name.data(), name.size()) : name.toString().toLower();
     }
 
     qsizetype pastGreaterThan(qsizetype from) const {
@@ -136,9 +155,10 @@ class Bounder {
                 afterEquals = false;
                 continue;
             }
-            if (c == u'=')
+            if (c == u'=') {
                 afterEquals = true;
-            else if (!isSpace(c))
+                if (_counts) ++_counts->equals;
+            } else if (!isSpace(c))
                 afterEquals = false;
             ++at;
         }
@@ -195,6 +215,7 @@ class Bounder {
 
     const QString& _in;
     const qsizetype _n;
+    MarkupCounts* const _counts;
     QString _out;
     qsizetype _copied = 0;
     bool _changed = false;
@@ -205,8 +226,8 @@ class Bounder {
 
 }  // namespace
 
-QString boundedHtml(const QString& html) {
-    return Bounder(html).run();
+QString boundedHtml(const QString& html, MarkupCounts* counts) {
+    return Bounder(html, counts).run();
 }
 
 }  // namespace tovik::html

@@ -14,6 +14,11 @@ inline constexpr qsizetype kMaxMarkupChars = 8 * 1024 * 1024;
 // The input with each start or end tag past the caps escaped ("<" as "&lt;"); the input itself
 // when nothing is past them. Depth is counted the way browsers nest: void elements, "/>" inside
 // svg and math, and the end tags HTML lets authors leave out (p, li, td, ...) open nothing.
-QString boundedHtml(const QString& html);
+// `counts`, when given, gets what the scan met on the way, to size a parse's arrays by.
+struct MarkupCounts {
+    qsizetype tags = 0;    // the "<" read as markup
+    qsizetype equals = 0;  // the "=" inside start tags
+};
+QString boundedHtml(const QString& html, MarkupCounts* counts = nullptr);
 
 }  // namespace tovik::html
