@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QMouseEvent>
+#include <QVariantAnimation>
 
 namespace tovik::app {
 namespace {
@@ -25,6 +26,12 @@ void shot(QWidget* w, const QString& name) {
     if (dir.isEmpty())
         dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/face");
     QDir().mkpath(dir);
+    // The step that just came in, once its cross-fade has run.
+    test::spinUntil([w] {
+        for (auto* fade : w->findChildren<QVariantAnimation*>(QStringLiteral("face-step-fade")))
+            if (fade->state() != QAbstractAnimation::Stopped) return false;
+        return true;
+    });
     test::settle();
     ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
 }
@@ -50,8 +57,12 @@ struct FaceE2e : PersonFixture {
     }
     void tap(QWidget* w) {
         ASSERT_NE(w, nullptr);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        const QPointF at(10, 10);
+        QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         QApplication::sendEvent(w, &release);
         test::settle();
     }

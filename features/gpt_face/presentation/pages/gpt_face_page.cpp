@@ -3,12 +3,14 @@
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/routes/app_router.h"
 #include "core/services/external_url.h"
+#include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
 #include "features/gpt_face/presentation/gpt_face_cubit.h"
 #include "platform/paint/color_alpha.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/picker/tovik_image_picker_card.h"
@@ -18,11 +20,14 @@
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QBoxLayout>
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
 #include <QLocale>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
+#include <QVariantAnimation>
 
 namespace tovik::gpt_face {
 namespace {
@@ -168,6 +173,24 @@ ui::TovikAppButton* button(bool filled, const QString& text, std::function<void(
                   : ui::TovikAppButton::outlined(text, std::move(action), o);
 }
 
+// A pressable card of the face screens: its frame, a soft shadow when given one, and the sink
+// to `pressedScale` while pressed.
+ui::TovikCard* faceCard(QWidget* child, QColor fill, QColor border, double radius, double borderWidth,
+                        std::optional<ui::BoxShadow> shadow, double pressedScale, QMargins margin,
+                        std::function<void()> onTap) {
+    ui::TovikCard::Options o;
+    o.onTap = std::move(onTap);
+    o.margin = margin;
+    o.padding = QMargins();
+    o.pressedScale = pressedScale;
+    o.decoration = ui::BoxDecoration{fill, ui::CornerRadii::all(radius), border, borderWidth, {}};
+    if (shadow) o.decoration->shadows << *shadow;
+    return new ui::TovikCard(child, o);
+}
+
+// Room around a grid tile for its shadow; the grids' gap makes up for it.
+constexpr int kTileMargin = 2;
+
 // One choice of a question step: a grid tile, or a wide row (the makeup step).
 QWidget* optionCard(const FaceOptionItemEntity& item, bool selected, std::function<void()> onTap, bool listStyle,
                     bool dense, QWidget* context) {
@@ -175,12 +198,19 @@ QWidget* optionCard(const FaceOptionItemEntity& item, bool selected, std::functi
     const QColor primary = cs.primary;
     const QColor fill = selected ? paint::withAlpha(primary, 0.12) : cardColor(context);
     const QColor border = selected ? primary : cs.outlineVariant;
-    auto* card = new Box(fill, border, listStyle ? 16 : 14, selected ? (listStyle ? 2 : 1.5) : 1, std::move(onTap));
+    auto* body = new Box(QColor(Qt::transparent), QColor(Qt::transparent), 0);
+    std::optional<ui::BoxShadow> shadow;
+    if (selected)
+        shadow = ui::BoxShadow{paint::withAlpha(listStyle ? primary : kAccent, listStyle ? 0.12 : 0.18), 10, 0, QPointF(0, 3)};
+    auto* card = faceCard(body, fill, border, listStyle ? 16 : 14, selected ? (listStyle ? 2 : 1.5) : 1, shadow,
+                          listStyle ? 0.98 : 0.96,
+                          listStyle ? QMargins(0, 0, 0, 12) : QMargins(kTileMargin, kTileMargin, kTileMargin, kTileMargin),
+                          std::move(onTap));
     card->setObjectName(QStringLiteral("face-option"));
     card->setAccessibleName(item.label + (selected ? QStringLiteral(" (selected)") : QString()));
     const char32_t fallback = item.isSvg() ? glyph::checkCircle : glyph::face;
     if (listStyle) {
-        auto* r = ui::hbox(card, 12, QMargins(14, 12, 14, 12));
+        auto* r = ui::hbox(body, 12, QMargins(14, 12, 14, 12));
         auto* circle = new Box(selected ? paint::withAlpha(primary, 0.15) : cs.surfaceContainerLow, QColor(Qt::transparent), 19);
         circle->setFixedSize(38, 38);
         auto* icon = new ui::GlyphView(fallback, 20, selected ? primary : cs.onSurfaceVariant);
@@ -202,7 +232,7 @@ QWidget* optionCard(const FaceOptionItemEntity& item, bool selected, std::functi
         r->addWidget(ring, 0, Qt::AlignVCenter);
         return card;
     }
-    auto* c = ui::vbox(card, 6, QMargins(8, 8, 8, 8));
+    auto* c = ui::vbox(body, 6, QMargins(8, 8, 8, 8));
     auto* picture = new Box(cardColor(context), cs.outlineVariant, 10);
     picture->setFixedHeight(dense ? 54 : 64);
     auto* pl = ui::vbox(picture);
@@ -219,7 +249,7 @@ QWidget* optionCard(const FaceOptionItemEntity& item, bool selected, std::functi
         auto* tick = new ui::GlyphView(glyph::check, 12, Qt::white);
         tick->setParent(badge);
         tick->move(3, 3);
-        card->setCorner(badge);
+        body->setCorner(badge);
     }
     return card;
 }
@@ -257,7 +287,7 @@ class StepContent {
     using Select = void (GptFaceCubit::*)(const QString&);
     QWidget* grid(const QList<FaceOptionItemEntity>& options, const std::optional<QString>& chosen, Select select,
                   int columns, double ratio, bool dense) {
-        auto* g = new AspectGrid(columns, ratio);
+        auto* g = new AspectGrid(columns, ratio, 10 - 2 * kTileMargin);
         for (const FaceOptionItemEntity& o : options)
             g->add(optionCard(o, chosen && *chosen == o.value, [c = _c, select, v = o.value] { (c.get()->*select)(v); },
                               false, dense, _ctx));
@@ -331,7 +361,7 @@ class StepContent {
         cr->addWidget(chip);
         cr->addStretch();
         l->addWidget(chipRow);
-        auto* g = new AspectGrid(x ? 3 : 2, x ? 1.85 : 1.45);
+        auto* g = new AspectGrid(x ? 3 : 2, x ? 1.85 : 1.45, 10 - 2 * kTileMargin);
         for (const FaceOptionItemEntity& o : skinConcernOptions())
             g->add(optionCard(o, s.skinConcerns.contains(o.value), [c = _c, v = o.value] { c->toggleSkinConcern(v); },
                               false, true, _ctx));
@@ -523,9 +553,13 @@ void openStoreUrl(const FaceProductEntity& p) {
 
 QWidget* productCard(const FaceProductEntity& p, int index, int count, QWidget* context) {
     const auto& cs = scheme(context);
-    auto* card = new Box(cardColor(context), cs.outlineVariant, 18, 1, [p] { openStoreUrl(p); });
+    auto* body = new QWidget;
+    QColor shadow = cs.shadow.isValid() ? cs.shadow : QColor(Qt::black);
+    shadow.setAlphaF(0.06);
+    auto* card = faceCard(body, cardColor(context), cs.outlineVariant, 18, 1, ui::BoxShadow{shadow, 8, 0, QPointF(0, 2)},
+                          0.97, QMargins(kTileMargin, kTileMargin, kTileMargin, kTileMargin), [p] { openStoreUrl(p); });
     card->setObjectName(QStringLiteral("face-product"));
-    auto* l = ui::vbox(card, 6, QMargins(12, 12, 12, 12));
+    auto* l = ui::vbox(body, 6, QMargins(12, 12, 12, 12));
     ui::TovikNetworkImage::Options io;
     io.src = p.effectiveImageUrl();
     io.height = 140;
@@ -549,11 +583,11 @@ QWidget* productCard(const FaceProductEntity& p, int index, int count, QWidget* 
     if (p.linkText && !p.linkText->isEmpty()) l->addWidget(label(*p.linkText, 12, 300, cs.onSurfaceVariant, 1));
     l->addStretch();
     auto* badge = new Box(QColor(0, 0, 0, 153), QColor(Qt::transparent), 8);
-    badge->setParent(card);
+    badge->setParent(body);
     ui::hbox(badge, 0, QMargins(7, 2, 7, 2))
         ->addWidget(label(QStringLiteral("%1/%2").arg(index + 1).arg(count), 11, 700, Qt::white, 1));
     badge->setObjectName(QStringLiteral("face-product-badge"));
-    badge->move(18, 18);
+    badge->move(6, 6);
     badge->adjustSize();
     badge->raise();
     return card;
@@ -636,7 +670,7 @@ QWidget* resultView(const std::shared_ptr<GptFaceCubit>& c, const GptFaceState& 
         rcol->addWidget(label(QStringLiteral("No specific products recommended for this look."), 14, 300,
                               cs.onSurfaceVariant, 0, Qt::AlignHCenter));
     } else {
-        auto* grid = new AspectGrid(2, 0.68, 16);
+        auto* grid = new AspectGrid(2, 0.68, 16 - 2 * kTileMargin);
         for (int i = 0; i < n; ++i) grid->add(productCard(r.products[i], i, n, context));
         rcol->addWidget(grid);
     }
@@ -734,14 +768,102 @@ QWidget* actionBar(const std::shared_ptr<GptFaceCubit>& c, const GptFaceState& s
     return bar;
 }
 
+// Motion runs only on screen and while the desktop has animations on; otherwise a change shows at once.
+bool animates(const QWidget* w) {
+    return w->isVisible() && !core::PlatformAppearance::instance().animationsDisabled();
+}
+
+// The step content and, while the step changes, a picture of the step being left drawn over it,
+// centred across and from the top, as an old and a new child share one place.
+class StepSlot : public QWidget {
+  public:
+    explicit StepSlot(QWidget* content) : _content(content) {
+        setObjectName(QStringLiteral("face-step-slot"));
+        ui::vbox(this)->addWidget(content);
+    }
+    QWidget* content() const { return _content; }
+    // Progress `t` (0..1) of the change away from `leaving`; no picture ends the change.
+    void setFade(const QPixmap& leaving, double t) {
+        if (leaving.isNull()) {
+            if (_leaving) _leaving->hide();
+            _content->setGraphicsEffect(nullptr);  // deletes it: nothing extra at rest
+            setMinimumHeight(0);
+            return;
+        }
+        static const QEasingCurve in(QEasingCurve::OutCubic), out(QEasingCurve::InCubic);
+        if (!_leaving) _leaving = new Picture(this);
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(_content->graphicsEffect());
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(_content);
+            _content->setGraphicsEffect(effect);
+        }
+        effect->setOpacity(in.valueForProgress(t));
+        const QSize size = leaving.deviceIndependentSize().toSize();
+        setMinimumHeight(size.height());  // both stand while the change runs
+        _leaving->picture = leaving;
+        _leaving->opacity = out.valueForProgress(1 - t);
+        _leaving->setGeometry((width() - size.width()) / 2, 0, size.width(), size.height());
+        _leaving->show();
+        _leaving->raise();
+        _leaving->update();
+    }
+    // What shows now: the content with the picture of the step left over it.
+    QPixmap look() { return grab(); }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override {
+        if (_leaving) _leaving->move((width() - _leaving->width()) / 2, 0);
+    }
+
+  private:
+    class Picture : public QWidget {
+      public:
+        explicit Picture(QWidget* parent) : QWidget(parent) {
+            setObjectName(QStringLiteral("face-step-leaving"));
+            setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+        QPixmap picture;
+        double opacity = 1;
+
+      protected:
+        void paintEvent(QPaintEvent*) override {
+            QPainter p(this);
+            p.setOpacity(opacity);
+            p.drawPixmap(0, 0, picture);
+        }
+    };
+    QWidget* _content;
+    Picture* _leaving = nullptr;
+};
+
 class Layout : public QWidget {
   public:
     Layout(std::shared_ptr<GptFaceCubit> cubit, bool expanded) : _c(std::move(cubit)), _expanded(expanded) {
         setObjectName(expanded ? QStringLiteral("face-expanded") : QStringLiteral("face-compact"));
         _outer = ui::vbox(this);
+        // A new step cross-fades in over 250 ms; the step left fades out on the way.
+        _fade = new QVariantAnimation(this);
+        _fade->setObjectName(QStringLiteral("face-step-fade"));
+        _fade->setDuration(250);
+        _fade->setStartValue(0.0);
+        _fade->setEndValue(1.0);
+        connect(_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            if (_slot) _slot->setFade(_leaving, v.toDouble());
+        });
+        connect(_fade, &QVariantAnimation::finished, this, [this] { endFade(); });
         apply(_c->state());
     }
     void apply(const GptFaceState& s) {
+        // The look of the step left is taken before the rebuild takes it down; a rebuild within
+        // one step carries a running change on from where it stands.
+        if (_slot && _step != s.currentStep && animates(this)) {
+            _leaving = _slot->look();
+            _fade->stop();
+            _fade->start();
+        } else if (_step != s.currentStep) {
+            endFade();
+        }
+        _step = s.currentStep;
         ui::clearLayout(_outer);
         const auto& cs = scheme(this);
         ui::TovikAppBar::Options bar;
@@ -767,10 +889,9 @@ class Layout : public QWidget {
         QWidget* header = stepperHeader(s.currentStep, this);
         if (!_expanded) bl->addWidget(header);
         StepContent steps(_c, Shape{_expanded}, this);
-        if (QWidget* content = steps.build(s))
-            bl->addWidget(content);
-        else
-            bl->addWidget(resultView(_c, s, _expanded, this));
+        QWidget* content = steps.build(s);
+        _slot = new StepSlot(content ? content : resultView(_c, s, _expanded, this));
+        bl->addWidget(_slot);
         if (_expanded && s.currentStep < kFaceResultStep) bl->addWidget(actionBar(_c, s, true, this));
         bl->addSpacing(24);
         bl->addStretch();
@@ -789,9 +910,19 @@ class Layout : public QWidget {
         }
         _outer->addWidget(scroll, 1);
         if (!_expanded && s.currentStep < kFaceResultStep) _outer->addWidget(actionBar(_c, s, false, this));
+        if (_fade->state() != QAbstractAnimation::Stopped) _slot->setFade(_leaving, _fade->currentValue().toDouble());
     }
 
+  protected:
+    // Off screen a change ends at once: the new step alone.
+    void hideEvent(QHideEvent*) override { endFade(); }
+
   private:
+    void endFade() {
+        _fade->stop();
+        _leaving = QPixmap();
+        if (_slot) _slot->setFade(_leaving, 1);
+    }
     QWidget* leading(const GptFaceState& s) {
         auto* router = core::AppRouter::router();
         const bool canPop = router && router->canPop();
@@ -833,6 +964,10 @@ class Layout : public QWidget {
     std::shared_ptr<GptFaceCubit> _c;
     bool _expanded;
     QVBoxLayout* _outer;
+    QVariantAnimation* _fade;
+    QPointer<StepSlot> _slot;
+    QPixmap _leaving;
+    int _step = -1;
 };
 
 class FacePage : public QWidget {

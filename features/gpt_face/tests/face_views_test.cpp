@@ -1,0 +1,131 @@
+// The face page offscreen over a scripted repository: the step content cross-fading as the step
+// changes (and keeping still off screen or with the desktop's animations off), and the option
+// cards sinking while pressed.
+#include "core/theme/platform_appearance.h"
+#include "features/gpt_face/presentation/pages/gpt_face_page.h"
+#include "features/gpt_face/tests/face_fakes.h"
+#include "testing/helpers/event_loop.h"
+#include "ui_kit/components/card/tovik_card.h"
+
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
+#include <QMouseEvent>
+#include <QVariantAnimation>
+
+#include <gtest/gtest.h>
+
+namespace tovik::gpt_face {
+namespace {
+
+struct FaceViewsTest : ::testing::Test {
+    std::shared_ptr<fakes::FakeFaceRepo> repo = std::make_shared<fakes::FakeFaceRepo>();
+    std::shared_ptr<GptFaceCubit> cubit = std::make_shared<GptFaceCubit>(repo);
+    std::unique_ptr<QWidget> root;
+
+    void SetUp() override {
+        root.reset(makeGptFacePage(cubit));
+        root->resize(900, 900);
+        root->show();
+        test::settle();
+        cubit->selectHistoryImage(QStringLiteral("https://cdn.example/me.jpg"));
+        test::settle();
+    }
+    void TearDown() override { core::PlatformAppearance::instance().overrideAnimationsDisabled(false); }
+    QVariantAnimation* fade() const { return root->findChild<QVariantAnimation*>(QStringLiteral("face-step-fade")); }
+    bool fading() const { return fade() && fade()->state() != QAbstractAnimation::Stopped; }
+    bool leavingShown() const {
+        auto* w = root->findChild<QWidget*>(QStringLiteral("face-step-leaving"));
+        return w && w->isVisibleTo(root.get());
+    }
+    // The opacity the step content is drawn with (1 without an effect).
+    double contentOpacity() const {
+        auto* slot = root->findChild<QWidget*>(QStringLiteral("face-step-slot"));
+        if (!slot) return -1;
+        auto* content = slot->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).value(0);
+        auto* effect = content ? qobject_cast<QGraphicsOpacityEffect*>(content->graphicsEffect()) : nullptr;
+        return effect ? effect->opacity() : 1.0;
+    }
+    void step(const std::function<void()>& change) {
+        change();
+        test::settle();
+    }
+    int shownSteps(int step) const {
+        int n = 0;
+        for (auto* w : root->findChildren<QWidget*>(QStringLiteral("face-step-%1").arg(step))) n += w->isVisibleTo(root.get());
+        return n;
+    }
+};
+
+TEST_F(FaceViewsTest, ANewStepCrossFadesInGoesOnThroughARebuildAndEndsAlone) {
+    EXPECT_FALSE(fading());  // the first step shows at once
+    step([&] { cubit->nextStep(); });
+    ASSERT_TRUE(fading());
+    fade()->pause();
+    fade()->setCurrentTime(125);
+    const double halfWay = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(0.5);
+    EXPECT_NEAR(contentOpacity(), halfWay, 1e-6);
+    EXPECT_TRUE(leavingShown());
+
+    // A choice rebuilds the page within the step: the change stands where it was.
+    cubit->selectSkinTone(skinToneOptions()[0].value);
+    test::settle();
+    EXPECT_NEAR(contentOpacity(), halfWay, 1e-6);
+    EXPECT_TRUE(leavingShown());
+
+    fade()->resume();
+    ASSERT_TRUE(test::spinUntil([&] { return !fading(); }));
+    test::settle();
+    EXPECT_EQ(contentOpacity(), 1.0);
+    EXPECT_FALSE(leavingShown());
+    EXPECT_EQ(shownSteps(0), 0);
+    EXPECT_EQ(shownSteps(1), 1);
+}
+
+TEST_F(FaceViewsTest, OffScreenOrWithAnimationsOffTheNewStepShowsAtOnce) {
+    step([&] { cubit->nextStep(); });
+    ASSERT_TRUE(fading());
+    root->hide();
+    EXPECT_FALSE(fading());
+    EXPECT_FALSE(leavingShown());
+    EXPECT_EQ(contentOpacity(), 1.0);
+    step([&] {
+        cubit->selectSkinTone(skinToneOptions()[0].value);
+        cubit->nextStep();  // while hidden
+    });
+    root->show();
+    test::settle();
+    EXPECT_FALSE(fading());
+
+    core::PlatformAppearance::instance().overrideAnimationsDisabled(true);
+    step([&] { cubit->previousStep(); });
+    EXPECT_FALSE(fading());
+    EXPECT_FALSE(leavingShown());
+    EXPECT_EQ(contentOpacity(), 1.0);
+    EXPECT_EQ(shownSteps(1), 1);
+}
+
+TEST_F(FaceViewsTest, OptionCardsSinkWhilePressedTilesFurtherThanRows) {
+    const auto pressedScaleOfFirstOption = [&] {
+        auto* card = root->findChild<ui::TovikCard*>(QStringLiteral("face-option"));
+        if (!card) return -1.0;
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), card->mapToGlobal(QPointF(10, 10)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(card, &press);
+        auto* run = card->findChild<QVariantAnimation*>();
+        test::spinUntil([&] { return run && run->state() == QAbstractAnimation::Stopped; });
+        return card->currentScale();
+    };
+    step([&] { cubit->nextStep(); });
+    EXPECT_NEAR(pressedScaleOfFirstOption(), 0.96, 1e-9);  // a grid tile
+    cubit->selectSkinTone(skinToneOptions()[0].value);
+    cubit->nextStep();
+    cubit->selectEyeColor(eyeColorOptions()[0].value);
+    cubit->nextStep();
+    cubit->selectHairColor(hairColorOptions()[0].value);
+    cubit->nextStep();
+    test::settle();
+    EXPECT_NEAR(pressedScaleOfFirstOption(), 0.98, 1e-9);  // a row of the makeup step
+}
+
+}  // namespace
+}  // namespace tovik::gpt_face
