@@ -9,7 +9,10 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +192,54 @@ TEST(SidebarViews, HistoryStatesAndTheRowMenu) {
     EXPECT_EQ(actions, (QList<std::pair<QString, SidebarHistoryAction>>{{"c1", SidebarHistoryAction::del}}));
     EXPECT_EQ(menu->options().items.size(), 3);
     EXPECT_TRUE(menu->options().items.back().destructive);
+}
+
+// A list that ends within reach of the bottom asks for more without a scroll, once, and only while
+// more is to be had; a long one waits for the scroll.
+TEST(SidebarViews, AShortHistoryAsksForMoreWithoutAScroll) {
+    const auto groupOf = [](int n) {
+        SidebarHistoryGroup g{"Today", {}};
+        for (int i = 0; i < n; ++i) g.entries.append({QString::number(i), QStringLiteral("chat %1").arg(i)});
+        return QList<SidebarHistoryGroup>{g};
+    };
+    struct Case {
+        SidebarViewKind kind;
+        int entries;
+        bool more, loadingMore;
+        int asks;
+    };
+    for (const Case& c : {Case{SidebarViewKind::sidebar, 3, true, false, 1}, Case{SidebarViewKind::drawer, 3, true, false, 1},
+                          Case{SidebarViewKind::sidebar, 3, false, false, 0}, Case{SidebarViewKind::sidebar, 3, true, true, 0},
+                          Case{SidebarViewKind::sidebar, 80, true, false, 0}}) {
+        SCOPED_TRACE(::testing::Message() << int(c.kind) << " " << c.entries << " " << c.more << c.loadingMore);
+        int asks = 0;
+        SidebarCallbacks cb;
+        cb.onLoadMoreHistory = [&] { ++asks; };
+        SidebarView view(c.kind, cb);
+        SidebarViewModel m;
+        m.historyGroups = groupOf(c.entries);
+        m.historyHasMore = c.more;
+        m.historyLoadingMore = c.loadingMore;
+        view.setModel(m);
+        view.resize(300, 900);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        // A marker queued behind every check the showing scheduled.
+        bool settled = false;
+        QTimer::singleShot(0, [&] { QTimer::singleShot(0, [&] { settled = true; }); });
+        ASSERT_TRUE(test::spinUntil([&] { return settled; }));
+        view.resize(300, 950);  // a taller window asks no second time for the same list
+        settled = false;
+        QTimer::singleShot(0, [&] { QTimer::singleShot(0, [&] { settled = true; }); });
+        ASSERT_TRUE(test::spinUntil([&] { return settled; }));
+        EXPECT_EQ(asks, c.asks);
+        if (c.entries > 3) {
+            auto* scroll = view.findChild<QScrollArea*>();
+            ASSERT_NE(scroll, nullptr);
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            EXPECT_EQ(asks, 1);  // the scroll to the end
+        }
+    }
 }
 
 TEST(SidebarViews, TheNewBadgePulsesUnlessAnimationsAreOff) {

@@ -90,10 +90,14 @@ QCoro::Task<void> ChatHistoryCubit::load() {
     const int generation = ++_generation;
     if (!_deps.isSignedIn()) {
         _allGroups.clear();
+        _visibleCount = kPageSize;
+        _olderMerged = false;
         if (!isClosed()) emitState(ChatHistoryState::empty());
         co_return;
     }
-    _visibleCount = kPageSize;
+    // A reload (after an answer, or a delete made elsewhere) keeps what the person had paged in:
+    // as many conversations, and the older history when it was in the list.
+    const bool keepOlder = _olderMerged;
     _olderLoaded = false;
     _loadingOlder = false;
     const ChatHistoryGroups shown = groups();
@@ -112,6 +116,11 @@ QCoro::Task<void> ChatHistoryCubit::load() {
     }
     if (!live(alive) || generation != _generation) co_return;
     _allGroups = recent;
+    if (keepOlder) {
+        // The list shown stays until the older history is merged in again.
+        co_await loadOlder(std::move(recent), generation);
+        co_return;
+    }
     if (countItems(recent) > 4) {
         emitState(ChatHistoryState::loaded(paginateGroups(_allGroups, _visibleCount), false, true));
         co_return;
@@ -143,6 +152,7 @@ QCoro::Task<void> ChatHistoryCubit::loadOlder(ChatHistoryGroups recent, int gene
     }
     if (!live(alive) || generation != _generation) co_return;
     _olderLoaded = true;
+    _olderMerged = true;
     _allGroups = mergeGroups(recent, older);
     finishOlder(_allGroups);
 }
@@ -177,6 +187,7 @@ QCoro::Task<void> ChatHistoryCubit::loadMore() {
     _loadingOlder = false;
     if (isClosed() || generation != _generation) co_return;
     _olderLoaded = true;
+    _olderMerged = true;
     _allGroups = mergeGroups(_allGroups, older);
     _visibleCount += kPageSize;
     emitState(ChatHistoryState::loaded(paginateGroups(_allGroups, _visibleCount), false,
@@ -216,6 +227,7 @@ QCoro::Task<void> ChatHistoryCubit::deleteAll() {
     _allGroups.clear();
     _visibleCount = kPageSize;
     _olderLoaded = true;
+    _olderMerged = false;
     _loadingOlder = false;
     emitState(ChatHistoryState::empty());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The conversation history as the sidebar shows it: the recent history, the older history merged
 // in when the recent one is short or the user scrolls past it, shown 20 conversations at a time.
+// A reload keeps as many conversations shown as before, the older ones included once they were in.
 // One instance for the whole application; a result of a load that a newer load or deleteAll
 // superseded is dropped.
 #include "features/chat_history/public/chat_history_state.h"
@@ -56,6 +57,7 @@ class ChatHistoryCubit final : public Cubit<ChatHistoryState> {
     ChatHistoryGroups _allGroups;
     int _visibleCount = kPageSize;
     bool _olderLoaded = false;
+    bool _olderMerged = false;  // the older history is in the list; a reload fetches it again
     bool _loadingOlder = false;
 };
 

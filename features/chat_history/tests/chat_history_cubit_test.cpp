@@ -193,6 +193,72 @@ TEST_F(CubitFixture, DeletesAndDeleteAll) {
     EXPECT_EQ(repo->olderCalls, 0);
 }
 
+// The history with "Previous 30 Days" past the first page: 6 recent, then the older history that
+// the first scroll to the end brings in.
+struct PagedCubitFixture : CubitFixture {
+    void SetUp() override {
+        CubitFixture::SetUp();
+        repo->recent = {group("Today", 0, 1), group("Yesterday", 1, 5)};
+        repo->older = {group("Previous 30 Days", 100, 6), group("November", 200, 6)};
+        test::runSync(cubit->load());
+        test::runSync(cubit->loadMore());
+    }
+    ChatHistoryGroups all() const { return ChatHistoryCubit::mergeGroups(repo->recent, repo->older); }
+    static ChatHistoryGroups without(ChatHistoryGroups groups, const QString& id) {
+        ChatHistoryGroups kept;
+        for (auto g : groups) {
+            g.items.removeIf([&](const ChatHistoryItem& i) { return i.id == id; });
+            if (!g.items.isEmpty()) kept.append(g);
+        }
+        return kept;
+    }
+};
+
+TEST_F(PagedCubitFixture, DeletingOneKeepsEveryOtherLoadedSectionAndEntry) {
+    ASSERT_EQ(cubit->state(), ChatHistoryState::loaded(all(), false, false));
+    // The only one of Today, the first and the last of Previous 30 Days, the last of all.
+    ChatHistoryGroups expected = all();
+    for (const char* id : {"0", "100", "105", "205"}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(test::runSync(cubit->deleteChat(QString::fromLatin1(id))));
+        expected = without(expected, QString::fromLatin1(id));
+        EXPECT_EQ(cubit->state(), ChatHistoryState::loaded(expected, false, false));
+    }
+    EXPECT_EQ(repo->olderCalls, 1);
+}
+
+TEST_F(PagedCubitFixture, AReloadKeepsTheOlderSectionsItHadShown) {
+    // A delete from the answer screen goes to the server, then reloads; so does a finished answer.
+    repo->older = without(repo->older, QStringLiteral("100"));
+    test::runSync(cubit->load());
+    EXPECT_EQ(cubit->state(), ChatHistoryState::loaded(all(), false, false));
+    repo->recent[0].items.prepend({QStringLiteral("new"), QString(), QStringLiteral("A new chat"), 2, 0});
+    test::runSync(cubit->load());
+    EXPECT_EQ(cubit->state(), ChatHistoryState::loaded(all(), false, false));
+    // Never a list without the older sections on the way.
+    for (const auto& s : states->values())
+        if (s.status == ChatHistoryStatus::loaded && !s.isLoadingMore && s.groups.size() < 4)
+            ADD_FAILURE() << ::testing::PrintToString(s);
+    EXPECT_EQ(repo->olderCalls, 3);
+
+    // Signing out forgets it: the next user's first load waits for a scroll again.
+    signedIn = false;
+    test::runSync(cubit->load());
+    signedIn = true;
+    test::runSync(cubit->load());
+    EXPECT_EQ(cubit->state(), ChatHistoryState::loaded(repo->recent, false, true));
+    EXPECT_EQ(repo->olderCalls, 3);
+}
+
+TEST_F(CubitFixture, AReloadKeepsThePagesShown) {
+    repo->recent = {group("Today", 0, 45)};
+    test::runSync(cubit->load());
+    test::runSync(cubit->loadMore());
+    test::runSync(cubit->load());
+    EXPECT_EQ(visible(), 40);
+    EXPECT_EQ(repo->olderCalls, 0);
+}
+
 TEST_F(CubitFixture, ASupersededLoadIsDropped) {
     repo->recent = {group("Today", 0, 6)};
     repo->delayMs = 50;

@@ -108,6 +108,7 @@ void ChatHistoryShell::rebuild() {
         _shown.status == chat_history::ChatHistoryStatus::loading && input.historyGroups.isEmpty();
     input.historyLoadingMore =
         _shown.status == chat_history::ChatHistoryStatus::loaded && _shown.isLoadingMore;
+    input.historyHasMore = _shown.status == chat_history::ChatHistoryStatus::loaded && _shown.hasMore;
     input.onHistoryAction = [this](const SidebarHistoryEntry& e, SidebarHistoryAction a) {
         onHistoryAction(e, a);
     };

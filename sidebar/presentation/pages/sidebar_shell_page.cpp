@@ -226,6 +226,7 @@ void SidebarShellPage::refreshViews() {
     model.historyGroups = _input.historyGroups;
     model.historyLoading = _input.historyLoading;
     model.historyLoadingMore = _input.historyLoadingMore;
+    model.historyHasMore = _input.historyHasMore;
     model.coinsBadge = _input.coinsBadge;
     model.visibility = _input.visibility;
     const QString fromLocation = destinationOfLocation(location());

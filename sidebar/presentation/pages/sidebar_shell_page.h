@@ -21,6 +21,7 @@ struct SidebarShellInput {
     QList<SidebarHistoryGroup> historyGroups;
     bool historyLoading = false;
     bool historyLoadingMore = false;
+    bool historyHasMore = false;
     std::function<void(const SidebarHistoryEntry&, SidebarHistoryAction)> onHistoryAction;
     std::optional<QString> coinsBadge;
     std::function<void(const QString&)> onOpenHistory;

@@ -469,10 +469,7 @@ void SidebarView::rebuildDrawer() {
     scroll->setWidget(list);
     list->setAutoFillBackground(false);
     // Scrollable even when short, so a flick always moves it; within 200 px of the end it asks for more.
-    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, scroll](int value) {
-        if (value >= scroll->verticalScrollBar()->maximum() - 200 && _callbacks.onLoadMoreHistory)
-            _callbacks.onLoadMoreHistory();
-    });
+    watchHistoryEnd(scroll, _model.historyHasMore && !_model.historyLoadingMore, _callbacks.onLoadMoreHistory);
     column->addWidget(scroll, 1);
 
     auto* fade = new BottomFade(_content);

@@ -19,6 +19,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -51,6 +52,57 @@ QLabel* sectionLabel(const QString& text, bool accent, const core::ColorScheme& 
     l->setStyleSheet(QStringLiteral("color:%1;").arg(color.name()));
     l->setContentsMargins(10, 10, 10, 4);
     return l;
+}
+
+namespace {
+
+class HistoryEndWatch final : public QObject {
+  public:
+    HistoryEndWatch(QScrollArea* scroll, bool more, std::function<void()> loadMore)
+        : QObject(scroll), _scroll(scroll), _loadMore(std::move(loadMore)) {
+        QScrollBar* bar = scroll->verticalScrollBar();
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            if (nearEnd()) _loadMore();
+        });
+        if (!more) return;
+        // A list that needs no scroll never moves its bar: its size and its range tell instead.
+        connect(bar, &QScrollBar::rangeChanged, this, &HistoryEndWatch::schedule);
+        scroll->viewport()->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show) schedule();
+        return false;
+    }
+
+  private:
+    bool nearEnd() const {
+        const QScrollBar* bar = _scroll->verticalScrollBar();
+        return bar->value() >= bar->maximum() - 200;
+    }
+    // After the layout settles, and once: the answer rebuilds the view with a new list.
+    void schedule() {
+        if (_asked || _queued) return;
+        _queued = true;
+        QTimer::singleShot(0, this, [this] {
+            _queued = false;
+            if (_asked || !_scroll->isVisible() || !nearEnd()) return;
+            _asked = true;
+            _loadMore();
+        });
+    }
+
+    QScrollArea* _scroll;
+    std::function<void()> _loadMore;
+    bool _queued = false;
+    bool _asked = false;
+};
+
+}  // namespace
+
+void watchHistoryEnd(QScrollArea* scroll, bool more, std::function<void()> loadMore) {
+    if (loadMore) new HistoryEndWatch(scroll, more, std::move(loadMore));
 }
 
 ui::TovikActionMenu* historyMenu(const SidebarHistoryEntry& entry, int buttonSize, const SidebarCallbacks& callbacks) {
@@ -507,10 +559,8 @@ void SidebarView::rebuild() {
     items->addStretch();
     scroll->setWidget(list);
     list->setAutoFillBackground(false);  // the view paints its surface behind the list
-    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, scroll](int value) {
-        if (value >= scroll->verticalScrollBar()->maximum() - 200 && _callbacks.onLoadMoreHistory)
-            _callbacks.onLoadMoreHistory();
-    });
+    watchHistoryEnd(scroll, !rail && _model.historyHasMore && !_model.historyLoadingMore,
+                    _callbacks.onLoadMoreHistory);
     column->addWidget(scroll, 1);
     column->addWidget(accountTile(_model.account, !rail, _callbacks), 0,
                       rail ? Qt::AlignHCenter : Qt::Alignment());

@@ -16,6 +16,7 @@ struct SidebarViewModel {
     QList<SidebarHistoryGroup> historyGroups;
     bool historyLoading = false;
     bool historyLoadingMore = false;
+    bool historyHasMore = false;  // more conversations can be shown
     std::optional<QString> coinsBadge;
     VisibilitySwitch visibility;
     QString selectedDestination;
