@@ -3,16 +3,20 @@
 #include "core/theme/platform_appearance.h"
 #include "sidebar/presentation/pages/sidebar_shell_page.h"
 #include "sidebar/presentation/widgets/sidebar_badge_pulse.h"
+#include "sidebar/ui/desktop/keyboard_walk.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/app_bar/tovik_action_menu.h"
+#include "ui_kit/src/widgets/modal_route.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +244,46 @@ TEST(SidebarViews, AShortHistoryAsksForMoreWithoutAScroll) {
             EXPECT_EQ(asks, 1);  // the scroll to the end
         }
     }
+}
+
+// A root that walks the keyboard in reading order, as the application's does.
+class WalkingRoot : public QWidget {
+  protected:
+    bool focusNextPrevChild(bool next) override { return moveFocusInReadingOrder(this, next); }
+};
+
+// The delete confirmation over a scrolled history: closing it leaves the list where it was, and
+// the focus where it came from.
+TEST(SidebarViews, ClosingADialogKeepsTheHistoryWhereItWasScrolled) {
+    WalkingRoot root;
+    auto* column = new QVBoxLayout(&root);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* view = new SidebarView(SidebarViewKind::sidebar, {});
+    column->addWidget(view);
+    SidebarViewModel m;
+    SidebarHistoryGroup g{"Previous 30 Days", {}};
+    for (int i = 0; i < 80; ++i) g.entries.append({QString::number(i), QStringLiteral("chat %1").arg(i)});
+    m.historyGroups = {g};
+    view->setModel(m);
+    root.resize(300, 900);
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    root.activateWindow();
+    test::settle();
+    QScrollBar* bar = view->findChild<QScrollArea*>()->verticalScrollBar();
+    bar->setValue(600);
+    QWidget* menu = view->findChild<QWidget*>("history-30")->findChild<QWidget*>("history-menu");
+    menu->setFocus();
+    ASSERT_TRUE(test::spinUntil([&] { return menu->hasFocus(); }));
+
+    auto* confirm = new QPushButton(QStringLiteral("Delete"));
+    ui::ModalRoute* route = ui::ModalRoute::push(view, confirm, {});
+    ASSERT_NE(route, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return confirm->hasFocus(); }));
+    route->close(true);
+    test::settle();
+    EXPECT_EQ(bar->value(), 600);
+    EXPECT_TRUE(menu->hasFocus());
 }
 
 TEST(SidebarViews, TheNewBadgePulsesUnlessAnimationsAreOff) {

@@ -205,10 +205,15 @@ QList<QWidget*> tabStops(QWidget* root) {
 
 bool moveFocusInReadingOrder(QWidget* root, bool next) {
     if (!root) return false;
+    // The focus of a dialog that is closing: the dialog gives it back to where it came from.
+    // Moving it on (to the first stop, scrolled into view) threw the sidebar back to its top.
+    QWidget* focused = QApplication::focusWidget();
+    if (const ui::ModalRoute* route = focused ? ui::ModalRoute::of(focused) : nullptr;
+        route && route->isClosing())
+        return false;
     QWidget* scope = walkScope(root);
     Walk walk;
     // The focused widget, or the stop that holds it (a web view's inner widget, a field's editor).
-    QWidget* focused = QApplication::focusWidget();
     walk.focused = focused && scope->isAncestorOf(focused) ? focused : nullptr;
     collect(scope, walk, false);
     if (walk.stops.isEmpty()) return false;
