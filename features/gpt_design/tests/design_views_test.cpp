@@ -9,15 +9,14 @@
 #include "ui_kit/src/widgets/modal_route.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
+#include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/event_loop.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -210,12 +209,7 @@ TEST_F(DesignPage, ARedesignWithProgressResultProductsAndFeedback) {
     show(1200, 960);
     auto* uploader = find("design-uploader");
     ASSERT_NE(uploader, nullptr);
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(photo("living.jpg"))});
-    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(uploader, &enter);
-    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(uploader, &drop);
+    test::dropFiles(uploader, {photo("living.jpg")});
     ASSERT_TRUE(cubit->state().selectedImageFile);
     cubit->selectTheme("Coastal");
     shoot("design-04-photo-ready");

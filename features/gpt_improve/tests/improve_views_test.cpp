@@ -7,15 +7,14 @@
 #include "features/gpt_improve/presentation/pages/gpt_improve_page.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
+#include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/event_loop.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
-#include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QProcess>
@@ -80,14 +79,7 @@ struct ImprovePage : ::testing::Test {
         for (auto* w : page->findChildren<QWidget*>(QStringLiteral("improve-upload")))
             if (w->isVisibleTo(page.get())) zone = w;
         ASSERT_NE(zone, nullptr);
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const QString& p : paths) urls.append(QUrl::fromLocalFile(p));
-        data.setUrls(urls);
-        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(zone, &enter);
-        QDropEvent e(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(zone, &e);
+        test::dropFiles(zone, paths);
     }
     QAbstractButton* button(const QString& name) {
         test::settle();
