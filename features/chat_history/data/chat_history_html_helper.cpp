@@ -103,20 +103,24 @@ bool isSpace(QChar c) {
     return c.isSpace() || c == QChar(0xFEFF);
 }
 
-// White-space runs as one space, trimmed.
+// White-space runs as one space, trimmed: written in place into one block of the input's size
+// (a title per entry of a long menu, appended a character at a time, cost more than the rest of
+// reading the entry).
 QString collapsed(const QString& s) {
-    QString out;
-    out.reserve(s.size());
+    QString out(s.size(), Qt::Uninitialized);
+    QChar* const begin = out.data();
+    QChar* at = begin;
     bool pending = false;
     for (const QChar c : s) {
         if (isSpace(c)) {
             pending = true;
             continue;
         }
-        if (pending && !out.isEmpty()) out.append(u' ');
+        if (pending && at != begin) *at++ = u' ';
         pending = false;
-        out.append(c);
+        *at++ = c;
     }
+    out.truncate(at - begin);
     return out;
 }
 
@@ -131,6 +135,16 @@ bool isWordChars(QStringView s) {
     if (s.isEmpty()) return false;
     for (const QChar c : s)
         if (!text::isAsciiWordChar(c)) return false;
+    return true;
+}
+
+// Whether `s` in ASCII lower case is `lower`.
+bool isAsciiLowerOf(QStringView s, QLatin1StringView lower) {
+    if (s.size() != lower.size()) return false;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = s[i].unicode();
+        if ((u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u) != lower[i].unicode()) return false;
+    }
     return true;
 }
 
@@ -227,16 +241,33 @@ struct Walker {
         if (h.startsWith(QStringLiteral("javascript:")) || h == u"#") return std::nullopt;
         const QUrl url(h, QUrl::StrictMode);
         if (!url.isValid()) return std::nullopt;
-        const QUrlQuery query(url);
-        for (const char* key : {"chatid", "chatId", "chat_id", "id", "cid"}) {
-            const QString v = query.queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded);
-            if (!v.isEmpty()) return v;
+        if (url.hasQuery()) {
+            static const QString keys[] = {QStringLiteral("chatid"), QStringLiteral("chatId"),
+                                           QStringLiteral("chat_id"), QStringLiteral("id"),
+                                           QStringLiteral("cid")};
+            const QUrlQuery query(url);
+            for (const QString& key : keys) {
+                const QString v = query.queryItemValue(key, QUrl::FullyDecoded);
+                if (!v.isEmpty()) return v;
+            }
         }
-        const QStringList segments = url.path(QUrl::FullyDecoded).split(u'/', Qt::SkipEmptyParts);
-        if (segments.size() >= 2) {
-            const QString parent = asciiLower(segments[segments.size() - 2]);
-            if (parent == u"chat" || parent == u"c" || parent == u"history") return segments.last();
-        }
+        // The last two non-empty segments of the path, read from its end in place.
+        const QString path = url.path(QUrl::FullyDecoded);
+        QStringView rest(path);
+        const auto lastSegment = [&rest] {
+            while (rest.endsWith(u'/')) rest.chop(1);
+            const qsizetype slash = rest.lastIndexOf(u'/');
+            const QStringView segment = rest.sliced(slash + 1);
+            rest.truncate(std::max<qsizetype>(slash, 0));
+            return segment;
+        };
+        const QStringView last = lastSegment();
+        const QStringView parent = lastSegment();
+        if (last.isEmpty() || parent.isEmpty()) return std::nullopt;
+        if (isAsciiLowerOf(parent, QLatin1StringView("chat")) ||
+            isAsciiLowerOf(parent, QLatin1StringView("c")) ||
+            isAsciiLowerOf(parent, QLatin1StringView("history")))
+            return last.toString();
         return std::nullopt;
     }
 
@@ -302,8 +333,8 @@ struct Walker {
         return std::nullopt;
     }
 
+    // For an element the walk has already found not to be a heading.
     bool isChatElement(NodeId n) const {
-        if (isSectionHeader(n)) return false;
         if (doc.hasClass(n, QStringLiteral("dropdown-item"))) return true;
         const QString& tag = doc.name(n);
         return (tag == u"a" || tag == u"button") && extractChatId(n).has_value();

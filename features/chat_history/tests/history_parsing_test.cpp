@@ -55,6 +55,10 @@ TEST(OlderHistoryHtml, RecognisesHeadingsEntriesAndIds) {
          "<a class='dropdown-item' href='/chat/abc123'>Hello   world</a>",
          {{"Older", "abc123", "Hello world"}}},
         {"href /c/", "<a class='dropdown-item' href='/c/xyz'>T</a>", {{"Older", "xyz", "T"}}},
+        {"href path: empty segments skipped, the parent in any case, a parent alone is no id",
+         "<a class='dropdown-item' href='/CHAT//x1/'>A</a><a class='dropdown-item' href='/chat/'>B</a>"
+         "<a class='dropdown-item' href='History/h%20i'>C</a>",
+         {{"Older", "x1", "A"}, {"Older", "h i", "C"}}},
         {"href query order",
          "<a class='dropdown-item' href='?chat_id=9&amp;id=3'>T</a>",
          {{"Older", "9", "T"}}},
