@@ -1,18 +1,25 @@
 // The outfit-styling screen offscreen over a scripted repository: the stepper header, the layouts'
 // widths, a wizard walked through its widgets to a look with products, the body step's seeds and
-// inline messages, shop links, the look that cannot be shown and the back control.
+// inline messages, shop links, the look that cannot be shown, the back control, and the motion of
+// the steps and the choice cards.
+#include "core/theme/platform_appearance.h"
 #include "features/gpt_style/presentation/pages/gpt_style_page.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
 #include <QBuffer>
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -64,16 +71,23 @@ class ViewRepo final : public GptStyleRepo {
     void updateProviders(std::function<bool()>, std::function<QString()>) override {}
 };
 
+// Shown and part of the current view, not of a step still fading out.
+bool current(QWidget* root, QWidget* w) {
+    const auto* layout = qobject_cast<GptStyleLayout*>(root);
+    const QWidget* leaving = layout ? layout->leavingView() : nullptr;
+    return w->isVisibleTo(root) && !(leaving && leaving->isAncestorOf(w));
+}
+
 template <class T>
 T* shown(QWidget* root, const QString& name = {}) {
     for (T* w : root->findChildren<T*>(name))
-        if (w->isVisibleTo(root)) return w;
+        if (current(root, w)) return w;
     return nullptr;
 }
 
 QPushButton* choiceNamed(QWidget* root, const QString& valueOrText) {
     for (QPushButton* b : root->findChildren<QPushButton*>())
-        if (b->isVisibleTo(root) && (b->property("value").toString() == valueOrText || b->text() == valueOrText)) return b;
+        if (current(root, b) && (b->property("value").toString() == valueOrText || b->text() == valueOrText)) return b;
     return nullptr;
 }
 
@@ -337,4 +351,90 @@ TEST_F(StyleViews, ALookThatCannotBeShownRestartsAndBackFollowsTheState) {
     canPop = true;
     layout()->goBack();
     EXPECT_TRUE(popped);
+}
+
+namespace {
+
+double opacityOf(QWidget* w) {
+    auto* effect = w ? qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect()) : nullptr;
+    return effect ? effect->opacity() : 1.0;
+}
+QVariantAnimation* stepFade(QWidget* layout) {
+    return layout->findChild<QVariantAnimation*>(QStringLiteral("style-step-fade"));
+}
+int shownNamed(QWidget* root, const QString& name) {
+    int n = 0;
+    for (QWidget* w : root->findChildren<QWidget*>(name)) n += w->isVisibleTo(root);
+    return n;
+}
+
+}  // namespace
+
+TEST_F(StyleViews, ANewStepCrossFadesInAndAChangeMidWayGoesOnFromWhatShows) {
+    click("men");
+    button("style-continue")->click();
+    test::settle();
+    ASSERT_TRUE(layout()->isCrossFading());
+    QVariantAnimation* fade = stepFade(layout());
+    fade->pause();
+    fade->setCurrentTime(125);
+    const double in = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(0.5);
+    const double out = QEasingCurve(QEasingCurve::InCubic).valueForProgress(0.5);
+    EXPECT_EQ(layout()->leavingView()->objectName(), QString("style-step-0"));
+    EXPECT_NEAR(opacityOf(layout()->content()), in, 1e-6);
+    EXPECT_NEAR(opacityOf(layout()->leavingView()), out, 1e-6);
+
+    // Sent back half-way, the step that was coming goes from the opacity it had reached.
+    cubit->previousStep();
+    test::settle();
+    ASSERT_TRUE(layout()->isCrossFading());
+    EXPECT_EQ(layout()->leavingView()->objectName(), QString("style-step-1"));
+    stepFade(layout())->pause();
+    stepFade(layout())->setCurrentTime(0);
+    EXPECT_NEAR(opacityOf(layout()->leavingView()), in, 1e-6);
+    stepFade(layout())->resume();
+    ASSERT_TRUE(test::spinUntil([&] { return !layout()->isCrossFading(); }));
+    test::settle();
+    EXPECT_EQ(layout()->leavingView(), nullptr);
+    EXPECT_EQ(layout()->content()->graphicsEffect(), nullptr);
+    EXPECT_EQ(shownNamed(layout(), "style-step-0"), 1);
+    EXPECT_EQ(shownNamed(layout(), "style-step-1"), 0);
+}
+
+TEST_F(StyleViews, OffScreenOrWithAnimationsOffANewStepShowsAtOnce) {
+    click("men");
+    button("style-continue")->click();
+    test::settle();
+    ASSERT_TRUE(layout()->isCrossFading());
+    page->hide();
+    EXPECT_FALSE(layout()->isCrossFading());
+    EXPECT_EQ(layout()->leavingView(), nullptr);
+    EXPECT_EQ(layout()->content()->graphicsEffect(), nullptr);
+    page->show();
+
+    core::PlatformAppearance::instance().overrideAnimationsDisabled(true);
+    cubit->previousStep();
+    test::settle();
+    EXPECT_FALSE(layout()->isCrossFading());
+    EXPECT_EQ(layout()->leavingView(), nullptr);
+    EXPECT_EQ(shownNamed(layout(), "style-step-1"), 0);
+    core::PlatformAppearance::instance().overrideAnimationsDisabled(false);
+}
+
+TEST_F(StyleViews, ChoiceCardsSinkWhilePressed) {
+    const auto pressedScale = [&](const QString& name) {
+        auto* card = shown<ui::TovikCard>(layout(), name);
+        if (!card) return -1.0;
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(8, 8), card->mapToGlobal(QPointF(8, 8)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(card, &press);
+        auto* run = card->findChild<QVariantAnimation*>();
+        test::spinUntil([&] { return run && run->state() == QAbstractAnimation::Stopped; });
+        return card->currentScale();
+    };
+    EXPECT_NEAR(pressedScale("style-card-press"), 0.98, 1e-9);  // a persona
+    cubit->selectGender(QStringLiteral("men"));
+    cubit->nextStep();
+    test::settle();
+    EXPECT_NEAR(pressedScale("style-upload-press"), 0.97, 1e-9);
 }

@@ -1,6 +1,7 @@
 #include "features/gpt_style/presentation/pages/gpt_style_page.h"
 
 #include "core/services/external_url.h"
+#include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
 #include "features/gpt_style/data/style_image_value.h"
 #include "features/gpt_style/data/style_reply_readers.h"
@@ -9,6 +10,7 @@
 #include "ui_kit/components/app_bar/tovik_app_bar.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/buttons/tovik_toolbar_button.h"
+#include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
@@ -19,6 +21,8 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
 #include <QIcon>
 #include <QHBoxLayout>
 #include <QImage>
@@ -31,6 +35,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace tovik::gpt_style {
@@ -76,6 +81,23 @@ QPushButton* choice(const QString& text, const QWidget* themed, bool card = fals
                               card ? cssColor(light) : cssColor(s.primary), card ? cssColor(s.primary) : cssColor(s.onPrimary),
                               cssColor(s.primary)));
     return b;
+}
+
+// A choice card that sinks to `scale` while pressed: the card around it takes the press (and
+// Space or Enter) and clicks the button, which only draws itself.
+ui::TovikCard* pressable(QPushButton* b, double scale) {
+    b->setAttribute(Qt::WA_TransparentForMouseEvents);
+    b->setFocusPolicy(Qt::NoFocus);
+    ui::TovikCard::Options o;
+    o.onTap = [b] { b->click(); };
+    o.margin = QMargins();
+    o.padding = QMargins();
+    o.pressedScale = scale;
+    o.decoration = ui::BoxDecoration{};
+    auto* card = new ui::TovikCard(b, o);
+    card->setObjectName(b->objectName() + QStringLiteral("-press"));
+    card->setAccessibleName(b->text());
+    return card;
 }
 
 // A picture of the device, decoded small (the network image loads http and https only).
@@ -150,7 +172,7 @@ class GenderStep final : public GptStyleStepView {
             auto* card = choice(p.label + QStringLiteral("\n") + p.description.value_or(QString()), themed, true);
             card->setProperty("value", p.value);
             connect(card, &QPushButton::clicked, this, [this, v = p.value] { _cubit->selectGender(v); });
-            col->addWidget(card);
+            col->addWidget(pressable(card, 0.98));
             _cards.append(card);
         }
         col->addSpacing(12);
@@ -206,7 +228,7 @@ class NameAndPhotoStep final : public GptStyleStepView {
             _dob = choice(QString(), themed, true);
             _dob->setObjectName(QStringLiteral("style-dob"));
             connect(_dob, &QPushButton::clicked, this, [this] { pickDob(); });
-            col->addWidget(_dob);
+            col->addWidget(pressable(_dob, 0.97));
         }
         col->addSpacing(6);
         col->addWidget(caption(QStringLiteral("STYLE PHOTO SOURCE")));
@@ -214,7 +236,8 @@ class NameAndPhotoStep final : public GptStyleStepView {
         _upload->setObjectName(QStringLiteral("style-upload"));
         _upload->setCheckable(false);
         connect(_upload, &QPushButton::clicked, this, [this] { (void)_cubit->pickImageFromDevice(); });
-        col->addWidget(_upload);
+        _uploadCard = pressable(_upload, 0.97);
+        col->addWidget(_uploadCard);
         _selected = new QWidget;
         _selected->setObjectName(QStringLiteral("style-selected-photo"));
         auto* sel = new QHBoxLayout(_selected);
@@ -260,7 +283,7 @@ class NameAndPhotoStep final : public GptStyleStepView {
             _dob->setText(text);
             _dob->setChecked(s.kidDob && s.kidAge >= 0 && s.kidAge <= 7);
         }
-        _upload->setVisible(!s.hasImage());
+        _uploadCard->setVisible(!s.hasImage());
         _selected->setVisible(s.hasImage());
         _selectedText->setText(QStringLiteral("Selected Style Photo\n") +
                                (s.selectedImageFile ? QStringLiteral("Uploaded from device")
@@ -359,6 +382,7 @@ class NameAndPhotoStep final : public GptStyleStepView {
     QList<QPushButton*> _relations;
     QPushButton* _dob = nullptr;
     QPushButton* _upload = nullptr;
+    ui::TovikCard* _uploadCard = nullptr;
     QWidget* _selected = nullptr;
     QLabel* _selectedText = nullptr;
     QHBoxLayout* _preview = nullptr;
@@ -552,7 +576,7 @@ class SizingStep final : public GptStyleStepView {
             auto* card = choice(shape.label + QStringLiteral("\n") + shape.description.value_or(QString()), themed, true);
             card->setProperty("value", shape.value);
             connect(card, &QPushButton::clicked, this, [this, v = shape.value] { _cubit->setBodyShape(v); });
-            col->addWidget(card);
+            col->addWidget(pressable(card, 0.98));
             _shapes.append(card);
         }
         _message = new QLabel;
@@ -733,7 +757,11 @@ class ResultView final : public GptStyleStepView {
             auto* stripRow = new QHBoxLayout(strip);
             stripRow->setContentsMargins(0, 0, 0, 0);
             stripRow->setSpacing(12);
-            for (const StyleProductEntity& p : products) stripRow->addWidget(productCard(p, themed));
+            for (const StyleProductEntity& p : products) {
+                auto* card = pressable(productCard(p, themed), 0.98);
+                card->setFixedSize(165, 240);
+                stripRow->addWidget(card);
+            }
             stripRow->addStretch(1);
             scroller->setWidget(strip);
             col->addWidget(scroller);
@@ -790,7 +818,7 @@ class ResultView final : public GptStyleStepView {
         for (const StyleProductEntity& p : products)
             if (const std::optional<QUrl> link = shopLinkOf(p); link && open(*link)) return;
     }
-    QWidget* productCard(const StyleProductEntity& p, QWidget* themed) {
+    QPushButton* productCard(const StyleProductEntity& p, QWidget* themed) {
         auto* card = new QPushButton;
         card->setObjectName(QStringLiteral("style-product"));
         card->setFixedSize(165, 240);
@@ -1100,6 +1128,10 @@ void GptStyleFullscreenViewer::mousePressEvent(QMouseEvent*) {
 }
 
 // ---- Layout -----------------------------------------------------------------------------------
+namespace {
+const QString kGeneratingKey = QStringLiteral("generating");
+}  // namespace
+
 GptStyleLayout::GptStyleLayout(std::shared_ptr<GptStyleCubit> cubit, bool compact, GptStyleSeams seams, QWidget* parent)
     : QWidget(parent), _cubit(std::move(cubit)), _compact(compact), _seams(std::move(seams)) {
     setObjectName(compact ? QStringLiteral("style-compact") : QStringLiteral("style-expanded"));
@@ -1144,17 +1176,25 @@ GptStyleLayout::GptStyleLayout(std::shared_ptr<GptStyleCubit> cubit, bool compac
     centre->addStretch(0);
     scroll->setWidget(holder);
     outer->addWidget(scroll, 1);
+    _fade = new QVariantAnimation(this);
+    _fade->setObjectName(QStringLiteral("style-step-fade"));
+    _fade->setDuration(250);
+    _fade->setStartValue(0.0);
+    _fade->setEndValue(1.0);
+    connect(_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { showFade(v.toDouble()); });
+    connect(_fade, &QVariantAnimation::finished, this, [this] { endFade(); });
     onState(_cubit->state());
     _states = _cubit->stream().listen([this](const GptStyleState& s) { onState(s); });
 }
 
 GptStyleLayout::~GptStyleLayout() {
+    _fade->stop();
     _lifetime.end();
     _states.cancel();
 }
 
 QString GptStyleLayout::keyOf(const GptStyleState& s) const {
-    if (s.isSubmitting) return QStringLiteral("generating");
+    if (s.isSubmitting) return kGeneratingKey;
     const bool atResult = s.result || s.currentStep >= 4;
     // Steps 1 to 3 differ per audience, the result per reply.
     return QStringLiteral("%1_%2_%3").arg(atResult ? 4 : s.currentStep).arg(atResult ? QStringLiteral("true") : QStringLiteral("false"),
@@ -1168,8 +1208,17 @@ void GptStyleLayout::onState(const GptStyleState& s) {
     _inner->setMaximumWidth(atResult ? 1100 : 760);
     const QString key = keyOf(s);
     if (key != _key || !_content) {
+        // The generating view comes and goes at once; between steps and results the view left
+        // fades out over the new one, from the opacity a change still running gave it.
+        const bool fade = _content && !s.isSubmitting && _key != kGeneratingKey && isVisible() &&
+                          !core::PlatformAppearance::instance().animationsDisabled();
+        const auto* running = _content ? qobject_cast<QGraphicsOpacityEffect*>(_content->graphicsEffect()) : nullptr;
+        const double shown = running ? running->opacity() : 1.0;
+        endFade();
         _key = key;
-        if (_content) {
+        if (_content && fade) {
+            leave(_content, shown);
+        } else if (_content) {
             _content->hide();
             _content->deleteLater();
         }
@@ -1182,10 +1231,59 @@ void GptStyleLayout::onState(const GptStyleState& s) {
         else _content = new SizingStep(_cubit, s, this);
         _building = false;
         _slot->addWidget(_content);
+        if (_leaving) {
+            showFade(0);
+            _fade->start();
+        }
     }
     // Seeding defaults (the body step) may have moved the state on.
     _header->setStep(_cubit->state().currentStep, _cubit->state().isSubmitting, _cubit->state().isKids());
     _content->sync(_cubit->state());
+}
+
+bool GptStyleLayout::isCrossFading() const {
+    return _fade->state() != QAbstractAnimation::Stopped;
+}
+
+void GptStyleLayout::leave(QWidget* view, double opacity) {
+    // Taken out of the column where it stands, it stays drawn there until the change ends.
+    const QRect at = view->geometry();
+    _slot->removeWidget(view);
+    if (QWidget* f = QApplication::focusWidget(); f && view->isAncestorOf(f)) f->clearFocus();
+    view->setAttribute(Qt::WA_TransparentForMouseEvents);
+    view->setGeometry(at);
+    view->raise();
+    view->setGraphicsEffect(new QGraphicsOpacityEffect(view));
+    _leaving = view;
+    _leavingFrom = opacity;
+}
+
+void GptStyleLayout::showFade(double progress) {
+    static const QEasingCurve in(QEasingCurve::OutCubic), out(QEasingCurve::InCubic);
+    auto* coming = qobject_cast<QGraphicsOpacityEffect*>(_content->graphicsEffect());
+    if (!coming) {
+        coming = new QGraphicsOpacityEffect(_content);
+        _content->setGraphicsEffect(coming);
+    }
+    coming->setOpacity(in.valueForProgress(progress));
+    if (_leaving)
+        if (auto* going = qobject_cast<QGraphicsOpacityEffect*>(_leaving->graphicsEffect()))
+            going->setOpacity(_leavingFrom * out.valueForProgress(1 - progress));
+}
+
+void GptStyleLayout::endFade() {
+    _fade->stop();
+    if (_leaving) {
+        _leaving->hide();
+        _leaving->deleteLater();
+    }
+    _leaving = nullptr;
+    if (_content) _content->setGraphicsEffect(nullptr);  // deletes it: nothing extra at rest
+}
+
+void GptStyleLayout::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    endFade();  // off screen a change ends at once: the new view alone
 }
 
 void GptStyleLayout::goBack() {

@@ -6,9 +6,11 @@
 #include "platform/async/lifetime_guard.h"
 #include "platform/async/stream_subscription.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
+class QVariantAnimation;
 class QVBoxLayout;
 
 namespace tovik::ui {
@@ -103,10 +105,19 @@ class GptStyleLayout : public QWidget {
     GptStyleStepView* content() const { return _content; }
     QWidget* column() const { return _inner; }
     void goBack();
+    // A new step (or the result) cross-fades in over 250 ms while the view left fades out over it.
+    bool isCrossFading() const;
+    QWidget* leavingView() const { return _leaving; }
+
+  protected:
+    void hideEvent(QHideEvent* e) override;
 
   private:
     void onState(const GptStyleState& s);
     QString keyOf(const GptStyleState& s) const;
+    void leave(QWidget* view, double opacity);
+    void showFade(double progress);
+    void endFade();
 
     std::shared_ptr<GptStyleCubit> _cubit;
     bool _compact;
@@ -116,6 +127,9 @@ class GptStyleLayout : public QWidget {
     QVBoxLayout* _slot = nullptr;
     GptStyleStepView* _content = nullptr;
     QString _key;
+    QVariantAnimation* _fade = nullptr;
+    QPointer<QWidget> _leaving;
+    double _leavingFrom = 1;  // the leaving view's opacity when its change began
     bool _building = false;
     StreamSubscription _states;
     LifetimeGuard _lifetime;
