@@ -8,8 +8,8 @@
 #include "ui_kit/components/images/tovik_images.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -117,11 +117,153 @@ QWidget* imageTile(const HomeImage& image, int index, std::function<void()> onTa
     return tile;
 }
 
+// One tab of the bar: icon, label and a count pill over a short underline, on a surface pill when
+// selected. It shows a state, it does not toggle one: the bar says which tab is selected.
+class MediaTabButton final : public QAbstractButton {
+  public:
+    MediaTabButton(QString label, char32_t glyph, QWidget* parent)
+        : QAbstractButton(parent), _label(std::move(label)), _glyph(glyph) {
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+    void setCount(int count) {
+        _count = count;
+        setAccessibleName(_label + u", "_qs + QString::number(count));
+        update();
+    }
+
+  protected:
+    void nextCheckState() override {}
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto& s = schemeOf(this);
+        const bool selected = isChecked();
+        const QRectF r = rect();
+        if (selected) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(s.surface);
+            p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        }
+        const QColor fg = selected ? s.onSurface : paint::scaleAlpha(variantOf(s), 0.75);
+        auto st = textStylesOf(this).text14;
+        st.fontWeight = selected ? 600 : 500;
+        auto pill = textStylesOf(this).text12;
+        pill.fontWeight = 600;
+        const QString count = QString::number(_count);
+        const double pillW = std::max(20.0, ui::textWidth(count, pill) + 12);
+        const double labelW = ui::textWidth(_label, st);
+        const double total = 18 + 6 + labelW + 6 + pillW;
+        // Centred; a narrow tab cuts its label first.
+        const double x = std::max(0.0, r.center().x() - total / 2);
+        const double mid = r.center().y() - 1;
+        ui::TovikIcon::material(_glyph).paint(p, QRectF(x, mid - 9, 18, 18), 18, fg);
+        const double labelRoom = std::max(0.0, std::min(labelW, r.width() - x - 30 - pillW - 6));
+        ui::paintSingleLine(p, QRectF(x + 24, mid - 10, labelRoom + 1, 20), _label, st, fg,
+                            Qt::AlignLeft | Qt::AlignVCenter);
+        const QRectF pillBox(x + 24 + labelRoom + 6, mid - 9, pillW, 18);
+        p.setPen(Qt::NoPen);
+        p.setBrush(paint::scaleAlpha(fg, selected ? 0.12 : 0.1));
+        p.drawRoundedRect(pillBox, 9, 9);
+        ui::paintSingleLine(p, pillBox, count, pill, fg);
+        if (selected) {
+            p.setBrush(s.primary.isValid() ? s.primary : s.onSurface);
+            p.drawRoundedRect(QRectF(r.center().x() - 28, r.bottom() - 2.5, 56, 2.5), 1.25, 1.25);
+        }
+    }
+
+  private:
+    QString _label;
+    char32_t _glyph;
+    int _count = 0;
+};
+
 }  // namespace
+
+AnswerMediaTabBar::AnswerMediaTabBar(int sources, int images, AnswerMediaTab selected, Changed onChanged,
+                                     QWidget* parent)
+    : QWidget(parent),
+      _selected(selected),
+      _onChanged(std::move(onChanged)),
+      _sourcesTab(new MediaTabButton(QStringLiteral("Sources"), glyph::language, this)),
+      _imagesTab(new MediaTabButton(QStringLiteral("Images"), glyph::image, this)) {
+    setFixedHeight(kTabs);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(_sourcesTab, &QAbstractButton::clicked, this, [this] {
+        if (_onChanged) _onChanged(AnswerMediaTab::sources);
+    });
+    connect(_imagesTab, &QAbstractButton::clicked, this, [this] {
+        if (_onChanged) _onChanged(AnswerMediaTab::images);
+    });
+    _sources = sources;
+    _images = images;
+    refresh();
+}
+
+void AnswerMediaTabBar::setCounts(int sources, int images) {
+    _sources = sources;
+    _images = images;
+    refresh();
+}
+
+void AnswerMediaTabBar::setSelected(AnswerMediaTab tab) {
+    _selected = tab;
+    refresh();
+}
+
+QList<QAbstractButton*> AnswerMediaTabBar::tabs() const {
+    QList<QAbstractButton*> out;
+    for (QAbstractButton* b : {_sourcesTab, _imagesTab})
+        if (!b->isHidden()) out << b;
+    return out;
+}
+
+QAbstractButton* AnswerMediaTabBar::selectedTab() const {
+    for (QAbstractButton* b : tabs())
+        if (b->isChecked()) return b;
+    return nullptr;
+}
+
+void AnswerMediaTabBar::refresh() {
+    // There is always a tab: Sources stands alone, at 0, when neither kind has items.
+    const bool showSources = _sources > 0 || _images == 0;
+    const bool showImages = _images > 0;
+    static_cast<MediaTabButton*>(_sourcesTab)->setCount(_sources);
+    static_cast<MediaTabButton*>(_imagesTab)->setCount(_images);
+    _sourcesTab->setVisible(showSources);
+    _imagesTab->setVisible(showImages);
+    _sourcesTab->setChecked(showSources && (_selected == AnswerMediaTab::sources || !showImages));
+    _imagesTab->setChecked(showImages && (_selected == AnswerMediaTab::images || !showSources));
+    resizeEvent(nullptr);
+}
+
+void AnswerMediaTabBar::resizeEvent(QResizeEvent*) {
+    const QRect inner = rect().adjusted(6, 6, -6, -6);
+    const QList<QAbstractButton*> shown = tabs();
+    if (shown.size() == 1) {
+        shown[0]->setGeometry(inner);
+        return;
+    }
+    const int w = std::max(0, (inner.width() - 8) / 2);
+    for (int i = 0; i < shown.size(); ++i)
+        shown[i]->setGeometry(inner.left() + i * (inner.width() - w), inner.top(), w, inner.height());
+}
+
+void AnswerMediaTabBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(highestOf(schemeOf(this)));
+    p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+}
 
 AnswerSourceRail::AnswerSourceRail(QList<SourceTag> sources, QList<HomeImage> images, QString heroPrefix,
                                    OpenAll openAll, QWidget* parent)
-    : QWidget(parent), _heroPrefix(std::move(heroPrefix)), _openAll(std::move(openAll)) {
+    : QWidget(parent),
+      _tabs(new AnswerMediaTabBar(0, 0, AnswerMediaTab::sources, [this](AnswerMediaTab t) { selectTab(t); }, this)),
+      _heroPrefix(std::move(heroPrefix)),
+      _openAll(std::move(openAll)) {
     QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
     p.setHeightForWidth(true);
     setSizePolicy(p);
@@ -138,6 +280,9 @@ void AnswerSourceRail::setInputs(QList<SourceTag> sources, QList<HomeImage> imag
         _tab = hasSources ? AnswerMediaTab::sources : AnswerMediaTab::images;
     _hadSources = hasSources;
     _builtWidth = -1;
+    _tabs->setCounts(int(_sources.size()), int(_images.size()));
+    _tabs->setSelected(tab());
+    _tabs->setVisible(!_sources.isEmpty() || !_images.isEmpty());
     rebuildRow();
     update();
 }
@@ -149,6 +294,7 @@ AnswerMediaTab AnswerSourceRail::tab() const {
 void AnswerSourceRail::selectTab(AnswerMediaTab tab) {
     if (tab == _tab) return;
     _tab = tab;
+    _tabs->setSelected(this->tab());
     _builtWidth = -1;
     rebuildRow();
     update();
@@ -167,14 +313,6 @@ void AnswerSourceRail::openAll() {
 
 QRect AnswerSourceRail::cardRect() const {
     return QRect(kSide, 0, std::max(0, width() - 2 * kSide), height() - 8);
-}
-
-QRect AnswerSourceRail::tabRect(int index) const {
-    const QRect bar = cardRect().adjusted(kInset, kInset, -kInset, 0);
-    const bool both = !_sources.isEmpty() && !_images.isEmpty();
-    if (!both) return QRect(bar.left(), bar.top(), bar.width(), kTabs);
-    const int w = (bar.width() - 8) / 2;
-    return QRect(bar.left() + index * (w + 8), bar.top(), w, kTabs);
 }
 
 void AnswerSourceRail::rebuildRow() {
@@ -242,9 +380,9 @@ void AnswerSourceRail::resizeEvent(QResizeEvent* e) {
         rebuildRow();
         return;
     }
-    if (_strip)
-        _strip->setGeometry(kSide + kInset, kInset + kTabs + 12,
-                            std::max(0, width() - 2 * kSide - 2 * kInset), kRow);
+    const int inner = std::max(0, width() - 2 * kSide - 2 * kInset);
+    _tabs->setGeometry(kSide + kInset, kInset, inner, kTabs);
+    if (_strip) _strip->setGeometry(kSide + kInset, kInset + kTabs + 12, inner, kRow);
 }
 
 void AnswerSourceRail::paintEvent(QPaintEvent*) {
@@ -252,53 +390,9 @@ void AnswerSourceRail::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const auto& s = schemeOf(this);
-    const auto& t = textStylesOf(this);
     p.setPen(QPen(paint::scaleAlpha(outlineVariantOf(s), 0.8), 1));
     p.setBrush(s.surface);
     p.drawRoundedRect(QRectF(cardRect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
-    const QRect bar = cardRect().adjusted(kInset, kInset, -kInset, 0);
-    p.setPen(Qt::NoPen);
-    p.setBrush(highestOf(s));
-    p.drawRoundedRect(QRect(bar.left(), bar.top(), bar.width(), kTabs), kTabs / 2, kTabs / 2);
-    struct Tab {
-        QString label;
-        char32_t glyph;
-        int count;
-        AnswerMediaTab value;
-    };
-    QList<Tab> tabs;
-    if (!_sources.isEmpty() || _images.isEmpty())
-        tabs << Tab{QStringLiteral("Sources"), glyph::language, int(_sources.size()),
-                    AnswerMediaTab::sources};
-    if (!_images.isEmpty())
-        tabs << Tab{QStringLiteral("Images"), glyph::image, int(_images.size()), AnswerMediaTab::images};
-    for (int i = 0; i < tabs.size(); ++i) {
-        const bool selected = tabs[i].value == tab() || tabs.size() == 1;
-        const QRect r = tabRect(i).adjusted(6, 6, -6, -6);
-        if (selected) {
-            p.setBrush(s.surface);
-            p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-        }
-        const QColor fg = selected ? s.onSurface : paint::scaleAlpha(variantOf(s), 0.75);
-        auto st = t.text14;
-        st.fontWeight = selected ? 600 : 500;
-        const QString text = tabs[i].label + u"  "_qs + QString::number(tabs[i].count);
-        const double tw = ui::textWidth(text, st) + 24;
-        const double x = r.center().x() - tw / 2;
-        ui::TovikIcon::material(tabs[i].glyph).paint(p, QRectF(x, r.center().y() - 9, 18, 18), 18, fg);
-        ui::paintSingleLine(p, QRectF(x + 24, r.top(), tw, r.height()), text, st, fg,
-                            Qt::AlignLeft | Qt::AlignVCenter);
-    }
-}
-
-void AnswerSourceRail::mouseReleaseEvent(QMouseEvent* e) {
-    const QPoint pt = e->position().toPoint();
-    if (!_sources.isEmpty() && !_images.isEmpty()) {
-        if (tabRect(0).contains(pt))
-            selectTab(AnswerMediaTab::sources);
-        else if (tabRect(1).contains(pt))
-            selectTab(AnswerMediaTab::images);
-    }
 }
 
 AnswerSourceShimmer::AnswerSourceShimmer(QWidget* parent) : QWidget(parent) {

@@ -1,6 +1,7 @@
 #pragma once
 // The source rail under an answer: a Sources / Images tab bar over one row of previews (as many
-// as fit, and a "+N more" tile), opening the sources page; and its shimmering placeholder.
+// as fit, and a "+N more" tile), opening the sources page; its shimmering placeholder; and the tab
+// bar itself, which the sources page shows too.
 #include "features/answer/widgets/answer_media_items.h"
 #include "features/answer/widgets/source_tag.h"
 
@@ -8,7 +9,37 @@
 
 #include <functional>
 
+class QAbstractButton;
+
 namespace tovik::answer {
+
+// The Sources / Images pill: one tab per kind that has items (Sources alone when neither has), the
+// shown tabs sharing the width. A tap reports its tab, also the one already selected.
+class AnswerMediaTabBar : public QWidget {
+    Q_OBJECT
+  public:
+    using Changed = std::function<void(AnswerMediaTab)>;
+    AnswerMediaTabBar(int sources, int images, AnswerMediaTab selected, Changed onChanged,
+                      QWidget* parent = nullptr);
+    void setCounts(int sources, int images);
+    void setSelected(AnswerMediaTab tab);
+    // The tabs shown, in order, and which of them is selected (null when none is shown).
+    QList<QAbstractButton*> tabs() const;
+    QAbstractButton* selectedTab() const;
+    QSize sizeHint() const override { return {600, 44}; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+  private:
+    void refresh();
+    int _sources = 0, _images = 0;
+    AnswerMediaTab _selected;
+    Changed _onChanged;
+    QAbstractButton* _sourcesTab;
+    QAbstractButton* _imagesTab;
+};
 
 class AnswerSourceRail : public QWidget {
     Q_OBJECT
@@ -33,13 +64,12 @@ class AnswerSourceRail : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
     void showEvent(QShowEvent*) override;
 
   private:
     void rebuildRow();
     QRect cardRect() const;
-    QRect tabRect(int index) const;
+    AnswerMediaTabBar* _tabs;
     QList<SourceTag> _sources;
     QList<HomeImage> _images;
     QString _heroPrefix;

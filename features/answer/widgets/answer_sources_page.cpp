@@ -8,11 +8,14 @@
 #include "features/answer/widgets/answer_frame.h"
 #include "features/answer/widgets/answer_hero.h"
 #include "features/answer/widgets/answer_links.h"
+#include "features/answer/widgets/answer_source_rail.h"
 #include "features/answer/widgets/answer_style.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
 #include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/components/states/tovik_empty_widget.h"
+#include "ui_kit/src/widgets/box_layouts.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
@@ -53,8 +56,31 @@ class AspectBox : public QWidget {
     QWidget* _child = nullptr;
 };
 
-}  // namespace
+// The page's column, a readable measure on a wide window: at most 760 px, centred in `outer`.
+QWidget* centredColumn(QWidget* outer) {
+    auto* centre = new QHBoxLayout(outer);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto* body = new QWidget(outer);
+    body->setMaximumWidth(760);
+    centre->addWidget(body);
+    return body;
+}
 
+// What a tab without items shows: the design system's empty state under the kind's own icon.
+QWidget* emptyState(const QString& title, const QString& message, char32_t icon, const QWidget* page,
+                    QWidget* parent) {
+    ui::TovikEmptyWidget::Options o;
+    o.title = title;
+    o.message = message;
+    o.illustration = new ui::GlyphView(icon, 28, variantOf(schemeOf(page)));
+    o.illustration->setObjectName(QStringLiteral("sources-page-empty-icon"));
+    o.inset = QMargins(24, 48, 24, 48);
+    auto* empty = new ui::TovikEmptyWidget(o, parent);
+    empty->setObjectName(QStringLiteral("sources-page-empty"));
+    return empty;
+}
+
+}  // namespace
 
 void showImageDialog(QWidget* context, const HomeImage& img, const QString& title, const QString& domain);
 
@@ -74,6 +100,7 @@ AnswerSourcesPage::AnswerSourcesPage(QList<SourceTag> sources, QList<HomeImage> 
       _tab(correctedTab(initialTab, int(_sources.size()), int(_images.size()))) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(8, 8, 16, 8);
     auto* back = ui::TovikAppButton::icon(ui::TovikIcon::material(glyph::arrowBack).withSize(20),
@@ -87,20 +114,20 @@ AnswerSourcesPage::AnswerSourcesPage(QList<SourceTag> sources, QList<HomeImage> 
     auto st = textStylesOf(parent ? parent : this).text18;
     st.fontWeight = 600;
     bar->addWidget(new ui::TovikText(pageTitle(int(_sources.size()), int(_images.size())), st, this), 1);
-    if (!_sources.isEmpty() && !_images.isEmpty()) {
-        auto* s = ui::TovikAppButton::outlined(QStringLiteral("Sources %1").arg(_sources.size()),
-                                               [this] { selectTab(AnswerMediaTab::sources); });
-        auto* i = ui::TovikAppButton::outlined(QStringLiteral("Images %1").arg(_images.size()),
-                                               [this] { selectTab(AnswerMediaTab::images); });
-        s->setParent(this);
-        i->setParent(this);
-        bar->addWidget(s);
-        bar->addWidget(i);
-    }
     column->addLayout(bar);
+    // The rail's tab bar, at the list's measure: at most 760 px with the list's 16 px sides, centred.
+    _tabs = new AnswerMediaTabBar(int(_sources.size()), int(_images.size()), _tab,
+                                  [this](AnswerMediaTab t) { selectTab(t); }, this);
+    auto* tabsRow = new QWidget(this);
+    auto* tabsBox = new QVBoxLayout(centredColumn(tabsRow));
+    tabsBox->setContentsMargins(16, 8, 16, 12);
+    tabsBox->addWidget(_tabs);
+    column->addWidget(tabsRow);
     _scroll = new QScrollArea(this);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
+    // The list stands on the page's own surface, as the bars above it do.
+    _scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(_scroll, 1);
     rebuild();
 }
@@ -109,6 +136,7 @@ void AnswerSourcesPage::selectTab(AnswerMediaTab tab) {
     tab = correctedTab(tab, int(_sources.size()), int(_images.size()));
     if (tab == _tab) return;
     _tab = tab;
+    _tabs->setSelected(tab);
     rebuild();
 }
 
@@ -120,22 +148,16 @@ QSize AnswerSourcesPage::sizeHint() const {
 
 void AnswerSourcesPage::rebuild() {
     auto* outer = new QWidget;
-    auto* centre = new QHBoxLayout(outer);
-    centre->setContentsMargins(0, 0, 0, 0);
-    // The cards keep a readable measure on a wide window: at most 760 px, centred.
-    auto* body = new QWidget(outer);
-    body->setMaximumWidth(760);
-    centre->addWidget(body);
+    auto* body = centredColumn(outer);
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(16, 4, 16, 24);
     col->setSpacing(12);
     const auto& t = textStylesOf(this);
     if (_tab == AnswerMediaTab::sources) {
-        if (_sources.isEmpty()) {
-            col->addWidget(new ui::TovikText(QStringLiteral("No sources available"), t.text16, body));
-            col->addWidget(new ui::TovikText(
-                QStringLiteral("Cited sources for this answer will appear here."), t.text14, body));
-        }
+        if (_sources.isEmpty())
+            col->addWidget(emptyState(QStringLiteral("No sources available"),
+                                      QStringLiteral("Cited sources for this answer will appear here."),
+                                      glyph::language, this, body));
         int index = 0;
         for (const SourceTag& s : _sources) {
             auto* card = new AnswerFrame(
@@ -189,7 +211,9 @@ void AnswerSourcesPage::rebuild() {
         }
     } else {
         if (_images.isEmpty())
-            col->addWidget(new ui::TovikText(QStringLiteral("No images available"), t.text16, body));
+            col->addWidget(emptyState(QStringLiteral("No images available"),
+                                      QStringLiteral("No images available for this answer."), glyph::image,
+                                      this, body));
         auto* grid = new QGridLayout;
         grid->setSpacing(12);
         const int columns = imageColumns(std::max(0, width() - 32));
@@ -233,6 +257,7 @@ void AnswerSourcesPage::rebuild() {
     }
     col->addStretch(1);
     _scroll->setWidget(outer);
+    outer->setAutoFillBackground(false);  // the scroll area fills what it holds with the window colour
 }
 
 // The image dialog: the picture 220 px high, its title and domain, "Close" and, with a

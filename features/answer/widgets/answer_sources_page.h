@@ -10,6 +10,8 @@ class QScrollArea;
 
 namespace tovik::answer {
 
+class AnswerMediaTabBar;
+
 // What the sources page is opened with (the extra of "/answer-sources").
 struct AnswerSourcesArgs {
     QList<SourceTag> sources;
@@ -44,7 +46,7 @@ class AnswerSourcesPage : public QWidget {
     QString _heroPrefix;
     bool _arrived = false;
     AnswerMediaTab _tab;
-    QWidget* _body = nullptr;
+    AnswerMediaTabBar* _tabs;
     QScrollArea* _scroll;
 };
 

@@ -7,14 +7,17 @@
 #include "features/answer/widgets/answer_source_rail.h"
 #include "features/answer/widgets/answer_links.h"
 #include "core/theme/theme_scope.h"
+#include "features/answer/public/answer_route.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/src/theme/app_theme.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/components/states/tovik_empty_widget.h"
 #include "ui_kit/src/widgets/modal_route.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QAbstractButton>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -22,6 +25,189 @@
 
 namespace tovik::answer {
 namespace {
+
+QList<SourceTag> someSources(int n) {
+    QList<AnswerSource> sources;
+    for (int i = 0; i < n; ++i)
+        sources << AnswerSource{QStringLiteral("https://site%1.example/page").arg(i), QStringLiteral("Site %1").arg(i),
+                                {}, QStringLiteral("A title"), {}, {}};
+    return SourceTag::fromAnswerList(sources);
+}
+
+QList<HomeImage> someImages(int n) {
+    QList<HomeImage> images;
+    for (int i = 0; i < n; ++i)
+        images << HomeImage{QStringLiteral("Picture %1").arg(i), QStringLiteral("Photos"), {}, {}, {}};
+    return images;
+}
+
+QStringList tabNames(const AnswerMediaTabBar* bar) {
+    QStringList out;
+    for (auto* b : bar->tabs()) out << b->accessibleName();
+    return out;
+}
+
+QStringList shownTexts(const QWidget* root) {
+    QStringList out;
+    for (auto* t : root->findChildren<ui::TovikText*>())
+        if (t->isVisibleTo(root)) out << t->text();
+    return out;
+}
+
+// A page over its own themed root, as the route shows it.
+struct PageHost {
+    PageHost(int sources, int images, AnswerMediaTab first, QSize size = {1000, 700})
+        : page(new AnswerSourcesPage(someSources(sources), someImages(images), first, QStringLiteral("t_"), {})),
+          root(core::AppThemes::lightTheme(), new ui::AppTheme(page)) {
+        root.resize(size);
+        root.show();
+        test::settle();
+    }
+    AnswerMediaTabBar* bar() const { return page->findChild<AnswerMediaTabBar*>(); }
+    int sourceCards() const { return int(page->findChildren<QAbstractButton*>(QStringLiteral("open-source")).size()); }
+    int imageCards() const { return int(page->findChildren<QWidget*>(QStringLiteral("image-picture-box")).size()); }
+    void shoot(const char* name) {
+        if (const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR"); !dir.isEmpty())
+            root.grab().save(dir + QLatin1Char('/') + QLatin1String(name));
+    }
+    AnswerSourcesPage* page;
+    core::ThemeScope root;
+};
+
+TEST(AnswerSourcesPageTabs, ShowsATabPerKindItHoldsAndTheCorrectedOneSelected) {
+    const QString both = QStringLiteral("Sources & Images");
+    struct Case {
+        int sources, images;
+        AnswerMediaTab first;
+        QStringList tabs;
+        QString selected, title;
+        int sourceCards, imageCards;
+    } cases[] = {
+        {2, 3, AnswerMediaTab::images, {"Sources, 2", "Images, 3"}, "Images, 3", both, 0, 3},
+        {2, 3, AnswerMediaTab::sources, {"Sources, 2", "Images, 3"}, "Sources, 2", both, 2, 0},
+        {0, 3, AnswerMediaTab::sources, {"Images, 3"}, "Images, 3", "Images", 0, 3},
+        {2, 0, AnswerMediaTab::images, {"Sources, 2"}, "Sources, 2", "Sources", 2, 0},
+        {0, 0, AnswerMediaTab::sources, {"Sources, 0"}, "Sources, 0", both, 0, 0},
+    };
+    for (const Case& c : cases) {
+        PageHost host(c.sources, c.images, c.first);
+        const auto where = QStringLiteral("%1 sources, %2 images").arg(c.sources).arg(c.images).toStdString();
+        ASSERT_NE(host.bar(), nullptr) << where;
+        EXPECT_EQ(tabNames(host.bar()), c.tabs) << where;
+        ASSERT_NE(host.bar()->selectedTab(), nullptr) << where;
+        EXPECT_EQ(host.bar()->selectedTab()->accessibleName(), c.selected) << where;
+        EXPECT_TRUE(shownTexts(host.page).contains(c.title)) << where;
+        EXPECT_EQ(host.sourceCards(), c.sourceCards) << where;
+        EXPECT_EQ(host.imageCards(), c.imageCards) << where;
+        if (c.sources == 2 && c.images == 3 && c.first == AnswerMediaTab::sources) host.shoot("sources_page_tabs.png");
+        if (c.sources == 0 && c.images == 3) host.shoot("sources_page_only_images.png");
+    }
+}
+
+TEST(AnswerSourcesPageTabs, TheBarStandsOverTheListAtItsMeasure) {
+    // 16 px at the sides of the list's column (at most 760 px, centred), 8 px above, 12 px below.
+    for (const int width : {1000, 600}) {
+        PageHost host(2, 3, AnswerMediaTab::sources, {width, 700});
+        QWidget* bar = host.bar();
+        const QRect placed(bar->mapTo(host.page, QPoint(0, 0)), bar->size());
+        const int column = std::min(width, 760);
+        EXPECT_EQ(placed.width(), column - 32) << width;
+        EXPECT_EQ(placed.left(), (width - column) / 2 + 16) << width;
+        EXPECT_EQ(placed.height(), 44);
+        auto* scroll = host.page->findChild<QScrollArea*>();
+        EXPECT_EQ(scroll->y() - (placed.bottom() + 1), 12) << width;
+        EXPECT_EQ(placed.top() - bar->parentWidget()->mapTo(host.page, QPoint(0, 0)).y(), 8) << width;
+        // The cards below keep the same column.
+        auto* card = host.page->findChild<AnswerFrame*>();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->mapTo(host.page, QPoint(0, 0)).x(), placed.left()) << width;
+        EXPECT_EQ(card->width(), placed.width()) << width;
+        // One ground from the bars to the list's end (the list stood on the window colour).
+        const QImage shot = host.page->grab().toImage();
+        const QRgb surface = core::AppThemes::lightTheme()->scheme.surface.rgb();
+        EXPECT_EQ(shot.pixel(4, placed.center().y()), surface) << width;
+        EXPECT_EQ(shot.pixel(4, shot.height() - 4), surface) << width;
+    }
+}
+
+TEST(AnswerSourcesPageTabs, ATabClickSwitchesTheListOnThePageAndOnTheRail) {
+    PageHost host(2, 3, AnswerMediaTab::sources);
+    auto click = [](AnswerMediaTabBar* bar, int index) {
+        QAbstractButton* tab = bar->tabs().value(index);
+        ASSERT_NE(tab, nullptr);
+        QTest::mouseClick(tab, Qt::LeftButton, {}, tab->rect().center());
+        test::settle();
+    };
+    click(host.bar(), 1);
+    EXPECT_EQ(host.page->tab(), AnswerMediaTab::images);
+    EXPECT_EQ(host.bar()->selectedTab()->accessibleName(), QStringLiteral("Images, 3"));
+    EXPECT_EQ(host.imageCards(), 3);
+    EXPECT_EQ(host.sourceCards(), 0);
+    host.shoot("sources_page_images_tab.png");
+    // The selected tab again keeps it selected (it does not toggle off).
+    click(host.bar(), 1);
+    EXPECT_EQ(host.page->tab(), AnswerMediaTab::images);
+    EXPECT_TRUE(host.bar()->tabs()[1]->isChecked());
+    EXPECT_FALSE(host.bar()->tabs()[0]->isChecked());
+    click(host.bar(), 0);
+    EXPECT_EQ(host.page->tab(), AnswerMediaTab::sources);
+    EXPECT_EQ(host.sourceCards(), 2);
+    EXPECT_EQ(host.imageCards(), 0);
+
+    // The rail carries the same bar, and its click switches the row.
+    auto* rail = new AnswerSourceRail(someSources(2), someImages(3), QStringLiteral("r_"), {});
+    core::ThemeScope root(core::AppThemes::lightTheme(), rail);
+    root.resize(900, 200);
+    root.show();
+    test::settle();
+    auto* railBar = rail->findChild<AnswerMediaTabBar*>();
+    ASSERT_NE(railBar, nullptr);
+    EXPECT_EQ(tabNames(railBar), (QStringList{"Sources, 2", "Images, 3"}));
+    click(railBar, 1);
+    EXPECT_EQ(rail->tab(), AnswerMediaTab::images);
+    ASSERT_FALSE(rail->rowItems().isEmpty());
+    EXPECT_EQ(rail->rowItems().first()->accessibleName(), QStringLiteral("Picture 0"));
+    if (const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR"); !dir.isEmpty())
+        root.grab().save(dir + QStringLiteral("/source_rail_images_tab.png"));
+}
+
+TEST(AnswerSourcesPageEmpty, EachTabSaysItHasNothingUnderItsOwnIcon) {
+    // Opened by the router without its lists: a single selected Sources tab at 0 over the empty state.
+    auto* page = qobject_cast<AnswerSourcesPage*>(makeAnswerSourcesPage(std::any{}));
+    ASSERT_NE(page, nullptr);
+    core::ThemeScope root(core::AppThemes::lightTheme(), new ui::AppTheme(page));
+    root.resize(800, 600);
+    root.show();
+    test::settle();
+    EXPECT_TRUE(shownTexts(page).contains(QStringLiteral("Sources & Images")));
+    EXPECT_EQ(tabNames(page->findChild<AnswerMediaTabBar*>()), QStringList{QStringLiteral("Sources, 0")});
+    auto* empty = page->findChild<ui::TovikEmptyWidget*>();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->titleText()->text(), QStringLiteral("No sources available"));
+    ASSERT_NE(empty->messageText(), nullptr);
+    EXPECT_EQ(empty->messageText()->text(), QStringLiteral("Cited sources for this answer will appear here."));
+    // The illustration, not the default icon circle: the kind's icon at 28 px in the secondary colour.
+    EXPECT_EQ(empty->iconCircle(), nullptr);
+    auto* icon = empty->findChild<QWidget*>(QStringLiteral("sources-page-empty-icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->size(), QSize(28, 28));
+    const QImage drawn = icon->grab().toImage();
+    const QColor secondary = core::AppThemes::lightTheme()->scheme.onSurfaceVariant;
+    int inked = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.pixelColor(x, y).alpha() > 200 && drawn.pixelColor(x, y).rgb() == secondary.rgb()) ++inked;
+    EXPECT_GT(inked, 20);
+    if (const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR"); !dir.isEmpty())
+        root.grab().save(dir + QStringLiteral("/sources_page_empty.png"));
+
+    PageHost images(0, 0, AnswerMediaTab::images);
+    auto* none = images.page->findChild<ui::TovikEmptyWidget*>();
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->titleText()->text(), QStringLiteral("No images available"));
+    ASSERT_NE(none->messageText(), nullptr);
+    EXPECT_EQ(none->messageText()->text(), QStringLiteral("No images available for this answer."));
+}
 
 TEST(AnswerSourcesPageRoute, CoversTheWindowAndAnswersAChoice) {
     QList<QUrl> opened;
