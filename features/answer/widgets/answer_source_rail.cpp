@@ -196,9 +196,7 @@ AnswerMediaTabBar::AnswerMediaTabBar(int sources, int images, AnswerMediaTab sel
     connect(_imagesTab, &QAbstractButton::clicked, this, [this] {
         if (_onChanged) _onChanged(AnswerMediaTab::images);
     });
-    _sources = sources;
-    _images = images;
-    refresh();
+    setCounts(sources, images);
 }
 
 void AnswerMediaTabBar::setCounts(int sources, int images) {
