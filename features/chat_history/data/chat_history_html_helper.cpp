@@ -124,6 +124,18 @@ QString collapsed(const QString& s) {
     return out;
 }
 
+// Whether trimming leaves nothing, asked without making the trimmed copy.
+bool isBlank(QStringView s) {
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return text::isTrimmable(c.unicode()); });
+}
+
+// The text trimmed; the text itself (shared, not copied) when there is nothing to trim.
+QString trimmed(const QString& s) {
+    if (s.isEmpty() || (!text::isTrimmable(s.front().unicode()) && !text::isTrimmable(s.back().unicode())))
+        return s;
+    return text::trim(s);
+}
+
 bool isAsciiDigits(QStringView s) {
     if (s.isEmpty()) return false;
     for (const QChar c : s)
@@ -230,14 +242,13 @@ struct Walker {
         const QString& tag = doc.name(n);
         if (tag == u"a" || tag == u"button") return false;
         if (doc.hasClass(n, QStringLiteral("dropdown-header"))) return true;
-        if (tag == u"h6" || tag == u"h5" || tag == u"h4" || tag == u"h3")
-            return !text::trim(doc.textContent(n)).isEmpty();
+        if (tag == u"h6" || tag == u"h5" || tag == u"h4" || tag == u"h3") return !isBlank(doc.textContent(n));
         return !hasChildElements(n) && isHeadingText(collapsed(doc.textContent(n)));
     }
 
     static std::optional<QString> chatIdFromHref(const QString* href) {
         if (!href || href->isEmpty()) return std::nullopt;
-        const QString h = text::trim(*href);
+        const QString h = trimmed(*href);
         if (h.startsWith(QStringLiteral("javascript:")) || h == u"#") return std::nullopt;
         const QUrl url(h, QUrl::StrictMode);
         if (!url.isValid()) return std::nullopt;
@@ -369,8 +380,8 @@ struct Walker {
 
     void add(ChatItem&& c, quint32 idHash) {
         if (c.id.isEmpty() || !seen.insert(c.id, idHash)) return;
-        const QString& title = text::trim(c.firstMessage).isEmpty() ? c.name : c.firstMessage;
-        if (text::trim(title).isEmpty()) return;
+        const QString& title = isBlank(c.firstMessage) ? c.name : c.firstMessage;
+        if (isBlank(title)) return;
         for (auto& [l, items] : result)
             if (l == label) {
                 items.append(std::move(c));
