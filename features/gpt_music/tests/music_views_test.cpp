@@ -1,13 +1,17 @@
 // The music screens offscreen: the layout by width, the player card's texts, slider and controls,
-// the history's placeholders, counts and tiles, the submit labels and the time texts.
+// the history's placeholders, counts and tiles, the submit labels and the time texts, and how the
+// tool chips and the studio's tabs move between their looks.
 #include "features/gpt_music/presentation/pages/gpt_music_page.h"
 #include "features/gpt_music/tests/music_fakes.h"
 #include "testing/helpers/event_loop.h"
+#include "core/theme/platform_appearance.h"
 #include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QAbstractButton>
 #include <QSlider>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +215,85 @@ TEST_F(MusicViewsTest, AJobShowsItsProgressOnTheSubmitButtonOfEveryJobTool) {
     timers->advance(60s);
     test::settle();
     EXPECT_EQ(repo->calls.filter("poll:").size(), polls);
+}
+
+bool running(QVariantAnimation* a) {
+    return a && a->state() != QAbstractAnimation::Stopped;
+}
+
+TEST_F(MusicViewsTest, TheStudioTabsEaseBetweenTheirLooksAndTurnRoundMidWay) {
+    auto w = page(900);
+    auto* glide = w->findChild<QVariantAnimation*>("music-tab-glide");
+    auto* history = static_cast<ui::RoundPanel*>(w->findChild<QWidget*>("music-tab-history"));
+    ASSERT_TRUE(glide && history);
+    EXPECT_FALSE(running(glide));  // a new page shows its tab at once
+    EXPECT_EQ(history->fill().alpha(), 0);
+    cubit->setExpandedRightPanelTab(1);
+    test::settle();
+    ASSERT_TRUE(running(glide));
+    EXPECT_EQ(glide->duration(), 150);
+    glide->pause();
+    glide->setCurrentTime(75);
+    EXPECT_NEAR(history->fill().alphaF(), 0.14 * 0.5, 0.01);
+
+    cubit->setExpandedRightPanelTab(0);
+    test::settle();
+    EXPECT_DOUBLE_EQ(glide->startValue().toDouble(), 0.5);
+    EXPECT_EQ(glide->duration(), 75);
+    ASSERT_TRUE(test::spinUntil([&] { return !running(glide); }));
+    EXPECT_EQ(history->fill().alpha(), 0);
+
+    // Off screen a change ends in its new look; with animations off it shows at once.
+    cubit->setExpandedRightPanelTab(1);
+    test::settle();
+    ASSERT_TRUE(running(glide));
+    w->hide();
+    EXPECT_FALSE(running(glide));
+    EXPECT_NEAR(history->fill().alphaF(), 0.14, 0.01);
+    w->show();
+    core::PlatformAppearance::instance().overrideAnimationsDisabled(true);
+    cubit->setExpandedRightPanelTab(0);
+    test::settle();
+    EXPECT_FALSE(running(glide));
+    EXPECT_EQ(history->fill().alpha(), 0);
+    core::PlatformAppearance::instance().overrideAnimationsDisabled(false);
+}
+
+TEST_F(MusicViewsTest, AToolChoiceEasesTheChipsOverTheirLooksUnlessUnseenOrStill) {
+    auto w = page(900);
+    const auto chips = [&] {
+        QList<ui::TovikFilterChip*> out;
+        for (auto* c : w->findChildren<ui::TovikFilterChip*>())
+            if (c->objectName().startsWith("music-tool-")) out << c;
+        return out;
+    };
+    const auto easing = [&] {
+        for (auto* c : chips())
+            if (running(c->findChild<QVariantAnimation*>())) return true;
+        return false;
+    };
+    const auto before = chips();
+    ASSERT_EQ(before.size(), 4);
+    cubit->selectTool(MusicToolType::promptToLyrics);
+    test::settle();
+    EXPECT_EQ(chips(), before);  // the same chips, changing their look
+    ASSERT_TRUE(easing());
+    for (auto* c : before) {
+        auto* a = c->findChild<QVariantAnimation*>();
+        if (running(a)) EXPECT_EQ(a->duration(), 180);
+        EXPECT_EQ(c->isSelected(), c->property("tool").toInt() == int(MusicToolType::promptToLyrics));
+    }
+    w->hide();
+    w->show();
+    test::settle();
+    EXPECT_FALSE(easing());
+    core::PlatformAppearance::instance().overrideAnimationsDisabled(true);
+    cubit->selectTool(MusicToolType::extractStems);
+    test::settle();
+    EXPECT_FALSE(easing());
+    ASSERT_EQ(chips().size(), 4);
+    for (auto* c : chips()) EXPECT_EQ(c->isSelected(), c->property("tool").toInt() == int(MusicToolType::extractStems));
+    core::PlatformAppearance::instance().overrideAnimationsDisabled(false);
 }
 
 }  // namespace

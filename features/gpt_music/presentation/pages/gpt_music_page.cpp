@@ -2,6 +2,8 @@
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/routes/app_router.h"
+#include "core/theme/platform_appearance.h"
+#include "core/theme/theme_extensions.h"
 #include "core/theme/theme_scope.h"
 #include "features/gpt_music/presentation/gpt_music_cubit.h"
 #include "platform/paint/color_alpha.h"
@@ -31,6 +33,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QSlider>
+#include <QVariantAnimation>
 
 namespace tovik::gpt_music {
 namespace {
@@ -108,7 +111,13 @@ ui::TovikFilterChip* chip(const QString& text, bool selected, QColor accent, std
     return new ui::TovikFilterChip(text, o);
 }
 
-// The chips that choose the tool, one per tool in order.
+// Motion runs only on screen and while the desktop has animations on; otherwise a change shows at once.
+bool animates(const QWidget* w) {
+    return w->isVisible() && !core::PlatformAppearance::instance().animationsDisabled();
+}
+
+// The chips that choose the tool, one per tool in order. A new choice eases the chips between
+// their looks over 180 ms; off screen or with animations off the chips are made in their new look.
 class ToolSelector : public QWidget {
   public:
     explicit ToolSelector(std::shared_ptr<GptMusicCubit> cubit) : _cubit(std::move(cubit)) {
@@ -116,26 +125,44 @@ class ToolSelector : public QWidget {
         _row = ui::hbox(this, 8);
     }
     void apply(const GptMusicState& s) {
-        if (_shown == s.selectedTool && _row->count()) return;
+        if (_shown == s.selectedTool && !_chips.isEmpty()) return;
         _shown = s.selectedTool;
+        if (_chips.isEmpty() || !animates(this)) return rebuild();
+        for (auto* c : _chips) c->setSelected(c->property("tool").toInt() == int(s.selectedTool));
+    }
+
+  protected:
+    // A change still easing ends in its new look.
+    void hideEvent(QHideEvent*) override {
+        for (auto* c : _chips)
+            for (auto* run : c->findChildren<QVariantAnimation*>(QString(), Qt::FindDirectChildrenOnly))
+                if (run->state() == QAbstractAnimation::Running) run->setCurrentTime(run->duration());
+    }
+
+  private:
+    void rebuild() {
         ui::clearLayout(_row);
+        _chips.clear();
         for (MusicToolType t : kMusicTools) {
             const MusicToolInfo& info = toolInfo(t);
             ui::TovikFilterChip::Options o;
-            o.selected = t == s.selectedTool;
+            o.selected = t == _shown;
             o.onTap = [c = _cubit, t] { c->selectTool(t); };
             o.leading = ui::TovikIcon::material(toolGlyph(t)).withSize(15);
             o.selectedColor = info.accentColor;
+            o.changeMs = 180;
             auto* c = new ui::TovikFilterChip(info.shortLabel, o);
             c->setObjectName(QStringLiteral("music-tool-") + info.apiType);
+            c->setProperty("tool", int(t));
             _row->addWidget(c);
+            _chips << c;
         }
         _row->addStretch();
     }
 
-  private:
     std::shared_ptr<GptMusicCubit> _cubit;
     QHBoxLayout* _row;
+    QList<ui::TovikFilterChip*> _chips;
     std::optional<MusicToolType> _shown;
 };
 
@@ -873,39 +900,72 @@ class StudioPanel : public QScrollArea {
     std::optional<Key> _shown;
 };
 
-// The two tabs over the studio's right panel: the player and the history with its count.
+// The two tabs over the studio's right panel: the player and the history with its count. The
+// chosen tab is tinted and bordered in the accent colour; a new choice eases both tabs between
+// their looks over 150 ms, at once off screen or with animations off.
 class DesktopTabSwitcher : public RoundPanel {
   public:
     explicit DesktopTabSwitcher(std::shared_ptr<GptMusicCubit> cubit)
         : RoundPanel(QColor(Qt::transparent), QColor(), 14), _cubit(std::move(cubit)) {
         setObjectName(QStringLiteral("music-tab-switcher"));
-        _row = ui::hbox(this, 6, QMargins(4, 4, 4, 4));
+        auto* row = ui::hbox(this, 6, QMargins(4, 4, 4, 4));
+        for (int index : {0, 1}) {
+            Tab& t = _tabs[index];
+            t.panel = new RoundPanel(QColor(Qt::transparent), QColor(Qt::transparent), 10);
+            t.panel->setObjectName(index == 0 ? QStringLiteral("music-tab-player") : QStringLiteral("music-tab-history"));
+            t.panel->setCursor(Qt::PointingHandCursor);
+            auto* tr = ui::hbox(t.panel, 8, QMargins(12, 8, 12, 8));
+            tr->addStretch();
+            t.icon = new ui::GlyphView(index == 0 ? glyph::equalizer : glyph::history, 18, QColor());
+            tr->addWidget(t.icon);
+            t.label = label(QString(), 13, 500, QColor(), 1);
+            tr->addWidget(t.label);
+            tr->addStretch();
+            t.panel->installEventFilter(new Tap(t.panel, [c = _cubit, index] { c->setExpandedRightPanelTab(index); }));
+            row->addWidget(t.panel, 1);
+        }
+        _glide.setObjectName(QStringLiteral("music-tab-glide"));
+        connect(&_glide, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { paintTabs(v.toDouble()); });
     }
     void apply(const GptMusicState& s) {
         const Key now{s.expandedRightPanelTab, int(s.historyList.size()), accentOf(s)};
         if (_shown && *_shown == now) return;
+        const bool moved = _shown && _shown->tab != now.tab;
         _shown = now;
         const auto& cs = scheme(this);
         setColors(paint::withAlpha(cs.surface, 0.5), paint::withAlpha(cs.outline, 0.25));
-        ui::clearLayout(_row);
-        for (int index : {0, 1}) {
-            const bool selected = now.tab == index;
-            auto* tab = new RoundPanel(selected ? paint::withAlpha(now.accent, 0.14) : QColor(Qt::transparent),
-                                  selected ? paint::withAlpha(now.accent, 0.55) : QColor(Qt::transparent), 10);
-            tab->setObjectName(index == 0 ? QStringLiteral("music-tab-player") : QStringLiteral("music-tab-history"));
-            tab->setCursor(Qt::PointingHandCursor);
-            auto* tr = ui::hbox(tab, 8, QMargins(12, 8, 12, 8));
-            tr->addStretch();
-            const QColor ink = selected ? now.accent : cs.onSurfaceVariant;
-            tr->addWidget(new ui::GlyphView(index == 0 ? glyph::equalizer : glyph::history, 18, ink));
-            const QString text = index == 0 ? QStringLiteral("Live Studio Player")
-                                            : QStringLiteral("History (") + QString::number(now.count) + QLatin1Char(')');
-            tr->addWidget(label(text, 13, selected ? 600 : 500, selected ? cs.onSurface : cs.onSurfaceVariant, 1));
-            tr->addStretch();
-            tab->setAccessibleName(text);
-            tab->installEventFilter(new Tap(tab, [c = _cubit, index] { c->setExpandedRightPanelTab(index); }));
-            _row->addWidget(tab, 1);
+        _tabs[0].text = QStringLiteral("Live Studio Player");
+        _tabs[1].text = QStringLiteral("History (") + QString::number(now.count) + QLatin1Char(')');
+        for (Tab& t : _tabs) {
+            t.label->setText(t.text);
+            t.panel->setAccessibleName(t.text);
         }
+        const double target = now.tab == 1 ? 1 : 0;
+        if (moved && animates(this)) {
+            // From where the tabs stand now, so a choice made mid-way turns round there.
+            const double from = _pos;
+            _glide.stop();
+            {
+                const QSignalBlocker quiet(&_glide);  // new ends repaint nothing until the run starts
+                _glide.setStartValue(from);
+                _glide.setEndValue(target);
+                _glide.setDuration(int(std::lround(150 * std::abs(target - from))));
+            }
+            _glide.start();
+            return;
+        }
+        if (_glide.state() == QAbstractAnimation::Running && !moved) return paintTabs(_pos);  // a new count or accent
+        _glide.stop();
+        paintTabs(target);
+    }
+    // How far the look stands toward the history tab: 0 the player tab chosen, 1 the history tab.
+    double position() const { return _pos; }
+
+  protected:
+    void hideEvent(QHideEvent*) override {
+        if (_glide.state() != QAbstractAnimation::Running) return;
+        _glide.stop();
+        paintTabs(_glide.endValue().toDouble());
     }
 
   private:
@@ -914,9 +974,32 @@ class DesktopTabSwitcher : public RoundPanel {
         QColor accent;
         bool operator==(const Key&) const = default;
     };
+    struct Tab {
+        RoundPanel* panel = nullptr;
+        ui::GlyphView* icon = nullptr;
+        ui::TovikText* label = nullptr;
+        QString text;
+    };
+    void paintTabs(double pos) {
+        _pos = pos;
+        const auto& cs = scheme(this);
+        const QColor accent = _shown ? _shown->accent : cs.primary;
+        for (int index : {0, 1}) {
+            Tab& t = _tabs[index];
+            const double k = index == 1 ? pos : 1 - pos;  // how chosen this tab looks
+            t.panel->setColors(paint::withAlpha(accent, 0.14 * k), paint::withAlpha(accent, 0.55 * k));
+            t.icon->setLook(index == 0 ? glyph::equalizer : glyph::history, core::lerpColor(cs.onSurfaceVariant, accent, k));
+            const int weight = k >= 0.5 ? 600 : 500;  // semibold once mostly chosen
+            const QColor ink = core::lerpColor(cs.onSurfaceVariant, cs.onSurface, k);
+            t.label->setStyle(ui::AppTypography::textStyle(weight, 13, 1.35, 0).withColor(ink));
+        }
+    }
+
     std::shared_ptr<GptMusicCubit> _cubit;
-    QHBoxLayout* _row;
+    Tab _tabs[2];
     std::optional<Key> _shown;
+    double _pos = 0;
+    QVariantAnimation _glide{this};
 };
 
 // A view of the state: the page hands every new state to its current layout.
