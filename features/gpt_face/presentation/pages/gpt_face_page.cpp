@@ -22,6 +22,7 @@
 #include <QBoxLayout>
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QPointer>
@@ -791,7 +792,13 @@ class StepSlot : public QWidget {
             return;
         }
         static const QEasingCurve in(QEasingCurve::OutCubic), out(QEasingCurve::InCubic);
-        if (!_leaving) _leaving = new Picture(this);
+        if (!_leaving) {
+            _leaving = new QLabel(this);
+            _leaving->setObjectName(QStringLiteral("face-step-leaving"));
+            _leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
+            _leavingOpacity = new QGraphicsOpacityEffect(_leaving);
+            _leaving->setGraphicsEffect(_leavingOpacity);
+        }
         auto* effect = qobject_cast<QGraphicsOpacityEffect*>(_content->graphicsEffect());
         if (!effect) {
             effect = new QGraphicsOpacityEffect(_content);
@@ -800,12 +807,11 @@ class StepSlot : public QWidget {
         effect->setOpacity(in.valueForProgress(t));
         const QSize size = leaving.deviceIndependentSize().toSize();
         setMinimumHeight(size.height());  // both stand while the change runs
-        _leaving->picture = leaving;
-        _leaving->opacity = out.valueForProgress(1 - t);
+        if (_leaving->pixmap().cacheKey() != leaving.cacheKey()) _leaving->setPixmap(leaving);
+        _leavingOpacity->setOpacity(out.valueForProgress(1 - t));
         _leaving->setGeometry((width() - size.width()) / 2, 0, size.width(), size.height());
         _leaving->show();
         _leaving->raise();
-        _leaving->update();
     }
     // What shows now: the content with the picture of the step left over it.
     QPixmap look() { return grab(); }
@@ -816,24 +822,9 @@ class StepSlot : public QWidget {
     }
 
   private:
-    class Picture : public QWidget {
-      public:
-        explicit Picture(QWidget* parent) : QWidget(parent) {
-            setObjectName(QStringLiteral("face-step-leaving"));
-            setAttribute(Qt::WA_TransparentForMouseEvents);
-        }
-        QPixmap picture;
-        double opacity = 1;
-
-      protected:
-        void paintEvent(QPaintEvent*) override {
-            QPainter p(this);
-            p.setOpacity(opacity);
-            p.drawPixmap(0, 0, picture);
-        }
-    };
     QWidget* _content;
-    Picture* _leaving = nullptr;
+    QLabel* _leaving = nullptr;
+    QGraphicsOpacityEffect* _leavingOpacity = nullptr;
 };
 
 class Layout : public QWidget {
