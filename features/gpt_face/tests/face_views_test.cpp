@@ -1,6 +1,6 @@
 // The face page offscreen over a scripted repository: the step content cross-fading as the step
-// changes (and keeping still off screen or with the desktop's animations off), and the option
-// cards sinking while pressed.
+// changes (and keeping still off screen or with the desktop's animations off), the option cards
+// sinking while pressed, and the list keeping its place through a choice.
 #include "core/theme/platform_appearance.h"
 #include "features/gpt_face/presentation/pages/gpt_face_page.h"
 #include "features/gpt_face/tests/face_fakes.h"
@@ -10,6 +10,8 @@
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVariantAnimation>
 
 #include <gtest/gtest.h>
@@ -125,6 +127,34 @@ TEST_F(FaceViewsTest, OptionCardsSinkWhilePressedTilesFurtherThanRows) {
     cubit->nextStep();
     test::settle();
     EXPECT_NEAR(pressedScaleOfFirstOption(), 0.98, 1e-9);  // a row of the makeup step
+}
+
+TEST_F(FaceViewsTest, AChoiceKeepsTheListWhereItWasScrolledAndANewStepStartsAtItsTop) {
+    root->resize(599, 500);  // the compact column, shorter than the shade grids
+    cubit->nextStep();
+    cubit->selectSkinTone(skinToneOptions()[0].value);
+    cubit->nextStep();
+    cubit->selectEyeColor(eyeColorOptions()[0].value);
+    cubit->nextStep();
+    cubit->selectHairColor(hairColorOptions()[0].value);
+    cubit->nextStep();
+    cubit->selectMakeup(makeupOptions()[0].value);
+    cubit->nextStep();
+    test::settle();
+    ASSERT_EQ(cubit->state().currentStep, 5);
+    const auto bar = [&] { return root->findChild<QScrollArea*>(QStringLiteral("face-scroll"))->verticalScrollBar(); };
+    ASSERT_GT(bar()->maximum(), 0);
+    bar()->setValue(bar()->maximum());
+    const int bottom = bar()->value();
+    step([&] { cubit->selectEyeshadow(eyeshadowOptions()[0].value); });
+    EXPECT_EQ(bar()->value(), bottom);
+    step([&] {
+        cubit->selectEyeliner(eyelinerOptions()[0].value);
+        cubit->selectLip(lipOptions()[0].value);
+        cubit->nextStep();
+    });
+    ASSERT_EQ(cubit->state().currentStep, 6);
+    EXPECT_EQ(bar()->value(), 0);
 }
 
 }  // namespace

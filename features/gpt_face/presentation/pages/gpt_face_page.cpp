@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVariantAnimation>
 
@@ -854,6 +855,8 @@ class Layout : public QWidget {
         } else if (_step != s.currentStep) {
             endFade();
         }
+        // A choice within a step keeps the list where it was scrolled; a new step starts at its top.
+        const int keep = _scroll && _step == s.currentStep ? _scroll->verticalScrollBar()->value() : 0;
         _step = s.currentStep;
         ui::clearLayout(_outer);
         const auto& cs = scheme(this);
@@ -869,6 +872,7 @@ class Layout : public QWidget {
         }
         _outer->addWidget(new ui::TovikAppBar(bar));
         auto* scroll = new QScrollArea;
+        _scroll = scroll;
         scroll->setObjectName(QStringLiteral("face-scroll"));
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
@@ -902,6 +906,14 @@ class Layout : public QWidget {
         _outer->addWidget(scroll, 1);
         if (!_expanded && s.currentStep < kFaceResultStep) _outer->addWidget(actionBar(_c, s, false, this));
         if (_fade->state() != QAbstractAnimation::Stopped) _slot->setFade(_leaving, _fade->currentValue().toDouble());
+        if (keep > 0) {
+            _outer->activate();  // sizes the new list, so that it can stand where the old one stood
+            QScrollBar* bar = scroll->verticalScrollBar();
+            bar->setValue(keep);
+            // The grids take their final heights once laid out at their width: follow the range until then.
+            const auto follow = connect(bar, &QScrollBar::rangeChanged, bar, [bar, keep] { bar->setValue(keep); });
+            QTimer::singleShot(0, bar, [follow] { QObject::disconnect(follow); });
+        }
     }
 
   protected:
@@ -957,6 +969,7 @@ class Layout : public QWidget {
     QVBoxLayout* _outer;
     QVariantAnimation* _fade;
     QPointer<StepSlot> _slot;
+    QPointer<QScrollArea> _scroll;
     QPixmap _leaving;
     int _step = -1;
 };
