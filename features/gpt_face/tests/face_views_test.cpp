@@ -1,6 +1,7 @@
 // The face page offscreen over a scripted repository: the step content cross-fading as the step
 // changes (and keeping still off screen or with the desktop's animations off), the option cards
-// sinking while pressed, and the list keeping its place through a choice.
+// sinking while pressed (the history tiles only tapped), and the list keeping its place through a
+// choice.
 #include "core/theme/platform_appearance.h"
 #include "features/gpt_face/presentation/pages/gpt_face_page.h"
 #include "features/gpt_face/tests/face_fakes.h"
@@ -155,6 +156,30 @@ TEST_F(FaceViewsTest, AChoiceKeepsTheListWhereItWasScrolledAndANewStepStartsAtIt
     });
     ASSERT_EQ(cubit->state().currentStep, 6);
     EXPECT_EQ(bar()->value(), 0);
+}
+
+TEST_F(FaceViewsTest, ATappedHistoryTileIsMarkedAndGlowsWithoutSinking) {
+    repo->history = {{QStringLiteral("https://cdn.example/a.jpg"), std::nullopt, std::nullopt},
+                     {QStringLiteral("https://cdn.example/b.jpg"), std::nullopt, std::nullopt}};
+    test::runSync(cubit->fetchHistory());
+    test::settle();
+    const auto tiles = [&] { return root->findChildren<ui::TovikCard*>(QStringLiteral("face-history-tile")); };
+    ASSERT_EQ(tiles().size(), 2);
+    ui::TovikCard* second = tiles()[1];
+    const QPointF at(20, 20);
+    QMouseEvent press(QEvent::MouseButtonPress, at, second->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(second, &press);
+    auto* run = second->findChild<QVariantAnimation*>();
+    test::spinUntil([&] { return run && run->state() == QAbstractAnimation::Stopped; });
+    EXPECT_EQ(second->currentScale(), 1.0);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, second->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(second, &release);
+    test::settle();
+    EXPECT_EQ(cubit->state().selectedHistoryImageUrl, QStringLiteral("https://cdn.example/b.jpg"));
+    ASSERT_EQ(tiles().size(), 2);
+    EXPECT_EQ(tiles()[0]->findChild<QWidget*>(QStringLiteral("face-history-check")), nullptr);
+    EXPECT_NE(tiles()[1]->findChild<QWidget*>(QStringLiteral("face-history-check")), nullptr);
 }
 
 }  // namespace

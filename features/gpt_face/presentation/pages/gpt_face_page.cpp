@@ -435,15 +435,21 @@ class StepContent {
         hr->addStretch();
         l->addWidget(head);
         auto* tiles = new QWidget;
-        auto* tr = ui::hbox(tiles, 12);
+        auto* tr = ui::hbox(tiles, 12 - 2 * kTileMargin);
         const QDateTime now = QDateTime::currentDateTime();
         for (const FaceHistoryItemEntity& item : s.historyList) {
             const QString url = item.displayUrl();
             const bool selected = s.selectedHistoryImageUrl == url;
-            auto* tile = new Box(cardColor(_ctx), selected ? cs.primary : cs.outlineVariant, 14, selected ? 2 : 1,
-                                 [c = _c, url] { c->selectHistoryImage(url); });
-            tile->setObjectName(QStringLiteral("face-history-tile"));
+            auto* tile = new QWidget;
             tile->setFixedSize(110, 136);
+            std::optional<ui::BoxShadow> glow;
+            if (selected) glow = ui::BoxShadow{paint::withAlpha(cs.primary, 0.25), 10, 0, QPointF(0, 3)};
+            // Tapped, not sunk: the strip's tiles keep their size.
+            auto* card = faceCard(tile, cardColor(_ctx), selected ? cs.primary : cs.outlineVariant, 14, selected ? 2 : 1,
+                                  glow, 1.0, QMargins(kTileMargin, kTileMargin, kTileMargin, kTileMargin),
+                                  [c = _c, url] { c->selectHistoryImage(url); });
+            card->setObjectName(QStringLiteral("face-history-tile"));
+            card->setFixedSize(110 + 2 * kTileMargin, 136 + 2 * kTileMargin);
             auto* tl = ui::vbox(tile, 0, QMargins(2, 2, 2, 2));
             ui::TovikNetworkImage::Options io;
             io.src = url;
@@ -473,7 +479,7 @@ class StepContent {
                 tick->setParent(badge);
                 tick->move(3, 3);
             }
-            tr->addWidget(tile);
+            tr->addWidget(card);
         }
         tr->addStretch();
         auto* strip = new QScrollArea;
