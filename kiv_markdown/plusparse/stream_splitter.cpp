@@ -119,7 +119,10 @@ const QStringList& MarkdownSegmentCache::update(const QString& text, bool checke
     const bool grown = !_segments.isEmpty() && !_hasCarriageReturn && (checkedGrowth || text.startsWith(_text)) &&
                        !QStringView(text).sliced(_text.size()).contains(u'\r');
     if (grown) {
-        const qsizetype p = _text.lastIndexOf(_segments.back());
+        // From where the segment would end with the text: with the default start Qt also tries one
+        // place past the end, and reads the unit there (a text whose storage goes on, as an earlier
+        // snapshot of a growing text does, would match there).
+        const qsizetype p = _text.lastIndexOf(_segments.back(), _text.size() - _segments.back().size());
         if (p >= 0) {
             _unchanged = _segments.size() - 1;
             tail = p;

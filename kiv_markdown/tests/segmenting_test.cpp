@@ -34,6 +34,18 @@ TEST(Segments, CacheKeepsEarlierSegmentsWhenTextGrows) {
     EXPECT_TRUE(second.front().isSharedWith(first.front()));
 }
 
+// The text before a growth may share its storage with the grown one (a growing text's earlier
+// snapshot): what follows its end is the new text, not a terminating zero, and it is not read.
+TEST(Segments, CacheReadsATextWhoseStorageGoesOnOnlyToItsEnd) {
+    for (const QString& grown : {u"one\n\n## Two"_qs, u"one\n\n**bold**"_qs}) {
+        QString::DataPointer shared = QString(grown).data_ptr();
+        shared.size = 6;  // "one\n\n" and the first mark, followed in storage by the second
+        MarkdownSegmentCache cache;
+        cache.update(QString(std::move(shared)));
+        EXPECT_EQ(cache.update(grown), splitStreamSegments(grown)) << grown.toStdString();
+    }
+}
+
 QString answerLikeDocument() {
     QFile f(test::dataPath(u"answer.md"_qs));
     if (!f.open(QIODevice::ReadOnly)) return {};
