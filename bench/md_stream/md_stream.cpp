@@ -8,7 +8,8 @@
 // this fast (a backlog of about 0.4 s of text, some 20 KB), so when the last step is done the
 // 50 KB answer shows about two thirds of its blocks and the 100 KB one most of them: the streaming
 // rows are timed until the whole answer shows, in processor time (the last frames wait for the
-// reveal clock between them). MD_STREAM_KB sets the smaller size.
+// reveal clock between them). Each size keeps its best of three rounds, the sizes alternating
+// (--rounds N for another count). MD_STREAM_KB sets the smaller size.
 #include "core/theme/app_themes.h"
 #include "kiv_markdown/widgets/gpt_markdown.h"
 #include "kiv_markdown/widgets/streaming_view.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -147,6 +149,12 @@ Run streamThrough(View* md, const QString& text, bool frames, bool render) {
     return r;
 }
 
+// The run of the two with the smaller `key`.
+template <typename Key>
+Run best(const Run& a, const Run& b, Key key) {
+    return key(b) < key(a) ? b : a;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,22 +163,39 @@ int main(int argc, char** argv) {
     const int kb = qEnvironmentVariableIntValue("MD_STREAM_KB") > 0 ? qEnvironmentVariableIntValue("MD_STREAM_KB") : 50;
     const QString one = answer(kb * 1024, 20, 30), two = answer(2 * kb * 1024, 40, 60);
     // md_stream --render: the view drawn hidden with QWidget::render instead (for comparison).
-    const bool render = argc > 1 && std::strcmp(argv[1], "--render") == 0;
-    const Run a = stream(one, render), b = stream(two, render);
+    // --rounds N: the two sizes streamed in N alternating rounds, each keeping its best (a shared
+    // machine: one busy moment would otherwise decide the growth).
+    bool render = false;
+    int rounds = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--render") == 0) render = true;
+        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::max(1, std::atoi(argv[i + 1]));
+    }
+    const auto total = [](const Run& r) { return r.totalMs; };
+    const auto shown = [](const Run& r) { return r.shownCpuMs; };
+    Run a = stream(one, render), b = stream(two, render);
+    for (int r = 1; r < rounds; ++r) {
+        a = best(a, stream(one, render), total);
+        b = best(b, stream(two, render), total);
+    }
     const double ratio = b.totalMs / a.totalMs;
     std::printf("50 KB:  %d steps  total %.0f ms  median step %.2f ms\n", a.steps, a.totalMs, a.medianMs);
     std::printf("100 KB: %d steps  total %.0f ms  median step %.2f ms\n", b.steps, b.totalMs, b.medianMs);
-    std::printf("time ratio 100 KB / 50 KB %.2f (goal <= 2.2), median step %.2f ms (goal < 4)\n", ratio,
-                a.medianMs);
-    const Run sa = streamStreaming(one, render), sb = streamStreaming(two, render);
+    std::printf("time ratio 100 KB / 50 KB %.2f (goal <= 2.2), median step %.2f ms (goal < 4), best of %d rounds\n",
+                ratio, a.medianMs, rounds);
+    Run sa = streamStreaming(one, render), sb = streamStreaming(two, render);
+    for (int r = 1; r < rounds; ++r) {
+        sa = best(sa, streamStreaming(one, render), shown);
+        sb = best(sb, streamStreaming(two, render), shown);
+    }
     const double sratio = sb.shownCpuMs / sa.shownCpuMs;
     for (const auto& [name, s] : {std::pair{"50 KB: ", sa}, std::pair{"100 KB:", sb}}) {
         std::printf("streaming %s %d steps  to the last step %.0f ms (%d of %d blocks shown)  median step %.2f ms"
                     "  all shown after %.0f ms of processor time\n",
                     name, s.steps, s.totalMs, s.shownAtLastStep, s.blocks, s.medianMs, s.shownCpuMs);
     }
-    std::printf("streaming time ratio 100 KB / 50 KB %.2f (goal <= 2.2), median step %.2f ms (goal < 4)\n",
-                sratio, sa.medianMs);
+    std::printf("streaming time ratio 100 KB / 50 KB %.2f (goal <= 2.2), median step %.2f ms (goal < 4), best of %d rounds\n",
+                sratio, sa.medianMs, rounds);
     std::printf("  (to the last step, not a goal: %.2f)\n", sb.totalMs / sa.totalMs);
     return ratio <= 2.2 && a.medianMs < 4 && sratio <= 2.2 && sa.medianMs < 4 ? 0 : 1;
 }
