@@ -52,6 +52,32 @@ struct FaceViewsTest : ::testing::Test {
         change();
         test::settle();
     }
+    // From the step shown to `last`, answering each step on the way.
+    void walkTo(int last) {
+        const std::function<void()> answers[] = {
+            [] {},
+            [&] { cubit->selectSkinTone(skinToneOptions()[0].value); },
+            [&] { cubit->selectEyeColor(eyeColorOptions()[0].value); },
+            [&] { cubit->selectHairColor(hairColorOptions()[0].value); },
+            [&] { cubit->selectMakeup(makeupOptions()[0].value); },
+        };
+        for (int i = cubit->state().currentStep; i < last; ++i) {
+            answers[i]();
+            cubit->nextStep();
+        }
+        test::settle();
+        ASSERT_EQ(cubit->state().currentStep, last);
+    }
+    // Holds `card` pressed until its sink has run; the scale it shows then.
+    static double pressedScale(ui::TovikCard* card, QPointF at = QPointF(10, 10)) {
+        if (!card) return -1.0;
+        QMouseEvent press(QEvent::MouseButtonPress, at, card->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(card, &press);
+        auto* run = card->findChild<QVariantAnimation*>();
+        test::spinUntil([&] { return run && run->state() == QAbstractAnimation::Stopped; });
+        return card->currentScale();
+    }
     int shownSteps(int step) const {
         int n = 0;
         for (auto* w : root->findChildren<QWidget*>(QStringLiteral("face-step-%1").arg(step))) n += w->isVisibleTo(root.get());
@@ -108,41 +134,16 @@ TEST_F(FaceViewsTest, OffScreenOrWithAnimationsOffTheNewStepShowsAtOnce) {
 }
 
 TEST_F(FaceViewsTest, OptionCardsSinkWhilePressedTilesFurtherThanRows) {
-    const auto pressedScaleOfFirstOption = [&] {
-        auto* card = root->findChild<ui::TovikCard*>(QStringLiteral("face-option"));
-        if (!card) return -1.0;
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), card->mapToGlobal(QPointF(10, 10)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(card, &press);
-        auto* run = card->findChild<QVariantAnimation*>();
-        test::spinUntil([&] { return run && run->state() == QAbstractAnimation::Stopped; });
-        return card->currentScale();
-    };
-    step([&] { cubit->nextStep(); });
-    EXPECT_NEAR(pressedScaleOfFirstOption(), 0.96, 1e-9);  // a grid tile
-    cubit->selectSkinTone(skinToneOptions()[0].value);
-    cubit->nextStep();
-    cubit->selectEyeColor(eyeColorOptions()[0].value);
-    cubit->nextStep();
-    cubit->selectHairColor(hairColorOptions()[0].value);
-    cubit->nextStep();
-    test::settle();
-    EXPECT_NEAR(pressedScaleOfFirstOption(), 0.98, 1e-9);  // a row of the makeup step
+    const auto firstOption = [&] { return root->findChild<ui::TovikCard*>(QStringLiteral("face-option")); };
+    walkTo(1);
+    EXPECT_NEAR(pressedScale(firstOption()), 0.96, 1e-9);  // a grid tile
+    walkTo(4);
+    EXPECT_NEAR(pressedScale(firstOption()), 0.98, 1e-9);  // a row of the makeup step
 }
 
 TEST_F(FaceViewsTest, AChoiceKeepsTheListWhereItWasScrolledAndANewStepStartsAtItsTop) {
     root->resize(599, 500);  // the compact column, shorter than the shade grids
-    cubit->nextStep();
-    cubit->selectSkinTone(skinToneOptions()[0].value);
-    cubit->nextStep();
-    cubit->selectEyeColor(eyeColorOptions()[0].value);
-    cubit->nextStep();
-    cubit->selectHairColor(hairColorOptions()[0].value);
-    cubit->nextStep();
-    cubit->selectMakeup(makeupOptions()[0].value);
-    cubit->nextStep();
-    test::settle();
-    ASSERT_EQ(cubit->state().currentStep, 5);
+    walkTo(5);
     const auto bar = [&] { return root->findChild<QScrollArea*>(QStringLiteral("face-scroll"))->verticalScrollBar(); };
     ASSERT_GT(bar()->maximum(), 0);
     bar()->setValue(bar()->maximum());
@@ -167,11 +168,7 @@ TEST_F(FaceViewsTest, ATappedHistoryTileIsMarkedAndGlowsWithoutSinking) {
     ASSERT_EQ(tiles().size(), 2);
     ui::TovikCard* second = tiles()[1];
     const QPointF at(20, 20);
-    QMouseEvent press(QEvent::MouseButtonPress, at, second->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(second, &press);
-    auto* run = second->findChild<QVariantAnimation*>();
-    test::spinUntil([&] { return run && run->state() == QAbstractAnimation::Stopped; });
-    EXPECT_EQ(second->currentScale(), 1.0);
+    EXPECT_EQ(pressedScale(second, at), 1.0);
     QMouseEvent release(QEvent::MouseButtonRelease, at, second->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(second, &release);
