@@ -85,14 +85,22 @@ void MdColumn::addChild(QWidget* child) {
 }
 
 void MdColumn::setChildren(const std::vector<QWidget*>& children) {
-    // A growing answer keeps its leading children: only the changed tail is shown and placed.
     std::size_t same = 0;
     while (same < children.size() && same < _children.size() && children[same] == _children[same]) ++same;
-    const QSet<QWidget*> keep(children.begin() + std::ptrdiff_t(same), children.end());
+    setChildrenFrom(same, std::vector<QWidget*>(children.begin() + std::ptrdiff_t(same), children.end()));
+}
+
+void MdColumn::setChildrenFrom(std::size_t keep, const std::vector<QWidget*>& tail) {
+    // A growing answer keeps its leading children: only the changed tail is shown and placed.
+    keep = std::min(keep, _children.size());
+    std::size_t same = keep, t = 0;
+    while (t < tail.size() && same < _children.size() && tail[t] == _children[same]) ++same, ++t;
+    const QSet<QWidget*> taken(tail.begin() + std::ptrdiff_t(t), tail.end());
     for (std::size_t i = same; i < _children.size(); ++i) {
-        if (!keep.contains(_children[i])) _children[i]->hide();
+        if (!taken.contains(_children[i])) _children[i]->hide();
     }
-    _children = children;
+    _children.resize(same);
+    _children.insert(_children.end(), tail.begin() + std::ptrdiff_t(t), tail.end());
     _widthMax.resize(std::min(_widthMax.size(), same));
     for (std::size_t i = same; i < _children.size(); ++i) {
         QWidget* c = _children[i];

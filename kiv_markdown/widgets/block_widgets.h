@@ -29,6 +29,9 @@ class MdColumn : public QWidget {
     void setGroupSize(std::size_t size) { _groupSize = size; }
     void addChild(QWidget* child);
     void setChildren(const std::vector<QWidget*>& children);  // takes them; removes the others
+    // The first `keep` children stay; `tail` takes the place of the rest (a growing answer's step
+    // then costs its tail, not the whole list).
+    void setChildrenFrom(std::size_t keep, const std::vector<QWidget*>& tail);
     // Places the children again from `index` on (a child there changed its height in place).
     void placeFrom(std::size_t index);
     const std::vector<QWidget*>& children() const { return _children; }

@@ -356,31 +356,38 @@ void IncrementalMdView::_build() {
     const int visible = _options.streaming ? int(_engine.revealed()) : _totalChars;
     const int shown = _visibleCount(visible);
     // The leading children whose segments neither changed nor are partly revealed stay as they are.
-    std::size_t keep = 0;
-    while (keep < _builtSegments.size()) {
-        const int i = _builtSegments[keep];
-        if (i >= _changedFrom || i >= shown) break;
-        if (_segmentStarts[std::size_t(i)] + _segmentCounts[std::size_t(i)] > visible) break;
-        if (std::any_of(_oldPartial.begin(), _oldPartial.end(),
-                        [&](const Partial& p) { return p.widget == children()[keep]; }))
-            break;
-        ++keep;
+    // Found by halving, not by walking them: the children's segments ascend, and so do the ends of
+    // those segments' characters.
+    const auto built = _builtSegments.begin();
+    const auto unchanged = std::lower_bound(built, _builtSegments.end(), std::min(_changedFrom, shown));
+    const auto whole = [&](int i) {
+        return _segmentStarts[std::size_t(i)] + _segmentCounts[std::size_t(i)] <= visible;
+    };
+    std::size_t keep = std::size_t(std::partition_point(built, unchanged, whole) - built);
+    for (const Partial& p : _oldPartial) {
+        // The child of a partly revealed segment is built again (usually the last).
+        const auto at = std::lower_bound(_builtSegments.begin(), _builtSegments.end(), p.index);
+        std::size_t k = std::size_t(at - _builtSegments.begin());
+        if (k >= children().size() || children()[k] != p.widget)
+            k = std::size_t(std::find(children().begin(), children().end(), p.widget) - children().begin());
+        keep = std::min(keep, k);
     }
     _changedFrom = std::numeric_limits<int>::max();
-    std::vector<QWidget*> next(children().begin(), children().begin() + std::ptrdiff_t(keep));
+    std::vector<QWidget*> tail;
     _builtSegments.resize(keep);
     for (int i = keep ? _builtSegments.back() + 1 : 0; i < shown; ++i) {
         if (_segmentSpans[std::size_t(i)]->empty()) continue;
         const long long before = _inPlaceUpdates;
-        next.push_back(_buildSegment(i));
+        tail.push_back(_buildSegment(i));
         _builtSegments.push_back(i);
-        if (_inPlaceUpdates != before) grewAt = std::min(grewAt, next.size() - 1);
+        if (_inPlaceUpdates != before) grewAt = std::min(grewAt, keep + tail.size() - 1);
     }
-    setChildren(next);
+    setChildrenFrom(keep, tail);
+    const std::size_t childCount = keep + tail.size();
     for (const Partial& p : _oldPartial) _retire(p.widget);
     _oldPartial.clear();
     // A paragraph that grew in place keeps its slot: the column places it again from there.
-    if (grewAt < next.size()) placeFrom(grewAt);
+    if (grewAt < childCount) placeFrom(grewAt);
     if (_options.streaming && (int(_engine.revealed()) < _totalChars || _engine.isFading())) {
         if (!_ticker.isActive()) {
             _clock.start();
