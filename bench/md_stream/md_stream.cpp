@@ -8,7 +8,7 @@
 // this fast (a backlog of about 0.4 s of text, some 20 KB), so when the last step is done the
 // 50 KB answer shows about two thirds of its blocks and the 100 KB one most of them: the streaming
 // rows are timed until the whole answer shows, in processor time (the last frames wait for the
-// reveal clock between them). Each size keeps its best of three rounds, the sizes alternating
+// reveal clock between them). Each size keeps its best of five rounds, the sizes alternating
 // (--rounds N for another count). MD_STREAM_KB sets the smaller size.
 #include "core/theme/app_themes.h"
 #include "kiv_markdown/widgets/gpt_markdown.h"
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     // --rounds N: the two sizes streamed in N alternating rounds, each keeping its best (a shared
     // machine: one busy moment would otherwise decide the growth).
     bool render = false;
-    int rounds = 3;
+    int rounds = 5;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--render") == 0) render = true;
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::max(1, std::atoi(argv[i + 1]));
