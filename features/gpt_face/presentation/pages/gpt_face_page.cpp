@@ -3,7 +3,6 @@
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/routes/app_router.h"
 #include "core/services/external_url.h"
-#include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
 #include "features/gpt_face/presentation/gpt_face_cubit.h"
 #include "platform/paint/color_alpha.h"
@@ -16,12 +15,11 @@
 #include "ui_kit/components/picker/tovik_image_picker_card.h"
 #include "ui_kit/src/theme/typography/app_text_style.h"
 #include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/cross_fade.h"
 #include "ui_kit/src/widgets/tovik_icon.h"
 #include "ui_kit/src/widgets/tovik_text.h"
 
 #include <QBoxLayout>
-#include <QEasingCurve>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -29,7 +27,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
-#include <QVariantAnimation>
 
 namespace tovik::gpt_face {
 namespace {
@@ -776,12 +773,7 @@ QWidget* actionBar(const std::shared_ptr<GptFaceCubit>& c, const GptFaceState& s
     return bar;
 }
 
-// Motion runs only on screen and while the desktop has animations on; otherwise a change shows at once.
-bool animates(const QWidget* w) {
-    return w->isVisible() && !core::PlatformAppearance::instance().animationsDisabled();
-}
-
-// The step content and, while the step changes, a picture of the step being left drawn over it,
+// The step content and, while the step changes, a picture of the step being left laid over it,
 // centred across and from the top, as an old and a new child share one place.
 class StepSlot : public QWidget {
   public:
@@ -790,36 +782,19 @@ class StepSlot : public QWidget {
         ui::vbox(this)->addWidget(content);
     }
     QWidget* content() const { return _content; }
-    // Progress `t` (0..1) of the change away from `leaving`; no picture ends the change.
-    void setFade(const QPixmap& leaving, double t) {
-        if (leaving.isNull()) {
-            if (_leaving) _leaving->hide();
-            _content->setGraphicsEffect(nullptr);  // deletes it: nothing extra at rest
-            setMinimumHeight(0);
-            return;
-        }
-        static const QEasingCurve in(QEasingCurve::OutCubic), out(QEasingCurve::InCubic);
-        if (!_leaving) {
-            _leaving = new QLabel(this);
-            _leaving->setObjectName(QStringLiteral("face-step-leaving"));
-            _leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
-            _leavingOpacity = new QGraphicsOpacityEffect(_leaving);
-            _leaving->setGraphicsEffect(_leavingOpacity);
-        }
-        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(_content->graphicsEffect());
-        if (!effect) {
-            effect = new QGraphicsOpacityEffect(_content);
-            _content->setGraphicsEffect(effect);
-        }
-        effect->setOpacity(in.valueForProgress(t));
+    // Lays `leaving` over the content (both stand while the change runs); the label showing it.
+    QLabel* showLeaving(const QPixmap& leaving) {
+        if (!_leaving) _leaving = ui::CrossFade::pictureLabel(this, QStringLiteral("face-step-leaving"));
         const QSize size = leaving.deviceIndependentSize().toSize();
-        setMinimumHeight(size.height());  // both stand while the change runs
+        setMinimumHeight(size.height());
         if (_leaving->pixmap().cacheKey() != leaving.cacheKey()) _leaving->setPixmap(leaving);
-        _leavingOpacity->setOpacity(out.valueForProgress(1 - t));
         _leaving->setGeometry((width() - size.width()) / 2, 0, size.width(), size.height());
         _leaving->show();
         _leaving->raise();
+        return _leaving;
     }
+    // The change has ended: the content alone.
+    void rest() { setMinimumHeight(0); }
     // What shows now: the content with the picture of the step left over it.
     QPixmap look() { return grab(); }
 
@@ -831,7 +806,6 @@ class StepSlot : public QWidget {
   private:
     QWidget* _content;
     QLabel* _leaving = nullptr;
-    QGraphicsOpacityEffect* _leavingOpacity = nullptr;
 };
 
 class Layout : public QWidget {
@@ -839,28 +813,19 @@ class Layout : public QWidget {
     Layout(std::shared_ptr<GptFaceCubit> cubit, bool expanded) : _c(std::move(cubit)), _expanded(expanded) {
         setObjectName(expanded ? QStringLiteral("face-expanded") : QStringLiteral("face-compact"));
         _outer = ui::vbox(this);
-        // A new step cross-fades in over 250 ms; the step left fades out on the way.
-        _fade = new QVariantAnimation(this);
-        _fade->setObjectName(QStringLiteral("face-step-fade"));
-        _fade->setDuration(250);
-        _fade->setStartValue(0.0);
-        _fade->setEndValue(1.0);
-        connect(_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            if (_slot) _slot->setFade(_leaving, v.toDouble());
+        // A new step cross-fades in; the step left fades out on the way.
+        connect(&_fade, &ui::CrossFade::ended, this, [this] {
+            _leaving = QPixmap();
+            if (_slot) _slot->rest();
         });
-        connect(_fade, &QVariantAnimation::finished, this, [this] { endFade(); });
         apply(_c->state());
     }
     void apply(const GptFaceState& s) {
         // The look of the step left is taken before the rebuild takes it down; a rebuild within
         // one step carries a running change on from where it stands.
-        if (_slot && _step != s.currentStep && animates(this)) {
-            _leaving = _slot->look();
-            _fade->stop();
-            _fade->start();
-        } else if (_step != s.currentStep) {
-            endFade();
-        }
+        QPixmap left;
+        if (_slot && _step != s.currentStep && _fade.animates()) left = _slot->look();
+        if (_step != s.currentStep) _fade.finish();
         // A choice within a step keeps the list where it was scrolled; a new step starts at its top.
         const int keep = _scroll && _step == s.currentStep ? _scroll->verticalScrollBar()->value() : 0;
         _step = s.currentStep;
@@ -911,7 +876,12 @@ class Layout : public QWidget {
         }
         _outer->addWidget(scroll, 1);
         if (!_expanded && s.currentStep < kFaceResultStep) _outer->addWidget(actionBar(_c, s, false, this));
-        if (_fade->state() != QAbstractAnimation::Stopped) _slot->setFade(_leaving, _fade->currentValue().toDouble());
+        if (!left.isNull()) {
+            _leaving = left;
+            _fade.start(_slot->content(), _slot->showLeaving(_leaving));
+        } else if (_fade.isRunning()) {
+            _fade.follow(_slot->content(), _slot->showLeaving(_leaving));
+        }
         if (keep > 0) {
             _outer->activate();  // sizes the new list, so that it can stand where the old one stood
             QScrollBar* bar = scroll->verticalScrollBar();
@@ -922,16 +892,7 @@ class Layout : public QWidget {
         }
     }
 
-  protected:
-    // Off screen a change ends at once: the new step alone.
-    void hideEvent(QHideEvent*) override { endFade(); }
-
   private:
-    void endFade() {
-        _fade->stop();
-        _leaving = QPixmap();
-        if (_slot) _slot->setFade(_leaving, 1);
-    }
     QWidget* leading(const GptFaceState& s) {
         auto* router = core::AppRouter::router();
         const bool canPop = router && router->canPop();
@@ -973,7 +934,7 @@ class Layout : public QWidget {
     std::shared_ptr<GptFaceCubit> _c;
     bool _expanded;
     QVBoxLayout* _outer;
-    QVariantAnimation* _fade;
+    ui::CrossFade _fade{this, QStringLiteral("face-step-fade")};
     QPointer<StepSlot> _slot;
     QPointer<QScrollArea> _scroll;
     QPixmap _leaving;

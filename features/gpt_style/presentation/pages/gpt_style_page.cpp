@@ -1,7 +1,6 @@
 #include "features/gpt_style/presentation/pages/gpt_style_page.h"
 
 #include "core/services/external_url.h"
-#include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
 #include "features/gpt_style/data/style_image_value.h"
 #include "features/gpt_style/data/style_reply_readers.h"
@@ -21,8 +20,6 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QEasingCurve>
-#include <QGraphicsOpacityEffect>
 #include <QIcon>
 #include <QHBoxLayout>
 #include <QImage>
@@ -35,7 +32,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace tovik::gpt_style {
@@ -1176,19 +1172,12 @@ GptStyleLayout::GptStyleLayout(std::shared_ptr<GptStyleCubit> cubit, bool compac
     centre->addStretch(0);
     scroll->setWidget(holder);
     outer->addWidget(scroll, 1);
-    _fade = new QVariantAnimation(this);
-    _fade->setObjectName(QStringLiteral("style-step-fade"));
-    _fade->setDuration(250);
-    _fade->setStartValue(0.0);
-    _fade->setEndValue(1.0);
-    connect(_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { showFade(v.toDouble()); });
-    connect(_fade, &QVariantAnimation::finished, this, [this] { endFade(); });
+    connect(&_fade, &ui::CrossFade::ended, this, [](QWidget* left) { left->deleteLater(); });
     onState(_cubit->state());
     _states = _cubit->stream().listen([this](const GptStyleState& s) { onState(s); });
 }
 
 GptStyleLayout::~GptStyleLayout() {
-    _fade->stop();
     _lifetime.end();
     _states.cancel();
 }
@@ -1210,14 +1199,13 @@ void GptStyleLayout::onState(const GptStyleState& s) {
     if (key != _key || !_content) {
         // The generating view comes and goes at once; between steps and results the view left
         // fades out over the new one, from the opacity a change still running gave it.
-        const bool fade = _content && !s.isSubmitting && _key != kGeneratingKey && isVisible() &&
-                          !core::PlatformAppearance::instance().animationsDisabled();
-        const auto* running = _content ? qobject_cast<QGraphicsOpacityEffect*>(_content->graphicsEffect()) : nullptr;
-        const double shown = running ? running->opacity() : 1.0;
-        endFade();
+        const bool fade = _content && !s.isSubmitting && _key != kGeneratingKey && _fade.animates();
+        const double shown = _fade.incomingOpacity();
+        _fade.finish();
         _key = key;
+        QWidget* leaving = nullptr;
         if (_content && fade) {
-            leave(_content, shown);
+            leaving = leave(_content);
         } else if (_content) {
             _content->hide();
             _content->deleteLater();
@@ -1231,10 +1219,7 @@ void GptStyleLayout::onState(const GptStyleState& s) {
         else _content = new SizingStep(_cubit, s, this);
         _building = false;
         _slot->addWidget(_content);
-        if (_leaving) {
-            showFade(0);
-            _fade->start();
-        }
+        if (leaving) _fade.start(_content, leaving, shown);
     }
     // Seeding defaults (the body step) may have moved the state on.
     _header->setStep(_cubit->state().currentStep, _cubit->state().isSubmitting, _cubit->state().isKids());
@@ -1242,10 +1227,10 @@ void GptStyleLayout::onState(const GptStyleState& s) {
 }
 
 bool GptStyleLayout::isCrossFading() const {
-    return _fade->state() != QAbstractAnimation::Stopped;
+    return _fade.isRunning();
 }
 
-void GptStyleLayout::leave(QWidget* view, double opacity) {
+QWidget* GptStyleLayout::leave(QWidget* view) {
     // Taken out of the column where it stands, it stays drawn there until the change ends.
     const QRect at = view->geometry();
     _slot->removeWidget(view);
@@ -1253,37 +1238,7 @@ void GptStyleLayout::leave(QWidget* view, double opacity) {
     view->setAttribute(Qt::WA_TransparentForMouseEvents);
     view->setGeometry(at);
     view->raise();
-    view->setGraphicsEffect(new QGraphicsOpacityEffect(view));
-    _leaving = view;
-    _leavingFrom = opacity;
-}
-
-void GptStyleLayout::showFade(double progress) {
-    static const QEasingCurve in(QEasingCurve::OutCubic), out(QEasingCurve::InCubic);
-    auto* coming = qobject_cast<QGraphicsOpacityEffect*>(_content->graphicsEffect());
-    if (!coming) {
-        coming = new QGraphicsOpacityEffect(_content);
-        _content->setGraphicsEffect(coming);
-    }
-    coming->setOpacity(in.valueForProgress(progress));
-    if (_leaving)
-        if (auto* going = qobject_cast<QGraphicsOpacityEffect*>(_leaving->graphicsEffect()))
-            going->setOpacity(_leavingFrom * out.valueForProgress(1 - progress));
-}
-
-void GptStyleLayout::endFade() {
-    _fade->stop();
-    if (_leaving) {
-        _leaving->hide();
-        _leaving->deleteLater();
-    }
-    _leaving = nullptr;
-    if (_content) _content->setGraphicsEffect(nullptr);  // deletes it: nothing extra at rest
-}
-
-void GptStyleLayout::hideEvent(QHideEvent* e) {
-    QWidget::hideEvent(e);
-    endFade();  // off screen a change ends at once: the new view alone
+    return view;
 }
 
 void GptStyleLayout::goBack() {

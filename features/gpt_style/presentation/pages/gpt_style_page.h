@@ -5,12 +5,11 @@
 #include "features/gpt_style/presentation/blocs/gpt_style_cubit.h"
 #include "platform/async/lifetime_guard.h"
 #include "platform/async/stream_subscription.h"
+#include "ui_kit/src/widgets/cross_fade.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QLabel;
-class QVariantAnimation;
 class QVBoxLayout;
 
 namespace tovik::ui {
@@ -107,17 +106,12 @@ class GptStyleLayout : public QWidget {
     void goBack();
     // A new step (or the result) cross-fades in over 250 ms while the view left fades out over it.
     bool isCrossFading() const;
-    QWidget* leavingView() const { return _leaving; }
-
-  protected:
-    void hideEvent(QHideEvent* e) override;
+    QWidget* leavingView() const { return _fade.leaving(); }
 
   private:
     void onState(const GptStyleState& s);
     QString keyOf(const GptStyleState& s) const;
-    void leave(QWidget* view, double opacity);
-    void showFade(double progress);
-    void endFade();
+    QWidget* leave(QWidget* view);
 
     std::shared_ptr<GptStyleCubit> _cubit;
     bool _compact;
@@ -127,9 +121,7 @@ class GptStyleLayout : public QWidget {
     QVBoxLayout* _slot = nullptr;
     GptStyleStepView* _content = nullptr;
     QString _key;
-    QVariantAnimation* _fade = nullptr;
-    QPointer<QWidget> _leaving;
-    double _leavingFrom = 1;  // the leaving view's opacity when its change began
+    ui::CrossFade _fade{this, QStringLiteral("style-step-fade")};
     bool _building = false;
     StreamSubscription _states;
     LifetimeGuard _lifetime;

@@ -1,7 +1,6 @@
 #include "features/library/presentation/pages/library_page.h"
 
 #include "core/config/general_cubit.h"
-#include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
 #include "features/library/presentation/widgets/library_widgets.h"
 #include "ui_kit/adaptive/app_adaptive_layout.h"
@@ -15,7 +14,6 @@
 #include "ui_kit/src/widgets/tovik_icon.h"
 #include "ui_kit/src/widgets/tovik_spinner.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -24,7 +22,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace tovik::library {
@@ -76,24 +73,6 @@ class Hero : public QWidget {
     }
 };
 
-// The view being left, drawn over the new one while it fades out.
-class FadingPicture : public QWidget {
-  public:
-    explicit FadingPicture(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("library-fading-view"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    QPixmap picture;
-    double opacity = 1;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setOpacity(opacity);
-        p.drawPixmap(0, 0, picture);
-    }
-};
-
 }  // namespace
 
 LibraryLayout::LibraryLayout(std::shared_ptr<LibraryCubit> cubit, bool compact, LibrarySeams seams, QWidget* parent)
@@ -135,21 +114,10 @@ LibraryLayout::LibraryLayout(std::shared_ptr<LibraryCubit> cubit, bool compact, 
     _prompt->setParent(this);
     _prompt->setObjectName(QStringLiteral("library-prompt"));
     _templateLooks = new SelectionLooks(this, 200);
-    _fade = new QVariantAnimation(this);
-    _fade->setObjectName(QStringLiteral("library-cross-fade"));
-    _fade->setDuration(250);
-    _fade->setStartValue(0.0);
-    _fade->setEndValue(1.0);
-    connect(_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        static const QEasingCurve in = easeOutCurve(), out = easeInCurve();
-        const double p = v.toDouble();
-        if (_fadeIn) _fadeIn->setOpacity(in.valueForProgress(p));
-        if (auto* old = static_cast<FadingPicture*>(_fadeOut)) {
-            old->opacity = out.valueForProgress(1 - p);
-            old->update();
-        }
-    });
-    connect(_fade, &QVariantAnimation::finished, this, [this] { endCrossFade(); });
+    // The view being left, a picture of it over the new one while it fades out.
+    _fade.setCurves(easeOutCurve(), easeInCurve());
+    _fadeOut = ui::CrossFade::pictureLabel(this, QStringLiteral("library-fading-view"));
+    connect(&_fade, &ui::CrossFade::ended, this, [this] { _fadeOut->clear(); });
     _createImage = createImageEnabled();
     if (_seams.general)
         _switches = _seams.general->stream().listen([this](const core::GeneralState&) {
@@ -166,7 +134,6 @@ LibraryLayout::LibraryLayout(std::shared_ptr<LibraryCubit> cubit, bool compact, 
 }
 
 LibraryLayout::~LibraryLayout() {
-    _fade->stop();
     _lifetime.end();
     _states.cancel();
     _switches.cancel();
@@ -245,68 +212,40 @@ void LibraryLayout::openCreation(int index) {
 
 void LibraryLayout::setViewMode(ViewMode mode) {
     if (_mode == mode) return;
-    const bool fades = isVisible() && !core::PlatformAppearance::instance().animationsDisabled();
-    QPixmap before = fades ? currentLook() : QPixmap();
+    QPixmap before = _fade.animates() ? currentLook() : QPixmap();
+    _fade.finish();  // the picture of what showed takes over from a change still running
     _mode = mode;
     _scroll->verticalScrollBar()->setValue(0);  // the new view starts at its top
     rebuild(_cubit->state());
     if (!before.isNull()) crossFade(std::move(before));
 }
 
-QPixmap LibraryLayout::currentLook() const {
+QPixmap LibraryLayout::currentLook() {
     QPixmap look = _scroll->grab();
     // Mid-change, what shows is the new view with the old one fading over it.
     if (isCrossFading()) {
-        auto* old = static_cast<FadingPicture*>(_fadeOut);
         QPainter p(&look);
-        p.setOpacity(old->opacity);
-        p.drawPixmap(0, 0, old->picture);
+        p.setOpacity(_fade.leavingOpacity());
+        p.drawPixmap(0, 0, _fadeOut->pixmap());
     }
     return look;
 }
 
 void LibraryLayout::crossFade(QPixmap before) {
-    if (!_fadeOut) _fadeOut = new FadingPicture(this);
-    auto* old = static_cast<FadingPicture*>(_fadeOut);
-    old->picture = std::move(before);
-    old->opacity = 1;
-    old->setGeometry(QRect(_scroll->mapTo(this, QPoint(0, 0)), _scroll->size()));
-    old->show();
-    old->raise();
+    _fadeOut->setPixmap(before);
+    _fadeOut->setGeometry(QRect(_scroll->mapTo(this, QPoint(0, 0)), _scroll->size()));
+    _fadeOut->show();
+    _fadeOut->raise();
     if (_prompt) _prompt->raise();
-    if (!_fadeIn) {
-        _fadeIn = new QGraphicsOpacityEffect(_holder);
-        _holder->setGraphicsEffect(_fadeIn);
-    }
-    _fadeIn->setOpacity(0);
-    _fade->stop();
-    _fade->start();
-}
-
-void LibraryLayout::endCrossFade() {
-    _fade->stop();
-    if (_fadeOut) {
-        auto* old = static_cast<FadingPicture*>(_fadeOut);
-        old->hide();
-        old->picture = QPixmap();
-    }
-    if (_fadeIn) {
-        _fadeIn = nullptr;
-        _holder->setGraphicsEffect(nullptr);  // deletes the effect
-    }
+    _fade.start(_holder, _fadeOut);
 }
 
 bool LibraryLayout::isCrossFading() const {
-    return _fade->state() != QAbstractAnimation::Stopped;
+    return _fade.isRunning();
 }
 
 double LibraryLayout::incomingOpacity() const {
-    return _fadeIn ? _fadeIn->opacity() : 1.0;
-}
-
-void LibraryLayout::hideEvent(QHideEvent* e) {
-    QWidget::hideEvent(e);
-    if (isCrossFading()) endCrossFade();
+    return _fade.incomingOpacity();
 }
 
 void LibraryLayout::rebuild(const LibraryState& s) {

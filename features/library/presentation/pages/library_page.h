@@ -6,14 +6,14 @@
 #include "features/library/presentation/blocs/library_cubit.h"
 #include "platform/async/lifetime_guard.h"
 #include "platform/async/stream_subscription.h"
+#include "ui_kit/src/widgets/cross_fade.h"
 
 #include <QWidget>
 
 class QTextDocument;
 class QVBoxLayout;
 class QScrollArea;
-class QVariantAnimation;
-class QGraphicsOpacityEffect;
+class QLabel;
 
 namespace tovik::ui {
 class AppAdaptiveLayout;
@@ -60,7 +60,6 @@ class LibraryLayout : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent*) override;
-    void hideEvent(QHideEvent*) override;
 
   private:
     void rebuild(const LibraryState& s);
@@ -74,9 +73,8 @@ class LibraryLayout : public QWidget {
     void placePrompt();
     void focusPrompt();
     bool createImageEnabled() const;
-    QPixmap currentLook() const;
+    QPixmap currentLook();
     void crossFade(QPixmap before);
-    void endCrossFade();
 
     std::shared_ptr<LibraryCubit> _cubit;
     bool _compact;
@@ -86,9 +84,8 @@ class LibraryLayout : public QWidget {
     QScrollArea* _scroll = nullptr;
     QWidget* _holder = nullptr;
     QWidget* _body = nullptr;
-    QVariantAnimation* _fade = nullptr;
-    QWidget* _fadeOut = nullptr;
-    QGraphicsOpacityEffect* _fadeIn = nullptr;
+    ui::CrossFade _fade{this, QStringLiteral("library-cross-fade")};
+    QLabel* _fadeOut = nullptr;
     SelectionLooks* _templateLooks = nullptr;
     bool _looksShown = false;
     ui::TovikMasonryGrid* _grid = nullptr;
