@@ -1,4 +1,5 @@
 #include "core/routes/app_router.h"
+#include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
 #include "platform/async/stream_controller.h"
 #include "testing/helpers/event_loop.h"
@@ -174,6 +175,29 @@ TEST(CardTest, AQuickTapSinksFullyThenSpringsBack) {
     card->setOnTap(nullptr);
     ASSERT_TRUE(test::spinUntil([&] { return card->pressValue() == 0.0; }));
     EXPECT_EQ(card->focusPolicy(), Qt::NoFocus);
+}
+
+// With the desktop's animations off a press shows the card sunk at once and the release shows it
+// at rest at once: no run of the press animation either way.
+TEST(CardTest, WithAnimationsOffAPressTakesEachEndAtOnce) {
+    Window w;
+    int taps = 0;
+    auto* card = new TovikCard(new QWidget, {.onTap = [&] { ++taps; }, .pressedScale = 0.96});
+    card->setParent(w.page);
+    card->setGeometry(0, 0, 200, 100);
+    card->show();
+    auto* press = card->findChild<QVariantAnimation*>();
+    ASSERT_NE(press, nullptr);
+    core::PlatformAppearance::instance().overrideAnimationsDisabled(true);
+    QTest::mousePress(card, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(press->state(), QAbstractAnimation::Stopped);
+    EXPECT_DOUBLE_EQ(card->currentScale(), 0.96);
+    QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(press->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(card->currentScale(), 1.0);
+    EXPECT_EQ(card->graphicsEffect(), nullptr);
+    EXPECT_EQ(taps, 1);
+    core::PlatformAppearance::instance().overrideAnimationsDisabled(false);
 }
 
 // A tap that closes the card's page (a sheet's choice) deletes the card while it still sinks,

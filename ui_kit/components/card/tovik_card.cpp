@@ -1,5 +1,6 @@
 #include "ui_kit/components/card/tovik_card.h"
 
+#include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
 #include "platform/paint/color_alpha.h"
 #include "ui_kit/src/theme/app_theme.h"
@@ -179,7 +180,8 @@ void TovikCard::animateTo(double target, int fullMs, std::function<void()> onEnd
     // A new run interrupts the old one, whose end handler runs first.
     _controller->stop();
     const int ms = qRound(std::abs(target - _value) * fullMs);
-    if (ms <= 0) {
+    // With the desktop's animations off the card takes each end at once, as the other motion does.
+    if (ms <= 0 || core::PlatformAppearance::instance().animationsDisabled()) {
         _value = target;
         applyScale();
         if (onEnd) onEnd();

@@ -21,8 +21,8 @@ namespace tovik::ui {
 class PressScaleEffect;
 
 // The standard card: a decorated surface around a child with an outer margin. With a tap action
-// it is a button that sinks to `pressedScale` while pressed (90 ms in, 140 ms back, ease-out),
-// focusable and pressed by Space or Enter.
+// it is a button that sinks to `pressedScale` while pressed (90 ms in, 140 ms back, ease-out; at
+// once with the desktop's animations off), focusable and pressed by Space or Enter.
 class TovikCard : public QWidget {
     Q_OBJECT
   public:
