@@ -26,12 +26,9 @@ void shot(QWidget* w, const QString& name) {
     if (dir.isEmpty())
         dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/face");
     QDir().mkpath(dir);
-    // The step that just came in, once its cross-fade has run.
-    test::spinUntil([w] {
-        for (auto* fade : w->findChildren<QVariantAnimation*>(QStringLiteral("face-step-fade")))
-            if (fade->state() != QAbstractAnimation::Stopped) return false;
-        return true;
-    });
+    // The step that just came in, its cross-fade run out.
+    for (auto* fade : w->findChildren<QVariantAnimation*>(QStringLiteral("face-step-fade")))
+        if (fade->state() != QAbstractAnimation::Stopped) fade->setCurrentTime(fade->duration());
     test::settle();
     ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
 }

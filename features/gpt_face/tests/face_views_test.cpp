@@ -36,6 +36,19 @@ struct FaceViewsTest : ::testing::Test {
     void TearDown() override { core::PlatformAppearance::instance().overrideAnimationsDisabled(false); }
     QVariantAnimation* fade() const { return root->findChild<QVariantAnimation*>(QStringLiteral("face-step-fade")); }
     bool fading() const { return fade() && fade()->state() != QAbstractAnimation::Stopped; }
+    // Each change from here on waits at its start, however long the event loop takes to settle:
+    // the test moves it on.
+    void holdFades() const {
+        QObject::connect(fade(), &QAbstractAnimation::stateChanged, fade(), [run = fade()](auto now, auto was) {
+            if (now != QAbstractAnimation::Running || was != QAbstractAnimation::Stopped) return;
+            run->pause();
+            run->setCurrentTime(0);  // the look of its start, as a run shows it when it begins
+        });
+    }
+    // Runs the change out at once.
+    void landFade() const {
+        if (fading()) fade()->setCurrentTime(fade()->duration());
+    }
     bool leavingShown() const {
         auto* w = root->findChild<QWidget*>(QStringLiteral("face-step-leaving"));
         return w && w->isVisibleTo(root.get());
@@ -52,7 +65,7 @@ struct FaceViewsTest : ::testing::Test {
         change();
         test::settle();
     }
-    // From the step shown to `last`, answering each step on the way.
+    // From the step shown to `last`, answering each step on the way, the last change landed.
     void walkTo(int last) {
         const std::function<void()> answers[] = {
             [] {},
@@ -66,16 +79,17 @@ struct FaceViewsTest : ::testing::Test {
             cubit->nextStep();
         }
         test::settle();
+        landFade();
         ASSERT_EQ(cubit->state().currentStep, last);
     }
-    // Holds `card` pressed until its sink has run; the scale it shows then.
+    // Holds `card` pressed with its sink run out; the scale it shows then.
     static double pressedScale(ui::TovikCard* card, QPointF at = QPointF(10, 10)) {
         if (!card) return -1.0;
         QMouseEvent press(QEvent::MouseButtonPress, at, card->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
         QApplication::sendEvent(card, &press);
         auto* run = card->findChild<QVariantAnimation*>();
-        test::spinUntil([&] { return run && run->state() == QAbstractAnimation::Stopped; });
+        if (run && run->state() != QAbstractAnimation::Stopped) run->setCurrentTime(run->duration());
         return card->currentScale();
     }
     int shownSteps(int step) const {
@@ -87,6 +101,7 @@ struct FaceViewsTest : ::testing::Test {
 
 TEST_F(FaceViewsTest, ANewStepCrossFadesInGoesOnThroughARebuildAndEndsAlone) {
     EXPECT_FALSE(fading());  // the first step shows at once
+    holdFades();
     step([&] { cubit->nextStep(); });
     ASSERT_TRUE(fading());
     fade()->pause();
@@ -101,8 +116,8 @@ TEST_F(FaceViewsTest, ANewStepCrossFadesInGoesOnThroughARebuildAndEndsAlone) {
     EXPECT_NEAR(contentOpacity(), halfWay, 1e-6);
     EXPECT_TRUE(leavingShown());
 
-    fade()->resume();
-    ASSERT_TRUE(test::spinUntil([&] { return !fading(); }));
+    landFade();
+    ASSERT_FALSE(fading());
     test::settle();
     EXPECT_EQ(contentOpacity(), 1.0);
     EXPECT_FALSE(leavingShown());
@@ -111,6 +126,7 @@ TEST_F(FaceViewsTest, ANewStepCrossFadesInGoesOnThroughARebuildAndEndsAlone) {
 }
 
 TEST_F(FaceViewsTest, OffScreenOrWithAnimationsOffTheNewStepShowsAtOnce) {
+    holdFades();
     step([&] { cubit->nextStep(); });
     ASSERT_TRUE(fading());
     root->hide();

@@ -27,12 +27,9 @@ void shot(QWidget* w, const QString& name) {
     if (dir.isEmpty())
         dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/music");
     QDir().mkpath(dir);
-    // The studio's tabs once they have eased to the chosen one.
-    test::spinUntil([w] {
-        for (auto* glide : w->findChildren<QVariantAnimation*>(QStringLiteral("music-tab-glide")))
-            if (glide->state() != QAbstractAnimation::Stopped) return false;
-        return true;
-    });
+    // The studio's tabs eased to the chosen one.
+    for (auto* glide : w->findChildren<QVariantAnimation*>(QStringLiteral("music-tab-glide")))
+        if (glide->state() != QAbstractAnimation::Stopped) glide->setCurrentTime(glide->duration());
     ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
 }
 

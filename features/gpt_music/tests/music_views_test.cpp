@@ -220,6 +220,18 @@ TEST_F(MusicViewsTest, AJobShowsItsProgressOnTheSubmitButtonOfEveryJobTool) {
 bool running(QVariantAnimation* a) {
     return a && a->state() != QAbstractAnimation::Stopped;
 }
+// Each run `a` begins from here on waits at its start, however long the event loop takes to
+// settle: the test moves it on (resumed, it runs as any other).
+void holdAtStart(QVariantAnimation* a) {
+    QObject::connect(a, &QAbstractAnimation::stateChanged, a, [a](auto now, auto was) {
+        if (now != QAbstractAnimation::Running || was != QAbstractAnimation::Stopped) return;
+        a->pause();
+        a->setCurrentTime(0);  // the look of its start, as a run shows it when it begins
+    });
+}
+void runOut(QVariantAnimation* a) {
+    if (running(a)) a->setCurrentTime(a->duration());
+}
 
 TEST_F(MusicViewsTest, TheStudioTabsEaseBetweenTheirLooksAndTurnRoundMidWay) {
     auto w = page(900);
@@ -227,6 +239,7 @@ TEST_F(MusicViewsTest, TheStudioTabsEaseBetweenTheirLooksAndTurnRoundMidWay) {
     auto* history = static_cast<ui::RoundPanel*>(w->findChild<QWidget*>("music-tab-history"));
     ASSERT_TRUE(glide && history);
     EXPECT_FALSE(running(glide));  // a new page shows its tab at once
+    holdAtStart(glide);
     EXPECT_EQ(history->fill().alpha(), 0);
     cubit->setExpandedRightPanelTab(1);
     test::settle();
@@ -240,13 +253,15 @@ TEST_F(MusicViewsTest, TheStudioTabsEaseBetweenTheirLooksAndTurnRoundMidWay) {
     test::settle();
     EXPECT_DOUBLE_EQ(glide->startValue().toDouble(), 0.5);
     EXPECT_EQ(glide->duration(), 75);
-    ASSERT_TRUE(test::spinUntil([&] { return !running(glide); }));
+    runOut(glide);
+    ASSERT_FALSE(running(glide));
     EXPECT_EQ(history->fill().alpha(), 0);
 
     // Off screen a change ends in its new look; with animations off it shows at once.
     cubit->setExpandedRightPanelTab(1);
     test::settle();
     ASSERT_TRUE(running(glide));
+    glide->resume();  // still on its way as the page goes
     w->hide();
     EXPECT_FALSE(running(glide));
     EXPECT_NEAR(history->fill().alphaF(), 0.14, 0.01);
@@ -274,13 +289,17 @@ TEST_F(MusicViewsTest, AToolChoiceEasesTheChipsOverTheirLooksUnlessUnseenOrStill
     };
     const auto before = chips();
     ASSERT_EQ(before.size(), 4);
+    for (auto* c : before) holdAtStart(c->findChild<QVariantAnimation*>());
     cubit->selectTool(MusicToolType::promptToLyrics);
     test::settle();
     EXPECT_EQ(chips(), before);  // the same chips, changing their look
     ASSERT_TRUE(easing());
     for (auto* c : before) {
         auto* a = c->findChild<QVariantAnimation*>();
-        if (running(a)) EXPECT_EQ(a->duration(), 180);
+        if (running(a)) {
+            EXPECT_EQ(a->duration(), 180);
+            a->resume();  // still on their way as the page goes
+        }
         EXPECT_EQ(c->isSelected(), c->property("tool").toInt() == int(MusicToolType::promptToLyrics));
     }
     w->hide();

@@ -362,6 +362,16 @@ double opacityOf(QWidget* w) {
 QVariantAnimation* stepFade(QWidget* layout) {
     return layout->findChild<QVariantAnimation*>(QStringLiteral("style-step-fade"));
 }
+// Each change from here on waits at its start, however long the event loop takes to settle: the
+// test moves it on.
+void holdStepFades(QWidget* layout) {
+    QVariantAnimation* fade = stepFade(layout);
+    QObject::connect(fade, &QAbstractAnimation::stateChanged, fade, [fade](auto now, auto was) {
+        if (now != QAbstractAnimation::Running || was != QAbstractAnimation::Stopped) return;
+        fade->pause();
+        fade->setCurrentTime(0);  // the look of its start, as a run shows it when it begins
+    });
+}
 int shownNamed(QWidget* root, const QString& name) {
     int n = 0;
     for (QWidget* w : root->findChildren<QWidget*>(name)) n += w->isVisibleTo(root);
@@ -371,6 +381,7 @@ int shownNamed(QWidget* root, const QString& name) {
 }  // namespace
 
 TEST_F(StyleViews, ANewStepCrossFadesInAndAChangeMidWayGoesOnFromWhatShows) {
+    holdStepFades(layout());
     click("men");
     button("style-continue")->click();
     test::settle();
@@ -392,8 +403,8 @@ TEST_F(StyleViews, ANewStepCrossFadesInAndAChangeMidWayGoesOnFromWhatShows) {
     stepFade(layout())->pause();
     stepFade(layout())->setCurrentTime(0);
     EXPECT_NEAR(opacityOf(layout()->leavingView()), in, 1e-6);
-    stepFade(layout())->resume();
-    ASSERT_TRUE(test::spinUntil([&] { return !layout()->isCrossFading(); }));
+    stepFade(layout())->setCurrentTime(stepFade(layout())->duration());  // run out
+    ASSERT_FALSE(layout()->isCrossFading());
     test::settle();
     EXPECT_EQ(layout()->leavingView(), nullptr);
     EXPECT_EQ(layout()->content()->graphicsEffect(), nullptr);
@@ -402,6 +413,7 @@ TEST_F(StyleViews, ANewStepCrossFadesInAndAChangeMidWayGoesOnFromWhatShows) {
 }
 
 TEST_F(StyleViews, OffScreenOrWithAnimationsOffANewStepShowsAtOnce) {
+    holdStepFades(layout());
     click("men");
     button("style-continue")->click();
     test::settle();
@@ -429,7 +441,7 @@ TEST_F(StyleViews, ChoiceCardsSinkWhilePressed) {
                           Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(card, &press);
         auto* run = card->findChild<QVariantAnimation*>();
-        test::spinUntil([&] { return run && run->state() == QAbstractAnimation::Stopped; });
+        if (run && run->state() != QAbstractAnimation::Stopped) run->setCurrentTime(run->duration());  // sunk
         return card->currentScale();
     };
     EXPECT_NEAR(pressedScale("style-card-press"), 0.98, 1e-9);  // a persona
