@@ -183,8 +183,8 @@ TEST(LibraryViews, LayoutsGeneratingAndSeeAll) {
     ASSERT_TRUE(hover);
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(hover, &enter);
-    QTest::qWait(260);
-    EXPECT_DOUBLE_EQ(hover->lift(), 3);
+    // Waits for the lift's end rather than a fixed time: a loaded machine may tick late.
+    EXPECT_TRUE(test::spinUntil([&] { return hover->lift() == 3; })) << hover->lift();
     page.currentLayout()->onTemplateTapped(builtInTemplates()[2]);
     EXPECT_EQ(page.currentLayout()->promptText()->toPlainText(), builtInTemplates()[2].prompt);
 }
@@ -444,7 +444,7 @@ TEST(LibraryViews, HoverLiftsFeaturesAndCaptionsThumbnails) {
 
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     for (QWidget* w : std::initializer_list<QWidget*>{feature, captioned, bare}) QCoreApplication::sendEvent(w, &enter);
-    QTest::qWait(260);
+    EXPECT_TRUE(test::spinUntil([&] { return feature->lift() == 2.5 && captioned->lift() == 3; }));
     EXPECT_DOUBLE_EQ(feature->lift(), 2.5);
     EXPECT_DOUBLE_EQ(captioned->lift(), 3);
     EXPECT_TRUE(captioned->captionShown());
@@ -455,7 +455,7 @@ TEST(LibraryViews, HoverLiftsFeaturesAndCaptionsThumbnails) {
 
     QEvent leave(QEvent::Leave);
     for (QWidget* w : std::initializer_list<QWidget*>{feature, captioned}) QCoreApplication::sendEvent(w, &leave);
-    QTest::qWait(260);
+    EXPECT_TRUE(test::spinUntil([&] { return feature->lift() == 0 && !captioned->captionShown(); }));
     EXPECT_EQ(feature->lift(), 0);
     EXPECT_FALSE(captioned->captionShown());
     QTest::mouseClick(captioned, Qt::LeftButton, {}, QPoint(95, 90));
@@ -562,7 +562,7 @@ TEST(LibraryViews, ViewChangeCrossFadesAndAPickEasesWithoutJumping) {
     SelectionLooks* looks = compact->templateLooks();
     EXPECT_TRUE(looks->isRunning());
     EXPECT_LT(looks->value(first.templateId), 1);
-    QTest::qWait(80);
+    EXPECT_TRUE(test::spinUntil([&] { return looks->value(first.templateId) > 0; }));
     const double partly = looks->value(first.templateId);
     EXPECT_GT(partly, 0);
     QPointer<QScrollArea> oldRow = row;
