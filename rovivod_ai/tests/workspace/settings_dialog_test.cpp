@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -83,6 +84,19 @@ void typeInto(ui::TovikInputField* field, const QString& text) {
     if (!text.isEmpty()) QTest::keyClicks(line, text);
     tovik::test::settle();
 }
+
+namespace {
+
+// The folders these tests grant, pick and exclude: made under a temporary folder of the run, so
+// no path outside it is named.
+QString under(const QString& relative) {
+    static const QTemporaryDir root;
+    const QString path = root.path() + relative;
+    QDir().mkpath(path);
+    return path;
+}
+
+}  // namespace
 
 struct SettingsUi : ::testing::Test {
     rovivod_ai::test::StoreFixture stores;
@@ -323,30 +337,30 @@ TEST_F(SettingsUi, PopoverAfterRestingOneAtATimeAndHiddenOnScroll) {
 TEST_F(SettingsUi, PermittedPathsRevertFromTheirRows) {
     auto reads = locator().get<FolderReadGrantStore>();
     auto writes = locator().get<FolderWriteGrantStore>();
-    tovik::test::runSync(writes->remember("/p/work"));
-    tovik::test::runSync(reads->remember("/p/notes"));
+    tovik::test::runSync(writes->remember(under(u"/p/work"_s)));
+    tovik::test::runSync(reads->remember(under(u"/p/notes"_s)));
     auto cubit = std::make_shared<PermissionsCubit>(std::make_shared<NoopMacosFolderScope>(), std::static_pointer_cast<FolderReadGrantStore>(reads),
                                                     std::static_pointer_cast<FolderWriteGrantStore>(writes));
     PermissionsSettingsContent content(cubit, host);
     content.resize(600, 500);
     content.show();
     tovik::test::settle();
-    QWidget* row = content.findChild<QWidget*>(u"permittedPath:Read Only|/p/notes"_s);
+    QWidget* row = content.findChild<QWidget*>(u"permittedPath:Read Only|"_s + under(u"/p/notes"_s));
     ASSERT_TRUE(row);
     auto* revert = row->findChild<ui::TovikAppButton*>();
     ASSERT_TRUE(revert);
     revert->click();
     tovik::test::settle();
     EXPECT_EQ(reads->saved(), QStringList());
-    EXPECT_FALSE(content.findChild<QWidget*>(u"permittedPath:Read Only|/p/notes"_s));
-    EXPECT_TRUE(content.findChild<QWidget*>(u"permittedPath:Read & Write|/p/work"_s));
+    EXPECT_FALSE(content.findChild<QWidget*>(u"permittedPath:Read Only|"_s + under(u"/p/notes"_s)));
+    EXPECT_TRUE(content.findChild<QWidget*>(u"permittedPath:Read & Write|"_s + under(u"/p/work"_s)));
 }
 
 TEST_F(SettingsUi, ResetAllAsksFirstThenForgetsEveryGrant) {
     auto reads = locator().get<FolderReadGrantStore>();
     auto writes = locator().get<FolderWriteGrantStore>();
-    tovik::test::runSync(writes->remember("/p/work"));
-    tovik::test::runSync(reads->remember("/p/notes"));
+    tovik::test::runSync(writes->remember(under(u"/p/work"_s)));
+    tovik::test::runSync(reads->remember(under(u"/p/notes"_s)));
     auto cubit = std::make_shared<PermissionsCubit>(std::make_shared<NoopMacosFolderScope>(), reads, writes);
     auto* content = new PermissionsSettingsContent(cubit, host);
     content->resize(600, 500);
@@ -368,7 +382,7 @@ namespace {
 
 class RefusingExclusions final : public IndexExclusionStore {
   public:
-    QStringList saved() const override { return {u"/p/old"_s}; }
+    QStringList saved() const override { return {under(u"/p/old"_s)}; }
     bool covers(const QString&) const override { return false; }
     QCoro::Task<void> remember(QString) override {
         throw std::runtime_error("The exclusion list could not be saved.");
@@ -396,7 +410,7 @@ class FailingWalkIndex final : public DirectoryFileIndex {
 TEST_F(SettingsUi, IndexErrorsStayOnThePageAndAFailedWalkOffersRetry) {
     auto reads = locator().get<FolderReadGrantStore>();
     auto writes = locator().get<FolderWriteGrantStore>();
-    tovik::test::runSync(writes->remember("/p/work"));
+    tovik::test::runSync(writes->remember(under(u"/p/work"_s)));
     auto cubit = std::make_shared<IndexSettingsCubit>(std::make_shared<RefusingExclusions>(),
                                                       std::make_shared<FailingWalkIndex>(), reads, writes);
     auto* content = new IndexSettingsContent(cubit, host);
@@ -405,14 +419,14 @@ TEST_F(SettingsUi, IndexErrorsStayOnThePageAndAFailedWalkOffersRetry) {
     ASSERT_TRUE(tovik::test::spinUntil([&] { return cubit->isIdleReady(); }));
     tovik::test::settle();
     // Removing the stored exclusion fails: the text shows on the page, the lists stay.
-    QWidget* excluded = content->findChild<QWidget*>(u"indexFolder:/p/old"_s);
+    QWidget* excluded = content->findChild<QWidget*>(u"indexFolder:"_s + under(u"/p/old"_s));
     ASSERT_TRUE(excluded);
     excluded->findChild<ui::TovikAppButton*>()->click();
     ASSERT_TRUE(tovik::test::spinUntil([&] { return !content->actionError().isEmpty(); }));
     EXPECT_EQ(content->actionError(), "The exclusion list could not be saved.");
     EXPECT_TRUE(cubit->isIdleReady());
     // A failed re-index shows its text with Retry, which loads again.
-    tovik::test::runSync(cubit->reindexFolder(u"/p/work"_s));
+    tovik::test::runSync(cubit->reindexFolder(under(u"/p/work"_s)));
     tovik::test::settle();
     ASSERT_TRUE(std::holds_alternative<IndexSettingsFailure>(cubit->state()));
     ui::TovikAppButton* retry = nullptr;
@@ -467,10 +481,10 @@ class OneFolderPicker final : public core::PlatformPickers {
 // "Add folder" on the index page: the picked folder is excluded and listed under "Excluded folders".
 TEST_F(SettingsUi, AFolderPickedOnTheIndexPageIsExcluded) {
     auto writes = locator().get<FolderWriteGrantStore>();
-    tovik::test::runSync(writes->remember("/p/work"));
+    tovik::test::runSync(writes->remember(under(u"/p/work"_s)));
     auto exclusions = std::make_shared<MemoryExclusions>();
     auto picker = std::make_shared<OneFolderPicker>();
-    picker->folder = u"/p/work/private"_s;
+    picker->folder = under(u"/p/work/private"_s);
     const auto before = core::AppImagePicker::platform();
     core::AppImagePicker::setPlatform(picker);
     auto cubit = std::make_shared<IndexSettingsCubit>(exclusions, std::make_shared<QuietWalkIndex>(),
@@ -485,9 +499,9 @@ TEST_F(SettingsUi, AFolderPickedOnTheIndexPageIsExcluded) {
         if (b->isVisible() && static_cast<QAbstractButton*>(b)->text() == u"Add folder"_s) add = b;
     ASSERT_TRUE(add);
     add->click();
-    ASSERT_TRUE(tovik::test::spinUntil([&] { return content->findChild<QWidget*>(u"indexFolder:/p/work/private"_s); }));
-    EXPECT_EQ(exclusions->folders, QStringList{u"/p/work/private"_s});
-    EXPECT_EQ(std::get<IndexSettingsReady>(cubit->state()).exclusions, QStringList{u"/p/work/private"_s});
+    ASSERT_TRUE(tovik::test::spinUntil([&] { return content->findChild<QWidget*>(u"indexFolder:"_s + under(u"/p/work/private"_s)); }));
+    EXPECT_EQ(exclusions->folders, QStringList{under(u"/p/work/private"_s)});
+    EXPECT_EQ(std::get<IndexSettingsReady>(cubit->state()).exclusions, QStringList{under(u"/p/work/private"_s)});
     if (const QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR"); !dir.isEmpty()) {
         QDir().mkpath(dir);
         QTest::qWait(300);
