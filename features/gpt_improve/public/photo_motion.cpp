@@ -174,9 +174,4 @@ void runGlide(QWidget* owner, double from, int ms, std::function<void(double)> p
     run->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-QColor mixColor(const QColor& a, const QColor& b, double k) {
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * k, a.greenF() + (b.greenF() - a.greenF()) * k,
-                            a.blueF() + (b.blueF() - a.blueF()) * k, a.alphaF() + (b.alphaF() - a.alphaF()) * k);
-}
-
 }  // namespace tovik::gpt_improve

@@ -45,7 +45,5 @@ class SelectionGlide {
 // `done`. The run belongs to `owner`, ends with it, and jumps to its end when the owner hides.
 void runGlide(QWidget* owner, double from, int ms, std::function<void(double)> paint, std::function<void()> done = {});
 
-// Blends two colours, alpha included.
-QColor mixColor(const QColor& a, const QColor& b, double k);
 
 }  // namespace tovik::gpt_improve

@@ -6,6 +6,7 @@
 #include "features/coins/public/coins_money.h"
 #include "features/coins/presentation/blocs/coins_cubit.h"
 #include "features/coins/presentation/widgets/coins_ui.h"
+#include "platform/paint/color_mix.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
@@ -365,12 +366,6 @@ void CoinsReferralCard::copy() {
 
 namespace {
 
-QColor mix(const QColor& from, const QColor& to, double t) {
-    const auto lerp = [t](double a, double b) { return a + (b - a) * t; };
-    return QColor::fromRgbF(float(lerp(from.redF(), to.redF())), float(lerp(from.greenF(), to.greenF())),
-                            float(lerp(from.blueF(), to.blueF())), float(lerp(from.alphaF(), to.alphaF())));
-}
-
 bool animationsOff() {
     return core::PlatformAppearance::instance().animationsDisabled();
 }
@@ -464,7 +459,7 @@ void CoinsTabSelector::paintEvent(QPaintEvent*) {
         const bool on = seg.tab == _selected;
         const QRectF cell(4 + (seg.tab == CoinsTab::referrals ? half : 0), 4, half, 38);
         const QColor color = on ? s.primary : s.onSurfaceVariant;
-        const QColor iconColor = mix(on ? s.onSurfaceVariant : s.primary, color, _fade);
+        const QColor iconColor = paint::mix(on ? s.onSurfaceVariant : s.primary, color, _fade);
         QFont f = font();
         f.setPixelSize(14);
         f.setWeight(on ? QFont::DemiBold : QFont::Medium);

@@ -5,6 +5,7 @@
 #include "core/theme/theme_scope.h"
 #include "features/gpt_improve/public/photo_motion.h"
 #include "features/gpt_improve/public/photo_widgets.h"
+#include "platform/paint/color_mix.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -344,8 +345,8 @@ QString pillSheet(const PillLook& l, int radius, const QString& padding, bool bo
 }
 
 PillLook mixLook(const PillLook& a, const PillLook& z, double k) {
-    return {gpt_improve::mixColor(a.fill, z.fill, k), gpt_improve::mixColor(a.text, z.text, k),
-            gpt_improve::mixColor(a.border, z.border, k), a.border_width + (z.border_width - a.border_width) * k};
+    return {paint::mix(a.fill, z.fill, k), paint::mix(a.text, z.text, k),
+            paint::mix(a.border, z.border, k), a.border_width + (z.border_width - a.border_width) * k};
 }
 
 // While `key`'s selection is changing, paints `b` between its two looks from where the change

@@ -6,6 +6,7 @@
 
 #include "core/theme/theme_scope.h"
 #include "app_shimmer_kit/shimmer_widgets.h"
+#include "platform/paint/color_mix.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/feedback/tovik_snack_bar.h"
@@ -390,13 +391,13 @@ class OptionChip final : public GlidingChoice {
         QColor faint = s.primary;
         faint.setAlphaF(0.08);
         const double bw = 1 + 0.8 * k;
-        p.setPen(QPen(mixColor(restBorder, s.primary, k), bw));
-        p.setBrush(mixColor(s.surface, mixColor(s.surface, faint, 1), k));
+        p.setPen(QPen(paint::mix(restBorder, s.primary, k), bw));
+        p.setBrush(paint::mix(s.surface, paint::mix(s.surface, faint, 1), k));
         p.drawRoundedRect(QRectF(rect()).adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2), 10, 10);
         QFont f = font();
         f.setWeight(k > 0.5 ? QFont::DemiBold : QFont::Normal);
         p.setFont(f);
-        p.setPen(mixColor(s.onSurface, s.primary, k));
+        p.setPen(paint::mix(s.onSurface, s.primary, k));
         p.drawText(rect(), Qt::AlignCenter, _text);
     }
 
@@ -430,7 +431,7 @@ class Swatch final : public GlidingChoice {
                 p.drawEllipse(r.adjusted(-i, -i, i, i));
             }
         }
-        p.setPen(QPen(mixColor(s.outline, s.primary, k), 1 + 1.5 * k));
+        p.setPen(QPen(paint::mix(s.outline, s.primary, k), 1 + 1.5 * k));
         p.setBrush(_c);
         p.drawEllipse(r);
         if (k > 0) {

@@ -5,6 +5,7 @@
 #include "core/theme/platform_appearance.h"
 #include "core/theme/theme_scope.h"
 #include "platform/locator/service_locator.h"
+#include "platform/paint/color_mix.h"
 #include "ui_kit/components/buttons/tovik_toolbar_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
@@ -75,10 +76,15 @@ QWidget* brokenPicture(QWidget* parent, const std::optional<QString>& prompt) {
     return w;
 }
 
-QColor mix(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+// A selection border `t` of the way from 1 px in the outline colour to 2 px of `to`, inside the
+// widget's rect.
+void paintEasedBorder(QWidget* widget, double t, const QColor& to, double radius) {
+    QPainter p(widget);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    const double w = 1 + t;
+    p.setPen(QPen(paint::mix(core::ThemeScope::of(widget).scheme.outlineVariant, to, t), w));
+    p.drawRoundedRect(QRectF(widget->rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), radius, radius);
 }
 
 // A 64 px thumbnail of the strip; its border eases between the plain and the current look.
@@ -102,14 +108,7 @@ class Thumb : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        const auto& scheme = core::ThemeScope::of(this).scheme;
-        const double t = _looks->value(_key);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(Qt::NoBrush);
-        const double w = 1 + t;
-        p.setPen(QPen(mix(scheme.outlineVariant, scheme.primary, t), w));
-        p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), 10, 10);
+        paintEasedBorder(this, _looks->value(_key), core::ThemeScope::of(this).scheme.primary, 10);
     }
     void mouseReleaseEvent(QMouseEvent*) override {
         if (_onTap) _onTap();
@@ -717,16 +716,7 @@ class TemplateFrame : public QWidget {
     }
 
   protected:
-    void paintEvent(QPaintEvent*) override {
-        const auto& scheme = core::ThemeScope::of(this).scheme;
-        const double t = _looks->value(_key);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(Qt::NoBrush);
-        const double w = 1 + t;
-        p.setPen(QPen(mix(scheme.outlineVariant, kAccent, t), w));
-        p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), 14, 14);
-    }
+    void paintEvent(QPaintEvent*) override { paintEasedBorder(this, _looks->value(_key), kAccent, 14); }
 
   private:
     SelectionLooks* _looks;
@@ -793,7 +783,7 @@ QWidget* makeTemplatesRow(const QList<LibraryTemplateEntity>& templates, const Q
             if (eased) {
                 auto tint = [title, looks, id = t.templateId, plain = scheme.onSurface] {
                     QPalette tp = title->palette();
-                    tp.setColor(QPalette::WindowText, mix(plain, kAccent, looks->value(id)));
+                    tp.setColor(QPalette::WindowText, paint::mix(plain, kAccent, looks->value(id)));
                     title->setPalette(tp);
                 };
                 tint();

@@ -4,6 +4,7 @@
 #include "features/space/presentation/widgets/space_widget_kit.h"
 #include "features/space/presentation/widgets/space_widgets.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/color_mix.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/src/theme/card_color.h"
@@ -40,12 +41,6 @@ inline constexpr char32_t arrowForward = 0xe5c8;
 inline constexpr char32_t chevronRight = 0xe5cc;
 inline constexpr char32_t add = 0xe145;
 }  // namespace card_glyphs
-
-QColor lerp(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
 
 // A frame that eases a hover value between 0 and 1 over `ms` and repaints as it goes; a left
 // click released inside runs `onClick`.
@@ -165,7 +160,7 @@ class GridCard final : public HoverFrame {
         QColor rest = theme.shadowColor.isValid() ? theme.shadowColor : QColor(0, 0, 0, 20);
         QColor deep = rest;
         deep.setAlphaF(std::min(1.0, rest.alphaF() * 1.8));
-        _shadow->setColor(lerp(rest, deep, t));
+        _shadow->setColor(paint::mix(rest, deep, t));
         _shadow->setBlurRadius(8 + 8 * t);
         _shadow->setOffset(0, 2 + 4 * t);
     }
@@ -176,7 +171,7 @@ class GridCard final : public HoverFrame {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
-        p.setPen(QPen(lerp(theme.scheme.outlineVariant, paint::withAlpha(theme.scheme.primary, 0.5), t), border));
+        p.setPen(QPen(paint::mix(theme.scheme.outlineVariant, paint::withAlpha(theme.scheme.primary, 0.5), t), border));
         p.setBrush(ui::cardColorOf(theme));
         p.drawRoundedRect(box, 16, 16);
     }
@@ -207,12 +202,12 @@ class TemplateTile final : public HoverFrame {
         const double t = hoverValue();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(lerp(theme.scheme.outlineVariant, paint::withAlpha(theme.scheme.primary, 0.5), t), 1));
-        p.setBrush(lerp(theme.pageBackground, paint::withAlpha(theme.scheme.primary, 0.05), t));
+        p.setPen(QPen(paint::mix(theme.scheme.outlineVariant, paint::withAlpha(theme.scheme.primary, 0.5), t), 1));
+        p.setBrush(paint::mix(theme.pageBackground, paint::withAlpha(theme.scheme.primary, 0.05), t));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         ui::TovikIcon::material(card_glyphs::chevronRight)
             .paint(p, QRectF(width() - 30, (height() - 18) / 2.0, 18, 18), 18,
-                   lerp(theme.scheme.onSurfaceVariant, theme.scheme.primary, t));
+                   paint::mix(theme.scheme.onSurfaceVariant, theme.scheme.primary, t));
     }
 };
 

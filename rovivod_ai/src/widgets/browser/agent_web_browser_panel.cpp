@@ -3,6 +3,7 @@
 #include "core/theme/theme_scope.h"
 #include "kiv_webview/src/async_wait.h"
 #include "platform/paint/color_alpha.h"
+#include "platform/paint/color_mix.h"
 #include "rovivod_ai/src/widgets/browser/browser_chrome.h"
 #include "rovivod_ai/src/widgets/browser/browser_pane_rules.h"
 #include "rovivod_ai/src/widgets/common/workspace_placeholders.h"
@@ -115,12 +116,6 @@ class CloseOnReleaseOverlay : public QWidget {
     double _opacity = 0;
 };
 
-QColor mix(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
 // The round grip of the resize handle: faded in while hovered or dragging, grown to 1.08 and filled
 // in primary while dragging; it takes no input (the handle does).
 class ResizeGrip : public QWidget {
@@ -146,11 +141,11 @@ class ResizeGrip : public QWidget {
             p.setBrush(QColor(0, 0, 0, int(255 * 0.12 / 4)));
             p.drawEllipse(c + QPointF(0, 2), r + i * 0.75, r + i * 0.75);
         }
-        p.setPen(QPen(mix(scheme.outlineVariant, scheme.primary, pressed), 1));
-        p.setBrush(mix(scheme.surface, scheme.primary, pressed));
+        p.setPen(QPen(paint::mix(scheme.outlineVariant, scheme.primary, pressed), 1));
+        p.setBrush(paint::mix(scheme.surface, scheme.primary, pressed));
         p.drawEllipse(c, r, r);
         p.drawPixmap(c - QPointF(8, 8), tintedIcon(ChromeIcon::arrowsHorizontal, 16,
-                                                    mix(scheme.onSurface, scheme.onPrimary, pressed),
+                                                    paint::mix(scheme.onSurface, scheme.onPrimary, pressed),
                                                     devicePixelRatioF()));
     }
 
@@ -442,8 +437,8 @@ void BrowserAddressBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double focused = _focusLook->currentValue().toDouble();
-    p.setBrush(mix(blend(paint::withAlpha(scheme.onSurface, 0.06), scheme.surface), scheme.surface, focused));
-    p.setPen(QPen(mix(paint::withAlpha(scheme.onSurface, 0), paint::withAlpha(scheme.onSurface, 0.28), focused), 1));
+    p.setBrush(paint::mix(blend(paint::withAlpha(scheme.onSurface, 0.06), scheme.surface), scheme.surface, focused));
+    p.setPen(QPen(paint::mix(paint::withAlpha(scheme.onSurface, 0), paint::withAlpha(scheme.onSurface, 0.28), focused), 1));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }
 
@@ -570,7 +565,7 @@ void PanelResizeHandle::paintEvent(QPaintEvent*) {
     QPainter p(this);
     // The line: transparent, outline at 45 % while hovered, primary at 55 % while dragging.
     const QColor outline = scheme.outline.isValid() ? scheme.outline : scheme.onSurface;
-    const QColor line = mix(mix(QColor(0, 0, 0, 0), paint::withAlpha(outline, 0.45), shown),
+    const QColor line = paint::mix(paint::mix(QColor(0, 0, 0, 0), paint::withAlpha(outline, 0.45), shown),
                             paint::withAlpha(scheme.primary, 0.55), pressed);
     const double lineWidth = 1.5 + 0.5 * pressed;
     p.fillRect(QRectF(width() / 2.0 - lineWidth / 2, 0, lineWidth, height()), line);
