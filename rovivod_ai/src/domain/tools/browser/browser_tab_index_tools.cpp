@@ -17,10 +17,8 @@ class TabIndexTool : public BrowserTool {
             auto acting = act(agentId, int(std::clamp<qint64>(tabIndex, -1, INT_MAX)));
             const BrowserTabManagerResult r = co_await acting;
             const QString which = tabIndex < 0 ? QStringLiteral("(active)") : u'[' + QString::number(tabIndex) + u']';
-            co_return AgentToolResult::ok(_done + u' ' + which + QStringLiteral(". Active tab is now [") +
-                                              QString::number(r.activeTabIndex) + QStringLiteral("] (") +
-                                              QString::number(r.tabs.size()) + QStringLiteral("/8 tabs open)\n") +
-                                              browserTabListText(r),
+            co_return AgentToolResult::ok(_done + u' ' + which + QStringLiteral(". Active tab is now ") +
+                                              browserTabSummaryText(r),
                                           r.toJson());
         } catch (...) {
             const QString e = browserErrorText(std::current_exception());

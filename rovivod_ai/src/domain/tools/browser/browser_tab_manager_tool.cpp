@@ -30,10 +30,8 @@ class BrowserTabManagerTool final : public BrowserTool {
         try {
             auto managing = _driver->manageTabs(agentId, action, int(std::clamp<qint64>(tabIndex, -1, INT_MAX)), url);
             const BrowserTabManagerResult r = co_await managing;
-            co_return AgentToolResult::ok(QStringLiteral("Tab Manager (") + action + QStringLiteral("): Active tab is [") +
-                                              QString::number(r.activeTabIndex) + QStringLiteral("] (") +
-                                              QString::number(r.tabs.size()) + QStringLiteral("/8 tabs open)\n") +
-                                              browserTabListText(r),
+            co_return AgentToolResult::ok(QStringLiteral("Tab Manager (") + action + QStringLiteral("): Active tab is ") +
+                                              browserTabSummaryText(r),
                                           r.toJson());
         } catch (...) {
             const QString e = browserErrorText(std::current_exception());

@@ -103,6 +103,11 @@ QString browserTabListText(const BrowserTabManagerResult& result) {
     return lines.join(u'\n');
 }
 
+QString browserTabSummaryText(const BrowserTabManagerResult& result) {
+    return u'[' + QString::number(result.activeTabIndex) + QStringLiteral("] (") + QString::number(result.tabs.size()) +
+           QStringLiteral("/8 tabs open)\n") + browserTabListText(result);
+}
+
 AgentToolResult browserOpenToolResult(const BrowserOpenResult& r) {
     // Concatenation, not QString::arg: page addresses hold "%NN" escapes.
     const QString status = QString::number(r.status);

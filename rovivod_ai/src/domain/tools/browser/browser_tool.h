@@ -151,6 +151,8 @@ std::shared_ptr<AgentTool> makeBrowserGetNetworkErrorsTool(std::shared_ptr<Brows
 
 // The tab list of the tab tools: "* " marks the active tab.
 QString browserTabListText(const BrowserTabManagerResult& result);
+// What the tab tools report after acting: "[active] (n/8 tabs open)" over the tab list.
+QString browserTabSummaryText(const BrowserTabManagerResult& result);
 // The message and success of browser_open.
 AgentToolResult browserOpenToolResult(const BrowserOpenResult& record);
 
