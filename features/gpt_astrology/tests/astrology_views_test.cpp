@@ -3,7 +3,10 @@
 // text across subtype switches, the narrow layout's switch, and the motion of the switches, the
 // deck's cards and the copy pill.
 #include "core/config/app_info.h"
+#include "core/theme/platform_appearance.h"
+#include "features/gpt_astrology/presentation/history/reading_date.h"
 #include "features/gpt_astrology/presentation/pages/gpt_astrology_page.h"
+#include "features/gpt_astrology/presentation/widgets/tarot_cards.h"
 #include "features/gpt_astrology/tests/astrology_fakes.h"
 #include "testing/helpers/event_loop.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
@@ -11,7 +14,6 @@
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/src/widgets/round_panel.h"
 #include "ui_kit/src/widgets/tovik_text.h"
-#include "core/theme/platform_appearance.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -59,14 +61,16 @@ struct AstrologyViews : ::testing::Test {
             if (w->isVisibleTo(root.get())) out << w;
         return out;
     }
-    ui::TovikAppButton* submit() const { return static_cast<ui::TovikAppButton*>(visible(QStringLiteral("astro-submit"))); }
+    ui::TovikAppButton* submit() const {
+        return static_cast<ui::TovikAppButton*>(visible(QStringLiteral("astro-submit")));
+    }
     void tap(QWidget* w) {
         ASSERT_NE(w, nullptr);
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(w, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(w, &release);
         test::settle();
     }
@@ -96,10 +100,12 @@ TEST(AstrologyTexts, CardNamesAndReadingDates) {
     struct Card {
         QString url;
         const char* name;
-    } cards[] = {{base + "1.jpg", "The Magician"}, {base + "22.jpg", "The Fool"},   {base + "57.jpg", "Card #57"},
-                 {base + "17.png", "Tarot Card"},  {base + "9.JPG", "Tarot Card"},  {base + "x/0.jpg", "Card #0"},
+    } cards[] = {{base + "1.jpg", "The Magician"},       {base + "22.jpg", "The Fool"},
+                 {base + "57.jpg", "Card #57"},          {base + "17.png", "Tarot Card"},
+                 {base + "9.JPG", "Tarot Card"},         {base + "x/0.jpg", "Card #0"},
                  {QStringLiteral("7.jpg"), "Tarot Card"}};
-    for (const Card& c : cards) EXPECT_EQ(tarotCardName(c.url), QString::fromUtf8(c.name)) << c.url.toStdString();
+    for (const Card& c : cards)
+        EXPECT_EQ(tarotCardName(c.url), QString::fromUtf8(c.name)) << c.url.toStdString();
 
     // Local time is UTC here.
     const QByteArray zone = qgetenv("TZ");
@@ -131,7 +137,8 @@ TEST_F(AstrologyViews, TarotSpreadLabels) {
     EXPECT_TRUE(shows(QStringLiteral("Next: Love")));
     const auto slotNames = [&] {
         QStringList out;
-        for (auto* w : root->findChildren<ui::TovikText*>(QStringLiteral("astro-slot-name"))) out << w->text();
+        for (auto* w : root->findChildren<ui::TovikText*>(QStringLiteral("astro-slot-name")))
+            out << w->text();
         return out;
     };
     EXPECT_EQ(slotNames(), (QStringList{"Select card", "Pending", "Pending"}));
@@ -145,7 +152,8 @@ TEST_F(AstrologyViews, TarotSpreadLabels) {
     EXPECT_TRUE(submit()->isEnabled());
     EXPECT_NE(visible(QStringLiteral("astro-clear-cards")), nullptr);
     int picked = 0;
-    for (auto* w : root->findChildren<QWidget*>(QStringLiteral("astro-deck-card"))) picked += w->property("picked").toBool();
+    for (auto* w : root->findChildren<QWidget*>(QStringLiteral("astro-deck-card")))
+        picked += w->property("picked").toBool();
     EXPECT_EQ(picked, 3);
 
     // A tap on a picked card takes it out; the later picks move up.
@@ -175,7 +183,8 @@ TEST_F(AstrologyViews, HistoryChipsAndEmptyStates) {
     open(1200);
     cubit->setExpandedRightPanelTab(1);
     test::settle();
-    EXPECT_EQ(chips(), (QStringList{"all:All", "numerology:Numerology", "tarot_predictions:Tarot Predictions"}));
+    EXPECT_EQ(chips(),
+              (QStringList{"all:All", "numerology:Numerology", "tarot_predictions:Tarot Predictions"}));
     EXPECT_EQ(visible(QStringLiteral("astro-right-switch-badge"))->accessibleName(), QStringLiteral("4"));
     tap(visible(QStringLiteral("astro-filter-numerology")));
     EXPECT_EQ(allVisible(QStringLiteral("astro-reading")).size(), 3);
@@ -197,10 +206,11 @@ TEST_F(AstrologyViews, HistoryChipsAndEmptyStates) {
 }
 
 TEST_F(AstrologyViews, PlanetCardsAndHouses) {
-    repo->natal.planets = {PlanetEntity{QStringLiteral("Sun"), 1, 1, QStringLiteral("1"), {}, {}, 1},
-                           PlanetEntity{QStringLiteral("North Node"), 1, 1, QStringLiteral("false"), {}, {}, {}},
-                           PlanetEntity{QStringLiteral("Chiron"), {}, {}, {}, {}, {}, {}},
-                           PlanetEntity{{}, {}, {}, QStringLiteral("True"), {}, {}, {}}};
+    repo->natal.planets = {
+        PlanetEntity{QStringLiteral("Sun"), 1, 1, QStringLiteral("1"), {}, {}, 1},
+        PlanetEntity{QStringLiteral("North Node"), 1, 1, QStringLiteral("false"), {}, {}, {}},
+        PlanetEntity{QStringLiteral("Chiron"), {}, {}, {}, {}, {}, {}},
+        PlanetEntity{{}, {}, {}, QStringLiteral("True"), {}, {}, {}}};
     repo->natal.houses = {HouseEntity{}, HouseEntity{}, HouseEntity{}, HouseEntity{}, HouseEntity{}};
     open(1200);
     cubit->selectTab(AstrologyTabType::natalChart);
@@ -211,7 +221,8 @@ TEST_F(AstrologyViews, PlanetCardsAndHouses) {
     test::runSync(cubit->submitNatalChart(in));
     test::settle();
     QStringList symbols;
-    for (auto* w : root->findChildren<ui::TovikText*>(QStringLiteral("astro-planet-symbol"))) symbols << w->text();
+    for (auto* w : root->findChildren<ui::TovikText*>(QStringLiteral("astro-planet-symbol")))
+        symbols << w->text();
     EXPECT_EQ(symbols, (QStringList{"☉", "☊", "C", "✦"}));
     EXPECT_EQ(allVisible(QStringLiteral("astro-retro")).size(), 1);  // "1" only; "false" and "True" are not
     EXPECT_TRUE(shows(QStringLiteral("House 1")));
@@ -248,7 +259,8 @@ TEST_F(AstrologyViews, FormsKeepOrResetTypedText) {
     type(QStringLiteral("astro-year"), QStringLiteral("1990"));
     type(QStringLiteral("astro-city"), QStringLiteral(" New York "));
     repo->calls.clear();
-    QTest::keyClick(static_cast<ui::TovikInputField*>(visible(QStringLiteral("astro-city")))->editor(), Qt::Key_Return);
+    QTest::keyClick(static_cast<ui::TovikInputField*>(visible(QStringLiteral("astro-city")))->editor(),
+                    Qt::Key_Return);
     test::settle();
     ASSERT_FALSE(repo->calls.isEmpty());
     EXPECT_EQ(repo->calls.first(), QStringLiteral("geocode:New York,United States"));
@@ -258,8 +270,8 @@ TEST_F(AstrologyViews, NarrowSwitchFollowsTheReading) {
     open(599);
     ASSERT_NE(visible(QStringLiteral("astro-compact")), nullptr);
     EXPECT_EQ(visible(QStringLiteral("astro-compact-switch-badge")), nullptr);
-    test::runSync(cubit->submitNumerology({QStringLiteral("Ann"), QStringLiteral("3"), QStringLiteral("2"),
-                                           QStringLiteral("1990")}));
+    test::runSync(cubit->submitNumerology(
+        {QStringLiteral("Ann"), QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1990")}));
     test::settle();
     EXPECT_EQ(cubit->state().compactViewIndex, 1);
     ASSERT_NE(visible(QStringLiteral("astro-compact-switch-badge")), nullptr);
@@ -290,7 +302,8 @@ TEST_F(AstrologyViews, CopyKeepsCopiedTwoSecondsAfterTheLatestTap) {
     tap(copy);
     QTest::qWait(1500);  // 2.5 s after the first tap
     EXPECT_EQ(label(), QStringLiteral("Copied!"));
-    EXPECT_TRUE(test::spinUntil([&] { return label() == QStringLiteral("Copy"); }, std::chrono::milliseconds(1500)));
+    EXPECT_TRUE(
+        test::spinUntil([&] { return label() == QStringLiteral("Copy"); }, std::chrono::milliseconds(1500)));
 }
 
 namespace {
@@ -395,7 +408,8 @@ TEST_F(AstrologyViews, CopyPillFadesToItsNewLook) {
     const QColor copied(0x19, 0x87, 0x54, qRound(255 * 0.12));
     const auto running = [&] {
         int n = 0;
-        for (auto* a : copy->findChildren<QVariantAnimation*>()) n += a->state() == QAbstractAnimation::Running;
+        for (auto* a : copy->findChildren<QVariantAnimation*>())
+            n += a->state() == QAbstractAnimation::Running;
         return n;
     };
     tap(copy);

@@ -1,0 +1,82 @@
+#include "features/gpt_astrology/presentation/pages/gpt_astrology_compact_layout.h"
+
+#include "features/gpt_astrology/presentation/forms/astrology_form_host.h"
+#include "features/gpt_astrology/presentation/history/astrology_history_view.h"
+#include "features/gpt_astrology/presentation/result/astrology_result_view.h"
+#include "features/gpt_astrology/presentation/widgets/astrology_parts.h"
+#include "features/gpt_astrology/presentation/widgets/astrology_segments.h"
+#include "features/gpt_astrology/presentation/widgets/astrology_tab_selector.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
+
+#include <QScrollArea>
+
+namespace tovik::gpt_astrology {
+
+GptAstrologyCompactLayout::GptAstrologyCompactLayout(std::shared_ptr<GptAstrologyCubit> cubit)
+    : _cubit(std::move(cubit)) {
+    setObjectName(QStringLiteral("astro-compact"));
+    auto* l = ui::vbox(this);
+    auto* history = new ui::TovikRoundIconButton(
+        ui::TovikIcon::material(glyph::history).withSize(22), [this] { openHistorySheet(); },
+        QStringLiteral("History"));
+    history->setObjectName(QStringLiteral("astro-open-history"));
+    l->addWidget(astrologyAppBar({history}, false));
+    auto* top = new QWidget;
+    auto* tl = ui::vbox(top, 12, QMargins(16, 8, 16, 12));
+    _tabs = new AstrologyTabSelector(_cubit);
+    tl->addWidget(_tabs);
+    _segments = new AstrologySegments(
+        this, [c = _cubit](int i) { c->setCompactViewIndex(i); }, QStringLiteral("astro-compact-switch"));
+    tl->addWidget(_segments);
+    l->addWidget(top);
+    l->addWidget(divider(this, false));
+    auto* formBody = new QWidget;
+    auto* fl = ui::vbox(formBody, 0, QMargins(16, 16, 16, 24));
+    _form = new AstrologyFormHost(_cubit);
+    fl->addWidget(_form);
+    fl->addStretch();
+    _formScroll = scroller(formBody);
+    l->addWidget(_formScroll, 1);
+    auto* resultBody = new QWidget;
+    ui::vbox(resultBody, 0, QMargins(16, 16, 16, 24))->addWidget(_result = new AstrologyResultView(_cubit));
+    _resultScroll = scroller(resultBody);
+    l->addWidget(_resultScroll, 1);
+}
+
+void GptAstrologyCompactLayout::apply(const GptAstrologyState& s) {
+    _tabs->apply(s);
+    _segments->apply(s.compactViewIndex, QStringLiteral("Input Details"), std::nullopt,
+                     QStringLiteral("Insights & Result"), s.hasResult() ? std::optional(1) : std::nullopt);
+    _formScroll->setVisible(s.compactViewIndex != 1);
+    _resultScroll->setVisible(s.compactViewIndex == 1);
+    _form->apply(s);
+    _result->apply(s);
+    if (_sheetHistory) _sheetHistory->apply(s);
+}
+
+void GptAstrologyCompactLayout::openHistorySheet() {
+    QPointer<GptAstrologyCompactLayout> self(this);
+    auto c = _cubit;
+    [](QPointer<GptAstrologyCompactLayout> self, std::shared_ptr<GptAstrologyCubit> c) -> QCoro::Task<void> {
+        auto build = [self, c](QWidget* sheetContext) -> QWidget* {
+            QPointer<QWidget> sheet(sheetContext);
+            auto* v = new AstrologyHistoryView(c, [c, sheet](const AstrologyHistoryItemEntity& item) {
+                c->loadHistoryItem(item);
+                if (auto* route = sheet ? ui::ModalRoute::of(sheet) : nullptr) route->close();
+            });
+            v->setSheetHeight(self && self->window() ? int(self->window()->height() * 0.75) : 480);
+            v->apply(c->state());
+            if (self) self->_sheetHistory = v;
+            return v;
+        };
+        QCoro::Task<std::optional<std::any>> showing =
+            ui::TovikBottomSheet::show(self, build, QStringLiteral("Reading History"));
+        co_await showing;
+    }(self, c);
+}
+
+}  // namespace tovik::gpt_astrology

@@ -1,0 +1,49 @@
+#pragma once
+// Small builders the astrology views share: texts, tiles, cards, dividers, the submit button and
+// the headings of the form fields.
+#include "core/theme/theme_data.h"
+#include "features/gpt_astrology/presentation/widgets/astrology_glyphs.h"
+
+#include <QColor>
+#include <QMargins>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QScrollArea;
+class QWidget;
+
+namespace tovik::ui {
+class TovikText;
+class TovikInputField;
+}  // namespace tovik::ui
+
+namespace tovik::gpt_astrology {
+
+const core::ColorScheme& scheme(const QWidget* w);
+
+ui::TovikText* text(const QString& t, double size, int weight, const QColor& color, int maxLines = 0,
+                    Qt::Alignment alignment = Qt::AlignLeft);
+// Service texts are shown as they came, never as markup.
+QLabel* plain(const QString& t, const QColor& color, int size = 14);
+
+QWidget* iconTile(char32_t g, int size, int glyphSize, QColor ink, QColor fill, bool round = false);
+QWidget* card(QWidget* body, const QString& name, QMargins padding = QMargins(20, 20, 20, 20));
+QScrollArea* scroller(QWidget* body);
+QWidget* emptyState(const QString& title, const QString& message, const QString& name,
+                    char32_t icon = glyph::sparkle, std::optional<QString> action = {},
+                    std::function<void()> onAction = {});
+QWidget* divider(QWidget* ctx, bool vertical);
+QWidget* submitButton(const QString& idle, const QString& busyLabel, bool busy, bool enabled,
+                      std::function<void()> onTap, const QString& name);
+QWidget* headingRow(QWidget* ctx, char32_t g, const QString& title, QWidget* trailing = nullptr);
+QWidget* formTitle(QWidget* ctx, const QString& title, const QString& description);
+// A centred box of at most `max` digits.
+ui::TovikInputField* digitBox(const QString& hint, int max, const QString& name);
+
+// Motion runs only on screen and while the desktop has animations on; otherwise a change shows at once.
+bool animates(const QWidget* w);
+
+}  // namespace tovik::gpt_astrology

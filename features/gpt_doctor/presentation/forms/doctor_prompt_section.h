@@ -1,0 +1,33 @@
+#pragma once
+// The question card: the field, the sample prompts and the start button. The field writes the
+// state on every change and takes the state's text only when the two differ, so typing never
+// moves the cursor.
+#include <QWidget>
+
+#include <memory>
+
+class QVBoxLayout;
+
+namespace tovik::ui {
+class TovikInputField;
+}
+
+namespace tovik::gpt_doctor {
+
+class GptDoctorCubit;
+struct GptDoctorState;
+
+class DoctorPromptSection : public QWidget {
+  public:
+    explicit DoctorPromptSection(std::shared_ptr<GptDoctorCubit> cubit);
+    void apply(const GptDoctorState& s);
+
+  private:
+    std::shared_ptr<GptDoctorCubit> _cubit;
+    ui::TovikInputField* _field;
+    QWidget* _button;
+    QVBoxLayout* _buttonLayout;
+    bool _busy = false;
+};
+
+}  // namespace tovik::gpt_doctor

@@ -1,0 +1,140 @@
+#include "features/gpt_doctor/presentation/forms/doctor_upload_section.h"
+
+#include "features/gpt_doctor/presentation/doctor_format.h"
+#include "features/gpt_doctor/presentation/gpt_doctor_cubit.h"
+#include "features/gpt_doctor/presentation/widgets/doctor_parts.h"
+#include "platform/paint/color_alpha.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/picker/tovik_dotted_border.h"
+#include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/round_panel.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
+#include "ui_kit/src/widgets/tovik_text.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+
+namespace tovik::gpt_doctor {
+namespace {
+
+using T = DoctorAnalysisType;
+using ui::RoundPanel;
+
+// Takes local files dropped on it; only the first goes on.
+class DropZone : public QWidget {
+  public:
+    explicit DropZone(std::function<void(const QString&)> onDrop) : _onDrop(std::move(onDrop)) {
+        setAcceptDrops(true);
+        setObjectName(QStringLiteral("doctor-drop-zone"));
+    }
+    static std::optional<QString> firstLocalFile(const QMimeData* data) {
+        if (!data || !data->hasUrls() || data->urls().isEmpty()) return std::nullopt;
+        const QUrl first = data->urls().constFirst();
+        if (!first.isLocalFile()) return std::nullopt;
+        return first.toLocalFile();
+    }
+
+  protected:
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (firstLocalFile(e->mimeData())) e->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* e) override {
+        if (const auto path = firstLocalFile(e->mimeData())) {
+            e->acceptProposedAction();
+            _onDrop(*path);
+        }
+    }
+
+  private:
+    std::function<void(const QString&)> _onDrop;
+};
+
+}  // namespace
+
+DoctorUploadSection::DoctorUploadSection(std::shared_ptr<GptDoctorCubit> cubit, T kind)
+    : _cubit(std::move(cubit)), _kind(kind) {
+    _layout = ui::vbox(this);
+}
+
+void DoctorUploadSection::apply(const GptDoctorState& s) {
+    const bool blood = _kind == T::bloodReport;
+    const Key now{blood ? s.selectedBloodFile : s.selectedXrayFile,
+                  blood ? s.bloodFileError : s.xrayFileError, s.isBusy()};
+    if (_shown && *_shown == now) return;
+    _shown = now;
+    ui::clearLayout(_layout);
+    const auto& cs = scheme(this);
+    auto* body = new QWidget;
+    auto* l = ui::vbox(body, 14);
+    l->addWidget(header(this, kindGlyph(_kind), label(_kind), description(_kind)));
+    auto c = _cubit;
+    if (!now.file) {
+        auto* zone = new DropZone([c, blood](const QString& path) {
+            blood ? c->handleDroppedBloodFile(path) : c->handleDroppedXrayFile(path);
+        });
+        auto* zl = ui::vbox(zone, 8, QMargins(16, 24, 16, 24));
+        auto* circle = iconTile(blood ? glyph::upload : glyph::add, 60, 28, cs.primary,
+                                paint::withAlpha(cs.primary, 0.12));
+        zl->addWidget(circle, 0, Qt::AlignHCenter);
+        auto centred = [&](ui::TovikText* t) { zl->addWidget(t); };
+        centred(label(blood ? QStringLiteral("Upload Blood Test Report")
+                            : QStringLiteral("Upload X-Ray / Radiograph Scan"),
+                      15, 600, cs.onSurface, 2, Qt::AlignHCenter));
+        centred(label(QStringLiteral("Drag and drop file here, or browse from device"), 13, 400,
+                      cs.onSurfaceVariant, 2, Qt::AlignHCenter));
+        ui::TovikAppButton::Options o;
+        o.size = ui::TovikAppButtonSize::medium;
+        o.expand = false;
+        o.prefix = ui::TovikIcon::material(glyph::folder);
+        auto* browse = ui::TovikAppButton::outlined(
+            QStringLiteral("Browse Document"), [c, blood] { blood ? c->pickBloodFile() : c->pickXrayFile(); },
+            o);
+        browse->setObjectName(QStringLiteral("doctor-browse"));
+        zl->addWidget(browse, 0, Qt::AlignHCenter);
+        centred(label(QStringLiteral("Supported: ") +
+                          (blood ? QStringLiteral("PDF") : QStringLiteral("JPEG, JPG, PNG")) +
+                          QStringLiteral(" (Max: ") +
+                          (blood ? QStringLiteral("4 MB") : QStringLiteral("10 MB")) + QLatin1Char(')'),
+                      12, 400, cs.onSurfaceVariant, 1, Qt::AlignHCenter));
+        ui::TovikDottedBorder::Options d;
+        d.color = paint::withAlpha(cs.outline, 0.6);
+        d.radius = 18;
+        l->addWidget(new ui::TovikDottedBorder(zone, d));
+    } else {
+        auto* tile =
+            new RoundPanel(paint::withAlpha(cs.primary, 0.06), paint::withAlpha(cs.primary, 0.25), 14);
+        tile->setObjectName(QStringLiteral("doctor-chosen-file"));
+        auto* tl = ui::hbox(tile, 12, QMargins(12, 10, 8, 10));
+        tl->addWidget(new ui::GlyphView(blood ? glyph::description : glyph::image, 52, cs.primary));
+        auto* texts = new QWidget;
+        auto* tv = ui::vbox(texts, 2);
+        const QString name = now.file->section(u'/', -1);
+        tv->addWidget(label(name, 14, 600, cs.onSurface, 1));
+        tv->addWidget(label(formatFileSize(QFileInfo(*now.file).size()), 12, 400, cs.onSurfaceVariant, 1));
+        tl->addWidget(texts, 1);
+        auto* remove = new ui::TovikRoundIconButton(
+            ui::TovikIcon::material(glyph::close).withSize(20),
+            [c, blood] { blood ? c->clearBloodFile() : c->clearXrayFile(); }, QStringLiteral("Remove file"));
+        remove->setObjectName(QStringLiteral("doctor-remove-file"));
+        tl->addWidget(remove);
+        l->addWidget(tile);
+    }
+    if (now.error && !now.error->isEmpty()) {
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("doctor-file-error"));
+        auto* rl = ui::hbox(row, 6);
+        rl->addWidget(new ui::GlyphView(glyph::error, 16, cs.error));
+        rl->addWidget(label(*now.error, 13, 500, cs.error, 2), 1);
+        l->addWidget(row);
+    }
+    l->addWidget(startButton(
+        QStringLiteral("Start ") + shortLabel(_kind) + QStringLiteral(" Analysis"),
+        QStringLiteral("Processing Medical Scan..."), blood ? glyph::bloodtype : glyph::scanner, now.busy,
+        [c, blood] { blood ? c->submitBloodReport() : c->submitXrayReport(); },
+        QStringLiteral("doctor-start")));
+    _layout->addWidget(card(body, QStringLiteral("doctor-upload-card")));
+}
+
+}  // namespace tovik::gpt_doctor

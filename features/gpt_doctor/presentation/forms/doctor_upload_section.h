@@ -1,0 +1,36 @@
+#pragma once
+// The upload card of a blood report or an X-ray image: the drop zone or the chosen file, the file
+// error and the start button.
+#include "features/gpt_doctor/domain/doctor_entities.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace tovik::gpt_doctor {
+
+class GptDoctorCubit;
+struct GptDoctorState;
+
+class DoctorUploadSection : public QWidget {
+  public:
+    DoctorUploadSection(std::shared_ptr<GptDoctorCubit> cubit, DoctorAnalysisType kind);
+    void apply(const GptDoctorState& s);
+
+  private:
+    struct Key {
+        std::optional<QString> file, error;
+        bool busy;
+        bool operator==(const Key&) const = default;
+    };
+    std::shared_ptr<GptDoctorCubit> _cubit;
+    T _kind;
+    QVBoxLayout* _layout;
+    std::optional<Key> _shown;
+};
+
+}  // namespace tovik::gpt_doctor

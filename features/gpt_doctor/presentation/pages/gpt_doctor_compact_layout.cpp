@@ -1,0 +1,109 @@
+#include "features/gpt_doctor/presentation/pages/gpt_doctor_compact_layout.h"
+
+#include "features/gpt_doctor/presentation/forms/doctor_form_host.h"
+#include "features/gpt_doctor/presentation/history/doctor_history_view.h"
+#include "features/gpt_doctor/presentation/result/doctor_result_host.h"
+#include "features/gpt_doctor/presentation/widgets/doctor_parts.h"
+#include "features/gpt_doctor/presentation/widgets/doctor_segments.h"
+#include "features/gpt_doctor/presentation/widgets/doctor_tab_selector.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/feedback/tovik_snack_bar.h"
+#include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/modal_route.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
+
+#include <QScrollArea>
+
+namespace tovik::gpt_doctor {
+namespace {
+
+// The compact sheet's download: wait, close the sheet, then report.
+void downloadFromSheet(std::shared_ptr<GptDoctorCubit> cubit, qint64 id, QPointer<QWidget> sheet,
+                       QPointer<QWidget> page) {
+    [](std::shared_ptr<GptDoctorCubit> c, qint64 id, QPointer<QWidget> sheet,
+       QPointer<QWidget> page) -> QCoro::Task<void> {
+        QCoro::Task<bool> downloading = c->downloadHistory(id);
+        const bool ok = co_await downloading;
+        if (auto* route = sheet ? ui::ModalRoute::of(sheet) : nullptr) route->close();
+        if (!page || c->isClosed()) co_return;
+        const GptDoctorState& s = c->state();
+        if (ok)
+            ui::TovikSnackBar::showSuccess(
+                page, s.successMessage.value_or(QStringLiteral("Report downloaded successfully.")));
+        else
+            ui::TovikSnackBar::showError(
+                page, s.errorMessage.value_or(QStringLiteral("Unable to download report.")));
+        c->clearMessages();
+    }(std::move(cubit), id, sheet, page);
+}
+
+}  // namespace
+
+GptDoctorCompactLayout::GptDoctorCompactLayout(std::shared_ptr<GptDoctorCubit> cubit)
+    : _cubit(std::move(cubit)) {
+    setObjectName(QStringLiteral("doctor-compact"));
+    auto* l = ui::vbox(this);
+    auto* history = new ui::TovikRoundIconButton(
+        ui::TovikIcon::material(glyph::history).withSize(22), [this] { openHistorySheet(); },
+        QStringLiteral("History"));
+    history->setObjectName(QStringLiteral("doctor-open-history"));
+    l->addWidget(doctorAppBar(QStringLiteral("doctor-bar"), {history}, false));
+    auto* top = new QWidget;
+    auto* tl = ui::vbox(top, 12, QMargins(16, 8, 16, 12));
+    _tabs = new DoctorTabSelector(_cubit);
+    tl->addWidget(_tabs);
+    _segments = new DoctorSegments(
+        this, [c = _cubit](int i) { c->setCompactViewIndex(i); }, QStringLiteral("doctor-compact-switch"), 1);
+    tl->addWidget(_segments);
+    l->addWidget(top);
+    l->addWidget(divider(this, false));
+    auto* body = new QWidget;
+    auto* bl = ui::vbox(body, 0, QMargins(16, 16, 16, 24));
+    _form = new DoctorFormHost(_cubit);
+    bl->addWidget(_form);
+    _result =
+        new DoctorResultHost(QStringLiteral("No Active Analysis"),
+                             QStringLiteral("Start a consultation or upload a document to view insights."));
+    bl->addWidget(_result);
+    bl->addStretch();
+    l->addWidget(scroller(body), 1);
+}
+
+void GptDoctorCompactLayout::apply(const GptDoctorState& s) {
+    _tabs->apply(s);
+    _segments->apply(s.compactViewIndex, s.hasActiveResult(), QStringLiteral("Consultation"),
+                     QStringLiteral("Analysis Result"));
+    _form->setVisible(s.compactViewIndex == 0);
+    _result->setVisible(s.compactViewIndex != 0);
+    _form->apply(s);
+    _result->apply(s);
+    if (_sheetHistory) _sheetHistory->apply(s);
+}
+
+void GptDoctorCompactLayout::openHistorySheet() {
+    QPointer<GptDoctorCompactLayout> self(this);
+    auto c = _cubit;
+    [](QPointer<GptDoctorCompactLayout> self, std::shared_ptr<GptDoctorCubit> c) -> QCoro::Task<void> {
+        auto build = [self, c](QWidget* sheetContext) -> QWidget* {
+            QPointer<QWidget> sheet(sheetContext);
+            QPointer<QWidget> page(self.data());
+            auto* v = new DoctorHistoryView(
+                c,
+                [c, sheet](const DoctorHistoryItemEntity& r) {
+                    c->loadHistoryDetail(r);
+                    if (auto* route = sheet ? ui::ModalRoute::of(sheet) : nullptr) route->close();
+                },
+                [c, sheet, page](qint64 id) { downloadFromSheet(c, id, sheet, page); });
+            const int h = self && self->window() ? int(self->window()->height() * 0.75) : 480;
+            v->setSheetHeight(h);
+            v->apply(c->state());
+            if (self) self->_sheetHistory = v;
+            return v;
+        };
+        QCoro::Task<std::optional<std::any>> showing =
+            ui::TovikBottomSheet::show(self, build, QStringLiteral("Medical History"));
+        co_await showing;
+    }(self, c);
+}
+
+}  // namespace tovik::gpt_doctor

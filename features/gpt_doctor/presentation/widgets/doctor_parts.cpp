@@ -1,0 +1,141 @@
+#include "features/gpt_doctor/presentation/widgets/doctor_parts.h"
+
+#include "core/theme/platform_appearance.h"
+#include "core/theme/theme_scope.h"
+#include "platform/paint/color_alpha.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/components/states/tovik_empty_widget.h"
+#include "ui_kit/src/theme/typography/app_text_style.h"
+#include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/round_panel.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
+#include "ui_kit/src/widgets/tovik_spinner.h"
+#include "ui_kit/src/widgets/tovik_text.h"
+
+#include <QScrollArea>
+
+namespace tovik::gpt_doctor {
+
+using T = DoctorAnalysisType;
+using ui::RoundPanel;
+
+const core::ColorScheme& scheme(const QWidget* w) {
+    return core::ThemeScope::of(w).scheme;
+}
+
+QColor categoryColor(T t) {
+    switch (t) {
+        case T::bloodReport:
+            return QColor(0xE1, 0x1D, 0x48);
+        case T::xrayReport:
+            return QColor(0x63, 0x66, 0xF1);
+        default:
+            return QColor(0x10, 0xB9, 0x81);
+    }
+}
+
+// The kinds' pictures are drawn with the platform's symbols.
+char32_t kindGlyph(T t) {
+    switch (t) {
+        case T::bloodReport:
+            return glyph::bloodtype;
+        case T::xrayReport:
+            return glyph::scanner;
+        default:
+            return glyph::health;
+    }
+}
+
+ui::TovikText* label(const QString& text, double size, int weight, const QColor& color, int maxLines,
+                     Qt::Alignment alignment) {
+    ui::TovikText::Options o;
+    o.maxLines = maxLines;
+    o.alignment = alignment;
+    return new ui::TovikText(text, ui::AppTypography::textStyle(weight, size, 1.35, 0).withColor(color), o);
+}
+
+using ui::RoundPanel;
+using Tap = ui::TapFilter;
+
+QWidget* iconTile(char32_t g, int size, int glyphSize, QColor ink, QColor fill) {
+    auto* tile = new RoundPanel(fill, QColor(Qt::transparent), size / 3.5);
+    tile->setFixedSize(size, size);
+    auto* v = new ui::GlyphView(g, glyphSize, ink, tile);
+    v->setGeometry((size - glyphSize) / 2, (size - glyphSize) / 2, glyphSize, glyphSize);
+    return tile;
+}
+
+QWidget* header(QWidget* ctx, char32_t g, const QString& title, const QString& line, QWidget* trailing) {
+    const auto& cs = scheme(ctx);
+    auto* row = new QWidget;
+    auto* r = ui::hbox(row, 12);
+    r->addWidget(iconTile(g, 40, 22, cs.primary, paint::withAlpha(cs.primary, 0.12)), 0, Qt::AlignTop);
+    auto* texts = new QWidget;
+    auto* t = ui::vbox(texts, 2);
+    t->addWidget(label(title, 16, 600, cs.onSurface, 2));
+    t->addWidget(label(line, 13, 400, cs.onSurfaceVariant, 3));
+    r->addWidget(texts, 1);
+    if (trailing) r->addWidget(trailing, 0, Qt::AlignTop);
+    return row;
+}
+
+QWidget* card(QWidget* body, const QString& name) {
+    ui::TovikCard::Options o;
+    o.margin = QMargins();
+    auto* c = new ui::TovikCard(body, o);
+    c->setObjectName(name);
+    return c;
+}
+
+// The start button: its label, or while busy the busy label beside a spinner, disabled.
+QWidget* startButton(const QString& idle, const QString& busyLabel, char32_t g, bool busy,
+                     std::function<void()> onTap, const QString& name) {
+    auto* host = new QWidget;
+    auto* r = ui::hbox(host, 8);
+    ui::TovikAppButton::Options o;
+    o.size = ui::TovikAppButtonSize::medium;
+    if (!busy) o.prefix = ui::TovikIcon::material(g);
+    auto* b = ui::TovikAppButton::elevated(busy ? busyLabel : idle, std::move(onTap), o);
+    b->setObjectName(name);
+    b->setEnabled(!busy);
+    if (busy) r->addWidget(new ui::TovikSpinner(9));
+    r->addWidget(b, 1);
+    return host;
+}
+
+QWidget* emptyState(const QString& title, const QString& message, const QString& name,
+                    std::optional<QString> action, std::function<void()> onAction) {
+    ui::TovikEmptyWidget::Options o;
+    o.title = title;
+    o.message = message;
+    o.actionLabel = std::move(action);
+    o.action = std::move(onAction);
+    auto* e = new ui::TovikEmptyWidget(o);
+    e->setObjectName(name);
+    return e;
+}
+
+QScrollArea* scroller(QWidget* body) {
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(body);
+    return area;
+}
+
+QWidget* divider(QWidget* ctx, bool vertical) {
+    auto* d = new QWidget;
+    vertical ? d->setFixedWidth(1) : d->setFixedHeight(1);
+    d->setAutoFillBackground(true);
+    QPalette pal = d->palette();
+    pal.setColor(QPalette::Window, paint::withAlpha(scheme(ctx).outline, 0.25));
+    d->setPalette(pal);
+    return d;
+}
+
+bool animates(const QWidget* w) {
+    return w->isVisible() && !core::PlatformAppearance::instance().animationsDisabled();
+}
+
+}  // namespace tovik::gpt_doctor

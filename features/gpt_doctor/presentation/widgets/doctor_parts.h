@@ -1,0 +1,40 @@
+#pragma once
+// Small builders the doctor views share: texts, tiles, the card header, cards, the start button,
+// empty states, scroll areas and dividers.
+#include "core/theme/theme_data.h"
+#include "features/gpt_doctor/presentation/widgets/doctor_glyphs.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QScrollArea;
+class QWidget;
+
+namespace tovik::ui {
+class TovikText;
+}
+
+namespace tovik::gpt_doctor {
+
+const core::ColorScheme& scheme(const QWidget* w);
+// Motion runs only on screen and while the desktop has animations on; otherwise a change shows at once.
+bool animates(const QWidget* w);
+
+ui::TovikText* label(const QString& text, double size, int weight, const QColor& color, int maxLines = 0,
+                     Qt::Alignment alignment = Qt::AlignLeft);
+QWidget* iconTile(char32_t g, int size, int glyphSize, QColor ink, QColor fill);
+// A 40 px tinted tile, the title and a line below it, and an optional widget at the end.
+QWidget* header(QWidget* ctx, char32_t g, const QString& title, const QString& line,
+                QWidget* trailing = nullptr);
+QWidget* card(QWidget* body, const QString& name);
+// The start button: its label, or while busy the busy label beside a spinner, disabled.
+QWidget* startButton(const QString& idle, const QString& busyLabel, char32_t g, bool busy,
+                     std::function<void()> onTap, const QString& name);
+QWidget* emptyState(const QString& title, const QString& message, const QString& name,
+                    std::optional<QString> action = {}, std::function<void()> onAction = {});
+QScrollArea* scroller(QWidget* body);
+QWidget* divider(QWidget* ctx, bool vertical);
+
+}  // namespace tovik::gpt_doctor
