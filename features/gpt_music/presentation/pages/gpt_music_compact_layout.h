@@ -1,0 +1,29 @@
+#pragma once
+// Below 600 px: the tool chips, the form in a scroll area, the player card over the bottom edge.
+#include "features/gpt_music/presentation/pages/music_state_view.h"
+
+#include <memory>
+
+namespace tovik::gpt_music {
+
+class GptMusicCubit;
+class MusicFormHost;
+class MusicPlayerCard;
+class MusicPlayerDock;
+class MusicTabSelector;
+
+class GptMusicCompactLayout : public MusicStateView {
+  public:
+    explicit GptMusicCompactLayout(std::shared_ptr<GptMusicCubit> cubit);
+    void apply(const GptMusicState& s) override;
+
+  private:
+    std::shared_ptr<GptMusicCubit> _cubit;
+    MusicTabSelector* _tools;
+    MusicFormHost* _form;
+    QWidget* _trailing;
+    MusicPlayerCard* _card;
+    MusicPlayerDock* _dock;
+};
+
+}  // namespace tovik::gpt_music

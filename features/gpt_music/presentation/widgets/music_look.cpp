@@ -1,0 +1,65 @@
+#include "features/gpt_music/presentation/widgets/music_look.h"
+
+#include "core/theme/platform_appearance.h"
+#include "core/theme/theme_scope.h"
+#include "features/gpt_music/presentation/gpt_music_state.h"
+#include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/src/theme/typography/app_text_style.h"
+
+#include <QScrollArea>
+
+namespace tovik::gpt_music {
+
+const core::ColorScheme& scheme(const QWidget* w) {
+    return core::ThemeScope::of(w).scheme;
+}
+
+ui::TovikText* label(const QString& text, double size, int weight, const QColor& color, int maxLines,
+                     Qt::Alignment alignment) {
+    ui::TovikText::Options o;
+    o.maxLines = maxLines;
+    o.alignment = alignment;
+    return new ui::TovikText(text, ui::AppTypography::textStyle(weight, size, 1.35, 0).withColor(color), o);
+}
+
+char32_t toolGlyph(MusicToolType t) {
+    switch (t) {
+        case MusicToolType::musicAi:
+            return glyph::musicNote;
+        case MusicToolType::promptToLyrics:
+            return glyph::lyrics;
+        case MusicToolType::generateSound:
+            return glyph::graphicEq;
+        case MusicToolType::extractStems:
+            return glyph::callSplit;
+    }
+    return glyph::musicNote;
+}
+
+QColor accentOf(const GptMusicState& s) {
+    return toolInfo(s.selectedTool).accentColor;
+}
+
+ui::TovikFilterChip* chip(const QString& text, bool selected, QColor accent, std::function<void()> onTap,
+                          std::optional<int> count) {
+    ui::TovikFilterChip::Options o;
+    o.selected = selected;
+    o.onTap = std::move(onTap);
+    o.count = count;
+    o.selectedColor = accent;
+    return new ui::TovikFilterChip(text, o);
+}
+
+bool animates(const QWidget* w) {
+    return w->isVisible() && !core::PlatformAppearance::instance().animationsDisabled();
+}
+
+QScrollArea* scroller(QWidget* body) {
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(body);
+    return area;
+}
+
+}  // namespace tovik::gpt_music

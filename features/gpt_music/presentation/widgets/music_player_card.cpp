@@ -1,0 +1,163 @@
+#include "features/gpt_music/presentation/widgets/music_player_card.h"
+
+#include "features/gpt_music/presentation/gpt_music_cubit.h"
+#include "features/gpt_music/presentation/widgets/music_look.h"
+#include "features/gpt_music/presentation/widgets/music_texts.h"
+#include "platform/paint/color_alpha.h"
+#include "ui_kit/components/buttons/tovik_app_button.h"
+#include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/components/images/tovik_images.h"
+#include "ui_kit/src/widgets/box_layouts.h"
+#include "ui_kit/src/widgets/round_panel.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
+#include "ui_kit/src/widgets/tovik_spinner.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QPainter>
+#include <QSlider>
+
+namespace tovik::gpt_music {
+namespace {
+
+// A 38 px round button filled with the accent, its glyph in white.
+class FilledRoundButton : public QAbstractButton {
+  public:
+    FilledRoundButton(char32_t glyph, QColor fill) : _icon(ui::TovikIcon::material(glyph)), _fill(fill) {
+        setFixedSize(38, 38);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(isDown() ? _fill.darker(115) : _fill);
+        p.drawEllipse(QRectF(rect()));
+        _icon.paint(p, rect().adjusted(8, 8, -8, -8), 22, QColor(Qt::white));
+    }
+
+  private:
+    ui::TovikIcon _icon;
+    QColor _fill;
+};
+
+}  // namespace
+
+MusicPlayerCard::MusicPlayerCard(std::shared_ptr<GptMusicCubit> cubit, QMargins padding)
+    : _cubit(std::move(cubit)) {
+    setObjectName(QStringLiteral("music-player-card"));
+    auto* outer = ui::vbox(this, 0, padding);
+    _panel = new ui::RoundPanel(QColor(), QColor(), 20);
+    outer->addWidget(_panel);
+    auto* pc = ui::vbox(_panel, 8, QMargins(14, 12, 14, 10));
+    auto* top = new QWidget;
+    auto* tr = ui::hbox(top, 10);
+    _cover = new ui::RoundPanel(QColor(), QColor(), 10);
+    _cover->setFixedSize(44, 44);
+    _coverIcon = new ui::GlyphView(glyph::musicNote, 22, QColor(), _cover);
+    _coverIcon->move(11, 11);
+    tr->addWidget(_cover);
+    auto* texts = new QWidget;
+    auto* tc = ui::vbox(texts, 2);
+    _title = label(QString(), 14, 600, scheme(this).onSurface, 1);
+    _title->setObjectName(QStringLiteral("music-player-title"));
+    tc->addWidget(_title);
+    _status = label(QString(), 12, 500, scheme(this).onSurfaceVariant, 1);
+    _status->setObjectName(QStringLiteral("music-player-status"));
+    tc->addWidget(_status);
+    tr->addWidget(texts, 1);
+    _main = new QWidget;
+    _main->setFixedSize(38, 38);
+    _mainRow = ui::hbox(_main);
+    tr->addWidget(_main);
+    auto* stop = new ui::TovikRoundIconButton(
+        ui::TovikIcon::material(glyph::stop).withSize(18), [c = _cubit] { c->stopAudio(); },
+        QStringLiteral("Stop"));
+    stop->setObjectName(QStringLiteral("music-player-stop"));
+    stop->setFixedSize(32, 32);
+    tr->addWidget(stop);
+    auto* close = new ui::TovikRoundIconButton(
+        ui::TovikIcon::material(glyph::close).withSize(18), [c = _cubit] { c->closePlayer(); },
+        QStringLiteral("Close"));
+    close->setObjectName(QStringLiteral("music-player-close"));
+    close->setFixedSize(32, 32);
+    tr->addWidget(close);
+    pc->addWidget(top);
+    auto* bottom = new QWidget;
+    auto* br = ui::hbox(bottom, 8);
+    _elapsed = label(QString(), 12, 500, scheme(this).onSurfaceVariant);
+    _elapsed->setObjectName(QStringLiteral("music-player-elapsed"));
+    br->addWidget(_elapsed);
+    _slider = new QSlider(Qt::Horizontal);
+    _slider->setObjectName(QStringLiteral("music-player-slider"));
+    QObject::connect(_slider, &QSlider::sliderMoved, this,
+                     [c = _cubit](int seconds) { c->seek(std::chrono::seconds(seconds)); });
+    br->addWidget(_slider, 1);
+    _total = label(QString(), 12, 500, scheme(this).onSurfaceVariant);
+    _total->setObjectName(QStringLiteral("music-player-total"));
+    br->addWidget(_total);
+    pc->addWidget(bottom);
+    apply(_cubit->state());
+}
+
+void MusicPlayerCard::apply(const GptMusicState& s) {
+    // Only the track's own fields redraw the card: typing in a form or a history load does not.
+    const Key now{s.hasActiveAudio(), s.currentAudioTitle, s.currentAudioCover, s.isPlaying,
+                  s.isBuffering,      s.currentPosition,   s.totalDuration};
+    if (_key && *_key == now) return;
+    _key = now;
+    setVisible(s.hasActiveAudio());
+    if (!s.hasActiveAudio()) return;
+    const QColor accent = accentOf(s);
+    _panel->setColors(scheme(this).surface, paint::withAlpha(accent, 0.28));
+    _cover->setColors(paint::withAlpha(accent, 0.18), paint::withAlpha(accent, 0.25));
+    const bool hasCover = s.currentAudioCover && !s.currentAudioCover->isEmpty();
+    if (hasCover != bool(_coverImage) || (hasCover && _coverSrc != *s.currentAudioCover)) {
+        delete _coverImage;
+        _coverImage = nullptr;
+        if (hasCover) {
+            ui::TovikNetworkImage::Options o;
+            o.src = *s.currentAudioCover;
+            o.width = 44;
+            o.height = 44;
+            o.radius = 10;
+            _coverImage = new ui::TovikNetworkImage(o, _cover);
+            _coverImage->setGeometry(0, 0, 44, 44);
+            _coverImage->show();
+            _coverSrc = *s.currentAudioCover;
+        }
+    }
+    _coverIcon->setLook(glyph::musicNote, accent);
+    _title->setText(s.currentAudioTitle.value_or(QStringLiteral("Generated Audio Track")));
+    _status->setText(s.isBuffering ? QStringLiteral("Buffering...")
+                     : s.isPlaying ? QStringLiteral("Playing")
+                                   : QStringLiteral("Paused"));
+    const int state = s.isBuffering ? 2 : s.isPlaying ? 1 : 0;
+    if (state != _shownMain || accent != _shownAccent) {
+        _shownMain = state;
+        _shownAccent = accent;
+        ui::clearLayout(_mainRow);
+        if (s.isBuffering) {
+            _mainRow->addWidget(new ui::TovikSpinner(10, accent), 0, Qt::AlignCenter);
+        } else {
+            auto* b = new FilledRoundButton(s.isPlaying ? glyph::pause : glyph::play, accent);
+            QObject::connect(b, &QAbstractButton::clicked, b, [c = _cubit] { c->togglePlayPause(); });
+            b->setObjectName(QStringLiteral("music-player-toggle"));
+            b->setAccessibleName(s.isPlaying ? QStringLiteral("Pause") : QStringLiteral("Play"));
+            _mainRow->addWidget(b);
+        }
+    }
+    const int total = int(std::chrono::duration_cast<std::chrono::seconds>(s.totalDuration).count());
+    const int max = total < 1 ? 1 : total;
+    const int pos = int(std::chrono::duration_cast<std::chrono::seconds>(s.currentPosition).count());
+    if (!_slider->isSliderDown()) {
+        _slider->setRange(0, max);
+        _slider->setValue(std::clamp(pos, 0, max));
+    }
+    _elapsed->setText(musicTimeText(s.currentPosition));
+    _total->setText(musicTimeText(s.totalDuration));
+}
+
+}  // namespace tovik::gpt_music

@@ -1,0 +1,41 @@
+#pragma once
+// The chips that choose the music tool, one per tool in order. A new choice eases the chips between
+// their looks over 180 ms; off screen or with animations off the chips are made in their new look.
+#include "features/gpt_music/domain/music_entities.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QHBoxLayout;
+
+namespace tovik::ui {
+class TovikFilterChip;
+}
+
+namespace tovik::gpt_music {
+
+class GptMusicCubit;
+struct GptMusicState;
+
+class MusicTabSelector : public QWidget {
+  public:
+    explicit MusicTabSelector(std::shared_ptr<GptMusicCubit> cubit);
+    void apply(const GptMusicState& s);
+
+  protected:
+    // A change still easing ends in its new look.
+    void hideEvent(QHideEvent*) override;
+
+  private:
+    void rebuild();
+
+    std::shared_ptr<GptMusicCubit> _cubit;
+    QHBoxLayout* _row;
+    QList<ui::TovikFilterChip*> _chips;
+    std::optional<MusicToolType> _shown;
+};
+
+}  // namespace tovik::gpt_music
