@@ -10,7 +10,10 @@
 #include "platform/locator/service_locator.h"
 
 namespace tovik::gpt_astrology {
+namespace {
 
+// The first call registers the data source, the repository and the state holder's factory; a later
+// one only gives the repository the new providers.
 void registerGptAstrologyDependencies(AstrologyProviders providers) {
     ServiceLocator& l = locator();
     if (!l.isRegistered<GptAstrologyRemoteDataSource>())
@@ -32,6 +35,8 @@ void registerGptAstrologyDependencies(AstrologyProviders providers) {
             return std::make_shared<GptAstrologyCubit>(locator().get<GptAstrologyRepo>(), std::move(seams));
         });
 }
+
+}  // namespace
 
 void registerGptAstrologyFeature() {
     registerGptAstrologyDependencies(sessionAstrologyProviders());

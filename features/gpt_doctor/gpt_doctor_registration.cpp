@@ -10,7 +10,10 @@
 #include "platform/locator/service_locator.h"
 
 namespace tovik::gpt_doctor {
+namespace {
 
+// The first call registers the data source, the repository and the state holder's factory; a later
+// one only gives the repository the new providers.
 void registerGptDoctorDependencies(DoctorProviders providers) {
     ServiceLocator& l = locator();
     if (!l.isRegistered<GptDoctorRemoteDataSource>())
@@ -40,6 +43,8 @@ void registerGptDoctorDependencies(DoctorProviders providers) {
             return std::make_shared<GptDoctorCubit>(locator().get<GptDoctorRepo>(), std::move(seams));
         });
 }
+
+}  // namespace
 
 void registerGptDoctorFeature() {
     registerGptDoctorDependencies(sessionDoctorProviders());

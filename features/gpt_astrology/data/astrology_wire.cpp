@@ -1,5 +1,6 @@
 #include "features/gpt_astrology/data/astrology_wire.h"
 
+#include "platform/json/json.h"
 #include "platform/json/json_getters.h"
 #include "platform/text/iso_time.h"
 
@@ -267,6 +268,32 @@ TarotResultEntity readTarotResult(const Json& o) {
     e.career = textOf(o, {"career"});
     e.finance = textOf(o, {"finance"});
     return e;
+}
+
+AstrologySavedResult readSavedReading(AstrologyTabType tab, const QString& resultText) {
+    const auto decoded = json::parse(resultText);
+    if (!decoded || !decoded->is_object()) throw AstrologyFormatError(QStringLiteral("not an object"));
+    Json object = *decoded;
+    if (const auto it = decoded->find("result"); it != decoded->end() && it->is_object())
+        object = *it;
+    else if (const auto it2 = decoded->find("Result"); it2 != decoded->end() && it2->is_object())
+        object = *it2;
+    AstrologySavedResult out;
+    switch (tab) {
+        case AstrologyTabType::tarotPredictions:
+            out.tarot = readTarotResult(object);
+            break;
+        case AstrologyTabType::compatibility:
+            out.compatibility = readCompatibilityResult(object);
+            break;
+        case AstrologyTabType::natalChart:
+            out.natalChart = readNatalChartResult(object);
+            break;
+        case AstrologyTabType::numerology:
+            out.numerology = readNumerologyResult(object);
+            break;
+    }
+    return out;
 }
 
 QList<AstrologyHistoryItemEntity> readHistory(const Json& map) {

@@ -41,6 +41,9 @@ NatalChartResultEntity readNatalChartResult(const Json& object);
 CompatibilityResultEntity readCompatibilityResult(const Json& object);
 TarotResultEntity readTarotResult(const Json& object);
 
+// A saved reading's result text as the repository reads it (GptAstrologyRepo::readSavedResult).
+AstrologySavedResult readSavedReading(AstrologyTabType tab, const QString& resultText);
+
 QList<AstrologyHistoryItemEntity> readHistory(const Json& map);
 // "status" "success", or "statusCode" / "status_code" the integer 200.
 bool readDeleted(const Json& map);

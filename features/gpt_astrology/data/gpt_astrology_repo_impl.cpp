@@ -44,6 +44,11 @@ void GptAstrologyRepoImpl::updateProviders(AstrologyProviders providers) {
     _p = std::move(providers);
 }
 
+AstrologySavedResult GptAstrologyRepoImpl::readSavedResult(AstrologyTabType tab,
+                                                           const QString& resultText) const {
+    return readSavedReading(tab, resultText);
+}
+
 AstrologyIdentity GptAstrologyRepoImpl::identity() const {
     AstrologyIdentity id;
     id.key = QString::fromLatin1(kAstrologyKeyWord);

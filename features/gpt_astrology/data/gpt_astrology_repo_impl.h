@@ -23,6 +23,7 @@ class GptAstrologyRepoImpl final : public GptAstrologyRepo {
     QCoro::Task<std::optional<QByteArray>> downloadHistory(qint64 id) override;
     QCoro::Task<bool> deleteHistory(qint64 id) override;
     void updateProviders(AstrologyProviders providers) override;
+    AstrologySavedResult readSavedResult(AstrologyTabType tab, const QString& resultText) const override;
 
     AstrologyIdentity identity() const;
     // The user id, else the uid, trimmed.

@@ -36,6 +36,14 @@ class AstrologyFormatError : public std::runtime_error {
     QString message() const { return QString::fromStdString(what()); }
 };
 
+// A saved reading's result read as its kind of reading: the field of that kind is set.
+struct AstrologySavedResult {
+    std::optional<NumerologyResultEntity> numerology;
+    std::optional<NatalChartResultEntity> natalChart;
+    std::optional<CompatibilityResultEntity> compatibility;
+    std::optional<TarotResultEntity> tarot;
+};
+
 class GptAstrologyRepo {
   public:
     virtual ~GptAstrologyRepo() = default;
@@ -51,6 +59,10 @@ class GptAstrologyRepo {
     virtual QCoro::Task<std::optional<QByteArray>> downloadHistory(qint64 id) = 0;
     virtual QCoro::Task<bool> deleteHistory(qint64 id) = 0;
     virtual void updateProviders(AstrologyProviders providers) = 0;
+    // A saved reading's result text read as a reading of `tab`: the object it decodes to, or its
+    // "result" (else "Result") object when it has one. Text that is no object raises
+    // AstrologyFormatError, as does an object that does not read as the kind.
+    virtual AstrologySavedResult readSavedResult(AstrologyTabType tab, const QString& resultText) const = 0;
 };
 
 }  // namespace tovik::gpt_astrology

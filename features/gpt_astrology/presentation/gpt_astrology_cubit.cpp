@@ -3,8 +3,6 @@
 #include "core/config/app_info.h"
 #include "core/errors/exceptions.h"
 #include "core/services/platform_share.h"
-#include "features/gpt_astrology/data/astrology_wire.h"
-#include "platform/json/json.h"
 
 #include <QRandomGenerator>
 
@@ -468,14 +466,8 @@ void GptAstrologyCubit::loadHistoryItem(const AstrologyHistoryItemEntity& item) 
         return;
     }
     try {
-        const auto decoded = json::parse(*item.result);
-        if (!decoded || !decoded->is_object()) throw AstrologyFormatError(QStringLiteral("not an object"));
-        Json object = *decoded;
-        if (const auto it = decoded->find("result"); it != decoded->end() && it->is_object())
-            object = *it;
-        else if (const auto it2 = decoded->find("Result"); it2 != decoded->end() && it2->is_object())
-            object = *it2;
         const AstrologyTabType tab = resolveTab(item.type, item.subtype);
+        const AstrologySavedResult saved = _repo->readSavedResult(tab, *item.result);
         const QString descriptor = (item.subtype.value_or(QString()) + u' ' + item.type.value_or(QString())).toLower();
         const auto has = [&](std::initializer_list<const char*> words) {
             for (const char* w : words)
@@ -484,20 +476,22 @@ void GptAstrologyCubit::loadHistoryItem(const AstrologyHistoryItemEntity& item) 
         };
         GptAstrologyState next = state();
         switch (tab) {
-            case AstrologyTabType::tarotPredictions: next.tarotResult = readTarotResult(object); break;
+            case AstrologyTabType::tarotPredictions:
+                next.tarotResult = saved.tarot;
+                break;
             case AstrologyTabType::compatibility:
-                next.compatibilityResult = readCompatibilityResult(object);
+                next.compatibilityResult = saved.compatibility;
                 next.compatibilitySubtype = has({"romantic", "forecast", "couple"})
                                                 ? CompatibilitySubtype::romanticForecastCouple
                                                 : CompatibilitySubtype::loveCompatibility;
                 break;
             case AstrologyTabType::natalChart:
-                next.natalChartResult = readNatalChartResult(object);
+                next.natalChartResult = saved.natalChart;
                 next.natalChartSubtype =
                     has({"horoscope"}) ? NatalChartSubtype::westernHoroscope : NatalChartSubtype::westernChartData;
                 break;
             case AstrologyTabType::numerology:
-                next.numerologyResult = readNumerologyResult(object);
+                next.numerologyResult = saved.numerology;
                 next.numerologySubtype =
                     has({"expression"}) ? NumerologySubtype::expressionNumber : NumerologySubtype::lifepathNumber;
                 break;

@@ -1,6 +1,7 @@
 #pragma once
 // A scripted astrology repository and save dialog for the state holder's and the page's tests.
 #include "core/services/platform_share.h"
+#include "features/gpt_astrology/data/astrology_wire.h"
 #include "features/gpt_astrology/presentation/gpt_astrology_cubit.h"
 #include "platform/async/completer.h"
 
@@ -75,6 +76,10 @@ class FakeRepo final : public GptAstrologyRepo {
         co_return deleteAnswer;
     }
     void updateProviders(AstrologyProviders) override {}
+    // Saved readings read as the real repository reads them.
+    AstrologySavedResult readSavedResult(AstrologyTabType tab, const QString& text) const override {
+        return readSavedReading(tab, text);
+    }
 
   private:
     QCoro::Task<void> hold() {
