@@ -4,7 +4,7 @@
 // while it decodes) at each width of the pages: 24 (the blurred backdrop), 64 and 160 (thumbnails),
 // 288 (a 144 px tile at 2x) and 1600 (the canvas), prints one line per photo with its milliseconds
 // per width, then "total <ms>" for all decodes.
-#include "features/gpt_improve/public/photo_bytes.h"
+#include "features/assistant_kit/data/photo_files.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -46,7 +46,8 @@ bool writePhoto(const QString& path, int seed) {
         for (int x = 0; x < image.width(); ++x) {
             const int n = int(random.bounded(9)) - 4;
             const QRgb c = line[x];
-            line[x] = qRgb(qBound(0, qRed(c) + n, 255), qBound(0, qGreen(c) + n, 255), qBound(0, qBlue(c) + n, 255));
+            line[x] = qRgb(qBound(0, qRed(c) + n, 255), qBound(0, qGreen(c) + n, 255),
+                           qBound(0, qBlue(c) + n, 255));
         }
     }
     return image.save(path, "JPEG", 90);
@@ -60,7 +61,9 @@ int main(int argc, char** argv) {
     if (args.size() == 4 && args[1] == QLatin1String("--write")) {
         QDir().mkpath(args[2]);
         for (int i = 0; i < args[3].toInt(); ++i)
-            if (!writePhoto(QDir(args[2]).filePath(QStringLiteral("photo_%1.jpg").arg(i + 1, 2, 10, QChar(u'0'))), i + 1))
+            if (!writePhoto(
+                    QDir(args[2]).filePath(QStringLiteral("photo_%1.jpg").arg(i + 1, 2, 10, QChar(u'0'))),
+                    i + 1))
                 return 1;
         return 0;
     }
@@ -77,7 +80,7 @@ int main(int argc, char** argv) {
         for (const int width : kWidths) {
             QElapsedTimer t;
             t.start();
-            const QImage image = tovik::gpt_improve::readPhotoAtWidth(dir.filePath(name), width);
+            const QImage image = tovik::assistant_kit::readPhotoAtWidth(dir.filePath(name), width);
             const double ms = double(t.nsecsElapsed()) / 1e6;
             if (image.isNull() || image.width() != width) {
                 std::fprintf(stderr, "%s at %d: got %d px\n", qPrintable(name), width, image.width());

@@ -1,8 +1,8 @@
 #include "features/gpt_design/data/gpt_design_remote_data_source.h"
 
 #include "core/network/api_client.h"
+#include "features/assistant_kit/data/photo_files.h"
 #include "features/gpt_design/data/design_readers.h"
-#include "features/gpt_improve/public/photo_bytes.h"
 #include "platform/json/json.h"
 
 #include <QFileInfo>
@@ -17,7 +17,8 @@ core::FormValue text(const QString& t) {
 }  // namespace
 
 GptDesignRemoteDataSourceImpl::GptDesignRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> client,
-                                                             std::function<QString()> uid, std::function<QString()> sub)
+                                                             std::function<QString()> uid,
+                                                             std::function<QString()> sub)
     : _client(std::move(client)), _uid(std::move(uid)), _sub(std::move(sub)) {}
 
 QCoro::Task<Json> GptDesignRemoteDataSourceImpl::generateRedesign(DesignCategory category, QString palette,
@@ -25,7 +26,7 @@ QCoro::Task<Json> GptDesignRemoteDataSourceImpl::generateRedesign(DesignCategory
                                                                   bool removeFurniture, QString roomType,
                                                                   QString style) {
     // The limit holds for the bytes that go out, read here once.
-    gpt_improve::PhotoRead photo = gpt_improve::readPhotoFile(photoFile, kMaxPhotoBytes);
+    assistant_kit::PhotoRead photo = assistant_kit::readPhotoFile(photoFile, kMaxPhotoBytes);
     if (!photo.error.isEmpty()) throw DesignException(photo.error);
     core::FormFields f;
     f.emplace_back(QStringLiteral("imageVeviraDER"),
@@ -35,7 +36,8 @@ QCoro::Task<Json> GptDesignRemoteDataSourceImpl::generateRedesign(DesignCategory
     f.emplace_back(QStringLiteral("house_area"), text(nameOf(category)));
     if (!style.isEmpty()) f.emplace_back(QStringLiteral("style"), text(style.toLower()));
     f.emplace_back(QStringLiteral("color_palette"), text(paletteWireOf(palette)));
-    f.emplace_back(QStringLiteral("remove_furniture"), text(removeFurniture ? QStringLiteral("1") : QStringLiteral("0")));
+    f.emplace_back(QStringLiteral("remove_furniture"),
+                   text(removeFurniture ? QStringLiteral("1") : QStringLiteral("0")));
     f.emplace_back(QStringLiteral("uid"), text(_uid ? _uid() : QString()));
     f.emplace_back(QStringLiteral("sub"), text(_sub ? _sub() : QString()));
     core::PostOptions o;
@@ -56,7 +58,8 @@ QCoro::Task<QList<Json>> GptDesignRemoteDataSourceImpl::fetchHistory() {
 }
 
 QCoro::Task<bool> GptDesignRemoteDataSourceImpl::submitFeedback(QString action, std::optional<QString> email,
-                                                                std::optional<QString> feedback, QString imageId) {
+                                                                std::optional<QString> feedback,
+                                                                QString imageId) {
     Json body{{"uid", json::toStdString(_uid ? _uid() : QString())},
               {"image_id", json::toStdString(imageId)},
               {"action", json::toStdString(action)}};
@@ -71,7 +74,8 @@ QCoro::Task<bool> GptDesignRemoteDataSourceImpl::submitFeedback(QString action, 
 
 QCoro::Task<bool> GptDesignRemoteDataSourceImpl::deleteHistory(QStringList imageIds) {
     core::PostOptions o;
-    o.body = Json{{"uid", json::toStdString(_uid ? _uid() : QString())}, {"image_ids", json::stringArray(imageIds)}};
+    o.body = Json{{"uid", json::toStdString(_uid ? _uid() : QString())},
+                  {"image_ids", json::stringArray(imageIds)}};
     QCoro::Task<Json> posting = _client->post(QStringLiteral("deleteDesignImages"), std::move(o));
     const Json reply = co_await posting;
     // Only a confirming status counts: a refused deletion keeps the design listed.

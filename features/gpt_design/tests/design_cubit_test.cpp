@@ -26,9 +26,10 @@ class FakeRepo final : public GptDesignRepo {
     QStringList deleted;
     QList<std::pair<QByteArray, QString>> saves;
 
-    QCoro::Task<GeneratedDesignEntity> generateRedesign(DesignCategory category, QString palette, QString file,
-                                                        std::function<void(qint64, qint64)> progress, bool empty,
-                                                        QString room, QString style) override {
+    QCoro::Task<GeneratedDesignEntity> generateRedesign(DesignCategory category, QString palette,
+                                                        QString file,
+                                                        std::function<void(qint64, qint64)> progress,
+                                                        bool empty, QString room, QString style) override {
         (void)category;
         (void)file;
         (void)empty;
@@ -47,8 +48,8 @@ class FakeRepo final : public GptDesignRepo {
         QList<DesignHistoryEntity> copy = history;  // g++ 12 would move the member out of a co_return
         co_return copy;
     }
-    QCoro::Task<bool> submitFeedback(QString action, std::optional<QString> email, std::optional<QString> text,
-                                     QString id) override {
+    QCoro::Task<bool> submitFeedback(QString action, std::optional<QString> email,
+                                     std::optional<QString> text, QString id) override {
         (void)action, (void)email, (void)text, (void)id;
         if (!feedbackAnswer) throw core::NetworkException("offline");
         co_return *feedbackAnswer;
@@ -68,14 +69,14 @@ class FakeRepo final : public GptDesignRepo {
 struct Design : ::testing::Test {
     QTemporaryDir dir;
     std::shared_ptr<FakeRepo> repo = std::make_shared<FakeRepo>();
-    gpt_improve::PlainDownload download{200, QByteArray("\xFF\xD8\xFF jpeg"), {}};
+    assistant_kit::PlainDownload download{200, QByteArray("\xFF\xD8\xFF jpeg"), {}};
     QList<double> progress;
     std::unique_ptr<GptDesignCubit> cubit;
     StreamSubscription sub;
     void SetUp() override {
         GptDesignCubit::Seams seams;
-        seams.fetch = [this](QString, qint64) -> QCoro::Task<gpt_improve::PlainDownload> {
-            gpt_improve::PlainDownload copy = download;  // g++ 12 would move the member out
+        seams.fetch = [this](QString, qint64) -> QCoro::Task<assistant_kit::PlainDownload> {
+            assistant_kit::PlainDownload copy = download;  // g++ 12 would move the member out
             co_return copy;
         };
         seams.assetBase = "http://site.test/assets/img";
@@ -116,8 +117,10 @@ TEST_F(Design, GenerationReportsProgressAndStripsExceptionFromFailures) {
     const std::pair<std::function<void()>, QString> failures[] = {
         {[] { throw DesignException("Your daily limit is reached"); }, "Your daily limit is reached"},
         {[] { throw DesignException(""); }, "Failed to redesign space. Please try again."},
-        {[] { throw core::NetworkException("No internet connection detected."); }, "No internet connection detected."},
-        {[] { throw std::invalid_argument("product_details is not a list"); }, "product_details is not a list"}};
+        {[] { throw core::NetworkException("No internet connection detected."); },
+         "No internet connection detected."},
+        {[] { throw std::invalid_argument("product_details is not a list"); },
+         "product_details is not a list"}};
     for (const auto& [thrower, message] : failures) {
         repo->failure = thrower;
         test::runSync(cubit->generateRedesign());

@@ -1,8 +1,8 @@
 // Room redesign as a person uses it, in the whole application against the stand-in: open the
 // route, go from a featured workflow into the studio, drop a photo, redesign it and see its
 // products. Pictures go to $TOVIK_SHOTS_DIR (else <build>/screenshots/design).
+#include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/gpt_design/presentation/pages/gpt_design_page.h"
-#include "features/gpt_improve/public/photo_widgets.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
 
@@ -21,7 +21,9 @@ using namespace gpt_design;
 using test::buttonOf;
 using test::shownOf;
 
-void shot(QWidget* w, const QString& name) { test::saveShot(w, QStringLiteral("design"), name); }
+void shot(QWidget* w, const QString& name) {
+    test::saveShot(w, QStringLiteral("design"), name);
+}
 
 }  // namespace
 
@@ -42,11 +44,14 @@ TEST_F(BootFixture, RedesignARoomFromItsRoute) {
     ASSERT_NE(buttonOf(page, QStringLiteral("exterior_house_0")), nullptr);
     buttonOf(page, QStringLiteral("exterior_house_0"))->click();
     QWidget* viewer = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] { return (viewer = window->findChild<QWidget*>(QStringLiteral("design-inspiration-viewer"))) != nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] {
+        return (viewer = window->findChild<QWidget*>(QStringLiteral("design-inspiration-viewer"))) != nullptr;
+    }));
     test::spinUntil([] { return false; }, std::chrono::milliseconds(400));  // the picture
     shot(window.get(), QStringLiteral("app-design-02-viewer"));
     buttonOf(viewer, QStringLiteral("Close"))->click();
-    ASSERT_TRUE(test::spinUntil([&] { return !window->findChild<QWidget*>(QStringLiteral("design-inspiration-viewer")); }));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return !window->findChild<QWidget*>(QStringLiteral("design-inspiration-viewer")); }));
     buttonOf(page, QStringLiteral("Interior"))->click();
     buttonOf(page, QStringLiteral("Garden Design"))->click();
     ASSERT_EQ(page->cubit().state().activeTab, GptDesignTab::studio);
@@ -69,18 +74,22 @@ TEST_F(BootFixture, RedesignARoomFromItsRoute) {
         if (st.uploadProgress) progress.append(*st.uploadProgress);
     });
     buttonOf(page, QStringLiteral("Generate AI Redesign"))->click();
-    ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().generatedDesign && !page->cubit().state().isGenerating; }));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return page->cubit().state().generatedDesign && !page->cubit().state().isGenerating; }));
     ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().historyList.size() == 3; }));
     EXPECT_EQ(page->cubit().state().generatedDesign->products.size(), 3);
     // The redesigned picture in (the content is rebuilt once the design arrives).
-    ASSERT_TRUE(test::spinUntil([&] {
-        for (auto* box : page->findChildren<QWidget*>(QStringLiteral("design-result-image")))
-            if (box->isVisible())
-                for (auto* v : box->findChildren<QWidget*>())
-                    if (auto* w = dynamic_cast<gpt_improve::PictureView*>(v); w && w->property("broken").isValid())
-                        return !w->property("broken").toBool();
-        return false;
-    }, std::chrono::seconds(5)));
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            for (auto* box : page->findChildren<QWidget*>(QStringLiteral("design-result-image")))
+                if (box->isVisible())
+                    for (auto* v : box->findChildren<QWidget*>())
+                        if (auto* w = dynamic_cast<assistant_kit::PictureView*>(v);
+                            w && w->property("broken").isValid())
+                            return !w->property("broken").toBool();
+            return false;
+        },
+        std::chrono::seconds(5)));
     progressSeen.cancel();
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
@@ -93,7 +102,8 @@ TEST_F(BootFixture, RedesignARoomFromItsRoute) {
     reason->setPlainText(QStringLiteral("Too much beige"));
     shot(window.get(), QStringLiteral("app-design-05-feedback"));
     buttonOf(window.get(), QStringLiteral("Submit Feedback"))->click();
-    ASSERT_TRUE(test::spinUntil([&] { return page->cubit().state().userFeedback == QStringLiteral("dislike"); }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return page->cubit().state().userFeedback == QStringLiteral("dislike"); }));
     // The saved designs: select all, keep the one the server refuses to delete, delete the rest.
     buttonOf(page, QStringLiteral("History (3)"))->click();
     ASSERT_EQ(page->cubit().state().activeTab, GptDesignTab::history);

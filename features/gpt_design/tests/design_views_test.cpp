@@ -1,16 +1,16 @@
 // The room-redesign page against the loopback stand-in: grid sizes, the studio's two widths, the
 // style carousel's wheel, a redesign with progress, result, products and feedback, the inspiration
 // viewer, and multi-select deletion with a refusing server. TOVIK_SHOTS_DIR keeps pictures of it.
+#include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/network/api_client.h"
+#include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "features/gpt_design/data/gpt_design_repo_impl.h"
 #include "features/gpt_design/presentation/pages/gpt_design_page.h"
-#include "app_shimmer_kit/shimmer_widgets.h"
-#include "features/gpt_improve/public/photo_widgets.h"
-#include "ui_kit/src/widgets/modal_route.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/app_walkthrough.h"
 #include "testing/helpers/event_loop.h"
+#include "ui_kit/src/widgets/modal_route.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -58,8 +58,8 @@ struct DesignPage : ::testing::Test {
         core::HttpEngineOptions o;
         o.baseUrl = server.baseUrl();
         auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), nullptr);
-        auto source = std::make_shared<GptDesignRemoteDataSourceImpl>(client, [] { return QStringLiteral("u7"); },
-                                                                      [] { return QStringLiteral("0"); });
+        auto source = std::make_shared<GptDesignRemoteDataSourceImpl>(
+            client, [] { return QStringLiteral("u7"); }, [] { return QStringLiteral("0"); });
         GptDesignCubit::Seams seams;
         seams.assetBase = server.baseUrl().toString() + "/assets/img";
         cubit = std::make_shared<GptDesignCubit>(std::make_shared<GptDesignRepoImpl>(source), seams);
@@ -106,11 +106,13 @@ struct DesignPage : ::testing::Test {
     }
     // Until every picture shown has loaded or failed (for the screenshots).
     void waitPictures() {
-        test::spinUntil([&] {
-            for (auto* w : page->window()->findChildren<gpt_improve::PictureView*>())
-                if (w->isVisibleTo(w->window()) && !w->property("broken").isValid()) return false;
-            return true;
-        }, std::chrono::seconds(3));
+        test::spinUntil(
+            [&] {
+                for (auto* w : page->window()->findChildren<assistant_kit::PictureView*>())
+                    if (w->isVisibleTo(w->window()) && !w->property("broken").isValid()) return false;
+                return true;
+            },
+            std::chrono::seconds(3));
     }
 };
 
@@ -147,14 +149,19 @@ TEST_F(DesignPage, InspirationCountsFiltersAndOpensTheViewer) {
             if (b->isVisibleTo(page.get()) && b->accessibleName() == "Villa") return b;
         return nullptr;
     };
-    EXPECT_TRUE(test::spinUntil([&] { auto* b = villa(); return b && b->isChecked() && !b->styleSheet().contains(":checked"); }));
+    EXPECT_TRUE(test::spinUntil([&] {
+        auto* b = villa();
+        return b && b->isChecked() && !b->styleSheet().contains(":checked");
+    }));
     button("House")->click();
     ASSERT_TRUE(test::spinUntil([&] { return cubit->state().selectedInspirationType == "House"; }));
     ASSERT_NE(button("exterior_house_0"), nullptr);
     button("exterior_house_0")->click();
     test::settle();
     QWidget* viewer = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] { return (viewer = page->window()->findChild<QWidget*>("design-inspiration-viewer")) != nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] {
+        return (viewer = page->window()->findChild<QWidget*>("design-inspiration-viewer")) != nullptr;
+    }));
     waitPictures();
     // The whole window but the route's insets (16 at the sides, 12 above and below).
     EXPECT_EQ(viewer->size(), QSize(1100 - 32, 900 - 24));
@@ -167,8 +174,14 @@ TEST_F(DesignPage, InspirationCountsFiltersAndOpensTheViewer) {
             if (b->isVisibleTo(page.get()) && b->accessibleName() == "Studio") return b;
         return nullptr;
     };
-    EXPECT_TRUE(test::spinUntil([&] { auto* b = studioPill(); return b && !b->styleSheet().contains(":checked"); }));
-    EXPECT_TRUE(test::spinUntil([&] { auto* b = studioPill(); return b && b->styleSheet().contains(":checked"); }));
+    EXPECT_TRUE(test::spinUntil([&] {
+        auto* b = studioPill();
+        return b && !b->styleSheet().contains(":checked");
+    }));
+    EXPECT_TRUE(test::spinUntil([&] {
+        auto* b = studioPill();
+        return b && b->styleSheet().contains(":checked");
+    }));
 }
 
 TEST_F(DesignPage, TheStudioIsAColumnBesideAPlaceholderFromNineHundredPixels) {
@@ -188,17 +201,17 @@ TEST_F(DesignPage, TheStudioIsAColumnBesideAPlaceholderFromNineHundredPixels) {
     ASSERT_NE(carousel, nullptr);
     QScrollBar* bar = carousel->horizontalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
-    QWheelEvent down(QPointF(50, 50), carousel->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -240), Qt::NoButton,
-                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent down(QPointF(50, 50), carousel->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -240),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(carousel->viewport(), &down);
     EXPECT_EQ(bar->value(), 120);
     EXPECT_TRUE(down.isAccepted());
-    QWheelEvent up(QPointF(50, 50), carousel->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 480), Qt::NoButton,
-                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent up(QPointF(50, 50), carousel->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 480),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(carousel->viewport(), &up);
     EXPECT_EQ(bar->value(), 0);
-    QWheelEvent again(QPointF(50, 50), carousel->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent again(QPointF(50, 50), carousel->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(carousel->viewport(), &again);
     EXPECT_FALSE(again.isAccepted());  // at the start: left to the page
     shoot("design-03-studio");
@@ -219,7 +232,8 @@ TEST_F(DesignPage, ARedesignWithProgressResultProductsAndFeedback) {
     // The page listens first, so its generating view stands when this listener runs.
     auto sub = cubit->stream().listen([&](const GptDesignState& s) {
         if (s.uploadProgress) progress.append(*s.uploadProgress);
-        if (auto* soft = page->findChild<QWidget*>("design-photo-soft"); s.isGenerating && soft && soft->graphicsEffect())
+        if (auto* soft = page->findChild<QWidget*>("design-photo-soft");
+            s.isGenerating && soft && soft->graphicsEffect())
             softFading = true;
         if (s.isGenerating && !placeholder && page->findChild<QWidget*>("design-generating-placeholder")) {
             placeholder = true;
@@ -228,7 +242,8 @@ TEST_F(DesignPage, ARedesignWithProgressResultProductsAndFeedback) {
     });
     button("Generate AI Redesign")->click();
     EXPECT_TRUE(cubit->state().isGenerating);
-    ASSERT_TRUE(test::spinUntil([&] { return cubit->state().generatedDesign && !cubit->state().isGenerating; }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return cubit->state().generatedDesign && !cubit->state().isGenerating; }));
     sub.cancel();
     EXPECT_TRUE(placeholder);
     EXPECT_TRUE(softFading);
@@ -258,7 +273,8 @@ TEST_F(DesignPage, ARedesignWithProgressResultProductsAndFeedback) {
     shoot("design-07-feedback");
     button("Submit Feedback")->click();
     ASSERT_TRUE(test::spinUntil([&] { return cubit->state().userFeedback == QStringLiteral("dislike"); }));
-    EXPECT_EQ(server.requestsTo("/addImageFeedback").last().json->value("feedback", std::string()), "The lighting felt too dim");
+    EXPECT_EQ(server.requestsTo("/addImageFeedback").last().json->value("feedback", std::string()),
+              "The lighting felt too dim");
     button("Before")->click();
     test::settle();
     EXPECT_EQ(find<QLabel>("design-result-label")->text(), "ORIGINAL SPACE");
@@ -300,7 +316,8 @@ TEST_F(DesignPage, SelectionsGlideOnAcrossRebuildsAndCardsSinkWhilePressed) {
     show(1200, 900);
     auto look = [&](const char* name, const QString& label) {
         for (auto* b : page->findChildren<QAbstractButton*>(name))
-            if (b->isVisibleTo(page.get()) && b->accessibleName() == label) return b->property("look").toDouble();
+            if (b->isVisibleTo(page.get()) && b->accessibleName() == label)
+                return b->property("look").toDouble();
         return -1.0;
     };
     struct Case {
@@ -313,41 +330,52 @@ TEST_F(DesignPage, SelectionsGlideOnAcrossRebuildsAndCardsSinkWhilePressed) {
         ASSERT_EQ(look(c.name, c.from), 1.0);
         ASSERT_EQ(look(c.name, c.to), 0.0);
         button(c.to)->click();
-        ASSERT_TRUE(test::spinUntil([&] { const double k = look(c.name, c.to); return k > 0.05 && k < 0.95; },
-                                    std::chrono::seconds(2)));
+        ASSERT_TRUE(test::spinUntil(
+            [&] {
+                const double k = look(c.name, c.to);
+                return k > 0.05 && k < 0.95;
+            },
+            std::chrono::seconds(2)));
         const double before = look(c.name, c.to);
         cubit->toggleRemoveFurniture(!cubit->state().removeFurniture);  // a new state rebuilds the tab
         const double after = look(c.name, c.to);
         EXPECT_GE(after, before);
         EXPECT_LT(after, 1.0);
-        EXPECT_TRUE(test::spinUntil([&] { return look(c.name, c.to) == 1.0 && look(c.name, c.from) == 0.0; }));
+        EXPECT_TRUE(
+            test::spinUntil([&] { return look(c.name, c.to) == 1.0 && look(c.name, c.from) == 0.0; }));
     }
     // A pressed inspiration card sinks to 96 % and comes back whole, with nothing left drawing it.
     button("Inspiration")->click();
     QAbstractButton* card = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] { return (card = qobject_cast<QAbstractButton*>(find("design-aesthetic"))) != nullptr; }));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (card = qobject_cast<QAbstractButton*>(find("design-aesthetic"))) != nullptr; }));
     QTest::mousePress(card, Qt::LeftButton, {}, QPoint(30, 30));
-    EXPECT_TRUE(test::spinUntil([&] { return std::abs(card->property("pressScale").toDouble() - 0.96) < 1e-6; }));
+    EXPECT_TRUE(
+        test::spinUntil([&] { return std::abs(card->property("pressScale").toDouble() - 0.96) < 1e-6; }));
     EXPECT_NE(card->graphicsEffect(), nullptr);
     QTest::mouseMove(card, QPoint(card->width() + 40, 30));  // leaving it: no tap
     QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(card->width() + 40, 30));
-    EXPECT_TRUE(test::spinUntil([&] { return card->property("pressScale").toDouble() == 1.0 && !card->graphicsEffect(); }));
+    EXPECT_TRUE(test::spinUntil(
+        [&] { return card->property("pressScale").toDouble() == 1.0 && !card->graphicsEffect(); }));
     EXPECT_EQ(page->window()->findChild<QWidget*>("design-inspiration-viewer"), nullptr);
 }
 
 TEST_F(DesignPage, SavedDesignsShimmerWhileLoadingThenOfferTheStudioWhenNone) {
     // The list comes late and empty.
     server.route("POST", "/getDesignHistory", [](const backend::BackendRequest&) {
-        return backend::BackendResponse::json({{"status", "success"}, {"data", Json::array()}}).afterDelay(400);
+        return backend::BackendResponse::json({{"status", "success"}, {"data", Json::array()}})
+            .afterDelay(400);
     });
     server.setTimeScale(1);
     cubit->selectTab(GptDesignTab::history);
     (void)cubit->fetchHistory();
     show(1000, 800);
     ASSERT_TRUE(test::spinUntil([&] { return find("design-history-loading") != nullptr; }));
-    EXPECT_EQ(find("design-history-loading")->findChildren<shimmer::AppShimmer*>().size(), 6);  // two rows of three
+    EXPECT_EQ(find("design-history-loading")->findChildren<shimmer::AppShimmer*>().size(),
+              6);  // two rows of three
     shoot("design-11-history-loading", false);
-    ASSERT_TRUE(test::spinUntil([&] { return find("design-history-empty") != nullptr; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return find("design-history-empty") != nullptr; }, std::chrono::seconds(5)));
     shoot("design-12-history-empty");
     button("Go to Studio")->click();
     EXPECT_EQ(cubit->state().activeTab, GptDesignTab::studio);
@@ -356,7 +384,8 @@ TEST_F(DesignPage, SavedDesignsShimmerWhileLoadingThenOfferTheStudioWhenNone) {
 TEST_F(DesignPage, CompactWorkflowsTurnByDragAndOpenByTap) {
     show(480, 860);
     // The saved designs in first: their arrival rebuilds the tab.
-    ASSERT_TRUE(test::spinUntil([&] { return cubit->state().historyList.size() == 2 && !cubit->state().isHistoryLoading; }));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return cubit->state().historyList.size() == 2 && !cubit->state().isHistoryLoading; }));
     test::settle();
     auto* counter = find<QLabel>("design-workflow-counter");
     ASSERT_NE(counter, nullptr);

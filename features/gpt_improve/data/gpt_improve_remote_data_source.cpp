@@ -1,8 +1,9 @@
 #include "features/gpt_improve/data/gpt_improve_remote_data_source.h"
 
 #include "core/network/api_client.h"
+#include "features/assistant_kit/data/photo_files.h"
+#include "features/assistant_kit/domain/picture_kind.h"
 #include "features/gpt_improve/data/improve_reply_readers.h"
-#include "features/gpt_improve/public/photo_bytes.h"
 #include "platform/json/json.h"
 
 #include <QFileInfo>
@@ -32,24 +33,27 @@ QCoro::Task<Json> postForm(std::shared_ptr<core::IApiClient> client, QString pat
 GptImproveRemoteDataSourceImpl::GptImproveRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> client)
     : _client(std::move(client)) {}
 
-QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::runTool(ImproveToolType tool, ImproveIdentity id,
-                                                                              QString imageFile, Fields options) {
+QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::runTool(ImproveToolType tool,
+                                                                              ImproveIdentity id,
+                                                                              QString imageFile,
+                                                                              Fields options) {
     core::FormFields f;
     f.emplace_back(QStringLiteral("auth"), text(id.auth));
     f.emplace_back(QStringLiteral("sub"), text(id.sub));
     f.emplace_back(QStringLiteral("uid"), text(id.uid));
     if (takesImage(tool)) {
         // The limit holds for the bytes that are sent, read once here (not what a check saw earlier).
-        PhotoRead photo = readPhotoFile(imageFile, kMaxImageBytes);
+        assistant_kit::PhotoRead photo = assistant_kit::readPhotoFile(imageFile, kMaxImageBytes);
         if (!photo.error.isEmpty()) {
             ImproveImageResultEntity refused;
             refused.status = QStringLiteral("error");
             refused.error = photo.error;
             co_return refused;
         }
-        const QByteArray type = pictureKindOf(photo.bytes).mediaType;
-        f.emplace_back(QStringLiteral("file"),
-                       core::FormValue(core::FileBytes{std::move(photo.bytes), QFileInfo(imageFile).fileName(), type}));
+        const QByteArray type = assistant_kit::pictureKindOf(photo.bytes).mediaType;
+        f.emplace_back(
+            QStringLiteral("file"),
+            core::FormValue(core::FileBytes{std::move(photo.bytes), QFileInfo(imageFile).fileName(), type}));
     }
     for (auto& [k, v] : options) f.emplace_back(k, text(v));
     f.emplace_back(QStringLiteral("imageprocessaction"), text(actionCodeOf(tool)));
@@ -58,7 +62,8 @@ QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::runTool(Im
     co_return readImproveResult(normalizeImproveReply(reply));
 }
 
-QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::removeBackground(ImproveIdentity id, QColor fill,
+QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::removeBackground(ImproveIdentity id,
+                                                                                       QColor fill,
                                                                                        QString imageFile,
                                                                                        BgRemovalMode mode) {
     Fields o{{QStringLiteral("type"), wireOf(mode)},
@@ -69,20 +74,18 @@ QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::removeBack
     co_return co_await running;
 }
 
-QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::improveQuality(ImproveIdentity id, bool decompress,
-                                                                                     QString imageFile,
-                                                                                     QualityEnhanceMode mode) {
-    Fields o{{QStringLiteral("mode"), wireOf(mode)}, {QStringLiteral("decompress"), decompressText(decompress)}};
+QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::improveQuality(
+    ImproveIdentity id, bool decompress, QString imageFile, QualityEnhanceMode mode) {
+    Fields o{{QStringLiteral("mode"), wireOf(mode)},
+             {QStringLiteral("decompress"), decompressText(decompress)}};
     QCoro::Task<ImproveImageResultEntity> running =
         runTool(ImproveToolType::improveQuality, std::move(id), std::move(imageFile), std::move(o));
     co_return co_await running;
 }
 
-QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::blurBackground(ImproveIdentity id,
-                                                                                     BlurCategory category,
-                                                                                     QString imageFile, BlurLevel level,
-                                                                                     QualityEnhanceMode quality,
-                                                                                     BlurStyle style) {
+QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::blurBackground(
+    ImproveIdentity id, BlurCategory category, QString imageFile, BlurLevel level, QualityEnhanceMode quality,
+    BlurStyle style) {
     Fields o{{QStringLiteral("mode"), wireOf(quality)},
              {QStringLiteral("category"), wireOf(category)},
              {QStringLiteral("level"), wireOf(level)},
@@ -92,7 +95,8 @@ QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::blurBackgr
     co_return co_await running;
 }
 
-QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::aiEdit(ImproveIdentity id, QString imageFile,
+QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::aiEdit(ImproveIdentity id,
+                                                                             QString imageFile,
                                                                              QString instruction) {
     Fields o{{QStringLiteral("instruction"), instruction}};
     QCoro::Task<ImproveImageResultEntity> running =
@@ -100,14 +104,16 @@ QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::aiEdit(Imp
     co_return co_await running;
 }
 
-QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::createImage(ImproveIdentity id, QString prompt) {
+QCoro::Task<ImproveImageResultEntity> GptImproveRemoteDataSourceImpl::createImage(ImproveIdentity id,
+                                                                                  QString prompt) {
     Fields o{{QStringLiteral("instruction"), prompt}};
     QCoro::Task<ImproveImageResultEntity> running =
         runTool(ImproveToolType::createImage, std::move(id), QString(), std::move(o));
     co_return co_await running;
 }
 
-QCoro::Task<QList<ImproveImageHistoryItemEntity>> GptImproveRemoteDataSourceImpl::fetchHistory(QString userId) {
+QCoro::Task<QList<ImproveImageHistoryItemEntity>> GptImproveRemoteDataSourceImpl::fetchHistory(
+    QString userId) {
     core::FormFields f;
     f.emplace_back(QStringLiteral("user_id"), text(userId));
     QCoro::Task<Json> posting = postForm(_client, QStringLiteral("app/get_allimages"), std::move(f));

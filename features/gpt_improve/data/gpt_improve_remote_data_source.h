@@ -1,5 +1,6 @@
 #pragma once
 // The image-improvement endpoints of the main API: five tools, and the history of creations.
+#include "features/assistant_kit/domain/assistant_identity.h"
 #include "features/gpt_improve/domain/improve_entities.h"
 #include "features/gpt_improve/domain/improve_options.h"
 
@@ -15,23 +16,24 @@ class IApiClient;
 
 namespace tovik::gpt_improve {
 
-// Who asks: sent with every tool request.
-struct ImproveIdentity {
-    QString auth, sub, uid;
-};
+// Who asks (auth, sub and uid): sent with every tool request.
+using ImproveIdentity = assistant_kit::AssistantIdentity;
 
 class GptImproveRemoteDataSource {
   public:
     static constexpr qint64 kMaxImageBytes = 10485760;
     virtual ~GptImproveRemoteDataSource() = default;
-    virtual QCoro::Task<ImproveImageResultEntity> removeBackground(ImproveIdentity id, QColor fill, QString imageFile,
-                                                                   BgRemovalMode mode) = 0;
-    virtual QCoro::Task<ImproveImageResultEntity> improveQuality(ImproveIdentity id, bool decompress, QString imageFile,
+    virtual QCoro::Task<ImproveImageResultEntity> removeBackground(ImproveIdentity id, QColor fill,
+                                                                   QString imageFile, BgRemovalMode mode) = 0;
+    virtual QCoro::Task<ImproveImageResultEntity> improveQuality(ImproveIdentity id, bool decompress,
+                                                                 QString imageFile,
                                                                  QualityEnhanceMode mode) = 0;
     virtual QCoro::Task<ImproveImageResultEntity> blurBackground(ImproveIdentity id, BlurCategory category,
                                                                  QString imageFile, BlurLevel level,
-                                                                 QualityEnhanceMode quality, BlurStyle style) = 0;
-    virtual QCoro::Task<ImproveImageResultEntity> aiEdit(ImproveIdentity id, QString imageFile, QString instruction) = 0;
+                                                                 QualityEnhanceMode quality,
+                                                                 BlurStyle style) = 0;
+    virtual QCoro::Task<ImproveImageResultEntity> aiEdit(ImproveIdentity id, QString imageFile,
+                                                         QString instruction) = 0;
     virtual QCoro::Task<ImproveImageResultEntity> createImage(ImproveIdentity id, QString prompt) = 0;
     virtual QCoro::Task<QList<ImproveImageHistoryItemEntity>> fetchHistory(QString userId) = 0;
     virtual QCoro::Task<ImproveImageDetailEntity> getImageDetail(QString id) = 0;
@@ -43,12 +45,14 @@ class GptImproveRemoteDataSourceImpl final : public GptImproveRemoteDataSource {
     explicit GptImproveRemoteDataSourceImpl(std::shared_ptr<core::IApiClient> client);
     QCoro::Task<ImproveImageResultEntity> removeBackground(ImproveIdentity id, QColor fill, QString imageFile,
                                                            BgRemovalMode mode) override;
-    QCoro::Task<ImproveImageResultEntity> improveQuality(ImproveIdentity id, bool decompress, QString imageFile,
-                                                         QualityEnhanceMode mode) override;
-    QCoro::Task<ImproveImageResultEntity> blurBackground(ImproveIdentity id, BlurCategory category, QString imageFile,
-                                                         BlurLevel level, QualityEnhanceMode quality,
+    QCoro::Task<ImproveImageResultEntity> improveQuality(ImproveIdentity id, bool decompress,
+                                                         QString imageFile, QualityEnhanceMode mode) override;
+    QCoro::Task<ImproveImageResultEntity> blurBackground(ImproveIdentity id, BlurCategory category,
+                                                         QString imageFile, BlurLevel level,
+                                                         QualityEnhanceMode quality,
                                                          BlurStyle style) override;
-    QCoro::Task<ImproveImageResultEntity> aiEdit(ImproveIdentity id, QString imageFile, QString instruction) override;
+    QCoro::Task<ImproveImageResultEntity> aiEdit(ImproveIdentity id, QString imageFile,
+                                                 QString instruction) override;
     QCoro::Task<ImproveImageResultEntity> createImage(ImproveIdentity id, QString prompt) override;
     QCoro::Task<QList<ImproveImageHistoryItemEntity>> fetchHistory(QString userId) override;
     QCoro::Task<ImproveImageDetailEntity> getImageDetail(QString id) override;

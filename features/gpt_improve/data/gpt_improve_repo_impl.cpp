@@ -5,34 +5,34 @@ namespace tovik::gpt_improve {
 GptImproveRepoImpl::GptImproveRepoImpl(std::shared_ptr<GptImproveRemoteDataSource> source,
                                        std::function<bool()> accountFlag, std::function<QString()> uid,
                                        std::function<QString()> userId, FlagEncoder encoder)
-    : _source(std::move(source)),
-      _accountFlag(std::move(accountFlag)),
-      _uid(std::move(uid)),
-      _userId(std::move(userId)),
-      _encoder(std::move(encoder)) {
-    if (!_encoder) _encoder = [](const QString& t) { return t; };
+    : _source(std::move(source)) {
+    // The server reads the account flag as both auth and sub, encoded alike.
+    _p.authEncryptor = encoder;
+    _p.subEncryptor = std::move(encoder);
+    updateProviders(std::move(accountFlag), std::move(uid), std::move(userId));
 }
 
 ImproveIdentity GptImproveRepoImpl::identity() const {
-    const QString flag = _accountFlag && _accountFlag() ? QStringLiteral("1") : QStringLiteral("0");
-    const QString encoded = _encoder(flag);
-    return {encoded, encoded, _uid ? _uid() : QString()};
+    return assistant_kit::identityOf(_p, assistant_kit::AuthFlag::account);
 }
 
 QCoro::Task<ImproveImageResultEntity> GptImproveRepoImpl::removeBackground(QColor fill, QString imageFile,
                                                                            BgRemovalMode mode) {
-    QCoro::Task<ImproveImageResultEntity> t = _source->removeBackground(identity(), fill, std::move(imageFile), mode);
+    QCoro::Task<ImproveImageResultEntity> t =
+        _source->removeBackground(identity(), fill, std::move(imageFile), mode);
     co_return co_await t;
 }
 
 QCoro::Task<ImproveImageResultEntity> GptImproveRepoImpl::improveQuality(bool decompress, QString imageFile,
                                                                          QualityEnhanceMode mode) {
-    QCoro::Task<ImproveImageResultEntity> t = _source->improveQuality(identity(), decompress, std::move(imageFile), mode);
+    QCoro::Task<ImproveImageResultEntity> t =
+        _source->improveQuality(identity(), decompress, std::move(imageFile), mode);
     co_return co_await t;
 }
 
-QCoro::Task<ImproveImageResultEntity> GptImproveRepoImpl::blurBackground(BlurCategory category, QString imageFile,
-                                                                         BlurLevel level, QualityEnhanceMode quality,
+QCoro::Task<ImproveImageResultEntity> GptImproveRepoImpl::blurBackground(BlurCategory category,
+                                                                         QString imageFile, BlurLevel level,
+                                                                         QualityEnhanceMode quality,
                                                                          BlurStyle style) {
     QCoro::Task<ImproveImageResultEntity> t =
         _source->blurBackground(identity(), category, std::move(imageFile), level, quality, style);
@@ -40,7 +40,8 @@ QCoro::Task<ImproveImageResultEntity> GptImproveRepoImpl::blurBackground(BlurCat
 }
 
 QCoro::Task<ImproveImageResultEntity> GptImproveRepoImpl::aiEdit(QString imageFile, QString instruction) {
-    QCoro::Task<ImproveImageResultEntity> t = _source->aiEdit(identity(), std::move(imageFile), std::move(instruction));
+    QCoro::Task<ImproveImageResultEntity> t =
+        _source->aiEdit(identity(), std::move(imageFile), std::move(instruction));
     co_return co_await t;
 }
 
@@ -50,7 +51,8 @@ QCoro::Task<ImproveImageResultEntity> GptImproveRepoImpl::createImage(QString pr
 }
 
 QCoro::Task<QList<ImproveImageHistoryItemEntity>> GptImproveRepoImpl::fetchHistory() {
-    QCoro::Task<QList<ImproveImageHistoryItemEntity>> t = _source->fetchHistory(_userId ? _userId() : QString());
+    QCoro::Task<QList<ImproveImageHistoryItemEntity>> t =
+        _source->fetchHistory(_p.userId ? _p.userId() : QString());
     co_return co_await t;
 }
 
@@ -66,9 +68,9 @@ QCoro::Task<bool> GptImproveRepoImpl::deleteImage(QString id) {
 
 void GptImproveRepoImpl::updateProviders(std::function<bool()> accountFlag, std::function<QString()> uid,
                                          std::function<QString()> userId) {
-    _accountFlag = std::move(accountFlag);
-    _uid = std::move(uid);
-    _userId = std::move(userId);
+    _p.accountFlag = std::move(accountFlag);
+    _p.uid = std::move(uid);
+    _p.userId = std::move(userId);
 }
 
 }  // namespace tovik::gpt_improve

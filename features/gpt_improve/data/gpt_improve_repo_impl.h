@@ -12,12 +12,15 @@ using FlagEncoder = std::function<QString(const QString&)>;
 class GptImproveRepoImpl final : public GptImproveRepo {
   public:
     GptImproveRepoImpl(std::shared_ptr<GptImproveRemoteDataSource> source, std::function<bool()> accountFlag,
-                       std::function<QString()> uid, std::function<QString()> userId, FlagEncoder encoder = {});
-    QCoro::Task<ImproveImageResultEntity> removeBackground(QColor fill, QString imageFile, BgRemovalMode mode) override;
+                       std::function<QString()> uid, std::function<QString()> userId,
+                       FlagEncoder encoder = {});
+    QCoro::Task<ImproveImageResultEntity> removeBackground(QColor fill, QString imageFile,
+                                                           BgRemovalMode mode) override;
     QCoro::Task<ImproveImageResultEntity> improveQuality(bool decompress, QString imageFile,
                                                          QualityEnhanceMode mode) override;
-    QCoro::Task<ImproveImageResultEntity> blurBackground(BlurCategory category, QString imageFile, BlurLevel level,
-                                                         QualityEnhanceMode quality, BlurStyle style) override;
+    QCoro::Task<ImproveImageResultEntity> blurBackground(BlurCategory category, QString imageFile,
+                                                         BlurLevel level, QualityEnhanceMode quality,
+                                                         BlurStyle style) override;
     QCoro::Task<ImproveImageResultEntity> aiEdit(QString imageFile, QString instruction) override;
     QCoro::Task<ImproveImageResultEntity> createImage(QString prompt) override;
     QCoro::Task<QList<ImproveImageHistoryItemEntity>> fetchHistory() override;
@@ -29,9 +32,7 @@ class GptImproveRepoImpl final : public GptImproveRepo {
   private:
     ImproveIdentity identity() const;
     std::shared_ptr<GptImproveRemoteDataSource> _source;
-    std::function<bool()> _accountFlag;
-    std::function<QString()> _uid, _userId;
-    FlagEncoder _encoder;
+    assistant_kit::AssistantProviders _p;
 };
 
 }  // namespace tovik::gpt_improve

@@ -12,6 +12,7 @@
 
 using namespace tovik;
 using namespace tovik::gpt_improve;
+using tovik::assistant_kit::PlainDownload;
 
 namespace {
 
@@ -23,7 +24,8 @@ class FakeRepo final : public GptImproveRepo {
     bool throws = false;
     std::optional<bool> deleted = true;
     QMap<QString, ImproveImageDetailEntity> details;
-    QList<ImproveImageHistoryItemEntity> history{{"a", {}, {}, {}, "1", {}, {}}, {"b", {}, {}, {}, "2", {}, {}}};
+    QList<ImproveImageHistoryItemEntity> history{{"a", {}, {}, {}, "1", {}, {}},
+                                                 {"b", {}, {}, {}, "2", {}, {}}};
 
     QCoro::Task<ImproveImageResultEntity> run(QString call) {
         calls.append(call);
@@ -37,14 +39,16 @@ class FakeRepo final : public GptImproveRepo {
     QCoro::Task<ImproveImageResultEntity> improveQuality(bool d, QString f, QualityEnhanceMode m) override {
         return run(QStringLiteral("quality %1 %2 %3").arg(decompressText(d), f, wireOf(m)));
     }
-    QCoro::Task<ImproveImageResultEntity> blurBackground(BlurCategory c, QString f, BlurLevel l, QualityEnhanceMode q,
-                                                         BlurStyle s) override {
+    QCoro::Task<ImproveImageResultEntity> blurBackground(BlurCategory c, QString f, BlurLevel l,
+                                                         QualityEnhanceMode q, BlurStyle s) override {
         return run(QStringLiteral("blur %1 %2 %3 %4 %5").arg(wireOf(c), f, wireOf(l), wireOf(q), wireOf(s)));
     }
     QCoro::Task<ImproveImageResultEntity> aiEdit(QString f, QString i) override {
         return run(QStringLiteral("edit %1 %2").arg(f, i));
     }
-    QCoro::Task<ImproveImageResultEntity> createImage(QString p) override { return run(QStringLiteral("create ") + p); }
+    QCoro::Task<ImproveImageResultEntity> createImage(QString p) override {
+        return run(QStringLiteral("create ") + p);
+    }
     QCoro::Task<QList<ImproveImageHistoryItemEntity>> fetchHistory() override {
         calls.append(QStringLiteral("history"));
         QList<ImproveImageHistoryItemEntity> copy = history;  // g++ 12 would move the member out
@@ -59,7 +63,8 @@ class FakeRepo final : public GptImproveRepo {
         if (!deleted) throw core::NetworkException(QStringLiteral("offline"));
         co_return *deleted;
     }
-    void updateProviders(std::function<bool()>, std::function<QString()>, std::function<QString()>) override {}
+    void updateProviders(std::function<bool()>, std::function<QString()>, std::function<QString()>) override {
+    }
 };
 
 struct Improve : ::testing::Test {
@@ -108,8 +113,13 @@ TEST_F(Improve, DropsAreCheckedOnTheFirstFileOnly) {
     const QString kFormats = QStringLiteral("Supported formats: JPG, PNG, WEBP, HEIC (max 10MB)");
     const QString kInvalid = QStringLiteral("Please drop a valid image file");
     const std::pair<QStringList, std::optional<QString>> cases[] = {
-        {{over}, kTooLarge},  {{tiff}, kFormats}, {{}, kInvalid},          {{fifo}, kInvalid},
-        {{device}, kInvalid}, {{tiff, exact}, kFormats}, {{dir.filePath(QStringLiteral("noext"))}, kFormats},
+        {{over}, kTooLarge},
+        {{tiff}, kFormats},
+        {{}, kInvalid},
+        {{fifo}, kInvalid},
+        {{device}, kInvalid},
+        {{tiff, exact}, kFormats},
+        {{dir.filePath(QStringLiteral("noext"))}, kFormats},
     };
     for (const auto& [paths, error] : cases) {
         cubit->handleDroppedFiles(paths);
@@ -128,7 +138,8 @@ TEST_F(Improve, RunChecksComeInOrderAndSendNothing) {
     EXPECT_EQ(takeError(), QStringLiteral("Please enter a prompt to generate an image"));
     cubit->selectTool(ImproveToolType::aiEdit);
     test::runSync(cubit->applyChanges());
-    EXPECT_EQ(takeError(), QStringLiteral("Please select or upload an image first"));  // the image comes first
+    EXPECT_EQ(takeError(),
+              QStringLiteral("Please select or upload an image first"));  // the image comes first
     cubit->handleDroppedFiles({file(QStringLiteral("a.png"), 5)});
     test::runSync(cubit->applyChanges());
     EXPECT_EQ(takeError(), QStringLiteral("Please enter instructions for the AI edit"));
@@ -178,8 +189,13 @@ TEST_F(Improve, FailedRepliesAndFailuresBecomeMessages) {
 }
 
 TEST_F(Improve, HistoryEntriesReplaceThePicturesAndCannotBeRunAgain) {
-    repo->details.insert("7", {"7", {}, QStringLiteral("https://cdn.test/7-in.png"), QStringLiteral("https://cdn.test/7.png"),
-                               QStringLiteral("3"), {}, {}});
+    repo->details.insert("7", {"7",
+                               {},
+                               QStringLiteral("https://cdn.test/7-in.png"),
+                               QStringLiteral("https://cdn.test/7.png"),
+                               QStringLiteral("3"),
+                               {},
+                               {}});
     repo->details.insert("8", {"8", {}, std::nullopt, std::nullopt, QStringLiteral("9"), {}, {}});
     cubit->handleDroppedFiles({file(QStringLiteral("a.png"), 5)});
     test::runSync(cubit->loadImageFromHistory("7"));
@@ -202,8 +218,13 @@ TEST_F(Improve, HistoryEntriesReplaceThePicturesAndCannotBeRunAgain) {
 
 TEST_F(Improve, DeletionHonoursTheReplyAndClearsOnlyTheEntryOnTheCanvas) {
     test::runSync(cubit->fetchHistory());
-    repo->details.insert("a", {"a", {}, QStringLiteral("https://cdn.test/a-in.png"), QStringLiteral("https://cdn.test/a.png"),
-                               QStringLiteral("1"), {}, {}});
+    repo->details.insert("a", {"a",
+                               {},
+                               QStringLiteral("https://cdn.test/a-in.png"),
+                               QStringLiteral("https://cdn.test/a.png"),
+                               QStringLiteral("1"),
+                               {},
+                               {}});
     test::runSync(cubit->loadImageFromHistory("a"));
     test::runSync(cubit->deleteImageFromHistory("b"));
     EXPECT_EQ(s().resultImageUrl, QStringLiteral("https://cdn.test/a.png"));

@@ -1,34 +1,13 @@
 #include "features/gpt_design/presentation/blocs/gpt_design_cubit.h"
 
-#include "core/errors/exceptions.h"
+#include "features/assistant_kit/domain/picture_kind.h"
+#include "features/assistant_kit/presentation/state/assistant_messages.h"
 #include "features/gpt_design/data/design_readers.h"
 #include "platform/text/trim.h"
 
-#include <sys/stat.h>
-
-#include <QFile>
-
 namespace tovik::gpt_design {
-namespace {
-
-QString shown(const QString& text) {
-    constexpr qsizetype kMax = 300;
-    return text.size() > kMax ? text.left(kMax) + QChar(0x2026) : text;
-}
-
-QString errorText(const std::exception_ptr& e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const core::ApiException& a) {
-        return shown(a.message());
-    } catch (const std::exception& x) {
-        return shown(QString::fromUtf8(x.what()));
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
-}  // namespace
+using assistant_kit::errorTextOf;
+using assistant_kit::shownText;
 
 QString uploadText(double progress) {
     const int percent = std::clamp(static_cast<int>(progress * 100), 0, 100);
@@ -36,31 +15,14 @@ QString uploadText(double progress) {
 }
 
 GptDesignCubit::GptDesignCubit(std::shared_ptr<GptDesignRepo> repo, Seams seams)
-    : Cubit([&] {
+    : AssistantCubit([&] {
           GptDesignState s;
           s.assetBase = seams.assetBase;
           return s;
       }()),
       _repo(std::move(repo)),
       _seams(std::move(seams)) {
-    if (!_seams.fetch) _seams.fetch = gpt_improve::plainGet;
-}
-
-GptDesignCubit::~GptDesignCubit() {
-    _lifetime.end();
-}
-
-QCoro::Task<void> GptDesignCubit::close() {
-    _lifetime.end();
-    closeHolder();
-    co_return;
-}
-
-void GptDesignCubit::update(const std::function<void(GptDesignState&)>& change) {
-    if (isClosed()) return;
-    GptDesignState s = state();
-    change(s);
-    emitState(std::move(s));
+    if (!_seams.fetch) _seams.fetch = assistant_kit::plainGet;
 }
 
 void GptDesignCubit::loadInitial() {
@@ -73,20 +35,9 @@ void GptDesignCubit::loadInitial() {
 }
 
 QCoro::Task<void> GptDesignCubit::fetchHistory() {
-    update([](GptDesignState& s) { s.isHistoryLoading = true; });
-    const auto alive = _lifetime.token();
     auto repo = _repo;
-    std::optional<QList<DesignHistoryEntity>> list;
-    try {
-        QCoro::Task<QList<DesignHistoryEntity>> fetching = repo->fetchHistory();
-        list = co_await fetching;
-    } catch (...) {
-    }
-    if (!alive) co_return;
-    update([&](GptDesignState& s) {
-        s.isHistoryLoading = false;
-        if (list) s.historyList = *list;
-    });
+    assistant_kit::HistoryFetch<DesignHistoryEntity> fetch = [repo] { return repo->fetchHistory(); };
+    return loadHistory(std::move(fetch));
 }
 
 void GptDesignCubit::clearMessages() {
@@ -127,13 +78,11 @@ void GptDesignCubit::toggleRemoveFurniture(bool on) {
 }
 
 void GptDesignCubit::takeImage(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        update([](GptDesignState& s) { s.errorMessage = QStringLiteral("Please choose a valid image file"); });
-        return;
-    }
-    if (st.st_size > kMaxPhotoBytes) {
-        update([](GptDesignState& s) { s.errorMessage = QStringLiteral("File too large! Maximum allowed size is 5MB"); });
+    if (const auto problem = assistant_kit::checkPhotoFile(path, kMaxPhotoBytes)) {
+        const QString message = *problem == assistant_kit::PhotoProblem::tooLarge
+                                    ? QStringLiteral("File too large! Maximum allowed size is 5MB")
+                                    : QStringLiteral("Please choose a valid image file");
+        update([&](GptDesignState& s) { s.errorMessage = message; });
         return;
     }
     update([&](GptDesignState& s) {
@@ -147,20 +96,18 @@ void GptDesignCubit::takeImage(const QString& path) {
 QCoro::Task<void> GptDesignCubit::pickImage() {
     if (!_seams.pickImage) co_return;
     const auto alive = _lifetime.token();
-    std::optional<QString> picked;
-    try {
-        auto onError = [this, alive](const QString& m) {
-            if (alive) update([&](GptDesignState& s) { s.errorMessage = m; });
-        };
-        QCoro::Task<std::optional<QString>> picking = _seams.pickImage(onError, kMaxPhotoBytes);
-        picked = co_await picking;
-    } catch (...) {
-        const QString m = errorText(std::current_exception());
+    assistant_kit::PickerError onError = [this, alive](const QString& m) {
         if (alive) update([&](GptDesignState& s) { s.errorMessage = m; });
+    };
+    QCoro::Task<assistant_kit::PickedPhoto> picking =
+        assistant_kit::pickPhoto(_seams.pickImage, onError, kMaxPhotoBytes);
+    const assistant_kit::PickedPhoto picked = co_await picking;
+    if (!alive) co_return;
+    if (!picked.failure.isEmpty()) {
+        update([&](GptDesignState& s) { s.errorMessage = picked.failure; });
         co_return;
     }
-    if (!alive || !picked) co_return;
-    takeImage(*picked);
+    if (picked.path) takeImage(*picked.path);
 }
 
 void GptDesignCubit::clearImage() {
@@ -172,7 +119,9 @@ void GptDesignCubit::clearImage() {
 
 QCoro::Task<void> GptDesignCubit::generateRedesign() {
     if (!state().selectedImageFile) {
-        update([](GptDesignState& s) { s.errorMessage = QStringLiteral("Please take or upload a photo of your space first."); });
+        update([](GptDesignState& s) {
+            s.errorMessage = QStringLiteral("Please take or upload a photo of your space first.");
+        });
         co_return;
     }
     update([](GptDesignState& s) {
@@ -199,7 +148,7 @@ QCoro::Task<void> GptDesignCubit::generateRedesign() {
                                    s0.removeFurniture, s0.selectedRoomType, s0.selectedTheme);
         result = co_await sending;
     } catch (...) {
-        failure = errorText(std::current_exception());
+        failure = errorTextOf(std::current_exception());
     }
     if (!alive) co_return;
     if (result) {
@@ -219,7 +168,8 @@ QCoro::Task<void> GptDesignCubit::generateRedesign() {
         s.isGenerating = false;
         s.uploadProgress.reset();
         s.generatedDesign.reset();
-        s.errorMessage = failure.isEmpty() ? QStringLiteral("Failed to redesign space. Please try again.") : failure;
+        s.errorMessage =
+            failure.isEmpty() ? QStringLiteral("Failed to redesign space. Please try again.") : failure;
     });
 }
 
@@ -245,17 +195,18 @@ QCoro::Task<void> GptDesignCubit::submitFeedback(QString action, std::optional<Q
     });
 }
 
-QCoro::Task<void> GptDesignCubit::download(QString url, QString baseName, QString success, QString statusFailure) {
+QCoro::Task<void> GptDesignCubit::download(QString url, QString baseName, QString success,
+                                           QString statusFailure) {
     update([](GptDesignState& s) { s.isActionLoading = true; });
     const auto alive = _lifetime.token();
     auto repo = _repo;
     std::optional<QString> error;
     bool saved = false;
     try {
-        QCoro::Task<gpt_improve::PlainDownload> fetching = _seams.fetch(url, kMaxDownloadBytes);
-        const gpt_improve::PlainDownload got = co_await fetching;
+        QCoro::Task<assistant_kit::PlainDownload> fetching = _seams.fetch(url, kMaxDownloadBytes);
+        const assistant_kit::PlainDownload got = co_await fetching;
         if (!got.error.isEmpty()) {
-            error = QStringLiteral("Download failed: ") + shown(got.error);
+            error = QStringLiteral("Download failed: ") + shownText(got.error);
         } else if (got.status != 200) {
             error = statusFailure;
         } else {
@@ -263,13 +214,15 @@ QCoro::Task<void> GptDesignCubit::download(QString url, QString baseName, QStrin
             saved = (co_await saving).has_value();
         }
     } catch (...) {
-        error = QStringLiteral("Download failed: ") + errorText(std::current_exception());
+        error = QStringLiteral("Download failed: ") + errorTextOf(std::current_exception());
     }
     if (!alive) co_return;
     update([&](GptDesignState& s) {
         s.isActionLoading = false;
-        if (error) s.errorMessage = error;
-        else if (saved) s.successMessage = success;  // a cancelled save dialog says nothing
+        if (error)
+            s.errorMessage = error;
+        else if (saved)
+            s.successMessage = success;  // a cancelled save dialog says nothing
     });
 }
 
@@ -284,8 +237,9 @@ QCoro::Task<void> GptDesignCubit::downloadResultImage() {
 
 QCoro::Task<void> GptDesignCubit::downloadHistoryImage(QString url) {
     if (url.isEmpty()) co_return;
-    QCoro::Task<void> t = download(url, QStringLiteral("VeviraDER_Saved"), QStringLiteral("Design saved successfully."),
-                                   QStringLiteral("Unable to download image."));
+    QCoro::Task<void> t =
+        download(url, QStringLiteral("VeviraDER_Saved"), QStringLiteral("Design saved successfully."),
+                 QStringLiteral("Unable to download image."));
     co_await t;
 }
 

@@ -1,27 +1,26 @@
 #pragma once
 // The room-redesign page's state holder. The photo picker and the plain picture download are seams.
+#include "features/assistant_kit/data/plain_download.h"
+#include "features/assistant_kit/presentation/state/assistant_cubit.h"
+#include "features/assistant_kit/presentation/state/photo_intake.h"
 #include "features/gpt_design/domain/gpt_design_repo.h"
 #include "features/gpt_design/presentation/blocs/gpt_design_state.h"
-#include "features/gpt_improve/public/photo_bytes.h"
-#include "platform/async/lifetime_guard.h"
-#include "platform/bloc/cubit.h"
 
 #include <memory>
 
 namespace tovik::gpt_design {
 
-class GptDesignCubit final : public Cubit<GptDesignState> {
+class GptDesignCubit final : public assistant_kit::AssistantCubit<GptDesignState> {
   public:
     static constexpr qint64 kMaxPhotoBytes = 5242880;
     static constexpr qint64 kMaxDownloadBytes = 25LL * 1024 * 1024;
     struct Seams {
-        std::function<QCoro::Task<std::optional<QString>>(std::function<void(const QString&)> onError, qint64 maxBytes)>
-            pickImage;
-        std::function<QCoro::Task<gpt_improve::PlainDownload>(QString url, qint64 limit)> fetch;  // plainGet when absent
+        assistant_kit::PhotoPicker pickImage;
+        std::function<QCoro::Task<assistant_kit::PlainDownload>(QString url, qint64 limit)>
+            fetch;  // plainGet when absent
         QString assetBase;
     };
     explicit GptDesignCubit(std::shared_ptr<GptDesignRepo> repo, Seams seams = {});
-    ~GptDesignCubit() override;
 
     void loadInitial();
     QCoro::Task<void> fetchHistory();
@@ -48,15 +47,12 @@ class GptDesignCubit final : public Cubit<GptDesignState> {
     void toggleHistorySelection(const QString& id);
     void selectAllHistory();
     QCoro::Task<void> deleteSelectedHistory();
-    QCoro::Task<void> close() override;
 
   private:
-    void update(const std::function<void(GptDesignState&)>& change);
     QCoro::Task<void> download(QString url, QString baseName, QString success, QString statusFailure);
 
     std::shared_ptr<GptDesignRepo> _repo;
     Seams _seams;
-    LifetimeGuard _lifetime;
 };
 
 }  // namespace tovik::gpt_design

@@ -1,6 +1,7 @@
 #pragma once
 // The room-redesign page's state: studio choices, the photo and its upload, the result, the
 // inspiration filters, the saved designs with their selection, and one-shot messages.
+#include "features/assistant_kit/domain/history_list.h"
 #include "features/gpt_design/domain/design_catalogue.h"
 #include "features/gpt_design/domain/design_entities.h"
 
@@ -12,7 +13,7 @@ namespace tovik::gpt_design {
 
 enum class GptDesignTab { inspiration, studio, history };
 
-struct GptDesignState {
+struct GptDesignState : assistant_kit::HistoryFields<DesignHistoryEntity> {
     GptDesignTab activeTab = GptDesignTab::inspiration;
     DesignCategory selectedCategory = DesignCategory::interior;
     QString selectedRoomType = QStringLiteral("Living Room");
@@ -28,8 +29,6 @@ struct GptDesignState {
     QList<InspirationItemEntity> inspirations;
     QString selectedInspirationCategory = QStringLiteral("Interior");
     QString selectedInspirationType = QStringLiteral("Living Room");
-    QList<DesignHistoryEntity> historyList;
-    bool isHistoryLoading = false;
     bool isSelectionMode = false;
     QSet<QString> selectedHistoryIds;
     std::optional<QString> errorMessage;
@@ -39,7 +38,8 @@ struct GptDesignState {
     bool operator==(const GptDesignState&) const = default;
     QStringList availableRoomTypes() const { return roomTypesOf(selectedCategory); }
     QList<InspirationItemEntity> filteredInspirations() const {
-        return filterInspirations(inspirations, assetBase, selectedInspirationCategory, selectedInspirationType);
+        return filterInspirations(inspirations, assetBase, selectedInspirationCategory,
+                                  selectedInspirationType);
     }
     const QList<DesignHistoryEntity>& filteredHistoryList() const { return historyList; }
 };

@@ -3,8 +3,10 @@
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/services/external_url.h"
 #include "core/theme/theme_scope.h"
-#include "features/gpt_improve/public/photo_motion.h"
-#include "features/gpt_improve/public/photo_widgets.h"
+#include "features/assistant_kit/presentation/page/assistant_title_bar.h"
+#include "features/assistant_kit/presentation/widgets/photo_drop_target.h"
+#include "features/assistant_kit/presentation/widgets/photo_motion.h"
+#include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 #include "platform/paint/color_mix.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
@@ -30,23 +32,24 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 
 #include <cmath>
 
 namespace tovik::gpt_design {
 
-using gpt_improve::paintGlyph;
-using gpt_improve::PictureView;
-using gpt_improve::plainLabel;
-using gpt_improve::RoundButton;
+using assistant_kit::paintGlyph;
+using assistant_kit::PictureView;
+using assistant_kit::plainLabel;
+using assistant_kit::RoundButton;
 
 bool isShopLink(const QString& link) {
     const QUrl u(link, QUrl::StrictMode);
     const QString scheme = u.scheme().toLower();
-    return u.isValid() && !u.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return u.isValid() && !u.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 int inspirationColumns(int width) {
@@ -69,9 +72,9 @@ namespace {
 namespace glyph {
 constexpr char32_t bulb = 0xe90f, sparkle = 0xe65f, history = 0xe889, upload = 0xe2c3, check = 0xe5ca,
                    checkCircle = 0xe86c, bin = 0xe872, edit = 0xe3c9, refresh = 0xe5d5, download = 0xe2c4,
-                   like = 0xe8dc, dislike = 0xe8db, bag = 0xf1cc, fullscreen = 0xe5d0, close = 0xe5cd, back = 0xe5e0,
-                   tune = 0xe429, layers = 0xe53b, palette = 0xe40a, cleaning = 0xf0ff, open = 0xe89e,
-                   weekend = 0xe16b, apartment = 0xea40, yard = 0xf089;
+                   like = 0xe8dc, dislike = 0xe8db, bag = 0xf1cc, fullscreen = 0xe5d0, close = 0xe5cd,
+                   back = 0xe5e0, tune = 0xe429, layers = 0xe53b, palette = 0xe40a, cleaning = 0xf0ff,
+                   open = 0xe89e, weekend = 0xe16b, apartment = 0xea40, yard = 0xf089;
 }
 
 const QColor kAccent(QRgb(0xE11D48));
@@ -94,7 +97,8 @@ QLabel* muted(const QString& text, const QWidget* themed, double scale = 0.9) {
     return l;
 }
 
-QPushButton* pill(const QString& text, bool selected, const QWidget* themed, const QColor& accent = QColor()) {
+QPushButton* pill(const QString& text, bool selected, const QWidget* themed,
+                  const QColor& accent = QColor()) {
     auto* b = new QPushButton(QString(text).replace(u'&', QStringLiteral("&&")));
     b->setCursor(Qt::PointingHandCursor);
     b->setAccessibleName(text);
@@ -102,9 +106,10 @@ QPushButton* pill(const QString& text, bool selected, const QWidget* themed, con
     b->setChecked(selected);
     const auto& s = schemeOf(themed);
     const QColor fill = accent.isValid() ? accent : s.primary;
-    b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:16px;"
-                                    "padding:7px 14px}QPushButton:checked{background:%4;color:white;border:1px solid %4}")
-                         .arg(css(s.surfaceContainerLow), css(s.onSurface), css(s.outlineVariant), css(fill)));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:16px;"
+                       "padding:7px 14px}QPushButton:checked{background:%4;color:white;border:1px solid %4}")
+            .arg(css(s.surfaceContainerLow), css(s.onSurface), css(s.outlineVariant), css(fill)));
     return b;
 }
 
@@ -122,7 +127,8 @@ QWidget* card(const QWidget* themed, const QString& name, int radius = 16) {
 // A drawn stand-in for a packaged picture: a gradient of the name's colours with its initial.
 class DrawnTile final : public QWidget {
   public:
-    DrawnTile(QString name, QColor a, QColor b, double radius = 12) : _name(std::move(name)), _a(a), _b(b), _r(radius) {
+    DrawnTile(QString name, QColor a, QColor b, double radius = 12)
+        : _name(std::move(name)), _a(a), _b(b), _r(radius) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
@@ -184,8 +190,10 @@ void openPicture(QWidget* context, const QString& url, const QString& name) {
     QPointer<ui::TovikZoomView> z(zoom);
     loader->onLoaded([z, loader] {
         if (!z) return;
-        if (loader->failed()) z->setError(QStringLiteral("The picture could not be loaded"));
-        else z->setImage(loader->image());
+        if (loader->failed())
+            z->setError(QStringLiteral("The picture could not be loaded"));
+        else
+            z->setImage(loader->image());
     });
     auto* close = new RoundButton(glyph::close, QStringLiteral("Close"), {}, false, 40);
     close->setColors(QColor(0, 0, 0, 138), QColor(Qt::white));
@@ -201,7 +209,8 @@ void openPicture(QWidget* context, const QString& url, const QString& name) {
 // ---- Style carousel: a vertical wheel scrolls it sideways --------------------------------------
 class StyleCarousel final : public QScrollArea {
   public:
-    StyleCarousel(const QString& selected, std::function<void(QString)> choose, int* offset) : _offset(offset) {
+    StyleCarousel(const QString& selected, std::function<void(QString)> choose, int* offset)
+        : _offset(offset) {
         setObjectName(QStringLiteral("design-style-carousel"));
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
@@ -219,14 +228,16 @@ class StyleCarousel final : public QScrollArea {
             b->setFixedSize(170, 146);
             b->setCursor(Qt::PointingHandCursor);
             const bool on = t.name == selected;
-            b->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:%2px solid %3;border-radius:12px}")
-                                 .arg(css(schemeOf(this).surface))
-                                 .arg(on ? 2 : 1)
-                                 .arg(css(on ? schemeOf(this).primary : schemeOf(this).outlineVariant)));
+            b->setStyleSheet(
+                QStringLiteral("QPushButton{background:%1;border:%2px solid %3;border-radius:12px}")
+                    .arg(css(schemeOf(this).surface))
+                    .arg(on ? 2 : 1)
+                    .arg(css(on ? schemeOf(this).primary : schemeOf(this).outlineVariant)));
             auto* col = new QVBoxLayout(b);
             col->setContentsMargins(3, 3, 3, 6);
             col->addWidget(new DrawnTile(t.name, hueOf(t.name), hueOf(t.name + "2", 90, 150), 10), 1);
-            auto* name = plainLabel(t.name + (on ? QStringLiteral("  ✓") : QString()), 0.95, on ? QFont::DemiBold : QFont::Normal);
+            auto* name = plainLabel(t.name + (on ? QStringLiteral("  ✓") : QString()), 0.95,
+                                    on ? QFont::DemiBold : QFont::Normal);
             name->setAlignment(Qt::AlignCenter);
             col->addWidget(name);
             connect(b, &QPushButton::clicked, this, [choose, n = t.name] { choose(n); });
@@ -255,8 +266,10 @@ class StyleCarousel final : public QScrollArea {
   protected:
     void wheelEvent(QWheelEvent* e) override {
         if (std::abs(e->angleDelta().x()) > std::abs(e->angleDelta().y())) return QScrollArea::wheelEvent(e);
-        if (takeWheel(e->angleDelta())) e->accept();
-        else e->ignore();  // at either end the page scrolls
+        if (takeWheel(e->angleDelta()))
+            e->accept();
+        else
+            e->ignore();  // at either end the page scrolls
     }
 
   private:
@@ -264,22 +277,16 @@ class StyleCarousel final : public QScrollArea {
 };
 
 // ---- Photo drop target -------------------------------------------------------------------------
-class PhotoDrop final : public QWidget {
+// The first local file of a drop is taken.
+class PhotoDrop final : public assistant_kit::PhotoDropTarget {
   public:
-    explicit PhotoDrop(std::shared_ptr<GptDesignCubit> cubit) : _cubit(std::move(cubit)) { setAcceptDrops(true); }
+    explicit PhotoDrop(std::shared_ptr<GptDesignCubit> cubit)
+        : PhotoDropTarget([c = std::move(cubit)](const QStringList& files) {
+              if (!files.isEmpty()) c->takeImage(files.first());
+          }) {}
 
   protected:
-    void dragEnterEvent(QDragEnterEvent* e) override {
-        if (e->mimeData()->hasUrls()) e->acceptProposedAction();
-    }
-    void dropEvent(QDropEvent* e) override {
-        e->acceptProposedAction();
-        for (const QUrl& u : e->mimeData()->urls())
-            if (u.isLocalFile()) return _cubit->takeImage(u.toLocalFile());
-    }
-
-  private:
-    std::shared_ptr<GptDesignCubit> _cubit;
+    void draggingChanged() override {}  // the uploader keeps its look while a drag is over it
 };
 
 QProgressBar* bar(const QColor& color, std::optional<double> progress, int height) {
@@ -289,10 +296,11 @@ QProgressBar* bar(const QColor& color, std::optional<double> progress, int heigh
     b->setFixedHeight(height);
     b->setRange(0, progress && *progress > 0 ? 1000 : 0);
     b->setValue(progress ? int(*progress * 1000) : 0);
-    b->setStyleSheet(QStringLiteral("QProgressBar{background:rgba(128,128,128,40);border:none;border-radius:%1px}"
-                                    "QProgressBar::chunk{background:%2;border-radius:%1px}")
-                         .arg(height / 2)
-                         .arg(css(color)));
+    b->setStyleSheet(
+        QStringLiteral("QProgressBar{background:rgba(128,128,128,40);border:none;border-radius:%1px}"
+                       "QProgressBar::chunk{background:%2;border-radius:%1px}")
+            .arg(height / 2)
+            .arg(css(color)));
     return b;
 }
 
@@ -319,7 +327,8 @@ void enterAnimated(QWidget* w, int ms, int shift = 0) {
         if (!guard) return;
         const double t = v.toDouble();
         fade->setOpacity(t);
-        if (shift > 0 && guard->layout()) guard->layout()->setContentsMargins(int(std::lround(shift * (1 - t))), 0, 0, 0);
+        if (shift > 0 && guard->layout())
+            guard->layout()->setContentsMargins(int(std::lround(shift * (1 - t))), 0, 0, 0);
     });
     QObject::connect(run, &QVariantAnimation::finished, w, [guard] {
         if (guard) guard->setGraphicsEffect(nullptr);
@@ -334,8 +343,9 @@ struct PillLook {
 };
 
 QString pillSheet(const PillLook& l, int radius, const QString& padding, bool bold) {
-    return QStringLiteral("QPushButton{background:%1;color:%2;border:%3px solid %4;border-radius:%5px;padding:%6;"
-                          "font-weight:%7}")
+    return QStringLiteral(
+               "QPushButton{background:%1;color:%2;border:%3px solid %4;border-radius:%5px;padding:%6;"
+               "font-weight:%7}")
         .arg(css(l.fill), css(l.text))
         .arg(l.border_width)
         .arg(css(l.border))
@@ -345,8 +355,8 @@ QString pillSheet(const PillLook& l, int radius, const QString& padding, bool bo
 }
 
 PillLook mixLook(const PillLook& a, const PillLook& z, double k) {
-    return {paint::mix(a.fill, z.fill, k), paint::mix(a.text, z.text, k),
-            paint::mix(a.border, z.border, k), a.border_width + (z.border_width - a.border_width) * k};
+    return {paint::mix(a.fill, z.fill, k), paint::mix(a.text, z.text, k), paint::mix(a.border, z.border, k),
+            a.border_width + (z.border_width - a.border_width) * k};
 }
 
 // While `key`'s selection is changing, paints `b` between its two looks from where the change
@@ -356,15 +366,16 @@ using SheetOf = std::function<QString(const PillLook&, bool bold)>;
 SheetOf pillSheetOf(int radius, const QString& padding) {
     return [radius, padding](const PillLook& l, bool bold) { return pillSheet(l, radius, padding, bold); };
 }
-void glideSelection(QPushButton* b, const gpt_improve::SelectionGlide& glide, const QString& key, const PillLook& off,
-                    const PillLook& on, SheetOf sheet, std::function<void(double)> also = {}) {
+void glideSelection(QPushButton* b, const assistant_kit::SelectionGlide& glide, const QString& key,
+                    const PillLook& off, const PillLook& on, SheetOf sheet,
+                    std::function<void(double)> also = {}) {
     const bool selected = key == glide.selected();
     b->setProperty("look", selected ? 1.0 : 0.0);
     if (also) also(selected ? 1.0 : 0.0);
     if (!glide.moving(key)) return;
     const QString rest = b->styleSheet();
     QPointer<QPushButton> guard(b);
-    gpt_improve::runGlide(
+    assistant_kit::runGlide(
         b, glide.progress(), glide.ms(),
         [guard, selected, off, on, sheet, also](double k) {
             if (!guard) return;
@@ -380,7 +391,8 @@ void glideSelection(QPushButton* b, const gpt_improve::SelectionGlide& glide, co
 
 // A glyph for a button's icon, with a small dot after it when `dot` is given (a clear dot keeps
 // the width, so that the label does not move when the dot comes).
-QPixmap glyphPixmap(char32_t g, const QColor& color, std::optional<QColor> dot = std::nullopt, int size = 16) {
+QPixmap glyphPixmap(char32_t g, const QColor& color, std::optional<QColor> dot = std::nullopt,
+                    int size = 16) {
     const qreal dpr = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     QPixmap pm(QSize(dot ? size + 9 : size, size) * dpr);
     pm.setDevicePixelRatio(dpr);
@@ -400,7 +412,8 @@ QPixmap glyphPixmap(char32_t g, const QColor& color, std::optional<QColor> dot =
 class SlidingSwitch final : public QWidget {
   public:
     // `shown` keeps where the thumb stood, so that a rebuilt tab slides from there.
-    SlidingSwitch(bool interior, double* shown, std::function<void()> onInterior, std::function<void()> onExterior)
+    SlidingSwitch(bool interior, double* shown, std::function<void()> onInterior,
+                  std::function<void()> onExterior)
         : _interior(interior), _shown(shown), _t(*shown) {
         setObjectName(QStringLiteral("design-switch"));
         setFixedHeight(46);
@@ -414,7 +427,8 @@ class SlidingSwitch final : public QWidget {
             half->setFlat(true);
             half->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none}"));
             half->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-            QObject::connect(half, &QPushButton::clicked, this, left ? std::move(onInterior) : std::move(onExterior));
+            QObject::connect(half, &QPushButton::clicked, this,
+                             left ? std::move(onInterior) : std::move(onExterior));
             row->addWidget(half, 1);
         }
         const double target = interior ? 0.0 : 1.0;
@@ -433,6 +447,7 @@ class SlidingSwitch final : public QWidget {
             _slide.start();
         }
     }
+
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
@@ -571,7 +586,8 @@ class WorkflowPager final : public QWidget {
                 _dragged = false;
                 break;
             case QEvent::MouseMove:
-                if (_pressX && std::abs(static_cast<QMouseEvent*>(e)->globalPosition().x() - *_pressX) > 40) _dragged = true;
+                if (_pressX && std::abs(static_cast<QMouseEvent*>(e)->globalPosition().x() - *_pressX) > 40)
+                    _dragged = true;
                 break;
             case QEvent::MouseButtonRelease: {
                 if (!_pressX) break;
@@ -580,7 +596,7 @@ class WorkflowPager final : public QWidget {
                 if (_dragged || std::abs(dx) > 40) {
                     if (auto* b = qobject_cast<QAbstractButton*>(watched)) {
                         b->setDown(false);
-                        gpt_improve::releasePressScale(b);
+                        assistant_kit::releasePressScale(b);
                     }
                     go(current() + (dx < 0 ? 1 : -1));
                     return true;
@@ -604,7 +620,9 @@ class WorkflowPager final : public QWidget {
 
   private:
     void showCounter() {
-        if (_counter) _counter->setText(QStringLiteral("0%1 / 0%2").arg(_stack->currentIndex() + 1).arg(_stack->count()));
+        if (_counter)
+            _counter->setText(
+                QStringLiteral("0%1 / 0%2").arg(_stack->currentIndex() + 1).arg(_stack->count()));
     }
     QStackedWidget* _stack;
     QList<PageIndicator*> _dots;
@@ -622,14 +640,19 @@ int gShownPills = -1;     // the room row last shown: 1 interior, 0 exterior
 QString gShownGrid;       // the inspiration grid last shown, by category, room type and form
 bool gPhotoSoft = false;  // the studio's photo was last shown soft (while generating)
 // The selections last shown, so that pills and cards of a rebuilt tab glide on from their looks.
-gpt_improve::SelectionGlide gTabGlide(220), gRoomGlide(180), gCategoryGlide(200), gStyleGlide(150);
+assistant_kit::SelectionGlide gTabGlide(220), gRoomGlide(180), gCategoryGlide(200), gStyleGlide(150);
 
 class Builder {
   public:
-    Builder(GptDesignPage* page, std::shared_ptr<GptDesignCubit> cubit, GptDesignSeams seams, bool compact, int width,
-            int* carouselOffset, int* workflowPage)
-        : _page(page), _cubit(std::move(cubit)), _seams(std::move(seams)), _compact(compact), _width(width),
-          _carousel(carouselOffset), _workflowPage(workflowPage) {}
+    Builder(GptDesignPage* page, std::shared_ptr<GptDesignCubit> cubit, GptDesignSeams seams, bool compact,
+            int width, int* carouselOffset, int* workflowPage)
+        : _page(page),
+          _cubit(std::move(cubit)),
+          _seams(std::move(seams)),
+          _compact(compact),
+          _width(width),
+          _carousel(carouselOffset),
+          _workflowPage(workflowPage) {}
 
     QWidget* tabs(const GptDesignState& s) {
         auto* row = new QWidget;
@@ -641,11 +664,13 @@ class Builder {
         const std::pair<GptDesignTab, QString> items[] = {
             {GptDesignTab::inspiration, QStringLiteral("Inspiration")},
             {GptDesignTab::studio, QStringLiteral("Studio")},
-            {GptDesignTab::history, n > 0 ? QStringLiteral("History (%1)").arg(n) : QStringLiteral("History")}};
+            {GptDesignTab::history,
+             n > 0 ? QStringLiteral("History (%1)").arg(n) : QStringLiteral("History")}};
         auto cubit = _cubit;
         gTabGlide.note(QString::number(static_cast<int>(s.activeTab)));
         const auto& c = schemeOf(_page);
-        const PillLook off{c.surfaceContainerLow, c.onSurface, c.outlineVariant}, on{c.primary, Qt::white, c.primary};
+        const PillLook off{c.surfaceContainerLow, c.onSurface, c.outlineVariant},
+            on{c.primary, Qt::white, c.primary};
         const char32_t icons[] = {glyph::bulb, glyph::sparkle, glyph::history};
         int index = 0;
         for (const auto& [tab, label] : items) {
@@ -660,18 +685,20 @@ class Builder {
             const QColor primary = c.primary, muted = c.onSurfaceVariant;
             const char32_t icon = icons[index++];
             QPointer<QPushButton> guard(b);
-            glideSelection(b, gTabGlide, QString::number(static_cast<int>(tab)), off, on, pillSheetOf(16, QStringLiteral("7px 14px")),
-                           [guard, shadow, primary, muted, icon, shownIcon = std::optional<bool>()](double k) mutable {
-                               if (!guard) return;
-                               QColor glow = primary;
-                               glow.setAlphaF(0.35 * k);
-                               shadow->setColor(glow);
-                               shadow->setEnabled(k > 0);
-                               const bool white = k > 0.5;
-                               if (shownIcon == white) return;
-                               shownIcon = white;
-                               guard->setIcon(glyphPixmap(icon, white ? QColor(Qt::white) : muted));
-                           });
+            glideSelection(
+                b, gTabGlide, QString::number(static_cast<int>(tab)), off, on,
+                pillSheetOf(16, QStringLiteral("7px 14px")),
+                [guard, shadow, primary, muted, icon, shownIcon = std::optional<bool>()](double k) mutable {
+                    if (!guard) return;
+                    QColor glow = primary;
+                    glow.setAlphaF(0.35 * k);
+                    shadow->setColor(glow);
+                    shadow->setEnabled(k > 0);
+                    const bool white = k > 0.5;
+                    if (shownIcon == white) return;
+                    shownIcon = white;
+                    guard->setIcon(glyphPixmap(icon, white ? QColor(Qt::white) : muted));
+                });
             QObject::connect(b, &QPushButton::clicked, b, [cubit, t = tab] { cubit->selectTab(t); });
             h->addWidget(b);
         }
@@ -755,13 +782,15 @@ class Builder {
         auto* ic = new QVBoxLayout(intro);
         ic->setContentsMargins(20, 20, 20, 20);
         ic->addWidget(heading(QStringLiteral("AI Home Design"), 1.35));
-        ic->addWidget(muted(QStringLiteral("Select curated generative aesthetics or tap any preset to inject spatial "
-                                           "weights directly into your studio engine."),
-                            _page));
+        ic->addWidget(
+            muted(QStringLiteral("Select curated generative aesthetics or tap any preset to inject spatial "
+                                 "weights directly into your studio engine."),
+                  _page));
         col->addWidget(intro);
         auto* head = new QHBoxLayout;
         head->addWidget(heading(QStringLiteral("Featured Workflows"), 1.05), 1);
-        auto* counter = plainLabel(_compact ? QStringLiteral("01 / 03") : QStringLiteral("3 Workflows"), 0.95, QFont::Bold);
+        auto* counter = plainLabel(_compact ? QStringLiteral("01 / 03") : QStringLiteral("3 Workflows"), 0.95,
+                                   QFont::Bold);
         counter->setObjectName(QStringLiteral("design-workflow-counter"));
         counter->setStyleSheet(QStringLiteral("color:%1").arg(css(schemeOf(_page).primary)));
         head->addWidget(counter);
@@ -771,19 +800,22 @@ class Builder {
             DesignCategory category;
         };
         const Flow flows[] = {
-            {"Trending", "Interior Design", "Fresh, modern interiors tailored to your taste.", DesignCategory::interior},
-            {"Popular Architecture", "Exterior Design", "Smart AI Solutions for Stylish Outdoor Looks.", DesignCategory::exterior},
+            {"Trending", "Interior Design", "Fresh, modern interiors tailored to your taste.",
+             DesignCategory::interior},
+            {"Popular Architecture", "Exterior Design", "Smart AI Solutions for Stylish Outdoor Looks.",
+             DesignCategory::exterior},
             {"Landscape", "Garden Design", "Fresh concepts to revive your garden.", DesignCategory::garden}};
         QList<QWidget*> cards;
         auto cubit = _cubit;
         for (const Flow& f : flows) {
             auto* b = new QPushButton;
             b->setObjectName(QStringLiteral("design-workflow"));
-            gpt_improve::addPressScale(b, 0.98);
+            assistant_kit::addPressScale(b, 0.98);
             b->setAccessibleName(f.title);
             b->setCursor(Qt::PointingHandCursor);
             if (!_compact) b->setFixedHeight(250);
-            b->setStyleSheet(QStringLiteral("QPushButton{background:#1E1F2B;border:none;border-radius:16px}"));
+            b->setStyleSheet(
+                QStringLiteral("QPushButton{background:#1E1F2B;border:none;border-radius:16px}"));
             auto* g = new QGridLayout(b);
             g->setContentsMargins(0, 0, 0, 0);
             const QColor a = accentOf(f.category);
@@ -794,7 +826,8 @@ class Builder {
             tc->setContentsMargins(16, 14, 16, 16);
             auto* badge = plainLabel(QStringLiteral("● ") + f.badge, 0.85, QFont::Medium);
             badge->setWordWrap(false);
-            badge->setStyleSheet(QStringLiteral("QLabel{background:rgba(255,255,255,230);color:black;border-radius:12px;padding:3px 10px}"));
+            badge->setStyleSheet(QStringLiteral(
+                "QLabel{background:rgba(255,255,255,230);color:black;border-radius:12px;padding:3px 10px}"));
             tc->addWidget(badge, 0, Qt::AlignLeft);
             tc->addStretch(1);
             auto* title = heading(f.title, 1.25);
@@ -804,7 +837,8 @@ class Builder {
             line->setStyleSheet(QStringLiteral("color:rgba(255,255,255,180)"));
             tc->addWidget(line);
             g->addWidget(text, 0, 0);
-            QObject::connect(b, &QPushButton::clicked, b, [cubit, c = f.category] { cubit->selectCategory(c, true); });
+            QObject::connect(b, &QPushButton::clicked, b,
+                             [cubit, c = f.category] { cubit->selectCategory(c, true); });
             cards.append(b);
         }
         if (_compact) {
@@ -823,31 +857,35 @@ class Builder {
         auto* count = plainLabel(QStringLiteral("● %1 Styles Active").arg(items.size()), 0.85, QFont::Bold);
         count->setObjectName(QStringLiteral("design-styles-count"));
         count->setWordWrap(false);
-        count->setStyleSheet(QStringLiteral("QLabel{background:%1;border:1px solid %2;border-radius:12px;padding:4px 10px}")
-                                 .arg(css(schemeOf(_page).surfaceContainerLow), css(schemeOf(_page).outlineVariant)));
+        count->setStyleSheet(
+            QStringLiteral("QLabel{background:%1;border:1px solid %2;border-radius:12px;padding:4px 10px}")
+                .arg(css(schemeOf(_page).surfaceContainerLow), css(schemeOf(_page).outlineVariant)));
         head2->addWidget(count);
         col->addLayout(head2);
         const bool interior = s.selectedInspirationCategory.contains(QLatin1String("Internal")) ||
                               s.selectedInspirationCategory.contains(QLatin1String("Interior"));
-        col->addWidget(new SlidingSwitch(interior, &gSwitchShown,
-                                         [cubit] { cubit->setInspirationCategory(QStringLiteral("Interior")); },
-                                         [cubit] { cubit->setInspirationCategory(QStringLiteral("Exterior")); }));
-        const QStringList rooms = interior ? QStringList{"Living Room", "Bedroom", "Kitchen", "Dining Room", "Bathroom",
-                                                         "Office", "Gaming Room"}
-                                           : QStringList{"House", "Villa", "Apartment"};
+        col->addWidget(new SlidingSwitch(
+            interior, &gSwitchShown, [cubit] { cubit->setInspirationCategory(QStringLiteral("Interior")); },
+            [cubit] { cubit->setInspirationCategory(QStringLiteral("Exterior")); }));
+        const QStringList rooms = interior
+                                      ? QStringList{"Living Room", "Bedroom", "Kitchen",    "Dining Room",
+                                                    "Bathroom",    "Office",  "Gaming Room"}
+                                      : QStringList{"House", "Villa", "Apartment"};
         auto* pillsRow = new QWidget;
         auto* pr = new QHBoxLayout(pillsRow);
         pr->setContentsMargins(0, 0, 0, 0);
         pr->setSpacing(8);
         gRoomGlide.note(s.selectedInspirationType);
         const auto& rc = schemeOf(_page);
-        const PillLook roomOff{rc.surfaceContainerLow, rc.onSurface, rc.outlineVariant}, roomOn{rc.primary, Qt::white, rc.primary};
+        const PillLook roomOff{rc.surfaceContainerLow, rc.onSurface, rc.outlineVariant},
+            roomOn{rc.primary, Qt::white, rc.primary};
         for (const QString& room : rooms) {
             auto* b = pill(room, room == s.selectedInspirationType, _page);
             b->setObjectName(QStringLiteral("design-room-pill"));
             // Within one row, the room left and the room chosen change over 180 ms.
             if (rooms.contains(gRoomGlide.before()))
-                glideSelection(b, gRoomGlide, room, roomOff, roomOn, pillSheetOf(16, QStringLiteral("7px 14px")));
+                glideSelection(b, gRoomGlide, room, roomOff, roomOn,
+                               pillSheetOf(16, QStringLiteral("7px 14px")));
             QObject::connect(b, &QPushButton::clicked, b, [cubit, room] { cubit->setInspirationType(room); });
             pr->addWidget(b);
         }
@@ -881,31 +919,38 @@ class Builder {
             const InspirationItemEntity item = items[i];
             auto* c = new QPushButton;
             c->setObjectName(QStringLiteral("design-aesthetic"));
-            gpt_improve::addPressScale(c, 0.96);
+            assistant_kit::addPressScale(c, 0.96);
             c->setAccessibleName(item.id);
             c->setCursor(Qt::PointingHandCursor);
             c->setFixedHeight(int(cellW / ratio));
-            c->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:1px solid %2;border-radius:16px}")
-                                 .arg(css(schemeOf(_page).surfaceContainerLow), css(schemeOf(_page).outlineVariant)));
+            c->setStyleSheet(
+                QStringLiteral("QPushButton{background:%1;border:1px solid %2;border-radius:16px}")
+                    .arg(css(schemeOf(_page).surfaceContainerLow), css(schemeOf(_page).outlineVariant)));
             auto* cg = new QGridLayout(c);
             cg->setContentsMargins(1, 1, 1, 1);
-            cg->addWidget(new PictureView(std::nullopt, item.imageUrl, PictureView::Fit::cover, 480, 15), 0, 0);
+            cg->addWidget(new PictureView(std::nullopt, item.imageUrl, PictureView::Fit::cover, 480, 15), 0,
+                          0);
             auto* over = new QWidget;
             over->setAttribute(Qt::WA_TransparentForMouseEvents);
             auto* oc = new QVBoxLayout(over);
             oc->setContentsMargins(8, 8, 10, 10);
             const bool ext = item.category.toLower().contains(QLatin1String("exterior"));
-            auto* chip = plainLabel(ext ? QStringLiteral("● Exterior") : QStringLiteral("● Interior"), 0.75, QFont::Medium);
+            auto* chip = plainLabel(ext ? QStringLiteral("● Exterior") : QStringLiteral("● Interior"), 0.75,
+                                    QFont::Medium);
             chip->setWordWrap(false);
-            chip->setStyleSheet(QStringLiteral("QLabel{background:rgba(0,0,0,140);color:white;border-radius:9px;padding:2px 8px}"));
+            chip->setStyleSheet(QStringLiteral(
+                "QLabel{background:rgba(0,0,0,140);color:white;border-radius:9px;padding:2px 8px}"));
             oc->addWidget(chip, 0, Qt::AlignLeft);
             oc->addStretch(1);
             auto* title = plainLabel(item.title, 0.95, QFont::DemiBold);
             title->setWordWrap(false);
-            title->setStyleSheet(QStringLiteral("QLabel{color:white;background:rgba(0,0,0,110);border-radius:6px;padding:2px 6px}"));
+            title->setStyleSheet(QStringLiteral(
+                "QLabel{color:white;background:rgba(0,0,0,110);border-radius:6px;padding:2px 6px}"));
             oc->addWidget(title, 0, Qt::AlignLeft);
             auto* style = plainLabel(item.style, 0.8, QFont::Light);
-            style->setStyleSheet(QStringLiteral("QLabel{color:rgba(255,255,255,220);background:rgba(0,0,0,90);border-radius:6px;padding:1px 6px}"));
+            style->setStyleSheet(
+                QStringLiteral("QLabel{color:rgba(255,255,255,220);background:rgba(0,0,0,90);border-radius:"
+                               "6px;padding:1px 6px}"));
             oc->addWidget(style, 0, Qt::AlignLeft);
             cg->addWidget(over, 0, 0);
             QObject::connect(c, &QPushButton::clicked, c, [page, item] {
@@ -949,15 +994,17 @@ class Builder {
             auto* t = heading(QStringLiteral("Upload a photo of your\nspace"), 1.15);
             t->setAlignment(Qt::AlignCenter);
             bc->addWidget(t);
-            auto* m = muted(QStringLiteral("Import a room photo from your library. High dynamic range photos yield "
-                                           "optimal staging fidelity."),
-                            _page);
+            auto* m =
+                muted(QStringLiteral("Import a room photo from your library. High dynamic range photos yield "
+                                     "optimal staging fidelity."),
+                      _page);
             m->setAlignment(Qt::AlignCenter);
             bc->addWidget(m);
             ui::TovikAppButton::Options o;
             o.size = ui::TovikAppButtonSize::medium;
             o.expand = false;
-            auto* browse = ui::TovikAppButton::elevated(QStringLiteral("Browse Files"), [cubit] { (void)cubit->pickImage(); }, o);
+            auto* browse = ui::TovikAppButton::elevated(
+                QStringLiteral("Browse Files"), [cubit] { (void)cubit->pickImage(); }, o);
             browse->setAccessibleName(QStringLiteral("Browse Files"));
             bc->addWidget(browse, 0, Qt::AlignHCenter);
             col->addWidget(box);
@@ -971,42 +1018,49 @@ class Builder {
         const int sharp = int(std::lround(std::max(1, _width) * _page->devicePixelRatioF()));
         if (s.isGenerating && !gPhotoSoft) {
             // The soft picture cross-fades in over the sharp one as the generation starts.
-            g->addWidget(new PictureView(s.selectedImageFile, std::nullopt, PictureView::Fit::cover, sharp, 16), 0, 0);
+            g->addWidget(
+                new PictureView(s.selectedImageFile, std::nullopt, PictureView::Fit::cover, sharp, 16), 0, 0);
             auto* soft = new PictureView(s.selectedImageFile, std::nullopt, PictureView::Fit::cover, 64, 16);
             soft->setObjectName(QStringLiteral("design-photo-soft"));
             g->addWidget(soft, 0, 0);
             enterAnimated(soft, 350);
         } else {
-            g->addWidget(new PictureView(s.selectedImageFile, std::nullopt, PictureView::Fit::cover, s.isGenerating ? 64 : sharp, 16), 0, 0);
+            g->addWidget(new PictureView(s.selectedImageFile, std::nullopt, PictureView::Fit::cover,
+                                         s.isGenerating ? 64 : sharp, 16),
+                         0, 0);
         }
         gPhotoSoft = s.isGenerating;
         auto* veil = new QWidget;
         veil->setAttribute(Qt::WA_StyledBackground);
         veil->setAttribute(Qt::WA_TransparentForMouseEvents);
-        veil->setStyleSheet(s.isGenerating ? QStringLiteral("background:rgba(0,0,0,82);border-radius:16px")
-                                           : QStringLiteral("background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 "
-                                                            "rgba(0,0,0,102),stop:0.5 rgba(0,0,0,0),stop:1 rgba(0,0,0,166));"
-                                                            "border-radius:16px"));
+        veil->setStyleSheet(
+            s.isGenerating ? QStringLiteral("background:rgba(0,0,0,82);border-radius:16px")
+                           : QStringLiteral("background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 "
+                                            "rgba(0,0,0,102),stop:0.5 rgba(0,0,0,0),stop:1 rgba(0,0,0,166));"
+                                            "border-radius:16px"));
         g->addWidget(veil, 0, 0);
         auto* over = new QWidget;
         auto* oc = new QVBoxLayout(over);
         oc->setContentsMargins(12, 12, 12, 12);
         if (s.isGenerating) {
             oc->addStretch(1);
-            oc->addWidget(new ui::TovikLottie(QStringLiteral(":/assets/lotties/loader.json"), QSize(80, 80)), 0, Qt::AlignHCenter);
+            oc->addWidget(new ui::TovikLottie(QStringLiteral(":/assets/lotties/loader.json"), QSize(80, 80)),
+                          0, Qt::AlignHCenter);
             const QString text = s.uploadProgress && *s.uploadProgress < 1
                                      ? QStringLiteral("Uploading %1%...").arg(int(*s.uploadProgress * 100))
                                      : s.selectedTheme + QStringLiteral(" Space...");
             auto* p = plainLabel(QStringLiteral("✦ ") + text, 0.95, QFont::Medium);
             p->setObjectName(QStringLiteral("design-photo-progress"));
             p->setWordWrap(false);
-            p->setStyleSheet(QStringLiteral("QLabel{background:rgba(0,0,0,190);color:white;border-radius:14px;padding:6px 14px}"));
+            p->setStyleSheet(QStringLiteral(
+                "QLabel{background:rgba(0,0,0,190);color:white;border-radius:14px;padding:6px 14px}"));
             oc->addWidget(p, 0, Qt::AlignHCenter);
             oc->addStretch(1);
         } else {
             auto* ready = plainLabel(QStringLiteral("✓ Photo Ready"), 0.85, QFont::DemiBold);
             ready->setWordWrap(false);
-            ready->setStyleSheet(QStringLiteral("QLabel{background:rgba(0,0,0,150);color:white;border-radius:10px;padding:3px 10px}"));
+            ready->setStyleSheet(QStringLiteral(
+                "QLabel{background:rgba(0,0,0,150);color:white;border-radius:10px;padding:3px 10px}"));
             oc->addWidget(ready, 0, Qt::AlignLeft | Qt::AlignTop);
             oc->addStretch(1);
             auto* actions = new QHBoxLayout;
@@ -1021,9 +1075,10 @@ class Builder {
                 c.isDestructive = true;
                 c.icon = ui::TovikIcon::material(glyph::bin);
                 c.onConfirm = [cubit] { cubit->clearImage(); };
-                (void)ui::TovikAppDialog::showConfirmation(page, QStringLiteral("Delete Image?"),
-                                                           QStringLiteral("Are you sure you want to delete this image?"),
-                                                           QStringLiteral("Delete"), c);
+                (void)ui::TovikAppDialog::showConfirmation(
+                    page, QStringLiteral("Delete Image?"),
+                    QStringLiteral("Are you sure you want to delete this image?"), QStringLiteral("Delete"),
+                    c);
             });
             actions->addWidget(remove);
             oc->addLayout(actions);
@@ -1051,7 +1106,8 @@ class Builder {
         auto cubit = _cubit;
         const bool garden = s.selectedCategory == DesignCategory::garden;
         const int steps = garden ? 3 : 4;
-        step(col, QStringLiteral("1. Select Category"), QStringLiteral("Choose the scope and structural domain for AI remodeling"),
+        step(col, QStringLiteral("1. Select Category"),
+             QStringLiteral("Choose the scope and structural domain for AI remodeling"),
              QStringLiteral("Step 1 of %1").arg(steps));
         auto* cats = new QHBoxLayout;
         gCategoryGlide.note(labelOf(s.selectedCategory));
@@ -1080,7 +1136,8 @@ class Builder {
                                const bool lit = k > 0.5;
                                if (!guard || shown == lit) return;
                                shown = lit;
-                               guard->setIcon(glyphPixmap(icon, lit ? accent : muted, lit ? accent : QColor(Qt::transparent), 14));
+                               guard->setIcon(glyphPixmap(icon, lit ? accent : muted,
+                                                          lit ? accent : QColor(Qt::transparent), 14));
                            });
             QObject::connect(b, &QPushButton::clicked, b, [cubit, c] { cubit->selectCategory(c); });
             cats->addWidget(b, 1);
@@ -1088,7 +1145,8 @@ class Builder {
         col->addLayout(cats);
         int n = 2;
         if (!garden) {
-            step(col, QStringLiteral("2. Room Type"), QStringLiteral("Anchor the functional lighting, ergonomics, and furniture layout"));
+            step(col, QStringLiteral("2. Room Type"),
+                 QStringLiteral("Anchor the functional lighting, ergonomics, and furniture layout"));
             auto* grid = new QGridLayout;
             grid->setSpacing(8);
             int i = 0;
@@ -1104,8 +1162,10 @@ class Builder {
             col->addLayout(grid);
             n = 3;
         }
-        step(col, QStringLiteral("%1. Style").arg(n), QStringLiteral("Calibrate architectural materials, fixtures, and atmospheric treatment"));
-        auto* carousel = new StyleCarousel(s.selectedTheme, [cubit](QString t) { cubit->selectTheme(t); }, _carousel);
+        step(col, QStringLiteral("%1. Style").arg(n),
+             QStringLiteral("Calibrate architectural materials, fixtures, and atmospheric treatment"));
+        auto* carousel = new StyleCarousel(
+            s.selectedTheme, [cubit](QString t) { cubit->selectTheme(t); }, _carousel);
         // The card left and the card chosen change border over 150 ms.
         gStyleGlide.note(s.selectedTheme);
         const QColor cardFill = sc.surface;
@@ -1116,13 +1176,15 @@ class Builder {
                 .arg(css(l.border));
         };
         for (auto* b : carousel->findChildren<QPushButton*>(QStringLiteral("design-style")))
-            glideSelection(b, gStyleGlide, b->accessibleName(), {cardFill, sc.onSurface, sc.outlineVariant, 1},
+            glideSelection(b, gStyleGlide, b->accessibleName(),
+                           {cardFill, sc.onSurface, sc.outlineVariant, 1},
                            {cardFill, sc.onSurface, sc.primary, 2}, cardSheet);
         col->addWidget(carousel);
         QTimer::singleShot(0, carousel, [carousel] { carousel->restore(); });
-        step(col, QStringLiteral("%1. Color Palette (Optional)").arg(n + 1),
-             QStringLiteral("Inject curated pigment harmonies into walls, upholstery, and decorative accents"),
-             QStringLiteral("● Auto-balancing"));
+        step(
+            col, QStringLiteral("%1. Color Palette (Optional)").arg(n + 1),
+            QStringLiteral("Inject curated pigment harmonies into walls, upholstery, and decorative accents"),
+            QStringLiteral("● Auto-balancing"));
         auto* pg = new QGridLayout;
         pg->setSpacing(10);
         int i = 0;
@@ -1133,11 +1195,13 @@ class Builder {
             b->setCursor(Qt::PointingHandCursor);
             b->setFixedHeight(56);
             const bool on = p.name == s.selectedPalette;
-            b->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:%2px solid %3;border-radius:12px;text-align:left;padding-left:64px}")
+            b->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:%2px solid "
+                                            "%3;border-radius:12px;text-align:left;padding-left:64px}")
                                  .arg(css(schemeOf(_page).surface))
                                  .arg(on ? 2 : 1)
                                  .arg(css(on ? schemeOf(_page).primary : schemeOf(_page).outlineVariant)));
-            b->setText(QString(p.name).replace(u'&', QStringLiteral("&&")) + (on ? QStringLiteral("  ●") : QString()));
+            b->setText(QString(p.name).replace(u'&', QStringLiteral("&&")) +
+                       (on ? QStringLiteral("  ●") : QString()));
             QPixmap dots(48, 24);
             dots.fill(Qt::transparent);
             {
@@ -1152,7 +1216,8 @@ class Builder {
             auto* dl = new QLabel(b);
             dl->setPixmap(dots);
             dl->move(14, 16);
-            QObject::connect(b, &QPushButton::clicked, b, [cubit, name = p.name] { cubit->selectPalette(name); });
+            QObject::connect(b, &QPushButton::clicked, b,
+                             [cubit, name = p.name] { cubit->selectPalette(name); });
             pg->addWidget(b, i / 2, i % 2);
             ++i;
         }
@@ -1163,7 +1228,9 @@ class Builder {
         fr->setContentsMargins(14, 12, 14, 12);
         auto* texts = new QVBoxLayout;
         texts->addWidget(heading(QStringLiteral("Remove existing furniture"), 0.95));
-        texts->addWidget(muted(QStringLiteral("Remove cluttered couches, boxes, and stage an immaculate empty canvas."), _page, 0.85));
+        texts->addWidget(
+            muted(QStringLiteral("Remove cluttered couches, boxes, and stage an immaculate empty canvas."),
+                  _page, 0.85));
         fr->addLayout(texts, 1);
         auto* sw = new QCheckBox;
         sw->setObjectName(QStringLiteral("design-remove-furniture"));
@@ -1174,7 +1241,8 @@ class Builder {
         ui::TovikAppButton::Options o;
         o.size = ui::TovikAppButtonSize::large;
         o.prefix = ui::TovikIcon::material(glyph::sparkle);
-        auto* go = ui::TovikAppButton::elevated(QStringLiteral("Generate AI Redesign"), [cubit] { (void)cubit->generateRedesign(); }, o);
+        auto* go = ui::TovikAppButton::elevated(
+            QStringLiteral("Generate AI Redesign"), [cubit] { (void)cubit->generateRedesign(); }, o);
         go->setObjectName(QStringLiteral("design-generate"));
         col->addWidget(go);
         return panel;
@@ -1191,7 +1259,8 @@ class Builder {
         busy->setObjectName(QStringLiteral("design-busy"));
         busy->setEnabled(false);
         col->addWidget(busy);
-        if (s.uploadProgress && *s.uploadProgress > 0 && *s.uploadProgress < 1) col->addWidget(bar(kAccent, s.uploadProgress, 4));
+        if (s.uploadProgress && *s.uploadProgress > 0 && *s.uploadProgress < 1)
+            col->addWidget(bar(kAccent, s.uploadProgress, 4));
         return w;
     }
 
@@ -1203,15 +1272,18 @@ class Builder {
         auto* t = heading(QStringLiteral("✦\nYour Space Will Appear Here"), 1.3);
         t->setAlignment(Qt::AlignCenter);
         col->addWidget(t);
-        auto* m = muted(QStringLiteral("Upload a photo on the left, pick your architectural theme and color palette, then "
-                                       "click Generate to produce a photorealistic redesign with shoppable decor."),
-                        _page);
+        auto* m =
+            muted(QStringLiteral(
+                      "Upload a photo on the left, pick your architectural theme and color palette, then "
+                      "click Generate to produce a photorealistic redesign with shoppable decor."),
+                  _page);
         m->setAlignment(Qt::AlignCenter);
         m->setMaximumWidth(440);
         col->addWidget(m, 0, Qt::AlignHCenter);
         auto* badges = new QHBoxLayout;
         badges->addStretch(1);
-        for (const QString& b : {QStringLiteral("High-Res"), QStringLiteral("Shoppable Decor"), QStringLiteral("Saved to History")}) {
+        for (const QString& b : {QStringLiteral("High-Res"), QStringLiteral("Shoppable Decor"),
+                                 QStringLiteral("Saved to History")}) {
             auto* l = plainLabel(b, 0.85, QFont::Medium);
             l->setWordWrap(false);
             l->setStyleSheet(QStringLiteral("QLabel{background:%1;border-radius:8px;padding:6px 10px}")
@@ -1232,22 +1304,28 @@ class Builder {
         pic->setFixedHeight(340);
         auto* g = new QGridLayout(pic);
         g->setContentsMargins(0, 0, 0, 0);
-        if (s.selectedImageFile) g->addWidget(new PictureView(s.selectedImageFile, std::nullopt, PictureView::Fit::cover, 64, 19), 0, 0);
+        if (s.selectedImageFile)
+            g->addWidget(new PictureView(s.selectedImageFile, std::nullopt, PictureView::Fit::cover, 64, 19),
+                         0, 0);
         auto* veil = new QWidget;
         veil->setAttribute(Qt::WA_StyledBackground);
-        veil->setStyleSheet(QStringLiteral("background:rgba(0,0,0,82);border-top-left-radius:19px;border-top-right-radius:19px"));
+        veil->setStyleSheet(QStringLiteral(
+            "background:rgba(0,0,0,82);border-top-left-radius:19px;border-top-right-radius:19px"));
         g->addWidget(veil, 0, 0);
         auto* centre = new QWidget;
         auto* cc = new QVBoxLayout(centre);
         cc->addStretch(1);
-        cc->addWidget(new ui::TovikLottie(QStringLiteral(":/assets/lotties/loader.json"), QSize(96, 96)), 0, Qt::AlignHCenter);
-        const QString text = s.uploadProgress && *s.uploadProgress < 1
-                                 ? QStringLiteral("Uploading photo (%1%)...").arg(int(*s.uploadProgress * 100))
-                                 : QStringLiteral("Generating ") + s.selectedTheme + QStringLiteral(" Redesign...");
+        cc->addWidget(new ui::TovikLottie(QStringLiteral(":/assets/lotties/loader.json"), QSize(96, 96)), 0,
+                      Qt::AlignHCenter);
+        const QString text =
+            s.uploadProgress && *s.uploadProgress < 1
+                ? QStringLiteral("Uploading photo (%1%)...").arg(int(*s.uploadProgress * 100))
+                : QStringLiteral("Generating ") + s.selectedTheme + QStringLiteral(" Redesign...");
         auto* p = plainLabel(QStringLiteral("✦ ") + text, 1.0, QFont::Medium);
         p->setObjectName(QStringLiteral("design-placeholder-progress"));
         p->setWordWrap(false);
-        p->setStyleSheet(QStringLiteral("QLabel{background:rgba(0,0,0,200);color:white;border-radius:14px;padding:6px 14px}"));
+        p->setStyleSheet(QStringLiteral(
+            "QLabel{background:rgba(0,0,0,200);color:white;border-radius:14px;padding:6px 14px}"));
         cc->addWidget(p, 0, Qt::AlignHCenter);
         cc->addStretch(1);
         g->addWidget(centre, 0, 0);
@@ -1255,10 +1333,11 @@ class Builder {
         auto* body = new QVBoxLayout;
         body->setContentsMargins(16, 8, 16, 0);
         body->addWidget(heading(QStringLiteral("● AI Interior Architect in Progress"), 1.0));
-        body->addWidget(muted(QStringLiteral("Transforming your %1 into a photorealistic %2 concept with %3 colors and "
-                                             "matching shoppable furniture...")
-                                  .arg(s.selectedRoomType, s.selectedTheme, s.selectedPalette),
-                              _page));
+        body->addWidget(
+            muted(QStringLiteral("Transforming your %1 into a photorealistic %2 concept with %3 colors and "
+                                 "matching shoppable furniture...")
+                      .arg(s.selectedRoomType, s.selectedTheme, s.selectedPalette),
+                  _page));
         body->addWidget(bar(kAccent, s.uploadProgress, 5));
         col->addLayout(body);
         return c;
@@ -1274,9 +1353,11 @@ class Builder {
         col->setSpacing(12);
         auto cubit = _cubit;
         auto* head = new QHBoxLayout;
-        auto* chip = plainLabel(QStringLiteral("✓ ") + d.style + QStringLiteral(" Redesign"), 0.9, QFont::DemiBold);
+        auto* chip =
+            plainLabel(QStringLiteral("✓ ") + d.style + QStringLiteral(" Redesign"), 0.9, QFont::DemiBold);
         chip->setWordWrap(false);
-        chip->setStyleSheet(QStringLiteral("QLabel{background:rgba(225,29,72,31);color:#E11D48;border-radius:12px;padding:4px 12px}"));
+        chip->setStyleSheet(QStringLiteral(
+            "QLabel{background:rgba(225,29,72,31);color:#E11D48;border-radius:12px;padding:4px 12px}"));
         head->addWidget(chip);
         head->addStretch(1);
         auto showOriginal = std::make_shared<bool>(false);
@@ -1296,18 +1377,24 @@ class Builder {
             box->setFixedHeight(int(redesignBoxHeight(areaW, std::nullopt)));
             auto* g = new QGridLayout(box);
             g->setContentsMargins(0, 0, 0, 0);
-            auto* pic = original ? new PictureView(s.selectedImageFile, std::nullopt, PictureView::Fit::cover, areaW * 2, 16)
-                                 : new PictureView(std::nullopt, d.designImageUrl, PictureView::Fit::cover, areaW * 2, 16);
+            auto* pic = original ? new PictureView(s.selectedImageFile, std::nullopt, PictureView::Fit::cover,
+                                                   areaW * 2, 16)
+                                 : new PictureView(std::nullopt, d.designImageUrl, PictureView::Fit::cover,
+                                                   areaW * 2, 16);
             QPointer<QWidget> b(box);
             pic->onLoaded([b, pic, areaW] {
                 if (!b || pic->image().isNull() || pic->image().height() == 0) return;
-                b->setFixedHeight(int(redesignBoxHeight(areaW, double(pic->image().width()) / pic->image().height())));
+                b->setFixedHeight(
+                    int(redesignBoxHeight(areaW, double(pic->image().width()) / pic->image().height())));
             });
             g->addWidget(pic, 0, 0);
-            auto* label = plainLabel(original ? QStringLiteral("ORIGINAL SPACE") : QStringLiteral("AI-GENERATED"), 0.8, QFont::DemiBold);
+            auto* label =
+                plainLabel(original ? QStringLiteral("ORIGINAL SPACE") : QStringLiteral("AI-GENERATED"), 0.8,
+                           QFont::DemiBold);
             label->setObjectName(QStringLiteral("design-result-label"));
             label->setWordWrap(false);
-            label->setStyleSheet(QStringLiteral("QLabel{background:rgba(0,0,0,178);color:white;border-radius:6px;padding:3px 8px}"));
+            label->setStyleSheet(QStringLiteral(
+                "QLabel{background:rgba(0,0,0,178);color:white;border-radius:6px;padding:3px 8px}"));
             g->addWidget(label, 0, 0, Qt::AlignTop | Qt::AlignLeft);
             g->setContentsMargins(0, 0, 0, 0);
             ih->addWidget(box);
@@ -1338,30 +1425,37 @@ class Builder {
         ro.size = ui::TovikAppButtonSize::large;
         ro.expand = false;
         ro.prefix = ui::TovikIcon::material(glyph::refresh);
-        auto* again = ui::TovikAppButton::elevated(QStringLiteral("Redesign"), [cubit] { cubit->onReDesign(); }, ro);
+        auto* again = ui::TovikAppButton::elevated(
+            QStringLiteral("Redesign"), [cubit] { cubit->onReDesign(); }, ro);
         again->setAccessibleName(QStringLiteral("Redesign"));
         actions->addWidget(again);
         actions->addStretch(1);
-        auto* save = new RoundButton(glyph::download, QStringLiteral("Save / Download Image"),
-                                     [cubit] { (void)cubit->downloadResultImage(); }, false, 44);
+        auto* save = new RoundButton(
+            glyph::download, QStringLiteral("Save / Download Image"),
+            [cubit] { (void)cubit->downloadResultImage(); }, false, 44);
         save->setColors(kAccent, QColor(Qt::white));
         save->setEnabled(!s.isActionLoading);
         actions->addWidget(save);
-        auto* like = new RoundButton(glyph::like, QStringLiteral("Like this redesign"),
-                                     [cubit] { (void)cubit->submitFeedback(QStringLiteral("like")); }, false, 44);
+        auto* like = new RoundButton(
+            glyph::like, QStringLiteral("Like this redesign"),
+            [cubit] { (void)cubit->submitFeedback(QStringLiteral("like")); }, false, 44);
         if (s.userFeedback == QStringLiteral("like")) like->setColors(kGreen, QColor(Qt::white));
         actions->addWidget(like);
         QPointer<GptDesignPage> page(_page);
-        auto* dislike = new RoundButton(glyph::dislike, QStringLiteral("Dislike & Send Feedback"), [page, cubit] {
-            if (page) openFeedback(page, cubit);
-        }, false, 44);
+        auto* dislike = new RoundButton(
+            glyph::dislike, QStringLiteral("Dislike & Send Feedback"),
+            [page, cubit] {
+                if (page) openFeedback(page, cubit);
+            },
+            false, 44);
         if (s.userFeedback == QStringLiteral("dislike")) dislike->setColors(kRed, QColor(Qt::white));
         actions->addWidget(dislike);
         col->addLayout(actions);
         if (!d.products.isEmpty()) {
             col->addSpacing(20);
             col->addWidget(heading(QStringLiteral("Featured Furniture & Decor in this Space"), 1.05));
-            col->addWidget(muted(QStringLiteral("Shop matching pieces inspired by your newly staged room."), _page));
+            col->addWidget(
+                muted(QStringLiteral("Shop matching pieces inspired by your newly staged room."), _page));
             const int avail = innerWidth();
             const int columns = productColumns(avail);
             auto* grid = new QWidget;
@@ -1371,7 +1465,8 @@ class Builder {
             g->setContentsMargins(0, 0, 0, 0);
             g->setSpacing(12);
             const int cardW = (avail - (columns - 1) * 12) / columns;
-            for (int i = 0; i < d.products.size(); ++i) g->addWidget(productCard(d.products[i], cardW), i / columns, i % columns);
+            for (int i = 0; i < d.products.size(); ++i)
+                g->addWidget(productCard(d.products[i], cardW), i / columns, i % columns);
             for (int c = 0; c < columns; ++c) g->setColumnStretch(c, 1);
             col->addWidget(grid);
         }
@@ -1388,7 +1483,7 @@ class Builder {
         const bool linked = p.shopUrl && isShopLink(*p.shopUrl);
         c->setEnabled(true);
         c->setCursor(linked ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        if (linked) gpt_improve::addPressScale(c, 0.97);
+        if (linked) assistant_kit::addPressScale(c, 0.97);
         // A button's size hint ignores its layout: the card's height is set from its parts.
         c->setFixedHeight(int(width * 0.75) + 86);
         auto* col = new QVBoxLayout(c);
@@ -1397,11 +1492,13 @@ class Builder {
         pic->setFixedHeight(int(width * 0.75));
         auto* g = new QGridLayout(pic);
         g->setContentsMargins(0, 0, 0, 0);
-        g->addWidget(new PictureView(std::nullopt, p.thumbnailUrl, PictureView::Fit::contain, width * 2, 11), 0, 0);
+        g->addWidget(new PictureView(std::nullopt, p.thumbnailUrl, PictureView::Fit::contain, width * 2, 11),
+                     0, 0);
         if (!p.merchantName.trimmed().isEmpty()) {
             auto* m = plainLabel(p.merchantName, 0.8, QFont::Medium);
             m->setWordWrap(false);
-            m->setStyleSheet(QStringLiteral("QLabel{background:rgba(0,0,0,178);color:white;border-radius:2px;padding:2px 6px}"));
+            m->setStyleSheet(QStringLiteral(
+                "QLabel{background:rgba(0,0,0,178);color:white;border-radius:2px;padding:2px 6px}"));
             g->addWidget(m, 0, 0, Qt::AlignTop | Qt::AlignLeft);
         }
         col->addWidget(pic);
@@ -1420,8 +1517,10 @@ class Builder {
             auto opener = _seams.openUrl;
             const QUrl url(*p.shopUrl);
             open = [opener, url] {
-                if (opener) opener(url);
-                else core::openExternalUrl(url);
+                if (opener)
+                    opener(url);
+                else
+                    core::openExternalUrl(url);
             };
             auto* shop = pill(QStringLiteral("Shop ↗"), false, _page);
             shop->setObjectName(QStringLiteral("design-shop"));
@@ -1438,17 +1537,20 @@ class Builder {
         auto* box = new QWidget;
         box->setObjectName(QStringLiteral("design-feedback"));
         box->setAttribute(Qt::WA_StyledBackground);
-        box->setStyleSheet(QStringLiteral("#design-feedback{background:%1;border-radius:16px}").arg(css(schemeOf(context).surface)));
+        box->setStyleSheet(QStringLiteral("#design-feedback{background:%1;border-radius:16px}")
+                               .arg(css(schemeOf(context).surface)));
         box->setMaximumWidth(480);
         auto* col = new QVBoxLayout(box);
         col->setContentsMargins(24, 24, 24, 24);
         col->setSpacing(8);
         col->addWidget(heading(QStringLiteral("Share Your Feedback"), 1.2));
         col->addWidget(muted(QStringLiteral("Help us improve your design generations"), context));
-        col->addWidget(plainLabel(QStringLiteral("What could be improved in this redesign?"), 0.95, QFont::Medium));
+        col->addWidget(
+            plainLabel(QStringLiteral("What could be improved in this redesign?"), 0.95, QFont::Medium));
         auto* text = new QPlainTextEdit;
         text->setObjectName(QStringLiteral("design-feedback-text"));
-        text->setPlaceholderText(QStringLiteral("e.g. The lighting felt too dim, wall color was too bold..."));
+        text->setPlaceholderText(
+            QStringLiteral("e.g. The lighting felt too dim, wall color was too bold..."));
         text->setFixedHeight(90);
         col->addWidget(text);
         col->addWidget(plainLabel(QStringLiteral("Contact Email (optional)"), 0.95, QFont::Medium));
@@ -1459,13 +1561,17 @@ class Builder {
         auto* row = new QHBoxLayout;
         ui::TovikAppButton::Options o;
         o.size = ui::TovikAppButtonSize::medium;
-        auto* cancel = ui::TovikAppButton::outlined(QStringLiteral("Cancel"), [box] { ui::popRoute(box); }, o);
-        auto* send = ui::TovikAppButton::elevated(QStringLiteral("Submit Feedback"), [box, text, mail, cubit] {
-            const QString f = text->toPlainText().trimmed();
-            const QString e = mail->text().trimmed();
-            (void)cubit->submitFeedback(QStringLiteral("dislike"), e, f);
-            ui::popRoute(box);
-        }, o);
+        auto* cancel = ui::TovikAppButton::outlined(
+            QStringLiteral("Cancel"), [box] { ui::popRoute(box); }, o);
+        auto* send = ui::TovikAppButton::elevated(
+            QStringLiteral("Submit Feedback"),
+            [box, text, mail, cubit] {
+                const QString f = text->toPlainText().trimmed();
+                const QString e = mail->text().trimmed();
+                (void)cubit->submitFeedback(QStringLiteral("dislike"), e, f);
+                ui::popRoute(box);
+            },
+            o);
         send->setAccessibleName(QStringLiteral("Submit Feedback"));
         row->addWidget(cancel);
         row->addWidget(send);
@@ -1492,7 +1598,8 @@ class Builder {
             auto* g = new QGridLayout(grid);
             g->setContentsMargins(0, 0, 0, 0);
             g->setSpacing(16);
-            for (int i = 0; i < columns * 2; ++i) g->addWidget(new shimmer::AppShimmer({0, double(cellH), 20}), i / columns, i % columns);
+            for (int i = 0; i < columns * 2; ++i)
+                g->addWidget(new shimmer::AppShimmer({0, double(cellH), 20}), i / columns, i % columns);
             col->addSpacing(48);
             col->addWidget(grid);
             col->addStretch(1);
@@ -1513,7 +1620,8 @@ class Builder {
         }
         auto* head = new QHBoxLayout;
         head->addWidget(heading(QStringLiteral("Saved Generations"), 1.35), 1);
-        auto* mode = pill(s.isSelectionMode ? QStringLiteral("✓ Done") : QStringLiteral("Filter"), true, _page);
+        auto* mode =
+            pill(s.isSelectionMode ? QStringLiteral("✓ Done") : QStringLiteral("Filter"), true, _page);
         mode->setObjectName(QStringLiteral("design-history-mode"));
         QObject::connect(mode, &QPushButton::clicked, mode, [cubit] { cubit->toggleHistorySelectionMode(); });
         head->addWidget(mode);
@@ -1525,8 +1633,9 @@ class Builder {
             ui::TovikAppButton::Options o;
             o.expand = false;
             o.size = ui::TovikAppButtonSize::small;
-            auto* selectAll = ui::TovikAppButton::text(all ? QStringLiteral("Deselect All") : QStringLiteral("Select All"),
-                                                       [cubit] { cubit->selectAllHistory(); }, o);
+            auto* selectAll = ui::TovikAppButton::text(
+                all ? QStringLiteral("Deselect All") : QStringLiteral("Select All"),
+                [cubit] { cubit->selectAllHistory(); }, o);
             selectAll->setAccessibleName(selectAll->QAbstractButton::text());
             row->addWidget(selectAll);
             if (!s.selectedHistoryIds.isEmpty()) {
@@ -1561,30 +1670,36 @@ class Builder {
             const bool selected = s.selectedHistoryIds.contains(e.historyId);
             auto* c = new QPushButton;
             c->setObjectName(QStringLiteral("design-saved"));
-            gpt_improve::addPressScale(c, 0.97);  // also outside selection mode, where a tap does nothing
+            assistant_kit::addPressScale(c, 0.97);  // also outside selection mode, where a tap does nothing
             c->setAccessibleName(e.historyId);
             c->setFixedHeight(cellH);
-            c->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:%2px solid %3;border-radius:20px}")
-                                 .arg(css(schemeOf(_page).surfaceContainerLow))
-                                 .arg(selected ? 2.5 : 1)
-                                 .arg(css(selected ? schemeOf(_page).primary : schemeOf(_page).outlineVariant)));
+            c->setStyleSheet(
+                QStringLiteral("QPushButton{background:%1;border:%2px solid %3;border-radius:20px}")
+                    .arg(css(schemeOf(_page).surfaceContainerLow))
+                    .arg(selected ? 2.5 : 1)
+                    .arg(css(selected ? schemeOf(_page).primary : schemeOf(_page).outlineVariant)));
             auto* cg = new QGridLayout(c);
             cg->setContentsMargins(2, 2, 2, 2);
-            cg->addWidget(new PictureView(std::nullopt, e.designedImageUrl, PictureView::Fit::cover, cellW * 2, 18), 0, 0);
+            cg->addWidget(
+                new PictureView(std::nullopt, e.designedImageUrl, PictureView::Fit::cover, cellW * 2, 18), 0,
+                0);
             if (s.isSelectionMode) {
                 auto* mark = plainLabel(selected ? QStringLiteral("✓") : QString(), 0.9, QFont::Bold);
                 mark->setAlignment(Qt::AlignCenter);
                 mark->setFixedSize(24, 24);
-                mark->setStyleSheet(QStringLiteral("QLabel{background:%1;color:white;border:1.5px solid white;border-radius:12px}")
-                                        .arg(selected ? css(schemeOf(_page).primary) : QStringLiteral("rgba(0,0,0,115)")));
+                mark->setStyleSheet(
+                    QStringLiteral(
+                        "QLabel{background:%1;color:white;border:1.5px solid white;border-radius:12px}")
+                        .arg(selected ? css(schemeOf(_page).primary) : QStringLiteral("rgba(0,0,0,115)")));
                 cg->addWidget(mark, 0, 0, Qt::AlignTop | Qt::AlignRight);
                 const QString id = e.historyId;
-                QObject::connect(c, &QPushButton::clicked, c, [cubit, id] { cubit->toggleHistorySelection(id); });
+                QObject::connect(c, &QPushButton::clicked, c,
+                                 [cubit, id] { cubit->toggleHistorySelection(id); });
             } else {
                 const QString url = e.designedImageUrl.isEmpty() ? e.beforeImageUrl : e.designedImageUrl;
-                auto* dl = new RoundButton(glyph::download, QStringLiteral("Download"), [cubit, url] {
-                    (void)cubit->downloadHistoryImage(url);
-                }, false, 38);
+                auto* dl = new RoundButton(
+                    glyph::download, QStringLiteral("Download"),
+                    [cubit, url] { (void)cubit->downloadHistoryImage(url); }, false, 38);
                 dl->setColors(QColor(255, 255, 255, 242), schemeOf(_page).primary);
                 cg->addWidget(dl, 0, 0, Qt::AlignBottom | Qt::AlignRight);
             }
@@ -1617,15 +1732,11 @@ GptDesignPage::GptDesignPage(std::shared_ptr<GptDesignCubit> cubit, GptDesignSea
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(8);
-    auto* bar = new QWidget;
-    auto* h = new QHBoxLayout(bar);
-    h->setContentsMargins(20, 10, 20, 4);
-    if (_seams.canPop && _seams.canPop())
-        h->addWidget(new RoundButton(glyph::back, QStringLiteral("Back"), [this] {
-            if (_seams.pop) _seams.pop();
-        }));
-    h->addWidget(heading(QStringLiteral("Vevira DER"), 1.35), 1);
-    _column->addWidget(bar);
+    assistant_kit::TitleBarOptions bar;
+    bar.title = QStringLiteral("Vevira DER");
+    bar.navigation = _seams.navigation;
+    bar.margins = QMargins(20, 10, 20, 4);
+    _column->addWidget(assistant_kit::assistantTitleBar(bar));
     _states = _cubit->stream().listen([this](const GptDesignState& s) { onState(s); });
 }
 
@@ -1654,12 +1765,21 @@ QString GptDesignPage::contentKey(const GptDesignState& s) const {
     k.uploadProgress.reset();  // progress alone updates in place
     k.errorMessage.reset();
     k.successMessage.reset();
-    QStringList parts{QString::number(int(k.activeTab)), QString::number(int(k.selectedCategory)), k.selectedRoomType,
-                      k.selectedTheme, k.selectedPalette, QString::number(k.removeFurniture),
-                      k.selectedImageFile.value_or(QString()), QString::number(k.isGenerating),
-                      k.generatedDesign ? k.generatedDesign->designId : QString(), k.userFeedback.value_or(QString()),
-                      QString::number(k.isActionLoading), k.selectedInspirationCategory, k.selectedInspirationType,
-                      QString::number(k.isHistoryLoading && k.historyList.isEmpty()), QString::number(k.isSelectionMode)};
+    QStringList parts{QString::number(int(k.activeTab)),
+                      QString::number(int(k.selectedCategory)),
+                      k.selectedRoomType,
+                      k.selectedTheme,
+                      k.selectedPalette,
+                      QString::number(k.removeFurniture),
+                      k.selectedImageFile.value_or(QString()),
+                      QString::number(k.isGenerating),
+                      k.generatedDesign ? k.generatedDesign->designId : QString(),
+                      k.userFeedback.value_or(QString()),
+                      QString::number(k.isActionLoading),
+                      k.selectedInspirationCategory,
+                      k.selectedInspirationType,
+                      QString::number(k.isHistoryLoading && k.historyList.isEmpty()),
+                      QString::number(k.isSelectionMode)};
     for (const auto& e : k.historyList) parts.append(e.historyId);
     QStringList sel(k.selectedHistoryIds.begin(), k.selectedHistoryIds.end());
     sel.sort();
@@ -1674,7 +1794,8 @@ void GptDesignPage::rebuildContent(const GptDesignState& s) {
         if (auto* sc = _content->findChild<QScrollArea*>(QStringLiteral("design-scroll")))
             scrollY = sc->verticalScrollBar()->value();
     if (auto* scroll = qobject_cast<QScrollArea*>(_content))
-        if (scroll->objectName() == QLatin1String("design-scroll")) scrollY = scroll->verticalScrollBar()->value();
+        if (scroll->objectName() == QLatin1String("design-scroll"))
+            scrollY = scroll->verticalScrollBar()->value();
     Builder b(this, _cubit, _seams, _compact, width(), &gCarouselOffset, &gWorkflowPage);
     if (_tabs) {
         _tabs->hide();

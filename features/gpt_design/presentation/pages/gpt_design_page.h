@@ -2,6 +2,7 @@
 // The room-redesign screen at /design-gpt: three tabs (inspiration, studio, history), the studio's
 // photo uploader and configuration panel with the upload progress, the result with its products,
 // and the saved designs with multi-select deletion.
+#include "features/assistant_kit/presentation/page/assistant_navigation.h"
 #include "features/gpt_design/presentation/blocs/gpt_design_cubit.h"
 #include "platform/async/lifetime_guard.h"
 #include "platform/async/stream.h"
@@ -19,8 +20,7 @@ namespace tovik::gpt_design {
 
 struct GptDesignSeams {
     std::function<bool(const QUrl&)> openUrl;  // the system's launcher when absent
-    std::function<bool()> canPop;
-    std::function<void()> pop;
+    assistant_kit::AssistantNavigation navigation;
 };
 
 // Only http and https links with a host are handed on.
@@ -35,7 +35,8 @@ double redesignBoxHeight(double width, std::optional<double> aspect);
 class GptDesignPage : public QWidget {
     Q_OBJECT
   public:
-    GptDesignPage(std::shared_ptr<GptDesignCubit> cubit, GptDesignSeams seams = {}, QWidget* parent = nullptr);
+    GptDesignPage(std::shared_ptr<GptDesignCubit> cubit, GptDesignSeams seams = {},
+                  QWidget* parent = nullptr);
     ~GptDesignPage() override;
     GptDesignCubit& cubit() const { return *_cubit; }
     bool isCompact() const { return _compact; }

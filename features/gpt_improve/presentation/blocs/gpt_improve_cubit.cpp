@@ -1,36 +1,20 @@
 #include "features/gpt_improve/presentation/blocs/gpt_improve_cubit.h"
 
-#include "core/errors/exceptions.h"
+#include "features/assistant_kit/domain/picture_kind.h"
+#include "features/assistant_kit/presentation/state/assistant_messages.h"
 #include "platform/text/trim.h"
 
 #include <QDateTime>
-#include <QFile>
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace tovik::gpt_improve {
+using assistant_kit::errorTextOf;
+using assistant_kit::shownText;
+
 namespace {
 
 const QString kNoImage = QStringLiteral("Please select or upload an image first");
-
-// Server texts are cut before they reach a snack bar: a reply may carry megabytes of text.
-QString shown(const QString& text) {
-    constexpr qsizetype kMax = 300;
-    return text.size() > kMax ? text.left(kMax) + QChar(0x2026) : text;
-}
-
-QString errorText(const std::exception_ptr& e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const core::ApiException& a) {
-        return shown(a.message());
-    } catch (const std::exception& x) {
-        return shown(QString::fromUtf8(x.what()));
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
 
 bool nonEmpty(const std::optional<QString>& v) {
     return v && !v->isEmpty();
@@ -39,26 +23,9 @@ bool nonEmpty(const std::optional<QString>& v) {
 }  // namespace
 
 GptImproveCubit::GptImproveCubit(std::shared_ptr<GptImproveRepo> repo, Seams seams)
-    : Cubit(GptImproveState{}), _repo(std::move(repo)), _seams(std::move(seams)) {
-    if (!_seams.fetch) _seams.fetch = plainGet;
+    : AssistantCubit(GptImproveState{}), _repo(std::move(repo)), _seams(std::move(seams)) {
+    if (!_seams.fetch) _seams.fetch = assistant_kit::plainGet;
     if (!_seams.nowMs) _seams.nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
-}
-
-GptImproveCubit::~GptImproveCubit() {
-    _lifetime.end();
-}
-
-QCoro::Task<void> GptImproveCubit::close() {
-    _lifetime.end();
-    closeHolder();
-    co_return;
-}
-
-void GptImproveCubit::update(const std::function<void(GptImproveState&)>& change) {
-    if (isClosed()) return;
-    GptImproveState s = state();
-    change(s);
-    emitState(std::move(s));
 }
 
 void GptImproveCubit::fail(const QString& message) {
@@ -113,37 +80,34 @@ void GptImproveCubit::takeNewImage(const QString& path) {
 
 void GptImproveCubit::handleDroppedFiles(const QStringList& paths) {
     if (paths.isEmpty()) return fail(QStringLiteral("Please drop a valid image file"));
-    const QString& path = paths.first();
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    const QString ext = (dot < 0 ? path : path.mid(dot + 1)).toLower();
     static const QStringList kAccepted{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
                                        QStringLiteral("webp"), QStringLiteral("heic")};
-    if (!kAccepted.contains(ext)) return fail(QStringLiteral("Supported formats: JPG, PNG, WEBP, HEIC (max 10MB)"));
-    // Only regular files (after links): a FIFO or a device would block or never end when read.
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return fail(QStringLiteral("Please drop a valid image file"));
-    if (st.st_size > kMaxImageBytes) return fail(QStringLiteral("File too large! Maximum allowed size is 10MB"));
-    takeNewImage(path);
+    using assistant_kit::PhotoProblem;
+    if (const auto problem = assistant_kit::checkPhotoFile(paths.first(), kMaxImageBytes, kAccepted)) {
+        switch (*problem) {
+            case PhotoProblem::wrongKind:
+                return fail(QStringLiteral("Supported formats: JPG, PNG, WEBP, HEIC (max 10MB)"));
+            case PhotoProblem::notAFile:
+                return fail(QStringLiteral("Please drop a valid image file"));
+            case PhotoProblem::tooLarge:
+                return fail(QStringLiteral("File too large! Maximum allowed size is 10MB"));
+        }
+    }
+    takeNewImage(paths.first());
 }
 
 QCoro::Task<void> GptImproveCubit::pickImage() {
     if (!_seams.pickImage) co_return;
     const auto alive = _lifetime.token();
-    std::optional<QString> picked;
-    QString failure;
-    try {
-        auto onError = [this, alive](const QString& m) {
-            if (alive) fail(m);
-        };
-        QCoro::Task<std::optional<QString>> picking = _seams.pickImage(onError, kMaxImageBytes);
-        picked = co_await picking;
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
+    assistant_kit::PickerError onError = [this, alive](const QString& m) {
+        if (alive) fail(m);
+    };
+    QCoro::Task<assistant_kit::PickedPhoto> picking =
+        assistant_kit::pickPhoto(_seams.pickImage, onError, kMaxImageBytes);
+    const assistant_kit::PickedPhoto picked = co_await picking;
     if (!alive) co_return;
-    if (!failure.isEmpty()) co_return fail(QStringLiteral("Failed to pick image: ") + failure);
-    if (picked) takeNewImage(*picked);
+    if (!picked.failure.isEmpty()) co_return fail(QStringLiteral("Failed to pick image: ") + picked.failure);
+    if (picked.path) takeNewImage(*picked.path);
 }
 
 void GptImproveCubit::clearImage() {
@@ -161,7 +125,8 @@ QCoro::Task<void> GptImproveCubit::applyChanges() {
     const GptImproveState start = state();
     if (start.isProcessing || start.isDeleting) co_return;
     const ImproveToolType tool = start.selectedTool;
-    if (takesImage(tool) && !start.selectedImageFile && !nonEmpty(start.originalImageUrl)) co_return fail(kNoImage);
+    if (takesImage(tool) && !start.selectedImageFile && !nonEmpty(start.originalImageUrl))
+        co_return fail(kNoImage);
     if (tool == ImproveToolType::createImage && text::trim(start.createImagePrompt).isEmpty())
         co_return fail(QStringLiteral("Please enter a prompt to generate an image"));
     if (tool == ImproveToolType::aiEdit && text::trim(start.aiEditPrompt).isEmpty())
@@ -193,15 +158,19 @@ QCoro::Task<void> GptImproveCubit::applyChanges() {
                 running.emplace(repo->improveQuality(start.decompressArtifacts, file, start.qualityMode));
                 break;
             case ImproveToolType::blurBackground:
-                running.emplace(repo->blurBackground(start.blurCategory, file, start.blurLevel, start.qualityMode,
-                                                     start.blurStyle));
+                running.emplace(repo->blurBackground(start.blurCategory, file, start.blurLevel,
+                                                     start.qualityMode, start.blurStyle));
                 break;
-            case ImproveToolType::aiEdit: running.emplace(repo->aiEdit(file, text::trim(start.aiEditPrompt))); break;
-            case ImproveToolType::createImage: running.emplace(repo->createImage(text::trim(start.createImagePrompt))); break;
+            case ImproveToolType::aiEdit:
+                running.emplace(repo->aiEdit(file, text::trim(start.aiEditPrompt)));
+                break;
+            case ImproveToolType::createImage:
+                running.emplace(repo->createImage(text::trim(start.createImagePrompt)));
+                break;
         }
         reply = co_await std::move(*running);
     } catch (...) {
-        failure = errorText(std::current_exception());
+        failure = errorTextOf(std::current_exception());
     }
     if (!alive) co_return;
     if (!reply) {
@@ -211,11 +180,12 @@ QCoro::Task<void> GptImproveCubit::applyChanges() {
         });
         co_return;
     }
-    const QString error = shown(text::trim(reply->error.value_or(QString())));
+    const QString error = shownText(text::trim(reply->error.value_or(QString())));
     if (!error.isEmpty() || !nonEmpty(reply->result)) {
         update([&](GptImproveState& s) {
             s.isProcessing = false;
-            s.errorMessage = error.isEmpty() ? QStringLiteral("Something went wrong. Please try again.") : error;
+            s.errorMessage =
+                error.isEmpty() ? QStringLiteral("Something went wrong. Please try again.") : error;
         });
         co_return;
     }
@@ -229,20 +199,11 @@ QCoro::Task<void> GptImproveCubit::applyChanges() {
 }
 
 QCoro::Task<void> GptImproveCubit::fetchHistory() {
-    update([](GptImproveState& s) { s.isHistoryLoading = true; });
-    const auto alive = _lifetime.token();
     auto repo = _repo;
-    std::optional<QList<ImproveImageHistoryItemEntity>> list;
-    try {
-        QCoro::Task<QList<ImproveImageHistoryItemEntity>> fetching = repo->fetchHistory();
-        list = co_await fetching;
-    } catch (...) {
-    }
-    if (!alive) co_return;
-    update([&](GptImproveState& s) {
-        s.isHistoryLoading = false;
-        if (list) s.historyList = *list;
-    });
+    assistant_kit::HistoryFetch<ImproveImageHistoryItemEntity> fetch = [repo] {
+        return repo->fetchHistory();
+    };
+    return loadHistory(std::move(fetch));
 }
 
 QCoro::Task<void> GptImproveCubit::loadImageFromHistory(QString id) {
@@ -255,7 +216,7 @@ QCoro::Task<void> GptImproveCubit::loadImageFromHistory(QString id) {
         QCoro::Task<ImproveImageDetailEntity> loading = repo->getImageDetail(std::move(id));
         detail = co_await loading;
     } catch (...) {
-        failure = errorText(std::current_exception());
+        failure = errorTextOf(std::current_exception());
     }
     if (!alive) co_return;
     update([&](GptImproveState& s) {
@@ -285,7 +246,7 @@ QCoro::Task<void> GptImproveCubit::deleteImageFromHistory(QString id) {
         QCoro::Task<bool> deleting = repo->deleteImage(id);
         confirmed = co_await deleting;
     } catch (...) {
-        failure = errorText(std::current_exception());
+        failure = errorTextOf(std::current_exception());
     }
     if (!alive) co_return;
     update([&](GptImproveState& s) {
@@ -295,9 +256,8 @@ QCoro::Task<void> GptImproveCubit::deleteImageFromHistory(QString id) {
         } else if (!*confirmed) {
             s.errorMessage = QStringLiteral("Failed to delete image. Please try again.");
         } else {
-            s.historyList.erase(std::remove_if(s.historyList.begin(), s.historyList.end(),
-                                               [&](const ImproveImageHistoryItemEntity& e) { return e.id == id; }),
-                                s.historyList.end());
+            assistant_kit::removeFromHistory(
+                s.historyList, [&](const ImproveImageHistoryItemEntity& e) { return e.id == id; });
             s.successMessage = QStringLiteral("Image deleted from history");
             if (s.activeHistoryId == id) {
                 s.activeHistoryId.reset();
@@ -328,28 +288,28 @@ QCoro::Task<void> GptImproveCubit::downloadResult() {
     QString failure;
     std::optional<QString> saved;
     try {
-        QCoro::Task<PlainDownload> fetching = _seams.fetch(*url, kMaxDownloadBytes);
-        const PlainDownload got = co_await fetching;
+        QCoro::Task<assistant_kit::PlainDownload> fetching = _seams.fetch(*url, kMaxDownloadBytes);
+        const assistant_kit::PlainDownload got = co_await fetching;
         if (!got.error.isEmpty()) {
-            failure = shown(got.error);
+            failure = shownText(got.error);
         } else if (got.status != 200) {
             failure = QStringLiteral("Exception: Download HTTP error: %1").arg(got.status);
         } else {
             // Named by what the bytes are, not by a fixed type.
-            const PictureKind kind = pictureKindOf(got.bytes);
+            const assistant_kit::PictureKind kind = assistant_kit::pictureKindOf(got.bytes);
             if (kind.suffix.isEmpty()) {
                 failure = QStringLiteral("the file is not a picture");
             } else if (!_seams.save) {
                 failure = QStringLiteral("saving is not available");
             } else {
-                QCoro::Task<std::optional<QString>> saving =
-                    _seams.save(got.bytes, kind.suffix, QStringLiteral("improved_image_%1").arg(_seams.nowMs()));
+                QCoro::Task<std::optional<QString>> saving = _seams.save(
+                    got.bytes, kind.suffix, QStringLiteral("improved_image_%1").arg(_seams.nowMs()));
                 saved = co_await saving;
                 if (!saved) failure = QStringLiteral("the file could not be written");
             }
         }
     } catch (...) {
-        failure = errorText(std::current_exception());
+        failure = errorTextOf(std::current_exception());
     }
     if (!alive) co_return;
     if (!failure.isEmpty()) co_return fail(prefix + failure);

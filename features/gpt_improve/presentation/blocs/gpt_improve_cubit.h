@@ -2,11 +2,11 @@
 // The image-improvement page's state holder: drop and pick checks, tool runs, comparison,
 // saving the result into Downloads, and the history. The picker, the plain download and the
 // file saving are seams.
-#include "features/gpt_improve/public/photo_bytes.h"
+#include "features/assistant_kit/data/plain_download.h"
+#include "features/assistant_kit/presentation/state/assistant_cubit.h"
+#include "features/assistant_kit/presentation/state/photo_intake.h"
 #include "features/gpt_improve/domain/gpt_improve_repo.h"
 #include "features/gpt_improve/presentation/blocs/gpt_improve_state.h"
-#include "platform/async/lifetime_guard.h"
-#include "platform/bloc/cubit.h"
 
 #include <QStringList>
 
@@ -15,21 +15,20 @@
 
 namespace tovik::gpt_improve {
 
-class GptImproveCubit final : public Cubit<GptImproveState> {
+class GptImproveCubit final : public assistant_kit::AssistantCubit<GptImproveState> {
   public:
     static constexpr qint64 kMaxImageBytes = 10485760;
     static constexpr qint64 kMaxDownloadBytes = 25LL * 1024 * 1024;
     struct Seams {
-        // A picked image path (at most `maxBytes`); problems go to `onError`; none when cancelled.
-        std::function<QCoro::Task<std::optional<QString>>(std::function<void(const QString&)> onError, qint64 maxBytes)>
-            pickImage;
-        std::function<QCoro::Task<PlainDownload>(QString url, qint64 limit)> fetch;  // plainGet when absent
+        assistant_kit::PhotoPicker pickImage;
+        std::function<QCoro::Task<assistant_kit::PlainDownload>(QString url, qint64 limit)>
+            fetch;  // plainGet when absent
         // Writes the bytes as "name.suffix" under a name not yet taken; the saved path or none.
-        std::function<QCoro::Task<std::optional<QString>>(QByteArray bytes, QString suffix, QString name)> save;
+        std::function<QCoro::Task<std::optional<QString>>(QByteArray bytes, QString suffix, QString name)>
+            save;
         std::function<qint64()> nowMs;
     };
     explicit GptImproveCubit(std::shared_ptr<GptImproveRepo> repo, Seams seams = {});
-    ~GptImproveCubit() override;
 
     void selectTool(ImproveToolType tool);
     void updateBgRemovalMode(BgRemovalMode mode);
@@ -54,16 +53,13 @@ class GptImproveCubit final : public Cubit<GptImproveState> {
     void toggleHistoryDrawer();
     QCoro::Task<void> downloadResult();
     void clearMessages();
-    QCoro::Task<void> close() override;
 
   private:
-    void update(const std::function<void(GptImproveState&)>& change);
     void takeNewImage(const QString& path);
     void fail(const QString& message);
 
     std::shared_ptr<GptImproveRepo> _repo;
     Seams _seams;
-    LifetimeGuard _lifetime;
 };
 
 }  // namespace tovik::gpt_improve

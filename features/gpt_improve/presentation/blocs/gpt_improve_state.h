@@ -1,6 +1,7 @@
 #pragma once
 // The image-improvement page's state: tool and options, the picture on the canvas, the
 // comparison, the history and one-shot messages.
+#include "features/assistant_kit/domain/history_list.h"
 #include "features/gpt_improve/domain/improve_entities.h"
 #include "features/gpt_improve/domain/improve_options.h"
 
@@ -9,7 +10,7 @@
 
 namespace tovik::gpt_improve {
 
-struct GptImproveState {
+struct GptImproveState : assistant_kit::HistoryFields<ImproveImageHistoryItemEntity> {
     ImproveToolType selectedTool = ImproveToolType::removeBackground;
     std::optional<QString> selectedImageFile;
     std::optional<QString> originalImageUrl;
@@ -26,17 +27,17 @@ struct GptImproveState {
     QString aiEditPrompt;
     QString createImagePrompt;
     bool isProcessing = false;
-    bool isHistoryLoading = false;
     bool isDeleting = false;
     bool isHistoryDrawerOpen = false;
-    QList<ImproveImageHistoryItemEntity> historyList;
     std::optional<QString> activeHistoryId;
     std::optional<QString> errorMessage;
     std::optional<QString> successMessage;
 
     bool hasImage() const { return selectedImageFile || (originalImageUrl && !originalImageUrl->isEmpty()); }
     bool hasResultImage() const { return resultImageUrl && !resultImageUrl->isEmpty(); }
-    bool canCompare() const { return hasImage() && hasResultImage() && selectedTool != ImproveToolType::createImage; }
+    bool canCompare() const {
+        return hasImage() && hasResultImage() && selectedTool != ImproveToolType::createImage;
+    }
 };
 
 }  // namespace tovik::gpt_improve

@@ -1,11 +1,13 @@
 #include "features/gpt_improve/presentation/pages/gpt_improve_page.h"
 
-#include "features/gpt_improve/public/photo_bytes.h"
-#include "features/gpt_improve/public/photo_motion.h"
-#include "features/gpt_improve/public/photo_widgets.h"
+#include "features/assistant_kit/data/photo_files.h"
+#include "features/assistant_kit/presentation/page/assistant_title_bar.h"
+#include "features/assistant_kit/presentation/widgets/photo_drop_target.h"
+#include "features/assistant_kit/presentation/widgets/photo_motion.h"
+#include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 
-#include "core/theme/theme_scope.h"
 #include "app_shimmer_kit/shimmer_widgets.h"
+#include "core/theme/theme_scope.h"
 #include "platform/paint/color_mix.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
@@ -26,33 +28,50 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QPropertyAnimation>
-#include <QVariantAnimation>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace tovik::gpt_improve {
+
+using assistant_kit::addPressScale;
+using assistant_kit::paintGlyph;
+using assistant_kit::PictureView;
+using assistant_kit::plainLabel;
+using assistant_kit::readPhotoAtWidth;
+using assistant_kit::releasePressScale;
+using assistant_kit::RoundButton;
+using assistant_kit::runGlide;
+using assistant_kit::SelectionGlide;
+
 namespace {
 
 namespace glyph {
-constexpr char32_t cut = 0xe14e, hd = 0xe052, blur = 0xe3a5, brush = 0xe3ae, sparkle = 0xe65f, history = 0xe889,
-                   historyOff = 0xf17d, refresh = 0xe5d5, compare = 0xe3b9, split = 0xf06d, download = 0xe2c4,
-                   upload = 0xe2c6, addPhoto = 0xe43e, eye = 0xe8f4, close = 0xe5cd, bin = 0xe872, check = 0xe86c,
-                   arrows = 0xe915, chevronLeft = 0xe5cb, chevronRight = 0xe5cc, back = 0xe5e0, broken = 0xe3ad;
+constexpr char32_t cut = 0xe14e, hd = 0xe052, blur = 0xe3a5, brush = 0xe3ae, sparkle = 0xe65f,
+                   history = 0xe889, historyOff = 0xf17d, refresh = 0xe5d5, compare = 0xe3b9, split = 0xf06d,
+                   download = 0xe2c4, upload = 0xe2c6, addPhoto = 0xe43e, eye = 0xe8f4, close = 0xe5cd,
+                   bin = 0xe872, check = 0xe86c, arrows = 0xe915, chevronLeft = 0xe5cb, chevronRight = 0xe5cc,
+                   back = 0xe5e0, broken = 0xe3ad;
 }
 
 const QColor kBlue(QRgb(0x0183FF));
 
 char32_t glyphOf(ImproveToolType t) {
     switch (t) {
-        case ImproveToolType::removeBackground: return glyph::cut;
-        case ImproveToolType::improveQuality: return glyph::hd;
-        case ImproveToolType::blurBackground: return glyph::blur;
-        case ImproveToolType::aiEdit: return glyph::brush;
-        case ImproveToolType::createImage: return glyph::sparkle;
+        case ImproveToolType::removeBackground:
+            return glyph::cut;
+        case ImproveToolType::improveQuality:
+            return glyph::hd;
+        case ImproveToolType::blurBackground:
+            return glyph::blur;
+        case ImproveToolType::aiEdit:
+            return glyph::brush;
+        case ImproveToolType::createImage:
+            return glyph::sparkle;
     }
     return glyph::sparkle;
 }
@@ -64,28 +83,55 @@ struct ToolTexts {
 ToolTexts textsOf(ImproveToolType t) {
     switch (t) {
         case ImproveToolType::removeBackground:
-            return {QColor(QRgb(0xF43F5E)), "1-TAP CUTOUT", "Isolate subjects with clean edge detection",
-                    "Background Cutout", "Isolate your subject with clean edges or solid backdrop.",
-                    "Upload photo to remove background", "Drag & drop to get a clean transparent cutout",
-                    "Removing background...", "Removing Background..."};
+            return {QColor(QRgb(0xF43F5E)),
+                    "1-TAP CUTOUT",
+                    "Isolate subjects with clean edge detection",
+                    "Background Cutout",
+                    "Isolate your subject with clean edges or solid backdrop.",
+                    "Upload photo to remove background",
+                    "Drag & drop to get a clean transparent cutout",
+                    "Removing background...",
+                    "Removing Background..."};
         case ImproveToolType::improveQuality:
-            return {kBlue, "4X ULTRA HD", "Restore faces, textures & super-resolve", "Resolution & Clarity",
-                    "AI upscaling and facial detail enhancement.", "Upload photo to upscale & enhance 4x",
-                    "Enhance details, sharpen faces & remove noise", "Enhancing image quality...", "Enhancing Quality..."};
+            return {kBlue,
+                    "4X ULTRA HD",
+                    "Restore faces, textures & super-resolve",
+                    "Resolution & Clarity",
+                    "AI upscaling and facial detail enhancement.",
+                    "Upload photo to upscale & enhance 4x",
+                    "Enhance details, sharpen faces & remove noise",
+                    "Enhancing image quality...",
+                    "Enhancing Quality..."};
         case ImproveToolType::blurBackground:
-            return {QColor(QRgb(0x14B8A6)), "STUDIO BOKEH", "DSLR depth of field & optical lens blur",
-                    "Portrait Depth & Focus", "Produce authentic depth-of-field blur behind the subject.",
-                    "Upload photo to apply studio blur", "Add natural optical bokeh to any portrait or product",
-                    "Applying depth blur...", "Applying Blur..."};
+            return {QColor(QRgb(0x14B8A6)),
+                    "STUDIO BOKEH",
+                    "DSLR depth of field & optical lens blur",
+                    "Portrait Depth & Focus",
+                    "Produce authentic depth-of-field blur behind the subject.",
+                    "Upload photo to apply studio blur",
+                    "Add natural optical bokeh to any portrait or product",
+                    "Applying depth blur...",
+                    "Applying Blur..."};
         case ImproveToolType::aiEdit:
-            return {QColor(QRgb(0x8B5CF6)), "MAGIC INPAINT", "Modify & replace elements using prompt text",
-                    "Smart Prompt Editing", "Instruct the AI to retouch or edit specific details.",
-                    "Upload base image for AI editing", "Select an image, then describe what to change",
-                    "Applying AI prompt edits...", "Applying AI Edits..."};
+            return {QColor(QRgb(0x8B5CF6)),
+                    "MAGIC INPAINT",
+                    "Modify & replace elements using prompt text",
+                    "Smart Prompt Editing",
+                    "Instruct the AI to retouch or edit specific details.",
+                    "Upload base image for AI editing",
+                    "Select an image, then describe what to change",
+                    "Applying AI prompt edits...",
+                    "Applying AI Edits..."};
         case ImproveToolType::createImage:
-            return {QColor(QRgb(0xF59E0B)), "TEXT TO IMAGE", "Generate brand new imagery from your prompt",
-                    "Text to Image Generation", "Generate photorealistic images from textual descriptions.", "", "",
-                    "Generating AI artwork...", "Generating Artwork..."};
+            return {QColor(QRgb(0xF59E0B)),
+                    "TEXT TO IMAGE",
+                    "Generate brand new imagery from your prompt",
+                    "Text to Image Generation",
+                    "Generate photorealistic images from textual descriptions.",
+                    "",
+                    "",
+                    "Generating AI artwork...",
+                    "Generating Artwork..."};
     }
     return {};
 }
@@ -101,10 +147,11 @@ QWidget* badge(ImproveToolType tool, bool dark) {
     auto* w = new QLabel;
     w->setTextFormat(Qt::PlainText);
     w->setText(labelOf(tool));
-    w->setStyleSheet(QStringLiteral("QLabel{background:%1;color:%2;border-radius:12px;padding:5px 10px 5px 10px;"
-                                    "font-weight:600}")
-                         .arg(dark ? QStringLiteral("rgba(0,0,0,170)") : QStringLiteral("rgba(255,255,255,235)"),
-                              dark ? QStringLiteral("white") : QStringLiteral("#1E1F2B")));
+    w->setStyleSheet(
+        QStringLiteral("QLabel{background:%1;color:%2;border-radius:12px;padding:5px 10px 5px 10px;"
+                       "font-weight:600}")
+            .arg(dark ? QStringLiteral("rgba(0,0,0,170)") : QStringLiteral("rgba(255,255,255,235)"),
+                 dark ? QStringLiteral("white") : QStringLiteral("#1E1F2B")));
     w->setAccessibleName(QStringLiteral("tool-badge"));
     return w;
 }
@@ -125,14 +172,16 @@ class ToolCard final : public QPushButton {
         setProperty("selection", 0.0);
         setAttribute(Qt::WA_Hover);
         // Selection and hover change over 180 ms.
-        for (const auto& [animation, value] : {std::pair{&_selecting, &_sel}, std::pair{&_hovering, &_hover}}) {
+        for (const auto& [animation, value] :
+             {std::pair{&_selecting, &_sel}, std::pair{&_hovering, &_hover}}) {
             animation->setDuration(180);
             animation->setEasingCurve(QEasingCurve::OutCubic);
-            QObject::connect(animation, &QVariantAnimation::valueChanged, this, [this, value](const QVariant& v) {
-                *value = v.toDouble();
-                setProperty("selection", _sel);
-                update();
-            });
+            QObject::connect(animation, &QVariantAnimation::valueChanged, this,
+                             [this, value](const QVariant& v) {
+                                 *value = v.toDouble();
+                                 setProperty("selection", _sel);
+                                 update();
+                             });
         }
     }
     ImproveToolType tool() const { return _tool; }
@@ -157,12 +206,20 @@ class ToolCard final : public QPushButton {
         const ToolTexts t = textsOf(_tool);
         const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
         const auto mix = [](const QColor& a, const QColor& b, double k) {
-            return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * k, a.greenF() + (b.greenF() - a.greenF()) * k,
-                                    a.blueF() + (b.blueF() - a.blueF()) * k, a.alphaF() + (b.alphaF() - a.alphaF()) * k);
+            return QColor::fromRgbF(
+                a.redF() + (b.redF() - a.redF()) * k, a.greenF() + (b.greenF() - a.greenF()) * k,
+                a.blueF() + (b.blueF() - a.blueF()) * k, a.alphaF() + (b.alphaF() - a.alphaF()) * k);
         };
         // A faint shadow while hovered, a soft accent glow while selected.
         QColor halo = mix(QColor(0, 0, 0, 0), QColor(0, 0, 0, 14), _hover * (1 - _sel));
-        halo = mix(halo, [&] { QColor g = t.accent; g.setAlphaF(0.18); return g; }(), _sel);
+        halo = mix(
+            halo,
+            [&] {
+                QColor g = t.accent;
+                g.setAlphaF(0.18);
+                return g;
+            }(),
+            _sel);
         if (halo.alpha() > 0) {
             p.setPen(QPen(halo, 3));
             p.setBrush(Qt::NoBrush);
@@ -184,14 +241,16 @@ class ToolCard final : public QPushButton {
         f.setPointSizeF(f.pointSizeF() * 0.72);
         f.setWeight(QFont::DemiBold);
         p.setFont(f);
-        const QRectF tag(tile.right() + 8, tile.top() + 7, QFontMetricsF(f).horizontalAdvance(t.tag) + 14, 18);
+        const QRectF tag(tile.right() + 8, tile.top() + 7, QFontMetricsF(f).horizontalAdvance(t.tag) + 14,
+                         18);
         QColor tagFill = t.accent;
         tagFill.setAlphaF(_selected ? 0.12 : 0.0);
         p.setBrush(_selected ? tagFill : s.surfaceContainerLow);
         p.drawRoundedRect(tag, 9, 9);
         p.setPen(ink);
         p.drawText(tag, Qt::AlignCenter, t.tag);
-        if (_selected) paintGlyph(p, glyph::check, QRectF(r.right() - 30, tile.top() + 6, 20, 20), 18, t.accent);
+        if (_selected)
+            paintGlyph(p, glyph::check, QRectF(r.right() - 30, tile.top() + 6, 20, 20), 18, t.accent);
         QFont title = font();
         title.setWeight(_selected ? QFont::DemiBold : QFont::Medium);
         p.setFont(title);
@@ -240,8 +299,10 @@ class ModeSelector final : public Syncable {
         tag->setStyleSheet(QStringLiteral("color:%1").arg(css(schemeOf(this).primary)));
         head->addWidget(tag);
         head->addStretch(1);
-        head->addWidget(new RoundButton(glyph::chevronLeft, QStringLiteral("Scroll left"), [this] { scrollBy(-220); }, false, 30));
-        head->addWidget(new RoundButton(glyph::chevronRight, QStringLiteral("Scroll right"), [this] { scrollBy(220); }, false, 30));
+        head->addWidget(new RoundButton(
+            glyph::chevronLeft, QStringLiteral("Scroll left"), [this] { scrollBy(-220); }, false, 30));
+        head->addWidget(new RoundButton(
+            glyph::chevronRight, QStringLiteral("Scroll right"), [this] { scrollBy(220); }, false, 30));
         col->addLayout(head);
         _scroll = new QScrollArea;
         _scroll->setFrameShape(QFrame::NoFrame);
@@ -275,8 +336,9 @@ class ModeSelector final : public Syncable {
 
   private:
     void scrollBy(int dx) {
-        const int from = _glide && _glide->state() == QAbstractAnimation::Running ? _glide->endValue().toInt()
-                                                                                    : _scroll->horizontalScrollBar()->value();
+        const int from = _glide && _glide->state() == QAbstractAnimation::Running
+                             ? _glide->endValue().toInt()
+                             : _scroll->horizontalScrollBar()->value();
         scrollTo(from + dx, 250);
     }
     void scrollTo(int x, int ms) {
@@ -312,9 +374,10 @@ QPushButton* chip(const QString& text, const QWidget* themed) {
     const auto& s = schemeOf(themed);
     QColor light = s.primary;
     light.setAlphaF(0.10);
-    b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:14px;"
-                                    "padding:6px 14px}QPushButton:checked{background:%4;color:%5;border:1.8px solid %5}")
-                         .arg(css(s.surface), css(s.onSurface), css(s.outlineVariant), css(light), css(s.primary)));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:14px;"
+                       "padding:6px 14px}QPushButton:checked{background:%4;color:%5;border:1.8px solid %5}")
+            .arg(css(s.surface), css(s.onSurface), css(s.outlineVariant), css(light), css(s.primary)));
     return b;
 }
 
@@ -327,7 +390,8 @@ class GlidingChoice : public QPushButton {
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
         _run.setEasingCurve(QEasingCurve::OutCubic);
-        QObject::connect(&_run, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { show(v.toDouble()); });
+        QObject::connect(&_run, &QVariantAnimation::valueChanged, this,
+                         [this](const QVariant& v) { show(v.toDouble()); });
     }
     double look() const { return _t < 0 ? (isChecked() ? 1 : 0) : _t; }
 
@@ -376,7 +440,8 @@ class OptionChip final : public GlidingChoice {
     QSize sizeHint() const override {
         QFont f = font();
         f.setWeight(QFont::DemiBold);
-        return {int(std::ceil(QFontMetricsF(f).horizontalAdvance(_text))) + 30, QFontMetrics(f).height() + 14};
+        return {int(std::ceil(QFontMetricsF(f).horizontalAdvance(_text))) + 30,
+                QFontMetrics(f).height() + 14};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -448,7 +513,8 @@ class Swatch final : public GlidingChoice {
 
 class OptionsDock final : public Syncable {
   public:
-    OptionsDock(std::shared_ptr<GptImproveCubit> cubit, bool compact) : _cubit(std::move(cubit)), _compact(compact) {
+    OptionsDock(std::shared_ptr<GptImproveCubit> cubit, bool compact)
+        : _cubit(std::move(cubit)), _compact(compact) {
         setObjectName(QStringLiteral("improve-dock"));
         setAttribute(Qt::WA_StyledBackground);
         const auto& s = schemeOf(this);
@@ -468,16 +534,20 @@ class OptionsDock final : public Syncable {
         _col->addWidget(_section);
         ui::TovikAppButton::Options o;
         o.size = ui::TovikAppButtonSize::medium;
-        _run = ui::TovikAppButton::elevated(QStringLiteral("Apply Enhancement"), [this] { (void)_cubit->applyChanges(); }, o);
+        _run = ui::TovikAppButton::elevated(
+            QStringLiteral("Apply Enhancement"), [this] { (void)_cubit->applyChanges(); }, o);
         _run->setObjectName(QStringLiteral("improve-run"));
         _col->addWidget(_run);
         // The two prompts keep their text while other tools are shown.
         _edit = new QPlainTextEdit;
-        _edit->setPlaceholderText(QStringLiteral("E.g. Recolor jacket to navy blue, remove shadows, retouch..."));
+        _edit->setPlaceholderText(
+            QStringLiteral("E.g. Recolor jacket to navy blue, remove shadows, retouch..."));
         _edit->setFixedHeight(76);
-        connect(_edit, &QPlainTextEdit::textChanged, this, [this] { _cubit->updateAiEditPrompt(_edit->toPlainText()); });
+        connect(_edit, &QPlainTextEdit::textChanged, this,
+                [this] { _cubit->updateAiEditPrompt(_edit->toPlainText()); });
         _create = new QPlainTextEdit;
-        _create->setPlaceholderText(QStringLiteral("Describe what you would like to generate in high detail..."));
+        _create->setPlaceholderText(
+            QStringLiteral("Describe what you would like to generate in high detail..."));
         _create->setFixedHeight(96);
         connect(_create, &QPlainTextEdit::textChanged, this,
                 [this] { _cubit->updateCreateImagePrompt(_create->toPlainText()); });
@@ -487,13 +557,15 @@ class OptionsDock final : public Syncable {
         if (!_built || s.selectedTool != _tool || colorMode != _colorMode) build(s);
         for (auto& [button, check] : _checks) button->setChecked(check(s));
         // A prompt set elsewhere (a rebuilt page) shows in its field; typing leaves them equal.
-        for (const auto& [field, text] : {std::pair{_edit, s.aiEditPrompt}, std::pair{_create, s.createImagePrompt}})
+        for (const auto& [field, text] :
+             {std::pair{_edit, s.aiEditPrompt}, std::pair{_create, s.createImagePrompt}})
             if (field->toPlainText() != text) field->setPlainText(text);
         const ToolTexts t = textsOf(s.selectedTool);
         const bool busy = s.isProcessing;
-        const QString label = busy ? t.busy
-                                   : (s.selectedTool == ImproveToolType::createImage ? QStringLiteral("Generate Image")
-                                                                                     : QStringLiteral("Apply Enhancement"));
+        const QString label =
+            busy ? t.busy
+                 : (s.selectedTool == ImproveToolType::createImage ? QStringLiteral("Generate Image")
+                                                                   : QStringLiteral("Apply Enhancement"));
         _run->setText(label);
         _run->setEnabled(!s.isProcessing && !s.isDeleting);
     }
@@ -506,8 +578,8 @@ class OptionsDock final : public Syncable {
         return l;
     }
     template <typename E>
-    QWidget* chips(const QList<std::pair<QString, E>>& items, std::function<E(const GptImproveState&)> current,
-                   std::function<void(E)> choose) {
+    QWidget* chips(const QList<std::pair<QString, E>>& items,
+                   std::function<E(const GptImproveState&)> current, std::function<void(E)> choose) {
         auto* row = new QWidget;
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
@@ -530,7 +602,8 @@ class OptionsDock final : public Syncable {
         _looks.clear();
         if (_tool == _lookTool)
             for (const auto& [button, check] : _checks)
-                if (auto* g = dynamic_cast<GlidingChoice*>(button)) _looks.insert(g->accessibleName(), g->look());
+                if (auto* g = dynamic_cast<GlidingChoice*>(button))
+                    _looks.insert(g->accessibleName(), g->look());
         _lookTool = _tool;
         _checks.clear();
         for (QPlainTextEdit* f : {_edit, _create}) {
@@ -561,8 +634,10 @@ class OptionsDock final : public Syncable {
                     h->setSpacing(4);  // eight swatches of 38 px within the 344 px inside the dock
                     for (const QColor& c : fillColors()) {
                         auto* sw = new Swatch(c, _looks.value(colorText(c)));
-                        connect(sw, &QPushButton::clicked, this, [cubit, c] { cubit->updateSelectedFillColor(c); });
-                        _checks.append({sw, [c](const GptImproveState& st) { return st.selectedFillColor == c; }});
+                        connect(sw, &QPushButton::clicked, this,
+                                [cubit, c] { cubit->updateSelectedFillColor(c); });
+                        _checks.append(
+                            {sw, [c](const GptImproveState& st) { return st.selectedFillColor == c; }});
                         h->addWidget(sw);
                     }
                     h->addStretch(1);
@@ -583,17 +658,20 @@ class OptionsDock final : public Syncable {
                 panel->setAttribute(Qt::WA_StyledBackground);
                 QColor tint = schemeOf(this).primary;
                 tint.setAlphaF(0.07);
-                panel->setStyleSheet(QStringLiteral("#decompress-panel{background:%1;border-radius:12px}").arg(css(tint)));
+                panel->setStyleSheet(
+                    QStringLiteral("#decompress-panel{background:%1;border-radius:12px}").arg(css(tint)));
                 auto* h = new QHBoxLayout(panel);
                 h->setContentsMargins(12, 10, 12, 10);
                 auto* texts = new QVBoxLayout;
                 texts->addWidget(plainLabel(QStringLiteral("Decompress Artifacts"), 1.0, QFont::DemiBold));
-                texts->addWidget(plainLabel(QStringLiteral("Cleans JPEG blockiness and compression noise"), 0.85));
+                texts->addWidget(
+                    plainLabel(QStringLiteral("Cleans JPEG blockiness and compression noise"), 0.85));
                 h->addLayout(texts, 1);
                 auto* sw = new QCheckBox;
                 sw->setAccessibleName(QStringLiteral("Decompress Artifacts"));
                 sw->setChecked(s.decompressArtifacts);
-                connect(sw, &QCheckBox::toggled, this, [cubit](bool on) { cubit->toggleDecompressArtifacts(on); });
+                connect(sw, &QCheckBox::toggled, this,
+                        [cubit](bool on) { cubit->toggleDecompressArtifacts(on); });
                 h->addWidget(sw);
                 _sectionLayout->addWidget(panel);
                 break;
@@ -601,7 +679,8 @@ class OptionsDock final : public Syncable {
             case ImproveToolType::blurBackground: {
                 _sectionLayout->addWidget(captionOf(QStringLiteral("Focus Type")));
                 _sectionLayout->addWidget(chips<BlurCategory>(
-                    {{QStringLiteral("General"), BlurCategory::general}, {QStringLiteral("Product"), BlurCategory::product}},
+                    {{QStringLiteral("General"), BlurCategory::general},
+                     {QStringLiteral("Product"), BlurCategory::product}},
                     [](const GptImproveState& st) { return st.blurCategory; },
                     [cubit](BlurCategory v) { cubit->updateBlurCategory(v); }));
                 _sectionLayout->addWidget(captionOf(QStringLiteral("Blur Strength")));
@@ -612,7 +691,8 @@ class OptionsDock final : public Syncable {
                     [cubit](BlurLevel v) { cubit->updateBlurLevel(v); }));
                 _sectionLayout->addWidget(captionOf(QStringLiteral("Blur Style")));
                 _sectionLayout->addWidget(chips<BlurStyle>(
-                    {{QStringLiteral("Regular"), BlurStyle::regular}, {QStringLiteral("Lens"), BlurStyle::lens}},
+                    {{QStringLiteral("Regular"), BlurStyle::regular},
+                     {QStringLiteral("Lens"), BlurStyle::lens}},
                     [](const GptImproveState& st) { return st.blurStyle; },
                     [cubit](BlurStyle v) { cubit->updateBlurStyle(v); }));
                 break;
@@ -667,11 +747,12 @@ class OptionsDock final : public Syncable {
 };
 
 // ---- Upload zone -------------------------------------------------------------------------------
-class UploadZone final : public QWidget {
+class UploadZone final : public assistant_kit::PhotoDropTarget {
   public:
-    UploadZone(std::shared_ptr<GptImproveCubit> cubit, ImproveToolType tool, bool compact) : _cubit(std::move(cubit)) {
+    UploadZone(std::shared_ptr<GptImproveCubit> cubit, ImproveToolType tool, bool compact)
+        : PhotoDropTarget([c = cubit](const QStringList& files) { c->handleDroppedFiles(files); }),
+          _cubit(std::move(cubit)) {
         setObjectName(QStringLiteral("improve-upload"));
-        setAcceptDrops(true);
         auto* col = new QVBoxLayout(this);
         col->setContentsMargins(24, 24, 24, 24);
         col->setSpacing(10);
@@ -706,7 +787,8 @@ class UploadZone final : public QWidget {
         o.expand = false;
         o.prefix = ui::TovikIcon::material(glyph::addPhoto);
         auto cubitRef = _cubit;
-        auto* choose = ui::TovikAppButton::elevated(QStringLiteral("Choose Image"), [cubitRef] { (void)cubitRef->pickImage(); }, o);
+        auto* choose = ui::TovikAppButton::elevated(
+            QStringLiteral("Choose Image"), [cubitRef] { (void)cubitRef->pickImage(); }, o);
         choose->setObjectName(QStringLiteral("improve-choose"));
         col->addWidget(choose, 0, Qt::AlignHCenter);
         auto* note = plainLabel(QStringLiteral("Supported: JPG, PNG, WEBP, HEIC • Max 10MB"), 0.8);
@@ -715,46 +797,18 @@ class UploadZone final : public QWidget {
         col->addWidget(note);
         col->addStretch(1);
     }
-    bool dragging() const { return _dragging; }
-    // The local files of a drop, in order; other addresses are left out.
-    static QStringList localFilesOf(const QMimeData* data) {
-        QStringList out;
-        if (!data) return out;
-        for (const QUrl& u : data->urls())
-            if (u.isLocalFile()) out.append(u.toLocalFile());
-        return out;
-    }
-    void dropPaths(const QStringList& paths, bool hadItems) {
-        _dragging = false;
-        update();
-        if (!hadItems) return;
-        _cubit->handleDroppedFiles(paths);
-    }
 
   protected:
-    void dragEnterEvent(QDragEnterEvent* e) override {
-        if (!e->mimeData()->hasUrls()) return;
-        e->acceptProposedAction();
-        _dragging = true;
-        update();
-    }
-    void dragLeaveEvent(QDragLeaveEvent*) override {
-        _dragging = false;
-        update();
-    }
-    void dropEvent(QDropEvent* e) override {
-        e->acceptProposedAction();
-        dropPaths(localFilesOf(e->mimeData()), e->mimeData()->hasUrls() && !e->mimeData()->urls().isEmpty());
-    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const auto& s = schemeOf(this);
-        QColor fill = _dragging ? s.primary : s.surface;
-        if (_dragging) fill.setAlphaF(0.06);
-        QColor line = _dragging ? s.primary : s.outline;
-        if (!_dragging) line.setAlphaF(0.6);
-        QPen pen(line, _dragging ? 2 : 1.2);
+        const bool over = dragging();
+        QColor fill = over ? s.primary : s.surface;
+        if (over) fill.setAlphaF(0.06);
+        QColor line = over ? s.primary : s.outline;
+        if (!over) line.setAlphaF(0.6);
+        QPen pen(line, over ? 2 : 1.2);
         pen.setDashPattern({6.0 / pen.widthF(), 4.0 / pen.widthF()});
         p.setPen(pen);
         p.setBrush(fill);
@@ -763,7 +817,6 @@ class UploadZone final : public QWidget {
 
   private:
     std::shared_ptr<GptImproveCubit> _cubit;
-    bool _dragging = false;
 };
 
 // ---- Processing view ---------------------------------------------------------------------------
@@ -788,7 +841,8 @@ void openFullImage(QWidget* context, const GptImproveState& s) {
     auto* stack = new QGridLayout(box);
     stack->setContentsMargins(0, 0, 0, 0);
     const auto file = localIfExists(s.selectedImageFile);
-    stack->addWidget(new PictureView(file, file ? std::nullopt : firstUrl(s), PictureView::Fit::contain), 0, 0);
+    stack->addWidget(new PictureView(file, file ? std::nullopt : firstUrl(s), PictureView::Fit::contain), 0,
+                     0);
     auto* close = new RoundButton(glyph::close, QStringLiteral("Close"), {}, false, 36);
     QObject::connect(close, &QPushButton::clicked, box, [box] { ui::popRoute(box); });
     stack->addWidget(close, 0, 0, Qt::AlignTop | Qt::AlignRight);
@@ -808,14 +862,16 @@ class ProcessingView final : public QWidget {
         auto* grid = new QGridLayout(this);
         grid->setContentsMargins(0, 0, 0, 0);
         if (_hasPicture) {
-            grid->addWidget(new PictureView(file, url, PictureView::Fit::cover, 24, 20), 0, 0);  // the blurred backdrop
+            grid->addWidget(new PictureView(file, url, PictureView::Fit::cover, 24, 20), 0,
+                            0);  // the blurred backdrop
         }
         auto* veil = new QWidget;
         veil->setAttribute(Qt::WA_StyledBackground);
-        veil->setStyleSheet(_hasPicture ? QStringLiteral("background:rgba(0,0,0,89);border-radius:20px")
-                                        : QStringLiteral("background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 "
-                                                         "rgba(1,131,255,51),stop:1 %1);border-radius:20px")
-                                              .arg(css(schemeOf(this).surfaceContainer)));
+        veil->setStyleSheet(_hasPicture
+                                ? QStringLiteral("background:rgba(0,0,0,89);border-radius:20px")
+                                : QStringLiteral("background:qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 "
+                                                 "rgba(1,131,255,51),stop:1 %1);border-radius:20px")
+                                      .arg(css(schemeOf(this).surfaceContainer)));
         grid->addWidget(veil, 0, 0);
         if (_hasPicture) grid->addWidget(new PictureView(file, url, PictureView::Fit::contain, 160), 0, 0);
         auto* centre = new QWidget;
@@ -823,10 +879,12 @@ class ProcessingView final : public QWidget {
         col->addStretch(1);
         col->addWidget(new ui::TovikLottie(QStringLiteral(":/assets/lotties/loader.json"), QSize(84, 84)), 0,
                        Qt::AlignHCenter);
-        auto* pill = plainLabel(QStringLiteral("✦ ") + textsOf(s.selectedTool).processing, 1.0, QFont::Medium);
+        auto* pill =
+            plainLabel(QStringLiteral("✦ ") + textsOf(s.selectedTool).processing, 1.0, QFont::Medium);
         pill->setObjectName(QStringLiteral("improve-processing-text"));
         pill->setWordWrap(false);
-        pill->setStyleSheet(QStringLiteral("QLabel{background:rgba(0,0,0,190);color:white;border-radius:14px;padding:6px 14px}"));
+        pill->setStyleSheet(QStringLiteral(
+            "QLabel{background:rgba(0,0,0,190);color:white;border-radius:14px;padding:6px 14px}"));
         col->addWidget(pill, 0, Qt::AlignHCenter);
         col->addStretch(1);
         grid->addWidget(centre, 0, 0);
@@ -844,7 +902,8 @@ class ProcessingView final : public QWidget {
             o.labelColor = QColor(Qt::white);
             o.prefix = ui::TovikIcon::material(glyph::eye);
             const GptImproveState copy = s;
-            auto* view = ui::TovikAppButton::outlined(QStringLiteral("View Original"), [this, copy] { openFullImage(this, copy); }, o);
+            auto* view = ui::TovikAppButton::outlined(
+                QStringLiteral("View Original"), [this, copy] { openFullImage(this, copy); }, o);
             view->setObjectName(QStringLiteral("improve-view-original"));
             row->addWidget(view, 0, Qt::AlignTop);
         }
@@ -882,9 +941,10 @@ QCoro::Task<void> loadSliderPicture(QWidget* slider, LifetimeGuard::Token alive,
 
 }  // namespace
 
-ImproveBeforeAfterSlider::ImproveBeforeAfterSlider(std::optional<QString> inputFile, std::optional<QString> inputUrl,
-                                                   QString resultUrl, double position,
-                                                   std::function<void(double)> onChanged, QWidget* parent)
+ImproveBeforeAfterSlider::ImproveBeforeAfterSlider(std::optional<QString> inputFile,
+                                                   std::optional<QString> inputUrl, QString resultUrl,
+                                                   double position, std::function<void(double)> onChanged,
+                                                   QWidget* parent)
     : QWidget(parent), _position(position), _onChanged(std::move(onChanged)) {
     setObjectName(QStringLiteral("improve-slider"));
     setMouseTracking(true);
@@ -1002,10 +1062,10 @@ class Canvas final : public Syncable {
 
   private:
     QString keyOf(const GptImproveState& s) const {
-        return QStringList{QString::number(int(s.isProcessing)), QString::number(int(s.selectedTool)),
+        return QStringList{QString::number(int(s.isProcessing)),    QString::number(int(s.selectedTool)),
                            s.selectedImageFile.value_or(QString()), s.originalImageUrl.value_or(QString()),
-                           s.resultImageUrl.value_or(QString()), QString::number(int(s.isComparing)),
-                           QString::number(int(s.canCompare())), QString::number(_height.value_or(-1))}
+                           s.resultImageUrl.value_or(QString()),    QString::number(int(s.isComparing)),
+                           QString::number(int(s.canCompare())),    QString::number(_height.value_or(-1))}
             .join(u'\x1f');
     }
     QWidget* build(const GptImproveState& s) {
@@ -1021,8 +1081,9 @@ class Canvas final : public Syncable {
             auto* card = new QWidget;
             card->setObjectName(QStringLiteral("improve-create-card"));
             card->setAttribute(Qt::WA_StyledBackground);
-            card->setStyleSheet(QStringLiteral("#improve-create-card{background:%1;border:1px solid %2;border-radius:20px}")
-                                    .arg(css(schemeOf(this).surface), css(schemeOf(this).outlineVariant)));
+            card->setStyleSheet(
+                QStringLiteral("#improve-create-card{background:%1;border:1px solid %2;border-radius:20px}")
+                    .arg(css(schemeOf(this).surface), css(schemeOf(this).outlineVariant)));
             card->setFixedHeight(_height ? *_height - 32 : (_compact ? 240 : 340));
             auto* col = new QVBoxLayout(card);
             col->addStretch(1);
@@ -1043,7 +1104,8 @@ class Canvas final : public Syncable {
             }
             icon->setPixmap(pm);
             col->addWidget(icon, 0, Qt::AlignHCenter);
-            auto* title = plainLabel(QStringLiteral("AI Image Generation"), _compact ? 1.2 : 1.4, QFont::DemiBold);
+            auto* title =
+                plainLabel(QStringLiteral("AI Image Generation"), _compact ? 1.2 : 1.4, QFont::DemiBold);
             title->setAlignment(Qt::AlignCenter);
             col->addWidget(title);
             auto* line = plainLabel(QStringLiteral("Type your imagination below and let AI generate stunning "
@@ -1058,8 +1120,9 @@ class Canvas final : public Syncable {
         auto* frame = new QWidget;
         frame->setObjectName(QStringLiteral("improve-frame"));
         frame->setAttribute(Qt::WA_StyledBackground);
-        frame->setStyleSheet(QStringLiteral("#improve-frame{background:%1;border:1px solid %2;border-radius:20px}")
-                                 .arg(css(schemeOf(this).surfaceContainerLow), css(schemeOf(this).outlineVariant)));
+        frame->setStyleSheet(
+            QStringLiteral("#improve-frame{background:%1;border:1px solid %2;border-radius:20px}")
+                .arg(css(schemeOf(this).surfaceContainerLow), css(schemeOf(this).outlineVariant)));
         frame->setFixedHeight(frameH);
         auto* grid = new QGridLayout(frame);
         grid->setContentsMargins(1, 1, 1, 1);
@@ -1075,7 +1138,8 @@ class Canvas final : public Syncable {
             grid->addWidget(view, 0, 0);
         } else {
             const auto file = localIfExists(s.selectedImageFile);
-            auto* view = new PictureView(file, file ? std::nullopt : s.originalImageUrl, PictureView::Fit::contain, 0, 20);
+            auto* view = new PictureView(file, file ? std::nullopt : s.originalImageUrl,
+                                         PictureView::Fit::contain, 0, 20);
             view->setObjectName(QStringLiteral("improve-input"));
             grid->addWidget(view, 0, 0);
         }
@@ -1086,10 +1150,11 @@ class Canvas final : public Syncable {
         row->addWidget(badge(s.selectedTool, false), 0, Qt::AlignTop);
         row->addStretch(1);
         if (s.canCompare()) {
-            row->addWidget(new RoundButton(s.isComparing ? glyph::split : glyph::compare,
-                                           s.isComparing ? QStringLiteral("Exit Split Compare")
-                                                         : QStringLiteral("Compare with Original"),
-                                           [cubit] { cubit->toggleCompare(); }, s.isComparing),
+            row->addWidget(new RoundButton(
+                               s.isComparing ? glyph::split : glyph::compare,
+                               s.isComparing ? QStringLiteral("Exit Split Compare")
+                                             : QStringLiteral("Compare with Original"),
+                               [cubit] { cubit->toggleCompare(); }, s.isComparing),
                            0, Qt::AlignTop);
         }
         if (s.hasResultImage())
@@ -1097,7 +1162,8 @@ class Canvas final : public Syncable {
                                            [cubit] { (void)cubit->downloadResult(); }),
                            0, Qt::AlignTop);
         if (s.hasImage() || s.hasResultImage())
-            row->addWidget(new RoundButton(glyph::refresh, QStringLiteral("Clear / Re-upload"), [cubit] { cubit->clearImage(); }),
+            row->addWidget(new RoundButton(glyph::refresh, QStringLiteral("Clear / Re-upload"),
+                                           [cubit] { cubit->clearImage(); }),
                            0, Qt::AlignTop);
         grid->addWidget(top, 0, 0, Qt::AlignTop);
         return frame;
@@ -1144,7 +1210,8 @@ class HistoryTile final : public QWidget {
         const std::optional<QString> picture = e.resultImgPath ? e.resultImgPath : e.imgPath;
         auto* grid = new QGridLayout(this);
         grid->setContentsMargins(2, 2, 2, 2);
-        _picture = new PictureView(std::nullopt, picture.value_or(QString()), PictureView::Fit::cover, 320, 13);
+        _picture =
+            new PictureView(std::nullopt, picture.value_or(QString()), PictureView::Fit::cover, 320, 13);
         grid->addWidget(_picture, 0, 0);
         grid->addWidget(new Band, 0, 0);
         const ImproveToolType tool = toolFromActionCode(e.type);
@@ -1192,7 +1259,8 @@ class HistoryPanel final : public Syncable {
         auto* head = new QHBoxLayout;
         head->addWidget(plainLabel(QStringLiteral("Past Creations"), 1.15, QFont::DemiBold), 1);
         auto cubitRef = _cubit;
-        _refresh = new RoundButton(glyph::refresh, QStringLiteral("Refresh history"), [cubitRef] { (void)cubitRef->fetchHistory(); });
+        _refresh = new RoundButton(glyph::refresh, QStringLiteral("Refresh history"),
+                                   [cubitRef] { (void)cubitRef->fetchHistory(); });
         head->addWidget(_refresh);
         col->addLayout(head);
         _scroll = new QScrollArea;
@@ -1250,7 +1318,8 @@ class HistoryPanel final : public Syncable {
                         c.onConfirm = [cubit, id] { (void)cubit->deleteImageFromHistory(id); };
                         (void)ui::TovikAppDialog::showConfirmation(
                             self, QStringLiteral("Delete Creation"),
-                            QStringLiteral("Are you sure you want to delete this creation from your history?"),
+                            QStringLiteral(
+                                "Are you sure you want to delete this creation from your history?"),
                             QStringLiteral("Delete"), c);
                     });
                 stack->addWidget(tile, 0, 0);
@@ -1283,7 +1352,8 @@ QScrollArea* scrolling(QWidget* content) {
 
 class Body final : public Syncable {
   public:
-    Body(std::shared_ptr<GptImproveCubit> cubit, GptImprovePage::Arrangement a) : _cubit(std::move(cubit)), _a(a) {
+    Body(std::shared_ptr<GptImproveCubit> cubit, GptImprovePage::Arrangement a)
+        : _cubit(std::move(cubit)), _a(a) {
         setObjectName(QStringLiteral("improve-body"));
         const bool compact = a == GptImprovePage::Arrangement::compact;
         auto* outer = new QHBoxLayout(this);
@@ -1381,19 +1451,16 @@ GptImprovePage::GptImprovePage(std::shared_ptr<GptImproveCubit> cubit, GptImprov
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
-    _bar = new QWidget;
-    _bar->setObjectName(QStringLiteral("improve-bar"));
-    auto* bar = new QHBoxLayout(_bar);
-    bar->setContentsMargins(20, 10, 20, 10);
-    if (_seams.canPop && _seams.canPop())
-        bar->addWidget(new RoundButton(glyph::back, QStringLiteral("Back"), [this] {
-            if (_seams.pop) _seams.pop();
-        }));
-    bar->addWidget(plainLabel(QStringLiteral("Vizuzaz Irovu VER"), 1.35, QFont::DemiBold), 1);
     auto cubitRef = _cubit;
-    bar->addWidget(new RoundButton(glyph::refresh, QStringLiteral("Refresh history"), [cubitRef] { (void)cubitRef->fetchHistory(); }));
     _toggle = new RoundButton(glyph::history, QStringLiteral("History"), [this] { pressHistoryToggle(); });
-    bar->addWidget(_toggle);
+    assistant_kit::TitleBarOptions bar;
+    bar.title = QStringLiteral("Vizuzaz Irovu VER");
+    bar.objectName = QStringLiteral("improve-bar");
+    bar.navigation = _seams.navigation;
+    bar.actions = {new RoundButton(glyph::refresh, QStringLiteral("Refresh history"),
+                                   [cubitRef] { (void)cubitRef->fetchHistory(); }),
+                   _toggle};
+    _bar = assistant_kit::assistantTitleBar(bar);
     _column->addWidget(_bar);
     _states = _cubit->stream().listen([this](const GptImproveState& s) { onState(s); });
 }
@@ -1426,9 +1493,8 @@ void GptImprovePage::openHistorySheet() {
         panel->setMinimumHeight(460);
         panel->sync(cubit->state());
         // The sheet follows the state while it is open.
-        auto sub = std::make_shared<StreamSubscription>(cubit->stream().listen([panel](const GptImproveState& s) {
-            panel->sync(s);
-        }));
+        auto sub = std::make_shared<StreamSubscription>(
+            cubit->stream().listen([panel](const GptImproveState& s) { panel->sync(s); }));
         QObject::connect(panel, &QObject::destroyed, [sub] { sub->cancel(); });
         return panel;
     });
@@ -1436,7 +1502,8 @@ void GptImprovePage::openHistorySheet() {
 
 void GptImprovePage::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    const Arrangement next = width() < 600 ? Arrangement::compact : (width() >= 960 ? Arrangement::split : Arrangement::stacked);
+    const Arrangement next =
+        width() < 600 ? Arrangement::compact : (width() >= 960 ? Arrangement::split : Arrangement::stacked);
     if (!_built || next != _arrangement) {
         _arrangement = next;
         rebuild();

@@ -2,6 +2,7 @@
 // The image-improvement screen at /improve-image-gpt: tool cards, the options dock and run button,
 // the canvas (upload zone, processing view, before/after slider, result with its actions) and the
 // history of creations, as a side panel at 960 px and more or a sheet below.
+#include "features/assistant_kit/presentation/page/assistant_navigation.h"
 #include "features/gpt_improve/presentation/blocs/gpt_improve_cubit.h"
 #include "platform/async/lifetime_guard.h"
 #include "platform/async/stream.h"
@@ -20,16 +21,16 @@ class QVBoxLayout;
 namespace tovik::gpt_improve {
 
 struct GptImproveSeams {
-    std::function<bool()> canPop;
-    std::function<void()> pop;
+    assistant_kit::AssistantNavigation navigation;
 };
 
 // Two pictures split at a position; the handle's strip takes horizontal drags.
 class ImproveBeforeAfterSlider : public QWidget {
     Q_OBJECT
   public:
-    ImproveBeforeAfterSlider(std::optional<QString> inputFile, std::optional<QString> inputUrl, QString resultUrl,
-                             double position, std::function<void(double)> onChanged, QWidget* parent = nullptr);
+    ImproveBeforeAfterSlider(std::optional<QString> inputFile, std::optional<QString> inputUrl,
+                             QString resultUrl, double position, std::function<void(double)> onChanged,
+                             QWidget* parent = nullptr);
     // (position x width + delta) / width, kept to 0.02..0.98.
     static double dragged(double position, double width, double delta);
     void setPosition(double p);
@@ -55,7 +56,8 @@ class GptImprovePage : public QWidget {
     Q_OBJECT
   public:
     enum class Arrangement { compact, stacked, split };
-    GptImprovePage(std::shared_ptr<GptImproveCubit> cubit, GptImproveSeams seams = {}, QWidget* parent = nullptr);
+    GptImprovePage(std::shared_ptr<GptImproveCubit> cubit, GptImproveSeams seams = {},
+                   QWidget* parent = nullptr);
     ~GptImprovePage() override;
     Arrangement arrangement() const { return _arrangement; }
     bool historyPanelShown() const;

@@ -10,7 +10,7 @@
 class QAbstractButton;
 class QWidget;
 
-namespace tovik::gpt_improve {
+namespace tovik::assistant_kit {
 
 // Sinks `button` to `scale` while it is pressed (90 ms in, 140 ms back, ease-out), drawn scaled
 // about its centre; its "pressScale" property tells the scale shown (1 at rest).
@@ -43,7 +43,7 @@ class SelectionGlide {
 
 // Calls `paint` with the eased value of a linear run from `from` to 1 over the rest of `ms`, then
 // `done`. The run belongs to `owner`, ends with it, and jumps to its end when the owner hides.
-void runGlide(QWidget* owner, double from, int ms, std::function<void(double)> paint, std::function<void()> done = {});
+void runGlide(QWidget* owner, double from, int ms, std::function<void(double)> paint,
+              std::function<void()> done = {});
 
-
-}  // namespace tovik::gpt_improve
+}  // namespace tovik::assistant_kit

@@ -1,8 +1,9 @@
 // Photos in the formats a person drops, made by the usual tools (ImageMagick, cwebp, heif-enc)
 // from one picture: every one reads through QImageReader with its size known before decoding,
 // the bytes name their kind, and a broken or oversized HEIC ends in no picture rather than a crash.
-#include "features/gpt_improve/public/heif_images.h"
-#include "features/gpt_improve/public/photo_bytes.h"
+#include "features/assistant_kit/data/heif_images.h"
+#include "features/assistant_kit/data/photo_files.h"
+#include "features/assistant_kit/domain/picture_kind.h"
 
 #include <QFile>
 #include <QImage>
@@ -14,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace tovik::gpt_improve;
+using namespace tovik::assistant_kit;
 
 namespace {
 
@@ -37,7 +38,8 @@ struct PhotoFormats : ::testing::Test {
     // Runs a converting tool; the fixtures come from the tools people's photos come from.
     void make(const QString& tool, const QStringList& args) {
         const QString program = QStandardPaths::findExecutable(tool);
-        ASSERT_FALSE(program.isEmpty()) << tool.toStdString() << " is missing (scripts/install-deps installs it)";
+        ASSERT_FALSE(program.isEmpty())
+            << tool.toStdString() << " is missing (scripts/install-deps installs it)";
         QProcess run;
         run.setProcessChannelMode(QProcess::MergedChannels);
         run.start(program, args);
@@ -51,9 +53,12 @@ struct PhotoFormats : ::testing::Test {
 };
 
 TEST_F(PhotoFormats, EachToolsPhotoReadsWithItsSizeAndKind) {
-    make(QStringLiteral("convert"), {source, QStringLiteral("-quality"), QStringLiteral("90"), path("photo.jpg")});
-    make(QStringLiteral("cwebp"), {QStringLiteral("-quiet"), source, QStringLiteral("-o"), path("photo.webp")});
-    make(QStringLiteral("heif-enc"), {QStringLiteral("-q"), QStringLiteral("90"), source, QStringLiteral("-o"), path("photo.heic")});
+    make(QStringLiteral("convert"),
+         {source, QStringLiteral("-quality"), QStringLiteral("90"), path("photo.jpg")});
+    make(QStringLiteral("cwebp"),
+         {QStringLiteral("-quiet"), source, QStringLiteral("-o"), path("photo.webp")});
+    make(QStringLiteral("heif-enc"),
+         {QStringLiteral("-q"), QStringLiteral("90"), source, QStringLiteral("-o"), path("photo.heic")});
     ASSERT_TRUE(QFile::copy(path("photo.heic"), path("named-wrong.jpg")));
     const struct {
         const char* file;
@@ -78,7 +83,8 @@ TEST_F(PhotoFormats, EachToolsPhotoReadsWithItsSizeAndKind) {
         EXPECT_LT(left.blue(), 60);
         EXPECT_GT(right.blue(), 200);
         EXPECT_LT(right.red(), 60);
-        EXPECT_EQ(pictureKindOf(bytesOf(path(QString::fromLatin1(c.file)))).suffix, QString::fromLatin1(c.suffix));
+        EXPECT_EQ(pictureKindOf(bytesOf(path(QString::fromLatin1(c.file)))).suffix,
+                  QString::fromLatin1(c.suffix));
     }
     // A scaled read, as the canvas and the thumbnails ask for.
     QImageReader scaled(path("photo.heic"));
@@ -91,9 +97,10 @@ TEST_F(PhotoFormats, ABrokenOrOversizedHeicGivesNoPicture) {
     QImage big(2048, 2048, QImage::Format_RGB32);
     big.fill(Qt::darkGreen);
     ASSERT_TRUE(big.save(path("big.png")));
-    make(QStringLiteral("heif-enc"), {QStringLiteral("-q"), QStringLiteral("30"), path("big.png"), QStringLiteral("-o"), path("big.heic")});
+    make(QStringLiteral("heif-enc"), {QStringLiteral("-q"), QStringLiteral("30"), path("big.png"),
+                                      QStringLiteral("-o"), path("big.heic")});
     QImageReader limited(path("big.heic"));
-    limited.setAllocationLimit(4);  // MiB
+    limited.setAllocationLimit(4);                 // MiB
     EXPECT_EQ(limited.size(), QSize(2048, 2048));  // known from the header, nothing decoded
     EXPECT_TRUE(limited.read().isNull());
     QImageReader plenty(path("big.heic"));

@@ -1,4 +1,4 @@
-#include "features/gpt_improve/public/photo_motion.h"
+#include "features/assistant_kit/presentation/widgets/photo_motion.h"
 
 #include <QAbstractButton>
 #include <QEasingCurve>
@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tovik::gpt_improve {
+namespace tovik::assistant_kit {
 
 namespace {
 
@@ -50,7 +50,8 @@ class PressScaler final : public QObject {
     PressScaler(QAbstractButton* button, double scale) : QObject(button), _button(button), _scale(scale) {
         setObjectName(QStringLiteral("press-scaler"));
         _run.setEasingCurve(QEasingCurve::OutCubic);
-        connect(&_run, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { apply(v.toDouble()); });
+        connect(&_run, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant& v) { apply(v.toDouble()); });
         connect(&_run, &QVariantAnimation::finished, this, [this] {
             // A quick tap sinks fully before it springs back.
             if (_sunk >= 1 && !_button->isDown()) go(0, kSpringMs);
@@ -61,7 +62,8 @@ class PressScaler final : public QObject {
         button->setProperty("pressScale", 1.0);
     }
     void release() {
-        if (_run.state() == QAbstractAnimation::Running && _run.endValue().toDouble() >= 1) return;  // sinking: springs after
+        if (_run.state() == QAbstractAnimation::Running && _run.endValue().toDouble() >= 1)
+            return;  // sinking: springs after
         go(0, kSpringMs);
     }
 
@@ -155,7 +157,8 @@ double SelectionGlide::shownOn(const QString& key) const {
     return 0;
 }
 
-void runGlide(QWidget* owner, double from, int ms, std::function<void(double)> paint, std::function<void()> done) {
+void runGlide(QWidget* owner, double from, int ms, std::function<void(double)> paint,
+              std::function<void()> done) {
     from = std::clamp(from, 0.0, 1.0);
     const QEasingCurve curve(QEasingCurve::OutCubic);
     paint(curve.valueForProgress(from));
@@ -174,4 +177,4 @@ void runGlide(QWidget* owner, double from, int ms, std::function<void(double)> p
     run->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-}  // namespace tovik::gpt_improve
+}  // namespace tovik::assistant_kit

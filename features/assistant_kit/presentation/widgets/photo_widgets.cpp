@@ -1,6 +1,7 @@
-#include "features/gpt_improve/public/photo_widgets.h"
+#include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 
-#include "features/gpt_improve/public/photo_bytes.h"
+#include "features/assistant_kit/data/photo_files.h"
+#include "features/assistant_kit/domain/picture_kind.h"
 
 #include "core/theme/theme_scope.h"
 #include "ui_kit/components/images/tovik_images.h"
@@ -10,7 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace tovik::gpt_improve {
+namespace tovik::assistant_kit {
 
 QLabel* plainLabel(const QString& text, double scale, int weight) {
     auto* l = new QLabel(text);
@@ -79,7 +80,8 @@ void PictureView::paintEvent(QPaintEvent*) {
     p.drawImage(target, _image);
 }
 
-RoundButton::RoundButton(char32_t g, const QString& tip, std::function<void()> press, bool highlighted, int size)
+RoundButton::RoundButton(char32_t g, const QString& tip, std::function<void()> press, bool highlighted,
+                         int size)
     : _g(g), _highlighted(highlighted) {
     setToolTip(tip);
     setAccessibleName(tip);
@@ -108,10 +110,12 @@ void RoundButton::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 30));
     p.drawEllipse(QRectF(rect()).adjusted(1, 2, -1, 0));
-    p.setBrush(_fill ? *_fill : (_highlighted ? s.primary : (isEnabled() ? s.surface : s.surfaceContainerLow)));
+    p.setBrush(_fill ? *_fill
+                     : (_highlighted ? s.primary : (isEnabled() ? s.surface : s.surfaceContainerLow)));
     p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-    const QColor ink = _ink ? *_ink : (_highlighted ? QColor(Qt::white) : (isEnabled() ? s.onSurface : s.outline));
+    const QColor ink =
+        _ink ? *_ink : (_highlighted ? QColor(Qt::white) : (isEnabled() ? s.onSurface : s.outline));
     paintGlyph(p, _g, rect(), 18, ink);
 }
 
-}  // namespace tovik::gpt_improve
+}  // namespace tovik::assistant_kit

@@ -1,9 +1,9 @@
-#include "features/gpt_improve/public/heif_images.h"
+#include "features/assistant_kit/data/heif_images.h"
 
+#include <QIODevice>
 #include <QImage>
 #include <QImageIOHandler>
 #include <QImageIOPlugin>
-#include <QIODevice>
 #include <QSize>
 #include <QVariant>
 #include <QtPlugin>
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <memory>
 
-namespace tovik::gpt_improve {
+namespace tovik::assistant_kit {
 namespace {
 
 // An ISO media file whose brand is one of HEIF's still-image brands.
@@ -46,23 +46,25 @@ class HeifImageHandler final : public QImageIOHandler {
         if (!parse()) return false;
         const bool alpha = heif_image_handle_has_alpha_channel(_handle.get());
         heif_image* raw = nullptr;
-        const heif_error decoded = heif_decode_image(_handle.get(), &raw, heif_colorspace_RGB,
-                                                     alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
-                                                     nullptr);
+        const heif_error decoded =
+            heif_decode_image(_handle.get(), &raw, heif_colorspace_RGB,
+                              alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr);
         std::unique_ptr<heif_image, ImageFree> picture(raw);
         if (decoded.code != heif_error_Ok || !picture) return false;
         const int w = heif_image_get_width(picture.get(), heif_channel_interleaved);
         const int h = heif_image_get_height(picture.get(), heif_channel_interleaved);
         int stride = 0;
-        const uint8_t* plane = heif_image_get_plane_readonly(picture.get(), heif_channel_interleaved, &stride);
+        const uint8_t* plane =
+            heif_image_get_plane_readonly(picture.get(), heif_channel_interleaved, &stride);
         if (!plane || w <= 0 || h <= 0) return false;
         QImage image;
         // Honours the reader's allocation limit, as Qt's own handlers do.
-        if (!QImageIOHandler::allocateImage(QSize(w, h), alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888,
-                                            &image))
+        if (!QImageIOHandler::allocateImage(QSize(w, h),
+                                            alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888, &image))
             return false;
         const qsizetype row = qMin<qsizetype>(image.bytesPerLine(), qsizetype(w) * (alpha ? 4 : 3));
-        for (int y = 0; y < h; ++y) std::memcpy(image.scanLine(y), plane + qsizetype(y) * stride, size_t(row));
+        for (int y = 0; y < h; ++y)
+            std::memcpy(image.scanLine(y), plane + qsizetype(y) * stride, size_t(row));
         *out = std::move(image);
         return true;
     }
@@ -84,12 +86,13 @@ class HeifImageHandler final : public QImageIOHandler {
         if (!looksLikeHeif(_bytes)) return false;
         _context.reset(heif_context_alloc());
         if (!_context) return false;
-        if (heif_context_read_from_memory_without_copy(_context.get(), _bytes.constData(), size_t(_bytes.size()),
-                                                       nullptr)
+        if (heif_context_read_from_memory_without_copy(_context.get(), _bytes.constData(),
+                                                       size_t(_bytes.size()), nullptr)
                 .code != heif_error_Ok)
             return false;
         heif_image_handle* handle = nullptr;
-        if (heif_context_get_primary_image_handle(_context.get(), &handle).code != heif_error_Ok) return false;
+        if (heif_context_get_primary_image_handle(_context.get(), &handle).code != heif_error_Ok)
+            return false;
         _handle.reset(handle);
         return true;
     }
@@ -120,11 +123,11 @@ class HeifImagePlugin final : public QImageIOPlugin {
     }
 };
 
-}  // namespace tovik::gpt_improve
+}  // namespace tovik::assistant_kit
 
 #include "heif_images.moc"
 
-namespace tovik::gpt_improve {
+namespace tovik::assistant_kit {
 
 void installHeifImageFormat() {
     static const bool installed = [] {
@@ -134,4 +137,4 @@ void installHeifImageFormat() {
     (void)installed;
 }
 
-}  // namespace tovik::gpt_improve
+}  // namespace tovik::assistant_kit

@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-namespace tovik::gpt_improve {
+namespace tovik::assistant_kit {
 
 // Server texts and file names are shown as they are, never read as markup.
 QLabel* plainLabel(const QString& text, double scale = 1.0, int weight = QFont::Normal);
@@ -24,7 +24,8 @@ class PictureView final : public QWidget {
     Q_OBJECT
   public:
     enum class Fit { contain, cover };
-    PictureView(std::optional<QString> file, std::optional<QString> url, Fit fit, int decodeWidth = 0, double radius = 0);
+    PictureView(std::optional<QString> file, std::optional<QString> url, Fit fit, int decodeWidth = 0,
+                double radius = 0);
     bool failed() const { return _failed; }
     bool loaded() const { return !_image.isNull(); }
     const QImage& image() const { return _image; }
@@ -62,4 +63,4 @@ class RoundButton final : public QPushButton {
     std::optional<QColor> _fill, _ink;
 };
 
-}  // namespace tovik::gpt_improve
+}  // namespace tovik::assistant_kit

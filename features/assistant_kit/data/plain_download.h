@@ -1,0 +1,17 @@
+#pragma once
+// Fetching a picture with a plain GET: no login headers, a byte cap and a deadline.
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+
+namespace tovik::assistant_kit {
+
+struct PlainDownload {
+    int status = 0;
+    QByteArray bytes;
+    QString error;  // a failure of the transfer itself
+};
+// GET of an http or https address without login headers, at most `limit` bytes.
+QCoro::Task<PlainDownload> plainGet(QString url, qint64 limit);
+
+}  // namespace tovik::assistant_kit

@@ -1,0 +1,39 @@
+#pragma once
+// The page shell of an assistant: TovikStatePage (its compact or expanded view by width, each
+// handed every state) that also shows each state's error and success message as a snack bar and
+// clears them through the holder.
+#include "ui_kit/components/layout/tovik_state_page.h"
+
+namespace tovik::assistant_kit {
+
+template <class Holder>
+class AssistantPage : public ui::TovikStatePage<Holder> {
+  public:
+    using Base = ui::TovikStatePage<Holder>;
+    using State = typename Base::State;
+    using View = typename Base::View;
+
+    struct Options {
+        std::function<View*(bool compact)> makeView;
+        bool ownMediumView = false;
+        // After the messages, for what else the page does on a state.
+        std::function<void(AssistantPage* page, const State& s)> onState;
+    };
+
+    AssistantPage(std::shared_ptr<Holder> holder, Options options, QWidget* parent = nullptr)
+        : Base(holder, baseOptions(std::move(options)), parent) {}
+
+  private:
+    static typename Base::Options baseOptions(Options o) {
+        typename Base::Options b;
+        b.makeView = std::move(o.makeView);
+        b.ownMediumView = o.ownMediumView;
+        b.onState = [extra = std::move(o.onState)](Base* page, const State& s) {
+            Base::showMessages(page, page->holder(), s);
+            if (extra) extra(static_cast<AssistantPage*>(page), s);
+        };
+        return b;
+    }
+};
+
+}  // namespace tovik::assistant_kit

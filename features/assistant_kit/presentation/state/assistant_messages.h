@@ -1,0 +1,15 @@
+#pragma once
+// The texts an assistant's snack bars show for a failure: server texts are cut before they reach
+// a snack bar, since a reply may carry megabytes of text.
+#include <QString>
+
+#include <exception>
+
+namespace tovik::assistant_kit {
+
+// At most 300 characters, the cut marked with an ellipsis.
+QString shownText(const QString& text);
+// An API failure's message, another exception's text, else "Unknown error"; cut as above.
+QString errorTextOf(const std::exception_ptr& e);
+
+}  // namespace tovik::assistant_kit
