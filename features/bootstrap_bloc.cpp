@@ -10,32 +10,32 @@
 #include "core/routes/app_router.h"
 #include "core/storage/bootstrap_storage.h"
 #include "core/user/user_provider.h"
-#include "features/answer/answer_registration.h"
-#include "features/answer/public/answer_video_cache.h"
 #include "features/app_update/app_update_registration.h"
 #include "features/assistant_kit/assistant_kit_registration.h"
+#include "features/answer/answer_registration.h"
+#include "features/answer/public/answer_video_cache.h"
 #include "features/auth/auth_registration.h"
 #include "features/chat_history/chat_history_registration.h"
-#include "features/coins/coins_registration.h"
-#include "features/deals/deals_registration.h"
 #include "features/explore_gpt/explore_gpt_registration.h"
 #include "features/flavors/flavors.h"
-#include "features/gpt_astrology/gpt_astrology_registration.h"
-#include "features/gpt_design/gpt_design_registration.h"
-#include "features/gpt_doctor/gpt_doctor_registration.h"
+#include "features/coins/coins_registration.h"
+#include "features/deals/deals_registration.h"
+#include "features/settings/settings_registration.h"
 #include "features/gpt_drive/gpt_drive_registration.h"
-#include "features/gpt_face/gpt_face_registration.h"
+#include "features/library/library_registration.h"
 #include "features/gpt_imagine/gpt_imagine_registration.h"
+#include "features/gpt_style/gpt_style_registration.h"
 #include "features/gpt_improve/gpt_improve_registration.h"
+#include "features/gpt_design/gpt_design_registration.h"
+#include "features/gpt_face/gpt_face_registration.h"
+#include "features/gpt_astrology/gpt_astrology_registration.h"
+#include "features/gpt_doctor/gpt_doctor_registration.h"
 #include "features/gpt_music/gpt_music_registration.h"
 #include "features/gpt_stock/gpt_stock_registration.h"
-#include "features/gpt_style/gpt_style_registration.h"
 #include "features/home/home_registration.h"
-#include "features/library/library_registration.h"
 #include "features/razaravev/razaravev_registration.h"
 #include "features/routes/feature_routes.h"
 #include "features/rovivod_ai/rovivod_ai_registration.h"
-#include "features/settings/settings_registration.h"
 #include "features/space/space_registration.h"
 #include "features/voice_mode/voice_mode_registration.h"
 #include "features/web_pages/web_pages_registration.h"
@@ -97,8 +97,7 @@ QCoro::Task<void> housekeepingJob() {
         co_await core::AppInfo::init();
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("AppInfo init error: ") + QString::fromUtf8(e.what()) +
-                                  QStringLiteral(", Stack trace: ") +
-                                  core::AppErrorHandler::currentStackTrace();
+                                  QStringLiteral(", Stack trace: ") + core::AppErrorHandler::currentStackTrace();
     }
     auth::refreshAccountInBackground();
 }

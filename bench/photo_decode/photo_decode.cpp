@@ -4,7 +4,7 @@
 // while it decodes) at each width of the pages: 24 (the blurred backdrop), 64 and 160 (thumbnails),
 // 288 (a 144 px tile at 2x) and 1600 (the canvas), prints one line per photo with its milliseconds
 // per width, then "total <ms>" for all decodes.
-#include "features/assistant_kit/data/photo_files.h"
+#include "features/assistant_kit/presentation/photo/photo_decoding.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "features/assistant_kit/assistant_kit_registration.h"
 
-#include "features/assistant_kit/data/heif_images.h"
+#include "features/assistant_kit/presentation/photo/heif_images.h"
 
 namespace tovik::assistant_kit {
 

@@ -7,6 +7,7 @@
 #include "features/assistant_kit/data/session_providers.h"
 #include "features/assistant_kit/presentation/page/assistant_navigation.h"
 #include "features/assistant_kit/presentation/widgets/gallery_photo_picker.h"
+#include "features/gpt_improve/data/gpt_improve_repo_impl.h"
 #include "features/gpt_improve/presentation/pages/gpt_improve_page.h"
 #include "features/routes/feature_routes.h"
 #include "platform/locator/service_locator.h"

@@ -1,13 +1,16 @@
 #pragma once
 // Puts the image-improvement layer into the service locator and the page at /improve-image-gpt.
-#include "features/gpt_improve/data/gpt_improve_repo_impl.h"
+#include <QByteArray>
+#include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tovik::gpt_improve {
 
 // A second call only swaps the repository's providers.
-void registerGptImproveDependencies(std::function<bool()> accountFlag, FlagEncoder encoder,
+void registerGptImproveDependencies(std::function<bool()> accountFlag,
+                                    std::function<QString(const QString&)> encoder,
                                     std::function<QString()> uid, std::function<QString()> userId);
 void registerGptImproveRoutes();
 // Writes "name.suffix" into the folder, or "name (1).suffix", ... when taken; the path or none.

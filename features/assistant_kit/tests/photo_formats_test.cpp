@@ -1,9 +1,10 @@
 // Photos in the formats a person drops, made by the usual tools (ImageMagick, cwebp, heif-enc)
 // from one picture: every one reads through QImageReader with its size known before decoding,
 // the bytes name their kind, and a broken or oversized HEIC ends in no picture rather than a crash.
-#include "features/assistant_kit/data/heif_images.h"
 #include "features/assistant_kit/data/photo_files.h"
 #include "features/assistant_kit/domain/picture_kind.h"
+#include "features/assistant_kit/presentation/photo/heif_images.h"
+#include "features/assistant_kit/presentation/photo/photo_decoding.h"
 
 #include <QFile>
 #include <QImage>

@@ -3,6 +3,7 @@
 // one result, and a history entry opened from the panel. TOVIK_SHOTS_DIR keeps pictures of it.
 #include "core/network/api_client.h"
 #include "core/theme/theme_scope.h"
+#include "features/gpt_improve/data/gpt_improve_repo_impl.h"
 #include "features/gpt_improve/gpt_improve_registration.h"
 #include "features/gpt_improve/presentation/pages/gpt_improve_page.h"
 #include "testing/backend/backend.h"
@@ -15,9 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -41,12 +42,13 @@ struct ImprovePage : ::testing::Test {
         core::HttpEngineOptions o;
         o.baseUrl = server.baseUrl();
         auto client = std::make_shared<core::ApiClient>(std::make_shared<core::HttpEngine>(o), nullptr);
-        auto repo = std::make_shared<GptImproveRepoImpl>(std::make_shared<GptImproveRemoteDataSourceImpl>(client),
-                                                         [] { return false; }, [] { return QStringLiteral("u9"); },
-                                                         [] { return QStringLiteral("u9"); });
+        auto repo = std::make_shared<GptImproveRepoImpl>(
+            std::make_shared<GptImproveRemoteDataSourceImpl>(client), [] { return false; },
+            [] { return QStringLiteral("u9"); }, [] { return QStringLiteral("u9"); });
         downloads = dir.filePath(QStringLiteral("Downloads"));
         GptImproveCubit::Seams seams;
-        seams.save = [this](QByteArray b, QString suffix, QString name) -> QCoro::Task<std::optional<QString>> {
+        seams.save = [this](QByteArray b, QString suffix,
+                            QString name) -> QCoro::Task<std::optional<QString>> {
             co_return saveIntoFolder(downloads, b, suffix, name);
         };
         seams.nowMs = [] { return qint64(1765000000000); };
@@ -129,7 +131,8 @@ TEST_F(ImprovePage, ADroppedPhotoIsImprovedComparedSavedTwiceAndReopenedFromHist
     ASSERT_NE(run, nullptr);
     run->click();
     EXPECT_TRUE(cubit->state().isProcessing);
-    ASSERT_TRUE(test::spinUntil([&] { return cubit->state().hasResultImage() && !cubit->state().isProcessing; }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return cubit->state().hasResultImage() && !cubit->state().isProcessing; }));
     ASSERT_TRUE(test::spinUntil([&] { return !cubit->state().historyList.isEmpty(); }));
     auto* compare = button(QStringLiteral("Compare with Original"));
     ASSERT_NE(compare, nullptr);
@@ -160,10 +163,12 @@ TEST_F(ImprovePage, ADroppedPhotoIsImprovedComparedSavedTwiceAndReopenedFromHist
         return nullptr;
     }();
     ASSERT_NE(tile, nullptr);
-    QMouseEvent press(QEvent::MouseButtonRelease, QPointF(30, 30), tile->mapToGlobal(QPointF(30, 30)), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonRelease, QPointF(30, 30), tile->mapToGlobal(QPointF(30, 30)),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(tile, &press);
-    ASSERT_TRUE(test::spinUntil([&] { return cubit->state().activeHistoryId == QStringLiteral("seed-1") && !cubit->state().isProcessing; }));
+    ASSERT_TRUE(test::spinUntil([&] {
+        return cubit->state().activeHistoryId == QStringLiteral("seed-1") && !cubit->state().isProcessing;
+    }));
     EXPECT_EQ(cubit->state().selectedTool, ImproveToolType::improveQuality);
     EXPECT_FALSE(cubit->state().selectedImageFile);
     shoot(QStringLiteral("improve-05-history-entry"));
@@ -173,7 +178,8 @@ TEST_F(ImprovePage, HostileResultsEndInAMessageOrABrokenPicture) {
     show(1000, 800);
     drop({photo(QStringLiteral("bomb [bomb].png"))});
     button(QStringLiteral("Apply Enhancement"))->click();
-    ASSERT_TRUE(test::spinUntil([&] { return cubit->state().hasResultImage() && !cubit->state().isProcessing; }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return cubit->state().hasResultImage() && !cubit->state().isProcessing; }));
     // The picture claims 30000 x 30000: refused by its header, a broken picture in a usable frame.
     ASSERT_TRUE(test::spinUntil([&] {
         auto* result = page->findChild<QWidget*>(QStringLiteral("improve-result"));
@@ -226,7 +232,8 @@ TEST_F(ImprovePage, TheToolRowScrollsByItsButtonsAndToTheSelectedTool) {
     const auto cards = selector->findChildren<QAbstractButton*>(QStringLiteral("improve-tool"));
     ASSERT_EQ(cards.size(), 5);
     EXPECT_TRUE(test::spinUntil([&] {
-        return cards[0]->property("selection").toDouble() == 0.0 && cards[2]->property("selection").toDouble() == 1.0;
+        return cards[0]->property("selection").toDouble() == 0.0 &&
+               cards[2]->property("selection").toDouble() == 1.0;
     }));
     cubit->selectTool(ImproveToolType::createImage);
     EXPECT_TRUE(test::spinUntil([&] { return bar->value() == bar->maximum(); }));
@@ -238,7 +245,8 @@ TEST_F(ImprovePage, ChoicesGlideAndAChoiceThatRebuildsTheDockGoesOnFromItsLook) 
     show(1000, 800);
     auto look = [&](const char* name, const QString& label) {
         for (auto* b : page->findChildren<QAbstractButton*>(name))
-            if (b->isVisibleTo(page.get()) && b->accessibleName() == label) return b->property("look").toDouble();
+            if (b->isVisibleTo(page.get()) && b->accessibleName() == label)
+                return b->property("look").toDouble();
         return -1.0;
     };
     const QString before = labelOf(cubit->state().bgRemovalMode);
@@ -248,7 +256,9 @@ TEST_F(ImprovePage, ChoicesGlideAndAChoiceThatRebuildsTheDockGoesOnFromItsLook) 
     ASSERT_TRUE(test::spinUntil([&] { return look("improve-option", "Color Fill") >= 0; }));
     const double first = look("improve-option", "Color Fill");
     EXPECT_LT(first, 1.0);
-    EXPECT_TRUE(test::spinUntil([&] { return look("improve-option", "Color Fill") == 1.0 && look("improve-option", before) == 0.0; }));
+    EXPECT_TRUE(test::spinUntil([&] {
+        return look("improve-option", "Color Fill") == 1.0 && look("improve-option", before) == 0.0;
+    }));
     // The swatches show their selection at once, then a new colour glides in as the old one leaves.
     auto swatches = [&] {
         QList<QAbstractButton*> out;
@@ -263,9 +273,13 @@ TEST_F(ImprovePage, ChoicesGlideAndAChoiceThatRebuildsTheDockGoesOnFromItsLook) 
     ASSERT_GE(on, 0);
     const int next = (on + 1) % 8;
     swatches()[next]->click();
-    EXPECT_TRUE(test::spinUntil([&] { const double k = swatches()[next]->property("look").toDouble(); return k > 0 && k < 1; }));
     EXPECT_TRUE(test::spinUntil([&] {
-        return swatches()[next]->property("look").toDouble() == 1.0 && swatches()[on]->property("look").toDouble() == 0.0;
+        const double k = swatches()[next]->property("look").toDouble();
+        return k > 0 && k < 1;
+    }));
+    EXPECT_TRUE(test::spinUntil([&] {
+        return swatches()[next]->property("look").toDouble() == 1.0 &&
+               swatches()[on]->property("look").toDouble() == 0.0;
     }));
     EXPECT_EQ(cubit->state().selectedFillColor, fillColors()[next]);
 }

@@ -1,7 +1,6 @@
 #include "features/assistant_kit/presentation/widgets/photo_widgets.h"
 
-#include "features/assistant_kit/data/photo_files.h"
-#include "features/assistant_kit/domain/picture_kind.h"
+#include "features/assistant_kit/presentation/photo/photo_decoding.h"
 
 #include "core/theme/theme_scope.h"
 #include "ui_kit/components/images/tovik_images.h"

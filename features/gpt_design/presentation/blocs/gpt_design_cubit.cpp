@@ -2,7 +2,6 @@
 
 #include "features/assistant_kit/domain/picture_kind.h"
 #include "features/assistant_kit/presentation/state/assistant_messages.h"
-#include "features/gpt_design/data/design_readers.h"
 #include "platform/text/trim.h"
 
 namespace tovik::gpt_design {

@@ -1,6 +1,6 @@
 #include "features/gpt_improve/presentation/pages/gpt_improve_page.h"
 
-#include "features/assistant_kit/data/photo_files.h"
+#include "features/assistant_kit/presentation/photo/photo_decoding.h"
 #include "features/assistant_kit/presentation/page/assistant_title_bar.h"
 #include "features/assistant_kit/presentation/widgets/photo_drop_target.h"
 #include "features/assistant_kit/presentation/widgets/photo_motion.h"

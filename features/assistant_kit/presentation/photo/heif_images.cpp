@@ -1,4 +1,4 @@
-#include "features/assistant_kit/data/heif_images.h"
+#include "features/assistant_kit/presentation/photo/heif_images.h"
 
 #include <QIODevice>
 #include <QImage>
