@@ -5,6 +5,7 @@
 #include "core/services/platform_share.h"
 #include "features/gpt_astrology/presentation/gpt_astrology_cubit.h"
 #include "features/routes/tests/boot_fixture.h"
+#include "testing/helpers/saved_files.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
@@ -168,15 +169,11 @@ TEST_F(AstrologyE2e, ANatalChartThreeCardsAndASavedReadingWithItsPdf) {
             b->click();
             break;
         }
-    QString saved;
-    ASSERT_TRUE(test::spinUntil([&] {
-        const QStringList names = QDir(files.path()).entryList({QStringLiteral("astrology_report_*.pdf")}, QDir::Files);
-        if (!names.isEmpty()) saved = files.filePath(names.first());
-        return !saved.isEmpty();
-    }));
-    QFile f(saved);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
+    const QString saved = test::waitForSavedFile(files.path(), QStringLiteral("astrology_report_*.pdf"));
+    ASSERT_FALSE(saved.isEmpty());
+    const std::optional<QByteArray> read = test::savedBytes(saved);
+    ASSERT_TRUE(read);
+    const QByteArray bytes = *read;
     EXPECT_TRUE(bytes.startsWith("%PDF-1.4"));
     EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
     shot(window.get(), "07-pdf-saved-1200");

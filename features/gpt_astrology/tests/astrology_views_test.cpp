@@ -9,6 +9,7 @@
 #include "features/gpt_astrology/presentation/widgets/tarot_cards.h"
 #include "features/gpt_astrology/tests/astrology_fakes.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/page_probe.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/forms/tovik_dropdown.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
@@ -34,46 +35,15 @@ using fakes::saved;
 
 namespace {
 
-struct AstrologyViews : ::testing::Test {
+struct AstrologyViews : test::PageProbe<ui::TovikText> {
     std::shared_ptr<FakeRepo> repo = std::make_shared<FakeRepo>();
     std::shared_ptr<GptAstrologyCubit> cubit = std::make_shared<GptAstrologyCubit>(repo);
-    std::unique_ptr<QWidget> root;
 
-    void open(int width) {
-        root.reset(makeGptAstrologyPage(cubit));
-        root->resize(width, 900);
-        root->show();
-        test::settle();
-    }
-    bool shows(const QString& text) const {
-        for (auto* t : root->findChildren<ui::TovikText*>())
-            if (t->isVisibleTo(root.get()) && t->text() == text) return true;
-        return false;
-    }
-    QWidget* visible(const QString& name) const {
-        for (auto* w : root->findChildren<QWidget*>(name))
-            if (w->isVisibleTo(root.get())) return w;
-        return nullptr;
-    }
-    QList<QWidget*> allVisible(const QString& name) const {
-        QList<QWidget*> out;
-        for (auto* w : root->findChildren<QWidget*>(name))
-            if (w->isVisibleTo(root.get())) out << w;
-        return out;
-    }
+    void open(int width) { showPage(makeGptAstrologyPage(cubit), width, 900); }
     ui::TovikAppButton* submit() const {
         return static_cast<ui::TovikAppButton*>(visible(QStringLiteral("astro-submit")));
     }
-    void tap(QWidget* w) {
-        ASSERT_NE(w, nullptr);
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &release);
-        test::settle();
-    }
+    void tap(QWidget* w) { test::click(w); }
     void type(const QString& name, const QString& text) {
         auto* f = static_cast<ui::TovikInputField*>(visible(name));
         ASSERT_NE(f, nullptr) << name.toStdString();

@@ -3,6 +3,7 @@
 // downloaded into a private Downloads folder and deleted, and the compact layout with its records
 // sheet. Pictures of each stage go to $TOVIK_SHOTS_DIR (else <build>/screenshots/doctor).
 #include "features/routes/tests/boot_fixture.h"
+#include "testing/helpers/saved_files.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/card/tovik_card.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
@@ -124,15 +125,11 @@ TEST_F(DoctorE2e, AQuestionAReportARecordDownloadedAndDeleted) {
     const auto requests = backend.requestsTo(QStringLiteral("/app/medical/historydt"));
     ASSERT_FALSE(requests.isEmpty());
     press(QStringLiteral("doctor-record-download"));
-    QString saved;
-    ASSERT_TRUE(test::spinUntil([&] {
-        const QStringList names = QDir(downloads).entryList({QStringLiteral("medical_report_*.pdf")}, QDir::Files);
-        if (!names.isEmpty()) saved = QDir(downloads).filePath(names.first());
-        return !saved.isEmpty();
-    }));
-    QFile f(saved);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
+    const QString saved = test::waitForSavedFile(downloads, QStringLiteral("medical_report_*.pdf"));
+    ASSERT_FALSE(saved.isEmpty());
+    const std::optional<QByteArray> read = test::savedBytes(saved);
+    ASSERT_TRUE(read);
+    const QByteArray bytes = *read;
     EXPECT_TRUE(bytes.startsWith("%PDF-1.4"));
     EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
     shot(window.get(), "05-record-downloaded");

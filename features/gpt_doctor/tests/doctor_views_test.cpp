@@ -7,6 +7,7 @@
 #include "features/gpt_doctor/presentation/pages/gpt_doctor_page.h"
 #include "features/gpt_doctor/tests/doctor_fakes.h"
 #include "testing/helpers/event_loop.h"
+#include "testing/helpers/page_probe.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/src/widgets/round_panel.h"
@@ -31,27 +32,11 @@ using T = DoctorAnalysisType;
 
 namespace {
 
-struct DoctorViewsTest : ::testing::Test {
+struct DoctorViewsTest : test::PageProbe<ui::TovikText> {
     std::shared_ptr<FakeRepo> repo = std::make_shared<FakeRepo>();
     std::shared_ptr<GptDoctorCubit> cubit = std::make_shared<GptDoctorCubit>(repo);
-    std::unique_ptr<QWidget> root;
 
-    void open(int width) {
-        root.reset(makeGptDoctorPage(cubit));
-        root->resize(width, 800);
-        root->show();
-        test::settle();
-    }
-    bool shows(const QString& text) const {
-        for (auto* t : root->findChildren<ui::TovikText*>())
-            if (t->isVisibleTo(root.get()) && t->text() == text) return true;
-        return false;
-    }
-    QWidget* visible(const QString& name) const {
-        for (auto* w : root->findChildren<QWidget*>(name))
-            if (w->isVisibleTo(root.get())) return w;
-        return nullptr;
-    }
+    void open(int width) { showPage(makeGptDoctorPage(cubit), width, 800); }
     QStringList filterChips() const {
         QStringList out;
         for (auto* w : root->findChildren<QAbstractButton*>())

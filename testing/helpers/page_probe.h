@@ -1,0 +1,59 @@
+// A page under test, shown at a width, and what shows in it: the widgets named so that show and
+// the texts that show, read as a person sees the page.
+#pragma once
+
+#include "testing/helpers/event_loop.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tovik::test {
+
+// `Text` is the widget type whose text() a page shows its texts in.
+template <class Text>
+struct PageProbe : ::testing::Test {
+    std::unique_ptr<QWidget> root;
+
+    // Shows `page` (owned from here on) at width x height once the event loop has settled.
+    void showPage(QWidget* page, int width, int height) {
+        root.reset(page);
+        root->resize(width, height);
+        root->show();
+        settle();
+    }
+    bool shows(const QString& text) const {
+        for (auto* t : root->findChildren<Text*>())
+            if (t->isVisibleTo(root.get()) && t->text() == text) return true;
+        return false;
+    }
+    // The first widget named `name` that shows, else null.
+    QWidget* visible(const QString& name) const {
+        const QList<QWidget*> all = allVisible(name);
+        return all.isEmpty() ? nullptr : all.first();
+    }
+    QList<QWidget*> allVisible(const QString& name) const {
+        QList<QWidget*> out;
+        for (auto* w : root->findChildren<QWidget*>(name))
+            if (w->isVisibleTo(root.get())) out << w;
+        return out;
+    }
+};
+
+// A left press and release at (5, 5) of `w`, then the event loop settled.
+inline void click(QWidget* w) {
+    ASSERT_NE(w, nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+    settle();
+}
+
+}  // namespace tovik::test

@@ -1,0 +1,35 @@
+// Files a walk through the application saves: wait for the first one a folder gets under a name
+// pattern, and read it back.
+#pragma once
+
+#include "testing/helpers/event_loop.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <optional>
+
+namespace tovik::test {
+
+// The path of the first file in `folder` whose name matches `pattern` (as "report_*.pdf"), once
+// one is there; the empty text when none came before the deadline.
+inline QString waitForSavedFile(const QString& folder, const QString& pattern) {
+    QString saved;
+    spinUntil([&] {
+        const QStringList names = QDir(folder).entryList({pattern}, QDir::Files);
+        if (!names.isEmpty()) saved = QDir(folder).filePath(names.first());
+        return !saved.isEmpty();
+    });
+    return saved;
+}
+
+// The bytes of the file at `path`; none when it does not open.
+inline std::optional<QByteArray> savedBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    return f.readAll();
+}
+
+}  // namespace tovik::test
