@@ -16,14 +16,20 @@
 
 namespace tovik::test {
 
-// Saves a picture of `w` as `name`.png in $TOVIK_SHOTS_DIR, else in <build>/screenshots/`folder`.
-inline void saveShot(QWidget* w, const QString& folder, const QString& name) {
+// Saves a picture of `w` as it is now as `name`.png in $TOVIK_SHOTS_DIR, else in
+// <build>/screenshots/`folder`.
+inline void saveShotAsIs(QWidget* w, const QString& folder, const QString& name) {
     QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
     if (dir.isEmpty())
         dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/") + folder;
     QDir().mkpath(dir);
-    settle();
     ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
+}
+
+// The same once the events waiting have run.
+inline void saveShot(QWidget* w, const QString& folder, const QString& name) {
+    settle();
+    saveShotAsIs(w, folder, name);
 }
 
 // The visible button under `root` whose accessible name or text is `label`.
@@ -41,6 +47,14 @@ T* shownOf(QWidget* root) {
     for (auto* w : root->findChildren<QWidget*>())
         if (auto* t = dynamic_cast<T*>(w); t && t->isVisible()) found = t;
     return found;
+}
+
+// The first visible one of T under `root` named `objectName` (any name when empty).
+template <class T>
+T* firstShown(QWidget* root, const QString& objectName = {}) {
+    for (T* w : root->findChildren<T*>(objectName))
+        if (w->isVisible()) return w;
+    return nullptr;
 }
 
 // The visible widget under `root` named `objectName` (the last found).

@@ -19,9 +19,30 @@ QCoro::Task<Json> GptDriveRemoteDataSourceImpl::postForm(QString path, std::vect
     core::PostOptions o;
     o.body = std::move(f);
     o.bodyType = core::ApiBodyType::formUrlEncoded;
-    QCoro::Task<Json> posting = _client->post(path, std::move(o));
-    const Json body = co_await posting;
-    co_return replyObject(body);
+    return send(std::move(path), std::move(o));
+}
+
+QCoro::Task<Json> GptDriveRemoteDataSourceImpl::postJson(QString path, Json body,
+                                                         const core::RequestCancel* cancel) {
+    core::PostOptions o;
+    o.body = std::move(body);
+    o.cancel = cancel;
+    return send(std::move(path), std::move(o));
+}
+
+QCoro::Task<Json> GptDriveRemoteDataSourceImpl::postMultipart(QString path, core::FormFields fields,
+                                                              const core::RequestCancel* cancel) {
+    core::PostOptions o;
+    o.body = std::move(fields);
+    o.bodyType = core::ApiBodyType::multipart;
+    o.cancel = cancel;
+    return send(std::move(path), std::move(o));
+}
+
+QCoro::Task<Json> GptDriveRemoteDataSourceImpl::send(QString path, core::PostOptions options) {
+    QCoro::Task<Json> posting = _client->post(path, std::move(options));
+    const Json reply = co_await posting;
+    co_return replyObject(reply);
 }
 
 QCoro::Task<Json> GptDriveRemoteDataSourceImpl::fetchDrive(QString userId, std::optional<QString> folderId) {
@@ -65,11 +86,7 @@ QCoro::Task<Json> GptDriveRemoteDataSourceImpl::shareItem(QString userId, QStrin
     body["item_id"] = itemId.toStdString();
     body["item_type"] = isFile ? "file" : "folder";
     body["permission"] = "view";
-    core::PostOptions o;
-    o.body = std::move(body);
-    QCoro::Task<Json> posting = _client->post(QStringLiteral("tovikbox/shareFile"), std::move(o));
-    const Json reply = co_await posting;
-    co_return replyObject(reply);
+    return postJson(QStringLiteral("tovikbox/shareFile"), std::move(body));
 }
 
 QCoro::Task<core::ApiDownload> GptDriveRemoteDataSourceImpl::downloadFileRaw(QString url, bool sameOrigin) {
@@ -84,12 +101,7 @@ QCoro::Task<Json> GptDriveRemoteDataSourceImpl::initiateUpload(QString fileName,
     body["fileSize"] = size;
     body["user_id"] = userId.toStdString();
     body["folder_id"] = folderId.toStdString();
-    core::PostOptions o;
-    o.body = std::move(body);
-    o.cancel = cancel;
-    QCoro::Task<Json> posting = _client->post(QStringLiteral("tovikbox/upload/initiate"), std::move(o));
-    const Json reply = co_await posting;
-    co_return replyObject(reply);
+    return postJson(QStringLiteral("tovikbox/upload/initiate"), std::move(body), cancel);
 }
 
 QCoro::Task<Json> GptDriveRemoteDataSourceImpl::uploadChunk(QString uploadId, int index, QString userId, QString folderId,
@@ -100,13 +112,7 @@ QCoro::Task<Json> GptDriveRemoteDataSourceImpl::uploadChunk(QString uploadId, in
     f.emplace_back(QStringLiteral("user_id"), Json(userId.toStdString()));
     f.emplace_back(QStringLiteral("folder_id"), Json(folderId.toStdString()));
     f.emplace_back(QStringLiteral("chunk"), core::FileBytes{std::move(bytes), QStringLiteral("chunk_%1").arg(index), {}});
-    core::PostOptions o;
-    o.body = std::move(f);
-    o.bodyType = core::ApiBodyType::multipart;
-    o.cancel = cancel;
-    QCoro::Task<Json> posting = _client->post(QStringLiteral("tovikbox/upload/chunk"), std::move(o));
-    const Json reply = co_await posting;
-    co_return replyObject(reply);
+    return postMultipart(QStringLiteral("tovikbox/upload/chunk"), std::move(f), cancel);
 }
 
 QCoro::Task<Json> GptDriveRemoteDataSourceImpl::completeUpload(QString uploadId, QString userId, QString folderId,
@@ -115,12 +121,7 @@ QCoro::Task<Json> GptDriveRemoteDataSourceImpl::completeUpload(QString uploadId,
     body["uploadId"] = uploadId.toStdString();
     body["user_id"] = userId.toStdString();
     body["folder_id"] = folderId.toStdString();
-    core::PostOptions o;
-    o.body = std::move(body);
-    o.cancel = cancel;
-    QCoro::Task<Json> posting = _client->post(QStringLiteral("tovikbox/upload/complete"), std::move(o));
-    const Json reply = co_await posting;
-    co_return replyObject(reply);
+    return postJson(QStringLiteral("tovikbox/upload/complete"), std::move(body), cancel);
 }
 
 QCoro::Task<Json> GptDriveRemoteDataSourceImpl::uploadSmallFile(QString userId, QString folderId, QString path,
@@ -129,13 +130,7 @@ QCoro::Task<Json> GptDriveRemoteDataSourceImpl::uploadSmallFile(QString userId, 
     f.emplace_back(QStringLiteral("user_id"), Json(userId.toStdString()));
     f.emplace_back(QStringLiteral("folder_id"), Json(folderId.toStdString()));
     f.emplace_back(QStringLiteral("file"), core::LocalFile{path});
-    core::PostOptions o;
-    o.body = std::move(f);
-    o.bodyType = core::ApiBodyType::multipart;
-    o.cancel = cancel;
-    QCoro::Task<Json> posting = _client->post(QStringLiteral("tovikbox/upload"), std::move(o));
-    const Json reply = co_await posting;
-    co_return replyObject(reply);
+    return postMultipart(QStringLiteral("tovikbox/upload"), std::move(f), cancel);
 }
 
 }  // namespace tovik::gpt_drive

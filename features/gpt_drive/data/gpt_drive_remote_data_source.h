@@ -67,6 +67,10 @@ class GptDriveRemoteDataSourceImpl final : public GptDriveRemoteDataSource {
 
   private:
     QCoro::Task<Json> postForm(QString path, std::vector<std::pair<QString, QString>> fields);
+    QCoro::Task<Json> postJson(QString path, Json body, const core::RequestCancel* cancel = nullptr);
+    QCoro::Task<Json> postMultipart(QString path, core::FormFields fields, const core::RequestCancel* cancel);
+    // The service's answer to one post, as its reply object.
+    QCoro::Task<Json> send(QString path, core::PostOptions options);
 
     std::shared_ptr<core::IApiClient> _client;
     std::shared_ptr<core::IDownloadClient> _downloads;

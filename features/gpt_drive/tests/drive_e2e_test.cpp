@@ -2,8 +2,10 @@
 // folder through its dialog, send a 12 MB file and watch the banner, cancel another, share a
 // file, move one to the trash and back, download one. Pictures of each step go to
 // $TOVIK_SHOTS_DIR (else <build>/screenshots/drive).
+#include "features/gpt_drive/presentation/pages/gpt_drive_layout.h"
 #include "features/gpt_drive/presentation/pages/gpt_drive_page.h"
 #include "features/routes/tests/boot_fixture.h"
+#include "testing/helpers/app_walkthrough.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/forms/tovik_input_field.h"
 #include "ui_kit/src/widgets/modal_route.h"
@@ -17,28 +19,17 @@ namespace {
 using namespace gpt_drive;
 
 void shot(QWidget* w, const QString& name) {
-    QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
-    if (dir.isEmpty())
-        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/drive");
-    QDir().mkpath(dir);
-    ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
-}
-
-template <class T>
-T* shown(QWidget* root, const QString& name = {}) {
-    for (T* w : root->findChildren<T*>(name))
-        if (w->isVisible()) return w;
-    return nullptr;
+    test::saveShotAsIs(w, QStringLiteral("drive"), name);
 }
 
 void typeInto(QWidget* root, const QString& field, const QString& text) {
-    auto* f = shown<ui::TovikInputField>(root, field);
+    auto* f = test::firstShown<ui::TovikInputField>(root, field);
     ASSERT_TRUE(f) << field.toStdString();
     f->setText(text);
 }
 
 void press(QWidget* root, const QString& name) {
-    auto* b = shown<QAbstractButton>(root, name);
+    auto* b = test::firstShown<QAbstractButton>(root, name);
     ASSERT_TRUE(b) << name.toStdString();
     b->click();
 }
@@ -72,7 +63,8 @@ TEST_F(DriveE2e, FolderUploadCancelShareTrashRestoreDownload) {
 
     core::AppRouter::router()->push("/gpt-drive");
     GptDrivePage* page = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] { return (page = shown<GptDrivePage>(window.get())) != nullptr; }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return (page = test::firstShown<GptDrivePage>(window.get())) != nullptr; }));
     GptDriveCubit& cubit = page->cubit();
     ASSERT_TRUE(test::spinUntil([&] { return !cubit.state().isLoading && cubit.state().usedStorage; }));
     ASSERT_FALSE(cubit.state().driveData.isEmpty());
@@ -81,7 +73,8 @@ TEST_F(DriveE2e, FolderUploadCancelShareTrashRestoreDownload) {
 
     // A folder through the dialog.
     page->currentLayout()->newFolder();
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(window.get(), "drive-new-folder") != nullptr; }));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return test::firstShown<QWidget>(window.get(), "drive-new-folder") != nullptr; }));
     typeInto(window.get(), "drive-new-folder-field", "  Invoices  ");
     test::settle();
     shot(window.get(), "drive-02-new-folder-dialog");
@@ -91,7 +84,8 @@ TEST_F(DriveE2e, FolderUploadCancelShareTrashRestoreDownload) {
             if (f.name == QStringLiteral("Invoices")) return true;
         return false;
     }));
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(window.get(), "drive-new-folder") == nullptr; }));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return test::firstShown<QWidget>(window.get(), "drive-new-folder") == nullptr; }));
     test::settle();
     shot(window.get(), "drive-03-folder-made");
 
@@ -135,12 +129,14 @@ TEST_F(DriveE2e, FolderUploadCancelShareTrashRestoreDownload) {
     // Share the file through its dialog.
     const DriveFileEntity uploaded = cubit.state().folderData.files[0];
     page->currentLayout()->callbacks().shareFile(uploaded);
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(window.get(), "drive-share") != nullptr; }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return test::firstShown<QWidget>(window.get(), "drive-share") != nullptr; }));
     typeInto(window.get(), "drive-share-field", "first.last@mail.example.co");
     test::settle();
     shot(window.get(), "drive-07-share-dialog");
     press(window.get(), "drive-share-submit");
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(window.get(), "drive-share") == nullptr; }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return test::firstShown<QWidget>(window.get(), "drive-share") == nullptr; }));
     test::settle();
     shot(window.get(), "drive-08-shared");
 
@@ -152,7 +148,8 @@ TEST_F(DriveE2e, FolderUploadCancelShareTrashRestoreDownload) {
     ASSERT_TRUE(notes.id);
     page->currentLayout()->callbacks().deleteFile(notes);
     ui::ModalRoute* route = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] { return (route = shown<ui::ModalRoute>(window.get())) != nullptr; }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return (route = test::firstShown<ui::ModalRoute>(window.get())) != nullptr; }));
     test::settle();
     shot(window.get(), "drive-09-remove-confirmation");
     QAbstractButton* confirm = nullptr;

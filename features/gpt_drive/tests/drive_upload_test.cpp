@@ -5,6 +5,7 @@
 #include "core/errors/exceptions.h"
 #include "core/network/api_client.h"
 #include "features/gpt_drive/data/gpt_drive_repo_impl.h"
+#include "features/gpt_drive/tests/drive_stand_in.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/event_loop.h"
@@ -31,12 +32,7 @@ struct DriveUpload : ::testing::Test {
     void SetUp() override {
         backend::registerDriveRoutes(server);
         ASSERT_NE(server.listen(), 0);
-        core::HttpEngineOptions o;
-        o.baseUrl = server.baseUrl();
-        auto engine = std::make_shared<core::HttpEngine>(o);
-        auto source = std::make_shared<GptDriveRemoteDataSourceImpl>(std::make_shared<core::ApiClient>(engine, nullptr),
-                                                                     std::make_shared<core::DownloadClient>(engine),
-                                                                     server.baseUrl());
+        auto source = driveSourceOn(server);
         repo = std::make_shared<GptDriveRepoImpl>(source, [] { return QStringLiteral("u7"); },
                                                   [this] { return dir.filePath(QStringLiteral("downloads")); });
     }

@@ -1,19 +1,23 @@
 // The drive screen offscreen: grid arithmetic, the texts of tiles, banner and meter, the share
 // dialog's e-mail rule, the layouts by width and what each place lets the user create, and the
 // drop zone's reading of dropped files.
+#include "features/gpt_drive/presentation/pages/gpt_drive_layout.h"
 #include "features/gpt_drive/presentation/pages/gpt_drive_page.h"
-#include "features/gpt_drive/presentation/widgets/drive_widgets.h"
+#include "features/gpt_drive/presentation/widgets/drive_grid.h"
+#include "features/gpt_drive/presentation/widgets/drive_rules.h"
+#include "features/gpt_drive/presentation/widgets/gpt_drive_storage_bar.h"
+#include "features/gpt_drive/presentation/widgets/gpt_drive_tiles.h"
 #include "testing/helpers/event_loop.h"
 
 #include "ui_kit/components/card/tovik_card.h"
 
 #include <QFile>
-#include <QTest>
-#include <QVariantAnimation>
 #include <QMimeData>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -41,7 +45,8 @@ class StillRepo final : public GptDriveRepo {
     QCoro::Task<bool> restoreFolder(QString) override { co_return true; }
     QCoro::Task<bool> shareItem(QString, bool, QString) override { co_return true; }
     QCoro::Task<QString> downloadFile(QString, QString) override { co_return QString(); }
-    QCoro::Task<bool> uploadFile(const core::RequestCancel&, QString, std::optional<QString>, Progress) override {
+    QCoro::Task<bool> uploadFile(const core::RequestCancel&, QString, std::optional<QString>,
+                                 Progress) override {
         co_return true;
     }
 };
@@ -82,7 +87,9 @@ TEST(DriveViews, TextsOfTilesBannerAndMeter) {
     const struct {
         std::optional<qint64> used, max;
         const char* text;
-    } meters[] = {{950, 1000, "95.0% used"}, {1, 1099511627776LL, "0.0% used"}, {5, 0, "0.0% used"},
+    } meters[] = {{950, 1000, "95.0% used"},
+                  {1, 1099511627776LL, "0.0% used"},
+                  {5, 0, "0.0% used"},
                   {std::nullopt, 100, "0.0% used"}};
     for (const auto& m : meters) EXPECT_EQ(storagePercentText({m.used, m.max}), QString::fromUtf8(m.text));
     GptDriveStorageBar tiny(UsedStorageEntity{1, 1099511627776LL});
@@ -198,7 +205,8 @@ TEST(DriveViews, DroppedItemsBecomeLocalRegularFiles) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(dir.path()), QUrl(QStringLiteral("https://x.test/b")),
+    mime.setUrls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(dir.path()),
+                  QUrl(QStringLiteral("https://x.test/b")),
                   QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone.txt")))});
     EXPECT_EQ(GptDriveDropZone::localFilesOf(&mime), QStringList({file}));
     QMimeData text;
@@ -227,7 +235,8 @@ TEST(DriveViews, EmptyBoxFollowsTheWindowAndOnlyOpenableTilesSink) {
     page.resize(900, 300);
     test::settle();
     ASSERT_TRUE(box());
-    EXPECT_GE(box()->height(), box()->findChild<QWidget*>(QStringLiteral("drive-empty"))->minimumSizeHint().height())
+    EXPECT_GE(box()->height(),
+              box()->findChild<QWidget*>(QStringLiteral("drive-empty"))->minimumSizeHint().height())
         << "never cut below what the empty view needs";
 
     // A folder tile sinks while pressed where it opens the folder; in Trash it does nothing.

@@ -4,9 +4,13 @@
 // ranges), switch Before/After and go full window; a clip cut inside its index shows the error
 // with Try Again. Pictures of each step go to $TOVIK_SHOTS_DIR (else <build>/screenshots/imagine).
 #include "features/gpt_imagine/domain/repo/gpt_imagine_repo.h"
+#include "features/gpt_imagine/presentation/pages/gpt_imagine_layout.h"
 #include "features/gpt_imagine/presentation/pages/gpt_imagine_page.h"
-#include "features/gpt_imagine/presentation/widgets/imagine_widgets.h"
+#include "features/gpt_imagine/presentation/widgets/imagine_creations_section.h"
+#include "features/gpt_imagine/presentation/widgets/imagine_showcase_section.h"
+#include "features/gpt_imagine/presentation/widgets/imagine_tile.h"
 #include "features/routes/tests/boot_fixture.h"
+#include "testing/helpers/app_walkthrough.h"
 #include "ui_kit/components/layout/tovik_masonry_grid.h"
 #include "ui_kit/src/widgets/modal_route.h"
 
@@ -21,19 +25,7 @@ namespace {
 using namespace gpt_imagine;
 
 void shot(QWidget* w, const QString& name) {
-    QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
-    if (dir.isEmpty())
-        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/imagine");
-    QDir().mkpath(dir);
-    test::settle();
-    ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
-}
-
-template <class T>
-T* shown(QWidget* root, const QString& name = {}) {
-    for (T* w : root->findChildren<T*>(name))
-        if (w->isVisible()) return w;
-    return nullptr;
+    test::saveShot(w, QStringLiteral("imagine"), name);
 }
 
 struct ImagineE2e : BootFixture {
@@ -57,12 +49,13 @@ TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
 
     core::AppRouter::router()->push("/imagine-gpt");
     GptImaginePage* page = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] { return (page = shown<GptImaginePage>(window.get())) != nullptr; }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return (page = test::firstShown<GptImaginePage>(window.get())) != nullptr; }));
     ASSERT_TRUE(test::spinUntil([&] { return !page->cubit().state().isLoading; }));
     EXPECT_EQ(page->cubit().state().showcaseList.size(), 10);
     // Posters come from the stand-in.
     ASSERT_TRUE(test::spinUntil([&] {
-        auto* tile = shown<ImagineTile>(window.get());
+        auto* tile = test::firstShown<ImagineTile>(window.get());
         return tile && tile->hasPicture();
     }));
     shot(window.get(), "01-empty-with-showcase");
@@ -85,7 +78,7 @@ TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
     const ImagineCreationEntity created = page->cubit().state().creationsList[0];
     ASSERT_TRUE(page->cubit().state().activePollingVideoIds.contains(created.videoJobId.value_or(QString())));
     auto creationTile = [&] {
-        auto* grid = shown<ui::TovikMasonryGrid>(window.get(), QStringLiteral("imagine-grid"));
+        auto* grid = test::firstShown<ui::TovikMasonryGrid>(window.get(), QStringLiteral("imagine-grid"));
         return grid && grid->tileCount() ? qobject_cast<ImagineTile*>(grid->tile(0)) : nullptr;
     };
     ASSERT_TRUE(test::spinUntil([&] { return creationTile() && creationTile()->hasPicture(); }));
@@ -99,8 +92,9 @@ TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
     test::runSync(page->cubit().refreshCreations());
     ASSERT_TRUE(page->cubit().state().creationsList[0].isReady());
     EXPECT_TRUE(page->cubit().state().activePollingVideoIds.isEmpty());
-    ASSERT_TRUE(test::spinUntil(
-        [&] { return creationTile() && creationTile()->options().playMark && creationTile()->hasPicture(); }));
+    ASSERT_TRUE(test::spinUntil([&] {
+        return creationTile() && creationTile()->options().playMark && creationTile()->hasPicture();
+    }));
     EXPECT_FALSE(creationTile()->options().rendering);
     EXPECT_TRUE(creationTile()->options().playMark);
     shot(window.get(), "04-ready");
@@ -108,12 +102,15 @@ TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
     // The clip plays in the dialog.
     page->currentLayout()->openCreation(page->cubit().state().creationsList[0]);
     ImagineVideoPlayerDialog* dialog = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] { return (dialog = shown<ImagineVideoPlayerDialog>(window.get())) != nullptr; }));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (dialog = test::firstShown<ImagineVideoPlayerDialog>(window.get())) != nullptr; }));
     ASSERT_TRUE(dialog->hasOriginalImage());
-    ASSERT_TRUE(test::spinUntil([&] { return dialog->loadState() != ImagineVideoPlayerDialog::LoadState::loading; },
-                                std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return dialog->loadState() != ImagineVideoPlayerDialog::LoadState::loading; },
+                        std::chrono::seconds(20)));
     ASSERT_EQ(dialog->loadState(), ImagineVideoPlayerDialog::LoadState::ready);
-    ASSERT_TRUE(test::spinUntil([&] { return !dialog->player()->frame().isNull(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return !dialog->player()->frame().isNull(); }, std::chrono::seconds(20)));
     EXPECT_EQ(dialog->player()->frame().size(), QSize(320, 240));
     EXPECT_NEAR(double(dialog->player()->duration()), 2000.0, 100.0);
     ASSERT_TRUE(test::spinUntil([&] { return dialog->player()->position() > 0; }, std::chrono::seconds(5)));
@@ -125,13 +122,14 @@ TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
     dialog->setMode(ImagineVideoPlayerDialog::ViewMode::afterVideo);
     dialog->stage()->togglePlayPause();
     dialog->openFullWindow();
-    ASSERT_TRUE(test::spinUntil([&] { return dialog->fullWindowPage() && dialog->fullWindowPage()->isVisible(); }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return dialog->fullWindowPage() && dialog->fullWindowPage()->isVisible(); }));
     test::spinUntil([] { return false; }, std::chrono::milliseconds(400));
     shot(window.get(), "07-full-window");
     ui::popRoute(dialog->fullWindowPage());
     ASSERT_TRUE(test::spinUntil([&] { return !dialog->fullWindowPage(); }));
     ui::popRoute(dialog);
-    ASSERT_TRUE(test::spinUntil([&] { return !shown<ImagineVideoPlayerDialog>(window.get()); }));
+    ASSERT_TRUE(test::spinUntil([&] { return !test::firstShown<ImagineVideoPlayerDialog>(window.get()); }));
     window->resize(560, 860);
     test::settle();
     shot(window.get(), "08-compact");
@@ -156,19 +154,21 @@ TEST_F(ImagineE2e, SubmitRenderPlayBeforeAfterAndFullWindow) {
     ASSERT_NE(it, list.end());
     ASSERT_TRUE(it->isReady());
     page->currentLayout()->openCreation(*it);
-    ASSERT_TRUE(test::spinUntil([&] { return (dialog = shown<ImagineVideoPlayerDialog>(window.get())) != nullptr; }));
-    ASSERT_TRUE(test::spinUntil([&] { return dialog->loadState() != ImagineVideoPlayerDialog::LoadState::loading; },
-                                std::chrono::seconds(20)));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (dialog = test::firstShown<ImagineVideoPlayerDialog>(window.get())) != nullptr; }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return dialog->loadState() != ImagineVideoPlayerDialog::LoadState::loading; },
+                        std::chrono::seconds(20)));
     EXPECT_EQ(dialog->loadState(), ImagineVideoPlayerDialog::LoadState::error);
     test::settle();
-    EXPECT_NE(shown<QWidget>(dialog, QStringLiteral("imagine-try-again")), nullptr);
+    EXPECT_NE(test::firstShown<QWidget>(dialog, QStringLiteral("imagine-try-again")), nullptr);
     bool says = false;
     for (auto* t : dialog->findChildren<QLabel*>())
         says = says || (t->isVisible() && t->text() == QStringLiteral("Unable to load animated video"));
     EXPECT_TRUE(says);
     shot(window.get(), "09-broken-clip");
     ui::popRoute(dialog);
-    ASSERT_TRUE(test::spinUntil([&] { return !shown<ImagineVideoPlayerDialog>(window.get()); }));
+    ASSERT_TRUE(test::spinUntil([&] { return !test::firstShown<ImagineVideoPlayerDialog>(window.get()); }));
 }
 
 }  // namespace tovik::app

@@ -4,9 +4,11 @@
 #include "core/network/download_client.h"
 #include "core/services/share_link_service.h"
 #include "core/storage/local_store.h"
+#include "features/library/presentation/pages/library_layout.h"
 #include "features/library/presentation/pages/library_page.h"
-#include "features/library/presentation/widgets/library_widgets.h"
+#include "features/library/presentation/widgets/detail/library_detail_view.h"
 #include "features/routes/tests/boot_fixture.h"
+#include "testing/helpers/app_walkthrough.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
 #include "ui_kit/components/images/tovik_zoom_view.h"
 #include "ui_kit/src/widgets/modal_route.h"
@@ -20,18 +22,7 @@ namespace {
 using namespace library;
 
 void shot(QWidget* w, const QString& name) {
-    QString dir = qEnvironmentVariable("TOVIK_SHOTS_DIR");
-    if (dir.isEmpty())
-        dir = qEnvironmentVariable("TOVIK_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/screenshots/library");
-    QDir().mkpath(dir);
-    ASSERT_TRUE(w->grab().save(dir + u'/' + name + QStringLiteral(".png")));
-}
-
-template <class T>
-T* shown(QWidget* root, const QString& name = {}) {
-    for (T* w : root->findChildren<T*>(name))
-        if (w->isVisible()) return w;
-    return nullptr;
+    test::saveShotAsIs(w, QStringLiteral("library"), name);
 }
 
 // Records what would go to the desktop's share menu.
@@ -55,25 +46,29 @@ TEST_F(BootFixture, LibraryTemplateGenerateDetailShareDelete) {
     signIn();
     auto sheet = std::make_shared<RecordingSheet>();
     locator().unregister<core::ShareLinkService>();
-    locator().registerSingleton<core::ShareLinkService>(std::make_shared<core::ShareLinkService>(
-        locator().get<core::IDownloadClient>(), sheet, nullptr));
+    locator().registerSingleton<core::ShareLinkService>(
+        std::make_shared<core::ShareLinkService>(locator().get<core::IDownloadClient>(), sheet, nullptr));
 
     // The stored defaults count the library as introduced; cleared here to see the introduction.
     ASSERT_TRUE(core::isIntroduced(core::FeatureIntro::library));
     core::LocalStore::featureIntros().setValue(Json{{"is_library_introduced", false}});
     core::AppRouter::router()->go("/library");
     LibraryPage* page = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] { return (page = shown<LibraryPage>(window.get())) != nullptr; }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return (page = test::firstShown<LibraryPage>(window.get())) != nullptr; }));
     // The introduction, once: shown over the first load, then never again.
     ui::TovikFeatureIntroDialog* intro = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] { return (intro = shown<ui::TovikFeatureIntroDialog>(window.get())) != nullptr; }));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (intro = test::firstShown<ui::TovikFeatureIntroDialog>(window.get())) != nullptr; }));
     test::spinUntil([] { return false; }, std::chrono::milliseconds(400));
     shot(window.get(), "library-00-introduction");
     EXPECT_TRUE(core::isIntroduced(core::FeatureIntro::library));
     ASSERT_TRUE(ui::popRoute(intro));
-    ASSERT_TRUE(test::spinUntil([&] { return shown<ui::TovikFeatureIntroDialog>(window.get()) == nullptr; }));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return test::firstShown<ui::TovikFeatureIntroDialog>(window.get()) == nullptr; }));
     LibraryCubit& cubit = page->cubit();
-    ASSERT_TRUE(test::spinUntil([&] { return !cubit.state().isLoading && !cubit.state().allCreations.isEmpty(); }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return !cubit.state().isLoading && !cubit.state().allCreations.isEmpty(); }));
     const qsizetype before = cubit.state().allCreations.size();
     test::spinUntil([] { return false; }, std::chrono::milliseconds(400));  // pictures arrive
     shot(window.get(), "library-01-overview");
@@ -100,7 +95,8 @@ TEST_F(BootFixture, LibraryTemplateGenerateDetailShareDelete) {
     // Full size, with the strip of the others.
     page->currentLayout()->openCreation(created);
     LibraryDetailView* detail = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] { return (detail = shown<LibraryDetailView>(window.get())) != nullptr; }));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return (detail = test::firstShown<LibraryDetailView>(window.get())) != nullptr; }));
     EXPECT_EQ(detail->currentIndex(), created);
     auto* zoom = detail->findChild<ui::TovikZoomView*>();
     ASSERT_TRUE(test::spinUntil([&] { return !zoom->image().isNull(); }));
@@ -111,8 +107,9 @@ TEST_F(BootFixture, LibraryTemplateGenerateDetailShareDelete) {
     test::runSync(detail->shareImage());
     ASSERT_EQ(sheet->shared.size(), 1);
     ASSERT_EQ(sheet->shared[0].files.size(), 1);
-    EXPECT_EQ(QFileInfo(sheet->shared[0].files[0]).fileName(),
-              QStringLiteral("tovik_") + cubit.state().allCreations[created].creationId + QStringLiteral(".png"));
+    EXPECT_EQ(
+        QFileInfo(sheet->shared[0].files[0]).fileName(),
+        QStringLiteral("tovik_") + cubit.state().allCreations[created].creationId + QStringLiteral(".png"));
     EXPECT_FALSE(detail->isSharing());
 
     // Delete, confirmed: the view closes and the list no longer has it.
@@ -132,14 +129,15 @@ TEST_F(BootFixture, LibraryTemplateGenerateDetailShareDelete) {
     ASSERT_TRUE(yes);
     yes->click();
     test::runSync(std::move(deleting));
-    ASSERT_TRUE(test::spinUntil([&] { return shown<LibraryDetailView>(window.get()) == nullptr; }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return test::firstShown<LibraryDetailView>(window.get()) == nullptr; }));
     for (const auto& c : cubit.state().allCreations) EXPECT_NE(c.creationId, id);
     test::settle();
     shot(window.get(), "library-06-deleted");
 
     // The compact layout; the introduction does not come back.
     window->resize(560, 860);
-    EXPECT_FALSE(shown<ui::TovikFeatureIntroDialog>(window.get()));
+    EXPECT_FALSE(test::firstShown<ui::TovikFeatureIntroDialog>(window.get()));
     test::spinUntil([] { return false; }, std::chrono::milliseconds(400));
     shot(window.get(), "library-07-compact");
 }

@@ -19,6 +19,11 @@ void dropId(QList<T>& list, const QString& id) {
 
 }  // namespace
 
+struct GptDriveCubit::Listed {
+    std::optional<GptDriveDataEntity> data;
+    std::exception_ptr error;
+};
+
 QString gptDriveTabLabel(GptDriveTab tab) {
     switch (tab) {
     case GptDriveTab::home: return QStringLiteral("Home");
@@ -100,28 +105,41 @@ QCoro::Task<void> GptDriveCubit::fetchTop(Family family) {
         return s;
     }());
     const auto alive = _lifetime.token();
-    auto repo = _repo;
-    std::exception_ptr error;
-    try {
-        QCoro::Task<GptDriveDataEntity> listing = family == Family::drive    ? repo->getDriveList()
-                                                  : family == Family::shared ? repo->getSharedList()
-                                                                             : repo->getTrashList();
-        GptDriveDataEntity data = co_await listing;
+    QCoro::Task<Listed> fetching = fetchListing(family);
+    Listed listed = co_await fetching;
+    if (listed.data) {
         if (!alive) co_return;
         GptDriveState s = state();
-        (family == Family::drive ? s.driveData : family == Family::shared ? s.sharedData : s.trashData) = std::move(data);
+        listOf(s, family) = std::move(*listed.data);
         // An older load that ends after a newer one started leaves the spinner to the newer one.
         if (generation == _topGeneration) s.isLoading = false;
         emitState(std::move(s));
         co_return;
-    } catch (...) {
-        error = std::current_exception();
     }
     if (!alive || generation != _topGeneration) co_return;
     GptDriveState s = state();
     s.isLoading = false;
-    s.errorMessage = messageOf(error);
+    s.errorMessage = messageOf(listed.error);
     emitState(std::move(s));
+}
+
+QCoro::Task<GptDriveCubit::Listed> GptDriveCubit::fetchListing(Family family,
+                                                               std::optional<QString> folderId) {
+    auto repo = _repo;
+    Listed listed;
+    try {
+        QCoro::Task<GptDriveDataEntity> listing = family == Family::drive    ? repo->getDriveList(folderId)
+                                                  : family == Family::shared ? repo->getSharedList(folderId)
+                                                                             : repo->getTrashList(folderId);
+        listed.data = co_await listing;
+    } catch (...) {
+        listed.error = std::current_exception();
+    }
+    co_return listed;
+}
+
+GptDriveDataEntity& GptDriveCubit::listOf(GptDriveState& s, Family family) {
+    return family == Family::drive ? s.driveData : family == Family::shared ? s.sharedData : s.trashData;
 }
 
 QCoro::Task<void> GptDriveCubit::loadUsedStorage() {
@@ -143,10 +161,8 @@ QCoro::Task<void> GptDriveCubit::openFolder(DriveFolderEntity folder) {
     ++_folderGeneration;
     GptDriveState s = state().withMessagesCleared();
     s.folderStack.append(folder);
-    s.folderData = {};
-    s.isFolderLoading = true;
-    emitState(s);
-    co_await fetchFolderContents(folder.id.value_or(QString()));
+    QCoro::Task<void> entering = enterInnermostFolder(std::move(s));
+    co_await entering;
 }
 
 QCoro::Task<void> GptDriveCubit::navigateBackFolder() {
@@ -154,16 +170,14 @@ QCoro::Task<void> GptDriveCubit::navigateBackFolder() {
     ++_folderGeneration;
     GptDriveState s = state().withMessagesCleared();
     s.folderStack.removeLast();
-    s.folderData = {};
     if (s.folderStack.isEmpty()) {
+        s.folderData = {};
         s.isFolderLoading = false;
         emitState(std::move(s));
         co_return;
     }
-    s.isFolderLoading = true;
-    const QString id = s.folderStack.constLast().id.value_or(QString());
-    emitState(std::move(s));
-    co_await fetchFolderContents(id);
+    QCoro::Task<void> entering = enterInnermostFolder(std::move(s));
+    co_await entering;
 }
 
 QCoro::Task<void> GptDriveCubit::navigateToFolderIndex(int index) {
@@ -171,6 +185,11 @@ QCoro::Task<void> GptDriveCubit::navigateToFolderIndex(int index) {
     ++_folderGeneration;
     GptDriveState s = state().withMessagesCleared();
     s.folderStack = s.folderStack.mid(0, index + 1);
+    QCoro::Task<void> entering = enterInnermostFolder(std::move(s));
+    co_await entering;
+}
+
+QCoro::Task<void> GptDriveCubit::enterInnermostFolder(GptDriveState s) {
     s.folderData = {};
     s.isFolderLoading = true;
     const QString id = s.folderStack.constLast().id.value_or(QString());
@@ -182,27 +201,19 @@ QCoro::Task<void> GptDriveCubit::fetchFolderContents(QString folderId) {
     const quint64 generation = _folderGeneration;
     const GptDriveTab tab = state().activeTab;
     const auto alive = _lifetime.token();
-    auto repo = _repo;
-    std::exception_ptr error;
-    try {
-        QCoro::Task<GptDriveDataEntity> listing = tab == GptDriveTab::sharedWithMe ? repo->getSharedList(folderId)
-                                                  : tab == GptDriveTab::trash      ? repo->getTrashList(folderId)
-                                                                                   : repo->getDriveList(folderId);
-        GptDriveDataEntity data = co_await listing;
-        // The user opened another folder or tab meanwhile: this listing is not what is shown.
-        if (!alive || generation != _folderGeneration) co_return;
-        GptDriveState s = state();
-        s.folderData = std::move(data);
-        s.isFolderLoading = false;
-        emitState(std::move(s));
-        co_return;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const Family family = tab == GptDriveTab::sharedWithMe ? Family::shared
+                          : tab == GptDriveTab::trash      ? Family::trash
+                                                           : Family::drive;
+    QCoro::Task<Listed> fetching = fetchListing(family, folderId);
+    Listed listed = co_await fetching;
+    // The user opened another folder or tab meanwhile: this listing is not what is shown.
     if (!alive || generation != _folderGeneration) co_return;
     GptDriveState s = state();
     s.isFolderLoading = false;
-    s.errorMessage = messageOf(error);
+    if (listed.data)
+        s.folderData = std::move(*listed.data);
+    else
+        s.errorMessage = messageOf(listed.error);
     emitState(std::move(s));
 }
 
@@ -358,23 +369,34 @@ GptDriveState actionStarted(GptDriveState s) {
 }
 }  // namespace
 
-QCoro::Task<bool> GptDriveCubit::createFolder(QString name) {
-    const QString parent = state().currentFolder() ? state().currentFolder()->id.value_or(QString()) : QString();
+template <class T>
+QCoro::Task<std::optional<T>> GptDriveCubit::runAction(std::function<QCoro::Task<T>(GptDriveRepo&)> call) {
     emitState(actionStarted(state()));
     const auto alive = _lifetime.token();
     auto repo = _repo;
     std::exception_ptr error;
+    std::optional<T> answer;
     try {
-        QCoro::Task<bool> creating = repo->createFolder(name, parent);
-        co_await creating;
+        QCoro::Task<T> calling = call(*repo);
+        answer = co_await calling;
     } catch (...) {
         error = std::current_exception();
     }
-    if (!alive) co_return false;
+    if (!alive) co_return std::nullopt;
     if (error) {
         failWith(error);
-        co_return false;
+        co_return std::nullopt;
     }
+    co_return answer;
+}
+
+QCoro::Task<bool> GptDriveCubit::createFolder(QString name) {
+    const QString parent =
+        state().currentFolder() ? state().currentFolder()->id.value_or(QString()) : QString();
+    QCoro::Task<std::optional<bool>> acting =
+        runAction<bool>([name, parent](GptDriveRepo& repo) { return repo.createFolder(name, parent); });
+    const std::optional<bool> answered = co_await acting;
+    if (!answered) co_return false;
     GptDriveState s = state();
     s.isActionLoading = false;
     s.successMessage = QStringLiteral("Folder \"") + name + QStringLiteral("\" created successfully");
@@ -405,24 +427,15 @@ QCoro::Task<bool> GptDriveCubit::runItemAction(std::optional<QString> givenId, I
                                                QString done) {
     if (!givenId || givenId->isEmpty()) co_return false;
     const QString id = *givenId;
-    emitState(actionStarted(state()));
+    const bool folder = kind == ItemKind::folder;
+    const bool removing = action == ItemAction::remove;
+    QCoro::Task<std::optional<bool>> acting = runAction<bool>([id, folder, removing](GptDriveRepo& repo) {
+        return removing ? (folder ? repo.removeFolder(id) : repo.removeFile(id))
+                        : (folder ? repo.restoreFolder(id) : repo.restoreFile(id));
+    });
+    const std::optional<bool> answered = co_await acting;
+    if (!answered) co_return false;
     const auto alive = _lifetime.token();
-    auto repo = _repo;
-    std::exception_ptr error;
-    try {
-        const bool folder = kind == ItemKind::folder;
-        QCoro::Task<bool> calling = action == ItemAction::remove
-                                        ? (folder ? repo->removeFolder(id) : repo->removeFile(id))
-                                        : (folder ? repo->restoreFolder(id) : repo->restoreFile(id));
-        co_await calling;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!alive) co_return false;
-    if (error) {
-        failWith(error);
-        co_return false;
-    }
     {
         GptDriveState s = state();
         GptDriveDataEntity& shown = s.isInsideFolder()                        ? s.folderData
@@ -449,49 +462,31 @@ QCoro::Task<bool> GptDriveCubit::runItemAction(std::optional<QString> givenId, I
 
 QCoro::Task<void> GptDriveCubit::syncTrashAfterOwnDriveDelete() {
     if (!isOwnDrive()) co_return;
-    const auto alive = _lifetime.token();
-    auto repo = _repo;
-    try {
-        QCoro::Task<GptDriveDataEntity> listing = repo->getTrashList();
-        GptDriveDataEntity trash = co_await listing;
-        if (!alive) co_return;
-        GptDriveState s = state();
-        s.trashData = std::move(trash);
-        emitState(std::move(s));
-    } catch (...) {
-    }
+    QCoro::Task<void> syncing = syncList(Family::trash);
+    co_await syncing;
 }
 
 QCoro::Task<void> GptDriveCubit::syncDriveAfterRestore() {
+    QCoro::Task<void> syncing = syncList(Family::drive);
+    co_await syncing;
+}
+
+QCoro::Task<void> GptDriveCubit::syncList(Family family) {
     const auto alive = _lifetime.token();
-    auto repo = _repo;
-    try {
-        QCoro::Task<GptDriveDataEntity> listing = repo->getDriveList();
-        GptDriveDataEntity drive = co_await listing;
-        if (!alive) co_return;
-        GptDriveState s = state();
-        s.driveData = std::move(drive);
-        emitState(std::move(s));
-    } catch (...) {
-    }
+    QCoro::Task<Listed> fetching = fetchListing(family);
+    Listed listed = co_await fetching;
+    // A failure keeps what the list showed.
+    if (!alive || !listed.data) co_return;
+    GptDriveState s = state();
+    listOf(s, family) = std::move(*listed.data);
+    emitState(std::move(s));
 }
 
 QCoro::Task<bool> GptDriveCubit::shareItem(QString email, bool isFile, QString itemId) {
-    emitState(actionStarted(state()));
-    const auto alive = _lifetime.token();
-    auto repo = _repo;
-    std::exception_ptr error;
-    try {
-        QCoro::Task<bool> sharing = repo->shareItem(email, isFile, itemId);
-        co_await sharing;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!alive) co_return false;
-    if (error) {
-        failWith(error);
-        co_return false;
-    }
+    QCoro::Task<std::optional<bool>> acting = runAction<bool>(
+        [email, isFile, itemId](GptDriveRepo& repo) { return repo.shareItem(email, isFile, itemId); });
+    const std::optional<bool> answered = co_await acting;
+    if (!answered) co_return false;
     GptDriveState s = state();
     s.isActionLoading = false;
     s.successMessage = (isFile ? QStringLiteral("File") : QStringLiteral("Folder")) + QStringLiteral(" shared successfully");
@@ -505,25 +500,13 @@ QCoro::Task<void> GptDriveCubit::downloadFile(DriveFileEntity file) {
     const QString name = file.fileName && !file.fileName->isEmpty()
                              ? *file.fileName
                              : QStringLiteral("file_") + QString::number(_seams.nowMilliseconds());
-    emitState(actionStarted(state()));
-    const auto alive = _lifetime.token();
-    auto repo = _repo;
-    std::exception_ptr error;
-    QString saved;
-    try {
-        QCoro::Task<QString> downloading = repo->downloadFile(id, name);
-        saved = co_await downloading;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!alive) co_return;
-    if (error) {
-        failWith(error);
-        co_return;
-    }
+    QCoro::Task<std::optional<QString>> acting =
+        runAction<QString>([id, name](GptDriveRepo& repo) { return repo.downloadFile(id, name); });
+    const std::optional<QString> saved = co_await acting;
+    if (!saved) co_return;
     GptDriveState s = state();
     s.isActionLoading = false;
-    s.successMessage = QStringLiteral("File saved to ") + saved;
+    s.successMessage = QStringLiteral("File saved to ") + *saved;
     emitState(std::move(s));
 }
 

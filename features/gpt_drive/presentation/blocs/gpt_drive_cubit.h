@@ -50,6 +50,14 @@ class GptDriveCubit final : public Cubit<GptDriveState> {
     enum class Family { drive, shared, trash };
     QCoro::Task<void> fetchTop(Family family);
     QCoro::Task<void> fetchFolderContents(QString folderId);
+    // Shows the innermost folder of `s`'s stack as loading and fetches its contents.
+    QCoro::Task<void> enterInnermostFolder(GptDriveState s);
+    // One family's listing (at its top, or inside a folder): its answer or the failure.
+    struct Listed;
+    QCoro::Task<Listed> fetchListing(Family family, std::optional<QString> folderId = std::nullopt);
+    static GptDriveDataEntity& listOf(GptDriveState& s, Family family);
+    // Brings a top listing up to date in the background.
+    QCoro::Task<void> syncList(Family family);
     QCoro::Task<void> uploadFileList(QStringList files);
     // One removal or restoration of a file or folder: the service's call, the item dropped from
     // the list shown, the other list brought up to date, then `done` as the success message.
@@ -58,6 +66,10 @@ class GptDriveCubit final : public Cubit<GptDriveState> {
     QCoro::Task<bool> runItemAction(std::optional<QString> id, ItemKind kind, ItemAction action, QString done);
     QCoro::Task<void> syncTrashAfterOwnDriveDelete();
     QCoro::Task<void> syncDriveAfterRestore();
+    // One call on the service as the action in flight: busy meanwhile, a failure shown; its
+    // answer, or none when it failed or the holder closed.
+    template <class T>
+    QCoro::Task<std::optional<T>> runAction(std::function<QCoro::Task<T>(GptDriveRepo&)> call);
     void failWith(std::exception_ptr error, const QString& prefix = {});
     bool isOwnDrive() const;
     static QString messageOf(std::exception_ptr error);

@@ -1,7 +1,8 @@
 #include "features/gpt_drive/presentation/dialogs/drive_dialogs.h"
 
 #include "core/theme/theme_scope.h"
-#include "features/gpt_drive/presentation/widgets/drive_widgets.h"
+#include "features/gpt_drive/presentation/widgets/drive_pieces.h"
+#include "features/gpt_drive/presentation/widgets/drive_rules.h"
 #include "platform/text/trim.h"
 #include "ui_kit/components/buttons/tovik_app_button.h"
 #include "ui_kit/components/dialogs/tovik_app_dialog.h"
@@ -18,27 +19,8 @@
 namespace tovik::gpt_drive {
 namespace {
 
-constexpr char32_t kDialogNewFolder = 0xe2cc, kDialogPersonAdd = 0xe7fe, kDialogMail = 0xe158, kDialogSend = 0xe163, kDialogAdd = 0xe145,
-                   kDialogDeleteOutline = 0xe92e;
-
-QWidget* headerTile(char32_t glyph, const QColor& color) {
-    auto* tile = new QLabel;
-    tile->setFixedSize(44, 44);
-    QPixmap pm(88, 88);
-    pm.setDevicePixelRatio(2);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor bg = color;
-    bg.setAlphaF(0.14);
-    p.setPen(Qt::NoPen);
-    p.setBrush(bg);
-    p.drawRoundedRect(QRectF(0, 0, 44, 44), 12, 12);
-    ui::TovikIcon::material(glyph).paint(p, QRectF(0, 0, 44, 44), 22, color);
-    p.end();
-    tile->setPixmap(pm);
-    return tile;
-}
+constexpr char32_t kDialogNewFolder = 0xe2cc, kDialogPersonAdd = 0xe7fe, kDialogMail = 0xe158,
+                   kDialogSend = 0xe163, kDialogAdd = 0xe145, kDialogDeleteOutline = 0xe92e;
 
 // One text field, Cancel and a main button that reads `busyLabel` while `onSubmit` runs.
 struct FormDialog {
@@ -139,7 +121,7 @@ QCoro::Task<void> showFormDialog(QWidget* context, FormDialog d) {
         ui::TovikAppDialog::Options o;
         o.title = d.title;
         o.message = d.message;
-        o.leading = headerTile(d.glyph, d.tint);
+        o.leading = driveIconTile(d.glyph, d.tint, 44, nullptr);
         o.showClose = true;
         o.showDivider = true;
         o.content = content;
@@ -197,8 +179,8 @@ QCoro::Task<std::optional<bool>> showDeleteDialog(QWidget* context, bool isFolde
     c.isDestructive = true;
     c.icon = ui::TovikIcon::material(kDialogDeleteOutline).withSize(24).withColor(QColor(0xef, 0x44, 0x44));
     c.onConfirm = std::move(onConfirm);
-    const QString title = QStringLiteral("Remove ") + (isFolder ? QStringLiteral("folder") : QStringLiteral("file")) +
-                          QLatin1Char('?');
+    const QString title = QStringLiteral("Remove ") +
+                          (isFolder ? QStringLiteral("folder") : QStringLiteral("file")) + QLatin1Char('?');
     const QString message = QStringLiteral("Are you sure you want to remove \"") + name +
                             QStringLiteral("\"? It will be moved to Trash.");
     QCoro::Task<std::optional<bool>> shown =

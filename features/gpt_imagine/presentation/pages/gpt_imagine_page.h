@@ -1,80 +1,25 @@
 #pragma once
-// The image-to-video screen: the showcase carousel, the user's creations as a masonry grid whose
-// tiles show rendering or ready videos, and the shared prompt bar pinned to the image-to-video
-// tool. A compact layout below 600 px of width, the wide one above.
-#include "features/answer/public/home_prompt_bar.h"
+// The image-to-video page at "/imagine-gpt": the compact or the wide layout by width, and the
+// state's messages as snack bars.
 #include "features/gpt_imagine/presentation/blocs/gpt_imagine_cubit.h"
-#include "features/gpt_imagine/presentation/dialogs/imagine_video_player_dialog.h"
-#include "platform/async/lifetime_guard.h"
+#include "features/gpt_imagine/presentation/pages/gpt_imagine_seams.h"
 #include "platform/async/stream_subscription.h"
 
 #include <QWidget>
 
-class QTextDocument;
-class QVBoxLayout;
-class QLabel;
-
 namespace tovik::ui {
 class AppAdaptiveLayout;
-class TovikPullToRefresh;
 }  // namespace tovik::ui
 
 namespace tovik::gpt_imagine {
 
-class ImagineShowcaseSection;
-class ImagineCreationsSection;
-
-struct GptImagineSeams {
-    std::function<void()> reloadHistory;  // the application's conversation history
-    std::function<void(ImagineVideoPlayerDialog::Args)> openPlayer;
-    std::function<QWidget*(answer::HomePromptBar::Settings)> makePromptBar;
-};
-
-class GptImagineLayout : public QWidget {
-    Q_OBJECT
-  public:
-    GptImagineLayout(std::shared_ptr<GptImagineCubit> cubit, bool compact, GptImagineSeams seams,
-                     QWidget* parent = nullptr);
-    ~GptImagineLayout() override;
-    int columns() const;
-    ImagineCreationsSection* creations() const { return _creations; }
-    ImagineShowcaseSection* showcase() const { return _showcase; }
-    QWidget* promptBar() const { return _prompt; }
-    QTextDocument* promptText() const { return _text; }
-    void openCreation(const ImagineCreationEntity& c);
-
-  protected:
-    void resizeEvent(QResizeEvent*) override;
-
-  private:
-    void onState(const GptImagineState& previous, const GptImagineState& next);
-    void rebuildShowcase(const GptImagineState& s);
-    void rebuildCreations(const GptImagineState& s);
-    void syncPromptBar(const GptImagineState& s);
-    answer::HomePromptBar::Settings promptSettings(const GptImagineState& s);
-    void placeOverlay();
-
-    std::shared_ptr<GptImagineCubit> _cubit;
-    bool _compact;
-    GptImagineSeams _seams;
-    QTextDocument* _text = nullptr;
-    QWidget* _body = nullptr;
-    QVBoxLayout* _column = nullptr;
-    ui::TovikPullToRefresh* _refresh = nullptr;
-    ImagineShowcaseSection* _showcase = nullptr;
-    ImagineCreationsSection* _creations = nullptr;
-    QWidget* _overlay = nullptr;
-    QWidget* _pill = nullptr;
-    QWidget* _prompt = nullptr;
-    int _shownColumns = 0;
-    StreamSubscription _states;
-    LifetimeGuard _lifetime;
-};
+class GptImagineLayout;
 
 class GptImaginePage : public QWidget {
     Q_OBJECT
   public:
-    GptImaginePage(std::shared_ptr<GptImagineCubit> cubit, GptImagineSeams seams = {}, QWidget* parent = nullptr);
+    GptImaginePage(std::shared_ptr<GptImagineCubit> cubit, GptImagineSeams seams = {},
+                   QWidget* parent = nullptr);
     ~GptImaginePage() override;
     GptImagineLayout* currentLayout() const;
     GptImagineCubit& cubit() const { return *_cubit; }

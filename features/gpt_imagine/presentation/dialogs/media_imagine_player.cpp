@@ -1,4 +1,4 @@
-#include "features/gpt_imagine/presentation/dialogs/imagine_player.h"
+#include "features/gpt_imagine/presentation/dialogs/media_imagine_player.h"
 
 #include "features/gpt_imagine/data/imagine_reply_readers.h"
 
@@ -6,15 +6,15 @@
 #include <QAudioOutput>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTemporaryDir>
-#include <QFile>
 #include <QPluginLoader>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -31,8 +31,10 @@ bool probeBackend() {
         const QDir dir(path + QStringLiteral("/multimedia"));
         for (const QString& name : dir.entryList(QDir::Files)) {
             const QJsonObject meta = QPluginLoader(dir.filePath(name)).metaData();
-            if (meta.value(QStringLiteral("IID")).toString() != u"org.qt-project.Qt.QPlatformMediaPlugin") continue;
-            const QJsonArray keys = meta.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray();
+            if (meta.value(QStringLiteral("IID")).toString() != u"org.qt-project.Qt.QPlatformMediaPlugin")
+                continue;
+            const QJsonArray keys =
+                meta.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray();
             for (const auto& k : keys) plugins.append({k.toString(), dir.filePath(name)});
         }
     }
@@ -103,7 +105,8 @@ void MediaImaginePlayer::open(const QUrl& url) {
         _download = nullptr;
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300 || !_file->isOpen()) return fail();
+        if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300 || !_file->isOpen())
+            return fail();
         _file->write(reply->readAll());
         _file->close();
         if (_file->size() == 0) return fail();

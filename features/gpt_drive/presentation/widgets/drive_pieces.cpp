@@ -1,0 +1,71 @@
+#include "features/gpt_drive/presentation/widgets/drive_pieces.h"
+
+#include "ui_kit/components/buttons/tovik_toolbar_button.h"
+#include "ui_kit/components/card/tovik_card.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
+
+#include <QLabel>
+#include <QPainter>
+
+namespace tovik::gpt_drive {
+
+QLabel* driveLabel(const QString& t, int px, int weight, const QColor& color, QWidget* parent) {
+    auto* l = new QLabel(t, parent);
+    QFont f = l->font();
+    f.setPixelSize(px);
+    f.setWeight(QFont::Weight(weight));
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    l->setPalette(p);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QLabel* driveNameLabel(const QString& t, int lines, const core::ColorScheme& scheme, QWidget* parent) {
+    auto* l = driveLabel(t, 15, 600, scheme.onSurface, parent);
+    l->setWordWrap(true);
+    l->setMaximumHeight(l->fontMetrics().lineSpacing() * lines + 2);
+    l->setToolTip(t);
+    return l;
+}
+
+QWidget* driveIconTile(char32_t glyph, const QColor& color, int size, QWidget* parent) {
+    auto* tile = new QLabel(parent);
+    tile->setFixedSize(size, size);
+    QPixmap pm(size * 2, size * 2);
+    pm.setDevicePixelRatio(2);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor bg = color;
+    bg.setAlphaF(0.14);
+    p.setPen(Qt::NoPen);
+    p.setBrush(bg);
+    p.drawRoundedRect(QRectF(0, 0, size, size), 12, 12);
+    ui::TovikIcon::material(glyph).paint(p, QRectF(0, 0, size, size), size * 0.5, color);
+    p.end();
+    tile->setPixmap(pm);
+    return tile;
+}
+
+QWidget* driveRoundAction(char32_t glyph, const QString& tooltip, std::function<void()> action,
+                          QWidget* parent) {
+    auto* b = new ui::TovikToolbarButton(ui::TovikIcon::material(glyph).withSize(18), std::move(action),
+                                         tooltip, parent);
+    b->setFixedSize(34, 34);
+    b->setObjectName(QStringLiteral("drive-action-") + tooltip.toLower());
+    return b;
+}
+
+ui::TovikCard* driveCard(QWidget* child, std::function<void()> onTap, QWidget* parent) {
+    ui::TovikCard::Options o;
+    o.onTap = std::move(onTap);
+    o.margin = QMargins(0, 0, 0, 0);
+    o.padding = QMargins(14, 12, 14, 12);
+    o.pressedScale = o.onTap ? 0.98 : 1.0;
+    auto* c = new ui::TovikCard(child, o, parent);
+    return c;
+}
+
+}  // namespace tovik::gpt_drive

@@ -1,0 +1,79 @@
+#include "features/library/presentation/widgets/common/library_pieces.h"
+
+#include "core/theme/theme_scope.h"
+#include "platform/paint/color_mix.h"
+#include "ui_kit/src/widgets/tovik_icon.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tovik::library {
+namespace {
+
+constexpr char32_t kBroken = 0xe3ad;
+
+}  // namespace
+
+QLabel* label(const QString& t, int px, int weight, const QColor& color, QWidget* parent) {
+    auto* l = new QLabel(t, parent);
+    QFont f = l->font();
+    f.setPixelSize(px);
+    f.setWeight(QFont::Weight(weight));
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    l->setPalette(p);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QLabel* wrappedLabel(const QString& t, int px, int weight, const QColor& color, QWidget* parent) {
+    auto* l = label(t, px, weight, color, parent);
+    l->setWordWrap(true);
+    return l;
+}
+
+QWidget* brokenPicture(QWidget* parent, const std::optional<QString>& prompt) {
+    auto* w = new QWidget(parent);
+    const auto& scheme = core::ThemeScope::of(w).scheme;
+    auto* col = new QVBoxLayout(w);
+    col->setAlignment(Qt::AlignCenter);
+    auto* icon = new QLabel(w);
+    icon->setPixmap(ui::iconPixmap(ui::TovikIcon::material(kBroken), 32, scheme.onSurfaceVariant, 2));
+    col->addWidget(icon, 0, Qt::AlignHCenter);
+    if (prompt && !prompt->isEmpty()) {
+        auto* text = label(*prompt, 12, 400, scheme.onSurfaceVariant, w);
+        text->setWordWrap(true);
+        text->setAlignment(Qt::AlignCenter);
+        text->setMaximumHeight(text->fontMetrics().lineSpacing() * 2 + 2);
+        col->addWidget(text);
+    }
+    return w;
+}
+
+void paintEasedBorder(QWidget* widget, double t, const QColor& to, double radius) {
+    QPainter p(widget);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    const double w = 1 + t;
+    p.setPen(QPen(paint::mix(core::ThemeScope::of(widget).scheme.outlineVariant, to, t), w));
+    p.drawRoundedRect(QRectF(widget->rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), radius, radius);
+}
+
+QWidget* clippedRow(QWidget* content, QWidget* parent) {
+    auto* clip = new QScrollArea(parent);
+    clip->setObjectName(content->objectName());
+    content->setObjectName(QString());
+    clip->setFrameShape(QFrame::NoFrame);
+    clip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    clip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    clip->setFixedHeight(content->height());
+    clip->setWidget(content);
+    clip->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    return clip;
+}
+
+}  // namespace tovik::library
