@@ -24,6 +24,4 @@ ImagineGenerationResultEntity readRejectedGeneration(const Json& body, const QSt
 // skipped.
 QList<ImagineCreationEntity> readCreations(const Json& normalized);
 
-inline const QString kGenerationFailed = QStringLiteral("Failed to generate video. Please try again.");
-
 }  // namespace tovik::gpt_imagine

@@ -49,4 +49,7 @@ struct ImagineGenerationResultEntity {
     bool operator==(const ImagineGenerationResultEntity&) const = default;
 };
 
+// What a generation that failed without a message of its own says.
+inline const QString kGenerationFailed = QStringLiteral("Failed to generate video. Please try again.");
+
 }  // namespace tovik::gpt_imagine

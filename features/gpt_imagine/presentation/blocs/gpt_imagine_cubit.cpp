@@ -1,7 +1,6 @@
 #include "features/gpt_imagine/presentation/blocs/gpt_imagine_cubit.h"
 
 #include "core/errors/exceptions.h"
-#include "features/gpt_imagine/data/imagine_reply_readers.h"
 #include "platform/text/trim.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "features/gpt_imagine/presentation/dialogs/imagine_video_player_dialog.h"
 
 #include "core/theme/theme_scope.h"
-#include "features/gpt_imagine/data/imagine_reply_readers.h"
+#include "features/answer/public/video_state.h"
 #include "features/gpt_imagine/presentation/dialogs/imagine_fullscreen_video_page.h"
 #include "features/gpt_imagine/presentation/dialogs/imagine_player_pieces.h"
 #include "features/gpt_imagine/presentation/dialogs/media_imagine_player.h"
@@ -214,7 +214,7 @@ void ImagineVideoPlayerDialog::closeDialog() {
 
 void ImagineVideoPlayerDialog::loadBeforeImage() {
     const QString source = _a.sourceImageUrl.trimmed();
-    if (isWebAddress(source)) {
+    if (answer::isWebAddress(source)) {
         auto run = [](ImagineVideoPlayerDialog* self, LifetimeGuard::Token alive,
                       QUrl url) -> QCoro::Task<void> {
             QImage image;

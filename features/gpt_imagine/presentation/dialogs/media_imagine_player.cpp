@@ -1,6 +1,6 @@
 #include "features/gpt_imagine/presentation/dialogs/media_imagine_player.h"
 
-#include "features/gpt_imagine/data/imagine_reply_readers.h"
+#include "features/answer/public/video_state.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
@@ -75,7 +75,7 @@ void MediaImaginePlayer::fail() {
 
 void MediaImaginePlayer::open(const QUrl& url) {
     // Only web addresses are played: a file: or other address from a reply is never opened.
-    if (!isWebAddress(url.toString()) || !imagineMediaBackendLoads()) {
+    if (!answer::isWebAddress(url.toString()) || !imagineMediaBackendLoads()) {
         QTimer::singleShot(0, this, [this] { fail(); });
         return;
     }

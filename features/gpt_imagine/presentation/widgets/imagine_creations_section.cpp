@@ -2,7 +2,7 @@
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/theme_scope.h"
-#include "features/gpt_imagine/data/imagine_reply_readers.h"
+#include "features/answer/public/video_state.h"
 #include "features/gpt_imagine/presentation/widgets/imagine_glyphs.h"
 #include "features/gpt_imagine/presentation/widgets/imagine_section_label.h"
 #include "features/gpt_imagine/presentation/widgets/imagine_tile.h"
@@ -31,7 +31,7 @@ namespace tovik::gpt_imagine {
 
 std::pair<QString, bool> creationPicture(const ImagineCreationEntity& c) {
     const QString source = c.sourceImageUrl.value_or(QString());
-    if (isWebAddress(source)) return {source, false};
+    if (answer::isWebAddress(source)) return {source, false};
     // A local path is only ever the picture the user picked for a request still running.
     if (c.isOptimistic() && !source.isEmpty() && QFileInfo(source).isFile()) return {source, true};
     return {QString(), false};

@@ -2,7 +2,7 @@
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/theme_scope.h"
-#include "features/gpt_imagine/data/imagine_reply_readers.h"
+#include "features/answer/public/video_state.h"
 #include "features/gpt_imagine/presentation/widgets/imagine_glyphs.h"
 #include "features/gpt_imagine/presentation/widgets/imagine_section_label.h"
 #include "features/gpt_imagine/presentation/widgets/imagine_tile.h"
@@ -87,7 +87,7 @@ ImagineShowcaseSection::ImagineShowcaseSection(QList<ImagineShowcaseItemEntity> 
     row->setSpacing(14);
     for (const ImagineShowcaseItemEntity& item : items) {
         ImagineTileOptions o;
-        o.imageSource = isWebAddress(item.posterUrl) ? item.posterUrl : QString();
+        o.imageSource = answer::isWebAddress(item.posterUrl) ? item.posterUrl : QString();
         o.title = item.label;
         o.playMark = true;
         o.onTap = [onOpen, item] {

@@ -2,7 +2,6 @@
 
 #include "app_shimmer_kit/shimmer_widgets.h"
 #include "core/theme/theme_scope.h"
-#include "features/gpt_imagine/data/imagine_reply_readers.h"
 #include "features/gpt_imagine/presentation/widgets/imagine_glyphs.h"
 #include "ui_kit/components/buttons/tovik_toolbar_button.h"
 #include "ui_kit/components/images/tovik_images.h"
