@@ -2,6 +2,7 @@
 // route, drop a photo, run a tool, compare, and open a past creation. Pictures of each step go to
 // $TOVIK_SHOTS_DIR (else <build>/screenshots/improve).
 #include "features/gpt_improve/presentation/pages/gpt_improve_page.h"
+#include "features/gpt_improve/presentation/result/improve_before_after_slider.h"
 #include "features/routes/tests/boot_fixture.h"
 #include "testing/helpers/app_walkthrough.h"
 

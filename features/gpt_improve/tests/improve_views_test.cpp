@@ -6,6 +6,7 @@
 #include "features/gpt_improve/data/gpt_improve_repo_impl.h"
 #include "features/gpt_improve/gpt_improve_registration.h"
 #include "features/gpt_improve/presentation/pages/gpt_improve_page.h"
+#include "features/gpt_improve/presentation/result/improve_before_after_slider.h"
 #include "testing/backend/backend.h"
 #include "testing/backend/services/default_routes.h"
 #include "testing/helpers/app_walkthrough.h"

@@ -8,9 +8,11 @@
 
 namespace tovik::assistant_kit {
 
-void showHistorySheet(QWidget* page, const QString& title, std::function<QWidget*(QWidget* sheet)> build) {
+void showHistorySheet(QWidget* page, std::optional<QString> title,
+                      std::function<QWidget*(QWidget* sheet)> build) {
     // A free coroutine: its parameters live in the frame, a lambda's captures would not.
-    [](QPointer<QWidget> page, QString title, std::function<QWidget*(QWidget*)> build) -> QCoro::Task<void> {
+    [](QPointer<QWidget> page, std::optional<QString> title,
+       std::function<QWidget*(QWidget*)> build) -> QCoro::Task<void> {
         if (!page) co_return;
         QCoro::Task<std::optional<std::any>> showing =
             ui::TovikBottomSheet::show(page, std::move(build), title);

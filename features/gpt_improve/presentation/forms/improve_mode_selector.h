@@ -1,0 +1,37 @@
+#pragma once
+// The tool selector: a header with scroll buttons over a row of the five tool cards; the row
+// scrolls to the selected tool whenever it changes.
+#include "features/assistant_kit/presentation/widgets/photo_widgets.h"
+#include "features/gpt_improve/presentation/blocs/gpt_improve_cubit.h"
+#include "features/gpt_improve/presentation/widgets/improve_look.h"
+
+#include <QHash>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QPropertyAnimation;
+class QScrollArea;
+
+namespace tovik::gpt_improve {
+
+class ImproveToolCard;
+
+class ImproveModeSelector final : public ImproveStateView {
+  public:
+    explicit ImproveModeSelector(std::shared_ptr<GptImproveCubit> cubit);
+    void sync(const GptImproveState& s) override;
+
+  private:
+    void scrollBy(int dx);
+    void scrollTo(int x, int ms);
+    QPropertyAnimation* _glide = nullptr;
+    std::shared_ptr<GptImproveCubit> _cubit;
+    QScrollArea* _scroll;
+    QList<ImproveToolCard*> _cards;
+    ImproveToolType _shown = ImproveToolType::removeBackground;
+    bool _synced = false;
+};
+
+}  // namespace tovik::gpt_improve

@@ -1,0 +1,117 @@
+#include "features/gpt_improve/presentation/pages/gpt_improve_layouts.h"
+
+#include "features/gpt_improve/presentation/forms/improve_mode_selector.h"
+#include "features/gpt_improve/presentation/forms/improve_options_dock.h"
+#include "features/gpt_improve/presentation/history/improve_history_drawer.h"
+#include "features/gpt_improve/presentation/result/improve_image_canvas.h"
+
+#include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tovik::gpt_improve {
+namespace {
+
+QWidget* divider() {
+    auto* d = new QWidget;
+    d->setFixedWidth(1);
+    d->setAttribute(Qt::WA_StyledBackground);
+    d->setStyleSheet(QStringLiteral("background:rgba(128,128,128,60)"));
+    return d;
+}
+
+}  // namespace
+
+GptImproveLayout::GptImproveLayout() {
+    setObjectName(QStringLiteral("improve-body"));
+    _outer = new QHBoxLayout(this);
+    _outer->setContentsMargins(0, 0, 0, 0);
+    _outer->setSpacing(0);
+}
+
+void GptImproveLayout::sync(const GptImproveState& s) {
+    for (ImproveStateView* p : _parts) p->sync(s);
+}
+
+void GptImproveLayout::addColumn(const std::shared_ptr<GptImproveCubit>& cubit, bool compact) {
+    auto* selector = new ImproveModeSelector(cubit);
+    auto* dock = new ImproveOptionsDock(cubit, compact);
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(compact ? 14 : 24, 16, compact ? 14 : 24, 24);
+    auto* centre = new QWidget;
+    centre->setMaximumWidth(compact ? QWIDGETSIZE_MAX : 760);
+    auto* col = new QVBoxLayout(centre);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(16);
+    col->addWidget(selector);
+    _canvas = new ImproveImageCanvas(cubit, compact ? std::nullopt : std::optional<int>(480), compact);
+    col->addWidget(_canvas);
+    col->addWidget(dock);
+    col->addStretch(1);
+    row->addStretch(0);
+    row->addWidget(centre, 1);
+    row->addStretch(0);
+    _outer->addWidget(scrolling(content));
+    _parts = {selector, dock, _canvas};
+}
+
+GptImproveCompactLayout::GptImproveCompactLayout(std::shared_ptr<GptImproveCubit> cubit) {
+    addColumn(cubit, true);
+}
+
+GptImproveExpandedLayout::GptImproveExpandedLayout(std::shared_ptr<GptImproveCubit> cubit, bool split) {
+    if (!split) {
+        addColumn(cubit, false);
+        return;
+    }
+    auto* selector = new ImproveModeSelector(cubit);
+    auto* dock = new ImproveOptionsDock(cubit, false);
+    auto* left = new QWidget;
+    auto* lc = new QVBoxLayout(left);
+    lc->setContentsMargins(20, 16, 20, 16);
+    lc->setSpacing(16);
+    lc->addWidget(selector);
+    lc->addWidget(dock);
+    lc->addStretch(1);
+    auto* leftScroll = scrolling(left);
+    leftScroll->setFixedWidth(420);
+    _outer->addWidget(leftScroll);
+    _outer->addWidget(divider());
+    auto* pane = new QWidget;
+    auto* pc = new QVBoxLayout(pane);
+    pc->setContentsMargins(16, 16, 16, 16);
+    _canvas = new ImproveImageCanvas(cubit, 480, false);
+    pc->addWidget(_canvas);
+    pc->addStretch(1);
+    _pane = scrolling(pane);
+    _outer->addWidget(_pane, 1);
+    _historyDivider = divider();
+    _outer->addWidget(_historyDivider);
+    _history = new ImproveHistoryDrawer(cubit, {});
+    _history->setFixedWidth(320);
+    _outer->addWidget(_history);
+    _parts = {selector, dock, _history, _canvas};
+}
+
+void GptImproveExpandedLayout::sync(const GptImproveState& s) {
+    GptImproveLayout::sync(s);
+    if (_history) {
+        _history->setVisible(s.isHistoryDrawerOpen);
+        _historyDivider->setVisible(s.isHistoryDrawerOpen);
+    }
+}
+
+bool GptImproveExpandedLayout::historyShown() const {
+    return _history && _history->isVisibleTo(this);
+}
+
+void GptImproveExpandedLayout::resizeEvent(QResizeEvent* e) {
+    GptImproveLayout::resizeEvent(e);
+    if (_pane) _canvas->setCanvasHeight(std::clamp(_pane->viewport()->height() - 32, 480, 880));
+}
+
+}  // namespace tovik::gpt_improve

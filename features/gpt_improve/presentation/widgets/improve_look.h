@@ -1,0 +1,57 @@
+#pragma once
+// What the image-improvement views share: the glyphs, each tool's texts and accent, and small
+// builders.
+#include "core/theme/theme_data.h"
+#include "features/gpt_improve/presentation/blocs/gpt_improve_state.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QPushButton;
+class QScrollArea;
+
+namespace tovik::gpt_improve {
+
+namespace glyph {
+inline constexpr char32_t cut = 0xe14e, hd = 0xe052, blur = 0xe3a5, brush = 0xe3ae, sparkle = 0xe65f,
+                          history = 0xe889, historyOff = 0xf17d, refresh = 0xe5d5, compare = 0xe3b9,
+                          split = 0xf06d, download = 0xe2c4, upload = 0xe2c6, addPhoto = 0xe43e, eye = 0xe8f4,
+                          close = 0xe5cd, bin = 0xe872, check = 0xe86c, arrows = 0xe915, chevronLeft = 0xe5cb,
+                          chevronRight = 0xe5cc, broken = 0xe3ad;
+}
+
+inline const QColor kBlue = QColor(QRgb(0x0183FF));
+
+char32_t glyphOf(ImproveToolType t);
+
+// The texts and accent each tool shows on the page.
+struct ToolTexts {
+    QColor accent;
+    QString tag, card, dockTitle, dockText, upload, uploadSub, processing, busy;
+};
+ToolTexts textsOf(ImproveToolType t);
+
+const core::ColorScheme& schemeOf(const QWidget* w);
+QString css(const QColor& c);
+// The tool's label on a pill, dark or light.
+QWidget* badge(ImproveToolType tool, bool dark);
+// A small tinted chip (the prompt suggestions).
+QPushButton* chip(const QString& text, const QWidget* themed);
+QString firstWord(const QString& s);
+// The file when it exists on disk.
+std::optional<QString> localIfExists(const std::optional<QString>& file);
+// The first of the input and result addresses that is not empty.
+std::optional<QString> firstUrl(const GptImproveState& s);
+// A frameless vertical scroll area around `content`.
+QScrollArea* scrolling(QWidget* content);
+
+// A part of the page that follows the state.
+class ImproveStateView : public QWidget {
+  public:
+    virtual void sync(const GptImproveState& s) = 0;
+};
+
+}  // namespace tovik::gpt_improve
